@@ -1,0 +1,37 @@
+# vost_library(NAME [DEPS lib...])
+# One library per folder: every .cpp below the folder, except tests/ folders and
+# sub-folders that are libraries of their own. Tests in any tests/ folder below it
+# become one test program, registered with CTest.
+function(vost_library name)
+  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/*/tests/*.cpp ${dir}/*/*/tests/*.cpp)
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  foreach(sub IN LISTS nested)
+    get_filename_component(subdir ${sub} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${subdir}/")
+    list(FILTER tests EXCLUDE REGEX "^${subdir}/")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${V_DEPS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
+  if(VOST_TESTS AND tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests"
+      TIMEOUT 900)
+  endif()
+endfunction()
+
+# vost_executable(NAME [DEPS lib...]): every .cpp of the folder but its tests.
+function(vost_executable name)
+  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${V_DEPS} Threads::Threads)
+endfunction()
