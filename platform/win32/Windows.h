@@ -2,10 +2,12 @@
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/MachineProfile.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/winmm/Winmm.h"
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/registry/Registry.h"
 #include "platform/win32/user/User.h"
+#include "platform/win32/user/Present.h"
 #include "platform/win32/imm/Imm.h"
 #include "platform/win32/gdi/Gdi.h"

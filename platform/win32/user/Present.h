@@ -1,0 +1,9 @@
+// How a software renderer shows a finished frame in a window of the user layer.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+// Copies an X8R8G8B8 picture (rows top to bottom, `pitch` bytes apart) into the client area of
+// `window`, scaled to fit it, and shows it; with `waitVSync` it returns after the display's next
+// refresh. FALSE when the window is not a live window of this process.
+BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync);
