@@ -226,11 +226,11 @@ SQInteger thread_call(HSQUIRRELVM v) {
   ObjectPtr func = t->_stack[0], ret;
   SQInteger funcslot = t->_top;
   t->Push(func);
-  if (sq_gettop(v) < 2) t->Push(t->_roottable);
+  t->Push(t->_roottable);
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) t->Push(v->At(i));
   if (!t->Call(funcslot, t->_top - funcslot - 1, ret, true)) {
     v->_lasterror = t->_lasterror;
-    v->_errorHandled = true;
+    v->_errorHandled = t->_errorHandled;
     return SQ_ERROR;
   }
   if (t->_suspended) t->_suspendValue = func;
@@ -242,7 +242,7 @@ SQInteger thread_wakeup(HSQUIRRELVM v) {
   ObjectPtr val = sq_gettop(v) > 1 ? v->At(2) : ObjectPtr(), ret;
   if (!t->Wakeup(&val, ret, true)) {
     v->_lasterror = t->_lasterror;
-    v->_errorHandled = true;
+    v->_errorHandled = t->_errorHandled;
     return SQ_ERROR;
   }
   return Ret(v, ret);

@@ -43,7 +43,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       RaiseError("stack overflow");                               \
       goto error;                                                 \
     }                                                             \
-    ObjectPtr pushed_(v);                                         \
+    ObjectPtr pushed_{v};                                         \
     _stack[_top] = std::move(pushed_);                            \
     ++_top;                                                       \
   } while (0)
