@@ -432,7 +432,9 @@ SQRESULT SetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
 SQRESULT GetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
   v->Pop();
-  if (!v->Get(self, key, res, raw)) return SQ_ERROR;
+  int r = v->GetEx(self, key, res, raw);
+  if (r == 0) v->RaiseError("the index doesn't exist");
+  if (r != 1) return SQ_ERROR;
   v->Push(res);
   return SQ_OK;
 }

@@ -51,13 +51,14 @@ class Compiler {
     ~Depth() { --d; }
   };
 
+  // Instructions take the line of the last token consumed before them.
   void Lex() {
+    if (_fs) _fs->_line = _lex.tokenLine;
     if (!_lex.Next()) {
       _lex.tokenLine = _lex.line;
       _lex.tokenColumn = _lex.column;
       Error(_lex.Error());
     }
-    _fs->_line = _lex.tokenLine;
   }
   void Expect(int tok) {
     if (_lex.token != tok) {
