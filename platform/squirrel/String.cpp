@@ -14,19 +14,33 @@ SQStringTable::~SQStringTable() {
 }
 
 SQHash SQStringTable::Hash(const SQChar* text, SQInteger len) {
-  SQHash h = 2166136261u;
-  for (SQInteger i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  // Long strings hash about 32 sampled characters so building text stays linear.
+  SQInteger step = (len >> 5) + 1;
+  SQHash h = 2166136261u ^ static_cast<SQHash>(len);
+  for (SQInteger i = len; i >= step; i -= step) h = (h ^ static_cast<unsigned char>(text[i - 1])) * 16777619u;
   return h;
 }
 
 SQString* SQStringTable::Add(const SQChar* text, SQInteger len) {
-  SQHash h = Hash(text, len);
-  SQString*& head = _buckets[h & (_buckets.size() - 1)];
-  for (SQString* s = head; s; s = s->_nextInBucket)
-    if (s->_hash == h && s->_len == len && std::memcmp(s->_val, text, len) == 0) return s;
-  auto* s = new (len) SQString(this, len, h);
-  std::memcpy(s->_val, text, len);
+  return Concat(text, len, nullptr, 0);
+}
+
+SQString* SQStringTable::Concat(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen) {
+  SQInteger len = alen + blen;
+  auto* s = new (len) SQString(this, len, 0);
+  std::memcpy(s->_val, a, alen);
+  if (blen) std::memcpy(s->_val + alen, b, blen);
   s->_val[len] = 0;
+  SQHash h = Hash(s->_val, len);
+  s->_hash = h;
+  SQString*& head = _buckets[h & (_buckets.size() - 1)];
+  for (SQString* e = head; e; e = e->_nextInBucket) {
+    if (e->_hash == h && e->_len == len && std::memcmp(e->_val, s->_val, len) == 0) {
+      s->_owner = nullptr;
+      delete s;
+      return e;
+    }
+  }
   s->_nextInBucket = head;
   head = s;
   if (++_count > static_cast<SQInteger>(_buckets.size())) Grow();

@@ -24,6 +24,7 @@ struct SQStringTable {
   SQStringTable();
   ~SQStringTable();
   SQString* Add(const SQChar* text, SQInteger len);
+  SQString* Concat(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen);
   void Remove(SQString* s);
   static SQHash Hash(const SQChar* text, SQInteger len);
 

@@ -265,9 +265,7 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   if (op == OP_ADD && (type(a) == OT_STRING || type(b) == OT_STRING)) {
     ObjectPtr sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
-    std::string s(_string(sa)->_val, _string(sa)->_len);
-    s.append(_string(sb)->_val, _string(sb)->_len);
-    res = _ss->String(s.data(), static_cast<SQInteger>(s.size()));
+    res = ObjectPtr(_ss->_strings.Concat(_string(sa)->_val, _string(sa)->_len, _string(sb)->_val, _string(sb)->_len));
     return true;
   }
   ObjectPtr mm;
