@@ -84,6 +84,7 @@ const Case kCases[] = {
     {"long_string_concat", "local s = \"\"; for (local i = 0; i < 100; i++) s += \"x\"; print(s.len())", "100"},
     {"seterrorhandler", "seterrorhandler(function(e) { print(\"handled: \" + e) }); local x = null; x.y()", "handled: the index 'y' does not exist"},
     {"getstackinfos", "function f() { local a = 5; return getstackinfos(1) } local i = f(); print(i.func + \" \" + i.line + \" \" + i.locals.a)", "f 1 5"},
+    {"shift_jis_strings", "local s = \"\x95\\\"; print(s.len() + \" \" + (s == \"\x95\" + \"\\\\\"))", "2 true"},
     {"tostring_numbers", "print(1.0 + \" \" + 0.1 + \" \" + 1e10 + \" \" + 100)", "1 0.1 1e+10 100"},
 };
 
