@@ -50,15 +50,22 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
     case OT_TABLE: return FromDelegateChain(_table(o)->_delegate, name, out);
     case OT_USERDATA: return FromDelegateChain(_userdata(o)->_delegate, name, out);
     case OT_INSTANCE: return _instance(o)->Class() && _instance(o)->Class()->Get(name, out);
+    case OT_CLASS: return mm == MT_INHERITED && _class(o)->Get(name, out);
     default: return false;
   }
+}
+
+// Containers hand out the object a stored weak reference points to, not the reference.
+int Found(ObjectPtr& dest) {
+  if (type(dest) == OT_WEAKREF) dest = ObjectPtr(_weakref(dest)->_obj);
+  return 1;
 }
 
 int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
   SQTable* delegate = nullptr;
   switch (type(self)) {
     case OT_TABLE:
-      if (_table(self)->Get(key, dest)) return 1;
+      if (_table(self)->Get(key, dest)) return Found(dest);
       if (raw) return 0;
       if (_table(self)->_delegate) {
         if (FromDelegateChain(_table(self)->_delegate, key, dest)) return 1;
@@ -67,7 +74,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
       break;
     case OT_ARRAY: {
       SQInteger idx;
-      if (ArrayIndex(key, idx)) return _array(self)->Get(idx, dest) ? 1 : 0;
+      if (ArrayIndex(key, idx)) return _array(self)->Get(idx, dest) ? Found(dest) : 0;
       break;
     }
     case OT_STRING: {
@@ -80,10 +87,10 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
       break;
     }
     case OT_INSTANCE:
-      if (_instance(self)->Get(key, dest)) return 1;
+      if (_instance(self)->Get(key, dest)) return Found(dest);
       break;
     case OT_CLASS:
-      if (_class(self)->Get(key, dest)) return 1;
+      if (_class(self)->Get(key, dest)) return Found(dest);
       break;
     case OT_USERDATA: delegate = _userdata(self)->_delegate; break;
     default: break;

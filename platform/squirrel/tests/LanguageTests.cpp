@@ -85,6 +85,10 @@ const Case kCases[] = {
     {"seterrorhandler", "seterrorhandler(function(e) { print(\"handled: \" + e) }); local x = null; x.y()", "handled: the index 'y' does not exist"},
     {"getstackinfos", "function f() { local a = 5; return getstackinfos(1) } local i = f(); print(i.func + \" \" + i.line + \" \" + i.locals.a)", "f 1 5"},
     {"shift_jis_strings", "local s = \"\x95\\\"; print(s.len() + \" \" + (s == \"\x95\" + \"\\\\\"))", "2 true"},
+    {"weakref_in_containers", "local t = {}; local a = [\"first\"]; t.arr <- a.weakref(); print(typeof t.arr + \" \" + t.arr[0] + \" \"); a = 123; print(t.arr)", "array first null"},
+    {"metamethods_slots", "local log = \"\"; local d = { _newslot = function(k, v) { ::print(\"new \" + k + \" \") }, _delslot = function(k) { ::print(\"del \" + k) } }; local t = delegate d : {}; t.a <- 1; delete t.b", "new a del b"},
+    {"metamethod_unm_modulo", "class V { x = 0; constructor(a) { x = a } function _unm() { return V(-x) } function _modulo(o) { return V(x % o) } } print((-V(3)).x + \" \" + (V(7) % 4).x)", "-3 3"},
+    {"inherited", "class A { function _inherited(cls) { ::print(\"derived \") } } class B extends A {} print(B().tostring().len() > 0)", "derived true"},
     {"tostring_numbers", "print(1.0 + \" \" + 0.1 + \" \" + 1e10 + \" \" + 100)", "1 0.1 1e+10 100"},
 };
 
