@@ -12,6 +12,7 @@ struct SQRefCounted {
   SQRefCounted* _prev = nullptr;
   SQRefCounted* _next = nullptr;
   SQWeakRef* _weakref = nullptr;
+  bool _isLeaf = false;  // holds no references (strings): freed at once, never deferred
   explicit SQRefCounted(SQSharedState* chainOwner);
   SQRefCounted(const SQRefCounted&) = delete;
   SQRefCounted& operator=(const SQRefCounted&) = delete;
@@ -20,9 +21,16 @@ struct SQRefCounted {
   virtual void Finalize() {}
 };
 
+// Frees an object whose last reference went away. Objects released while another is being freed
+// are queued, so long chains of containers never recurse deeply on the C stack.
+void DestroyObject(SQRefCounted* r);
+
 inline void AddRef(SQRefCounted* r) { ++r->_refs; }
 inline void ReleaseRef(SQRefCounted* r) {
-  if (--r->_refs == 0) delete r;
+  if (--r->_refs == 0) {
+    if (r->_isLeaf) delete r;
+    else DestroyObject(r);
+  }
 }
 
 struct SQString;

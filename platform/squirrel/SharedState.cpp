@@ -21,6 +21,23 @@ SQRefCounted::~SQRefCounted() {
   if (_next) _next->_prev = _prev;
 }
 
+void DestroyObject(SQRefCounted* r) {
+  static thread_local bool destroying = false;
+  static thread_local std::vector<SQRefCounted*> pending;
+  if (destroying) {
+    pending.push_back(r);
+    return;
+  }
+  destroying = true;
+  delete r;
+  while (!pending.empty()) {
+    SQRefCounted* next = pending.back();
+    pending.pop_back();
+    delete next;
+  }
+  destroying = false;
+}
+
 namespace {
 constexpr const char* kMetaNames[MT_LAST] = {
     "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof", "_nexti", "_cmp",

@@ -13,7 +13,9 @@ struct SQString : SQRefCounted {
   SQChar _val[1];
 
   SQString(SQStringTable* owner, SQInteger len, SQHash hash)
-      : SQRefCounted(nullptr), _owner(owner), _len(len), _hash(hash) {}
+      : SQRefCounted(nullptr), _owner(owner), _len(len), _hash(hash) {
+    _isLeaf = true;
+  }
   ~SQString() override;
   static void* operator new(size_t size, SQInteger len) { return ::operator new(size + len); }
   static void operator delete(void* p) { ::operator delete(p); }

@@ -249,6 +249,11 @@ TEST_F(Api, ClassesFromC) {
   EXPECT_TRUE(sq_instanceof(vm));
 }
 
+TEST_F(Api, LongChainsAreReleasedWithoutDeepRecursion) {
+  ASSERT_TRUE(Load("local head = null; for (local i = 0; i < 200000; i++) head = { next = head }; head = null; print(\"ok\")"));
+  EXPECT_EQ(CapturedOutput(), "ok");
+}
+
 TEST_F(Api, CyclesAreReleasedWhenTheVmCloses) {
   // Leak checking under the sanitizer build catches anything not freed here.
   ASSERT_TRUE(Load("local a = {}; a.self <- a; class C { me = null; constructor() { me = this } } ::keep <- [C(), a]"));
