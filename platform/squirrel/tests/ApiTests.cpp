@@ -128,6 +128,36 @@ TEST_F(Api, SuspendAndWakeUpAcrossManyFrames) {
   EXPECT_EQ(out.substr(out.size() - 6), "49 end");
 }
 
+TEST_F(Api, SuspensionKeepsNestedScriptFrames) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function step(n) { wait(); return n * 2 }\nfunction scene() { local total = 0; foreach (n in [1, 2, 3]) total += step(n); print(\"total \" + total) }"));
+  CallFunction("scene");
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(sq_getvmstate(vm), SQ_VMSTATE_SUSPENDED);
+    EXPECT_EQ(CapturedOutput(), "");
+    sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue);
+  }
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(CapturedOutput(), "total 12");
+}
+
+TEST_F(Api, ErrorsAfterWakeUpPrintTheCallStack) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function scene() {\n  wait()\n  local t = {}\n  return t.missing\n}"));
+  CallFunction("scene");
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue)));
+  EXPECT_NE(CapturedOutput().find("*FUNCTION [scene()] scene.nut line [4]"), std::string::npos) << CapturedOutput();
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  sq_getlasterror(vm);
+  const SQChar* err = "";
+  sq_getstring(vm, -1, &err);
+  EXPECT_STREQ(err, "the index 'missing' does not exist");
+}
+
 TEST_F(Api, WakeUpDeliversThePushedValue) {
   Host h;
   h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
