@@ -44,7 +44,7 @@ bool SQClass::Get(const SQObject& key, ObjectPtr& val) const {
   return true;
 }
 
-bool SQClass::NewSlot(SQSharedState* ss, const SQObject& key, const SQObject& val, bool bstatic) {
+bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
   SQInteger e;
   bool exists = GetMember(key, e);
   bool classLevel = bstatic || type(val) == OT_CLOSURE || type(val) == OT_NATIVECLOSURE;
@@ -54,7 +54,6 @@ bool SQClass::NewSlot(SQSharedState* ss, const SQObject& key, const SQObject& va
     return true;
   }
   if (_locked) return false;  // new fields only before the class is instantiated or inherited
-  (void)ss;
   if (classLevel) {
     _methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
     e = ((static_cast<SQInteger>(_methods.size()) - 1) << 1) | 1;

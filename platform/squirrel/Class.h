@@ -25,7 +25,7 @@ struct SQClass : SQRefCounted {
   ~SQClass() override;
   void Finalize() override;
 
-  bool NewSlot(SQSharedState* ss, const SQObject& key, const SQObject& val, bool bstatic);
+  bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool GetMember(const SQObject& key, SQInteger& encoded) const;
   SQClassMember* MemberSlot(SQInteger encoded) {

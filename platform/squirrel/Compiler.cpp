@@ -187,7 +187,7 @@ class Compiler {
     Lex();
     SQInteger n = static_cast<SQInteger>(_loops.size()) - 1;
     while (n >= 0 && !isBreak && _loops[n].isSwitch) --n;
-    if (n < 0 || _loops[n].traps > _fs->_traps || _loopBase > n)
+    if (n < 0)
       Error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
     if (_fs->_traps > _loops[n].traps) _fs->Emit(OP_POPTRAP, _fs->_traps - _loops[n].traps);
     SQInteger j = _fs->EmitJump(OP_JMP);
@@ -378,14 +378,14 @@ class Compiler {
     }
   }
 
-  // `function a.b::c()` and `class a.b` store into the named slot.
-  void DottedTarget() {
+  // `function a.b::c()` and `class a.b` store into the named slot: pushes the owner and the
+  // key, and returns the last name.
+  ObjectPtr DottedTarget() {
     ObjectPtr name = ExpectIdentifier();
     if (_lex.token != '.' && _lex.token != TK_DOUBLE_COLON) {
       _fs->Emit(OP_LOADLOCAL, 0);
       _fs->Emit(OP_LOADK, Lit(name));
-      _lastName = name;
-      return;
+      return name;
     }
     Discharge(ResolveName(name));
     for (;;) {
@@ -395,13 +395,12 @@ class Compiler {
       _fs->Emit(OP_GETK, Lit(name));
     }
     _fs->Emit(OP_LOADK, Lit(name));
-    _lastName = name;
+    return name;
   }
 
   void FunctionStatement() {
     Lex();
-    DottedTarget();
-    FunctionBody(_lastName);
+    FunctionBody(DottedTarget());
     _fs->Emit(OP_NEWSLOT);
     _fs->Emit(OP_POP);
   }
@@ -970,8 +969,6 @@ class Compiler {
   ObjectPtr _source;
   SQFuncState* _fs = nullptr;
   std::vector<Loop> _loops;
-  SQInteger _loopBase = 0;
-  ObjectPtr _lastName;
   int _depth = 0;
 };
 

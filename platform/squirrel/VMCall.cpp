@@ -284,9 +284,11 @@ bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger 
 }
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
-  if (!CheckNativeParams(nc, funcslot, nargs) || static_cast<SQInteger>(_callstack.size()) >= kMaxFrames ||
-      _top + static_cast<SQInteger>(nc->_outervalues.size()) + 64 >= static_cast<SQInteger>(_stack.size())) {
-    if (type(_lasterror) == OT_NULL || _errorHandled) RaiseError("stack overflow");
+  bool ok = CheckNativeParams(nc, funcslot, nargs);
+  if (ok && (static_cast<SQInteger>(_callstack.size()) >= kMaxFrames ||
+             _top + static_cast<SQInteger>(nc->_outervalues.size()) + 64 >= static_cast<SQInteger>(_stack.size())))
+    ok = RaiseError("stack overflow");
+  if (!ok) {
     SetTop(funcslot);
     return false;
   }

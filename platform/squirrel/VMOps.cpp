@@ -171,7 +171,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
       return true;
     }
     case OT_CLASS:
-      if (!_class(self)->NewSlot(_ss, key, val, bstatic))
+      if (!_class(self)->NewSlot(key, val, bstatic))
         return RaiseError("trying to modify a class that has already been instantiated");
       return true;
     default: return RaiseError("indexing %s with %s", TypeName(type(self)), TypeName(type(key)));
