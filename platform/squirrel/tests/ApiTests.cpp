@@ -249,6 +249,55 @@ TEST_F(Api, TablesArraysAndCalls) {
   EXPECT_EQ(sq_gettype(vm, -2), OT_CLOSURE);
 }
 
+TEST_F(Api, ReferencesKeepObjectsAliveOffTheStack) {
+  sq_newtable(vm);
+  HSQOBJECT ref;
+  sq_getstackobj(vm, -1, &ref);
+  sq_addref(vm, &ref);
+  sq_pop(vm, 1);
+  sq_pushobject(vm, ref);
+  sq_pushstring(vm, "x", -1);
+  sq_pushinteger(vm, 9);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)));
+  EXPECT_EQ(sq_getsize(vm, -1), 1);
+  sq_pop(vm, 1);
+  EXPECT_TRUE(sq_release(vm, &ref));
+}
+
+TEST_F(Api, IteratesTablesAndArraysWithNext) {
+  ASSERT_TRUE(Load("::data <- [10, 20, 30]"));
+  sq_pushroottable(vm);
+  sq_pushstring(vm, "data", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  sq_pushnull(vm);
+  SQInteger sum = 0;
+  while (SQ_SUCCEEDED(sq_next(vm, -2))) {
+    SQInteger k, val;
+    sq_getinteger(vm, -2, &k);
+    sq_getinteger(vm, -1, &val);
+    sum += k + val;
+    sq_pop(vm, 2);
+  }
+  EXPECT_EQ(sum, 63);
+}
+
+TEST_F(Api, CompilesFromAReaderAndSwapsTheRootTable) {
+  struct Reader {
+    const char* p;
+  } reader{"x <- 5; print(x)"};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compile(vm, [](SQUserPointer up) -> SQInteger {
+    auto* r = static_cast<Reader*>(up);
+    return *r->p ? *r->p++ : 0;
+  }, &reader, "reader", SQTrue)));
+  sq_newtable(vm);
+  sq_pushroottable(vm);
+  sq_setdelegate(vm, -2);
+  sq_push(vm, -1);
+  sq_setroottable(vm);
+  sq_call(vm, 1, SQFalse, SQTrue);
+  EXPECT_EQ(CapturedOutput(), "5");
+}
+
 int g_released = 0;
 TEST_F(Api, UserDataReleaseHookRunsWhenTheLastReferenceGoes) {
   g_released = 0;
