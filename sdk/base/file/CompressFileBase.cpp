@@ -71,11 +71,22 @@ bool CCompressFileBase::IsOpen() { return m_pData != nullptr; }
 
 void CCompressFileBase::_Release() { m_Zip.ReleaseDecoded(); }
 
-void CCompressFileBase::_TakeDecoded() {
-  m_pData = m_Zip.m_pDecoded;
-  m_Size = m_Zip.m_DecodedSize;
-  m_pCurrent = m_pData;
-  m_Position = 0;
+bool CCompressFileBase::_DecodeEntry(IPakSource& archive, const PakEntry& entry,
+                                     const char* outOfMemoryFormat, const std::string& path) {
+  switch (DecodePakBlock(archive, entry.offset, entry.size, m_Zip)) {
+    case PakBlock::Decoded:
+      m_pData = m_Zip.m_pDecoded;
+      m_Size = m_Zip.m_DecodedSize;
+      m_pCurrent = m_pData;
+      m_Position = 0;
+      return true;
+    case PakBlock::OutOfMemory:
+      DebugLog(outOfMemoryFormat, path.c_str(), static_cast<int>(entry.size));
+      break;
+    case PakBlock::Damaged: break;
+  }
+  Close();
+  return false;
 }
 
 }  // namespace VostGameSDK4th::Base::File

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sdk/base/file/IFile.h"
+#include "sdk/base/file/PakFormat.h"
 #include "sdk/base/file/Zip.h"
 
 namespace VostGameSDK4th::Base::File {
@@ -30,8 +31,10 @@ class CCompressFileBase : public IFile {
  protected:
   virtual int _Load(const std::string& path) = 0;
   virtual void _Release();
-  // Serves the codec's decoded data from position 0.
-  void _TakeDecoded();
+  // Reads and decodes a stored block and serves it from position 0; on failure the entry is
+  // closed, and a failed allocation is logged with outOfMemoryFormat (path, stored size).
+  bool _DecodeEntry(IPakSource& archive, const PakEntry& entry, const char* outOfMemoryFormat,
+                    const std::string& path);
 
   uint8_t* m_pData = nullptr;
   uint32_t m_Size = 0;

@@ -7,7 +7,6 @@
 namespace VostGameSDK4th::Base::File {
 
 using Interim::CollapseBackslashes;
-using Interim::DebugLog;
 using Interim::ToBackslashPath;
 using Interim::ToLowerPath;
 using Interim::ToSlashPath;
@@ -33,18 +32,9 @@ int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& rel
     if (found) match = entry;
   }
   if (step != CPakDirectory::Step::End || !found) return -1;
-  switch (DecodePakBlock(archive, match.offset, match.size, m_Zip)) {
-    case PakBlock::Decoded:
-      _TakeDecoded();
-      return 1;
-    case PakBlock::OutOfMemory:
-      DebugLog("CZipArchiveFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path.c_str(),
-               static_cast<int>(match.size));
-      break;
-    case PakBlock::Damaged: break;
-  }
-  Close();
-  return -1;
+  return _DecodeEntry(archive, match, "CZipArchiveFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path)
+             ? 1
+             : -1;
 }
 
 int CZipArchiveFile::_Load(const std::string&) { return 0; }

@@ -4,7 +4,6 @@
 
 namespace VostGameSDK4th::Base::File {
 
-using Interim::DebugLog;
 using Interim::ToLowerPath;
 
 namespace {
@@ -24,18 +23,9 @@ int CZipSingleFile::LoadFromArchive(IPakSource& archive, const std::string& file
                                     const std::string& path) {
   PakEntry entry;
   if (!ReadMatchingEntry(archive, fileName, entry)) return 0;
-  switch (DecodePakBlock(archive, entry.offset, entry.size, m_Zip)) {
-    case PakBlock::Decoded:
-      _TakeDecoded();
-      return 1;
-    case PakBlock::OutOfMemory:
-      DebugLog("CZipSingleFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path.c_str(),
-               static_cast<int>(entry.size));
-      break;
-    case PakBlock::Damaged: break;
-  }
-  Close();
-  return 0;
+  return _DecodeEntry(archive, entry, "CZipSingleFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path)
+             ? 1
+             : 0;
 }
 
 int CZipSingleFile::_Load(const std::string&) { return 0; }
