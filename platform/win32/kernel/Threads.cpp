@@ -126,14 +126,15 @@ uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned(WINAPI* start)(void
   pthread_attr_setstacksize(&attributes, StackSizeAtLeast(stackSize));
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto* holder = new std::shared_ptr<ThreadObject>(thread);
+  if (threadId) *threadId = thread->Id();  // before the thread can look at it
   pthread_t system;
   int error = pthread_create(&system, &attributes, ThreadMain, holder);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
     delete holder;
+    if (threadId) *threadId = 0;
     return Fail(ERROR_NOT_ENOUGH_MEMORY, uintptr_t(0));
   }
-  if (threadId) *threadId = thread->Id();
   return reinterpret_cast<uintptr_t>(AddHandle(thread));
 }
 

@@ -65,15 +65,24 @@ DWORD ExitCodeOf(HANDLE process) {
 
 const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
 
-// Helper: holds mutex "<role>" until the parent releases "<role>.quit", then exits holding it.
+// Helper: owns mutex "<role>", opens "<role>.ready", and waits until the parent releases
+// "<role>.quit"; then it dies still owning the mutex.
 TEST(KernelHelper, HoldNamedMutex) {
   if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
   std::string name = HelperRole();
   HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
   if (!held || GetLastError() == ERROR_ALREADY_EXISTS) std::_Exit(3);
+  CreateMutexA(nullptr, FALSE, (name + ".ready").c_str());
   HANDLE quit = CreateMutexA(nullptr, FALSE, (name + ".quit").c_str());
   WaitForSingleObject(quit, INFINITE);
-  std::_Exit(0);  // dies owning the mutex: the system gives it free
+  std::_Exit(0);
+}
+
+bool NameExists(const std::string& name) {
+  HANDLE probe = CreateMutexA(nullptr, FALSE, name.c_str());
+  bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(probe);
+  return existed;
 }
 
 TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
@@ -82,17 +91,9 @@ TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   ASSERT_NE(quit, nullptr);
   HANDLE helper = StartHelper("KernelHelper.HoldNamedMutex", name);
   ASSERT_NE(helper, nullptr);
-  // Wait until the helper owns the mutex: opening the name then reports it exists.
-  HANDLE mutex = nullptr;
-  for (int tries = 0; tries < 3000; ++tries) {
-    mutex = CreateMutexA(nullptr, TRUE, name.c_str());
-    if (GetLastError() == ERROR_ALREADY_EXISTS) break;
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    mutex = nullptr;
-    ::Sleep(5);
-  }
-  ASSERT_NE(mutex, nullptr);
+  for (int tries = 0; tries < 6000 && !NameExists(name + ".ready"); ++tries) ::Sleep(5);
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(WaitForSingleObject(mutex, 50), WAIT_TIMEOUT);
   ReleaseMutex(quit);
   EXPECT_EQ(WaitForSingleObject(mutex, 30000), WAIT_OBJECT_0);
