@@ -266,7 +266,6 @@ class Buffer final : public ComObject<ID3DXBuffer> {
  private:
   std::vector<BYTE> bytes_;
 };
-};
 
 }  // namespace
 
