@@ -4,7 +4,7 @@
 
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics2d/image/ImageRowConverter.h"
-#include "sdk/graphics2d/image/PixelCodec.h"
+#include "sdk/graphics2d/image/ColorFormat.h"
 #include "sdk/graphics2d/surface/DisplayFormat.h"
 
 namespace VostGameSDK4th {
@@ -22,7 +22,7 @@ SurfaceFormat ResolveDisplayFormat(int displayBitsPerPixel) {
 }
 
 LONG SurfacePitch(int width, SurfaceFormat format) {
-  const LONG bytes = PixelCodec::BitCount(format) / 8;
+  const LONG bytes = FormatBitCount(format) / 8;
   return (width * bytes + 3) & ~3;
 }
 

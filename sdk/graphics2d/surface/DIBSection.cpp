@@ -1,7 +1,7 @@
 #include "sdk/graphics2d/surface/DIBSection.h"
 
 #include "platform/win32/Windows.h"
-#include "sdk/graphics2d/image/PixelCodec.h"
+#include "sdk/graphics2d/image/ColorFormat.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -17,7 +17,7 @@ struct BitfieldsInfo {
 
 BitfieldsInfo DescribeSection(int width, int height, SurfaceFormat format, LONG pitch) {
   BitfieldsInfo info{};
-  const int bitCount = PixelCodec::BitCount(format);
+  const int bitCount = FormatBitCount(format);
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   info.header.biWidth = width;
   info.header.biHeight = -height;  // rows top-down
