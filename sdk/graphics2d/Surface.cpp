@@ -33,7 +33,10 @@ bool FillSurfaceRect(ISurface* s, DWORD color, const RECT& rect, FillPart part) 
   const LONG pitch = s->GetPitch();
   BYTE* alpha = part == FillPart::ColorAndAlpha ? s->GetAlphaBits() : nullptr;
   const LONG alphaPitch = s->GetAlphaPitch();
-  const PixelBgra c = PixelBgraFromColor(color);
+  // With an alpha plane the fill alpha goes to the plane and the pixels stay opaque.
+  PixelBgra c = PixelBgraFromColor(color);
+  const BYTE planeAlpha = c.a;
+  if (s->GetAlphaBits()) c.a = 255;
   return WithColorFormat(s->GetFormat(), [&]<typename F>() {
     for (LONG y = r.top; y < r.bottom; ++y) {
       BYTE* p = bits + static_cast<ptrdiff_t>(y) * pitch + r.left * F::Bytes;
@@ -44,7 +47,7 @@ bool FillSurfaceRect(ISurface* s, DWORD color, const RECT& rect, FillPart part) 
           F::StoreColor(p, c);
       }
       if (alpha)
-        std::memset(alpha + static_cast<ptrdiff_t>(y) * alphaPitch + r.left, c.a,
+        std::memset(alpha + static_cast<ptrdiff_t>(y) * alphaPitch + r.left, planeAlpha,
                     static_cast<size_t>(r.right - r.left));
     }
   });

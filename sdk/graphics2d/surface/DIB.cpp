@@ -83,9 +83,12 @@ void CDIB::StoreGeometry(int width, int height, bool colorKey, SurfaceFormat for
   m_ColorKey = colorKey;
 }
 
+// A new plane starts transparent, over pixels whose own alpha is opaque as every surface with a
+// plane keeps them.
 void CDIB::CreateAlphaPlane() {
   m_AlphaPitch = m_Width;
   m_AlphaBits = new BYTE[static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height)]();
+  Fill(0);
 }
 
 void CDIB::RegisterIfManaged() {
