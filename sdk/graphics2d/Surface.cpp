@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sdk/graphics2d/image/PixelCodec.h"
+#include "sdk/graphics2d/image/ColorFormat.h"
+#include "sdk/graphics2d/kernels/BltBits.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -11,15 +12,6 @@ namespace Graphics {
 namespace Graphics2D {
 
 namespace {
-
-using PixelCodec::Channels;
-
-Channels ChannelsOf(DWORD color) {
-  return {BYTE(color), BYTE(color >> 8), BYTE(color >> 16), BYTE(color >> 24)};
-}
-DWORD ColorOf(const Channels& c) {
-  return DWORD(c.b) | (DWORD(c.g) << 8) | (DWORD(c.r) << 16) | (DWORD(c.a) << 24);
-}
 
 // The part of `rect` inside the surface; empty when nothing is left.
 RECT ClipToSurface(ISurface* s, const RECT& rect) {
@@ -41,52 +33,41 @@ bool FillSurfaceRect(ISurface* s, DWORD color, const RECT& rect, FillPart part) 
   const LONG pitch = s->GetPitch();
   BYTE* alpha = part == FillPart::ColorAndAlpha ? s->GetAlphaBits() : nullptr;
   const LONG alphaPitch = s->GetAlphaPitch();
-  const Channels c = ChannelsOf(color);
-  return PixelCodec::WithFormat(s->GetFormat(), [&]<typename F>() {
+  // With an alpha plane the fill alpha goes to the plane and the pixels stay opaque.
+  PixelBgra c = PixelBgraFromColor(color);
+  const BYTE planeAlpha = c.a;
+  if (s->GetAlphaBits()) c.a = 255;
+  return WithColorFormat(s->GetFormat(), [&]<typename F>() {
     for (LONG y = r.top; y < r.bottom; ++y) {
-      BYTE* p = bits + static_cast<ptrdiff_t>(y) * pitch + r.left * F::kBytes;
-      for (LONG x = r.left; x < r.right; ++x, p += F::kBytes) {
+      BYTE* p = bits + static_cast<ptrdiff_t>(y) * pitch + r.left * F::Bytes;
+      for (LONG x = r.left; x < r.right; ++x, p += F::Bytes) {
         if (part == FillPart::ColorAndAlpha)
-          F::Encode(p, c);
+          F::StoreCopy(p, c);
         else
-          F::EncodeRGB(p, c);
+          F::StoreColor(p, c);
       }
       if (alpha)
-        std::memset(alpha + static_cast<ptrdiff_t>(y) * alphaPitch + r.left, c.a,
+        std::memset(alpha + static_cast<ptrdiff_t>(y) * alphaPitch + r.left, planeAlpha,
                     static_cast<size_t>(r.right - r.left));
     }
   });
 }
 
-bool Inside(ISurface* s, int x, int y) {
+// One pixel between the surface and a 1 x 1 buffer, by the copy kernel's pixel rule.
+void CopyPixelIn(ISurface* s, int x, int y, DWORD pixel, DWORD pixelFormat) {
   const SIZE size = s->GetSize();
-  return x >= 0 && y >= 0 && x < size.cx && y < size.cy;
+  BltBits(s->GetBits(), reinterpret_cast<const BYTE*>(&pixel), s->GetFormat(), pixelFormat,
+          s->GetAlphaBits(), nullptr, false, s->GetPitch(), 4, s->GetAlphaPitch(), 0, size.cx,
+          size.cy, 1, 1, x, y, RECT{0, 0, 1, 1}, RECT{0, 0, size.cx, size.cy});
 }
 
-// Colour channels converted to the surface's format, the pixel made opaque (its alpha channel,
-// or its alpha-plane byte when it has one); `alpha` replaces 255 for SetAlpha.
-void StorePixel(ISurface* s, int x, int y, DWORD color, BYTE alpha) {
-  BYTE* bits = s->GetBits();
-  if (!bits || !Inside(s, x, y)) return;
-  BYTE* plane = s->GetAlphaBits();
-  Channels c = ChannelsOf(color);
-  c.a = plane ? 255 : alpha;
-  PixelCodec::WithFormat(s->GetFormat(), [&]<typename F>() {
-    F::Encode(bits + static_cast<ptrdiff_t>(y) * s->GetPitch() + x * F::kBytes, c);
-  });
-  if (plane) plane[static_cast<ptrdiff_t>(y) * s->GetAlphaPitch() + x] = alpha;
-}
-
-DWORD LoadPixel(ISurface* s, int x, int y) {
-  BYTE* bits = s->GetBits();
-  if (!bits || !Inside(s, x, y)) return 0;
-  Channels c{};
-  PixelCodec::WithFormat(s->GetFormat(), [&]<typename F>() {
-    c = F::Decode(bits + static_cast<ptrdiff_t>(y) * s->GetPitch() + x * F::kBytes);
-  });
-  if (const BYTE* plane = s->GetAlphaBits())
-    c.a = plane[static_cast<ptrdiff_t>(y) * s->GetAlphaPitch() + x];
-  return ColorOf(c);
+DWORD CopyPixelOut(ISurface* s, int x, int y) {
+  const SIZE size = s->GetSize();
+  DWORD pixel = 0;
+  BltBits(reinterpret_cast<BYTE*>(&pixel), s->GetBits(), PixelFormatCode_A8R8G8B8, s->GetFormat(),
+          nullptr, s->GetAlphaBits(), false, 4, s->GetPitch(), 0, s->GetAlphaPitch(), 1, 1,
+          size.cx, size.cy, 0, 0, RECT{x, y, x + 1, y + 1}, RECT{0, 0, 1, 1});
+  return pixel;
 }
 
 // The key as a pixel of `format` shows it after a round trip through that format.
@@ -109,19 +90,21 @@ ISurface::~ISurface() = default;
 void ISurface::SetPixel(int x, int y, DWORD color) {
   if (!IsCreated()) return;
   CSurfaceLocker lock(this);
-  StorePixel(this, x, y, color, 255);
+  CopyPixelIn(this, x, y, color, PixelFormatCode_X8R8G8B8);
 }
 
 DWORD ISurface::GetPixel(int x, int y) {
   if (!IsCreated()) return 0;
   CSurfaceLocker lock(this);
-  return LoadPixel(this, x, y);
+  return CopyPixelOut(this, x, y);
 }
 
 void ISurface::SetAlpha(int x, int y, BYTE alpha) {
   if (!IsCreated()) return;
+  // The pixel's colour with the alpha in its top byte, copied back as an A8R8G8B8 pixel.
   CSurfaceLocker lock(this);
-  StorePixel(this, x, y, LoadPixel(this, x, y), alpha);
+  const DWORD pixel = (CopyPixelOut(this, x, y) & 0x00FFFFFF) | (DWORD(alpha) << 24);
+  CopyPixelIn(this, x, y, pixel, PixelFormatCode_A8R8G8B8);
 }
 
 BYTE ISurface::GetAlpha(int x, int y) { return static_cast<BYTE>(GetPixel(x, y) >> 24); }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "sdk/graphics2d/image/PixelCodec.h"
+#include "sdk/graphics2d/PixelFormat.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -12,7 +12,6 @@ namespace Graphics2D {
 
 namespace {
 
-using PixelCodec::Channels;
 
 enum class Variant { Plain, ColorKey, Alpha, ToAlpha };
 
@@ -31,28 +30,31 @@ struct RowJob {
 template <typename D, typename S>
 void ConvertPlainPixel(BYTE* d, const BYTE* s) {
   if constexpr (std::is_same_v<D, S>)
-    std::memcpy(d, s, D::kBytes);
+    std::memcpy(d, s, D::Bytes);
   else
-    D::Encode(d, S::Decode(s));
+    D::StoreCopy(d, S::Load(s));
 }
 
-bool KeyMatches(const Channels& c, DWORD key) {
+bool KeyMatches(const PixelBgra& c, DWORD key) {
   return c.r == ((key >> 16) & 0xFF) && c.g == ((key >> 8) & 0xFF) && c.b == (key & 0xFF);
 }
 
 template <Variant V, typename D, typename S>
 void ConvertRow(BYTE* d, const BYTE* s, const BYTE* alpha, DWORD key, int width) {
-  for (int x = 0; x < width; ++x, d += D::kBytes, s += S::kBytes) {
+  for (int x = 0; x < width; ++x, d += D::Bytes, s += S::Bytes) {
     if constexpr (V == Variant::ToAlpha) {
-      if constexpr (D::kHasAlpha) D::EncodeAlpha(d, S::Decode(s).b);
-    } else if constexpr (V == Variant::Plain || !D::kHasAlpha) {
+      // Only the alpha field changes: the colour survives its own round trip unchanged.
+      PixelBgra c = D::Load(d);
+      c.a = S::Load(s).b;
+      D::StoreBlended(d, c);
+    } else if constexpr (V == Variant::Plain || !D::HasAlpha) {
       ConvertPlainPixel<D, S>(d, s);
     } else {
-      Channels c = S::Decode(s);
+      PixelBgra c = S::Load(s);
       c.a = alpha ? alpha[x] : 255;
       if constexpr (V == Variant::ColorKey)
         if (KeyMatches(c, key)) c.a = 0;
-      D::Encode(d, c);
+      D::StoreCopy(d, c);
     }
   }
 }
@@ -60,7 +62,7 @@ void ConvertRow(BYTE* d, const BYTE* s, const BYTE* alpha, DWORD key, int width)
 // Destination row y is read from source row height - 1 - y; alpha rows are read forwards.
 template <Variant V, typename D, typename S>
 void ConvertRows(const RowJob& job) {
-  if constexpr (V == Variant::ToAlpha && !D::kHasAlpha) return;
+  if constexpr (V == Variant::ToAlpha && !D::HasAlpha) return;
   for (int y = 0; y < job.height; ++y) {
     BYTE* d = job.dest + static_cast<ptrdiff_t>(y) * job.destPitch;
     const BYTE* s = job.src + static_cast<ptrdiff_t>(job.height - 1 - y) * job.srcPitch;
@@ -69,15 +71,24 @@ void ConvertRows(const RowJob& job) {
   }
 }
 
+using RowsFn = void (*)(const RowJob&);
+
+template <Variant V>
+struct RowsFor {
+  template <class D, class S>
+  struct Maker {
+    static constexpr RowsFn Get() { return &ConvertRows<V, D, S>; }
+  };
+};
+
+// One routine per format pair and variant, chosen by destination then source.
 template <Variant V>
 bool Dispatch(DWORD destFormat, DWORD srcFormat, const RowJob& job) {
-  bool pairSupported = false;
-  PixelCodec::WithFormat(destFormat, [&]<typename D>() {
-    pairSupported = PixelCodec::WithFormat(srcFormat, [&]<typename S>() {
-      if (job.width > 0 && job.height > 0) ConvertRows<V, D, S>(job);
-    });
-  });
-  return pairSupported;
+  static constexpr FormatPairTable<RowsFn, RowsFor<V>::template Maker> table;
+  const RowsFn rows = table.Find(destFormat, srcFormat);
+  if (!rows) return false;
+  if (job.width > 0 && job.height > 0) rows(job);
+  return true;
 }
 
 }  // namespace
@@ -127,14 +138,6 @@ DWORD ImageBitCountToFormat(int bitCount) {
     default: return 0;
   }
 }
-
-namespace PixelCodec {
-int BitCount(DWORD code) {
-  int bits = 0;
-  if (!WithFormat(code, [&]<typename F>() { bits = F::kBytes * 8; })) bits = code == 28 ? 8 : 0;
-  return bits;
-}
-}  // namespace PixelCodec
 
 }  // namespace Graphics2D
 }  // namespace Graphics
