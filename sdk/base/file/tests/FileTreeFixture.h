@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Windows.h"
 #include "sdk/base/file/PakFormat.h"
 
 namespace VostGameSDK4th::Base::File {
@@ -17,7 +18,7 @@ class FileTreeTest : public testing::Test {
   void SetUp() override {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     m_Root = std::filesystem::temp_directory_path() /
-             ("vost-file-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+             ("vost-file-" + std::to_string(GetCurrentProcessId()) + "-" + test->test_suite_name() + "-" + test->name());
     std::filesystem::remove_all(m_Root);
     std::filesystem::create_directories(m_Root);
   }

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include "sdk/base/file/Archive.h"
 #include "sdk/base/file/ScriptReader.h"
