@@ -260,8 +260,10 @@ class TriangleDrawer {
 
  private:
   void DrawSpan(int y, int left, int count) {
-    texels_.resize(size_t(count));
-    colors_.resize(size_t(count));
+    if (texels_.size() < size_t(count)) {
+      texels_.resize(size_t(count));
+      colors_.resize(size_t(count));
+    }
     const double oy = y - setup_.y0;
     const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
     const bool sampled = stage && stage->texture.Valid();
