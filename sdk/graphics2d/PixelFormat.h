@@ -192,4 +192,21 @@ struct FormatPairTable {
   }
 };
 
+// Builds a table of one function pointer per colour format, each entry Maker<F>::Get().
+template <class Fn, template <class> class Maker>
+struct FormatTable {
+  Fn entries[ColorFormatCount];
+  constexpr FormatTable() : entries{} { Fill(std::make_integer_sequence<int, ColorFormatCount>{}); }
+  Fn Find(DWORD format) const {
+    const int i = ColorFormatIndex(format);
+    return i < 0 ? nullptr : entries[i];
+  }
+
+ private:
+  template <int... I>
+  constexpr void Fill(std::integer_sequence<int, I...>) {
+    ((entries[I] = Maker<Format::AtIndex<I>>::Get()), ...);
+  }
+};
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

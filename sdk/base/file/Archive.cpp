@@ -48,10 +48,8 @@ IArchive& CArchive::SerializeString(std::string& value) {
   _SerializeValue(length);
   if (m_Storing) return SerializeBytes(value.data(), length);
   // A length beyond the bytes that remain reads as an empty string, without allocating.
-  if (!_HasUnread(length)) {
-    value.clear();
-    return *this;
-  }
+  value.clear();
+  if (length == 0 || !_HasUnread(length)) return *this;
   const char* text = reinterpret_cast<const char*>(m_Buffer.data() + m_Position);
   value.assign(text, strnlen(text, length));
   m_Position += length;

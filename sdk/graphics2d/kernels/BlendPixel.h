@@ -16,6 +16,13 @@ inline PixelBgra WithAlpha(PixelBgra c, BYTE a) {
   return c;
 }
 
+// The composition over an opaque destination without its divisions: weights e and 255 - e.
+inline PixelBgra BlendOverOpaque(PixelBgra c, PixelBgra d) {
+  const unsigned e = c.a, rest = 255 - e;
+  return {BYTE(AlphaProduct(e, c.b) + AlphaProduct(rest, d.b)), BYTE(AlphaProduct(e, c.g) + AlphaProduct(rest, d.g)),
+          BYTE(AlphaProduct(e, c.r) + AlphaProduct(rest, d.r)), 255};
+}
+
 // Colour c (its alpha byte the weight) blended over the destination pixel, composed against the
 // destination's own alpha: weight 0 changes nothing; a transparent destination or full weight takes
 // c as it is; otherwise the colour fields (and own alpha) take the composition, unused bits stay.
@@ -28,7 +35,7 @@ inline void BlendOverPixel(DWORD color, BYTE* dst) {
     D::StoreCopy(dst, c);
     return;
   }
-  D::StoreBlended(dst, ComposeOver(c, d));
+  D::StoreBlended(dst, d.a == 255 ? BlendOverOpaque(c, d) : ComposeOver(c, d));
 }
 
 // The skip test: both 8-bit forms equal in all four bytes (own alpha 255 without an alpha channel).

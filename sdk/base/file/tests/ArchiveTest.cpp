@@ -89,6 +89,8 @@ TEST(Archive, HostileStringLengthsReadAsEmpty) {
       {0xFF, 0xFF, 0xFF, 0xFF, 'a'},            // would wrap L + 1
       {0xF0, 0xFF, 0xFF, 0xFF},                 // would wrap position + L
       {1, 0},                                   // no whole length field
+      {},                                       // nothing at all
+      {0, 0, 0, 0},                             // an empty string at the very end
   };
   for (const Bytes& stream : streams) {
     CArchive archive = LoadingFrom(stream);

@@ -55,6 +55,16 @@ TEST(Zip, BlockEndsWithScrambledOrPlainSizeField) {
   EXPECT_EQ(tail, 5000u);  // beyond the first 32 bytes nothing is scrambled
 }
 
+TEST(Zip, KeyMatchesTheDocumentedDerivation) {
+  uint8_t bytes[20] = {};
+  CZip::Scramble(bytes, 20);
+  EXPECT_EQ(bytes[0], 0xAC);
+  EXPECT_EQ(bytes[1], 0xF1);  // 0xAC * 141 + 53 mod 256
+  EXPECT_EQ(bytes[2], 0xF2);
+  CZip::Scramble(bytes, 20);
+  EXPECT_EQ(bytes[0], 0);
+}
+
 TEST(Zip, KeyDependsOnEveryByteOfTheBlockSize) {
   // Sizes differing only in their high bytes must not share a key.
   for (uint32_t size : {0x100u + 40, 0x10000u + 40, 0x1000000u + 40}) {
