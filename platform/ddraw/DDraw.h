@@ -147,8 +147,8 @@ extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface7;
 extern const IID IID_IDirectDrawClipper;
 
-// Where SetDisplayMode and RestoreDisplayMode take effect: the display layer by default; tests
-// put a recorder in its place.
+// Where SetDisplayMode and RestoreDisplayMode take effect: the display layer (through
+// ChangeDisplaySettingsA) by default; tests may put a recorder in its place.
 struct VostDisplayModeTarget {
   virtual bool SetMode(HWND hWnd, DWORD width, DWORD height, DWORD bitsPerPixel) = 0;
   virtual bool RestoreMode(HWND hWnd) = 0;

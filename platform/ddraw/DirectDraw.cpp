@@ -14,17 +14,30 @@ namespace vost::ddraw {
 
 namespace {
 
-// Without a display layer connected no mode can be set; the desktop is XRGB8888.
-class NoDisplayModes : public VostDisplayModeTarget {
+// Modes change on the display layer, as full-screen changes of the window do.
+class DisplayLayerModes : public VostDisplayModeTarget {
  public:
-  bool SetMode(HWND, DWORD, DWORD, DWORD) override { return false; }
-  bool RestoreMode(HWND) override { return true; }
-  int DesktopBitsPerPixel() override { return 32; }
+  bool SetMode(HWND, DWORD width, DWORD height, DWORD bitsPerPixel) override {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof(DEVMODEA);
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmBitsPerPel = bitsPerPixel;
+    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+  }
+  bool RestoreMode(HWND) override { return ChangeDisplaySettingsA(nullptr, 0) == DISP_CHANGE_SUCCESSFUL; }
+  int DesktopBitsPerPixel() override {
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    return bits;
+  }
 };
 
 std::mutex g_TargetLock;
-NoDisplayModes g_NoDisplayModes;
-VostDisplayModeTarget* g_Target = &g_NoDisplayModes;
+DisplayLayerModes g_DisplayLayer;
+VostDisplayModeTarget* g_Target = &g_DisplayLayer;
 std::atomic<int> g_FailingInitializes{0};
 
 VostDisplayModeTarget* Target() {
@@ -162,7 +175,7 @@ const bool g_Registered = [] {
 
 void VostSetDisplayModeTarget(VostDisplayModeTarget* target) {
   std::lock_guard<std::mutex> guard(vost::ddraw::g_TargetLock);
-  vost::ddraw::g_Target = target ? target : &vost::ddraw::g_NoDisplayModes;
+  vost::ddraw::g_Target = target ? target : &vost::ddraw::g_DisplayLayer;
 }
 
 void VostFailDirectDrawInitialize(int calls) { vost::ddraw::g_FailingInitializes = calls; }
