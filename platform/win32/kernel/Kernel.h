@@ -1,7 +1,12 @@
-// Win32 files, paths, threads, synchronisation, processes, code page, version, processor.
+// Win32 files, paths, threads, synchronisation, processes, time, code page, version, processor.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
-
-// A small, stable 32-bit number for the calling thread, never reused while the process runs.
-DWORD GetCurrentThreadId();
+#include "platform/win32/kernel/CodePage.h"
+#include "platform/win32/kernel/Errors.h"
+#include "platform/win32/kernel/FileApi.h"
+#include "platform/win32/kernel/ProcessApi.h"
+#include "platform/win32/kernel/SyncApi.h"
+#include "platform/win32/kernel/SystemApi.h"
+#include "platform/win32/kernel/ThreadApi.h"
+#include "platform/win32/kernel/TimeApi.h"

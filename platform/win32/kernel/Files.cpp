@@ -1,0 +1,330 @@
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/Text.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace vost::kernel;
+
+namespace {
+
+class FileObject : public KernelObject {
+ public:
+  FileObject(int fd, bool writeThrough) : m_Fd(fd), m_WriteThrough(writeThrough) {}
+  ~FileObject() override { close(m_Fd); }
+  int Fd() const { return m_Fd; }
+  bool WriteThrough() const { return m_WriteThrough; }
+
+ private:
+  const int m_Fd;
+  const bool m_WriteThrough;
+};
+
+std::shared_ptr<FileObject> FileOf(HANDLE handle) { return FindHandleAs<FileObject>(handle); }
+
+int OpenFlags(DWORD access, DWORD disposition, DWORD flags) {
+  int open = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+  open |= O_CLOEXEC;
+  if (flags & FILE_FLAG_WRITE_THROUGH) open |= O_DSYNC;
+  switch (disposition) {
+    case CREATE_NEW: return open | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return open | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return open | O_CREAT;
+    case TRUNCATE_EXISTING: return open | O_TRUNC;
+    default: return open;
+  }
+}
+
+bool IsFolder(const std::string& linux) {
+  struct stat info;
+  return stat(linux.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Resolves a path for an operation on an existing file or folder; false with the error set.
+bool ResolveExisting(LPCSTR path, std::string& linux) {
+  ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error) return Fail(resolved.error, false);
+  linux = resolved.linux;
+  return true;
+}
+
+// Resolves a path whose name may not exist yet (its folder must); `exists` tells which.
+bool ResolveTarget(LPCSTR path, std::string& linux, bool& exists) {
+  ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error && resolved.error != ERROR_FILE_NOT_FOUND) return Fail(resolved.error, false);
+  linux = resolved.linux;
+  exists = resolved.error == 0;
+  return true;
+}
+
+// Copies the bytes and permissions of one open file into another.
+bool CopyContents(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return false;
+      done += put;
+    }
+  }
+}
+
+bool CopyFileContents(const std::string& from, const std::string& to, bool failIfExists) {
+  int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return Fail(ErrorOfErrno(errno), false);
+  struct stat info;
+  fstat(source, &info);
+  if (S_ISDIR(info.st_mode)) {
+    close(source);
+    return Fail(ERROR_ACCESS_DENIED, false);
+  }
+  int target = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), info.st_mode & 0777);
+  if (target < 0) {
+    int error = errno;
+    close(source);
+    return Fail(error == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(error), false);
+  }
+  bool copied = CopyContents(source, target);
+  int error = errno;
+  close(source);
+  if (close(target) != 0 && copied) {
+    copied = false;
+    error = errno;
+  }
+  return copied ? true : Fail(ErrorOfErrno(error), false);
+}
+
+std::atomic<UINT> g_errorMode{0};
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE) {
+  if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+  std::string linux;
+  bool existed = false;
+  if (!ResolveTarget(path, linux, existed)) return INVALID_HANDLE_VALUE;
+  if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
+    return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+  if (existed && disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
+  if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  int fd = open(linux.c_str(), OpenFlags(access, disposition, flags), 0666);
+  if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+  if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  HANDLE handle = AddHandle(std::make_shared<FileObject>(fd, (flags & FILE_FLAG_WRITE_THROUGH) != 0));
+  bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+  SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+// Moves all bytes through read or write, as far as the file allows; false on an error.
+template <class Buffer, class Transfer>
+BOOL TransferAll(HANDLE file, Buffer* buffer, DWORD bytes, LPDWORD done, Transfer transfer) {
+  if (done) *done = 0;
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  DWORD moved = 0;
+  BOOL result = TRUE;
+  while (moved < bytes) {
+    ssize_t step = transfer(object->Fd(), buffer + moved, bytes - moved);
+    if (step < 0 && errno == EINTR) continue;
+    if (step < 0) {
+      result = Fail(ErrorOfErrno(errno), FALSE);
+      break;
+    }
+    if (step == 0) break;
+    moved += static_cast<DWORD>(step);
+  }
+  if (done) *done = moved;
+  return result;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+  return TransferAll(file, static_cast<char*>(buffer), bytesToRead, bytesRead, read);
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
+  return TransferAll(file, static_cast<const char*>(buffer), bytesToWrite, bytesWritten, write);
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD method) {
+  static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  off_t base = method == FILE_BEGIN ? 0 : lseek(object->Fd(), 0, kWhence[method]);
+  if (base < 0) return Fail(ErrorOfErrno(errno), FALSE);
+  if (distance.QuadPart < 0 && -distance.QuadPart > base) return Fail(ERROR_NEGATIVE_SEEK, FALSE);
+  off_t position = lseek(object->Fd(), base + distance.QuadPart, SEEK_SET);
+  if (position < 0) return Fail(ErrorOfErrno(errno), FALSE);
+  if (newPosition) newPosition->QuadPart = position;
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD method) {
+  LARGE_INTEGER move;
+  move.QuadPart = distanceHigh ? static_cast<LONGLONG>((ULONGLONG(DWORD(*distanceHigh)) << 32) | DWORD(distance)) : distance;
+  LARGE_INTEGER position;
+  if (!SetFilePointerEx(file, move, &position, method)) return INVALID_SET_FILE_POINTER;
+  if (distanceHigh) *distanceHigh = position.HighPart;
+  SetLastError(ERROR_SUCCESS);
+  return position.LowPart;
+}
+
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object || !size) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  struct stat info;
+  if (fstat(object->Fd(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  size->QuadPart = info.st_size;
+  return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return INVALID_FILE_SIZE;
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(size.HighPart);
+  SetLastError(ERROR_SUCCESS);
+  return size.LowPart;
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  off_t position = lseek(object->Fd(), 0, SEEK_CUR);
+  return position >= 0 && ftruncate(object->Fd(), position) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  return fsync(object->Fd()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return INVALID_FILE_ATTRIBUTES;
+  struct stat info;
+  if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), INVALID_FILE_ATTRIBUTES);
+  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (!(info.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return FALSE;
+  struct stat info;
+  if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  mode_t mode = info.st_mode & 07777;
+  mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+  return chmod(linux.c_str(), mode) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
+  std::string linux;
+  bool exists = false;
+  if (!ResolveTarget(path, linux, exists)) return FALSE;
+  if (exists) return Fail(ERROR_ALREADY_EXISTS, FALSE);
+  return mkdir(linux.c_str(), 0777) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return FALSE;
+  if (!IsFolder(linux)) return Fail(ERROR_DIRECTORY, FALSE);
+  return rmdir(linux.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return FALSE;
+  if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  return unlink(linux.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+  std::string source, target;
+  bool targetExists = false;
+  if (!ResolveExisting(from, source) || !ResolveTarget(to, target, targetExists)) return FALSE;
+  // Renaming a name to another case of itself finds the same file as the target.
+  if (targetExists && source != target) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS, FALSE);
+    if (IsFolder(target)) return Fail(ERROR_ACCESS_DENIED, FALSE);
+  }
+  if (source == target) {  // a new case for the same name
+    std::string full;
+    FullWindowsPath(to, full);
+    target = target.substr(0, target.rfind('/') + 1) + Cp932ToUtf8OrRaw(SplitComponents(full).back());
+  }
+  if (rename(source.c_str(), target.c_str()) == 0) return TRUE;
+  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ErrorOfErrno(errno), FALSE);
+  if (!CopyFileContents(source, target, false)) return FALSE;
+  return unlink(source.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+}
+
+BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED); }
+
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+  std::string source, target;
+  bool targetExists = false;
+  if (!ResolveExisting(from, source) || !ResolveTarget(to, target, targetExists)) return FALSE;
+  if (targetExists && failIfExists) return Fail(ERROR_FILE_EXISTS, FALSE);
+  return CopyFileContents(source, target, failIfExists) ? TRUE : FALSE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+  if (module) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
+  char linux[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", linux, sizeof linux - 1);
+  if (length < 0) return Fail(ErrorOfErrno(errno), DWORD(0));
+  linux[length] = 0;
+  std::string windows = WindowsPathOf(linux);
+  if (!buffer || size == 0) return Fail(ERROR_INSUFFICIENT_BUFFER, DWORD(0));
+  if (windows.size() < size) {
+    std::copy(windows.begin(), windows.end(), buffer);
+    buffer[windows.size()] = 0;
+    return static_cast<DWORD>(windows.size());
+  }
+  std::copy(windows.begin(), windows.begin() + (size - 1), buffer);
+  buffer[size - 1] = 0;
+  return Fail(ERROR_INSUFFICIENT_BUFFER, size);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  // The program itself is the one module; its handle is not null, as on Windows.
+  static int image;
+  return moduleName ? Fail(ERROR_FILE_NOT_FOUND, HMODULE(nullptr)) : reinterpret_cast<HMODULE>(&image);
+}
+
+UINT GetDriveTypeA(LPCSTR root) {
+  std::string full;
+  if (!root) return DRIVE_FIXED;
+  if (!FullWindowsPath(root, full)) return DRIVE_NO_ROOT_DIR;
+  return (full[0] == 'Z' && full[1] == ':') ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree) {
+  std::string linux;
+  if (!ResolveExisting(folder ? folder : ".", linux)) return FALSE;
+  struct statvfs info;
+  if (statvfs(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  if (freeToCaller) freeToCaller->QuadPart = ULONGLONG(info.f_bavail) * info.f_frsize;
+  if (total) total->QuadPart = ULONGLONG(info.f_blocks) * info.f_frsize;
+  if (totalFree) totalFree->QuadPart = ULONGLONG(info.f_bfree) * info.f_frsize;
+  return TRUE;
+}
+
+UINT SetErrorMode(UINT mode) { return g_errorMode.exchange(mode); }

@@ -1,0 +1,303 @@
+#include "platform/win32/kernel/Paths.h"
+
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Text.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace vost::kernel {
+namespace {
+
+constexpr char kDrive = 'Z';
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldCase(const std::string& name) {
+  std::string folded(name);
+  for (char& c : folded) c = LowerAscii(c);
+  return folded;
+}
+
+// Splits at single-byte backslashes, passing over the second byte of each two-byte character.
+std::vector<std::string> SplitAtBackslashes(const std::string& text, bool& trailingSeparator) {
+  std::vector<std::string> parts(1);
+  trailingSeparator = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(c) && i + 1 < text.size()) {
+      parts.back() += text.substr(i++, 2);
+      trailingSeparator = false;
+    } else if (c == '\\') {
+      parts.emplace_back();
+      trailingSeparator = true;
+    } else {
+      parts.back() += static_cast<char>(c);
+      trailingSeparator = false;
+    }
+  }
+  return parts;
+}
+
+// Applies components to a stack of folders: "." stays, ".." goes up (never above the root).
+void ApplyComponents(std::vector<std::string>& stack, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!stack.empty()) stack.pop_back();
+      continue;
+    }
+    stack.push_back(part);
+  }
+}
+
+std::string Join(const std::string& root, const std::vector<std::string>& parts) {
+  std::string joined = root;
+  for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "\\" : "") + parts[i];
+  return joined;
+}
+
+// The current folder as a full Windows path, taken from the process on first use.
+struct CurrentFolder {
+  std::mutex lock;
+  std::string path;
+};
+CurrentFolder& Current() {
+  static auto* current = new CurrentFolder;
+  return *current;
+}
+
+std::string CurrentFolderPath() {
+  CurrentFolder& current = Current();
+  std::lock_guard<std::mutex> guard(current.lock);
+  if (current.path.empty()) {
+    char buffer[4096];
+    current.path = getcwd(buffer, sizeof buffer) ? WindowsPathOf(buffer) : std::string("Z:\\");
+  }
+  return current.path;
+}
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A folder's names by their case-folded form, read again when the folder changed since.
+struct Listing {
+  timespec modified{};
+  timespec read{};
+  std::unordered_map<std::string, std::string> byFoldedName;
+};
+
+class ListingCache {
+ public:
+  // The name on disk that matches `name` without regard to case, or empty.
+  std::string Find(const std::string& folder, const std::string& name) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) return {};
+    const std::string folded = FoldCase(name);
+    std::lock_guard<std::mutex> guard(m_Lock);
+    Listing& listing = m_Listings[folder];
+    if (!IsCurrent(listing, info.st_mtim)) Read(folder, info.st_mtim, listing);
+    auto it = listing.byFoldedName.find(folded);
+    if (it != listing.byFoldedName.end() && StillThere(folder, it->second)) return it->second;
+    // A folder changed within the clock's resolution after it was read may hold names the
+    // listing lacks although its time looks unchanged: read it again.
+    if (!IsSettled(listing) || it != listing.byFoldedName.end()) {
+      Read(folder, info.st_mtim, listing);
+      it = listing.byFoldedName.find(folded);
+      if (it != listing.byFoldedName.end()) return it->second;
+    }
+    return {};
+  }
+
+ private:
+  static bool StillThere(const std::string& folder, const std::string& name) {
+    struct stat info;
+    return lstat(ChildPath(folder, name).c_str(), &info) == 0;
+  }
+  static bool IsCurrent(const Listing& listing, const timespec& modified) {
+    return listing.modified.tv_sec == modified.tv_sec && listing.modified.tv_nsec == modified.tv_nsec &&
+           (listing.read.tv_sec != 0 || listing.read.tv_nsec != 0);
+  }
+  static bool IsSettled(const Listing& listing) {
+    long long readNs = listing.read.tv_sec * 1000000000LL + listing.read.tv_nsec;
+    long long modifiedNs = listing.modified.tv_sec * 1000000000LL + listing.modified.tv_nsec;
+    return readNs - modifiedNs > 100000000LL;
+  }
+  static void Read(const std::string& folder, const timespec& modified, Listing& listing) {
+    listing.byFoldedName.clear();
+    clock_gettime(CLOCK_REALTIME, &listing.read);
+    listing.modified = modified;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) listing.byFoldedName.emplace(FoldCase(entry->d_name), entry->d_name);
+    closedir(dir);
+  }
+
+  std::mutex m_Lock;
+  std::unordered_map<std::string, Listing> m_Listings;
+};
+
+ListingCache& Listings() {
+  static auto* cache = new ListingCache;
+  return *cache;
+}
+
+}  // namespace
+
+bool FullWindowsPath(const char* path, std::string& full) {
+  if (!path || !*path) return false;
+  std::string text(path);
+  for (char& c : text)
+    if (c == '/') c = '\\';  // '/' is never the second byte of a Shift-JIS character
+  std::string root;
+  std::vector<std::string> stack;
+  std::string rest;
+  const bool hasDrive = text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]));
+  const std::string current = CurrentFolderPath();
+  if (text.rfind("\\\\", 0) == 0) {
+    root = "\\\\";
+    rest = text.substr(2);
+  } else if (hasDrive) {
+    root = std::string(1, UpperAscii(text[0])) + ":\\";
+    rest = text.substr(2);
+    if (!(rest.size() && rest[0] == '\\') && root[0] == current[0]) ApplyComponents(stack, SplitComponents(current));
+  } else if (text[0] == '\\') {
+    root = current.substr(0, 3);
+    rest = text;
+  } else {
+    root = current.substr(0, 3);
+    ApplyComponents(stack, SplitComponents(current));
+    rest = text;
+  }
+  bool trailing = false;
+  ApplyComponents(stack, SplitAtBackslashes(rest, trailing));
+  full = Join(root, stack);
+  if (trailing && !stack.empty()) full += "\\";
+  return true;
+}
+
+std::vector<std::string> SplitComponents(const std::string& full) {
+  bool trailing = false;
+  std::vector<std::string> parts = SplitAtBackslashes(full.size() >= 2 && full[1] == ':' ? full.substr(2) : full, trailing);
+  std::vector<std::string> components;
+  for (std::string& part : parts)
+    if (!part.empty()) components.push_back(std::move(part));
+  return components;
+}
+
+ResolvedPath ResolvePath(const char* path) {
+  ResolvedPath result;
+  std::string full;
+  if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
+  if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;
+  const std::vector<std::string> components = SplitComponents(full);
+  result.linux = "/";
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string name;
+    if (!Cp932ToUtf8(components[i], name)) return result.error = ERROR_INVALID_NAME, result;
+    const std::string exact = ChildPath(result.linux, name);
+    struct stat info;
+    if (lstat(exact.c_str(), &info) == 0) {
+      result.linux = exact;
+      continue;
+    }
+    std::string onDisk = Listings().Find(result.linux, name);
+    if (!onDisk.empty()) {
+      result.linux = ChildPath(result.linux, onDisk);
+      continue;
+    }
+    result.linux = exact;
+    for (size_t j = i + 1; j < components.size(); ++j) result.linux = ChildPath(result.linux, Cp932ToUtf8OrRaw(components[j]));
+    result.error = i + 1 == components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    return result;
+  }
+  return result;
+}
+
+std::string WindowsPathOf(const std::string& linux) {
+  std::string windows = std::string(1, kDrive) + ":";
+  std::string converted = Utf8ToCp932OrRaw(linux);
+  for (char& c : converted)
+    if (c == '/') c = '\\';
+  if (converted.empty() || converted[0] != '\\') windows += "\\";
+  windows += converted;
+  if (windows.size() > 3 && windows.back() == '\\') windows.pop_back();
+  return windows;
+}
+
+DWORD ErrorOfErrno(int error) {
+  switch (error) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case EROFS: return ERROR_WRITE_PROTECT;
+    default: return ERROR_ACCESS_DENIED;  // EACCES, EPERM, EISDIR, EBUSY and the rest
+  }
+}
+
+DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size) {
+  if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
+}  // namespace vost::kernel
+
+using namespace vost::kernel;
+
+DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+  std::string full;
+  if (!FullWindowsPath(path, full)) return Fail(ERROR_INVALID_NAME, DWORD(0));
+  DWORD result = CopyOut(full, buffer, bufferLength);
+  if (filePart && result < bufferLength) {
+    std::vector<std::string> components = SplitComponents(full);
+    bool isFolder = full.back() == '\\';
+    *filePart = (components.empty() || isFolder) ? nullptr : buffer + full.size() - components.back().size();
+  }
+  return result;
+}
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) { return CopyOut(CurrentFolderPath(), buffer, bufferLength); }
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+  ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error) return Fail(resolved.error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : resolved.error, FALSE);
+  struct stat info;
+  if (stat(resolved.linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  if (!S_ISDIR(info.st_mode)) return Fail(ERROR_DIRECTORY, FALSE);
+  if (chdir(resolved.linux.c_str()) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  std::string full;
+  FullWindowsPath(path, full);
+  if (full.size() > 3 && full.back() == '\\') full.pop_back();
+  CurrentFolder& current = Current();
+  std::lock_guard<std::mutex> guard(current.lock);
+  current.path = full;
+  return TRUE;
+}
+
+BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {
+  ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error && resolved.error != ERROR_FILE_NOT_FOUND) return Fail(resolved.error, FALSE);
+  if (CopyOut(resolved.linux, buffer, size) >= size) return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
+  return TRUE;
+}

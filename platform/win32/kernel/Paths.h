@@ -1,0 +1,34 @@
+// Inside the kernel layer: Windows paths of the Z: namespace and their files on disk.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace vost::kernel {
+
+// The full Windows path ("Z:\a\b") of a path, as GetFullPathNameA forms it. False for an empty path.
+bool FullWindowsPath(const char* path, std::string& full);
+
+// The components of a full path after its root ("Z:\a\b" gives a, b); Shift-JIS aware.
+std::vector<std::string> SplitComponents(const std::string& full);
+
+struct ResolvedPath {
+  std::string linux;  // the path on disk (for a missing name: its folder's path + the name)
+  DWORD error = 0;    // 0, ERROR_FILE_NOT_FOUND (only the name is missing), ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME
+};
+// Resolves any Windows path against the current folder to its file on disk.
+ResolvedPath ResolvePath(const char* path);
+
+// The Windows path (Z:\..., Shift-JIS) of a Linux path.
+std::string WindowsPathOf(const std::string& linux);
+
+// The Win32 error of a failed system call.
+DWORD ErrorOfErrno(int error);
+
+// Copies a result string into a caller's buffer by the Win32 rules: the length without the
+// terminating zero when it fits, else the size needed with it.
+DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size);
+
+}  // namespace vost::kernel

@@ -1,0 +1,100 @@
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Text.h"
+
+#include <cpuid.h>
+#include <cstdio>
+#include <cstring>
+#include <array>
+#include <map>
+#include <mutex>
+#include <x86intrin.h>
+
+using namespace vost::kernel;
+
+namespace {
+constexpr DWORD kMajor = 10, kMinor = 0, kBuild = 19045;
+}
+
+BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+  if (!info) return Fail(ERROR_INVALID_PARAMETER, FALSE);
+  const DWORD size = info->dwOSVersionInfoSize;
+  if (size != sizeof(OSVERSIONINFOA) && size != sizeof(OSVERSIONINFOEXA)) return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
+  std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
+  info->dwMajorVersion = kMajor;
+  info->dwMinorVersion = kMinor;
+  info->dwBuildNumber = kBuild;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  if (size == sizeof(OSVERSIONINFOEXA)) reinterpret_cast<OSVERSIONINFOEXA*>(info)->wProductType = 1;  // workstation
+  return TRUE;
+}
+
+DWORD GetVersion() { return kMajor | (kMinor << 8) | (kBuild << 16); }
+
+namespace {
+struct CpuidOverrides {
+  std::mutex lock;
+  std::map<DWORD, std::array<DWORD, 4>> leaves;
+};
+CpuidOverrides& Overrides() {
+  static auto* overrides = new CpuidOverrides;
+  return *overrides;
+}
+}  // namespace
+
+void VostCpuid(DWORD leaf, DWORD registers[4]) {
+  {
+    CpuidOverrides& overrides = Overrides();
+    std::lock_guard<std::mutex> guard(overrides.lock);
+    auto it = overrides.leaves.find(leaf);
+    if (it != overrides.leaves.end()) {
+      std::copy(it->second.begin(), it->second.end(), registers);
+      return;
+    }
+  }
+  unsigned a, b, c, d;
+  __cpuid(leaf, a, b, c, d);
+  registers[0] = a;
+  registers[1] = b;
+  registers[2] = c;
+  registers[3] = d;
+}
+
+void VostOverrideCpuid(DWORD leaf, const DWORD registers[4]) {
+  CpuidOverrides& overrides = Overrides();
+  std::lock_guard<std::mutex> guard(overrides.lock);
+  std::copy(registers, registers + 4, overrides.leaves[leaf].begin());
+}
+
+void VostClearCpuidOverrides() {
+  CpuidOverrides& overrides = Overrides();
+  std::lock_guard<std::mutex> guard(overrides.lock);
+  overrides.leaves.clear();
+}
+
+ULONGLONG VostReadTimeStampCounter() {
+  unsigned a, b, c, d;
+  __cpuid(0, a, b, c, d);  // serialise before reading
+  return __rdtsc();
+}
+
+namespace {
+thread_local int t_comCount = 0;
+}
+
+HRESULT CoInitialize(LPVOID) { return ++t_comCount == 1 ? S_OK : S_FALSE; }
+
+HRESULT CoInitializeEx(LPVOID reserved, DWORD) { return CoInitialize(reserved); }
+
+void CoUninitialize() {
+  if (t_comCount > 0) --t_comCount;
+}
+
+int VostComInitializeCount() { return t_comCount; }
+
+void OutputDebugStringA(LPCSTR text) {
+  if (!text) return;
+  std::string line = Cp932ToUtf8OrRaw(text);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}

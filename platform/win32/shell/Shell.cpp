@@ -1,0 +1,117 @@
+#include "platform/win32/shell/Shell.h"
+
+#include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/Text.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace vost::kernel;
+
+namespace {
+
+class ShellAllocator : public IMalloc {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    if (object) *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  void* STDMETHODCALLTYPE Alloc(SIZE_T size) override { return std::malloc(size); }
+  void* STDMETHODCALLTYPE Realloc(void* block, SIZE_T size) override { return std::realloc(block, size); }
+  void STDMETHODCALLTYPE Free(void* block) override { std::free(block); }
+  SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return static_cast<SIZE_T>(-1); }
+  int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+  void STDMETHODCALLTYPE HeapMinimize() override {}
+};
+
+ShellAllocator g_allocator;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? value : "";
+}
+
+std::string Home() {
+  std::string home = Environment("HOME");
+  return home.empty() ? "/" : home;
+}
+
+std::string DataHome() {
+  std::string data = Environment("XDG_DATA_HOME");
+  return data.empty() ? Home() + "/.local/share" : data;
+}
+
+std::string LinuxFolder(int folder) {
+  switch (folder) {
+    case CSIDL_APPDATA:
+    case CSIDL_LOCAL_APPDATA: return DataHome();
+    case CSIDL_PROGRAMS: return DataHome() + "/applications";
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY: {
+      std::string desktop = Environment("XDG_DESKTOP_DIR");
+      return desktop.empty() ? Home() + "/Desktop" : desktop;
+    }
+    default: return {};
+  }
+}
+
+}  // namespace
+
+HRESULT SHGetMalloc(LPMALLOC* allocator) {
+  if (!allocator) return E_INVALIDARG;
+  *allocator = &g_allocator;
+  return S_OK;
+}
+
+HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
+  if (!list) return E_INVALIDARG;
+  *list = nullptr;
+  std::string linux = LinuxFolder(folder);
+  if (linux.empty()) return E_INVALIDARG;
+  std::string windows = WindowsPathOf(linux);
+  if (windows.size() >= MAX_PATH) return E_FAIL;
+  // One item holding the path, then the empty item that ends a list.
+  size_t itemSize = sizeof(USHORT) + windows.size() + 1;
+  auto* bytes = static_cast<BYTE*>(g_allocator.Alloc(itemSize + sizeof(USHORT)));
+  if (!bytes) return E_OUTOFMEMORY;
+  USHORT cb = static_cast<USHORT>(itemSize);
+  std::memcpy(bytes, &cb, sizeof cb);
+  std::memcpy(bytes + sizeof cb, windows.c_str(), windows.size() + 1);
+  std::memset(bytes + itemSize, 0, sizeof(USHORT));
+  *list = reinterpret_cast<LPITEMIDLIST>(bytes);
+  return S_OK;
+}
+
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
+  if (!list || !path) return FALSE;
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
+  USHORT cb;
+  std::memcpy(&cb, bytes, sizeof cb);
+  if (cb <= sizeof cb) return FALSE;
+  std::strncpy(path, reinterpret_cast<const char*>(bytes + sizeof cb), MAX_PATH - 1);
+  path[MAX_PATH - 1] = 0;
+  return TRUE;
+}
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
+  auto result = [](intptr_t code) { return reinterpret_cast<HINSTANCE>(code); };
+  if (verb && std::strcmp(verb, "open") != 0) return result(SE_ERR_NOASSOC);
+  if (!file || !*file) return result(ERROR_FILE_NOT_FOUND);
+  // A path of this system is handed over as the Linux path; anything else (an address) as is.
+  std::string target = file;
+  ResolvedPath resolved = ResolvePath(file);
+  bool isLocal = target.size() > 1 && target[1] == ':' && !resolved.error;
+  std::string commandLine = "xdg-open " + QuoteArgument(isLocal ? Utf8ToCp932OrRaw(resolved.linux) : target);
+  STARTUPINFOA startup{};
+  PROCESS_INFORMATION information{};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information))
+    return result(ERROR_FILE_NOT_FOUND);
+  CloseHandle(information.hProcess);
+  CloseHandle(information.hThread);
+  return result(42);
+}

@@ -1,0 +1,232 @@
+#include "platform/win32/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// A fresh folder on disk, named both ways.
+class KernelFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vost-files-XXXXXX";
+    m_Linux = mkdtemp(pattern);
+    m_Windows = "Z:" + m_Linux;
+    for (char& c : m_Windows)
+      if (c == '/') c = '\\';
+  }
+  void TearDown() override { std::system(("rm -rf '" + m_Linux + "'").c_str()); }
+
+  std::string Win(const std::string& name) const { return m_Windows + "\\" + name; }
+  void Touch(const std::string& linuxName, const std::string& text = "x") const {
+    std::ofstream(m_Linux + "/" + linuxName) << text;
+  }
+  std::vector<std::string> Find(const std::string& pattern) const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(Win(pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(data.cFileName);
+    while (FindNextFileA(find, &data));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    FindClose(find);
+    return names;
+  }
+
+  std::string m_Linux;
+  std::string m_Windows;
+};
+
+TEST_F(KernelFiles, WriteReadSeekAndSize) {
+  HANDLE file = CreateFileA(Win("data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(file, "hello world", 11, &done, nullptr));
+  EXPECT_EQ(done, 11u);
+  EXPECT_EQ(GetFileSize(file, nullptr), 11u);
+  EXPECT_EQ(SetFilePointer(file, 6, nullptr, FILE_BEGIN), 6u);
+  char text[16] = {};
+  ASSERT_TRUE(ReadFile(file, text, sizeof text, &done, nullptr));
+  EXPECT_EQ(done, 5u);
+  EXPECT_STREQ(text, "world");
+  EXPECT_EQ(SetFilePointer(file, -5, nullptr, FILE_END), 6u);
+  EXPECT_EQ(SetFilePointer(file, -10, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+  ASSERT_TRUE(ReadFile(file, text, 0, &done, nullptr));  // at the end: success, nothing read
+  EXPECT_EQ(done, 0u);
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(KernelFiles, DispositionsAndTheirErrors) {
+  struct Case {
+    DWORD disposition;
+    bool existsBefore;
+    bool opens;
+    DWORD error;
+  } cases[] = {
+      {CREATE_NEW, false, true, ERROR_SUCCESS},        {CREATE_NEW, true, false, ERROR_FILE_EXISTS},
+      {CREATE_ALWAYS, false, true, ERROR_SUCCESS},     {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND}, {OPEN_EXISTING, true, true, ERROR_SUCCESS},
+      {OPEN_ALWAYS, false, true, ERROR_SUCCESS},       {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(Win("f.txt").c_str());  // whatever case the last case created
+    if (c.existsBefore) Touch("f.txt");
+    HANDLE file = CreateFileA(Win("F.TXT").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+    EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.disposition << " " << c.existsBefore;
+    EXPECT_EQ(GetLastError(), c.error) << c.disposition << " " << c.existsBefore;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  // A missing folder on the way is a path error; a folder is not a file.
+  EXPECT_EQ(CreateFileA(Win("none\\f.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(CreateFileA(m_Windows.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(CreateFileA("C:\\windows\\x.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(KernelFiles, ComponentsMatchWithoutCaseAndBothSeparators) {
+  mkdir((m_Linux + "/Data").c_str(), 0755);
+  mkdir((m_Linux + "/Data/Sub").c_str(), 0755);
+  Touch("Data/Sub/Init.INI", "abc");
+  for (const char* name : {"data\\sub\\init.ini", "DATA/SUB/INIT.INI", "Data\\Sub/Init.INI", "data\\.\\x\\..\\sub\\init.ini"}) {
+    HANDLE file = CreateFileA(Win(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    EXPECT_EQ(GetFileSize(file, nullptr), 3u);
+    CloseHandle(file);
+  }
+  // A name created after the folder was listed is found too, in any case.
+  Touch("Data/Sub/Later.txt");
+  EXPECT_NE(GetFileAttributesA(Win("data\\sub\\LATER.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(Win("data\\sub\\missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesA(Win("data\\nope\\missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesA(Win("DATA").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(KernelFiles, ShiftJisNamesAreUtf8OnDisk) {
+  // "表示.txt": the first character's second byte is 0x5C, the path separator's value.
+  const std::string sjis = "\x95\x5C\x8E\xA6.txt";
+  HANDLE file = CreateFileA(Win(sjis).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  struct stat info;
+  EXPECT_EQ(stat((m_Linux + "/\xE8\xA1\xA8\xE7\xA4\xBA.txt").c_str(), &info), 0);
+  EXPECT_EQ(Find("*.txt"), std::vector<std::string>{sjis});
+  ASSERT_TRUE(CreateDirectoryA(Win("\x83\x5C\x83\x74\x83\x67").c_str(), nullptr));  // "ソフト", 0x5C again
+  EXPECT_EQ(GetFileAttributesA(Win("\x83\x5C\x83\x74\x83\x67").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST_F(KernelFiles, FindUsesWindowsWildcardsInAStableOrder) {
+  for (const char* name : {"b.TXT", "a.txt", "C.bmp", "readme", "x.tar.gz"}) Touch(name);
+  mkdir((m_Linux + "/dir").c_str(), 0755);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Find("*.*"), (Names{".", "..", "a.txt", "b.TXT", "C.bmp", "dir", "readme", "x.tar.gz"}));
+  EXPECT_EQ(Find("*.txt"), (Names{"a.txt", "b.TXT"}));
+  EXPECT_EQ(Find("?.*"), (Names{"..", "a.txt", "b.TXT", "C.bmp", "x.tar.gz"}));
+  EXPECT_EQ(Find("*.gz"), (Names{"x.tar.gz"}));
+  EXPECT_EQ(Find("*."), (Names{".", "..", "dir", "readme"}));
+  EXPECT_EQ(Find("README"), (Names{"readme"}));
+  EXPECT_TRUE(Find("*.wav").empty());
+  WIN32_FIND_DATAA data;
+  EXPECT_EQ(FindFirstFileA(Win("nowhere\\*.*").c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(KernelFiles, FoldersMovesCopiesAndDeletes) {
+  EXPECT_TRUE(CreateDirectoryA(Win("dir").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryA(Win("DIR").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreateDirectoryA(Win("a\\b").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  Touch("one.txt", "1");
+  Touch("two.txt", "22");
+  EXPECT_FALSE(MoveFileA(Win("one.txt").c_str(), Win("TWO.txt").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(MoveFileExA(Win("one.txt").c_str(), Win("TWO.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+  std::ifstream moved(m_Linux + "/two.txt");
+  std::string text;
+  moved >> text;
+  EXPECT_EQ(text, "1");
+  EXPECT_TRUE(MoveFileA(Win("two.txt").c_str(), Win("Two.txt").c_str()));  // a new case of one name
+  EXPECT_EQ(Find("two.txt"), std::vector<std::string>{"Two.txt"});
+
+  EXPECT_TRUE(CopyFileA(Win("two.txt").c_str(), Win("dir\\copy.txt").c_str(), TRUE));
+  EXPECT_FALSE(CopyFileA(Win("two.txt").c_str(), Win("dir\\copy.txt").c_str(), TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_TRUE(CopyFileA(Win("two.txt").c_str(), Win("dir\\copy.txt").c_str(), FALSE));
+
+  EXPECT_TRUE(SetFileAttributesA(Win("dir\\copy.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA(Win("dir\\copy.txt").c_str()), FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(SetFileAttributesA(Win("dir\\copy.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA(Win("dir\\copy.txt").c_str()), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_FALSE(DeleteFileA(Win("dir").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(RemoveDirectoryA(Win("dir").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+  EXPECT_TRUE(DeleteFileA(Win("DIR\\COPY.TXT").c_str()));
+  EXPECT_TRUE(RemoveDirectoryA(Win("dir").c_str()));
+  EXPECT_FALSE(DeleteFileA(Win("dir\\copy.txt").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(KernelFiles, FullPathsAndTheCurrentFolder) {
+  char saved[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, saved), 0u);
+  mkdir((m_Linux + "/Game").c_str(), 0755);
+  ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
+  char buffer[MAX_PATH];
+  LPSTR name = nullptr;
+  struct Case {
+    const char* path;
+    std::string full;
+  } cases[] = {
+      {"cfg\\init.ini", Win("game\\cfg\\init.ini")},
+      {"cfg/../save/", Win("game\\save\\")},
+      {"..\\other", Win("other")},
+      {"\\tmp\\x", "Z:\\tmp\\x"},
+      {"c:/a//b", "C:\\a\\b"},
+      {"Z:..\\up", Win("up")},
+  };
+  for (const Case& c : cases) {
+    DWORD length = GetFullPathNameA(c.path, MAX_PATH, buffer, &name);
+    EXPECT_EQ(std::string(buffer), c.full) << c.path;
+    EXPECT_EQ(length, c.full.size());
+  }
+  GetFullPathNameA("cfg\\init.ini", MAX_PATH, buffer, &name);
+  EXPECT_STREQ(name, "init.ini");
+  EXPECT_EQ(GetFullPathNameA("cfg\\init.ini", 4, buffer, &name), Win("game\\cfg\\init.ini").size() + 1);  // too small
+  EXPECT_FALSE(SetCurrentDirectoryA("missing-folder"));
+  ASSERT_TRUE(SetCurrentDirectoryA(saved));
+}
+
+TEST(KernelModule, ExecutableAndCommandLineAsWindowsSees_Them) {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  ASSERT_GT(length, 3u);
+  EXPECT_EQ(std::string(path, 3), "Z:\\");
+  EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+  char small[4];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(std::string(GetCommandLineA()).find(path), 0u);
+  EXPECT_EQ(GetDriveTypeA("Z:\\"), DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
+  ULARGE_INTEGER free{}, total{};
+  EXPECT_TRUE(GetDiskFreeSpaceExA("Z:\\tmp", &free, &total, nullptr));
+  EXPECT_GT(total.QuadPart, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "platform/win32/Windows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Probe {
+  std::atomic<int> runs{0};
+  DWORD id = 0;
+  int priority = 0;
+  HANDLE event = nullptr;
+};
+
+unsigned WINAPI RecordAndWait(void* argument) {
+  auto* probe = static_cast<Probe*>(argument);
+  probe->id = GetCurrentThreadId();
+  probe->priority = GetThreadPriority(GetCurrentThread());
+  ++probe->runs;
+  if (probe->event) WaitForSingleObject(probe->event, INFINITE);
+  return 7;
+}
+
+unsigned WINAPI EndEarly(void*) {
+  _endthreadex(42);
+}
+
+TEST(KernelThreads, SuspendedStartTakesItsPriorityBeforeRunning) {
+  Probe probe;
+  unsigned id = 0;
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0x100000, RecordAndWait, &probe, CREATE_SUSPENDED, &id));
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(probe.runs, 0);
+  EXPECT_EQ(SuspendThread(thread), 1u);  // not started yet: counts
+  EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST));
+  EXPECT_EQ(ResumeThread(thread), 2u);
+  EXPECT_EQ(ResumeThread(thread), 1u);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(probe.runs, 1);
+  EXPECT_EQ(probe.id, id);
+  EXPECT_NE(probe.id, GetCurrentThreadId());
+  EXPECT_EQ(probe.priority, THREAD_PRIORITY_HIGHEST);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(ResumeThread(thread), 0u);
+  CloseHandle(thread);
+}
+
+TEST(KernelThreads, RunningThreadCannotBeSuspendedAndEndthreadexSetsTheCode) {
+  Probe probe;
+  probe.event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, RecordAndWait, &probe, 0, nullptr));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  while (probe.runs == 0) Sleep(1);
+  EXPECT_EQ(SuspendThread(thread), DWORD(-1));
+  SetEvent(probe.event);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  CloseHandle(probe.event);
+
+  HANDLE early = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, EndEarly, nullptr, 0, nullptr));
+  ASSERT_EQ(WaitForSingleObject(early, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(early, &code));
+  EXPECT_EQ(code, 42u);
+  CloseHandle(early);
+}
+
+TEST(KernelSync, AutoAndManualEvents) {
+  HANDLE autoReset = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+  HANDLE manual = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_TIMEOUT);  // consumed
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  SetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);  // stays set
+  HANDLE both[] = {autoReset, manual};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT);
+  SetEvent(autoReset);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_TIMEOUT);
+  ResetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  // A named event is one object for every handle of the name.
+  HANDLE a = CreateEventA(nullptr, TRUE, FALSE, "KernelSync.named");
+  HANDLE b = CreateEventA(nullptr, TRUE, FALSE, "KernelSync.named");
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  SetEvent(a);
+  EXPECT_EQ(WaitForSingleObject(b, 0), WAIT_OBJECT_0);
+  for (HANDLE h : {autoReset, manual, a, b}) CloseHandle(h);
+}
+
+unsigned WINAPI TakeMutexBriefly(void* argument) {
+  HANDLE mutex = static_cast<HANDLE>(argument);
+  DWORD result = WaitForSingleObject(mutex, 0);
+  if (result == WAIT_OBJECT_0) ReleaseMutex(mutex);
+  return result;
+}
+
+DWORD RunOnThread(unsigned(WINAPI* routine)(void*), void* argument) {
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, routine, argument, 0, nullptr));
+  WaitForSingleObject(thread, INFINITE);
+  DWORD code = 0;
+  GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  return code;
+}
+
+TEST(KernelSync, MutexesAreReentrantForTheirOwnerOnly) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // owner again
+  EXPECT_EQ(RunOnThread(TakeMutexBriefly, mutex), WAIT_TIMEOUT);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(RunOnThread(TakeMutexBriefly, mutex), WAIT_TIMEOUT);  // still held once
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+  EXPECT_EQ(RunOnThread(TakeMutexBriefly, mutex), WAIT_OBJECT_0);
+  CloseHandle(mutex);
+}
+
+TEST(KernelSync, CriticalSectionsAndInterlocked) {
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  EnterCriticalSection(&section);
+  EXPECT_TRUE(TryEnterCriticalSection(&section));
+  LeaveCriticalSection(&section);
+  LeaveCriticalSection(&section);
+  DeleteCriticalSection(&section);
+  volatile LONG value = 5;
+  EXPECT_EQ(InterlockedIncrement(&value), 6);
+  EXPECT_EQ(InterlockedDecrement(&value), 5);
+  EXPECT_EQ(InterlockedExchange(&value, 9), 5);
+  EXPECT_EQ(InterlockedCompareExchange(&value, 1, 8), 9);
+  EXPECT_EQ(InterlockedCompareExchange(&value, 1, 9), 9);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(InterlockedExchangeAdd(&value, 10), 1);
+  EXPECT_EQ(value, 11);
+}
+
+TEST(KernelClock, DrivenClockMovesOnlyByHandAndBySleep) {
+  VostDriveClock(1000);
+  EXPECT_EQ(timeGetTime(), 1000u);
+  EXPECT_EQ(GetTickCount(), 1000u);
+  Sleep(16);
+  EXPECT_EQ(timeGetTime(), 1016u);
+  VostAdvanceClock(4);
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  EXPECT_EQ(count.QuadPart * 1000 / frequency.QuadPart, 1020);
+  // A timed wait ends when the driven clock passes its deadline, not before.
+  HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  struct Waiter {
+    HANDLE event;
+    std::atomic<DWORD> result{0xFFFF};
+  } waiter{never};
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void* p) -> unsigned {
+    auto* w = static_cast<Waiter*>(p);
+    w->result = WaitForSingleObject(w->event, 50);
+    return 0;
+  }, &waiter, 0, nullptr));
+  ASSERT_TRUE(VostWaitForClockSleepers(1, 5000));
+  VostAdvanceClock(49);
+  ASSERT_TRUE(VostWaitForClockSleepers(1, 5000));
+  EXPECT_EQ(waiter.result, 0xFFFFu);
+  VostAdvanceClock(1);
+  WaitForSingleObject(thread, INFINITE);
+  EXPECT_EQ(waiter.result, WAIT_TIMEOUT);
+  CloseHandle(thread);
+  CloseHandle(never);
+  VostReleaseClock();
+  EXPECT_FALSE(VostIsClockDriven());
+}
+
+TEST(KernelClock, TimerPeriodsAndLocalTime) {
+  TIMECAPS caps;
+  ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
+  EXPECT_EQ(caps.wPeriodMin, 1u);
+  int active = VostTimerPeriodsActive();
+  EXPECT_EQ(timeBeginPeriod(caps.wPeriodMin), TIMERR_NOERROR);
+  EXPECT_EQ(VostTimerPeriodsActive(), active + 1);
+  EXPECT_EQ(timeEndPeriod(caps.wPeriodMin), TIMERR_NOERROR);
+  EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  EXPECT_GE(now.wYear, 2024);
+  EXPECT_GE(now.wMonth, 1);
+  EXPECT_LE(now.wMonth, 12);
+}
+
+TEST(KernelSystem, FixedVersionCpuOverrideComCountAndCodePage) {
+  OSVERSIONINFOEXA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  ASSERT_TRUE(GetVersionExA(&info));
+  EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  EXPECT_GE(info.dwMajorVersion, 10u);
+  EXPECT_LT(GetVersion(), 0x80000000u);
+  OSVERSIONINFOA wrong{};
+  wrong.dwOSVersionInfoSize = 12;
+  EXPECT_FALSE(GetVersionExA(&wrong));
+
+  DWORD real[4], forced[4] = {1, 0, 0, 0}, seen[4];
+  VostCpuid(1, real);
+  VostOverrideCpuid(1, forced);
+  VostCpuid(1, seen);
+  EXPECT_EQ(seen[3], 0u);
+  VostClearCpuidOverrides();
+  VostCpuid(1, seen);
+  EXPECT_EQ(seen[3], real[3]);
+
+  EXPECT_EQ(CoInitialize(nullptr), S_OK);
+  EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+  EXPECT_EQ(VostComInitializeCount(), 2);
+  CoUninitialize();
+  CoUninitialize();
+  EXPECT_EQ(VostComInitializeCount(), 0);
+
+  const char sjis[] = "\x95\x5C\x8E\xA6";  // 表示
+  WCHAR wide[8];
+  ASSERT_EQ(MultiByteToWideChar(932, 0, sjis, -1, wide, 8), 3);
+  EXPECT_EQ(wide[0], WCHAR(0x8868));
+  EXPECT_EQ(wide[1], WCHAR(0x793A));
+  EXPECT_EQ(MultiByteToWideChar(932, 0, sjis, -1, nullptr, 0), 3);
+  EXPECT_EQ(MultiByteToWideChar(932, 0, sjis, -1, wide, 2), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  char back[8];
+  ASSERT_EQ(WideCharToMultiByte(932, 0, wide, -1, back, 8, nullptr, nullptr), 5);
+  EXPECT_STREQ(back, sjis);
+  const WCHAR foreign[] = {L'a', WCHAR(0x1F600), 0};
+  BOOL usedDefault = FALSE;
+  ASSERT_EQ(WideCharToMultiByte(932, 0, foreign, -1, back, 8, nullptr, &usedDefault), 3);
+  EXPECT_STREQ(back, "a?");
+  EXPECT_TRUE(usedDefault);
+}
+
+TEST(KernelShell, AppDataFollowsXdgDataHome) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/tmp/vost-xdg", 1);
+  LPMALLOC allocator = nullptr;
+  ASSERT_EQ(SHGetMalloc(&allocator), S_OK);
+  LPITEMIDLIST list = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list), S_OK);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(list, path));
+  EXPECT_STREQ(path, "Z:\\tmp\\vost-xdg");
+  allocator->Free(list);
+  allocator->Release();
+  unsetenv("XDG_DATA_HOME");
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list), S_OK);
+  SHGetPathFromIDListA(list, path);
+  EXPECT_EQ(std::string(path).find(".local\\share"), std::string(path).size() - 12);
+  allocator->Free(list);
+  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+}  // namespace

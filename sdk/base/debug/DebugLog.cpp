@@ -1,0 +1,34 @@
+#include "sdk/base/debug/DebugLog.h"
+
+#include "sdk/base/debug/DebugWindow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void Log(const char* format, va_list arguments) {
+  char line[2048];
+  std::vsnprintf(line, sizeof line, format, arguments);
+  size_t length = std::strlen(line);
+  if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
+  VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance()->Output(line);
+}
+
+}  // namespace
+
+void DebugLog(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Log(format, arguments);
+  va_end(arguments);
+}
+
+void DebugTrace(const char* format, ...) {
+  if (!VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance()->IsEnabled()) return;
+  va_list arguments;
+  va_start(arguments, format);
+  Log(format, arguments);
+  va_end(arguments);
+}

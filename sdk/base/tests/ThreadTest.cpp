@@ -1,0 +1,153 @@
+#include "sdk/base/thread/Thread.h"
+#include "sdk/base/thread/ThreadManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+using namespace VostGameSDK4th::Base::Thread;
+using namespace VostGameSDK4th::Base::Template;
+
+namespace {
+
+// Polls its running flag in 1 ms sleeps, as every framework routine does.
+class Worker : public CThread {
+ public:
+  ~Worker() override {
+    RequestStop();
+    Stop();
+  }
+  void ThreadProc() override {
+    registeredAtStart = CThreadManager::GetInstance()->CountOf(this);
+    priorityAtStart = GetThreadPriority(GetCurrentThread());
+    if (stopSelf) Stop();
+    while (IsRunning()) Sleep(1);
+    ++runs;
+  }
+  std::atomic<int> registeredAtStart{-1};
+  std::atomic<int> priorityAtStart{-99};
+  std::atomic<int> runs{0};
+  bool stopSelf = false;
+};
+
+TEST(Thread, StartReturnsRegisteredAndAtItsPriority) {
+  Worker worker;
+  EXPECT_EQ(worker.GetThreadId(), 0xFFFFFFFFu);
+  ASSERT_TRUE(worker.Start(THREAD_PRIORITY_HIGHEST));
+  EXPECT_EQ(CThreadManager::GetInstance()->CountOf(&worker), 1);
+  EXPECT_NE(worker.GetThreadId(), 0xFFFFFFFFu);
+  EXPECT_TRUE(worker.IsRunning());
+  worker.Stop();
+  EXPECT_EQ(worker.registeredAtStart, 1);
+  EXPECT_EQ(worker.priorityAtStart, THREAD_PRIORITY_HIGHEST);
+  EXPECT_EQ(CThreadManager::GetInstance()->CountOf(&worker), 0);
+  EXPECT_EQ(worker.GetThreadId(), 0xFFFFFFFFu);
+  EXPECT_EQ(worker.GetPriority(), 0);  // no handle any more
+  EXPECT_FALSE(worker.SetPriority(1));
+  // One object runs again after a join.
+  ASSERT_TRUE(worker.Start(0));
+  worker.Stop();
+  EXPECT_EQ(worker.runs, 2);
+}
+
+TEST(Thread, SleepOnlyWaitsOnItsOwnThreadAndNotAfterAStopRequest) {
+  Worker worker;
+  VostDriveClock(1000);
+  worker.Sleep(100000);  // another thread: at once
+  VostReleaseClock();
+  worker.RequestStop();
+  ASSERT_TRUE(worker.Start(0));
+  worker.Stop();
+}
+
+TEST(Thread, StopFromItsOwnRoutineOnlyRequests) {
+  Worker worker;
+  worker.stopSelf = true;
+  ASSERT_TRUE(worker.Start(0));
+  while (worker.runs == 0) ::Sleep(1);
+  EXPECT_NE(worker.GetThreadId(), 0xFFFFFFFFu);  // still held
+  worker.Stop();
+  EXPECT_EQ(worker.GetThreadId(), 0xFFFFFFFFu);
+}
+
+class Counting : public function_callback {
+ public:
+  explicit Counting(int* deletions) : m_Deletions(deletions) {}
+  ~Counting() override { ++*m_Deletions; }
+  void Call() override { ++calls; }
+  int calls = 0;
+
+ private:
+  int* m_Deletions;
+};
+
+TEST(Thread, BoundCallbackRunsInPlaceOfThreadProc) {
+  int deletions = 0;
+  Worker worker;
+  auto* callback = new Counting(&deletions);
+  ASSERT_TRUE(worker.StartCallback(callback, 0));
+  worker.Stop();
+  EXPECT_EQ(callback->calls, 1);
+  EXPECT_EQ(worker.runs, 0);
+  worker.SetCallback(new Counting(&deletions));
+  EXPECT_EQ(deletions, 1);
+}
+
+TEST(FunctionCallback, CopiesShareOneCallbackDeletedOnce) {
+  int deletions = 0;
+  {
+    function_callback_obj<void> first(new Counting(&deletions));
+    function_callback_obj<void> second(first), third;
+    third = second;
+    function_callback_obj<void> fourth = third;
+    fourth.Call();
+    EXPECT_EQ(static_cast<Counting*>(first.Get())->calls, 1);
+  }
+  EXPECT_EQ(deletions, 1);
+
+  struct Target {
+    void Hit() { ++hits; }
+    int hits = 0;
+  } a, b;
+  function_callback_vm0<Target> bound(&a, &Target::Hit);
+  bound.Call();
+  bound.inner_bind(&b);
+  bound.Call();
+  EXPECT_EQ(a.hits, 1);
+  EXPECT_EQ(b.hits, 1);
+}
+
+TEST(ThreadManager, RemoveTakesOneEntryAndWaitAllReturnsWhenEmpty) {
+  CThreadManager manager;
+  Worker fake;
+  manager.WaitAll();
+  manager.Add(&fake);
+  manager.Add(&fake);
+  manager.Remove(&fake);
+  EXPECT_EQ(manager.CountOf(&fake), 1);
+  manager.Remove(&fake);
+  manager.WaitAll();
+}
+
+// Run in a child process: StopAll acts once per process.
+void StopAllTwice() {
+  CThreadManager* manager = CThreadManager::GetInstance();
+  Worker first;
+  Worker second;
+  first.Start(0);
+  second.Start(0);
+  bool acted = manager->StopAll();
+  bool stopped = !first.IsRunning() && !second.IsRunning();
+  first.Stop();
+  second.Stop();
+  bool actedAgain = manager->StopAll();
+  std::exit(acted && stopped && !actedAgain ? 0 : 1);
+}
+
+TEST(ThreadManagerDeathTest, StopAllStopsOthersOnceAndLetsTheLastCallerRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StopAllTwice(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

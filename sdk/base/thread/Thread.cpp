@@ -1,0 +1,109 @@
+#include "sdk/base/thread/Thread.h"
+
+#include "sdk/base/thread/ThreadManager.h"
+
+namespace VostGameSDK4th::Base::Thread {
+namespace {
+constexpr unsigned kStackSize = 0x100000;
+constexpr unsigned kNoThread = 0xFFFFFFFF;
+}  // namespace
+
+CThread::CThread() : m_Thread(nullptr), m_ThreadId(kNoThread), m_Running(false) {}
+
+CThread::~CThread() = default;
+
+bool CThread::Start(int priority) {
+  CCriticalLock lock(&m_Lock);
+  Stop();
+  m_StartEvent.Reset();
+  m_StopEvent.Reset();
+  m_Running = true;
+  const unsigned flags = priority == 0 ? 0 : CREATE_SUSPENDED;
+  m_Thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, kStackSize, _ThreadEntry, this, flags, &m_ThreadId));
+  if (!m_Thread) {
+    m_ThreadId = 0;
+    return false;
+  }
+  if (priority != 0) {
+    SetPriority(priority);
+    Resume();
+  }
+  m_StartEvent.Wait(INFINITE);
+  return true;
+}
+
+unsigned WINAPI CThread::_ThreadEntry(void* argument) {
+  auto* thread = static_cast<CThread*>(argument);
+  CThreadManager::GetInstance()->Add(thread);
+  thread->m_StartEvent.Set();
+  if (thread->m_Callback.Get()) {
+    thread->m_Callback.Call();
+  } else {
+    thread->ThreadProc();
+  }
+  thread->RequestStop();
+  CThreadManager::GetInstance()->Remove(thread);
+  _endthreadex(0);
+}
+
+void CThread::Stop() {
+  CCriticalLock lock(&m_Lock);
+  RequestStop();
+  if (!m_Thread || GetCurrentThreadId() == m_ThreadId) return;
+  HANDLE thread = m_Thread;
+  m_Thread = nullptr;
+  m_ThreadId = kNoThread;
+  lock.Leave();  // the ending thread may still call into this object
+  WaitForSingleObject(thread, INFINITE);
+  lock.Enter();
+  CloseHandle(thread);
+}
+
+void CThread::RequestStop() {
+  m_Running = false;
+  m_StopEvent.Set();
+  OnStopRequest();
+}
+
+DWORD CThread::Suspend() {
+  CCriticalLock lock(&m_Lock);
+  return m_Thread ? SuspendThread(m_Thread) : 0;
+}
+
+DWORD CThread::Resume() {
+  CCriticalLock lock(&m_Lock);
+  return m_Thread ? ResumeThread(m_Thread) : 0;
+}
+
+bool CThread::IsRunning() { return m_Running; }
+
+int CThread::GetPriority() {
+  CCriticalLock lock(&m_Lock);
+  return m_Thread ? GetThreadPriority(m_Thread) : 0;
+}
+
+bool CThread::SetPriority(int priority) {
+  CCriticalLock lock(&m_Lock);
+  return m_Thread && SetThreadPriority(m_Thread, priority);
+}
+
+DWORD CThread::GetThreadId() { return m_ThreadId; }
+
+void CThread::Sleep(DWORD milliseconds) {
+  if (milliseconds != 0 && GetCurrentThreadId() == m_ThreadId) m_StopEvent.Wait(milliseconds);
+}
+
+void CThread::OnStopRequest() {}
+
+bool CThread::StartCallback(Template::function_callback* callback, int priority) {
+  CCriticalLock lock(&m_Lock);
+  m_Callback.Replace(callback);
+  return Start(priority);
+}
+
+void CThread::SetCallback(Template::function_callback* callback) {
+  CCriticalLock lock(&m_Lock);
+  m_Callback.Replace(callback);
+}
+
+}  // namespace VostGameSDK4th::Base::Thread

@@ -1,0 +1,161 @@
+#include "sdk/base/util/PathUtil.h"
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/util/TextScan.h"
+
+#include <cctype>
+#include <vector>
+
+namespace {
+
+// The parts of a path as the C runtime's _splitpath gives them (extension with its dot).
+struct PathParts {
+  std::string drive, folder, name, extension;
+};
+
+PathParts SplitPath(const std::string& path) {
+  PathParts parts;
+  size_t start = 0;
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive = path.substr(0, 2);
+    start = 2;
+  }
+  size_t nameStart = start, dot = std::string::npos;
+  for (size_t i = start; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      nameStart = i + 1;
+      dot = std::string::npos;
+    } else if (c == '.') {
+      dot = i;
+    }
+  }
+  parts.folder = path.substr(start, nameStart - start);
+  if (dot == std::string::npos) dot = path.size();
+  parts.name = path.substr(nameStart, dot - nameStart);
+  parts.extension = path.substr(dot);
+  return parts;
+}
+
+// Indexes of the single-byte backslashes outside the leading run of backslashes (which ends at
+// the first single-byte character that is not a backslash).
+std::vector<size_t> BackslashesAfterLeadingRun(const std::string& path) {
+  std::vector<size_t> found;
+  bool leadingEnded = false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+    } else if (c != '\\') {
+      leadingEnded = true;
+    } else if (leadingEnded) {
+      found.push_back(i);
+    }
+  }
+  return found;
+}
+
+bool CreateOneDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void CreateAncestors(const std::string& path) {
+  std::string parent = GetParentDirectory(path);
+  if (parent == path) return;
+  CreateAncestors(parent);
+  CreateOneDirectory(parent);
+}
+
+}  // namespace
+
+std::string ToLowerPath(const std::string& path) {
+  return MapSingleBytes(path, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+}
+
+std::string ToUpperPath(const std::string& path) {
+  return MapSingleBytes(path, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+}
+
+std::string ToBackslashPath(const std::string& path) {
+  return MapSingleBytes(path, [](char c) { return c == '/' ? '\\' : c; });
+}
+
+std::string ToSlashPath(const std::string& path) {
+  return MapSingleBytes(path, [](char c) { return c == '\\' ? '/' : c; });
+}
+
+std::string CollapseBackslashes(const std::string& path) {
+  return EraseAndPassOver(path, [](const std::string& s, size_t i, bool previousBackslash) {
+    return s[i] == '\\' && previousBackslash && i >= 2;
+  });
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  if (path.size() < 2) return false;
+  if (path[0] == '\\' && path[1] == '\\') return true;
+  return path.find(':') != std::string::npos;  // a colon is never a second byte
+}
+
+std::string GetFullPath(const std::string& path) {
+  if (path.empty()) return path;
+  if (IsAbsolutePath(path)) return CollapseBackslashes(ToBackslashPath(path));
+  char buffer[MAX_PATH];
+  DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
+  return (length == 0 || length >= MAX_PATH) ? std::string() : std::string(buffer, length);
+}
+
+std::string GetModulePath() {
+  char buffer[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  return GetFullPath(std::string(buffer, length < MAX_PATH ? length : 0));
+}
+
+std::string GetModuleDirectory() {
+  PathParts parts = SplitPath(GetModulePath());
+  std::string folder = parts.drive + parts.folder;
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+std::string GetSpecialFolderPath() {
+  LPMALLOC allocator = nullptr;
+  if (FAILED(SHGetMalloc(&allocator))) return {};
+  std::string path;
+  LPITEMIDLIST list = nullptr;
+  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list))) {
+    char buffer[MAX_PATH];
+    if (SHGetPathFromIDListA(list, buffer)) path = buffer;
+    allocator->Free(list);
+  }
+  allocator->Release();
+  return path;
+}
+
+std::string GetParentDirectory(const std::string& path) {
+  std::string converted = CollapseBackslashes(ToBackslashPath(path));
+  std::vector<size_t> cuts = BackslashesAfterLeadingRun(converted);
+  while (!cuts.empty() && cuts.back() + 1 == converted.size()) cuts.pop_back();
+  return cuts.empty() ? converted : converted.substr(0, cuts.back());
+}
+
+void SplitExtension(const std::string& path, std::string& name, std::string& extension) {
+  PathParts parts = SplitPath(path);
+  name = parts.name;
+  extension = parts.extension.empty() ? std::string() : parts.extension.substr(1);
+}
+
+void SplitDirectoryAndName(const std::string& path, std::string& folder, std::string& name) {
+  PathParts parts = SplitPath(path);
+  folder = parts.drive + parts.folder;
+  std::vector<size_t> cuts = BackslashesAfterLeadingRun(folder);
+  if (!cuts.empty() && cuts.back() + 1 == folder.size()) folder.pop_back();
+  name = parts.name + parts.extension;
+}
+
+bool CreateDirectoryRecursive(const std::string& path) {
+  CreateAncestors(path);
+  return CreateOneDirectory(path);
+}

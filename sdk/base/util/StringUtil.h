@@ -1,0 +1,26 @@
+// Numbers in text, formatted text, dates and small text helpers. Text is Shift-JIS: every
+// routine that scans characters passes over the second byte of a two-byte character.
+#pragma once
+
+#include "platform/win32/Windows.h"
+
+#include <string>
+
+// True for a byte that begins a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
+inline bool IsShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+int StringToInt(const std::string& text);
+float StringToFloat(const std::string& text);
+std::string IntToString(int value);
+// printf-style formatting; one trailing line feed is removed.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Local date and time now; false (outputs untouched) when the local time is not available.
+bool GetToday(int& year, int& month, int& day, int& hour, int& minute, int& second);
+// Removes single-byte CRs; the character moving into a removed one's place is passed over.
+std::string RemoveCarriageReturns(const std::string& text);
+// A code for the Windows version (8 or above: 2000 or later; 7 or above: the NT family).
+int GetOSVersionCode(int& servicePackMajor);
+// Opens a document or web page with the shell; true when the shell accepted it.
+bool ShellExecuteOpen(const std::string& verb, const std::string& target);
+// left <= x < right and top <= y < bottom.
+bool IsPointInRect(const RECT& rect, const POINT& point);
