@@ -1,0 +1,120 @@
+// Megapixels per second of the software fill, copy and blend kernels beside memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "sdk/base/math/BlendTables.h"
+#include "sdk/graphics2d/kernels/BlendBltBits.h"
+#include "sdk/graphics2d/kernels/BltBits.h"
+#include "sdk/graphics2d/kernels/FillRectBits.h"
+
+namespace G = VostGameSDK4th::Base::Graphics::Graphics2D;
+
+namespace {
+
+enum : int { R5G6B5 = 23, A8R8G8B8 = 21, X8R8G8B8 = 22 };
+
+int BytesPerPixel(int format) { return format == R5G6B5 ? 2 : 4; }
+
+struct Frame {
+  int width, height, format;
+  std::vector<uint8_t> pixels, alpha;
+  Frame(int w, int h, int f) : width(w), height(h), format(f), pixels(size_t(w) * h * BytesPerPixel(f)), alpha(size_t(w) * h) {
+    std::mt19937 random(5);
+    for (auto& b : pixels) b = uint8_t(random());
+    for (auto& b : alpha) b = uint8_t(random());
+  }
+  int Pitch() const { return width * BytesPerPixel(format); }
+  RECT Rect() const { return {0, 0, width, height}; }
+};
+
+void Report(benchmark::State& state, const Frame& f) {
+  state.SetItemsProcessed(state.iterations() * int64_t(f.width) * f.height);
+  state.SetBytesProcessed(state.iterations() * int64_t(f.pixels.size()));
+}
+
+void Memcpy(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst = src;
+  for (auto _ : state) {
+    std::memcpy(dst.pixels.data(), src.pixels.data(), src.pixels.size());
+    benchmark::ClobberMemory();
+  }
+  Report(state, src);
+}
+
+void Fill(benchmark::State& state) {
+  Frame dst(state.range(0), state.range(1), int(state.range(2)));
+  const DWORD color = 0x80402010;
+  const SIZE size{dst.width, dst.height};
+  for (auto _ : state) {
+    G::FillRectBits(dst.format, dst.pixels.data(), dst.Pitch(), nullptr, 0, &color, {0, 0}, dst.Rect(), dst.Rect(),
+                    size, size);
+    benchmark::ClobberMemory();
+  }
+  Report(state, dst);
+}
+
+void Copy(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
+  for (auto _ : state) {
+    G::BltBits(dst.pixels.data(), src.pixels.data(), dst.format, src.format, nullptr, nullptr, false, dst.Pitch(),
+               src.Pitch(), 0, 0, dst.width, dst.height, src.width, src.height, 0, 0, src.Rect(), dst.Rect());
+    benchmark::ClobberMemory();
+  }
+  Report(state, dst);
+}
+
+// Arguments: width, height, source format, destination format, mode (0..4).
+void Blend(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
+  const int mode = int(state.range(4));
+  const bool key = mode == 1, srcPlane = mode == 2 || mode == 4, dstPlane = mode >= 3;
+  for (auto _ : state) {
+    G::BlendBltBits(dst.format, src.format, dst.pixels.data(), src.pixels.data(),
+                    dstPlane ? dst.alpha.data() : nullptr, srcPlane ? src.alpha.data() : nullptr, key, 0xFF00FF00,
+                    dst.Pitch(), src.Pitch(), dst.width, src.width, 160, dst.width, dst.height, src.width,
+                    src.height, 0, 0, src.Rect(), dst.Rect());
+    benchmark::ClobberMemory();
+  }
+  Report(state, dst);
+}
+
+void Stretch(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst = src;
+  const SIZE size{dst.width, dst.height};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(G::StretchBltBits(dst.pixels.data(), dst.format, src.pixels.data(), src.format, size,
+                                               size, {0, 0, dst.width / 2, dst.height / 2}, src.Rect(), dst.Rect()));
+  }
+  Report(state, dst);
+}
+
+const std::vector<std::pair<int, int>> kSizes = {{800, 600}, {1280, 960}};
+
+void FrameArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : kSizes)
+    for (int f : {X8R8G8B8, R5G6B5}) b->Args({w, h, f});
+}
+void CopyArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : kSizes)
+    for (auto [s, d] : {std::pair{X8R8G8B8, X8R8G8B8}, {R5G6B5, R5G6B5}, {A8R8G8B8, R5G6B5}}) b->Args({w, h, s, d});
+}
+void BlendArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : kSizes)
+    for (auto [s, d] : {std::pair{A8R8G8B8, X8R8G8B8}, {X8R8G8B8, X8R8G8B8}, {R5G6B5, R5G6B5}, {A8R8G8B8, R5G6B5}})
+      for (int mode = 0; mode < 5; ++mode) b->Args({w, h, s, d, mode});
+}
+
+struct TablesAtStartUp {
+  TablesAtStartUp() { G::BuildBlendTables(); }
+} tablesAtStartUp;
+
+}  // namespace
+
+BENCHMARK(Memcpy)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
+BENCHMARK(Fill)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
+BENCHMARK(Copy)->Apply(CopyArgs)->ArgNames({"w", "h", "src", "dst"});
+BENCHMARK(Blend)->Apply(BlendArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
+BENCHMARK(Stretch)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});

@@ -1,0 +1,20 @@
+// Alpha test, blending with the source and destination factors and the blend operation,
+// and the colour write mask. BlendPixel is the reference; BlendSpan gives the same bits for
+// a run of pixels with SSE2.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8/DrawState.h"
+
+namespace vost::d3d8 {
+
+bool PassesAlphaTest(const DrawState& state, uint32_t alpha);
+
+// The value written to a pixel that held `destination`.
+uint32_t BlendPixel(const DrawState& state, uint32_t source, uint32_t destination);
+
+// Blends `count` source pixels into `destination` (no alpha test).
+void BlendSpan(const DrawState& state, const uint32_t* source, uint32_t* destination, int count);
+
+}  // namespace vost::d3d8

@@ -1,0 +1,61 @@
+// Draws and clears recorded for one render target, run when a result is needed: each worker
+// thread runs the whole list on its own horizontal band, so order (and blending) is kept
+// within every band.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d8/Rasterizer.h"
+
+namespace vost::d3d8 {
+
+class WorkerPool {
+ public:
+  explicit WorkerPool(unsigned threads);
+  ~WorkerPool();
+  unsigned Size() const { return unsigned(workers_.size()) + 1; }
+  // Runs job(0) .. job(count - 1) on the workers and the calling thread; returns when all are done.
+  void Run(int count, const std::function<void(int)>& job);
+
+ private:
+  void WorkerLoop();
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0, next_ = 0, running_ = 0;
+  unsigned long generation_ = 0;
+  bool stopping_ = false;
+};
+
+class CommandQueue {
+ public:
+  explicit CommandQueue(unsigned threads);
+  void AddDraw(DrawCommand command, std::vector<std::shared_ptr<void>> keepAlive);
+  void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
+  // Runs and forgets everything recorded.
+  void Flush();
+  bool Empty() const { return commands_.empty(); }
+
+ private:
+  struct Command {
+    DrawCommand draw;
+    TargetView clearTarget;
+    PixelRect clearRect;
+    uint32_t clearColor = 0;
+    bool isClear = false;
+  };
+  void RunBand(const PixelRect& band) const;
+  std::vector<Command> commands_;
+  std::vector<std::shared_ptr<void>> keepAlive_;
+  int targetHeight_ = 0, targetWidth_ = 0;
+  size_t pixelWork_ = 0;
+  WorkerPool pool_;
+};
+
+}  // namespace vost::d3d8

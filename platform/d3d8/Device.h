@@ -1,0 +1,149 @@
+// The software device: resources, states, drawing into memory and presentation.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/d3d8/CommandQueue.h"
+#include "platform/d3d8/ComObject.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/DeviceProfile.h"
+#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/Surface.h"
+#include "platform/d3d8/TestHooks.h"
+#include "platform/d3d8/VertexProcessor.h"
+
+namespace vost::d3d8 {
+
+class VertexBuffer;
+
+void FillCaps(const VostD3D8Profile& profile, D3DDEVTYPE type, D3DCAPS8* caps);
+
+class Device final : public ComObject<IDirect3DDevice8> {
+ public:
+  Device(IDirect3D8* direct3D, const VostD3D8Profile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
+         const D3DPRESENT_PARAMETERS& parameters);
+
+  HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
+  UINT STDMETHODCALLTYPE GetAvailableTextureMem() override;
+  HRESULT STDMETHODCALLTYPE ResourceManagerDiscardBytes(DWORD bytes) override;
+  HRESULT STDMETHODCALLTYPE GetDirect3D(IDirect3D8** direct3D) override;
+  HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* caps) override;
+  HRESULT STDMETHODCALLTYPE GetDisplayMode(D3DDISPLAYMODE* mode) override;
+  HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* parameters) override;
+  HRESULT STDMETHODCALLTYPE Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                                    const void* dirtyRegion) override;
+  HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** backBuffer) override;
+  HRESULT STDMETHODCALLTYPE CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                          D3DPOOL pool, IDirect3DTexture8** texture) override;
+  HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                               IDirect3DVertexBuffer8** buffer) override;
+  HRESULT STDMETHODCALLTYPE CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                               D3DMULTISAMPLE_TYPE multiSample, BOOL lockable,
+                                               IDirect3DSurface8** surface) override;
+  HRESULT STDMETHODCALLTYPE CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
+                                               IDirect3DSurface8** surface) override;
+  HRESULT STDMETHODCALLTYPE CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
+                                      IDirect3DSurface8* destination, const POINT* destPoints) override;
+  HRESULT STDMETHODCALLTYPE GetFrontBuffer(IDirect3DSurface8* destination) override;
+  HRESULT STDMETHODCALLTYPE SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8* depthStencil) override;
+  HRESULT STDMETHODCALLTYPE GetRenderTarget(IDirect3DSurface8** renderTarget) override;
+  HRESULT STDMETHODCALLTYPE BeginScene() override;
+  HRESULT STDMETHODCALLTYPE EndScene() override;
+  HRESULT STDMETHODCALLTYPE Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                                  DWORD stencil) override;
+  HRESULT STDMETHODCALLTYPE SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT STDMETHODCALLTYPE SetViewport(const D3DVIEWPORT8* viewport) override;
+  HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT8* viewport) override;
+  HRESULT STDMETHODCALLTYPE SetMaterial(const D3DMATERIAL8* material) override;
+  HRESULT STDMETHODCALLTYPE GetMaterial(D3DMATERIAL8* material) override;
+  HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT STDMETHODCALLTYPE GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) override;
+  HRESULT STDMETHODCALLTYPE SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
+  HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                            UINT stride) override;
+  HRESULT STDMETHODCALLTYPE CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle,
+                                               DWORD usage) override;
+  HRESULT STDMETHODCALLTYPE SetVertexShader(DWORD handle) override;
+  HRESULT STDMETHODCALLTYPE GetVertexShader(DWORD* handle) override;
+  HRESULT STDMETHODCALLTYPE DeleteVertexShader(DWORD handle) override;
+  HRESULT STDMETHODCALLTYPE SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) override;
+  HRESULT STDMETHODCALLTYPE SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) override;
+  HRESULT STDMETHODCALLTYPE CreatePixelShader(const DWORD* function, DWORD* handle) override;
+  HRESULT STDMETHODCALLTYPE SetPixelShader(DWORD handle) override;
+  HRESULT STDMETHODCALLTYPE GetPixelShader(DWORD* handle) override;
+  HRESULT STDMETHODCALLTYPE DeletePixelShader(DWORD handle) override;
+  HRESULT STDMETHODCALLTYPE SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) override;
+
+  // Runs every recorded draw; called before any result is read.
+  void Flush();
+  void CountResource(D3DPOOL pool, int delta);
+  void CountTextureMemory(int64_t delta);
+
+  void Lose(bool resettable);
+  void AllowReset();
+  void FailNextReset();
+  void StartRecording();
+  std::vector<VostD3D8Call> TakeRecording();
+
+ private:
+  enum class Loss { kNone, kLost, kNotReset };
+
+  ~Device() override;
+  HRESULT ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters);
+  void ResetStates();
+  void ReleaseBindings();
+  void SetTarget(Surface* target);
+  HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
+  std::shared_ptr<DrawState> MakeDrawState(int texCoordSets);
+  void Record(const char* name, std::vector<DWORD> args, std::vector<float> floats = {},
+              const void* bytes = nullptr, size_t byteCount = 0);
+  D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
+
+  std::recursive_mutex mutex_;
+  IDirect3D8* direct3D_;
+  VostD3D8Profile profile_;
+  D3DCAPS8 caps_;
+  HWND window_;
+  D3DPRESENT_PARAMETERS parameters_{};
+  Surface* backBuffer_ = nullptr;
+  Surface* renderTarget_ = nullptr;
+  std::vector<uint32_t> frontBuffer_;
+  UINT frontWidth_ = 0, frontHeight_ = 0;
+
+  DWORD renderStates_[D3DRS_COUNT_]{};
+  DWORD stageStates_[kMaxStages][D3DTSS_COUNT_]{};
+  IDirect3DBaseTexture8* textures_[kMaxStages]{};
+  D3DMATRIX world_{}, view_{}, projection_{}, textureTransforms_[kMaxStages]{};
+  D3DVIEWPORT8 viewport_{};
+  D3DMATERIAL8 material_{};
+  DWORD vertexShader_ = 0, pixelShader_ = 0;
+  VertexBuffer* stream_ = nullptr;
+  UINT streamStride_ = 0;
+  Float4 vertexConstants_[kVertexConstants]{};
+  std::array<std::array<float, 4>, kPixelShaderConstants> pixelConstants_{};
+  std::map<DWORD, std::shared_ptr<VertexShaderObject>> vertexShaders_;
+  std::map<DWORD, std::shared_ptr<const ShaderProgram>> pixelShaders_;
+  DWORD nextShaderHandle_ = 1;
+
+  CommandQueue queue_;
+  bool inScene_ = false;
+  Loss loss_ = Loss::kNone;
+  bool failNextReset_ = false;
+  int defaultPoolResources_ = 0;
+  int64_t textureMemory_ = 0;
+  bool recording_ = false;
+  std::vector<VostD3D8Call> calls_;
+};
+
+Device* AsDevice(IDirect3DDevice8* device);
+
+}  // namespace vost::d3d8

@@ -1,0 +1,65 @@
+#include "platform/d3d8/DeviceProfile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace {
+std::mutex g_mutex;
+std::optional<VostD3D8Profile> g_pinned;
+
+long EnvironmentNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end && *end == '\0' && value >= 0 ? value : fallback;
+}
+
+DWORD PixelShaderFromEnvironment(DWORD fallback) {
+  const char* text = std::getenv("VOST_D3D8_PIXEL_SHADER");
+  if (!text) return fallback;
+  if (std::strcmp(text, "none") == 0 || std::strcmp(text, "0") == 0) return 0;
+  if (std::strlen(text) == 3 && text[0] == '1' && text[1] == '.' && text[2] >= '0' && text[2] <= '4')
+    return D3DPS_VERSION(1, DWORD(text[2] - '0'));
+  return fallback;
+}
+}  // namespace
+
+VostD3D8Profile VostD3D8DefaultProfile() {
+  VostD3D8Profile p{};
+  p.pixelShaderVersion = D3DPS_VERSION(1, 4);
+  p.vertexShaderVersion = D3DVS_VERSION(1, 1);
+  p.maxTextureBlendStages = 8;
+  p.maxTextureSize = 2048;
+  p.squareOnly = FALSE;
+  p.powerOfTwoOnly = FALSE;
+  p.hardwareVertexProcessing = TRUE;
+  p.displayWidth = 1280;
+  p.displayHeight = 960;
+  p.refreshRate = 60;
+  p.windowWidth = 800;
+  p.windowHeight = 600;
+  return p;
+}
+
+VostD3D8Profile VostD3D8GetProfile() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_pinned) return *g_pinned;
+  VostD3D8Profile p = VostD3D8DefaultProfile();
+  p.pixelShaderVersion = PixelShaderFromEnvironment(p.pixelShaderVersion);
+  if (p.pixelShaderVersion == 0) p.vertexShaderVersion = 0;
+  p.maxTextureBlendStages = DWORD(EnvironmentNumber("VOST_D3D8_BLEND_STAGES", p.maxTextureBlendStages));
+  p.maxTextureSize = DWORD(EnvironmentNumber("VOST_D3D8_MAX_TEXTURE", p.maxTextureSize));
+  p.squareOnly = EnvironmentNumber("VOST_D3D8_SQUARE_ONLY", 0) != 0;
+  p.refreshRate = UINT(EnvironmentNumber("VOST_D3D8_REFRESH", p.refreshRate));
+  p.rasterThreads = UINT(EnvironmentNumber("VOST_D3D8_THREADS", 0));
+  return p;
+}
+
+void VostD3D8SetProfile(const VostD3D8Profile* profile) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (profile) g_pinned = *profile;
+  else g_pinned.reset();
+}

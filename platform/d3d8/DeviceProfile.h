@@ -1,0 +1,34 @@
+// The simulated graphics card: what the caps report and what the device accepts. Chosen when
+// the device is created; whole-program runs take it from the environment:
+//   VOST_D3D8_PIXEL_SHADER   "none", "1.1", "1.4" (default "1.4")
+//   VOST_D3D8_BLEND_STAGES   texture blend stages (default 8)
+//   VOST_D3D8_MAX_TEXTURE    largest texture side (default 2048)
+//   VOST_D3D8_SQUARE_ONLY    1: square textures only
+//   VOST_D3D8_REFRESH        display refresh rate in Hz (default 60)
+//   VOST_D3D8_THREADS        rasterizer threads (default: the processor count)
+// The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw.
+#pragma once
+
+#include "platform/d3d8/D3D8Types.h"
+
+struct VostD3D8Profile {
+  DWORD pixelShaderVersion;   // D3DPS_VERSION(1, 4), or 0 for none
+  DWORD vertexShaderVersion;  // D3DVS_VERSION(1, 1), or 0 for none
+  DWORD maxTextureBlendStages;
+  DWORD maxTextureSize;
+  BOOL squareOnly;
+  BOOL powerOfTwoOnly;
+  BOOL hardwareVertexProcessing;  // FALSE: creating with hardware vertex processing fails
+  DWORD refusedDeviceTypes;       // bit (1 << D3DDEVTYPE_x): CreateDevice fails for that type
+  DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30
+  UINT displayWidth, displayHeight, refreshRate;
+  UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0
+  UINT rasterThreads;              // 0: one per processor
+};
+
+// The profile devices are created with now.
+VostD3D8Profile VostD3D8GetProfile();
+// Tests pin a profile; null returns to the environment's.
+void VostD3D8SetProfile(const VostD3D8Profile* profile);
+// The profile of a machine that does what this device really does.
+VostD3D8Profile VostD3D8DefaultProfile();

@@ -1,0 +1,71 @@
+// Everything the pixel pipeline needs to draw, captured when a draw is recorded so that
+// later state changes do not affect it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/d3d8/D3D8Types.h"
+
+namespace vost::d3d8 {
+
+class ShaderProgram;
+
+// 32-bit texels the sampler reads; `alphaOr` makes formats without alpha opaque.
+struct TexelView {
+  const uint32_t* texels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // in texels
+  uint32_t alphaOr = 0;
+  bool Valid() const { return texels != nullptr; }
+  uint32_t At(int x, int y) const { return texels[size_t(y) * size_t(pitch) + size_t(x)] | alphaOr; }
+};
+
+struct TargetView {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // in pixels
+  uint32_t alphaOr = 0;
+  uint32_t* Row(int y) const { return pixels + size_t(y) * size_t(pitch); }
+};
+
+struct StageState {
+  DWORD colorOp = D3DTOP_DISABLE, colorArg1 = D3DTA_TEXTURE, colorArg2 = D3DTA_CURRENT;
+  DWORD alphaOp = D3DTOP_DISABLE, alphaArg1 = D3DTA_TEXTURE, alphaArg2 = D3DTA_CURRENT;
+  DWORD addressU = D3DTADDRESS_WRAP, addressV = D3DTADDRESS_WRAP;
+  DWORD magFilter = D3DTEXF_POINT, minFilter = D3DTEXF_POINT;
+  DWORD texCoordIndex = 0;
+  TexelView texture;
+  bool Linear() const { return magFilter >= D3DTEXF_LINEAR || minFilter >= D3DTEXF_LINEAR; }
+};
+
+constexpr int kMaxStages = 8;
+constexpr int kMaxTexCoords = 4;
+constexpr int kPixelShaderConstants = 8;
+
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
+struct DrawState {
+  TargetView target;
+  PixelRect scissor;  // the viewport, inside the target
+  std::array<StageState, kMaxStages> stages;
+  bool alphaTest = false;
+  DWORD alphaFunc = D3DCMP_ALWAYS;
+  uint32_t alphaRef = 0;
+  bool blend = false;
+  DWORD srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO, blendOp = D3DBLENDOP_ADD;
+  DWORD colorWriteMask = D3DCOLORWRITEENABLE_ALL;
+  DWORD cullMode = D3DCULL_CCW;
+  uint32_t textureFactor = 0xFFFFFFFFu;
+  std::shared_ptr<const ShaderProgram> pixelShader;
+  std::array<std::array<float, 4>, kPixelShaderConstants> pixelConstants{};
+  int texCoordSets = 0;
+};
+
+}  // namespace vost::d3d8

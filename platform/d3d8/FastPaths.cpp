@@ -1,0 +1,348 @@
+#include "platform/d3d8/FastPaths.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/Blender.h"
+#include "platform/d3d8/Color8.h"
+#include "platform/d3d8/Rasterizer.h"
+#include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/TextureStages.h"
+
+namespace vost::d3d8 {
+namespace {
+
+int64_t ToFixed(float v) { return int64_t(std::llround(double(v) * (1 << kSubPixelBits))); }
+
+bool SameVertex(const ScreenVertex& a, const ScreenVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool Clockwise(const ScreenVertex* t) {
+  const int64_t x0 = ToFixed(t[0].x), y0 = ToFixed(t[0].y);
+  const int64_t area = (ToFixed(t[1].x) - x0) * (ToFixed(t[2].y) - y0) - (ToFixed(t[1].y) - y0) * (ToFixed(t[2].x) - x0);
+  return area > 0;
+}
+
+bool Culled(DWORD cullMode, bool clockwise) {
+  return (cullMode == D3DCULL_CCW && !clockwise) || (cullMode == D3DCULL_CW && clockwise);
+}
+
+// The rectangle's corners: [0] left-top, [1] right-top, [2] left-bottom, [3] right-bottom.
+struct Quad {
+  const ScreenVertex* corner[4];
+};
+
+bool FindQuad(const ScreenVertex* v, Quad* quad) {
+  float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+  for (int i = 0; i < 6; ++i) {
+    xs[0] = std::min(xs[0], v[i].x);
+    xs[1] = std::max(xs[1], v[i].x);
+    ys[0] = std::min(ys[0], v[i].y);
+    ys[1] = std::max(ys[1], v[i].y);
+  }
+  if (xs[0] == xs[1] || ys[0] == ys[1]) return false;
+  int seenInA = 0, seenInB = 0;
+  for (int i = 0; i < 4; ++i) quad->corner[i] = nullptr;
+  for (int i = 0; i < 6; ++i) {
+    if (v[i].x != xs[0] && v[i].x != xs[1]) return false;
+    if (v[i].y != ys[0] && v[i].y != ys[1]) return false;
+    const int index = (v[i].x == xs[1] ? 1 : 0) + (v[i].y == ys[1] ? 2 : 0);
+    if (quad->corner[index] && !SameVertex(*quad->corner[index], v[i])) return false;
+    quad->corner[index] = &v[i];
+    (i < 3 ? seenInA : seenInB) |= 1 << index;
+  }
+  auto bits = [](int mask) { return __builtin_popcount(unsigned(mask)); };
+  if (bits(seenInA) != 3 || bits(seenInB) != 3 || (seenInA | seenInB) != 15) return false;
+  // The two shared corners must be opposite, or the triangles overlap.
+  const int shared = seenInA & seenInB;
+  return shared == (1 | 8) || shared == (2 | 4);
+}
+
+int SingleTextureStage(const DrawState& state, int enabledStages) {
+  int found = -1;
+  for (int i = 0; i < enabledStages; ++i) {
+    if (!StageReadsTexture(state.stages[i])) continue;
+    if (found >= 0) return -2;
+    found = i;
+  }
+  return found;
+}
+
+struct Axis {  // texel lookups along one axis, one entry per pixel
+  std::vector<int> first, second;
+  std::vector<uint32_t> weight;
+  bool oneToOne = true;
+};
+
+void BuildAxis(const StageState& stage, int size, DWORD address, double c0, double c1, double p0, double p1,
+               int from, int to, Axis* axis) {
+  const int count = std::max(0, to - from);
+  axis->first.resize(count);
+  axis->second.resize(count);
+  axis->weight.resize(count);
+  const bool linear = stage.Linear();
+  int32_t previous = 0;
+  for (int i = 0; i < count; ++i) {
+    const double coordinate = c0 + (from + i - p0) * (c1 - c0) / (p1 - p0);
+    const int32_t texel = TexelPositionOf(coordinate, size);
+    const int whole = linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits;
+    axis->first[i] = AddressTexel(whole, size, address);
+    axis->second[i] = AddressTexel(whole + 1, size, address);
+    axis->weight[i] = linear ? uint32_t(texel) & 255u : 0;
+    if ((texel & 255) != 0 || whole < 0 || whole >= size || (i > 0 && texel != previous + 256)) axis->oneToOne = false;
+    previous = texel;
+  }
+}
+
+enum class Combiner { kGeneral, kTexture, kModulateDiffuse };
+
+Combiner ChooseCombiner(const DrawState& state, int enabledStages, uint32_t diffuse) {
+  if (enabledStages != 1) return Combiner::kGeneral;
+  const StageState& s = state.stages[0];
+  auto isDiffuse = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+  auto modulates = [&](DWORD op, DWORD a, DWORD b) {
+    return op == D3DTOP_MODULATE && ((a == D3DTA_TEXTURE && isDiffuse(b)) || (b == D3DTA_TEXTURE && isDiffuse(a)));
+  };
+  auto selectsTexture = [](DWORD op, DWORD a, DWORD b) {
+    return (op == D3DTOP_SELECTARG1 && a == D3DTA_TEXTURE) || (op == D3DTOP_SELECTARG2 && b == D3DTA_TEXTURE);
+  };
+  const bool colorModulates = modulates(s.colorOp, s.colorArg1, s.colorArg2);
+  const bool alphaModulates = modulates(s.alphaOp, s.alphaArg1, s.alphaArg2);
+  const bool colorSelects = selectsTexture(s.colorOp, s.colorArg1, s.colorArg2);
+  const bool alphaSelects = selectsTexture(s.alphaOp, s.alphaArg1, s.alphaArg2);
+  if (colorModulates && alphaModulates) return diffuse == 0xFFFFFFFFu ? Combiner::kTexture : Combiner::kModulateDiffuse;
+  if (colorSelects && alphaSelects) return Combiner::kTexture;
+  return Combiner::kGeneral;
+}
+
+void ModulateSpan(const uint32_t* texels, uint32_t diffuse, uint32_t* out, int count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wideDiffuse = _mm_unpacklo_epi8(_mm_set1_epi32(int(diffuse)), zero);
+  const __m128i round = _mm_set1_epi16(128);
+  auto mul = [&](__m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, wideDiffuse), round);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    const __m128i result = _mm_packus_epi16(mul(_mm_unpacklo_epi8(t, zero)), mul(_mm_unpackhi_epi8(t, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+  }
+  for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuse, Mul255);
+}
+
+// Colours of a run of pixels from their texels (stage `textureStage`) and a constant diffuse.
+void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
+                 const uint32_t* texels, uint32_t* out, int count) {
+  switch (combiner) {
+    case Combiner::kTexture: std::memcpy(out, texels, size_t(count) * 4); return;
+    case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuse, out, count); return;
+    case Combiner::kGeneral: break;
+  }
+  StageTexels stageTexels;
+  for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
+  for (int i = 0; i < count; ++i) {
+    if (textureStage >= 0) stageTexels.texel[textureStage] = texels[i];
+    out[i] = CombineStages(state, enabledStages, diffuse, stageTexels);
+  }
+}
+
+void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destination, int count) {
+  if (!state.alphaTest) {
+    BlendSpan(state, colors, destination, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    if (PassesAlphaTest(state, colors[i] >> 24)) destination[i] = BlendPixel(state, colors[i], destination[i]);
+}
+
+class QuadDrawer {
+ public:
+  QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area)
+      : state_(state), enabledStages_(enabledStages), textureStage_(textureStage), diffuse_(diffuse), area_(area),
+        width_(area.right - area.left), texels_(size_t(width_)), colors_(size_t(width_)) {
+    combiner_ = textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse);
+  }
+
+  void SetAxes(const Quad& quad, int set) {
+    const StageState& stage = state_.stages[textureStage_];
+    const bool hasSet = set < state_.texCoordSets;
+    const double uL = hasSet ? quad.corner[0]->tex[set][0] : 0, uR = hasSet ? quad.corner[1]->tex[set][0] : 0;
+    const double vT = hasSet ? quad.corner[0]->tex[set][1] : 0, vB = hasSet ? quad.corner[2]->tex[set][1] : 0;
+    const TexelView& view = stage.texture;
+    const bool hasTexture = view.Valid();
+    if (!hasTexture) return;
+    BuildAxis(stage, view.width, stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, area_.left,
+              area_.right, &columns_);
+    BuildAxis(stage, view.height, stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, area_.top,
+              area_.bottom, &rows_);
+  }
+
+  void Draw() {
+    for (int y = area_.top; y < area_.bottom; ++y) DrawRow(y);
+  }
+
+ private:
+  const uint32_t* FetchTexels(int rowIndex) {
+    const StageState& stage = state_.stages[textureStage_];
+    const TexelView& view = stage.texture;
+    if (!view.Valid()) return White();
+    const int ya = rows_.first[rowIndex];
+    if (columns_.oneToOne && rows_.weight[rowIndex] == 0 && view.alphaOr == 0)
+      return view.texels + size_t(ya) * size_t(view.pitch) + size_t(columns_.first[0]);
+    const uint32_t* rowA = view.texels + size_t(ya) * size_t(view.pitch);
+    if (!stage.Linear()) {
+      for (int i = 0; i < width_; ++i) texels_[i] = rowA[columns_.first[i]] | view.alphaOr;
+      return texels_.data();
+    }
+    const uint32_t* rowB = view.texels + size_t(rows_.second[rowIndex]) * size_t(view.pitch);
+    const uint32_t fy = rows_.weight[rowIndex];
+    for (int i = 0; i < width_; ++i) {
+      const int xa = columns_.first[i], xb = columns_.second[i];
+      const uint32_t o = view.alphaOr;
+      texels_[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, columns_.weight[i], fy);
+    }
+    return texels_.data();
+  }
+
+  void DrawRow(int y) {
+    const int rowIndex = y - area_.top;
+    const uint32_t* texels = textureStage_ >= 0 ? FetchTexels(rowIndex) : White();
+    const uint32_t* colors = texels;
+    if (combiner_ != Combiner::kTexture) {
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels, colors_.data(), width_);
+      colors = colors_.data();
+    }
+    WriteSpan(state_, colors, state_.target.Row(y) + area_.left, width_);
+  }
+
+  const uint32_t* White() {
+    std::fill(texels_.begin(), texels_.end(), 0xFFFFFFFFu);
+    return texels_.data();
+  }
+
+  const DrawState& state_;
+  int enabledStages_, textureStage_;
+  uint32_t diffuse_;
+  PixelRect area_;
+  int width_;
+  Combiner combiner_;
+  Axis columns_, rows_;
+  std::vector<uint32_t> texels_, colors_;
+};
+
+// General triangles row by row: exact spans from the edge functions, attributes through the
+// same formulas as the reference, colours and blending a run at a time.
+class TriangleDrawer {
+ public:
+  TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
+      : state_(state), setup_(setup), enabledStages_(enabledStages), textureStage_(textureStage) {
+    constantDiffuse_ = !setup.perspective;
+    for (int k = 0; k < 4 && constantDiffuse_; ++k) constantDiffuse_ = setup.dx[k] == 0 && setup.dy[k] == 0;
+    if (constantDiffuse_) diffuse_ = DiffuseFromAttributes(setup.base);
+    combiner_ = constantDiffuse_ && textureStage >= 0 ? ChooseCombiner(state, enabledStages, diffuse_) : Combiner::kGeneral;
+    set_ = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+  }
+
+  void Draw(const PixelRect& area) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      int left, right;
+      setup_.RowSpan(y, &left, &right);
+      left = std::max(left, area.left);
+      right = std::min(right, area.right);
+      if (left < right) DrawSpan(y, left, right - left);
+    }
+  }
+
+ private:
+  void DrawSpan(int y, int left, int count) {
+    if (texels_.size() < size_t(count)) {
+      texels_.resize(size_t(count));
+      colors_.resize(size_t(count));
+    }
+    const double oy = y - setup_.y0;
+    const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
+    const bool sampled = stage && stage->texture.Valid();
+    const bool hasSet = set_ >= 0 && set_ < state_.texCoordSets;
+    for (int i = 0; i < count; ++i) {
+      const double ox = left + i - setup_.x0;
+      const double inverseW = setup_.InverseW(ox, oy);
+      uint32_t texel = 0xFFFFFFFFu;
+      if (sampled) {
+        const double u = hasSet ? setup_.Attribute(4 + 4 * set_, ox, oy, inverseW) : 0.0;
+        const double v = hasSet ? setup_.Attribute(5 + 4 * set_, ox, oy, inverseW) : 0.0;
+        texel = SampleAt(*stage, TexelPositionOf(u, stage->texture.width), TexelPositionOf(v, stage->texture.height));
+      }
+      texels_[i] = texel;
+      if (!constantDiffuse_) {
+        double diffuse[4];
+        for (int k = 0; k < 4; ++k) diffuse[k] = setup_.Attribute(k, ox, oy, inverseW);
+        StageTexels stageTexels;
+        for (int s = 0; s < enabledStages_; ++s) stageTexels.texel[s] = s == textureStage_ ? texel : 0xFFFFFFFFu;
+        colors_[i] = CombineStages(state_, enabledStages_, DiffuseFromAttributes(diffuse), stageTexels);
+      }
+    }
+    if (constantDiffuse_)
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
+    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
+  }
+
+  const DrawState& state_;
+  const TriangleSetup& setup_;
+  int enabledStages_, textureStage_, set_;
+  bool constantDiffuse_;
+  uint32_t diffuse_ = 0;
+  Combiner combiner_;
+  std::vector<uint32_t> texels_, colors_;
+};
+
+bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {
+  for (int i = 1; i < 4; ++i)
+    for (int c = 0; c < 4; ++c)
+      if (q.corner[i]->diffuse[c] != q.corner[0]->diffuse[c] || q.corner[i]->rhw != q.corner[0]->rhw) return false;
+  if (set < 0 || set >= texCoordSets) return true;
+  auto u = [&](int i) { return q.corner[i]->tex[set][0]; };
+  auto v = [&](int i) { return q.corner[i]->tex[set][1]; };
+  return u(0) == u(2) && u(1) == u(3) && v(0) == v(1) && v(2) == v(3);
+}
+
+}  // namespace
+
+bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip) {
+  if (state.pixelShader) return false;
+  Quad quad;
+  if (!FindQuad(vertices, &quad)) return false;
+  if (Culled(state.cullMode, Clockwise(vertices)) || Culled(state.cullMode, Clockwise(vertices + 3))) return false;
+  const int enabledStages = EnabledStageCount(state);
+  const int textureStage = SingleTextureStage(state, enabledStages);
+  if (textureStage == -2) return false;
+  const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+  if (!AttributesSeparable(quad, set, state.texCoordSets)) return false;
+
+  auto firstCentre = [](float edge) { return int((ToFixed(edge) + 255) >> kSubPixelBits); };
+  const PixelRect rect{firstCentre(quad.corner[0]->x), firstCentre(quad.corner[0]->y),
+                       firstCentre(quad.corner[3]->x), firstCentre(quad.corner[3]->y)};
+  const PixelRect area = Intersect(rect, clip);
+  if (area.Empty()) return true;
+  double diffuse[4];
+  for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
+  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area);
+  if (textureStage >= 0) drawer.SetAxes(quad, set);
+  drawer.Draw();
+  return true;
+}
+
+bool DrawTriangleFast(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {
+  if (state.pixelShader) return false;
+  const int enabledStages = EnabledStageCount(state);
+  const int textureStage = SingleTextureStage(state, enabledStages);
+  if (textureStage == -2) return false;
+  TriangleDrawer(state, setup, enabledStages, textureStage).Draw(area);
+  return true;
+}
+
+}  // namespace vost::d3d8

@@ -1,0 +1,288 @@
+#include "platform/d3d8/ShaderInterpreter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/ShaderTokens.h"
+
+namespace vost::d3d8 {
+namespace {
+
+constexpr size_t kMaxShaderTokens = 4096;
+
+float ResultScale(DWORD code) {
+  switch (code) {
+    case 1: return 2.0f;
+    case 2: return 4.0f;
+    case 3: return 8.0f;
+    case 15: return 0.5f;
+    case 14: return 0.25f;
+    case 13: return 0.125f;
+    default: return 1.0f;
+  }
+}
+
+ShaderProgram::Source DecodeSource(DWORD token) {
+  ShaderProgram::Source s;
+  s.type = (token >> kRegisterTypeShift) & 7;
+  s.index = token & kRegisterNumberMask;
+  s.modifier = (token >> kSourceModifierShift) & 0xF;
+  for (int i = 0; i < 4; ++i) s.swizzle[i] = uint8_t((token >> (kSwizzleShift + 2 * i)) & 3);
+  return s;
+}
+
+ShaderProgram::Destination DecodeDestination(DWORD token) {
+  ShaderProgram::Destination d;
+  d.type = (token >> kRegisterTypeShift) & 7;
+  d.index = token & kRegisterNumberMask;
+  d.mask = (token >> kWriteMaskShift) & 0xF;
+  d.saturate = (token & kSaturateBit) != 0;
+  d.scale = ResultScale((token >> kResultShiftShift) & 0xF);
+  return d;
+}
+
+Float4 ArgbToFloat4(uint32_t argb) {
+  return {float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
+          float(argb >> 24) / 255.0f};
+}
+
+uint32_t ToByte(float value) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+// Register files of one run; the pixel or vertex specifics are in the two runners below.
+struct Registers {
+  Float4 temp[12]{};
+  Float4 input[16]{};
+  Float4 texture[8]{};  // ps: t registers; vs: a0
+  Float4 rasterOut[3]{};
+  Float4 attributeOut[2]{};
+  Float4 texCoordOut[8]{};
+  const Float4* constants = nullptr;
+  int constantCount = 0;
+  float rangeMin = -1e30f, rangeMax = 1e30f;
+
+  Float4 Read(const ShaderProgram::Source& s) const {
+    Float4 raw{};
+    switch (s.type) {
+      case kRegTemp: raw = temp[s.index % 12]; break;
+      case kRegInput: raw = input[s.index % 16]; break;
+      case kRegConst: raw = int(s.index) < constantCount ? constants[s.index] : Float4{}; break;
+      case kRegTexture: raw = texture[s.index % 8]; break;
+      default: break;
+    }
+    Float4 v;
+    for (int i = 0; i < 4; ++i) v[i] = raw[s.swizzle[i]];
+    for (float& x : v) x = Modify(x, s.modifier);
+    return v;
+  }
+
+  static float Modify(float x, DWORD modifier) {
+    switch (modifier) {
+      case kSrcNegate: return -x;
+      case kSrcBias: return x - 0.5f;
+      case kSrcBiasNegate: return 0.5f - x;
+      case kSrcSign: return 2.0f * x - 1.0f;
+      case kSrcSignNegate: return 1.0f - 2.0f * x;
+      case kSrcComplement: return 1.0f - x;
+      case kSrcTimes2: return 2.0f * x;
+      case kSrcTimes2Negate: return -2.0f * x;
+      default: return x;
+    }
+  }
+
+  Float4* Target(const ShaderProgram::Destination& d) {
+    switch (d.type) {
+      case kRegTemp: return &temp[d.index % 12];
+      case kRegTexture: return &texture[d.index % 8];
+      case kRegRasterOut: return &rasterOut[d.index % 3];
+      case kRegAttributeOut: return &attributeOut[d.index % 2];
+      case kRegTexCoordOut: return &texCoordOut[d.index % 8];
+      default: return nullptr;
+    }
+  }
+
+  void Write(const ShaderProgram::Destination& d, const Float4& value) {
+    Float4* target = Target(d);
+    if (!target) return;
+    for (int i = 0; i < 4; ++i) {
+      if (!(d.mask & (1u << i))) continue;
+      float x = value[i] * d.scale;
+      if (d.saturate) x = std::clamp(x, 0.0f, 1.0f);
+      (*target)[i] = std::clamp(x, rangeMin, rangeMax);
+    }
+  }
+};
+
+float Dot(const Float4& a, const Float4& b, int n) {
+  float sum = 0;
+  for (int i = 0; i < n; ++i) sum += a[i] * b[i];
+  return sum;
+}
+
+Float4 Splat(float x) { return {x, x, x, x}; }
+
+template <typename Op>
+Float4 Each(const Float4& a, const Float4& b, const Float4& c, Op op) {
+  return {op(a[0], b[0], c[0]), op(a[1], b[1], c[1]), op(a[2], b[2], c[2]), op(a[3], b[3], c[3])};
+}
+
+// Matrix instructions read consecutive registers after the second source.
+Float4 MatrixProduct(const Registers& regs, const ShaderProgram::Instruction& in, int rows, int columns) {
+  const Float4 v = regs.Read(in.source[0]);
+  Float4 out{};
+  for (int r = 0; r < rows; ++r) {
+    ShaderProgram::Source row = in.source[1];
+    row.index += DWORD(r);
+    out[r] = Dot(v, regs.Read(row), columns);
+  }
+  return out;
+}
+
+// Arithmetic shared by both kinds of shader; false for an opcode it does not handle.
+bool Arithmetic(Registers& regs, const ShaderProgram::Instruction& in, bool pixel14) {
+  Float4 s[3];
+  for (int i = 0; i < in.sourceCount; ++i) s[i] = regs.Read(in.source[i]);
+  Float4 r;
+  switch (in.opcode) {
+    case kOpMov: r = s[0]; break;
+    case kOpAdd: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a + b; }); break;
+    case kOpSub: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a - b; }); break;
+    case kOpMul: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a * b; }); break;
+    case kOpMad: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a * b + c; }); break;
+    case kOpMin: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return std::min(a, b); }); break;
+    case kOpMax: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return std::max(a, b); }); break;
+    case kOpSlt: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a < b ? 1.0f : 0.0f; }); break;
+    case kOpSge: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a >= b ? 1.0f : 0.0f; }); break;
+    case kOpFrc: r = Each(s[0], s[0], s[0], [](float a, float, float) { return a - std::floor(a); }); break;
+    case kOpRcp: r = Splat(s[0][3] == 0 ? INFINITY : 1.0f / s[0][3]); break;
+    case kOpRsq: r = Splat(s[0][3] == 0 ? INFINITY : 1.0f / std::sqrt(std::fabs(s[0][3]))); break;
+    case kOpDp3: r = Splat(Dot(s[0], s[1], 3)); break;
+    case kOpDp4: r = Splat(Dot(s[0], s[1], 4)); break;
+    case kOpLrp: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a * b + (1 - a) * c; }); break;
+    case kOpCmp: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a >= 0 ? b : c; }); break;
+    case kOpCnd:
+      if (pixel14) {
+        r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a > 0.5f ? b : c; });
+      } else {
+        r = s[0][3] > 0.5f ? s[1] : s[2];
+      }
+      break;
+    case kOpM4x4: r = MatrixProduct(regs, in, 4, 4); break;
+    case kOpM4x3: r = MatrixProduct(regs, in, 3, 4); break;
+    case kOpM3x4: r = MatrixProduct(regs, in, 4, 3); break;
+    case kOpM3x3: r = MatrixProduct(regs, in, 3, 3); break;
+    case kOpM3x2: r = MatrixProduct(regs, in, 2, 3); break;
+    case kOpNop: case kOpPhase: return true;
+    default: return false;
+  }
+  regs.Write(in.destination, r);
+  return true;
+}
+
+Float4 TexCoordOf(const double* attributes, int set, int sets) {
+  if (set >= sets) return {0, 0, 0, 1};
+  const double* t = attributes + 4 + 4 * set;
+  return {float(t[0]), float(t[1]), float(t[2]), float(t[3])};
+}
+
+Float4 SampleStage(const DrawState& state, int stage, double u, double v) {
+  return ArgbToFloat4(Sample(state.stages[stage % kMaxStages], u, v));
+}
+
+}  // namespace
+
+std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, std::string* error) {
+  auto fail = [&](const char* message) {
+    if (error) *error = message;
+    return std::shared_ptr<const ShaderProgram>();
+  };
+  if (!tokens) return fail("no shader tokens");
+  auto program = std::make_shared<ShaderProgram>();
+  program->version_ = tokens[0];
+  program->pixel_ = IsPixelShaderVersion(tokens[0]);
+  const DWORD major = (tokens[0] >> 8) & 0xFF, minor = tokens[0] & 0xFF;
+  if (((tokens[0] & 0xFFFF0000u) != 0xFFFE0000u && !program->pixel_) || major != 1 || minor > 4)
+    return fail("unsupported shader version");
+  const bool ps14 = program->pixel_ && minor == 4;
+  for (size_t at = 1; at < kMaxShaderTokens;) {
+    const DWORD token = tokens[at++];
+    const DWORD opcode = token & 0xFFFF;
+    if (opcode == kOpEnd) return program;
+    if (opcode == kOpComment) {
+      at += (token >> 16) & 0x7FFF;
+      continue;
+    }
+    const OpcodeInfo* info = FindOpcode(opcode);
+    if (!info) return fail("unknown shader instruction");
+    Instruction in;
+    in.opcode = opcode;
+    if (info->hasDestination) in.destination = DecodeDestination(tokens[at++]);
+    in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
+    for (int i = 0; i < in.sourceCount; ++i) in.source[i] = DecodeSource(tokens[at++]);
+    program->code_.push_back(in);
+  }
+  return fail("shader without end token");
+}
+
+void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const Float4* constants,
+                     VertexShaderOutput* output) {
+  Registers regs;
+  std::copy(inputs, inputs + kVertexInputs, regs.input);
+  regs.constants = constants;
+  regs.constantCount = kVertexConstants;
+  regs.rasterOut[0] = {0, 0, 0, 1};
+  regs.attributeOut[0] = {1, 1, 1, 1};
+  for (const ShaderProgram::Instruction& in : program.Code()) Arithmetic(regs, in, false);
+  output->position = regs.rasterOut[0];
+  output->diffuse = regs.attributeOut[0];
+  std::copy(regs.texCoordOut, regs.texCoordOut + kVertexTexCoordOutputs, output->tex);
+}
+
+bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color) {
+  Registers regs;
+  const bool ps14 = program.MinorVersion() == 4;
+  regs.rangeMin = ps14 ? -8.0f : -1.0f;
+  regs.rangeMax = ps14 ? 8.0f : 1.0f;
+  std::array<Float4, kPixelShaderConstants> constants;
+  for (int i = 0; i < kPixelShaderConstants; ++i)
+    for (int c = 0; c < 4; ++c) constants[i][c] = state.pixelConstants[i][c];
+  regs.constants = constants.data();
+  regs.constantCount = kPixelShaderConstants;
+  regs.input[0] = {float(attributes[2] / 255), float(attributes[1] / 255), float(attributes[0] / 255),
+                   float(attributes[3] / 255)};
+  const int sets = state.texCoordSets;
+  for (const ShaderProgram::Instruction& in : program.Code()) {
+    const DWORD stage = in.destination.index;
+    switch (in.opcode) {
+      case kOpTex: {
+        Float4 coordinate = ps14 && in.source[0].type == kRegTemp ? regs.Read(in.source[0])
+                                                                  : TexCoordOf(attributes, int(ps14 ? in.source[0].index : stage), sets);
+        regs.Write(in.destination, SampleStage(state, int(stage), coordinate[0], coordinate[1]));
+        break;
+      }
+      case kOpTexCoord: {
+        Float4 coordinate = TexCoordOf(attributes, int(ps14 ? in.source[0].index : stage), sets);
+        if (ps14) {
+          for (int i = 0; i < 4; ++i) coordinate[i] = coordinate[in.source[0].swizzle[i]];
+        } else {
+          for (float& x : coordinate) x = std::clamp(x, 0.0f, 1.0f);
+        }
+        regs.Write(in.destination, coordinate);
+        break;
+      }
+      case kOpTexKill: {
+        const Float4 coordinate = ps14 ? *regs.Target(in.destination) : TexCoordOf(attributes, int(stage), sets);
+        if (coordinate[0] < 0 || coordinate[1] < 0 || coordinate[2] < 0) return false;
+        break;
+      }
+      default:
+        Arithmetic(regs, in, ps14);
+        break;
+    }
+  }
+  const Float4& r0 = regs.temp[0];
+  *color = (ToByte(r0[3]) << 24) | (ToByte(r0[0]) << 16) | (ToByte(r0[1]) << 8) | ToByte(r0[2]);
+  return true;
+}
+
+}  // namespace vost::d3d8

@@ -1,0 +1,65 @@
+// Decoded shader programs and the interpreter that runs them: vertex shaders once per vertex,
+// pixel shaders once per pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/DrawState.h"
+
+namespace vost::d3d8 {
+
+using Float4 = std::array<float, 4>;
+
+class ShaderProgram {
+ public:
+  struct Source {
+    DWORD type = 0, index = 0, modifier = 0;
+    uint8_t swizzle[4] = {0, 1, 2, 3};
+  };
+  struct Destination {
+    DWORD type = 0, index = 0, mask = 0xF;
+    bool saturate = false;
+    float scale = 1.0f;
+  };
+  struct Instruction {
+    DWORD opcode = 0;
+    Destination destination;
+    Source source[3];
+    int sourceCount = 0;
+  };
+
+  // Null with a message when the tokens are not a shader this interpreter runs.
+  static std::shared_ptr<const ShaderProgram> Decode(const DWORD* tokens, std::string* error);
+
+  bool IsPixelShader() const { return pixel_; }
+  int MinorVersion() const { return int(version_ & 0xFF); }
+  const std::vector<Instruction>& Code() const { return code_; }
+
+ private:
+  bool pixel_ = false;
+  DWORD version_ = 0;
+  std::vector<Instruction> code_;
+};
+
+constexpr int kVertexInputs = 16;
+constexpr int kVertexConstants = 96;
+constexpr int kVertexTexCoordOutputs = 8;
+
+struct VertexShaderOutput {
+  Float4 position{0, 0, 0, 1};
+  Float4 diffuse{1, 1, 1, 1};  // r, g, b, a
+  Float4 tex[kVertexTexCoordOutputs]{};
+};
+
+void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const Float4* constants,
+                     VertexShaderOutput* output);
+
+// `attributes` as the rasterizer interpolates them (diffuse, then texture coordinate sets).
+// False when the pixel is killed.
+bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color);
+
+}  // namespace vost::d3d8

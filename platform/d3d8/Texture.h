@@ -1,0 +1,33 @@
+// Textures: one level, whose surface shares the texture's references.
+#pragma once
+
+#include "platform/d3d8/ComObject.h"
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/Surface.h"
+
+namespace vost::d3d8 {
+
+class Device;
+
+class Texture final : public ComObject<IDirect3DTexture8> {
+ public:
+  Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool);
+
+  HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** device) override;
+  D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_TEXTURE; }
+  DWORD STDMETHODCALLTYPE GetLevelCount() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+  HRESULT STDMETHODCALLTYPE GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) override;
+  HRESULT STDMETHODCALLTYPE LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE UnlockRect(UINT level) override;
+
+  Surface& Level() { return *level_; }
+  UINT MemoryBytes() const;
+
+ private:
+  ~Texture() override;
+  Device* device_;
+  Surface* level_;
+};
+
+}  // namespace vost::d3d8

@@ -1,0 +1,108 @@
+#include "platform/d3d8/TriangleSetup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace vost::d3d8 {
+namespace {
+
+int64_t ToFixed(float v) { return int64_t(std::llround(double(v) * (1 << kSubPixelBits))); }
+
+// Inside is on the right of v0 -> v1 for clockwise triangles on the screen (y down).
+Edge MakeEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  Edge e{-dy, dx, dy * x0 - dx * y0};
+  // Top-left rule: centres exactly on a top or left edge are inside, others outside.
+  const bool topOrLeft = (dy == 0 && dx > 0) || dy < 0;
+  if (!topOrLeft) e.c -= 1;
+  return e;
+}
+
+void Attributes(const ScreenVertex& v, int texCoordSets, double* out) {
+  for (int i = 0; i < 4; ++i) out[i] = v.diffuse[i];
+  for (int set = 0; set < texCoordSets; ++set)
+    for (int i = 0; i < 4; ++i) out[4 + 4 * set + i] = v.tex[set][i];
+}
+
+}  // namespace
+
+bool TriangleSetup::Covers(int px, int py) const {
+  const int64_t x = int64_t(px) << kSubPixelBits, y = int64_t(py) << kSubPixelBits;
+  return edges[0].At(x, y) >= 0 && edges[1].At(x, y) >= 0 && edges[2].At(x, y) >= 0;
+}
+
+void TriangleSetup::Interpolate(int px, int py, double* out) const {
+  const double ox = px - x0, oy = py - y0;
+  const double inverseW = InverseW(ox, oy);
+  for (int k = 0; k < attributeCount; ++k) out[k] = Attribute(k, ox, oy, inverseW);
+}
+
+void TriangleSetup::RowSpan(int py, int* left, int* right) const {
+  auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
+  int64_t from = INT32_MIN, to = INT32_MAX;  // inclusive
+  for (const Edge& e : edges) {
+    const int64_t k = e.b * (int64_t(py) << kSubPixelBits) + e.c;
+    const int64_t a = e.a << kSubPixelBits;
+    if (a > 0) from = std::max(from, -floorDiv(k, a));
+    else if (a < 0) to = std::min(to, floorDiv(k, -a));
+    else if (k < 0) to = from - 1;
+  }
+  *left = int(std::max<int64_t>(from, INT32_MIN));
+  *right = int(std::min<int64_t>(to, INT32_MAX - 1) + 1);
+}
+
+bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, DWORD cullMode,
+                   int texCoordSets, TriangleSetup* setup) {
+  const ScreenVertex* v[3] = {&a, &b, &c};
+  int64_t fx[3], fy[3];
+  for (int i = 0; i < 3; ++i) {
+    fx[i] = ToFixed(v[i]->x);
+    fy[i] = ToFixed(v[i]->y);
+  }
+  const int64_t area = (fx[1] - fx[0]) * (fy[2] - fy[0]) - (fy[1] - fy[0]) * (fx[2] - fx[0]);
+  if (area == 0) return false;
+  const bool clockwise = area > 0;
+  if ((cullMode == D3DCULL_CCW && !clockwise) || (cullMode == D3DCULL_CW && clockwise)) return false;
+  if (!clockwise) {
+    std::swap(v[1], v[2]);
+    std::swap(fx[1], fx[2]);
+    std::swap(fy[1], fy[2]);
+  }
+  for (int i = 0; i < 3; ++i) setup->edges[i] = MakeEdge(fx[i], fy[i], fx[(i + 1) % 3], fy[(i + 1) % 3]);
+
+  const int64_t minX = std::min({fx[0], fx[1], fx[2]}), maxX = std::max({fx[0], fx[1], fx[2]});
+  const int64_t minY = std::min({fy[0], fy[1], fy[2]}), maxY = std::max({fy[0], fy[1], fy[2]});
+  const int64_t one = 1 << kSubPixelBits;
+  auto ceilDiv = [&](int64_t value) { return int((value + one - 1) >> kSubPixelBits); };
+  setup->bounds = {ceilDiv(minX), ceilDiv(minY), int(maxX >> kSubPixelBits) + 1, int(maxY >> kSubPixelBits) + 1};
+
+  // Attribute planes in double, from the float positions.
+  const double x0 = v[0]->x, y0 = v[0]->y;
+  const double e1x = v[1]->x - x0, e1y = v[1]->y - y0, e2x = v[2]->x - x0, e2y = v[2]->y - y0;
+  const double det = e1x * e2y - e2x * e1y;
+  if (det == 0) return false;
+  setup->x0 = x0;
+  setup->y0 = y0;
+  setup->perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw);
+  setup->attributeCount = 4 + 4 * texCoordSets;
+  auto plane = [&](double p0, double p1, double p2, double* base, double* dx, double* dy) {
+    const double d1 = p1 - p0, d2 = p2 - p0;
+    *base = p0;
+    *dx = (d1 * e2y - d2 * e1y) / det;
+    *dy = (d2 * e1x - d1 * e2x) / det;
+  };
+  double attributes[3][kAttributeCount];
+  double weight[3];
+  for (int i = 0; i < 3; ++i) {
+    Attributes(*v[i], texCoordSets, attributes[i]);
+    weight[i] = setup->perspective ? v[i]->rhw : 1.0;
+  }
+  plane(weight[0], weight[1], weight[2], &setup->wBase, &setup->wDx, &setup->wDy);
+  for (int k = 0; k < setup->attributeCount; ++k)
+    plane(attributes[0][k] * weight[0], attributes[1][k] * weight[1], attributes[2][k] * weight[2],
+          &setup->base[k], &setup->dx[k], &setup->dy[k]);
+  return true;
+}
+
+}  // namespace vost::d3d8

@@ -1,0 +1,52 @@
+// From three screen vertices to what the pixel loops need: edge functions in 1/256-pixel
+// fixed point with Direct3D's top-left fill rule (pixel centres at integer coordinates), and
+// attribute planes for perspective-correct interpolation.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8/DrawState.h"
+
+namespace vost::d3d8 {
+
+struct ScreenVertex {
+  float x, y, z, rhw;
+  float diffuse[4];  // blue, green, red, alpha in 0..255
+  float tex[kMaxTexCoords][4];
+};
+
+constexpr int kAttributeCount = 4 + 4 * kMaxTexCoords;
+constexpr int kSubPixelBits = 8;
+
+struct Edge {
+  int64_t a, b, c;  // a * x + b * y + c over positions in 1/256 pixel; inside when >= 0
+  int64_t At(int64_t x, int64_t y) const { return a * x + b * y + c; }
+};
+
+struct TriangleSetup {
+  Edge edges[3];
+  PixelRect bounds;  // pixels whose centres may be inside
+  bool perspective;
+  double x0, y0;
+  // attribute k = (base + dx * (x - x0) + dy * (y - y0)) / w-plane when perspective
+  double base[kAttributeCount], dx[kAttributeCount], dy[kAttributeCount];
+  double wBase, wDx, wDy;  // the 1/w plane
+  int attributeCount;
+
+  bool Covers(int px, int py) const;
+  // Interpolated attributes at the centre of pixel (px, py).
+  void Interpolate(int px, int py, double* out) const;
+  // The same for one attribute; every path computes attributes through these two.
+  double InverseW(double ox, double oy) const { return perspective ? 1.0 / (wBase + wDx * ox + wDy * oy) : 1.0; }
+  double Attribute(int k, double ox, double oy, double inverseW) const {
+    return (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
+  }
+  // Pixels [*left, *right) of row py whose centres are inside.
+  void RowSpan(int py, int* left, int* right) const;
+};
+
+// False when the triangle is culled or covers no pixel centre.
+bool SetUpTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, DWORD cullMode,
+                   int texCoordSets, TriangleSetup* setup);
+
+}  // namespace vost::d3d8

@@ -1,0 +1,33 @@
+// Vertex buffers: plain memory that draws read when they are recorded.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3d8/ComObject.h"
+#include "platform/d3d8/D3D8.h"
+
+namespace vost::d3d8 {
+
+class Device;
+
+class VertexBuffer final : public ComObject<IDirect3DVertexBuffer8> {
+ public:
+  VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+
+  HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** device) override;
+  D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
+  HRESULT STDMETHODCALLTYPE Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE Unlock() override;
+  HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+
+  const std::vector<BYTE>& Bytes() const { return bytes_; }
+
+ private:
+  ~VertexBuffer() override;
+  Device* device_;
+  std::vector<BYTE> bytes_;
+  D3DVERTEXBUFFER_DESC desc_;
+  bool locked_ = false;
+};
+
+}  // namespace vost::d3d8

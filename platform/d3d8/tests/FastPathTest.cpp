@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/d3d8/FastPaths.h"
+#include "platform/d3d8/Rasterizer.h"
+
+namespace vost::d3d8 {
+namespace {
+
+constexpr int kTarget = 48;
+
+struct Canvas {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kTarget * kTarget);
+  TargetView View() { return {pixels.data(), kTarget, kTarget, kTarget, 0xFF000000u}; }
+};
+
+ScreenVertex Corner(float x, float y, float u, float v, const float diffuse[4]) {
+  ScreenVertex s{};
+  s.x = x;
+  s.y = y;
+  s.rhw = 1.0f;
+  for (int i = 0; i < 4; ++i) s.diffuse[i] = diffuse[i];
+  s.tex[0][0] = u;
+  s.tex[0][1] = v;
+  return s;
+}
+
+// Two strip triangles of an axis-aligned quad, as DrawPrimitiveUP makes them.
+std::vector<ScreenVertex> Quad(float left, float top, float right, float bottom, float u0, float v0, float u1,
+                               float v1, const float diffuse[4]) {
+  const ScreenVertex lt = Corner(left, top, u0, v0, diffuse), rt = Corner(right, top, u1, v0, diffuse);
+  const ScreenVertex lb = Corner(left, bottom, u0, v1, diffuse), rb = Corner(right, bottom, u1, v1, diffuse);
+  return {lt, rt, lb, lb, rt, rb};
+}
+
+class FastPathAgainstReference : public ::testing::Test {
+ protected:
+  std::mt19937 random_{20261212};
+  std::vector<uint32_t> texels_;
+
+  uint32_t Next() { return uint32_t(random_()); }
+  float Pick(std::initializer_list<float> values) { return *(values.begin() + Next() % values.size()); }
+
+  DrawState RandomState(const TargetView& target) {
+    static constexpr DWORD kBlends[] = {D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR,
+                                        D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLEND_DESTALPHA,
+                                        D3DBLEND_INVDESTALPHA, D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR,
+                                        D3DBLEND_SRCALPHASAT};
+    static constexpr DWORD kOps[] = {D3DTOP_MODULATE, D3DTOP_SELECTARG1, D3DTOP_ADD, D3DTOP_SUBTRACT,
+                                     D3DTOP_BLENDDIFFUSEALPHA};
+    DrawState s;
+    s.target = target;
+    s.scissor = {int(Next() % 8), int(Next() % 8), kTarget - int(Next() % 8), kTarget - int(Next() % 8)};
+    StageState& stage = s.stages[0];
+    stage.colorOp = Next() % 3 ? D3DTOP_MODULATE : kOps[Next() % 5];
+    stage.alphaOp = Next() % 3 ? D3DTOP_MODULATE : kOps[Next() % 5];
+    stage.colorArg1 = stage.alphaArg1 = D3DTA_TEXTURE;
+    stage.colorArg2 = D3DTA_CURRENT;
+    stage.alphaArg2 = D3DTA_DIFFUSE;
+    stage.addressU = Next() % 2 ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+    stage.addressV = Next() % 2 ? D3DTADDRESS_CLAMP : D3DTADDRESS_MIRROR;
+    stage.magFilter = stage.minFilter = Next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    const int width = 1 << (2 + Next() % 4), height = 1 << (2 + Next() % 4);
+    texels_.resize(size_t(width) * height);
+    for (uint32_t& t : texels_) t = Next();
+    if (Next() % 8) stage.texture = {texels_.data(), width, height, width, Next() % 4 ? 0u : 0xFF000000u};
+    s.blend = Next() % 4 != 0;
+    s.srcBlend = kBlends[Next() % 11];
+    s.destBlend = kBlends[Next() % 11];
+    s.blendOp = D3DBLENDOP_ADD + Next() % 5;
+    s.alphaTest = Next() % 4 == 0;
+    s.alphaFunc = D3DCMP_NEVER + Next() % 8;
+    s.alphaRef = Next() & 0xFF;
+    s.colorWriteMask = Next() % 4 ? 0xF : Next() & 0xF;
+    s.cullMode = Next() % 4 ? D3DCULL_CCW : D3DCULL_NONE;
+    s.texCoordSets = 1;
+    return s;
+  }
+
+  std::vector<ScreenVertex> RandomQuad(int textureWidth, int textureHeight) {
+    const float left = float(int(Next() % 40) - 6) - Pick({0.5f, 0.0f, 0.25f, 0.75f});
+    const float top = float(int(Next() % 40) - 6) - Pick({0.5f, 0.0f, 0.3f});
+    const float width = float(1 + Next() % 40) * Pick({1.0f, 1.0f, 0.5f, 1.5f});
+    const float height = float(1 + Next() % 40) * Pick({1.0f, 1.0f, 0.75f});
+    // Mostly 1:1 or simple stretches of the texture, sometimes anything.
+    const float scale = Pick({1.0f, 1.0f, 2.0f, 0.5f, 0.37f});
+    const float u0 = float(int(Next() % 8) - 2) / float(textureWidth);
+    const float v0 = float(int(Next() % 8) - 2) / float(textureHeight);
+    const float u1 = u0 + width / scale / float(textureWidth), v1 = v0 + height / scale / float(textureHeight);
+    const float diffuse[4] = {Pick({255.0f, 128.0f, 17.0f}), Pick({255.0f, 200.0f}), 255.0f,
+                              Pick({255.0f, 128.0f, 0.0f, 64.0f})};
+    return Quad(left, top, left + width, top + height, u0, v0, u1, v1, diffuse);
+  }
+};
+
+TEST_F(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
+  int fastDraws = 0;
+  for (int round = 0; round < 400; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    const TexelView& texture = state->stages[0].texture;
+    const std::vector<ScreenVertex> quad = RandomQuad(texture.Valid() ? texture.width : 4, texture.Valid() ? texture.height : 4);
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    fastDraws += DrawQuadFast(*state, quad.data(), everything) ? 1 : 0;
+    fast.pixels = reference.pixels;  // the probe above drew; start both from the same picture again
+    ExecuteDraw({state, quad}, everything, RasterPath::kFastWhereAble);
+    auto referenceState = std::make_shared<DrawState>(*state);
+    referenceState->target = reference.View();
+    ExecuteDraw({referenceState, quad}, everything, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+  EXPECT_GT(fastDraws, 250);  // the fast path really ran
+}
+
+TEST_F(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
+  for (int round = 0; round < 300; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    std::vector<ScreenVertex> triangles;
+    for (int t = 0; t < 6; ++t) {
+      ScreenVertex v{};
+      v.x = float(int(Next() % 600) - 50) / 10.0f;
+      v.y = float(int(Next() % 600) - 50) / 10.0f;
+      v.rhw = Next() % 2 ? 1.0f : float(1 + Next() % 8) / 8.0f;
+      const bool flat = round % 2 == 0;
+      for (int c = 0; c < 4; ++c) v.diffuse[c] = flat ? 200.0f : float(Next() % 256);
+      v.tex[0][0] = float(int(Next() % 400) - 100) / 100.0f;
+      v.tex[0][1] = float(int(Next() % 400) - 100) / 100.0f;
+      triangles.push_back(v);
+    }
+    if (round % 3 == 0)
+      for (ScreenVertex& v : triangles) v.rhw = triangles[0].rhw;  // affine
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
+    auto referenceState = std::make_shared<DrawState>(*state);
+    referenceState->target = reference.View();
+    ExecuteDraw({referenceState, triangles}, everything, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+}
+
+TEST_F(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
+  for (int round = 0; round < 50; ++round) {
+    Canvas whole, banded;
+    auto state = std::make_shared<DrawState>(RandomState(whole.View()));
+    const std::vector<ScreenVertex> quad = RandomQuad(16, 16);
+    ExecuteDraw({state, quad}, {0, 0, kTarget, kTarget}, RasterPath::kReferenceOnly);
+    auto bandState = std::make_shared<DrawState>(*state);
+    bandState->target = banded.View();
+    for (int top = 0; top < kTarget; top += 7)
+      ExecuteDraw({bandState, quad}, {0, top, kTarget, std::min(kTarget, top + 7)}, RasterPath::kFastWhereAble);
+    ASSERT_EQ(whole.pixels, banded.pixels) << "round " << round;
+  }
+}
+
+TEST(FastPath, RotatedQuadsAreLeftToTheGeneralPath) {
+  std::vector<uint32_t> pixels(16 * 16);
+  DrawState state;
+  state.target = {pixels.data(), 16, 16, 16, 0};
+  state.scissor = {0, 0, 16, 16};
+  const float white[4] = {255, 255, 255, 255};
+  std::vector<ScreenVertex> quad = Quad(2, 2, 10, 10, 0, 0, 1, 1, white);
+  quad[1].x += 1.0f;
+  quad[4].x += 1.0f;
+  EXPECT_FALSE(DrawQuadFast(state, quad.data(), state.scissor));
+}
+
+}  // namespace
+}  // namespace vost::d3d8

@@ -1,0 +1,269 @@
+// Handles, memory device contexts, DIB sections, brushes and the pixel transfers between them.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "platform/win32/gdi/GdiObject.h"
+
+namespace vost::gdi {
+
+namespace {
+
+std::mutex g_HandleLock;
+std::set<const void*>& LiveObjects() {
+  static std::set<const void*> live;
+  return live;
+}
+std::set<const void*>& LiveDCs() {
+  static std::set<const void*> live;
+  return live;
+}
+
+template <typename T>
+T* Track(std::set<const void*>& set, T* object) {
+  std::lock_guard<std::mutex> guard(g_HandleLock);
+  set.insert(object);
+  return object;
+}
+
+bool Untrack(std::set<const void*>& set, const void* object) {
+  std::lock_guard<std::mutex> guard(g_HandleLock);
+  return set.erase(object) != 0;
+}
+
+bool IsLive(std::set<const void*>& set, const void* object) {
+  std::lock_guard<std::mutex> guard(g_HandleLock);
+  return object && set.count(object) != 0;
+}
+
+struct MaskField {
+  int shift = 0;
+  int bits = 0;
+};
+
+MaskField FieldOf(DWORD mask) {
+  MaskField f;
+  if (!mask) return f;
+  while (!((mask >> f.shift) & 1)) ++f.shift;
+  while (f.shift + f.bits < 32 && ((mask >> (f.shift + f.bits)) & 1)) ++f.bits;
+  return f;
+}
+
+BYTE WidenField(DWORD v, MaskField f) {
+  if (!f.bits) return 0;
+  const DWORD value = (v >> f.shift) & ((1u << f.bits) - 1);
+  return static_cast<BYTE>(f.bits >= 8 ? value >> (f.bits - 8) : value << (8 - f.bits));
+}
+
+DWORD NarrowField(BYTE c, MaskField f) {
+  if (!f.bits) return 0;
+  const DWORD value = f.bits >= 8 ? DWORD(c) << (f.bits - 8) : DWORD(c) >> (8 - f.bits);
+  return value << f.shift;
+}
+
+// Default masks of BI_RGB: 5-5-5 for 16 bits, 8-8-8 for 24 and 32.
+void DefaultMasks(int bitCount, DWORD masks[3]) {
+  if (bitCount == 16) {
+    masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+  } else {
+    masks[0] = 0xFF0000; masks[1] = 0x00FF00; masks[2] = 0x0000FF;
+  }
+}
+
+LONG PitchOf(LONG width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+
+}  // namespace
+
+COLORREF DibBitmap::Read(LONG x, LONG y) {
+  const BYTE* p = Row(y) + x * (bitCount / 8);
+  DWORD v = 0;
+  std::memcpy(&v, p, static_cast<size_t>(bitCount / 8));
+  return RGB(WidenField(v, FieldOf(masks[0])), WidenField(v, FieldOf(masks[1])),
+             WidenField(v, FieldOf(masks[2])));
+}
+
+void DibBitmap::Write(LONG x, LONG y, COLORREF color) {
+  BYTE* p = Row(y) + x * (bitCount / 8);
+  const DWORD v = NarrowField(GetRValue(color), FieldOf(masks[0])) |
+                  NarrowField(GetGValue(color), FieldOf(masks[1])) |
+                  NarrowField(GetBValue(color), FieldOf(masks[2]));
+  std::memcpy(p, &v, static_cast<size_t>(bitCount / 8));
+}
+
+DeviceContext* ToDC(HDC hdc) {
+  return IsLive(LiveDCs(), hdc) ? reinterpret_cast<DeviceContext*>(hdc) : nullptr;
+}
+
+GdiObject* ToObject(HGDIOBJ object) {
+  return IsLive(LiveObjects(), object) ? static_cast<GdiObject*>(object) : nullptr;
+}
+
+GdiObject* NewObject(GdiObject* object) { return Track(LiveObjects(), object); }
+
+}  // namespace vost::gdi
+
+using namespace vost::gdi;
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD) {
+  if (bits) *bits = nullptr;
+  if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const bool sizeOk = h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN &&
+                      h.biWidth <= 32768 && std::abs(h.biHeight) <= 32768;
+  const bool depthOk = h.biBitCount == 16 || h.biBitCount == 24 || h.biBitCount == 32;
+  const bool compressionOk =
+      h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && h.biBitCount != 24);
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || !sizeOk || !depthOk || !compressionOk) return nullptr;
+  auto* dib = new DibBitmap();
+  dib->width = h.biWidth;
+  dib->height = std::abs(h.biHeight);
+  dib->topDown = h.biHeight < 0;
+  dib->bitCount = h.biBitCount;
+  if (h.biCompression == BI_BITFIELDS)
+    std::memcpy(dib->masks, reinterpret_cast<const BYTE*>(info) + h.biSize, sizeof(dib->masks));
+  else
+    DefaultMasks(dib->bitCount, dib->masks);
+  dib->pitch = PitchOf(dib->width, dib->bitCount);
+  dib->pixels.assign(static_cast<size_t>(dib->pitch) * dib->height, 0);
+  if (bits) *bits = dib->pixels.data();
+  return static_cast<HBITMAP>(static_cast<void*>(NewObject(dib)));
+}
+
+HDC CreateCompatibleDC(HDC) {
+  auto* dc = new DeviceContext();
+  Track(LiveDCs(), dc);
+  return reinterpret_cast<HDC>(dc);
+}
+
+BOOL DeleteDC(HDC hdc) {
+  if (!Untrack(LiveDCs(), hdc)) return FALSE;
+  delete reinterpret_cast<DeviceContext*>(hdc);
+  return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  DeviceContext* dc = ToDC(hdc);
+  GdiObject* o = ToObject(object);
+  if (!dc || !o) return nullptr;
+  switch (o->kind) {
+    case GdiObject::Kind::Bitmap: {
+      // A DC with no bitmap reports the 1 x 1 stock bitmap as the one replaced; null stands for it.
+      static DibBitmap* stockBitmap = [] {
+        auto* b = new DibBitmap();
+        b->stock = true;
+        b->width = b->height = 1;
+        b->bitCount = 32;
+        b->pitch = 4;
+        b->pixels.assign(4, 0);
+        DefaultMasks(32, b->masks);
+        return static_cast<DibBitmap*>(NewObject(b));
+      }();
+      DibBitmap* old = dc->bitmap ? dc->bitmap : stockBitmap;
+      auto* next = static_cast<DibBitmap*>(o);
+      dc->bitmap = next == stockBitmap ? nullptr : next;
+      return old;
+    }
+    case GdiObject::Kind::Font: {
+      Font* old = SelectedFont(dc);
+      dc->font = static_cast<Font*>(o);
+      return old;
+    }
+    case GdiObject::Kind::Brush: {
+      Brush* old = dc->brush ? dc->brush : static_cast<Brush*>(GetStockObject(WHITE_BRUSH));
+      dc->brush = static_cast<Brush*>(o);
+      return old;
+    }
+  }
+  return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  GdiObject* o = ToObject(object);
+  if (!o) return FALSE;
+  if (o->stock) return TRUE;
+  Untrack(LiveObjects(), o);
+  delete o;
+  return TRUE;
+}
+
+BOOL GdiFlush() { return TRUE; }  // drawing is done by the time each call returns
+
+HGDIOBJ GetStockObject(int kind) {
+  static GdiObject* stock[DEFAULT_GUI_FONT + 1] = {};
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const COLORREF greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+    for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) stock[i] = new Brush(greys[i]);
+    auto* hollow = new Brush(0);
+    hollow->hollow = true;
+    stock[NULL_BRUSH] = hollow;
+    stock[SYSTEM_FONT] = stock[DEFAULT_GUI_FONT] =
+        static_cast<GdiObject*>(static_cast<void*>(CreateFontA(
+            16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "")));
+    for (GdiObject* o : stock)
+      if (o) {
+        o->stock = true;
+        NewObject(o);
+      }
+  });
+  return kind >= 0 && kind <= DEFAULT_GUI_FONT ? stock[kind] : nullptr;
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  DeviceContext* dc = ToDC(hdc);
+  if (!dc || !dc->bitmap) return FALSE;
+  COLORREF color;
+  if (rop == BLACKNESS) color = 0;
+  else if (rop == WHITENESS) color = 0xFFFFFF;
+  else if (rop == PATCOPY) {
+    Brush* brush = dc->brush ? dc->brush : static_cast<Brush*>(GetStockObject(WHITE_BRUSH));
+    if (brush->hollow) return TRUE;
+    color = brush->color;
+  } else {
+    return FALSE;
+  }
+  DibBitmap* b = dc->bitmap;
+  const LONG left = std::max(x, 0), top = std::max(y, 0);
+  const LONG right = std::min<LONG>(x + width, b->width), bottom = std::min<LONG>(y + height, b->height);
+  for (LONG row = top; row < bottom; ++row)
+    for (LONG col = left; col < right; ++col) b->Write(col, row, color);
+  return TRUE;
+}
+
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc,
+                      int ySrc, UINT startScan, UINT scanLines, const void* bits,
+                      const BITMAPINFO* info, UINT usage) {
+  DeviceContext* dc = ToDC(hdc);
+  if (!dc || !dc->bitmap || !bits || !info || usage != DIB_RGB_COLORS) return 0;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if ((h.biBitCount != 24 && h.biBitCount != 32) || h.biCompression != BI_RGB || h.biWidth <= 0)
+    return 0;
+  const LONG srcHeight = std::abs(h.biHeight);
+  const bool topDown = h.biHeight < 0;
+  const LONG pitch = PitchOf(h.biWidth, h.biBitCount);
+  const int bytes = h.biBitCount / 8;
+  const BYTE* base = static_cast<const BYTE*>(bits);
+  DibBitmap* dest = dc->bitmap;
+  int drawn = 0;
+  // Source coordinates count from the bottom-left corner of a bottom-up image.
+  for (DWORD row = 0; row < height; ++row) {
+    const LONG srcRowFromBottom = ySrc + static_cast<LONG>(height - 1 - row);
+    if (srcRowFromBottom < static_cast<LONG>(startScan) ||
+        srcRowFromBottom >= static_cast<LONG>(startScan + scanLines) || srcRowFromBottom >= srcHeight)
+      continue;
+    const LONG memoryRow = topDown ? srcHeight - 1 - srcRowFromBottom : srcRowFromBottom;
+    const LONG dy = yDest + static_cast<LONG>(row);
+    if (dy < 0 || dy >= dest->height) continue;
+    const BYTE* src = base + static_cast<size_t>(memoryRow) * pitch;
+    for (DWORD col = 0; col < width; ++col) {
+      const LONG sx = xSrc + static_cast<LONG>(col), dx = xDest + static_cast<LONG>(col);
+      if (sx < 0 || sx >= h.biWidth || dx < 0 || dx >= dest->width) continue;
+      const BYTE* p = src + sx * bytes;
+      dest->Write(dx, dy, RGB(p[2], p[1], p[0]));
+    }
+    ++drawn;
+  }
+  return drawn;
+}

@@ -1,0 +1,400 @@
+#include "platform/win32/user/Display.h"
+
+#include "platform/win32/user/EventTranslator.h"
+#include "platform/win32/user/UserText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vost::user {
+namespace {
+
+constexpr int kEventWaitMilliseconds = 5;
+constexpr int kDefaultRefreshRate = 60;
+
+int BitsOf(Uint32 format) {
+  return SDL_BYTESPERPIXEL(format) == 4 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(format));
+}
+
+VostDisplayMode ModeOf(const SDL_DisplayMode& mode) {
+  return VostDisplayMode{mode.w, mode.h, BitsOf(mode.format),
+                         mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshRate};
+}
+
+}  // namespace
+
+Display& Display::Get() {
+  WindowTable::Get();  // outlives the display thread
+  static Display display;
+  return display;
+}
+
+Display::Display() {
+  m_thread = std::thread([this] { ThreadMain(); });
+  std::unique_lock<std::mutex> guard(m_taskLock);
+  m_taskDone.wait(guard, [this] { return m_started; });
+}
+
+Display::~Display() {
+  {
+    std::lock_guard<std::mutex> guard(m_taskLock);
+    m_stop = true;
+  }
+  Wake();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool Display::InitializeSdl() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // No display to talk to: the same code runs on the dummy driver.
+    std::fprintf(stderr, "display: %s; running without a display\n", SDL_GetError());
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  m_headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+  m_wakeEvent = SDL_RegisterEvents(1);
+  SDL_StartTextInput();
+  ReadRealModes();
+  return true;
+}
+
+void Display::ReadRealModes() {
+  std::vector<VostDisplayMode> modes;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) modes.push_back(ModeOf(mode));
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i)
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(ModeOf(mode));
+  if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_realModes = modes;
+}
+
+void Display::ThreadMain() {
+  bool ready = InitializeSdl();
+  {
+    std::lock_guard<std::mutex> guard(m_taskLock);
+    m_started = true;
+  }
+  m_taskDone.notify_all();
+  if (!ready) {
+    std::fprintf(stderr, "display: cannot start SDL: %s\n", SDL_GetError());
+    std::unique_lock<std::mutex> guard(m_taskLock);
+    while (!m_stop) {
+      m_taskDone.wait(guard, [this] { return m_stop || !m_tasks.empty(); });
+      guard.unlock();
+      RunTasks();
+      guard.lock();
+    }
+    return;
+  }
+  for (;;) {
+    RunTasks();
+    {
+      std::lock_guard<std::mutex> guard(m_taskLock);
+      if (m_stop) break;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kEventWaitMilliseconds)) {
+      if (event.type != m_wakeEvent) TranslateEvent(event);
+      DrainEvents();
+    }
+  }
+  for (const WindowPtr& window : WindowTable::Get().Select([](const WindowRecord& r) { return r.sdlWindow; }))
+    DestroySdlWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
+}
+
+void Display::DrainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (event.type != m_wakeEvent) TranslateEvent(event);
+}
+
+void Display::RunTasks() {
+  for (;;) {
+    std::function<void()>* task;
+    {
+      std::lock_guard<std::mutex> guard(m_taskLock);
+      if (m_tasks.empty()) return;
+      task = m_tasks.front();
+      m_tasks.pop_front();
+    }
+    (*task)();
+    {
+      std::lock_guard<std::mutex> guard(m_taskLock);
+      *task = nullptr;
+    }
+    m_taskDone.notify_all();
+  }
+}
+
+void Display::Wake() {
+  if (m_wakeEvent == 0 || m_wakeEvent == static_cast<uint32_t>(-1)) return;
+  SDL_Event event{};
+  event.type = m_wakeEvent;
+  SDL_PushEvent(&event);
+}
+
+void Display::Run(const std::function<void()>& task) {
+  if (OnDisplayThread()) {
+    task();
+    return;
+  }
+  std::function<void()> pending = task;
+  {
+    std::lock_guard<std::mutex> guard(m_taskLock);
+    if (m_stop) return;
+    m_tasks.push_back(&pending);
+  }
+  Wake();
+  m_taskDone.notify_all();
+  std::unique_lock<std::mutex> guard(m_taskLock);
+  m_taskDone.wait(guard, [&pending] { return !pending; });
+}
+
+void Display::Flush() {
+  Run([this] {
+    SDL_PumpEvents();
+    DrainEvents();
+  });
+}
+
+void Display::CreateSdlWindow(const WindowPtr& window) {
+  Run([this, window] {
+    RECT client;
+    bool resizable;
+    {
+      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+      client = WindowTable::ClientRectOf(*window);
+      resizable = (window->style & WS_THICKFRAME) != 0;
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window* sdl = SDL_CreateWindow("", client.left, client.top, std::max<int>(1, client.right - client.left),
+                                       std::max<int>(1, client.bottom - client.top), flags);
+    if (!sdl) return;
+    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    window->sdlWindow = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+  });
+  SyncSdlWindow(window);
+}
+
+void Display::DestroySdlWindow(const WindowPtr& window) {
+  Run([window] {
+    SDL_Window* sdl;
+    {
+      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+      sdl = window->sdlWindow;
+      window->sdlWindow = nullptr;
+      window->sdlId = 0;
+    }
+    if (window->texture) SDL_DestroyTexture(window->texture);
+    if (window->renderer) SDL_DestroyRenderer(window->renderer);
+    window->texture = nullptr;
+    window->renderer = nullptr;
+    if (sdl) SDL_DestroyWindow(sdl);
+  });
+}
+
+void Display::SyncSdlWindow(const WindowPtr& window) {
+  Run([this, window] {
+    WindowRecord copy;
+    RECT client;
+    {
+      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+      if (!window->sdlWindow) return;
+      copy.style = window->style;
+      copy.rect = window->rect;
+      copy.visible = window->visible;
+      copy.minimized = window->minimized;
+      copy.maximized = window->maximized;
+      copy.topmost = window->topmost;
+      copy.title = window->title;
+      client = WindowTable::ClientRectOf(*window);
+    }
+    SDL_Window* sdl = window->sdlWindow;
+    SDL_SetWindowTitle(sdl, Cp932ToUtf8(copy.title).c_str());
+    bool fullScreen = IsFullScreenWindow(copy.style, copy.rect);
+    Uint32 flags = SDL_GetWindowFlags(sdl);
+    if (!fullScreen && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, 0);
+    if (!copy.maximized && !copy.minimized && (flags & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(sdl);
+    if (!fullScreen) {
+      SDL_SetWindowBordered(sdl, (copy.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowSize(sdl, std::max<int>(1, client.right - client.left), std::max<int>(1, client.bottom - client.top));
+      SDL_SetWindowPosition(sdl, client.left, client.top);
+    }
+    SDL_SetWindowAlwaysOnTop(sdl, copy.topmost ? SDL_TRUE : SDL_FALSE);
+    if (!copy.visible) {
+      SDL_HideWindow(sdl);
+      return;
+    }
+    SDL_ShowWindow(sdl);
+    if (fullScreen && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (copy.minimized) SDL_MinimizeWindow(sdl);
+    else if (copy.maximized) SDL_MaximizeWindow(sdl);
+  });
+}
+
+void Display::SyncAllWindows() {
+  for (const WindowPtr& window : WindowTable::Get().Select([](const WindowRecord& r) { return !r.IsChild(); }))
+    SyncSdlWindow(window);
+}
+
+bool Display::EnsureRenderer(WindowRecord& record) {
+  if (!record.sdlWindow) return false;
+  if (!record.renderer) {
+    record.renderer = SDL_CreateRenderer(record.sdlWindow, -1, 0);
+    if (!record.renderer) record.renderer = SDL_CreateRenderer(record.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return record.renderer != nullptr;
+}
+
+void Display::FillBlack(const WindowPtr& window) {
+  Run([this, window] {
+    if (!EnsureRenderer(*window)) return;
+    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(window->renderer);
+    SDL_RenderPresent(window->renderer);
+  });
+}
+
+bool Display::Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
+  bool shown = false;
+  Run([&] {
+    WindowRecord& record = *window;
+    if (!EnsureRenderer(record)) return;
+    if (!record.texture || record.textureWidth != width || record.textureHeight != height) {
+      if (record.texture) SDL_DestroyTexture(record.texture);
+      record.texture = SDL_CreateTexture(record.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         width, height);
+      record.textureWidth = record.texture ? width : 0;
+      record.textureHeight = record.texture ? height : 0;
+    }
+    if (!record.texture || SDL_UpdateTexture(record.texture, nullptr, pixels, pitch) != 0) return;
+    SDL_RenderClear(record.renderer);
+    SDL_RenderCopy(record.renderer, record.texture, nullptr, nullptr);
+    SDL_RenderPresent(record.renderer);
+    shown = true;
+  });
+  return shown;
+}
+
+POINT Display::ToClient(const WindowPtr& window, int x, int y) {
+  int w = 0, h = 0;
+  if (window->sdlWindow) SDL_GetWindowSize(window->sdlWindow, &w, &h);
+  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+  RECT client = WindowTable::ClientRectOf(*window);
+  LONG cw = client.right - client.left, ch = client.bottom - client.top;
+  if (w <= 0 || h <= 0 || (w == cw && h == ch)) return POINT{x, y};
+  return POINT{static_cast<LONG>(int64_t(x) * cw / w), static_cast<LONG>(int64_t(y) * ch / h)};
+}
+
+POINT Display::FromClient(const WindowPtr& window, int x, int y) {
+  POINT result{x, y};
+  Run([&] {
+    int w = 0, h = 0;
+    if (window->sdlWindow) SDL_GetWindowSize(window->sdlWindow, &w, &h);
+    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    RECT client = WindowTable::ClientRectOf(*window);
+    LONG cw = client.right - client.left, ch = client.bottom - client.top;
+    if (w > 0 && h > 0 && cw > 0 && ch > 0 && (w != cw || h != ch))
+      result = POINT{static_cast<LONG>(int64_t(x) * w / cw), static_cast<LONG>(int64_t(y) * h / ch)};
+  });
+  return result;
+}
+
+std::vector<VostDisplayMode> Display::Modes() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_recordedModes.empty() ? m_realModes : m_recordedModes;
+}
+
+VostDisplayMode Display::DesktopMode() { return Modes().front(); }
+
+VostDisplayMode Display::CurrentMode() {
+  {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    if (m_mode) return *m_mode;
+  }
+  return DesktopMode();
+}
+
+bool Display::IsModeChanged() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_mode.has_value();
+}
+
+void Display::SetMode(const std::optional<VostDisplayMode>& mode) {
+  {
+    std::lock_guard<std::mutex> guard(m_stateLock);
+    m_mode = mode;
+  }
+  SyncAllWindows();
+}
+
+void Display::UseRecordedDisplay(const std::vector<VostDisplayMode>& modes) {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_recordedModes = modes;
+  m_mode.reset();
+}
+
+void Display::RecordCall(const VostDisplayCall& call) {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_calls.push_back(call);
+}
+
+std::vector<VostDisplayCall> Display::Calls() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_calls;
+}
+
+void Display::ClearCalls() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_calls.clear();
+}
+
+bool Display::IsFullScreenWindow(DWORD style, const RECT& rect) {
+  if (!IsModeChanged() || (style & WS_CHILD) || (style & WS_CAPTION) == WS_CAPTION) return false;
+  VostDisplayMode mode = CurrentMode();
+  return rect.left <= 0 && rect.top <= 0 && rect.right >= mode.width && rect.bottom >= mode.height;
+}
+
+std::array<BYTE, 256> Display::Keys() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_keys;
+}
+
+void Display::SetKey(int virtualKey, bool down) {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  BYTE& state = m_keys[virtualKey & 0xFF];
+  if (down && !(state & 0x80)) state ^= 0x01;  // toggled on each press
+  state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+}
+
+POINT Display::Cursor() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_cursor;
+}
+
+void Display::SetCursor(POINT point) {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_cursor = point;
+}
+
+bool Display::SwapButtons() {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  return m_swap;
+}
+
+void Display::SetSwapButtons(bool swapped) {
+  std::lock_guard<std::mutex> guard(m_stateLock);
+  m_swap = swapped;
+}
+
+}  // namespace vost::user

@@ -1,0 +1,95 @@
+// The display thread: it owns SDL, creates and changes the SDL windows that show the
+// process's top-level windows, turns SDL events into window messages, keeps the input state
+// that GetKeyboardState and GetCursorPos answer from, and knows the display's modes.
+#pragma once
+
+#include "platform/win32/user/UserControl.h"
+#include "platform/win32/user/WindowTable.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vost::user {
+
+class Display {
+ public:
+  // Starts the display thread on first use.
+  static Display& Get();
+  ~Display();
+
+  // Runs `task` on the display thread and returns when it is done; on the display thread
+  // itself it runs at once.
+  void Run(const std::function<void()>& task);
+  bool OnDisplayThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+  bool IsHeadless() const { return m_headless; }
+  void Flush();
+
+  // SDL windows of top-level windows (display thread, through Run).
+  void CreateSdlWindow(const WindowPtr& window);
+  void DestroySdlWindow(const WindowPtr& window);
+  void SyncSdlWindow(const WindowPtr& window);
+  void SyncAllWindows();
+  void FillBlack(const WindowPtr& window);
+  bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
+  // Display coordinates inside an SDL window to client coordinates and back.
+  POINT ToClient(const WindowPtr& window, int x, int y);
+  POINT FromClient(const WindowPtr& window, int x, int y);
+
+  // Modes.
+  std::vector<VostDisplayMode> Modes();
+  VostDisplayMode DesktopMode();
+  VostDisplayMode CurrentMode();
+  bool IsModeChanged();
+  void SetMode(const std::optional<VostDisplayMode>& mode);
+  void UseRecordedDisplay(const std::vector<VostDisplayMode>& modes);
+  void RecordCall(const VostDisplayCall& call);
+  std::vector<VostDisplayCall> Calls();
+  void ClearCalls();
+  bool IsFullScreenWindow(DWORD style, const RECT& rect);
+
+  // Input state.
+  std::array<BYTE, 256> Keys();
+  void SetKey(int virtualKey, bool down);
+  POINT Cursor();
+  void SetCursor(POINT point);
+  bool SwapButtons();
+  void SetSwapButtons(bool swapped);
+
+ private:
+  Display();
+  void ThreadMain();
+  bool InitializeSdl();
+  void ReadRealModes();
+  void RunTasks();
+  void DrainEvents();
+  bool EnsureRenderer(WindowRecord& record);
+  void Wake();
+
+  std::thread m_thread;
+  std::mutex m_taskLock;
+  std::condition_variable m_taskDone;
+  std::deque<std::function<void()>*> m_tasks;
+  bool m_started = false;
+  bool m_stop = false;
+  bool m_headless = true;
+  uint32_t m_wakeEvent = 0;
+
+  std::mutex m_stateLock;
+  std::vector<VostDisplayMode> m_realModes;
+  std::vector<VostDisplayMode> m_recordedModes;
+  std::optional<VostDisplayMode> m_mode;
+  std::vector<VostDisplayCall> m_calls;
+  std::array<BYTE, 256> m_keys{};
+  POINT m_cursor{0, 0};
+  bool m_swap = false;
+};
+
+}  // namespace vost::user

@@ -1,0 +1,154 @@
+// Posting, sending, retrieving and dispatching messages, and the default window procedure.
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/user/Display.h"
+#include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/User.h"
+#include "platform/win32/user/UserInternal.h"
+
+using namespace vost::user;
+
+namespace {
+
+// GetMessageA looks again at least this often, so that a paint request never waits long.
+constexpr int kRetrieveWaitMilliseconds = 20;
+
+WPARAM ControlCharacterOf(WPARAM virtualKey) {
+  switch (virtualKey) {
+    case VK_BACK: return 0x08;
+    case VK_TAB: return 0x09;
+    case VK_RETURN: return 0x0D;
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+  }
+}
+
+LRESULT DefaultSystemCommand(HWND window, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(window, SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT DefaultPaint(HWND window) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record) return 0;
+  bool erase;
+  {
+    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    erase = record->erasePending;
+    record->erasePending = false;
+    record->paintPending = false;
+  }
+  if (erase) SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(GetDC(window)), 0);
+  return 0;
+}
+
+LRESULT DefaultErase(HWND window) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record || !record->background) return 0;
+  if (!record->IsChild()) Display::Get().FillBlack(record);
+  return 1;
+}
+
+}  // namespace
+
+namespace vost::user {
+
+LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record) return 0;
+  WNDPROC procedure;
+  {
+    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    procedure = record->procedure;
+  }
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record) return;
+  if (direct && record->ownerThread == GetCurrentThreadId())
+    CallWindowProcedure(window, message, wParam, lParam);
+  else
+    PostMessageA(window, message, wParam, lParam);
+}
+
+}  // namespace vost::user
+
+BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+  if (!msg) return FALSE;
+  return MessageQueue::Current()->Take(msg, window, filterMin, filterMax, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
+  if (!msg) return -1;
+  auto queue = MessageQueue::Current();
+  while (!queue->Take(msg, window, filterMin, filterMax, true)) queue->Wait(kRetrieveWaitMilliseconds);
+  return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  // Printable characters come from the display's text input; the control keys come from here.
+  if (WPARAM character = ControlCharacterOf(msg->wParam); character && msg->message == WM_KEYDOWN)
+    PostMessageA(msg->hwnd, WM_CHAR, character, msg->lParam);
+  return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  WindowPtr record = WindowTable::Get().Find(msg->hwnd);
+  if (!record || record->ownerThread != GetCurrentThreadId()) return 0;
+  return CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<MessageQueue> queue;
+  if (!window) {
+    queue = MessageQueue::Current();
+  } else {
+    WindowPtr record = WindowTable::Get().Find(window);
+    if (!record) return FALSE;
+    queue = MessageQueue::Of(record->ownerThread);
+  }
+  POINT cursor = Display::Get().Cursor();
+  return queue && queue->Post(MSG{window, message, wParam, lParam, MessageTime(), cursor}) ? TRUE : FALSE;
+}
+
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto queue = MessageQueue::Of(threadId);
+  return queue && queue->Post(MSG{nullptr, message, wParam, lParam, MessageTime(), {0, 0}}) ? TRUE : FALSE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record) return 0;
+  if (record->ownerThread == GetCurrentThreadId()) return CallWindowProcedure(window, message, wParam, lParam);
+  auto owner = MessageQueue::Of(record->ownerThread);
+  if (!owner) return 0;
+  return owner->SendFrom(MessageQueue::Current(), window, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) { MessageQueue::Current()->PostQuit(exitCode); }
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND: return DefaultSystemCommand(window, wParam);
+    case WM_PAINT: return DefaultPaint(window);
+    case WM_ERASEBKGND: return DefaultErase(window);
+    case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
+    case WM_GETTEXT: return GetWindowTextA(window, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    default: return 0;
+  }
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}

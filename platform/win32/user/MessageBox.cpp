@@ -1,0 +1,128 @@
+// Message boxes: shown by the display when there is one; without a display the text goes to
+// standard error and the answer is the one a test arranged, else the default button.
+#include "platform/win32/user/Display.h"
+#include "platform/win32/user/User.h"
+#include "platform/win32/user/UserControl.h"
+#include "platform/win32/user/UserText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+using namespace vost::user;
+
+namespace {
+
+struct Button {
+  int id;
+  const char8_t* label;
+};
+
+struct ButtonSet {
+  UINT type;
+  std::vector<Button> buttons;
+};
+
+const std::vector<ButtonSet>& ButtonSets() {
+  static const std::vector<ButtonSet> sets = {
+      {MB_OK, {{IDOK, u8"OK"}}},
+      {MB_OKCANCEL, {{IDOK, u8"OK"}, {IDCANCEL, u8"キャンセル"}}},
+      {MB_ABORTRETRYIGNORE, {{IDABORT, u8"中止"}, {IDRETRY, u8"再試行"}, {IDIGNORE, u8"無視"}}},
+      {MB_YESNOCANCEL, {{IDYES, u8"はい"}, {IDNO, u8"いいえ"}, {IDCANCEL, u8"キャンセル"}}},
+      {MB_YESNO, {{IDYES, u8"はい"}, {IDNO, u8"いいえ"}}},
+      {MB_RETRYCANCEL, {{IDRETRY, u8"再試行"}, {IDCANCEL, u8"キャンセル"}}},
+  };
+  return sets;
+}
+
+struct MessageBoxLog {
+  std::mutex lock;
+  std::deque<int> answers;
+  int count = 0;
+  std::string text;
+  std::string caption;
+};
+
+MessageBoxLog& Log() {
+  static MessageBoxLog log;
+  return log;
+}
+
+const char* AsChars(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+Uint32 IconFlags(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT type, const std::vector<Button>& buttons,
+                   size_t defaultIndex, int* answer) {
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    Uint32 flags = i == defaultIndex ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+    if (buttons[i].id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, AsChars(buttons[i].label)});
+  }
+  std::string utf8Text = Cp932ToUtf8(text), utf8Caption = Cp932ToUtf8(caption);
+  SDL_MessageBoxData box{IconFlags(type), nullptr, utf8Caption.c_str(), utf8Text.c_str(),
+                         static_cast<int>(data.size()), data.data(), nullptr};
+  return SDL_ShowMessageBox(&box, answer) == 0 && *answer >= 0;
+}
+
+}  // namespace
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  std::string body = text ? text : "", title = caption ? caption : "Error";
+  std::vector<Button> buttons = ButtonSets().front().buttons;
+  for (const ButtonSet& set : ButtonSets())
+    if (set.type == (type & 0xF)) buttons = set.buttons;
+  size_t defaultIndex = std::min<size_t>((type >> 8) & 0xF, buttons.size() - 1);
+  MessageBoxLog& log = Log();
+  {
+    std::lock_guard<std::mutex> guard(log.lock);
+    ++log.count;
+    log.text = body;
+    log.caption = title;
+    if (!log.answers.empty()) {
+      int answer = log.answers.front();
+      log.answers.pop_front();
+      return answer;
+    }
+  }
+  int answer = 0;
+  if (!Display::Get().IsHeadless() && ShowOnDisplay(body, title, type, buttons, defaultIndex, &answer)) return answer;
+  std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(title).c_str(), Cp932ToUtf8(body).c_str());
+  return buttons[defaultIndex].id;
+}
+
+void VostPushMessageBoxAnswer(int answer) {
+  std::lock_guard<std::mutex> guard(Log().lock);
+  Log().answers.push_back(answer);
+}
+
+void VostClearMessageBoxAnswers() {
+  std::lock_guard<std::mutex> guard(Log().lock);
+  Log().answers.clear();
+}
+
+int VostGetMessageBoxCount() {
+  std::lock_guard<std::mutex> guard(Log().lock);
+  return Log().count;
+}
+
+void VostGetLastMessageBox(char* text, int textSize, char* caption, int captionSize) {
+  std::lock_guard<std::mutex> guard(Log().lock);
+  auto copy = [](const std::string& from, char* to, int size) {
+    if (!to || size <= 0) return;
+    size_t n = std::min<size_t>(from.size(), static_cast<size_t>(size - 1));
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+  };
+  copy(Log().text, text, textSize);
+  copy(Log().caption, caption, captionSize);
+}

@@ -1,0 +1,182 @@
+#include "platform/win32/user/MessageQueue.h"
+
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/user/UserInternal.h"
+#include "platform/win32/user/WindowTable.h"
+
+#include <map>
+
+namespace vost::user {
+namespace {
+
+std::mutex& RegistryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::map<DWORD, std::shared_ptr<MessageQueue>>& Registry() {
+  static std::map<DWORD, std::shared_ptr<MessageQueue>> queues;
+  return queues;
+}
+
+// Drops the thread's queue (and its windows) when the thread ends.
+struct QueueHolder {
+  std::shared_ptr<MessageQueue> queue;
+  ~QueueHolder() {
+    if (!queue) return;
+    DestroyWindowsOfThread(queue->Thread());
+    queue->Close();
+    std::lock_guard<std::mutex> guard(RegistryLock());
+    Registry().erase(queue->Thread());
+  }
+};
+
+}  // namespace
+
+DWORD MessageTime() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::Current() {
+  thread_local QueueHolder holder;
+  if (!holder.queue) {
+    DWORD thread = GetCurrentThreadId();
+    holder.queue = std::make_shared<MessageQueue>(thread);
+    std::lock_guard<std::mutex> guard(RegistryLock());
+    Registry()[thread] = holder.queue;
+  }
+  return holder.queue;
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::Of(DWORD thread) {
+  if (thread == GetCurrentThreadId()) return Current();
+  std::lock_guard<std::mutex> guard(RegistryLock());
+  auto it = Registry().find(thread);
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+bool MessageQueue::Post(const MSG& msg) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_closed) return false;
+  m_posted.push_back(msg);
+  m_changed.notify_all();
+  return true;
+}
+
+void MessageQueue::PostQuit(int exitCode) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_quit = true;
+  m_quitCode = exitCode;
+  m_changed.notify_all();
+}
+
+LRESULT MessageQueue::SendFrom(const std::shared_ptr<MessageQueue>& sender, HWND window, UINT message,
+                               WPARAM wParam, LPARAM lParam) {
+  auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, sender});
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_closed) return 0;
+    m_sent.push_back(sent);
+    m_changed.notify_all();
+  }
+  for (;;) {
+    sender->HandleSent();
+    std::unique_lock<std::mutex> guard(sender->m_lock);
+    if (sent->done) return sent->result;
+    if (sender->m_sent.empty()) sender->m_changed.wait(guard);
+  }
+}
+
+void MessageQueue::HandleSent() {
+  for (;;) {
+    std::shared_ptr<SentMessage> sent;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_sent.empty()) return;
+      sent = m_sent.front();
+      m_sent.pop_front();
+    }
+    Complete(sent, CallWindowProcedure(sent->window, sent->message, sent->wParam, sent->lParam));
+  }
+}
+
+void MessageQueue::Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
+  std::lock_guard<std::mutex> guard(sent->sender->m_lock);
+  sent->result = result;
+  sent->done = true;
+  sent->sender->m_changed.notify_all();
+}
+
+bool MessageQueue::Passes(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) const {
+  if (window == reinterpret_cast<HWND>(-1)) {
+    if (msg.hwnd != nullptr) return false;
+  } else if (window != nullptr && msg.hwnd != window) {
+    return false;
+  }
+  if (filterMin == 0 && filterMax == 0) return true;
+  return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+bool MessageQueue::Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+  HandleSent();
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
+      if (!Passes(*it, window, filterMin, filterMax)) continue;
+      *msg = *it;
+      if (remove) m_posted.erase(it);
+      return true;
+    }
+    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, MessageTime(), {0, 0}};
+    if (m_quit && window == nullptr && Passes(quit, window, filterMin, filterMax)) {
+      *msg = quit;
+      if (remove) m_quit = false;
+      return true;
+    }
+  }
+  return TakePaint(msg, window, filterMin, filterMax, remove);
+}
+
+// A window's paint request is answered once per invalidation, whatever its procedure does.
+bool MessageQueue::TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+  auto& table = WindowTable::Get();
+  std::lock_guard<std::recursive_mutex> guard(table.Lock());
+  auto pending = table.Select([this, window](const WindowRecord& record) {
+    return record.ownerThread == m_thread && record.paintPending && (window == nullptr || record.handle == window);
+  });
+  if (pending.empty()) return false;
+  MSG paint{pending.front()->handle, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
+  if (!Passes(paint, window, filterMin, filterMax)) return false;
+  *msg = paint;
+  if (remove) pending.front()->paintPending = false;
+  return true;
+}
+
+void MessageQueue::Wait(int milliseconds) {
+  std::unique_lock<std::mutex> guard(m_lock);
+  if (!m_posted.empty() || !m_sent.empty() || m_quit) return;
+  if (milliseconds < 0)
+    m_changed.wait(guard);
+  else
+    m_changed.wait_for(guard, std::chrono::milliseconds(milliseconds));
+}
+
+void MessageQueue::Wake() {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_changed.notify_all();
+}
+
+void MessageQueue::Close() {
+  std::deque<std::shared_ptr<SentMessage>> waiting;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_closed = true;
+    waiting.swap(m_sent);
+    m_posted.clear();
+  }
+  for (const auto& sent : waiting) Complete(sent, 0);
+}
+
+}  // namespace vost::user

@@ -1,0 +1,69 @@
+// The message queue of one thread: posted messages, messages sent from other threads (which
+// the owner handles whenever it looks at its queue), the quit request and paint requests.
+#pragma once
+
+#include "platform/win32/user/User.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace vost::user {
+
+class MessageQueue;
+
+// A message sent across threads; the sender waits until the owner has handled it.
+struct SentMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  std::shared_ptr<MessageQueue> sender;
+};
+
+class MessageQueue {
+ public:
+  explicit MessageQueue(DWORD thread) : m_thread(thread) {}
+
+  // The calling thread's queue, made on first use and dropped when the thread ends.
+  static std::shared_ptr<MessageQueue> Current();
+  // The queue of `thread`, null when that thread never had one or has ended.
+  static std::shared_ptr<MessageQueue> Of(DWORD thread);
+
+  DWORD Thread() const { return m_thread; }
+  bool Post(const MSG& msg);
+  void PostQuit(int exitCode);
+  // Sends from another thread and waits, handling messages sent to the waiting thread meanwhile.
+  LRESULT SendFrom(const std::shared_ptr<MessageQueue>& sender, HWND window, UINT message, WPARAM wParam,
+                   LPARAM lParam);
+  // Handles every message other threads have sent to this (the calling) thread.
+  void HandleSent();
+  // Takes the next message passing the filter; false when none is waiting.
+  bool Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
+  // Waits until something arrives (or `milliseconds` pass; negative waits for good).
+  void Wait(int milliseconds);
+  void Wake();
+  // The thread ended: senders waiting for it get 0.
+  void Close();
+
+ private:
+  bool Passes(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) const;
+  bool TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
+  void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result);
+
+  const DWORD m_thread;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<MSG> m_posted;
+  std::deque<std::shared_ptr<SentMessage>> m_sent;
+  bool m_quit = false;
+  int m_quitCode = 0;
+  bool m_closed = false;
+};
+
+DWORD MessageTime();
+
+}  // namespace vost::user

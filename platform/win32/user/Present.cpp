@@ -1,0 +1,29 @@
+#include "platform/win32/user/Present.h"
+
+#include "platform/win32/user/Display.h"
+
+#include <thread>
+
+using namespace vost::user;
+
+namespace {
+
+// Waits for the display's next refresh, counted from a fixed start at the display's rate.
+void WaitForRefresh() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  int rate = Display::Get().CurrentMode().refreshRate;
+  auto period = nanoseconds(1000000000LL / (rate > 0 ? rate : 60));
+  auto elapsed = steady_clock::now() - start;
+  std::this_thread::sleep_until(start + (elapsed / period + 1) * period);
+}
+
+}  // namespace
+
+BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  if (!record || record->IsChild() || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return FALSE;
+  bool shown = Display::Get().Present(record, pixels, width, height, pitch);
+  if (waitVSync) WaitForRefresh();
+  return shown ? TRUE : FALSE;
+}

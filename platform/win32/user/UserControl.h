@@ -1,0 +1,64 @@
+// Controls of the user layer for tests and tools: input injected as display events (they pass
+// through the same translation as a real keyboard's and mouse's), arranged message-box answers,
+// and a recorded display whose modes and mode changes tests can set and read back.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+// Physical mouse buttons of the injection calls.
+enum VostMouseButton { VostButtonLeft = 1, VostButtonMiddle = 2, VostButtonRight = 3 };
+
+// Keyboard events go to `window` (null: the active window); `virtualKey` is a Windows code.
+void VostInjectKey(HWND window, int virtualKey, bool down);
+// Text typed (UTF-8), as an input method or a keyboard layout delivers it.
+void VostInjectText(HWND window, const char* utf8);
+// An input method's composition in progress (UTF-8; empty ends it).
+void VostInjectComposition(HWND window, const char* utf8, int cursor);
+// Mouse events at client coordinates of `window`.
+void VostInjectMouseMove(HWND window, int x, int y);
+void VostInjectMouseButton(HWND window, VostMouseButton button, bool down, int x, int y);
+// Wheel in Windows units: 120 is one notch away from the user.
+void VostInjectWheel(HWND window, int delta);
+// Window-manager events.
+void VostInjectFocus(HWND window, bool gained);
+void VostInjectMinimize(HWND window);
+void VostInjectMaximize(HWND window);
+void VostInjectRestore(HWND window);
+void VostInjectClose(HWND window);
+// Returns once every event injected before it has been turned into messages.
+void VostFlushDisplayEvents();
+
+// SM_SWAPBUTTON; messages then name the physical right button as the left one.
+void VostSetSwapMouseButtons(bool swapped);
+
+// True when there is no real display (the dummy video driver).
+bool VostIsHeadless();
+
+// Headless message boxes answer the queued answers first, then their default button.
+void VostPushMessageBoxAnswer(int answer);
+void VostClearMessageBoxAnswers();
+// How many message boxes were shown, and the last one's Shift-JIS text and caption.
+int VostGetMessageBoxCount();
+void VostGetLastMessageBox(char* text, int textSize, char* caption, int captionSize);
+
+// A recorded display: `modes` replace the real display's (the first is the desktop mode);
+// count 0 returns to the real display. Every ChangeDisplaySettingsA call is recorded.
+struct VostDisplayMode {
+  int width;
+  int height;
+  int bitsPerPixel;
+  int refreshRate;
+};
+struct VostDisplayCall {
+  bool reset;  // called with no record
+  DWORD flags;
+  DWORD fields;
+  int width;
+  int height;
+  int bitsPerPixel;
+  int refreshRate;
+  LONG result;
+};
+void VostUseRecordedDisplay(const VostDisplayMode* modes, int count);
+int VostGetDisplayCalls(VostDisplayCall* calls, int maxCalls);
+void VostClearDisplayCalls();

@@ -1,0 +1,126 @@
+#include "platform/win32/user/WindowTable.h"
+
+#include <strings.h>
+
+namespace vost::user {
+namespace {
+
+constexpr int kCaptionHeight = 19;
+constexpr int kMenuHeight = 19;
+constexpr int kSizingFrame = 4;
+constexpr int kDialogFrame = 3;
+
+LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+WindowTable& WindowTable::Get() {
+  static WindowTable table;
+  return table;
+}
+
+WindowTable::WindowTable() {
+  for (const char* name : {"BUTTON", "COMBOBOX", "EDIT", "MDICLIENT", "SCROLLBAR", "STATIC", "LISTBOX"}) {
+    WindowClass control;
+    control.name = name;
+    control.procedure = std::string(name) == "LISTBOX" ? ListBoxProcedure : ControlProcedure;
+    control.system = true;
+    m_classes.push_back(control);
+  }
+}
+
+ATOM WindowTable::AddClass(const WindowClass& windowClass) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (const WindowClass& known : m_classes)
+    if (!known.system && known.instance == windowClass.instance &&
+        strcasecmp(known.name.c_str(), windowClass.name.c_str()) == 0)
+      return 0;
+  m_classes.push_back(windowClass);
+  return static_cast<ATOM>(0xC000 + m_classes.size());
+}
+
+std::optional<WindowClass> WindowTable::FindClass(const std::string& name, HINSTANCE instance) const {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::optional<WindowClass> system;
+  for (const WindowClass& known : m_classes) {
+    if (strcasecmp(known.name.c_str(), name.c_str()) != 0) continue;
+    if (!known.system && known.instance == instance) return known;
+    if (known.system) system = known;
+  }
+  return system;
+}
+
+bool WindowTable::RemoveClass(const std::string& name, HINSTANCE instance) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (auto it = m_classes.begin(); it != m_classes.end(); ++it)
+    if (!it->system && it->instance == instance && strcasecmp(it->name.c_str(), name.c_str()) == 0) {
+      m_classes.erase(it);
+      return true;
+    }
+  return false;
+}
+
+WindowPtr WindowTable::Add(std::unique_ptr<WindowRecord> record) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_nextHandle += 4;
+  record->handle = reinterpret_cast<HWND>(m_nextHandle);
+  WindowPtr shared(std::move(record));
+  m_windows[m_nextHandle] = shared;
+  return shared;
+}
+
+WindowPtr WindowTable::Find(HWND window) const {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
+  return it == m_windows.end() ? nullptr : it->second;
+}
+
+WindowPtr WindowTable::FindBySdlId(uint32_t sdlId) const {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (const auto& [key, record] : m_windows)
+    if (record->sdlId == sdlId && sdlId != 0) return record;
+  return nullptr;
+}
+
+void WindowTable::Remove(HWND window) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_windows.erase(reinterpret_cast<uintptr_t>(window));
+}
+
+std::vector<WindowPtr> WindowTable::Select(const std::function<bool(const WindowRecord&)>& test) const {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::vector<WindowPtr> found;
+  for (const auto& [key, record] : m_windows)
+    if (test(*record)) found.push_back(record);
+  return found;
+}
+
+RECT WindowTable::FrameInsets(DWORD style, bool menu) {
+  int border = 0;
+  if (style & WS_THICKFRAME)
+    border = kSizingFrame;
+  else if (style & WS_DLGFRAME)
+    border = kDialogFrame;
+  else if (style & WS_BORDER)
+    border = 1;
+  int top = border;
+  if ((style & WS_CAPTION) == WS_CAPTION) top += kCaptionHeight;
+  if (menu) top += kMenuHeight;
+  return RECT{border, top, border, border};
+}
+
+RECT WindowTable::ClientRectOf(const WindowRecord& record) {
+  bool menu = record.menu != nullptr && !record.IsChild();
+  RECT insets = FrameInsets(record.style, menu);
+  RECT client{record.rect.left + insets.left, record.rect.top + insets.top,
+              record.rect.right - insets.right, record.rect.bottom - insets.bottom};
+  if (client.right < client.left) client.right = client.left;
+  if (client.bottom < client.top) client.bottom = client.top;
+  return client;
+}
+
+}  // namespace vost::user

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/user/Present.h"
+#include "platform/win32/user/tests/UserTestWindow.h"
+
+#include <cstring>
+
+namespace vost::user::test {
+namespace {
+
+class DisplaySettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const VostDisplayMode modes[] = {{1920, 1080, 32, 60}, {1280, 720, 32, 60}, {800, 600, 16, 75}};
+    VostUseRecordedDisplay(modes, 3);
+    VostClearDisplayCalls();
+  }
+  void TearDown() override {
+    ChangeDisplaySettingsA(nullptr, 0);
+    VostUseRecordedDisplay(nullptr, 0);
+  }
+  static DEVMODEA Mode(int width, int height, int bits, int rate) {
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof(mode));
+    mode.dmSize = sizeof(mode);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | (rate ? DM_DISPLAYFREQUENCY : 0);
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmBitsPerPel = bits;
+    mode.dmDisplayFrequency = rate;
+    return mode;
+  }
+};
+
+TEST_F(DisplaySettingsTest, TestsAnswerFromTheDisplaysModes) {
+  struct Case {
+    int width, height, bits, rate;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {1280, 720, 32, 0, DISP_CHANGE_SUCCESSFUL}, {1280, 720, 32, 60, DISP_CHANGE_SUCCESSFUL},
+      {1280, 720, 32, 75, DISP_CHANGE_BADMODE},   {1280, 720, 16, 0, DISP_CHANGE_BADMODE},
+      {800, 600, 16, 0, DISP_CHANGE_SUCCESSFUL},  {1024, 768, 32, 0, DISP_CHANGE_BADMODE},
+  };
+  for (const Case& c : cases) {
+    DEVMODEA mode = Mode(c.width, c.height, c.bits, c.rate);
+    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_TEST), c.expected) << c.width << "x" << c.height << "x" << c.bits;
+  }
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);  // tests change nothing
+  VostDisplayCall calls[8];
+  ASSERT_EQ(VostGetDisplayCalls(calls, 8), 6);
+  EXPECT_EQ(calls[1].refreshRate, 60);
+  EXPECT_EQ(calls[1].flags, static_cast<DWORD>(CDS_TEST));
+}
+
+TEST_F(DisplaySettingsTest, FullScreenChangesTheScreenUntilReset) {
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(screen, VREFRESH), 60);
+  DEVMODEA mode = Mode(800, 600, 16, 0);
+  ASSERT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+  EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
+  EXPECT_EQ(GetDeviceCaps(screen, VREFRESH), 75);
+  HWND window = CreateRecordingWindow(WS_POPUP | WS_VISIBLE, 800, 600);
+  ASSERT_TRUE(SetWindowPos(window, HWND_TOP, 0, 0, 800, 600, SWP_FRAMECHANGED));
+  std::vector<uint32_t> frame(800 * 600, 0);
+  EXPECT_TRUE(VostPresentToWindow(window, frame.data(), 800, 600, 800 * 4, FALSE));
+  EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+  DestroyWindow(window);
+  VostDisplayCall calls[4];
+  ASSERT_EQ(VostGetDisplayCalls(calls, 4), 2);
+  EXPECT_FALSE(calls[0].reset);
+  EXPECT_EQ(calls[0].flags, static_cast<DWORD>(CDS_FULLSCREEN));
+  EXPECT_TRUE(calls[1].reset);
+}
+
+}  // namespace
+}  // namespace vost::user::test

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/user/tests/UserTestWindow.h"
+
+namespace vost::user::test {
+
+std::vector<Received>& Log() {
+  static std::vector<Received> log;
+  return log;
+}
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Log().push_back(Received{window, message, wParam, lParam});
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateRecordingWindow(DWORD style, int width, int height) {
+  static const ATOM atom = [] {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpszClassName = "Recording";
+    return RegisterClassExA(&windowClass);
+  }();
+  (void)atom;
+  return CreateWindowExA(0, "Recording", "test", style, 10, 20, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Pump() {
+  VostFlushDisplayEvents();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+std::vector<Received> Messages(UINT message) {
+  std::vector<Received> found;
+  std::copy_if(Log().begin(), Log().end(), std::back_inserter(found),
+               [message](const Received& r) { return r.message == message; });
+  return found;
+}
+
+}  // namespace vost::user::test

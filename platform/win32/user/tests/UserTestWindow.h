@@ -1,0 +1,45 @@
+// A window whose procedure records what it receives, for the user-layer tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/user/User.h"
+#include "platform/win32/user/UserControl.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vost::user::test {
+
+struct Received {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+std::vector<Received>& Log();
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers the recording class once and creates a hidden window of it.
+HWND CreateRecordingWindow(DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU, int width = 320, int height = 200);
+// Flushes injected events, then dispatches everything queued for the calling thread.
+void Pump();
+std::vector<Received> Messages(UINT message);
+
+class RecordingWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = CreateRecordingWindow();
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    Log().clear();
+  }
+  void TearDown() override {
+    DestroyWindow(window);
+    Pump();
+  }
+  HWND window = nullptr;
+};
+
+}  // namespace vost::user::test

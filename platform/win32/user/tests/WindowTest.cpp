@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/user/Present.h"
+#include "platform/win32/user/tests/UserTestWindow.h"
+
+#include <atomic>
+#include <thread>
+
+namespace vost::user::test {
+namespace {
+
+TEST(WindowClassTest, RegistersOnceAndFindsSystemClassesIgnoringCase) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = RecordingProc;
+  windowClass.lpszClassName = "OnceOnly";
+  EXPECT_NE(RegisterClassExA(&windowClass), 0);
+  EXPECT_EQ(RegisterClassExA(&windowClass), 0);
+  WNDCLASSEXA found{};
+  EXPECT_TRUE(GetClassInfoExA(nullptr, "onceonly", &found));
+  EXPECT_EQ(found.lpfnWndProc, &RecordingProc);
+  EXPECT_TRUE(GetClassInfoExA(nullptr, "ListBox", &found));
+  EXPECT_FALSE(GetClassInfoExA(nullptr, "NoSuchClass", &found));
+  // An application class may take a system class's name in another case.
+  windowClass.lpszClassName = "Button";
+  EXPECT_NE(RegisterClassExA(&windowClass), 0);
+  EXPECT_TRUE(GetClassInfoExA(nullptr, "BUTTON", &found));
+  EXPECT_EQ(found.lpfnWndProc, &RecordingProc);
+  EXPECT_TRUE(UnregisterClassA("Button", nullptr));
+}
+
+TEST(WindowTest, CreationSendsCreateMessagesAndKeepsPointerSizedValues) {
+  Log().clear();
+  HWND window = CreateRecordingWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(Log().size(), 2u);
+  EXPECT_EQ(Log()[0].message, static_cast<UINT>(WM_NCCREATE));
+  EXPECT_EQ(Log()[1].message, static_cast<UINT>(WM_CREATE));
+  auto* create = reinterpret_cast<CREATESTRUCTA*>(Log()[1].lParam);
+  EXPECT_EQ(create->cx, 320);
+
+  int object = 0;
+  EXPECT_EQ(SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&object)), 0);
+  EXPECT_EQ(GetWindowLongA(window, GWL_USERDATA), reinterpret_cast<LONG_PTR>(&object));
+  EXPECT_EQ(GetWindowLongA(window, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&RecordingProc));
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE, 0);
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(DestroyWindow(window));
+}
+
+TEST(WindowTest, FrameAndClientRectanglesAgree) {
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  RECT adjusted{0, 0, 640, 480};
+  ASSERT_TRUE(AdjustWindowRectEx(&adjusted, style, FALSE, 0));
+  EXPECT_LT(adjusted.top, adjusted.left);  // the caption is above the client area
+  HWND window = CreateRecordingWindow(style, adjusted.right - adjusted.left, adjusted.bottom - adjusted.top);
+  RECT client;
+  ASSERT_TRUE(GetClientRect(window, &client));
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 480);
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+  POINT point{0, 0};
+  ASSERT_TRUE(ClientToScreen(window, &point));
+  EXPECT_EQ(point.x, 50 - adjusted.left);
+  EXPECT_EQ(point.y, 60 - adjusted.top);
+  ASSERT_TRUE(ScreenToClient(window, &point));
+  EXPECT_EQ(point.x, 0);
+  EXPECT_EQ(point.y, 0);
+  DestroyWindow(window);
+}
+
+TEST(WindowTest, ShiftJisTitleRoundTrips) {
+  HWND window = CreateRecordingWindow();
+  const char title[] = "\x83\x66\x83\x6f\x83\x62\x83\x4f";  // デバッグ
+  ASSERT_TRUE(SetWindowTextA(window, title));
+  char read[260];
+  EXPECT_EQ(GetWindowTextA(window, read, sizeof(read)), 8);
+  EXPECT_STREQ(read, title);
+  EXPECT_EQ(GetWindowTextA(window, read, 3), 2);
+  DestroyWindow(window);
+}
+
+TEST_F(RecordingWindowTest, DefaultProcedureClosesMinimisesAndRestores) {
+  DefWindowProcA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(window));
+  DefWindowProcA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(window));
+  auto sizes = Messages(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_EQ(sizes[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(Messages(WM_DESTROY).size(), 1u);
+}
+
+TEST_F(RecordingWindowTest, ShowingPaintsOnceWithErase) {
+  HWND other = CreateRecordingWindow();
+  Log().clear();
+  ShowWindow(other, SW_SHOW);
+  Pump();
+  EXPECT_EQ(Messages(WM_PAINT).size(), 1u);
+  EXPECT_EQ(Messages(WM_ERASEBKGND).size(), 1u);
+  InvalidateRect(other, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(Messages(WM_PAINT).size(), 2u);
+  EXPECT_EQ(Messages(WM_ERASEBKGND).size(), 1u);
+  DestroyWindow(other);
+}
+
+TEST_F(RecordingWindowTest, ActivationFollowsShowAndHide) {
+  EXPECT_EQ(GetActiveWindow(), window);
+  HWND other = CreateRecordingWindow();
+  ShowWindow(other, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), other);
+  auto activations = Messages(WM_ACTIVATE);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(activations[0].window, window);
+  EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
+  EXPECT_EQ(activations[1].window, other);
+  EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);
+  Log().clear();
+  ShowWindow(other, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(Messages(WM_ACTIVATEAPP).size(), 2u);  // both windows hear the application lose it
+  DestroyWindow(other);
+}
+
+TEST(MessageTest, PostedMessagesComeInOrderAndQuitComesLast) {
+  PostQuitMessage(3);
+  PostThreadMessageA(GetCurrentThreadId(), WM_USER, 1, 0);
+  PostMessageA(nullptr, WM_USER + 1, 2, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 2u);
+  EXPECT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A window on its own thread: sends from here wait until that thread has handled them.
+TEST(MessageTest, SendAcrossThreadsWaitsForTheOwner) {
+  std::atomic<HWND> window{nullptr};
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> handledOn{0};
+  std::thread owner([&] {
+    static std::atomic<DWORD>* handled;
+    handled = &handledOn;
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpszClassName = "Answering";
+    windowClass.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m != WM_USER) return DefWindowProcA(w, m, wp, lp);
+      handled->store(GetCurrentThreadId());
+      return static_cast<LRESULT>(wp * 2);
+    };
+    RegisterClassExA(&windowClass);
+    window = CreateWindowExA(0, "Answering", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    MSG msg;
+    while (!stop) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      std::this_thread::yield();
+    }
+  });
+  while (!window) std::this_thread::yield();
+  EXPECT_EQ(SendMessageA(window, WM_USER, 21, 0), 42);
+  EXPECT_NE(handledOn.load(), GetCurrentThreadId());
+  EXPECT_NE(handledOn.load(), 0u);
+  EXPECT_FALSE(DestroyWindow(window));  // only the owner destroys it
+  stop = true;
+  owner.join();
+  // The owner ended: its window went with it, and sends answer 0 at once.
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(SendMessageA(window, WM_USER, 21, 0), 0);
+}
+
+TEST(ListBoxTest, KeepsLinesAndSelection) {
+  HWND list = CreateWindowExA(0, "LISTBOX", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 150, nullptr, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first")), 0);
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second")), 1);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 5, 0), LB_ERR);
+  char text[16];
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 6);
+  EXPECT_STREQ(text, "second");
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  DestroyWindow(list);
+}
+
+TEST(MessageBoxTest, HeadlessAnswersArrangedThenDefault) {
+  ASSERT_TRUE(VostIsHeadless());
+  VostClearMessageBoxAnswers();
+  struct Case {
+    UINT type;
+    int expected;
+  };
+  const Case defaults[] = {
+      {MB_OK, IDOK}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {MB_OKCANCEL | MB_DEFBUTTON3, IDCANCEL},
+  };
+  for (const Case& c : defaults) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.expected) << c.type;
+  VostPushMessageBoxAnswer(IDNO);
+  int before = VostGetMessageBoxCount();
+  EXPECT_EQ(MessageBoxA(nullptr, "\x8f\x49\x97\xb9", "title", MB_YESNO), IDNO);
+  EXPECT_EQ(VostGetMessageBoxCount(), before + 1);
+  char text[16], caption[16];
+  VostGetLastMessageBox(text, sizeof(text), caption, sizeof(caption));
+  EXPECT_STREQ(text, "\x8f\x49\x97\xb9");
+  EXPECT_STREQ(caption, "title");
+}
+
+TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
+  HWND window = CreateRecordingWindow();
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> pixels(64 * 48, 0x00FF8000);
+  EXPECT_TRUE(VostPresentToWindow(window, pixels.data(), 64, 48, 64 * 4, FALSE));
+  EXPECT_TRUE(VostPresentToWindow(window, pixels.data(), 32, 24, 64 * 4, TRUE));
+  EXPECT_FALSE(VostPresentToWindow(window, pixels.data(), 64, 48, 16, FALSE));
+  DestroyWindow(window);
+  EXPECT_FALSE(VostPresentToWindow(window, pixels.data(), 64, 48, 64 * 4, FALSE));
+}
+
+}  // namespace
+}  // namespace vost::user::test

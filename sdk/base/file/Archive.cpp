@@ -1,0 +1,167 @@
+#include "sdk/base/file/Archive.h"
+
+#include <cstring>
+
+#include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/SafeFileWrite.h"
+#include "sdk/base/file/Zip.h"
+#include "sdk/base/util/PathUtil.h"
+
+namespace VostGameSDK4th::Base::File {
+
+CArchive::CArchive(bool storing) { SetStoring(storing); }
+
+void CArchive::Clear() {
+  m_Storing = true;
+  m_Position = 0;
+  m_Buffer.clear();
+}
+
+void CArchive::SetStoring(bool storing) {
+  m_Storing = storing;
+  m_Position = storing ? static_cast<unsigned>(m_Buffer.size()) : 0;
+}
+
+bool CArchive::IsStoring() { return m_Storing; }
+
+bool CArchive::IsLoading() { return !m_Storing; }
+
+bool CArchive::_HasUnread(uint64_t n) const { return uint64_t(m_Position) + n <= m_Buffer.size(); }
+
+IArchive& CArchive::SerializeBytes(void* data, unsigned count) {
+  uint8_t* bytes = static_cast<uint8_t*>(data);
+  if (m_Storing) {
+    m_Buffer.insert(m_Buffer.end(), bytes, bytes + count);
+  } else if (_HasUnread(count)) {
+    if (count) std::memcpy(bytes, m_Buffer.data() + m_Position, count);
+    m_Position += count;
+  } else if (count) {
+    std::memset(bytes, 0, count);
+  }
+  return *this;
+}
+
+template <typename T>
+IArchive& CArchive::_SerializeValue(T& value) {
+  return SerializeBytes(&value, sizeof(T));
+}
+
+IArchive& CArchive::SerializeString(std::string& value) {
+  uint32_t length = static_cast<uint32_t>(value.size());
+  _SerializeValue(length);
+  if (m_Storing) return SerializeBytes(value.data(), length);
+  // A length beyond the bytes that remain reads as an empty string, without allocating.
+  value.clear();
+  if (length == 0 || !_HasUnread(length)) return *this;
+  const char* text = reinterpret_cast<const char*>(m_Buffer.data() + m_Position);
+  value.assign(text, strnlen(text, length));
+  m_Position += length;
+  return *this;
+}
+
+IArchive& CArchive::Serialize16(void* value) { return SerializeBytes(value, 16); }
+IArchive& CArchive::SerializeInt64(int64_t& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeDouble(double& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeUInt64(uint64_t& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeBool(bool& value) {
+  uint8_t byte = value ? 1 : 0;
+  _SerializeValue(byte);
+  value = byte != 0;
+  return *this;
+}
+IArchive& CArchive::SerializeLongDouble(long double& value) {
+  double stored = static_cast<double>(value);
+  _SerializeValue(stored);
+  value = stored;
+  return *this;
+}
+IArchive& CArchive::SerializeULong(uint32_t& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeUChar(unsigned char& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeUShort(unsigned short& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeInt(int& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeTime(int64_t& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeFloat(float& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeUInt(unsigned& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeLong(int32_t& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeShort(short& value) { return _SerializeValue(value); }
+IArchive& CArchive::SerializeChar(char& value) { return _SerializeValue(value); }
+
+IArchive& CArchive::SerializeObject(ISerialize* object) {
+  if (object) object->Serialize(this);
+  return *this;
+}
+
+IArchive& CArchive::SerializeArchive(IArchive* other) {
+  std::vector<uint8_t>& bytes = *other->GetBuffer();
+  if (m_Storing) {
+    uint32_t count = static_cast<uint32_t>(bytes.size());
+    _SerializeValue(count);
+    return SerializeBytes(bytes.data(), count);
+  }
+  const bool otherStoring = other->IsStoring();
+  other->Clear();
+  other->SetStoring(otherStoring);
+  uint32_t count = 0;
+  _SerializeValue(count);
+  // A count beyond the bytes that remain gives an empty archive rather than gigabytes of zeros.
+  if (!_HasUnread(count)) return *this;
+  bytes.assign(m_Buffer.begin() + m_Position, m_Buffer.begin() + m_Position + count);
+  m_Position += count;
+  return *this;
+}
+
+void CArchive::Copy(IArchive* other) {
+  Clear();
+  m_Buffer = *other->GetBuffer();
+  SetStoring(other->IsStoring());
+  m_Position = other->GetPosition();
+}
+
+std::vector<uint8_t>* CArchive::GetBuffer() { return &m_Buffer; }
+
+unsigned CArchive::GetPosition() { return m_Position; }
+
+bool CArchive::EncodeBlock(std::vector<uint8_t>& block) {
+  CZip zip;
+  zip.m_pCompressSource = m_Buffer.data();
+  zip.m_CompressSourceSize = static_cast<uint32_t>(m_Buffer.size());
+  if (m_Buffer.size() > UINT32_MAX || !zip.Compress()) return false;
+  block.assign(zip.m_pCompressed, zip.m_pCompressed + zip.m_CompressedSize);
+  return true;
+}
+
+bool CArchive::DecodeBlock(std::vector<uint8_t>& block) {
+  m_Buffer.clear();
+  CZip zip;
+  if (block.size() > UINT32_MAX || !zip.SetSource(block.data(), static_cast<uint32_t>(block.size())) ||
+      !zip.Decompress())
+    return false;
+  m_Buffer.assign(zip.m_pDecoded, zip.m_pDecoded + zip.m_DecodedSize);
+  return true;
+}
+
+// A loose file only: no archive lookup. The mode survives; the buffer is empty on failure.
+bool CArchive::Load(const std::string& path) {
+  const bool storing = m_Storing;
+  Clear();
+  CFileWin32 file;
+  if (!file.Open(path)) return false;
+  const DWORD size = file.GetSize();
+  std::vector<uint8_t> block;
+  if (size != INVALID_FILE_SIZE) block.resize(size);
+  const bool loaded = size != INVALID_FILE_SIZE && file.Read(block.data(), size) && DecodeBlock(block);
+  if (!loaded) Clear();
+  SetStoring(storing);
+  return loaded;
+}
+
+// Compresses first, then replaces the file in one rename: the previous file survives any failure.
+bool CArchive::Save(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  if (!folder.empty()) CreateDirectoryRecursive(folder);
+  std::vector<uint8_t> block;
+  return EncodeBlock(block) && WriteFileReplacing(path, block.data(), static_cast<uint32_t>(block.size()));
+}
+
+}  // namespace VostGameSDK4th::Base::File

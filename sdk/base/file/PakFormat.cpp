@@ -1,0 +1,209 @@
+#include "sdk/base/file/PakFormat.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "sdk/base/file/Zip.h"
+
+namespace VostGameSDK4th::Base::File {
+
+const char kDirectoryArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A', 'C', 'K', '4', 'A'};
+const char kSingleFileArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A', 'C', 'K', '4', 'S'};
+
+namespace {
+
+uint32_t ReadLittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void AppendLittleEndian32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t n) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), p, p + n);
+}
+
+// The text before the first NUL of a stored name; false when the name has no room for its
+// NUL within the limit.
+bool TakeStoredName(const uint8_t* bytes, uint32_t n, bool nulRequired, std::string& name) {
+  const void* nul = std::memchr(bytes, 0, n);
+  if (!nul && nulRequired) return false;
+  const size_t length = nul ? static_cast<const uint8_t*>(nul) - bytes : n;
+  if (length >= kPakMaxStoredName) return false;
+  name.assign(reinterpret_cast<const char*>(bytes), length);
+  return true;
+}
+
+bool IsStorableName(const std::string& name) {
+  return !name.empty() && name.size() < kPakMaxStoredName && name.find('\0') == std::string::npos;
+}
+
+// The name with its NUL, then offset and size under the name's mask.
+void AppendNamedBlockReference(std::vector<uint8_t>& out, const std::string& name, uint32_t offset,
+                               uint32_t size) {
+  const uint32_t mask = GetPakNameMask(name);
+  AppendLittleEndian32(out, static_cast<uint32_t>(name.size() + 1));
+  AppendBytes(out, name.c_str(), name.size() + 1);
+  AppendLittleEndian32(out, offset ^ mask);
+  AppendLittleEndian32(out, size ^ mask);
+}
+
+bool EncodeBlock(const std::vector<uint8_t>& data, CZip& codec) {
+  if (data.size() > UINT32_MAX) return false;
+  codec.m_pCompressSource = data.data();
+  codec.m_CompressSourceSize = static_cast<uint32_t>(data.size());
+  return codec.Compress();
+}
+
+}  // namespace
+
+uint32_t GetPakNameMask(const std::string& name) {
+  uint32_t mask = 0;
+  for (char c : name) {
+    if (c == '\0') break;
+    mask += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+  }
+  return mask;
+}
+
+std::string GetSingleFileArchiveName(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return fileName + ".pak";
+  std::string name = fileName.substr(0, dot);
+  for (size_t i = dot + 1; i < fileName.size(); ++i)
+    name += std::to_string(static_cast<int>(static_cast<int8_t>(fileName[i])));
+  return name + ".pak";
+}
+
+CMemoryPakSource::CMemoryPakSource(const void* data, size_t size)
+    : m_pData(static_cast<const uint8_t*>(data)), m_Size(size) {}
+
+uint64_t CMemoryPakSource::GetSize() { return m_Size; }
+
+bool CMemoryPakSource::ReadAt(uint64_t offset, void* buffer, uint32_t n) {
+  if (offset > m_Size || n > m_Size - offset) return false;
+  if (n) std::memcpy(buffer, m_pData + offset, n);
+  return true;
+}
+
+bool CPakDirectory::_Take(void* out, uint32_t n) {
+  if (n > m_Size - m_Position) return false;
+  std::memcpy(out, m_pData + m_Position, n);
+  m_Position += n;
+  return true;
+}
+
+CPakDirectory::Step CPakDirectory::Next(PakEntry& entry) {
+  uint8_t field[4];
+  if (!_Take(field, 4)) return Step::Malformed;
+  const uint32_t nameBytes = ReadLittleEndian32(field);
+  if (nameBytes == 0) return Step::End;
+  uint8_t name[kPakMaxStoredName];
+  uint8_t masked[8];
+  if (nameBytes > kPakMaxStoredName || !_Take(name, nameBytes) || !_Take(masked, 8) ||
+      !TakeStoredName(name, nameBytes, true, entry.name))
+    return Step::Malformed;
+  const uint32_t mask = GetPakNameMask(entry.name);
+  entry.offset = ReadLittleEndian32(masked) ^ mask;
+  entry.size = ReadLittleEndian32(masked + 4) ^ mask;
+  return Step::Entry;
+}
+
+bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint32_t& value) {
+  uint8_t header[kPakHeaderBytes];
+  if (!source.ReadAt(0, header, kPakHeaderBytes) || std::memcmp(header, magic, kPakMagicBytes) != 0)
+    return false;
+  value = ReadLittleEndian32(header + kPakMagicBytes);
+  return true;
+}
+
+PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, CZip& codec) {
+  if (uint64_t(offset) + size > source.GetSize()) return PakBlock::Damaged;
+  std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(size ? size : 1)),
+                                                       &std::free);
+  if (!block) return PakBlock::OutOfMemory;
+  if (!source.ReadAt(offset, block.get(), size)) return PakBlock::Damaged;
+  codec.SetSource(block.get(), size);
+  const bool decoded = codec.Decompress();
+  // The block dies here; the codec keeps no pointer to it.
+  codec.m_pDecodeSource = nullptr;
+  codec.m_DecodeSourceSize = 0;
+  return decoded ? PakBlock::Decoded : PakBlock::Damaged;
+}
+
+bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries) {
+  entries.clear();
+  uint32_t directorySize = 0;
+  if (!ReadPakHeader(source, kDirectoryArchiveMagic, directorySize) ||
+      directorySize > source.GetSize() - kPakHeaderBytes)
+    return false;
+  std::vector<uint8_t> directory(directorySize);
+  if (!source.ReadAt(kPakHeaderBytes, directory.data(), directorySize)) return false;
+  CPakDirectory walker(directory.data(), directorySize);
+  PakEntry entry;
+  for (;;) {
+    switch (walker.Next(entry)) {
+      case CPakDirectory::Step::End: return true;
+      case CPakDirectory::Step::Malformed: return false;
+      case CPakDirectory::Step::Entry: entries.push_back(entry); break;
+    }
+  }
+}
+
+bool ReadSingleFileArchive(IPakSource& source, PakEntry& entry) {
+  uint32_t nameBytes = 0;
+  if (!ReadPakHeader(source, kSingleFileArchiveMagic, nameBytes) || nameBytes > kPakMaxStoredName)
+    return false;
+  uint8_t fields[kPakMaxStoredName + 8];
+  if (!source.ReadAt(kPakHeaderBytes, fields, nameBytes + 8) ||
+      !TakeStoredName(fields, nameBytes, false, entry.name))
+    return false;
+  const uint32_t mask = GetPakNameMask(entry.name);
+  entry.offset = ReadLittleEndian32(fields + nameBytes) ^ mask;
+  entry.size = ReadLittleEndian32(fields + nameBytes + 4) ^ mask;
+  return true;
+}
+
+bool BuildDirectoryArchive(const std::vector<PakFile>& files, std::vector<uint8_t>& archive) {
+  archive.clear();
+  uint64_t directorySize = 4;  // the closing entry
+  for (const PakFile& file : files) {
+    if (!IsStorableName(file.name)) return false;
+    directorySize += 4 + file.name.size() + 1 + 8;
+  }
+  std::vector<uint8_t> directory;
+  std::vector<uint8_t> blocks;
+  uint64_t offset = kPakHeaderBytes + directorySize;
+  for (const PakFile& file : files) {
+    CZip codec;
+    if (!EncodeBlock(file.data, codec) || offset + codec.m_CompressedSize > UINT32_MAX) return false;
+    AppendNamedBlockReference(directory, file.name, static_cast<uint32_t>(offset), codec.m_CompressedSize);
+    AppendBytes(blocks, codec.m_pCompressed, codec.m_CompressedSize);
+    offset += codec.m_CompressedSize;
+  }
+  AppendLittleEndian32(directory, 0);
+  AppendBytes(archive, kDirectoryArchiveMagic, kPakMagicBytes);
+  AppendLittleEndian32(archive, static_cast<uint32_t>(directory.size()));
+  AppendBytes(archive, directory.data(), directory.size());
+  AppendBytes(archive, blocks.data(), blocks.size());
+  return true;
+}
+
+bool BuildSingleFileArchive(const PakFile& file, std::vector<uint8_t>& archive) {
+  archive.clear();
+  CZip codec;
+  if (!IsStorableName(file.name) || !EncodeBlock(file.data, codec)) return false;
+  const uint64_t offset = kPakHeaderBytes + file.name.size() + 1 + 8;
+  if (offset + codec.m_CompressedSize > UINT32_MAX) return false;
+  AppendBytes(archive, kSingleFileArchiveMagic, kPakMagicBytes);
+  std::vector<uint8_t> reference;
+  AppendNamedBlockReference(reference, file.name, static_cast<uint32_t>(offset), codec.m_CompressedSize);
+  AppendBytes(archive, reference.data(), reference.size());
+  AppendBytes(archive, codec.m_pCompressed, codec.m_CompressedSize);
+  return true;
+}
+
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,114 @@
+#include "sdk/base/file/Zip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace VostGameSDK4th::Base::File {
+namespace {
+
+constexpr uint32_t kSizeFieldBytes = 4;
+constexpr uint32_t kKeySeed = 0x564F5354;  // "VOST"
+
+// Every bit of the block size reaches the first key byte.
+uint8_t FirstKeyByte(uint32_t blockSize) {
+  uint32_t h = blockSize ^ kKeySeed;
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return static_cast<uint8_t>(h >> 24);
+}
+
+// A full-period step modulo 256, so the key never settles into a short cycle.
+uint8_t NextKeyByte(uint8_t key) { return static_cast<uint8_t>(key * 141u + 53u); }
+
+void WriteLittleEndian32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t ReadLittleEndian32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+CZip::~CZip() {
+  _ReleaseOutput();
+  ReleaseDecoded();
+}
+
+void CZip::Scramble(uint8_t* block, uint32_t size) {
+  uint8_t key = FirstKeyByte(size);
+  const uint32_t n = std::min(size, kScrambledBytes);
+  for (uint32_t i = 0; i < n; ++i) {
+    block[i] ^= key;
+    key = NextKeyByte(key);
+  }
+}
+
+bool CZip::Compress() {
+  if (!m_pCompressSource || m_CompressSourceSize == 0) return false;
+  const uLong bound = compressBound(m_CompressSourceSize);
+  if (bound > UINT32_MAX - kSizeFieldBytes) return false;
+  const uint32_t capacity = static_cast<uint32_t>(bound) + kSizeFieldBytes;
+  if (!_AllocOutput(capacity)) return false;
+  uLongf length = capacity;
+  if (compress2(m_pCompressed, &length, m_pCompressSource, m_CompressSourceSize, 9) != Z_OK) {
+    _ReleaseOutput();
+    return false;
+  }
+  WriteLittleEndian32(m_pCompressed + length, m_CompressSourceSize);
+  m_CompressedSize = static_cast<uint32_t>(length) + kSizeFieldBytes;
+  Scramble(m_pCompressed, m_CompressedSize);
+  return true;
+}
+
+bool CZip::SetSource(const void* block, uint32_t size) {
+  ReleaseDecoded();
+  m_pDecodeSource = static_cast<uint8_t*>(const_cast<void*>(block));
+  m_DecodeSourceSize = size;
+  return true;
+}
+
+bool CZip::Decompress() {
+  // A block holds at least its size field; anything shorter is damage.
+  if (!m_pDecodeSource || m_DecodeSourceSize < kSizeFieldBytes) return false;
+  const uint32_t total = m_DecodeSourceSize;
+  Scramble(m_pDecodeSource, total);
+  const uint32_t streamSize = total - kSizeFieldBytes;
+  const uint32_t decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
+  ReleaseDecoded();
+  if (uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
+  m_pDecoded = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(decodedSize, 1)));
+  if (!m_pDecoded) return false;
+  uLongf length = decodedSize;
+  if (uncompress(m_pDecoded, &length, m_pDecodeSource, streamSize) != Z_OK) {
+    ReleaseDecoded();
+    return false;
+  }
+  m_DecodedSize = static_cast<uint32_t>(length);
+  return true;
+}
+
+void CZip::ReleaseDecoded() {
+  std::free(m_pDecoded);
+  m_pDecoded = nullptr;
+  m_DecodedSize = 0;
+}
+
+bool CZip::_AllocOutput(uint32_t size) {
+  _ReleaseOutput();
+  m_pCompressed = static_cast<uint8_t*>(std::malloc(size));
+  return m_pCompressed != nullptr;
+}
+
+void CZip::_ReleaseOutput() {
+  std::free(m_pCompressed);
+  m_pCompressed = nullptr;
+  m_CompressedSize = 0;
+}
+
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,45 @@
+// One self-contained compressed block: a zlib stream, the decoded size behind it, and the
+// first bytes scrambled with a rolling key (docs/formats.md gives the byte layout).
+#pragma once
+
+#include <cstdint>
+
+namespace VostGameSDK4th::Base::File {
+
+class CZip {
+ public:
+  // Only the first bytes of a block are scrambled.
+  static constexpr uint32_t kScrambledBytes = 32;
+  // Deflate cannot expand data more than this many times; a size field beyond it is damage.
+  static constexpr uint64_t kMaxExpansion = 1032;
+
+  CZip() = default;
+  CZip(const CZip&) = delete;
+  CZip& operator=(const CZip&) = delete;
+  virtual ~CZip();
+
+  bool Compress();
+  bool SetSource(const void* block, uint32_t size);
+  bool Decompress();
+
+  // Frees the decoded data (readers release their entry through it).
+  void ReleaseDecoded();
+  // XORs the first min(32, size) bytes with the key of a block of that size; applying it
+  // twice restores the bytes.
+  static void Scramble(uint8_t* block, uint32_t size);
+
+  const uint8_t* m_pCompressSource = nullptr;
+  uint8_t* m_pDecodeSource = nullptr;
+  uint32_t m_CompressSourceSize = 0;
+  uint32_t m_DecodeSourceSize = 0;
+  uint8_t* m_pCompressed = nullptr;
+  uint8_t* m_pDecoded = nullptr;
+  uint32_t m_CompressedSize = 0;
+  uint32_t m_DecodedSize = 0;
+
+ private:
+  bool _AllocOutput(uint32_t size);
+  void _ReleaseOutput();
+};
+
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,67 @@
+#include "sdk/base/file/ZipArchiveFile.h"
+
+#include <vector>
+
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/PakFileSource.h"
+#include "sdk/base/util/PathUtil.h"
+
+namespace VostGameSDK4th::Base::File {
+
+int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& relativeName,
+                                     const std::string& path) {
+  const std::string backslashName = ToLowerPath(CollapseBackslashes(ToBackslashPath(relativeName)));
+  const std::string slashName = ToSlashPath(backslashName);
+  uint32_t directorySize = 0;
+  if (!ReadPakHeader(archive, kDirectoryArchiveMagic, directorySize)) return 0;
+  if (directorySize > archive.GetSize() - kPakHeaderBytes) return -1;
+  std::vector<uint8_t> directory(directorySize);
+  if (!archive.ReadAt(kPakHeaderBytes, directory.data(), directorySize)) return -1;
+  // The whole directory must be well formed, its end entry included; the first match wins.
+  CPakDirectory walker(directory.data(), directorySize);
+  PakEntry entry, match;
+  bool found = false;
+  CPakDirectory::Step step;
+  while ((step = walker.Next(entry)) == CPakDirectory::Step::Entry) {
+    if (found) continue;
+    const std::string stored = ToLowerPath(entry.name);
+    found = stored == backslashName || stored == slashName;
+    if (found) match = entry;
+  }
+  if (step != CPakDirectory::Step::End || !found) return -1;
+  return _DecodeEntry(archive, match, "CZipArchiveFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path)
+             ? 1
+             : -1;
+}
+
+// Walks up the folders: for C:\game\data\bg\a.bmp the candidates are C:\game\data\bg.pak,
+// C:\game\data.pak, C:\game.pak and C:.pak; the first that exists is the one.
+bool CZipArchiveFile::_FindArchive(const std::string& path, std::string& archivePath, std::string& relativeName) {
+  const std::string full = GetFullPath(path);
+  std::string current = path;
+  for (;;) {
+    const std::string parent = GetParentDirectory(current);
+    if (parent == current) return false;
+    const std::string candidate = parent + ".pak";
+    if (IsFileExist(candidate)) {
+      archivePath = candidate;
+      relativeName = full.size() > parent.size() ? full.substr(parent.size() + 1) : std::string();
+      return true;
+    }
+    current = candidate;
+  }
+}
+
+bool CZipArchiveFile::IsExist(const std::string& path) {
+  std::string archivePath, relativeName;
+  return _FindArchive(path, archivePath, relativeName);
+}
+
+int CZipArchiveFile::_Load(const std::string& path) {
+  std::string archivePath, relativeName;
+  CPakFileSource archive;
+  if (!_FindArchive(path, archivePath, relativeName) || !archive.Open(archivePath)) return 0;
+  return LoadFromArchive(archive, relativeName, path);
+}
+
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/ZipArchiveFile.h"
+#include "sdk/base/file/ZipSingleFile.h"
+
+namespace VostGameSDK4th::Base::File {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> DirectoryArchive(const std::vector<PakFile>& files) {
+  std::vector<uint8_t> archive;
+  EXPECT_TRUE(BuildDirectoryArchive(files, archive));
+  return archive;
+}
+
+std::string ReadAll(IFile& file) {
+  std::string text(file.GetSize(), '\0');
+  EXPECT_EQ(file.Read(text.data(), 1, static_cast<unsigned>(text.size())), text.size());
+  return text;
+}
+
+void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST(PakFormat, NameMaskSumsSignedBytes) {
+  EXPECT_EQ(GetPakNameMask("ab"), 0x61u + 0x62u);
+  EXPECT_EQ(GetPakNameMask("\x82\xa0"), uint32_t(-126 + -96));
+  EXPECT_EQ(GetPakNameMask(std::string("a\0b", 3)), 0x61u);
+  EXPECT_EQ(GetPakNameMask(""), 0u);
+}
+
+TEST(PakFormat, DirectoryArchiveBytesFollowTheLayout) {
+  const std::vector<uint8_t> archive = DirectoryArchive({{"a", Bytes("x")}});
+  ASSERT_GE(archive.size(), 14u + 4 + 2 + 8 + 4);
+  EXPECT_EQ(0, memcmp(archive.data(), "VOSTPACK4A", 10));
+  EXPECT_EQ(archive[10], 4 + 2 + 8 + 4);  // directory size
+  EXPECT_EQ(archive[14], 2);              // name length with its NUL
+  EXPECT_EQ(archive[18], 'a');
+  EXPECT_EQ(archive[19], 0);
+  const uint32_t mask = 'a';
+  EXPECT_EQ(archive[20], (14 + 18) ^ mask);  // the block follows the directory
+  EXPECT_EQ(archive[24] ^ mask, archive.size() - 32);
+}
+
+TEST(PakFormat, WritersRefuseUnstorableNames) {
+  std::vector<uint8_t> archive;
+  EXPECT_FALSE(BuildDirectoryArchive({{std::string(260, 'n'), Bytes("x")}}, archive));
+  EXPECT_TRUE(BuildDirectoryArchive({{std::string(259, 'n'), Bytes("x")}}, archive));
+  EXPECT_FALSE(BuildSingleFileArchive({"", Bytes("x")}, archive));
+  EXPECT_FALSE(BuildSingleFileArchive({"a.txt", {}}, archive));  // an empty file has no block
+}
+
+TEST(ZipArchiveFile, FindsEntriesIgnoringCaseAndSeparators) {
+  const std::vector<uint8_t> archive = DirectoryArchive({{"BG\\A.BMP", Bytes("first")},
+                                                         {"bg/b.bmp", Bytes("second")},
+                                                         {"Bg\\c.Bmp", Bytes("third")},
+                                                         {"bg/sub\\d.bmp", Bytes("mixed")},
+                                                         {"bg\\a.bmp", Bytes("shadowed")}});
+  struct Case {
+    const char* request;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"bg\\a.bmp", 1, "first"},       {"bg/A.bmp", 1, "first"},   {"bg\\\\a.bmp", 1, "first"},
+      {"bg//b.bmp", 1, "second"},      {"BG\\B.BMP", 1, "second"}, {"bg\\c.bmp", 1, "third"},
+      {"bg\\sub\\d.bmp", -1, ""},      {"bg/sub/d.bmp", -1, ""},   {"missing.bmp", -1, ""},
+  };
+  for (const Case& c : cases) {
+    CMemoryPakSource source(archive.data(), archive.size());
+    CZipArchiveFile file;
+    EXPECT_EQ(file.LoadFromArchive(source, c.request, c.request), c.result) << c.request;
+    EXPECT_EQ(file.IsOpen(), c.result == 1) << c.request;
+    if (c.result == 1) EXPECT_EQ(ReadAll(file), c.text) << c.request;
+  }
+}
+
+TEST(ZipArchiveFile, MalformedArchivesAreRefused) {
+  const std::vector<uint8_t> good = DirectoryArchive({{"a.txt", Bytes("hello")}});
+  const uint32_t mask = GetPakNameMask("a.txt");
+  auto with = [&](auto change) {
+    std::vector<uint8_t> bytes = good;
+    change(bytes);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int result;
+  } cases[] = {
+      {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 12), 0},
+      {"wrong magic", with([](auto& b) { b[9] = 'S'; }), 0},
+      {"directory past the end", with([](auto& b) { PutLittleEndian32(b, 10, 0x7FFFFFF0u); }), -1},
+      {"no end entry", with([](auto& b) { PutLittleEndian32(b, 10, 4 + 6 + 8); }), -1},
+      {"name of 261 bytes", with([](auto& b) { PutLittleEndian32(b, 14, 261); }), -1},
+      {"name without NUL", with([](auto& b) { b[18 + 5] = 'x'; }), -1},
+      {"offset past the end", with([&](auto& b) { PutLittleEndian32(b, 24, 0xFFFFFF00u ^ mask); }), -1},
+      {"size past the end", with([&](auto& b) { PutLittleEndian32(b, 28, 0x7FFFFFFFu ^ mask); }), -1},
+      {"block under 4 bytes", with([&](auto& b) { PutLittleEndian32(b, 28, 2 ^ mask); }), -1},
+      {"damaged block", with([](auto& b) { b[b.size() - 10] ^= 0xFF; }), -1},
+  };
+  for (const Case& c : cases) {
+    CMemoryPakSource source(c.bytes.data(), c.bytes.size());
+    CZipArchiveFile file;
+    EXPECT_EQ(file.LoadFromArchive(source, "a.txt", "a.txt"), c.result) << c.what;
+    EXPECT_FALSE(file.IsOpen()) << c.what;
+  }
+}
+
+TEST(ZipSingleFile, LoadsOnlyTheStoredName) {
+  std::vector<uint8_t> archive;
+  ASSERT_TRUE(BuildSingleFileArchive({"Click.WAV", Bytes("RIFF....")}, archive));
+  CMemoryPakSource source(archive.data(), archive.size());
+  EXPECT_TRUE(CZipSingleFile::Holds(source, "click.wav"));
+  EXPECT_FALSE(CZipSingleFile::Holds(source, "other.wav"));
+  CZipSingleFile file;
+  EXPECT_EQ(file.LoadFromArchive(source, "other.wav", "other.wav"), 0);
+  ASSERT_EQ(file.LoadFromArchive(source, "CLICK.wav", "CLICK.wav"), 1);
+  EXPECT_EQ(ReadAll(file), "RIFF....");
+}
+
+TEST(ZipSingleFile, MalformedArchivesAreRefused) {
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(BuildSingleFileArchive({"a.txt", Bytes("hello")}, good));
+  const std::vector<std::pair<size_t, uint32_t>> changes = {
+      {10, 261},          // name length over the limit
+      {10, 0xFFFFFFF0u},  // name length past the end
+      {10 + 4 + 6, 0x12345678u},  // offset past the end
+      {10 + 4 + 10, 0x12345678u},  // size past the end
+  };
+  for (auto [at, value] : changes) {
+    std::vector<uint8_t> bytes = good;
+    PutLittleEndian32(bytes, at, value);
+    CMemoryPakSource source(bytes.data(), bytes.size());
+    CZipSingleFile file;
+    EXPECT_EQ(file.LoadFromArchive(source, "a.txt", "a.txt"), 0) << at;
+    EXPECT_FALSE(file.IsOpen());
+  }
+  std::vector<uint8_t> longName;
+  ASSERT_TRUE(BuildSingleFileArchive({std::string(259, 'n'), Bytes("x")}, longName));
+  PutLittleEndian32(longName, 10, 259);  // drops the NUL: a 259-byte name stays acceptable
+  CMemoryPakSource source(longName.data(), longName.size());
+  EXPECT_TRUE(CZipSingleFile::Holds(source, std::string(259, 'n')));
+}
+
+class LoadedEntry : public testing::Test {
+ protected:
+  void SetUp() override {
+    archive = DirectoryArchive({{"e", Bytes("0123456789")}});
+    CMemoryPakSource source(archive.data(), archive.size());
+    ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
+  }
+  std::vector<uint8_t> archive;
+  CZipArchiveFile file;
+};
+
+TEST_F(LoadedEntry, ReadCountsWholeItems) {
+  char buffer[12] = {};
+  EXPECT_TRUE(file.Seek(0, 0));
+  EXPECT_EQ(file.Read(buffer, 4, 3), 2u);  // 10 bytes copied, 2 whole items
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(file.Tell(), 10);
+  EXPECT_EQ(file.Read(buffer, 1, 0), 0u);
+  EXPECT_EQ(file.GetSize(), 10);
+}
+
+TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
+  const std::vector<std::pair<int, int>> seeks = {{0, 2}, {5, 2}, {-1, 0}, {-100, 1}, {1 << 30, 0},
+                                                  {-2147483647, 2}};
+  for (auto [offset, origin] : seeks) {
+    char buffer[4] = {'?', '?', '?', '?'};
+    file.Rewind();
+    EXPECT_TRUE(file.Seek(offset, origin));
+    EXPECT_EQ(file.Read(buffer, 1, 4), 0u) << offset << "," << origin;
+    EXPECT_EQ(buffer[0], '?');
+  }
+  file.Seek(-3, 2);
+  char tail[4] = {};
+  EXPECT_EQ(file.Read(tail, 1, 4), 3u);
+  EXPECT_EQ(std::string(tail, 3), "789");
+}
+
+TEST_F(LoadedEntry, OriginOutsideTheThreeIsRefused) {
+  file.Seek(4, 0);
+  EXPECT_FALSE(file.Seek(1, 3));
+  EXPECT_EQ(file.Tell(), 4);
+}
+
+TEST_F(LoadedEntry, WritingIsRefusedAndTheEntryStaysReadable) {
+  EXPECT_EQ(file.Write("x", 1, 1), 0u);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(ReadAll(file), "0123456789");
+  EXPECT_FALSE(file.Create("e", true));
+  EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Base::File

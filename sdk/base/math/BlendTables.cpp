@@ -1,0 +1,13 @@
+#include "sdk/base/math/BlendTables.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics2D {
+
+uint8_t AlphaProductTable[256][256];
+
+void BuildBlendTables() {
+  for (unsigned x = 0; x < 256; ++x) {
+    for (unsigned y = 0; y < 256; ++y) AlphaProductTable[x][y] = static_cast<uint8_t>(x * y / 255);
+  }
+}
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

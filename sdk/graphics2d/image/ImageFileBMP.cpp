@@ -1,0 +1,197 @@
+#include "sdk/graphics2d/image/ImageFileBMP.h"
+
+#include <cstring>
+
+#include "sdk/graphics2d/image/ImageFileReader.h"
+
+namespace VostGameSDK4th {
+namespace Base {
+namespace Graphics {
+namespace Graphics2D {
+
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr size_t kMaxImageBytes = size_t(1) << 30;
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+std::string AlphaCompanionPath(const std::string& imagePath) {
+  std::string path;
+  for (size_t i = 0; i < imagePath.size(); ++i) {
+    const char c = imagePath[i] == '/' ? '\\' : imagePath[i];
+    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < imagePath.size()) {
+      path += c;
+      path += imagePath[++i];
+      continue;
+    }
+    if (c == '\\' && !path.empty() && path.back() == '\\' &&
+        !(path.size() >= 2 && IsLeadByte(static_cast<unsigned char>(path[path.size() - 2]))))
+      continue;
+    path += c;
+  }
+  size_t folderEnd = std::string::npos, dot = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
+      ++i;
+    } else if (path[i] == '\\') {
+      folderEnd = i;
+      dot = std::string::npos;
+    } else if (path[i] == '.') {
+      dot = i;
+    }
+  }
+  const size_t stemStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
+  const std::string folder = folderEnd == std::string::npos ? "" : path.substr(0, folderEnd) + "\\";
+  const std::string stem = path.substr(stemStart, dot == std::string::npos ? std::string::npos
+                                                                           : dot - stemStart);
+  return folder + stem + ".alp";
+}
+
+CImageFileBMP::CImageFileBMP() : m_FileHeader{}, m_InfoHeader{} {}
+
+CImageFileBMP::~CImageFileBMP() { Close(); }
+
+DWORD CImageFileBMP::CalcPitch(DWORD bitCount, LONG width) {
+  DWORD bytes;
+  switch (bitCount) {
+    case 8: bytes = static_cast<DWORD>(width); break;
+    case 24: bytes = static_cast<DWORD>(width) * 3; break;
+    case 32: bytes = static_cast<DWORD>(width) * 4; break;
+    default: bytes = 0; break;
+  }
+  return (bytes + 3) & ~3u;
+}
+
+DWORD CImageFileBMP::CalcAlphaPitch(LONG width) { return static_cast<DWORD>(width); }
+
+bool CImageFileBMP::Open(const std::string& fileName) {
+  Close();
+  std::vector<BYTE> file;
+  if (!ReadImageFileBytes(fileName, file) || !OpenFromBytes(file)) {
+    Close();
+    return false;
+  }
+  std::vector<BYTE> alp;
+  if (ReadImageFileBytes(AlphaCompanionPath(fileName), alp)) SetAlphaFromBytes(alp);
+  m_FileName = fileName;
+  return true;
+}
+
+bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
+  Close();
+  if (file.size() < kFileHeaderSize + sizeof(BITMAPINFOHEADER)) return false;
+  std::memcpy(&m_FileHeader, file.data(), kFileHeaderSize);
+  std::memcpy(&m_InfoHeader, file.data() + kFileHeaderSize, sizeof(BITMAPINFOHEADER));
+  const BITMAPINFOHEADER& h = m_InfoHeader;
+  const bool depthOk = h.biBitCount == 8 || h.biBitCount == 24 || h.biBitCount == 32;
+  const bool sizeOk = h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN &&
+                      h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize < file.size();
+  if (m_FileHeader.bfType != 0x4D42 || !depthOk || !sizeOk || h.biCompression != BI_RGB) {
+    Close();
+    return false;
+  }
+  const bool ok = h.biBitCount == 8 ? ReadIndexedPixels(file)
+                                    : ReadPixels(file, kFileHeaderSize + h.biSize);
+  if (!ok) Close();
+  return ok;
+}
+
+// Rows into the buffer bottom-up; a top-down file (negative height) is turned over.
+bool CImageFileBMP::ReadPixels(const std::vector<BYTE>& file, size_t offset) {
+  const LONG height = m_InfoHeader.biHeight < 0 ? -m_InfoHeader.biHeight : m_InfoHeader.biHeight;
+  const size_t pitch = CalcPitch(m_InfoHeader.biBitCount, m_InfoHeader.biWidth);
+  const size_t bytes = pitch * static_cast<size_t>(height);
+  if (bytes / pitch != static_cast<size_t>(height) || bytes > kMaxImageBytes ||
+      offset > file.size() || file.size() - offset < bytes)
+    return false;
+  m_Bits.assign(bytes + 1, 0);
+  const bool topDown = m_InfoHeader.biHeight < 0;
+  for (LONG y = 0; y < height; ++y) {
+    const LONG fileRow = topDown ? height - 1 - y : y;
+    std::memcpy(&m_Bits[y * pitch], &file[offset + fileRow * pitch], pitch);
+  }
+  m_InfoHeader.biHeight = height;
+  return true;
+}
+
+bool CImageFileBMP::ReadIndexedPixels(const std::vector<BYTE>& file) {
+  const DWORD colours = m_InfoHeader.biClrUsed && m_InfoHeader.biClrUsed < 256 ? m_InfoHeader.biClrUsed : 256;
+  const size_t paletteAt = kFileHeaderSize + m_InfoHeader.biSize;
+  if (file.size() < paletteAt + colours * 4) return false;
+  RGBQUAD palette[256] = {};
+  std::memcpy(palette, &file[paletteAt], colours * 4);
+  const LONG width = m_InfoHeader.biWidth;
+  // Read the indices as an 8-bit image, then widen every row through the palette.
+  if (!ReadPixels(file, paletteAt + colours * 4)) return false;
+  const std::vector<BYTE> indices = std::move(m_Bits);
+  const size_t indexPitch = CalcPitch(8, width);
+  const size_t pitch = CalcPitch(24, width);
+  const LONG height = m_InfoHeader.biHeight;
+  if (pitch * static_cast<size_t>(height) > kMaxImageBytes) return false;
+  m_InfoHeader.biBitCount = 24;
+  m_Bits.assign(pitch * static_cast<size_t>(height) + 1, 0);
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) {
+      const RGBQUAD& c = palette[indices[y * indexPitch + x]];
+      BYTE* p = &m_Bits[y * pitch + x * 3];
+      p[0] = c.rgbBlue;
+      p[1] = c.rgbGreen;
+      p[2] = c.rgbRed;
+    }
+  return true;
+}
+
+bool CImageFileBMP::SetAlphaFromBytes(const std::vector<BYTE>& alp) {
+  m_AlphaBits.clear();
+  const size_t bytes = static_cast<size_t>(CalcAlphaPitch(m_InfoHeader.biWidth)) *
+                       static_cast<size_t>(m_InfoHeader.biHeight);
+  if (!IsOpen() || alp.size() < bytes) return false;
+  m_AlphaBits.assign(alp.begin(), alp.begin() + static_cast<ptrdiff_t>(bytes));
+  m_AlphaBits.push_back(0);
+  return true;
+}
+
+void CImageFileBMP::Close() {
+  m_Bits.clear();
+  m_Bits.shrink_to_fit();
+  m_AlphaBits.clear();
+  m_AlphaBits.shrink_to_fit();
+  m_FileHeader = {};
+  m_InfoHeader = {};
+  m_FileName.clear();
+}
+
+BYTE* CImageFileBMP::GetBits() { return m_Bits.empty() ? nullptr : m_Bits.data(); }
+BYTE* CImageFileBMP::GetAlphaBits() { return m_AlphaBits.empty() ? nullptr : m_AlphaBits.data(); }
+DWORD CImageFileBMP::GetBitCount() { return m_InfoHeader.biBitCount; }
+SIZE CImageFileBMP::GetSize() { return SIZE{m_InfoHeader.biWidth, m_InfoHeader.biHeight}; }
+DWORD CImageFileBMP::GetPitch() { return CalcPitch(m_InfoHeader.biBitCount, m_InfoHeader.biWidth); }
+DWORD CImageFileBMP::GetAlphaPitch() {
+  return m_AlphaBits.empty() ? 0 : CalcAlphaPitch(m_InfoHeader.biWidth);
+}
+bool CImageFileBMP::IsOpen() { return !m_Bits.empty(); }
+std::string CImageFileBMP::GetFileName() { return m_FileName; }
+
+bool CImageFileBMP::Draw(HDC hdc, int x, int y, int srcX, int srcY, int width, int height) {
+  if (!IsOpen()) return false;
+  const SIZE size = GetSize();
+  if (width == 0 && height == 0) {
+    width = size.cx;
+    height = size.cy;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader = m_InfoHeader;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  const int lines = SetDIBitsToDevice(hdc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                      srcX, size.cy - height - srcY, 0, static_cast<UINT>(size.cy),
+                                      GetBits(), &info, DIB_RGB_COLORS);
+  return lines > 0;
+}
+
+}  // namespace Graphics2D
+}  // namespace Graphics
+}  // namespace Base
+}  // namespace VostGameSDK4th

@@ -1,0 +1,154 @@
+#include "sdk/graphics2d/kernels/BlendBltBits.h"
+
+#include "sdk/graphics2d/kernels/BlendBltMmx.h"
+#include "sdk/graphics2d/kernels/BlendPixel.h"
+#include "sdk/graphics2d/kernels/BlendRowsSse2.h"
+#include "sdk/graphics2d/kernels/BlitArgs.h"
+#include "sdk/graphics2d/kernels/KernelFeatures.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics2D {
+
+namespace {
+
+using BlendKernel = bool (*)(const BlitArgs&);
+
+// The vector kernels of the four same-format pairs that have them.
+struct VectorKernelSet {
+  bool present;
+  decltype(&BlendBltMmx_R8G8B8) plain, plainPrefetch;
+  decltype(&BlendBltMaskMmx_R8G8B8) mask, maskPrefetch;
+};
+template <class F>
+constexpr VectorKernelSet VectorKernels{};
+#define VOST_VECTOR_KERNEL_SET(F)                                                                     \
+  template <>                                                                                         \
+  constexpr VectorKernelSet VectorKernels<Format::F>{true, &BlendBltMmx_##F, &BlendBltMmxPrefetch_##F,      \
+                                                     &BlendBltMaskMmx_##F, &BlendBltMaskMmxPrefetch_##F};
+VOST_VECTOR_KERNEL_SET(R8G8B8)
+VOST_VECTOR_KERNEL_SET(X8R8G8B8)
+VOST_VECTOR_KERNEL_SET(R5G6B5)
+VOST_VECTOR_KERNEL_SET(X1R5G5B5)
+#undef VOST_VECTOR_KERNEL_SET
+
+template <class D, class S>
+constexpr bool HasVectorKernels = std::is_same_v<D, S> && VectorKernels<D>.present;
+
+// Hands the clipped transfer to a vector kernel when the processor allows and there is no destination
+// plane: the mask kernel with a source plane, the plain kernel without one unless a key is asked for.
+template <class F>
+bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity) {
+  const DWORD features = GetKernelFeatureBits() & 3;
+  if (features == 0 || a.dstAlpha) return false;
+  const bool prefetch = features != 1;
+  const VectorKernelSet& k = VectorKernels<F>;
+  if (a.srcAlpha) {
+    (prefetch ? k.maskPrefetch : k.mask)(a.dstBits, a.srcBits, a.srcAlpha, a.dstPitch, a.srcPitch, a.srcAlphaPitch,
+                                         opacity, a.dstWidth, a.dstHeight, a.srcWidth, a.srcHeight, c.dst.x,
+                                         c.dst.y, c.src, a.clip);
+    return true;
+  }
+  if (a.colorKeyFlag) return false;
+  (prefetch ? k.plainPrefetch : k.plain)(a.dstBits, a.srcBits, a.dstPitch, a.srcPitch, opacity, a.dstWidth,
+                                         a.dstHeight, a.srcWidth, a.srcHeight, c.dst.x, c.dst.y, c.src, a.clip);
+  return true;
+}
+
+// The pair and modes with an SSE2 row of the per-pixel rule (same results, four pixels at a time).
+template <class D, class S, PixelOpMode M>
+constexpr bool HasSse2Row = std::is_same_v<D, Format::X8R8G8B8> && std::is_same_v<S, Format::A8R8G8B8> &&
+                            (M == PixelOpMode::Plain || M == PixelOpMode::SrcAlpha);
+
+template <class D, class S, PixelOpMode M>
+int BlendRowStart(const PixelOpContext* context, BYTE opacity, int width, bool sse2) {
+  if constexpr (HasSse2Row<D, S, M>) {
+    if (sse2) {
+      return BlendRowArgbOverXrgb(context->DstCur, context->SrcCur,
+                                  M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur : nullptr, width, opacity);
+    }
+  }
+  return 0;
+}
+
+template <class D, class S, PixelOpMode M>
+void BlendRows(PixelOpContext* context, BYTE opacity, int width, int height) {
+  const bool sse2 = HasSse2Row<D, S, M> && (GetKernelFeatureBits() & 4);
+  for (int row = 0; row < height; ++row) {
+    for (int i = BlendRowStart<D, S, M>(context, opacity, width, sse2); i < width; ++i) {
+      BlendPixelInMode<D, S, M>(context, opacity, i, i);
+    }
+    context->DstCur += context->DstPitch;
+    context->SrcCur += context->SrcPitch;
+    context->DstAlphaCur += context->DstAlphaPitch;
+    context->SrcAlphaCur += context->SrcAlphaPitch;
+  }
+}
+
+inline BYTE ClampOpacity(int32_t opacity) { return BYTE(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity); }
+
+template <class D, class S>
+bool BlendKernelFor(const BlitArgs& a) {
+  if (!a.dstBits || !a.srcBits) return false;
+  const BYTE opacity = ClampOpacity(a.opacity);
+  ClippedBlit c;
+  if (!ClipBlit(a, &c)) return true;
+  if constexpr (HasVectorKernels<D, S>) {
+    if (BlendWithVectorKernel<D>(a, c, opacity)) return true;
+  }
+  PixelOpContext context;
+  SetupPixelOpContext(&context, a.dstBits, a.srcBits, a.dstAlpha, a.srcAlpha, a.colorKeyFlag, a.colorKey,
+                      a.dstPitch, a.srcPitch, a.dstAlphaPitch, a.srcAlphaPitch);
+  SetPixelOpDstPos<D>(&context, c.dst.x, c.dst.y);
+  SetPixelOpSrcPos<S>(&context, c.src.left, c.src.top);
+  const int w = c.width(), h = c.height();
+  switch (static_cast<PixelOpMode>(context.Mode)) {
+    case PixelOpMode::Plain: BlendRows<D, S, PixelOpMode::Plain>(&context, opacity, w, h); break;
+    case PixelOpMode::ColorKey: BlendRows<D, S, PixelOpMode::ColorKey>(&context, opacity, w, h); break;
+    case PixelOpMode::SrcAlpha: BlendRows<D, S, PixelOpMode::SrcAlpha>(&context, opacity, w, h); break;
+    case PixelOpMode::DstAlpha: BlendRows<D, S, PixelOpMode::DstAlpha>(&context, opacity, w, h); break;
+    case PixelOpMode::SrcDstAlpha: BlendRows<D, S, PixelOpMode::SrcDstAlpha>(&context, opacity, w, h); break;
+  }
+  return true;
+}
+
+template <class D, class S>
+struct BlendKernelMaker {
+  static constexpr BlendKernel Get() { return &BlendKernelFor<D, S>; }
+};
+
+constexpr FormatPairTable<BlendKernel, BlendKernelMaker> kBlendKernels;
+
+}  // namespace
+
+bool BlendBltBits(DWORD dstFormat, DWORD srcFormat, BYTE* dstBits, const BYTE* srcBits, BYTE* dstAlphaBits,
+                  const BYTE* srcAlphaBits, bool colorKeyFlag, DWORD colorKey, int32_t dstPitch, int32_t srcPitch,
+                  int32_t dstAlphaPitch, int32_t srcAlphaPitch, int32_t opacity, LONG dstWidth, LONG dstHeight,
+                  LONG srcWidth, LONG srcHeight, LONG x, LONG y, RECT srcRect, RECT clip) {
+  const BlendKernel kernel = kBlendKernels.Find(dstFormat, srcFormat);
+  if (!kernel) return false;
+  const BlitArgs args{dstBits,   srcBits,   dstAlphaBits, srcAlphaBits, colorKeyFlag, colorKey, dstPitch,
+                      srcPitch,  dstAlphaPitch, srcAlphaPitch, opacity, dstWidth, dstHeight, srcWidth,
+                      srcHeight, x,         y,            srcRect,      clip};
+  return kernel(args);
+}
+
+RECT* CalcBltRect(RECT* rect, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, LONG y,
+                  RECT srcRect, RECT clip) {
+  POINT point{x, y};
+  if (ClipBltRect(&srcRect, &point, clip, dstWidth, dstHeight, srcWidth, srcHeight)) {
+    *rect = {point.x, point.y, point.x + (srcRect.right - srcRect.left), point.y + (srcRect.bottom - srcRect.top)};
+  } else {
+    *rect = {0, 0, 0, 0};
+  }
+  return rect;
+}
+
+RECT CalcBltBitsRect(DWORD dstFormat, DWORD srcFormat, bool, LONG dstWidth, LONG dstHeight, LONG srcWidth,
+                     LONG srcHeight, LONG x, LONG y, RECT srcRect, RECT clip) {
+  RECT rect{0, 0, 0, 0};
+  if (ColorFormatIndex(dstFormat) >= 0 && ColorFormatIndex(srcFormat) >= 0) {
+    CalcBltRect(&rect, dstWidth, dstHeight, srcWidth, srcHeight, x, y, srcRect, clip);
+  }
+  return rect;
+}
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

@@ -1,0 +1,128 @@
+#include "sdk/sound/AudioFileWAVE.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace VostGameSDK4th::Base::Sound {
+namespace {
+
+constexpr int kFormatOffset = 20;
+constexpr int kSearchStart = 36;
+constexpr int kTypeWave = 1;
+
+WORD Word(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+DWORD Dword(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24); }
+
+}  // namespace
+
+CAudioFileWAVE::CAudioFileWAVE() : format{} {}
+
+CAudioFileWAVE::~CAudioFileWAVE() { Close(); }
+
+bool CAudioFileWAVE::Open(const std::string& fileName) {
+  Close();
+  BYTE head[16];
+  bool ok = file.Load(fileName) == 1 && file.Read(head, 1, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0 &&
+            file.Seek(kFormatOffset, 0) && file.Read(head, 1, 16) == 16;
+  if (!ok) {
+    Close();
+    return false;
+  }
+  format.wFormatTag = Word(head);
+  format.nChannels = Word(head + 2);
+  format.nSamplesPerSec = Dword(head + 4);
+  format.nAvgBytesPerSec = Dword(head + 8);
+  format.nBlockAlign = Word(head + 12);
+  format.wBitsPerSample = Word(head + 14);
+  format.cbSize = 18;
+  return _FindData();
+}
+
+// The "data" tag is looked for only at 36 + 4k; chunk sizes are not followed. A chunk
+// must hold at least one byte after its size field. The size is cut to what the file holds.
+bool CAudioFileWAVE::_FindData() {
+  const int size = file.GetSize();
+  if (size > kSearchStart && file.Seek(kSearchStart, 0)) {
+    DWORD remaining = DWORD(size - kSearchStart);
+    BYTE group[4];
+    while (remaining > 4 && file.Read(group, 1, 4) == 4) {
+      remaining -= 4;
+      if (remaining > 4 && std::memcmp(group, "data", 4) == 0) {
+        if (file.Read(group, 1, 4) != 4) break;
+        dataStart = DWORD(file.Tell());
+        dataSize = std::min(Dword(group), remaining - 4);
+        return true;
+      }
+    }
+  }
+  Close();
+  return false;
+}
+
+void CAudioFileWAVE::Close() {
+  dataSize = 0;
+  dataStart = 0;
+  format = WAVEFORMATEX{};
+  file.Close();
+}
+
+DWORD CAudioFileWAVE::_MillisecondsOf(DWORD bytes) const {
+  return format.nAvgBytesPerSec == 0 ? 0 : DWORD(uint64_t(bytes) * 1000 / format.nAvgBytesPerSec);
+}
+
+DWORD CAudioFileWAVE::_BytesOf(DWORD milliseconds) const {
+  return DWORD(uint64_t(format.nAvgBytesPerSec) * milliseconds / 1000);
+}
+
+double CAudioFileWAVE::GetLength() { return _MillisecondsOf(dataSize) / 1000.0; }
+
+const WAVEFORMATEX* CAudioFileWAVE::GetFormat() { return &format; }
+
+double CAudioFileWAVE::GetPosition() {
+  if (!file.IsOpen()) return 0.0;
+  DWORD at = DWORD(file.Tell());
+  return _MillisecondsOf(at > dataStart ? at - dataStart : 0) / 1000.0;
+}
+
+// Negative times start at the data; times past the end leave the file at the end of the data.
+bool CAudioFileWAVE::SetPosition(double seconds) {
+  if (!file.IsOpen() || !_FindData()) return false;
+  double milliseconds = std::clamp(std::trunc(seconds * 1000.0), 0.0, double(UINT32_MAX));
+  DWORD offset = std::min(_BytesOf(DWORD(milliseconds)), dataSize);
+  return file.Seek(int(offset), 1);
+}
+
+// Returns only what was really read; the end of the file counts as the end of the data.
+DWORD CAudioFileWAVE::Read(void* buffer, DWORD bytes, bool loop, int* endReached) {
+  if (endReached) *endReached = 0;
+  const DWORD end = dataStart + dataSize;
+  if (!buffer || bytes == 0 || end == 0) return 0;
+  BYTE* out = static_cast<BYTE*>(buffer);
+  DWORD done = 0;
+  for (;;) {
+    const DWORD at = DWORD(std::max(file.Tell(), 0));
+    const DWORD wanted = bytes - done;
+    const DWORD available = at < end ? end - at : 0;
+    const DWORD asked = std::min(wanted, available);
+    const DWORD got = asked ? file.Read(out + done, 1, asked) : 0;
+    done += got;
+    if (got == wanted) return done;
+    // The data ended (or the file did): back to its start.
+    const bool nothingThisPass = got == 0 && at <= dataStart;
+    if (!_FindData()) return done;
+    if (!loop) {
+      if (endReached) *endReached = 1;
+      return done;
+    }
+    if (nothingThisPass) return done;  // no data to loop over
+  }
+}
+
+DWORD CAudioFileWAVE::GetFileSize() { return DWORD(std::max(file.GetSize(), 0)); }
+
+bool CAudioFileWAVE::IsOpen() { return file.IsOpen(); }
+
+int CAudioFileWAVE::GetType() { return kTypeWave; }
+
+}  // namespace VostGameSDK4th::Base::Sound

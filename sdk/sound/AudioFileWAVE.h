@@ -1,0 +1,36 @@
+// RIFF WAVE reader: PCM data as stored.
+#pragma once
+
+#include "sdk/sound/AudioFile.h"
+#include "sdk/sound/InterimFile.h"
+
+namespace VostGameSDK4th::Base::Sound {
+
+class CAudioFileWAVE : public IAudioFile {
+ public:
+  CAudioFileWAVE();
+  bool Open(const std::string& fileName) override;
+  void Close() override;
+  double GetLength() override;
+  const WAVEFORMATEX* GetFormat() override;
+  double GetPosition() override;
+  bool SetPosition(double seconds) override;
+  DWORD Read(void* buffer, DWORD bytes, bool loop, int* endReached) override;
+  DWORD GetFileSize() override;
+  bool IsOpen() override;
+  int GetType() override;
+  ~CAudioFileWAVE() override;
+
+ private:
+  // Positions the file at the first sample byte; false (reader closed) when there is none.
+  bool _FindData();
+  DWORD _MillisecondsOf(DWORD bytes) const;
+  DWORD _BytesOf(DWORD milliseconds) const;
+
+  Interim::CFile file;
+  WAVEFORMATEX format;
+  DWORD dataSize = 0;
+  DWORD dataStart = 0;
+};
+
+}  // namespace VostGameSDK4th::Base::Sound

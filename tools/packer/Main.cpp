@@ -1,0 +1,67 @@
+// vostpack: builds, lists and unpacks .pak archives.
+#include <cstdio>
+#include <string>
+
+#include "tools/packcore/Packer.h"
+
+namespace fs = std::filesystem;
+using namespace VostGameSDK4th::Tools;
+
+namespace {
+
+int Usage() {
+  std::fputs(
+      "usage: vostpack dir <folder> [archive]     directory archive (default <folder>.pak beside it)\n"
+      "       vostpack file <file> [archive]      single-file archive (default named after the file)\n"
+      "       vostpack list <archive>\n"
+      "       vostpack extract <archive> <folder>\n",
+      stderr);
+  return 2;
+}
+
+int Report(const PackResult& result) {
+  for (const std::string& name : result.skipped) std::fprintf(stderr, "skipped empty file %s\n", name.c_str());
+  if (result.ok) return 0;
+  std::fprintf(stderr, "vostpack: %s\n", result.error.c_str());
+  return 1;
+}
+
+fs::path DefaultFolderArchive(const fs::path& folder) {
+  fs::path clean = folder.lexically_normal();
+  if (!clean.has_filename()) clean = clean.parent_path();
+  return clean.string() + ".pak";
+}
+
+fs::path DefaultFileArchive(const fs::path& file) {
+  std::string shiftJis, name;
+  if (!Utf8ToShiftJis(file.filename().string(), shiftJis) || !ShiftJisToUtf8(GetSingleFileArchiveName(shiftJis), name))
+    return {};
+  return file.parent_path() / name;
+}
+
+int List(const fs::path& archive) {
+  std::vector<PakEntry> entries;
+  bool directory = false;
+  if (!ListArchive(archive, entries, directory)) return Report({false, archive.string() + " is not a readable archive", {}});
+  std::printf("%s archive, %zu entries\n", directory ? "directory" : "single-file", entries.size());
+  for (const PakEntry& entry : entries) {
+    std::string name;
+    if (!ShiftJisToUtf8(entry.name, name)) name = entry.name;
+    std::printf("%10u %10u  %s\n", entry.offset, entry.size, name.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string command = argv[1];
+  const fs::path first = argv[2];
+  const bool hasSecond = argc > 3;
+  if (command == "dir") return Report(PackFolder(first, hasSecond ? fs::path(argv[3]) : DefaultFolderArchive(first)));
+  if (command == "file") return Report(PackFile(first, hasSecond ? fs::path(argv[3]) : DefaultFileArchive(first)));
+  if (command == "list") return List(first);
+  if (command == "extract" && hasSecond) return Report(ExtractArchive(first, argv[3]));
+  return Usage();
+}
