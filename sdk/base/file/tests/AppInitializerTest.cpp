@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sdk/base/file/CommandLine.h"
+#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/PathUtil.h"
 
@@ -81,21 +82,8 @@ using AppInitializer = File::FileTreeTest;
 
 TEST_F(AppInitializer, StartsFromTheStartUpFolder) {
   Put("start/cfg/init.ini", "FPS 30 // frame rate\nWindowTitle My Game\nUserDataDirectory MyGame\\\n");
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  // gtest passes over the arguments it does not know.
-  std::string commandLine = std::string("\"") + self + "\" --gtest_filter=AppInitializerChild.* \"two words\" last " + kChildFlag;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, Win("start").c_str(),
-                             &startup, &child));
-  ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 99;
-  GetExitCodeProcess(child.hProcess, &exitCode);
-  CloseHandle(child.hProcess);
-  CloseHandle(child.hThread);
-  EXPECT_EQ(exitCode, 0u);
+  const std::string arguments = std::string("--gtest_filter=AppInitializerChild.* \"two words\" last ") + kChildFlag;
+  EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
 }
 
 TEST(UserDataDirectory, DefaultsToTolbinWithoutSettings) {
