@@ -5,6 +5,7 @@
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/tests/LogCapture.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -137,8 +138,11 @@ TEST_F(LooseFile, CreateTruncatesOrAppends) {
   }
   EXPECT_EQ(GetBytes("w.txt"), (std::vector<uint8_t>{'z', 'z'}));
   CFile file;
-  EXPECT_FALSE(file.Create(Win("no/such/folder/w.txt"), true));
+  LogCapture log;
+  const std::string missingFolder = Win("no/such/folder/w.txt");
+  EXPECT_FALSE(file.Create(missingFolder, true));
   EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(log.lines, std::vector<std::string>{"error：ファイルの作成に失敗しました。<" + missingFolder + "> [CFileImpl::Create()]"});
 }
 
 TEST_F(LooseFile, ClosedFilesAnswerNothing) {
