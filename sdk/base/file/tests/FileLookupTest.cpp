@@ -2,6 +2,7 @@
 #include "platform/win32/Windows.h"
 
 #include "sdk/base/file/File.h"
+#include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -119,6 +120,25 @@ TEST_F(LooseFile, ReadCountsWholeItemsAndSeekChecksItsOrigin) {
   file.Rewind();
   EXPECT_EQ(file.Tell(), 0);
   EXPECT_EQ(file.Write("x", 1, 1), 0u);  // opened for reading only
+}
+
+TEST_F(LooseFile, ReadsAreAllOrNothingAndKeepThePosition) {
+  Put("f.bin", "0123456789");
+  CFileWin32 file;
+  ASSERT_TRUE(file.Open(Win("f.bin")));
+  ASSERT_TRUE(file.Seek(4, FILE_BEGIN));
+  char buffer[20] = {};
+  EXPECT_FALSE(file.Read(buffer, 20));
+  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_TRUE(file.Read(buffer, 6));
+  EXPECT_EQ(std::string(buffer, 6), "456789");
+  EXPECT_FALSE(file.Write("x", 1));  // read-only
+  EXPECT_EQ(file.Tell(), 10);
+  file.Close();
+  EXPECT_FALSE(file.Read(buffer, 1));
+  EXPECT_EQ(file.GetSize(), INVALID_FILE_SIZE);
+  EXPECT_FALSE(file.Open(Win("missing.bin")));
+  EXPECT_EQ(file.m_hFile, nullptr);
 }
 
 TEST_F(LooseFile, CreateTruncatesOrAppends) {
