@@ -1,24 +1,17 @@
-// Malformed scripts must give compile errors, never crashes. The entry point below also builds as a
-// libFuzzer target:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -DSQ_LIBFUZZER -I. \
-//     platform/squirrel/*.cpp platform/squirrel/tests/CompilerFuzz.cpp -o sqfuzz && ./sqfuzz -max_total_time=60
+// Malformed scripts must give compile errors, never crashes (the libFuzzer harness is
+// fuzz/SquirrelCompilerFuzz.cpp; these are quick deterministic checks for every test run).
 #include "platform/squirrel/squirrel.h"
-#include <cstddef>
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  HSQUIRRELVM v = sq_open(1024);
-  sq_compilebuffer(v, reinterpret_cast<const SQChar*>(data), static_cast<SQInteger>(size), "fuzz", SQFalse);
-  sq_close(v);
-  return 0;
-}
-
-#ifndef SQ_LIBFUZZER
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
 
 namespace {
+void Compile(const std::string& s) {
+  HSQUIRRELVM v = sq_open(1024);
+  sq_compilebuffer(v, s.data(), static_cast<SQInteger>(s.size()), "fuzz", SQFalse);
+  sq_close(v);
+}
+
 const char* const kSeeds[] = {
     "class A extends B </ x = 1 /> { constructor(a, ...) { base.constructor(vargv[0]) } static s = 1 }",
     "function f(a) : (b) { foreach (k, v in a) { switch (v) { case 1: break; default: continue } } }",
@@ -44,7 +37,7 @@ TEST(CompilerFuzz, MutatedScriptsNeverCrash) {
         default: s.insert(pos, 1, static_cast<char>(rng() % 256)); break;
       }
     }
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    Compile(s);
   }
 }
 
@@ -55,4 +48,3 @@ TEST(CompilerFuzz, DeepNestingIsACompileError) {
   sq_close(v);
 }
 }  // namespace
-#endif
