@@ -55,15 +55,17 @@ bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity
 
 // The pair and modes with an SSE2 row of the per-pixel rule (same results, four pixels at a time).
 template <class D, class S, PixelOpMode M>
-constexpr bool HasSse2Row = std::is_same_v<D, Format::X8R8G8B8> && std::is_same_v<S, Format::A8R8G8B8> &&
-                            (M == PixelOpMode::Plain || M == PixelOpMode::SrcAlpha);
+constexpr bool HasSse2Row = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
+                            std::is_same_v<S, Format::A8R8G8B8> &&
+                            M <= PixelOpMode::SrcAlpha;
 
 template <class D, class S, PixelOpMode M>
 int BlendRowStart(const PixelOpContext* context, BYTE opacity, int width, bool sse2) {
   if constexpr (HasSse2Row<D, S, M>) {
     if (sse2) {
-      return BlendRowArgbOverXrgb(context->DstCur, context->SrcCur,
-                                  M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur : nullptr, width, opacity);
+      const auto row = std::is_same_v<D, Format::X8R8G8B8> ? &BlendRowArgbOverXrgb : &BlendRowArgbOverR5G6B5;
+      return row(context->DstCur, context->SrcCur, M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur : nullptr,
+                 M == PixelOpMode::ColorKey ? &context->ColorKey : nullptr, width, opacity);
     }
   }
   return 0;
