@@ -1,16 +1,19 @@
 #include "sdk/graphics2d/kernels/BlendBltBits.h"
 
+#include "sdk/base/system/CPUID.h"
 #include "sdk/graphics2d/kernels/BlendBltMmx.h"
 #include "sdk/graphics2d/kernels/BlendPixel.h"
 #include "sdk/graphics2d/kernels/BlendRowsSse2.h"
 #include "sdk/graphics2d/kernels/BlitArgs.h"
-#include "sdk/graphics2d/kernels/KernelFeatures.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 
 namespace {
 
 using BlendKernel = bool (*)(const BlitArgs&);
+
+// The processor's feature bits: 1 MMX, 2 SSE, 4 SSE2.
+DWORD ProcessorFeatures() { return Auxiliary::CCPUID::GetInstance()->m_Feature; }
 
 // The vector kernels of the four same-format pairs that have them.
 struct VectorKernelSet {
@@ -37,7 +40,7 @@ constexpr bool HasVectorKernels = std::is_same_v<D, S> && VectorKernels<D>.prese
 // plane: the mask kernel with a source plane, the plain kernel without one unless a key is asked for.
 template <class F>
 bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity) {
-  const DWORD features = GetKernelFeatureBits() & 3;
+  const DWORD features = ProcessorFeatures() & 3;
   if (features == 0 || a.dstAlpha) return false;
   const bool prefetch = features != 1;
   const VectorKernelSet& k = VectorKernels<F>;
@@ -73,7 +76,7 @@ int BlendRowStart(const PixelOpContext* context, BYTE opacity, int width, bool s
 
 template <class D, class S, PixelOpMode M>
 void BlendRows(PixelOpContext* context, BYTE opacity, int width, int height) {
-  const bool sse2 = HasSse2Row<D, S, M> && (GetKernelFeatureBits() & 4);
+  const bool sse2 = HasSse2Row<D, S, M> && (ProcessorFeatures() & Auxiliary::CCPUID::kSSE2);
   for (int row = 0; row < height; ++row) {
     for (int i = BlendRowStart<D, S, M>(context, opacity, width, sse2); i < width; ++i) {
       BlendPixelInMode<D, S, M>(context, opacity, i, i);
