@@ -5,6 +5,7 @@
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
+#include "platform/win32/user/UserControl.h"
 
 namespace {
 
@@ -170,22 +171,20 @@ TEST_F(Device, ProfilesShapeCapsAndCreation) {
   EXPECT_EQ(0u, device->Release());
 }
 
-TEST_F(Device, DisplayModesAnswerFromTheProfile) {
-  VostD3D8Profile profile = VostD3D8DefaultProfile();
-  profile.displayWidth = 1920;
-  profile.displayHeight = 1080;
-  profile.refreshRate = 75;
-  VostD3D8SetProfile(&profile);
+TEST_F(Device, DisplayModesAnswerFromTheDisplay) {
+  const VostDisplayMode modes[] = {{1920, 1080, 32, 75}, {1280, 960, 32, 60}, {800, 600, 16, 60}, {640, 480, 8, 60}};
+  VostUseRecordedDisplay(modes, 4);
   D3DDISPLAYMODE mode;
   ASSERT_EQ(S_OK, d3d_->GetAdapterDisplayMode(0, &mode));
   EXPECT_EQ(1920u, mode.Width);
   EXPECT_EQ(75u, mode.RefreshRate);
   EXPECT_EQ(D3DFMT_X8R8G8B8, mode.Format);
-  const UINT count = d3d_->GetAdapterModeCount(0);
-  ASSERT_GT(count, 1u);
-  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, count - 1, &mode));
-  EXPECT_EQ(1080u, mode.Height);
-  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, count, &mode));
+  ASSERT_EQ(3u, d3d_->GetAdapterModeCount(0));  // no 8-bit modes
+  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, 2, &mode));
+  EXPECT_EQ(600u, mode.Height);
+  EXPECT_EQ(D3DFMT_R5G6B5, mode.Format);
+  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, 3, &mode));
+  VostUseRecordedDisplay(nullptr, 0);
 }
 
 TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
