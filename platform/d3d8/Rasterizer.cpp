@@ -17,38 +17,9 @@ uint32_t SnapColor(double value) {
   return uint32_t(std::clamp(snapped, 0, 255));
 }
 
-// Fixed-function triangles sample through the stages' texel planes.
-void DrawFixedTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
-                                const PixelRect& area) {
-  StageSampling sampling[kMaxStages];
-  for (int i = 0; i < enabledStages; ++i)
-    if (StageReadsTexture(state.stages[i])) sampling[i] = PrepareStageSampling(state, setup, i);
-  double attributes[kAttributeCount];
-  for (int py = area.top; py < area.bottom; ++py) {
-    uint32_t* row = state.target.Row(py);
-    for (int px = area.left; px < area.right; ++px) {
-      if (!setup.Covers(px, py)) continue;
-      setup.Interpolate(px, py, attributes);
-      const double ox = px - setup.x0, oy = py - setup.y0;
-      StageTexels texels;
-      for (int i = 0; i < enabledStages; ++i)
-        texels.texel[i] = StageReadsTexture(state.stages[i])
-                              ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
-                              : 0xFFFFFFFFu;
-      const uint32_t color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
-      if (!PassesAlphaTest(state, color >> 24)) continue;
-      row[px] = BlendPixel(state, color, row[px]);
-    }
-  }
-}
-
-void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
-                           const PixelRect& area) {
-  if (!state.pixelShader) {
-    DrawFixedTriangleReference(state, enabledStages, setup, area);
-    return;
-  }
-  // Pixel shaders take the interpolated coordinates themselves.
+// Every covered pixel of the area, the plain way: `shade` gives its colour (false: discarded).
+template <typename Shade>
+void ForEachCoveredPixel(const DrawState& state, const TriangleSetup& setup, const PixelRect& area, Shade shade) {
   double attributes[kAttributeCount];
   for (int py = area.top; py < area.bottom; ++py) {
     uint32_t* row = state.target.Row(py);
@@ -56,11 +27,34 @@ void DrawTriangleReference(const DrawState& state, int enabledStages, const Tria
       if (!setup.Covers(px, py)) continue;
       setup.Interpolate(px, py, attributes);
       uint32_t color;
-      if (!RunPixelShader(*state.pixelShader, state, attributes, &color)) continue;
-      if (!PassesAlphaTest(state, color >> 24)) continue;
+      if (!shade(px, py, attributes, &color) || !PassesAlphaTest(state, color >> 24)) continue;
       row[px] = BlendPixel(state, color, row[px]);
     }
   }
+}
+
+void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
+                           const PixelRect& area) {
+  if (state.pixelShader) {  // pixel shaders take the interpolated coordinates themselves
+    ForEachCoveredPixel(state, setup, area, [&](int, int, const double* attributes, uint32_t* color) {
+      return RunPixelShader(*state.pixelShader, state, attributes, color);
+    });
+    return;
+  }
+  // The fixed stages sample through their texel planes.
+  StageSampling sampling[kMaxStages];
+  for (int i = 0; i < enabledStages; ++i)
+    if (StageReadsTexture(state.stages[i])) sampling[i] = PrepareStageSampling(state, setup, i);
+  ForEachCoveredPixel(state, setup, area, [&](int px, int py, const double* attributes, uint32_t* color) {
+    const double ox = px - setup.x0, oy = py - setup.y0;
+    StageTexels texels;
+    for (int i = 0; i < enabledStages; ++i)
+      texels.texel[i] = StageReadsTexture(state.stages[i])
+                            ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
+                            : 0xFFFFFFFFu;
+    *color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
+    return true;
+  });
 }
 
 }  // namespace
