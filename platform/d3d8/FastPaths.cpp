@@ -266,6 +266,27 @@ class TriangleDrawer {
     }
     const double oy = y - setup_.y0;
     const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
+    if (stage && constantDiffuse_ && sampling_.u.exact && sampling_.v.exact && stage->texture.Valid()) {
+      SampleExactSpan(*stage, y, left, count);
+    } else {
+      SampleSpan(stage, y, oy, left, count);
+    }
+    if (constantDiffuse_)
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
+    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
+  }
+
+  // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
+  void SampleExactSpan(const StageState& stage, int y, int left, int count) {
+    const TexelPlane& u = sampling_.u;
+    const TexelPlane& v = sampling_.v;
+    int64_t uValue = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
+    int64_t vValue = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
+    for (int i = 0; i < count; ++i, uValue += u.perX, vValue += v.perX)
+      texels_[i] = SampleAt(stage, int32_t(uValue >> 32), int32_t(vValue >> 32));
+  }
+
+  void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
     for (int i = 0; i < count; ++i) {
       const int px = left + i;
       const double ox = px - setup_.x0;
@@ -280,9 +301,6 @@ class TriangleDrawer {
         colors_[i] = CombineStages(state_, enabledStages_, DiffuseFromAttributes(diffuse), stageTexels);
       }
     }
-    if (constantDiffuse_)
-      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
-    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
   }
 
   const DrawState& state_;
