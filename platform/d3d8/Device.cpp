@@ -610,7 +610,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   ProcessedPrimitives primitives;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &primitives)) return D3DERR_INVALIDCALL;
   DrawCommand command{MakeDrawState(primitives.texCoordSets), std::move(primitives.triangles)};
-  queue_.AddDraw(std::move(command), {});
+  queue_.AddDraw(std::move(command));
   return S_OK;
 }
 
