@@ -50,13 +50,14 @@ Float4 ArgbToFloat4(uint32_t argb) {
 uint32_t ToByte(float value) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 // Register files of one run; the pixel or vertex specifics are in the two runners below.
+// Register files are cleared by their runner, each only as far as its kind of shader uses them.
 struct Registers {
-  Float4 temp[12]{};
-  Float4 input[16]{};
-  Float4 texture[8]{};  // ps: t registers; vs: a0
-  Float4 rasterOut[3]{};
-  Float4 attributeOut[2]{};
-  Float4 texCoordOut[8]{};
+  Float4 temp[12];
+  Float4 input[16];
+  Float4 texture[8];  // ps: t registers; vs: a0
+  Float4 rasterOut[3];
+  Float4 attributeOut[2];
+  Float4 texCoordOut[8];
   const Float4* constants = nullptr;
   int constantCount = 0;
   float rangeMin = -1e30f, rangeMax = 1e30f;
@@ -72,7 +73,8 @@ struct Registers {
     }
     Float4 v;
     for (int i = 0; i < 4; ++i) v[i] = raw[s.swizzle[i]];
-    for (float& x : v) x = Modify(x, s.modifier);
+    if (s.modifier != kSrcNone)
+      for (float& x : v) x = Modify(x, s.modifier);
     return v;
   }
 
@@ -227,6 +229,11 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
 void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const Float4* constants,
                      VertexShaderOutput* output) {
   Registers regs;
+  std::fill(std::begin(regs.temp), std::end(regs.temp), Float4{});
+  std::fill(std::begin(regs.texture), std::end(regs.texture), Float4{});
+  std::fill(std::begin(regs.rasterOut), std::end(regs.rasterOut), Float4{});
+  std::fill(std::begin(regs.attributeOut), std::end(regs.attributeOut), Float4{});
+  std::fill(std::begin(regs.texCoordOut), std::end(regs.texCoordOut), Float4{});
   std::copy(inputs, inputs + kVertexInputs, regs.input);
   regs.constants = constants;
   regs.constantCount = kVertexConstants;
@@ -240,13 +247,13 @@ void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const F
 
 bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color) {
   Registers regs;
+  std::fill(std::begin(regs.temp), std::end(regs.temp), Float4{});
+  std::fill(regs.texture, regs.texture + 8, Float4{});
+  regs.input[1] = Float4{};
   const bool ps14 = program.MinorVersion() == 4;
   regs.rangeMin = ps14 ? -8.0f : -1.0f;
   regs.rangeMax = ps14 ? 8.0f : 1.0f;
-  std::array<Float4, kPixelShaderConstants> constants;
-  for (int i = 0; i < kPixelShaderConstants; ++i)
-    for (int c = 0; c < 4; ++c) constants[i][c] = state.pixelConstants[i][c];
-  regs.constants = constants.data();
+  regs.constants = state.pixelConstants.data();
   regs.constantCount = kPixelShaderConstants;
   regs.input[0] = {float(attributes[2] / 255), float(attributes[1] / 255), float(attributes[0] / 255),
                    float(attributes[3] / 255)};
