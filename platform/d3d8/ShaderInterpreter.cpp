@@ -10,6 +10,17 @@ namespace vost::d3d8 {
 namespace {
 
 constexpr size_t kMaxShaderTokens = 4096;
+constexpr DWORD kPixelTemporaries = 6;  // r0-r5 (ps.1.4; earlier versions use r0-r1)
+
+bool PixelRegisterInRange(DWORD type, DWORD index) {
+  switch (type) {
+    case kRegTemp: return index < kPixelTemporaries;
+    case kRegInput: return index < 2;
+    case kRegConst: return index < kPixelShaderConstants;
+    case kRegTexture: return index < 8;
+    default: return false;
+  }
+}
 
 float ResultScale(DWORD code) {
   switch (code) {
@@ -47,7 +58,8 @@ Float4 ArgbToFloat4(uint32_t argb) {
           float(argb >> 24) / 255.0f};
 }
 
-uint32_t ToByte(float value) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+// Nearest, halves up (the value is never negative here).
+uint32_t ToByte(float value) { return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Register files of one run; the pixel or vertex specifics are in the two runners below.
 // Register files are cleared by their runner, each only as far as its kind of shader uses them.
@@ -221,6 +233,11 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     if (info->hasDestination) in.destination = DecodeDestination(tokens[at++]);
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
     for (int i = 0; i < in.sourceCount; ++i) in.source[i] = DecodeSource(tokens[at++]);
+    if (program->pixel_) {
+      bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
+      for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
+      if (!valid) return fail("pixel shader register out of range");
+    }
     program->code_.push_back(in);
   }
   return fail("shader without end token");
@@ -247,8 +264,8 @@ void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const F
 
 bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color) {
   Registers regs;
-  std::fill(std::begin(regs.temp), std::end(regs.temp), Float4{});
-  std::fill(regs.texture, regs.texture + 8, Float4{});
+  for (DWORD i = 0; i < kPixelTemporaries; ++i) regs.temp[i] = Float4{};
+  for (Float4& t : regs.texture) t = Float4{};
   regs.input[1] = Float4{};
   const bool ps14 = program.MinorVersion() == 4;
   regs.rangeMin = ps14 ? -8.0f : -1.0f;
