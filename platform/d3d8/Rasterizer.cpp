@@ -17,44 +17,58 @@ uint32_t SnapColor(double value) {
   return uint32_t(std::clamp(snapped, 0, 255));
 }
 
-// Every covered pixel of the area, the plain way: `shade` gives its colour (false: discarded).
-template <typename Shade>
-void ForEachCoveredPixel(const DrawState& state, const TriangleSetup& setup, const PixelRect& area, Shade shade) {
-  double attributes[kAttributeCount];
+// Pixel shaders run over batches of the covered pixels of a row.
+void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {
+  double attributes[kPixelShaderSpan][kAttributeCount];
+  int columns[kPixelShaderSpan];
+  uint32_t colors[kPixelShaderSpan];
+  bool alive[kPixelShaderSpan];
   for (int py = area.top; py < area.bottom; ++py) {
     uint32_t* row = state.target.Row(py);
+    int count = 0;
+    auto runBatch = [&] {
+      RunPixelShaderSpan(*state.pixelShader, state, attributes, count, colors, alive);
+      for (int i = 0; i < count; ++i)
+        if (alive[i] && PassesAlphaTest(state, colors[i] >> 24))
+          row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
+      count = 0;
+    };
     for (int px = area.left; px < area.right; ++px) {
       if (!setup.Covers(px, py)) continue;
-      setup.Interpolate(px, py, attributes);
-      uint32_t color;
-      if (!shade(px, py, attributes, &color) || !PassesAlphaTest(state, color >> 24)) continue;
-      row[px] = BlendPixel(state, color, row[px]);
+      setup.Interpolate(px, py, attributes[count]);
+      columns[count++] = px;
+      if (count == kPixelShaderSpan) runBatch();
     }
+    if (count) runBatch();
   }
 }
 
 void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
                            const PixelRect& area) {
-  if (state.pixelShader) {  // pixel shaders take the interpolated coordinates themselves
-    ForEachCoveredPixel(state, setup, area, [&](int, int, const double* attributes, uint32_t* color) {
-      return RunPixelShader(*state.pixelShader, state, attributes, color);
-    });
+  if (state.pixelShader) {
+    DrawShadedTriangle(state, setup, area);
     return;
   }
   // The fixed stages sample through their texel planes.
   StageSampling sampling[kMaxStages];
   for (int i = 0; i < enabledStages; ++i)
     if (StageReadsTexture(state.stages[i])) sampling[i] = PrepareStageSampling(state, setup, i);
-  ForEachCoveredPixel(state, setup, area, [&](int px, int py, const double* attributes, uint32_t* color) {
-    const double ox = px - setup.x0, oy = py - setup.y0;
-    StageTexels texels;
-    for (int i = 0; i < enabledStages; ++i)
-      texels.texel[i] = StageReadsTexture(state.stages[i])
-                            ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
-                            : 0xFFFFFFFFu;
-    *color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
-    return true;
-  });
+  double attributes[kAttributeCount];
+  for (int py = area.top; py < area.bottom; ++py) {
+    uint32_t* row = state.target.Row(py);
+    for (int px = area.left; px < area.right; ++px) {
+      if (!setup.Covers(px, py)) continue;
+      setup.Interpolate(px, py, attributes);
+      const double ox = px - setup.x0, oy = py - setup.y0;
+      StageTexels texels;
+      for (int i = 0; i < enabledStages; ++i)
+        texels.texel[i] = StageReadsTexture(state.stages[i])
+                              ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
+                              : 0xFFFFFFFFu;
+      const uint32_t color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
+      if (PassesAlphaTest(state, color >> 24)) row[px] = BlendPixel(state, color, row[px]);
+    }
+  }
 }
 
 }  // namespace
