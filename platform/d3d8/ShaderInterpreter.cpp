@@ -247,7 +247,12 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     in.opcode = opcode;
     if (info->hasDestination) in.destination = DecodeDestination(tokens[at++]);
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
-    for (int i = 0; i < in.sourceCount; ++i) in.source[i] = DecodeSource(tokens[at++]);
+    for (int i = 0; i < in.sourceCount; ++i) {
+      in.source[i] = DecodeSource(tokens[at++]);
+      const uint32_t bit = 1u << (in.source[i].index & 31);
+      if (in.source[i].type == kRegTemp) program->readTemporaries_ |= bit;
+      if (in.source[i].type == kRegTexture) program->readTextures_ |= bit;
+    }
     if (program->pixel_) {
       bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
       for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
@@ -310,8 +315,11 @@ Float4* LocateDestination(PixelSpanRegisters& regs, const ShaderProgram::Destina
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
   PixelSpanRegisters regs;
-  for (auto& reg : regs.temp) std::fill(reg, reg + count, Float4{});
-  for (auto& reg : regs.texture) std::fill(reg, reg + count, Float4{});
+  // Registers read before any write read as 0; the others need no clearing.
+  for (DWORD r = 0; r < kPixelTemporaries; ++r)
+    if (program.ReadTemporaries() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
+  for (DWORD r = 0; r < 8; ++r)
+    if (program.ReadTextureRegisters() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
   for (int p = 0; p < count; ++p) {
     const double* a = attributes[p];
     regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};

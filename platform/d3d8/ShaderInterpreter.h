@@ -39,8 +39,12 @@ class ShaderProgram {
   bool IsPixelShader() const { return pixel_; }
   int MinorVersion() const { return int(version_ & 0xFF); }
   const std::vector<Instruction>& Code() const { return code_; }
+  // Bit n: temporary (texture) register n is read somewhere, or is r0, the output.
+  uint32_t ReadTemporaries() const { return readTemporaries_; }
+  uint32_t ReadTextureRegisters() const { return readTextures_; }
 
  private:
+  uint32_t readTemporaries_ = 1, readTextures_ = 0;
   bool pixel_ = false;
   DWORD version_ = 0;
   std::vector<Instruction> code_;
