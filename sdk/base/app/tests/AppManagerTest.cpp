@@ -20,7 +20,7 @@ class StubApp : public IAppBase {
   void RequestQuit() override {}
   IWindow* GetWindow() override { return &window; }
   HWND GetHWnd() override { return m_Handle; }
-  Thread::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
+  Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
   CWindow window;
 
  private:
