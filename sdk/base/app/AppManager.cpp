@@ -6,11 +6,11 @@
 
 namespace VostGameSDK4th::Base::AppFrame {
 
+// Never destroyed: application threads may still be leaving it while the process exits.
 CAppManager* CAppManager::GetInstance() {
   static CAppManager* instance = [] {
     Thread::CCriticalLock init(Thread::GetStaticInitLock());
-    static CAppManager manager;
-    return &manager;
+    return new CAppManager();
   }();
   return instance;
 }
