@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win32/Windows.h"
+#include "sdk/base/thread/FunctionCallback.h"
 
 namespace VostGameSDK4th::Base::Sound::Interim {
 
@@ -28,5 +29,52 @@ class IWinMsgHook {
 
 // The window of the calling thread's application; none until the application frame exists.
 HWND GetAppWindow();
+
+// The application's interval timer: callbacks run on the timer's thread, first after the
+// first delay, then every interval; a call limit of 0 runs until Remove.
+class IIntervalTimer {
+ public:
+  virtual unsigned Add(Template::function_callback* callback, DWORD firstDelay, DWORD interval, DWORD limit) = 0;
+  virtual void Remove(unsigned id) = 0;
+  virtual void RemoveAll() = 0;
+  virtual void Pause(unsigned id) = 0;
+  virtual void Resume(unsigned id) = 0;
+  virtual void WaitRemoved(unsigned id) = 0;
+  virtual ~IIntervalTimer() = default;
+};
+
+// The interval timer of the calling thread's application (null without one); the application
+// frame sets it.
+IIntervalTimer* GetAppIntervalTimer();
+void SetAppIntervalTimer(IIntervalTimer* timer);
+
+// Integer counters over a number of steps: linear, and logarithmic (mirrored for negative steps).
+class CLinearCounter {
+ public:
+  void Set(int start, int end, int steps);
+  void SetPosition(int position);
+  int GetPosition() const { return position; }
+  int GetValue() const { return value; }
+  void Increment();
+  bool IsStart() const { return position == 0; }
+  bool IsEnd() const { return position == steps; }
+  int GetEnd() const { return end; }
+
+ private:
+  void _Update();
+  int start = 0, end = 0, position = 0, steps = 0, value = 0;
+};
+
+class CLogCounter {
+ public:
+  void Set(int start, int end, int steps);
+  void SetPosition(int position);
+  int GetValue() const;
+
+ private:
+  int start = 0, end = 0, position = 0, steps = 1;
+  bool mirrored = false;
+  double base = 0.0, factor = 0.0;
+};
 
 }  // namespace VostGameSDK4th::Base::Sound::Interim

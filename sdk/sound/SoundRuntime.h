@@ -15,12 +15,17 @@ namespace VostGameSDK4th::Base::Sound {
 using Interim::ComInitialize;
 using Interim::ComUninitialize;
 using Interim::CTimer;
+using Interim::CLinearCounter;
+using Interim::CLogCounter;
+using Interim::GetAppIntervalTimer;
 using Interim::GetAppWindow;
+using Interim::IIntervalTimer;
 using Interim::IWinMsgHook;
 using Thread::CCriticalLock;
 using Thread::CCriticalSection;
 using Thread::CEventManual;
 using Thread::CThread;
 using Thread::StaticInstance;
+using Template::function_callback_vm0;
 
 }  // namespace VostGameSDK4th::Base::Sound
