@@ -71,7 +71,7 @@ CSoundEx::~CSoundEx() {
       _StopLoopTimer();
     }
     for (int id : {volumeFadeTimer, panFadeTimer, loopTimer})
-      if (id != 0) app->WaitRemoved(unsigned(id));
+      if (id != 0) app->WaitRemoved(DWORD(id));
   }
   CSoundEx::Close();
 }
@@ -244,7 +244,7 @@ void CSoundEx::_StopVolumeFade() {
     stopAtEnd = false;
     Stop();
   }
-  if (app) app->Remove(unsigned(volumeFadeTimer));
+  if (app) app->Remove(DWORD(volumeFadeTimer));
   CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetEnd()));
 }
 
@@ -273,7 +273,7 @@ void CSoundEx::_StopPanFade() {
   CCriticalLock guard(&fadeLock);
   if (!panFading) return;
   panFading = false;
-  if (app) app->Remove(unsigned(panFadeTimer));
+  if (app) app->Remove(DWORD(panFadeTimer));
   CSharedSound::SetPan(LinearToPan(panCounter.GetEnd()));
 }
 
@@ -306,7 +306,7 @@ void CSoundEx::_OnLoopTimer() {
     CSharedSound::Play(false, 0.0);
     --remainingPlays;
     if (remainingPlays > 0) {
-      app->Remove(unsigned(loopTimer));
+      app->Remove(DWORD(loopTimer));
       _AddLoopTimer(kLaterRepeatLead);
     }
   }
@@ -317,21 +317,21 @@ void CSoundEx::_StopLoopTimer() {
   CCriticalLock guard(&fadeLock);
   if (!looping) return;
   looping = false;
-  if (app) app->Remove(unsigned(loopTimer));
+  if (app) app->Remove(DWORD(loopTimer));
 }
 
 void CSoundEx::_PauseTimers() {
   if (!app) return;
-  if (volumeFading) app->Pause(unsigned(volumeFadeTimer));
-  if (panFading) app->Pause(unsigned(panFadeTimer));
-  if (looping) app->Pause(unsigned(loopTimer));
+  if (volumeFading) app->Pause(DWORD(volumeFadeTimer));
+  if (panFading) app->Pause(DWORD(panFadeTimer));
+  if (looping) app->Pause(DWORD(loopTimer));
 }
 
 void CSoundEx::_ResumeTimers() {
   if (!app) return;
-  if (volumeFading) app->Resume(unsigned(volumeFadeTimer));
-  if (panFading) app->Resume(unsigned(panFadeTimer));
-  if (looping) app->Resume(unsigned(loopTimer));
+  if (volumeFading) app->Resume(DWORD(volumeFadeTimer));
+  if (panFading) app->Resume(DWORD(panFadeTimer));
+  if (looping) app->Resume(DWORD(loopTimer));
 }
 
 }  // namespace VostGameSDK4th::Base::Sound

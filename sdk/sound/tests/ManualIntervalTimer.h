@@ -9,31 +9,31 @@
 #include <memory>
 #include <vector>
 
-class ManualIntervalTimer : public VostGameSDK4th::Base::Sound::Interim::IIntervalTimer {
+class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::IIntervalTimer {
  public:
-  unsigned Add(VostGameSDK4th::Base::Template::function_callback* callback, DWORD firstDelay, DWORD interval,
+  DWORD Add(VostGameSDK4th::Base::Template::function_callback* callback, DWORD firstDelay, DWORD interval,
                DWORD limit) override {
     if (!callback) return 0;
     entries.push_back(Entry{++lastId, std::unique_ptr<VostGameSDK4th::Base::Template::function_callback>(callback),
                             now + firstDelay, interval, limit, 0, true, false});
     return lastId;
   }
-  void Remove(unsigned id) override {
+  void Remove(DWORD id) override {
     for (Entry& e : entries)
       if (e.id == id) e.alive = false;
   }
   void RemoveAll() override {
     for (Entry& e : entries) e.alive = false;
   }
-  void Pause(unsigned id) override {
+  void Pause(DWORD id) override {
     for (Entry& e : entries)
       if (e.id == id) e.paused = true;
   }
-  void Resume(unsigned id) override {
+  void Resume(DWORD id) override {
     for (Entry& e : entries)
       if (e.id == id) e.paused = false;
   }
-  void WaitRemoved(unsigned id) override {
+  void WaitRemoved(DWORD id) override {
     for (const Entry& e : entries)
       if (e.id == id && e.alive) ADD_FAILURE() << "entry " << id << " still alive";
     Purge();
@@ -68,7 +68,7 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Sound::Interim::IInterv
 
  private:
   struct Entry {
-    unsigned id;
+    DWORD id;
     std::unique_ptr<VostGameSDK4th::Base::Template::function_callback> callback;
     DWORD due, interval, limit, calls;
     bool alive, paused;
@@ -78,6 +78,6 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Sound::Interim::IInterv
   }
 
   std::vector<Entry> entries;
-  unsigned lastId = 1;
+  DWORD lastId = 1;
   DWORD now = 0;
 };
