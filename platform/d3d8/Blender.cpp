@@ -56,16 +56,16 @@ uint32_t BlendColor(const DrawState& state, uint32_t source, uint32_t destinatio
 }
 
 // SSE2: four pixels as two registers of 16-bit channels.
-__m128i Mul255x8(__m128i a, __m128i b) {
+[[gnu::always_inline]] inline __m128i Mul255x8(__m128i a, __m128i b) {
   const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-__m128i BroadcastAlpha(__m128i wide) {
+[[gnu::always_inline]] inline __m128i BroadcastAlpha(__m128i wide) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF);
 }
 
-__m128i FactorWide(DWORD blend, __m128i s, __m128i d) {
+[[gnu::always_inline]] inline __m128i FactorWide(DWORD blend, __m128i s, __m128i d) {
   const __m128i full = _mm_set1_epi16(255);
   switch (blend) {
     case D3DBLEND_ZERO: return _mm_setzero_si128();
@@ -86,7 +86,7 @@ __m128i FactorWide(DWORD blend, __m128i s, __m128i d) {
   }
 }
 
-__m128i BlendHalf(const DrawState& state, __m128i s, __m128i d) {
+[[gnu::always_inline]] inline __m128i BlendHalf(const DrawState& state, __m128i s, __m128i d) {
   const __m128i weightedSource = Mul255x8(s, FactorWide(state.srcBlend, s, d));
   const __m128i weightedDest = Mul255x8(d, FactorWide(state.destBlend, s, d));
   switch (state.blendOp) {
@@ -96,7 +96,7 @@ __m128i BlendHalf(const DrawState& state, __m128i s, __m128i d) {
   }
 }
 
-__m128i BlendFour(const DrawState& state, __m128i source, __m128i destination) {
+[[gnu::always_inline]] inline __m128i BlendFour(const DrawState& state, __m128i source, __m128i destination) {
   if (!state.blend) return source;
   if (state.blendOp == D3DBLENDOP_MIN) return _mm_min_epu8(source, destination);
   if (state.blendOp == D3DBLENDOP_MAX) return _mm_max_epu8(source, destination);

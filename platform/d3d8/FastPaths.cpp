@@ -135,6 +135,31 @@ void ModulateSpan(const uint32_t* texels, uint32_t diffuse, uint32_t* out, int c
   for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuse, Mul255);
 }
 
+// Colours of a run of pixels from their texels (stage `textureStage`) and a constant diffuse.
+void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
+                 const uint32_t* texels, uint32_t* out, int count) {
+  switch (combiner) {
+    case Combiner::kTexture: std::memcpy(out, texels, size_t(count) * 4); return;
+    case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuse, out, count); return;
+    case Combiner::kGeneral: break;
+  }
+  StageTexels stageTexels;
+  for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
+  for (int i = 0; i < count; ++i) {
+    if (textureStage >= 0) stageTexels.texel[textureStage] = texels[i];
+    out[i] = CombineStages(state, enabledStages, diffuse, stageTexels);
+  }
+}
+
+void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destination, int count) {
+  if (!state.alphaTest) {
+    BlendSpan(state, colors, destination, count);
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    if (PassesAlphaTest(state, colors[i] >> 24)) destination[i] = BlendPixel(state, colors[i], destination[i]);
+}
+
 class QuadDrawer {
  public:
   QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area)
@@ -165,10 +190,7 @@ class QuadDrawer {
   const uint32_t* FetchTexels(int rowIndex) {
     const StageState& stage = state_.stages[textureStage_];
     const TexelView& view = stage.texture;
-    if (!view.Valid()) {
-      std::fill(texels_.begin(), texels_.end(), 0xFFFFFFFFu);
-      return texels_.data();
-    }
+    if (!view.Valid()) return White();
     const int ya = rows_.first[rowIndex];
     if (columns_.oneToOne && rows_.weight[rowIndex] == 0 && view.alphaOr == 0)
       return view.texels + size_t(ya) * size_t(view.pitch) + size_t(columns_.first[0]);
@@ -187,36 +209,20 @@ class QuadDrawer {
     return texels_.data();
   }
 
-  const uint32_t* Colors(int rowIndex) {
-    if (textureStage_ < 0) {
-      std::fill(colors_.begin(), colors_.end(), Combine(0xFFFFFFFFu));
-      return colors_.data();
-    }
-    const uint32_t* texels = FetchTexels(rowIndex);
-    switch (combiner_) {
-      case Combiner::kTexture: return texels;
-      case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuse_, colors_.data(), width_); return colors_.data();
-      case Combiner::kGeneral: break;
-    }
-    for (int i = 0; i < width_; ++i) colors_[i] = Combine(texels[i]);
-    return colors_.data();
-  }
-
-  uint32_t Combine(uint32_t texel) const {
-    StageTexels texels;
-    for (int i = 0; i < enabledStages_; ++i) texels.texel[i] = i == textureStage_ ? texel : 0xFFFFFFFFu;
-    return CombineStages(state_, enabledStages_, diffuse_, texels);
-  }
-
   void DrawRow(int y) {
-    const uint32_t* colors = Colors(y - area_.top);
-    uint32_t* destination = state_.target.Row(y) + area_.left;
-    if (!state_.alphaTest) {
-      BlendSpan(state_, colors, destination, width_);
-      return;
+    const int rowIndex = y - area_.top;
+    const uint32_t* texels = textureStage_ >= 0 ? FetchTexels(rowIndex) : White();
+    const uint32_t* colors = texels;
+    if (combiner_ != Combiner::kTexture) {
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels, colors_.data(), width_);
+      colors = colors_.data();
     }
-    for (int i = 0; i < width_; ++i)
-      if (PassesAlphaTest(state_, colors[i] >> 24)) destination[i] = BlendPixel(state_, colors[i], destination[i]);
+    WriteSpan(state_, colors, state_.target.Row(y) + area_.left, width_);
+  }
+
+  const uint32_t* White() {
+    std::fill(texels_.begin(), texels_.end(), 0xFFFFFFFFu);
+    return texels_.data();
   }
 
   const DrawState& state_;
@@ -226,6 +232,71 @@ class QuadDrawer {
   int width_;
   Combiner combiner_;
   Axis columns_, rows_;
+  std::vector<uint32_t> texels_, colors_;
+};
+
+// General triangles row by row: exact spans from the edge functions, attributes through the
+// same formulas as the reference, colours and blending a run at a time.
+class TriangleDrawer {
+ public:
+  TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
+      : state_(state), setup_(setup), enabledStages_(enabledStages), textureStage_(textureStage) {
+    constantDiffuse_ = !setup.perspective;
+    for (int k = 0; k < 4 && constantDiffuse_; ++k) constantDiffuse_ = setup.dx[k] == 0 && setup.dy[k] == 0;
+    if (constantDiffuse_) diffuse_ = DiffuseFromAttributes(setup.base);
+    combiner_ = constantDiffuse_ && textureStage >= 0 ? ChooseCombiner(state, enabledStages, diffuse_) : Combiner::kGeneral;
+    set_ = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+  }
+
+  void Draw(const PixelRect& area) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      int left, right;
+      setup_.RowSpan(y, &left, &right);
+      left = std::max(left, area.left);
+      right = std::min(right, area.right);
+      if (left < right) DrawSpan(y, left, right - left);
+    }
+  }
+
+ private:
+  void DrawSpan(int y, int left, int count) {
+    if (texels_.size() < size_t(count)) {
+      texels_.resize(size_t(count));
+      colors_.resize(size_t(count));
+    }
+    const double oy = y - setup_.y0;
+    const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
+    const bool sampled = stage && stage->texture.Valid();
+    const bool hasSet = set_ >= 0 && set_ < state_.texCoordSets;
+    for (int i = 0; i < count; ++i) {
+      const double ox = left + i - setup_.x0;
+      const double inverseW = setup_.InverseW(ox, oy);
+      uint32_t texel = 0xFFFFFFFFu;
+      if (sampled) {
+        const double u = hasSet ? setup_.Attribute(4 + 4 * set_, ox, oy, inverseW) : 0.0;
+        const double v = hasSet ? setup_.Attribute(5 + 4 * set_, ox, oy, inverseW) : 0.0;
+        texel = SampleAt(*stage, TexelPositionOf(u, stage->texture.width), TexelPositionOf(v, stage->texture.height));
+      }
+      texels_[i] = texel;
+      if (!constantDiffuse_) {
+        double diffuse[4];
+        for (int k = 0; k < 4; ++k) diffuse[k] = setup_.Attribute(k, ox, oy, inverseW);
+        StageTexels stageTexels;
+        for (int s = 0; s < enabledStages_; ++s) stageTexels.texel[s] = s == textureStage_ ? texel : 0xFFFFFFFFu;
+        colors_[i] = CombineStages(state_, enabledStages_, DiffuseFromAttributes(diffuse), stageTexels);
+      }
+    }
+    if (constantDiffuse_)
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
+    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
+  }
+
+  const DrawState& state_;
+  const TriangleSetup& setup_;
+  int enabledStages_, textureStage_, set_;
+  bool constantDiffuse_;
+  uint32_t diffuse_ = 0;
+  Combiner combiner_;
   std::vector<uint32_t> texels_, colors_;
 };
 
@@ -262,6 +333,15 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
+  return true;
+}
+
+bool DrawTriangleFast(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {
+  if (state.pixelShader) return false;
+  const int enabledStages = EnabledStageCount(state);
+  const int textureStage = SingleTextureStage(state, enabledStages);
+  if (textureStage == -2) return false;
+  TriangleDrawer(state, setup, enabledStages, textureStage).Draw(area);
   return true;
 }
 

@@ -12,4 +12,7 @@ namespace vost::d3d8 {
 // they form such a quad; false (nothing drawn) otherwise.
 bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip);
 
+// Any triangle, span by span; false (nothing drawn) for pixel shaders and several textures.
+bool DrawTriangleFast(const DrawState& state, const TriangleSetup& setup, const PixelRect& area);
+
 }  // namespace vost::d3d8

@@ -79,7 +79,9 @@ void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath p
     TriangleSetup setup;
     if (!SetUpTriangle(v[i], v[i + 1], v[i + 2], state.cullMode, state.texCoordSets, &setup)) continue;
     const PixelRect area = Intersect(setup.bounds, clip);
-    if (!area.Empty()) DrawTriangleReference(state, enabledStages, setup, area);
+    if (area.Empty()) continue;
+    if (path == RasterPath::kFastWhereAble && DrawTriangleFast(state, setup, area)) continue;
+    DrawTriangleReference(state, enabledStages, setup, area);
   }
 }
 

@@ -3,7 +3,6 @@
 // texel first, so every path that computes the same coordinate reads the same texels.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "platform/d3d8/DrawState.h"
@@ -15,7 +14,11 @@ constexpr int kSubTexelBits = 8;
 // Texel position in 1/256 texels. The small bias keeps values that are exact in theory
 // (halves, texel centres) on one side of the rounding whatever the float noise.
 inline int32_t SnapTexelPosition(double texel) {
-  return int32_t(std::floor(texel * 256.0 + 0.5 + 1e-4));
+  const double scaled = texel * 256.0 + 0.5 + 1e-4;
+  constexpr double kLimit = double(1 << 30);  // far outside any texture, and safe to offset
+  if (!(scaled > -kLimit && scaled < kLimit)) return scaled > 0 ? (1 << 30) : -(1 << 30);
+  const int64_t truncated = int64_t(scaled);  // floor without a library call
+  return int32_t(truncated - (double(truncated) > scaled ? 1 : 0));
 }
 
 inline int32_t TexelPositionOf(double coordinate, int size) {
@@ -39,12 +42,18 @@ inline int AddressTexel(int index, int size, DWORD mode) {
   }
 }
 
+// Per channel: top = c00 (256 - fx) + c10 fx, bottom likewise, (top (256 - fy) + bottom fy +
+// 32768) >> 16. Two channels at a time, 32 bits apart in a 64-bit word (no field overflows).
 inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+  auto spread = [](uint32_t c, int shift) {
+    return uint64_t((c >> shift) & 0xFF) | (uint64_t((c >> (shift + 16)) & 0xFF) << 32);
+  };
   uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t top = ((c00 >> shift) & 0xFF) * (256 - fx) + ((c10 >> shift) & 0xFF) * fx;
-    const uint32_t bottom = ((c01 >> shift) & 0xFF) * (256 - fx) + ((c11 >> shift) & 0xFF) * fx;
-    out |= ((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
+  for (int shift = 0; shift < 16; shift += 8) {
+    const uint64_t top = spread(c00, shift) * (256 - fx) + spread(c10, shift) * fx;
+    const uint64_t bottom = spread(c01, shift) * (256 - fx) + spread(c11, shift) * fx;
+    const uint64_t mixed = (top * (256 - fy) + bottom * fy + 0x0000800000008000ull) >> 16;
+    out |= uint32_t((mixed & 0xFF) << shift) | uint32_t(((mixed >> 32) & 0xFF) << (shift + 16));
   }
   return out;
 }

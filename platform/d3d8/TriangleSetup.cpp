@@ -1,6 +1,7 @@
 #include "platform/d3d8/TriangleSetup.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vost::d3d8 {
@@ -33,8 +34,22 @@ bool TriangleSetup::Covers(int px, int py) const {
 
 void TriangleSetup::Interpolate(int px, int py, double* out) const {
   const double ox = px - x0, oy = py - y0;
-  const double inverseW = perspective ? 1.0 / (wBase + wDx * ox + wDy * oy) : 1.0;
-  for (int k = 0; k < attributeCount; ++k) out[k] = (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
+  const double inverseW = InverseW(ox, oy);
+  for (int k = 0; k < attributeCount; ++k) out[k] = Attribute(k, ox, oy, inverseW);
+}
+
+void TriangleSetup::RowSpan(int py, int* left, int* right) const {
+  auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
+  int64_t from = INT32_MIN, to = INT32_MAX;  // inclusive
+  for (const Edge& e : edges) {
+    const int64_t k = e.b * (int64_t(py) << kSubPixelBits) + e.c;
+    const int64_t a = e.a << kSubPixelBits;
+    if (a > 0) from = std::max(from, -floorDiv(k, a));
+    else if (a < 0) to = std::min(to, floorDiv(k, -a));
+    else if (k < 0) to = from - 1;
+  }
+  *left = int(std::max<int64_t>(from, INT32_MIN));
+  *right = int(std::min<int64_t>(to, INT32_MAX - 1) + 1);
 }
 
 bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, DWORD cullMode,

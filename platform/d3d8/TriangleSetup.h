@@ -36,6 +36,13 @@ struct TriangleSetup {
   bool Covers(int px, int py) const;
   // Interpolated attributes at the centre of pixel (px, py).
   void Interpolate(int px, int py, double* out) const;
+  // The same for one attribute; every path computes attributes through these two.
+  double InverseW(double ox, double oy) const { return perspective ? 1.0 / (wBase + wDx * ox + wDy * oy) : 1.0; }
+  double Attribute(int k, double ox, double oy, double inverseW) const {
+    return (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
+  }
+  // Pixels [*left, *right) of row py whose centres are inside.
+  void RowSpan(int py, int* left, int* right) const;
 };
 
 // False when the triangle is culled or covers no pixel centre.

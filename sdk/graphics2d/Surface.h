@@ -106,6 +106,7 @@ class CSurfaceLocker {
   CSurfaceLocker(const CSurfaceLocker&) = delete;
   CSurfaceLocker& operator=(const CSurfaceLocker&) = delete;
   virtual ~CSurfaceLocker();
+  bool IsLocked() const { return m_Locked; }
 
  private:
   ISurface* m_Surface;

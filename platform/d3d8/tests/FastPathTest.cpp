@@ -115,6 +115,34 @@ TEST_F(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
   EXPECT_GT(fastDraws, 250);  // the fast path really ran
 }
 
+TEST_F(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
+  for (int round = 0; round < 300; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    std::vector<ScreenVertex> triangles;
+    for (int t = 0; t < 6; ++t) {
+      ScreenVertex v{};
+      v.x = float(int(Next() % 600) - 50) / 10.0f;
+      v.y = float(int(Next() % 600) - 50) / 10.0f;
+      v.rhw = Next() % 2 ? 1.0f : float(1 + Next() % 8) / 8.0f;
+      const bool flat = round % 2 == 0;
+      for (int c = 0; c < 4; ++c) v.diffuse[c] = flat ? 200.0f : float(Next() % 256);
+      v.tex[0][0] = float(int(Next() % 400) - 100) / 100.0f;
+      v.tex[0][1] = float(int(Next() % 400) - 100) / 100.0f;
+      triangles.push_back(v);
+    }
+    if (round % 3 == 0)
+      for (ScreenVertex& v : triangles) v.rhw = triangles[0].rhw;  // affine
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
+    auto referenceState = std::make_shared<DrawState>(*state);
+    referenceState->target = reference.View();
+    ExecuteDraw({referenceState, triangles}, everything, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+}
+
 TEST_F(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
   for (int round = 0; round < 50; ++round) {
     Canvas whole, banded;

@@ -45,7 +45,7 @@ TEST(DirectSoundDevice, RefusedCooperativeLevelLeavesTheOthers) {
   DirectSoundTesting::RefuseCooperativeLevel(DSSCL_PRIORITY);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_PRIORITY), DSERR_ALLOCATED);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_NORMAL), DS_OK);
-  DirectSoundTesting::RefuseCooperativeLevel(0);
+  DirectSoundTesting::AllowCooperativeLevels();
   EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DSERR_INVALIDPARAM);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), 9), DSERR_INVALIDPARAM);
 

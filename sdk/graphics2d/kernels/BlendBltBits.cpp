@@ -2,6 +2,7 @@
 
 #include "sdk/graphics2d/kernels/BlendBltMmx.h"
 #include "sdk/graphics2d/kernels/BlendPixel.h"
+#include "sdk/graphics2d/kernels/BlendRowsSse2.h"
 #include "sdk/graphics2d/kernels/BlitArgs.h"
 #include "sdk/graphics2d/kernels/KernelFeatures.h"
 
@@ -52,10 +53,29 @@ bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity
   return true;
 }
 
+// The pair and modes with an SSE2 row of the per-pixel rule (same results, four pixels at a time).
+template <class D, class S, PixelOpMode M>
+constexpr bool HasSse2Row = std::is_same_v<D, Format::X8R8G8B8> && std::is_same_v<S, Format::A8R8G8B8> &&
+                            (M == PixelOpMode::Plain || M == PixelOpMode::SrcAlpha);
+
+template <class D, class S, PixelOpMode M>
+int BlendRowStart(const PixelOpContext* context, BYTE opacity, int width, bool sse2) {
+  if constexpr (HasSse2Row<D, S, M>) {
+    if (sse2) {
+      return BlendRowArgbOverXrgb(context->DstCur, context->SrcCur,
+                                  M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur : nullptr, width, opacity);
+    }
+  }
+  return 0;
+}
+
 template <class D, class S, PixelOpMode M>
 void BlendRows(PixelOpContext* context, BYTE opacity, int width, int height) {
+  const bool sse2 = HasSse2Row<D, S, M> && (GetKernelFeatureBits() & 4);
   for (int row = 0; row < height; ++row) {
-    for (int i = 0; i < width; ++i) BlendPixelInMode<D, S, M>(context, opacity, i, i);
+    for (int i = BlendRowStart<D, S, M>(context, opacity, width, sse2); i < width; ++i) {
+      BlendPixelInMode<D, S, M>(context, opacity, i, i);
+    }
     context->DstCur += context->DstPitch;
     context->SrcCur += context->SrcPitch;
     context->DstAlphaCur += context->DstAlphaPitch;

@@ -1,0 +1,133 @@
+// Frames per second of the software Direct3D device on full-screen textured, alpha-blended
+// layers (plus one rotated, scaled layer), against a memcpy of one frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/DeviceProfile.h"
+
+namespace {
+
+struct Vertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v;
+};
+constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+class Scene {
+ public:
+  Scene(UINT width, UINT height, unsigned threads) : width_(width), height_(height) {
+    VostD3D8Profile profile = VostD3D8DefaultProfile();
+    profile.rasterThreads = threads;
+    VostD3D8SetProfile(&profile);
+    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;
+    pp.Windowed = TRUE;
+    d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
+    VostD3D8SetProfile(nullptr);
+    device_->CreateTexture(kTextureWidth, kTextureHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_);
+    D3DLOCKED_RECT locked;
+    texture_->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < kTextureHeight; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+      for (UINT x = 0; x < kTextureWidth; ++x) row[x] = ((x ^ y) & 0xFF) << 24 | (x * 2654435761u >> 8);
+    }
+    texture_->UnlockRect(0);
+  }
+
+  ~Scene() {
+    device_->SetTexture(0, nullptr);
+    texture_->Release();
+    device_->Release();
+    d3d_->Release();
+  }
+
+  void Frame(int layers, bool rotatedLayer) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetTexture(0, texture_);
+    device_->SetVertexShader(kFvf);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    for (int layer = 0; layer < layers; ++layer) Quad(0, 1, 0xC0FFFFFF);
+    if (rotatedLayer) Quad(0.3f, 0.8f, 0xFFFFFFFF);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  static constexpr UINT kTextureWidth = 2048, kTextureHeight = 1024;
+
+  // A full-screen quad mapping the texture 1:1, rotated by `angle` and scaled by `scale` around
+  // the centre when asked.
+  void Quad(float angle, float scale, D3DCOLOR color) {
+    const float cx = width_ * 0.5f, cy = height_ * 0.5f;
+    const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+    const float corners[4][2] = {{0, 0}, {float(width_), 0}, {0, float(height_)}, {float(width_), float(height_)}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      const float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
+      const float x = angle == 0 ? corners[i][0] : cx + dx * c - dy * s;
+      const float y = angle == 0 ? corners[i][1] : cy + dx * s + dy * c;
+      v[i] = {x - 0.5f, y - 0.5f, 0, 1, color, corners[i][0] / kTextureWidth, corners[i][1] / kTextureHeight};
+    }
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+  }
+
+  UINT width_, height_;
+  IDirect3D8* d3d_ = nullptr;
+  IDirect3DDevice8* device_ = nullptr;
+  IDirect3DTexture8* texture_ = nullptr;
+};
+
+void BM_Scene(benchmark::State& state) {
+  const UINT width = UINT(state.range(0)), height = UINT(state.range(1));
+  const int layers = int(state.range(2));
+  const bool rotated = state.range(3) != 0;
+  const unsigned threads = state.range(4) ? unsigned(state.range(4)) : std::thread::hardware_concurrency();
+  Scene scene(width, height, threads);
+  for (auto _ : state) scene.Frame(layers, rotated);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["layers_per_s"] =
+      benchmark::Counter(double(state.iterations()) * (layers + (rotated ? 1 : 0)), benchmark::Counter::kIsRate);
+  state.SetLabel(std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(layers) + " layers" +
+                 (rotated ? " + rotated" : "") + ", " + std::to_string(threads) + " threads");
+}
+
+void SceneArguments(benchmark::internal::Benchmark* b) {
+  for (int threads : {0, 2, 1})
+    for (auto size : {std::pair{800, 600}, std::pair{1280, 960}})
+      for (int layers : {3, 6}) b->Args({size.first, size.second, layers, 1, threads});
+  b->Args({1280, 960, 1, 0, 0});
+  b->Args({1280, 960, 1, 0, 1});
+}
+BENCHMARK(BM_Scene)->Apply(SceneArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MemcpyFrame)->Args({800, 600})->Args({1280, 960})->Unit(benchmark::kMillisecond);
+
+}  // namespace

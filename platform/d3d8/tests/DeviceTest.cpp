@@ -1,0 +1,247 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/d3d8/TestHooks.h"
+#include "platform/d3d8/tests/DeviceFixture.h"
+#include "platform/win32/MachineProfile.h"
+
+namespace {
+
+using Device = DeviceFixture;
+
+TEST_F(Device, LossLastsUntilAResetWithNoDefaultPoolResourceLeft) {
+  IDirect3DTexture8* pooled = nullptr;
+  ASSERT_EQ(S_OK, device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pooled));
+  IDirect3DTexture8* managed = MakeTexture(1, 1, {0xFF112233u});
+  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+
+  VostD3D8LoseDevice(device_, FALSE);
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  EXPECT_EQ(D3DERR_DEVICELOST, device_->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_DEVICELOST, device_->Present(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(D3DERR_DEVICELOST, device_->Reset(&pp));
+  EXPECT_EQ(S_OK, device_->BeginScene());  // drawing calls go on quietly while lost
+  EXPECT_EQ(S_OK, device_->EndScene());
+
+  VostD3D8AllowReset(device_);
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));  // the default-pool texture is still there
+  pooled->Release();
+  VostD3D8FailNextReset(device_);
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
+  pp.BackBufferWidth = 8;
+  pp.BackBufferHeight = 4;
+  ASSERT_EQ(S_OK, device_->Reset(&pp));
+  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+
+  IDirect3DSurface8* back = nullptr;
+  device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+  D3DSURFACE_DESC desc;
+  back->GetDesc(&desc);
+  EXPECT_EQ(8u, desc.Width);
+  EXPECT_EQ(4u, desc.Height);
+  // A held back buffer makes the next reset fail.
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));
+  back->Release();
+  EXPECT_EQ(S_OK, device_->Reset(&pp));
+
+  D3DLOCKED_RECT locked;  // managed textures survive
+  ASSERT_EQ(S_OK, managed->LockRect(0, &locked, nullptr, 0));
+  EXPECT_EQ(0xFF112233u, *static_cast<uint32_t*>(locked.pBits));
+  managed->UnlockRect(0);
+  managed->Release();
+}
+
+TEST_F(Device, ResetRestoresDefaultStates) {
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  ASSERT_EQ(S_OK, device_->Reset(&pp));
+  DWORD value = 0;
+  device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+  EXPECT_EQ(0u, value);
+  device_->GetTextureStageState(1, D3DTSS_COLOROP, &value);
+  EXPECT_EQ(DWORD(D3DTOP_DISABLE), value);
+  device_->GetRenderState(D3DRS_CULLMODE, &value);
+  EXPECT_EQ(DWORD(D3DCULL_CCW), value);
+}
+
+TEST_F(Device, PoolsFollowDirect3DsRules) {
+  IDirect3DTexture8* texture = nullptr;
+  EXPECT_EQ(D3DERR_INVALIDCALL,
+            device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+  EXPECT_EQ(D3DERR_INVALIDCALL,
+            device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT, &texture));
+  ASSERT_EQ(S_OK, device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture));
+  D3DLOCKED_RECT locked;
+  EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, &locked, nullptr, 0));
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(S_OK, texture->GetLevelDesc(0, &desc));
+  EXPECT_EQ(D3DPOOL_DEFAULT, desc.Pool);
+  EXPECT_EQ(D3DFMT_A8R8G8B8, desc.Format);
+  EXPECT_EQ(4u, desc.Width);
+  texture->Release();
+}
+
+TEST_F(Device, CopyRectsRefusesOtherFormatsAndRectanglesOutside) {
+  IDirect3DSurface8 *a = nullptr, *b = nullptr, *c = nullptr;
+  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &a));
+  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &b));
+  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_R5G6B5, &c));
+  D3DLOCKED_RECT locked;
+  a->LockRect(&locked, nullptr, 0);
+  for (int i = 0; i < 4; ++i) static_cast<uint32_t*>(locked.pBits)[i] = 0xA0 + i;
+  a->UnlockRect();
+  const RECT row{1, 0, 3, 1};
+  const POINT at{2, 3};
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, nullptr, 0, c, nullptr));
+  const RECT outside{2, 0, 5, 1};
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, &outside, 1, b, nullptr));
+  const POINT tooFar{3, 3};
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, &row, 1, b, &tooFar));
+  ASSERT_EQ(S_OK, device_->CopyRects(a, &row, 1, b, &at));
+  b->LockRect(&locked, nullptr, 0);
+  const uint32_t* rowThree = reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(locked.pBits) + 3 * locked.Pitch);
+  EXPECT_EQ(0xA1u, rowThree[2]);
+  EXPECT_EQ(0xA2u, rowThree[3]);
+  b->UnlockRect();
+  a->Release();
+  b->Release();
+  c->Release();
+}
+
+TEST_F(Device, PresentKeepsTheFrameForGetFrontBuffer) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00336699, 1.0f, 0);
+  ASSERT_EQ(S_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  IDirect3DSurface8* front = nullptr;
+  ASSERT_EQ(S_OK, device_->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front));
+  ASSERT_EQ(S_OK, device_->GetFrontBuffer(front));
+  D3DLOCKED_RECT locked;
+  front->LockRect(&locked, nullptr, 0);
+  EXPECT_EQ(0xFF336699u, static_cast<uint32_t*>(locked.pBits)[5]);
+  front->UnlockRect();
+  front->Release();
+}
+
+TEST_F(Device, TextureMemoryComesFromTheMachineProfile) {
+  VostSetTextureMemoryBytes(64u << 20);
+  EXPECT_EQ(64u << 20, device_->GetAvailableTextureMem());
+  IDirect3DTexture8* texture = MakeTexture(16, 16, std::vector<uint32_t>(256));
+  EXPECT_EQ((64u << 20) - 1024, device_->GetAvailableTextureMem());
+  texture->Release();
+  VostSetTextureMemoryBytes(0);
+}
+
+TEST_F(Device, ProfilesShapeCapsAndCreation) {
+  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  profile.squareOnly = TRUE;
+  profile.maxTextureSize = 1024;
+  profile.maxTextureBlendStages = 3;
+  profile.hardwareVertexProcessing = FALSE;
+  profile.refusedDeviceTypes = 1u << D3DDEVTYPE_REF;
+  profile.refusedTextureFormats = 1u << (D3DFMT_A8R8G8B8 - 20);
+  VostD3D8SetProfile(&profile);
+  D3DCAPS8 caps;
+  ASSERT_EQ(S_OK, d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+  EXPECT_EQ(D3DPTEXTURECAPS_SQUAREONLY, caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY);
+  EXPECT_EQ(1024u, caps.MaxTextureWidth);
+  EXPECT_EQ(3u, caps.MaxTextureBlendStages);
+  EXPECT_EQ(0u, caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8));
+  EXPECT_EQ(S_OK, d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4));
+
+  // The creation chain the game walks: HAL with hardware vertex processing fails here, HAL with
+  // software vertex processing succeeds; the reference device and the software device are refused.
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  IDirect3DDevice8* device = nullptr;
+  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x44, &pp, &device));
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CreateDevice(0, D3DDEVTYPE_SW, nullptr, 0x24, &pp, &device));
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CreateDevice(0, D3DDEVTYPE_REF, nullptr, 0x24, &pp, &device));
+  ASSERT_EQ(S_OK, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x24, &pp, &device));
+  IDirect3DTexture8* texture = nullptr;
+  EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateTexture(64, 32, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
+  EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateTexture(2048, 2048, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
+  EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+  ASSERT_EQ(S_OK, device->CreateTexture(64, 64, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
+  texture->Release();
+  EXPECT_EQ(0u, device->Release());
+}
+
+TEST_F(Device, DisplayModesAnswerFromTheProfile) {
+  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  profile.displayWidth = 1920;
+  profile.displayHeight = 1080;
+  profile.refreshRate = 75;
+  VostD3D8SetProfile(&profile);
+  D3DDISPLAYMODE mode;
+  ASSERT_EQ(S_OK, d3d_->GetAdapterDisplayMode(0, &mode));
+  EXPECT_EQ(1920u, mode.Width);
+  EXPECT_EQ(75u, mode.RefreshRate);
+  EXPECT_EQ(D3DFMT_X8R8G8B8, mode.Format);
+  const UINT count = d3d_->GetAdapterModeCount(0);
+  ASSERT_GT(count, 1u);
+  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, count - 1, &mode));
+  EXPECT_EQ(1080u, mode.Height);
+  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, count, &mode));
+}
+
+TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
+  VostD3D8StartRecording(device_);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  const D3DVIEWPORT8 viewport{1, 2, 3, 4, 0, 1};
+  device_->SetViewport(&viewport);
+  device_->BeginScene();
+  DrawColorQuad(10, 20, 12, 22, 0x80FFFFFF);
+  device_->EndScene();
+  const std::vector<VostD3D8Call> calls = VostD3D8TakeRecording(device_);
+  ASSERT_EQ(4u, calls.size());
+  EXPECT_EQ("SetRenderState", calls[0].name);
+  EXPECT_EQ((std::vector<DWORD>{D3DRS_CULLMODE, D3DCULL_NONE}), calls[0].args);
+  EXPECT_EQ((std::vector<DWORD>{1, 2, 3, 4}), calls[1].args);
+  EXPECT_EQ("SetVertexShader", calls[2].name);
+  EXPECT_EQ("DrawPrimitiveUP", calls[3].name);
+  ASSERT_EQ(4 * sizeof(ColorVertex), calls[3].vertices.size());
+  ColorVertex first;
+  std::memcpy(&first, calls[3].vertices.data(), sizeof first);
+  EXPECT_FLOAT_EQ(9.5f, first.x);
+  EXPECT_FLOAT_EQ(19.5f, first.y);
+}
+
+// Writes what was drawn as a 24-bit BMP and reads it back.
+TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000080, 1.0f, 0);
+  device_->BeginScene();
+  ModulateStage0();
+  DrawColorQuad(4, 4, 12, 12, 0xFFFFC000);
+  device_->EndScene();
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  const std::vector<uint32_t> frame = ReadTarget();
+  const std::string path = ::testing::TempDir() + "d3d8_frame.bmp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t rowBytes = kWidth * 3, imageBytes = rowBytes * kHeight;
+    out.write("BM", 2);
+    put32(54 + imageBytes); put32(0); put32(54);
+    put32(40); put32(kWidth); put32(kHeight); put16(1); put16(24); put32(0); put32(imageBytes);
+    put32(2835); put32(2835); put32(0); put32(0);
+    for (int y = kHeight - 1; y >= 0; --y)
+      for (UINT x = 0; x < kWidth; ++x) out.write(reinterpret_cast<const char*>(&frame[y * kWidth + x]), 3);
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(54u + kWidth * kHeight * 3, bytes.size());
+  auto pixel = [&](int x, int y) {  // bottom-up rows, blue green red
+    const size_t at = 54 + size_t(kHeight - 1 - y) * kWidth * 3 + size_t(x) * 3;
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16;
+  };
+  EXPECT_EQ(0xFFC000u, pixel(4, 4));
+  EXPECT_EQ(0x000080u, pixel(3, 4));
+  std::remove(path.c_str());
+}
+
+}  // namespace

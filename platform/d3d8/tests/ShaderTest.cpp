@@ -1,0 +1,273 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/ShaderTokens.h"
+#include "platform/d3d8/tests/DeviceFixture.h"
+
+namespace {
+
+using namespace vost::d3d8;
+
+// The shader texts the game assembles, with their tabs and spacing.
+const char kRuleVertex[] = "vs.1.0\t\t\t\t\t\t\nmov\toPos, v0\t\t\t\nmov\toT0 , v1\t\t\t\nmov\toT1 , v1\t\t\t\n\n";
+const char kRulePixel[] =
+    "ps.1.0\t\t\t\t\t\t\t\ntex\t\tt0\t\t\t\t\t\ntex\t\tt1\t\t\t\t\t\nsub\t\tr1.a , c0 , t1\t\t\nadd_sat\tr1.a , r1 , c0\t\t\n"
+    "mov\t\tr0.rgb , t0\t\t\t\n+ mov\t\tr0.a , 1-r1\t\t\t\n\n";
+const char kBlurVertex[] =
+    "vs.1.0\t\t\t\t\nmov oPos, v0\t\t\nadd r0, v1, c0\t\t\nadd r1, v1, c1\t\t\nadd r2, v1, c2\t\t\nadd r3, v1, c3\t\t\n"
+    "max r0, r0 , c4\t\nmax r1, r1 , c4\t\nmax r2, r2 , c4\t\nmax r3, r3 , c4\t\nmin oT0, r0 , c5\t\nmin oT1, r1 , c5\t\n"
+    "min oT2, r2 , c5\t\nmin oT3, r3 , c5\t\n\n";
+const char kBlurPixel[] =
+    "ps.1.0\t\t\t\t\t\ntex t0\t\t\t\t\t\ntex t1\t\t\t\t\t\ntex t2\t\t\t\t\t\ntex t3\t\t\t\t\t\nmul r0 , t0 , c0\t\t\n"
+    "mad r0 , t1 , c1 , r0\t\nmad r0 , t2 , c2 , r0\t\nmad r0 , t3 , c3 , r0\t\n\n";
+const char kNoiseVertex[] = "vs.1.0\t\t\t\t\t\nmov\toPos, v0\t\t\nmov\toT0 , v1\t\t\nmov\toT1 , v2\t\t\n\n";
+const char kNoisePixel[] =
+    "ps.1.4\t\t\t\t\t\t\t\t\t\ntexcrd\t\tr0.rgb , t0.xyz\t\t\t\t\ntexld\t\tr1 , t1\t\t\t\t\t\t\n"
+    "mad\t\tr1.rgb , c0 , r1_bx2 , r0\t\nsub\t\tr0.rgb , c1 , r1\t\t\t\nsub\t\tr2.rgb , c1 , c3\t\t\t\n"
+    "cmp\t\tr1.rgb , r0 , r1 , r2\t\t\ncmp\t\tr1.rgb , r1 , r1 , c2\t\t\nphase\t\t\t\t\t\t\t\t\t\n"
+    "texld\t\tr0 , r1\t\t\t\t\t\t\n\n";
+
+std::vector<DWORD> Assemble(const char* text) {
+  ID3DXBuffer* buffer = nullptr;
+  const HRESULT hr = D3DXAssembleShader(text, UINT(std::strlen(text)), 0, nullptr, &buffer, nullptr);
+  EXPECT_EQ(S_OK, hr) << text;
+  if (FAILED(hr)) return {};
+  const DWORD* tokens = static_cast<const DWORD*>(buffer->GetBufferPointer());
+  std::vector<DWORD> out(tokens, tokens + buffer->GetBufferSize() / 4);
+  buffer->Release();
+  return out;
+}
+
+TEST(ShaderAssembler, TheGamesTextsAssemble) {
+  struct Case { const char* text; size_t length; DWORD version; };
+  const Case cases[] = {{kRuleVertex, 62, D3DVS_VERSION(1, 0)}, {kRulePixel, 130, D3DPS_VERSION(1, 0)},
+                        {kBlurVertex, 235, D3DVS_VERSION(1, 0)}, {kBlurPixel, 149, D3DPS_VERSION(1, 0)},
+                        {kNoiseVertex, 58, D3DVS_VERSION(1, 0)}, {kNoisePixel, 242, D3DPS_VERSION(1, 4)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.length, std::strlen(c.text));
+    const std::vector<DWORD> tokens = Assemble(c.text);
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(c.version, tokens.front());
+    EXPECT_EQ(DWORD(kOpEnd), tokens.back());
+  }
+}
+
+TEST(ShaderAssembler, EncodesModifiersMasksAndCoIssue) {
+  const std::vector<DWORD> t = Assemble(kRulePixel);
+  // tex t0 | tex t1 | sub r1.a, c0, t1 | add_sat r1.a, r1, c0 | mov r0.rgb, t0 | + mov r0.a, 1-r1
+  ASSERT_EQ(1u + 2 + 2 + 4 + 4 + 3 + 3 + 1, t.size());
+  EXPECT_EQ(DWORD(kOpTex), t[1]);
+  EXPECT_EQ(0x80000000u | (kRegTexture << 28) | 0xF0000u, t[2]);
+  EXPECT_EQ(DWORD(kOpAdd), t[9]);
+  EXPECT_EQ(kSaturateBit, t[10] & kSaturateBit);
+  EXPECT_EQ(0x8u, (t[10] >> 16) & 0xF);  // .a
+  EXPECT_EQ(kCoIssueBit | kOpMov, t[16]);
+  EXPECT_EQ(DWORD(kSrcComplement), (t[18] >> 24) & 0xF);
+  const std::vector<DWORD> noise = Assemble(kNoisePixel);
+  EXPECT_NE(noise.end(), std::find(noise.begin(), noise.end(), DWORD(kOpPhase)));
+}
+
+TEST(ShaderAssembler, ReportsErrorsWithTheirLine) {
+  const struct { const char* text; const char* message; } cases[] = {
+      {"ps.1.0\nfoo r0, r1\n", "(2): error: unknown instruction 'foo'"},
+      {"vs.1.1\nmov r0, q1\n", "(2): error: unknown register 'q1'"},
+      {"vs.1.1\nadd r0, v0\n", "(2): error: 'add' takes 3 operands"},
+      {"ps.2.0\n", "(1): error: unsupported version 'ps.2.0'"},
+  };
+  for (const auto& c : cases) {
+    ID3DXBuffer* shader = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXAssembleShader(c.text, UINT(std::strlen(c.text)), 0, nullptr, &shader, &errors));
+    EXPECT_EQ(nullptr, shader);
+    ASSERT_NE(nullptr, errors);
+    EXPECT_STREQ(c.message, static_cast<const char*>(errors->GetBufferPointer()));
+    errors->Release();
+  }
+}
+
+struct ClipVertex {  // v0 FLOAT3 clip position, v1 FLOAT2
+  float x, y, z, u, v;
+};
+const DWORD kClipDeclaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(1, D3DVSDT_FLOAT2),
+                                  D3DVSD_END()};
+
+class ShaderDrawing : public DeviceFixture {
+ protected:
+  static constexpr int kSize = 16;
+
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    picture_.resize(kSize * kSize);
+    for (int i = 0; i < kSize * kSize; ++i) picture_[i] = 0xFF000000u | uint32_t(i * 0x0B0D07u + 0x203040u);
+  }
+
+  DWORD VertexShader(const char* text) {
+    DWORD handle = 0;
+    EXPECT_EQ(S_OK, device_->CreateVertexShader(kClipDeclaration, Assemble(text).data(), &handle, 0));
+    return handle;
+  }
+  DWORD PixelShader(const char* text) {
+    DWORD handle = 0;
+    EXPECT_EQ(S_OK, device_->CreatePixelShader(Assemble(text).data(), &handle));
+    return handle;
+  }
+
+  // The whole viewport as a clip-space quad in a vertex buffer, drawn with DrawPrimitive.
+  void DrawClipQuad() {
+    const ClipVertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}};
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(S_OK, device_->CreateVertexBuffer(sizeof quad, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+                                                D3DPOOL_DEFAULT, &buffer));
+    BYTE* data = nullptr;
+    ASSERT_EQ(S_OK, buffer->Lock(0, 0, &data, D3DLOCK_DISCARD));
+    std::memcpy(data, quad, sizeof quad);
+    buffer->Unlock();
+    device_->SetStreamSource(0, buffer, sizeof(ClipVertex));
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(S_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+    device_->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+  }
+
+  void Filter(DWORD stage, DWORD filter) {
+    device_->SetTextureStageState(stage, D3DTSS_MAGFILTER, filter);
+    device_->SetTextureStageState(stage, D3DTSS_MINFILTER, filter);
+    device_->SetTextureStageState(stage, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetTextureStageState(stage, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+  }
+
+  std::vector<uint32_t> picture_;
+};
+
+TEST_F(ShaderDrawing, ZeroSigmaBlurPassCopiesThePicture) {
+  IDirect3DTexture8* source = MakeTexture(kSize, kSize, picture_);
+  const DWORD vs = VertexShader(kBlurVertex), ps = PixelShader(kBlurPixel);
+  // Offsets of half a texel put sampling on texel centres; weights 1, 0, 0, 0; limits that
+  // leave the corners' coordinates as they are.
+  const float half = 0.5f / kSize;
+  const float vsConstants[6][4] = {{half, half, 0, 0}, {half, half, 0, 0}, {half, half, 0, 0},
+                                   {half, half, 0, 0}, {0, 0, 0, 0},       {2, 2, 2, 2}};
+  const float psConstants[4][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+  device_->BeginScene();
+  for (DWORD stage = 0; stage < 4; ++stage) {
+    device_->SetTexture(stage, source);
+    Filter(stage, D3DTEXF_LINEAR);
+  }
+  device_->SetVertexShader(vs);
+  device_->SetPixelShader(ps);
+  device_->SetVertexShaderConstant(0, vsConstants, 6);
+  device_->SetPixelShaderConstant(0, psConstants, 4);
+  DrawClipQuad();
+  device_->EndScene();
+  EXPECT_EQ(picture_, ReadTarget());
+  for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, nullptr);
+  device_->SetPixelShader(0);
+  device_->SetVertexShader(0);
+  EXPECT_EQ(S_OK, device_->DeletePixelShader(ps));
+  EXPECT_EQ(S_OK, device_->DeleteVertexShader(vs));
+  source->Release();
+}
+
+TEST_F(ShaderDrawing, RuleFadeGivesOneMinusSaturatedTwoFMinusM) {
+  std::vector<uint32_t> rule(kSize * kSize);
+  for (int i = 0; i < kSize * kSize; ++i) rule[i] = uint32_t(i) << 24;  // m = i / 255 in the alpha
+  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, picture_);
+  IDirect3DTexture8* mask = MakeTexture(kSize, kSize, rule);
+  IDirect3DTexture8* target = nullptr;
+  ASSERT_EQ(S_OK, device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
+  IDirect3DSurface8* level = nullptr;
+  IDirect3DSurface8* back = nullptr;
+  target->GetSurfaceLevel(0, &level);
+  device_->GetRenderTarget(&back);
+  device_->SetRenderTarget(level, nullptr);
+  const DWORD vs = VertexShader(kRuleVertex), ps = PixelShader(kRulePixel);
+  const float f = 0.3f;
+  const float c0[4] = {f, f, f, f};
+  device_->BeginScene();
+  device_->SetTexture(0, picture);
+  device_->SetTexture(1, mask);
+  Filter(0, D3DTEXF_POINT);
+  Filter(1, D3DTEXF_POINT);
+  device_->SetVertexShader(vs);
+  device_->SetPixelShader(ps);
+  device_->SetPixelShaderConstant(0, c0, 1);
+  DrawClipQuad();
+  device_->EndScene();
+  const std::vector<uint32_t> out = ReadTarget();
+  for (int i = 0; i < kSize * kSize; ++i) {
+    const float m = float(i) / 255.0f;
+    const float alpha = 1.0f - std::clamp(2 * f - m, 0.0f, 1.0f);
+    ASSERT_EQ(uint32_t(std::lround(alpha * 255)), out[i] >> 24) << i;
+    ASSERT_EQ(picture_[i] & 0xFFFFFF, out[i] & 0xFFFFFF) << i;
+  }
+  device_->SetRenderTarget(back, nullptr);
+  device_->SetTexture(0, nullptr);
+  device_->SetTexture(1, nullptr);
+  level->Release();
+  back->Release();
+  target->Release();
+  mask->Release();
+  picture->Release();
+}
+
+struct NoiseVertex {  // D3DFVF_XYZRHW | D3DFVF_TEX2
+  float x, y, z, rhw, u0, v0, u1, v1;
+};
+
+TEST_F(ShaderDrawing, NoiseShaderShiftsByTheNoiseTexelWithinTheLimits) {
+  // Red noise 255 moves right by c0, 0 left by c0 (2 * red - 1); green 128 leaves y within
+  // 1/256 texel; coordinates past the limits clamp.
+  std::vector<uint32_t> noise(kSize * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) noise[y * kSize + x] = y % 2 ? 0xFF008080u : 0xFFFF8080u;
+  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, picture_);
+  IDirect3DTexture8* noiseTexture = MakeTexture(kSize, kSize, noise);
+  const DWORD ps = PixelShader(kNoisePixel);
+  const float texel = 1.0f / kSize;
+  const float constants[4][4] = {{texel, texel, texel, texel}, {1, 1, 0, 0}, {0, 0, 0, 0}, {texel, texel, 0, 0}};
+  const NoiseVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0, 0, 0, 0},
+                               {kSize - 0.5f, -0.5f, 0, 1, 1, 0, 1, 0},
+                               {-0.5f, kSize - 0.5f, 0, 1, 0, 1, 0, 1},
+                               {kSize - 0.5f, kSize - 0.5f, 0, 1, 1, 1, 1, 1}};
+  device_->BeginScene();
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetTexture(0, picture);
+  device_->SetTexture(1, noiseTexture);
+  Filter(0, D3DTEXF_POINT);
+  Filter(1, D3DTEXF_POINT);
+  device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX2);
+  device_->SetPixelShader(ps);
+  device_->SetPixelShaderConstant(0, constants, 4);
+  device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NoiseVertex));
+  device_->EndScene();
+  const std::vector<uint32_t> out = ReadTarget();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int shifted = y % 2 ? std::max(x - 1, 0) : std::min(x + 1, kSize - 1);
+      ASSERT_EQ(picture_[y * kSize + shifted], out[y * kSize + x]) << x << "," << y;
+    }
+  device_->SetTexture(0, nullptr);
+  device_->SetTexture(1, nullptr);
+  device_->SetPixelShader(0);
+  picture->Release();
+  noiseTexture->Release();
+}
+
+TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
+  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  profile.pixelShaderVersion = 0;
+  CreateWith(profile);
+  D3DCAPS8 caps;
+  device_->GetDeviceCaps(&caps);
+  EXPECT_EQ(0u, caps.PixelShaderVersion);
+  DWORD handle = 0;
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
+  profile.pixelShaderVersion = D3DPS_VERSION(1, 1);
+  CreateWith(profile);
+  EXPECT_EQ(S_OK, device_->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
+  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CreatePixelShader(Assemble(kNoisePixel).data(), &handle));
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// The block copy used for archive reads and image memory.
+#pragma once
+
+#include <cstddef>
+
+namespace VostGameSDK4th::Base::File {
+
+// CopyMemoryMMX on processors with SSE, else memcpy (chosen on the first call).
+void CopyMemoryFast(void* destination, const void* source, size_t count);
+// Prefetching block copy with non-temporal stores for large blocks; the areas must not overlap.
+void* CopyMemoryMMX(void* destination, const void* source, size_t count);
+
+}  // namespace VostGameSDK4th::Base::File
