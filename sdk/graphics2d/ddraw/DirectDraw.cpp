@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/thread/ThreadLocal.h"
 #include "sdk/graphics2d/ddraw/DirectDrawSurface.h"
 
 namespace VostGameSDK4th {
@@ -24,12 +25,12 @@ CDirectDraw::CDirectDraw(HWND hWnd)
       m_ComInitialized(false) {}
 
 bool CDirectDraw::_Initialize() {
-  if (FAILED(CoInitialize(nullptr))) return false;
+  if (!ComInitialize()) return false;
   if (FAILED(CoCreateInstance(CLSID_DirectDraw, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectDraw7,
                               reinterpret_cast<void**>(&m_pDirectDraw)))) {
     DebugLog("CDirectDraw::_Initialize() CoCreateInstanceに失敗しました");
     m_pDirectDraw = nullptr;
-    CoUninitialize();
+    ComUninitialize();
     return false;
   }
   if (FAILED(m_pDirectDraw->Initialize(nullptr))) {
@@ -39,7 +40,7 @@ bool CDirectDraw::_Initialize() {
       // An object that never initialised is given up whole, its interface included.
       m_pDirectDraw->Release();
       m_pDirectDraw = nullptr;
-      CoUninitialize();
+      ComUninitialize();
       return false;
     }
   }
@@ -71,7 +72,7 @@ CDirectDraw::~CDirectDraw() {
     CDirectDrawSurfaceManager::GetInstance().ReleaseAll(this);
     m_pDirectDraw->Release();
   }
-  if (m_ComInitialized) CoUninitialize();
+  if (m_ComInitialized) ComUninitialize();
 }
 
 CDirectDrawClipper::CDirectDrawClipper(CDirectDraw* directDraw) : m_pClipper(nullptr) {
