@@ -39,7 +39,10 @@ bool CDDSurface::Create(int width, int height, bool alphaPlane, bool colorKey, S
     Release();
     return false;
   }
-  if (alphaPlane) CreateAlphaPlane();
+  if (alphaPlane && !CreateAlphaPlane()) {
+    Release();
+    return false;
+  }
   RegisterIfManaged();
   return true;
 }
