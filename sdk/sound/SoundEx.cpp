@@ -58,12 +58,14 @@ LONG CSoundEx::LinearToPan(int level) {
   return level < 0 ? -magnitude : magnitude;
 }
 
-CSoundEx::CSoundEx() : app(GetAppIntervalTimer()) {}
+CSoundEx::CSoundEx() : app(CAppManager::GetInstance()->GetAppBase()) {}
+
+IIntervalTimer* CSoundEx::_Timer() const { return app ? app->GetIntervalTimer() : nullptr; }
 
 // Waits until the timer thread has dropped every entry, so that no callback runs into a
 // destroyed sound; the wait is made without the fade lock, which the callbacks take.
 CSoundEx::~CSoundEx() {
-  if (app) {
+  if (IIntervalTimer* timer = _Timer()) {
     {
       CCriticalLock guard(&fadeLock);
       _StopVolumeFade();
@@ -71,7 +73,7 @@ CSoundEx::~CSoundEx() {
       _StopLoopTimer();
     }
     for (int id : {volumeFadeTimer, panFadeTimer, loopTimer})
-      if (id != 0) app->WaitRemoved(DWORD(id));
+      if (id != 0) timer->WaitRemoved(DWORD(id));
   }
   CSoundEx::Close();
 }
@@ -220,8 +222,8 @@ void CSoundEx::_StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEndOfFa
   volumeCounter.Set(GetVolumeLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
   stopAtEnd = stopAtEndOfFade;
   volumeFading = true;
-  if (app)
-    volumeFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnVolumeFadeTick), kFadeFirstMs, kFadeStepMs, 0));
+  if (IIntervalTimer* timer = _Timer())
+    volumeFadeTimer = int(timer->Add(_MakeCallback(&CSoundEx::_OnVolumeFadeTick), kFadeFirstMs, kFadeStepMs, 0));
   else
     _StopVolumeFade();
 }
@@ -244,7 +246,7 @@ void CSoundEx::_StopVolumeFade() {
     stopAtEnd = false;
     Stop();
   }
-  if (app) app->Remove(DWORD(volumeFadeTimer));
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(volumeFadeTimer));
   CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetEnd()));
 }
 
@@ -253,8 +255,8 @@ void CSoundEx::_StartPanFade(int targetLinear, int fadeMs) {
   _StopPanFade();
   panCounter.Set(GetPanLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
   panFading = true;
-  if (app)
-    panFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnPanFadeTick), kFadeFirstMs, kFadeStepMs, 0));
+  if (IIntervalTimer* timer = _Timer())
+    panFadeTimer = int(timer->Add(_MakeCallback(&CSoundEx::_OnPanFadeTick), kFadeFirstMs, kFadeStepMs, 0));
   else
     _StopPanFade();
 }
@@ -273,7 +275,7 @@ void CSoundEx::_StopPanFade() {
   CCriticalLock guard(&fadeLock);
   if (!panFading) return;
   panFading = false;
-  if (app) app->Remove(DWORD(panFadeTimer));
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(panFadeTimer));
   CSharedSound::SetPan(LinearToPan(panCounter.GetEnd()));
 }
 
@@ -282,7 +284,7 @@ void CSoundEx::_StopPanFade() {
 void CSoundEx::_AddLoopTimer(int lead) {
   const int64_t length = int64_t(CSharedSound::GetLength() * 1000.0);
   const DWORD first = DWORD(std::max<int64_t>(length - lead, 0));
-  loopTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnLoopTimer), first, kRepeatPollMs, 0));
+  loopTimer = int(_Timer()->Add(_MakeCallback(&CSoundEx::_OnLoopTimer), first, kRepeatPollMs, 0));
 }
 
 // Without an interval timer a counted play plays once.
@@ -293,9 +295,9 @@ void CSoundEx::_PlayCount(int count, double startSeconds) {
     CSharedSound::Play(true, startSeconds);
     return;
   }
-  if (app) _AddLoopTimer(kFirstRepeatLead);
+  if (_Timer()) _AddLoopTimer(kFirstRepeatLead);
   CSharedSound::Play(false, startSeconds);
-  looping = app != nullptr;
+  looping = _Timer() != nullptr;
   remainingPlays = count - 1;
 }
 
@@ -306,7 +308,7 @@ void CSoundEx::_OnLoopTimer() {
     CSharedSound::Play(false, 0.0);
     --remainingPlays;
     if (remainingPlays > 0) {
-      app->Remove(DWORD(loopTimer));
+      _Timer()->Remove(DWORD(loopTimer));
       _AddLoopTimer(kLaterRepeatLead);
     }
   }
@@ -317,21 +319,23 @@ void CSoundEx::_StopLoopTimer() {
   CCriticalLock guard(&fadeLock);
   if (!looping) return;
   looping = false;
-  if (app) app->Remove(DWORD(loopTimer));
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(loopTimer));
 }
 
 void CSoundEx::_PauseTimers() {
-  if (!app) return;
-  if (volumeFading) app->Pause(DWORD(volumeFadeTimer));
-  if (panFading) app->Pause(DWORD(panFadeTimer));
-  if (looping) app->Pause(DWORD(loopTimer));
+  IIntervalTimer* timer = _Timer();
+  if (!timer) return;
+  if (volumeFading) timer->Pause(DWORD(volumeFadeTimer));
+  if (panFading) timer->Pause(DWORD(panFadeTimer));
+  if (looping) timer->Pause(DWORD(loopTimer));
 }
 
 void CSoundEx::_ResumeTimers() {
-  if (!app) return;
-  if (volumeFading) app->Resume(DWORD(volumeFadeTimer));
-  if (panFading) app->Resume(DWORD(panFadeTimer));
-  if (looping) app->Resume(DWORD(loopTimer));
+  IIntervalTimer* timer = _Timer();
+  if (!timer) return;
+  if (volumeFading) timer->Resume(DWORD(volumeFadeTimer));
+  if (panFading) timer->Resume(DWORD(panFadeTimer));
+  if (looping) timer->Resume(DWORD(loopTimer));
 }
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -48,6 +48,7 @@ class CSoundEx : public CSharedSound {
 
  private:
   bool _IsOpen() const { return wave != nullptr; }
+  IIntervalTimer* _Timer() const;
   function_callback_vm0<CSoundEx>* _MakeCallback(void (CSoundEx::*function)());
   void _StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEnd);
   void _OnVolumeFadeTick();
@@ -72,7 +73,7 @@ class CSoundEx : public CSharedSound {
   CLinearCounter panCounter;
   bool stopAtEnd = false;
   int remainingPlays = 0;
-  IIntervalTimer* app;  // the application's interval timer, taken at construction
+  IAppBase* app;  // the application of the constructing thread, whose interval timer drives fades
   CCriticalSection fadeLock;
 };
 
