@@ -215,29 +215,62 @@ int CSoundEx::GetPanLinear() {
   return -SmallestLevel(1, [&](int n) { return -GetScales().pan[n] <= pan; });
 }
 
-// Without an interval timer a fade jumps to its end at once.
+// A fade steps a counter of linear levels on the interval timer; the two kinds differ only in
+// their fields and in how a level is applied.
+struct CSoundEx::Fade {
+  bool CSoundEx::*fading;
+  int CSoundEx::*timerId;
+  CLinearCounter CSoundEx::*counter;
+  void (CSoundEx::*tick)();
+  void (CSoundEx::*apply)(int level);
+};
+
+const CSoundEx::Fade CSoundEx::kVolumeFade{&CSoundEx::volumeFading, &CSoundEx::volumeFadeTimer,
+                                           &CSoundEx::volumeCounter, &CSoundEx::_OnVolumeFadeTick,
+                                           &CSoundEx::_ApplyVolumeLevel};
+const CSoundEx::Fade CSoundEx::kPanFade{&CSoundEx::panFading, &CSoundEx::panFadeTimer, &CSoundEx::panCounter,
+                                        &CSoundEx::_OnPanFadeTick, &CSoundEx::_ApplyPanLevel};
+
+void CSoundEx::_ApplyVolumeLevel(int level) { CSharedSound::SetVolume(LinearToVolume(level)); }
+void CSoundEx::_ApplyPanLevel(int level) { CSharedSound::SetPan(LinearToPan(level)); }
+
+// The first step 10 ms after the start, then one every 15 ms. Without an interval timer a fade
+// jumps to its end at once.
+void CSoundEx::_StartFade(const Fade& fade, int fromLinear, int targetLinear, int fadeMs) {
+  (this->*fade.counter).Set(fromLinear, targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  this->*fade.fading = true;
+  if (IIntervalTimer* timer = _Timer())
+    this->*fade.timerId = int(timer->Add(_MakeCallback(fade.tick), kFadeFirstMs, kFadeStepMs, 0));
+}
+
+void CSoundEx::_StepFade(const Fade& fade, void (CSoundEx::*stop)()) {
+  CCriticalLock guard(&fadeLock);
+  if (!(this->*fade.fading)) return;
+  CLinearCounter& counter = this->*fade.counter;
+  (this->*fade.apply)(counter.GetValue());
+  if (counter.IsEnd())
+    (this->*stop)();
+  else
+    counter.Increment();
+}
+
+// Stopping a fade early jumps to its target.
+void CSoundEx::_FinishFade(const Fade& fade) {
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(this->*fade.timerId));
+  (this->*fade.apply)((this->*fade.counter).GetEnd());
+}
+
 void CSoundEx::_StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEndOfFade) {
   CCriticalLock guard(&fadeLock);
   _StopVolumeFade();
-  volumeCounter.Set(GetVolumeLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  _StartFade(kVolumeFade, GetVolumeLinear(), targetLinear, fadeMs);
   stopAtEnd = stopAtEndOfFade;
-  volumeFading = true;
-  if (IIntervalTimer* timer = _Timer())
-    volumeFadeTimer = int(timer->Add(_MakeCallback(&CSoundEx::_OnVolumeFadeTick), kFadeFirstMs, kFadeStepMs, 0));
-  else
-    _StopVolumeFade();
+  if (!_Timer()) _StopVolumeFade();
 }
 
-void CSoundEx::_OnVolumeFadeTick() {
-  CCriticalLock guard(&fadeLock);
-  if (!volumeFading) return;
-  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetValue()));
-  if (volumeCounter.IsEnd())
-    _StopVolumeFade();
-  else
-    volumeCounter.Increment();
-}
+void CSoundEx::_OnVolumeFadeTick() { _StepFade(kVolumeFade, &CSoundEx::_StopVolumeFade); }
 
+// A fade-out that ends or is cut short stops the sound.
 void CSoundEx::_StopVolumeFade() {
   CCriticalLock guard(&fadeLock);
   if (!volumeFading) return;
@@ -246,37 +279,23 @@ void CSoundEx::_StopVolumeFade() {
     stopAtEnd = false;
     Stop();
   }
-  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(volumeFadeTimer));
-  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetEnd()));
+  _FinishFade(kVolumeFade);
 }
 
 void CSoundEx::_StartPanFade(int targetLinear, int fadeMs) {
   CCriticalLock guard(&fadeLock);
   _StopPanFade();
-  panCounter.Set(GetPanLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
-  panFading = true;
-  if (IIntervalTimer* timer = _Timer())
-    panFadeTimer = int(timer->Add(_MakeCallback(&CSoundEx::_OnPanFadeTick), kFadeFirstMs, kFadeStepMs, 0));
-  else
-    _StopPanFade();
+  _StartFade(kPanFade, GetPanLinear(), targetLinear, fadeMs);
+  if (!_Timer()) _StopPanFade();
 }
 
-void CSoundEx::_OnPanFadeTick() {
-  CCriticalLock guard(&fadeLock);
-  if (!panFading) return;
-  CSharedSound::SetPan(LinearToPan(panCounter.GetValue()));
-  if (panCounter.IsEnd())
-    _StopPanFade();
-  else
-    panCounter.Increment();
-}
+void CSoundEx::_OnPanFadeTick() { _StepFade(kPanFade, &CSoundEx::_StopPanFade); }
 
 void CSoundEx::_StopPanFade() {
   CCriticalLock guard(&fadeLock);
   if (!panFading) return;
   panFading = false;
-  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(panFadeTimer));
-  CSharedSound::SetPan(LinearToPan(panCounter.GetEnd()));
+  _FinishFade(kPanFade);
 }
 
 // The first check comes `lead` ms before the expected end of the play, then every ms. A file
