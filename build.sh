@@ -32,6 +32,8 @@ configure_and_build() { # dir, cmake options...
 }
 
 jobs=$(nproc)
+# Compiler cache hits survive a checkout in another folder.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 case "${1:-}" in
   run)
     install_missing

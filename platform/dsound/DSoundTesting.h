@@ -16,9 +16,10 @@ void UseVirtualClock(bool on);
 // clock and returns the interleaved samples of the oldest such device.
 std::vector<short> AdvanceVirtualClock(DWORD frames);
 
-// The next SetCooperativeLevel with this level fails as if another application held the card
-// (0 refuses nothing).
+// SetCooperativeLevel with this level fails from now on, as if another application held the
+// card; AllowCooperativeLevels ends every refusal.
 void RefuseCooperativeLevel(DWORD level);
+void AllowCooperativeLevels();
 
 // Hardware mixing buffers the device caps report (0, software mixing only, by default).
 void SetHardwareMixingBuffers(DWORD count);

@@ -2,6 +2,7 @@
 
 #include "platform/dsound/DSoundTesting.h"
 #include "platform/dsound/SoundBuffer.h"
+#include "platform/win32/Windows.h"
 
 #include <SDL.h>
 
@@ -18,7 +19,7 @@ constexpr WORD kOutputFrames = 1024;  // about 23 ms per callback
 struct TestState {
   std::mutex lock;
   bool virtualClock = false;
-  DWORD refusedLevel = 0;
+  DWORD refusedLevels = 0;  // bit per level
   DWORD hardwareBuffers = 0;
   std::vector<SoundDevice*> virtualDevices;
 };
@@ -132,7 +133,7 @@ HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD newLevel) {
   if (newLevel == DSSCL_WRITEPRIMARY) return DSERR_UNSUPPORTED;  // the primary buffer is mixed, not written
   {
     Guard guard(Tests().lock);
-    if (Tests().refusedLevel == newLevel) return DSERR_ALLOCATED;
+    if (Tests().refusedLevels & (1u << newLevel)) return DSERR_ALLOCATED;
   }
   Guard guard(mixLock);
   level = newLevel;
@@ -209,6 +210,11 @@ HRESULT DirectSoundCreateInstance(REFIID iid, void** out) {
   return result;
 }
 
+bool VostRegisterDirectSoundClass() {
+  static const bool registered = (VostRegisterComClass(CLSID_DirectSound, &DirectSoundCreateInstance), true);
+  return registered;
+}
+
 HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
   if (!out) return DSERR_INVALIDPARAM;
   *out = nullptr;
@@ -241,7 +247,12 @@ std::vector<short> AdvanceVirtualClock(DWORD frames) {
 
 void RefuseCooperativeLevel(DWORD level) {
   Guard guard(Tests().lock);
-  Tests().refusedLevel = level;
+  Tests().refusedLevels |= 1u << level;
+}
+
+void AllowCooperativeLevels() {
+  Guard guard(Tests().lock);
+  Tests().refusedLevels = 0;
 }
 
 void SetHardwareMixingBuffers(DWORD count) {

@@ -1,10 +1,16 @@
 #include "sdk/graphics2d/Surface.h"
 
+#include "platform/win32/Windows.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
-#include "sdk/graphics2d/image/ColorFormat.h"
+#include "sdk/base/thread/StaticInstance.h"
+
+#include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/kernels/BltBits.h"
+#include "sdk/graphics2d/kernels/FillRectBits.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -12,46 +18,6 @@ namespace Graphics {
 namespace Graphics2D {
 
 namespace {
-
-// The part of `rect` inside the surface; empty when nothing is left.
-RECT ClipToSurface(ISurface* s, const RECT& rect) {
-  const SIZE size = s->GetSize();
-  RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-         std::min<LONG>(rect.right, size.cx), std::min<LONG>(rect.bottom, size.cy)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
-}
-
-enum class FillPart { ColorAndAlpha, ColorOnly };
-
-// Writes one colour over a clipped rectangle of the surface's pixels (and alpha plane).
-bool FillSurfaceRect(ISurface* s, DWORD color, const RECT& rect, FillPart part) {
-  BYTE* bits = s->GetBits();
-  if (!bits) return false;
-  const RECT r = ClipToSurface(s, rect);
-  const LONG pitch = s->GetPitch();
-  BYTE* alpha = part == FillPart::ColorAndAlpha ? s->GetAlphaBits() : nullptr;
-  const LONG alphaPitch = s->GetAlphaPitch();
-  // With an alpha plane the fill alpha goes to the plane and the pixels stay opaque.
-  PixelBgra c = PixelBgraFromColor(color);
-  const BYTE planeAlpha = c.a;
-  if (s->GetAlphaBits()) c.a = 255;
-  return WithColorFormat(s->GetFormat(), [&]<typename F>() {
-    for (LONG y = r.top; y < r.bottom; ++y) {
-      BYTE* p = bits + static_cast<ptrdiff_t>(y) * pitch + r.left * F::Bytes;
-      for (LONG x = r.left; x < r.right; ++x, p += F::Bytes) {
-        if (part == FillPart::ColorAndAlpha)
-          F::StoreCopy(p, c);
-        else
-          F::StoreColor(p, c);
-      }
-      if (alpha)
-        std::memset(alpha + static_cast<ptrdiff_t>(y) * alphaPitch + r.left, planeAlpha,
-                    static_cast<size_t>(r.right - r.left));
-    }
-  });
-}
 
 // One pixel between the surface and a 1 x 1 buffer, by the copy kernel's pixel rule.
 void CopyPixelIn(ISurface* s, int x, int y, DWORD pixel, DWORD pixelFormat) {
@@ -82,6 +48,56 @@ DWORD QuantiseKey(DWORD key, DWORD format) {
 }
 
 }  // namespace
+
+namespace {
+
+bool WriteAll(HANDLE file, const void* data, DWORD bytes) {
+  DWORD written = 0;
+  return WriteFile(file, data, bytes, &written, nullptr) && written == bytes;
+}
+
+bool WriteFileReplacing(const std::string& fileName, const BITMAPFILEHEADER& fileHeader,
+                        const BITMAPINFOHEADER& infoHeader, const std::vector<BYTE>& rows) {
+  const std::string temporary = fileName + ".tmp";
+  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool written = WriteAll(file, &fileHeader, sizeof(fileHeader)) &&
+                       WriteAll(file, &infoHeader, sizeof(infoHeader)) &&
+                       WriteAll(file, rows.data(), static_cast<DWORD>(rows.size()));
+  const bool closed = CloseHandle(file);
+  if (written && closed && MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  DeleteFileA(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool ISurface::SaveBmp(ISurface* surface, const std::string& fileName) {
+  if (!surface || !surface->IsCreated()) return false;
+  const SIZE size = surface->GetSize();
+  const uint64_t stride = (uint64_t(size.cx) * 3 + 3) & ~uint64_t(3);
+  const uint64_t imageBytes = stride * uint64_t(size.cy);
+  if (size.cx <= 0 || size.cy <= 0 || imageBytes + 54 > 0x7FFFFFFF) return false;
+  std::vector<BYTE> rows;
+  try {
+    rows.assign(static_cast<size_t>(imageBytes), 0);  // row padding stays 0
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  {
+    CSurfaceLocker lock(surface);
+    const RECT whole{0, 0, size.cx, size.cy};
+    if (!ConvertRowsToBmp24(surface->GetFormat(), surface->GetBits(), surface->GetPitch(), rows.data(),
+                            static_cast<int32_t>(stride), POINT{0, 0}, whole, whole, size, size))
+      return false;
+  }
+  const BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(imageBytes + 54), 0, 0, 54};
+  const BITMAPINFOHEADER infoHeader{40, size.cx, size.cy, 1, 24, BI_RGB, static_cast<DWORD>(imageBytes),
+                                    0, 0, 0, 0};
+  return WriteFileReplacing(fileName, fileHeader, infoHeader, rows);
+}
 
 ISurface::ISurface() : m_hWnd(nullptr), m_Managed(true), m_ColorKey(0xFF00FF00) {}
 
@@ -128,7 +144,9 @@ bool ISurface::Fill(DWORD color) {
 bool ISurface::FillRect(DWORD color, const RECT& rect) {
   if (!IsCreated()) return false;
   CSurfaceLocker lock(this);
-  return FillSurfaceRect(this, color, rect, FillPart::ColorAndAlpha);
+  const SIZE size = GetSize();
+  return FillRectBits(GetFormat(), GetBits(), GetPitch(), GetAlphaBits(), GetAlphaPitch(), &color,
+                      POINT{rect.left, rect.top}, rect, rect, size, size);
 }
 
 bool ISurface::FillRGB(DWORD color) {
@@ -139,7 +157,9 @@ bool ISurface::FillRGB(DWORD color) {
 bool ISurface::FillRGBRect(DWORD color, const RECT& rect) {
   if (!IsCreated()) return false;
   CSurfaceLocker lock(this);
-  return FillSurfaceRect(this, color, rect, FillPart::ColorOnly);
+  const SIZE size = GetSize();
+  return FillRGBRectBits(GetFormat(), GetBits(), GetPitch(), &color, POINT{rect.left, rect.top},
+                         rect, rect, size, size);
 }
 
 bool ISurface::Erase(DWORD value) {
@@ -149,9 +169,17 @@ bool ISurface::Erase(DWORD value) {
 
 bool ISurface::EraseRect(DWORD, const RECT& rect) { return FillRect(0, rect); }
 
-bool ISurface::StretchBlt(ISurface*, const RECT&, const RECT&) {
-  // The stretch kernels write no pixel; the scaled blit arrives with the software kernels.
-  return false;
+bool ISurface::StretchBlt(ISurface* source, const RECT& destRect, const RECT& srcRect) {
+  if (!source) return false;
+  const SIZE size = GetSize(), sourceSize = source->GetSize();
+  const RECT clip{0, 0, size.cx, size.cy};
+  CSurfaceLocker destLock(this), sourceLock(source);
+  const bool result = StretchBltBits(GetBits(), GetFormat(), source->GetBits(), source->GetFormat(),
+                                     size, sourceSize, destRect, srcRect, clip);
+  const RECT written = CalcStretchBltRect(GetFormat(), source->GetFormat(), GetBits(),
+                                          source->GetBits(), size, sourceSize, destRect, srcRect, clip);
+  OnStretchBlt(source, destRect, srcRect, clip, 255, 0, written);
+  return result;
 }
 
 void ISurface::SetColorKey(DWORD color) { m_ColorKey = color; }
@@ -174,24 +202,23 @@ CSurfaceLocker::~CSurfaceLocker() {
 }
 
 CSurfaceManager& CSurfaceManager::GetInstance() {
-  static CSurfaceManager instance;
-  return instance;
+  return *Thread::StaticInstance<CSurfaceManager>::Get();
 }
 
 void CSurfaceManager::Register(HWND hWnd, ISurface* surface) {
-  std::lock_guard<std::mutex> guard(m_Lock);
+  Thread::CCriticalLock guard(&m_Lock);
   m_Entries.push_back({surface, hWnd});
 }
 
 void CSurfaceManager::Unregister(ISurface* surface) {
-  std::lock_guard<std::mutex> guard(m_Lock);
+  Thread::CCriticalLock guard(&m_Lock);
   auto it = std::find_if(m_Entries.begin(), m_Entries.end(),
                          [&](const Entry& e) { return e.surface == surface; });
   if (it != m_Entries.end()) m_Entries.erase(it);
 }
 
 size_t CSurfaceManager::CountOf(const ISurface* surface) {
-  std::lock_guard<std::mutex> guard(m_Lock);
+  Thread::CCriticalLock guard(&m_Lock);
   return static_cast<size_t>(std::count_if(m_Entries.begin(), m_Entries.end(),
                                            [&](const Entry& e) { return e.surface == surface; }));
 }

@@ -2,11 +2,12 @@
 // DirectDraw and Direct3D surfaces, textures and text surfaces.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/win32/WinTypes.h"
+#include "sdk/base/thread/CriticalSection.h"
+#include "sdk/base/thread/StaticInstance.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -79,7 +80,8 @@ class ISurface {
                       const RECT& clipRect, int opacity, DWORD value, const RECT& written);
   virtual ~ISurface();
 
-  // Writes the surface as a 24-bit bottom-up BMP file (save-slot thumbnails).
+  // Writes the surface as a 24-bit bottom-up BMP file (save-slot thumbnails), through a
+  // temporary file renamed over the target: false, with any earlier file kept, on any failure.
   static bool SaveBmp(ISurface* surface, const std::string& fileName);
 
  private:
@@ -104,6 +106,7 @@ class CSurfaceLocker {
   CSurfaceLocker(const CSurfaceLocker&) = delete;
   CSurfaceLocker& operator=(const CSurfaceLocker&) = delete;
   virtual ~CSurfaceLocker();
+  bool IsLocked() const { return m_Locked; }
 
  private:
   ISurface* m_Surface;
@@ -125,8 +128,9 @@ class CSurfaceManager {
     HWND hWnd;
   };
   CSurfaceManager() = default;
+  friend class Thread::StaticInstance<CSurfaceManager>;
   std::vector<Entry> m_Entries;
-  std::mutex m_Lock;
+  Thread::CCriticalSection m_Lock;
 };
 
 }  // namespace Graphics2D

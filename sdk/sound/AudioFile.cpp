@@ -1,27 +1,17 @@
 #include "sdk/sound/AudioFile.h"
 
-#include "sdk/base/file/Interim.h"
+#include "sdk/base/util/PathUtil.h"
 #include "sdk/sound/AudioFileOGG.h"
 #include "sdk/sound/AudioFileWAVE.h"
 
 namespace VostGameSDK4th::Base::Sound {
-namespace {
-
-// The text after the last dot of the name's last component, without the dot.
-std::string ExtensionOf(const std::string& path) {
-  const size_t name = path.find_last_of("\\/");
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (name != std::string::npos && dot < name)) return "";
-  return path.substr(dot + 1);
-}
-
-}  // namespace
-
 CAudioFile::~CAudioFile() { Close(); }
 
 bool CAudioFile::Open(const std::string& fileName) {
   Close();
-  if (File::Interim::ToLowerPath(ExtensionOf(fileName)) == "ogg")
+  std::string name, extension;
+  SplitExtension(fileName, name, extension);
+  if (ToLowerPath(extension) == "ogg")
     impl = new CAudioFileOGG;
   else
     impl = new CAudioFileWAVE;

@@ -73,15 +73,6 @@ bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return Con
 
 bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8) { return Convert("UTF-8", "CP932", shiftJis, utf8); }
 
-std::string SingleFileArchiveName(const std::string& fileName) {
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos) return fileName + ".pak";
-  std::string name = fileName.substr(0, dot);
-  for (size_t i = dot + 1; i < fileName.size(); ++i)
-    name += std::to_string(static_cast<int>(static_cast<int8_t>(fileName[i])));
-  return name + ".pak";
-}
-
 PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
   files.clear();
   PackResult result;

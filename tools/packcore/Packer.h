@@ -12,15 +12,12 @@ namespace VostGameSDK4th::Tools {
 
 using Base::File::PakEntry;
 using Base::File::PakFile;
+using Base::File::GetSingleFileArchiveName;
 
 // Conversions between UTF-8 (disk) and Shift-JIS (archives); false when a character has no
 // counterpart.
 bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis);
 bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8);
-
-// The single-file archive that stands for a file: stem, the extension's bytes as signed
-// decimal numbers, ".pak" (bg01.bmp gives bg0198109112.pak). fileName is Shift-JIS.
-std::string SingleFileArchiveName(const std::string& fileName);
 
 struct PackResult {
   bool ok = false;
@@ -32,7 +29,7 @@ struct PackResult {
 PackResult CollectFolder(const std::filesystem::path& folder, std::vector<PakFile>& files);
 // A directory archive of folder (by default <folder>.pak beside it).
 PackResult PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive);
-// A single-file archive of one file (by default named by SingleFileArchiveName beside it).
+// A single-file archive of one file (by default named by GetSingleFileArchiveName beside it).
 PackResult PackFile(const std::filesystem::path& file, const std::filesystem::path& archive);
 
 // The entries of either kind of archive; false when it is neither or is malformed.

@@ -34,7 +34,7 @@ fs::path DefaultFolderArchive(const fs::path& folder) {
 
 fs::path DefaultFileArchive(const fs::path& file) {
   std::string shiftJis, name;
-  if (!Utf8ToShiftJis(file.filename().string(), shiftJis) || !ShiftJisToUtf8(SingleFileArchiveName(shiftJis), name))
+  if (!Utf8ToShiftJis(file.filename().string(), shiftJis) || !ShiftJisToUtf8(GetSingleFileArchiveName(shiftJis), name))
     return {};
   return file.parent_path() / name;
 }

@@ -1,4 +1,5 @@
 #include "platform/dsound/tests/DSoundTestSupport.h"
+#include "platform/win32/Windows.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -11,7 +12,9 @@ namespace {
 
 TEST(DirectSoundDevice, UninitialisedObjectRefusesUntilInitialised) {
   IDirectSound* device = nullptr;
-  ASSERT_EQ(DirectSoundCreateInstance(IID_IDirectSound, reinterpret_cast<void**>(&device)), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
+                             reinterpret_cast<void**>(&device)),
+            S_OK);
   DSCAPS caps{};
   caps.dwSize = DSCAPS_SIZE;
   EXPECT_EQ(device->GetCaps(&caps), DSERR_UNINITIALIZED);
@@ -45,7 +48,7 @@ TEST(DirectSoundDevice, RefusedCooperativeLevelLeavesTheOthers) {
   DirectSoundTesting::RefuseCooperativeLevel(DSSCL_PRIORITY);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_PRIORITY), DSERR_ALLOCATED);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_NORMAL), DS_OK);
-  DirectSoundTesting::RefuseCooperativeLevel(0);
+  DirectSoundTesting::AllowCooperativeLevels();
   EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DSERR_INVALIDPARAM);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), 9), DSERR_INVALIDPARAM);
 

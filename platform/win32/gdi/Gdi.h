@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+// COM object creation lives beside GDI so that every platform library can reach it.
+#include "platform/win32/gdi/ComClassRegistry.h"
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {

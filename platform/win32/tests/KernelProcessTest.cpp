@@ -1,5 +1,6 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,32 +37,11 @@ TEST(KernelCommandLine, SplitsByTheWindowsRules) {
   }
 }
 
-std::string ThisProgram() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return path;
+HANDLE StartHelper(const std::string& test, const std::string& role, const std::string& arguments = "") {
+  return vost::test::StartHelper(vost::test::ThisProgram(), test, "VOST_KERNEL_HELPER", role, arguments);
 }
 
-// Starts this test program as a helper running one test with the given role.
-HANDLE StartHelper(const std::string& test, const std::string& role) {
-  setenv("VOST_KERNEL_HELPER", role.c_str(), 1);
-  std::string line = QuoteArgument(ThisProgram()) + " --gtest_filter=" + test;
-  STARTUPINFOA startup{};
-  PROCESS_INFORMATION information{};
-  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information);
-  unsetenv("VOST_KERNEL_HELPER");
-  if (!started) return nullptr;
-  CloseHandle(information.hThread);
-  return information.hProcess;
-}
-
-DWORD ExitCodeOf(HANDLE process) {
-  EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process, &code);
-  CloseHandle(process);
-  return code;
-}
+using vost::test::ExitCodeOf;
 
 const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
 
@@ -78,20 +58,13 @@ TEST(KernelHelper, HoldNamedMutex) {
   std::_Exit(0);
 }
 
-bool NameExists(const std::string& name) {
-  HANDLE probe = CreateMutexA(nullptr, FALSE, name.c_str());
-  bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  CloseHandle(probe);
-  return existed;
-}
-
 TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   const std::string name = "KernelProcess.mutex." + std::to_string(getpid());
   HANDLE quit = CreateMutexA(nullptr, TRUE, (name + ".quit").c_str());
   ASSERT_NE(quit, nullptr);
   HANDLE helper = StartHelper("KernelHelper.HoldNamedMutex", name);
   ASSERT_NE(helper, nullptr);
-  for (int tries = 0; tries < 6000 && !NameExists(name + ".ready"); ++tries) ::Sleep(5);
+  ASSERT_TRUE(vost::test::WaitForMutex(name + ".ready"));
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(WaitForSingleObject(mutex, 50), WAIT_TIMEOUT);
@@ -112,15 +85,12 @@ TEST(KernelHelper, ReportArguments) {
 
 TEST(KernelProcess, ArgumentsReachTheChildIntactAndExitCodesComeBack) {
   const std::string tricky = "two words \"quoted\" \x95\x5C tail\\";
-  setenv("VOST_KERNEL_HELPER", tricky.c_str(), 1);
-  std::string line = QuoteArgument(ThisProgram()) + " --gtest_filter=KernelHelper.ReportArguments " + QuoteArgument(tricky);
+  HANDLE helper = StartHelper("KernelHelper.ReportArguments", tricky, " " + QuoteArgument(tricky));
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(ExitCodeOf(helper), 0u);
+
   STARTUPINFOA startup{};
   PROCESS_INFORMATION information{};
-  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information));
-  unsetenv("VOST_KERNEL_HELPER");
-  CloseHandle(information.hThread);
-  EXPECT_EQ(ExitCodeOf(information.hProcess), 0u);
-
   std::string missing = "Z:\\nowhere\\program.exe";
   EXPECT_FALSE(CreateProcessA(nullptr, missing.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/Zip.h"
+#include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File {
 
@@ -137,8 +140,28 @@ bool CArchive::DecodeBlock(std::vector<uint8_t>& block) {
   return true;
 }
 
-bool CArchive::Load(const std::string&) { return false; }
+// A loose file only: no archive lookup. The mode survives; the buffer is empty on failure.
+bool CArchive::Load(const std::string& path) {
+  const bool storing = m_Storing;
+  Clear();
+  CFileWin32 file;
+  if (!file.Open(path)) return false;
+  const DWORD size = file.GetSize();
+  std::vector<uint8_t> block;
+  if (size != INVALID_FILE_SIZE) block.resize(size);
+  const bool loaded = size != INVALID_FILE_SIZE && file.Read(block.data(), size) && DecodeBlock(block);
+  if (!loaded) Clear();
+  SetStoring(storing);
+  return loaded;
+}
 
-bool CArchive::Save(const std::string&) { return false; }
+// Compresses first, then replaces the file in one rename: the previous file survives any failure.
+bool CArchive::Save(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  if (!folder.empty()) CreateDirectoryRecursive(folder);
+  std::vector<uint8_t> block;
+  return EncodeBlock(block) && WriteFileReplacing(path, block.data(), static_cast<uint32_t>(block.size()));
+}
 
 }  // namespace VostGameSDK4th::Base::File

@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "sdk/base/file/Interim.h"
+#include "sdk/base/debug/DebugLog.h"
 
 namespace VostGameSDK4th::Base::File {
-
-using Interim::DebugLog;
 
 CCompressFileBase::~CCompressFileBase() { Close(); }
 

@@ -1,15 +1,16 @@
-// Stand-ins for the path utilities and the debug log of the base runtime, used by the file
-// layer until those are available; same names and behaviour, own namespace.
+// Kept for code written before the base runtime's path utilities and debug log existed: the
+// same names, forwarded. New code includes sdk/base/util/PathUtil.h and DebugLog.h directly.
 #pragma once
 
-#include <string>
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File::Interim {
 
-std::string ToLowerPath(const std::string& path);
-std::string ToBackslashPath(const std::string& path);
-std::string ToSlashPath(const std::string& path);
-std::string CollapseBackslashes(const std::string& path);
-void DebugLog(const char* format, ...);
+using ::CollapseBackslashes;
+using ::DebugLog;
+using ::ToBackslashPath;
+using ::ToLowerPath;
+using ::ToSlashPath;
 
 }  // namespace VostGameSDK4th::Base::File::Interim

@@ -69,6 +69,15 @@ uint32_t GetPakNameMask(const std::string& name) {
   return mask;
 }
 
+std::string GetSingleFileArchiveName(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return fileName + ".pak";
+  std::string name = fileName.substr(0, dot);
+  for (size_t i = dot + 1; i < fileName.size(); ++i)
+    name += std::to_string(static_cast<int>(static_cast<int8_t>(fileName[i])));
+  return name + ".pak";
+}
+
 CMemoryPakSource::CMemoryPakSource(const void* data, size_t size)
     : m_pData(static_cast<const uint8_t*>(data)), m_Size(size) {}
 

@@ -20,6 +20,10 @@ extern const char kSingleFileArchiveMagic[kPakMagicBytes];
 // The XOR mask of a name: its bytes, taken as signed 8-bit values, summed with 32-bit wrap.
 uint32_t GetPakNameMask(const std::string& name);
 
+// The single-file archive that stands for a file name (no folder): the stem, then each byte of
+// the extension as a signed decimal number, then ".pak" (bg01.bmp gives bg0198109112.pak).
+std::string GetSingleFileArchiveName(const std::string& fileName);
+
 // Where archive bytes come from: the archive file for the readers, memory for tools and tests.
 class IPakSource {
  public:

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "sdk/base/file/File.h"
+
 namespace VostGameSDK4th::Base::File {
 namespace {
 
@@ -127,6 +129,15 @@ void CScriptReader::Clear() {
   m_LineCount = 0;
 }
 
-bool CScriptReader::Load(const std::string&) { return false; }
+// Through the file layer, so text inside archives is read the same way.
+bool CScriptReader::Load(const std::string& path) {
+  CFile file;
+  if (file.Load(path) != 1) return false;
+  const int size = file.GetSize();
+  if (size < 0 || !_SetBuffer(static_cast<unsigned>(size))) return false;
+  file.Read(m_pBuffer, 1, static_cast<unsigned>(size));
+  m_LineCount = 0;
+  return true;
+}
 
 }  // namespace VostGameSDK4th::Base::File

@@ -2,14 +2,11 @@
 
 #include <vector>
 
-#include "sdk/base/file/Interim.h"
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/PakFileSource.h"
+#include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File {
-
-using Interim::CollapseBackslashes;
-using Interim::ToBackslashPath;
-using Interim::ToLowerPath;
-using Interim::ToSlashPath;
 
 int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& relativeName,
                                      const std::string& path) {
@@ -37,6 +34,34 @@ int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& rel
              : -1;
 }
 
-int CZipArchiveFile::_Load(const std::string&) { return 0; }
+// Walks up the folders: for C:\game\data\bg\a.bmp the candidates are C:\game\data\bg.pak,
+// C:\game\data.pak, C:\game.pak and C:.pak; the first that exists is the one.
+bool CZipArchiveFile::_FindArchive(const std::string& path, std::string& archivePath, std::string& relativeName) {
+  const std::string full = GetFullPath(path);
+  std::string current = path;
+  for (;;) {
+    const std::string parent = GetParentDirectory(current);
+    if (parent == current) return false;
+    const std::string candidate = parent + ".pak";
+    if (IsFileExist(candidate)) {
+      archivePath = candidate;
+      relativeName = full.size() > parent.size() ? full.substr(parent.size() + 1) : std::string();
+      return true;
+    }
+    current = candidate;
+  }
+}
+
+bool CZipArchiveFile::IsExist(const std::string& path) {
+  std::string archivePath, relativeName;
+  return _FindArchive(path, archivePath, relativeName);
+}
+
+int CZipArchiveFile::_Load(const std::string& path) {
+  std::string archivePath, relativeName;
+  CPakFileSource archive;
+  if (!_FindArchive(path, archivePath, relativeName) || !archive.Open(archivePath)) return 0;
+  return LoadFromArchive(archive, relativeName, path);
+}
 
 }  // namespace VostGameSDK4th::Base::File

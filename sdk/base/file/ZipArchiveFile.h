@@ -10,6 +10,10 @@ namespace VostGameSDK4th::Base::File {
 
 class CZipArchiveFile : public CCompressFileBase {
  public:
+  // The nearest <folder>.pak enclosing path, and path relative to that folder.
+  static bool _FindArchive(const std::string& path, std::string& archivePath, std::string& relativeName);
+  // True when an enclosing directory archive exists (whether it holds the name or not).
+  static bool IsExist(const std::string& path);
   // Loads the entry of relative name from an opened directory archive: 1 loaded; 0 not a
   // directory archive; -1 the archive lacks the entry, is malformed, or the entry is damaged.
   // path is only quoted in log messages.

@@ -1,12 +1,18 @@
 #include "sdk/base/file/ZipSingleFile.h"
 
-#include "sdk/base/file/Interim.h"
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/PakFileSource.h"
+#include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File {
 
-using Interim::ToLowerPath;
-
 namespace {
+
+std::string FileNameOf(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(GetFullPath(path), folder, name);
+  return name;
+}
 
 bool ReadMatchingEntry(IPakSource& archive, const std::string& fileName, PakEntry& entry) {
   return ReadSingleFileArchive(archive, entry) && ToLowerPath(entry.name) == ToLowerPath(fileName);
@@ -28,6 +34,22 @@ int CZipSingleFile::LoadFromArchive(IPakSource& archive, const std::string& file
              : 0;
 }
 
-int CZipSingleFile::_Load(const std::string&) { return 0; }
+std::string CZipSingleFile::GetArchivePath(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(GetFullPath(path), folder, name);
+  return CollapseBackslashes(folder + "\\" + GetSingleFileArchiveName(name));
+}
+
+bool CZipSingleFile::IsExist(const std::string& path) {
+  const std::string archivePath = GetArchivePath(path);
+  CPakFileSource archive;
+  return IsFileExist(archivePath) && archive.Open(archivePath) && Holds(archive, FileNameOf(path));
+}
+
+int CZipSingleFile::_Load(const std::string& path) {
+  CPakFileSource archive;
+  if (!archive.Open(GetArchivePath(path))) return 0;
+  return LoadFromArchive(archive, FileNameOf(path), path);
+}
 
 }  // namespace VostGameSDK4th::Base::File

@@ -10,6 +10,10 @@ namespace VostGameSDK4th::Base::File {
 
 class CZipSingleFile : public CCompressFileBase {
  public:
+  // The archive file that stands for the file at path.
+  static std::string GetArchivePath(const std::string& path);
+  // True when that archive exists and stores the file's name.
+  static bool IsExist(const std::string& path);
   // True when the archive stores fileName (name and extension), case-insensitively.
   static bool Holds(IPakSource& archive, const std::string& fileName);
   // 1 loaded; 0 when the archive is not usable for fileName. path is only quoted in logs.

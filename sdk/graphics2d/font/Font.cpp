@@ -34,7 +34,8 @@ COLORREF ToColorRef(DWORD argb) {
   return RGB(static_cast<BYTE>(argb >> 16), static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb));
 }
 
-// A device context standing for the screen while a text is measured, with the font selected.
+// The device context a text is measured in, with the font selected. The screen's own context
+// keeps no selected font in this GDI layer, so a memory context compatible with it stands in.
 class MeasuringDC {
  public:
   explicit MeasuringDC(const CFont& font)
@@ -59,8 +60,7 @@ class MeasuringDC {
 }  // namespace
 
 CFontInitializer& CFontInitializer::GetInstance() {
-  static CFontInitializer instance;
-  return instance;
+  return *Thread::StaticInstance<CFontInitializer>::Get();
 }
 
 CFontInitializer::CFontInitializer() : m_SavedFontSmoothing(FALSE) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win32/Windows.h"
+#include "sdk/base/thread/StaticInstance.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -48,6 +49,7 @@ class CFontInitializer {
   virtual ~CFontInitializer();
 
  private:
+  friend class Thread::StaticInstance<CFontInitializer>;
   CFontInitializer();
   BOOL m_SavedFontSmoothing;
 };

@@ -64,18 +64,20 @@ bool CDIBSection::Create(int width, int height, bool alphaPlane, bool colorKey,
   if (width <= 0 || height <= 0) return false;
   StoreGeometry(width, height, colorKey, format);
   const BitfieldsInfo info = DescribeSection(width, height, m_Format, m_Pitch);
-  // The screen's device context: a memory one stands for it.
-  HDC screen = CreateCompatibleDC(nullptr);
+  HDC screen = ::GetDC(nullptr);
   void* bits = nullptr;
   m_hBitmap = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
                                &bits, nullptr, 0);
-  DeleteDC(screen);
+  ::ReleaseDC(nullptr, screen);
   if (!m_hBitmap) {
     Release();
     return false;
   }
   m_Bits = static_cast<BYTE*>(bits);
-  if (alphaPlane) CreateAlphaPlane();
+  if (alphaPlane && !CreateAlphaPlane()) {
+    Release();
+    return false;
+  }
   RegisterIfManaged();
   return true;
 }

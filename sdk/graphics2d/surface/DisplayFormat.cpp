@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/win32/Windows.h"
+
 namespace VostGameSDK4th {
 namespace Base {
 namespace Graphics {
@@ -9,13 +11,15 @@ namespace Graphics2D {
 
 namespace {
 std::atomic<int> g_PinnedBits{0};
-// The desktop the display layer presents is XRGB8888.
-constexpr int kDesktopBits = 32;
 }  // namespace
 
 int DisplayBitsPerPixel() {
   const int pinned = g_PinnedBits;
-  return pinned ? pinned : kDesktopBits;
+  if (pinned) return pinned;
+  HDC screen = ::GetDC(nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL);
+  ::ReleaseDC(nullptr, screen);
+  return bits;
 }
 
 void SetDisplayBitsPerPixelForTest(int bits) { g_PinnedBits = bits; }

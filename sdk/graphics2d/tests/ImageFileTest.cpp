@@ -60,7 +60,9 @@ TEST(ImageFile, HeadersAndDirectionsReadTheSamePixels) {
     const int bytes = c.bitCount / 8;
     EXPECT_EQ(bits[0], 0xFF) << "bottom-left is blue";
     EXPECT_EQ(bits[8 + 2], 0xFF) << "top-left is red";
-    if (c.bitCount == 32) EXPECT_EQ(bits[bytes + 3], 0x44) << "fourth byte kept";
+    if (c.bitCount == 32) {
+      EXPECT_EQ(bits[bytes + 3], 0x44) << "fourth byte kept";
+    }
     EXPECT_EQ(image.GetAlphaBits(), nullptr);
   }
 }

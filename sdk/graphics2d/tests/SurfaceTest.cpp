@@ -7,6 +7,7 @@
 #include "sdk/graphics2d/surface/DIBSection.h"
 #include "sdk/graphics2d/surface/DisplayFormat.h"
 #include "sdk/graphics2d/surface/Surface.h"
+#include "sdk/graphics2d/tests/BmpFixture.h"
 
 using namespace VostGameSDK4th::Base::Graphics::Graphics2D;
 
@@ -186,6 +187,88 @@ TEST(SurfaceFacade, ChoosesItsBacking) {
   EXPECT_FALSE(surface.Load("no-such-file.bmp", false, 21, 0));
   EXPECT_FALSE(surface.IsCreated());
   EXPECT_EQ(surface.GetBackingSurface(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<BYTE> ReadAll(const std::string& path) {
+  std::vector<BYTE> bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<BYTE>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+TEST(SaveBmp, WritesA24BitBottomUpFile) {
+  bmpfixture::Folder dir;
+  CDIB dib;
+  ASSERT_TRUE(dib.Create(3, 2, false, false, 23, 0));
+  dib.Fill(0xFF0000FF);                       // blue
+  dib.FillRect(0xFFFF0000, RECT{0, 0, 3, 1});  // top row red
+  const std::string path = dir.Path("thumb.bmp");
+  ASSERT_TRUE(ISurface::SaveBmp(&dib, path));
+  const std::vector<BYTE> file = ReadAll(path);
+  ASSERT_EQ(file.size(), 78u);
+  BITMAPFILEHEADER fh;
+  BITMAPINFOHEADER ih;
+  std::memcpy(&fh, file.data(), 14);
+  std::memcpy(&ih, file.data() + 14, 40);
+  const WORD type = fh.bfType;  // packed fields: copied before comparing
+  const DWORD fileSize = fh.bfSize, offset = fh.bfOffBits;
+  EXPECT_EQ(type, 0x4D42);
+  EXPECT_EQ(fileSize, 78u);
+  EXPECT_EQ(offset, 54u);
+  EXPECT_EQ(ih.biSizeImage, 24u);
+  EXPECT_EQ(ih.biHeight, 2);
+  EXPECT_EQ(ih.biBitCount, 24);
+  // Bottom row first: blue (R5G6B5 keeps 0xF8), then the red top row; padding zero.
+  EXPECT_EQ(file[54], 0xF8);
+  EXPECT_EQ(file[56], 0x00);
+  EXPECT_EQ(file[54 + 9], 0);
+  EXPECT_EQ(file[54 + 12 + 2], 0xF8);
+  EXPECT_EQ(file[54 + 12 + 9], 0);
+  // The file reads back through the image loader.
+  CDIB back;
+  ASSERT_TRUE(back.Load(path, false, 22, 0));
+  EXPECT_EQ(back.GetPixel(2, 0) & 0xFFFFFF, 0xF80000u);
+}
+
+TEST(SaveBmp, FailuresLeaveNoFile) {
+  bmpfixture::Folder dir;
+  CDIB never;
+  const std::string path = dir.Path("none.bmp");
+  EXPECT_FALSE(ISurface::SaveBmp(&never, path));
+  EXPECT_TRUE(ReadAll(path).empty());
+  CDIB dib;
+  ASSERT_TRUE(dib.Create(2, 2, false, false, 22, 0));
+  EXPECT_FALSE(ISurface::SaveBmp(&dib, dir.Path("missing-folder/x.bmp")));
+  EXPECT_FALSE(ISurface::SaveBmp(nullptr, path));
+}
+
+TEST(SurfaceDefaults, StretchBltReportsWhatItCovers) {
+  struct Probe : CDIB {
+    void OnStretchBlt(ISurface*, const RECT&, const RECT&, const RECT& clip, int opacity, DWORD,
+                      const RECT& written) override {
+      lastClip = clip;
+      lastWritten = written;
+      lastOpacity = opacity;
+      ++calls;
+    }
+    RECT lastClip{}, lastWritten{};
+    int lastOpacity = 0, calls = 0;
+  } dest;
+  CDIB source;
+  ASSERT_TRUE(dest.Create(8, 8, false, false, 22, 0));
+  ASSERT_TRUE(source.Create(4, 4, false, false, 22, 0));
+  dest.StretchBlt(&source, RECT{0, 0, 8, 8}, RECT{0, 0, 4, 4});
+  EXPECT_EQ(dest.calls, 1);
+  EXPECT_EQ(dest.lastClip.right, 8);
+  EXPECT_EQ(dest.lastOpacity, 255);
+  EXPECT_FALSE(dest.StretchBlt(nullptr, RECT{0, 0, 8, 8}, RECT{0, 0, 4, 4}));
 }
 
 }  // namespace

@@ -132,8 +132,9 @@ TEST(TextSurface, EffectCanvasesAndPositions) {
     const POINT text = c.positions.back();
     for (LONG y = 0; y < p.cy; ++y)
       for (LONG x = 0; x < p.cx; ++x)
-        if (AlphaAt(plain, x, y) == 255)
+        if (AlphaAt(plain, x, y) == 255) {
           ASSERT_EQ(t.GetPixel(x + text.x, y + text.y) & 0xFFFFFF, 0xFFFFFFu) << c.effect;
+        }
   }
 }
 

@@ -36,10 +36,10 @@ class PackerTest : public testing::Test {
 };
 
 TEST(Packer, SingleFileArchiveNames) {
-  EXPECT_EQ(SingleFileArchiveName("bg01.bmp"), "bg0198109112.pak");
-  EXPECT_EQ(SingleFileArchiveName("click.wav"), "click11997118.pak");
-  EXPECT_EQ(SingleFileArchiveName("readme"), "readme.pak");
-  EXPECT_EQ(SingleFileArchiveName("a.\x82\xa0"), "a-126-96.pak");
+  EXPECT_EQ(GetSingleFileArchiveName("bg01.bmp"), "bg0198109112.pak");
+  EXPECT_EQ(GetSingleFileArchiveName("click.wav"), "click11997118.pak");
+  EXPECT_EQ(GetSingleFileArchiveName("readme"), "readme.pak");
+  EXPECT_EQ(GetSingleFileArchiveName("a.\x82\xa0"), "a-126-96.pak");
 }
 
 TEST(Packer, ShiftJisConversion) {

@@ -70,9 +70,12 @@ TEST_F(TransferModelTest, CopiesFollowThePixelRuleForEveryPairAndMode) {
   CheckEveryPairAndMode(run, rule, kAllFormats);
 }
 
+// Without vector hand-over, with and without the SSE2 rows of the per-pixel rule.
 TEST_F(TransferModelTest, PerPixelBlendsFollowTheModeRulesForEveryPairAndMode) {
-  OverrideKernelFeatureBits(0);
-  CheckEveryPairAndMode(RunBlend, PerPixelBlendRule, kAllFormats);
+  for (DWORD features : {0u, 4u}) {
+    OverrideKernelFeatureBits(features);
+    CheckEveryPairAndMode(RunBlend, PerPixelBlendRule, kAllFormats);
+  }
 }
 
 // The four same-format pairs with vector kernels, on both vector variants: the vector formulas where

@@ -1,0 +1,24 @@
+#include "sdk/base/file/FindFile.h"
+
+namespace VostGameSDK4th::Base::File {
+
+CFindFile::~CFindFile() { _Close(); }
+
+void CFindFile::_Close() {
+  if (m_hFind) FindClose(m_hFind);
+  m_hFind = nullptr;
+}
+
+bool CFindFile::Find(const std::string& path, WIN32_FIND_DATAA& data) {
+  _Close();
+  const HANDLE found = FindFirstFileA(path.c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  m_hFind = found;
+  return true;
+}
+
+// The attributes answer from the platform's cached folder listings, where a search would
+// list the folder again; a name with wildcards is only ever itself.
+bool IsFileExist(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace VostGameSDK4th::Base::File

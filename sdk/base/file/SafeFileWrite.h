@@ -1,0 +1,12 @@
+// Rewriting a file so that a failure at any step leaves the previous file whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace VostGameSDK4th::Base::File {
+
+// Writes the bytes to a temporary file beside path, flushes it and renames it over path.
+bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size);
+
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,180 @@
+
+#include "platform/win32/Windows.h"
+
+#include "sdk/base/file/File.h"
+#include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/ZipArchiveFile.h"
+#include "sdk/base/file/ZipSingleFile.h"
+#include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/tests/LogCapture.h"
+
+namespace VostGameSDK4th::Base::File {
+namespace {
+
+// What CFile::Load finds for a name: the file's text, or "(missing)".
+std::string Found(const std::string& name) {
+  CFile file;
+  if (file.Load(name) != 1) {
+    EXPECT_FALSE(file.IsOpen());
+    return "(missing)";
+  }
+  std::string text(file.GetSize(), '\0');
+  EXPECT_EQ(file.Read(text.data(), 1, static_cast<unsigned>(text.size())), text.size());
+  return text;
+}
+
+using FileLookup = FileTreeTest;
+
+TEST_F(FileLookup, LooseFileThenSingleFileArchiveThenNearestDirectoryArchive) {
+  Put("data/a.bmp", "loose");
+  PutDirectoryArchive("data.pak", {{"a.bmp", "dir-a"}, {"b.bmp", "dir-b"}, {"c.bmp", "dir-c"}});
+  PutSingleFileArchive("data/b98109112.pak", "b.bmp", "single-b");
+  EXPECT_EQ(Found(Win("data/a.bmp")), "loose");
+  EXPECT_EQ(Found(Win("data/b.bmp")), "single-b");
+  EXPECT_EQ(Found(Win("data/c.bmp")), "dir-c");
+  EXPECT_EQ(Found(Win("data/d.bmp")), "(missing)");
+}
+
+TEST_F(FileLookup, NearestEnclosingArchiveDecidesEvenWhenItLacksTheEntry) {
+  PutDirectoryArchive("data.pak", {{"bg\\a.bmp", "outer"}, {"bg\\sub\\b.bmp", "outer-b"}});
+  PutDirectoryArchive("data/bg.pak", {{"other.bmp", "inner"}});
+  EXPECT_EQ(Found(Win("data/bg/a.bmp")), "(missing)");
+  EXPECT_EQ(Found(Win("data/bg/other.bmp")), "inner");
+  std::filesystem::remove(Disk("data/bg.pak"));
+  EXPECT_EQ(Found(Win("data/bg/a.bmp")), "outer");
+  EXPECT_EQ(Found(Win("data/bg/sub/b.bmp")), "outer-b");
+}
+
+TEST_F(FileLookup, ArchiveNamesIgnoreCaseAndSeparators) {
+  PutDirectoryArchive("data.pak", {{"BG\\A.BMP", "upper"}, {"bg/b.bmp", "slash"}, {"bg/sub\\c.bmp", "mixed"}});
+  EXPECT_EQ(Found(Win("data/bg/a.bmp")), "upper");
+  EXPECT_EQ(Found(Win("data\\\\bg//a.bmp")), "upper");
+  EXPECT_EQ(Found(Win("data/Bg/B.Bmp")), "slash");
+  EXPECT_EQ(Found(Win("data/bg/sub/c.bmp")), "(missing)");
+}
+
+TEST_F(FileLookup, RenamedSingleFileArchiveIsPassedOver) {
+  PutSingleFileArchive("data/x98109112.pak", "y.bmp", "wrong");
+  PutDirectoryArchive("data.pak", {{"x.bmp", "from-directory"}});
+  EXPECT_FALSE(CZipSingleFile::IsExist(Win("data/x.bmp")));
+  EXPECT_EQ(Found(Win("data/x.bmp")), "from-directory");
+}
+
+TEST_F(FileLookup, DamagedEntriesAndMalformedArchivesAreMissing) {
+  PutDirectoryArchive("data.pak", {{"a.bmp", "text"}});
+  std::vector<uint8_t> bytes = GetBytes("data.pak");
+  bytes.back() ^= 0xFF;
+  PutBytes("data.pak", bytes);
+  EXPECT_EQ(Found(Win("data/a.bmp")), "(missing)");
+  PutBytes("data.pak", {'V', 'O', 'S', 'T'});
+  EXPECT_EQ(Found(Win("data/a.bmp")), "(missing)");
+}
+
+TEST_F(FileLookup, ArchiveExistenceIsOnlyTheEnclosingArchive) {
+  PutDirectoryArchive("data.pak", {{"a.bmp", "x"}});
+  EXPECT_TRUE(CZipArchiveFile::IsExist(Win("data/missing.bmp")));
+  std::string archive, relative;
+  ASSERT_TRUE(CZipArchiveFile::_FindArchive(Win("data/bg/a.bmp"), archive, relative));
+  EXPECT_EQ(archive, Win("data.pak"));
+  EXPECT_EQ(relative, "bg\\a.bmp");
+  EXPECT_FALSE(CZipArchiveFile::IsExist(Win("other/a.bmp")));
+  EXPECT_EQ(CZipSingleFile::GetArchivePath("C:\\game\\bg\\bg01.bmp"), "C:\\game\\bg\\bg0198109112.pak");
+  EXPECT_EQ(CZipSingleFile::GetArchivePath("C:\\game\\readme"), "C:\\game\\readme.pak");
+}
+
+TEST_F(FileLookup, RelativeNamesFollowTheCurrentFolder) {
+  Put("one/cfg/x.txt", "first");
+  Put("two/cfg/x.txt", "second");
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(Win("one").c_str()));
+  EXPECT_EQ(Found("cfg\\x.txt"), "first");
+  ASSERT_TRUE(SetCurrentDirectoryA(Win("two").c_str()));
+  EXPECT_EQ(Found("cfg/x.txt"), "second");
+  SetCurrentDirectoryA(previous);
+}
+
+TEST_F(FileLookup, EmptyNamesAndFoldersAreNotFiles) {
+  Put("data/a.bmp", "x");
+  EXPECT_EQ(Found(""), "(missing)");
+  EXPECT_EQ(Found(Win("data")), "(missing)");
+}
+
+using LooseFile = FileTreeTest;
+
+TEST_F(LooseFile, ReadCountsWholeItemsAndSeekChecksItsOrigin) {
+  Put("f.bin", "0123456789");
+  CFile file;
+  ASSERT_EQ(file.Load(Win("f.bin")), 1);
+  EXPECT_EQ(file.GetSize(), 10);
+  char buffer[12] = {};
+  EXPECT_EQ(file.Read(buffer, 4, 3), 2u);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(file.Read(buffer, 1, 1), 0u);
+  EXPECT_TRUE(file.Seek(4, 0));
+  EXPECT_FALSE(file.Seek(1, 3));
+  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_TRUE(file.Seek(-2, 2));
+  EXPECT_EQ(file.Read(buffer, 2, 1), 1u);
+  EXPECT_EQ(std::string(buffer, 2), "89");
+  file.Rewind();
+  EXPECT_EQ(file.Tell(), 0);
+  EXPECT_EQ(file.Write("x", 1, 1), 0u);  // opened for reading only
+}
+
+TEST_F(LooseFile, ReadsAreAllOrNothingAndKeepThePosition) {
+  Put("f.bin", "0123456789");
+  CFileWin32 file;
+  ASSERT_TRUE(file.Open(Win("f.bin")));
+  ASSERT_TRUE(file.Seek(4, FILE_BEGIN));
+  char buffer[20] = {};
+  EXPECT_FALSE(file.Read(buffer, 20));
+  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_TRUE(file.Read(buffer, 6));
+  EXPECT_EQ(std::string(buffer, 6), "456789");
+  EXPECT_FALSE(file.Write("x", 1));  // read-only
+  EXPECT_EQ(file.Tell(), 10);
+  file.Close();
+  EXPECT_FALSE(file.Read(buffer, 1));
+  EXPECT_EQ(file.GetSize(), INVALID_FILE_SIZE);
+  EXPECT_FALSE(file.Open(Win("missing.bin")));
+  EXPECT_EQ(file.m_hFile, nullptr);
+}
+
+TEST_F(LooseFile, CreateTruncatesOrAppends) {
+  Put("w.txt", "abc");
+  {
+    CFile file;
+    ASSERT_TRUE(file.Create(Win("w.txt"), false));
+    EXPECT_EQ(file.Tell(), 3);
+    EXPECT_EQ(file.Write("de", 1, 2), 2u);
+  }
+  EXPECT_EQ(GetBytes("w.txt"), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e'}));
+  {
+    CFile file;
+    ASSERT_TRUE(file.Create(Win("w.txt"), true));
+    EXPECT_EQ(file.Tell(), 0);
+    EXPECT_EQ(file.Write("zz", 2, 1), 1u);
+  }
+  EXPECT_EQ(GetBytes("w.txt"), (std::vector<uint8_t>{'z', 'z'}));
+  CFile file;
+  LogCapture log;
+  const std::string missingFolder = Win("no/such/folder/w.txt");
+  EXPECT_FALSE(file.Create(missingFolder, true));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(log.lines, std::vector<std::string>{"error：ファイルの作成に失敗しました。<" + missingFolder + "> [CFileImpl::Create()]"});
+}
+
+TEST_F(LooseFile, ClosedFilesAnswerNothing) {
+  CFile file;
+  char byte;
+  EXPECT_EQ(file.Read(&byte, 1, 1), 0u);
+  EXPECT_EQ(file.GetSize(), 0);
+  EXPECT_FALSE(file.Seek(0, 0));
+  EXPECT_EQ(file.Tell(), 0);
+  EXPECT_FALSE(file.IsOpen());
+  file.Rewind();
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Base::File

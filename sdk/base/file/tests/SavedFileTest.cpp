@@ -1,0 +1,147 @@
+
+#include "sdk/base/file/Archive.h"
+#include "sdk/base/file/ScriptReader.h"
+#include "sdk/base/file/Zip.h"
+#include "sdk/base/file/tests/FileTreeFixture.h"
+
+namespace VostGameSDK4th::Base::File {
+namespace {
+
+// Three record kinds as the game writes them: settings, read marks, a save slot.
+struct Settings : ISerialize {
+  int volume = 80;
+  bool fullScreen = true;
+  std::string font = "ＭＳ ゴシック";
+  void Serialize(IArchive* a) override { a->SerializeInt(volume).SerializeBool(fullScreen).SerializeString(font); }
+};
+struct ReadMarks : ISerialize {
+  std::vector<uint8_t> marks = std::vector<uint8_t>(5000, 0);
+  void Serialize(IArchive* a) override { a->SerializeBytes(marks.data(), static_cast<unsigned>(marks.size())); }
+};
+struct SaveSlot : ISerialize {
+  int64_t time = 1765500000;
+  double progress = 0.75;
+  std::string scene = "scene\\03.txt";
+  CArchive talk{true};
+  void Serialize(IArchive* a) override {
+    a->SerializeTime(time).SerializeDouble(progress).SerializeString(scene).SerializeArchive(&talk);
+  }
+};
+
+template <typename Record>
+std::vector<uint8_t> StreamOf(Record& record) {
+  CArchive archive(true);
+  archive.SerializeObject(&record);
+  return *archive.GetBuffer();
+}
+
+using SavedFile = FileTreeTest;
+
+TEST_F(SavedFile, RecordsLoadBackIdentical) {
+  Settings settings;
+  ReadMarks marks;
+  marks.marks[17] = marks.marks[4999] = 1;
+  SaveSlot slot;
+  int line = 42;
+  slot.talk.SerializeInt(line);
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> saved = {
+      {"user/cfg.sav", StreamOf(settings)}, {"user/read.sav", StreamOf(marks)}, {"user/save/save001.sav", StreamOf(slot)}};
+  for (const auto& [relative, stream] : saved) {
+    CArchive out(true);
+    *out.GetBuffer() = stream;
+    ASSERT_TRUE(out.Save(Win(relative))) << relative;  // creates user\ and user\save\ on the way
+    // The file is exactly one compressed block of the stream.
+    std::vector<uint8_t> block = GetBytes(relative);
+    CZip zip;
+    zip.SetSource(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_TRUE(zip.Decompress());
+    EXPECT_EQ(std::vector<uint8_t>(zip.m_pDecoded, zip.m_pDecoded + zip.m_DecodedSize), stream);
+    CArchive in(false);
+    ASSERT_TRUE(in.Load(Win(relative))) << relative;
+    EXPECT_EQ(*in.GetBuffer(), stream);
+    EXPECT_TRUE(in.IsLoading());
+  }
+  CArchive in(false);
+  ASSERT_TRUE(in.Load(Win("user/save/save001.sav")));
+  SaveSlot loaded;
+  loaded.scene.clear();
+  in.SerializeObject(&loaded);
+  EXPECT_EQ(loaded.scene, slot.scene);
+  EXPECT_EQ(*loaded.talk.GetBuffer(), *slot.talk.GetBuffer());
+}
+
+TEST_F(SavedFile, FailedSavesKeepThePreviousFile) {
+  CArchive good(true);
+  int value = 7;
+  good.SerializeInt(value);
+  ASSERT_TRUE(good.Save(Win("cfg.sav")));
+  const std::vector<uint8_t> before = GetBytes("cfg.sav");
+
+  CArchive empty(true);
+  EXPECT_FALSE(empty.Save(Win("cfg.sav")));  // nothing to compress
+  EXPECT_EQ(GetBytes("cfg.sav"), before);
+
+  std::filesystem::create_directories(Disk("folder.sav"));
+  EXPECT_FALSE(good.Save(Win("folder.sav")));  // the rename cannot replace a folder
+  EXPECT_TRUE(std::filesystem::is_directory(Disk("folder.sav")));
+  EXPECT_FALSE(std::filesystem::exists(Disk("folder.sav.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Disk("cfg.sav.tmp")));
+  EXPECT_EQ(good.GetBuffer()->size(), 4u);  // Save never changes the archive
+}
+
+TEST_F(SavedFile, MissingOrDamagedFilesLoadEmpty) {
+  CArchive archive(false);
+  *archive.GetBuffer() = {1, 2, 3};
+  EXPECT_FALSE(archive.Load(Win("missing.sav")));
+  EXPECT_TRUE(archive.GetBuffer()->empty());
+  EXPECT_TRUE(archive.IsStoring());  // could not be opened: storing mode
+
+  CArchive good(true);
+  std::string text = "x";
+  good.SerializeString(text);
+  ASSERT_TRUE(good.Save(Win("ok.sav")));
+  std::vector<uint8_t> block = GetBytes("ok.sav");
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {}, {1, 2}, std::vector<uint8_t>(block.begin(), block.end() - 1), std::vector<uint8_t>(5, 0xFF)};
+  for (const std::vector<uint8_t>& bytes : damaged) {
+    PutBytes("bad.sav", bytes);
+    CArchive loading(false);
+    EXPECT_FALSE(loading.Load(Win("bad.sav")));
+    EXPECT_TRUE(loading.GetBuffer()->empty());
+    EXPECT_TRUE(loading.IsLoading());  // opened but not decoded: the mode stays
+  }
+}
+
+TEST_F(SavedFile, LoadDiscardsWhatTheArchiveHeld) {
+  CArchive out(true);
+  int value = 5;
+  out.SerializeInt(value);
+  ASSERT_TRUE(out.Save(Win("a.sav")));
+  CArchive storing(true);
+  storing.SerializeInt(value).SerializeInt(value);
+  ASSERT_TRUE(storing.Load(Win("a.sav")));
+  EXPECT_EQ(storing.GetBuffer()->size(), 4u);
+  EXPECT_EQ(storing.GetPosition(), 4u);  // a storing archive appends after the loaded bytes
+}
+
+using ScriptFile = FileTreeTest;
+
+TEST_F(ScriptFile, LoadsLooseFilesAndArchiveEntries) {
+  Put("cfg/init.ini", "FPS 30\r\n");
+  PutDirectoryArchive("layout.pak", {{"menu.txt", "#button 10,20\n##\n"}});
+  CScriptReader reader;
+  std::string tokens[3];
+  ASSERT_TRUE(reader.Load(Win("cfg/init.ini")));
+  ASSERT_TRUE(reader.ReadLine(tokens, 2));
+  EXPECT_EQ(tokens[1], "30");
+  ASSERT_TRUE(reader.Load(Win("layout/menu.txt")));
+  ASSERT_TRUE(reader.ReadLine(tokens, 3));
+  EXPECT_EQ(tokens[0], "#button");
+  EXPECT_EQ(tokens[2], "20");
+  EXPECT_FALSE(reader.Load(Win("missing.txt")));
+  EXPECT_TRUE(reader.ReadLine(tokens, 3));  // a failed load leaves the reader as it was
+  EXPECT_EQ(tokens[0], "##");
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Base::File

@@ -1,0 +1,20 @@
+// The process-wide sine table: 512 entries per full turn, sine x 65536, filled before main.
+#pragma once
+
+namespace VostGameSDK4th::Base::Math {
+
+class CSinTable {
+ public:
+  CSinTable();
+  virtual ~CSinTable() = default;
+  // Entry (index AND 511): the sine of an angle in 1/512 of a turn.
+  static int Sin(int angle) { return s_Table[angle & 511]; }
+  // Entry ((angle + 128) AND 511).
+  static int Cos(int angle) { return s_Table[(angle + 128) & 511]; }
+  static const int* GetTable() { return s_Table; }
+
+ private:
+  static int s_Table[512];
+};
+
+}  // namespace VostGameSDK4th::Base::Math

@@ -1,0 +1,101 @@
+#include "sdk/base/memory/Allocator.h"
+
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/memory/FixedAllocator.h"
+#include "sdk/base/memory/FixedSizePoolAllocator.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace VostGameSDK4th::Base::Memory {
+namespace {
+
+CAllocatorManager* g_manager = nullptr;
+int g_keepAlive = 0;
+bool g_creating = false;
+bool g_destroying = false;
+
+// Each module that uses the allocator holds the manager alive from its static initialisation to
+// its static clean-up; the last one out destroys it.
+struct ModuleKeepAlive {
+  ModuleKeepAlive() { ++g_keepAlive; }
+  ~ModuleKeepAlive() {
+    --g_keepAlive;
+    MemoryFree(nullptr);
+  }
+} g_moduleKeepAlive;
+
+}  // namespace
+
+void CAllocator::Initialize() {
+  CFixedSizePoolAllocator::GetInstance()->Initialize();
+  CFixedAllocator::GetInstance()->Initialize();
+}
+
+void* CAllocator::Allocate(size_t size) { return std::malloc(size); }
+
+bool CAllocator::Free(void* block) {
+  std::free(block);
+  return true;
+}
+
+void* CAllocatorManager::_Allocate(size_t size) {
+  Thread::CCriticalLock lock(&m_Lock);
+  if (!m_Initialized) {
+    m_Initialized = true;
+    m_Allocator.Initialize();
+  }
+  return m_Replacement ? m_Replacement->Allocate(size) : m_Allocator.Allocate(size);
+}
+
+void CAllocatorManager::_Free(void* block) {
+  Thread::CCriticalLock lock(&m_Lock);
+  if (!m_Replacement) {
+    m_Allocator.Free(block);
+    return;
+  }
+  if (!m_Replacement->Free(block) && !m_Allocator.Free(block)) DebugLog("CAllocatorManager::_Free() 所在不明のメモリ");
+}
+
+void CAllocatorManager::SetReplacement(IAllocator* allocator) {
+  Thread::CCriticalLock lock(&m_Lock);
+  m_Replacement = allocator;
+}
+
+CAllocatorManager* CAllocatorManager::GetCurrent() { return g_manager; }
+
+void ReportLeak(const char* caption, const char* text) {
+  OutputDebugStringA((std::string(caption) + ": " + text + "\r\n").c_str());
+}
+
+}  // namespace VostGameSDK4th::Base::Memory
+
+using VostGameSDK4th::Base::Memory::CAllocatorManager;
+using namespace VostGameSDK4th::Base::Memory;
+
+void* MemoryAllocate(size_t size) {
+  if (g_creating) return std::malloc(size);  // serves the manager's own construction
+  if (!g_manager) {
+    g_creating = true;
+    void* place = std::malloc(sizeof(CAllocatorManager));
+    g_manager = place ? new (place) CAllocatorManager : nullptr;
+    g_creating = false;
+    if (!g_manager) return nullptr;
+  }
+  return g_manager->_Allocate(size);
+}
+
+void MemoryFree(void* block) {
+  if (g_destroying || !g_manager) {
+    std::free(block);
+    return;
+  }
+  g_manager->_Free(block);
+  if (g_keepAlive != 0) return;
+  g_destroying = true;
+  g_manager->~CAllocatorManager();
+  std::free(g_manager);
+  g_manager = nullptr;
+  g_destroying = false;
+}

@@ -1,0 +1,32 @@
+// The processor, identified once per process: its instruction-set extensions (the block copy
+// and the blitters choose their paths by them), vendor and brand texts, and clock estimate.
+#pragma once
+
+#include "platform/win32/Windows.h"
+
+#include <string>
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+class CCPUID {
+ public:
+  enum Feature : DWORD { kMMX = 1, kSSE = 2, kSSE2 = 4, k3DNow = 8, kE3DNow = 16 };
+
+  static CCPUID* GetInstance();
+  std::string GetVendor() const { return m_Vendor; }
+  std::string GetName() const { return m_Name; }
+  // Clock in MHz from the time-stamp counter across a 100 ms sleep.
+  LONGLONG GetClock() const;
+
+  CCPUID();
+  virtual ~CCPUID() = default;
+
+  // Read directly by the kernels; tests may set them to take other paths.
+  DWORD m_Feature;
+
+ private:
+  std::string m_Vendor;
+  std::string m_Name;
+};
+
+}  // namespace VostGameSDK4th::Base::Auxiliary

@@ -1,0 +1,166 @@
+#include "sdk/base/memory/Allocator.h"
+#include "sdk/base/memory/CopyMemory.h"
+#include "sdk/base/memory/FixedAllocator.h"
+#include "sdk/base/memory/FixedSizePoolAllocator.h"
+#include "sdk/base/system/CPUID.h"
+#include "sdk/base/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace VostGameSDK4th::Base::Memory;
+using VostGameSDK4th::Base::Auxiliary::CCPUID;
+using VostGameSDK4th::Base::File::CopyMemoryFast;
+using VostGameSDK4th::Base::File::CopyMemoryMMX;
+
+namespace {
+
+// Copies `size` bytes between every pair of alignments modulo 8 and compares with memcpy,
+// also checking that nothing around the destination was touched.
+void ExpectCopiesLikeMemcpy(size_t size) {
+  std::vector<unsigned char> source(size + 16), target(size + 32), expected(size + 32);
+  std::mt19937 random(static_cast<unsigned>(size));
+  for (auto& byte : source) byte = static_cast<unsigned char>(random());
+  for (size_t from = 0; from < 8; ++from) {
+    for (size_t to = 0; to < 8; ++to) {
+      std::fill(target.begin(), target.end(), 0xEE);
+      std::fill(expected.begin(), expected.end(), 0xEE);
+      std::memcpy(expected.data() + 8 + to, source.data() + from, size);
+      EXPECT_EQ(CopyMemoryMMX(target.data() + 8 + to, source.data() + from, size), target.data() + 8 + to);
+      ASSERT_EQ(target, expected) << "size " << size << " from +" << from << " to +" << to;
+    }
+  }
+}
+
+TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
+  for (size_t size = 0; size <= 300; ++size) ExpectCopiesLikeMemcpy(size);
+}
+
+TEST(CopyMemory, EqualsMemcpyAroundEachThreshold) {
+  for (size_t edge : {32768u, 65536u, 3152u * 64u, 3280u * 64u})
+    for (size_t size : {edge - 65, edge - 1, edge, edge + 1, edge + 63, edge + 64})
+      ExpectCopiesLikeMemcpy(size);
+}
+
+TEST(CopyMemory, FastCopyEqualsMemcpy) {
+  std::vector<unsigned char> source(300000), target(300000);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i * 7);
+  CopyMemoryFast(target.data() + 3, source.data() + 1, 299990);
+  EXPECT_EQ(std::memcmp(target.data() + 3, source.data() + 1, 299990), 0);
+}
+
+TEST(CPUID, FeatureBitsVendorAndBrandFromTheIdentificationLeaves) {
+  const DWORD standard[4] = {0, 0, 0, (1u << 23) | (1u << 26)};
+  const DWORD extended[4] = {0, 0, 0, 1u << 31};
+  const DWORD vendor[4] = {1, 0x64696F56, 0x55504354, 0x72655473};  // "Void" "sTer" "TCPU"
+  const DWORD highest[4] = {0x80000000, 0, 0, 0};
+  VostOverrideCpuid(1, standard);
+  VostOverrideCpuid(0x80000001, extended);
+  VostOverrideCpuid(0, vendor);
+  VostOverrideCpuid(0x80000000, highest);
+  CCPUID forced;
+  EXPECT_EQ(forced.m_Feature, DWORD(CCPUID::kMMX | CCPUID::kSSE2 | CCPUID::k3DNow));
+  EXPECT_EQ(forced.GetVendor(), "VoidsTerTCPU");
+  EXPECT_EQ(forced.GetName(), "");  // no brand leaves
+  const DWORD more[4] = {0x80000004, 0, 0, 0};
+  const DWORD brand[4] = {0x74736554, 0x55504320, 0, 0};  // "Test CPU", then zeros
+  VostOverrideCpuid(0x80000000, more);
+  VostOverrideCpuid(0x80000002, brand);
+  CCPUID branded;
+  EXPECT_EQ(branded.GetName(), "Test CPU");
+  VostClearCpuidOverrides();
+  CCPUID real;
+  EXPECT_TRUE(real.m_Feature & CCPUID::kSSE2);  // every x86-64 processor
+  EXPECT_EQ(real.GetVendor().size(), 12u);
+}
+
+TEST(Allocator, MemoryAllocateServesAnySizeAndFreeAcceptsNull) {
+  void* empty = MemoryAllocate(0);
+  EXPECT_NE(empty, nullptr);
+  MemoryFree(empty);
+  MemoryFree(nullptr);
+  auto* bytes = static_cast<unsigned char*>(MemoryAllocate(1000));
+  std::memset(bytes, 1, 1000);
+  MemoryFree(bytes);
+}
+
+// Accepts nothing, so that every release falls through to the heap.
+class Refusing : public IAllocator {
+ public:
+  void Initialize() override {}
+  void* Allocate(size_t size) override { return std::malloc(size); }
+  bool Free(void*) override { return false; }
+};
+
+TEST(Allocator, AReplacementIsAskedFirst) {
+  Refusing replacement;
+  CAllocatorManager manager;
+  manager.SetReplacement(&replacement);
+  void* block = manager._Allocate(16);
+  manager._Free(block);  // refused by the replacement, taken by the heap
+  manager.SetReplacement(nullptr);
+}
+
+TEST(FixedSizePoolAllocator, FirstFreeSlotUntilFullAndBoundsOnFree) {
+  CFixedSizePoolAllocator pool;
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < CFixedSizePoolAllocator::kBlockCount; ++i) blocks.push_back(pool.Allocate(32));
+  EXPECT_EQ(pool.Allocate(1), nullptr);
+  for (void* block : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+  auto* last = static_cast<unsigned char*>(blocks.back());
+  EXPECT_FALSE(pool.Free(last + CFixedSizePoolAllocator::kSlotSize));  // just past the last slot
+  EXPECT_TRUE(pool.Free(nullptr));
+  EXPECT_TRUE(pool.Free(blocks[5]));
+  EXPECT_EQ(pool.Allocate(8), blocks[5]);
+  for (void* block : blocks) pool.Free(block);
+}
+
+TEST(FixedAllocator, SmallFromTheBottomLargeFromTheTopAndEveryOrderMergesBack) {
+  CFixedSizePoolAllocator pool;
+  CFixedAllocator arena(&pool);
+  EXPECT_EQ(arena.GetFreeSize(), CFixedAllocator::kArenaSize);
+  auto* tiny = static_cast<unsigned char*>(arena.Allocate(0));
+  auto* small = static_cast<unsigned char*>(arena.Allocate(100));
+  EXPECT_EQ(small - tiny, 16);  // 0 counts as 1, plus the header, rounded to a word
+  auto* large = static_cast<unsigned char*>(arena.Allocate(CFixedAllocator::kLargeRequest));
+  EXPECT_GT(large, small + (8u << 20));  // carved from the top
+  std::mt19937 random(5);
+  std::vector<void*> blocks{tiny, small, large};
+  for (int i = 0; i < 200; ++i) blocks.push_back(arena.Allocate(random() % 5000));
+  for (void* block : blocks) EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+  EXPECT_FALSE(arena.Free(&random));  // not from the arena
+  EXPECT_TRUE(arena.Free(nullptr));
+  for (int order = 0; order < 3; ++order) {
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (void* block : blocks) EXPECT_TRUE(arena.Free(block));
+    EXPECT_EQ(arena.GetFreeAreaCount(), 1);
+    EXPECT_EQ(arena.GetFreeSize(), CFixedAllocator::kArenaSize);
+    for (void*& block : blocks) block = arena.Allocate(random() % 70000);
+  }
+  for (void* block : blocks) arena.Free(block);
+  EXPECT_EQ(arena.GetFreeAreaCount(), 1);
+  EXPECT_EQ(arena.Allocate(CFixedAllocator::kArenaSize), nullptr);  // too large with its header
+}
+
+TEST(FixedAllocator, ABlockThatNeedsANodeWhenNoneIsLeftStaysTaken) {
+  CFixedSizePoolAllocator pool;
+  CFixedAllocator arena(&pool);
+  void* first = arena.Allocate(10);
+  void* middle = arena.Allocate(10);
+  void* last = arena.Allocate(10);
+  std::vector<void*> taken;
+  while (void* node = pool.Allocate(32)) taken.push_back(node);
+  const size_t before = arena.GetFreeSize();
+  EXPECT_TRUE(arena.Free(middle));  // between two taken blocks: would need a node of its own
+  EXPECT_EQ(arena.GetFreeSize(), before);
+  EXPECT_TRUE(arena.Free(last));  // touches the free area: merged without a node
+  EXPECT_EQ(arena.GetFreeSize(), before + 24);  // 10 bytes and the header, in whole words
+  for (void* node : taken) pool.Free(node);
+  arena.Free(first);
+}
+
+}  // namespace

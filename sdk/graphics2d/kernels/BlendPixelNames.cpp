@@ -1,0 +1,51 @@
+#include "sdk/graphics2d/kernels/BlendPixelNames.h"
+
+#include "sdk/graphics2d/kernels/BlendPixel.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics2D {
+
+namespace {
+
+DWORD KeyFromBytes(const BYTE* key) { return DWORD(key[0]) | DWORD(key[1]) << 8 | DWORD(key[2]) << 16 | DWORD(key[3]) << 24; }
+
+}  // namespace
+
+#define VOST_DEFINE_BLEND_PIXEL_OPS(D, S)                                                                         \
+  void BlendPixel_##D##_##S(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {            \
+    BlendPixel<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                                        \
+  }                                                                                                                \
+  void BlendPixelPlain_##D##_##S(BYTE opacity, const BYTE* src, BYTE* dst) {                                      \
+    BlendPixelPlain<Format::D, Format::S>(opacity, src, dst);                                                      \
+  }                                                                                                                \
+  void BlendPixelColorKey_##D##_##S(DWORD colorKey, const BYTE* src, BYTE* dst, BYTE opacity) {                   \
+    BlendPixelColorKey<Format::D, Format::S>(colorKey, src, dst, opacity);                                         \
+  }                                                                                                                \
+  void BlendPixelDstAlpha_##D##_##S(BYTE* dst, const BYTE* src, BYTE* dstAlpha, BYTE opacity) {                   \
+    BlendPixelDstAlpha<Format::D, Format::S>(dst, src, dstAlpha, opacity);                                         \
+  }                                                                                                                \
+  void BlendPixelSrcDstAlpha_##D##_##S(BYTE* dst, BYTE opacity, BYTE mask, const BYTE* src, BYTE* dstAlpha) {     \
+    BlendPixelSrcDstAlpha<Format::D, Format::S>(dst, opacity, mask, src, dstAlpha);                                \
+  }
+VOST_PAIRS_OF_24_32_16_BIT_DESTINATIONS(VOST_DEFINE_BLEND_PIXEL_OPS)
+#undef VOST_DEFINE_BLEND_PIXEL_OPS
+
+#define VOST_DEFINE_BLEND_PIXEL_OPS(D, S)                                                                         \
+  void BlendPixel_##D##_##S(BYTE opacity, const PixelOpContext* context, int srcIndex, int dstIndex) {            \
+    BlendPixel<Format::D, Format::S>(context, opacity, srcIndex, dstIndex);                                        \
+  }                                                                                                                \
+  void BlendPixelPlain_##D##_##S(BYTE* dst, const BYTE* src, BYTE opacity) {                                      \
+    BlendPixelPlain<Format::D, Format::S>(opacity, src, dst);                                                      \
+  }                                                                                                                \
+  void BlendPixelColorKey_##D##_##S(BYTE* dst, const BYTE* src, const BYTE* colorKey, BYTE opacity) {             \
+    BlendPixelColorKey<Format::D, Format::S>(KeyFromBytes(colorKey), src, dst, opacity);                           \
+  }                                                                                                                \
+  void BlendPixelDstAlpha_##D##_##S(BYTE* dst, const BYTE* src, BYTE* dstAlpha, BYTE opacity) {                   \
+    BlendPixelDstAlpha<Format::D, Format::S>(dst, src, dstAlpha, opacity);                                         \
+  }                                                                                                                \
+  void BlendPixelSrcDstAlpha_##D##_##S(BYTE* dst, const BYTE* src, BYTE mask, BYTE* dstAlpha, BYTE opacity) {     \
+    BlendPixelSrcDstAlpha<Format::D, Format::S>(dst, opacity, mask, src, dstAlpha);                                \
+  }
+VOST_PAIRS_OF_4444_332_8332_DESTINATIONS(VOST_DEFINE_BLEND_PIXEL_OPS)
+#undef VOST_DEFINE_BLEND_PIXEL_OPS
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

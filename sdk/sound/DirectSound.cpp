@@ -1,0 +1,151 @@
+#include "sdk/sound/DirectSound.h"
+
+#include "sdk/sound/DirectSoundBuffer.h"
+#include "sdk/sound/WaveSoundDSManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VostGameSDK4th::Base::Sound {
+namespace {
+
+// The one format the primary buffer is created in.
+constexpr WAVEFORMATEX kPrimaryFormat{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 18};
+constexpr DWORD kHardwareMixingMinimum = 17;
+
+}  // namespace
+
+CDirectSoundConfig::_InnerConfig* GetDirectSoundConfig() {
+  return StaticInstance<CDirectSoundConfig::_InnerConfig>::Get();
+}
+
+CDirectSoundConfig::_InnerConfig* CDirectSoundConfig::operator->() const { return GetDirectSoundConfig(); }
+
+CDirectSound::CDirectSound(HWND window) : window(window) {
+  if (!_Initialize()) DebugLog("CDirectSound::CDirectSound() DirectSound作成に失敗しました");
+}
+
+CDirectSound::~CDirectSound() { _Finalize(); }
+
+bool CDirectSound::_Initialize() {
+  if (!ComInitialize()) return false;
+  comInitialized = true;
+  auto giveUp = [this](const char* message) {
+    DebugLog(message);
+    ComUninitialize();
+    comInitialized = false;
+    initialized = false;
+    return false;
+  };
+  if (FAILED(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
+                              reinterpret_cast<void**>(&directSound)))) {
+    directSound = nullptr;
+    return giveUp("CDirectSound::_Initialize() CoCreateInstanceに失敗しました");
+  }
+  if (directSound->Initialize(nullptr) != DS_OK) return giveUp("CDirectSound::_Initialize() Initializeに失敗しました");
+
+  std::memset(&caps, 0, sizeof(caps));
+  caps.dwSize = DSCAPS_SIZE;
+  if (FAILED(directSound->GetCaps(&caps))) std::memset(&caps, 0, sizeof(caps));
+  GetDirectSoundConfig()->hardware = (caps.dwFlags & DSCAPS_SECONDARY16BIT) &&
+                                     (caps.dwFlags & DSCAPS_SECONDARYSTEREO) &&
+                                     caps.dwMaxHwMixingAllBuffers >= kHardwareMixingMinimum;
+
+  if (directSound->SetCooperativeLevel(window, DSSCL_PRIORITY) == DS_OK) {
+    if (_CreatePrimaryBuffer()) {
+      initialized = true;
+      return true;
+    }
+    DebugLog("CDirectSound::_Initialize() PrimaryBuffer作成に失敗しました");
+  } else {
+    DebugLog("CDirectSound::_Initialize() SetCooperativeLevel(DSSCL_PRIORITY)に失敗しました");
+  }
+  if (directSound->SetCooperativeLevel(window, DSSCL_NORMAL) == DS_OK) {
+    initialized = true;
+    return true;
+  }
+  DebugLog("CDirectSound::_Initialize() SetCooperativeLevel(DSSCL_NORMAL)に失敗しました");
+  _Finalize();
+  initialized = false;
+  return false;
+}
+
+bool CDirectSound::_CreatePrimaryBuffer() {
+  _ReleasePrimaryBuffer();
+  primaryBuffer = new CDirectSoundPrimaryBuffer(this);
+  if (!primaryBuffer->CreatePrimary(&kPrimaryFormat, 0)) {
+    _ReleasePrimaryBuffer();
+    return false;
+  }
+  if (primaryBuffer->Play(true) != 1) DebugLog("CDirectSound::_CreatePrimaryBuffer() プライマリバッファ再生失敗");
+  return true;
+}
+
+void CDirectSound::_ReleasePrimaryBuffer() {
+  if (!primaryBuffer) return;
+  primaryBuffer->Stop();
+  primaryBuffer->Release();
+  delete primaryBuffer;
+  primaryBuffer = nullptr;
+}
+
+void CDirectSound::_Finalize() {
+  _ReleasePrimaryBuffer();
+  if (directSound) {
+    directSound->SetCooperativeLevel(window, DSSCL_NORMAL);
+    directSound->Release();
+    directSound = nullptr;
+  }
+  if (comInitialized) ComUninitialize();
+  comInitialized = false;
+}
+
+CDirectSoundManager* CDirectSoundManager::GetInstance() { return StaticInstance<CDirectSoundManager>::Get(); }
+
+CDirectSoundManager::~CDirectSoundManager() {
+  if (!devices.empty())
+    DebugLog("CDirectSoundManager::~CDirectSoundManager() DirectSoundが解放されずにいるものがあります");
+  for (CDirectSound* device : devices) delete device;
+}
+
+std::vector<CDirectSound*>::iterator CDirectSoundManager::_FindDevice(HWND window) {
+  return std::find_if(devices.begin(), devices.end(), [window](CDirectSound* d) { return d->GetWindow() == window; });
+}
+
+bool CDirectSoundManager::Initialize(HWND window) {
+  CCriticalLock guard(&lock);
+  if (_FindDevice(window) != devices.end()) {
+    DebugLog("CDirectSoundManager::Initialize() hWndにDirectSoundが複数作成されようとしました");
+    return false;
+  }
+  CDirectSound* device = new CDirectSound(window);
+  if (!device->GetDirectSound()) {
+    delete device;
+    return false;
+  }
+  devices.push_back(device);
+  return true;
+}
+
+void CDirectSoundManager::Finalize(HWND window) {
+  CCriticalLock guard(&lock);
+  auto found = _FindDevice(window);
+  if (found == devices.end()) return;
+  CWaveSoundDSManager::GetInstance()->CloseAll(*found);
+  delete *found;
+  devices.erase(found);
+}
+
+CDirectSound* CDirectSoundManager::Find(HWND window) {
+  CCriticalLock guard(&lock);
+  auto found = _FindDevice(window);
+  return found == devices.end() ? nullptr : *found;
+}
+
+CDirectSoundFrame::CDirectSoundFrame(HWND window) : window(window) {
+  CDirectSoundManager::GetInstance()->Initialize(window);
+}
+
+CDirectSoundFrame::~CDirectSoundFrame() { CDirectSoundManager::GetInstance()->Finalize(window); }
+
+}  // namespace VostGameSDK4th::Base::Sound

@@ -1,0 +1,55 @@
+// Short sounds: the whole file decoded into one buffer of exactly its size.
+#pragma once
+
+#include "sdk/sound/WaveSoundDSBase.h"
+
+namespace VostGameSDK4th::Base::Sound {
+
+class CDirectSound;
+
+class CWaveSoundDSStatic : public IWaveSoundDSBase {
+ public:
+  explicit CWaveSoundDSStatic(CDirectSound* device);
+  CWaveSoundDSStatic(const CWaveSoundDSStatic&) = delete;
+  CWaveSoundDSStatic& operator=(const CWaveSoundDSStatic&) = delete;
+
+  bool Open(const std::string& fileName) override;
+  void Close() override;
+  bool Play(bool loop, double startSeconds) override;
+  bool Stop() override;
+  bool Pause() override;
+  bool Replay() override;
+  bool SetPosition(double seconds) override;
+  double GetPosition() override;
+  bool SetVolume(LONG volume) override;
+  LONG GetVolume() override;
+  bool SetPan(LONG pan) override;
+  LONG GetPan() override;
+  bool SetFrequency(DWORD hertz) override;
+  DWORD GetFrequency() override;
+  bool IsPlay() override;
+  bool IsPause() override;
+  bool IsLoop() override;
+  double GetLength() override;
+  std::string GetFileName() override;
+  ~CWaveSoundDSStatic() override;
+  bool Restore() override;
+  bool Load(const std::string& fileName, IAudioFile* file) override;
+
+  CDirectSoundBuffer* GetBuffer() { return buffer; }
+
+ private:
+  // Playing or looping by the buffer's status, without restoring a lost buffer.
+  bool _IsPlaying();
+  bool _PlayBuffer();
+
+  CDirectSound* device;
+  CDirectSoundBuffer* buffer = nullptr;
+  std::string fileName;
+  double length = 0.0;
+  DWORD bytesPerSecond = 0;
+  bool loop = false;
+  bool paused = false;
+};
+
+}  // namespace VostGameSDK4th::Base::Sound

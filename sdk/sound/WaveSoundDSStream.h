@@ -1,0 +1,87 @@
+// Long sounds: a ring buffer of three seconds, refilled once a second by a thread of its own.
+#pragma once
+
+#include "sdk/sound/WaveSoundDSBase.h"
+
+namespace VostGameSDK4th::Base::Sound {
+
+class CDirectSound;
+
+class CWaveSoundDSStream : public IWaveSoundDSBase {
+ public:
+  explicit CWaveSoundDSStream(CDirectSound* device);
+  CWaveSoundDSStream(const CWaveSoundDSStream&) = delete;
+  CWaveSoundDSStream& operator=(const CWaveSoundDSStream&) = delete;
+
+  bool Open(const std::string& fileName) override;
+  void Close() override;
+  bool Play(bool loop, double startSeconds) override;
+  bool Stop() override;
+  bool Pause() override;
+  bool Replay() override;
+  bool SetPosition(double seconds) override;
+  double GetPosition() override;
+  bool SetVolume(LONG volume) override;
+  LONG GetVolume() override;
+  bool SetPan(LONG pan) override;
+  LONG GetPan() override;
+  bool SetFrequency(DWORD hertz) override;
+  DWORD GetFrequency() override;
+  bool IsPlay() override;
+  bool IsPause() override;
+  bool IsLoop() override;
+  double GetLength() override;
+  std::string GetFileName() override;
+  ~CWaveSoundDSStream() override;
+  bool Restore() override;
+  bool Load(const std::string& fileName, IAudioFile* file) override;
+
+  CDirectSoundBuffer* GetBuffer() { return buffer; }
+
+ private:
+  // The streaming thread. A member rather than a base: the thread's Stop and the sound's Stop
+  // differ in their results.
+  class StreamThread : public CThread {
+   public:
+    explicit StreamThread(CWaveSoundDSStream* owner) : owner(owner) {}
+    ~StreamThread() override { Stop(); }
+    void ThreadProc() override { owner->ThreadProc(); }
+
+   private:
+    CWaveSoundDSStream* owner;
+  };
+  enum class Run { Ended, Stopped, Lost };
+
+  void ThreadProc();
+  // The ring's size (three seconds) and the distance from one offset forward to another.
+  DWORD _RingBytes();
+  DWORD _Ahead(DWORD from, DWORD to);
+  bool _IsPlayingNow();
+  bool _StartThread(const char* failureMessage);
+  // Ends the streaming thread without holding the lock, then resets the state.
+  void _EndThread(bool pause);
+  Run _StartUp(DWORD& fill, bool& dataEnded);
+  Run _Refill(DWORD& fill);
+  Run _WaitForEnd(DWORD& fill);
+  int _WriteBuffer(DWORD offset, DWORD bytes, DWORD* written);
+  int _WriteBufferZero(DWORD offset, DWORD bytes);
+  void _StopPlayback();
+  bool _CreateBuffer(const WAVEFORMATEX* format);
+  bool _RestoreInnerThread();
+  bool _RebuildBuffer();
+
+  CDirectSound* device;
+  CDirectSoundBuffer* buffer = nullptr;
+  std::string fileName;
+  CAudioFile audioFile;
+  bool loop = false;
+  bool paused = false;
+  bool starting = false;
+  DWORD dataEnd = 0;
+  double resumePosition = 0.0;
+  CEventManual startEvent;
+  CCriticalSection lock;
+  StreamThread thread{this};
+};
+
+}  // namespace VostGameSDK4th::Base::Sound

@@ -1,0 +1,185 @@
+#include "sdk/sound/DirectSoundBuffer.h"
+#include "sdk/sound/Sound.h"
+#include "sdk/sound/WaveSoundDS.h"
+#include "sdk/sound/WaveSoundDSStatic.h"
+#include "sdk/sound/WaveSoundDSStream.h"
+#include "sdk/sound/tests/SoundTestSupport.h"
+
+using namespace VostGameSDK4th::Base::Sound;
+using namespace SoundTesting;
+using namespace SoundFixtures;
+
+namespace {
+
+constexpr DWORD kRate = 44100;
+
+// Every test runs on the driven clock: fades and the streaming thread's sleeps pass when the
+// test says so.
+class WavePlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { VostDriveClock(0); }
+  void TearDown() override { VostReleaseClock(); }
+
+  std::string MakeWave(const std::string& name, const std::vector<short>& samples, WORD channels = 2,
+                       DWORD rate = kRate) {
+    std::string path = folder.Path(name);
+    WriteWave(path, Pcm16(rate, channels), samples.data(), DWORD(samples.size() * 2));
+    return path;
+  }
+
+  // Lets the streaming thread run its next step: the clock moves on and the thread sleeps again.
+  static void LetThreadRun(DWORD milliseconds, DWORD realTimeout = 2000) {
+    VostAdvanceClock(milliseconds);
+    VostWaitForClockSleepers(1, realTimeout);
+  }
+
+  TempFolder folder;
+  DeviceWindow window{10};
+};
+
+TEST_F(WavePlaybackTest, LengthChoosesStaticOrStreamedPlayer) {
+  CDirectSound* device = CDirectSoundManager::GetInstance()->Find(window.window);
+  struct Case {
+    size_t frames;
+    bool streamed;
+  } cases[] = {{8000 * 299 / 100, false}, {8000 * 3, true}};
+  for (const Case& c : cases) {
+    CWaveSoundDS sound(device);
+    ASSERT_TRUE(sound.Open(MakeWave("len.wav", Pattern(c.frames, 1), 1, 8000)));
+    EXPECT_EQ(dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl()) != nullptr, c.streamed) << c.frames;
+    EXPECT_EQ(dynamic_cast<CWaveSoundDSStatic*>(sound.GetImpl()) != nullptr, !c.streamed) << c.frames;
+  }
+}
+
+TEST_F(WavePlaybackTest, StaticSoundPlaysItsSamplesAtVolumeAndPanThenStops) {
+  std::vector<short> samples = Pattern(4410, 2);
+  CSound sound;
+  sound.SetWindow(window.window);
+  ASSERT_TRUE(sound.Open(MakeWave("a.wav", samples)));
+  ASSERT_TRUE(sound.SetVolume(-600));
+  ASSERT_TRUE(sound.SetPan(1500));
+  ASSERT_TRUE(sound.Play(false, 0.0));
+  EXPECT_TRUE(sound.IsPlay());
+  std::vector<short> heard = Hear(4410 + 100);
+  EXPECT_EQ(FirstDifference(Slice(heard, 0, 4410), Expected(samples, 0, 4410, -600, 1500)), "same");
+  EXPECT_EQ(Slice(heard, 4410, 100), std::vector<short>(200, 0));
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_TRUE(sound.Stop());  // an ended sound stops without complaint
+  EXPECT_FALSE(sound.Replay());  // nothing was paused
+}
+
+TEST_F(WavePlaybackTest, StaticSoundLoopsPausesAndReplaysWhereItWas) {
+  std::vector<short> samples = Pattern(882, 2);  // 20 ms: the static buffer holds whole milliseconds
+  CSound sound;
+  sound.SetWindow(window.window);
+  ASSERT_TRUE(sound.Open(MakeWave("loop.wav", samples)));
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  EXPECT_EQ(FirstDifference(Hear(2205), Expected(samples, 0, 2205)), "same");  // two and a half times round
+  ASSERT_TRUE(sound.Pause());
+  EXPECT_TRUE(sound.IsPause());
+  EXPECT_EQ(Hear(300), std::vector<short>(600, 0));
+  ASSERT_TRUE(sound.Replay());
+  EXPECT_EQ(FirstDifference(Hear(700), Expected(samples, 441, 700)), "same");
+  ASSERT_TRUE(sound.Play(false, 0.001));  // restarts from the given position: byte 176, frame 44
+  EXPECT_EQ(FirstDifference(Slice(Hear(10), 0, 10), Expected(samples, 44, 10)), "same");
+}
+
+TEST_F(WavePlaybackTest, StaticSoundRecoversALostBuffer) {
+  std::vector<short> samples = Pattern(2000, 2);
+  CSound sound;
+  sound.SetWindow(window.window);
+  ASSERT_TRUE(sound.Open(MakeWave("lost.wav", samples)));
+  ASSERT_TRUE(sound.SetVolume(-1000));
+  CWaveSoundDS ds(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(ds.Open(folder.Path("lost.wav")));
+  auto* player = dynamic_cast<CWaveSoundDSStatic*>(ds.GetImpl());
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(ds.SetVolume(-1000));
+  ASSERT_TRUE(ds.Play(true, 0.0));
+  // A buffer that stays lost: the state query gives up instead of restoring without end, and
+  // the restore builds a fresh buffer with the volume it had.
+  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), false);
+  EXPECT_FALSE(ds.IsPlay());
+  EXPECT_EQ(ds.GetVolume(), -1000);
+  ASSERT_TRUE(ds.Play(false, 0.0));
+  EXPECT_EQ(FirstDifference(Hear(100), Expected(samples, 0, 100, -1000, 0)), "same");
+}
+
+TEST_F(WavePlaybackTest, StreamPlaysThroughTheEndOfANonLoopingFile) {
+  const size_t frames = kRate * 7 / 2;  // 3.5 s
+  std::vector<short> samples = Pattern(frames, 2, 3);
+  CSound sound;
+  sound.SetWindow(window.window);
+  ASSERT_TRUE(sound.Open(MakeWave("long.wav", samples)));
+  ASSERT_TRUE(sound.SetVolume(-300));
+  ASSERT_TRUE(sound.SetPan(-2500));
+  ASSERT_TRUE(sound.Play(false, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  std::vector<short> heard;
+  for (int second = 0; second < 3; ++second) {
+    std::vector<short> part = Hear(kRate);
+    heard.insert(heard.end(), part.begin(), part.end());
+    LetThreadRun(1000);
+  }
+  std::vector<short> tail = Hear(kRate * 7 / 10);
+  heard.insert(heard.end(), tail.begin(), tail.end());
+  EXPECT_EQ(FirstDifference(Slice(heard, 0, frames), Expected(samples, 0, frames, -300, -2500)), "same");
+  EXPECT_EQ(Slice(heard, frames, kRate / 5), std::vector<short>(kRate / 5 * 2, 0));
+  for (int poll = 0; poll < 20 && sound.IsPlay(); ++poll) LetThreadRun(10, 50);
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_EQ(sound.GetPosition(), 0.0);
+}
+
+TEST_F(WavePlaybackTest, LoopingStreamPausesAndReplaysAtThePositionHeard) {
+  const size_t frames = kRate * 3;
+  std::vector<short> samples = Pattern(frames, 2, 5);
+  CSound sound;
+  sound.SetWindow(window.window);
+  ASSERT_TRUE(sound.Open(MakeWave("loop-long.wav", samples)));
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate * 3 / 2), Expected(samples, 0, kRate * 3 / 2)), "same");
+  EXPECT_NEAR(sound.GetPosition(), 1.5, 0.001);
+  ASSERT_TRUE(sound.Pause());
+  EXPECT_TRUE(sound.IsPause());
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_EQ(Hear(1000), std::vector<short>(2000, 0));
+  ASSERT_TRUE(sound.Replay());
+  VostWaitForClockSleepers(1, 2000);
+  std::vector<short> heard = Hear(kRate);
+  LetThreadRun(1000);
+  std::vector<short> more = Hear(kRate);
+  heard.insert(heard.end(), more.begin(), more.end());
+  EXPECT_EQ(FirstDifference(heard, Expected(samples, kRate * 3 / 2, kRate * 2)), "same");  // on through the loop point
+  EXPECT_TRUE(sound.IsPlay());
+  EXPECT_TRUE(sound.Stop());
+  EXPECT_FALSE(sound.IsPlay());
+}
+
+// A lost ring is rebuilt and the stream goes on from the position heard, whether the loss is
+// found by IsPlay or by the streaming thread; a ring that stays lost is given up, not retried
+// without end.
+TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
+  const size_t frames = kRate * 3;
+  std::vector<short> samples = Pattern(frames, 2, 7);
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(MakeWave("lose.wav", samples)));
+  auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, 0, kRate / 2)), "same");
+
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  EXPECT_TRUE(sound.IsPlay());  // restored and started again
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate / 2, kRate / 2)), "same");
+
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  LetThreadRun(1000);  // the thread's refill finds the loss and starts over
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate, kRate / 2)), "same");
+  EXPECT_TRUE(sound.IsPlay());
+  EXPECT_TRUE(sound.Stop());
+}
+
+}  // namespace

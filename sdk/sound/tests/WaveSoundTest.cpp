@@ -1,0 +1,132 @@
+#include "sdk/sound/Sound.h"
+#include "sdk/sound/WaveSound.h"
+#include "sdk/sound/WaveSoundDS.h"
+#include "sdk/sound/WaveSoundDSManager.h"
+#include "sdk/sound/tests/SoundTestSupport.h"
+
+using namespace VostGameSDK4th::Base::Sound;
+using namespace SoundTesting;
+using namespace SoundFixtures;
+
+namespace {
+
+class WaveSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VostDriveClock(0);
+    samples = Pattern(4410, 2, 9);
+    WriteWave(folder.Path("a.wav"), Pcm16(44100, 2), samples.data(), DWORD(samples.size() * 2));
+  }
+  void TearDown() override {
+    ResumeAllSoundVolume();
+    VostReleaseClock();
+  }
+
+  void OpenPlaying(CSound& sound) {
+    sound.SetWindow(window.window);
+    ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+    ASSERT_TRUE(sound.Play(true, 0.0));
+  }
+  // The level of the first frame heard next (left channel).
+  short LevelHeard() { return Hear(1)[0]; }
+
+  TempFolder folder;
+  DeviceWindow window{20};
+  std::vector<short> samples;
+};
+
+TEST_F(WaveSoundTest, MutingSilencesOnceAndGivesEachSoundItsOwnVolumeBack) {
+  CSound sound;
+  OpenPlaying(sound);
+  ASSERT_TRUE(sound.SetVolume(-3000));
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -3000, 0, true));
+
+  SilenceAllSoundVolume();
+  SilenceAllSoundVolume();  // the second call changes nothing
+  EXPECT_EQ(LevelHeard(), 0);
+  EXPECT_EQ(sound.GetVolume(), -3000);  // the owner's volume, not DirectSound's
+  ASSERT_TRUE(sound.SetVolume(-2000));  // stored while muted, still silent
+  EXPECT_EQ(LevelHeard(), 0);
+
+  ResumeAllSoundVolume();
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[6], -2000, 0, true));
+  ResumeAllSoundVolume();  // without a mute: nothing changes
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[8], -2000, 0, true));
+}
+
+TEST_F(WaveSoundTest, SoundOpenedWhileMutedPlaysAtFullVolumeUntilItsFirstSetVolume) {
+  SilenceAllSoundVolume();
+  CSound sound;
+  OpenPlaying(sound);
+  EXPECT_EQ(LevelHeard(), samples[0]);
+  ASSERT_TRUE(sound.SetVolume(-500));
+  EXPECT_EQ(LevelHeard(), 0);
+}
+
+TEST_F(WaveSoundTest, ActivationMessagePutsTheOwnersVolumeBack) {
+  CSound sound;
+  OpenPlaying(sound);
+  ASSERT_TRUE(sound.SetVolume(-1200));
+  CWaveSoundDS direct(CDirectSoundManager::GetInstance()->Find(window.window));
+  SilenceAllSoundVolume();
+  ResumeAllSoundVolume();
+  EXPECT_EQ(sound.OnWindowMessage(window.window, WM_ACTIVATEAPP, 1, 0), 0);
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -1200, 0, true));
+}
+
+TEST_F(WaveSoundTest, ClosedSoundAnswersNothingButKeepsASetVolume) {
+  CSound sound;
+  sound.SetWindow(window.window);
+  EXPECT_EQ(sound.GetVolume(), 0);
+  EXPECT_FALSE(sound.SetVolume(-700));
+  EXPECT_EQ(sound.GetVolume(), 0);  // nothing open: DirectSound is not asked
+  EXPECT_FALSE(sound.Play(false, 0.0));
+  EXPECT_EQ(sound.GetFileName(), "");
+  EXPECT_FALSE(sound.Open(folder.Path("missing.wav")));
+  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+  EXPECT_EQ(sound.GetFileName(), folder.Path("a.wav"));
+  EXPECT_EQ(sound.GetVolume(), -700);
+  sound.Close();
+  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+  EXPECT_EQ(sound.GetVolume(), 0);  // Close forgot it
+
+  CSound elsewhere;
+  elsewhere.SetWindow(Window(77));  // a window without a device
+  EXPECT_FALSE(elsewhere.Open(folder.Path("a.wav")));
+}
+
+// A sound that opens another one while it is being closed with its device.
+class ReopeningSound : public CWaveSoundDS {
+ public:
+  using CWaveSoundDS::CWaveSoundDS;
+  void Close() override {
+    CWaveSoundDS::Close();
+    if (!spawned) spawned = std::make_unique<CWaveSoundDS>(GetDevice());
+  }
+  std::unique_ptr<CWaveSoundDS> spawned;
+};
+
+TEST_F(WaveSoundTest, ClosingADeviceClosesItsSoundsAndKeepsThoseRegisteredMeanwhile) {
+  CDirectSound* device = CDirectSoundManager::GetInstance()->Find(window.window);
+  CWaveSoundDSManager* manager = CWaveSoundDSManager::GetInstance();
+  ReopeningSound sound(device);
+  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+  CSound held;
+  OpenPlaying(held);
+  manager->CloseAll(device);
+  EXPECT_EQ(sound.GetImpl(), nullptr);
+  ASSERT_NE(sound.spawned, nullptr);
+  EXPECT_TRUE(manager->IsRegistered(sound.spawned.get()));
+  EXPECT_TRUE(manager->IsRegistered(&sound));
+  EXPECT_FALSE(held.IsPlay());
+  EXPECT_EQ(held.GetLength(), 0.0);
+
+  // The window's device goes: its sounds are closed first.
+  CSound again;
+  OpenPlaying(again);
+  window.frame.reset();
+  EXPECT_FALSE(again.IsPlay());
+  EXPECT_FALSE(again.Open(folder.Path("a.wav")));
+}
+
+}  // namespace
