@@ -28,4 +28,8 @@ void SetHardwareMixingBuffers(DWORD count);
 // keeps failing until the buffer is released.
 void LoseBuffer(LPDIRECTSOUNDBUFFER buffer, bool restorable);
 
+// The next `count` Play calls on secondary buffers find their buffer lost; how many are left.
+void LoseAtNextPlays(int count);
+int PlayLossesLeft();
+
 }  // namespace DirectSoundTesting

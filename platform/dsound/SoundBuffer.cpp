@@ -153,7 +153,13 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1
 
 HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD playFlags) {
   if (reserved != 0 || (priority != 0 && !Has(DSBCAPS_LOCDEFER))) return DSERR_INVALIDPARAM;
+  const bool injectedLoss = !IsPrimary() && TakeInjectedPlayLoss();
   Guard guard(device->MixLock());
+  if (injectedLoss) {
+    lost = true;
+    restorable = false;
+    playing = false;
+  }
   if (IsPrimary() && !(playFlags & DSBPLAY_LOOPING)) return DSERR_INVALIDPARAM;
   if (lost) return DSERR_BUFFERLOST;
   if (!IsPrimary() && position >= (uint64_t(Frames()) << DirectSoundMixer::kFractionBits)) position = 0;

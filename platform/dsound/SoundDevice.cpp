@@ -21,6 +21,7 @@ struct TestState {
   bool virtualClock = false;
   DWORD refusedLevels = 0;  // bit per level
   DWORD hardwareBuffers = 0;
+  int playLosses = 0;
   std::vector<SoundDevice*> virtualDevices;
 };
 
@@ -230,7 +231,24 @@ HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN 
   return DS_OK;
 }
 
+bool TakeInjectedPlayLoss() {
+  Guard guard(Tests().lock);
+  if (Tests().playLosses <= 0) return false;
+  --Tests().playLosses;
+  return true;
+}
+
 namespace DirectSoundTesting {
+
+void LoseAtNextPlays(int count) {
+  Guard guard(Tests().lock);
+  Tests().playLosses = count;
+}
+
+int PlayLossesLeft() {
+  Guard guard(Tests().lock);
+  return Tests().playLosses;
+}
 
 void UseVirtualClock(bool on) {
   Guard guard(Tests().lock);

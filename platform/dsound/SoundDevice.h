@@ -9,6 +9,9 @@
 
 class SoundBuffer;
 
+// Whether tests arranged for this Play to find its buffer lost (counts the loss down).
+bool TakeInjectedPlayLoss();
+
 class SoundDevice final : public IDirectSound {
  public:
   SoundDevice();

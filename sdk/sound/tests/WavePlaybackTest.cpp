@@ -183,4 +183,21 @@ TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
   EXPECT_TRUE(sound.Stop());
 }
 
+// Each start-up of the streaming thread finds its new ring lost: after five the thread gives up
+// and the stream stays stopped. On the real clock, since Play waits for the thread in real time.
+TEST(StreamLosses, AStreamLostAtEveryStartUpGivesUpAfterTheFifth) {
+  TempFolder folder;
+  DeviceWindow window(11);
+  std::vector<short> samples = Pattern(kRate * 3, 2);
+  WriteWave(folder.Path("l.wav"), Pcm16(kRate, 2), samples.data(), DWORD(samples.size() * 2));
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(folder.Path("l.wav")));
+  DirectSoundTesting::LoseAtNextPlays(6);
+  sound.Play(true, 0.0);
+  for (int i = 0; i < 200 && sound.IsPlay(); ++i) Sleep(10);
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_EQ(DirectSoundTesting::PlayLossesLeft(), 1);
+  DirectSoundTesting::LoseAtNextPlays(0);
+}
+
 }  // namespace
