@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using VostGameSDK4th::Base::AppFrame::CSingleApp;
 using namespace VostGameSDK4th::Base::Thread;
@@ -97,11 +95,8 @@ TEST(SingleApp, ASecondCopyFromTheSamePathInAnotherCaseIsRefused) {
   const std::string lower = std::string("Z:") + folder + "/game", upper = std::string("Z:") + folder + "/GAME";
   ASSERT_TRUE(CopyFileA(self, lower.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(self, upper.c_str(), FALSE));
-  std::string linuxLower = std::string(folder) + "/game", linuxUpper = std::string(folder) + "/GAME";
-  chmod(linuxLower.c_str(), 0755);
-  chmod(linuxUpper.c_str(), 0755);
 
-  const std::string role = "SingleApp.holder." + std::to_string(getpid());
+  const std::string role = "SingleApp.holder." + std::to_string(GetCurrentProcessId());
   HANDLE quit = CreateMutexA(nullptr, TRUE, (role + ".quit").c_str());
   HANDLE holder = Start(lower, role);
   ASSERT_NE(holder, nullptr);
