@@ -38,18 +38,20 @@ TEST(ThreadLocal, EachThreadHasItsOwnValue) {
 }
 
 TEST(ThreadLocal, ValuesMarkedByTheInitializerStayRegistered) {
-  ThreadLocalManager manager;
+  ThreadLocalManager* manager = ThreadLocalManager::GetInstance();
   struct Probe : ThreadLocalBase {
     void ReleaseCurrent() override {}
     void ReleaseAll() override {}
     void SetInitialized(bool value) override { initialized = value; }
     bool initialized = false;
   } before, after;
-  manager.Register(&before);
-  manager._OnAppInit();
-  manager.Register(&after);
+  manager->Register(&before);
+  manager->_OnAppInit();  // what the application initializer's init callbacks run
+  manager->Register(&after);
   EXPECT_TRUE(before.initialized);
   EXPECT_FALSE(after.initialized);
+  manager->Unregister(&before);
+  manager->Unregister(&after);
 }
 
 TEST(ComInitialize, OnlyTheOutermostPairReachesCom) {
