@@ -1,22 +1,22 @@
 #include "sdk/graphics2d/image/ImageFileReader.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include "sdk/base/file/File.h"
 
 namespace VostGameSDK4th {
 namespace Base {
 namespace Graphics {
 namespace Graphics2D {
 
-// Loose files only, until pictures are read through the file layer with its archives.
+// Loose files and archive entries alike, in one read.
 bool ReadImageFileBytes(const std::string& fileName, std::vector<BYTE>& bytes) {
-  std::string path = fileName;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  File::CFile file;
+  if (file.Load(fileName) != 1) return false;
+  const int size = file.GetSize();
+  if (size < 0) return false;
+  bytes.assign(static_cast<size_t>(size), 0);
+  const bool whole = size == 0 || file.Read(bytes.data(), static_cast<unsigned>(size), 1) == 1;
+  file.Close();
+  return whole;
 }
 
 }  // namespace Graphics2D

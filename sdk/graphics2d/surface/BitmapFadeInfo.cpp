@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sdk/base/memory/Allocator.h"
+
 #include "sdk/graphics2d/image/ColorFormat.h"
 #include "sdk/graphics2d/surface/Surface.h"
 
@@ -66,7 +68,7 @@ CBitmapFadeInfo::CBitmapFadeInfo()
 CBitmapFadeInfo::~CBitmapFadeInfo() { Release(); }
 
 void CBitmapFadeInfo::Release() {
-  delete[] m_Mask;
+  MemoryFree(m_Mask);
   m_Mask = nullptr;
   m_Width = m_Height = m_Pitch = 0;
 }
@@ -86,11 +88,14 @@ bool CBitmapFadeInfo::_Build(ISurface* surface, int width, int height) {
   const int maskWidth = width ? width : size.cx;
   const int maskHeight = height ? height : size.cy;
   const int pitch = (maskWidth + 3) & ~3;
-  BYTE* mask = new BYTE[static_cast<size_t>(pitch) * static_cast<size_t>(maskHeight)]();
+  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(maskHeight);
+  auto* mask = static_cast<BYTE*>(MemoryAllocate(bytes));
+  if (!mask) return false;
+  std::memset(mask, 0, bytes);
   CSurfaceLocker lock(surface);
   const BYTE* bits = surface->GetBits();
   if (!bits) {
-    delete[] mask;
+    MemoryFree(mask);
     return false;
   }
   m_Mask = mask;

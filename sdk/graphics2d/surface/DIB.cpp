@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sdk/base/memory/Allocator.h"
+
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics2d/image/ImageRowConverter.h"
 #include "sdk/graphics2d/image/ColorFormat.h"
@@ -11,6 +13,17 @@ namespace VostGameSDK4th {
 namespace Base {
 namespace Graphics {
 namespace Graphics2D {
+
+namespace {
+
+// Zeroed storage from the framework allocator; null when it has none to give.
+BYTE* AllocatePlane(size_t bytes) {
+  auto* plane = static_cast<BYTE*>(MemoryAllocate(bytes));
+  if (plane) std::memset(plane, 0, bytes);
+  return plane;
+}
+
+}  // namespace
 
 SurfaceFormat ResolveDisplayFormat(int displayBitsPerPixel) {
   switch (displayBitsPerPixel) {
@@ -36,7 +49,7 @@ void CDIB::Release() {
   CSurfaceManager::GetInstance().Unregister(this);
   Unlock();
   ReleaseDC();
-  delete[] m_Bits;
+  MemoryFree(m_Bits);
   FreeAlphaPlane();
   ClearMembers();
 }
@@ -51,7 +64,7 @@ void CDIB::ClearMembers() {
 }
 
 void CDIB::FreeAlphaPlane() {
-  delete[] m_AlphaBits;
+  MemoryFree(m_AlphaBits);
   m_AlphaBits = nullptr;
 }
 
@@ -85,10 +98,12 @@ void CDIB::StoreGeometry(int width, int height, bool colorKey, SurfaceFormat for
 
 // A new plane starts transparent, over pixels whose own alpha is opaque as every surface with a
 // plane keeps them.
-void CDIB::CreateAlphaPlane() {
+bool CDIB::CreateAlphaPlane() {
+  m_AlphaBits = AllocatePlane(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height));
+  if (!m_AlphaBits) return false;
   m_AlphaPitch = m_Width;
-  m_AlphaBits = new BYTE[static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height)]();
   Fill(0);
+  return true;
 }
 
 void CDIB::RegisterIfManaged() {
@@ -100,8 +115,11 @@ bool CDIB::Create(int width, int height, bool alphaPlane, bool colorKey, Surface
   Release();
   if (width <= 0 || height <= 0) return false;
   StoreGeometry(width, height, colorKey, format);
-  m_Bits = new BYTE[static_cast<size_t>(m_Pitch) * static_cast<size_t>(height) + 1]();
-  if (alphaPlane) CreateAlphaPlane();
+  m_Bits = AllocatePlane(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height) + 1);
+  if (!m_Bits || (alphaPlane && !CreateAlphaPlane())) {
+    Release();
+    return false;
+  }
   RegisterIfManaged();
   return true;
 }
@@ -130,7 +148,11 @@ bool CDIB::Load(const std::string& fileName, bool colorKey, SurfaceFormat format
     FreeAlphaPlane();
     m_AlphaPitch = image.GetAlphaPitch();
     const size_t bytes = static_cast<size_t>(m_AlphaPitch) * static_cast<size_t>(size.cy);
-    m_AlphaBits = new BYTE[bytes];
+    m_AlphaBits = AllocatePlane(bytes);
+    if (!m_AlphaBits) {
+      Release();
+      return false;
+    }
     std::memcpy(m_AlphaBits, alpha, bytes);
   }
   return true;

@@ -40,7 +40,8 @@ class CDIB : public ISurfaceImage {
   // Format 103 resolved from the display depth (the display-format flag set), and the row
   // pitch of that format; the common first steps of every Create.
   void StoreGeometry(int width, int height, bool colorKey, SurfaceFormat format);
-  void CreateAlphaPlane();
+  // False when the allocator has no memory for it.
+  bool CreateAlphaPlane();
   void RegisterIfManaged();
   void FreeAlphaPlane();
   void ForgetStorage();

@@ -74,7 +74,10 @@ bool CDIBSection::Create(int width, int height, bool alphaPlane, bool colorKey,
     return false;
   }
   m_Bits = static_cast<BYTE*>(bits);
-  if (alphaPlane) CreateAlphaPlane();
+  if (alphaPlane && !CreateAlphaPlane()) {
+    Release();
+    return false;
+  }
   RegisterIfManaged();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "sdk/graphics2d/surface/Surface.h"
 
+#include "sdk/graphics2d/surface/DDSurface.h"
 #include "sdk/graphics2d/surface/DIB.h"
 #include "sdk/graphics2d/surface/DIBSection.h"
 
@@ -43,7 +44,11 @@ ISurfaceImage* CSurface::GetBackingSurface() { return m_Backing.get(); }
 
 void CSurface::_CreateBacking(bool dibSection) {
   m_Backing.reset();
-  if (dibSection)
+  CDirectDraw* directDraw =
+      m_UseDirectDraw ? CDirectDrawManager::GetInstance().GetDirectDraw(GetHWnd()) : nullptr;
+  if (directDraw)
+    m_Backing = std::make_unique<CDDSurface>(directDraw);
+  else if (dibSection)
     m_Backing = std::make_unique<CDIBSection>();
   else
     m_Backing = std::make_unique<CDIB>();
