@@ -3,9 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "sdk/base/file/File.h"
 #include "sdk/base/file/PakFormat.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
@@ -70,5 +75,25 @@ void BM_ArchiveEntryLoad(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * f.data.size());
 }
 BENCHMARK(BM_ArchiveEntryLoad)->Unit(benchmark::kMillisecond);
+
+// The same entry through the file layer: lookup, reading the archive file, decoding.
+void BM_ArchiveEntryFromDisk(benchmark::State& state) {
+  const Fixture& f = TheFixture();
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("vost-pak-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "data.pak", std::ios::binary)
+      .write(reinterpret_cast<const char*>(f.archive.data()), static_cast<std::streamsize>(f.archive.size()));
+  std::string name = "Z:" + (root / "data" / "bg" / "big.bmp").string();
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  for (auto _ : state) {
+    CFile file;
+    if (file.Load(name) != 1) state.SkipWithError("load");
+    benchmark::DoNotOptimize(file.GetSize());
+  }
+  std::filesystem::remove_all(root);
+  state.SetBytesProcessed(state.iterations() * f.data.size());
+}
+BENCHMARK(BM_ArchiveEntryFromDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/DeviceProfile.h"
 
 namespace {
@@ -45,7 +46,8 @@ class Scene {
   }
 
   ~Scene() {
-    device_->SetTexture(0, nullptr);
+    for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, nullptr);
+    if (pixelShader_) device_->DeletePixelShader(pixelShader_);
     texture_->Release();
     device_->Release();
     d3d_->Release();
@@ -73,6 +75,30 @@ class Scene {
 
  private:
   static constexpr UINT kTextureWidth = 2048, kTextureHeight = 1024;
+
+ public:
+  void ShaderFrame(const char* pixelShaderText) {
+    if (!pixelShader_) {
+      ID3DXBuffer* tokens = nullptr;
+      D3DXAssembleShader(pixelShaderText, UINT(strlen(pixelShaderText)), 0, nullptr, &tokens, nullptr);
+      device_->CreatePixelShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &pixelShader_);
+      tokens->Release();
+    }
+    const float weights[4][4] = {{0.4f, 0.4f, 0.4f, 0.4f}, {0.2f, 0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 0.2f},
+                                 {0.2f, 0.2f, 0.2f, 0.2f}};
+    device_->BeginScene();
+    for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, texture_);
+    device_->SetPixelShader(pixelShader_);
+    device_->SetPixelShaderConstant(0, weights, 4);
+    device_->SetVertexShader(kFvf);
+    Quad(0, 1, 0xFFFFFFFF);
+    device_->SetPixelShader(0);
+    device_->EndScene();
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  DWORD pixelShader_ = 0;
 
   // A full-screen quad mapping the texture 1:1, rotated by `angle` and scaled by `scale` around
   // the centre when asked.
@@ -118,6 +144,19 @@ void SceneArguments(benchmark::internal::Benchmark* b) {
   b->Args({1280, 960, 1, 0, 1});
 }
 BENCHMARK(BM_Scene)->Apply(SceneArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One full-screen pass of a four-tap pixel shader (the blur transitions' shape).
+void BM_BlurShaderPass(benchmark::State& state) {
+  const unsigned threads = state.range(0) ? unsigned(state.range(0)) : std::thread::hardware_concurrency();
+  Scene scene(1280, 960, threads);
+  static const char kPixel[] =
+      "ps.1.0\ntex t0\ntex t1\ntex t2\ntex t3\nmul r0, t0, c0\nmad r0, t1, c1, r0\nmad r0, t2, c2, r0\n"
+      "mad r0, t3, c3, r0\n";
+  for (auto _ : state) scene.ShaderFrame(kPixel);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel("1280x960, " + std::to_string(threads) + " threads");
+}
+BENCHMARK(BM_BlurShaderPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyFrame(benchmark::State& state) {
   const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;

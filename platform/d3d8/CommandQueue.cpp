@@ -63,7 +63,7 @@ void WorkerPool::WorkerLoop() {
 
 CommandQueue::CommandQueue(unsigned threads) : pool_(std::max(1u, threads)) {}
 
-void CommandQueue::AddDraw(DrawCommand command, std::vector<std::shared_ptr<void>> keepAlive) {
+void CommandQueue::AddDraw(DrawCommand command) {
   const TargetView& target = command.state->target;
   targetHeight_ = std::max(targetHeight_, target.height);
   targetWidth_ = std::max(targetWidth_, target.width);
@@ -72,7 +72,6 @@ void CommandQueue::AddDraw(DrawCommand command, std::vector<std::shared_ptr<void
   Command c;
   c.draw = std::move(command);
   commands_.push_back(std::move(c));
-  for (auto& resource : keepAlive) keepAlive_.push_back(std::move(resource));
 }
 
 void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
@@ -109,7 +108,6 @@ void CommandQueue::Flush() {
     });
   }
   commands_.clear();
-  keepAlive_.clear();
   targetHeight_ = targetWidth_ = 0;
   pixelWork_ = 0;
 }

@@ -36,7 +36,9 @@ class WorkerPool {
 class CommandQueue {
  public:
   explicit CommandQueue(unsigned threads);
-  void AddDraw(DrawCommand command, std::vector<std::shared_ptr<void>> keepAlive);
+  // Resources the draw reads stay alive and unchanged until the flush: their release and their
+  // locks flush first.
+  void AddDraw(DrawCommand command);
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Runs and forgets everything recorded.
   void Flush();
@@ -52,7 +54,6 @@ class CommandQueue {
   };
   void RunBand(const PixelRect& band) const;
   std::vector<Command> commands_;
-  std::vector<std::shared_ptr<void>> keepAlive_;
   int targetHeight_ = 0, targetWidth_ = 0;
   size_t pixelWork_ = 0;
   WorkerPool pool_;

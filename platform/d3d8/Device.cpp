@@ -8,6 +8,8 @@
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/win32/MachineProfile.h"
+#include "platform/win32/user/Present.h"
+#include "platform/win32/user/User.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -55,10 +57,16 @@ Device::~Device() {
 
 HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   parameters_ = parameters;
-  // Until the window layer answers GetClientRect, a size of 0 takes the profile's window size.
-  if (parameters_.BackBufferWidth == 0) parameters_.BackBufferWidth = profile_.windowWidth;
-  if (parameters_.BackBufferHeight == 0) parameters_.BackBufferHeight = profile_.windowHeight;
-  if (parameters_.BackBufferFormat == D3DFMT_UNKNOWN) parameters_.BackBufferFormat = D3DFMT_X8R8G8B8;
+  // A size of 0 takes the window's client area; without a window, the profile's window size.
+  RECT client{0, 0, LONG(profile_.windowWidth), LONG(profile_.windowHeight)};
+  if (window_ && (!GetClientRect(window_, &client) || client.right <= client.left || client.bottom <= client.top))
+    client = {0, 0, LONG(profile_.windowWidth), LONG(profile_.windowHeight)};
+  if (parameters_.BackBufferWidth == 0) parameters_.BackBufferWidth = UINT(client.right - client.left);
+  if (parameters_.BackBufferHeight == 0) parameters_.BackBufferHeight = UINT(client.bottom - client.top);
+  // The device draws in 32 bits; a 16-bit display still gets a 32-bit back buffer, which the
+  // window layer shows like any other.
+  const PixelFormat* asked = FindPixelFormat(parameters_.BackBufferFormat);
+  if (!asked || !asked->IsArgb32()) parameters_.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (parameters_.BackBufferCount == 0) parameters_.BackBufferCount = 1;
   const PixelFormat* format = FindPixelFormat(parameters_.BackBufferFormat);
   if (backBuffer_) backBuffer_->Release();
@@ -67,6 +75,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   frontWidth_ = parameters_.BackBufferWidth;
   frontHeight_ = parameters_.BackBufferHeight;
   frontBuffer_.assign(size_t(frontWidth_) * frontHeight_, 0xFF000000u);
+  display_ = CurrentDisplay();
   ResetStates();
   return S_OK;
 }
@@ -154,8 +163,26 @@ void Device::Record(const char* name, std::vector<DWORD> args, std::vector<float
 
 // --- loss and reset ---
 
+Device::DisplayMode Device::CurrentDisplay() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return {};
+  return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
+}
+
+void Device::CheckDisplay() {
+  if (loss_ == Loss::kNone && !(CurrentDisplay() == display_)) {
+    queue_.Flush();
+    loss_ = Loss::kLost;
+    lostByDisplay_ = true;
+    inScene_ = false;
+  }
+  if (loss_ == Loss::kLost && lostByDisplay_ && !(window_ && IsIconic(window_))) loss_ = Loss::kNotReset;
+}
+
 HRESULT Device::TestCooperativeLevel() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  CheckDisplay();
   switch (loss_) {
     case Loss::kLost: return D3DERR_DEVICELOST;
     case Loss::kNotReset: return D3DERR_DEVICENOTRESET;
@@ -167,6 +194,7 @@ void Device::Lose(bool resettable) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   queue_.Flush();
   loss_ = resettable ? Loss::kNotReset : Loss::kLost;
+  lostByDisplay_ = false;
   inScene_ = false;
 }
 
@@ -194,6 +222,7 @@ std::vector<VostD3D8Call> Device::TakeRecording() {
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
+  CheckDisplay();
   if (loss_ == Loss::kLost) return D3DERR_DEVICELOST;
   queue_.Flush();
   ReleaseBindings();
@@ -206,8 +235,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     loss_ = Loss::kNotReset;
     return D3DERR_INVALIDCALL;
   }
-  const PixelFormat* format = FindPixelFormat(parameters->BackBufferFormat);
-  if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && (!format || !format->IsArgb32())) return D3DERR_INVALIDCALL;
+  if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && !FindPixelFormat(parameters->BackBufferFormat))
+    return D3DERR_INVALIDCALL;
   renderTarget_->Release();
   renderTarget_ = nullptr;
   ApplyPresentation(*parameters);
@@ -242,8 +271,9 @@ HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) { return direct3D_->GetAdap
 
 // --- frame ---
 
-HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND, const void*) {
+HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOverride, const void*) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  CheckDisplay();
   if (loss_ != Loss::kNone) return D3DERR_DEVICELOST;
   queue_.Flush();
   RECT area{0, 0, LONG(frontWidth_), LONG(frontHeight_)};
@@ -255,8 +285,11 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND, const void*) 
   for (LONG y = area.top; y < area.bottom; ++y)
     DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,
               frontBuffer_.data() + size_t(y) * frontWidth_ + size_t(area.left), int(area.right - area.left));
-  // The window layer's VostPresentToWindow shows frontBuffer_ once it links into this program;
-  // until then frames stay in memory, where GetFrontBuffer reads them.
+  // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
+  const HWND window = destWindowOverride ? destWindowOverride : window_;
+  if (window)
+    VostPresentToWindow(window, frontBuffer_.data(), int(frontWidth_), int(frontHeight_), int(frontWidth_ * 4),
+                        parameters_.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
   return S_OK;
 }
 
@@ -577,7 +610,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   ProcessedPrimitives primitives;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &primitives)) return D3DERR_INVALIDCALL;
   DrawCommand command{MakeDrawState(primitives.texCoordSets), std::move(primitives.triangles)};
-  queue_.AddDraw(std::move(command), {});
+  queue_.AddDraw(std::move(command));
   return S_OK;
 }
 

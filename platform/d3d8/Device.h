@@ -96,6 +96,14 @@ class Device final : public ComObject<IDirect3DDevice8> {
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
+  struct DisplayMode {
+    DWORD width = 0, height = 0, bits = 0, frequency = 0;
+    bool operator==(const DisplayMode&) const = default;
+  };
+  static DisplayMode CurrentDisplay();
+  // A change of the display mode (leaving or entering full screen) loses the device; it can be
+  // reset once its window is not minimised.
+  void CheckDisplay();
 
   ~Device() override;
   HRESULT ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters);
@@ -137,6 +145,8 @@ class Device final : public ComObject<IDirect3DDevice8> {
   CommandQueue queue_;
   bool inScene_ = false;
   Loss loss_ = Loss::kNone;
+  bool lostByDisplay_ = false;
+  DisplayMode display_;
   bool failNextReset_ = false;
   int defaultPoolResources_ = 0;
   int64_t textureMemory_ = 0;

@@ -36,9 +36,6 @@ VostD3D8Profile VostD3D8DefaultProfile() {
   p.squareOnly = FALSE;
   p.powerOfTwoOnly = FALSE;
   p.hardwareVertexProcessing = TRUE;
-  p.displayWidth = 1280;
-  p.displayHeight = 960;
-  p.refreshRate = 60;
   p.windowWidth = 800;
   p.windowHeight = 600;
   return p;
@@ -53,7 +50,6 @@ VostD3D8Profile VostD3D8GetProfile() {
   p.maxTextureBlendStages = DWORD(EnvironmentNumber("VOST_D3D8_BLEND_STAGES", p.maxTextureBlendStages));
   p.maxTextureSize = DWORD(EnvironmentNumber("VOST_D3D8_MAX_TEXTURE", p.maxTextureSize));
   p.squareOnly = EnvironmentNumber("VOST_D3D8_SQUARE_ONLY", 0) != 0;
-  p.refreshRate = UINT(EnvironmentNumber("VOST_D3D8_REFRESH", p.refreshRate));
   p.rasterThreads = UINT(EnvironmentNumber("VOST_D3D8_THREADS", 0));
   return p;
 }

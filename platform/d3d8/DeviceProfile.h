@@ -4,9 +4,9 @@
 //   VOST_D3D8_BLEND_STAGES   texture blend stages (default 8)
 //   VOST_D3D8_MAX_TEXTURE    largest texture side (default 2048)
 //   VOST_D3D8_SQUARE_ONLY    1: square textures only
-//   VOST_D3D8_REFRESH        display refresh rate in Hz (default 60)
 //   VOST_D3D8_THREADS        rasterizer threads (default: the processor count)
-// The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw.
+// The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
+// come from the window layer's display.
 #pragma once
 
 #include "platform/d3d8/D3D8Types.h"
@@ -21,8 +21,7 @@ struct VostD3D8Profile {
   BOOL hardwareVertexProcessing;  // FALSE: creating with hardware vertex processing fails
   DWORD refusedDeviceTypes;       // bit (1 << D3DDEVTYPE_x): CreateDevice fails for that type
   DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30
-  UINT displayWidth, displayHeight, refreshRate;
-  UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0
+  UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
   UINT rasterThreads;              // 0: one per processor
 };
 

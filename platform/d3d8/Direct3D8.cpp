@@ -1,17 +1,26 @@
-#include <mutex>
+#include <vector>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/PixelFormat.h"
+#include "platform/win32/user/User.h"
 
 namespace vost::d3d8 {
 namespace {
 
-struct ModeSize {
-  UINT width, height;
-};
-constexpr ModeSize kModeSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1280, 1024}};
+D3DFORMAT FormatOfDepth(DWORD bits) { return bits == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8; }
+
+// The display's modes (from the window layer), 16- and 32-bit ones.
+std::vector<D3DDISPLAYMODE> Modes() {
+  std::vector<D3DDISPLAYMODE> modes;
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i)
+    if (mode.dmBitsPerPel == 16 || mode.dmBitsPerPel == 32)
+      modes.push_back({mode.dmPelsWidth, mode.dmPelsHeight, mode.dmDisplayFrequency, FormatOfDepth(mode.dmBitsPerPel)});
+  return modes;
+}
 
 class Direct3D8 final : public ComObject<IDirect3D8> {
  public:
@@ -30,15 +39,17 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
 
   HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* out) override {
     if (adapter != 0 || !out) return D3DERR_INVALIDCALL;
-    const VostD3D8Profile p = VostD3D8GetProfile();
-    *out = {p.displayWidth, p.displayHeight, p.refreshRate, D3DFMT_X8R8G8B8};
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return D3DERR_NOTAVAILABLE;
+    *out = {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmDisplayFrequency, FormatOfDepth(mode.dmBitsPerPel)};
     return S_OK;
   }
 
   HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage,
                                               D3DRESOURCETYPE, D3DFORMAT checkFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    if (adapterFormat != D3DFMT_X8R8G8B8) return D3DERR_NOTAVAILABLE;
+    if (adapterFormat != D3DFMT_X8R8G8B8 && adapterFormat != D3DFMT_R5G6B5) return D3DERR_NOTAVAILABLE;
     const PixelFormat* format = FindPixelFormat(checkFormat);
     const VostD3D8Profile p = VostD3D8GetProfile();
     if (!format || (p.refusedTextureFormats & (1u << (DWORD(checkFormat) - 20)))) return D3DERR_NOTAVAILABLE;
@@ -64,26 +75,13 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
     if ((behaviorFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && !p.hardwareVertexProcessing)
       return D3DERR_INVALIDCALL;
     if (!parameters->Windowed) return D3DERR_NOTAVAILABLE;
-    const PixelFormat* format = FindPixelFormat(parameters->BackBufferFormat);
-    if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && (!format || !format->IsArgb32()))
+    if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && !FindPixelFormat(parameters->BackBufferFormat))
       return D3DERR_INVALIDCALL;
     HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
     *device = new Device(this, p, type, window, behaviorFlags, *parameters);
     return S_OK;
   }
 
- private:
-  static std::vector<D3DDISPLAYMODE> Modes() {
-    const VostD3D8Profile p = VostD3D8GetProfile();
-    std::vector<D3DDISPLAYMODE> modes;
-    bool haveDisplay = false;
-    for (const ModeSize& size : kModeSizes) {
-      modes.push_back({size.width, size.height, p.refreshRate, D3DFMT_X8R8G8B8});
-      haveDisplay |= size.width == p.displayWidth && size.height == p.displayHeight;
-    }
-    if (!haveDisplay) modes.push_back({p.displayWidth, p.displayHeight, p.refreshRate, D3DFMT_X8R8G8B8});
-    return modes;
-  }
 };
 
 }  // namespace

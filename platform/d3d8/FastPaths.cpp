@@ -245,7 +245,7 @@ class TriangleDrawer {
     for (int k = 0; k < 4 && constantDiffuse_; ++k) constantDiffuse_ = setup.dx[k] == 0 && setup.dy[k] == 0;
     if (constantDiffuse_) diffuse_ = DiffuseFromAttributes(setup.base);
     combiner_ = constantDiffuse_ && textureStage >= 0 ? ChooseCombiner(state, enabledStages, diffuse_) : Combiner::kGeneral;
-    set_ = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+    if (textureStage >= 0) sampling_ = PrepareStageSampling(state, setup, textureStage);
   }
 
   void Draw(const PixelRect& area) {
@@ -266,17 +266,32 @@ class TriangleDrawer {
     }
     const double oy = y - setup_.y0;
     const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
-    const bool sampled = stage && stage->texture.Valid();
-    const bool hasSet = set_ >= 0 && set_ < state_.texCoordSets;
+    if (stage && constantDiffuse_ && sampling_.u.exact && sampling_.v.exact && stage->texture.Valid()) {
+      SampleExactSpan(*stage, y, left, count);
+    } else {
+      SampleSpan(stage, y, oy, left, count);
+    }
+    if (constantDiffuse_)
+      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
+    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
+  }
+
+  // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
+  void SampleExactSpan(const StageState& stage, int y, int left, int count) {
+    const TexelPlane& u = sampling_.u;
+    const TexelPlane& v = sampling_.v;
+    int64_t uValue = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
+    int64_t vValue = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
+    for (int i = 0; i < count; ++i, uValue += u.perX, vValue += v.perX)
+      texels_[i] = SampleAt(stage, int32_t(uValue >> 32), int32_t(vValue >> 32));
+  }
+
+  void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
     for (int i = 0; i < count; ++i) {
-      const double ox = left + i - setup_.x0;
+      const int px = left + i;
+      const double ox = px - setup_.x0;
       const double inverseW = setup_.InverseW(ox, oy);
-      uint32_t texel = 0xFFFFFFFFu;
-      if (sampled) {
-        const double u = hasSet ? setup_.Attribute(4 + 4 * set_, ox, oy, inverseW) : 0.0;
-        const double v = hasSet ? setup_.Attribute(5 + 4 * set_, ox, oy, inverseW) : 0.0;
-        texel = SampleAt(*stage, TexelPositionOf(u, stage->texture.width), TexelPositionOf(v, stage->texture.height));
-      }
+      const uint32_t texel = stage ? SampleStage(*stage, sampling_, setup_, px, y, ox, oy, inverseW) : 0xFFFFFFFFu;
       texels_[i] = texel;
       if (!constantDiffuse_) {
         double diffuse[4];
@@ -286,14 +301,12 @@ class TriangleDrawer {
         colors_[i] = CombineStages(state_, enabledStages_, DiffuseFromAttributes(diffuse), stageTexels);
       }
     }
-    if (constantDiffuse_)
-      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
-    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
   }
 
   const DrawState& state_;
   const TriangleSetup& setup_;
-  int enabledStages_, textureStage_, set_;
+  int enabledStages_, textureStage_;
+  StageSampling sampling_;
   bool constantDiffuse_;
   uint32_t diffuse_ = 0;
   Combiner combiner_;

@@ -17,33 +17,56 @@ uint32_t SnapColor(double value) {
   return uint32_t(std::clamp(snapped, 0, 255));
 }
 
-bool ShadeFixedFunction(const DrawState& state, int enabledStages, const double* attributes, uint32_t* color) {
-  StageTexels texels;
-  for (int i = 0; i < enabledStages; ++i) {
-    const StageState& stage = state.stages[i];
-    texels.texel[i] = 0xFFFFFFFFu;
-    if (!StageReadsTexture(stage)) continue;
-    const int set = int(stage.texCoordIndex & 0xFFFF);
-    const double u = set < state.texCoordSets ? attributes[4 + 4 * set] : 0.0;
-    const double v = set < state.texCoordSets ? attributes[5 + 4 * set] : 0.0;
-    texels.texel[i] = Sample(stage, u, v);
+// Pixel shaders run over batches of the covered pixels of a row.
+void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {
+  double attributes[kPixelShaderSpan][kAttributeCount];
+  int columns[kPixelShaderSpan];
+  uint32_t colors[kPixelShaderSpan];
+  bool alive[kPixelShaderSpan];
+  for (int py = area.top; py < area.bottom; ++py) {
+    uint32_t* row = state.target.Row(py);
+    int count = 0;
+    auto runBatch = [&] {
+      RunPixelShaderSpan(*state.pixelShader, state, attributes, count, colors, alive);
+      for (int i = 0; i < count; ++i)
+        if (alive[i] && PassesAlphaTest(state, colors[i] >> 24))
+          row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
+      count = 0;
+    };
+    for (int px = area.left; px < area.right; ++px) {
+      if (!setup.Covers(px, py)) continue;
+      setup.Interpolate(px, py, attributes[count]);
+      columns[count++] = px;
+      if (count == kPixelShaderSpan) runBatch();
+    }
+    if (count) runBatch();
   }
-  *color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
-  return true;
 }
 
 void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
                            const PixelRect& area) {
+  if (state.pixelShader) {
+    DrawShadedTriangle(state, setup, area);
+    return;
+  }
+  // The fixed stages sample through their texel planes.
+  StageSampling sampling[kMaxStages];
+  for (int i = 0; i < enabledStages; ++i)
+    if (StageReadsTexture(state.stages[i])) sampling[i] = PrepareStageSampling(state, setup, i);
   double attributes[kAttributeCount];
   for (int py = area.top; py < area.bottom; ++py) {
     uint32_t* row = state.target.Row(py);
     for (int px = area.left; px < area.right; ++px) {
       if (!setup.Covers(px, py)) continue;
       setup.Interpolate(px, py, attributes);
-      uint32_t color;
-      if (!ShadePixel(state, enabledStages, attributes, &color)) continue;
-      if (!PassesAlphaTest(state, color >> 24)) continue;
-      row[px] = BlendPixel(state, color, row[px]);
+      const double ox = px - setup.x0, oy = py - setup.y0;
+      StageTexels texels;
+      for (int i = 0; i < enabledStages; ++i)
+        texels.texel[i] = StageReadsTexture(state.stages[i])
+                              ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
+                              : 0xFFFFFFFFu;
+      const uint32_t color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
+      if (PassesAlphaTest(state, color >> 24)) row[px] = BlendPixel(state, color, row[px]);
     }
   }
 }
@@ -60,9 +83,26 @@ uint32_t DiffuseFromAttributes(const double* attributes) {
          SnapColor(attributes[0]);
 }
 
-bool ShadePixel(const DrawState& state, int enabledStages, const double* attributes, uint32_t* color) {
-  if (state.pixelShader) return RunPixelShader(*state.pixelShader, state, attributes, color);
-  return ShadeFixedFunction(state, enabledStages, attributes, color);
+StageSampling PrepareStageSampling(const DrawState& state, const TriangleSetup& setup, int stage) {
+  StageSampling sampling;
+  const int set = int(state.stages[stage].texCoordIndex & 0xFFFF);
+  const TexelView& texture = state.stages[stage].texture;
+  if (set >= state.texCoordSets || !texture.Valid()) return sampling;
+  sampling.set = set;
+  sampling.u = setup.MakeTexelPlane(4 + 4 * set, texture.width);
+  sampling.v = setup.MakeTexelPlane(5 + 4 * set, texture.height);
+  return sampling;
+}
+
+uint32_t SampleStage(const StageState& stage, const StageSampling& sampling, const TriangleSetup& setup, int px,
+                     int py, double ox, double oy, double inverseW) {
+  if (!stage.texture.Valid()) return 0xFFFFFFFFu;
+  if (sampling.set < 0) return Sample(stage, 0.0, 0.0);
+  const int32_t tx = sampling.u.exact ? sampling.u.At(px, py)
+                                      : TexelPositionOf(setup.Attribute(4 + 4 * sampling.set, ox, oy, inverseW), stage.texture.width);
+  const int32_t ty = sampling.v.exact ? sampling.v.At(px, py)
+                                      : TexelPositionOf(setup.Attribute(5 + 4 * sampling.set, ox, oy, inverseW), stage.texture.height);
+  return SampleAt(stage, tx, ty);
 }
 
 void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath path) {

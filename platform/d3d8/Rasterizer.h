@@ -24,9 +24,15 @@ void FillRect(const TargetView& target, const PixelRect& rect, uint32_t color);
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
-// The colour a pixel gets before blending; false when the pixel is discarded.
-bool ShadePixel(const DrawState& state, int enabledStages, const double* attributes, uint32_t* color);
-
 uint32_t DiffuseFromAttributes(const double* attributes);
+
+// Where one stage samples inside one triangle.
+struct StageSampling {
+  int set = -1;  // texture coordinate set, -1 when the draw has none for the stage
+  TexelPlane u, v;
+};
+StageSampling PrepareStageSampling(const DrawState& state, const TriangleSetup& setup, int stage);
+uint32_t SampleStage(const StageState& stage, const StageSampling& sampling, const TriangleSetup& setup, int px,
+                     int py, double ox, double oy, double inverseW);
 
 }  // namespace vost::d3d8

@@ -59,7 +59,27 @@ inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c
 }
 
 // Samples at snapped texel positions (see TexelPositionOf).
-uint32_t SampleAt(const StageState& stage, int32_t texelX, int32_t texelY);
+inline uint32_t SampleAt(const StageState& stage, int32_t texelX, int32_t texelY) {
+  const TexelView& view = stage.texture;
+  if (!stage.Linear()) {
+    const int x = (texelX + 128) >> kSubTexelBits, y = (texelY + 128) >> kSubTexelBits;
+    if (x >= 0 && y >= 0 && x < view.width && y < view.height) return view.At(x, y);
+    return view.At(AddressTexel(x, view.width, stage.addressU), AddressTexel(y, view.height, stage.addressV));
+  }
+  const int x0 = texelX >> kSubTexelBits, y0 = texelY >> kSubTexelBits;
+  const uint32_t fx = uint32_t(texelX) & 255u, fy = uint32_t(texelY) & 255u;
+  if (x0 >= 0 && y0 >= 0 && x0 + 1 < view.width && y0 + 1 < view.height) {  // no addressing needed
+    const uint32_t* row = view.texels + size_t(y0) * size_t(view.pitch) + size_t(x0);
+    const uint32_t* next = row + view.pitch;
+    const uint32_t o = view.alphaOr;
+    return BilinearMix(row[0] | o, row[1] | o, next[0] | o, next[1] | o, fx, fy);
+  }
+  const int xa = AddressTexel(x0, view.width, stage.addressU);
+  const int xb = AddressTexel(x0 + 1, view.width, stage.addressU);
+  const int ya = AddressTexel(y0, view.height, stage.addressV);
+  const int yb = AddressTexel(y0 + 1, view.height, stage.addressV);
+  return BilinearMix(view.At(xa, ya), view.At(xb, ya), view.At(xa, yb), view.At(xb, yb), fx, fy);
+}
 
 // A stage without a texture reads as opaque white.
 inline uint32_t Sample(const StageState& stage, double u, double v) {

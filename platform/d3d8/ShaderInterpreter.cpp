@@ -10,6 +10,17 @@ namespace vost::d3d8 {
 namespace {
 
 constexpr size_t kMaxShaderTokens = 4096;
+constexpr DWORD kPixelTemporaries = 6;  // r0-r5 (ps.1.4; earlier versions use r0-r1)
+
+bool PixelRegisterInRange(DWORD type, DWORD index) {
+  switch (type) {
+    case kRegTemp: return index < kPixelTemporaries;
+    case kRegInput: return index < 2;
+    case kRegConst: return index < kPixelShaderConstants;
+    case kRegTexture: return index < 8;
+    default: return false;
+  }
+}
 
 float ResultScale(DWORD code) {
   switch (code) {
@@ -47,16 +58,18 @@ Float4 ArgbToFloat4(uint32_t argb) {
           float(argb >> 24) / 255.0f};
 }
 
-uint32_t ToByte(float value) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+// Nearest, halves up (the value is never negative here).
+uint32_t ToByte(float value) { return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Register files of one run; the pixel or vertex specifics are in the two runners below.
+// Register files are cleared by their runner, each only as far as its kind of shader uses them.
 struct Registers {
-  Float4 temp[12]{};
-  Float4 input[16]{};
-  Float4 texture[8]{};  // ps: t registers; vs: a0
-  Float4 rasterOut[3]{};
-  Float4 attributeOut[2]{};
-  Float4 texCoordOut[8]{};
+  Float4 temp[12];
+  Float4 input[16];
+  Float4 texture[8];  // ps: t registers; vs: a0
+  Float4 rasterOut[3];
+  Float4 attributeOut[2];
+  Float4 texCoordOut[8];
   const Float4* constants = nullptr;
   int constantCount = 0;
   float rangeMin = -1e30f, rangeMax = 1e30f;
@@ -70,9 +83,14 @@ struct Registers {
       case kRegTexture: raw = texture[s.index % 8]; break;
       default: break;
     }
+    return Swizzled(raw, s);
+  }
+
+  static Float4 Swizzled(const Float4& raw, const ShaderProgram::Source& s) {
     Float4 v;
     for (int i = 0; i < 4; ++i) v[i] = raw[s.swizzle[i]];
-    for (float& x : v) x = Modify(x, s.modifier);
+    if (s.modifier != kSrcNone)
+      for (float& x : v) x = Modify(x, s.modifier);
     return v;
   }
 
@@ -102,13 +120,16 @@ struct Registers {
   }
 
   void Write(const ShaderProgram::Destination& d, const Float4& value) {
-    Float4* target = Target(d);
-    if (!target) return;
+    if (Float4* target = Target(d)) WriteMasked(d, value, target, rangeMin, rangeMax);
+  }
+
+  static void WriteMasked(const ShaderProgram::Destination& d, const Float4& value, Float4* target, float low,
+                          float high) {
     for (int i = 0; i < 4; ++i) {
       if (!(d.mask & (1u << i))) continue;
       float x = value[i] * d.scale;
       if (d.saturate) x = std::clamp(x, 0.0f, 1.0f);
-      (*target)[i] = std::clamp(x, rangeMin, rangeMax);
+      (*target)[i] = std::clamp(x, low, high);
     }
   }
 };
@@ -138,12 +159,10 @@ Float4 MatrixProduct(const Registers& regs, const ShaderProgram::Instruction& in
   return out;
 }
 
-// Arithmetic shared by both kinds of shader; false for an opcode it does not handle.
-bool Arithmetic(Registers& regs, const ShaderProgram::Instruction& in, bool pixel14) {
-  Float4 s[3];
-  for (int i = 0; i < in.sourceCount; ++i) s[i] = regs.Read(in.source[i]);
-  Float4 r;
-  switch (in.opcode) {
+// One instruction's arithmetic on its source values; false for an opcode it does not handle.
+bool Compute(DWORD opcode, const Float4* s, bool pixel14, Float4* out) {
+  Float4& r = *out;
+  switch (opcode) {
     case kOpMov: r = s[0]; break;
     case kOpAdd: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a + b; }); break;
     case kOpSub: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a - b; }); break;
@@ -167,16 +186,26 @@ bool Arithmetic(Registers& regs, const ShaderProgram::Instruction& in, bool pixe
         r = s[0][3] > 0.5f ? s[1] : s[2];
       }
       break;
+    default: return false;
+  }
+  return true;
+}
+
+void VertexInstruction(Registers& regs, const ShaderProgram::Instruction& in) {
+  Float4 r;
+  switch (in.opcode) {
     case kOpM4x4: r = MatrixProduct(regs, in, 4, 4); break;
     case kOpM4x3: r = MatrixProduct(regs, in, 3, 4); break;
     case kOpM3x4: r = MatrixProduct(regs, in, 4, 3); break;
     case kOpM3x3: r = MatrixProduct(regs, in, 3, 3); break;
     case kOpM3x2: r = MatrixProduct(regs, in, 2, 3); break;
-    case kOpNop: case kOpPhase: return true;
-    default: return false;
+    default: {
+      Float4 s[3];
+      for (int i = 0; i < in.sourceCount; ++i) s[i] = regs.Read(in.source[i]);
+      if (!Compute(in.opcode, s, false, &r)) return;
+    }
   }
   regs.Write(in.destination, r);
-  return true;
 }
 
 Float4 TexCoordOf(const double* attributes, int set, int sets) {
@@ -185,7 +214,7 @@ Float4 TexCoordOf(const double* attributes, int set, int sets) {
   return {float(t[0]), float(t[1]), float(t[2]), float(t[3])};
 }
 
-Float4 SampleStage(const DrawState& state, int stage, double u, double v) {
+Float4 SampleStageColor(const DrawState& state, int stage, double u, double v) {
   return ArgbToFloat4(Sample(state.stages[stage % kMaxStages], u, v));
 }
 
@@ -218,7 +247,17 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     in.opcode = opcode;
     if (info->hasDestination) in.destination = DecodeDestination(tokens[at++]);
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
-    for (int i = 0; i < in.sourceCount; ++i) in.source[i] = DecodeSource(tokens[at++]);
+    for (int i = 0; i < in.sourceCount; ++i) {
+      in.source[i] = DecodeSource(tokens[at++]);
+      const uint32_t bit = 1u << (in.source[i].index & 31);
+      if (in.source[i].type == kRegTemp) program->readTemporaries_ |= bit;
+      if (in.source[i].type == kRegTexture) program->readTextures_ |= bit;
+    }
+    if (program->pixel_) {
+      bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
+      for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
+      if (!valid) return fail("pixel shader register out of range");
+    }
     program->code_.push_back(in);
   }
   return fail("shader without end token");
@@ -227,62 +266,120 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
 void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const Float4* constants,
                      VertexShaderOutput* output) {
   Registers regs;
+  std::fill(std::begin(regs.temp), std::end(regs.temp), Float4{});
+  std::fill(std::begin(regs.texture), std::end(regs.texture), Float4{});
+  std::fill(std::begin(regs.rasterOut), std::end(regs.rasterOut), Float4{});
+  std::fill(std::begin(regs.attributeOut), std::end(regs.attributeOut), Float4{});
+  std::fill(std::begin(regs.texCoordOut), std::end(regs.texCoordOut), Float4{});
   std::copy(inputs, inputs + kVertexInputs, regs.input);
   regs.constants = constants;
   regs.constantCount = kVertexConstants;
   regs.rasterOut[0] = {0, 0, 0, 1};
   regs.attributeOut[0] = {1, 1, 1, 1};
-  for (const ShaderProgram::Instruction& in : program.Code()) Arithmetic(regs, in, false);
+  for (const ShaderProgram::Instruction& in : program.Code()) VertexInstruction(regs, in);
   output->position = regs.rasterOut[0];
   output->diffuse = regs.attributeOut[0];
   std::copy(regs.texCoordOut, regs.texCoordOut + kVertexTexCoordOutputs, output->tex);
 }
 
-bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color) {
-  Registers regs;
+namespace {
+
+// Pixel registers of a span, register-major so each instruction runs over all its pixels.
+struct PixelSpanRegisters {
+  Float4 temp[kPixelTemporaries][kPixelShaderSpan];
+  Float4 texture[8][kPixelShaderSpan];
+  Float4 color[2][kPixelShaderSpan];
+};
+
+// Where a source is read: one value per pixel (stride 1) or one for all (stride 0).
+struct SourceRef {
+  const Float4* base;
+  int stride;
+};
+
+SourceRef Locate(PixelSpanRegisters& regs, const DrawState& state, const ShaderProgram::Source& s) {
+  switch (s.type) {
+    case kRegTemp: return {regs.temp[s.index], 1};
+    case kRegInput: return {regs.color[s.index], 1};
+    case kRegTexture: return {regs.texture[s.index], 1};
+    default: return {&state.pixelConstants[s.index], 0};
+  }
+}
+
+Float4* LocateDestination(PixelSpanRegisters& regs, const ShaderProgram::Destination& d) {
+  return d.type == kRegTexture ? regs.texture[d.index] : regs.temp[d.index];
+}
+
+}  // namespace
+
+void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
+                        const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
+  PixelSpanRegisters regs;
+  // Registers read before any write read as 0; the others need no clearing.
+  for (DWORD r = 0; r < kPixelTemporaries; ++r)
+    if (program.ReadTemporaries() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
+  for (DWORD r = 0; r < 8; ++r)
+    if (program.ReadTextureRegisters() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
+  for (int p = 0; p < count; ++p) {
+    const double* a = attributes[p];
+    regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};
+    regs.color[1][p] = Float4{};
+    alive[p] = true;
+  }
   const bool ps14 = program.MinorVersion() == 4;
-  regs.rangeMin = ps14 ? -8.0f : -1.0f;
-  regs.rangeMax = ps14 ? 8.0f : 1.0f;
-  std::array<Float4, kPixelShaderConstants> constants;
-  for (int i = 0; i < kPixelShaderConstants; ++i)
-    for (int c = 0; c < 4; ++c) constants[i][c] = state.pixelConstants[i][c];
-  regs.constants = constants.data();
-  regs.constantCount = kPixelShaderConstants;
-  regs.input[0] = {float(attributes[2] / 255), float(attributes[1] / 255), float(attributes[0] / 255),
-                   float(attributes[3] / 255)};
+  const float low = ps14 ? -8.0f : -1.0f, high = ps14 ? 8.0f : 1.0f;
   const int sets = state.texCoordSets;
   for (const ShaderProgram::Instruction& in : program.Code()) {
     const DWORD stage = in.destination.index;
+    Float4* destination = LocateDestination(regs, in.destination);
     switch (in.opcode) {
       case kOpTex: {
-        Float4 coordinate = ps14 && in.source[0].type == kRegTemp ? regs.Read(in.source[0])
-                                                                  : TexCoordOf(attributes, int(ps14 ? in.source[0].index : stage), sets);
-        regs.Write(in.destination, SampleStage(state, int(stage), coordinate[0], coordinate[1]));
-        break;
-      }
-      case kOpTexCoord: {
-        Float4 coordinate = TexCoordOf(attributes, int(ps14 ? in.source[0].index : stage), sets);
-        if (ps14) {
-          for (int i = 0; i < 4; ++i) coordinate[i] = coordinate[in.source[0].swizzle[i]];
-        } else {
-          for (float& x : coordinate) x = std::clamp(x, 0.0f, 1.0f);
+        const bool dependent = ps14 && in.source[0].type == kRegTemp;
+        const int set = int(ps14 ? in.source[0].index : stage);
+        for (int p = 0; p < count; ++p) {
+          const Float4 coordinate = dependent ? Registers::Swizzled(regs.temp[in.source[0].index][p], in.source[0])
+                                              : TexCoordOf(attributes[p], set, sets);
+          Registers::WriteMasked(in.destination, SampleStageColor(state, int(stage), coordinate[0], coordinate[1]),
+                                 &destination[p], low, high);
         }
-        regs.Write(in.destination, coordinate);
         break;
       }
-      case kOpTexKill: {
-        const Float4 coordinate = ps14 ? *regs.Target(in.destination) : TexCoordOf(attributes, int(stage), sets);
-        if (coordinate[0] < 0 || coordinate[1] < 0 || coordinate[2] < 0) return false;
+      case kOpTexCoord:
+        for (int p = 0; p < count; ++p) {
+          Float4 coordinate = TexCoordOf(attributes[p], int(ps14 ? in.source[0].index : stage), sets);
+          if (ps14) {
+            coordinate = Registers::Swizzled(coordinate, in.source[0]);
+          } else {
+            for (float& x : coordinate) x = std::clamp(x, 0.0f, 1.0f);
+          }
+          Registers::WriteMasked(in.destination, coordinate, &destination[p], low, high);
+        }
         break;
+      case kOpTexKill:
+        for (int p = 0; p < count; ++p) {
+          const Float4 c = ps14 ? destination[p] : TexCoordOf(attributes[p], int(stage), sets);
+          if (c[0] < 0 || c[1] < 0 || c[2] < 0) alive[p] = false;
+        }
+        break;
+      case kOpNop:
+      case kOpPhase:
+        break;
+      default: {
+        SourceRef refs[3];
+        for (int i = 0; i < in.sourceCount; ++i) refs[i] = Locate(regs, state, in.source[i]);
+        for (int p = 0; p < count; ++p) {
+          Float4 s[3], r;
+          for (int i = 0; i < in.sourceCount; ++i)
+            s[i] = Registers::Swizzled(refs[i].base[p * refs[i].stride], in.source[i]);
+          if (Compute(in.opcode, s, ps14, &r)) Registers::WriteMasked(in.destination, r, &destination[p], low, high);
+        }
       }
-      default:
-        Arithmetic(regs, in, ps14);
-        break;
     }
   }
-  const Float4& r0 = regs.temp[0];
-  *color = (ToByte(r0[3]) << 24) | (ToByte(r0[0]) << 16) | (ToByte(r0[1]) << 8) | ToByte(r0[2]);
-  return true;
+  for (int p = 0; p < count; ++p) {
+    const Float4& r0 = regs.temp[0][p];
+    colors[p] = (ToByte(r0[3]) << 24) | (ToByte(r0[0]) << 16) | (ToByte(r0[1]) << 8) | ToByte(r0[2]);
+  }
 }
 
 }  // namespace vost::d3d8

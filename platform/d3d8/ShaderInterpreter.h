@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d8/DrawState.h"
+#include "platform/d3d8/TriangleSetup.h"
 
 namespace vost::d3d8 {
 
@@ -38,8 +39,12 @@ class ShaderProgram {
   bool IsPixelShader() const { return pixel_; }
   int MinorVersion() const { return int(version_ & 0xFF); }
   const std::vector<Instruction>& Code() const { return code_; }
+  // Bit n: temporary (texture) register n is read somewhere, or is r0, the output.
+  uint32_t ReadTemporaries() const { return readTemporaries_; }
+  uint32_t ReadTextureRegisters() const { return readTextures_; }
 
  private:
+  uint32_t readTemporaries_ = 1, readTextures_ = 0;
   bool pixel_ = false;
   DWORD version_ = 0;
   std::vector<Instruction> code_;
@@ -58,8 +63,12 @@ struct VertexShaderOutput {
 void RunVertexShader(const ShaderProgram& program, const Float4* inputs, const Float4* constants,
                      VertexShaderOutput* output);
 
-// `attributes` as the rasterizer interpolates them (diffuse, then texture coordinate sets).
-// False when the pixel is killed.
-bool RunPixelShader(const ShaderProgram& program, const DrawState& state, const double* attributes, uint32_t* color);
+constexpr int kPixelShaderSpan = 32;
+
+// Runs a pixel shader over `count` (at most kPixelShaderSpan) pixels, one instruction at a time
+// over all of them. `attributes` as the rasterizer interpolates them (diffuse, then texture
+// coordinate sets); `alive` false for pixels the shader kills.
+void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
+                        const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
 
 }  // namespace vost::d3d8

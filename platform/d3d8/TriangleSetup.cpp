@@ -38,6 +38,21 @@ void TriangleSetup::Interpolate(int px, int py, double* out) const {
   for (int k = 0; k < attributeCount; ++k) out[k] = Attribute(k, ox, oy, inverseW);
 }
 
+TexelPlane TriangleSetup::MakeTexelPlane(int k, int size) const {
+  TexelPlane plane;
+  if (perspective) return plane;
+  const double scale = double(size) * 256.0;
+  const double origin = ((base[k] - dx[k] * x0 - dy[k] * y0) * size - 0.5) * 256.0;
+  const double perX = dx[k] * scale, perY = dy[k] * scale;
+  // Bounds that keep origin + perX * px + perY * py inside 64 bits for any pixel of a target.
+  if (!(std::fabs(origin) < 0x1p28 && std::fabs(perX) < 0x1p15 && std::fabs(perY) < 0x1p15)) return plane;
+  plane.exact = true;
+  plane.origin = std::llround(origin * 0x1p32);
+  plane.perX = std::llround(perX * 0x1p32);
+  plane.perY = std::llround(perY * 0x1p32);
+  return plane;
+}
+
 void TriangleSetup::RowSpan(int py, int* left, int* right) const {
   auto floorDiv = [](int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); };
   int64_t from = INT32_MIN, to = INT32_MAX;  // inclusive

@@ -23,6 +23,15 @@ struct Edge {
   int64_t At(int64_t x, int64_t y) const { return a * x + b * y + c; }
 };
 
+// Texel positions of an affine triangle (in 1/256 texel, snapped as SnapTexelPosition does) as
+// 32.32 fixed-point planes: exact integer arithmetic, so every path computes the same values.
+struct TexelPlane {
+  static constexpr int64_t kSnapOffset = (int64_t(1) << 31) + 429497;  // + 0.5 + 1e-4
+  bool exact = false;
+  int64_t origin = 0, perX = 0, perY = 0;
+  int32_t At(int px, int py) const { return int32_t((origin + perX * px + perY * py + kSnapOffset) >> 32); }
+};
+
 struct TriangleSetup {
   Edge edges[3];
   PixelRect bounds;  // pixels whose centres may be inside
@@ -41,6 +50,9 @@ struct TriangleSetup {
   double Attribute(int k, double ox, double oy, double inverseW) const {
     return (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
   }
+  // The texel positions of attribute k on a texture side of `size`; not exact (use the
+  // interpolated attribute) for perspective triangles and far-out coordinates.
+  TexelPlane MakeTexelPlane(int k, int size) const;
   // Pixels [*left, *right) of row py whose centres are inside.
   void RowSpan(int py, int* left, int* right) const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/dsound/DSoundTesting.h"
 #include "platform/dsound/SoundBuffer.h"
+#include "platform/win32/Windows.h"
 
 #include <SDL.h>
 
@@ -207,6 +208,11 @@ HRESULT DirectSoundCreateInstance(REFIID iid, void** out) {
   HRESULT result = device->QueryInterface(iid, out);
   device->Release();
   return result;
+}
+
+bool VostRegisterDirectSoundClass() {
+  static const bool registered = (VostRegisterComClass(CLSID_DirectSound, &DirectSoundCreateInstance), true);
+  return registered;
 }
 
 HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN outer) {

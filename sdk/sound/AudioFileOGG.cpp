@@ -42,7 +42,7 @@ long CAudioFileOGG::_TellCallback(void* source) {
 
 bool CAudioFileOGG::Open(const std::string& fileName) {
   Close();
-  file = new Interim::CFile;
+  file = new File::CFile;
   if (file->Load(fileName) != 1) {
     delete file;
     file = nullptr;

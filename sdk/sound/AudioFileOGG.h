@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sdk/sound/AudioFile.h"
-#include "sdk/sound/InterimFile.h"
+#include "sdk/base/file/File.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -29,7 +29,7 @@ class CAudioFileOGG : public IAudioFile {
   static int _CloseCallback(void* source);
   static long _TellCallback(void* source);
 
-  Interim::CFile* file = nullptr;
+  File::CFile* file = nullptr;
   OggVorbis_File decoder;
   WAVEFORMATEX format;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sdk/sound/AudioFile.h"
-#include "sdk/sound/InterimFile.h"
+#include "sdk/base/file/File.h"
 
 namespace VostGameSDK4th::Base::Sound {
 
@@ -27,7 +27,7 @@ class CAudioFileWAVE : public IAudioFile {
   DWORD _MillisecondsOf(DWORD bytes) const;
   DWORD _BytesOf(DWORD milliseconds) const;
 
-  Interim::CFile file;
+  File::CFile file;
   WAVEFORMATEX format;
   DWORD dataSize = 0;
   DWORD dataStart = 0;

@@ -37,7 +37,8 @@ bool CDirectSound::_Initialize() {
     initialized = false;
     return false;
   };
-  if (FAILED(DirectSoundCreateInstance(IID_IDirectSound, reinterpret_cast<void**>(&directSound)))) {
+  if (FAILED(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
+                              reinterpret_cast<void**>(&directSound)))) {
     directSound = nullptr;
     return giveUp("CDirectSound::_Initialize() CoCreateInstanceに失敗しました");
   }

@@ -2,10 +2,13 @@
 
 namespace VostGameSDK4th::Base::Sound::Interim {
 
-bool ComInitialize() { return SUCCEEDED(CoInitialize(nullptr)); }
-
-void ComUninitialize() { CoUninitialize(); }
-
 HWND GetAppWindow() { return nullptr; }
+
+namespace {
+Timer::IIntervalTimer* appIntervalTimer = nullptr;
+}
+
+Timer::IIntervalTimer* GetAppIntervalTimer() { return appIntervalTimer; }
+void SetAppIntervalTimer(Timer::IIntervalTimer* timer) { appIntervalTimer = timer; }
 
 }  // namespace VostGameSDK4th::Base::Sound::Interim

@@ -1,24 +1,11 @@
-// Stand-ins for base-runtime services the sound layer uses that the base runtime does not
-// offer yet (stopwatch, counted COM initialisation, window hooks, the application's window);
-// same names and behaviour.
+// Stand-ins for the application-frame services the sound layer uses that the framework does
+// not offer yet (window hooks, the application's window and interval timer); same behaviour.
 #pragma once
 
 #include "platform/win32/Windows.h"
+#include "sdk/base/timer/IntervalTimer.h"
 
 namespace VostGameSDK4th::Base::Sound::Interim {
-
-// Whole milliseconds since Start, on the process clock (which tests may drive).
-class CTimer {
- public:
-  void Start() { started = GetTickCount(); }
-  DWORD GetTime() const { return GetTickCount() - started; }
-
- private:
-  DWORD started = GetTickCount();
-};
-
-bool ComInitialize();
-void ComUninitialize();
 
 class IWinMsgHook {
  public:
@@ -28,5 +15,10 @@ class IWinMsgHook {
 
 // The window of the calling thread's application; none until the application frame exists.
 HWND GetAppWindow();
+
+// The interval timer of the calling thread's application (null without one); the application
+// frame sets it.
+Timer::IIntervalTimer* GetAppIntervalTimer();
+void SetAppIntervalTimer(Timer::IIntervalTimer* timer);
 
 }  // namespace VostGameSDK4th::Base::Sound::Interim

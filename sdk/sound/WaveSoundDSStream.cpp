@@ -250,8 +250,9 @@ bool CWaveSoundDSStream::_CreateBuffer(const WAVEFORMATEX* format) {
   return true;
 }
 
-// Whether the sound was playing is read without another restore, so a buffer that stays lost
-// makes this give up rather than call itself again through IsPlay.
+// A lost buffer no longer reports playing: the stream counts as playing while its thread runs.
+// That is read without another restore, so a buffer that stays lost makes this give up rather
+// than call itself again through IsPlay.
 bool CWaveSoundDSStream::Restore() {
   DebugLog("CWaveSoundDSStream::Restore()");
   bool wasPlaying;
@@ -260,7 +261,7 @@ bool CWaveSoundDSStream::Restore() {
     DWORD status = 0;
     if (!device || !buffer || !audioFile.GetFormat()) return false;
     if (buffer->GetStatus(&status) == 1) return true;
-    wasPlaying = _IsPlayingNow();
+    wasPlaying = _IsPlayingNow() || thread.IsRunning();
     if (wasPlaying) buffer->Stop();
   }
   thread.RequestStop();

@@ -1,10 +1,13 @@
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
+#include "platform/win32/user/UserControl.h"
 
 namespace {
 
@@ -170,22 +173,20 @@ TEST_F(Device, ProfilesShapeCapsAndCreation) {
   EXPECT_EQ(0u, device->Release());
 }
 
-TEST_F(Device, DisplayModesAnswerFromTheProfile) {
-  VostD3D8Profile profile = VostD3D8DefaultProfile();
-  profile.displayWidth = 1920;
-  profile.displayHeight = 1080;
-  profile.refreshRate = 75;
-  VostD3D8SetProfile(&profile);
+TEST_F(Device, DisplayModesAnswerFromTheDisplay) {
+  const VostDisplayMode modes[] = {{1920, 1080, 32, 75}, {1280, 960, 32, 60}, {800, 600, 16, 60}, {640, 480, 8, 60}};
+  VostUseRecordedDisplay(modes, 4);
   D3DDISPLAYMODE mode;
   ASSERT_EQ(S_OK, d3d_->GetAdapterDisplayMode(0, &mode));
   EXPECT_EQ(1920u, mode.Width);
   EXPECT_EQ(75u, mode.RefreshRate);
   EXPECT_EQ(D3DFMT_X8R8G8B8, mode.Format);
-  const UINT count = d3d_->GetAdapterModeCount(0);
-  ASSERT_GT(count, 1u);
-  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, count - 1, &mode));
-  EXPECT_EQ(1080u, mode.Height);
-  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, count, &mode));
+  ASSERT_EQ(3u, d3d_->GetAdapterModeCount(0));  // no 8-bit modes
+  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, 2, &mode));
+  EXPECT_EQ(600u, mode.Height);
+  EXPECT_EQ(D3DFMT_R5G6B5, mode.Format);
+  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, 3, &mode));
+  VostUseRecordedDisplay(nullptr, 0);
 }
 
 TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
@@ -242,6 +243,85 @@ TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   EXPECT_EQ(0xFFC000u, pixel(4, 4));
   EXPECT_EQ(0x000080u, pixel(3, 4));
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads.
+std::vector<uint32_t> RenderLayers(unsigned threads) {
+  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  profile.rasterThreads = threads;
+  profile.windowWidth = profile.windowHeight = 256;
+  VostD3D8SetProfile(&profile);
+  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.SwapEffect = D3DSWAPEFFECT_COPY;
+  pp.Windowed = TRUE;
+  IDirect3DDevice8* device = nullptr;
+  d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+  IDirect3DTexture8* texture = nullptr;
+  device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (int i = 0; i < 64 * 64; ++i) static_cast<uint32_t*>(locked.pBits)[i] = uint32_t(i) * 2654435761u;
+  texture->UnlockRect(0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00202020, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, texture);
+  device->SetVertexShader(kTexturedFvf);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  for (int layer = 0; layer < 4; ++layer) {
+    const float a = 0.4f * float(layer), c = std::cos(a) * 140, s = std::sin(a) * 140;
+    const TexturedVertex quad[4] = {{128 - c + s, 128 - s - c, 0, 1, 0xC0FFFFFF, 0, 0},
+                                    {128 + c + s, 128 + s - c, 0, 1, 0xC0FFFFFF, 1, 0},
+                                    {128 - c - s, 128 - s + c, 0, 1, 0xC0FFFFFF, 0, 1},
+                                    {128 + c - s, 128 + s + c, 0, 1, 0xC0FFFFFF, 1, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+  }
+  device->EndScene();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  IDirect3DSurface8* front = nullptr;
+  device->CreateImageSurface(256, 256, D3DFMT_A8R8G8B8, &front);
+  device->GetFrontBuffer(front);
+  front->LockRect(&locked, nullptr, 0);
+  std::vector<uint32_t> pixels(static_cast<uint32_t*>(locked.pBits), static_cast<uint32_t*>(locked.pBits) + 256 * 256);
+  front->UnlockRect();
+  front->Release();
+  device->SetTexture(0, nullptr);
+  texture->Release();
+  device->Release();
+  d3d->Release();
+  VostD3D8SetProfile(nullptr);
+  return pixels;
+}
+
+TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {
+  const std::vector<uint32_t> one = RenderLayers(1);
+  EXPECT_EQ(one, RenderLayers(4));
+  EXPECT_EQ(one, RenderLayers(3));
+  EXPECT_NE(0xFF202020u, one[128 * 256 + 128]);  // something was drawn
+}
+
+TEST(DeviceProfileEnvironment, NoShadersSwitch) {
+  setenv("VOST_D3D8_PIXEL_SHADER", "none", 1);
+  setenv("VOST_D3D8_BLEND_STAGES", "2", 1);
+  VostD3D8Profile profile = VostD3D8GetProfile();
+  EXPECT_EQ(0u, profile.pixelShaderVersion);
+  EXPECT_EQ(0u, profile.vertexShaderVersion);
+  EXPECT_EQ(2u, profile.maxTextureBlendStages);
+  setenv("VOST_D3D8_PIXEL_SHADER", "1.1", 1);
+  EXPECT_EQ(D3DPS_VERSION(1, 1), VostD3D8GetProfile().pixelShaderVersion);
+  unsetenv("VOST_D3D8_PIXEL_SHADER");
+  unsetenv("VOST_D3D8_BLEND_STAGES");
+  EXPECT_EQ(D3DPS_VERSION(1, 4), VostD3D8GetProfile().pixelShaderVersion);
 }
 
 }  // namespace

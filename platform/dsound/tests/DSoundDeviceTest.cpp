@@ -1,4 +1,5 @@
 #include "platform/dsound/tests/DSoundTestSupport.h"
+#include "platform/win32/Windows.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -11,7 +12,9 @@ namespace {
 
 TEST(DirectSoundDevice, UninitialisedObjectRefusesUntilInitialised) {
   IDirectSound* device = nullptr;
-  ASSERT_EQ(DirectSoundCreateInstance(IID_IDirectSound, reinterpret_cast<void**>(&device)), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
+                             reinterpret_cast<void**>(&device)),
+            S_OK);
   DSCAPS caps{};
   caps.dwSize = DSCAPS_SIZE;
   EXPECT_EQ(device->GetCaps(&caps), DSERR_UNINITIALIZED);

@@ -21,9 +21,10 @@ struct Contexts {
   uintptr_t next = 0x1C00;
 };
 
+// Never destroyed: windows closed while the process exits still give their contexts back.
 Contexts& Store() {
-  static Contexts contexts;
-  return contexts;
+  static auto* contexts = new Contexts;
+  return *contexts;
 }
 
 template <typename Action>

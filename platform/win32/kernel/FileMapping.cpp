@@ -1,6 +1,7 @@
 #include "platform/win32/kernel/FileMapping.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,18 +20,64 @@ namespace {
 
 using vost::kernel::Fail;
 
-// The shared-memory object of a mapping name (names may hold any bytes, so they are hashed).
-std::string SharedMemoryName(const std::string& name) {
+// The shared-memory object and lock files of a mapping name (names may hold any bytes).
+std::string NameStem(const std::string& name) {
   uint64_t hash = 1469598103934665603ull;
   for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
   char text[48];
-  std::snprintf(text, sizeof text, "/vost-mapping-%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(text, sizeof text, "vost-mapping-%016llx", static_cast<unsigned long long>(hash));
   return text;
 }
 
+int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+
+// Every process with the name open holds a shared lock on its holders file; opening and the
+// last close run under the guard file, so that the last holder can remove the memory.
+class Holders {
+ public:
+  explicit Holders(const std::string& name)
+      : m_Stem(vost::kernel::ProcessLock::Folder() + "/" + NameStem(name)), m_ShmName("/" + NameStem(name)) {}
+  ~Holders() { Leave(); }
+  Holders(const Holders&) = delete;
+  Holders& operator=(const Holders&) = delete;
+
+  // Joins the holders; first is true when nobody else held the name.
+  bool Join(bool& first) {
+    const int guard = _TakeGuard();
+    m_Fd = OpenLockFile(m_Stem + ".open");
+    if (m_Fd >= 0) {
+      first = flock(m_Fd, LOCK_EX | LOCK_NB) == 0;
+      flock(m_Fd, LOCK_SH);
+    }
+    if (guard >= 0) close(guard);
+    return m_Fd >= 0;
+  }
+  // The last holder to leave removes the shared memory, as the mapping goes with it.
+  void Leave() {
+    if (m_Fd < 0) return;
+    const int guard = _TakeGuard();
+    flock(m_Fd, LOCK_UN);
+    if (flock(m_Fd, LOCK_EX | LOCK_NB) == 0) shm_unlink(m_ShmName.c_str());
+    close(m_Fd);
+    m_Fd = -1;
+    if (guard >= 0) close(guard);
+  }
+  const std::string& ShmName() const { return m_ShmName; }
+
+ private:
+  int _TakeGuard() {
+    const int guard = OpenLockFile(m_Stem + ".guard");
+    if (guard >= 0) flock(guard, LOCK_EX);
+    return guard;
+  }
+  std::string m_Stem;
+  std::string m_ShmName;
+  int m_Fd = -1;
+};
+
 class FileMappingObject : public vost::kernel::KernelObject {
  public:
-  FileMappingObject(int fd, uint64_t size, std::unique_ptr<vost::kernel::ProcessLock> holders)
+  FileMappingObject(int fd, uint64_t size, std::unique_ptr<Holders> holders)
       : m_Fd(fd), m_Size(size), m_Holders(std::move(holders)) {}
   ~FileMappingObject() override { close(m_Fd); }
   int Fd() const { return m_Fd; }
@@ -39,8 +86,7 @@ class FileMappingObject : public vost::kernel::KernelObject {
  private:
   int m_Fd;
   uint64_t m_Size;
-  // Held while the handle is open, so that a later creator knows the name is in use.
-  std::unique_ptr<vost::kernel::ProcessLock> m_Holders;
+  std::unique_ptr<Holders> m_Holders;
 };
 
 // Views by address, for UnmapViewOfFile.
@@ -53,11 +99,10 @@ std::map<const void*, size_t>& Views() {
   return *views;
 }
 
-int OpenSharedMemory(const std::string& name, uint64_t size, bool fresh) {
-  const std::string shmName = SharedMemoryName(name);
+int OpenSharedMemory(const std::string& shmName, uint64_t size, bool fresh) {
   const int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
-  // Contents left over by processes that have ended are dropped, as the mapping went with them.
+  // Contents left by holders that died are dropped, as the mapping went with them.
   struct stat status {};
   if ((fresh && ftruncate(fd, 0) != 0) || fstat(fd, &status) != 0 || (static_cast<uint64_t>(status.st_size) < size && ftruncate(fd, size) != 0)) {
     close(fd);
@@ -80,13 +125,14 @@ int OpenAnonymousMemory(uint64_t size) {
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD, DWORD sizeHigh, DWORD sizeLow, LPCSTR name) {
   const uint64_t size = (uint64_t(sizeHigh) << 32) | sizeLow;
   if (file != INVALID_HANDLE_VALUE || size == 0) return Fail(ERROR_INVALID_PARAMETER, HANDLE(nullptr));
-  std::unique_ptr<vost::kernel::ProcessLock> holders;
+  std::unique_ptr<Holders> holders;
   bool existed = false;
   int fd = -1;
   if (name && *name) {
-    holders = std::make_unique<vost::kernel::ProcessLock>(std::string("mapping:") + name);
-    existed = holders->IsOpen() && holders->Existed();
-    fd = OpenSharedMemory(name, size, !existed);
+    holders = std::make_unique<Holders>(name);
+    bool first = false;
+    if (holders->Join(first)) fd = OpenSharedMemory(holders->ShmName(), size, first);
+    existed = !first;
   } else {
     fd = OpenAnonymousMemory(size);
   }

@@ -201,7 +201,7 @@ ResolvedPath ResolvePath(const char* path) {
   if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
   if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;
   const std::vector<std::string> components = SplitComponents(full);
-  result.linux = "/";
+  result.linux.assign(1, '/');
   for (size_t i = 0; i < components.size(); ++i) {
     std::string name;
     if (!Cp932ToUtf8(components[i], name)) return result.error = ERROR_INVALID_NAME, result;

@@ -176,7 +176,8 @@ LPSTR GetCommandLineA() {
     size_t start = raw.find('\0');
     while (start != std::string::npos && start + 1 < raw.size()) {
       size_t end = raw.find('\0', start + 1);
-      text += " " + QuoteArgument(Utf8ToCp932OrRaw(raw.substr(start + 1, end - start - 1)));
+      text += ' ';
+      text += QuoteArgument(Utf8ToCp932OrRaw(raw.substr(start + 1, end - start - 1)));
       start = end;
     }
     return text;

@@ -14,8 +14,8 @@ struct ActivationState {
 };
 
 ActivationState& State() {
-  static ActivationState state;
-  return state;
+  static auto* state = new ActivationState;
+  return *state;
 }
 
 bool IsAncestor(HWND ancestor, HWND window) {

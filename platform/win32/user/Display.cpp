@@ -25,10 +25,14 @@ VostDisplayMode ModeOf(const SDL_DisplayMode& mode) {
 
 }  // namespace
 
+// Never destroyed: the thread stops at exit, and threads that end later find it stopped.
 Display& Display::Get() {
-  WindowTable::Get();  // outlives the display thread
-  static Display display;
-  return display;
+  static Display* display = [] {
+    auto* created = new Display();
+    std::atexit([] { Get().Shutdown(); });
+    return created;
+  }();
+  return *display;
 }
 
 Display::Display() {
@@ -37,7 +41,7 @@ Display::Display() {
   m_taskDone.wait(guard, [this] { return m_started; });
 }
 
-Display::~Display() {
+void Display::Shutdown() {
   {
     std::lock_guard<std::mutex> guard(m_taskLock);
     m_stop = true;

@@ -23,7 +23,8 @@ class Display {
  public:
   // Starts the display thread on first use.
   static Display& Get();
-  ~Display();
+  // Stops the display thread; later requests return without running.
+  void Shutdown();
 
   // Runs `task` on the display thread and returns when it is done; on the display thread
   // itself it runs at once.

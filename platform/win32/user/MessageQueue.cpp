@@ -9,14 +9,15 @@
 namespace vost::user {
 namespace {
 
+// Never destroyed: threads still ending while the process exits drop their queues here.
 std::mutex& RegistryLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::map<DWORD, std::shared_ptr<MessageQueue>>& Registry() {
-  static std::map<DWORD, std::shared_ptr<MessageQueue>> queues;
-  return queues;
+  static auto* queues = new std::map<DWORD, std::shared_ptr<MessageQueue>>;
+  return *queues;
 }
 
 // Drops the thread's queue (and its windows) when the thread ends.

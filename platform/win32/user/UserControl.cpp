@@ -125,6 +125,15 @@ void VostInjectClose(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOS
 
 void VostFlushDisplayEvents() { Display::Get().Flush(); }
 
+void VostPumpMessages() {
+  VostFlushDisplayEvents();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 void VostSetSwapMouseButtons(bool swapped) { Display::Get().SetSwapButtons(swapped); }
 
 bool VostIsHeadless() { return Display::Get().IsHeadless(); }

@@ -27,6 +27,8 @@ void VostInjectRestore(HWND window);
 void VostInjectClose(HWND window);
 // Returns once every event injected before it has been turned into messages.
 void VostFlushDisplayEvents();
+// Flushes, then translates and dispatches every message queued for the calling thread.
+void VostPumpMessages();
 
 // SM_SWAPBUTTON; messages then name the physical right button as the left one.
 void VostSetSwapMouseButtons(bool swapped);

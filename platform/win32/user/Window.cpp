@@ -71,8 +71,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 
 BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, LPWNDCLASSEXA windowClass) {
   if (!className || !windowClass) return FALSE;
+  // The system's classes answer only for the system's own instance (null).
   std::optional<WindowClass> found = WindowTable::Get().FindClass(ClassNameOf(className), instance);
-  if (!found) return FALSE;
+  if (!found || (found->system && instance != nullptr)) return FALSE;
   std::memset(windowClass, 0, sizeof(*windowClass));
   windowClass->cbSize = sizeof(WNDCLASSEXA);
   windowClass->style = found->style;

@@ -18,9 +18,10 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Never destroyed, so threads that end while the process exits can still leave their windows.
 WindowTable& WindowTable::Get() {
-  static WindowTable table;
-  return table;
+  static auto* table = new WindowTable;
+  return *table;
 }
 
 WindowTable::WindowTable() {

@@ -4,7 +4,7 @@
 #include "platform/win32/Windows.h"
 #include "sdk/base/window/WindowInterface.h"
 
-namespace VostGameSDK4th::Base::Thread {
+namespace VostGameSDK4th::Base::Timer {
 class CIntervalTimer;
 }
 
@@ -20,7 +20,7 @@ class IAppBase {
   virtual void RequestQuit() = 0;
   virtual IWindow* GetWindow() = 0;
   virtual HWND GetHWnd() = 0;
-  virtual Thread::CIntervalTimer* GetIntervalTimer() = 0;
+  virtual Timer::CIntervalTimer* GetIntervalTimer() = 0;
   virtual ~IAppBase() = default;
 };
 

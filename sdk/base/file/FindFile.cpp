@@ -17,10 +17,8 @@ bool CFindFile::Find(const std::string& path, WIN32_FIND_DATAA& data) {
   return true;
 }
 
-bool IsFileExist(const std::string& path) {
-  CFindFile find;
-  WIN32_FIND_DATAA data;
-  return find.Find(path, data);
-}
+// The attributes answer from the platform's cached folder listings, where a search would
+// list the folder again; a name with wildcards is only ever itself.
+bool IsFileExist(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace VostGameSDK4th::Base::File

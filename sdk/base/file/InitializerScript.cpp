@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/ScriptReader.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
@@ -19,17 +20,25 @@ void CInitializerScript::Read(File::CScriptReader& reader) {
   while (reader.ReadLine(tokens, 2)) m_Pairs.emplace_back(tokens[0], tokens[1]);
 }
 
-std::string CInitializerScript::GetString(const std::string& key) const {
+std::string CInitializerScript::Find(const std::string& key) const {
   for (const auto& [k, v] : m_Pairs)
     if (k == key) return v;
   return "";
 }
 
-int CInitializerScript::GetInt(const std::string& key) const {
-  const std::string value = GetString(key);
+int CInitializerScript::FindInt(const std::string& key) const {
+  const std::string value = Find(key);
   int number = 0;
   if (value.empty() || std::sscanf(value.c_str(), "%d", &number) != 1) return 0;
   return number;
+}
+
+std::string CInitializerScript::GetString(const std::string& key) {
+  return g_pAppInitializer ? g_pAppInitializer->GetSettings().Find(key) : std::string();
+}
+
+int CInitializerScript::GetInt(const std::string& key) {
+  return g_pAppInitializer ? g_pAppInitializer->GetSettings().FindInt(key) : 0;
 }
 
 }  // namespace VostGameSDK4th::Base::AppFrame

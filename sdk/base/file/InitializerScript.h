@@ -19,9 +19,14 @@ class CInitializerScript {
   // Appends a pair for every line of two tokens the reader gives.
   void Read(File::CScriptReader& reader);
   // The value of the first pair with that key (case-sensitive); "" when none.
-  std::string GetString(const std::string& key) const;
+  std::string Find(const std::string& key) const;
   // The leading decimal number of the value; 0 when it has none.
-  int GetInt(const std::string& key) const;
+  int FindInt(const std::string& key) const;
+
+  // The same lookups in the program settings (those of g_pAppInitializer); "" and 0 outside
+  // the initializer's lifetime.
+  static std::string GetString(const std::string& key);
+  static int GetInt(const std::string& key);
 
  private:
   std::vector<std::pair<std::string, std::string>> m_Pairs;

@@ -11,7 +11,6 @@ namespace VostGameSDK4th::Base::File {
 namespace {
 
 constexpr size_t kBlock = 64;
-constexpr size_t kPrefetchDistance = 568;
 constexpr size_t kNoAlignFrom = 32 * 1024;
 constexpr size_t kNoAlignTo = 64 * 1024;
 constexpr size_t kStreamingBlocks = 1024;
@@ -19,26 +18,19 @@ constexpr size_t kChunkPrefetchBlocks = 3152;
 constexpr size_t kChunkBlocks = 128;
 constexpr uintptr_t kStoreAlignment = 16;
 
-// n / 4 double words, then n mod 4 bytes.
-void CopyTail(unsigned char*& to, const unsigned char*& from, size_t n) {
-  for (size_t i = 0; i < n / 4; ++i, to += 4, from += 4) std::memcpy(to, from, 4);
-  for (size_t i = 0; i < n % 4; ++i) *to++ = *from++;
-}
-
-inline void Load(const unsigned char* from, __m128i (&v)[4]) {
-  for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i);
-}
-
-inline void CopyBlock(unsigned char* to, const unsigned char* from) {
-  __m128i v[4];
-  Load(from, v);
-  for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + i, v[i]);
+// Pieces below a block (the start up to the alignment, the tail) and runs of blocks that stay
+// in the cache go through the C runtime's copy: the same bytes, and on x86-64 processors the
+// fastest ordinary copy there is.
+void CopyPlain(unsigned char*& to, const unsigned char*& from, size_t n) {
+  std::memcpy(to, from, n);
+  to += n;
+  from += n;
 }
 
 // Non-temporal stores: whole 16-byte lines when the destination allows, else 8-byte ones.
 inline void StreamBlock(unsigned char* to, const unsigned char* from) {
   __m128i v[4];
-  Load(from, v);
+  for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i);
   if ((reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1)) == 0) {
     for (int i = 0; i < 4; ++i) _mm_stream_si128(reinterpret_cast<__m128i*>(to) + i, v[i]);
     return;
@@ -49,22 +41,13 @@ inline void StreamBlock(unsigned char* to, const unsigned char* from) {
   }
 }
 
-template <void (*Copy)(unsigned char*, const unsigned char*)>
-void CopyPrefetchedBlocks(unsigned char*& to, const unsigned char*& from, size_t blocks) {
-  for (size_t i = 0; i < blocks; ++i, to += kBlock, from += kBlock) {
-    _mm_prefetch(reinterpret_cast<const char*>(from + kPrefetchDistance), _MM_HINT_NTA);
-    Copy(to, from);
-  }
+void StreamBlocks(unsigned char*& to, const unsigned char*& from, size_t blocks) {
+  for (size_t i = 0; i < blocks; ++i, to += kBlock, from += kBlock) StreamBlock(to, from);
 }
 
-// Reads one word of every 64 bytes of the chunk, from its end to its start, to bring it in.
-void TouchChunk(const unsigned char* from) {
-  volatile uint32_t sink = 0;
-  for (size_t i = kChunkBlocks; i-- > 0;) {
-    uint32_t word;
-    std::memcpy(&word, from + i * kBlock, sizeof word);
-    sink = sink + word;
-  }
+// Asks for every 64-byte line of the chunk before it is copied (the block prefetch of 8 KiB).
+void PrefetchChunk(const unsigned char* from) {
+  for (size_t i = 0; i < kChunkBlocks; ++i) _mm_prefetch(reinterpret_cast<const char*>(from + i * kBlock), _MM_HINT_T0);
 }
 
 }  // namespace
@@ -74,26 +57,26 @@ void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
   auto* from = static_cast<const unsigned char*>(source);
   size_t n = count;
   if (n < kBlock) {
-    CopyTail(to, from, n);
+    CopyPlain(to, from, n);
     return destination;
   }
   if (n <= kNoAlignFrom || n > kNoAlignTo) {
     size_t misalignment = (kStoreAlignment - (reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1))) & (kStoreAlignment - 1);
-    for (size_t i = 0; i < misalignment; ++i) *to++ = *from++;
+    CopyPlain(to, from, misalignment);
     n -= misalignment;
   }
   size_t blocks = n / kBlock;
   if (blocks < kStreamingBlocks) {
-    CopyPrefetchedBlocks<CopyBlock>(to, from, blocks);
+    CopyPlain(to, from, blocks * kBlock);
   } else {
     const bool inChunks = blocks >= kChunkPrefetchBlocks;
     for (; inChunks && blocks >= kChunkBlocks; blocks -= kChunkBlocks) {
-      TouchChunk(from);
-      for (size_t i = 0; i < kChunkBlocks; ++i, to += kBlock, from += kBlock) StreamBlock(to, from);
+      PrefetchChunk(from);
+      StreamBlocks(to, from, kChunkBlocks);
     }
-    CopyPrefetchedBlocks<StreamBlock>(to, from, blocks);
+    StreamBlocks(to, from, blocks);
   }
-  CopyTail(to, from, n % kBlock);
+  CopyPlain(to, from, n % kBlock);
   _mm_sfence();
   return destination;
 }

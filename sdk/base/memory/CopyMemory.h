@@ -7,7 +7,8 @@ namespace VostGameSDK4th::Base::File {
 
 // CopyMemoryMMX on processors with SSE, else memcpy (chosen on the first call).
 void CopyMemoryFast(void* destination, const void* source, size_t count);
-// Prefetching block copy with non-temporal stores for large blocks; the areas must not overlap.
+// Block copy that streams blocks of 64 KiB and more past the cache (non-temporal stores), the
+// largest in 8 KiB chunks read in ahead; the areas must not overlap.
 void* CopyMemoryMMX(void* destination, const void* source, size_t count);
 
 }  // namespace VostGameSDK4th::Base::File

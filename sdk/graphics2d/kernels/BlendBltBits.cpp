@@ -1,16 +1,19 @@
 #include "sdk/graphics2d/kernels/BlendBltBits.h"
 
+#include "sdk/base/system/CPUID.h"
 #include "sdk/graphics2d/kernels/BlendBltMmx.h"
 #include "sdk/graphics2d/kernels/BlendPixel.h"
 #include "sdk/graphics2d/kernels/BlendRowsSse2.h"
 #include "sdk/graphics2d/kernels/BlitArgs.h"
-#include "sdk/graphics2d/kernels/KernelFeatures.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 
 namespace {
 
 using BlendKernel = bool (*)(const BlitArgs&);
+
+// The processor's feature bits: 1 MMX, 2 SSE, 4 SSE2.
+DWORD ProcessorFeatures() { return Auxiliary::CCPUID::GetInstance()->m_Feature; }
 
 // The vector kernels of the four same-format pairs that have them.
 struct VectorKernelSet {
@@ -37,7 +40,7 @@ constexpr bool HasVectorKernels = std::is_same_v<D, S> && VectorKernels<D>.prese
 // plane: the mask kernel with a source plane, the plain kernel without one unless a key is asked for.
 template <class F>
 bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity) {
-  const DWORD features = GetKernelFeatureBits() & 3;
+  const DWORD features = ProcessorFeatures() & 3;
   if (features == 0 || a.dstAlpha) return false;
   const bool prefetch = features != 1;
   const VectorKernelSet& k = VectorKernels<F>;
@@ -54,32 +57,56 @@ bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity
 }
 
 // The pair and modes with an SSE2 row of the per-pixel rule (same results, four pixels at a time).
-template <class D, class S, PixelOpMode M>
-constexpr bool HasSse2Row = std::is_same_v<D, Format::X8R8G8B8> && std::is_same_v<S, Format::A8R8G8B8> &&
-                            (M == PixelOpMode::Plain || M == PixelOpMode::SrcAlpha);
+// The rectangle walk in two loops per pair, to keep the code small: Plain, ColorKey and SrcAlpha all
+// blend over at a per-pixel opacity (SrcAlpha's the product with the mask byte) after an optional key
+// test; DstAlpha is SrcDstAlpha with a mask byte of 255. The row steps are those of the context.
+void NextRow(PixelOpContext* context) {
+  context->DstCur += context->DstPitch;
+  context->SrcCur += context->SrcPitch;
+  context->DstAlphaCur += context->DstAlphaPitch;
+  context->SrcAlphaCur += context->SrcAlphaPitch;
+}
 
-template <class D, class S, PixelOpMode M>
-int BlendRowStart(const PixelOpContext* context, BYTE opacity, int width, bool sse2) {
-  if constexpr (HasSse2Row<D, S, M>) {
-    if (sse2) {
-      return BlendRowArgbOverXrgb(context->DstCur, context->SrcCur,
-                                  M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur : nullptr, width, opacity);
+// The pairs with an SSE2 row of the over rule (same results, four pixels at a time).
+template <class D, class S>
+constexpr bool HasSse2Row = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
+                            std::is_same_v<S, Format::A8R8G8B8>;
+
+template <class D, class S>
+int BlendRowStart(const PixelOpContext* context, BYTE opacity, const BYTE* mask, const DWORD* key, int width) {
+  if constexpr (HasSse2Row<D, S>) {
+    if (ProcessorFeatures() & Auxiliary::CCPUID::kSSE2) {
+      const auto row = std::is_same_v<D, Format::X8R8G8B8> ? &BlendRowArgbOverXrgb : &BlendRowArgbOverR5G6B5;
+      return row(context->DstCur, context->SrcCur, mask, key, width, opacity);
     }
   }
   return 0;
 }
 
-template <class D, class S, PixelOpMode M>
-void BlendRows(PixelOpContext* context, BYTE opacity, int width, int height) {
-  const bool sse2 = HasSse2Row<D, S, M> && (GetKernelFeatureBits() & 4);
-  for (int row = 0; row < height; ++row) {
-    for (int i = BlendRowStart<D, S, M>(context, opacity, width, sse2); i < width; ++i) {
-      BlendPixelInMode<D, S, M>(context, opacity, i, i);
+template <class D, class S>
+void BlendRowsOver(PixelOpContext* context, BYTE opacity, int width, int height) {
+  const auto mode = static_cast<PixelOpMode>(context->Mode);
+  const bool masked = mode == PixelOpMode::SrcAlpha;
+  const DWORD* key = mode == PixelOpMode::ColorKey ? &context->ColorKey : nullptr;
+  for (int row = 0; row < height; ++row, NextRow(context)) {
+    const BYTE* mask = masked ? context->SrcAlphaCur : nullptr;
+    for (int i = BlendRowStart<D, S>(context, opacity, mask, key, width); i < width; ++i) {
+      const BYTE* src = context->SrcCur + i * S::Bytes;
+      if (key && S::Load(src) == PixelBgraFromColor(*key)) continue;
+      BlendPixelPlain<D, S>(masked ? AlphaProduct(opacity, mask[i]) : opacity, src, context->DstCur + i * D::Bytes);
     }
-    context->DstCur += context->DstPitch;
-    context->SrcCur += context->SrcPitch;
-    context->DstAlphaCur += context->DstAlphaPitch;
-    context->SrcAlphaCur += context->SrcAlphaPitch;
+  }
+}
+
+template <class D, class S>
+void BlendRowsDstAlpha(PixelOpContext* context, BYTE opacity, int width, int height) {
+  const bool masked = static_cast<PixelOpMode>(context->Mode) == PixelOpMode::SrcDstAlpha;
+  for (int row = 0; row < height; ++row, NextRow(context)) {
+    for (int i = 0; i < width; ++i) {
+      const BYTE mask = masked ? context->SrcAlphaCur[i] : 255;
+      BlendPixelSrcDstAlpha<D, S>(context->DstCur + i * D::Bytes, opacity, mask, context->SrcCur + i * S::Bytes,
+                                  context->DstAlphaCur + i);
+    }
   }
 }
 
@@ -100,12 +127,10 @@ bool BlendKernelFor(const BlitArgs& a) {
   SetPixelOpDstPos<D>(&context, c.dst.x, c.dst.y);
   SetPixelOpSrcPos<S>(&context, c.src.left, c.src.top);
   const int w = c.width(), h = c.height();
-  switch (static_cast<PixelOpMode>(context.Mode)) {
-    case PixelOpMode::Plain: BlendRows<D, S, PixelOpMode::Plain>(&context, opacity, w, h); break;
-    case PixelOpMode::ColorKey: BlendRows<D, S, PixelOpMode::ColorKey>(&context, opacity, w, h); break;
-    case PixelOpMode::SrcAlpha: BlendRows<D, S, PixelOpMode::SrcAlpha>(&context, opacity, w, h); break;
-    case PixelOpMode::DstAlpha: BlendRows<D, S, PixelOpMode::DstAlpha>(&context, opacity, w, h); break;
-    case PixelOpMode::SrcDstAlpha: BlendRows<D, S, PixelOpMode::SrcDstAlpha>(&context, opacity, w, h); break;
+  if (context.Mode >= int32_t(PixelOpMode::DstAlpha)) {
+    BlendRowsDstAlpha<D, S>(&context, opacity, w, h);
+  } else {
+    BlendRowsOver<D, S>(&context, opacity, w, h);
   }
   return true;
 }

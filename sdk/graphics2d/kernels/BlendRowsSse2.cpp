@@ -37,31 +37,73 @@ inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
+// The opacity of four pixels in 32-bit lanes: the global one, times the mask bytes when there are.
+inline __m128i OpacityOfFour(const BYTE* mask, BYTE opacity) {
+  const __m128i o = _mm_set1_epi32(opacity);
+  if (!mask) return o;
+  int32_t m;
+  std::memcpy(&m, mask, 4);
+  const __m128i zero = _mm_setzero_si128();
+  return Div255(_mm_mullo_epi16(o, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero)));
+}
+
+// Plain (or ColorKey) for four A8R8G8B8 pixels over four opaque destination pixels in 8-bit form: the new forms
+// (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave unchanged.
+struct FourPixels {
+  __m128i form, keep;
+};
+inline FourPixels PlainOverOpaque(__m128i s, __m128i d, __m128i opacity, const DWORD* colorKey) {
+  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(255);
+  const __m128i a = _mm_srli_epi32(s, 24);
+  const __m128i weight = Div255(_mm_mullo_epi16(a, opacity));
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(s, colorBytes), _mm_and_si128(d, colorBytes)),
+                                     _mm_cmpeq_epi32(a, opaque));
+  __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi32(weight, _mm_setzero_si128()));
+  if (colorKey) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(s, _mm_set1_epi32(int(*colorKey))));
+  const __m128i blended = Select(colorBytes, MixChannels(s, d, weight), d);
+  return {Select(_mm_cmpeq_epi32(weight, opaque), _mm_and_si128(s, colorBytes), blended), keep};
+}
+
+// R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
+inline __m128i ExpandR5G6B5(__m128i v) {
+  const __m128i b = _mm_and_si128(_mm_slli_epi32(v, 3), _mm_set1_epi32(0xF8));
+  const __m128i g = _mm_and_si128(_mm_slli_epi32(v, 5), _mm_set1_epi32(0xFC00));
+  const __m128i r = _mm_and_si128(_mm_slli_epi32(v, 8), _mm_set1_epi32(0xF80000));
+  return _mm_or_si128(_mm_or_si128(b, g), _mm_or_si128(r, _mm_set1_epi32(int(0xFF000000))));
+}
+inline __m128i PackR5G6B5(__m128i form) {
+  const __m128i r = _mm_and_si128(_mm_srli_epi32(form, 8), _mm_set1_epi32(0xF800));
+  const __m128i g = _mm_and_si128(_mm_srli_epi32(form, 5), _mm_set1_epi32(0x07E0));
+  const __m128i b = _mm_and_si128(_mm_srli_epi32(form, 3), _mm_set1_epi32(0x001F));
+  return _mm_or_si128(_mm_or_si128(r, g), b);
+}
+
 }  // namespace
 
-int BlendRowArgbOverXrgb(BYTE* dst, const BYTE* src, const BYTE* mask, int width, BYTE opacity) {
-  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(255), zero = _mm_setzero_si128();
+int BlendRowArgbOverXrgb(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width,
+                         BYTE opacity) {
   const int grouped = width & ~3;
   for (int i = 0; i < grouped; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
-    __m128i o = _mm_set1_epi32(opacity);
-    if (mask) {
-      int32_t m;
-      std::memcpy(&m, mask + i, 4);
-      const __m128i m32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero);
-      o = Div255(_mm_mullo_epi16(o, m32));
-    }
-    const __m128i a = _mm_srli_epi32(s, 24);
-    const __m128i weight = Div255(_mm_mullo_epi16(a, o));
-    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(s, colorBytes), _mm_and_si128(d, colorBytes)),
-                                       _mm_cmpeq_epi32(a, opaque));
-    const __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi32(weight, zero));
-    const __m128i copy = _mm_cmpeq_epi32(weight, opaque);
-    // A partial blend keeps the unused fourth byte; a full-weight copy writes it 0.
-    const __m128i blended = Select(colorBytes, MixChannels(s, d, weight), d);
-    const __m128i out = Select(keep, d, Select(copy, _mm_and_si128(s, colorBytes), blended));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), out);
+    const FourPixels out = PlainOverOpaque(s, d, OpacityOfFour(mask ? mask + i : nullptr, opacity), colorKey);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), Select(out.keep, d, out.form));
+  }
+  return grouped;
+}
+
+int BlendRowArgbOverR5G6B5(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width,
+                           BYTE opacity) {
+  const __m128i zero = _mm_setzero_si128();
+  const int grouped = width & ~3;
+  for (int i = 0; i < grouped; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+    const __m128i words = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + 2 * i)), zero);
+    const FourPixels out = PlainOverOpaque(s, ExpandR5G6B5(words), OpacityOfFour(mask ? mask + i : nullptr, opacity), colorKey);
+    // Sign-extending the low halves lets the signed pack keep all 16 bits.
+    const __m128i result = Select(out.keep, words, PackR5G6B5(out.form));
+    const __m128i extended = _mm_srai_epi32(_mm_slli_epi32(result, 16), 16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_packs_epi32(extended, extended));
   }
   return grouped;
 }

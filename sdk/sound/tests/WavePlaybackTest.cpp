@@ -156,4 +156,30 @@ TEST_F(WavePlaybackTest, LoopingStreamPausesAndReplaysAtThePositionHeard) {
   EXPECT_FALSE(sound.IsPlay());
 }
 
+// A lost ring is rebuilt and the stream goes on from the position heard, whether the loss is
+// found by IsPlay or by the streaming thread; a ring that stays lost is given up, not retried
+// without end.
+TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
+  const size_t frames = kRate * 3;
+  std::vector<short> samples = Pattern(frames, 2, 7);
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(MakeWave("lose.wav", samples)));
+  auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+  ASSERT_NE(stream, nullptr);
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, 0, kRate / 2)), "same");
+
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  EXPECT_TRUE(sound.IsPlay());  // restored and started again
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate / 2, kRate / 2)), "same");
+
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  LetThreadRun(1000);  // the thread's refill finds the loss and starts over
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate, kRate / 2)), "same");
+  EXPECT_TRUE(sound.IsPlay());
+  EXPECT_TRUE(sound.Stop());
+}
+
 }  // namespace

@@ -26,14 +26,7 @@ HWND CreateRecordingWindow(DWORD style, int width, int height) {
   return CreateWindowExA(0, "Recording", "test", style, 10, 20, width, height, nullptr, nullptr, nullptr, nullptr);
 }
 
-void Pump() {
-  VostFlushDisplayEvents();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+void Pump() { VostPumpMessages(); }
 
 std::vector<Received> Messages(UINT message) {
   std::vector<Received> found;

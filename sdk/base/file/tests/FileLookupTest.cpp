@@ -2,9 +2,11 @@
 #include "platform/win32/Windows.h"
 
 #include "sdk/base/file/File.h"
+#include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/tests/LogCapture.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -120,6 +122,25 @@ TEST_F(LooseFile, ReadCountsWholeItemsAndSeekChecksItsOrigin) {
   EXPECT_EQ(file.Write("x", 1, 1), 0u);  // opened for reading only
 }
 
+TEST_F(LooseFile, ReadsAreAllOrNothingAndKeepThePosition) {
+  Put("f.bin", "0123456789");
+  CFileWin32 file;
+  ASSERT_TRUE(file.Open(Win("f.bin")));
+  ASSERT_TRUE(file.Seek(4, FILE_BEGIN));
+  char buffer[20] = {};
+  EXPECT_FALSE(file.Read(buffer, 20));
+  EXPECT_EQ(file.Tell(), 4);
+  EXPECT_TRUE(file.Read(buffer, 6));
+  EXPECT_EQ(std::string(buffer, 6), "456789");
+  EXPECT_FALSE(file.Write("x", 1));  // read-only
+  EXPECT_EQ(file.Tell(), 10);
+  file.Close();
+  EXPECT_FALSE(file.Read(buffer, 1));
+  EXPECT_EQ(file.GetSize(), INVALID_FILE_SIZE);
+  EXPECT_FALSE(file.Open(Win("missing.bin")));
+  EXPECT_EQ(file.m_hFile, nullptr);
+}
+
 TEST_F(LooseFile, CreateTruncatesOrAppends) {
   Put("w.txt", "abc");
   {
@@ -137,8 +158,11 @@ TEST_F(LooseFile, CreateTruncatesOrAppends) {
   }
   EXPECT_EQ(GetBytes("w.txt"), (std::vector<uint8_t>{'z', 'z'}));
   CFile file;
-  EXPECT_FALSE(file.Create(Win("no/such/folder/w.txt"), true));
+  LogCapture log;
+  const std::string missingFolder = Win("no/such/folder/w.txt");
+  EXPECT_FALSE(file.Create(missingFolder, true));
   EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(log.lines, std::vector<std::string>{"error：ファイルの作成に失敗しました。<" + missingFolder + "> [CFileImpl::Create()]"});
 }
 
 TEST_F(LooseFile, ClosedFilesAnswerNothing) {

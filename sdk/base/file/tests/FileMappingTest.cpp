@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
+#include "sdk/base/file/tests/ChildProcess.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -54,22 +55,13 @@ TEST(FileMapping, TwoProcessesTakeTurnsUnderTheMutex) {
   *counter = 1;
   EXPECT_FALSE(MutexIsFree(name + "MutexName"));
 
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string commandLine =
-      std::string("\"") + self + "\" --gtest_filter=FileMappingChild.* " + kChildFlag + name;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+  // The second process waits on the mutex while this one still holds it.
+  DWORD exitCode = 99;
+  std::thread child([&] { exitCode = RunThisProgram(std::string("--gtest_filter=FileMappingChild.* ") + kChildFlag + name); });
   Sleep(200);
   *counter = 2;  // the child, waiting on the mutex, cannot have read 1
   mapping.Unlock();
-  ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
-  DWORD exitCode = 99;
-  GetExitCodeProcess(child.hProcess, &exitCode);
-  CloseHandle(child.hProcess);
-  CloseHandle(child.hThread);
+  child.join();
   EXPECT_EQ(exitCode, 0u);
   counter = static_cast<int*>(mapping.Lock());
   ASSERT_NE(counter, nullptr);

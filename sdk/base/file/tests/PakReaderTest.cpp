@@ -7,6 +7,7 @@
 #include "sdk/base/file/PakFormat.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
+#include "sdk/base/tests/LogCapture.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -193,11 +194,14 @@ TEST_F(LoadedEntry, OriginOutsideTheThreeIsRefused) {
 }
 
 TEST_F(LoadedEntry, WritingIsRefusedAndTheEntryStaysReadable) {
+  LogCapture log;
   EXPECT_EQ(file.Write("x", 1, 1), 0u);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"CCompressFileBase::Write() 圧縮ファイル書き出しには対応していません。"});
   EXPECT_TRUE(file.IsOpen());
   EXPECT_EQ(ReadAll(file), "0123456789");
   EXPECT_FALSE(file.Create("e", true));
   EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(log.lines.back(), "CCompressFileBase::Create() 圧縮ファイルの作成には対応していません。");
 }
 
 }  // namespace

@@ -28,17 +28,17 @@ TEST(InitializerScript, LinesBecomeKeysAndValues) {
       "Word abc\n"
       "Negative -4\n"
       "UserDataDirectory MyGame\\\n");
-  EXPECT_EQ(script.GetString("FPS"), "30");
-  EXPECT_EQ(script.GetInt("FPS"), 30);  // the first of two wins
-  EXPECT_EQ(script.GetString("WindowTitle"), "My");
-  EXPECT_EQ(script.GetString("KeyOnly"), "");
-  EXPECT_EQ(script.GetInt("KeyOnly"), 0);
-  EXPECT_EQ(script.GetString("fps"), "");  // keys are case-sensitive
-  EXPECT_EQ(script.GetInt("Count"), 12);
-  EXPECT_EQ(script.GetInt("Word"), 0);
-  EXPECT_EQ(script.GetInt("Negative"), -4);
-  EXPECT_EQ(script.GetString("Missing"), "");
-  EXPECT_EQ(script.GetString("UserDataDirectory"), "MyGame\\");
+  EXPECT_EQ(script.Find("FPS"), "30");
+  EXPECT_EQ(script.FindInt("FPS"), 30);  // the first of two wins
+  EXPECT_EQ(script.Find("WindowTitle"), "My");
+  EXPECT_EQ(script.Find("KeyOnly"), "");
+  EXPECT_EQ(script.FindInt("KeyOnly"), 0);
+  EXPECT_EQ(script.Find("fps"), "");  // keys are case-sensitive
+  EXPECT_EQ(script.FindInt("Count"), 12);
+  EXPECT_EQ(script.FindInt("Word"), 0);
+  EXPECT_EQ(script.FindInt("Negative"), -4);
+  EXPECT_EQ(script.Find("Missing"), "");
+  EXPECT_EQ(script.Find("UserDataDirectory"), "MyGame\\");
 }
 
 TEST(CommandLine, SplitsOnSingleBlanksWithQuotes) {

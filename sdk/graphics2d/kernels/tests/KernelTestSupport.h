@@ -7,16 +7,26 @@
 #include <vector>
 
 #include "sdk/base/math/BlendTables.h"
-#include "sdk/graphics2d/kernels/KernelFeatures.h"
+#include "sdk/base/system/CPUID.h"
 #include "sdk/graphics2d/kernels/tests/ReferenceModel.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D::Testing {
 
+// Replaces the processor's feature bits (1 MMX, 2 SSE, 4 SSE2) that choose the kernels' paths, so
+// that every path runs on any machine.
+inline void OverrideKernelFeatureBits(DWORD bits) { Auxiliary::CCPUID::GetInstance()->m_Feature = bits; }
+
 // Builds the blend tables and leaves the processor bits as found.
 class KernelTest : public ::testing::Test {
  protected:
-  void SetUp() override { BuildBlendTables(); }
-  void TearDown() override { ClearKernelFeatureOverride(); }
+  void SetUp() override {
+    BuildBlendTables();
+    m_Features = Auxiliary::CCPUID::GetInstance()->m_Feature;
+  }
+  void TearDown() override { OverrideKernelFeatureBits(m_Features); }
+
+ private:
+  DWORD m_Features = 0;
 };
 
 // A pixel or alpha plane with guard bytes before and after it and padding after each row.

@@ -43,11 +43,21 @@ struct RandomTransfer {
     clip = random() % 3 ? RECT{-5, -5, 40, 40} : RECT{1, 1, 11, 4};
     const int kx = int(random() % 11), ky = int(random() % 6);
     colorKey = Reference::Pack(21, ExpandedSource(kx, ky));
+    RepeatSourcePixel(kx, ky, random);
     MakeSomeDestinationsEqual(random);
   }
 
   Reference::Bgra ExpandedSource(int x, int y) {
     return Reference::Expand(srcFormat, Reference::ReadPixel(srcFormat, src.At(x, y)));
+  }
+
+  // A quarter of the source pixels repeat the keyed one, so that keys match often.
+  void RepeatSourcePixel(int kx, int ky, std::mt19937& random) {
+    for (int y = 0; y < src.Height(); ++y) {
+      for (int x = 0; x < src.Width(); ++x) {
+        if (random() % 4 == 0) std::memcpy(src.At(x, y), src.At(kx, ky), Reference::BytesPerPixel(srcFormat));
+      }
+    }
   }
 
   // A quarter of the destination pixels hold the source pixel that lands on them, as near as the

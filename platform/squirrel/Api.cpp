@@ -1,0 +1,659 @@
+// The C API over the VM: stack manipulation, object creation, slots, calls and suspension.
+#include "platform/squirrel/Array.h"
+#include "platform/squirrel/Class.h"
+#include "platform/squirrel/Compiler.h"
+#include "platform/squirrel/Library.h"
+#include "platform/squirrel/UserData.h"
+#include "platform/squirrel/VM.h"
+#include <algorithm>
+#include <cstring>
+
+bool ParseTypeMask(const SQChar* mask, std::vector<SQInteger>& out);
+
+namespace {
+SQRESULT Fail(HSQUIRRELVM v, const char* msg) {
+  v->RaiseError("%s", msg);
+  return SQ_ERROR;
+}
+bool ValidIndex(HSQUIRRELVM v, SQInteger idx) {
+  SQInteger a = v->AbsIndex(idx);
+  return idx != 0 && a >= 0 && a < v->_top;
+}
+// A null slot stands in for out-of-range indices so callers never read outside the stack.
+ObjectPtr& Slot(HSQUIRRELVM v, SQInteger idx) {
+  static thread_local ObjectPtr none;
+  if (!ValidIndex(v, idx)) {
+    none.Null();
+    return none;
+  }
+  return v->At(idx);
+}
+}  // namespace
+
+HSQUIRRELVM sq_open(SQInteger initialstacksize) {
+  auto* ss = new SQSharedState();
+  auto* v = new SQVM(ss, initialstacksize);
+  AddRef(v);
+  v->_isMain = true;
+  v->_roottable = ObjectPtr(ss->NewTable());
+  RegisterDefaultDelegates(v);
+  RegisterBaseLibrary(v);
+  return v;
+}
+
+HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
+  SQVM* t = NewThread(friendvm->_ss, friendvm, initialstacksize);
+  friendvm->Push(ObjectPtr(t));
+  return t;
+}
+
+void sq_close(HSQUIRRELVM v) {
+  if (!v->_isMain) return;
+  SQSharedState* ss = v->_ss;
+  ss->CloseAll();
+  // Objects the embedder still references are detached so they never touch the freed state.
+  while (SQRefCounted* r = ss->_chain) {
+    ss->_chain = r->_next;
+    r->_chainOwner = nullptr;
+    r->_prev = r->_next = nullptr;
+  }
+  if (v->_refs > 0 && --v->_refs == 0) delete v;
+  delete ss;
+}
+
+void sq_seterrorhandler(HSQUIRRELVM v) {
+  ObjectPtr& h = Slot(v, -1);
+  if (type(h) == OT_CLOSURE || type(h) == OT_NATIVECLOSURE || type(h) == OT_NULL) v->_errorhandler = h;
+  v->Pop();
+}
+
+void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->_foreignptr = p; }
+SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->_foreignptr; }
+void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc) { v->_ss->_printfunc = printfunc; }
+SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->_ss->_printfunc; }
+
+SQRESULT sq_suspendvm(HSQUIRRELVM v) {
+  (void)v;
+  return SQ_SUSPEND_FLAG;
+}
+
+SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool raiseerror) {
+  if (!v->_suspended) return Fail(v, "cannot resume a vm that is not running any code");
+  ObjectPtr value, ret;
+  if (resumedret && v->_top > v->_suspendTarget + 1) value = v->Top();
+  ObjectPtr callee = v->_suspendValue;
+  if (!v->Wakeup(resumedret ? &value : nullptr, ret, raiseerror != 0)) return SQ_ERROR;
+  if (v->_suspended) return SQ_OK;
+  v->Push(callee);
+  if (retval) v->Push(ret);
+  return SQ_OK;
+}
+
+SQInteger sq_getvmstate(HSQUIRRELVM v) {
+  if (v->_suspended) return SQ_VMSTATE_SUSPENDED;
+  return v->_callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
+}
+
+SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
+                          SQBool raiseerror) {
+  ObjectPtr proto;
+  SQCompileError err;
+  if (!CompileScript(v, s, size, sourcename, proto, err)) {
+    if (raiseerror && v->_ss->_compilererrorhandler)
+      v->_ss->_compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
+    v->RaiseError("%s", err.message.c_str());
+    return SQ_ERROR;
+  }
+  v->Push(ObjectPtr(new SQClosure(v->_ss, _funcproto(proto))));
+  return SQ_OK;
+}
+
+SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename, SQBool raiseerror) {
+  std::string text;
+  for (SQInteger c; (c = read(p)) != 0;) text.push_back(static_cast<char>(c));
+  return sq_compilebuffer(v, text.data(), static_cast<SQInteger>(text.size()), sourcename, raiseerror);
+}
+
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->_ss->_debuginfo = enable != 0; }
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->_ss->_notifyallexceptions = enable != 0; }
+void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->_ss->_compilererrorhandler = f; }
+
+void sq_push(HSQUIRRELVM v, SQInteger idx) { v->Push(ObjectPtr(Slot(v, idx))); }
+void sq_pop(HSQUIRRELVM v, SQInteger n) { v->Pop(n); }
+void sq_poptop(HSQUIRRELVM v) { v->Pop(1); }
+void sq_remove(HSQUIRRELVM v, SQInteger idx) {
+  if (!ValidIndex(v, idx)) return;
+  for (SQInteger a = v->AbsIndex(idx); a < v->_top - 1; ++a) v->_stack[a] = std::move(v->_stack[a + 1]);
+  v->Pop(1);
+}
+SQInteger sq_gettop(HSQUIRRELVM v) { return v->_top - v->_stackbase; }
+void sq_settop(HSQUIRRELVM v, SQInteger newtop) {
+  if (newtop >= 0) v->SetTop(v->_stackbase + newtop);
+}
+void sq_reservestack(HSQUIRRELVM v, SQInteger nsize) { (void)v, (void)nsize; }
+SQInteger sq_cmp(HSQUIRRELVM v) {
+  SQInteger r = 0;
+  v->Compare(Slot(v, -2), Slot(v, -1), r);
+  return r;
+}
+void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) { dest->Push(ObjectPtr(Slot(src, idx))); }
+
+SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
+  auto* ud = new (static_cast<SQInteger>(size)) SQUserData(v->_ss, size);
+  std::memset(ud->_val, 0, size);
+  v->Push(ObjectPtr(ud));
+  return ud->_val;
+}
+void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->_ss->NewTable())); }
+void sq_newarray(HSQUIRRELVM v, SQInteger size) { v->Push(ObjectPtr(new SQArray(v->_ss, size < 0 ? 0 : size))); }
+
+void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
+  auto* nc = new SQNativeClosure(v->_ss, func);
+  ObjectPtr o(nc);
+  SQInteger n = std::min<SQInteger>(static_cast<SQInteger>(nfreevars), v->_top - v->_stackbase);
+  for (SQInteger k = n; k > 0; --k) nc->_outervalues.push_back(v->_stack[v->_top - k]);
+  v->Pop(n);
+  v->Push(o);
+}
+
+SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar* typemask) {
+  ObjectPtr& o = Slot(v, -1);
+  if (type(o) != OT_NATIVECLOSURE) return Fail(v, "native closure expected");
+  SQNativeClosure* nc = _nativeclosure(o);
+  nc->_nparamscheck = nparamscheck;
+  if (typemask && !ParseTypeMask(typemask, nc->_typecheck)) return Fail(v, "invalid typemask");
+  if (nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->_nparamscheck = static_cast<SQInteger>(nc->_typecheck.size());
+  return SQ_OK;
+}
+
+SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* name) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
+  _nativeclosure(o)->_name = v->_ss->String(name);
+  return SQ_OK;
+}
+
+void sq_pushstring(HSQUIRRELVM v, const SQChar* s, SQInteger len) {
+  if (!s) v->Push(ObjectPtr());
+  else v->Push(v->_ss->String(s, len));
+}
+void sq_pushfloat(HSQUIRRELVM v, SQFloat f) { v->Push(ObjectPtr::Float(f)); }
+void sq_pushinteger(HSQUIRRELVM v, SQInteger n) { v->Push(ObjectPtr::Integer(n)); }
+void sq_pushbool(HSQUIRRELVM v, SQBool b) { v->Push(ObjectPtr::Bool(b != 0)); }
+void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p) { v->Push(ObjectPtr::UserPointer(p)); }
+void sq_pushnull(HSQUIRRELVM v) { v->Push(ObjectPtr()); }
+
+SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) { return type(Slot(v, idx)); }
+
+SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& o = Slot(v, idx);
+  switch (type(o)) {
+    case OT_STRING: return _string(o)->_len;
+    case OT_TABLE: return _table(o)->CountUsed();
+    case OT_ARRAY: return _array(o)->Size();
+    case OT_USERDATA: return _userdata(o)->_size;
+    default: return Fail(v, "type not supported");
+  }
+}
+
+SQBool sq_instanceof(HSQUIRRELVM v) {
+  ObjectPtr& inst = Slot(v, -2);
+  ObjectPtr& cls = Slot(v, -1);
+  return type(inst) == OT_INSTANCE && type(cls) == OT_CLASS && _instance(inst)->InstanceOf(_class(cls));
+}
+
+void sq_tostring(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr o = Slot(v, idx), s;
+  if (!v->ToString(o, s)) s = v->_ss->String("");
+  v->Push(s);
+}
+
+void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b) { *b = IsFalse(Slot(v, idx)) ? SQFalse : SQTrue; }
+
+SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_STRING) return SQ_ERROR;
+  *c = _string(o)->_val;
+  return SQ_OK;
+}
+
+SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger* i) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_INTEGER || type(o) == OT_BOOL) *i = _integer(o);
+  else if (type(o) == OT_FLOAT) *i = static_cast<SQInteger>(_float(o));
+  else return SQ_ERROR;
+  return SQ_OK;
+}
+
+SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat* f) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_FLOAT) *f = _float(o);
+  else if (type(o) == OT_INTEGER) *f = static_cast<SQFloat>(_integer(o));
+  else return SQ_ERROR;
+  return SQ_OK;
+}
+
+SQRESULT sq_getbool(HSQUIRRELVM v, SQInteger idx, SQBool* b) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_BOOL) return SQ_ERROR;
+  *b = _integer(o) ? SQTrue : SQFalse;
+  return SQ_OK;
+}
+
+SQRESULT sq_getthread(HSQUIRRELVM v, SQInteger idx, HSQUIRRELVM* thread) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_THREAD) return SQ_ERROR;
+  *thread = _thread(o);
+  return SQ_OK;
+}
+
+SQRESULT sq_getuserpointer(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_USERPOINTER) return SQ_ERROR;
+  *p = o._unVal.pUserPointer;
+  return SQ_OK;
+}
+
+SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer* typetag) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_USERDATA) return SQ_ERROR;
+  *p = _userdata(o)->_val;
+  if (typetag) *typetag = _userdata(o)->_typetag;
+  return SQ_OK;
+}
+
+SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_USERDATA) _userdata(o)->_typetag = typetag;
+  else if (type(o) == OT_CLASS) _class(o)->_typetag = typetag;
+  else return Fail(v, "invalid object type");
+  return SQ_OK;
+}
+
+SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer* typetag) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_USERDATA) *typetag = _userdata(o)->_typetag;
+  else if (type(o) == OT_CLASS) *typetag = _class(o)->_typetag;
+  else if (type(o) == OT_INSTANCE) *typetag = _instance(o)->Class()->_typetag;
+  else return Fail(v, "invalid object type");
+  return SQ_OK;
+}
+
+void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_USERDATA) _userdata(o)->_hook = hook;
+  else if (type(o) == OT_INSTANCE) _instance(o)->_hook = hook;
+  else if (type(o) == OT_CLASS) _class(o)->_hook = hook;
+}
+
+SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_CLOSURE) return Fail(v, "the object is not a closure");
+  *nparams = static_cast<SQUnsignedInteger>(_closure(o)->Proto()->_nparams);
+  *nfreevars = static_cast<SQUnsignedInteger>(_closure(o)->_outervalues.size());
+  return SQ_OK;
+}
+
+SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+  _instance(o)->_userpointer = p;
+  return SQ_OK;
+}
+
+SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer typetag) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+  *p = _instance(o)->_userpointer;
+  if (typetag) {
+    for (SQClass* c = _instance(o)->Class(); c; c = c->_base)
+      if (c->_typetag == typetag) return SQ_OK;
+    return Fail(v, "invalid type tag");
+  }
+  return SQ_OK;
+}
+
+SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
+  SQClass* base = nullptr;
+  if (hasbase) {
+    ObjectPtr& b = Slot(v, -1);
+    if (type(b) != OT_CLASS) return Fail(v, "invalid base type");
+    base = _class(b);
+  }
+  ObjectPtr c(new SQClass(v->_ss, base));
+  if (hasbase) v->Pop();
+  v->Push(c);
+  return SQ_OK;
+}
+
+SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& c = Slot(v, idx);
+  if (type(c) != OT_CLASS) return Fail(v, "the object is not a class");
+  v->Push(ObjectPtr(new SQInstance(v->_ss, _class(c))));
+  return SQ_OK;
+}
+
+SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr c = Slot(v, idx);
+  if (type(c) != OT_CLASS) return Fail(v, "setattributes works only on classes");
+  ObjectPtr key = Slot(v, -2), val = Slot(v, -1), old;
+  v->Pop(2);
+  if (type(key) == OT_NULL) {
+    old = _class(c)->_attributes;
+    _class(c)->_attributes = val;
+  } else {
+    SQInteger e;
+    if (!_class(c)->GetMember(key, e)) return Fail(v, "wrong index");
+    old = _class(c)->MemberSlot(e)->attrs;
+    _class(c)->MemberSlot(e)->attrs = val;
+  }
+  v->Push(old);
+  return SQ_OK;
+}
+
+SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr c = Slot(v, idx);
+  if (type(c) != OT_CLASS) return Fail(v, "getattributes works only on classes");
+  ObjectPtr key = Slot(v, -1);
+  v->Pop();
+  if (type(key) == OT_NULL) {
+    v->Push(_class(c)->_attributes);
+    return SQ_OK;
+  }
+  SQInteger e;
+  if (!_class(c)->GetMember(key, e)) return Fail(v, "wrong index");
+  v->Push(_class(c)->MemberSlot(e)->attrs);
+  return SQ_OK;
+}
+
+SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_INSTANCE) return Fail(v, "the object must be a class instance");
+  v->Push(_instance(o)->_classobj);
+  return SQ_OK;
+}
+
+SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) != OT_CLASS) return Fail(v, "the object must be a class");
+  v->Push(_class(o)->_base ? ObjectPtr(_class(o)->_base) : ObjectPtr());
+  return SQ_OK;
+}
+
+void sq_weakref(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr o = Slot(v, idx);
+  v->Push(MakeWeakRef(v, o));
+}
+
+void sq_pushroottable(HSQUIRRELVM v) { v->Push(v->_roottable); }
+void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->_ss->_registry); }
+
+SQRESULT sq_setroottable(HSQUIRRELVM v) {
+  ObjectPtr& o = Slot(v, -1);
+  if (type(o) != OT_TABLE && type(o) != OT_NULL) return Fail(v, "ivalid type");
+  v->_roottable = o;
+  v->Pop();
+  return SQ_OK;
+}
+
+SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
+  if (sq_gettop(v) < 3) return Fail(v, "not enough params in the stack");
+  ObjectPtr self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
+  if (type(self) != OT_TABLE && type(self) != OT_CLASS) return Fail(v, "invalid param type");
+  bool ok = v->NewSlot(self, key, val, bstatic != 0);
+  v->Pop(2);
+  return ok ? SQ_OK : SQ_ERROR;
+}
+
+SQRESULT sq_deleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
+  ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
+  v->Pop();
+  if (!v->DeleteSlot(self, key, res, false)) return SQ_ERROR;
+  if (pushval) v->Push(res);
+  return SQ_OK;
+}
+
+SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
+  ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
+  v->Pop();
+  if (!v->DeleteSlot(self, key, res, true)) return SQ_ERROR;
+  if (pushval) v->Push(res);
+  return SQ_OK;
+}
+
+namespace {
+SQRESULT SetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
+  ObjectPtr self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
+  bool ok = v->Set(self, key, val, raw);
+  if (!ok && raw && type(self) == OT_TABLE) ok = v->NewSlot(self, key, val, false);
+  v->Pop(2);
+  return ok ? SQ_OK : SQ_ERROR;
+}
+SQRESULT GetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
+  ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
+  v->Pop();
+  int r = v->GetEx(self, key, res, raw);
+  if (r == 0) v->RaiseError("the index doesn't exist");
+  if (r != 1) return SQ_ERROR;
+  v->Push(res);
+  return SQ_OK;
+}
+}  // namespace
+
+SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) { return SetSlot(v, idx, false); }
+SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) { return SetSlot(v, idx, true); }
+SQRESULT sq_get(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, false); }
+SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, true); }
+
+SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& a = Slot(v, idx);
+  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  _array(a)->_values.push_back(Slot(v, -1));
+  v->Pop();
+  return SQ_OK;
+}
+
+SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
+  ObjectPtr a = Slot(v, idx);
+  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  if (_array(a)->_values.empty()) return Fail(v, "empty array");
+  ObjectPtr last = std::move(_array(a)->_values.back());
+  _array(a)->_values.pop_back();
+  if (pushval) v->Push(last);
+  return SQ_OK;
+}
+
+SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
+  ObjectPtr& a = Slot(v, idx);
+  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  if (newsize < 0) return Fail(v, "negative size");
+  _array(a)->_values.resize(newsize);
+  return SQ_OK;
+}
+
+SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& a = Slot(v, idx);
+  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  std::reverse(_array(a)->_values.begin(), _array(a)->_values.end());
+  return SQ_OK;
+}
+
+SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr self = Slot(v, idx), d = Slot(v, -1);
+  if (type(d) != OT_TABLE && type(d) != OT_NULL) return Fail(v, "invalid type");
+  SQTable* t = type(d) == OT_TABLE ? _table(d) : nullptr;
+  if (type(self) == OT_TABLE) _table(self)->SetDelegate(t);
+  else if (type(self) == OT_USERDATA) _userdata(self)->SetDelegate(t);
+  else return Fail(v, "wrong type");
+  v->Pop();
+  return SQ_OK;
+}
+
+SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& self = Slot(v, idx);
+  SQTable* d = type(self) == OT_TABLE ? _table(self)->_delegate : type(self) == OT_USERDATA ? _userdata(self)->_delegate : nullptr;
+  if (type(self) != OT_TABLE && type(self) != OT_USERDATA) return Fail(v, "wrong type");
+  v->Push(d ? ObjectPtr(d) : ObjectPtr());
+  return SQ_OK;
+}
+
+SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr o = Slot(v, idx), res;
+  if (!v->Clone(o, res)) return SQ_ERROR;
+  v->Push(res);
+  return SQ_OK;
+}
+
+SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
+  ObjectPtr self = Slot(v, idx), val = Slot(v, -1);
+  std::vector<ObjectPtr>* outers = type(self) == OT_CLOSURE ? &_closure(self)->_outervalues
+                                   : type(self) == OT_NATIVECLOSURE ? &_nativeclosure(self)->_outervalues
+                                                                    : nullptr;
+  if (!outers || nval >= outers->size()) return Fail(v, "invalid free var index");
+  (*outers)[nval] = val;
+  v->Pop();
+  return SQ_OK;
+}
+
+SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
+  // Iterator protocol: the slot above the object holds the position (null to start); on success
+  // the position is updated and key and value are pushed.
+  ObjectPtr self = Slot(v, idx);
+  ObjectPtr& iter = v->Top();
+  SQInteger pos = type(iter) == OT_INTEGER ? _integer(iter) : 0;
+  ObjectPtr key, val;
+  if (type(self) == OT_ARRAY) {
+    if (pos >= _array(self)->Size()) return SQ_ERROR;
+    key = ObjectPtr::Integer(pos);
+    val = _array(self)->_values[pos];
+    iter = ObjectPtr::Integer(pos + 1);
+  } else if (type(self) == OT_TABLE) {
+    SQInteger n = _table(self)->Next(pos, key, val);
+    if (n < 0) return SQ_ERROR;
+    iter = ObjectPtr::Integer(n + 1);
+  } else {
+    return Fail(v, "cannot iterate this type");
+  }
+  v->Push(key);
+  v->Push(val);
+  return SQ_OK;
+}
+
+SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_TABLE) _table(o)->Clear();
+  else if (type(o) == OT_ARRAY) _array(o)->_values.clear();
+  else return Fail(v, "clear only works on table and array");
+  return SQ_OK;
+}
+
+SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
+  SQInteger funcslot = v->_top - params - 1;
+  if (params < 1 || funcslot < v->_stackbase) return Fail(v, "not enough params in the stack");
+  ObjectPtr callee = v->_stack[funcslot], ret;
+  if (!v->Call(funcslot, params, ret, raiseerror != 0)) {
+    v->Push(callee);
+    return SQ_ERROR;
+  }
+  if (v->_suspended) {
+    v->_suspendValue = callee;
+    return SQ_OK;
+  }
+  v->Push(callee);
+  if (retval) v->Push(ret);
+  return SQ_OK;
+}
+
+SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
+  (void)raiseerror;
+  ObjectPtr g = Slot(v, -1), ret;
+  if (type(g) != OT_GENERATOR) return Fail(v, "only generators can be resumed");
+  if (!v->ResumeGenerator(_generator(g), ret)) return SQ_ERROR;
+  if (retval) v->Push(ret);
+  return SQ_OK;
+}
+
+const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+  SQInteger frame = static_cast<SQInteger>(v->_callstack.size()) - 1 - static_cast<SQInteger>(level);
+  if (frame < 0) return nullptr;
+  const SQCallInfo& ci = v->_callstack[frame];
+  if (!ci.proto) return nullptr;
+  SQInteger op = ci.ip - ci.proto->_code.data();
+  SQUnsignedInteger n = 0;
+  for (const SQLocalVarInfo& lv : ci.proto->_localvarinfos) {
+    if (op < lv.startOp || op > lv.endOp) continue;
+    if (n++ == idx) {
+      v->Push(v->_stack[ci.base + lv.pos]);
+      return _string(lv.name)->_val;
+    }
+  }
+  return nullptr;
+}
+
+const SQChar* sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
+  ObjectPtr& o = Slot(v, idx);
+  if (type(o) == OT_CLOSURE && nval < _closure(o)->_outervalues.size()) {
+    v->Push(_closure(o)->_outervalues[nval]);
+    return "@free";
+  }
+  if (type(o) == OT_NATIVECLOSURE && nval < _nativeclosure(o)->_outervalues.size()) {
+    v->Push(_nativeclosure(o)->_outervalues[nval]);
+    return "@NATIVE";
+  }
+  return nullptr;
+}
+
+SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
+  v->RaiseError("%s", err);
+  return SQ_ERROR;
+}
+
+void sq_reseterror(HSQUIRRELVM v) { v->_lasterror.Null(); }
+void sq_getlasterror(HSQUIRRELVM v) { v->Push(v->_lasterror); }
+
+SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT* po) {
+  *po = Slot(v, idx);
+  return SQ_OK;
+}
+void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) { v->Push(obj); }
+void sq_addref(HSQUIRRELVM v, HSQOBJECT* po) {
+  (void)v;
+  if (ISREFCOUNTED(po->_type)) AddRef(po->_unVal.pRefCounted);
+}
+SQBool sq_release(HSQUIRRELVM v, HSQOBJECT* po) {
+  (void)v;
+  if (!ISREFCOUNTED(po->_type)) return SQTrue;
+  bool last = po->_unVal.pRefCounted->_refs == 1;
+  ReleaseRef(po->_unVal.pRefCounted);
+  return last ? SQTrue : SQFalse;
+}
+void sq_resetobject(HSQOBJECT* po) {
+  po->_type = OT_NULL;
+  po->_unVal.pRefCounted = nullptr;
+}
+const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? _string(*o)->_val : nullptr; }
+SQBool sq_objtobool(HSQOBJECT* o) { return IsFalse(*o) ? SQFalse : SQTrue; }
+SQInteger sq_objtointeger(HSQOBJECT* o) {
+  return o->_type == OT_INTEGER ? o->_unVal.nInteger : o->_type == OT_FLOAT ? static_cast<SQInteger>(o->_unVal.fFloat) : 0;
+}
+SQFloat sq_objtofloat(HSQOBJECT* o) {
+  return o->_type == OT_FLOAT ? o->_unVal.fFloat : o->_type == OT_INTEGER ? static_cast<SQFloat>(o->_unVal.nInteger) : 0;
+}
+
+SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
+  SQInteger frame = static_cast<SQInteger>(v->_callstack.size()) - 1 - level;
+  if (level < 0 || frame < 0) return SQ_ERROR;
+  const SQCallInfo& ci = v->_callstack[frame];
+  si->funcname = "unknown";
+  if (ci.proto) {
+    if (type(ci.proto->_name) == OT_STRING) si->funcname = _string(ci.proto->_name)->_val;
+    si->source = type(ci.proto->_sourcename) == OT_STRING ? _string(ci.proto->_sourcename)->_val : "unknown";
+    si->line = ci.proto->LineAt(ci.ip);
+  } else {
+    const ObjectPtr& name = _nativeclosure(ci.closure)->_name;
+    if (type(name) == OT_STRING) si->funcname = _string(name)->_val;
+    si->source = "NATIVE";
+    si->line = -1;
+  }
+  return SQ_OK;
+}

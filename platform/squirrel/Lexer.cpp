@@ -1,0 +1,245 @@
+#include "platform/squirrel/Lexer.h"
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+struct Keyword {
+  const char* text;
+  int tok;
+};
+constexpr Keyword kKeywords[] = {
+    {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
+    {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
+    {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
+    {"base", TK_BASE}, {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
+    {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
+    {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"parent", TK_PARENT},
+    {"class", TK_CLASS}, {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR},
+    {"instanceof", TK_INSTANCEOF}, {"vargc", TK_VARGC}, {"vargv", TK_VARGV}, {"true", TK_TRUE},
+    {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
+    {"delegate", TK_DELEGATE},
+};
+struct Operator {
+  const char* text;
+  int tok;
+};
+// Longest first so that prefixes lose.
+constexpr Operator kOperators[] = {
+    {">>>", TK_USHIFTR}, {"...", TK_VARPARAMS}, {"==", TK_EQ}, {"!=", TK_NE}, {"<=", TK_LE},
+    {">=", TK_GE}, {"&&", TK_AND}, {"||", TK_OR}, {"++", TK_PLUSPLUS}, {"--", TK_MINUSMINUS},
+    {"+=", TK_PLUSEQ}, {"-=", TK_MINUSEQ}, {"*=", TK_MULEQ}, {"/=", TK_DIVEQ}, {"%=", TK_MODEQ},
+    {"<-", TK_NEWSLOT}, {"::", TK_DOUBLE_COLON}, {"<<", TK_SHIFTL}, {">>", TK_SHIFTR},
+    {"</", TK_ATTR_OPEN}, {"/>", TK_ATTR_CLOSE},
+};
+}  // namespace
+
+SQLexer::SQLexer(const SQChar* text, SQInteger size) : _text(text), _size(size) {}
+
+const char* SQLexer::TokenText(int tok) {
+  for (const Keyword& k : kKeywords)
+    if (k.tok == tok) return k.text;
+  for (const Operator& o : kOperators)
+    if (o.tok == tok) return o.text;
+  switch (tok) {
+    case TK_EOF: return "end of file";
+    case TK_IDENTIFIER: return "identifier";
+    case TK_STRING_LITERAL: return "string";
+    case TK_INTEGER: return "integer";
+    case TK_FLOAT: return "float";
+    default: return nullptr;
+  }
+}
+
+int SQLexer::Advance() {
+  int c = Peek();
+  if (c < 0) return c;
+  ++_pos;
+  if (c == '\n') {
+    ++line;
+    column = 1;
+  } else {
+    ++column;
+  }
+  return c;
+}
+
+bool SQLexer::Fail(const std::string& msg) {
+  _error = msg;
+  return false;
+}
+
+bool SQLexer::SkipBlank() {
+  for (;;) {
+    int c = Peek();
+    if (c == '\n') {
+      prevWasNewline = true;
+      Advance();
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      Advance();
+    } else if (c == '#' || (c == '/' && Peek(1) == '/')) {
+      while (Peek() >= 0 && Peek() != '\n') Advance();
+    } else if (c == '/' && Peek(1) == '*') {
+      Advance();
+      Advance();
+      while (!(Peek() == '*' && Peek(1) == '/')) {
+        if (Peek() < 0) return Fail("missing \"*/\" in comment");
+        Advance();
+      }
+      Advance();
+      Advance();
+    } else {
+      return true;
+    }
+  }
+}
+
+bool SQLexer::Next() {
+  prevWasNewline = false;
+  if (!SkipBlank()) return false;
+  tokenLine = line;
+  tokenColumn = column;
+  int c = Peek();
+  if (c < 0) {
+    token = TK_EOF;
+    return true;
+  }
+  if (c == '"' || c == '\'') {
+    Advance();
+    return ReadString(c, false);
+  }
+  if (c == '@' && Peek(1) == '"') {
+    Advance();
+    Advance();
+    return ReadString('"', true);
+  }
+  if (std::isdigit(c)) return ReadNumber();
+  if (std::isalpha(c) || c == '_') {
+    ReadIdentifier();
+    return true;
+  }
+  return ReadOperator(c);
+}
+
+void SQLexer::ReadIdentifier() {
+  svalue.clear();
+  while (Peek() >= 0 && (std::isalnum(Peek()) || Peek() == '_')) svalue.push_back(static_cast<char>(Advance()));
+  token = TK_IDENTIFIER;
+  for (const Keyword& k : kKeywords)
+    if (svalue == k.text) token = k.tok;
+}
+
+bool SQLexer::ReadOperator(int c) {
+  for (const Operator& o : kOperators) {
+    SQInteger n = static_cast<SQInteger>(std::strlen(o.text));
+    if (_pos + n > _size || std::memcmp(_text + _pos, o.text, n) != 0) continue;
+    for (SQInteger i = 0; i < n; ++i) Advance();
+    token = o.tok;
+    return true;
+  }
+  if (std::strchr("{}[]().,;:?=<>+-*/%!~&|^@", c) == nullptr || c == 0)
+    return Fail("unexpected character");
+  Advance();
+  token = c;
+  return true;
+}
+
+bool SQLexer::ReadString(int delim, bool verbatim) {
+  svalue.clear();
+  for (;;) {
+    int c = Peek();
+    if (c < 0) return Fail("unfinished string");
+    if (c == '\n' && !verbatim) return Fail("newline in a constant");
+    Advance();
+    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && Peek() >= 0x40) {
+      // Shift-JIS: the second byte of a double-byte character may be a backslash; it is text.
+      svalue.push_back(static_cast<char>(c));
+      svalue.push_back(static_cast<char>(Advance()));
+      continue;
+    }
+    if (c == delim) {
+      if (verbatim && Peek() == delim) {
+        Advance();
+        svalue.push_back(static_cast<char>(delim));
+        continue;
+      }
+      break;
+    }
+    if (c == '\\' && !verbatim) {
+      int e = Advance();
+      switch (e) {
+        case 't': c = '\t'; break;
+        case 'a': c = '\a'; break;
+        case 'b': c = '\b'; break;
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        case 'v': c = '\v'; break;
+        case 'f': c = '\f'; break;
+        case '0': c = 0; break;
+        case '\\': case '"': case '\'': c = e; break;
+        case 'x': {
+          if (!std::isxdigit(Peek())) return Fail("hexadecimal number expected");
+          int v = 0;
+          for (int i = 0; i < 2 && std::isxdigit(Peek()); ++i) {
+            int d = Advance();
+            v = v * 16 + (std::isdigit(d) ? d - '0' : std::tolower(d) - 'a' + 10);
+          }
+          c = v;
+          break;
+        }
+        default: return Fail("unrecognised escaper char");
+      }
+    }
+    svalue.push_back(static_cast<char>(c));
+  }
+  if (delim == '\'') {
+    if (svalue.size() != 1) return Fail("invalid character");
+    ivalue = static_cast<unsigned char>(svalue[0]);
+    token = TK_INTEGER;
+  } else {
+    token = TK_STRING_LITERAL;
+  }
+  return true;
+}
+
+bool SQLexer::ReadNumber() {
+  std::string text;
+  if (Peek() == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
+    Advance();
+    Advance();
+    while (std::isxdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+    if (text.empty() || text.size() > 8) return Fail(text.empty() ? "hexadecimal number expected" : "too many digits for an Hex number");
+    ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 16));
+    token = TK_INTEGER;
+    return true;
+  }
+  bool isFloat = false;
+  while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+  if (Peek() == '.' && std::isdigit(Peek(1))) {
+    isFloat = true;
+    text.push_back(static_cast<char>(Advance()));
+    while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+  }
+  if (Peek() == 'e' || Peek() == 'E') {
+    SQInteger save = 1;
+    if (std::isdigit(Peek(1))) save = 1;
+    else if ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(Peek(2))) save = 2;
+    else return Fail("exponent expected");
+    isFloat = true;
+    for (SQInteger i = 0; i <= save - 1; ++i) text.push_back(static_cast<char>(Advance()));
+    while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+  }
+  if (isFloat) {
+    fvalue = std::strtof(text.c_str(), nullptr);
+    token = TK_FLOAT;
+  } else if (text.size() > 1 && text[0] == '0') {
+    for (char ch : text)
+      if (ch > '7') return Fail("invalid octal number");
+    ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 8));
+    token = TK_INTEGER;
+  } else {
+    ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 10));
+    token = TK_INTEGER;
+  }
+  return true;
+}

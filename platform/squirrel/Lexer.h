@@ -1,0 +1,48 @@
+// Splits script text into tokens, tracking line and column for error messages.
+#pragma once
+#include "platform/squirrel/squirrel.h"
+#include <string>
+
+enum SQToken {
+  TK_EOF = 256, TK_IDENTIFIER, TK_STRING_LITERAL, TK_INTEGER, TK_FLOAT,
+  TK_EQ, TK_NE, TK_LE, TK_GE, TK_AND, TK_OR, TK_PLUSPLUS, TK_MINUSMINUS, TK_PLUSEQ, TK_MINUSEQ,
+  TK_MULEQ, TK_DIVEQ, TK_MODEQ, TK_NEWSLOT, TK_DOUBLE_COLON, TK_SHIFTL, TK_SHIFTR, TK_USHIFTR,
+  TK_ATTR_OPEN, TK_ATTR_CLOSE, TK_VARPARAMS,
+  TK_WHILE, TK_DO, TK_IF, TK_ELSE, TK_BREAK, TK_CONTINUE, TK_RETURN, TK_NULL, TK_FUNCTION,
+  TK_LOCAL, TK_FOR, TK_FOREACH, TK_IN, TK_TYPEOF, TK_BASE, TK_DELETE, TK_TRY, TK_CATCH, TK_THROW,
+  TK_CLONE, TK_YIELD, TK_RESUME, TK_SWITCH, TK_CASE, TK_DEFAULT, TK_THIS, TK_PARENT, TK_CLASS,
+  TK_EXTENDS, TK_CONSTRUCTOR, TK_INSTANCEOF, TK_VARGC, TK_VARGV, TK_TRUE, TK_FALSE, TK_STATIC,
+  TK_ENUM, TK_CONST, TK_DELEGATE,
+};
+
+class SQLexer {
+ public:
+  SQLexer(const SQChar* text, SQInteger size);
+  // Reads the next token; false with Error() set on malformed input.
+  bool Next();
+  int token = 0;
+  bool prevWasNewline = false;
+  SQInteger line = 1;
+  SQInteger column = 1;
+  SQInteger tokenLine = 1;
+  SQInteger tokenColumn = 1;
+  std::string svalue;
+  SQInteger ivalue = 0;
+  SQFloat fvalue = 0;
+  const std::string& Error() const { return _error; }
+  static const char* TokenText(int tok);
+
+ private:
+  int Peek(SQInteger ahead = 0) const { return _pos + ahead < _size ? static_cast<unsigned char>(_text[_pos + ahead]) : -1; }
+  int Advance();
+  bool Fail(const std::string& msg);
+  bool SkipBlank();
+  bool ReadString(int delim, bool verbatim);
+  bool ReadNumber();
+  bool ReadOperator(int c);
+  void ReadIdentifier();
+  const SQChar* _text;
+  SQInteger _size;
+  SQInteger _pos = 0;
+  std::string _error;
+};

@@ -1,0 +1,168 @@
+// Reference-counted base of every heap value and the owning value handle used inside the engine.
+#pragma once
+#include "platform/squirrel/squirrel.h"
+#include <cstdint>
+
+struct SQSharedState;
+struct SQWeakRef;
+
+struct SQRefCounted {
+  SQUnsignedInteger _refs = 0;
+  SQSharedState* _chainOwner = nullptr;  // every object but strings is listed so closing can break cycles
+  SQRefCounted* _prev = nullptr;
+  SQRefCounted* _next = nullptr;
+  SQWeakRef* _weakref = nullptr;
+  bool _isLeaf = false;  // holds no references (strings): freed at once, never deferred
+  explicit SQRefCounted(SQSharedState* chainOwner);
+  SQRefCounted(const SQRefCounted&) = delete;
+  SQRefCounted& operator=(const SQRefCounted&) = delete;
+  virtual ~SQRefCounted();
+  // Drops every reference this object holds to others (used when the VM closes).
+  virtual void Finalize() {}
+};
+
+// Frees an object whose last reference went away. Objects released while another is being freed
+// are queued, so long chains of containers never recurse deeply on the C stack.
+void DestroyObject(SQRefCounted* r);
+
+inline void AddRef(SQRefCounted* r) { ++r->_refs; }
+inline void ReleaseRef(SQRefCounted* r) {
+  if (--r->_refs == 0) {
+    if (r->_isLeaf) delete r;
+    else DestroyObject(r);
+  }
+}
+
+struct SQString;
+struct SQTable;
+struct SQArray;
+struct SQClosure;
+struct SQNativeClosure;
+struct SQGenerator;
+struct SQUserData;
+struct SQFunctionProto;
+struct SQClass;
+struct SQInstance;
+
+template <class T> struct SQTypeOf;
+#define SQ_TYPE_OF(T, tag) \
+  template <> struct SQTypeOf<T> { static constexpr SQObjectType value = tag; }
+SQ_TYPE_OF(SQString, OT_STRING);
+SQ_TYPE_OF(SQTable, OT_TABLE);
+SQ_TYPE_OF(SQArray, OT_ARRAY);
+SQ_TYPE_OF(SQClosure, OT_CLOSURE);
+SQ_TYPE_OF(SQNativeClosure, OT_NATIVECLOSURE);
+SQ_TYPE_OF(SQGenerator, OT_GENERATOR);
+SQ_TYPE_OF(SQUserData, OT_USERDATA);
+SQ_TYPE_OF(SQFunctionProto, OT_FUNCPROTO);
+SQ_TYPE_OF(SQClass, OT_CLASS);
+SQ_TYPE_OF(SQInstance, OT_INSTANCE);
+SQ_TYPE_OF(SQWeakRef, OT_WEAKREF);
+SQ_TYPE_OF(SQVM, OT_THREAD);
+#undef SQ_TYPE_OF
+
+struct ObjectPtr : SQObject {
+  ObjectPtr() { SetRaw(OT_NULL, nullptr); }
+  ObjectPtr(const ObjectPtr& o) : SQObject(o) { Hold(); }
+  ObjectPtr(const SQObject& o) : SQObject(o) { Hold(); }
+  ObjectPtr(ObjectPtr&& o) noexcept : SQObject(o) { o.SetRaw(OT_NULL, nullptr); }
+  template <class T, class = decltype(SQTypeOf<T>::value)>
+  ObjectPtr(T* p) {  // NOLINT: values convert implicitly, as in the language
+    SetRaw(SQTypeOf<T>::value, p);
+    Hold();
+  }
+  static ObjectPtr Integer(SQInteger n) {
+    ObjectPtr o;
+    o._type = OT_INTEGER;
+    o._unVal.nInteger = n;
+    return o;
+  }
+  static ObjectPtr Float(SQFloat f) {
+    ObjectPtr o;
+    o._type = OT_FLOAT;
+    o._unVal.fFloat = f;
+    return o;
+  }
+  static ObjectPtr Bool(bool b) {
+    ObjectPtr o;
+    o._type = OT_BOOL;
+    o._unVal.nInteger = b ? 1 : 0;
+    return o;
+  }
+  static ObjectPtr UserPointer(SQUserPointer p) {
+    ObjectPtr o;
+    o._type = OT_USERPOINTER;
+    o._unVal.pUserPointer = p;
+    return o;
+  }
+  ~ObjectPtr() { Drop(); }
+  ObjectPtr& operator=(const ObjectPtr& o) { return Assign(o); }
+  ObjectPtr& operator=(const SQObject& o) { return Assign(o); }
+  ObjectPtr& operator=(ObjectPtr&& o) noexcept {
+    if (this != &o) {
+      SQObject old = *this;
+      static_cast<SQObject&>(*this) = o;
+      o.SetRaw(OT_NULL, nullptr);
+      if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
+    }
+    return *this;
+  }
+  void Null() {
+    SQObject old = *this;
+    SetRaw(OT_NULL, nullptr);
+    if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
+  }
+
+ private:
+  void SetRaw(SQObjectType t, void* p) {
+    _type = t;
+    _unVal.pRefCounted = static_cast<SQRefCounted*>(p);
+  }
+  void Hold() {
+    if (ISREFCOUNTED(_type)) AddRef(_unVal.pRefCounted);
+  }
+  void Drop() {
+    if (ISREFCOUNTED(_type)) ReleaseRef(_unVal.pRefCounted);
+  }
+  ObjectPtr& Assign(const SQObject& o) {
+    SQObject old = *this;
+    static_cast<SQObject&>(*this) = o;
+    Hold();
+    if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
+    return *this;
+  }
+};
+
+inline SQObjectType type(const SQObject& o) { return o._type; }
+inline SQInteger _integer(const SQObject& o) { return o._unVal.nInteger; }
+inline SQFloat _float(const SQObject& o) { return o._unVal.fFloat; }
+template <class T> inline T* _as(const SQObject& o) { return static_cast<T*>(o._unVal.pRefCounted); }
+#define _string(o) _as<SQString>(o)
+#define _table(o) _as<SQTable>(o)
+#define _array(o) _as<SQArray>(o)
+#define _closure(o) _as<SQClosure>(o)
+#define _nativeclosure(o) _as<SQNativeClosure>(o)
+#define _generator(o) _as<SQGenerator>(o)
+#define _userdata(o) _as<SQUserData>(o)
+#define _funcproto(o) _as<SQFunctionProto>(o)
+#define _class(o) _as<SQClass>(o)
+#define _instance(o) _as<SQInstance>(o)
+#define _weakref(o) _as<SQWeakRef>(o)
+#define _thread(o) _as<SQVM>(o)
+
+inline bool IsFalse(const SQObject& o) {
+  switch (o._type) {
+    case OT_NULL: return true;
+    case OT_INTEGER:
+    case OT_BOOL: return o._unVal.nInteger == 0;
+    case OT_FLOAT: return o._unVal.fFloat == 0.0f;
+    default: return false;
+  }
+}
+// Identity of two values as table keys and for ==/!= between equal types.
+inline bool RawEqual(const SQObject& a, const SQObject& b) {
+  if (a._type != b._type) return false;
+  if (a._type == OT_FLOAT) return a._unVal.fFloat == b._unVal.fFloat;
+  if (a._type == OT_INTEGER || a._type == OT_BOOL) return a._unVal.nInteger == b._unVal.nInteger;
+  return a._unVal.pRefCounted == b._unVal.pRefCounted;
+}

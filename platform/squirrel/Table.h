@@ -1,0 +1,38 @@
+// Hash table with chained nodes in one vector; iteration walks the node vector.
+#pragma once
+#include "platform/squirrel/ObjectPtr.h"
+#include <vector>
+
+struct SQTable : SQRefCounted {
+  struct Node {
+    ObjectPtr key;
+    ObjectPtr val;
+    SQInteger next;
+  };
+  SQTable* _delegate = nullptr;
+
+  explicit SQTable(SQSharedState* ss, SQInteger sizeHint = 0);
+  ~SQTable() override;
+  void Finalize() override;
+
+  bool Get(const SQObject& key, ObjectPtr& val) const;
+  ObjectPtr* Find(const SQObject& key);
+  bool Set(const SQObject& key, const SQObject& val);  // existing slots only
+  void NewSlot(const SQObject& key, const SQObject& val);
+  bool Remove(const SQObject& key);
+  void Clear();
+  SQInteger CountUsed() const { return _used; }
+  // Iteration: returns the next used node index at or after pos, or -1.
+  SQInteger Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const;
+  SQTable* Clone(SQSharedState* ss) const;
+  void SetDelegate(SQTable* d);
+
+ private:
+  SQInteger Lookup(const SQObject& key) const;
+  void Rehash(SQInteger buckets);
+  std::vector<Node> _nodes;
+  std::vector<SQInteger> _buckets;
+  SQInteger _used = 0;
+};
+
+SQHash HashKey(const SQObject& key);

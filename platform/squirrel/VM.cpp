@@ -1,0 +1,472 @@
+// The interpreter loop: runs script frames without recursing on the C stack for script-to-script calls.
+#include "platform/squirrel/VM.h"
+#include "platform/squirrel/Array.h"
+#include "platform/squirrel/Class.h"
+#include "platform/squirrel/Opcodes.h"
+#include "platform/squirrel/UserData.h"
+#include <cstring>
+
+namespace {
+inline SQInteger WrapAdd(SQInteger a, SQInteger b) {
+  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) + static_cast<SQUnsignedInteger>(b));
+}
+inline SQInteger WrapSub(SQInteger a, SQInteger b) {
+  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) - static_cast<SQUnsignedInteger>(b));
+}
+inline SQInteger WrapMul(SQInteger a, SQInteger b) {
+  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
+}
+struct NestingGuard {
+  SQInteger& n;
+  explicit NestingGuard(SQInteger& c) : n(c) { ++n; }
+  ~NestingGuard() { --n; }
+};
+}  // namespace
+
+bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
+  NestingGuard guard(_nesting);
+  SQCallInfo* ci;
+  const SQInstruction* ip;
+  ObjectPtr* stk;
+  const ObjectPtr* lits;
+  const SQInstruction* code;
+  ObjectPtr tmp;
+  const SQInteger capacity = static_cast<SQInteger>(_stack.size());
+#define LOAD_FRAME()                                 \
+  ci = &_callstack.back();                           \
+  stk = &_stack[ci->base];                           \
+  lits = ci->proto->_literals.data();                \
+  code = ci->proto->_code.data()
+#define PUSH(v)                                                   \
+  do {                                                            \
+    if (_top >= capacity) {                                       \
+      RaiseError("stack overflow");                               \
+      goto error;                                                 \
+    }                                                             \
+    ObjectPtr pushed_{v};                                         \
+    _stack[_top] = std::move(pushed_);                            \
+    ++_top;                                                       \
+  } while (0)
+#define CHECK(x) \
+  if (!(x)) goto error
+#define TOP() _stack[_top - 1]
+#define SECOND() _stack[_top - 2]
+  LOAD_FRAME();
+  ip = ci->ip;
+  for (;;) {
+    ci->ip = ip;
+    const SQInstruction& i = *ip++;
+    switch (i.op) {
+      case OP_LOADNULL: PUSH(ObjectPtr()); break;
+      case OP_LOADTRUE: PUSH(ObjectPtr::Bool(true)); break;
+      case OP_LOADFALSE: PUSH(ObjectPtr::Bool(false)); break;
+      case OP_LOADINT: PUSH(ObjectPtr::Integer(i.arg)); break;
+      case OP_LOADFLOAT: {
+        SQFloat f;
+        std::memcpy(&f, &i.arg, sizeof f);
+        PUSH(ObjectPtr::Float(f));
+        break;
+      }
+      case OP_LOADK: PUSH(lits[i.arg]); break;
+      case OP_LOADLOCAL: PUSH(stk[i.arg]); break;
+      case OP_SETLOCAL: stk[i.arg] = TOP(); break;
+      case OP_POPLOCAL: stk[i.arg] = std::move(_stack[--_top]); break;
+      case OP_LOADFREE: PUSH(_closure(ci->closure)->_outervalues[i.arg]); break;
+      case OP_LOADROOT: PUSH(_roottable); break;
+      case OP_LOADBASE: {
+        const ObjectPtr& cls = _closure(ci->closure)->_ownerclass;
+        if (type(cls) == OT_CLASS && _class(cls)->_base) PUSH(ObjectPtr(_class(cls)->_base));
+        else PUSH(ObjectPtr());
+        break;
+      }
+      case OP_POP: _stack[--_top].Null(); break;
+      case OP_DUP: PUSH(TOP()); break;
+      case OP_DUP2: PUSH(SECOND()); PUSH(SECOND()); break;
+      case OP_GET:
+        CHECK(Get(SECOND(), TOP(), tmp, false));
+        Pop();
+        TOP() = std::move(tmp);
+        break;
+      case OP_GETK:
+        CHECK(Get(TOP(), lits[i.arg], tmp, false));
+        TOP() = std::move(tmp);
+        break;
+      case OP_SET:
+      case OP_NEWSLOT:
+        if (i.op == OP_SET) {
+          CHECK(Set(_stack[_top - 3], SECOND(), TOP(), false));
+        } else {
+          CHECK(NewSlot(_stack[_top - 3], SECOND(), TOP(), false));
+        }
+        _stack[_top - 3] = std::move(TOP());
+        Pop(2);
+        break;
+      case OP_DELETE:
+        CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
+        Pop();
+        TOP() = std::move(tmp);
+        break;
+      case OP_GETNAME: {
+        int r = GetEx(stk[0], lits[i.arg], tmp, false);
+        if (r == 0) r = GetEx(_roottable, lits[i.arg], tmp, false);
+        CHECK(r >= 0);
+        if (r == 0) {
+          RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
+          goto error;
+        }
+        PUSH(tmp);
+        break;
+      }
+      case OP_SETNAME: {
+        int r = SetEx(stk[0], lits[i.arg], TOP(), false);
+        if (r == 0) r = SetEx(_roottable, lits[i.arg], TOP(), false);
+        CHECK(r >= 0);
+        if (r == 0) {
+          RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
+          goto error;
+        }
+        break;
+      }
+      case OP_GETPARENT: {
+        ObjectPtr& o = TOP();
+        if (type(o) == OT_TABLE) o = _table(o)->_delegate ? ObjectPtr(_table(o)->_delegate) : ObjectPtr();
+        else if (type(o) == OT_CLASS) o = _class(o)->_base ? ObjectPtr(_class(o)->_base) : ObjectPtr();
+        else o.Null();
+        break;
+      }
+      case OP_ADD:
+      case OP_SUB:
+      case OP_MUL: {
+        const ObjectPtr& a = SECOND();
+        const ObjectPtr& b = TOP();
+        if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) {
+          SQInteger x = _integer(a), y = _integer(b);
+          SQInteger r = i.op == OP_ADD ? WrapAdd(x, y) : i.op == OP_SUB ? WrapSub(x, y) : WrapMul(x, y);
+          Pop();
+          TOP()._unVal.nInteger = r;
+          break;
+        }
+        CHECK(Arith(i.op, a, b, tmp));
+        Pop();
+        TOP() = std::move(tmp);
+        break;
+      }
+      case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR:
+      case OP_USHR:
+        CHECK(Arith(i.op, SECOND(), TOP(), tmp));
+        Pop();
+        TOP() = std::move(tmp);
+        break;
+      case OP_NEG: {
+        ObjectPtr& o = TOP();
+        if (type(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, _integer(o));
+        else if (type(o) == OT_FLOAT) o._unVal.fFloat = -_float(o);
+        else if (GetMetaMethod(o, MT_UNM, tmp)) {
+          ObjectPtr self = o;
+          CHECK(CallWith(tmp, self, nullptr, 0, tmp));
+          TOP() = std::move(tmp);
+        } else {
+          RaiseError("attempt to negate a %s", TypeName(type(o)));
+          goto error;
+        }
+        break;
+      }
+      case OP_NOT: TOP() = ObjectPtr::Bool(IsFalse(TOP())); break;
+      case OP_BNOT:
+        if (type(TOP()) != OT_INTEGER) {
+          RaiseError("attempt to perform a bitwise op on a %s", TypeName(type(TOP())));
+          goto error;
+        }
+        TOP()._unVal.nInteger = ~_integer(TOP());
+        break;
+      case OP_TYPEOF:
+        CHECK(TypeOf(TOP(), tmp));
+        TOP() = std::move(tmp);
+        break;
+      case OP_CLONE:
+        CHECK(Clone(TOP(), tmp));
+        TOP() = std::move(tmp);
+        break;
+      case OP_RESUME: {
+        if (type(TOP()) != OT_GENERATOR) {
+          RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(type(TOP())));
+          goto error;
+        }
+        ObjectPtr gen = TOP();
+        CHECK(ResumeGenerator(_generator(gen), tmp));
+        TOP() = std::move(tmp);
+        break;
+      }
+      case OP_EQ:
+      case OP_NE: {
+        bool eq = IsEqual(SECOND(), TOP());
+        Pop();
+        TOP() = ObjectPtr::Bool(i.op == OP_EQ ? eq : !eq);
+        break;
+      }
+      case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
+        SQInteger c;
+        const ObjectPtr& a = SECOND();
+        const ObjectPtr& b = TOP();
+        if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) c = _integer(a) < _integer(b) ? -1 : _integer(a) > _integer(b) ? 1 : 0;
+        else CHECK(Compare(a, b, c));
+        bool r = i.op == OP_LT ? c < 0 : i.op == OP_LE ? c <= 0 : i.op == OP_GT ? c > 0 : c >= 0;
+        Pop();
+        TOP() = ObjectPtr::Bool(r);
+        break;
+      }
+      case OP_IN: {
+        int r = GetEx(TOP(), SECOND(), tmp, false);
+        CHECK(r >= 0);
+        Pop();
+        TOP() = ObjectPtr::Bool(r == 1);
+        break;
+      }
+      case OP_INSTANCEOF: {
+        if (type(TOP()) != OT_CLASS) {
+          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(type(SECOND())), TypeName(type(TOP())));
+          goto error;
+        }
+        bool r = type(SECOND()) == OT_INSTANCE && _instance(SECOND())->InstanceOf(_class(TOP()));
+        Pop();
+        TOP() = ObjectPtr::Bool(r);
+        break;
+      }
+      case OP_JMP: ip += i.arg; break;
+      case OP_JZ: {
+        bool f = IsFalse(TOP());
+        Pop();
+        if (f) ip += i.arg;
+        break;
+      }
+      case OP_JZK:
+        if (IsFalse(TOP())) ip += i.arg;
+        else Pop();
+        break;
+      case OP_JNZK:
+        if (!IsFalse(TOP())) ip += i.arg;
+        else Pop();
+        break;
+      case OP_CALL: {
+        SQInteger funcslot = _top - i.arg - 1;
+        const ObjectPtr& f = _stack[funcslot];
+        if (type(f) == OT_CLOSURE && !_closure(f)->Proto()->_bgenerator) {
+          CHECK(EnterClosure(_closure(f), funcslot, i.arg, false, ci->raiseerror));
+          LOAD_FRAME();
+          ip = ci->ip;
+          break;
+        }
+        if (type(f) == OT_NATIVECLOSURE) {
+          CHECK(CallNative(_nativeclosure(f), funcslot, i.arg, tmp));
+          if (_suspendPending) {
+            _suspendPending = false;
+            if (_nesting != 1 || _suspended) {
+              RaiseError("cannot suspend through native calls");
+              goto error;
+            }
+            _suspended = true;
+            _suspendTarget = funcslot;
+            _suspendRootFrame = rootFrame;
+            _top = funcslot + 1;
+            ci->ip = ip;
+            ret = std::move(tmp);
+            return true;
+          }
+        } else {
+          CHECK(Call(funcslot, i.arg, tmp, ci->raiseerror));
+        }
+        _stack[funcslot] = std::move(tmp);
+        _top = funcslot + 1;
+        break;
+      }
+      case OP_PREPCALLK:
+        CHECK(Get(TOP(), lits[i.arg], tmp, false));
+        PUSH(TOP());
+        SECOND() = std::move(tmp);
+        break;
+      case OP_PREPCALL:
+        CHECK(Get(SECOND(), TOP(), tmp, false));
+        TOP() = SECOND();
+        SECOND() = std::move(tmp);
+        break;
+      case OP_RETURN:
+      case OP_RETURNNULL: {
+        ObjectPtr v;
+        if (i.op == OP_RETURN) v = std::move(_stack[--_top]);
+        bool root = ci->root;
+        SQInteger funcslot = ci->base - 1;
+        if (ci->generator) ci->generator->_state = SQGenerator::eDead;
+        LeaveFrame();
+        if (root) {
+          ret = std::move(v);
+          return true;
+        }
+        _stack[funcslot] = std::move(v);
+        _top = funcslot + 1;
+        LOAD_FRAME();
+        ip = ci->ip + 1;
+        break;
+      }
+      case OP_NEWTABLE: PUSH(ObjectPtr(_ss->NewTable(i.arg))); break;
+      case OP_NEWARRAY: {
+        auto* a = new SQArray(_ss, 0);
+        a->_values.reserve(i.arg);
+        PUSH(ObjectPtr(a));
+        break;
+      }
+      case OP_APPEND:
+        _array(SECOND())->_values.push_back(std::move(TOP()));
+        --_top;
+        break;
+      case OP_TABLESLOT:
+        CHECK(NewSlot(_stack[_top - 3], SECOND(), TOP(), false));
+        Pop(2);
+        break;
+      case OP_CLOSURE: {
+        SQFunctionProto* p = _funcproto(ci->proto->_functions[i.arg]);
+        auto* c = new SQClosure(_ss, p);
+        ObjectPtr co(c);
+        c->_outervalues.resize(p->_noutervalues);
+        for (SQInteger k = p->_noutervalues - 1; k >= 0; --k) c->_outervalues[k] = std::move(_stack[--_top]);
+        PUSH(co);
+        break;
+      }
+      case OP_NEWCLASS: {
+        ObjectPtr attrs, base;
+        if (i.b) attrs = std::move(_stack[--_top]);
+        if (i.a) {
+          base = std::move(_stack[--_top]);
+          if (type(base) != OT_CLASS) {
+            RaiseError("trying to inherit from a %s", TypeName(type(base)));
+            goto error;
+          }
+        }
+        auto* c = new SQClass(_ss, i.a ? _class(base) : nullptr);
+        ObjectPtr co(c);
+        c->_attributes = attrs;
+        PUSH(co);
+        if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, base, &co, 1, tmp));
+        break;
+      }
+      case OP_CLASSSLOT: {
+        ObjectPtr attrs;
+        if (i.b) attrs = std::move(_stack[--_top]);
+        ObjectPtr& cls = _stack[_top - 3];
+        CHECK(NewSlot(cls, SECOND(), TOP(), i.a != 0));
+        SQInteger e;
+        if (i.b && _class(cls)->GetMember(SECOND(), e)) _class(cls)->MemberSlot(e)->attrs = attrs;
+        Pop(2);
+        break;
+      }
+      case OP_FOREACH: {
+        bool ended;
+        CHECK(Foreach(ci->base + i.b, ended));
+        if (ended) ip += i.arg;
+        break;
+      }
+      case OP_INCL: {
+        ObjectPtr& v = stk[i.arg];
+        SQInteger d = i.a ? -1 : 1;
+        if (type(v) == OT_INTEGER) {
+          SQInteger old = _integer(v);
+          v._unVal.nInteger = WrapAdd(old, d);
+          PUSH(ObjectPtr::Integer(i.b ? old : _integer(v)));
+          break;
+        }
+        ObjectPtr old = v;
+        CHECK(Arith(OP_ADD, old, ObjectPtr::Integer(d), tmp));
+        stk[i.arg] = tmp;
+        PUSH(i.b ? old : tmp);
+        break;
+      }
+      case OP_INCF:
+        CHECK(DoIncrement(SECOND(), TOP(), i.a ? -1 : 1, i.b != 0, tmp));
+        Pop();
+        TOP() = std::move(tmp);
+        break;
+      case OP_INCN: {
+        ObjectPtr probe;
+        int r = GetEx(stk[0], lits[i.arg], probe, false);
+        CHECK(r >= 0);
+        const ObjectPtr& owner = r == 1 ? stk[0] : _roottable;
+        CHECK(DoIncrement(owner, lits[i.arg], i.a ? -1 : 1, i.b != 0, tmp));
+        PUSH(tmp);
+        break;
+      }
+      case OP_YIELD: {
+        SQGenerator* gen = ci->generator;
+        ObjectPtr v = std::move(_stack[--_top]);
+        SQInteger frame = static_cast<SQInteger>(_callstack.size()) - 1;
+        gen->_stack.clear();
+        for (SQInteger k = ci->base; k < _top; ++k) gen->_stack.push_back(std::move(_stack[k]));
+        gen->_vargs.assign(std::make_move_iterator(_vargs.begin() + ci->vargsbase), std::make_move_iterator(_vargs.end()));
+        gen->_traps.clear();
+        for (const SQTrap& t : _traps)
+          if (t.frame == frame) gen->_traps.push_back(t);
+        gen->_ip = static_cast<SQInteger>(ip - code);
+        gen->_state = SQGenerator::eSuspended;
+        LeaveFrame();
+        ret = std::move(v);
+        return true;
+      }
+      case OP_PUSHTRAP:
+        _traps.push_back(SQTrap{static_cast<SQInteger>(_callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, _top - ci->base});
+        break;
+      case OP_POPTRAP:
+        for (SQInteger k = 0; k < i.arg; ++k) _traps.pop_back();
+        break;
+      case OP_THROW: {
+        ObjectPtr v = std::move(_stack[--_top]);
+        RaiseValue(v);
+        goto error;
+      }
+      case OP_VARGC: PUSH(ObjectPtr::Integer(ci->nvargs)); break;
+      case OP_VARGV: {
+        const ObjectPtr& idx = TOP();
+        if (type(idx) != OT_INTEGER || _integer(idx) < 0 || _integer(idx) >= ci->nvargs) {
+          RaiseError("the index doesn't exist");
+          goto error;
+        }
+        TOP() = _vargs[ci->vargsbase + _integer(idx)];
+        break;
+      }
+      case OP_DELEGATE: {
+        const ObjectPtr& parent = SECOND();
+        if (type(TOP()) != OT_TABLE || (type(parent) != OT_TABLE && type(parent) != OT_NULL)) {
+          RaiseError("delegate must be a table");
+          goto error;
+        }
+        _table(TOP())->SetDelegate(type(parent) == OT_TABLE ? _table(parent) : nullptr);
+        SECOND() = std::move(TOP());
+        --_top;
+        break;
+      }
+      default:
+        RaiseError("invalid instruction");
+        goto error;
+    }
+    continue;
+  error:
+    if (_traps.empty() && !_errorHandled && _callstack[rootFrame].raiseerror) {
+      _errorHandled = true;
+      CallErrorHandler(_lasterror);
+    }
+    if (!_traps.empty() && _traps.back().frame >= rootFrame) {
+      SQTrap t = _traps.back();
+      _traps.pop_back();
+      while (static_cast<SQInteger>(_callstack.size()) - 1 > t.frame) LeaveFrame();
+      LOAD_FRAME();
+      SetTop(ci->base + t.stacktop);
+      _stack[_top++] = _lasterror;
+      ip = code + t.target;
+      continue;
+    }
+    Unwind(rootFrame);
+    return false;
+  }
+#undef LOAD_FRAME
+#undef PUSH
+#undef CHECK
+#undef TOP
+#undef SECOND
+}

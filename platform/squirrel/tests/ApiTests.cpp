@@ -1,0 +1,342 @@
+#include "platform/squirrel/squirrel.h"
+#include "platform/squirrel/tests/ScriptRunner.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The embedding pattern of the game's script wrapper: natives bound through one entry point whose
+// single free variable is a user pointer to the handler.
+struct Host {
+  HSQUIRRELVM vm = nullptr;
+  std::string log;
+  int wakeups = 0;
+  SQInteger (*handler)(Host*) = nullptr;
+};
+
+SQInteger NativeEntry(HSQUIRRELVM v) {
+  SQInteger top = sq_gettop(v);
+  if (sq_gettype(v, top) != OT_USERPOINTER) return sq_throwerror(v, "invalid this pointer");
+  SQUserPointer p;
+  if (SQ_FAILED(sq_getuserpointer(v, top, &p))) return sq_throwerror(v, "invalid get this pointer");
+  Host* h = static_cast<Host*>(p);
+  return h->handler(h);
+}
+
+class Api : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CapturedOutput().clear();
+    vm = sq_open(1024);
+    sqstd_seterrorhandlers(vm);
+    sq_setprintfunc(vm, CapturePrint);
+  }
+  void TearDown() override { sq_close(vm); }
+
+  void Register(const char* name, Host* host) {
+    host->vm = vm;
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name, -1);
+    sq_pushuserpointer(vm, host);
+    sq_newclosure(vm, NativeEntry, 1);
+    sq_newslot(vm, -3, SQFalse);
+    sq_pop(vm, 1);
+  }
+
+  bool Load(const std::string& src) {
+    if (SQ_FAILED(sq_compilebuffer(vm, src.data(), static_cast<SQInteger>(src.size()), "scene.nut", SQTrue))) return false;
+    sq_pushroottable(vm);
+    sq_call(vm, 1, SQFalse, SQTrue);
+    return true;
+  }
+
+  void CallFunction(const char* name) {
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name, -1);
+    if (SQ_SUCCEEDED(sq_get(vm, -2))) {
+      sq_pushroottable(vm);
+      sq_call(vm, 1, SQFalse, SQTrue);
+    }
+  }
+
+  HSQUIRRELVM vm = nullptr;
+};
+
+TEST_F(Api, NativeReadsArgumentsByExactTypeTag) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger {
+    HSQUIRRELVM v = self->vm;
+    SQInteger i = 0;
+    SQFloat f = 0;
+    SQBool b = SQFalse;
+    const SQChar* s = "";
+    if (sq_gettype(v, 2) == OT_INTEGER) sq_getinteger(v, 2, &i);
+    if (sq_gettype(v, 3) == OT_FLOAT) sq_getfloat(v, 3, &f);
+    if (sq_gettype(v, 4) == OT_BOOL) sq_getbool(v, 4, &b);
+    if (sq_gettype(v, 5) == OT_STRING) sq_getstring(v, 5, &s);
+    self->log += std::to_string(i) + "," + std::to_string(static_cast<int>(f * 10)) + "," + std::to_string(b) + "," + s + ";";
+    sq_pushinteger(v, i * 2);
+    return 1;
+  };
+  Register("probe", &h);
+  ASSERT_TRUE(Load("print(probe(21, 1.5, true, \"x\") + \" \"); print(probe(1.0, 2, 1, null))"));
+  EXPECT_EQ(h.log, "21,15,1,x;0,0,0,;");
+  EXPECT_EQ(CapturedOutput(), "42 0");
+  EXPECT_EQ(OT_INTEGER, 0x05000002);
+  EXPECT_EQ(OT_FLOAT, 0x05000004);
+  EXPECT_EQ(OT_BOOL, 0x01000008);
+  EXPECT_EQ(OT_STRING, 0x08000010);
+  EXPECT_EQ(OT_USERPOINTER, 0x00000800);
+}
+
+TEST_F(Api, ThisIsAtIndexOneAndTheFreeVariableOnTop) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger {
+    HSQUIRRELVM v = self->vm;
+    self->log = std::to_string(sq_gettop(v)) + " " + std::to_string(sq_gettype(v, 1) == OT_TABLE);
+    return 0;
+  };
+  Register("f", &h);
+  ASSERT_TRUE(Load("f(1, 2)"));
+  EXPECT_EQ(h.log, "4 1");
+}
+
+TEST_F(Api, NativeErrorsAreCatchableByScripts) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_throwerror(self->vm, "native failed"); };
+  Register("fail", &h);
+  ASSERT_TRUE(Load("try { fail() } catch (e) { print(\"caught \" + e) }"));
+  EXPECT_EQ(CapturedOutput(), "caught native failed");
+}
+
+TEST_F(Api, SuspendAndWakeUpAcrossManyFrames) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function scene() { for (local i = 0; i < 50; i++) { print(i + \" \"); local r = wait(); if (r != null) print(\"got \" + r) } print(\"end\") }"));
+  CallFunction("scene");
+  int frames = 0;
+  while (sq_getvmstate(vm) == SQ_VMSTATE_SUSPENDED && frames < 100) {
+    ++frames;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue)));
+  }
+  EXPECT_EQ(frames, 50);
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  std::string out = CapturedOutput();
+  EXPECT_EQ(out.substr(0, 6), "0 1 2 ");
+  EXPECT_EQ(out.substr(out.size() - 6), "49 end");
+}
+
+TEST_F(Api, SuspensionKeepsNestedScriptFrames) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function step(n) { wait(); return n * 2 }\nfunction scene() { local total = 0; foreach (n in [1, 2, 3]) total += step(n); print(\"total \" + total) }"));
+  CallFunction("scene");
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(sq_getvmstate(vm), SQ_VMSTATE_SUSPENDED);
+    EXPECT_EQ(CapturedOutput(), "");
+    sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue);
+  }
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(CapturedOutput(), "total 12");
+}
+
+TEST_F(Api, ErrorsAfterWakeUpPrintTheCallStack) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function scene() {\n  wait()\n  local t = {}\n  return t.missing\n}"));
+  CallFunction("scene");
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue)));
+  EXPECT_NE(CapturedOutput().find("*FUNCTION [scene()] scene.nut line [4]"), std::string::npos) << CapturedOutput();
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  sq_getlasterror(vm);
+  const SQChar* err = "";
+  sq_getstring(vm, -1, &err);
+  EXPECT_STREQ(err, "the index 'missing' does not exist");
+}
+
+TEST_F(Api, WakeUpDeliversThePushedValue) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("local r = wait(); print(\"r=\" + r)"));
+  ASSERT_EQ(sq_getvmstate(vm), SQ_VMSTATE_SUSPENDED);
+  sq_pushinteger(vm, 99);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(vm, SQTrue, SQFalse, SQTrue)));
+  EXPECT_EQ(CapturedOutput(), "r=99");
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(vm, SQTrue, SQFalse, SQTrue)));
+}
+
+TEST_F(Api, SuspendingThroughANestedCallIsAnError) {
+  Host h;
+  h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
+  Register("wait", &h);
+  ASSERT_TRUE(Load("function g() { wait() } try { [1, 2].sort(function(a, b) { g(); return 0 }) } catch (e) { print(e) }"));
+  EXPECT_EQ(CapturedOutput(), "cannot suspend through native calls");
+  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+}
+
+TEST_F(Api, MissingGlobalLeavesTheLastError) {
+  CallFunction("nothing");
+  sq_getlasterror(vm);
+  const SQChar* err = "";
+  sq_getstring(vm, -1, &err);
+  EXPECT_STREQ(err, "the index doesn't exist");
+}
+
+TEST_F(Api, CompileErrorsReportSourceLineAndColumn) {
+  EXPECT_FALSE(Load("local a = 1\nlocal b = = 2\n"));
+  EXPECT_EQ(CapturedOutput(), "scene.nut line = (2) column = (11) : error expression expected\n");
+}
+
+TEST_F(Api, RuntimeErrorsPrintTheCallStack) {
+  ASSERT_TRUE(Load("function inner(x) {\n  local y = x + 1\n  return y.nope\n}\nfunction outer() { return inner(1) }\nouter()"));
+  std::string out = CapturedOutput();
+  EXPECT_NE(out.find("AN ERROR HAS OCCURED [the index 'nope' does not exist]"), std::string::npos) << out;
+  EXPECT_NE(out.find("*FUNCTION [inner()] scene.nut line [3]\n*FUNCTION [outer()] scene.nut line [5]\n*FUNCTION [main()] scene.nut line [6]"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("[y] 2\n[x] 1\n"), std::string::npos) << out;
+}
+
+TEST_F(Api, RunawayRecursionRaisesAScriptError) {
+  ASSERT_TRUE(Load("function f(n) { return f(n + 1) + 1 } try { f(0) } catch (e) { print(e) }"));
+  EXPECT_EQ(CapturedOutput(), "stack overflow");
+}
+
+TEST_F(Api, StackManipulation) {
+  SQInteger base = sq_gettop(vm);
+  sq_pushinteger(vm, 1);
+  sq_pushstring(vm, "two", -1);
+  sq_pushfloat(vm, 3.5f);
+  sq_push(vm, -3);
+  EXPECT_EQ(sq_gettop(vm), base + 4);
+  sq_remove(vm, -2);
+  EXPECT_EQ(sq_gettype(vm, -1), OT_INTEGER);
+  sq_tostring(vm, -2);
+  const SQChar* s;
+  sq_getstring(vm, -1, &s);
+  EXPECT_STREQ(s, "two");
+  sq_settop(vm, base);
+  EXPECT_EQ(sq_gettop(vm), base);
+  EXPECT_EQ(sq_gettype(vm, 50), OT_NULL);
+}
+
+TEST_F(Api, TablesArraysAndCalls) {
+  sq_newtable(vm);
+  sq_pushstring(vm, "k", -1);
+  sq_newarray(vm, 0);
+  sq_pushinteger(vm, 5);
+  sq_arrayappend(vm, -2);
+  sq_newslot(vm, -3, SQFalse);
+  sq_pushstring(vm, "k", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  EXPECT_EQ(sq_getsize(vm, -1), 1);
+  sq_pop(vm, 2);
+  ASSERT_TRUE(Load("function add(a, b) { return a + b }"));
+  sq_pushroottable(vm);
+  sq_pushstring(vm, "add", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  sq_pushroottable(vm);
+  sq_pushinteger(vm, 2);
+  sq_pushinteger(vm, 40);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(vm, 3, SQTrue, SQTrue)));
+  SQInteger r = 0;
+  sq_getinteger(vm, -1, &r);
+  EXPECT_EQ(r, 42);
+  EXPECT_EQ(sq_gettype(vm, -2), OT_CLOSURE);
+}
+
+TEST_F(Api, ReferencesKeepObjectsAliveOffTheStack) {
+  sq_newtable(vm);
+  HSQOBJECT ref;
+  sq_getstackobj(vm, -1, &ref);
+  sq_addref(vm, &ref);
+  sq_pop(vm, 1);
+  sq_pushobject(vm, ref);
+  sq_pushstring(vm, "x", -1);
+  sq_pushinteger(vm, 9);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)));
+  EXPECT_EQ(sq_getsize(vm, -1), 1);
+  sq_pop(vm, 1);
+  EXPECT_TRUE(sq_release(vm, &ref));
+}
+
+TEST_F(Api, IteratesTablesAndArraysWithNext) {
+  ASSERT_TRUE(Load("::data <- [10, 20, 30]"));
+  sq_pushroottable(vm);
+  sq_pushstring(vm, "data", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  sq_pushnull(vm);
+  SQInteger sum = 0;
+  while (SQ_SUCCEEDED(sq_next(vm, -2))) {
+    SQInteger k, val;
+    sq_getinteger(vm, -2, &k);
+    sq_getinteger(vm, -1, &val);
+    sum += k + val;
+    sq_pop(vm, 2);
+  }
+  EXPECT_EQ(sum, 63);
+}
+
+TEST_F(Api, CompilesFromAReaderAndSwapsTheRootTable) {
+  struct Reader {
+    const char* p;
+  } reader{"x <- 5; print(x)"};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compile(vm, [](SQUserPointer up) -> SQInteger {
+    auto* r = static_cast<Reader*>(up);
+    return *r->p ? *r->p++ : 0;
+  }, &reader, "reader", SQTrue)));
+  sq_newtable(vm);
+  sq_pushroottable(vm);
+  sq_setdelegate(vm, -2);
+  sq_push(vm, -1);
+  sq_setroottable(vm);
+  sq_call(vm, 1, SQFalse, SQTrue);
+  EXPECT_EQ(CapturedOutput(), "5");
+}
+
+int g_released = 0;
+TEST_F(Api, UserDataReleaseHookRunsWhenTheLastReferenceGoes) {
+  g_released = 0;
+  auto* p = static_cast<int*>(sq_newuserdata(vm, sizeof(int)));
+  *p = 7;
+  sq_setreleasehook(vm, -1, [](SQUserPointer up, SQInteger) -> SQInteger {
+    g_released = *static_cast<int*>(up);
+    return 0;
+  });
+  EXPECT_EQ(g_released, 0);
+  sq_pop(vm, 1);
+  EXPECT_EQ(g_released, 7);
+}
+
+TEST_F(Api, ClassesFromC) {
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(vm, SQFalse)));
+  sq_pushstring(vm, "n", -1);
+  sq_pushinteger(vm, 3);
+  sq_newslot(vm, -3, SQFalse);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_createinstance(vm, -1)));
+  sq_pushstring(vm, "n", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  SQInteger n = 0;
+  sq_getinteger(vm, -1, &n);
+  EXPECT_EQ(n, 3);
+  sq_pop(vm, 1);
+  sq_push(vm, -2);
+  EXPECT_TRUE(sq_instanceof(vm));
+}
+
+TEST_F(Api, LongChainsAreReleasedWithoutDeepRecursion) {
+  ASSERT_TRUE(Load("local head = null; for (local i = 0; i < 200000; i++) head = { next = head }; head = null; print(\"ok\")"));
+  EXPECT_EQ(CapturedOutput(), "ok");
+}
+
+TEST_F(Api, CyclesAreReleasedWhenTheVmCloses) {
+  // Leak checking under the sanitizer build catches anything not freed here.
+  ASSERT_TRUE(Load("local a = {}; a.self <- a; class C { me = null; constructor() { me = this } } ::keep <- [C(), a]"));
+  EXPECT_EQ(CapturedOutput(), "");
+}
+
+}  // namespace

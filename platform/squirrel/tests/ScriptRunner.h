@@ -1,0 +1,9 @@
+// Runs a script in a fresh VM and collects everything it prints.
+#pragma once
+#include "platform/squirrel/squirrel.h"
+#include <string>
+
+std::string& CapturedOutput();
+void CapturePrint(HSQUIRRELVM v, const SQChar* fmt, ...);
+// Compiles and runs `source`; returns the printed text (errors included, as the standard printers write them).
+std::string RunScript(const std::string& source, const char* name = "test.nut");

@@ -1,0 +1,84 @@
+#include "sdk/base/file/AppInitializer.h"
+
+#include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/CommandLine.h"
+#include "sdk/base/math/BlendTables.h"
+#include "sdk/base/thread/StaticInstance.h"
+#include "sdk/base/thread/ThreadManager.h"
+#include "sdk/base/util/PathUtil.h"
+
+namespace VostGameSDK4th::Base::AppFrame {
+
+CAppInitializer* g_pAppInitializer = nullptr;
+
+namespace {
+
+using Callbacks = std::vector<Template::function_callback_obj<void>>;
+
+struct CallbackRegistry {
+  Callbacks init;
+  Callbacks exit;
+};
+
+CallbackRegistry& Registry() { return *Thread::StaticInstance<CallbackRegistry>::Get(); }
+
+void Add(Callbacks& list, Template::function_callback* callback) {
+  if (callback) list.emplace_back(callback);
+}
+
+// Runs every callback in registration order, then forgets them.
+void RunAndClear(Callbacks& list) {
+  for (const auto& holder : list) holder.Call();
+  list.clear();
+}
+
+}  // namespace
+
+CAppInitializer::CAppInitializer(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
+                                 int showCommand)
+    : m_hInstance(instance), m_hPrevInstance(previousInstance), m_pCommandLine(commandLine), m_ShowCommand(showCommand) {
+  // Relative to the folder the program was started in: the current folder changes below.
+  m_Settings.Load("cfg\\init.ini");
+  _SplitCommandLine();
+  _SetupPerformanceCounter();
+  g_pAppInitializer = this;
+  Auxiliary::CDebugWindow::SetUserDataDirectorySource(&GetUserDataDirectory);
+  _RunInitCallbacks();
+  Graphics::Graphics2D::BuildBlendTables();
+  Auxiliary::CDebugWindow::GetInstance()->Clear();
+  SetCurrentDirectoryA(GetModuleDirectory().c_str());
+}
+
+CAppInitializer::~CAppInitializer() {
+  Thread::CThreadManager::GetInstance()->StopAll();
+  _RunExitCallbacks();
+  g_pAppInitializer = nullptr;
+}
+
+void CAppInitializer::_SplitCommandLine() { m_Arguments = SplitCommandLine(GetCommandLineA()); }
+
+void CAppInitializer::_SetupPerformanceCounter() {
+  for (int& counter : m_PerformanceCounter.m_Counters) counter = -1;
+}
+
+void CAppInitializer::_RunInitCallbacks() { RunAndClear(Registry().init); }
+
+void CAppInitializer::_RunExitCallbacks() { RunAndClear(Registry().exit); }
+
+std::string CAppInitializer::GetArgument(int index) {
+  if (!g_pAppInitializer) return "";
+  const std::vector<std::string>& arguments = g_pAppInitializer->m_Arguments;
+  return static_cast<size_t>(static_cast<unsigned>(index)) < arguments.size() ? arguments[index] : std::string();
+}
+
+void CAppInitializer::AddInitCallback(Template::function_callback* callback) { Add(Registry().init, callback); }
+
+void CAppInitializer::AddExitCallback(Template::function_callback* callback) { Add(Registry().exit, callback); }
+
+std::string GetUserDataDirectory() {
+  std::string name = CInitializerScript::GetString("UserDataDirectory");
+  if (name.empty()) name = "Tolbin";
+  return CollapseBackslashes(GetSpecialFolderPath() + "\\" + name);
+}
+
+}  // namespace VostGameSDK4th::Base::AppFrame

@@ -1,0 +1,95 @@
+#include "sdk/base/file/AppInitializer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sdk/base/file/CommandLine.h"
+#include "sdk/base/file/tests/ChildProcess.h"
+#include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/util/PathUtil.h"
+
+namespace VostGameSDK4th::Base::AppFrame {
+namespace {
+
+constexpr char kChildFlag[] = "--vost-initializer-child";
+
+bool IsChild() {
+  for (const std::string& argument : SplitCommandLine(GetCommandLineA()))
+    if (argument == kChildFlag) return true;
+  return false;
+}
+
+std::vector<std::string> g_Calls;
+
+struct Record : Template::function_callback {
+  explicit Record(const char* what) : m_What(what) {}
+  void Call() override { g_Calls.push_back(m_What); }
+  const char* m_What;
+};
+
+// The XDG data folder as a framework path.
+std::string XdgDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::string folder = xdg && *xdg ? xdg : std::string(std::getenv("HOME")) + "/.local/share";
+  return "Z:" + ToBackslashPath(folder);
+}
+
+// Runs in a process of its own (started by the test below): the initializer stops every
+// framework thread and changes the current folder.
+TEST(AppInitializerChild, ReadsSettingsSplitsArgumentsAndRunsCallbacks) {
+  if (!IsChild()) GTEST_SKIP() << "runs as the second process of StartsFromTheStartUpFolder";
+  char startFolder[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, startFolder);
+  CAppInitializer::AddInitCallback(new Record("init 1"));
+  CAppInitializer::AddInitCallback(nullptr);
+  CAppInitializer::AddInitCallback(new Record("init 2"));
+  CAppInitializer::AddExitCallback(new Record("exit"));
+  EXPECT_EQ(g_pAppInitializer, nullptr);
+  EXPECT_EQ(CAppInitializer::GetArgument(0), "");
+  {
+    CAppInitializer initializer(nullptr, nullptr, GetCommandLineA(), 1);
+    EXPECT_EQ(g_pAppInitializer, &initializer);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 1", "init 2"}));
+    CAppInitializer::AddInitCallback(new Record("too late"));
+
+    EXPECT_EQ(CInitializerScript::GetInt("FPS"), 30);
+    EXPECT_EQ(CInitializerScript::GetString("WindowTitle"), "My");
+    EXPECT_EQ(CInitializerScript::GetString("fps"), "");
+
+    EXPECT_EQ(CAppInitializer::GetArgument(2), "two words");
+    EXPECT_EQ(CAppInitializer::GetArgument(3), "last");
+    EXPECT_EQ(CAppInitializer::GetArgument(4), kChildFlag);
+    EXPECT_EQ(CAppInitializer::GetArgument(5), "");
+    EXPECT_EQ(CAppInitializer::GetArgument(-1), "");
+
+    // Settings came from the start-up folder; from now on the executable's folder is current.
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    EXPECT_EQ(std::string(current), GetModuleDirectory());
+    EXPECT_NE(std::string(current), std::string(startFolder));
+
+    EXPECT_EQ(GetSpecialFolderPath(), XdgDataFolder());
+    EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + "\\MyGame\\");
+  }
+  EXPECT_EQ(g_pAppInitializer, nullptr);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 1", "init 2", "exit"}));
+  EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + "\\Tolbin");
+}
+
+using AppInitializer = File::FileTreeTest;
+
+TEST_F(AppInitializer, StartsFromTheStartUpFolder) {
+  Put("start/cfg/init.ini", "FPS 30 // frame rate\nWindowTitle My Game\nUserDataDirectory MyGame\\\n");
+  const std::string arguments = std::string("--gtest_filter=AppInitializerChild.* \"two words\" last ") + kChildFlag;
+  EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
+}
+
+TEST(UserDataDirectory, DefaultsToTolbinWithoutSettings) {
+  EXPECT_EQ(g_pAppInitializer, nullptr);
+  EXPECT_EQ(GetUserDataDirectory(), CollapseBackslashes(GetSpecialFolderPath() + "\\Tolbin"));
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Base::AppFrame

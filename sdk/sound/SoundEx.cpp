@@ -1,0 +1,337 @@
+#include "sdk/sound/SoundEx.h"
+
+#include "platform/dsound/DSound.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace VostGameSDK4th::Base::Sound {
+namespace {
+
+constexpr int kLevels = 1000;
+constexpr DWORD kFadeFirstMs = 10;
+constexpr DWORD kFadeStepMs = 15;
+constexpr int kFirstRepeatLead = 20;
+constexpr int kLaterRepeatLead = 19;
+constexpr DWORD kRepeatPollMs = 1;
+
+// Both scales for every level, computed once, so that reading a level back searches a table.
+struct Scales {
+  std::array<LONG, kLevels + 1> volume;
+  std::array<LONG, kLevels + 1> pan;  // positive pans; negative ones are their mirror
+  Scales() {
+    for (int n = 0; n <= kLevels; ++n) {
+      CLogCounter v;
+      v.Set(DSBVOLUME_MIN, DSBVOLUME_MAX, kLevels);
+      v.SetPosition(n);
+      volume[n] = v.GetValue();
+      CLogCounter p;
+      p.Set(0, DSBPAN_RIGHT, -kLevels);
+      p.SetPosition(n);
+      pan[n] = p.GetValue();
+    }
+  }
+};
+
+const Scales& GetScales() {
+  static const Scales scales;
+  return scales;
+}
+
+int ClampedMagnitude(int level) { return std::min(std::abs(level), kLevels); }
+
+// The smallest level whose value passes the test, or 0 when none does.
+template <typename Passes>
+int SmallestLevel(int from, Passes passes) {
+  for (int n = from; n <= kLevels; ++n)
+    if (passes(n)) return n;
+  return 0;
+}
+
+}  // namespace
+
+LONG CSoundEx::LinearToVolume(int level) { return GetScales().volume[ClampedMagnitude(level)]; }
+
+LONG CSoundEx::LinearToPan(int level) {
+  const LONG magnitude = GetScales().pan[ClampedMagnitude(level)];
+  return level < 0 ? -magnitude : magnitude;
+}
+
+CSoundEx::CSoundEx() : app(GetAppIntervalTimer()) {}
+
+// Waits until the timer thread has dropped every entry, so that no callback runs into a
+// destroyed sound; the wait is made without the fade lock, which the callbacks take.
+CSoundEx::~CSoundEx() {
+  if (app) {
+    {
+      CCriticalLock guard(&fadeLock);
+      _StopVolumeFade();
+      _StopPanFade();
+      _StopLoopTimer();
+    }
+    for (int id : {volumeFadeTimer, panFadeTimer, loopTimer})
+      if (id != 0) app->WaitRemoved(DWORD(id));
+  }
+  CSoundEx::Close();
+}
+
+function_callback_vm0<CSoundEx>* CSoundEx::_MakeCallback(void (CSoundEx::*function)()) {
+  return new function_callback_vm0<CSoundEx>(this, function);
+}
+
+bool CSoundEx::Open(const std::string& fileName) {
+  CCriticalLock guard(&fadeLock);
+  Close();
+  return CSharedSound::Open(fileName);
+}
+
+void CSoundEx::Close() {
+  CCriticalLock guard(&fadeLock);
+  Stop();
+  CSharedSound::Close();
+}
+
+bool CSoundEx::Play(bool loop, double startSeconds) {
+  CCriticalLock guard(&fadeLock);
+  Stop();
+  return CSharedSound::Play(loop, startSeconds);
+}
+
+bool CSoundEx::Stop() {
+  CCriticalLock guard(&fadeLock);
+  _StopVolumeFade();
+  _StopPanFade();
+  _StopLoopTimer();
+  return CSharedSound::Stop();
+}
+
+bool CSoundEx::Pause() {
+  CCriticalLock guard(&fadeLock);
+  _PauseTimers();
+  return CSharedSound::Pause();
+}
+
+bool CSoundEx::Replay() {
+  CCriticalLock guard(&fadeLock);
+  _ResumeTimers();
+  return CSharedSound::Replay();
+}
+
+bool CSoundEx::SetVolume(LONG volume) {
+  CCriticalLock guard(&fadeLock);
+  _StopVolumeFade();
+  return CSharedSound::SetVolume(volume);
+}
+
+bool CSoundEx::SetPan(LONG pan) {
+  CCriticalLock guard(&fadeLock);
+  _StopPanFade();
+  return CSharedSound::SetPan(pan);
+}
+
+template <typename Operation>
+static auto UnderFadeLock(CCriticalSection& fadeLock, Operation operation) {
+  CCriticalLock guard(&fadeLock);
+  return operation();
+}
+
+bool CSoundEx::SetPosition(double s) { return UnderFadeLock(fadeLock, [&] { return CSharedSound::SetPosition(s); }); }
+double CSoundEx::GetPosition() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetPosition(); }); }
+LONG CSoundEx::GetVolume() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetVolume(); }); }
+LONG CSoundEx::GetPan() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetPan(); }); }
+bool CSoundEx::SetFrequency(DWORD h) { return UnderFadeLock(fadeLock, [&] { return CSharedSound::SetFrequency(h); }); }
+DWORD CSoundEx::GetFrequency() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetFrequency(); }); }
+bool CSoundEx::IsPlay() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::IsPlay(); }); }
+bool CSoundEx::IsPause() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::IsPause(); }); }
+bool CSoundEx::IsLoop() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::IsLoop(); }); }
+double CSoundEx::GetLength() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetLength(); }); }
+std::string CSoundEx::GetFileName() { return UnderFadeLock(fadeLock, [&] { return CSharedSound::GetFileName(); }); }
+void CSoundEx::SetWindow(HWND w) { UnderFadeLock(fadeLock, [&] { CSharedSound::SetWindow(w); }); }
+
+bool CSoundEx::PlayLoop(int count, double startSeconds) {
+  CCriticalLock guard(&fadeLock);
+  Stop();
+  if (!_IsOpen()) return false;
+  if (count == 0) return CSharedSound::Play(true, startSeconds);
+  if (count == 1) return CSharedSound::Play(false, startSeconds);
+  _PlayCount(count, startSeconds);
+  return true;
+}
+
+bool CSoundEx::PlayFadeIn(int count, int fadeMs, double startSeconds) {
+  CCriticalLock guard(&fadeLock);
+  Stop();
+  if (!_IsOpen()) return false;
+  const int target = GetVolumeLinear();
+  SetVolumeLinear(0);
+  PlayLoop(count, startSeconds);
+  _StartVolumeFade(target, fadeMs, false);
+  return true;
+}
+
+bool CSoundEx::StopFadeOut(int fadeMs) {
+  CCriticalLock guard(&fadeLock);
+  if (!_IsOpen()) return false;
+  _StartVolumeFade(0, fadeMs, true);
+  return true;
+}
+
+void CSoundEx::FadeVolume(int targetLinear, int fadeMs) {
+  CCriticalLock guard(&fadeLock);
+  if (_IsOpen()) _StartVolumeFade(targetLinear, fadeMs, false);
+}
+
+void CSoundEx::FadePan(int targetLinear, int fadeMs) {
+  CCriticalLock guard(&fadeLock);
+  if (_IsOpen()) _StartPanFade(targetLinear, fadeMs);
+}
+
+bool CSoundEx::SetVolumeLinear(int level) {
+  CCriticalLock guard(&fadeLock);
+  _StopVolumeFade();
+  return CSharedSound::SetVolume(LinearToVolume(level));
+}
+
+bool CSoundEx::SetPanLinear(int level) {
+  CCriticalLock guard(&fadeLock);
+  _StopPanFade();
+  return CSharedSound::SetPan(LinearToPan(level));
+}
+
+int CSoundEx::GetVolumeLinear() {
+  CCriticalLock guard(&fadeLock);
+  const LONG volume = CSharedSound::GetVolume();
+  return SmallestLevel(0, [&](int n) { return GetScales().volume[n] >= volume; });
+}
+
+int CSoundEx::GetPanLinear() {
+  CCriticalLock guard(&fadeLock);
+  const LONG pan = CSharedSound::GetPan();
+  if (pan == 0) return 0;
+  if (pan > 0) return SmallestLevel(0, [&](int n) { return GetScales().pan[n] >= pan; });
+  return -SmallestLevel(1, [&](int n) { return -GetScales().pan[n] <= pan; });
+}
+
+// Without an interval timer a fade jumps to its end at once.
+void CSoundEx::_StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEndOfFade) {
+  CCriticalLock guard(&fadeLock);
+  _StopVolumeFade();
+  volumeCounter.Set(GetVolumeLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  stopAtEnd = stopAtEndOfFade;
+  volumeFading = true;
+  if (app)
+    volumeFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnVolumeFadeTick), kFadeFirstMs, kFadeStepMs, 0));
+  else
+    _StopVolumeFade();
+}
+
+void CSoundEx::_OnVolumeFadeTick() {
+  CCriticalLock guard(&fadeLock);
+  if (!volumeFading) return;
+  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetValue()));
+  if (volumeCounter.IsEnd())
+    _StopVolumeFade();
+  else
+    volumeCounter.Increment();
+}
+
+void CSoundEx::_StopVolumeFade() {
+  CCriticalLock guard(&fadeLock);
+  if (!volumeFading) return;
+  volumeFading = false;
+  if (stopAtEnd) {
+    stopAtEnd = false;
+    Stop();
+  }
+  if (app) app->Remove(DWORD(volumeFadeTimer));
+  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetEnd()));
+}
+
+void CSoundEx::_StartPanFade(int targetLinear, int fadeMs) {
+  CCriticalLock guard(&fadeLock);
+  _StopPanFade();
+  panCounter.Set(GetPanLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  panFading = true;
+  if (app)
+    panFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnPanFadeTick), kFadeFirstMs, kFadeStepMs, 0));
+  else
+    _StopPanFade();
+}
+
+void CSoundEx::_OnPanFadeTick() {
+  CCriticalLock guard(&fadeLock);
+  if (!panFading) return;
+  CSharedSound::SetPan(LinearToPan(panCounter.GetValue()));
+  if (panCounter.IsEnd())
+    _StopPanFade();
+  else
+    panCounter.Increment();
+}
+
+void CSoundEx::_StopPanFade() {
+  CCriticalLock guard(&fadeLock);
+  if (!panFading) return;
+  panFading = false;
+  if (app) app->Remove(DWORD(panFadeTimer));
+  CSharedSound::SetPan(LinearToPan(panCounter.GetEnd()));
+}
+
+// The first check comes `lead` ms before the expected end of the play, then every ms. A file
+// shorter than the lead is checked from the start (the delay would otherwise wrap to weeks).
+void CSoundEx::_AddLoopTimer(int lead) {
+  const int64_t length = int64_t(CSharedSound::GetLength() * 1000.0);
+  const DWORD first = DWORD(std::max<int64_t>(length - lead, 0));
+  loopTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnLoopTimer), first, kRepeatPollMs, 0));
+}
+
+// Without an interval timer a counted play plays once.
+void CSoundEx::_PlayCount(int count, double startSeconds) {
+  CCriticalLock guard(&fadeLock);
+  _StopLoopTimer();
+  if (count <= 0) {
+    CSharedSound::Play(true, startSeconds);
+    return;
+  }
+  if (app) _AddLoopTimer(kFirstRepeatLead);
+  CSharedSound::Play(false, startSeconds);
+  looping = app != nullptr;
+  remainingPlays = count - 1;
+}
+
+void CSoundEx::_OnLoopTimer() {
+  CCriticalLock guard(&fadeLock);
+  if (!looping) return;
+  if (!CSharedSound::IsPlay()) {
+    CSharedSound::Play(false, 0.0);
+    --remainingPlays;
+    if (remainingPlays > 0) {
+      app->Remove(DWORD(loopTimer));
+      _AddLoopTimer(kLaterRepeatLead);
+    }
+  }
+  if (remainingPlays < 1 || !looping) _StopLoopTimer();
+}
+
+void CSoundEx::_StopLoopTimer() {
+  CCriticalLock guard(&fadeLock);
+  if (!looping) return;
+  looping = false;
+  if (app) app->Remove(DWORD(loopTimer));
+}
+
+void CSoundEx::_PauseTimers() {
+  if (!app) return;
+  if (volumeFading) app->Pause(DWORD(volumeFadeTimer));
+  if (panFading) app->Pause(DWORD(panFadeTimer));
+  if (looping) app->Pause(DWORD(loopTimer));
+}
+
+void CSoundEx::_ResumeTimers() {
+  if (!app) return;
+  if (volumeFading) app->Resume(DWORD(volumeFadeTimer));
+  if (panFading) app->Resume(DWORD(panFadeTimer));
+  if (looping) app->Resume(DWORD(loopTimer));
+}
+
+}  // namespace VostGameSDK4th::Base::Sound

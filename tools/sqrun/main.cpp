@@ -1,0 +1,92 @@
+// Runs Squirrel scripts from the command line.
+//   sqrun FILE.nut          runs the script, printing to standard output
+//   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
+#include "platform/squirrel/squirrel.h"
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::string* g_capture = nullptr;
+
+void Print(HSQUIRRELVM, const SQChar* fmt, ...) {
+  char buf[8192];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  if (g_capture) *g_capture += buf;
+  else std::fputs(buf, stdout);
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Returns false when the script does not compile or stops with an error.
+bool Run(const std::string& source, const std::string& name) {
+  HSQUIRRELVM v = sq_open(1024);
+  sq_setprintfunc(v, Print);
+  sqstd_seterrorhandlers(v);
+  bool ok = SQ_SUCCEEDED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), name.c_str(), SQTrue));
+  if (ok) {
+    sq_pushroottable(v);
+    ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
+  }
+  sq_close(v);
+  return ok;
+}
+
+int Check(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".nut") scripts.push_back(e.path());
+  std::sort(scripts.begin(), scripts.end());
+  int failures = 0;
+  for (const auto& script : scripts) {
+    std::string source, expected, actual;
+    std::filesystem::path outFile = script;
+    outFile.replace_extension(".out");
+    if (!ReadFile(script, source) || !ReadFile(outFile, expected)) {
+      std::cerr << script << ": cannot read the script or its expected output\n";
+      ++failures;
+      continue;
+    }
+    g_capture = &actual;
+    Run(source, script.filename().string());
+    g_capture = nullptr;
+    if (actual != expected) {
+      std::cerr << script.filename().string() << ": output differs\n--- expected\n" << expected << "\n--- actual\n" << actual << "\n";
+      ++failures;
+    } else {
+      std::cout << script.filename().string() << ": ok\n";
+    }
+  }
+  return failures == 0 && !scripts.empty() ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--check") return Check(argv[2]);
+  if (argc != 2) {
+    std::cerr << "usage: sqrun FILE.nut | sqrun --check FOLDER\n";
+    return 2;
+  }
+  std::string source;
+  if (!ReadFile(argv[1], source)) {
+    std::cerr << "cannot read " << argv[1] << "\n";
+    return 2;
+  }
+  return Run(source, argv[1]) ? 0 : 1;
+}
