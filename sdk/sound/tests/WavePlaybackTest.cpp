@@ -151,6 +151,7 @@ TEST_F(WavePlaybackTest, LoopingStreamPausesAndReplaysAtThePositionHeard) {
   std::vector<short> more = Hear(kRate);
   heard.insert(heard.end(), more.begin(), more.end());
   EXPECT_EQ(FirstDifference(heard, Expected(samples, kRate * 3 / 2, kRate * 2)), "same");  // on through the loop point
+  EXPECT_NEAR(sound.GetPosition(), 0.5, 0.001);  // the file has wrapped: still a place in the file
   EXPECT_TRUE(sound.IsPlay());
   EXPECT_TRUE(sound.Stop());
   EXPECT_FALSE(sound.IsPlay());
