@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 #include "sdk/graphics2d/PixelFormat.h"
@@ -99,7 +100,7 @@ bool ISurface::SaveBmp(ISurface* surface, const std::string& fileName) {
   return WriteFileReplacing(fileName, fileHeader, infoHeader, rows);
 }
 
-ISurface::ISurface() : m_hWnd(nullptr), m_Managed(true), m_ColorKey(0xFF00FF00) {}
+ISurface::ISurface() : m_hWnd(AppFrame::GetCurrentAppHWnd()), m_Managed(true), m_ColorKey(0xFF00FF00) {}
 
 ISurface::~ISurface() = default;
 
