@@ -1,5 +1,5 @@
 // Decoded shader programs and the interpreter that runs them: vertex shaders once per vertex,
-// pixel shaders once per pixel.
+// pixel shaders over batches of pixels.
 #pragma once
 
 #include <array>

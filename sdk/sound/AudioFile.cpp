@@ -15,7 +15,7 @@ bool CAudioFile::Open(const std::string& fileName) {
     impl = new CAudioFileOGG;
   else
     impl = new CAudioFileWAVE;
-  if (impl->Open(fileName)) return true;
+  if (impl && impl->Open(fileName)) return true;
   Close();
   return false;
 }

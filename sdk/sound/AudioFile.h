@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/dsound/DSound.h"
+#include "sdk/base/memory/Allocator.h"
 
 #include <string>
 
@@ -22,6 +23,10 @@ class IAudioFile {
   virtual bool IsOpen() = 0;
   virtual int GetType() = 0;
   virtual ~IAudioFile() = default;
+
+  // Readers live in the framework's allocator; a new reader is null when it has no room.
+  static void* operator new(size_t size) noexcept { return MemoryAllocate(size); }
+  static void operator delete(void* block) { MemoryFree(block); }
 };
 
 // Chooses the reader by the file name's extension: "ogg" in any case is Ogg Vorbis,

@@ -5,7 +5,7 @@
 
 namespace VostGameSDK4th::Base::Sound {
 
-CSound::CSound() : window(GetAppWindow()) {}
+CSound::CSound() : window(CAppManager::GetInstance()->GetHWnd()) {}
 
 CSound::~CSound() { CSound::Close(); }
 

@@ -58,12 +58,14 @@ LONG CSoundEx::LinearToPan(int level) {
   return level < 0 ? -magnitude : magnitude;
 }
 
-CSoundEx::CSoundEx() : app(GetAppIntervalTimer()) {}
+CSoundEx::CSoundEx() : app(CAppManager::GetInstance()->GetAppBase()) {}
+
+IIntervalTimer* CSoundEx::_Timer() const { return app ? app->GetIntervalTimer() : nullptr; }
 
 // Waits until the timer thread has dropped every entry, so that no callback runs into a
 // destroyed sound; the wait is made without the fade lock, which the callbacks take.
 CSoundEx::~CSoundEx() {
-  if (app) {
+  if (IIntervalTimer* timer = _Timer()) {
     {
       CCriticalLock guard(&fadeLock);
       _StopVolumeFade();
@@ -71,7 +73,7 @@ CSoundEx::~CSoundEx() {
       _StopLoopTimer();
     }
     for (int id : {volumeFadeTimer, panFadeTimer, loopTimer})
-      if (id != 0) app->WaitRemoved(DWORD(id));
+      if (id != 0) timer->WaitRemoved(DWORD(id));
   }
   CSoundEx::Close();
 }
@@ -213,29 +215,62 @@ int CSoundEx::GetPanLinear() {
   return -SmallestLevel(1, [&](int n) { return -GetScales().pan[n] <= pan; });
 }
 
-// Without an interval timer a fade jumps to its end at once.
+// A fade steps a counter of linear levels on the interval timer; the two kinds differ only in
+// their fields and in how a level is applied.
+struct CSoundEx::Fade {
+  bool CSoundEx::*fading;
+  int CSoundEx::*timerId;
+  CLinearCounter CSoundEx::*counter;
+  void (CSoundEx::*tick)();
+  void (CSoundEx::*apply)(int level);
+};
+
+const CSoundEx::Fade CSoundEx::kVolumeFade{&CSoundEx::volumeFading, &CSoundEx::volumeFadeTimer,
+                                           &CSoundEx::volumeCounter, &CSoundEx::_OnVolumeFadeTick,
+                                           &CSoundEx::_ApplyVolumeLevel};
+const CSoundEx::Fade CSoundEx::kPanFade{&CSoundEx::panFading, &CSoundEx::panFadeTimer, &CSoundEx::panCounter,
+                                        &CSoundEx::_OnPanFadeTick, &CSoundEx::_ApplyPanLevel};
+
+void CSoundEx::_ApplyVolumeLevel(int level) { CSharedSound::SetVolume(LinearToVolume(level)); }
+void CSoundEx::_ApplyPanLevel(int level) { CSharedSound::SetPan(LinearToPan(level)); }
+
+// The first step 10 ms after the start, then one every 15 ms. Without an interval timer a fade
+// jumps to its end at once.
+void CSoundEx::_StartFade(const Fade& fade, int fromLinear, int targetLinear, int fadeMs) {
+  (this->*fade.counter).Set(fromLinear, targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  this->*fade.fading = true;
+  if (IIntervalTimer* timer = _Timer())
+    this->*fade.timerId = int(timer->Add(_MakeCallback(fade.tick), kFadeFirstMs, kFadeStepMs, 0));
+}
+
+void CSoundEx::_StepFade(const Fade& fade, void (CSoundEx::*stop)()) {
+  CCriticalLock guard(&fadeLock);
+  if (!(this->*fade.fading)) return;
+  CLinearCounter& counter = this->*fade.counter;
+  (this->*fade.apply)(counter.GetValue());
+  if (counter.IsEnd())
+    (this->*stop)();
+  else
+    counter.Increment();
+}
+
+// Stopping a fade early jumps to its target.
+void CSoundEx::_FinishFade(const Fade& fade) {
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(this->*fade.timerId));
+  (this->*fade.apply)((this->*fade.counter).GetEnd());
+}
+
 void CSoundEx::_StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEndOfFade) {
   CCriticalLock guard(&fadeLock);
   _StopVolumeFade();
-  volumeCounter.Set(GetVolumeLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
+  _StartFade(kVolumeFade, GetVolumeLinear(), targetLinear, fadeMs);
   stopAtEnd = stopAtEndOfFade;
-  volumeFading = true;
-  if (app)
-    volumeFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnVolumeFadeTick), kFadeFirstMs, kFadeStepMs, 0));
-  else
-    _StopVolumeFade();
+  if (!_Timer()) _StopVolumeFade();
 }
 
-void CSoundEx::_OnVolumeFadeTick() {
-  CCriticalLock guard(&fadeLock);
-  if (!volumeFading) return;
-  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetValue()));
-  if (volumeCounter.IsEnd())
-    _StopVolumeFade();
-  else
-    volumeCounter.Increment();
-}
+void CSoundEx::_OnVolumeFadeTick() { _StepFade(kVolumeFade, &CSoundEx::_StopVolumeFade); }
 
+// A fade-out that ends or is cut short stops the sound.
 void CSoundEx::_StopVolumeFade() {
   CCriticalLock guard(&fadeLock);
   if (!volumeFading) return;
@@ -244,37 +279,23 @@ void CSoundEx::_StopVolumeFade() {
     stopAtEnd = false;
     Stop();
   }
-  if (app) app->Remove(DWORD(volumeFadeTimer));
-  CSharedSound::SetVolume(LinearToVolume(volumeCounter.GetEnd()));
+  _FinishFade(kVolumeFade);
 }
 
 void CSoundEx::_StartPanFade(int targetLinear, int fadeMs) {
   CCriticalLock guard(&fadeLock);
   _StopPanFade();
-  panCounter.Set(GetPanLinear(), targetLinear, int(unsigned(fadeMs) / kFadeStepMs));
-  panFading = true;
-  if (app)
-    panFadeTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnPanFadeTick), kFadeFirstMs, kFadeStepMs, 0));
-  else
-    _StopPanFade();
+  _StartFade(kPanFade, GetPanLinear(), targetLinear, fadeMs);
+  if (!_Timer()) _StopPanFade();
 }
 
-void CSoundEx::_OnPanFadeTick() {
-  CCriticalLock guard(&fadeLock);
-  if (!panFading) return;
-  CSharedSound::SetPan(LinearToPan(panCounter.GetValue()));
-  if (panCounter.IsEnd())
-    _StopPanFade();
-  else
-    panCounter.Increment();
-}
+void CSoundEx::_OnPanFadeTick() { _StepFade(kPanFade, &CSoundEx::_StopPanFade); }
 
 void CSoundEx::_StopPanFade() {
   CCriticalLock guard(&fadeLock);
   if (!panFading) return;
   panFading = false;
-  if (app) app->Remove(DWORD(panFadeTimer));
-  CSharedSound::SetPan(LinearToPan(panCounter.GetEnd()));
+  _FinishFade(kPanFade);
 }
 
 // The first check comes `lead` ms before the expected end of the play, then every ms. A file
@@ -282,7 +303,7 @@ void CSoundEx::_StopPanFade() {
 void CSoundEx::_AddLoopTimer(int lead) {
   const int64_t length = int64_t(CSharedSound::GetLength() * 1000.0);
   const DWORD first = DWORD(std::max<int64_t>(length - lead, 0));
-  loopTimer = int(app->Add(_MakeCallback(&CSoundEx::_OnLoopTimer), first, kRepeatPollMs, 0));
+  loopTimer = int(_Timer()->Add(_MakeCallback(&CSoundEx::_OnLoopTimer), first, kRepeatPollMs, 0));
 }
 
 // Without an interval timer a counted play plays once.
@@ -293,9 +314,9 @@ void CSoundEx::_PlayCount(int count, double startSeconds) {
     CSharedSound::Play(true, startSeconds);
     return;
   }
-  if (app) _AddLoopTimer(kFirstRepeatLead);
+  if (_Timer()) _AddLoopTimer(kFirstRepeatLead);
   CSharedSound::Play(false, startSeconds);
-  looping = app != nullptr;
+  looping = _Timer() != nullptr;
   remainingPlays = count - 1;
 }
 
@@ -306,7 +327,7 @@ void CSoundEx::_OnLoopTimer() {
     CSharedSound::Play(false, 0.0);
     --remainingPlays;
     if (remainingPlays > 0) {
-      app->Remove(DWORD(loopTimer));
+      _Timer()->Remove(DWORD(loopTimer));
       _AddLoopTimer(kLaterRepeatLead);
     }
   }
@@ -317,21 +338,23 @@ void CSoundEx::_StopLoopTimer() {
   CCriticalLock guard(&fadeLock);
   if (!looping) return;
   looping = false;
-  if (app) app->Remove(DWORD(loopTimer));
+  if (IIntervalTimer* timer = _Timer()) timer->Remove(DWORD(loopTimer));
 }
 
 void CSoundEx::_PauseTimers() {
-  if (!app) return;
-  if (volumeFading) app->Pause(DWORD(volumeFadeTimer));
-  if (panFading) app->Pause(DWORD(panFadeTimer));
-  if (looping) app->Pause(DWORD(loopTimer));
+  IIntervalTimer* timer = _Timer();
+  if (!timer) return;
+  if (volumeFading) timer->Pause(DWORD(volumeFadeTimer));
+  if (panFading) timer->Pause(DWORD(panFadeTimer));
+  if (looping) timer->Pause(DWORD(loopTimer));
 }
 
 void CSoundEx::_ResumeTimers() {
-  if (!app) return;
-  if (volumeFading) app->Resume(DWORD(volumeFadeTimer));
-  if (panFading) app->Resume(DWORD(panFadeTimer));
-  if (looping) app->Resume(DWORD(loopTimer));
+  IIntervalTimer* timer = _Timer();
+  if (!timer) return;
+  if (volumeFading) timer->Resume(DWORD(volumeFadeTimer));
+  if (panFading) timer->Resume(DWORD(panFadeTimer));
+  if (looping) timer->Resume(DWORD(loopTimer));
 }
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -47,8 +47,18 @@ class CSoundEx : public CSharedSound {
   static LONG LinearToPan(int level);
 
  private:
+  struct Fade;
+  static const Fade kVolumeFade;
+  static const Fade kPanFade;
+
   bool _IsOpen() const { return wave != nullptr; }
+  IIntervalTimer* _Timer() const;
   function_callback_vm0<CSoundEx>* _MakeCallback(void (CSoundEx::*function)());
+  void _StartFade(const Fade& fade, int fromLinear, int targetLinear, int fadeMs);
+  void _StepFade(const Fade& fade, void (CSoundEx::*stop)());
+  void _FinishFade(const Fade& fade);
+  void _ApplyVolumeLevel(int level);
+  void _ApplyPanLevel(int level);
   void _StartVolumeFade(int targetLinear, int fadeMs, bool stopAtEnd);
   void _OnVolumeFadeTick();
   void _StopVolumeFade();
@@ -72,7 +82,7 @@ class CSoundEx : public CSharedSound {
   CLinearCounter panCounter;
   bool stopAtEnd = false;
   int remainingPlays = 0;
-  IIntervalTimer* app;  // the application's interval timer, taken at construction
+  IAppBase* app;  // the application of the constructing thread, whose interval timer drives fades
   CCriticalSection fadeLock;
 };
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/win32/Windows.h"
+#include "sdk/base/app/AppInterface.h"
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/base/thread/CriticalSection.h"
@@ -12,13 +14,13 @@
 #include "sdk/base/timer/IntervalTimer.h"
 #include "sdk/base/timer/Timer.h"
 #include "sdk/base/util/PathUtil.h"
-#include "sdk/sound/InterimRuntime.h"
+#include "sdk/base/window/WinMsgHook.h"
 
 namespace VostGameSDK4th::Base::Sound {
 
-using Interim::GetAppIntervalTimer;
-using Interim::GetAppWindow;
-using Interim::IWinMsgHook;
+using AppFrame::CAppManager;
+using AppFrame::IAppBase;
+using AppFrame::IWinMsgHook;
 using Math::CLinearCounter;
 using Math::CLogCounter;
 using Timer::CTimer;

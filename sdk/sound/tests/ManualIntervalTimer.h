@@ -1,15 +1,16 @@
 // An interval timer stepped by the test, one millisecond at a time, calling back on the test's
-// own thread.
+// own thread; and an application that hands it out with its window.
 #pragma once
 
-#include "sdk/sound/InterimRuntime.h"
+#include "sdk/base/app/AppInterface.h"
+#include "sdk/base/timer/IntervalTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::IIntervalTimer {
+class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::CIntervalTimer {
  public:
   DWORD Add(VostGameSDK4th::Base::Template::function_callback* callback, DWORD firstDelay, DWORD interval,
                DWORD limit) override {
@@ -80,4 +81,22 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::IIntervalTimer {
   std::vector<Entry> entries;
   DWORD lastId = 1;
   DWORD now = 0;
+};
+
+class TestApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
+ public:
+  TestApp(HWND window, ManualIntervalTimer* timer) : window(window), timer(timer) {}
+  void Main() override {}
+  bool Run() override { return false; }
+  void Close() override {}
+  void ForceClose() override {}
+  bool PumpMessage() override { return false; }
+  void RequestQuit() override {}
+  VostGameSDK4th::Base::AppFrame::IWindow* GetWindow() override { return nullptr; }
+  HWND GetHWnd() override { return window; }
+  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return timer; }
+
+ private:
+  HWND window;
+  ManualIntervalTimer* timer;
 };

@@ -26,20 +26,19 @@ class SoundExTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VostDriveClock(0);
-    Interim::SetAppIntervalTimer(&timer);
+    CAppManager::GetInstance()->RegisterAppBase(&app);
     samples = Pattern(882, 2);  // 20 ms, no zero sample
     WriteWave(folder.Path("blip.wav"), Pcm16(44100, 2), samples.data(), DWORD(samples.size() * 2));
     std::vector<short> shortSamples = Pattern(441, 2);  // 10 ms
     WriteWave(folder.Path("tick.wav"), Pcm16(44100, 2), shortSamples.data(), DWORD(shortSamples.size() * 2));
   }
   void TearDown() override {
-    Interim::SetAppIntervalTimer(nullptr);
+    CAppManager::GetInstance()->UnregisterAppBase(&app);
     VostReleaseClock();
   }
 
   std::unique_ptr<CSoundEx> OpenSound(const char* name) {
-    auto sound = std::make_unique<CSoundEx>();
-    sound->SetWindow(window.window);
+    auto sound = std::make_unique<CSoundEx>();  // on the application's window
     EXPECT_TRUE(sound->Open(folder.Path(name)));
     return sound;
   }
@@ -78,6 +77,7 @@ class SoundExTest : public ::testing::Test {
   TempFolder folder;
   DeviceWindow window{30};
   ManualIntervalTimer timer;
+  TestApp app{window.window, &timer};
   std::vector<short> samples;
 };
 

@@ -63,15 +63,26 @@ TEST_F(WaveSoundTest, SoundOpenedWhileMutedPlaysAtFullVolumeUntilItsFirstSetVolu
   EXPECT_EQ(LevelHeard(), 0);
 }
 
+// A sound whose wave can be turned down behind its back.
+class ProbeSound : public CSound {
+ public:
+  CWaveSound* Wave() { return wave; }
+};
+
 TEST_F(WaveSoundTest, ActivationMessagePutsTheOwnersVolumeBack) {
-  CSound sound;
+  ProbeSound sound;
   OpenPlaying(sound);
   ASSERT_TRUE(sound.SetVolume(-1200));
-  CWaveSoundDS direct(CDirectSoundManager::GetInstance()->Find(window.window));
-  SilenceAllSoundVolume();
-  ResumeAllSoundVolume();
-  EXPECT_EQ(sound.OnWindowMessage(window.window, WM_ACTIVATEAPP, 1, 0), 0);
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -1200, 0, true));
+  ASSERT_TRUE(sound.Wave()->SetVolume(-5000));
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -5000, 0, true));
+  VostGameSDK4th::Base::AppFrame::CWinMsgHookList hooks;
+  hooks.Add(&sound);
+  EXPECT_EQ(hooks.Dispatch(window.window, WM_ACTIVATEAPP, 1, 0, nullptr, false), 0);  // never ends the dispatch
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[2], -1200, 0, true));
+  ASSERT_TRUE(sound.Wave()->SetVolume(-5000));
+  EXPECT_EQ(hooks.Dispatch(window.window, WM_ACTIVATE, 1, 0, nullptr, false), 0);
+  EXPECT_EQ(LevelHeard(), AtLevel(samples[4], -1200, 0, true));
+  EXPECT_EQ(hooks.Dispatch(window.window, WM_SIZE, 0, 0, nullptr, false), 0);
 }
 
 TEST_F(WaveSoundTest, ClosedSoundAnswersNothingButKeepsASetVolume) {
