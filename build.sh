@@ -38,7 +38,10 @@ case "${1:-}" in
   run)
     install_missing
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF
-    exec build/release/game/run-demo.sh "${@:2}"
+    # The program reads cfg\init.ini from the folder it starts in: the demo game's.
+    program=$PWD/build/release/tools/framedemo/framedemo
+    cd demo
+    exec "$program" "${@:2}"
     ;;
   test)
     install_missing

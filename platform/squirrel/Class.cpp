@@ -30,10 +30,9 @@ void SQClass::Finalize() {
 }
 
 bool SQClass::GetMember(const SQObject& key, SQInteger& encoded) const {
-  if (!_members) return false;
-  ObjectPtr idx;
-  if (!_members->Get(key, idx)) return false;
-  encoded = _integer(idx);
+  const ObjectPtr* idx = _members ? _members->Find(key) : nullptr;
+  if (!idx) return false;
+  encoded = _integer(*idx);
   return true;
 }
 

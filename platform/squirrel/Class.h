@@ -27,7 +27,7 @@ struct SQClass : SQRefCounted {
 
   bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);
   bool Get(const SQObject& key, ObjectPtr& val) const;
-  bool GetMember(const SQObject& key, SQInteger& encoded) const;
+  bool GetMember(const SQObject& key, SQInteger& encoded) const;  // the encoded member index
   SQClassMember* MemberSlot(SQInteger encoded) {
     return (encoded & 1) ? &_methods[encoded >> 1] : &_defaultvalues[encoded >> 1];
   }

@@ -17,6 +17,7 @@ struct SQTable : SQRefCounted {
 
   bool Get(const SQObject& key, ObjectPtr& val) const;
   ObjectPtr* Find(const SQObject& key);
+  const ObjectPtr* Find(const SQObject& key) const { return const_cast<SQTable*>(this)->Find(key); }
   bool Set(const SQObject& key, const SQObject& val);  // existing slots only
   void NewSlot(const SQObject& key, const SQObject& val);
   bool Remove(const SQObject& key);

@@ -30,8 +30,13 @@ struct SQVM : SQRefCounted {
   ObjectPtr& At(SQInteger idx) { return _stack[AbsIndex(idx)]; }
   ObjectPtr& Top() { return _stack[_top - 1]; }
   bool Push(const SQObject& o);
-  void Pop(SQInteger n = 1);
-  void SetTop(SQInteger abs);
+  void Pop(SQInteger n = 1) {
+    for (; n > 0 && _top > 0; --n) _stack[--_top].Null();
+  }
+  void SetTop(SQInteger abs) {
+    while (_top > abs) _stack[--_top].Null();
+    if (abs > _top) _top = abs;
+  }
 
   // Calls the value at stack slot `funcslot` with the nargs values above it (`this` first). On
   // return the slots from funcslot up are cleared; false leaves the error in _lasterror.

@@ -42,15 +42,6 @@ bool SQVM::Push(const SQObject& o) {
   return true;
 }
 
-void SQVM::Pop(SQInteger n) {
-  for (; n > 0 && _top > 0; --n) _stack[--_top].Null();
-}
-
-void SQVM::SetTop(SQInteger abs) {
-  while (_top > abs) _stack[--_top].Null();
-  if (abs > _top) _top = abs;
-}
-
 bool SQVM::RaiseError(const char* fmt, ...) {
   char buf[512];
   va_list ap;

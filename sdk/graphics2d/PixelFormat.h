@@ -65,7 +65,6 @@ struct ByteFormat {
   static constexpr DWORD Code = C;
   static constexpr int Bytes = N;
   static constexpr bool HasAlpha = Alpha;
-  static constexpr bool HasUnused = (N == 4 && !Alpha);
   static PixelBgra Load(const BYTE* p) { return {p[0], p[1], p[2], Alpha ? p[3] : BYTE(255)}; }
   static void StoreColor(BYTE* p, PixelBgra c) {
     p[0] = c.b;
@@ -90,7 +89,6 @@ struct PackedFormat {
   static constexpr DWORD Code = C;
   static constexpr int Bytes = N;
   static constexpr bool HasAlpha = ABits != 0;
-  static constexpr bool HasUnused = UnusedMask != 0;
   using Word = std::conditional_t<N == 1, uint8_t, uint16_t>;
   static constexpr unsigned ColorMask = ((1u << RBits) - 1) << RShift | ((1u << GBits) - 1) << GShift |
                                         ((1u << BBits) - 1) << BShift;

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 #include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/kernels/BltBits.h"
+#include "sdk/graphics2d/kernels/BltSurface.h"
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 
 namespace VostGameSDK4th {
@@ -99,7 +101,7 @@ bool ISurface::SaveBmp(ISurface* surface, const std::string& fileName) {
   return WriteFileReplacing(fileName, fileHeader, infoHeader, rows);
 }
 
-ISurface::ISurface() : m_hWnd(nullptr), m_Managed(true), m_ColorKey(0xFF00FF00) {}
+ISurface::ISurface() : m_hWnd(AppFrame::GetCurrentAppHWnd()), m_Managed(true), m_ColorKey(0xFF00FF00) {}
 
 ISurface::~ISurface() = default;
 
@@ -170,16 +172,8 @@ bool ISurface::Erase(DWORD value) {
 bool ISurface::EraseRect(DWORD, const RECT& rect) { return FillRect(0, rect); }
 
 bool ISurface::StretchBlt(ISurface* source, const RECT& destRect, const RECT& srcRect) {
-  if (!source) return false;
-  const SIZE size = GetSize(), sourceSize = source->GetSize();
-  const RECT clip{0, 0, size.cx, size.cy};
-  CSurfaceLocker destLock(this), sourceLock(source);
-  const bool result = StretchBltBits(GetBits(), GetFormat(), source->GetBits(), source->GetFormat(),
-                                     size, sourceSize, destRect, srcRect, clip);
-  const RECT written = CalcStretchBltRect(GetFormat(), source->GetFormat(), GetBits(),
-                                          source->GetBits(), size, sourceSize, destRect, srcRect, clip);
-  OnStretchBlt(source, destRect, srcRect, clip, 255, 0, written);
-  return result;
+  const SIZE size = GetSize();
+  return StretchBltSurface(this, source, destRect, srcRect, RECT{0, 0, size.cx, size.cy});
 }
 
 void ISurface::SetColorKey(DWORD color) { m_ColorKey = color; }

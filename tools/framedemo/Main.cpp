@@ -4,7 +4,14 @@
 //   framedemo            runs until the window is closed (Esc asks too)
 //   framedemo --frames N closes itself after N frames and prints the rate it kept
 #include "platform/win32/Windows.h"
+#include "sdk/base/app/DebugWindowApplication.h"
 #include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/system/SingleApp.h"
+#include "sdk/base/thread/Mutex.h"
 #include "sdk/base/input/Keyboard.h"
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/thread/ThreadManager.h"
@@ -83,7 +90,8 @@ class CDemoApp : public AppFrame::CGameAppBase {
     frame.Run();
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
-    info->m_Title = "VostGameSDK4th フレーム";
+    std::string title = AppFrame::CInitializerScript::GetString("WindowTitle");
+    info->m_Title = title.empty() ? "VostGameSDK4th フレーム" : title;
     info->m_Width = kWidth;
     info->m_Height = kHeight;
   }
@@ -97,16 +105,31 @@ class CDemoApp : public AppFrame::CGameAppBase {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The framework's start-up order: settings, one running copy (by executable and by product),
+// the log, the application thread, then the wait for every framework thread.
+int main() {
+  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   DWORD frameLimit = 0;
-  if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) frameLimit = static_cast<DWORD>(std::atoi(argv[2]));
+  if (AppFrame::CAppInitializer::GetArgument(1) == "--frames")
+    frameLimit = static_cast<DWORD>(std::atoi(AppFrame::CAppInitializer::GetArgument(2).c_str()));
   Timer::CTimerInitializer::GetInstance();
-  auto* app = new CDemoApp(frameLimit);
-  if (!app->Run()) {
-    delete app;
-    return 1;
+  int exitCode = 0;
+  {
+    AppFrame::CSingleApp single;
+    Thread::CMutex product;
+    bool first = single.Create() && product.Create(AppFrame::CInitializerScript::GetString("AppName").c_str()) == 1;
+    if (first) {
+      auto* log = Auxiliary::CDebugWindow::GetInstance();
+      log->SetFileLogging(true);
+      log->_RotateLog();
+      if (AppFrame::CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
+      DebugLog("framedemo: %s", AppFrame::CInitializerScript::GetString("WindowTitle").c_str());
+      auto* app = new CDemoApp(frameLimit);
+      if (!app->Run()) exitCode = 1;
+      Thread::CThreadManager::GetInstance()->WaitAll();
+      delete app;
+    }
   }
-  Thread::CThreadManager::GetInstance()->WaitAll();
-  delete app;
-  return 0;
+  delete initializer;
+  return exitCode;
 }

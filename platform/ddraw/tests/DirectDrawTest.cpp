@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ddraw/DDraw.h"
+#include "platform/win32/user/UserControl.h"
 
 namespace {
 
@@ -199,6 +200,28 @@ TEST_F(DirectDrawFixture, ClippersKeepTheirWindow) {
   clipper->GetHWnd(&hWnd);
   EXPECT_EQ(hWnd, FakeWindow());
   clipper->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectDrawFixture, DisplayModesChangeOnTheDisplayLayer) {
+  const VostDisplayMode modes[] = {{1280, 720, 32, 60}, {800, 600, 32, 60}, {800, 600, 16, 60}};
+  VostUseRecordedDisplay(modes, 3);
+  VostClearDisplayCalls();
+  ASSERT_EQ(dd->SetCooperativeLevel(FakeWindow(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+  EXPECT_EQ(dd->SetDisplayMode(800, 600, 16, 0, 0), DD_OK);
+  EXPECT_EQ(dd->SetDisplayMode(1024, 768, 32, 0, 0), DDERR_INVALIDMODE);
+  EXPECT_EQ(dd->RestoreDisplayMode(), DD_OK);
+  VostDisplayCall calls[4] = {};
+  ASSERT_EQ(VostGetDisplayCalls(calls, 4), 3);
+  EXPECT_EQ(calls[0].flags, static_cast<DWORD>(CDS_FULLSCREEN));
+  EXPECT_EQ(calls[0].bitsPerPixel, 16);
+  EXPECT_EQ(calls[0].result, DISP_CHANGE_SUCCESSFUL);
+  EXPECT_NE(calls[1].result, DISP_CHANGE_SUCCESSFUL);
+  EXPECT_TRUE(calls[2].reset);
+  VostUseRecordedDisplay(nullptr, 0);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ std::string ProcessLock::Folder() {
   return "/tmp";
 }
 
-ProcessLock::ProcessLock(const std::string& name) {
-  const std::string stem = LockFileStem(name);
+ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {
+  const std::string& stem = m_Stem;
   GuardLock guard(stem + ".guard");
   m_OpenFd = OpenLockFile(stem + ".open");
   m_OwnFd = OpenLockFile(stem + ".own");
@@ -59,9 +59,18 @@ ProcessLock::ProcessLock(const std::string& name) {
   flock(m_OpenFd, LOCK_SH);
 }
 
+// The last process to close the name removes its files (the guard file stays: a process may be
+// waiting on it).
 ProcessLock::~ProcessLock() {
+  GuardLock guard(m_Stem + ".guard");
   if (m_OwnFd >= 0) close(m_OwnFd);
-  if (m_OpenFd >= 0) close(m_OpenFd);
+  if (m_OpenFd < 0) return;
+  bool last = flock(m_OpenFd, LOCK_EX | LOCK_NB) == 0;
+  if (last) {
+    unlink((m_Stem + ".open").c_str());
+    unlink((m_Stem + ".own").c_str());
+  }
+  close(m_OpenFd);
 }
 
 bool ProcessLock::TryLock() {

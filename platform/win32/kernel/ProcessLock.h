@@ -25,6 +25,7 @@ class ProcessLock {
   static std::string Folder();
 
  private:
+  std::string m_Stem;
   int m_OpenFd = -1;
   int m_OwnFd = -1;
   bool m_Existed = false;

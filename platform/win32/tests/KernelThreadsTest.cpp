@@ -267,3 +267,41 @@ TEST(KernelShell, AppDataFollowsXdgDataHome) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Contended {
+  CRITICAL_SECTION section;
+  long total = 0;
+};
+
+unsigned WINAPI AddUnderTheSection(void* argument) {
+  auto* shared = static_cast<Contended*>(argument);
+  for (int i = 0; i < 20000; ++i) {
+    EnterCriticalSection(&shared->section);
+    EnterCriticalSection(&shared->section);  // re-entered by its holder
+    long seen = shared->total;
+    shared->total = seen + 1;
+    LeaveCriticalSection(&shared->section);
+    LeaveCriticalSection(&shared->section);
+  }
+  return 0;
+}
+
+TEST(KernelSync, CriticalSectionExcludesOtherThreadsUnderContention) {
+  Contended shared;
+  InitializeCriticalSection(&shared.section);
+  HANDLE threads[4];
+  for (HANDLE& thread : threads) thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, AddUnderTheSection, &shared, 0, nullptr));
+  EXPECT_EQ(WaitForMultipleObjects(4, threads, TRUE, INFINITE), WAIT_OBJECT_0);
+  for (HANDLE thread : threads) CloseHandle(thread);
+  EXPECT_EQ(shared.total, 4 * 20000);
+  EnterCriticalSection(&shared.section);
+  EXPECT_FALSE(RunOnThread([](void* section) -> unsigned {
+    return TryEnterCriticalSection(static_cast<LPCRITICAL_SECTION>(section));
+  }, &shared.section));
+  LeaveCriticalSection(&shared.section);
+  DeleteCriticalSection(&shared.section);
+}
+
+}  // namespace

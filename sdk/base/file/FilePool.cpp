@@ -1,5 +1,6 @@
 #include "sdk/base/file/FilePool.h"
 
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 namespace VostGameSDK4th::Base::File {
@@ -70,6 +71,8 @@ bool CFilePool::_LoadNext() {
 }
 
 void CFilePool::ThreadProc() {
+  // Answers for the window of the thread that created the pool.
+  AppFrame::CAppManager::GetInstance()->AttachThread(m_CreatorThreadId);
   while (IsRunning()) {
     {
       Thread::CCriticalLock lock(&m_Lock);

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <string>
 
 namespace VostGameSDK4th::Base::Memory {
 namespace {
@@ -65,9 +64,7 @@ void CAllocatorManager::SetReplacement(IAllocator* allocator) {
 
 CAllocatorManager* CAllocatorManager::GetCurrent() { return g_manager; }
 
-void ReportLeak(const char* caption, const char* text) {
-  OutputDebugStringA((std::string(caption) + ": " + text + "\r\n").c_str());
-}
+void ReportLeak(const char* caption, const char* text) { MessageBoxA(nullptr, text, caption, MB_ICONERROR | MB_SYSTEMMODAL); }
 
 }  // namespace VostGameSDK4th::Base::Memory
 

@@ -47,7 +47,7 @@ class CAllocatorManager {
   Thread::CCriticalSection m_Lock;
 };
 
-// Shows a leak found at exit (caption and text of the original's message box).
+// Shows a leak found at exit in a message box.
 void ReportLeak(const char* caption, const char* text);
 
 }  // namespace VostGameSDK4th::Base::Memory

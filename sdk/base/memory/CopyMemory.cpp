@@ -18,9 +18,9 @@ constexpr size_t kChunkPrefetchBlocks = 3152;
 constexpr size_t kChunkBlocks = 128;
 constexpr uintptr_t kStoreAlignment = 16;
 
-// Pieces below a block (the start up to the alignment, the tail) and runs of blocks that stay
-// in the cache go through the C runtime's copy: the same bytes, and on x86-64 processors the
-// fastest ordinary copy there is.
+// Pieces below a block (the start up to the alignment, the tail) and copies that stay in the
+// cache go through the C runtime's copy: the same bytes, and on x86-64 processors the fastest
+// ordinary copy there is.
 void CopyPlain(unsigned char*& to, const unsigned char*& from, size_t n) {
   std::memcpy(to, from, n);
   to += n;
@@ -56,28 +56,25 @@ void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
   auto* to = static_cast<unsigned char*>(destination);
   auto* from = static_cast<const unsigned char*>(source);
   size_t n = count;
-  if (n < kBlock) {
+  size_t misalignment = 0;
+  if (n >= kBlock && (n <= kNoAlignFrom || n > kNoAlignTo))
+    misalignment = (kStoreAlignment - (reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1))) & (kStoreAlignment - 1);
+  size_t blocks = n < kBlock ? 0 : (n - misalignment) / kBlock;
+  if (blocks < kStreamingBlocks) {
+    // Below 64 KiB everything stays in the cache: start, blocks and tail are one ordinary copy.
     CopyPlain(to, from, n);
     return destination;
   }
-  if (n <= kNoAlignFrom || n > kNoAlignTo) {
-    size_t misalignment = (kStoreAlignment - (reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1))) & (kStoreAlignment - 1);
-    CopyPlain(to, from, misalignment);
-    n -= misalignment;
+  CopyPlain(to, from, misalignment);
+  n -= misalignment;
+  const bool inChunks = blocks >= kChunkPrefetchBlocks;
+  for (; inChunks && blocks >= kChunkBlocks; blocks -= kChunkBlocks) {
+    PrefetchChunk(from);
+    StreamBlocks(to, from, kChunkBlocks);
   }
-  size_t blocks = n / kBlock;
-  if (blocks < kStreamingBlocks) {
-    CopyPlain(to, from, blocks * kBlock);
-  } else {
-    const bool inChunks = blocks >= kChunkPrefetchBlocks;
-    for (; inChunks && blocks >= kChunkBlocks; blocks -= kChunkBlocks) {
-      PrefetchChunk(from);
-      StreamBlocks(to, from, kChunkBlocks);
-    }
-    StreamBlocks(to, from, blocks);
-  }
+  StreamBlocks(to, from, blocks);
+  _mm_sfence();  // order the streaming stores before anything that follows
   CopyPlain(to, from, n % kBlock);
-  _mm_sfence();
   return destination;
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 using namespace VostGameSDK4th::Base::Thread;
 
@@ -69,7 +68,7 @@ TEST(Event, SignalledFlagOutlivesAnAutoResetWait) {
 }
 
 TEST(Mutex, CreateTellsOwnerFromLaterOpener) {
-  const std::string name = "MutexTest." + std::to_string(getpid());
+  const std::string name = "MutexTest." + std::to_string(GetCurrentProcessId());
   CMutex first;
   EXPECT_EQ(first.Create(name.c_str()), 1);
   CMutex second;

@@ -3,6 +3,7 @@
 #include "sdk/base/memory/FixedAllocator.h"
 #include "sdk/base/memory/FixedSizePoolAllocator.h"
 #include "sdk/base/system/CPUID.h"
+#include "platform/win32/user/UserControl.h"
 #include "sdk/base/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,29 @@ TEST(FixedAllocator, SmallFromTheBottomLargeFromTheTopAndEveryOrderMergesBack) {
   for (void* block : blocks) arena.Free(block);
   EXPECT_EQ(arena.GetFreeAreaCount(), 1);
   EXPECT_EQ(arena.Allocate(CFixedAllocator::kArenaSize), nullptr);  // too large with its header
+}
+
+TEST(FixedAllocator, LeaksAreShownWhenTheAllocatorsGo) {
+  const int before = VostGetMessageBoxCount();
+  {
+    CFixedSizePoolAllocator pool;
+    CFixedAllocator arena(&pool);
+    arena.Allocate(10);
+  }
+  char text[128], caption[64];
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  EXPECT_EQ(VostGetMessageBoxCount(), before + 1);
+  EXPECT_STREQ(caption, "CFixedAllocator");
+  EXPECT_STREQ(text, "MemoryLeak!  :  [Size] 24 byte");
+  {
+    CFixedSizePoolAllocator pool;
+    pool.Allocate(32);
+    pool.Allocate(32);
+  }
+  EXPECT_EQ(VostGetMessageBoxCount(), before + 3);  // one box per block
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  EXPECT_STREQ(caption, "CFixedSizePoolAllocator");
+  EXPECT_EQ(std::string(text).rfind("MemoryLeak!  :  0x", 0), 0u);
 }
 
 TEST(FixedAllocator, ABlockThatNeedsANodeWhenNoneIsLeftStaysTaken) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using VostGameSDK4th::Base::AppFrame::CSingleApp;
 using namespace VostGameSDK4th::Base::Thread;
@@ -40,18 +38,20 @@ TEST(ThreadLocal, EachThreadHasItsOwnValue) {
 }
 
 TEST(ThreadLocal, ValuesMarkedByTheInitializerStayRegistered) {
-  ThreadLocalManager manager;
+  ThreadLocalManager* manager = ThreadLocalManager::GetInstance();
   struct Probe : ThreadLocalBase {
     void ReleaseCurrent() override {}
     void ReleaseAll() override {}
     void SetInitialized(bool value) override { initialized = value; }
     bool initialized = false;
   } before, after;
-  manager.Register(&before);
-  manager._OnAppInit();
-  manager.Register(&after);
+  manager->Register(&before);
+  manager->_OnAppInit();  // what the application initializer's init callbacks run
+  manager->Register(&after);
   EXPECT_TRUE(before.initialized);
   EXPECT_FALSE(after.initialized);
+  manager->Unregister(&before);
+  manager->Unregister(&after);
 }
 
 TEST(ComInitialize, OnlyTheOutermostPairReachesCom) {
@@ -97,11 +97,8 @@ TEST(SingleApp, ASecondCopyFromTheSamePathInAnotherCaseIsRefused) {
   const std::string lower = std::string("Z:") + folder + "/game", upper = std::string("Z:") + folder + "/GAME";
   ASSERT_TRUE(CopyFileA(self, lower.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(self, upper.c_str(), FALSE));
-  std::string linuxLower = std::string(folder) + "/game", linuxUpper = std::string(folder) + "/GAME";
-  chmod(linuxLower.c_str(), 0755);
-  chmod(linuxUpper.c_str(), 0755);
 
-  const std::string role = "SingleApp.holder." + std::to_string(getpid());
+  const std::string role = "SingleApp.holder." + std::to_string(GetCurrentProcessId());
   HANDLE quit = CreateMutexA(nullptr, TRUE, (role + ".quit").c_str());
   HANDLE holder = Start(lower, role);
   ASSERT_NE(holder, nullptr);

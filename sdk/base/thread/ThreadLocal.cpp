@@ -1,10 +1,17 @@
 #include "sdk/base/thread/ThreadLocal.h"
 
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/thread/FunctionCallback.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 #include <algorithm>
 
 namespace VostGameSDK4th::Base::Thread {
+
+ThreadLocalManager::ThreadLocalManager() {
+  AppFrame::CAppInitializer::AddInitCallback(
+      new Template::function_callback_vm0<ThreadLocalManager>(this, &ThreadLocalManager::_OnAppInit));
+}
 
 ThreadLocalManager* ThreadLocalManager::GetInstance() { return StaticInstance<ThreadLocalManager>::Get(); }
 

@@ -28,7 +28,8 @@ class ThreadLocalManager {
   // then is a static one and stays registered until the process ends.
   void _OnAppInit();
 
-  ThreadLocalManager() = default;
+  // Hands _OnAppInit to the application initializer's init callbacks.
+  ThreadLocalManager();
   virtual ~ThreadLocalManager() = default;
 
  private:

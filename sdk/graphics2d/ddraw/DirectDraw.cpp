@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/thread/ThreadLocal.h"
+#include "sdk/graphics2d/ddraw/ChangeDisplayDDraw.h"
 #include "sdk/graphics2d/ddraw/DirectDrawSurface.h"
 
 namespace VostGameSDK4th {
@@ -14,9 +16,6 @@ namespace Graphics2D {
 namespace {
 
 constexpr DWORD kNormalLevel = DDSCL_NORMAL | DDSCL_MULTITHREADED;
-
-// The window of the calling thread's application.
-HWND ApplicationWindow() { return nullptr; }
 
 }  // namespace
 
@@ -93,6 +92,8 @@ CDirectDrawClipper::~CDirectDrawClipper() {
   if (m_pClipper) m_pClipper->Release();
 }
 
+CDirectDrawManager::CDirectDrawManager() { AppFrame::InstallChangeDisplayDDraw(); }
+
 CDirectDrawManager& CDirectDrawManager::GetInstance() {
   return *Thread::StaticInstance<CDirectDrawManager>::Get();
 }
@@ -137,7 +138,7 @@ CDirectDrawManager::~CDirectDrawManager() {
 }
 
 bool GetTextureMemorySize(DWORD* total, DWORD* free) {
-  const HWND hWnd = ApplicationWindow();
+  const HWND hWnd = AppFrame::GetCurrentAppHWnd();
   CDirectDrawManager& manager = CDirectDrawManager::GetInstance();
   CDirectDraw* directDraw = manager.GetDirectDraw(hWnd);
   const bool temporary = !directDraw;

@@ -55,7 +55,8 @@ class CDirectDrawManager {
 
  private:
   friend class Thread::StaticInstance<CDirectDrawManager>;
-  CDirectDrawManager() = default;
+  // Windows may choose the DirectDraw display changer from then on.
+  CDirectDrawManager();
   std::vector<CDirectDraw*> m_List;
   Thread::CCriticalSection m_Lock;
 };

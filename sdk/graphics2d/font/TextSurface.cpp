@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "sdk/graphics2d/PixelFormat.h"
-#include "sdk/graphics2d/kernels/BlendBltBits.h"
+#include "sdk/graphics2d/kernels/BltSurface.h"
 #include "sdk/graphics2d/surface/DIBSection.h"
 
 namespace VostGameSDK4th {
@@ -12,17 +12,6 @@ namespace Graphics {
 namespace Graphics2D {
 
 namespace {
-
-// Blends the whole of `source` onto `dest` at (x, y), clipped to `dest`.
-bool BlendSurfaceAt(ISurface* dest, ISurface* source, int opacity, int x, int y) {
-  CSurfaceLocker destLock(dest), sourceLock(source);
-  const SIZE d = dest->GetSize(), s = source->GetSize();
-  return BlendBltBits(dest->GetFormat(), source->GetFormat(), dest->GetBits(), source->GetBits(),
-                      dest->GetAlphaBits(), source->GetAlphaBits(), source->IsColorKey(),
-                      source->GetColorKey(), dest->GetPitch(), source->GetPitch(),
-                      dest->GetAlphaPitch(), source->GetAlphaPitch(), opacity, d.cx, d.cy, s.cx,
-                      s.cy, x, y, RECT{0, 0, s.cx, s.cy}, RECT{0, 0, d.cx, d.cy});
-}
 
 struct EffectLayout {
   SIZE extent;              // added to the plain size
@@ -185,9 +174,9 @@ bool CTextSurface::DrawEffect(const std::string& text, int effect, int quality,
   m_Surface.Fill(0);
   plain.FillRGB(GetEffectColor());
   for (int i = 0; i < layout.copyCount; ++i)
-    BlendSurfaceAt(&m_Surface, &plain, m_EffectAlpha, layout.copies[i].x, layout.copies[i].y);
+    BlendBltSurfaceAt(&m_Surface, &plain, m_EffectAlpha, layout.copies[i].x, layout.copies[i].y);
   plain.FillRGB(GetColor());
-  BlendSurfaceAt(&m_Surface, &plain, 255, layout.text.x, layout.text.y);
+  BlendBltSurfaceAt(&m_Surface, &plain, 255, layout.text.x, layout.text.y);
   return true;
 }
 

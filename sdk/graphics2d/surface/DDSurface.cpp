@@ -33,7 +33,7 @@ CDirectDrawSurface* CDDSurface::GetDirectDrawSurface() { return m_DDSurface.get(
 bool CDDSurface::Create(int width, int height, bool alphaPlane, bool colorKey, SurfaceFormat format,
                         DWORD) {
   Release();
-  if (width <= 0 || height <= 0) return false;
+  if (!IsStorableSize(width, height)) return false;
   StoreGeometry(width, height, colorKey, format);
   if (!m_DDSurface->CreateOffscreen(width, height, m_Format, true)) {
     Release();

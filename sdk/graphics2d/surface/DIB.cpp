@@ -113,7 +113,7 @@ void CDIB::RegisterIfManaged() {
 bool CDIB::Create(int width, int height, bool alphaPlane, bool colorKey, SurfaceFormat format,
                   DWORD) {
   Release();
-  if (width <= 0 || height <= 0) return false;
+  if (!IsStorableSize(width, height)) return false;
   StoreGeometry(width, height, colorKey, format);
   m_Bits = AllocatePlane(static_cast<size_t>(m_Pitch) * static_cast<size_t>(height) + 1);
   if (!m_Bits || (alphaPlane && !CreateAlphaPlane())) {

@@ -62,6 +62,11 @@ class CDIB : public ISurfaceImage {
 // The display format code 103 as the display's depth makes it: 15 or 16 bits give 23, 24 gives
 // 20, 32 gives 22; other depths leave it 103.
 SurfaceFormat ResolveDisplayFormat(int displayBitsPerPixel);
+// Sizes a surface can be created with: 1 to 32768 pixels each way, so that pitches and plane
+// sizes never overflow.
+inline bool IsStorableSize(int width, int height) {
+  return width > 0 && height > 0 && width <= 32768 && height <= 32768;
+}
 // Bytes between rows of `format`: width x bytes per pixel rounded up to a multiple of 4.
 LONG SurfacePitch(int width, SurfaceFormat format);
 

@@ -61,7 +61,7 @@ int CDIBSection::GetSurfaceKind() { return SurfaceKind_CDIBSection; }
 bool CDIBSection::Create(int width, int height, bool alphaPlane, bool colorKey,
                          SurfaceFormat format, DWORD) {
   Release();
-  if (width <= 0 || height <= 0) return false;
+  if (!IsStorableSize(width, height)) return false;
   StoreGeometry(width, height, colorKey, format);
   const BitfieldsInfo info = DescribeSection(width, height, m_Format, m_Pitch);
   HDC screen = ::GetDC(nullptr);

@@ -272,3 +272,17 @@ TEST(SurfaceDefaults, StretchBltReportsWhatItCovers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DIB, RefusesSizesItCannotStore) {
+  for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 4}, {40000, 1}, {1, 0x7FFFFFFF}}) {
+    CDIB dib;
+    EXPECT_FALSE(dib.Create(w, h, true, false, 21, 0)) << w << "x" << h;
+    EXPECT_FALSE(dib.IsCreated());
+    CDIBSection section;
+    EXPECT_FALSE(section.Create(w, h, false, false, 22, 0));
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "sdk/graphics2d/kernels/BlendPixelNames.h"
 
+#include "sdk/graphics2d/kernels/BlendPixel.h"
+
 #include "sdk/graphics2d/kernels/tests/KernelTestSupport.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D::Testing {
@@ -49,6 +51,18 @@ TEST_F(BlendPixelNamesTest, SwitchReadsTheIndicesAndIgnoresUnknownModes) {
   BlendPixel_X8R8G8B8_A8R8G8B8(&context, 255, 0, 0);
   BlendPixel_A8R3G3B2_A8R8G8B8(255, &context, 0, 0);
   EXPECT_EQ(dst[0], 0u);
+}
+
+TEST_F(BlendPixelNamesTest, SkipTestsAndOwnAlpha) {
+  const uint16_t source = 0x8F00;  // alpha nibble 8: weight 143
+  uint16_t a4 = 0x8F00;
+  const BYTE r8g8b8[3] = {0, 0, 0xF0};
+  using Format::A4R4G4B4, Format::R8G8B8;
+  EXPECT_TRUE((PixelEquals<A4R4G4B4, A4R4G4B4>(reinterpret_cast<BYTE*>(&a4), reinterpret_cast<const BYTE*>(&source))));
+  EXPECT_TRUE((PixelDiffers<R8G8B8, A4R4G4B4>(r8g8b8, reinterpret_cast<const BYTE*>(&source))));  // alpha 255 vs 143
+  BYTE black[3] = {0, 0, 0};
+  BlendPixelOwnAlpha<R8G8B8, A4R4G4B4>(reinterpret_cast<const BYTE*>(&source), black);
+  EXPECT_EQ(black[2], 0x86);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace VostGameSDK4th::Base::Graphics::Graphics2D::Reference {
 constexpr uint32_t kFormats[] = {20, 21, 22, 23, 24, 25, 26, 27, 29, 30};
 
 inline int BytesPerPixel(uint32_t f) { return f == 20 ? 3 : (f == 21 || f == 22) ? 4 : f == 27 ? 1 : 2; }
-inline bool HasAlpha(uint32_t f) { return f == 21 || f == 25 || f == 26 || f == 29; }
 inline int Product(int x, int y) { return x * y / 255; }
 
 struct Bgra {
