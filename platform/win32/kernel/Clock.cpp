@@ -23,6 +23,7 @@ std::atomic<ULONGLONG> g_drivenNow{0};
 struct Sleeper {
   ULONGLONG deadline;
   bool woken;
+  DWORD thread;
 };
 std::map<ULONGLONG, Sleeper>& Sleepers() {
   static auto* sleepers = new std::map<ULONGLONG, Sleeper>;
@@ -48,13 +49,26 @@ void AdvanceDriven(ULONGLONG microseconds) {
   NotifyWaiters();
 }
 
-bool SleepersSettled(int count) {
+// Every sleeper waits for a deadline ahead and nothing woke it since; `isWanted` counts those
+// that the caller waits for.
+template <class Wanted>
+bool SleepersSettled(int count, Wanted isWanted) {
   int settled = 0;
   for (auto& [id, sleeper] : Sleepers()) {
     if (sleeper.woken || sleeper.deadline <= g_drivenNow) return false;
-    ++settled;
+    if (isWanted(sleeper)) ++settled;
   }
   return settled >= count;
+}
+
+template <class Wanted>
+BOOL WaitUntilSettled(int count, DWORD realTimeoutMs, Wanted isWanted) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
+  std::unique_lock<std::mutex> lock(WaitLock());
+  while (!SleepersSettled(count, isWanted)) {
+    if (WatcherSignal().wait_until(lock, until) == std::cv_status::timeout && !SleepersSettled(count, isWanted)) return FALSE;
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -78,7 +92,7 @@ bool WaitOnClock(std::unique_lock<std::mutex>& lock, ULONGLONG deadline, bool po
     return true;
   }
   ULONGLONG id = g_nextSleeper++;
-  Sleepers().emplace(id, Sleeper{deadline, false});
+  Sleepers().emplace(id, Sleeper{deadline, false, GetCurrentThreadId()});
   WatcherSignal().notify_all();
   if (pollSlice) {
     WaitSignal().wait_for(lock, kPollSlice);
@@ -180,10 +194,9 @@ void VostReleaseClock() {
 BOOL VostIsClockDriven() { return ClockIsDriven() ? TRUE : FALSE; }
 
 BOOL VostWaitForClockSleepers(int count, DWORD realTimeoutMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(realTimeoutMs);
-  std::unique_lock<std::mutex> lock(WaitLock());
-  while (!SleepersSettled(count)) {
-    if (WatcherSignal().wait_until(lock, until) == std::cv_status::timeout && !SleepersSettled(count)) return FALSE;
-  }
-  return TRUE;
+  return WaitUntilSettled(count, realTimeoutMs, [](const Sleeper&) { return true; });
+}
+
+BOOL VostWaitForClockSleeper(DWORD threadId, DWORD realTimeoutMs) {
+  return WaitUntilSettled(1, realTimeoutMs, [threadId](const Sleeper& sleeper) { return sleeper.thread == threadId; });
 }

@@ -25,3 +25,5 @@ BOOL VostIsClockDriven();
 // Waits (in real time, at most `realTimeoutMs`) until `count` threads sit in timed waits whose
 // deadlines lie ahead of the driven clock: the point at which everything due has been handled.
 BOOL VostWaitForClockSleepers(int count, DWORD realTimeoutMs);
+// The same for one thread (GetCurrentThreadId numbering): it sleeps, and nothing else is due.
+BOOL VostWaitForClockSleeper(DWORD threadId, DWORD realTimeoutMs);

@@ -165,14 +165,16 @@ TEST(KernelClock, DrivenClockMovesOnlyByHandAndBySleep) {
     HANDLE event;
     std::atomic<DWORD> result{0xFFFF};
   } waiter{never};
+  unsigned id = 0;
   HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void* p) -> unsigned {
     auto* w = static_cast<Waiter*>(p);
     w->result = WaitForSingleObject(w->event, 50);
     return 0;
-  }, &waiter, 0, nullptr));
-  ASSERT_TRUE(VostWaitForClockSleepers(1, 5000));
+  }, &waiter, 0, &id));
+  ASSERT_TRUE(VostWaitForClockSleeper(id, 5000));
   VostAdvanceClock(49);
-  ASSERT_TRUE(VostWaitForClockSleepers(1, 5000));
+  ASSERT_TRUE(VostWaitForClockSleeper(id, 5000));
+  EXPECT_TRUE(VostWaitForClockSleepers(1, 5000));
   EXPECT_EQ(waiter.result, 0xFFFFu);
   VostAdvanceClock(1);
   WaitForSingleObject(thread, INFINITE);

@@ -136,11 +136,14 @@ class CountCalls : public function_callback {
 
 using IntervalTimer = DrivenClock;
 
+// Waits until the timer's thread has handled everything due and sleeps again.
+void Settle(CIntervalTimer& timer) { ASSERT_TRUE(VostWaitForClockSleeper(timer.GetThreadId(), 10000)); }
+
 // Advances the driven clock a millisecond at a time, letting the timer thread settle each time.
-void RunFor(DWORD milliseconds) {
+void RunFor(CIntervalTimer& timer, DWORD milliseconds) {
   for (DWORD i = 0; i < milliseconds; ++i) {
     VostAdvanceClock(1);
-    ASSERT_TRUE(VostWaitForClockSleepers(1, 10000));
+    Settle(timer);
   }
 }
 
@@ -151,12 +154,12 @@ TEST_F(IntervalTimer, FirstDelayIntervalAndCallLimit) {
   EXPECT_EQ(timer.Add(nullptr, 0, 10, 0), 0u);
   DWORD id = timer.Add(new CountCalls(&calls, &times), 100, 50, 3);
   EXPECT_EQ(id, 2u);  // ids start at 2
-  ASSERT_TRUE(VostWaitForClockSleepers(1, 10000));
-  RunFor(99);
+  Settle(timer);
+  RunFor(timer, 99);
   EXPECT_EQ(calls, 0);
-  RunFor(1);
+  RunFor(timer, 1);
   EXPECT_EQ(calls, 1);
-  RunFor(200);
+  RunFor(timer, 200);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(times, (std::vector<DWORD>{10100, 10150, 10200}));
   timer.WaitRemoved(id);  // the limit removed it
@@ -168,20 +171,20 @@ TEST_F(IntervalTimer, PauseShiftsLaterCallsAndRemoveStopsThem) {
   std::atomic<int> calls{0};
   std::vector<DWORD> times;
   DWORD id = timer.Add(new CountCalls(&calls, &times), 0, 20, 0);
-  ASSERT_TRUE(VostWaitForClockSleepers(1, 10000));
+  Settle(timer);
   EXPECT_EQ(calls, 1);  // first delay 0: called in the first pass
-  RunFor(10);
+  RunFor(timer, 10);
   timer.Pause(id);
   timer.Pause(id);  // already paused: no change
-  RunFor(200);
+  RunFor(timer, 200);
   EXPECT_EQ(calls, 1);
   timer.Resume(id);
   timer.Resume(id);  // not paused: no change
-  RunFor(10);
+  RunFor(timer, 10);
   EXPECT_EQ(times, (std::vector<DWORD>{10000, 10220}));
   timer.Remove(id);
   timer.Remove(999);
-  RunFor(100);
+  RunFor(timer, 100);
   EXPECT_EQ(calls, 2);
   timer.WaitRemoved(id);
 }
@@ -208,7 +211,7 @@ TEST_F(IntervalTimer, CallbackRemovingItselfIsNotCalledAgain) {
   timer.Pause(0);
   const DWORD id = timer.Add(callback, 5, 5, 0);
   callback->id = id;  // the clock stands still until RunFor: no call before this
-  RunFor(50);
+  RunFor(timer, 50);
   EXPECT_EQ(calls, 1);
   timer.WaitRemoved(id);  // the entry and its callback are gone
 }
