@@ -18,7 +18,9 @@ TEST(SoundExScale, LinearLevelsMapOntoDecibels) {
                {-500, -1001, -1001}, {1500, 0, 10000},  {-1000, 0, -10000}};
   for (const Case& c : cases) {
     EXPECT_EQ(CSoundEx::LinearToVolume(c.level), c.volume) << c.level;
-    if (c.level != 10) EXPECT_EQ(CSoundEx::LinearToPan(c.level), c.pan) << c.level;
+    if (c.level != 10) {
+      EXPECT_EQ(CSoundEx::LinearToPan(c.level), c.pan) << c.level;
+    }
   }
 }
 

@@ -78,7 +78,9 @@ TEST(ZipArchiveFile, FindsEntriesIgnoringCaseAndSeparators) {
     CZipArchiveFile file;
     EXPECT_EQ(file.LoadFromArchive(source, c.request, c.request), c.result) << c.request;
     EXPECT_EQ(file.IsOpen(), c.result == 1) << c.request;
-    if (c.result == 1) EXPECT_EQ(ReadAll(file), c.text) << c.request;
+    if (c.result == 1) {
+      EXPECT_EQ(ReadAll(file), c.text) << c.request;
+    }
   }
 }
 
