@@ -71,4 +71,9 @@ constexpr int kPixelShaderSpan = 32;
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
 
+// The same results bit for bit, with the per-pixel decisions (stage, swizzle, modifier, opcode,
+// mask) taken once per instruction and span, and channel operations run over the whole span.
+void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
+                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
+
 }  // namespace vost::d3d8
