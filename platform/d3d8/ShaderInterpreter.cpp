@@ -1,5 +1,7 @@
 #include "platform/d3d8/ShaderInterpreter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -259,6 +261,7 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
       const uint32_t bit = 1u << (index & 31);
       if (type == kRegTemp) program->readTemporaries_ |= bit;
       if (type == kRegTexture) program->readTextures_ |= bit;
+      if (type == kRegInput) program->readInputs_ |= bit;
     };
     for (int i = 0; i < in.sourceCount; ++i) {
       in.source[i] = DecodeSource(tokens[at++]);
@@ -344,12 +347,14 @@ PixelRun BeginPixelRun(const ShaderProgram& program, const DrawState& state,
     if (program.ReadTemporaries() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
   for (DWORD r = 0; r < 8; ++r)
     if (program.ReadTextureRegisters() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
-  for (int p = 0; p < count; ++p) {
-    const double* a = attributes[p];
-    regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};
-    regs.color[1][p] = Float4{};
-    alive[p] = true;
-  }
+  // v0 (diffuse) and v1 (specular, not interpolated) only where the program reads them.
+  if (program.ReadInputRegisters() & 1u)
+    for (int p = 0; p < count; ++p) {
+      const double* a = attributes[p];
+      regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};
+    }
+  if (program.ReadInputRegisters() & 2u) std::fill(regs.color[1], regs.color[1] + count, Float4{});
+  std::fill(alive, alive + count, true);
   const bool ps14 = program.MinorVersion() == 4;
   return {state, attributes, count, alive, ps14, ps14 ? -8.0f : -1.0f, ps14 ? 8.0f : 1.0f};
 }
@@ -432,10 +437,12 @@ void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4
     for (int p = 0; p < count; ++p) Registers::WriteMasked(d, values[p], &target[p], low, high);
     return;
   }
-  const float scale = d.scale;
-  float* out = target[0].data();
-  const float* in = values[0].data();
-  for (int k = 0; k < 4 * count; ++k) out[k] = std::clamp(in[k] * scale, low, high);
+  // max(low, x) then min(high, x) in this operand order is std::clamp exactly, NaN included.
+  const __m128 scale = _mm_set1_ps(d.scale), lowest = _mm_set1_ps(low), highest = _mm_set1_ps(high);
+  for (int p = 0; p < count; ++p) {
+    const __m128 x = _mm_mul_ps(_mm_loadu_ps(values[p].data()), scale);
+    _mm_storeu_ps(target[p].data(), _mm_min_ps(highest, _mm_max_ps(lowest, x)));
+  }
 }
 
 // Texture loads addressed by interpolated coordinates: the stage is looked up once per span.

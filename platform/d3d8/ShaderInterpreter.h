@@ -42,9 +42,10 @@ class ShaderProgram {
   // Bit n: temporary (texture) register n is read somewhere, or is r0, the output.
   uint32_t ReadTemporaries() const { return readTemporaries_; }
   uint32_t ReadTextureRegisters() const { return readTextures_; }
+  uint32_t ReadInputRegisters() const { return readInputs_; }
 
  private:
-  uint32_t readTemporaries_ = 1, readTextures_ = 0;
+  uint32_t readTemporaries_ = 1, readTextures_ = 0, readInputs_ = 0;
   bool pixel_ = false;
   DWORD version_ = 0;
   std::vector<Instruction> code_;
