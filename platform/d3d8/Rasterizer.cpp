@@ -19,7 +19,9 @@ uint32_t SnapColor(double value) {
 
 // Pixel shaders run over batches of the covered pixels of a row.
 void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area, RasterPath path) {
-  const auto run = path == RasterPath::kFastWhereAble ? RunPixelShaderSpanFast : RunPixelShaderSpan;
+  // The fast path takes each row's covered pixels from the edges at once.
+  const bool fast = path == RasterPath::kFastWhereAble;
+  const auto run = fast ? RunPixelShaderSpanFast : RunPixelShaderSpan;
   double attributes[kPixelShaderSpan][kAttributeCount];
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -34,8 +36,14 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
           row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
       count = 0;
     };
-    for (int px = area.left; px < area.right; ++px) {
-      if (!setup.Covers(px, py)) continue;
+    int left = area.left, right = area.right;
+    if (fast) {
+      setup.RowSpan(py, &left, &right);
+      left = std::max(left, area.left);
+      right = std::min(right, area.right);
+    }
+    for (int px = left; px < right; ++px) {
+      if (!fast && !setup.Covers(px, py)) continue;
       setup.Interpolate(px, py, attributes[count]);
       columns[count++] = px;
       if (count == kPixelShaderSpan) runBatch();

@@ -511,6 +511,18 @@ bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, P
   return true;
 }
 
+// EndPixelRun four channels at a time: the same float steps, then truncation and packing.
+void PackColors(const PixelSpanRegisters& regs, int count, uint32_t* colors) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  for (int p = 0; p < count; ++p) {
+    const __m128 clamped = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(regs.temp[0][p].data())));
+    const __m128i rgba = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, full), half));
+    const __m128i bgra = _mm_shuffle_epi32(rgba, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i words = _mm_packs_epi32(bgra, bgra);
+    colors[p] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+}
+
 bool RunFastPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
   switch (in.opcode) {
     case kOpTex: return FastTextureLoad(in, run, regs);
@@ -538,7 +550,7 @@ void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state
   const PixelRun run = BeginPixelRun(program, state, attributes, count, alive, regs);
   for (const ShaderProgram::Instruction& in : program.Code())
     if (!RunFastPixelInstruction(in, run, regs)) RunPixelInstruction(in, run, regs);
-  EndPixelRun(regs, count, colors);
+  PackColors(regs, count, colors);
 }
 
 }  // namespace vost::d3d8
