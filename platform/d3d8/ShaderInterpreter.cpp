@@ -420,14 +420,16 @@ void RunPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& r
 
 // ---- The fast path: the same arithmetic, with the per-pixel decisions taken once per span.
 
-// Channel values 0..255 as the reference converts them.
-const std::array<float, 256>& ByteToFloat() {
-  static const std::array<float, 256> table = [] {
-    std::array<float, 256> t{};
-    for (int i = 0; i < 256; ++i) t[size_t(i)] = float(i) / 255.0f;
-    return t;
-  }();
-  return table;
+// ARGB texels to (r, g, b, a) as ArgbToFloat4 converts them: each byte / 255 in single precision.
+void TexelsToFloat4(const uint32_t* argb, int count, Float4* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 full = _mm_set1_ps(255.0f);
+  for (int p = 0; p < count; ++p) {
+    const __m128i bytes = _mm_cvtsi32_si128(int(argb[p]));  // b, g, r, a
+    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+    const __m128 bgra = _mm_div_ps(_mm_cvtepi32_ps(lanes), full);
+    _mm_storeu_ps(out[p].data(), _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
+  }
 }
 
 // WriteMasked over a span, with the common whole-register write without saturation unrolled.
@@ -451,15 +453,18 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   const DWORD stage = in.destination.index;
   const StageState& stageState = run.state.stages[stage % kMaxStages];
   if (!stageState.texture.Valid()) return false;
-  const int set = int(run.ps14 ? in.source[0].index : stage), sets = run.state.texCoordSets;
-  const std::array<float, 256>& toFloat = ByteToFloat();
-  Float4 values[kPixelShaderSpan];
+  // Texels of the whole span first, then their conversion; coordinates as TexCoordOf gives them.
+  const int set = int(run.ps14 ? in.source[0].index : stage);
+  const bool interpolated = set < run.state.texCoordSets;
+  const TexelView& view = stageState.texture;
+  uint32_t texels[kPixelShaderSpan];
   for (int p = 0; p < run.count; ++p) {
-    const Float4 coordinate = TexCoordOf(run.attributes[p], set, sets);
-    const uint32_t argb = SampleAt(stageState, TexelPositionOf(coordinate[0], stageState.texture.width),
-                                   TexelPositionOf(coordinate[1], stageState.texture.height));
-    values[p] = {toFloat[(argb >> 16) & 0xFF], toFloat[(argb >> 8) & 0xFF], toFloat[argb & 0xFF], toFloat[argb >> 24]};
+    const double* t = run.attributes[p] + 4 + 4 * (interpolated ? set : 0);
+    const float u = interpolated ? float(t[0]) : 0.0f, v = interpolated ? float(t[1]) : 0.0f;
+    texels[p] = SampleAt(stageState, TexelPositionOf(u, view.width), TexelPositionOf(v, view.height));
   }
+  Float4 values[kPixelShaderSpan];
+  TexelsToFloat4(texels, run.count, values);
   WriteSpan(in.destination, values, LocateDestination(regs, in.destination), run.count, run.low, run.high);
   return true;
 }
