@@ -463,9 +463,15 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
     const float u = interpolated ? float(t[0]) : 0.0f, v = interpolated ? float(t[1]) : 0.0f;
     texels[p] = SampleAt(stageState, TexelPositionOf(u, view.width), TexelPositionOf(v, view.height));
   }
+  const ShaderProgram::Destination& d = in.destination;
+  Float4* destination = LocateDestination(regs, d);
+  if (d.mask == 0xF && !d.saturate && d.scale == 1.0f) {  // texel values in [0, 1] pass any register range as they are
+    TexelsToFloat4(texels, run.count, destination);
+    return true;
+  }
   Float4 values[kPixelShaderSpan];
   TexelsToFloat4(texels, run.count, values);
-  WriteSpan(in.destination, values, LocateDestination(regs, in.destination), run.count, run.low, run.high);
+  WriteSpan(d, values, destination, run.count, run.low, run.high);
   return true;
 }
 
