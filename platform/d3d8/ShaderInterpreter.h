@@ -39,7 +39,7 @@ class ShaderProgram {
   bool IsPixelShader() const { return pixel_; }
   int MinorVersion() const { return int(version_ & 0xFF); }
   const std::vector<Instruction>& Code() const { return code_; }
-  // Bit n: temporary (texture) register n is read somewhere, or is r0, the output.
+  // Bit n: temporary (texture, input colour) register n is read somewhere; r0, the output, always.
   uint32_t ReadTemporaries() const { return readTemporaries_; }
   uint32_t ReadTextureRegisters() const { return readTextures_; }
   uint32_t ReadInputRegisters() const { return readInputs_; }
