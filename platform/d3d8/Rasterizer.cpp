@@ -18,7 +18,10 @@ uint32_t SnapColor(double value) {
 }
 
 // Pixel shaders run over batches of the covered pixels of a row.
-void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {
+void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area, RasterPath path) {
+  // The fast path takes each row's covered pixels from the edges at once.
+  const bool fast = path == RasterPath::kFastWhereAble;
+  const auto run = fast ? RunPixelShaderSpanFast : RunPixelShaderSpan;
   double attributes[kPixelShaderSpan][kAttributeCount];
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -27,14 +30,20 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     uint32_t* row = state.target.Row(py);
     int count = 0;
     auto runBatch = [&] {
-      RunPixelShaderSpan(*state.pixelShader, state, attributes, count, colors, alive);
+      run(*state.pixelShader, state, attributes, count, colors, alive);
       for (int i = 0; i < count; ++i)
         if (alive[i] && PassesAlphaTest(state, colors[i] >> 24))
           row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
       count = 0;
     };
-    for (int px = area.left; px < area.right; ++px) {
-      if (!setup.Covers(px, py)) continue;
+    int left = area.left, right = area.right;
+    if (fast) {
+      setup.RowSpan(py, &left, &right);
+      left = std::max(left, area.left);
+      right = std::min(right, area.right);
+    }
+    for (int px = left; px < right; ++px) {
+      if (!fast && !setup.Covers(px, py)) continue;
       setup.Interpolate(px, py, attributes[count]);
       columns[count++] = px;
       if (count == kPixelShaderSpan) runBatch();
@@ -45,10 +54,6 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
 
 void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
                            const PixelRect& area) {
-  if (state.pixelShader) {
-    DrawShadedTriangle(state, setup, area);
-    return;
-  }
   // The fixed stages sample through their texel planes.
   StageSampling sampling[kMaxStages];
   for (int i = 0; i < enabledStages; ++i)
@@ -120,6 +125,10 @@ void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath p
     if (!SetUpTriangle(v[i], v[i + 1], v[i + 2], state.cullMode, state.texCoordSets, &setup)) continue;
     const PixelRect area = Intersect(setup.bounds, clip);
     if (area.Empty()) continue;
+    if (state.pixelShader) {
+      DrawShadedTriangle(state, setup, area, path);
+      continue;
+    }
     if (path == RasterPath::kFastWhereAble && DrawTriangleFast(state, setup, area)) continue;
     DrawTriangleReference(state, enabledStages, setup, area);
   }

@@ -59,7 +59,7 @@ inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c
 }
 
 // Samples at snapped texel positions (see TexelPositionOf).
-inline uint32_t SampleAt(const StageState& stage, int32_t texelX, int32_t texelY) {
+[[gnu::always_inline]] inline uint32_t SampleAt(const StageState& stage, int32_t texelX, int32_t texelY) {
   const TexelView& view = stage.texture;
   if (!stage.Linear()) {
     const int x = (texelX + 128) >> kSubTexelBits, y = (texelY + 128) >> kSubTexelBits;

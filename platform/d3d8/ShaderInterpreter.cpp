@@ -1,5 +1,7 @@
 #include "platform/d3d8/ShaderInterpreter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -159,15 +161,23 @@ Float4 MatrixProduct(const Registers& regs, const ShaderProgram::Instruction& in
   return out;
 }
 
+// Channel operations shared by the reference and the span path.
+constexpr auto kAdd = [](float a, float b, float) { return a + b; };
+constexpr auto kSub = [](float a, float b, float) { return a - b; };
+constexpr auto kMul = [](float a, float b, float) { return a * b; };
+constexpr auto kMad = [](float a, float b, float c) { return a * b + c; };
+constexpr auto kLrp = [](float a, float b, float c) { return a * b + (1 - a) * c; };
+constexpr auto kCmp = [](float a, float b, float c) { return a >= 0 ? b : c; };
+
 // One instruction's arithmetic on its source values; false for an opcode it does not handle.
 bool Compute(DWORD opcode, const Float4* s, bool pixel14, Float4* out) {
   Float4& r = *out;
   switch (opcode) {
     case kOpMov: r = s[0]; break;
-    case kOpAdd: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a + b; }); break;
-    case kOpSub: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a - b; }); break;
-    case kOpMul: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a * b; }); break;
-    case kOpMad: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a * b + c; }); break;
+    case kOpAdd: r = Each(s[0], s[1], s[1], kAdd); break;
+    case kOpSub: r = Each(s[0], s[1], s[1], kSub); break;
+    case kOpMul: r = Each(s[0], s[1], s[1], kMul); break;
+    case kOpMad: r = Each(s[0], s[1], s[2], kMad); break;
     case kOpMin: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return std::min(a, b); }); break;
     case kOpMax: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return std::max(a, b); }); break;
     case kOpSlt: r = Each(s[0], s[1], s[1], [](float a, float b, float) { return a < b ? 1.0f : 0.0f; }); break;
@@ -177,8 +187,8 @@ bool Compute(DWORD opcode, const Float4* s, bool pixel14, Float4* out) {
     case kOpRsq: r = Splat(s[0][3] == 0 ? INFINITY : 1.0f / std::sqrt(std::fabs(s[0][3]))); break;
     case kOpDp3: r = Splat(Dot(s[0], s[1], 3)); break;
     case kOpDp4: r = Splat(Dot(s[0], s[1], 4)); break;
-    case kOpLrp: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a * b + (1 - a) * c; }); break;
-    case kOpCmp: r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a >= 0 ? b : c; }); break;
+    case kOpLrp: r = Each(s[0], s[1], s[2], kLrp); break;
+    case kOpCmp: r = Each(s[0], s[1], s[2], kCmp); break;
     case kOpCnd:
       if (pixel14) {
         r = Each(s[0], s[1], s[2], [](float a, float b, float c) { return a > 0.5f ? b : c; });
@@ -247,12 +257,18 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     in.opcode = opcode;
     if (info->hasDestination) in.destination = DecodeDestination(tokens[at++]);
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
+    auto noteRead = [&](DWORD type, DWORD index) {
+      const uint32_t bit = 1u << (index & 31);
+      if (type == kRegTemp) program->readTemporaries_ |= bit;
+      if (type == kRegTexture) program->readTextures_ |= bit;
+      if (type == kRegInput) program->readInputs_ |= bit;
+    };
     for (int i = 0; i < in.sourceCount; ++i) {
       in.source[i] = DecodeSource(tokens[at++]);
-      const uint32_t bit = 1u << (in.source[i].index & 31);
-      if (in.source[i].type == kRegTemp) program->readTemporaries_ |= bit;
-      if (in.source[i].type == kRegTexture) program->readTextures_ |= bit;
+      noteRead(in.source[i].type, in.source[i].index);
     }
+    // texkill tests the register it names (ps.1.4), so that one is read too.
+    if (opcode == kOpTexKill) noteRead(in.destination.type, in.destination.index);
     if (program->pixel_) {
       bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
       for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
@@ -312,74 +328,240 @@ Float4* LocateDestination(PixelSpanRegisters& regs, const ShaderProgram::Destina
 
 }  // namespace
 
-void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
-                        const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
-  PixelSpanRegisters regs;
+namespace {
+
+// What one span run reads besides its registers.
+struct PixelRun {
+  const DrawState& state;
+  const double (*attributes)[kAttributeCount];
+  int count;
+  bool* alive;
+  bool ps14;
+  float low, high;
+};
+
+PixelRun BeginPixelRun(const ShaderProgram& program, const DrawState& state,
+                       const double (*attributes)[kAttributeCount], int count, bool* alive, PixelSpanRegisters& regs) {
   // Registers read before any write read as 0; the others need no clearing.
   for (DWORD r = 0; r < kPixelTemporaries; ++r)
     if (program.ReadTemporaries() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
   for (DWORD r = 0; r < 8; ++r)
     if (program.ReadTextureRegisters() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
-  for (int p = 0; p < count; ++p) {
-    const double* a = attributes[p];
-    regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};
-    regs.color[1][p] = Float4{};
-    alive[p] = true;
-  }
-  const bool ps14 = program.MinorVersion() == 4;
-  const float low = ps14 ? -8.0f : -1.0f, high = ps14 ? 8.0f : 1.0f;
-  const int sets = state.texCoordSets;
-  for (const ShaderProgram::Instruction& in : program.Code()) {
-    const DWORD stage = in.destination.index;
-    Float4* destination = LocateDestination(regs, in.destination);
-    switch (in.opcode) {
-      case kOpTex: {
-        const bool dependent = ps14 && in.source[0].type == kRegTemp;
-        const int set = int(ps14 ? in.source[0].index : stage);
-        for (int p = 0; p < count; ++p) {
-          const Float4 coordinate = dependent ? Registers::Swizzled(regs.temp[in.source[0].index][p], in.source[0])
-                                              : TexCoordOf(attributes[p], set, sets);
-          Registers::WriteMasked(in.destination, SampleStageColor(state, int(stage), coordinate[0], coordinate[1]),
-                                 &destination[p], low, high);
-        }
-        break;
-      }
-      case kOpTexCoord:
-        for (int p = 0; p < count; ++p) {
-          Float4 coordinate = TexCoordOf(attributes[p], int(ps14 ? in.source[0].index : stage), sets);
-          if (ps14) {
-            coordinate = Registers::Swizzled(coordinate, in.source[0]);
-          } else {
-            for (float& x : coordinate) x = std::clamp(x, 0.0f, 1.0f);
-          }
-          Registers::WriteMasked(in.destination, coordinate, &destination[p], low, high);
-        }
-        break;
-      case kOpTexKill:
-        for (int p = 0; p < count; ++p) {
-          const Float4 c = ps14 ? destination[p] : TexCoordOf(attributes[p], int(stage), sets);
-          if (c[0] < 0 || c[1] < 0 || c[2] < 0) alive[p] = false;
-        }
-        break;
-      case kOpNop:
-      case kOpPhase:
-        break;
-      default: {
-        SourceRef refs[3];
-        for (int i = 0; i < in.sourceCount; ++i) refs[i] = Locate(regs, state, in.source[i]);
-        for (int p = 0; p < count; ++p) {
-          Float4 s[3], r;
-          for (int i = 0; i < in.sourceCount; ++i)
-            s[i] = Registers::Swizzled(refs[i].base[p * refs[i].stride], in.source[i]);
-          if (Compute(in.opcode, s, ps14, &r)) Registers::WriteMasked(in.destination, r, &destination[p], low, high);
-        }
-      }
+  // v0 (diffuse) and v1 (specular, not interpolated) only where the program reads them.
+  if (program.ReadInputRegisters() & 1u)
+    for (int p = 0; p < count; ++p) {
+      const double* a = attributes[p];
+      regs.color[0][p] = {float(a[2] / 255), float(a[1] / 255), float(a[0] / 255), float(a[3] / 255)};
     }
-  }
+  if (program.ReadInputRegisters() & 2u) std::fill(regs.color[1], regs.color[1] + count, Float4{});
+  std::fill(alive, alive + count, true);
+  const bool ps14 = program.MinorVersion() == 4;
+  return {state, attributes, count, alive, ps14, ps14 ? -8.0f : -1.0f, ps14 ? 8.0f : 1.0f};
+}
+
+void EndPixelRun(const PixelSpanRegisters& regs, int count, uint32_t* colors) {
   for (int p = 0; p < count; ++p) {
     const Float4& r0 = regs.temp[0][p];
     colors[p] = (ToByte(r0[3]) << 24) | (ToByte(r0[0]) << 16) | (ToByte(r0[1]) << 8) | ToByte(r0[2]);
   }
+}
+
+// The reference: one instruction over the span, pixel by pixel.
+void RunPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
+  const DWORD stage = in.destination.index;
+  const bool ps14 = run.ps14;
+  const int sets = run.state.texCoordSets, count = run.count;
+  const float low = run.low, high = run.high;
+  Float4* destination = LocateDestination(regs, in.destination);
+  switch (in.opcode) {
+    case kOpTex: {
+      const bool dependent = ps14 && in.source[0].type == kRegTemp;
+      const int set = int(ps14 ? in.source[0].index : stage);
+      for (int p = 0; p < count; ++p) {
+        const Float4 coordinate = dependent ? Registers::Swizzled(regs.temp[in.source[0].index][p], in.source[0])
+                                            : TexCoordOf(run.attributes[p], set, sets);
+        Registers::WriteMasked(in.destination, SampleStageColor(run.state, int(stage), coordinate[0], coordinate[1]),
+                               &destination[p], low, high);
+      }
+      break;
+    }
+    case kOpTexCoord:
+      for (int p = 0; p < count; ++p) {
+        Float4 coordinate = TexCoordOf(run.attributes[p], int(ps14 ? in.source[0].index : stage), sets);
+        if (ps14) {
+          coordinate = Registers::Swizzled(coordinate, in.source[0]);
+        } else {
+          for (float& x : coordinate) x = std::clamp(x, 0.0f, 1.0f);
+        }
+        Registers::WriteMasked(in.destination, coordinate, &destination[p], low, high);
+      }
+      break;
+    case kOpTexKill:
+      for (int p = 0; p < count; ++p) {
+        const Float4 c = ps14 ? destination[p] : TexCoordOf(run.attributes[p], int(stage), sets);
+        if (c[0] < 0 || c[1] < 0 || c[2] < 0) run.alive[p] = false;
+      }
+      break;
+    case kOpNop:
+    case kOpPhase:
+      break;
+    default: {
+      SourceRef refs[3];
+      for (int i = 0; i < in.sourceCount; ++i) refs[i] = Locate(regs, run.state, in.source[i]);
+      for (int p = 0; p < count; ++p) {
+        Float4 s[3], r;
+        for (int i = 0; i < in.sourceCount; ++i)
+          s[i] = Registers::Swizzled(refs[i].base[p * refs[i].stride], in.source[i]);
+        if (Compute(in.opcode, s, ps14, &r)) Registers::WriteMasked(in.destination, r, &destination[p], low, high);
+      }
+    }
+  }
+}
+
+// ---- The fast path: the same arithmetic, with the per-pixel decisions taken once per span.
+
+// ARGB texels to (r, g, b, a) as ArgbToFloat4 converts them: each byte / 255 in single precision.
+void TexelsToFloat4(const uint32_t* argb, int count, Float4* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 full = _mm_set1_ps(255.0f);
+  for (int p = 0; p < count; ++p) {
+    const __m128i bytes = _mm_cvtsi32_si128(int(argb[p]));  // b, g, r, a
+    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+    const __m128 bgra = _mm_div_ps(_mm_cvtepi32_ps(lanes), full);
+    _mm_storeu_ps(out[p].data(), _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
+  }
+}
+
+// WriteMasked over a span, with the common whole-register write without saturation unrolled.
+void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4* target, int count, float low,
+               float high) {
+  if (d.mask != 0xF || d.saturate) {
+    for (int p = 0; p < count; ++p) Registers::WriteMasked(d, values[p], &target[p], low, high);
+    return;
+  }
+  // max(low, x) then min(high, x) in this operand order is std::clamp exactly, NaN included.
+  const __m128 scale = _mm_set1_ps(d.scale), lowest = _mm_set1_ps(low), highest = _mm_set1_ps(high);
+  for (int p = 0; p < count; ++p) {
+    const __m128 x = _mm_mul_ps(_mm_loadu_ps(values[p].data()), scale);
+    _mm_storeu_ps(target[p].data(), _mm_min_ps(highest, _mm_max_ps(lowest, x)));
+  }
+}
+
+// Texture loads addressed by interpolated coordinates: the stage is looked up once per span.
+bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
+  if (run.ps14 && in.source[0].type == kRegTemp) return false;
+  const DWORD stage = in.destination.index;
+  const StageState& stageState = run.state.stages[stage % kMaxStages];
+  if (!stageState.texture.Valid()) return false;
+  // Texels of the whole span first, then their conversion; coordinates as TexCoordOf gives them.
+  const int set = int(run.ps14 ? in.source[0].index : stage);
+  const bool interpolated = set < run.state.texCoordSets;
+  const TexelView& view = stageState.texture;
+  uint32_t texels[kPixelShaderSpan];
+  for (int p = 0; p < run.count; ++p) {
+    const double* t = run.attributes[p] + 4 + 4 * (interpolated ? set : 0);
+    const float u = interpolated ? float(t[0]) : 0.0f, v = interpolated ? float(t[1]) : 0.0f;
+    texels[p] = SampleAt(stageState, TexelPositionOf(u, view.width), TexelPositionOf(v, view.height));
+  }
+  const ShaderProgram::Destination& d = in.destination;
+  Float4* destination = LocateDestination(regs, d);
+  if (d.mask == 0xF && !d.saturate && d.scale == 1.0f) {  // texel values in [0, 1] pass any register range as they are
+    TexelsToFloat4(texels, run.count, destination);
+    return true;
+  }
+  Float4 values[kPixelShaderSpan];
+  TexelsToFloat4(texels, run.count, values);
+  WriteSpan(d, values, destination, run.count, run.low, run.high);
+  return true;
+}
+
+// A source as a contiguous span: the register itself when read plainly, else a swizzled copy.
+const Float4* SourceSpan(const ShaderProgram::Source& s, PixelSpanRegisters& regs, const DrawState& state, int count,
+                         Float4* scratch) {
+  const SourceRef ref = Locate(regs, state, s);
+  const bool plain = s.modifier == kSrcNone && s.swizzle[0] == 0 && s.swizzle[1] == 1 && s.swizzle[2] == 2 &&
+                     s.swizzle[3] == 3;
+  if (plain && ref.stride == 1) return ref.base;
+  if (ref.stride == 0) {
+    std::fill(scratch, scratch + count, Registers::Swizzled(*ref.base, s));
+  } else {
+    for (int p = 0; p < count; ++p) scratch[p] = Registers::Swizzled(ref.base[p], s);
+  }
+  return scratch;
+}
+
+// Channel-wise operations over whole spans, channel by channel as Compute does them.
+template <typename Op>
+void ChannelSpan(const Float4* a, const Float4* b, const Float4* c, Float4* out, int count, Op op) {
+  const float *x = a[0].data(), *y = b[0].data(), *z = c[0].data();
+  float* r = out[0].data();
+  for (int k = 0; k < 4 * count; ++k) r[k] = op(x[k], y[k], z[k]);
+}
+
+bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
+  Float4 scratch[3][kPixelShaderSpan], result[kPixelShaderSpan];
+  const Float4* s[3];
+  for (int i = 0; i < in.sourceCount; ++i) s[i] = SourceSpan(in.source[i], regs, run.state, run.count, scratch[i]);
+  for (int i = in.sourceCount; i < 3; ++i) s[i] = s[0];
+  const int n = run.count;
+  switch (in.opcode) {
+    case kOpMov: std::copy(s[0], s[0] + n, result); break;
+    case kOpAdd: ChannelSpan(s[0], s[1], s[2], result, n, kAdd); break;
+    case kOpSub: ChannelSpan(s[0], s[1], s[2], result, n, kSub); break;
+    case kOpMul: ChannelSpan(s[0], s[1], s[2], result, n, kMul); break;
+    case kOpMad: ChannelSpan(s[0], s[1], s[2], result, n, kMad); break;
+    case kOpLrp: ChannelSpan(s[0], s[1], s[2], result, n, kLrp); break;
+    case kOpCmp: ChannelSpan(s[0], s[1], s[2], result, n, kCmp); break;
+    default:  // the rest pixel by pixel through Compute
+      for (int p = 0; p < n; ++p) {
+        const Float4 sources[3] = {s[0][p], s[1][p], s[2][p]};
+        if (!Compute(in.opcode, sources, run.ps14, &result[p])) return false;
+      }
+  }
+  WriteSpan(in.destination, result, LocateDestination(regs, in.destination), n, run.low, run.high);
+  return true;
+}
+
+// EndPixelRun four channels at a time: the same float steps, then truncation and packing.
+void PackColors(const PixelSpanRegisters& regs, int count, uint32_t* colors) {
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+  for (int p = 0; p < count; ++p) {
+    const __m128 clamped = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(regs.temp[0][p].data())));
+    const __m128i rgba = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, full), half));
+    const __m128i bgra = _mm_shuffle_epi32(rgba, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i words = _mm_packs_epi32(bgra, bgra);
+    colors[p] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+}
+
+bool RunFastPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
+  switch (in.opcode) {
+    case kOpTex: return FastTextureLoad(in, run, regs);
+    case kOpTexCoord:
+    case kOpTexKill:
+    case kOpNop:
+    case kOpPhase: return false;
+    default: return in.sourceCount > 0 && FastArithmetic(in, run, regs);
+  }
+}
+
+}  // namespace
+
+void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
+                        const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
+  PixelSpanRegisters regs;
+  const PixelRun run = BeginPixelRun(program, state, attributes, count, alive, regs);
+  for (const ShaderProgram::Instruction& in : program.Code()) RunPixelInstruction(in, run, regs);
+  EndPixelRun(regs, count, colors);
+}
+
+void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
+                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
+  PixelSpanRegisters regs;
+  const PixelRun run = BeginPixelRun(program, state, attributes, count, alive, regs);
+  for (const ShaderProgram::Instruction& in : program.Code())
+    if (!RunFastPixelInstruction(in, run, regs)) RunPixelInstruction(in, run, regs);
+  PackColors(regs, count, colors);
 }
 
 }  // namespace vost::d3d8

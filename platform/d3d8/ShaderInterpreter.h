@@ -39,12 +39,13 @@ class ShaderProgram {
   bool IsPixelShader() const { return pixel_; }
   int MinorVersion() const { return int(version_ & 0xFF); }
   const std::vector<Instruction>& Code() const { return code_; }
-  // Bit n: temporary (texture) register n is read somewhere, or is r0, the output.
+  // Bit n: temporary (texture, input colour) register n is read somewhere; r0, the output, always.
   uint32_t ReadTemporaries() const { return readTemporaries_; }
   uint32_t ReadTextureRegisters() const { return readTextures_; }
+  uint32_t ReadInputRegisters() const { return readInputs_; }
 
  private:
-  uint32_t readTemporaries_ = 1, readTextures_ = 0;
+  uint32_t readTemporaries_ = 1, readTextures_ = 0, readInputs_ = 0;
   bool pixel_ = false;
   DWORD version_ = 0;
   std::vector<Instruction> code_;
@@ -70,5 +71,10 @@ constexpr int kPixelShaderSpan = 32;
 // coordinate sets); `alive` false for pixels the shader kills.
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
+
+// The same results bit for bit, with the per-pixel decisions (stage, swizzle, modifier, opcode,
+// mask) taken once per instruction and span, and channel operations run over the whole span.
+void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
+                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
 
 }  // namespace vost::d3d8

@@ -5,6 +5,8 @@
 
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
+#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderTokens.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -33,6 +35,17 @@ std::vector<ScreenVertex> Quad(float left, float top, float right, float bottom,
   const ScreenVertex lt = Corner(left, top, u0, v0, diffuse), rt = Corner(right, top, u1, v0, diffuse);
   const ScreenVertex lb = Corner(left, bottom, u0, v1, diffuse), rb = Corner(right, bottom, u1, v1, diffuse);
   return {lt, rt, lb, lb, rt, rb};
+}
+
+// tex t0; mul r0, t0, v0 (ps.1.1) as tokens.
+std::shared_ptr<const ShaderProgram> ModulatingPixelShader() {
+  constexpr DWORD kDestination = kParameterBit | (0xFu << kWriteMaskShift);
+  constexpr DWORD kSource = kParameterBit | (kIdentitySwizzle << kSwizzleShift);
+  const DWORD tokens[] = {0xFFFF0101u, kOpTex, kDestination | (kRegTexture << kRegisterTypeShift),
+                          kOpMul, kDestination | (kRegTemp << kRegisterTypeShift),
+                          kSource | (kRegTexture << kRegisterTypeShift), kSource | (kRegInput << kRegisterTypeShift),
+                          kOpEnd};
+  return ShaderProgram::Decode(tokens, nullptr);
 }
 
 class FastPathAgainstReference : public ::testing::Test {
@@ -134,6 +147,7 @@ TEST_F(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
     }
     if (round % 3 == 0)
       for (ScreenVertex& v : triangles) v.rhw = triangles[0].rhw;  // affine
+    if (round % 4 == 1) state->pixelShader = ModulatingPixelShader();  // the shader path's own row walk
     const PixelRect everything{0, 0, kTarget, kTarget};
     ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
     auto referenceState = std::make_shared<DrawState>(*state);

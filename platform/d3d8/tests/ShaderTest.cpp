@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/ShaderInterpreter.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 
@@ -268,6 +270,126 @@ TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
   CreateWith(profile);
   EXPECT_EQ(S_OK, device_->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
   EXPECT_EQ(D3DERR_INVALIDCALL, device_->CreatePixelShader(Assemble(kNoisePixel).data(), &handle));
+}
+
+
+// ---- The span path of the pixel shader runner against the reference, on random inputs.
+
+class PixelShaderSpans : public ::testing::Test {
+ protected:
+  std::mt19937 random_{7};
+
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+
+  // Three small random textures with random filters and addressing; stage 3 has none.
+  DrawState RandomState() {
+    DrawState state;
+    static const DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
+    for (int stage = 0; stage < 3; ++stage) {
+      std::vector<uint32_t>& texels = texels_[stage];
+      const int width = Uniform(1, 9), height = Uniform(1, 9);
+      texels.resize(size_t(width * height));
+      for (uint32_t& t : texels) t = uint32_t(random_());
+      StageState& s = state.stages[size_t(stage)];
+      s.texture = {texels.data(), width, height, width, Uniform(0, 1) ? 0xFF000000u : 0u};
+      s.magFilter = s.minFilter = Uniform(0, 1) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+      s.addressU = kAddress[Uniform(0, 2)];
+      s.addressV = kAddress[Uniform(0, 2)];
+    }
+    for (auto& constant : state.pixelConstants)
+      for (float& x : constant) x = Real(-1.5f, 1.5f);
+    state.texCoordSets = Uniform(1, kMaxTexCoords);
+    return state;
+  }
+
+  void RandomAttributes(double (*attributes)[kAttributeCount], int count) {
+    for (int p = 0; p < count; ++p) {
+      for (int k = 0; k < 4; ++k) attributes[p][k] = Uniform(0, 255);
+      for (int k = 4; k < kAttributeCount; ++k) attributes[p][k] = Real(-1.5f, 2.5f);
+    }
+  }
+
+  // Runs both paths over random spans; a mismatch names the pixel and the program.
+  void ExpectSameResults(const std::vector<DWORD>& tokens, int spans) {
+    std::string error;
+    const auto program = ShaderProgram::Decode(tokens.data(), &error);
+    ASSERT_TRUE(program) << error;
+    for (int span = 0; span < spans; ++span) {
+      const DrawState state = RandomState();
+      const int count = Uniform(1, kPixelShaderSpan);
+      double attributes[kPixelShaderSpan][kAttributeCount];
+      RandomAttributes(attributes, count);
+      uint32_t reference[kPixelShaderSpan], fast[kPixelShaderSpan];
+      bool referenceAlive[kPixelShaderSpan], fastAlive[kPixelShaderSpan];
+      RunPixelShaderSpan(*program, state, attributes, count, reference, referenceAlive);
+      RunPixelShaderSpanFast(*program, state, attributes, count, fast, fastAlive);
+      for (int p = 0; p < count; ++p) {
+        ASSERT_EQ(reference[p], fast[p]) << "pixel " << p << " of span " << span;
+        ASSERT_EQ(referenceAlive[p], fastAlive[p]) << "pixel " << p << " of span " << span;
+      }
+    }
+  }
+
+ private:
+  std::vector<uint32_t> texels_[3];
+};
+
+TEST_F(PixelShaderSpans, TheGamesShadersMatchTheReference) {
+  for (const char* text : {kRulePixel, kBlurPixel, kNoisePixel}) {
+    SCOPED_TRACE(text);
+    ExpectSameResults(Assemble(text), 200);
+  }
+}
+
+// Random programs: every opcode the pixel runner knows, random registers, swizzles, source
+// modifiers, write masks, saturation and result scales.
+TEST_F(PixelShaderSpans, RandomProgramsMatchTheReference) {
+  static const DWORD kArithmetic[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
+                                      kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
+  static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
+  for (int round = 0; round < 300; ++round) {
+    const bool ps14 = Uniform(0, 1) != 0;
+    const DWORD temporaries = ps14 ? 6 : 2;
+    std::vector<DWORD> tokens = {ps14 ? DWORD(D3DPS_VERSION(1, 4)) : DWORD(D3DPS_VERSION(1, 1))};
+    auto destination = [&](DWORD type, DWORD index) {
+      return kParameterBit | (type << kRegisterTypeShift) | index | (DWORD(Uniform(1, 15)) << kWriteMaskShift) |
+             (Uniform(0, 3) ? 0u : kSaturateBit) | (kScales[Uniform(0, 6)] << kResultShiftShift);
+    };
+    auto source = [&](DWORD type, DWORD index) {
+      const DWORD swizzle = Uniform(0, 2) ? kIdentitySwizzle : DWORD(Uniform(0, 255));
+      return kParameterBit | (type << kRegisterTypeShift) | index | (swizzle << kSwizzleShift) |
+             (DWORD(Uniform(0, 3) ? 0 : Uniform(1, 8)) << kSourceModifierShift);
+    };
+    auto anySource = [&] {
+      switch (Uniform(0, 3)) {
+        case 0: return source(kRegTemp, DWORD(Uniform(0, int(temporaries) - 1)));
+        case 1: return source(kRegConst, DWORD(Uniform(0, kPixelShaderConstants - 1)));
+        case 2: return source(kRegInput, DWORD(Uniform(0, 1)));
+        default: return ps14 ? source(kRegTemp, 0) : source(kRegTexture, DWORD(Uniform(0, 3)));
+      }
+    };
+    // Texture loads first (some through the untextured stage 3, some dependent in ps.1.4).
+    for (int i = Uniform(0, 4); i > 0; --i) {
+      const DWORD stage = DWORD(Uniform(0, 3));
+      tokens.push_back(Uniform(0, 4) ? DWORD(kOpTex) : DWORD(Uniform(0, 1) ? kOpTexCoord : kOpTexKill));
+      const DWORD opcode = tokens.back();
+      tokens.push_back(ps14 ? destination(kRegTemp, stage) : destination(kRegTexture, stage));
+      if (ps14 && opcode != kOpTexKill)
+        tokens.push_back(opcode == kOpTex && Uniform(0, 2) == 0 ? source(kRegTemp, DWORD(Uniform(0, 5)))
+                                                                : source(kRegTexture, stage));
+    }
+    for (int i = Uniform(1, 8); i > 0; --i) {
+      const DWORD opcode = kArithmetic[Uniform(0, int(std::size(kArithmetic)) - 1)];
+      const OpcodeInfo* info = FindOpcode(opcode);
+      tokens.push_back(opcode);
+      if (info->hasDestination) tokens.push_back(destination(kRegTemp, DWORD(Uniform(0, int(temporaries) - 1))));
+      for (int s = 0; s < (ps14 ? info->sourcesPs14 : info->sources); ++s) tokens.push_back(anySource());
+    }
+    tokens.push_back(kOpEnd);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectSameResults(tokens, 4);
+  }
 }
 
 }  // namespace
