@@ -20,9 +20,6 @@ inline Lanes Widen(__m128i v) {
   return {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
 }
 
-// Each pixel's alpha lane repeated over its four channel lanes.
-inline __m128i AlphaLanes(__m128i channels) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xFF), 0xFF); }
-
 inline __m128i Product(__m128i x, __m128i y) { return Div255(_mm_mullo_epi16(x, y)); }
 
 // T[w][s] + T[255 - w][d] in every channel lane; the sum never exceeds 255.
@@ -34,15 +31,21 @@ inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
   return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
 }
 
-// The opacity of four pixels over their channel lanes: the global one, times the mask bytes when there are.
-inline Lanes OpacityOfFour(const BYTE* mask, BYTE opacity) {
-  const __m128i o = _mm_set1_epi16(opacity);
-  if (!mask) return {o, o};
+// The opacity of four pixels in 32-bit lanes: the global one, times the mask bytes when there are.
+inline __m128i OpacityOfFour(const BYTE* mask, BYTE opacity) {
+  const __m128i o = _mm_set1_epi32(opacity);
+  if (!mask) return o;
   int32_t m;
   std::memcpy(&m, mask, 4);
-  const __m128i bytes = _mm_cvtsi32_si128(m), pairs = _mm_unpacklo_epi8(bytes, bytes);
-  const Lanes spread = Widen(_mm_unpacklo_epi16(pairs, pairs));
-  return {Product(spread.low, o), Product(spread.high, o)};
+  const __m128i zero = _mm_setzero_si128();
+  return Product(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero), o);
+}
+
+// Each pixel's weight, its alpha times its opacity, repeated over its four channel lanes.
+inline Lanes WeightLanes(__m128i s, __m128i opacity) {
+  const __m128i weight = Product(_mm_srli_epi32(s, 24), opacity);
+  const __m128i pairs = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
+  return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
 }
 
 // Plain (or ColorKey) for four A8R8G8B8 pixels over four opaque destination pixels in 8-bit form: the new forms
@@ -51,20 +54,21 @@ inline Lanes OpacityOfFour(const BYTE* mask, BYTE opacity) {
 struct FourPixels {
   __m128i form, keep;
 };
-inline FourPixels PlainOverOpaque(__m128i s, __m128i d, Lanes opacity, const DWORD* colorKey) {
+inline FourPixels PlainOverOpaque(__m128i s, __m128i d, __m128i opacity, const DWORD* colorKey) {
   const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF), zero = _mm_setzero_si128();
   const Lanes src = Widen(s);
-  const Lanes weight = {Product(AlphaLanes(src.low), opacity.low), Product(AlphaLanes(src.high), opacity.high)};
+  const Lanes weight = WeightLanes(s, opacity);
   const __m128i weightBytes = _mm_packus_epi16(weight.low, weight.high);
   const __m128i full = _mm_cmpeq_epi8(weightBytes, _mm_set1_epi8(-1));
   const __m128i same = _mm_cmpeq_epi32(s, _mm_or_si128(d, _mm_set1_epi32(int(0xFF000000))));
   __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi8(weightBytes, zero));
   if (colorKey) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(s, _mm_set1_epi32(int(*colorKey))));
-  const __m128i copy = _mm_and_si128(s, colorBytes);
-  if (_mm_movemask_epi8(_mm_or_si128(keep, full)) == 0xFFFF) return {copy, keep};
+  if (_mm_movemask_epi8(_mm_or_si128(keep, full)) == 0xFFFF) return {_mm_and_si128(s, colorBytes), keep};
+  // At full weight the mix gives the source colour exactly, so only byte 3 depends on the weight.
   const Lanes dst = Widen(d);
   const __m128i mixed = _mm_packus_epi16(Mix(src.low, dst.low, weight.low), Mix(src.high, dst.high, weight.high));
-  return {Select(full, copy, Select(colorBytes, mixed, d)), keep};
+  const __m128i byte3 = _mm_andnot_si128(_mm_or_si128(full, colorBytes), d);
+  return {_mm_or_si128(_mm_and_si128(mixed, colorBytes), byte3), keep};
 }
 
 inline bool AllKept(const FourPixels& out) { return _mm_movemask_epi8(out.keep) == 0xFFFF; }
