@@ -22,9 +22,11 @@ inline Lanes Widen(__m128i v) {
 
 inline __m128i Product(__m128i x, __m128i y) { return Div255(_mm_mullo_epi16(x, y)); }
 
-// T[w][s] + T[255 - w][d] in every channel lane; the sum never exceeds 255.
+// T[w][s] + T[255 - w][d] in every channel lane, exact for weights 1..254 (the sum never exceeds 255);
+// lanes of weight 0 or 255 come out wrong and are taken from elsewhere.
 inline __m128i Mix(__m128i s, __m128i d, __m128i w) {
-  return _mm_add_epi16(Product(s, w), Product(d, _mm_sub_epi16(_mm_set1_epi16(255), w)));
+  const ScaleFactors f = ScaleFactorsOf(w);
+  return _mm_add_epi16(ScaledBy(s, f.weight), ScaledBy(d, f.complement));
 }
 
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
@@ -41,10 +43,9 @@ inline __m128i OpacityOfFour(const BYTE* mask, BYTE opacity) {
   return Product(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero), o);
 }
 
-// Each pixel's weight, its alpha times its opacity, repeated over its four channel lanes.
-inline Lanes WeightLanes(__m128i s, __m128i opacity) {
-  const __m128i weight = Product(_mm_srli_epi32(s, 24), opacity);
-  const __m128i pairs = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
+// Each pixel's 32-bit lane value repeated over its four channel lanes.
+inline Lanes SpreadOverChannels(__m128i v) {
+  const __m128i pairs = _mm_or_si128(v, _mm_slli_epi32(v, 16));
   return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
 }
 
@@ -55,20 +56,17 @@ struct FourPixels {
   __m128i form, keep;
 };
 inline FourPixels PlainOverOpaque(__m128i s, __m128i d, __m128i opacity, const DWORD* colorKey) {
-  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF), zero = _mm_setzero_si128();
-  const Lanes src = Widen(s);
-  const Lanes weight = WeightLanes(s, opacity);
-  const __m128i weightBytes = _mm_packus_epi16(weight.low, weight.high);
-  const __m128i full = _mm_cmpeq_epi8(weightBytes, _mm_set1_epi8(-1));
+  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i weight = Product(_mm_srli_epi32(s, 24), opacity);
+  const __m128i full = _mm_cmpeq_epi32(weight, _mm_set1_epi32(255));
   const __m128i same = _mm_cmpeq_epi32(s, _mm_or_si128(d, _mm_set1_epi32(int(0xFF000000))));
-  __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi8(weightBytes, zero));
+  __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi32(weight, _mm_setzero_si128()));
   if (colorKey) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(s, _mm_set1_epi32(int(*colorKey))));
-  if (_mm_movemask_epi8(_mm_or_si128(keep, full)) == 0xFFFF) return {_mm_and_si128(s, colorBytes), keep};
-  // At full weight the mix gives the source colour exactly, so only byte 3 depends on the weight.
-  const Lanes dst = Widen(d);
-  const __m128i mixed = _mm_packus_epi16(Mix(src.low, dst.low, weight.low), Mix(src.high, dst.high, weight.high));
-  const __m128i byte3 = _mm_andnot_si128(_mm_or_si128(full, colorBytes), d);
-  return {_mm_or_si128(_mm_and_si128(mixed, colorBytes), byte3), keep};
+  const __m128i copy = _mm_and_si128(s, colorBytes);
+  if (_mm_movemask_epi8(_mm_or_si128(keep, full)) == 0xFFFF) return {copy, keep};
+  const Lanes w = SpreadOverChannels(weight), src = Widen(s), dst = Widen(d);
+  const __m128i mixed = _mm_packus_epi16(Mix(src.low, dst.low, w.low), Mix(src.high, dst.high, w.high));
+  return {Select(full, copy, Select(colorBytes, mixed, d)), keep};
 }
 
 inline bool AllKept(const FourPixels& out) { return _mm_movemask_epi8(out.keep) == 0xFFFF; }
