@@ -1,6 +1,8 @@
 // Megapixels per second of the software fill, copy and blend kernels beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -66,10 +68,7 @@ void Copy(benchmark::State& state) {
   Report(state, dst);
 }
 
-// Arguments: width, height, source format, destination format, mode (0..4).
-void Blend(benchmark::State& state) {
-  Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
-  const int mode = int(state.range(4));
+void RunBlend(benchmark::State& state, Frame& src, Frame& dst, int mode) {
   const bool key = mode == 1, srcPlane = mode == 2 || mode == 4, dstPlane = mode >= 3;
   for (auto _ : state) {
     G::BlendBltBits(dst.format, src.format, dst.pixels.data(), src.pixels.data(),
@@ -79,6 +78,26 @@ void Blend(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   Report(state, dst);
+}
+
+// Arguments: width, height, source format, destination format, mode (0..4).
+void Blend(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
+  RunBlend(state, src, dst, int(state.range(4)));
+}
+
+// As Blend, with an A8R8G8B8 source shaped like a sprite: an opaque disc with a soft rim on a
+// transparent ground, as most game images are, rather than random alpha.
+void BlendSprite(benchmark::State& state) {
+  Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
+  const double radius = std::min(src.width, src.height) * 0.45, rim = 4;
+  for (int y = 0; y < src.height; ++y) {
+    for (int x = 0; x < src.width; ++x) {
+      const double inside = (radius - std::hypot(x - src.width / 2.0, y - src.height / 2.0)) / rim;
+      src.pixels[(size_t(y) * src.width + x) * 4 + 3] = uint8_t(255 * std::clamp(inside, 0.0, 1.0));
+    }
+  }
+  RunBlend(state, src, dst, int(state.range(4)));
 }
 
 void Stretch(benchmark::State& state) {
@@ -107,6 +126,12 @@ void BlendArgs(benchmark::internal::Benchmark* b) {
       for (int mode = 0; mode < 5; ++mode) b->Args({w, h, s, d, mode});
 }
 
+void SpriteArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : kSizes)
+    for (int d : {X8R8G8B8, R5G6B5})
+      for (int mode = 0; mode < 3; ++mode) b->Args({w, h, A8R8G8B8, d, mode});
+}
+
 struct TablesAtStartUp {
   TablesAtStartUp() { G::BuildBlendTables(); }
 } tablesAtStartUp;
@@ -117,4 +142,5 @@ BENCHMARK(Memcpy)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
 BENCHMARK(Fill)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
 BENCHMARK(Copy)->Apply(CopyArgs)->ArgNames({"w", "h", "src", "dst"});
 BENCHMARK(Blend)->Apply(BlendArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
+BENCHMARK(BlendSprite)->Apply(SpriteArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(Stretch)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});

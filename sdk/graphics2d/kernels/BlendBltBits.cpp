@@ -72,15 +72,17 @@ template <class D, class S>
 constexpr bool HasSse2Row = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
                             std::is_same_v<S, Format::A8R8G8B8>;
 
+using BlendRow = int (*)(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity);
+
+// The SSE2 row of the pair when the processor has one, chosen once per rectangle.
 template <class D, class S>
-int BlendRowStart(const PixelOpContext* context, BYTE opacity, const BYTE* mask, const DWORD* key, int width) {
+BlendRow Sse2RowFor() {
   if constexpr (HasSse2Row<D, S>) {
     if (ProcessorFeatures() & Auxiliary::CCPUID::kSSE2) {
-      const auto row = std::is_same_v<D, Format::X8R8G8B8> ? &BlendRowArgbOverXrgb : &BlendRowArgbOverR5G6B5;
-      return row(context->DstCur, context->SrcCur, mask, key, width, opacity);
+      return std::is_same_v<D, Format::X8R8G8B8> ? &BlendRowArgbOverXrgb : &BlendRowArgbOverR5G6B5;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 template <class D, class S>
@@ -88,9 +90,11 @@ void BlendRowsOver(PixelOpContext* context, BYTE opacity, int width, int height)
   const auto mode = static_cast<PixelOpMode>(context->Mode);
   const bool masked = mode == PixelOpMode::SrcAlpha;
   const DWORD* key = mode == PixelOpMode::ColorKey ? &context->ColorKey : nullptr;
+  const BlendRow sse2Row = Sse2RowFor<D, S>();
   for (int row = 0; row < height; ++row, NextRow(context)) {
     const BYTE* mask = masked ? context->SrcAlphaCur : nullptr;
-    for (int i = BlendRowStart<D, S>(context, opacity, mask, key, width); i < width; ++i) {
+    const int start = sse2Row ? sse2Row(context->DstCur, context->SrcCur, mask, key, width, opacity) : 0;
+    for (int i = start; i < width; ++i) {
       const BYTE* src = context->SrcCur + i * S::Bytes;
       if (key && S::Load(src) == PixelBgraFromColor(*key)) continue;
       BlendPixelPlain<D, S>(masked ? AlphaProduct(opacity, mask[i]) : opacity, src, context->DstCur + i * D::Bytes);

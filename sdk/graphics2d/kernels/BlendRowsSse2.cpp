@@ -4,33 +4,29 @@
 
 #include <cstring>
 
+#include "sdk/graphics2d/kernels/ExactDiv255.h"
+
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 
 namespace {
 
-// floor(x / 255) for every 16-bit lane x <= 65025, exactly: (x + 1 + (x >> 8)) >> 8. A lookup in the
-// alpha product table is Div255 of the product.
-inline __m128i Div255(__m128i x) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+// Four pixels as 16-bit channel lanes: pixels 0-1 in low, 2-3 in high.
+struct Lanes {
+  __m128i low, high;
+};
+
+inline Lanes Widen(__m128i v) {
+  const __m128i zero = _mm_setzero_si128();
+  return {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
 }
 
-// Each pixel's 32-bit lane weight, spread over the four 16-bit channel lanes of its pixel.
-inline void SpreadWeights(__m128i weight32, __m128i* low, __m128i* high) {
-  const __m128i pairs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(weight32, 0xA0), 0xA0);
-  *low = _mm_unpacklo_epi32(pairs, pairs);
-  *high = _mm_unpackhi_epi32(pairs, pairs);
-}
+inline __m128i Product(__m128i x, __m128i y) { return Div255(_mm_mullo_epi16(x, y)); }
 
-// T[e][s] + T[255 - e][d] for every byte of four pixels.
-inline __m128i MixChannels(__m128i s, __m128i d, __m128i weight32) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  __m128i wLow, wHigh;
-  SpreadWeights(weight32, &wLow, &wHigh);
-  auto half = [&](__m128i sh, __m128i dh, __m128i w) {
-    return _mm_add_epi16(Div255(_mm_mullo_epi16(sh, w)), Div255(_mm_mullo_epi16(dh, _mm_sub_epi16(full, w))));
-  };
-  return _mm_packus_epi16(half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), wLow),
-                          half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), wHigh));
+// T[w][s] + T[255 - w][d] in every channel lane, exact for weights 1..254 (the sum never exceeds 255);
+// lanes of weight 0 or 255 come out wrong and are taken from elsewhere.
+inline __m128i Mix(__m128i s, __m128i d, __m128i w) {
+  const ScaleFactors f = ScaleFactorsOf(w);
+  return _mm_add_epi16(ScaledBy(s, f.weight), ScaledBy(d, f.complement));
 }
 
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
@@ -44,25 +40,36 @@ inline __m128i OpacityOfFour(const BYTE* mask, BYTE opacity) {
   int32_t m;
   std::memcpy(&m, mask, 4);
   const __m128i zero = _mm_setzero_si128();
-  return Div255(_mm_mullo_epi16(o, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero)));
+  return Product(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m), zero), zero), o);
+}
+
+// Each pixel's 32-bit lane value repeated over its four channel lanes.
+inline Lanes SpreadOverChannels(__m128i v) {
+  const __m128i pairs = _mm_or_si128(v, _mm_slli_epi32(v, 16));
+  return {_mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)};
 }
 
 // Plain (or ColorKey) for four A8R8G8B8 pixels over four opaque destination pixels in 8-bit form: the new forms
-// (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave unchanged.
+// (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave unchanged. When every
+// pixel is kept or copied the blend is skipped: its lanes would not be chosen.
 struct FourPixels {
   __m128i form, keep;
 };
 inline FourPixels PlainOverOpaque(__m128i s, __m128i d, __m128i opacity, const DWORD* colorKey) {
-  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(255);
-  const __m128i a = _mm_srli_epi32(s, 24);
-  const __m128i weight = Div255(_mm_mullo_epi16(a, opacity));
-  const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(s, colorBytes), _mm_and_si128(d, colorBytes)),
-                                     _mm_cmpeq_epi32(a, opaque));
+  const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i weight = Product(_mm_srli_epi32(s, 24), opacity);
+  const __m128i full = _mm_cmpeq_epi32(weight, _mm_set1_epi32(255));
+  const __m128i same = _mm_cmpeq_epi32(s, _mm_or_si128(d, _mm_set1_epi32(int(0xFF000000))));
   __m128i keep = _mm_or_si128(same, _mm_cmpeq_epi32(weight, _mm_setzero_si128()));
   if (colorKey) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(s, _mm_set1_epi32(int(*colorKey))));
-  const __m128i blended = Select(colorBytes, MixChannels(s, d, weight), d);
-  return {Select(_mm_cmpeq_epi32(weight, opaque), _mm_and_si128(s, colorBytes), blended), keep};
+  const __m128i copy = _mm_and_si128(s, colorBytes);
+  if (_mm_movemask_epi8(_mm_or_si128(keep, full)) == 0xFFFF) return {copy, keep};
+  const Lanes w = SpreadOverChannels(weight), src = Widen(s), dst = Widen(d);
+  const __m128i mixed = _mm_packus_epi16(Mix(src.low, dst.low, w.low), Mix(src.high, dst.high, w.high));
+  return {Select(full, copy, Select(colorBytes, mixed, d)), keep};
 }
+
+inline bool AllKept(const FourPixels& out) { return _mm_movemask_epi8(out.keep) == 0xFFFF; }
 
 // R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
 inline __m128i ExpandR5G6B5(__m128i v) {
@@ -87,6 +94,7 @@ int BlendRowArgbOverXrgb(BYTE* dst, const BYTE* src, const BYTE* mask, const DWO
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + 4 * i));
     const FourPixels out = PlainOverOpaque(s, d, OpacityOfFour(mask ? mask + i : nullptr, opacity), colorKey);
+    if (AllKept(out)) continue;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), Select(out.keep, d, out.form));
   }
   return grouped;
@@ -100,6 +108,7 @@ int BlendRowArgbOverR5G6B5(BYTE* dst, const BYTE* src, const BYTE* mask, const D
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
     const __m128i words = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + 2 * i)), zero);
     const FourPixels out = PlainOverOpaque(s, ExpandR5G6B5(words), OpacityOfFour(mask ? mask + i : nullptr, opacity), colorKey);
+    if (AllKept(out)) continue;
     // Sign-extending the low halves lets the signed pack keep all 16 bits.
     const __m128i result = Select(out.keep, words, PackR5G6B5(out.form));
     const __m128i extended = _mm_srai_epi32(_mm_slli_epi32(result, 16), 16);
