@@ -32,7 +32,9 @@ TEST_F(FillRectBitsTest, StoredValuesWithAndWithoutAnAlphaPlane) {
     GuardedPlane pixels(3, 2, Reference::BytesPerPixel(c.format)), alpha(3, 2, 1);
     ASSERT_TRUE(FillRect(c.format, pixels, c.plane ? &alpha : nullptr, c.color, {0, 0, 3, 2}));
     EXPECT_EQ(PixelAt(c.format, pixels, 2, 1), c.stored) << c.format << std::hex << " colour " << c.color;
-    if (c.plane) EXPECT_EQ(*alpha.At(1, 1), c.color >> 24);
+    if (c.plane) {
+      EXPECT_EQ(*alpha.At(1, 1), c.color >> 24);
+    }
   }
 }
 

@@ -25,7 +25,9 @@ class TransferModelTest : public KernelTest {
             const auto [expectedDst, expectedAlpha] = t.Expected(ruleFor(t));
             ASSERT_TRUE(run(t));
             ASSERT_EQ(t.dst.Bytes(), expectedDst) << "pair " << d << " <- " << s << " mode " << t.Mode() << " run " << i;
-            if (t.dstAlpha) ASSERT_EQ(t.dstAlpha->Bytes(), expectedAlpha) << "pair " << d << " <- " << s << " mode " << mode;
+            if (t.dstAlpha) {
+              ASSERT_EQ(t.dstAlpha->Bytes(), expectedAlpha) << "pair " << d << " <- " << s << " mode " << mode;
+            }
           }
         }
       }
@@ -101,7 +103,9 @@ TEST_F(TransferModelTest, VectorBlendsFollowTheirOwnFormulas) {
           }
           ASSERT_TRUE(RunBlend(t));
           ASSERT_EQ(t.dst.Bytes(), expectedDst) << "format " << f << " mode " << t.Mode() << " run " << i;
-          if (t.dstAlpha) ASSERT_EQ(t.dstAlpha->Bytes(), expectedAlpha);
+          if (t.dstAlpha) {
+            ASSERT_EQ(t.dstAlpha->Bytes(), expectedAlpha);
+          }
         }
       }
     }
