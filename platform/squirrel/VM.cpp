@@ -16,6 +16,20 @@ inline SQInteger WrapSub(SQInteger a, SQInteger b) {
 inline SQInteger WrapMul(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
 }
+// A member a constant name selects on an instance when it is a plain stored value; null sends
+// the access down the general path (metamethods, delegates, weak references, errors).
+inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (type(self) != OT_INSTANCE) return nullptr;
+  const ObjectPtr* v = _instance(self)->FindMember(key, cache);
+  return v && type(*v) != OT_WEAKREF ? v : nullptr;
+}
+// A per-instance field a constant name selects, for assignment (class-level members are not
+// assignable through an instance).
+inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (type(self) != OT_INSTANCE) return nullptr;
+  ObjectPtr* v = _instance(self)->FindMember(key, cache);
+  return v && (cache.encoded & 1) == 0 ? v : nullptr;
+}
 struct NestingGuard {
   SQInteger& n;
   explicit NestingGuard(SQInteger& c) : n(c) { ++n; }
@@ -29,6 +43,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   const SQInstruction* ip;
   ObjectPtr* stk;
   const ObjectPtr* lits;
+  SQMemberCache* caches;
   const SQInstruction* code;
   ObjectPtr tmp;
   const SQInteger capacity = static_cast<SQInteger>(_stack.size());
@@ -36,6 +51,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ci = &_callstack.back();                           \
   stk = &_stack[ci->base];                           \
   lits = ci->proto->_literals.data();                \
+  caches = ci->proto->_memberCaches.data();          \
   code = ci->proto->_code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
@@ -88,6 +104,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_GETK:
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+          TOP() = *v;
+          break;
+        }
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
         TOP() = std::move(tmp);
         break;
@@ -107,6 +127,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_GETNAME: {
+        if (const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg])) {
+          PUSH(*v);
+          break;
+        }
         int r = GetEx(stk[0], lits[i.arg], tmp, false);
         if (r == 0) r = GetEx(_roottable, lits[i.arg], tmp, false);
         CHECK(r >= 0);
@@ -114,10 +138,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
           goto error;
         }
-        PUSH(tmp);
+        PUSH(std::move(tmp));
         break;
       }
       case OP_SETNAME: {
+        if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
+          *v = TOP();
+          break;
+        }
         int r = SetEx(stk[0], lits[i.arg], TOP(), false);
         if (r == 0) r = SetEx(_roottable, lits[i.arg], TOP(), false);
         CHECK(r >= 0);
@@ -280,6 +308,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_PREPCALLK:
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+          PUSH(TOP());
+          SECOND() = *v;
+          break;
+        }
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
         PUSH(TOP());
         SECOND() = std::move(tmp);
