@@ -403,6 +403,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (type(v) == OT_INTEGER) {
           SQInteger old = _integer(v);
           v._unVal.nInteger = WrapAdd(old, d);
+          if (ip->op == OP_POP) {  // `i++` as a statement: its value would only be dropped
+            ++ip;
+            break;
+          }
           PUSH(ObjectPtr::Integer(i.b ? old : _integer(v)));
           break;
         }
