@@ -239,6 +239,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) c = _integer(a) < _integer(b) ? -1 : _integer(a) > _integer(b) ? 1 : 0;
         else CHECK(Compare(a, b, c));
         bool r = i.op == OP_LT ? c < 0 : i.op == OP_LE ? c <= 0 : i.op == OP_GT ? c > 0 : c >= 0;
+        if (ip->op == OP_JZ) {  // a loop or `if` condition: branch without materialising the bool
+          Pop(2);
+          const SQInstruction& jz = *ip++;
+          if (!r) ip += jz.arg;
+          break;
+        }
         Pop();
         TOP() = ObjectPtr::Bool(r);
         break;
@@ -334,10 +340,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        _stack[funcslot] = std::move(v);
-        _top = funcslot + 1;
         LOAD_FRAME();
         ip = ci->ip + 1;
+        if (ip->op == OP_POP) {  // a call as a statement: the result is dropped at once
+          ++ip;
+          _top = funcslot;
+          break;
+        }
+        _stack[funcslot] = std::move(v);
+        _top = funcslot + 1;
         break;
       }
       case OP_NEWTABLE: PUSH(ObjectPtr(_ss->NewTable(i.arg))); break;
