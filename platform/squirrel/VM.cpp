@@ -143,7 +143,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       case OP_SETNAME: {
         if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
-          *v = TOP();
+          if (ip->op == OP_POP) {  // an assignment statement: the value moves into the field
+            *v = std::move(_stack[--_top]);
+            ++ip;
+          } else {
+            *v = TOP();
+          }
           break;
         }
         int r = SetEx(stk[0], lits[i.arg], TOP(), false);

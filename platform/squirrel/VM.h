@@ -105,7 +105,7 @@ struct SQVM : SQRefCounted {
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
 // Frame entry and exit are on every script call: inline for the interpreter loop.
-inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
+[[gnu::always_inline]] inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
   if (nargs != p->_nparams && (!p->_varparams || nargs < p->_nparams)) return RaiseError("wrong number of parameters");
   SQInteger base = funcslot + 1;
