@@ -84,7 +84,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_LOADK: PUSH(lits[i.arg]); break;
-      case OP_LOADLOCAL: PUSH(stk[i.arg]); break;
+      case OP_LOADLOCAL:
+        if (ip->op == OP_PREPCALLK) {  // `local.method(...)`: push the method and `this` at once
+          if (const ObjectPtr* v = CachedMember(stk[i.arg], lits[ip->arg], caches[ip->arg])) {
+            ++ip;
+            PUSH(*v);
+            PUSH(stk[i.arg]);
+            break;
+          }
+        }
+        PUSH(stk[i.arg]);
+        break;
       case OP_SETLOCAL: stk[i.arg] = TOP(); break;
       case OP_POPLOCAL: stk[i.arg] = std::move(_stack[--_top]); break;
       case OP_LOADFREE: PUSH(_closure(ci->closure)->_outervalues[i.arg]); break;
