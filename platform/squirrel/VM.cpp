@@ -59,8 +59,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       RaiseError("stack overflow");                               \
       goto error;                                                 \
     }                                                             \
-    ObjectPtr pushed_{v};                                         \
-    _stack[_top] = std::move(pushed_);                            \
+    _stack[_top] = v;                                             \
     ++_top;                                                       \
   } while (0)
 #define CHECK(x) \
