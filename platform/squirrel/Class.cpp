@@ -1,7 +1,13 @@
 #include "platform/squirrel/Class.h"
 #include "platform/squirrel/Function.h"
+#include <atomic>
 
-SQClass::SQClass(SQSharedState* ss, SQClass* base) : SQRefCounted(ss), _base(base) {
+namespace {
+std::atomic<uint64_t> g_nextClassId{1};
+}
+
+SQClass::SQClass(SQSharedState* ss, SQClass* base)
+    : SQRefCounted(ss), _base(base), _id(g_nextClassId.fetch_add(1, std::memory_order_relaxed)) {
   _members = base ? base->_members->Clone(ss) : new SQTable(ss);
   AddRef(_members);
   if (base) {
@@ -15,6 +21,7 @@ SQClass::SQClass(SQSharedState* ss, SQClass* base) : SQRefCounted(ss), _base(bas
 SQClass::~SQClass() { Finalize(); }
 
 void SQClass::Finalize() {
+  _id = 0;
   _defaultvalues.clear();
   _methods.clear();
   _attributes.Null();

@@ -1,5 +1,6 @@
 // Classes with fields, methods, static members and attributes; instances of them.
 #pragma once
+#include "platform/squirrel/Function.h"
 #include "platform/squirrel/ObjectPtr.h"
 #include "platform/squirrel/Table.h"
 #include <vector>
@@ -13,6 +14,9 @@ struct SQClass : SQRefCounted {
   // A member index is stored in _members as an integer: (index << 1) | 1 for class-level
   // members (methods and statics), index << 1 for per-instance fields.
   SQClass* _base = nullptr;
+  // Unique for the life of the process (0 once finalized): member caches key on it, and a class's
+  // member layout never changes once it is locked, as it is while it has instances.
+  uint64_t _id;
   SQTable* _members;
   std::vector<SQClassMember> _defaultvalues;
   std::vector<SQClassMember> _methods;
@@ -46,5 +50,16 @@ struct SQInstance : SQRefCounted {
   SQClass* Class() const { return _class(_classobj); }
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool Set(const SQObject& key, const SQObject& val);
+  // The slot of a member (a field of this instance or a class-level member) through a cache of
+  // the name's encoded index; null when the class has no such member.
+  ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
+    if (type(_classobj) != OT_CLASS) return nullptr;
+    SQClass* c = Class();
+    if (cache.classId != c->_id || cache.classId == 0) {
+      if (!c->GetMember(key, cache.encoded)) return nullptr;
+      cache.classId = c->_id;
+    }
+    return (cache.encoded & 1) ? &c->_methods[cache.encoded >> 1].val : &_values[cache.encoded >> 1];
+  }
   bool InstanceOf(const SQClass* c) const { return Class()->IsDerivedFrom(c); }
 };

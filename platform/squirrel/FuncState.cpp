@@ -80,6 +80,7 @@ SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& sou
   for (SQInteger i = 0; i < static_cast<SQInteger>(_lines.size()); ++i)
     if (p->_lineinfos.empty() || p->_lineinfos.back().line != _lines[i]) p->_lineinfos.push_back(SQLineInfo{_lines[i], i});
   p->_literals = std::move(_literals);
+  p->_memberCaches.resize(p->_literals.size());
   p->_functions = std::move(_functions);
   p->_localvarinfos = std::move(_localInfos);
   p->_name = name;

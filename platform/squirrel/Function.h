@@ -22,9 +22,17 @@ struct SQLineInfo {
   SQInteger op;
 };
 
+// Where a constant member name was last found on an instance, per literal: the class's identity
+// and the encoded member index it gave.
+struct SQMemberCache {
+  uint64_t classId = 0;
+  SQInteger encoded = 0;
+};
+
 struct SQFunctionProto : SQRefCounted {
   std::vector<SQInstruction> _code;
   std::vector<ObjectPtr> _literals;
+  std::vector<SQMemberCache> _memberCaches;  // one per literal
   std::vector<ObjectPtr> _functions;
   std::vector<SQLocalVarInfo> _localvarinfos;
   std::vector<SQLineInfo> _lineinfos;

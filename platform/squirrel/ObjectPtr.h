@@ -98,7 +98,7 @@ struct ObjectPtr : SQObject {
   ~ObjectPtr() { Drop(); }
   ObjectPtr& operator=(const ObjectPtr& o) { return Assign(o); }
   ObjectPtr& operator=(const SQObject& o) { return Assign(o); }
-  ObjectPtr& operator=(ObjectPtr&& o) noexcept {
+  [[gnu::always_inline]] ObjectPtr& operator=(ObjectPtr&& o) noexcept {  // on every stack move
     if (this != &o) {
       SQObject old = *this;
       static_cast<SQObject&>(*this) = o;

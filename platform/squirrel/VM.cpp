@@ -16,6 +16,20 @@ inline SQInteger WrapSub(SQInteger a, SQInteger b) {
 inline SQInteger WrapMul(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
 }
+// A member a constant name selects on an instance when it is a plain stored value; null sends
+// the access down the general path (metamethods, delegates, weak references, errors).
+inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (type(self) != OT_INSTANCE) return nullptr;
+  const ObjectPtr* v = _instance(self)->FindMember(key, cache);
+  return v && type(*v) != OT_WEAKREF ? v : nullptr;
+}
+// A per-instance field a constant name selects, for assignment (class-level members are not
+// assignable through an instance).
+inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (type(self) != OT_INSTANCE) return nullptr;
+  ObjectPtr* v = _instance(self)->FindMember(key, cache);
+  return v && (cache.encoded & 1) == 0 ? v : nullptr;
+}
 struct NestingGuard {
   SQInteger& n;
   explicit NestingGuard(SQInteger& c) : n(c) { ++n; }
@@ -29,6 +43,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   const SQInstruction* ip;
   ObjectPtr* stk;
   const ObjectPtr* lits;
+  SQMemberCache* caches;
   const SQInstruction* code;
   ObjectPtr tmp;
   const SQInteger capacity = static_cast<SQInteger>(_stack.size());
@@ -36,6 +51,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ci = &_callstack.back();                           \
   stk = &_stack[ci->base];                           \
   lits = ci->proto->_literals.data();                \
+  caches = ci->proto->_memberCaches.data();          \
   code = ci->proto->_code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
@@ -43,8 +59,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       RaiseError("stack overflow");                               \
       goto error;                                                 \
     }                                                             \
-    ObjectPtr pushed_{v};                                         \
-    _stack[_top] = std::move(pushed_);                            \
+    _stack[_top] = v;                                             \
     ++_top;                                                       \
   } while (0)
 #define CHECK(x) \
@@ -68,7 +83,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_LOADK: PUSH(lits[i.arg]); break;
-      case OP_LOADLOCAL: PUSH(stk[i.arg]); break;
+      case OP_LOADLOCAL:
+        if (ip->op == OP_PREPCALLK) {  // `local.method(...)`: push the method and `this` at once
+          if (const ObjectPtr* v = CachedMember(stk[i.arg], lits[ip->arg], caches[ip->arg])) {
+            ++ip;
+            PUSH(*v);
+            PUSH(stk[i.arg]);
+            break;
+          }
+        }
+        PUSH(stk[i.arg]);
+        break;
       case OP_SETLOCAL: stk[i.arg] = TOP(); break;
       case OP_POPLOCAL: stk[i.arg] = std::move(_stack[--_top]); break;
       case OP_LOADFREE: PUSH(_closure(ci->closure)->_outervalues[i.arg]); break;
@@ -88,6 +113,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_GETK:
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+          TOP() = *v;
+          break;
+        }
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
         TOP() = std::move(tmp);
         break;
@@ -107,6 +136,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_GETNAME: {
+        if (const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg])) {
+          PUSH(*v);
+          break;
+        }
         int r = GetEx(stk[0], lits[i.arg], tmp, false);
         if (r == 0) r = GetEx(_roottable, lits[i.arg], tmp, false);
         CHECK(r >= 0);
@@ -114,10 +147,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
           goto error;
         }
-        PUSH(tmp);
+        PUSH(std::move(tmp));
         break;
       }
       case OP_SETNAME: {
+        if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
+          if (ip->op == OP_POP) {  // an assignment statement: the value moves into the field
+            *v = std::move(_stack[--_top]);
+            ++ip;
+          } else {
+            *v = TOP();
+          }
+          break;
+        }
         int r = SetEx(stk[0], lits[i.arg], TOP(), false);
         if (r == 0) r = SetEx(_roottable, lits[i.arg], TOP(), false);
         CHECK(r >= 0);
@@ -211,6 +253,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) c = _integer(a) < _integer(b) ? -1 : _integer(a) > _integer(b) ? 1 : 0;
         else CHECK(Compare(a, b, c));
         bool r = i.op == OP_LT ? c < 0 : i.op == OP_LE ? c <= 0 : i.op == OP_GT ? c > 0 : c >= 0;
+        if (ip->op == OP_JZ) {  // a loop or `if` condition: branch without materialising the bool
+          Pop(2);
+          const SQInstruction& jz = *ip++;
+          if (!r) ip += jz.arg;
+          break;
+        }
         Pop();
         TOP() = ObjectPtr::Bool(r);
         break;
@@ -280,6 +328,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_PREPCALLK:
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+          PUSH(TOP());
+          SECOND() = *v;
+          break;
+        }
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
         PUSH(TOP());
         SECOND() = std::move(tmp);
@@ -301,10 +354,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        _stack[funcslot] = std::move(v);
-        _top = funcslot + 1;
         LOAD_FRAME();
         ip = ci->ip + 1;
+        if (ip->op == OP_POP) {  // a call as a statement: the result is dropped at once
+          ++ip;
+          _top = funcslot;
+          break;
+        }
+        _stack[funcslot] = std::move(v);
+        _top = funcslot + 1;
         break;
       }
       case OP_NEWTABLE: PUSH(ObjectPtr(_ss->NewTable(i.arg))); break;
@@ -370,6 +428,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (type(v) == OT_INTEGER) {
           SQInteger old = _integer(v);
           v._unVal.nInteger = WrapAdd(old, d);
+          if (ip->op == OP_POP) {  // `i++` as a statement: its value would only be dropped
+            ++ip;
+            break;
+          }
           PUSH(ObjectPtr::Integer(i.b ? old : _integer(v)));
           break;
         }

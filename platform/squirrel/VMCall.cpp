@@ -139,31 +139,6 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
   return true;
 }
 
-bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
-  SQFunctionProto* p = c->Proto();
-  if (nargs != p->_nparams && (!p->_varparams || nargs < p->_nparams)) return RaiseError("wrong number of parameters");
-  SQInteger base = funcslot + 1;
-  if (static_cast<SQInteger>(_callstack.size()) >= kMaxFrames ||
-      base + p->_nlocals + 64 >= static_cast<SQInteger>(_stack.size()))
-    return RaiseError("stack overflow");
-  SQInteger vargsbase = static_cast<SQInteger>(_vargs.size());
-  SQInteger nvargs = nargs - p->_nparams;
-  for (SQInteger k = p->_nparams; k < nargs; ++k) _vargs.push_back(std::move(_stack[base + k]));
-  SetTop(base + p->_nparams);
-  _top = base + p->_nlocals;
-  _callstack.push_back(SQCallInfo{_stack[funcslot], p, p->_code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
-  return true;
-}
-
-void SQVM::LeaveFrame() {
-  const SQCallInfo& ci = _callstack.back();
-  SQInteger frame = static_cast<SQInteger>(_callstack.size()) - 1;
-  while (!_traps.empty() && _traps.back().frame >= frame) _traps.pop_back();
-  _vargs.resize(ci.vargsbase);
-  SetTop(ci.base - 1);
-  _callstack.pop_back();
-}
-
 void SQVM::Unwind(SQInteger frame) {
   while (static_cast<SQInteger>(_callstack.size()) > frame) {
     if (_callstack.back().generator) _callstack.back().generator->_state = SQGenerator::eDead;

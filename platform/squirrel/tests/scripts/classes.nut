@@ -38,3 +38,21 @@ foreach (k, v in Entity) if (typeof v != "function") names.append(k)
 names.sort()
 foreach (n in names) print(n + " ")
 print("\n")
+
+// One access site meeting instances of different classes: a member may sit at another index, be a
+// method in one class and a field in another, be missing (then _get answers), or hold a weak reference.
+class A { x = 1; y = 2; function get() { return "A" + y } function bump() { y += 10; return y } }
+class B { y = "b"; function get() { return "B" + y } function bump() { y += "!"; return y } }
+class C { function y() { return "method" } function get() { return "C" + y() } }
+class D { function _get(k) { return "missing " + k } function get() { return "D" + y } }
+class E { y = null; function get() { return typeof y } }
+function read(o) { return o.y }
+local e = E(), target = A()
+e.y = target.weakref()
+foreach (o in [A(), B(), A(), C(), D(), e]) print(o.get() + " " + typeof read(o) + "\n")
+foreach (o in [A(), B(), A()]) print(o.bump() + " ")
+print("\n")
+try { C().bump = null } catch (err) { print("no field: " + err + "\n") }
+local c = C()
+try { c.y = 5 } catch (err) { print("method not assignable: " + err + "\n") }
+print(c.y() + "\n")
