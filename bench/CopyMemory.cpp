@@ -1,5 +1,5 @@
 // The block copy against the C runtime's memcpy, from 64 bytes to 4 MiB, including the sizes
-// at which the block copy changes strategy (32 KiB, 64 KiB, 197 KiB).
+// at which the block copy changes strategy (32 KiB, 64 KiB, 197 KiB, the level-2 cache).
 #include "sdk/base/memory/CopyMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +42,7 @@ void Memcpy(void* to, const void* from, size_t size) { std::memcpy(to, from, siz
 
 void Sizes(benchmark::internal::Benchmark* bench) {
   for (long size = 64; size <= (4l << 20); size *= 4) bench->Arg(size);
-  for (long size : {32l << 10, 197l << 10, 2l << 20}) bench->Arg(size);
+  for (long size : {32l << 10, 197l << 10, 512l << 10, 2l << 20}) bench->Arg(size);
 }
 
 void ColdSizes(benchmark::internal::Benchmark* bench) {

@@ -2,10 +2,12 @@
 
 #include "sdk/base/system/CPUID.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cpuid.h>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -13,69 +15,191 @@ namespace {
 constexpr size_t kBlock = 64;
 constexpr size_t kNoAlignFrom = 32 * 1024;
 constexpr size_t kNoAlignTo = 64 * 1024;
-constexpr size_t kStreamingBlocks = 1024;
+constexpr size_t kLargeBlocks = 1024;
 constexpr size_t kChunkPrefetchBlocks = 3152;
 constexpr size_t kChunkBlocks = 128;
-constexpr uintptr_t kStoreAlignment = 16;
+constexpr size_t kPrefetchAhead = 568;
+// Streaming only pays once a copy no longer fits the cache it would otherwise fill; where the
+// processor does not report its caches, from this size.
+constexpr size_t kUnknownCacheStreamingFrom = 4u << 20;
 
-// Pieces below a block (the start up to the alignment, the tail) and copies that stay in the
-// cache go through the C runtime's copy: the same bytes, and on x86-64 processors the fastest
-// ordinary copy there is.
+// Pieces below a block (the start up to the alignment, the tail) and copies below 64 KiB go
+// through the C runtime's copy: the same bytes, and the fastest ordinary copy for short runs.
 void CopyPlain(unsigned char*& to, const unsigned char*& from, size_t n) {
   std::memcpy(to, from, n);
   to += n;
   from += n;
 }
 
-// Non-temporal stores: whole 16-byte lines when the destination allows, else 8-byte ones.
-inline void StreamBlock(unsigned char* to, const unsigned char* from) {
-  __m128i v[4];
-  for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i);
-  if ((reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1)) == 0) {
-    for (int i = 0; i < 4; ++i) _mm_stream_si128(reinterpret_cast<__m128i*>(to) + i, v[i]);
-    return;
+// How the blocks are stored: streaming and cached stores need an aligned destination, which
+// the copy arranges except at exactly 64 KiB (where no alignment is done).
+enum class Store { kStreaming, kCached, kUnaligned };
+
+// The vector operations of the copy, 16 bytes wide (SSE2) or 32 (AVX2, only called from code
+// compiled for it). Vectors pass by pointer, so code compiled without AVX can hold them.
+struct Sse2Lanes {
+  using Vector = __m128i;
+  static constexpr size_t kWidth = sizeof(Vector);
+  static void Load(Vector* v, const unsigned char* from) { *v = _mm_loadu_si128(reinterpret_cast<const Vector*>(from)); }
+  static void StoreCached(unsigned char* to, const Vector* v) { _mm_store_si128(reinterpret_cast<Vector*>(to), *v); }
+  static void StoreStreaming(unsigned char* to, const Vector* v) { _mm_stream_si128(reinterpret_cast<Vector*>(to), *v); }
+  static void StoreUnaligned(unsigned char* to, const Vector* v) { _mm_storeu_si128(reinterpret_cast<Vector*>(to), *v); }
+};
+
+struct Avx2Lanes {
+  using Vector = __m256i;
+  static constexpr size_t kWidth = sizeof(Vector);
+  __attribute__((target("avx2"))) static void Load(Vector* v, const unsigned char* from) {
+    *v = _mm256_loadu_si256(reinterpret_cast<const Vector*>(from));
   }
-  for (int i = 0; i < 4; ++i) {
-    _mm_stream_si64(reinterpret_cast<long long*>(to) + 2 * i, _mm_cvtsi128_si64(v[i]));
-    _mm_stream_si64(reinterpret_cast<long long*>(to) + 2 * i + 1, _mm_cvtsi128_si64(_mm_unpackhi_epi64(v[i], v[i])));
+  __attribute__((target("avx2"))) static void StoreCached(unsigned char* to, const Vector* v) {
+    _mm256_store_si256(reinterpret_cast<Vector*>(to), *v);
+  }
+  __attribute__((target("avx2"))) static void StoreStreaming(unsigned char* to, const Vector* v) {
+    _mm256_stream_si256(reinterpret_cast<Vector*>(to), *v);
+  }
+  __attribute__((target("avx2"))) static void StoreUnaligned(unsigned char* to, const Vector* v) {
+    _mm256_storeu_si256(reinterpret_cast<Vector*>(to), *v);
+  }
+};
+
+// A run of 64-byte blocks: all loads first, then the stores.
+template <class Lanes, size_t kBlocks>
+void CopyRun(unsigned char* to, const unsigned char* from, Store store) {
+  constexpr size_t kCount = kBlocks * kBlock / Lanes::kWidth;
+  typename Lanes::Vector v[kCount];
+  for (size_t i = 0; i < kCount; ++i) Lanes::Load(&v[i], from + i * Lanes::kWidth);
+  for (size_t i = 0; i < kCount; ++i) {
+    unsigned char* line = to + i * Lanes::kWidth;
+    if (store == Store::kStreaming) {
+      Lanes::StoreStreaming(line, &v[i]);
+    } else if (store == Store::kCached) {
+      Lanes::StoreCached(line, &v[i]);
+    } else {
+      Lanes::StoreUnaligned(line, &v[i]);
+    }
   }
 }
 
-void StreamBlocks(unsigned char*& to, const unsigned char*& from, size_t blocks) {
-  for (size_t i = 0; i < blocks; ++i, to += kBlock, from += kBlock) StreamBlock(to, from);
+// Each block's source is prefetched ahead of its copy. The blocks go in runs of four, so that
+// the loads of a run are all under way before its first store.
+constexpr size_t kRunBlocks = 4;
+
+template <class Lanes, size_t kBlocks>
+void CopyRunPrefetched(unsigned char*& to, const unsigned char*& from, Store store) {
+  for (size_t i = 0; i < kBlocks; ++i)
+    _mm_prefetch(reinterpret_cast<const char*>(from + i * kBlock + kPrefetchAhead), _MM_HINT_NTA);
+  CopyRun<Lanes, kBlocks>(to, from, store);
+  to += kBlocks * kBlock;
+  from += kBlocks * kBlock;
 }
 
-// Asks for every 64-byte line of the chunk before it is copied (the block prefetch of 8 KiB).
+template <class Lanes>
+void CopyBlocks(unsigned char*& to, const unsigned char*& from, size_t blocks, Store store) {
+  for (; blocks >= kRunBlocks; blocks -= kRunBlocks) CopyRunPrefetched<Lanes, kRunBlocks>(to, from, store);
+  for (; blocks > 0; --blocks) CopyRunPrefetched<Lanes, 1>(to, from, store);
+}
+
+// Asks for every 64-byte line of the next chunk, from its end to its start, before the chunk is
+// copied (the block prefetch of 8 KiB).
 void PrefetchChunk(const unsigned char* from) {
-  for (size_t i = 0; i < kChunkBlocks; ++i) _mm_prefetch(reinterpret_cast<const char*>(from + i * kBlock), _MM_HINT_T0);
+  for (size_t i = kChunkBlocks; i-- > 0;) _mm_prefetch(reinterpret_cast<const char*>(from + i * kBlock), _MM_HINT_T0);
 }
 
-}  // namespace
+// The thresholds below which the block copy takes an ordinary copy and stores in the cache.
+struct Thresholds {
+  size_t blocksFrom;
+  size_t streamingFrom;
+};
 
-void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
+template <class Lanes>
+void* CopyWithLanes(void* destination, const void* source, size_t count, Thresholds thresholds) {
   auto* to = static_cast<unsigned char*>(destination);
   auto* from = static_cast<const unsigned char*>(source);
   size_t n = count;
   size_t misalignment = 0;
   if (n >= kBlock && (n <= kNoAlignFrom || n > kNoAlignTo))
-    misalignment = (kStoreAlignment - (reinterpret_cast<uintptr_t>(to) & (kStoreAlignment - 1))) & (kStoreAlignment - 1);
+    misalignment = (Lanes::kWidth - (reinterpret_cast<uintptr_t>(to) & (Lanes::kWidth - 1))) & (Lanes::kWidth - 1);
   size_t blocks = n < kBlock ? 0 : (n - misalignment) / kBlock;
-  if (blocks < kStreamingBlocks) {
-    // Below 64 KiB everything stays in the cache: start, blocks and tail are one ordinary copy.
+  if (blocks < kLargeBlocks || count < thresholds.blocksFrom) {
+    // While source and destination fit the level-2 cache, the C runtime's copy (the processor's
+    // string move) beats any loop of vector loads and stores: one ordinary copy.
     CopyPlain(to, from, n);
     return destination;
   }
   CopyPlain(to, from, misalignment);
   n -= misalignment;
+  const bool stream = count >= thresholds.streamingFrom;
+  const bool aligned = (reinterpret_cast<uintptr_t>(to) & (Lanes::kWidth - 1)) == 0;
+  const Store store = !aligned ? Store::kUnaligned : stream ? Store::kStreaming : Store::kCached;
   const bool inChunks = blocks >= kChunkPrefetchBlocks;
   for (; inChunks && blocks >= kChunkBlocks; blocks -= kChunkBlocks) {
     PrefetchChunk(from);
-    StreamBlocks(to, from, kChunkBlocks);
+    CopyBlocks<Lanes>(to, from, kChunkBlocks, store);
   }
-  StreamBlocks(to, from, blocks);
-  _mm_sfence();  // order the streaming stores before anything that follows
+  CopyBlocks<Lanes>(to, from, blocks, store);
+  if (store == Store::kStreaming) _mm_sfence();  // order the streaming stores before anything that follows
   CopyPlain(to, from, n % kBlock);
   return destination;
+}
+
+__attribute__((target("avx2"), flatten)) void* CopyWithAvx2(void* destination, const void* source, size_t count, Thresholds thresholds) {
+  return CopyWithLanes<Avx2Lanes>(destination, source, count, thresholds);
+}
+
+// The last-level cache's share per thread and the level-2 cache in bytes, from the cache
+// descriptions of the identification leaves (leaf 4, or 0x8000001D of the same layout); 0 when
+// not reported.
+struct CacheSizes {
+  size_t lastLevelPerThread = 0;
+  size_t level2 = 0;
+};
+
+CacheSizes ReadCacheSizes() {
+  unsigned a, b, c, d;
+  CacheSizes sizes;
+  for (unsigned leaf : {4u, 0x8000001Du}) {
+    unsigned highestLevel = 0;
+    for (unsigned index = 0; __get_cpuid_count(leaf, index, &a, &b, &c, &d) && (a & 0x1F) != 0 && index < 16; ++index) {
+      const unsigned level = (a >> 5) & 7;
+      const size_t size = size_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (size_t(c) + 1);
+      if (level == 2) sizes.level2 = size;
+      if (level >= highestLevel) {
+        highestLevel = level;
+        sizes.lastLevelPerThread = size / (((a >> 14) & 0xFFF) + 1);
+      }
+    }
+    if (sizes.lastLevelPerThread != 0) return sizes;
+  }
+  // Otherwise the summary leaf: level 2 in KiB in ECX[31:16], level 3 in 512 KiB units in
+  // EDX[31:18], shared by the logical processors that leaf 0x80000008 counts.
+  if (__get_cpuid(0x80000006, &a, &b, &c, &d)) {
+    sizes.level2 = size_t(c >> 16) * 1024;
+    const size_t level3 = size_t(d >> 18) * 512 * 1024;
+    const unsigned threads = __get_cpuid(0x80000008, &a, &b, &c, &d) ? (c & 0xFF) + 1 : 1;
+    sizes.lastLevelPerThread = (level3 ? level3 : sizes.level2) / threads;
+  }
+  return sizes;
+}
+
+}  // namespace
+
+CopyMemoryPaths DetectCopyMemoryPaths() {
+  const CacheSizes caches = ReadCacheSizes();
+  __builtin_cpu_init();  // may run before the run-time library's own initialisation
+  return {__builtin_cpu_supports("avx2") != 0, caches.level2,
+          caches.lastLevelPerThread ? caches.lastLevelPerThread / 4 * 3 : kUnknownCacheStreamingFrom};
+}
+
+void* CopyMemoryMMX(void* destination, const void* source, size_t count, const CopyMemoryPaths& paths) {
+  const Thresholds thresholds{std::max(paths.blocksFrom, kNoAlignTo), std::max(paths.streamingFrom, kNoAlignTo)};
+  if (paths.avx2) return CopyWithAvx2(destination, source, count, thresholds);
+  return CopyWithLanes<Sse2Lanes>(destination, source, count, thresholds);
+}
+
+void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
+  static const CopyMemoryPaths paths = DetectCopyMemoryPaths();
+  return CopyMemoryMMX(destination, source, count, paths);
 }
 
 void CopyMemoryFast(void* destination, const void* source, size_t count) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace VostGameSDK4th::Base::Memory;
@@ -20,9 +21,13 @@ using VostGameSDK4th::Base::File::CopyMemoryMMX;
 
 namespace {
 
+using VostGameSDK4th::Base::File::CopyMemoryPaths;
+using VostGameSDK4th::Base::File::DetectCopyMemoryPaths;
+
 // Copies `size` bytes between every pair of alignments modulo 8 and compares with memcpy,
 // also checking that nothing around the destination was touched.
-void ExpectCopiesLikeMemcpy(size_t size) {
+template <class Copy>
+void ExpectCopiesLikeMemcpy(size_t size, Copy copy) {
   std::vector<unsigned char> source(size + 16), target(size + 32), expected(size + 32);
   std::mt19937 random(static_cast<unsigned>(size));
   for (auto& byte : source) byte = static_cast<unsigned char>(random());
@@ -31,20 +36,60 @@ void ExpectCopiesLikeMemcpy(size_t size) {
       std::fill(target.begin(), target.end(), 0xEE);
       std::fill(expected.begin(), expected.end(), 0xEE);
       std::memcpy(expected.data() + 8 + to, source.data() + from, size);
-      EXPECT_EQ(CopyMemoryMMX(target.data() + 8 + to, source.data() + from, size), target.data() + 8 + to);
+      EXPECT_EQ(copy(target.data() + 8 + to, source.data() + from, size), target.data() + 8 + to);
       ASSERT_EQ(target, expected) << "size " << size << " from +" << from << " to +" << to;
     }
   }
 }
 
-TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
-  for (size_t size = 0; size <= 300; ++size) ExpectCopiesLikeMemcpy(size);
-}
+constexpr size_t kNever = ~size_t(0);
 
-TEST(CopyMemory, EqualsMemcpyAroundEachThreshold) {
+// Every path of the block copy from 64 KiB on: SSE2 and AVX2 vectors, cached and streaming
+// stores (the paths this processor takes depend on its caches, so each is forced here).
+class CopyMemoryPath : public testing::TestWithParam<CopyMemoryPaths> {
+ protected:
+  void SetUp() override {
+    if (GetParam().avx2 && !DetectCopyMemoryPaths().avx2) GTEST_SKIP() << "no AVX2 on this processor";
+  }
+  void ExpectCopiesLikeMemcpy(size_t size) {
+    ::ExpectCopiesLikeMemcpy(size, [paths = GetParam()](void* to, const void* from, size_t n) {
+      return CopyMemoryMMX(to, from, n, paths);
+    });
+  }
+};
+
+TEST_P(CopyMemoryPath, EqualsMemcpyAroundEachThreshold) {
   for (size_t edge : {32768u, 65536u, 3152u * 64u, 3280u * 64u})
     for (size_t size : {edge - 65, edge - 1, edge, edge + 1, edge + 63, edge + 64})
       ExpectCopiesLikeMemcpy(size);
+}
+
+TEST_P(CopyMemoryPath, EqualsMemcpyAroundTheCacheThresholds) {
+  const CopyMemoryPaths paths = GetParam();
+  for (size_t edge : {paths.blocksFrom, paths.streamingFrom}) {
+    edge = std::clamp<size_t>(edge, 65536, 1u << 20);  // neither is taken below 64 KiB
+    for (size_t size : {edge - 1, edge, edge + 1}) ExpectCopiesLikeMemcpy(size);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CopyMemoryPath,
+                         testing::Values(CopyMemoryPaths{false, 0, 0}, CopyMemoryPaths{true, 0, 0},
+                                         CopyMemoryPaths{false, 0, kNever}, CopyMemoryPaths{true, 0, kNever},
+                                         CopyMemoryPaths{false, 100000, 300000}, CopyMemoryPaths{true, 100000, 300000}),
+                         [](const testing::TestParamInfo<CopyMemoryPaths>& info) {
+                           return std::string(info.param.avx2 ? "Avx2" : "Sse2") +
+                                  (info.param.streamingFrom == 0 ? "Streaming" : info.param.streamingFrom == kNever ? "Cached" : "Mixed");
+                         });
+
+TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
+  for (size_t size = 0; size <= 300; ++size)
+    ExpectCopiesLikeMemcpy(size, [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
+}
+
+TEST(CopyMemory, EqualsMemcpyOnThisProcessorsBlockPath) {
+  const CopyMemoryPaths paths = DetectCopyMemoryPaths();
+  ExpectCopiesLikeMemcpy(std::max<size_t>(paths.blocksFrom, 65536) + 100,
+                         [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
 }
 
 TEST(CopyMemory, FastCopyEqualsMemcpy) {
