@@ -31,9 +31,9 @@ void CopyPlain(unsigned char*& to, const unsigned char*& from, size_t n) {
   from += n;
 }
 
-// How the blocks are stored: streaming and cached stores need an aligned destination, which
-// the copy arranges except at exactly 64 KiB (where no alignment is done).
-enum class Store { kStreaming, kCached, kUnaligned };
+// How the blocks are stored: streaming stores need an aligned destination, which the copy
+// arranges except at exactly 64 KiB (where no alignment is done); there the stores are ordinary.
+enum class Store { kStreaming, kUnaligned };
 
 // The vector operations of the copy, 16 bytes wide (SSE2) or 32 (AVX2, only called from code
 // compiled for it). Vectors pass by pointer, so code compiled without AVX can hold them.
@@ -41,7 +41,6 @@ struct Sse2Lanes {
   using Vector = __m128i;
   static constexpr size_t kWidth = sizeof(Vector);
   static void Load(Vector* v, const unsigned char* from) { *v = _mm_loadu_si128(reinterpret_cast<const Vector*>(from)); }
-  static void StoreCached(unsigned char* to, const Vector* v) { _mm_store_si128(reinterpret_cast<Vector*>(to), *v); }
   static void StoreStreaming(unsigned char* to, const Vector* v) { _mm_stream_si128(reinterpret_cast<Vector*>(to), *v); }
   static void StoreUnaligned(unsigned char* to, const Vector* v) { _mm_storeu_si128(reinterpret_cast<Vector*>(to), *v); }
 };
@@ -51,9 +50,6 @@ struct Avx2Lanes {
   static constexpr size_t kWidth = sizeof(Vector);
   __attribute__((target("avx2"))) static void Load(Vector* v, const unsigned char* from) {
     *v = _mm256_loadu_si256(reinterpret_cast<const Vector*>(from));
-  }
-  __attribute__((target("avx2"))) static void StoreCached(unsigned char* to, const Vector* v) {
-    _mm256_store_si256(reinterpret_cast<Vector*>(to), *v);
   }
   __attribute__((target("avx2"))) static void StoreStreaming(unsigned char* to, const Vector* v) {
     _mm256_stream_si256(reinterpret_cast<Vector*>(to), *v);
@@ -73,8 +69,6 @@ void CopyRun(unsigned char* to, const unsigned char* from, Store store) {
     unsigned char* line = to + i * Lanes::kWidth;
     if (store == Store::kStreaming) {
       Lanes::StoreStreaming(line, &v[i]);
-    } else if (store == Store::kCached) {
-      Lanes::StoreCached(line, &v[i]);
     } else {
       Lanes::StoreUnaligned(line, &v[i]);
     }
@@ -106,14 +100,8 @@ void PrefetchChunk(const unsigned char* from) {
   for (size_t i = kChunkBlocks; i-- > 0;) _mm_prefetch(reinterpret_cast<const char*>(from + i * kBlock), _MM_HINT_T0);
 }
 
-// The thresholds below which the block copy takes an ordinary copy and stores in the cache.
-struct Thresholds {
-  size_t blocksFrom;
-  size_t streamingFrom;
-};
-
 template <class Lanes>
-void* CopyWithLanes(void* destination, const void* source, size_t count, Thresholds thresholds) {
+void* CopyWithLanes(void* destination, const void* source, size_t count, size_t streamingFrom) {
   auto* to = static_cast<unsigned char*>(destination);
   auto* from = static_cast<const unsigned char*>(source);
   size_t n = count;
@@ -121,17 +109,16 @@ void* CopyWithLanes(void* destination, const void* source, size_t count, Thresho
   if (n >= kBlock && (n <= kNoAlignFrom || n > kNoAlignTo))
     misalignment = (Lanes::kWidth - (reinterpret_cast<uintptr_t>(to) & (Lanes::kWidth - 1))) & (Lanes::kWidth - 1);
   size_t blocks = n < kBlock ? 0 : (n - misalignment) / kBlock;
-  if (blocks < kLargeBlocks || count < thresholds.blocksFrom) {
-    // While source and destination fit the level-2 cache, the C runtime's copy (the processor's
-    // string move) beats any loop of vector loads and stores: one ordinary copy.
+  if (blocks < kLargeBlocks || count < streamingFrom) {
+    // While the copy fits the cache, the C runtime's copy (the processor's string move) beats
+    // any loop of vector loads and stores, cached or streaming: one ordinary copy.
     CopyPlain(to, from, n);
     return destination;
   }
   CopyPlain(to, from, misalignment);
   n -= misalignment;
-  const bool stream = count >= thresholds.streamingFrom;
   const bool aligned = (reinterpret_cast<uintptr_t>(to) & (Lanes::kWidth - 1)) == 0;
-  const Store store = !aligned ? Store::kUnaligned : stream ? Store::kStreaming : Store::kCached;
+  const Store store = aligned ? Store::kStreaming : Store::kUnaligned;
   const bool inChunks = blocks >= kChunkPrefetchBlocks;
   for (; inChunks && blocks >= kChunkBlocks; blocks -= kChunkBlocks) {
     PrefetchChunk(from);
@@ -143,58 +130,42 @@ void* CopyWithLanes(void* destination, const void* source, size_t count, Thresho
   return destination;
 }
 
-__attribute__((target("avx2"), flatten)) void* CopyWithAvx2(void* destination, const void* source, size_t count, Thresholds thresholds) {
-  return CopyWithLanes<Avx2Lanes>(destination, source, count, thresholds);
+__attribute__((target("avx2"), flatten)) void* CopyWithAvx2(void* destination, const void* source, size_t count, size_t streamingFrom) {
+  return CopyWithLanes<Avx2Lanes>(destination, source, count, streamingFrom);
 }
 
-// The last-level cache's share per thread and the level-2 cache in bytes, from the cache
-// descriptions of the identification leaves (leaf 4, or 0x8000001D of the same layout); 0 when
-// not reported.
-struct CacheSizes {
-  size_t lastLevelPerThread = 0;
-  size_t level2 = 0;
-};
-
-CacheSizes ReadCacheSizes() {
+// This thread's share of the last-level cache in bytes, from the cache descriptions of the
+// identification leaves (leaf 4, or 0x8000001D of the same layout); 0 when not reported.
+size_t LastLevelCachePerThread() {
   unsigned a, b, c, d;
-  CacheSizes sizes;
   for (unsigned leaf : {4u, 0x8000001Du}) {
-    unsigned highestLevel = 0;
-    for (unsigned index = 0; __get_cpuid_count(leaf, index, &a, &b, &c, &d) && (a & 0x1F) != 0 && index < 16; ++index) {
-      const unsigned level = (a >> 5) & 7;
+    size_t perThread = 0;
+    for (unsigned index = 0; index < 16 && __get_cpuid_count(leaf, index, &a, &b, &c, &d) && (a & 0x1F) != 0; ++index) {
       const size_t size = size_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (size_t(c) + 1);
-      if (level == 2) sizes.level2 = size;
-      if (level >= highestLevel) {
-        highestLevel = level;
-        sizes.lastLevelPerThread = size / (((a >> 14) & 0xFFF) + 1);
-      }
+      perThread = size / (((a >> 14) & 0xFFF) + 1);  // the levels come in ascending order
     }
-    if (sizes.lastLevelPerThread != 0) return sizes;
+    if (perThread != 0) return perThread;
   }
-  // Otherwise the summary leaf: level 2 in KiB in ECX[31:16], level 3 in 512 KiB units in
-  // EDX[31:18], shared by the logical processors that leaf 0x80000008 counts.
-  if (__get_cpuid(0x80000006, &a, &b, &c, &d)) {
-    sizes.level2 = size_t(c >> 16) * 1024;
-    const size_t level3 = size_t(d >> 18) * 512 * 1024;
-    const unsigned threads = __get_cpuid(0x80000008, &a, &b, &c, &d) ? (c & 0xFF) + 1 : 1;
-    sizes.lastLevelPerThread = (level3 ? level3 : sizes.level2) / threads;
-  }
-  return sizes;
+  // Otherwise the summary leaf: level 3 in 512 KiB units in EDX[31:18] (level 2 in KiB in
+  // ECX[31:16] without one), shared by the logical processors that leaf 0x80000008 counts.
+  if (!__get_cpuid(0x80000006, &a, &b, &c, &d)) return 0;
+  const size_t lastLevel = (d >> 18) != 0 ? size_t(d >> 18) * 512 * 1024 : size_t(c >> 16) * 1024;
+  const unsigned threads = __get_cpuid(0x80000008, &a, &b, &c, &d) ? (c & 0xFF) + 1 : 1;
+  return lastLevel / threads;
 }
 
 }  // namespace
 
 CopyMemoryPaths DetectCopyMemoryPaths() {
-  const CacheSizes caches = ReadCacheSizes();
+  const size_t cache = LastLevelCachePerThread();
   __builtin_cpu_init();  // may run before the run-time library's own initialisation
-  return {__builtin_cpu_supports("avx2") != 0, caches.level2,
-          caches.lastLevelPerThread ? caches.lastLevelPerThread / 4 * 3 : kUnknownCacheStreamingFrom};
+  return {__builtin_cpu_supports("avx2") != 0, cache ? cache / 4 * 3 : kUnknownCacheStreamingFrom};
 }
 
 void* CopyMemoryMMX(void* destination, const void* source, size_t count, const CopyMemoryPaths& paths) {
-  const Thresholds thresholds{std::max(paths.blocksFrom, kNoAlignTo), std::max(paths.streamingFrom, kNoAlignTo)};
-  if (paths.avx2) return CopyWithAvx2(destination, source, count, thresholds);
-  return CopyWithLanes<Sse2Lanes>(destination, source, count, thresholds);
+  const size_t streamingFrom = std::max(paths.streamingFrom, kNoAlignTo);
+  if (paths.avx2) return CopyWithAvx2(destination, source, count, streamingFrom);
+  return CopyWithLanes<Sse2Lanes>(destination, source, count, streamingFrom);
 }
 
 void* CopyMemoryMMX(void* destination, const void* source, size_t count) {

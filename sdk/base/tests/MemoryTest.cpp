@@ -42,10 +42,9 @@ void ExpectCopiesLikeMemcpy(size_t size, Copy copy) {
   }
 }
 
-constexpr size_t kNever = ~size_t(0);
-
-// Every path of the block copy from 64 KiB on: SSE2 and AVX2 vectors, cached and streaming
-// stores (the paths this processor takes depend on its caches, so each is forced here).
+// Every path of the block copy: SSE2 and AVX2 vectors, streaming from 64 KiB (the least) or
+// from a size between the thresholds (the size this processor streams from depends on its
+// caches, so each is forced here).
 class CopyMemoryPath : public testing::TestWithParam<CopyMemoryPaths> {
  protected:
   void SetUp() override {
@@ -59,26 +58,18 @@ class CopyMemoryPath : public testing::TestWithParam<CopyMemoryPaths> {
 };
 
 TEST_P(CopyMemoryPath, EqualsMemcpyAroundEachThreshold) {
-  for (size_t edge : {32768u, 65536u, 3152u * 64u, 3280u * 64u})
+  const size_t streamingFrom = std::max<size_t>(GetParam().streamingFrom, 65536);
+  for (size_t edge : {size_t(32768), size_t(65536), size_t(3152 * 64), size_t(3280 * 64), streamingFrom})
     for (size_t size : {edge - 65, edge - 1, edge, edge + 1, edge + 63, edge + 64})
       ExpectCopiesLikeMemcpy(size);
 }
 
-TEST_P(CopyMemoryPath, EqualsMemcpyAroundTheCacheThresholds) {
-  const CopyMemoryPaths paths = GetParam();
-  for (size_t edge : {paths.blocksFrom, paths.streamingFrom}) {
-    edge = std::clamp<size_t>(edge, 65536, 1u << 20);  // neither is taken below 64 KiB
-    for (size_t size : {edge - 1, edge, edge + 1}) ExpectCopiesLikeMemcpy(size);
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Paths, CopyMemoryPath,
-                         testing::Values(CopyMemoryPaths{false, 0, 0}, CopyMemoryPaths{true, 0, 0},
-                                         CopyMemoryPaths{false, 0, kNever}, CopyMemoryPaths{true, 0, kNever},
-                                         CopyMemoryPaths{false, 100000, 300000}, CopyMemoryPaths{true, 100000, 300000}),
+                         testing::Values(CopyMemoryPaths{false, 0}, CopyMemoryPaths{true, 0},
+                                         CopyMemoryPaths{false, 150000}, CopyMemoryPaths{true, 150000}),
                          [](const testing::TestParamInfo<CopyMemoryPaths>& info) {
                            return std::string(info.param.avx2 ? "Avx2" : "Sse2") +
-                                  (info.param.streamingFrom == 0 ? "Streaming" : info.param.streamingFrom == kNever ? "Cached" : "Mixed");
+                                  (info.param.streamingFrom == 0 ? "StreamingFrom64KiB" : "StreamingFrom150000");
                          });
 
 TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
@@ -86,9 +77,9 @@ TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
     ExpectCopiesLikeMemcpy(size, [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
 }
 
-TEST(CopyMemory, EqualsMemcpyOnThisProcessorsBlockPath) {
+TEST(CopyMemory, EqualsMemcpyOnThisProcessorsPaths) {
   const CopyMemoryPaths paths = DetectCopyMemoryPaths();
-  ExpectCopiesLikeMemcpy(std::max<size_t>(paths.blocksFrom, 65536) + 100,
+  ExpectCopiesLikeMemcpy(std::clamp<size_t>(paths.streamingFrom, 65536, 4u << 20) + 100,
                          [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
 }
 
