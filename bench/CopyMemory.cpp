@@ -40,6 +40,13 @@ void ColdCopyBench(benchmark::State& state) {
 
 void Memcpy(void* to, const void* from, size_t size) { std::memcpy(to, from, size); }
 
+// The streaming block path forced from 64 KiB on, whatever the caches: where it pays.
+void StreamingFrom64KiB(void* to, const void* from, size_t size) {
+  using namespace VostGameSDK4th::Base::File;
+  static const CopyMemoryPaths paths{DetectCopyMemoryPaths().avx2, 0};
+  CopyMemoryMMX(to, from, size, paths);
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   for (long size = 64; size <= (4l << 20); size *= 4) bench->Arg(size);
   for (long size : {32l << 10, 197l << 10, 512l << 10, 2l << 20}) bench->Arg(size);
@@ -53,5 +60,7 @@ void ColdSizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(CopyBench<Memcpy>)->Name("memcpy")->Apply(Sizes);
 BENCHMARK(CopyBench<VostGameSDK4th::Base::File::CopyMemoryFast>)->Name("CopyMemoryFast")->Apply(Sizes);
+BENCHMARK(CopyBench<StreamingFrom64KiB>)->Name("streaming")->Apply(ColdSizes);
 BENCHMARK(ColdCopyBench<Memcpy>)->Name("memcpy/cold")->Apply(ColdSizes);
 BENCHMARK(ColdCopyBench<VostGameSDK4th::Base::File::CopyMemoryFast>)->Name("CopyMemoryFast/cold")->Apply(ColdSizes);
+BENCHMARK(ColdCopyBench<StreamingFrom64KiB>)->Name("streaming/cold")->Apply(ColdSizes);
