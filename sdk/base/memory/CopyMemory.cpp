@@ -23,8 +23,8 @@ constexpr size_t kPrefetchAhead = 568;
 // processor does not report its caches, from this size.
 constexpr size_t kUnknownCacheStreamingFrom = 4u << 20;
 
-// Pieces below a block (the start up to the alignment, the tail) and copies below 64 KiB go
-// through the C runtime's copy: the same bytes, and the fastest ordinary copy for short runs.
+// Pieces below a block (the start up to the alignment, the tail) and copies that fit the cache
+// go through the C runtime's copy: the same bytes, and the fastest copy that stays in the cache.
 void CopyPlain(unsigned char*& to, const unsigned char*& from, size_t n) {
   std::memcpy(to, from, n);
   to += n;
