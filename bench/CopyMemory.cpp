@@ -1,5 +1,5 @@
 // The block copy against the C runtime's memcpy, from 64 bytes to 4 MiB, including the sizes
-// at which the block copy changes strategy (32 KiB, 64 KiB, 197 KiB).
+// at which the block copy changes strategy (32 KiB, 64 KiB, 197 KiB, the level-2 cache).
 #include "sdk/base/memory/CopyMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -40,9 +40,16 @@ void ColdCopyBench(benchmark::State& state) {
 
 void Memcpy(void* to, const void* from, size_t size) { std::memcpy(to, from, size); }
 
+// The streaming block path forced from 64 KiB on, whatever the caches: where it pays.
+void StreamingFrom64KiB(void* to, const void* from, size_t size) {
+  using namespace VostGameSDK4th::Base::File;
+  static const CopyMemoryPaths paths{DetectCopyMemoryPaths().avx2, 0};
+  CopyMemoryMMX(to, from, size, paths);
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   for (long size = 64; size <= (4l << 20); size *= 4) bench->Arg(size);
-  for (long size : {32l << 10, 197l << 10, 2l << 20}) bench->Arg(size);
+  for (long size : {32l << 10, 197l << 10, 512l << 10, 2l << 20}) bench->Arg(size);
 }
 
 void ColdSizes(benchmark::internal::Benchmark* bench) {
@@ -53,5 +60,7 @@ void ColdSizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(CopyBench<Memcpy>)->Name("memcpy")->Apply(Sizes);
 BENCHMARK(CopyBench<VostGameSDK4th::Base::File::CopyMemoryFast>)->Name("CopyMemoryFast")->Apply(Sizes);
+BENCHMARK(CopyBench<StreamingFrom64KiB>)->Name("streaming")->Apply(ColdSizes);
 BENCHMARK(ColdCopyBench<Memcpy>)->Name("memcpy/cold")->Apply(ColdSizes);
 BENCHMARK(ColdCopyBench<VostGameSDK4th::Base::File::CopyMemoryFast>)->Name("CopyMemoryFast/cold")->Apply(ColdSizes);
+BENCHMARK(ColdCopyBench<StreamingFrom64KiB>)->Name("streaming/cold")->Apply(ColdSizes);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace VostGameSDK4th::Base::Memory;
@@ -20,9 +21,13 @@ using VostGameSDK4th::Base::File::CopyMemoryMMX;
 
 namespace {
 
+using VostGameSDK4th::Base::File::CopyMemoryPaths;
+using VostGameSDK4th::Base::File::DetectCopyMemoryPaths;
+
 // Copies `size` bytes between every pair of alignments modulo 8 and compares with memcpy,
 // also checking that nothing around the destination was touched.
-void ExpectCopiesLikeMemcpy(size_t size) {
+template <class Copy>
+void ExpectCopiesLikeMemcpy(size_t size, Copy copy) {
   std::vector<unsigned char> source(size + 16), target(size + 32), expected(size + 32);
   std::mt19937 random(static_cast<unsigned>(size));
   for (auto& byte : source) byte = static_cast<unsigned char>(random());
@@ -31,20 +36,51 @@ void ExpectCopiesLikeMemcpy(size_t size) {
       std::fill(target.begin(), target.end(), 0xEE);
       std::fill(expected.begin(), expected.end(), 0xEE);
       std::memcpy(expected.data() + 8 + to, source.data() + from, size);
-      EXPECT_EQ(CopyMemoryMMX(target.data() + 8 + to, source.data() + from, size), target.data() + 8 + to);
+      EXPECT_EQ(copy(target.data() + 8 + to, source.data() + from, size), target.data() + 8 + to);
       ASSERT_EQ(target, expected) << "size " << size << " from +" << from << " to +" << to;
     }
   }
 }
 
-TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
-  for (size_t size = 0; size <= 300; ++size) ExpectCopiesLikeMemcpy(size);
-}
+// Every path of the block copy: SSE2 and AVX2 vectors, streaming from 64 KiB (the least) or
+// from a size between the thresholds (the size this processor streams from depends on its
+// caches, so each is forced here).
+class CopyMemoryPath : public testing::TestWithParam<CopyMemoryPaths> {
+ protected:
+  void SetUp() override {
+    if (GetParam().avx2 && !DetectCopyMemoryPaths().avx2) GTEST_SKIP() << "no AVX2 on this processor";
+  }
+  void ExpectCopiesLikeMemcpy(size_t size) {
+    ::ExpectCopiesLikeMemcpy(size, [paths = GetParam()](void* to, const void* from, size_t n) {
+      return CopyMemoryMMX(to, from, n, paths);
+    });
+  }
+};
 
-TEST(CopyMemory, EqualsMemcpyAroundEachThreshold) {
-  for (size_t edge : {32768u, 65536u, 3152u * 64u, 3280u * 64u})
+TEST_P(CopyMemoryPath, EqualsMemcpyAroundEachThreshold) {
+  const size_t streamingFrom = std::max<size_t>(GetParam().streamingFrom, 65536);
+  for (size_t edge : {size_t(32768), size_t(65536), size_t(3152 * 64), size_t(3280 * 64), streamingFrom})
     for (size_t size : {edge - 65, edge - 1, edge, edge + 1, edge + 63, edge + 64})
       ExpectCopiesLikeMemcpy(size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CopyMemoryPath,
+                         testing::Values(CopyMemoryPaths{false, 0}, CopyMemoryPaths{true, 0},
+                                         CopyMemoryPaths{false, 150000}, CopyMemoryPaths{true, 150000}),
+                         [](const testing::TestParamInfo<CopyMemoryPaths>& info) {
+                           return std::string(info.param.avx2 ? "Avx2" : "Sse2") +
+                                  (info.param.streamingFrom == 0 ? "StreamingFrom64KiB" : "StreamingFrom150000");
+                         });
+
+TEST(CopyMemory, EqualsMemcpyAtEveryAlignmentForSmallSizes) {
+  for (size_t size = 0; size <= 300; ++size)
+    ExpectCopiesLikeMemcpy(size, [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
+}
+
+TEST(CopyMemory, EqualsMemcpyOnThisProcessorsPaths) {
+  const CopyMemoryPaths paths = DetectCopyMemoryPaths();
+  ExpectCopiesLikeMemcpy(std::clamp<size_t>(paths.streamingFrom, 65536, 4u << 20) + 100,
+                         [](void* to, const void* from, size_t n) { return CopyMemoryMMX(to, from, n); });
 }
 
 TEST(CopyMemory, FastCopyEqualsMemcpy) {
