@@ -56,7 +56,7 @@ class Assembler {
       if (line.empty()) continue;
       const bool ok = haveVersion ? Instruction(line) : Version(line);
       if (!ok) {
-        if (error) *error = "(" + std::to_string(lineNumber) + "): error: " + message_;
+        if (error) *error = "(" + std::to_string(lineNumber).append("): error: ").append(message_);
         return false;
       }
       haveVersion = true;

@@ -36,7 +36,7 @@ int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O
 class Holders {
  public:
   explicit Holders(const std::string& name)
-      : m_Stem(vost::kernel::ProcessLock::Folder() + "/" + NameStem(name)), m_ShmName("/" + NameStem(name)) {}
+      : m_Stem(vost::kernel::ProcessLock::Folder() + "/" + NameStem(name)), m_ShmName(std::string("/") + NameStem(name)) {}
   ~Holders() { Leave(); }
   Holders(const Holders&) = delete;
   Holders& operator=(const Holders&) = delete;

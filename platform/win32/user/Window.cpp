@@ -23,7 +23,7 @@ constexpr int kScrollBarWidth = 16;
 
 // Names may be atoms (small integers in the pointer) or strings.
 std::string ClassNameOf(LPCSTR name) {
-  if (reinterpret_cast<uintptr_t>(name) < 0x10000) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  if (reinterpret_cast<uintptr_t>(name) < 0x10000) return std::to_string(reinterpret_cast<uintptr_t>(name)).insert(0, 1, '#');
   return name;
 }
 
