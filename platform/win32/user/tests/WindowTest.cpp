@@ -28,6 +28,7 @@ TEST(WindowClassTest, RegistersOnceAndFindsSystemClassesIgnoringCase) {
   EXPECT_TRUE(GetClassInfoExA(nullptr, "BUTTON", &found));
   EXPECT_EQ(found.lpfnWndProc, &RecordingProc);
   EXPECT_TRUE(UnregisterClassA("Button", nullptr));
+  EXPECT_TRUE(UnregisterClassA("OnceOnly", nullptr));
 }
 
 TEST(WindowTest, CreationSendsCreateMessagesAndKeepsPointerSizedValues) {
