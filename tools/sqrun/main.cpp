@@ -1,7 +1,7 @@
 // Runs Squirrel scripts from the command line.
 //   sqrun FILE.nut          runs the script, printing to standard output
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
-#include "platform/squirrel/squirrel.h"
+#include "platform/squirrel/ScriptHost.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -34,20 +34,6 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
-// Returns false when the script does not compile or stops with an error.
-bool Run(const std::string& source, const std::string& name) {
-  HSQUIRRELVM v = sq_open(1024);
-  sq_setprintfunc(v, Print);
-  sqstd_seterrorhandlers(v);
-  bool ok = SQ_SUCCEEDED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), name.c_str(), SQTrue));
-  if (ok) {
-    sq_pushroottable(v);
-    ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
-  }
-  sq_close(v);
-  return ok;
-}
-
 int Check(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> scripts;
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -64,7 +50,7 @@ int Check(const std::filesystem::path& folder) {
       continue;
     }
     g_capture = &actual;
-    Run(source, script.filename().string());
+    RunSquirrelSource(source, script.filename().string(), Print);
     g_capture = nullptr;
     if (actual != expected) {
       std::cerr << script.filename().string() << ": output differs\n--- expected\n" << expected << "\n--- actual\n" << actual << "\n";
@@ -88,5 +74,5 @@ int main(int argc, char** argv) {
     std::cerr << "cannot read " << argv[1] << "\n";
     return 2;
   }
-  return Run(source, argv[1]) ? 0 : 1;
+  return RunSquirrelSource(source, argv[1], Print) ? 0 : 1;
 }

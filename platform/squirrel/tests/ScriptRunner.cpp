@@ -1,4 +1,5 @@
 #include "platform/squirrel/tests/ScriptRunner.h"
+#include "platform/squirrel/ScriptHost.h"
 #include <cstdarg>
 #include <cstdio>
 
@@ -18,13 +19,6 @@ void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
 
 std::string RunScript(const std::string& source, const char* name) {
   CapturedOutput().clear();
-  HSQUIRRELVM v = sq_open(1024);
-  sq_setprintfunc(v, CapturePrint);
-  sqstd_seterrorhandlers(v);
-  if (SQ_SUCCEEDED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), name, SQTrue))) {
-    sq_pushroottable(v);
-    sq_call(v, 1, SQFalse, SQTrue);
-  }
-  sq_close(v);
+  RunSquirrelSource(source, name, CapturePrint);
   return CapturedOutput();
 }
