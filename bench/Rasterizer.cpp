@@ -22,55 +22,55 @@ constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 class Scene {
  public:
-  Scene(UINT width, UINT height, unsigned threads) : width_(width), height_(height) {
-    VostD3D8Profile profile = VostD3D8DefaultProfile();
+  Scene(UINT width, UINT height, unsigned threads) : m_Width(width), m_Height(height) {
+    vost::d3d8::DeviceProfile profile = vost::d3d8::DefaultProfile();
     profile.rasterThreads = threads;
-    VostD3D8SetProfile(&profile);
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+    vost::d3d8::SetProfile(&profile);
+    m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.SwapEffect = D3DSWAPEFFECT_COPY;
     pp.Windowed = TRUE;
-    d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_);
-    VostD3D8SetProfile(nullptr);
-    device_->CreateTexture(kTextureWidth, kTextureHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_);
+    m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device);
+    vost::d3d8::SetProfile(nullptr);
+    m_Device->CreateTexture(kTextureWidth, kTextureHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_Texture);
     D3DLOCKED_RECT locked;
-    texture_->LockRect(0, &locked, nullptr, 0);
+    m_Texture->LockRect(0, &locked, nullptr, 0);
     for (UINT y = 0; y < kTextureHeight; ++y) {
       uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
       for (UINT x = 0; x < kTextureWidth; ++x) row[x] = ((x ^ y) & 0xFF) << 24 | (x * 2654435761u >> 8);
     }
-    texture_->UnlockRect(0);
+    m_Texture->UnlockRect(0);
   }
 
   ~Scene() {
-    for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, nullptr);
-    if (pixelShader_) device_->DeletePixelShader(pixelShader_);
-    texture_->Release();
-    device_->Release();
-    d3d_->Release();
+    for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, nullptr);
+    if (m_PixelShader) m_Device->DeletePixelShader(m_PixelShader);
+    m_Texture->Release();
+    m_Device->Release();
+    m_D3d->Release();
   }
 
   void Frame(int layers, bool rotatedLayer) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    device_->BeginScene();
-    device_->SetTexture(0, texture_);
-    device_->SetVertexShader(kFvf);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, m_Texture);
+    m_Device->SetVertexShader(kFvf);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    m_Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     for (int layer = 0; layer < layers; ++layer) Quad(0, 1, 0xC0FFFFFF);
     if (rotatedLayer) Quad(0.3f, 0.8f, 0xFFFFFFFF);
-    device_->EndScene();
-    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    m_Device->EndScene();
+    m_Device->Present(nullptr, nullptr, nullptr, nullptr);
   }
 
  private:
@@ -78,34 +78,34 @@ class Scene {
 
  public:
   void ShaderFrame(const char* pixelShaderText) {
-    if (!pixelShader_) {
+    if (!m_PixelShader) {
       ID3DXBuffer* tokens = nullptr;
       D3DXAssembleShader(pixelShaderText, UINT(strlen(pixelShaderText)), 0, nullptr, &tokens, nullptr);
-      device_->CreatePixelShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &pixelShader_);
+      m_Device->CreatePixelShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &m_PixelShader);
       tokens->Release();
     }
     const float weights[4][4] = {{0.4f, 0.4f, 0.4f, 0.4f}, {0.2f, 0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 0.2f},
                                  {0.2f, 0.2f, 0.2f, 0.2f}};
-    device_->BeginScene();
-    for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, texture_);
-    device_->SetPixelShader(pixelShader_);
-    device_->SetPixelShaderConstant(0, weights, 4);
-    device_->SetVertexShader(kFvf);
+    m_Device->BeginScene();
+    for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, m_Texture);
+    m_Device->SetPixelShader(m_PixelShader);
+    m_Device->SetPixelShaderConstant(0, weights, 4);
+    m_Device->SetVertexShader(kFvf);
     Quad(0, 1, 0xFFFFFFFF);
-    device_->SetPixelShader(0);
-    device_->EndScene();
-    device_->Present(nullptr, nullptr, nullptr, nullptr);
+    m_Device->SetPixelShader(0);
+    m_Device->EndScene();
+    m_Device->Present(nullptr, nullptr, nullptr, nullptr);
   }
 
  private:
-  DWORD pixelShader_ = 0;
+  DWORD m_PixelShader = 0;
 
   // A full-screen quad mapping the texture 1:1, rotated by `angle` and scaled by `scale` around
   // the centre when asked.
   void Quad(float angle, float scale, D3DCOLOR color) {
-    const float cx = width_ * 0.5f, cy = height_ * 0.5f;
+    const float cx = m_Width * 0.5f, cy = m_Height * 0.5f;
     const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
-    const float corners[4][2] = {{0, 0}, {float(width_), 0}, {0, float(height_)}, {float(width_), float(height_)}};
+    const float corners[4][2] = {{0, 0}, {float(m_Width), 0}, {0, float(m_Height)}, {float(m_Width), float(m_Height)}};
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
       const float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
@@ -113,13 +113,13 @@ class Scene {
       const float y = angle == 0 ? corners[i][1] : cy + dx * s + dy * c;
       v[i] = {x - 0.5f, y - 0.5f, 0, 1, color, corners[i][0] / kTextureWidth, corners[i][1] / kTextureHeight};
     }
-    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+    m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
   }
 
-  UINT width_, height_;
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* device_ = nullptr;
-  IDirect3DTexture8* texture_ = nullptr;
+  UINT m_Width, m_Height;
+  IDirect3D8* m_D3d = nullptr;
+  IDirect3DDevice8* m_Device = nullptr;
+  IDirect3DTexture8* m_Texture = nullptr;
 };
 
 void BM_Scene(benchmark::State& state) {

@@ -14,19 +14,19 @@ class ComObject : public Interface {
     if (object) *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_References; }
   ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
+    const ULONG left = --m_References;
     if (left == 0) delete this;
     return left;
   }
-  ULONG References() const { return references_; }
+  ULONG References() const { return m_References; }
 
  protected:
   virtual ~ComObject() = default;
 
  private:
-  std::atomic<ULONG> references_{1};
+  std::atomic<ULONG> m_References{1};
 };
 
 }  // namespace vost::d3d8

@@ -9,84 +9,84 @@ constexpr size_t kParallelPixelWork = 64 * 1024;  // below this, threads cost mo
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
-  for (unsigned i = 1; i < threads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  for (unsigned i = 1; i < threads; ++i) m_Workers.emplace_back([this] { WorkerLoop(); });
 }
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Stopping = true;
   }
-  wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  m_Wake.notify_all();
+  for (std::thread& worker : m_Workers) worker.join();
 }
 
 void WorkerPool::Run(int count, const std::function<void(int)>& job) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_ = &job;
-  count_ = count;
-  next_ = 0;
-  running_ = 0;
-  ++generation_;
-  wake_.notify_all();
-  while (next_ < count_) {
-    const int index = next_++;
-    ++running_;
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Job = &job;
+  m_Count = count;
+  m_Next = 0;
+  m_Running = 0;
+  ++m_Generation;
+  m_Wake.notify_all();
+  while (m_Next < m_Count) {
+    const int index = m_Next++;
+    ++m_Running;
     lock.unlock();
     job(index);
     lock.lock();
-    --running_;
+    --m_Running;
   }
-  done_.wait(lock, [&] { return running_ == 0; });
-  job_ = nullptr;
+  m_Done.wait(lock, [&] { return m_Running == 0; });
+  m_Job = nullptr;
 }
 
 void WorkerPool::WorkerLoop() {
   unsigned long seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_ && next_ < count_); });
-    if (stopping_) return;
-    seen = generation_;
-    while (job_ && next_ < count_) {
-      const int index = next_++;
-      ++running_;
-      const std::function<void(int)>* job = job_;
+    m_Wake.wait(lock, [&] { return m_Stopping || (m_Generation != seen && m_Job && m_Next < m_Count); });
+    if (m_Stopping) return;
+    seen = m_Generation;
+    while (m_Job && m_Next < m_Count) {
+      const int index = m_Next++;
+      ++m_Running;
+      const std::function<void(int)>* job = m_Job;
       lock.unlock();
       (*job)(index);
       lock.lock();
-      --running_;
+      --m_Running;
     }
-    if (running_ == 0) done_.notify_all();
+    if (m_Running == 0) m_Done.notify_all();
   }
 }
 
-CommandQueue::CommandQueue(unsigned threads) : pool_(std::max(1u, threads)) {}
+CommandQueue::CommandQueue(unsigned threads) : m_Pool(std::max(1u, threads)) {}
 
 void CommandQueue::AddDraw(DrawCommand command) {
   const TargetView& target = command.state->target;
-  targetHeight_ = std::max(targetHeight_, target.height);
-  targetWidth_ = std::max(targetWidth_, target.width);
+  m_TargetHeight = std::max(m_TargetHeight, target.height);
+  m_TargetWidth = std::max(m_TargetWidth, target.width);
   const PixelRect& s = command.state->scissor;
-  pixelWork_ += size_t(std::max(0, s.right - s.left)) * size_t(std::max(0, s.bottom - s.top));
+  m_PixelWork += size_t(std::max(0, s.right - s.left)) * size_t(std::max(0, s.bottom - s.top));
   Command c;
   c.draw = std::move(command);
-  commands_.push_back(std::move(c));
+  m_Commands.push_back(std::move(c));
 }
 
 void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
-  targetHeight_ = std::max(targetHeight_, target.height);
-  targetWidth_ = std::max(targetWidth_, target.width);
+  m_TargetHeight = std::max(m_TargetHeight, target.height);
+  m_TargetWidth = std::max(m_TargetWidth, target.width);
   Command c;
   c.isClear = true;
   c.clearTarget = target;
   c.clearRect = rect;
   c.clearColor = color;
-  commands_.push_back(std::move(c));
+  m_Commands.push_back(std::move(c));
 }
 
 void CommandQueue::RunBand(const PixelRect& band) const {
-  for (const Command& c : commands_) {
+  for (const Command& c : m_Commands) {
     if (c.isClear) {
       const PixelRect rect = Intersect(c.clearRect, band);
       if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
@@ -97,19 +97,19 @@ void CommandQueue::RunBand(const PixelRect& band) const {
 }
 
 void CommandQueue::Flush() {
-  if (commands_.empty()) return;
-  const int maxBands = std::max(1, targetHeight_ / kMinimumBandRows);
-  const int bands = pixelWork_ < kParallelPixelWork ? 1 : std::min(int(pool_.Size()), maxBands);
+  if (m_Commands.empty()) return;
+  const int maxBands = std::max(1, m_TargetHeight / kMinimumBandRows);
+  const int bands = m_PixelWork < kParallelPixelWork ? 1 : std::min(int(m_Pool.Size()), maxBands);
   if (bands == 1) {
-    RunBand({0, 0, targetWidth_, targetHeight_});
+    RunBand({0, 0, m_TargetWidth, m_TargetHeight});
   } else {
-    pool_.Run(bands, [&](int index) {
-      RunBand({0, targetHeight_ * index / bands, targetWidth_, targetHeight_ * (index + 1) / bands});
+    m_Pool.Run(bands, [&](int index) {
+      RunBand({0, m_TargetHeight * index / bands, m_TargetWidth, m_TargetHeight * (index + 1) / bands});
     });
   }
-  commands_.clear();
-  targetHeight_ = targetWidth_ = 0;
-  pixelWork_ = 0;
+  m_Commands.clear();
+  m_TargetHeight = m_TargetWidth = 0;
+  m_PixelWork = 0;
 }
 
 }  // namespace vost::d3d8

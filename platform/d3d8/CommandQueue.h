@@ -18,19 +18,19 @@ class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads);
   ~WorkerPool();
-  unsigned Size() const { return unsigned(workers_.size()) + 1; }
+  unsigned Size() const { return unsigned(m_Workers.size()) + 1; }
   // Runs job(0) .. job(count - 1) on the workers and the calling thread; returns when all are done.
   void Run(int count, const std::function<void(int)>& job);
 
  private:
   void WorkerLoop();
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0, next_ = 0, running_ = 0;
-  unsigned long generation_ = 0;
-  bool stopping_ = false;
+  std::vector<std::thread> m_Workers;
+  std::mutex m_Mutex;
+  std::condition_variable m_Wake, m_Done;
+  const std::function<void(int)>* m_Job = nullptr;
+  int m_Count = 0, m_Next = 0, m_Running = 0;
+  unsigned long m_Generation = 0;
+  bool m_Stopping = false;
 };
 
 class CommandQueue {
@@ -42,7 +42,7 @@ class CommandQueue {
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Runs and forgets everything recorded.
   void Flush();
-  bool Empty() const { return commands_.empty(); }
+  bool Empty() const { return m_Commands.empty(); }
 
  private:
   struct Command {
@@ -53,10 +53,10 @@ class CommandQueue {
     bool isClear = false;
   };
   void RunBand(const PixelRect& band) const;
-  std::vector<Command> commands_;
-  int targetHeight_ = 0, targetWidth_ = 0;
-  size_t pixelWork_ = 0;
-  WorkerPool pool_;
+  std::vector<Command> m_Commands;
+  int m_TargetHeight = 0, m_TargetWidth = 0;
+  size_t m_PixelWork = 0;
+  WorkerPool m_Pool;
 };
 
 }  // namespace vost::d3d8

@@ -22,7 +22,7 @@ D3DMATRIX Identity() {
   return m;
 }
 
-unsigned RasterThreads(const VostD3D8Profile& profile) {
+unsigned RasterThreads(const DeviceProfile& profile) {
   if (profile.rasterThreads) return profile.rasterThreads;
   return std::max(1u, std::thread::hardware_concurrency());
 }
@@ -38,68 +38,68 @@ std::vector<float> MatrixFloats(const D3DMATRIX& m) { return std::vector<float>(
 
 Device* AsDevice(IDirect3DDevice8* device) { return static_cast<Device*>(device); }
 
-Device::Device(IDirect3D8* direct3D, const VostD3D8Profile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
+Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
                const D3DPRESENT_PARAMETERS& parameters)
-    : direct3D_(direct3D), profile_(profile), window_(window), queue_(RasterThreads(profile)) {
-  direct3D_->AddRef();
-  FillCaps(profile_, type, &caps_);
+    : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)) {
+  m_Direct3D->AddRef();
+  FillCaps(m_Profile, type, &m_Caps);
   ApplyPresentation(parameters);
-  renderStates_[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
+  m_RenderStates[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
 }
 
 Device::~Device() {
   Flush();
   ReleaseBindings();
-  if (renderTarget_) renderTarget_->Release();
-  if (backBuffer_) backBuffer_->Release();
-  direct3D_->Release();
+  if (m_RenderTarget) m_RenderTarget->Release();
+  if (m_BackBuffer) m_BackBuffer->Release();
+  m_Direct3D->Release();
 }
 
 HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
-  parameters_ = parameters;
+  m_Parameters = parameters;
   // A size of 0 takes the window's client area; without a window, the profile's window size.
-  RECT client{0, 0, LONG(profile_.windowWidth), LONG(profile_.windowHeight)};
-  if (window_ && (!GetClientRect(window_, &client) || client.right <= client.left || client.bottom <= client.top))
-    client = {0, 0, LONG(profile_.windowWidth), LONG(profile_.windowHeight)};
-  if (parameters_.BackBufferWidth == 0) parameters_.BackBufferWidth = UINT(client.right - client.left);
-  if (parameters_.BackBufferHeight == 0) parameters_.BackBufferHeight = UINT(client.bottom - client.top);
+  RECT client{0, 0, LONG(m_Profile.windowWidth), LONG(m_Profile.windowHeight)};
+  if (m_Window && (!GetClientRect(m_Window, &client) || client.right <= client.left || client.bottom <= client.top))
+    client = {0, 0, LONG(m_Profile.windowWidth), LONG(m_Profile.windowHeight)};
+  if (m_Parameters.BackBufferWidth == 0) m_Parameters.BackBufferWidth = UINT(client.right - client.left);
+  if (m_Parameters.BackBufferHeight == 0) m_Parameters.BackBufferHeight = UINT(client.bottom - client.top);
   // The device draws in 32 bits; a 16-bit display still gets a 32-bit back buffer, which the
   // window layer shows like any other.
-  const PixelFormat* asked = FindPixelFormat(parameters_.BackBufferFormat);
-  if (!asked || !asked->IsArgb32()) parameters_.BackBufferFormat = D3DFMT_X8R8G8B8;
-  if (parameters_.BackBufferCount == 0) parameters_.BackBufferCount = 1;
-  const PixelFormat* format = FindPixelFormat(parameters_.BackBufferFormat);
-  if (backBuffer_) backBuffer_->Release();
-  backBuffer_ = new Surface(this, nullptr, *format, parameters_.BackBufferWidth, parameters_.BackBufferHeight,
+  const PixelFormat* asked = FindPixelFormat(m_Parameters.BackBufferFormat);
+  if (!asked || !asked->IsArgb32()) m_Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  if (m_Parameters.BackBufferCount == 0) m_Parameters.BackBufferCount = 1;
+  const PixelFormat* format = FindPixelFormat(m_Parameters.BackBufferFormat);
+  if (m_BackBuffer) m_BackBuffer->Release();
+  m_BackBuffer = new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight,
                             D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false, false);
-  frontWidth_ = parameters_.BackBufferWidth;
-  frontHeight_ = parameters_.BackBufferHeight;
-  frontBuffer_.assign(size_t(frontWidth_) * frontHeight_, 0xFF000000u);
-  display_ = CurrentDisplay();
+  m_FrontWidth = m_Parameters.BackBufferWidth;
+  m_FrontHeight = m_Parameters.BackBufferHeight;
+  m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
+  m_Display = CurrentDisplay();
   ResetStates();
   return S_OK;
 }
 
 void Device::ResetStates() {
   ReleaseBindings();
-  std::fill(std::begin(renderStates_), std::end(renderStates_), 0u);
-  renderStates_[D3DRS_ZENABLE] = parameters_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-  renderStates_[D3DRS_FILLMODE] = D3DFILL_SOLID;
-  renderStates_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-  renderStates_[D3DRS_ZWRITEENABLE] = TRUE;
-  renderStates_[D3DRS_LASTPIXEL] = TRUE;
-  renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-  renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-  renderStates_[D3DRS_CULLMODE] = D3DCULL_CCW;
-  renderStates_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-  renderStates_[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-  renderStates_[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
-  renderStates_[D3DRS_CLIPPING] = TRUE;
-  renderStates_[D3DRS_LIGHTING] = TRUE;
-  renderStates_[D3DRS_COLORWRITEENABLE] = D3DCOLORWRITEENABLE_ALL;
-  renderStates_[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  std::fill(std::begin(m_RenderStates), std::end(m_RenderStates), 0u);
+  m_RenderStates[D3DRS_ZENABLE] = m_Parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+  m_RenderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
+  m_RenderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+  m_RenderStates[D3DRS_ZWRITEENABLE] = TRUE;
+  m_RenderStates[D3DRS_LASTPIXEL] = TRUE;
+  m_RenderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  m_RenderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  m_RenderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+  m_RenderStates[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  m_RenderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+  m_RenderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+  m_RenderStates[D3DRS_CLIPPING] = TRUE;
+  m_RenderStates[D3DRS_LIGHTING] = TRUE;
+  m_RenderStates[D3DRS_COLORWRITEENABLE] = D3DCOLORWRITEENABLE_ALL;
+  m_RenderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
   for (DWORD s = 0; s < kMaxStages; ++s) {
-    DWORD* st = stageStates_[s];
+    DWORD* st = m_StageStates[s];
     std::fill(st, st + D3DTSS_COUNT_, 0u);
     st[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
     st[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
@@ -108,57 +108,57 @@ void Device::ResetStates() {
     st[D3DTSS_TEXCOORDINDEX] = s;
     st[D3DTSS_ADDRESSU] = st[D3DTSS_ADDRESSV] = st[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
     st[D3DTSS_MAGFILTER] = st[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-    textureTransforms_[s] = Identity();
+    m_TextureTransforms[s] = Identity();
   }
-  world_ = view_ = projection_ = Identity();
-  material_ = {};
-  vertexShader_ = pixelShader_ = 0;
-  std::fill(std::begin(vertexConstants_), std::end(vertexConstants_), Float4{});
-  pixelConstants_ = {};
-  SetTarget(backBuffer_);
-  inScene_ = false;
+  m_World = m_View = m_Projection = Identity();
+  m_Material = {};
+  m_VertexShader = m_PixelShader = 0;
+  std::fill(std::begin(m_VertexConstants), std::end(m_VertexConstants), Float4{});
+  m_PixelConstants = {};
+  SetTarget(m_BackBuffer);
+  m_InScene = false;
 }
 
 void Device::ReleaseBindings() {
-  for (IDirect3DBaseTexture8*& texture : textures_) {
+  for (IDirect3DBaseTexture8*& texture : m_Textures) {
     if (texture) texture->Release();
     texture = nullptr;
   }
-  if (stream_) stream_->Release();
-  stream_ = nullptr;
-  streamStride_ = 0;
+  if (m_Stream) m_Stream->Release();
+  m_Stream = nullptr;
+  m_StreamStride = 0;
 }
 
 void Device::SetTarget(Surface* target) {
   target->AddRef();
-  if (renderTarget_) renderTarget_->Release();
-  renderTarget_ = target;
-  viewport_ = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
+  if (m_RenderTarget) m_RenderTarget->Release();
+  m_RenderTarget = target;
+  m_Viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
 }
 
 void Device::Flush() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  queue_.Flush();
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_Queue.Flush();
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   // Whatever is about to be freed may still be read or written by recorded draws.
-  if (delta < 0) queue_.Flush();
-  if (pool == D3DPOOL_DEFAULT) defaultPoolResources_ += delta;
+  if (delta < 0) m_Queue.Flush();
+  if (pool == D3DPOOL_DEFAULT) m_DefaultPoolResources += delta;
 }
 
 void Device::CountTextureMemory(int64_t delta) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  textureMemory_ += delta;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_TextureMemory += delta;
 }
 
 void Device::Record(const char* name, std::vector<DWORD> args, std::vector<float> floats, const void* bytes,
                     size_t byteCount) {
-  if (!recording_) return;
-  VostD3D8Call call{name, std::move(args), std::move(floats), {}};
+  if (!m_Recording) return;
+  RecordedCall call{name, std::move(args), std::move(floats), {}};
   if (bytes) call.vertices.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + byteCount);
-  calls_.push_back(std::move(call));
+  m_Calls.push_back(std::move(call));
 }
 
 // --- loss and reset ---
@@ -171,19 +171,19 @@ Device::DisplayMode Device::CurrentDisplay() {
 }
 
 void Device::CheckDisplay() {
-  if (loss_ == Loss::kNone && !(CurrentDisplay() == display_)) {
-    queue_.Flush();
-    loss_ = Loss::kLost;
-    lostByDisplay_ = true;
-    inScene_ = false;
+  if (m_Loss == Loss::kNone && !(CurrentDisplay() == m_Display)) {
+    m_Queue.Flush();
+    m_Loss = Loss::kLost;
+    m_LostByDisplay = true;
+    m_InScene = false;
   }
-  if (loss_ == Loss::kLost && lostByDisplay_ && !(window_ && IsIconic(window_))) loss_ = Loss::kNotReset;
+  if (m_Loss == Loss::kLost && m_LostByDisplay && !(m_Window && IsIconic(m_Window))) m_Loss = Loss::kNotReset;
 }
 
 HRESULT Device::TestCooperativeLevel() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
-  switch (loss_) {
+  switch (m_Loss) {
     case Loss::kLost: return D3DERR_DEVICELOST;
     case Loss::kNotReset: return D3DERR_DEVICENOTRESET;
     default: return S_OK;
@@ -191,64 +191,64 @@ HRESULT Device::TestCooperativeLevel() {
 }
 
 void Device::Lose(bool resettable) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  queue_.Flush();
-  loss_ = resettable ? Loss::kNotReset : Loss::kLost;
-  lostByDisplay_ = false;
-  inScene_ = false;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_Queue.Flush();
+  m_Loss = resettable ? Loss::kNotReset : Loss::kLost;
+  m_LostByDisplay = false;
+  m_InScene = false;
 }
 
 void Device::AllowReset() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (loss_ == Loss::kLost) loss_ = Loss::kNotReset;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (m_Loss == Loss::kLost) m_Loss = Loss::kNotReset;
 }
 
 void Device::FailNextReset() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  failNextReset_ = true;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_FailNextReset = true;
 }
 
 void Device::StartRecording() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  recording_ = true;
-  calls_.clear();
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_Recording = true;
+  m_Calls.clear();
 }
 
-std::vector<VostD3D8Call> Device::TakeRecording() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return std::move(calls_);
+std::vector<RecordedCall> Device::TakeRecording() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return std::move(m_Calls);
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
   CheckDisplay();
-  if (loss_ == Loss::kLost) return D3DERR_DEVICELOST;
-  queue_.Flush();
+  if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
+  m_Queue.Flush();
   ReleaseBindings();
-  SetTarget(backBuffer_);
+  SetTarget(m_BackBuffer);
   // The back buffer is held by the device and by itself as the render target; any other
   // reference, or any default-pool resource still alive, makes the reset fail as it must.
-  const bool backBufferHeld = backBuffer_->References() > 2;
-  if (failNextReset_ || defaultPoolResources_ > 0 || backBufferHeld) {
-    failNextReset_ = false;
-    loss_ = Loss::kNotReset;
+  const bool backBufferHeld = m_BackBuffer->References() > 2;
+  if (m_FailNextReset || m_DefaultPoolResources > 0 || backBufferHeld) {
+    m_FailNextReset = false;
+    m_Loss = Loss::kNotReset;
     return D3DERR_INVALIDCALL;
   }
   if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && !FindPixelFormat(parameters->BackBufferFormat))
     return D3DERR_INVALIDCALL;
-  renderTarget_->Release();
-  renderTarget_ = nullptr;
+  m_RenderTarget->Release();
+  m_RenderTarget = nullptr;
   ApplyPresentation(*parameters);
-  loss_ = Loss::kNone;
+  m_Loss = Loss::kNone;
   return S_OK;
 }
 
 // --- queries ---
 
 UINT Device::GetAvailableTextureMem() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const int64_t left = int64_t(VostGetTextureMemoryBytes()) - textureMemory_;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  const int64_t left = int64_t(VostGetTextureMemoryBytes()) - m_TextureMemory;
   return UINT(std::max<int64_t>(0, left));
 }
 
@@ -256,90 +256,90 @@ HRESULT Device::ResourceManagerDiscardBytes(DWORD) { return S_OK; }
 
 HRESULT Device::GetDirect3D(IDirect3D8** direct3D) {
   if (!direct3D) return D3DERR_INVALIDCALL;
-  direct3D_->AddRef();
-  *direct3D = direct3D_;
+  m_Direct3D->AddRef();
+  *direct3D = m_Direct3D;
   return S_OK;
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
   if (!caps) return D3DERR_INVALIDCALL;
-  *caps = caps_;
+  *caps = m_Caps;
   return S_OK;
 }
 
-HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) { return direct3D_->GetAdapterDisplayMode(0, mode); }
+HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) { return m_Direct3D->GetAdapterDisplayMode(0, mode); }
 
 // --- frame ---
 
 HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOverride, const void*) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
-  if (loss_ != Loss::kNone) return D3DERR_DEVICELOST;
-  queue_.Flush();
-  RECT area{0, 0, LONG(frontWidth_), LONG(frontHeight_)};
+  if (m_Loss != Loss::kNone) return D3DERR_DEVICELOST;
+  m_Queue.Flush();
+  RECT area{0, 0, LONG(m_FrontWidth), LONG(m_FrontHeight)};
   if (sourceRect) {
-    if (!InsideSurface(*sourceRect, backBuffer_->Desc())) return D3DERR_INVALIDCALL;
+    if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) return D3DERR_INVALIDCALL;
     area = *sourceRect;
   }
-  PixelBuffer& pixels = backBuffer_->Pixels();
+  PixelBuffer& pixels = m_BackBuffer->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y)
     DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,
-              frontBuffer_.data() + size_t(y) * frontWidth_ + size_t(area.left), int(area.right - area.left));
+              m_FrontBuffer.data() + size_t(y) * m_FrontWidth + size_t(area.left), int(area.right - area.left));
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
-  const HWND window = destWindowOverride ? destWindowOverride : window_;
+  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   if (window)
-    VostPresentToWindow(window, frontBuffer_.data(), int(frontWidth_), int(frontHeight_), int(frontWidth_ * 4),
-                        parameters_.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
+    VostPresentToWindow(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
+                        m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
   return S_OK;
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Surface* target = AsSurface(destination);
-  if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < frontWidth_ ||
-      target->Desc().Height < frontHeight_)
+  if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < m_FrontWidth ||
+      target->Desc().Height < m_FrontHeight)
     return D3DERR_INVALIDCALL;
-  queue_.Flush();
-  for (UINT y = 0; y < frontHeight_; ++y)
-    std::memcpy(target->Pixels().Row(y), frontBuffer_.data() + size_t(y) * frontWidth_, size_t(frontWidth_) * 4);
+  m_Queue.Flush();
+  for (UINT y = 0; y < m_FrontHeight; ++y)
+    std::memcpy(target->Pixels().Row(y), m_FrontBuffer.data() + size_t(y) * m_FrontWidth, size_t(m_FrontWidth) * 4);
   target->Pixels().Changed();
   return S_OK;
 }
 
 HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** backBuffer) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!backBuffer || index != 0) return D3DERR_INVALIDCALL;
-  backBuffer_->AddRef();
-  *backBuffer = backBuffer_;
+  m_BackBuffer->AddRef();
+  *backBuffer = m_BackBuffer;
   return S_OK;
 }
 
 HRESULT Device::BeginScene() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (inScene_) return D3DERR_INVALIDCALL;
-  inScene_ = true;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (m_InScene) return D3DERR_INVALIDCALL;
+  m_InScene = true;
   return S_OK;
 }
 
 HRESULT Device::EndScene() {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!inScene_) return D3DERR_INVALIDCALL;
-  inScene_ = false;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (!m_InScene) return D3DERR_INVALIDCALL;
+  m_InScene = false;
   return S_OK;
 }
 
 HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("Clear", {count, flags, color});
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count && !rects)) return D3DERR_INVALIDCALL;
-  if (loss_ != Loss::kNone || !(flags & D3DCLEAR_TARGET)) return S_OK;
-  const TargetView target = renderTarget_->Pixels().Target();
-  const PixelRect area{int(viewport_.X), int(viewport_.Y), int(viewport_.X + viewport_.Width),
-                       int(viewport_.Y + viewport_.Height)};
+  if (m_Loss != Loss::kNone || !(flags & D3DCLEAR_TARGET)) return S_OK;
+  const TargetView target = m_RenderTarget->Pixels().Target();
+  const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
+                       int(m_Viewport.Y + m_Viewport.Height)};
   const uint32_t value = color | target.alphaOr;
-  if (count == 0) queue_.AddClear(target, area, value);
+  if (count == 0) m_Queue.AddClear(target, area, value);
   for (DWORD i = 0; i < count; ++i)
-    queue_.AddClear(target, Intersect(area, {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}), value);
+    m_Queue.AddClear(target, Intersect(area, {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}), value);
   return S_OK;
 }
 
@@ -347,16 +347,16 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   const PixelFormat* info = FindPixelFormat(format);
-  const bool refused = info && (profile_.refusedTextureFormats & (1u << (DWORD(format) - 20)));
+  const bool refused = info && (m_Profile.refusedTextureFormats & (1u << (DWORD(format) - 20)));
   if (!info || refused || width == 0 || height == 0) return D3DERR_INVALIDCALL;
-  if (width > profile_.maxTextureSize || height > profile_.maxTextureSize) return D3DERR_INVALIDCALL;
-  if (profile_.squareOnly && width != height) return D3DERR_INVALIDCALL;
+  if (width > m_Profile.maxTextureSize || height > m_Profile.maxTextureSize) return D3DERR_INVALIDCALL;
+  if (m_Profile.squareOnly && width != height) return D3DERR_INVALIDCALL;
   auto powerOfTwo = [](UINT v) { return (v & (v - 1)) == 0; };
-  if (profile_.powerOfTwoOnly && (!powerOfTwo(width) || !powerOfTwo(height))) return D3DERR_INVALIDCALL;
+  if (m_Profile.powerOfTwoOnly && (!powerOfTwo(width) || !powerOfTwo(height))) return D3DERR_INVALIDCALL;
   if (usage & D3DUSAGE_RENDERTARGET) {
     if (pool != D3DPOOL_DEFAULT || !info->IsArgb32()) return D3DERR_INVALIDCALL;
   }
@@ -368,7 +368,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFOR
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** buffer) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
   *buffer = new VertexBuffer(this, length, usage, fvf, pool);
   return S_OK;
@@ -376,7 +376,7 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE, BOOL lockable,
                                    IDirect3DSurface8** surface) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   const PixelFormat* info = FindPixelFormat(format);
   if (!surface || !info || !info->IsArgb32() || width == 0 || height == 0) return D3DERR_INVALIDCALL;
   *surface = new Surface(this, nullptr, *info, width, height, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, lockable, true);
@@ -384,7 +384,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
 }
 
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   const PixelFormat* info = FindPixelFormat(format);
   if (!surface || !info || width == 0 || height == 0) return D3DERR_INVALIDCALL;
   *surface = new Surface(this, nullptr, *info, width, height, 0, D3DPOOL_SYSTEMMEM, true, true);
@@ -393,7 +393,7 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, ID
 
 HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT count,
                           IDirect3DSurface8* destination, const POINT* destPoints) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Surface* from = AsSurface(source);
   Surface* to = AsSurface(destination);
   if (!from || !to || from == to || from->Desc().Format != to->Desc().Format) return D3DERR_INVALIDCALL;
@@ -406,7 +406,7 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
     if (!InsideSurface(r, from->Desc()) || !InsideSurface(placed, to->Desc())) return D3DERR_INVALIDCALL;
   }
   Record("CopyRects", {rectCount});
-  queue_.Flush();
+  m_Queue.Flush();
   const size_t bytesPerPixel = size_t(from->Pixels().Format().bytesPerPixel);
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
@@ -420,21 +420,21 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
 }
 
 HRESULT Device::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurface8*) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetRenderTarget", {});
   if (!renderTarget) return S_OK;  // keeps the current target, as a null colour target does
   Surface* target = AsSurface(renderTarget);
   if (!target->IsRenderTarget()) return D3DERR_INVALIDCALL;
-  queue_.Flush();
+  m_Queue.Flush();
   SetTarget(target);
   return S_OK;
 }
 
 HRESULT Device::GetRenderTarget(IDirect3DSurface8** renderTarget) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!renderTarget) return D3DERR_INVALIDCALL;
-  renderTarget_->AddRef();
-  *renderTarget = renderTarget_;
+  m_RenderTarget->AddRef();
+  *renderTarget = m_RenderTarget;
   return S_OK;
 }
 
@@ -442,17 +442,17 @@ HRESULT Device::GetRenderTarget(IDirect3DSurface8** renderTarget) {
 
 D3DMATRIX* Device::TransformSlot(D3DTRANSFORMSTATETYPE state) {
   switch (state) {
-    case D3DTS_VIEW: return &view_;
-    case D3DTS_PROJECTION: return &projection_;
-    case D3DTS_WORLD: return &world_;
+    case D3DTS_VIEW: return &m_View;
+    case D3DTS_PROJECTION: return &m_Projection;
+    case D3DTS_WORLD: return &m_World;
     default:
-      if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + kMaxStages) return &textureTransforms_[state - D3DTS_TEXTURE0];
+      if (state >= D3DTS_TEXTURE0 && state < D3DTS_TEXTURE0 + kMaxStages) return &m_TextureTransforms[state - D3DTS_TEXTURE0];
       return nullptr;
   }
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   D3DMATRIX* slot = TransformSlot(state);
   if (!slot || !matrix) return D3DERR_INVALIDCALL;
   *slot = *matrix;
@@ -461,7 +461,7 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   D3DMATRIX* slot = TransformSlot(state);
   if (!slot || !matrix) return D3DERR_INVALIDCALL;
   *matrix = *slot;
@@ -469,84 +469,84 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!viewport) return D3DERR_INVALIDCALL;
   Record("SetViewport", {viewport->X, viewport->Y, viewport->Width, viewport->Height}, {viewport->MinZ, viewport->MaxZ});
-  const D3DSURFACE_DESC& d = renderTarget_->Desc();
+  const D3DSURFACE_DESC& d = m_RenderTarget->Desc();
   // As Direct3D: a viewport reaching outside the render target is refused.
   const uint64_t right = uint64_t(viewport->X) + viewport->Width, bottom = uint64_t(viewport->Y) + viewport->Height;
   if (right > d.Width || bottom > d.Height || viewport->MinZ < 0 || viewport->MaxZ > 1 || viewport->MinZ > viewport->MaxZ)
     return D3DERR_INVALIDCALL;
-  viewport_ = *viewport;
+  m_Viewport = *viewport;
   return S_OK;
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!viewport) return D3DERR_INVALIDCALL;
-  *viewport = viewport_;
+  *viewport = m_Viewport;
   return S_OK;
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL8* material) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!material) return D3DERR_INVALIDCALL;
-  material_ = *material;
+  m_Material = *material;
   return S_OK;
 }
 
 HRESULT Device::GetMaterial(D3DMATERIAL8* material) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!material) return D3DERR_INVALIDCALL;
-  *material = material_;
+  *material = m_Material;
   return S_OK;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (DWORD(state) >= D3DRS_COUNT_) return D3DERR_INVALIDCALL;
   Record("SetRenderState", {state, value});
-  renderStates_[state] = value;
+  m_RenderStates[state] = value;
   return S_OK;
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (DWORD(state) >= D3DRS_COUNT_ || !value) return D3DERR_INVALIDCALL;
-  *value = renderStates_[state];
+  *value = m_RenderStates[state];
   return S_OK;
 }
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages || !texture) return D3DERR_INVALIDCALL;
-  *texture = textures_[stage];
+  *texture = m_Textures[stage];
   if (*texture) (*texture)->AddRef();
   return S_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages) return D3DERR_INVALIDCALL;
   Record("SetTexture", {stage, texture ? 1u : 0u});
   if (texture) texture->AddRef();
-  if (textures_[stage]) textures_[stage]->Release();
-  textures_[stage] = texture;
+  if (m_Textures[stage]) m_Textures[stage]->Release();
+  m_Textures[stage] = texture;
   return S_OK;
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages || DWORD(type) >= D3DTSS_COUNT_ || !value) return D3DERR_INVALIDCALL;
-  *value = stageStates_[stage][type];
+  *value = m_StageStates[stage][type];
   return S_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages || DWORD(type) >= D3DTSS_COUNT_) return D3DERR_INVALIDCALL;
   Record("SetTextureStageState", {stage, type, value});
-  stageStates_[stage][type] = value;
+  m_StageStates[stage][type] = value;
   return S_OK;
 }
 
@@ -554,13 +554,13 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
   auto state = std::make_shared<DrawState>();
-  state->target = renderTarget_->Pixels().Target();
-  state->scissor = {int(viewport_.X), int(viewport_.Y), int(viewport_.X + viewport_.Width),
-                    int(viewport_.Y + viewport_.Height)};
-  const int stages = int(std::min<DWORD>(caps_.MaxTextureBlendStages, kMaxStages));
+  state->target = m_RenderTarget->Pixels().Target();
+  state->scissor = {int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
+                    int(m_Viewport.Y + m_Viewport.Height)};
+  const int stages = int(std::min<DWORD>(m_Caps.MaxTextureBlendStages, kMaxStages));
   for (int s = 0; s < kMaxStages; ++s) {
     StageState& stage = state->stages[s];
-    const DWORD* st = stageStates_[s];
+    const DWORD* st = m_StageStates[s];
     stage.colorOp = s < stages ? st[D3DTSS_COLOROP] : D3DTOP_DISABLE;
     stage.colorArg1 = st[D3DTSS_COLORARG1];
     stage.colorArg2 = st[D3DTSS_COLORARG2];
@@ -572,63 +572,63 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
     stage.magFilter = st[D3DTSS_MAGFILTER];
     stage.minFilter = st[D3DTSS_MINFILTER];
     stage.texCoordIndex = st[D3DTSS_TEXCOORDINDEX];
-    if (textures_[s]) stage.texture = static_cast<Texture*>(textures_[s])->Level().Pixels().Texels();
+    if (m_Textures[s]) stage.texture = static_cast<Texture*>(m_Textures[s])->Level().Pixels().Texels();
   }
-  state->alphaTest = renderStates_[D3DRS_ALPHATESTENABLE] != 0;
-  state->alphaFunc = renderStates_[D3DRS_ALPHAFUNC];
-  state->alphaRef = renderStates_[D3DRS_ALPHAREF];
-  state->blend = renderStates_[D3DRS_ALPHABLENDENABLE] != 0;
-  state->srcBlend = renderStates_[D3DRS_SRCBLEND];
-  state->destBlend = renderStates_[D3DRS_DESTBLEND];
-  state->blendOp = renderStates_[D3DRS_BLENDOP];
-  state->colorWriteMask = renderStates_[D3DRS_COLORWRITEENABLE];
-  state->cullMode = renderStates_[D3DRS_CULLMODE];
-  state->textureFactor = renderStates_[D3DRS_TEXTUREFACTOR];
-  if (pixelShader_) state->pixelShader = pixelShaders_[pixelShader_];
-  state->pixelConstants = pixelConstants_;
+  state->alphaTest = m_RenderStates[D3DRS_ALPHATESTENABLE] != 0;
+  state->alphaFunc = m_RenderStates[D3DRS_ALPHAFUNC];
+  state->alphaRef = m_RenderStates[D3DRS_ALPHAREF];
+  state->blend = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
+  state->srcBlend = m_RenderStates[D3DRS_SRCBLEND];
+  state->destBlend = m_RenderStates[D3DRS_DESTBLEND];
+  state->blendOp = m_RenderStates[D3DRS_BLENDOP];
+  state->colorWriteMask = m_RenderStates[D3DRS_COLORWRITEENABLE];
+  state->cullMode = m_RenderStates[D3DRS_CULLMODE];
+  state->textureFactor = m_RenderStates[D3DRS_TEXTUREFACTOR];
+  if (m_PixelShader) state->pixelShader = m_PixelShaders[m_PixelShader];
+  state->pixelConstants = m_PixelConstants;
   state->texCoordSets = texCoordSets;
   return state;
 }
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available) {
-  if (!inScene_) return D3DERR_INVALIDCALL;
-  if (loss_ != Loss::kNone) return S_OK;
+  if (!m_InScene) return D3DERR_INVALIDCALL;
+  if (m_Loss != Loss::kNone) return S_OK;
   VertexPipeline pipeline;
-  if (vertexShader_ & kShaderHandleBit) {
-    auto found = vertexShaders_.find(vertexShader_);
-    if (found == vertexShaders_.end()) return D3DERR_INVALIDCALL;
+  if (m_VertexShader & kShaderHandleBit) {
+    auto found = m_VertexShaders.find(m_VertexShader);
+    if (found == m_VertexShaders.end()) return D3DERR_INVALIDCALL;
     pipeline.shader = found->second.get();
   } else {
-    pipeline.fvf = vertexShader_;
+    pipeline.fvf = m_VertexShader;
     if ((pipeline.fvf & D3DFVF_POSITION_MASK) == 0) return D3DERR_INVALIDCALL;
   }
-  pipeline.world = world_;
-  pipeline.view = view_;
-  pipeline.projection = projection_;
-  pipeline.viewport = viewport_;
-  pipeline.constants = vertexConstants_;
+  pipeline.world = m_World;
+  pipeline.view = m_View;
+  pipeline.projection = m_Projection;
+  pipeline.viewport = m_Viewport;
+  pipeline.constants = m_VertexConstants;
   ProcessedPrimitives primitives;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &primitives)) return D3DERR_INVALIDCALL;
   DrawCommand command{MakeDrawState(primitives.texCoordSets), std::move(primitives.triangles)};
-  queue_.AddDraw(std::move(command));
+  m_Queue.AddDraw(std::move(command));
   return S_OK;
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!stream_ || streamStride_ == 0) return D3DERR_INVALIDCALL;
-  const std::vector<BYTE>& bytes = stream_->Bytes();
-  const size_t start = size_t(startVertex) * streamStride_;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (!m_Stream || m_StreamStride == 0) return D3DERR_INVALIDCALL;
+  const std::vector<BYTE>& bytes = m_Stream->Bytes();
+  const size_t start = size_t(startVertex) * m_StreamStride;
   if (start >= bytes.size()) return D3DERR_INVALIDCALL;
-  const UINT available = UINT((bytes.size() - start) / streamStride_);
+  const UINT available = UINT((bytes.size() - start) / m_StreamStride);
   const UINT used = std::min<UINT>(available, type == D3DPT_TRIANGLELIST ? primitiveCount * 3 : primitiveCount + 2);
-  Record("DrawPrimitive", {type, startVertex, primitiveCount, streamStride_}, {}, bytes.data() + start,
-         size_t(used) * streamStride_);
-  return Draw(type, primitiveCount, bytes.data() + start, streamStride_, available);
+  Record("DrawPrimitive", {type, startVertex, primitiveCount, m_StreamStride}, {}, bytes.data() + start,
+         size_t(used) * m_StreamStride);
+  return Draw(type, primitiveCount, bytes.data() + start, m_StreamStride, available);
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
   const UINT count = type == D3DPT_TRIANGLELIST ? primitiveCount * 3 : primitiveCount + 2;
   Record("DrawPrimitiveUP", {type, primitiveCount, stride}, {}, vertices, size_t(count) * stride);
@@ -636,112 +636,110 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
 }
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stream != 0) return D3DERR_INVALIDCALL;
   Record("SetStreamSource", {stream, buffer ? 1u : 0u, stride});
   if (buffer) buffer->AddRef();
-  if (stream_) stream_->Release();
-  stream_ = static_cast<VertexBuffer*>(buffer);
-  streamStride_ = stride;
+  if (m_Stream) m_Stream->Release();
+  m_Stream = static_cast<VertexBuffer*>(buffer);
+  m_StreamStride = stride;
   return S_OK;
 }
 
 // --- shaders ---
 
 HRESULT Device::CreateVertexShader(const DWORD* declaration, const DWORD* function, DWORD* handle, DWORD) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!handle || !function) return D3DERR_INVALIDCALL;
   auto shader = std::make_shared<VertexShaderObject>();
   if (!VertexDeclaration::Parse(declaration, &shader->declaration)) return D3DERR_INVALIDCALL;
   shader->program = ShaderProgram::Decode(function, nullptr);
   if (!shader->program || shader->program->IsPixelShader()) return D3DERR_INVALIDCALL;
-  *handle = (nextShaderHandle_++ << 1) | kShaderHandleBit;
-  vertexShaders_[*handle] = std::move(shader);
+  *handle = (m_NextShaderHandle++ << 1) | kShaderHandleBit;
+  m_VertexShaders[*handle] = std::move(shader);
   return S_OK;
 }
 
 HRESULT Device::SetVertexShader(DWORD handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetVertexShader", {handle});
-  if ((handle & kShaderHandleBit) && !vertexShaders_.count(handle)) return D3DERR_INVALIDCALL;
-  vertexShader_ = handle;
+  if ((handle & kShaderHandleBit) && !m_VertexShaders.count(handle)) return D3DERR_INVALIDCALL;
+  m_VertexShader = handle;
   return S_OK;
 }
 
 HRESULT Device::GetVertexShader(DWORD* handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!handle) return D3DERR_INVALIDCALL;
-  *handle = vertexShader_;
+  *handle = m_VertexShader;
   return S_OK;
 }
 
 HRESULT Device::DeleteVertexShader(DWORD handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!vertexShaders_.erase(handle)) return D3DERR_INVALIDCALL;
-  if (vertexShader_ == handle) vertexShader_ = 0;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (!m_VertexShaders.erase(handle)) return D3DERR_INVALIDCALL;
+  if (m_VertexShader == handle) m_VertexShader = 0;
   return S_OK;
 }
 
 HRESULT Device::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!data || reg + count > kVertexConstants) return D3DERR_INVALIDCALL;
-  std::memcpy(&vertexConstants_[reg], data, size_t(count) * sizeof(Float4));
+  std::memcpy(&m_VertexConstants[reg], data, size_t(count) * sizeof(Float4));
   Record("SetVertexShaderConstant", {reg, count}, std::vector<float>(static_cast<const float*>(data),
                                                                      static_cast<const float*>(data) + 4 * count));
   return S_OK;
 }
 
 HRESULT Device::CreatePixelShader(const DWORD* function, DWORD* handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!handle || !function) return D3DERR_INVALIDCALL;
   // Shaders newer than the profile's pixel shader version are refused, as by such a card.
-  if (!IsPixelShaderVersion(function[0]) || caps_.PixelShaderVersion == 0 ||
-      (function[0] & 0xFFFF) > (caps_.PixelShaderVersion & 0xFFFF))
+  if (!IsPixelShaderVersion(function[0]) || m_Caps.PixelShaderVersion == 0 ||
+      (function[0] & 0xFFFF) > (m_Caps.PixelShaderVersion & 0xFFFF))
     return D3DERR_INVALIDCALL;
   auto program = ShaderProgram::Decode(function, nullptr);
   if (!program) return D3DERR_INVALIDCALL;
-  *handle = nextShaderHandle_++ << 1;
-  pixelShaders_[*handle] = std::move(program);
+  *handle = m_NextShaderHandle++ << 1;
+  m_PixelShaders[*handle] = std::move(program);
   return S_OK;
 }
 
 HRESULT Device::SetPixelShader(DWORD handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetPixelShader", {handle});
-  if (handle && !pixelShaders_.count(handle)) return D3DERR_INVALIDCALL;
-  pixelShader_ = handle;
+  if (handle && !m_PixelShaders.count(handle)) return D3DERR_INVALIDCALL;
+  m_PixelShader = handle;
   return S_OK;
 }
 
 HRESULT Device::GetPixelShader(DWORD* handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!handle) return D3DERR_INVALIDCALL;
-  *handle = pixelShader_;
+  *handle = m_PixelShader;
   return S_OK;
 }
 
 HRESULT Device::DeletePixelShader(DWORD handle) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!pixelShaders_.erase(handle)) return D3DERR_INVALIDCALL;
-  if (pixelShader_ == handle) pixelShader_ = 0;
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (!m_PixelShaders.erase(handle)) return D3DERR_INVALIDCALL;
+  if (m_PixelShader == handle) m_PixelShader = 0;
   return S_OK;
 }
 
 HRESULT Device::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!data || reg + count > kPixelShaderConstants) return D3DERR_INVALIDCALL;
-  std::memcpy(&pixelConstants_[reg], data, size_t(count) * 4 * sizeof(float));
+  std::memcpy(&m_PixelConstants[reg], data, size_t(count) * 4 * sizeof(float));
   Record("SetPixelShaderConstant", {reg, count}, std::vector<float>(static_cast<const float*>(data),
                                                                     static_cast<const float*>(data) + 4 * count));
   return S_OK;
 }
 
+void LoseDevice(IDirect3DDevice8* device, BOOL resettable) { AsDevice(device)->Lose(resettable != FALSE); }
+void AllowReset(IDirect3DDevice8* device) { AsDevice(device)->AllowReset(); }
+void FailNextReset(IDirect3DDevice8* device) { AsDevice(device)->FailNextReset(); }
+void StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording(); }
+std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }
+
 }  // namespace vost::d3d8
-
-using vost::d3d8::AsDevice;
-
-void VostD3D8LoseDevice(IDirect3DDevice8* device, BOOL resettable) { AsDevice(device)->Lose(resettable != FALSE); }
-void VostD3D8AllowReset(IDirect3DDevice8* device) { AsDevice(device)->AllowReset(); }
-void VostD3D8FailNextReset(IDirect3DDevice8* device) { AsDevice(device)->FailNextReset(); }
-void VostD3D8StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording(); }
-std::vector<VostD3D8Call> VostD3D8TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }

@@ -11,7 +11,7 @@
 #include "platform/d3d8/ComObject.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/VertexProcessor.h"
@@ -20,11 +20,11 @@ namespace vost::d3d8 {
 
 class VertexBuffer;
 
-void FillCaps(const VostD3D8Profile& profile, D3DDEVTYPE type, D3DCAPS8* caps);
+void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps);
 
 class Device final : public ComObject<IDirect3DDevice8> {
  public:
-  Device(IDirect3D8* direct3D, const VostD3D8Profile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
+  Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
          const D3DPRESENT_PARAMETERS& parameters);
 
   HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
@@ -92,7 +92,7 @@ class Device final : public ComObject<IDirect3DDevice8> {
   void AllowReset();
   void FailNextReset();
   void StartRecording();
-  std::vector<VostD3D8Call> TakeRecording();
+  std::vector<RecordedCall> TakeRecording();
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
@@ -116,42 +116,42 @@ class Device final : public ComObject<IDirect3DDevice8> {
               const void* bytes = nullptr, size_t byteCount = 0);
   D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
 
-  std::recursive_mutex mutex_;
-  IDirect3D8* direct3D_;
-  VostD3D8Profile profile_;
-  D3DCAPS8 caps_;
-  HWND window_;
-  D3DPRESENT_PARAMETERS parameters_{};
-  Surface* backBuffer_ = nullptr;
-  Surface* renderTarget_ = nullptr;
-  std::vector<uint32_t> frontBuffer_;
-  UINT frontWidth_ = 0, frontHeight_ = 0;
+  std::recursive_mutex m_Mutex;
+  IDirect3D8* m_Direct3D;
+  DeviceProfile m_Profile;
+  D3DCAPS8 m_Caps;
+  HWND m_Window;
+  D3DPRESENT_PARAMETERS m_Parameters{};
+  Surface* m_BackBuffer = nullptr;
+  Surface* m_RenderTarget = nullptr;
+  std::vector<uint32_t> m_FrontBuffer;
+  UINT m_FrontWidth = 0, m_FrontHeight = 0;
 
-  DWORD renderStates_[D3DRS_COUNT_]{};
-  DWORD stageStates_[kMaxStages][D3DTSS_COUNT_]{};
-  IDirect3DBaseTexture8* textures_[kMaxStages]{};
-  D3DMATRIX world_{}, view_{}, projection_{}, textureTransforms_[kMaxStages]{};
-  D3DVIEWPORT8 viewport_{};
-  D3DMATERIAL8 material_{};
-  DWORD vertexShader_ = 0, pixelShader_ = 0;
-  VertexBuffer* stream_ = nullptr;
-  UINT streamStride_ = 0;
-  Float4 vertexConstants_[kVertexConstants]{};
-  std::array<std::array<float, 4>, kPixelShaderConstants> pixelConstants_{};
-  std::map<DWORD, std::shared_ptr<VertexShaderObject>> vertexShaders_;
-  std::map<DWORD, std::shared_ptr<const ShaderProgram>> pixelShaders_;
-  DWORD nextShaderHandle_ = 1;
+  DWORD m_RenderStates[D3DRS_COUNT_]{};
+  DWORD m_StageStates[kMaxStages][D3DTSS_COUNT_]{};
+  IDirect3DBaseTexture8* m_Textures[kMaxStages]{};
+  D3DMATRIX m_World{}, m_View{}, m_Projection{}, m_TextureTransforms[kMaxStages]{};
+  D3DVIEWPORT8 m_Viewport{};
+  D3DMATERIAL8 m_Material{};
+  DWORD m_VertexShader = 0, m_PixelShader = 0;
+  VertexBuffer* m_Stream = nullptr;
+  UINT m_StreamStride = 0;
+  Float4 m_VertexConstants[kVertexConstants]{};
+  std::array<std::array<float, 4>, kPixelShaderConstants> m_PixelConstants{};
+  std::map<DWORD, std::shared_ptr<VertexShaderObject>> m_VertexShaders;
+  std::map<DWORD, std::shared_ptr<const ShaderProgram>> m_PixelShaders;
+  DWORD m_NextShaderHandle = 1;
 
-  CommandQueue queue_;
-  bool inScene_ = false;
-  Loss loss_ = Loss::kNone;
-  bool lostByDisplay_ = false;
-  DisplayMode display_;
-  bool failNextReset_ = false;
-  int defaultPoolResources_ = 0;
-  int64_t textureMemory_ = 0;
-  bool recording_ = false;
-  std::vector<VostD3D8Call> calls_;
+  CommandQueue m_Queue;
+  bool m_InScene = false;
+  Loss m_Loss = Loss::kNone;
+  bool m_LostByDisplay = false;
+  DisplayMode m_Display;
+  bool m_FailNextReset = false;
+  int m_DefaultPoolResources = 0;
+  int64_t m_TextureMemory = 0;
+  bool m_Recording = false;
+  std::vector<RecordedCall> m_Calls;
 };
 
 Device* AsDevice(IDirect3DDevice8* device);

@@ -5,9 +5,10 @@
 #include <mutex>
 #include <optional>
 
+namespace vost::d3d8 {
 namespace {
 std::mutex g_mutex;
-std::optional<VostD3D8Profile> g_pinned;
+std::optional<DeviceProfile> g_pinned;
 
 long EnvironmentNumber(const char* name, long fallback) {
   const char* text = std::getenv(name);
@@ -27,8 +28,8 @@ DWORD PixelShaderFromEnvironment(DWORD fallback) {
 }
 }  // namespace
 
-VostD3D8Profile VostD3D8DefaultProfile() {
-  VostD3D8Profile p{};
+DeviceProfile DefaultProfile() {
+  DeviceProfile p{};
   p.pixelShaderVersion = D3DPS_VERSION(1, 4);
   p.vertexShaderVersion = D3DVS_VERSION(1, 1);
   p.maxTextureBlendStages = 8;
@@ -41,10 +42,10 @@ VostD3D8Profile VostD3D8DefaultProfile() {
   return p;
 }
 
-VostD3D8Profile VostD3D8GetProfile() {
+DeviceProfile GetProfile() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_pinned) return *g_pinned;
-  VostD3D8Profile p = VostD3D8DefaultProfile();
+  DeviceProfile p = DefaultProfile();
   p.pixelShaderVersion = PixelShaderFromEnvironment(p.pixelShaderVersion);
   if (p.pixelShaderVersion == 0) p.vertexShaderVersion = 0;
   p.maxTextureBlendStages = DWORD(EnvironmentNumber("VOST_D3D8_BLEND_STAGES", p.maxTextureBlendStages));
@@ -54,8 +55,10 @@ VostD3D8Profile VostD3D8GetProfile() {
   return p;
 }
 
-void VostD3D8SetProfile(const VostD3D8Profile* profile) {
+void SetProfile(const DeviceProfile* profile) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (profile) g_pinned = *profile;
   else g_pinned.reset();
 }
+
+}  // namespace vost::d3d8

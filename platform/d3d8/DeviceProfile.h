@@ -11,7 +11,9 @@
 
 #include "platform/d3d8/D3D8Types.h"
 
-struct VostD3D8Profile {
+namespace vost::d3d8 {
+
+struct DeviceProfile {
   DWORD pixelShaderVersion;   // D3DPS_VERSION(1, 4), or 0 for none
   DWORD vertexShaderVersion;  // D3DVS_VERSION(1, 1), or 0 for none
   DWORD maxTextureBlendStages;
@@ -26,8 +28,10 @@ struct VostD3D8Profile {
 };
 
 // The profile devices are created with now.
-VostD3D8Profile VostD3D8GetProfile();
+DeviceProfile GetProfile();
 // Tests pin a profile; null returns to the environment's.
-void VostD3D8SetProfile(const VostD3D8Profile* profile);
+void SetProfile(const DeviceProfile* profile);
 // The profile of a machine that does what this device really does.
-VostD3D8Profile VostD3D8DefaultProfile();
+DeviceProfile DefaultProfile();
+
+}  // namespace vost::d3d8

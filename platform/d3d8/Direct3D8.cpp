@@ -51,7 +51,7 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (adapterFormat != D3DFMT_X8R8G8B8 && adapterFormat != D3DFMT_R5G6B5) return D3DERR_NOTAVAILABLE;
     const PixelFormat* format = FindPixelFormat(checkFormat);
-    const VostD3D8Profile p = VostD3D8GetProfile();
+    const DeviceProfile p = GetProfile();
     if (!format || (p.refusedTextureFormats & (1u << (DWORD(checkFormat) - 20)))) return D3DERR_NOTAVAILABLE;
     // No depth buffers; render targets only in the 32-bit formats.
     if (usage & D3DUSAGE_DEPTHSTENCIL) return D3DERR_NOTAVAILABLE;
@@ -61,7 +61,7 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
 
   HRESULT STDMETHODCALLTYPE GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8* caps) override {
     if (adapter != 0 || !caps || type == D3DDEVTYPE_SW) return D3DERR_INVALIDCALL;
-    FillCaps(VostD3D8GetProfile(), type, caps);
+    FillCaps(GetProfile(), type, caps);
     return S_OK;
   }
 
@@ -69,7 +69,7 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
                                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override {
     if (device) *device = nullptr;
     if (adapter != 0 || !parameters || !device) return D3DERR_INVALIDCALL;
-    const VostD3D8Profile p = VostD3D8GetProfile();
+    const DeviceProfile p = GetProfile();
     // A pluggable software device is never registered here.
     if (type == D3DDEVTYPE_SW || (p.refusedDeviceTypes & (1u << type))) return D3DERR_NOTAVAILABLE;
     if ((behaviorFlags & D3DCREATE_HARDWARE_VERTEXPROCESSING) && !p.hardwareVertexProcessing)
@@ -86,7 +86,7 @@ class Direct3D8 final : public ComObject<IDirect3D8> {
 
 }  // namespace
 
-void FillCaps(const VostD3D8Profile& profile, D3DDEVTYPE type, D3DCAPS8* caps) {
+void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps) {
   *caps = D3DCAPS8{};
   caps->DeviceType = type;
   caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;

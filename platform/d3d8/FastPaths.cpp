@@ -163,76 +163,76 @@ void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destina
 class QuadDrawer {
  public:
   QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area)
-      : state_(state), enabledStages_(enabledStages), textureStage_(textureStage), diffuse_(diffuse), area_(area),
-        width_(area.right - area.left), texels_(size_t(width_)), colors_(size_t(width_)) {
-    combiner_ = textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse);
+      : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Diffuse(diffuse), m_Area(area),
+        m_Width(area.right - area.left), m_Texels(size_t(m_Width)), m_Colors(size_t(m_Width)) {
+    m_Combiner = textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse);
   }
 
   void SetAxes(const Quad& quad, int set) {
-    const StageState& stage = state_.stages[textureStage_];
-    const bool hasSet = set < state_.texCoordSets;
+    const StageState& stage = m_State.stages[m_TextureStage];
+    const bool hasSet = set < m_State.texCoordSets;
     const double uL = hasSet ? quad.corner[0]->tex[set][0] : 0, uR = hasSet ? quad.corner[1]->tex[set][0] : 0;
     const double vT = hasSet ? quad.corner[0]->tex[set][1] : 0, vB = hasSet ? quad.corner[2]->tex[set][1] : 0;
     const TexelView& view = stage.texture;
     const bool hasTexture = view.Valid();
     if (!hasTexture) return;
-    BuildAxis(stage, view.width, stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, area_.left,
-              area_.right, &columns_);
-    BuildAxis(stage, view.height, stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, area_.top,
-              area_.bottom, &rows_);
+    BuildAxis(stage, view.width, stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
+              m_Area.right, &m_Columns);
+    BuildAxis(stage, view.height, stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
+              m_Area.bottom, &m_Rows);
   }
 
   void Draw() {
-    for (int y = area_.top; y < area_.bottom; ++y) DrawRow(y);
+    for (int y = m_Area.top; y < m_Area.bottom; ++y) DrawRow(y);
   }
 
  private:
   const uint32_t* FetchTexels(int rowIndex) {
-    const StageState& stage = state_.stages[textureStage_];
+    const StageState& stage = m_State.stages[m_TextureStage];
     const TexelView& view = stage.texture;
     if (!view.Valid()) return White();
-    const int ya = rows_.first[rowIndex];
-    if (columns_.oneToOne && rows_.weight[rowIndex] == 0 && view.alphaOr == 0)
-      return view.texels + size_t(ya) * size_t(view.pitch) + size_t(columns_.first[0]);
+    const int ya = m_Rows.first[rowIndex];
+    if (m_Columns.oneToOne && m_Rows.weight[rowIndex] == 0 && view.alphaOr == 0)
+      return view.texels + size_t(ya) * size_t(view.pitch) + size_t(m_Columns.first[0]);
     const uint32_t* rowA = view.texels + size_t(ya) * size_t(view.pitch);
     if (!stage.Linear()) {
-      for (int i = 0; i < width_; ++i) texels_[i] = rowA[columns_.first[i]] | view.alphaOr;
-      return texels_.data();
+      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | view.alphaOr;
+      return m_Texels.data();
     }
-    const uint32_t* rowB = view.texels + size_t(rows_.second[rowIndex]) * size_t(view.pitch);
-    const uint32_t fy = rows_.weight[rowIndex];
-    for (int i = 0; i < width_; ++i) {
-      const int xa = columns_.first[i], xb = columns_.second[i];
+    const uint32_t* rowB = view.texels + size_t(m_Rows.second[rowIndex]) * size_t(view.pitch);
+    const uint32_t fy = m_Rows.weight[rowIndex];
+    for (int i = 0; i < m_Width; ++i) {
+      const int xa = m_Columns.first[i], xb = m_Columns.second[i];
       const uint32_t o = view.alphaOr;
-      texels_[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, columns_.weight[i], fy);
+      m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns.weight[i], fy);
     }
-    return texels_.data();
+    return m_Texels.data();
   }
 
   void DrawRow(int y) {
-    const int rowIndex = y - area_.top;
-    const uint32_t* texels = textureStage_ >= 0 ? FetchTexels(rowIndex) : White();
+    const int rowIndex = y - m_Area.top;
+    const uint32_t* texels = m_TextureStage >= 0 ? FetchTexels(rowIndex) : White();
     const uint32_t* colors = texels;
-    if (combiner_ != Combiner::kTexture) {
-      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels, colors_.data(), width_);
-      colors = colors_.data();
+    if (m_Combiner != Combiner::kTexture) {
+      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, texels, m_Colors.data(), m_Width);
+      colors = m_Colors.data();
     }
-    WriteSpan(state_, colors, state_.target.Row(y) + area_.left, width_);
+    WriteSpan(m_State, colors, m_State.target.Row(y) + m_Area.left, m_Width);
   }
 
   const uint32_t* White() {
-    std::fill(texels_.begin(), texels_.end(), 0xFFFFFFFFu);
-    return texels_.data();
+    std::fill(m_Texels.begin(), m_Texels.end(), 0xFFFFFFFFu);
+    return m_Texels.data();
   }
 
-  const DrawState& state_;
-  int enabledStages_, textureStage_;
-  uint32_t diffuse_;
-  PixelRect area_;
-  int width_;
-  Combiner combiner_;
-  Axis columns_, rows_;
-  std::vector<uint32_t> texels_, colors_;
+  const DrawState& m_State;
+  int m_EnabledStages, m_TextureStage;
+  uint32_t m_Diffuse;
+  PixelRect m_Area;
+  int m_Width;
+  Combiner m_Combiner;
+  Axis m_Columns, m_Rows;
+  std::vector<uint32_t> m_Texels, m_Colors;
 };
 
 // General triangles row by row: exact spans from the edge functions, attributes through the
@@ -240,18 +240,18 @@ class QuadDrawer {
 class TriangleDrawer {
  public:
   TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
-      : state_(state), setup_(setup), enabledStages_(enabledStages), textureStage_(textureStage) {
-    constantDiffuse_ = !setup.perspective;
-    for (int k = 0; k < 4 && constantDiffuse_; ++k) constantDiffuse_ = setup.dx[k] == 0 && setup.dy[k] == 0;
-    if (constantDiffuse_) diffuse_ = DiffuseFromAttributes(setup.base);
-    combiner_ = constantDiffuse_ && textureStage >= 0 ? ChooseCombiner(state, enabledStages, diffuse_) : Combiner::kGeneral;
-    if (textureStage >= 0) sampling_ = PrepareStageSampling(state, setup, textureStage);
+      : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage) {
+    m_ConstantDiffuse = !setup.perspective;
+    for (int k = 0; k < 4 && m_ConstantDiffuse; ++k) m_ConstantDiffuse = setup.dx[k] == 0 && setup.dy[k] == 0;
+    if (m_ConstantDiffuse) m_Diffuse = DiffuseFromAttributes(setup.base);
+    m_Combiner = m_ConstantDiffuse && textureStage >= 0 ? ChooseCombiner(state, enabledStages, m_Diffuse) : Combiner::kGeneral;
+    if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
   }
 
   void Draw(const PixelRect& area) {
     for (int y = area.top; y < area.bottom; ++y) {
       int left, right;
-      setup_.RowSpan(y, &left, &right);
+      m_Setup.RowSpan(y, &left, &right);
       left = std::max(left, area.left);
       right = std::min(right, area.right);
       if (left < right) DrawSpan(y, left, right - left);
@@ -260,57 +260,57 @@ class TriangleDrawer {
 
  private:
   void DrawSpan(int y, int left, int count) {
-    if (texels_.size() < size_t(count)) {
-      texels_.resize(size_t(count));
-      colors_.resize(size_t(count));
+    if (m_Texels.size() < size_t(count)) {
+      m_Texels.resize(size_t(count));
+      m_Colors.resize(size_t(count));
     }
-    const double oy = y - setup_.y0;
-    const StageState* stage = textureStage_ >= 0 ? &state_.stages[textureStage_] : nullptr;
-    if (stage && constantDiffuse_ && sampling_.u.exact && sampling_.v.exact && stage->texture.Valid()) {
+    const double oy = y - m_Setup.y0;
+    const StageState* stage = m_TextureStage >= 0 ? &m_State.stages[m_TextureStage] : nullptr;
+    if (stage && m_ConstantDiffuse && m_Sampling.u.exact && m_Sampling.v.exact && stage->texture.Valid()) {
       SampleExactSpan(*stage, y, left, count);
     } else {
       SampleSpan(stage, y, oy, left, count);
     }
-    if (constantDiffuse_)
-      CombineSpan(state_, enabledStages_, textureStage_, combiner_, diffuse_, texels_.data(), colors_.data(), count);
-    WriteSpan(state_, colors_.data(), state_.target.Row(y) + left, count);
+    if (m_ConstantDiffuse)
+      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, m_Texels.data(), m_Colors.data(), count);
+    WriteSpan(m_State, m_Colors.data(), m_State.target.Row(y) + left, count);
   }
 
   // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
   void SampleExactSpan(const StageState& stage, int y, int left, int count) {
-    const TexelPlane& u = sampling_.u;
-    const TexelPlane& v = sampling_.v;
+    const TexelPlane& u = m_Sampling.u;
+    const TexelPlane& v = m_Sampling.v;
     int64_t uValue = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
     int64_t vValue = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
     for (int i = 0; i < count; ++i, uValue += u.perX, vValue += v.perX)
-      texels_[i] = SampleAt(stage, int32_t(uValue >> 32), int32_t(vValue >> 32));
+      m_Texels[i] = SampleAt(stage, int32_t(uValue >> 32), int32_t(vValue >> 32));
   }
 
   void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
     for (int i = 0; i < count; ++i) {
       const int px = left + i;
-      const double ox = px - setup_.x0;
-      const double inverseW = setup_.InverseW(ox, oy);
-      const uint32_t texel = stage ? SampleStage(*stage, sampling_, setup_, px, y, ox, oy, inverseW) : 0xFFFFFFFFu;
-      texels_[i] = texel;
-      if (!constantDiffuse_) {
+      const double ox = px - m_Setup.x0;
+      const double inverseW = m_Setup.InverseW(ox, oy);
+      const uint32_t texel = stage ? SampleStage(*stage, m_Sampling, m_Setup, px, y, ox, oy, inverseW) : 0xFFFFFFFFu;
+      m_Texels[i] = texel;
+      if (!m_ConstantDiffuse) {
         double diffuse[4];
-        for (int k = 0; k < 4; ++k) diffuse[k] = setup_.Attribute(k, ox, oy, inverseW);
+        for (int k = 0; k < 4; ++k) diffuse[k] = m_Setup.Attribute(k, ox, oy, inverseW);
         StageTexels stageTexels;
-        for (int s = 0; s < enabledStages_; ++s) stageTexels.texel[s] = s == textureStage_ ? texel : 0xFFFFFFFFu;
-        colors_[i] = CombineStages(state_, enabledStages_, DiffuseFromAttributes(diffuse), stageTexels);
+        for (int s = 0; s < m_EnabledStages; ++s) stageTexels.texel[s] = s == m_TextureStage ? texel : 0xFFFFFFFFu;
+        m_Colors[i] = CombineStages(m_State, m_EnabledStages, DiffuseFromAttributes(diffuse), stageTexels);
       }
     }
   }
 
-  const DrawState& state_;
-  const TriangleSetup& setup_;
-  int enabledStages_, textureStage_;
-  StageSampling sampling_;
-  bool constantDiffuse_;
-  uint32_t diffuse_ = 0;
-  Combiner combiner_;
-  std::vector<uint32_t> texels_, colors_;
+  const DrawState& m_State;
+  const TriangleSetup& m_Setup;
+  int m_EnabledStages, m_TextureStage;
+  StageSampling m_Sampling;
+  bool m_ConstantDiffuse;
+  uint32_t m_Diffuse = 0;
+  Combiner m_Combiner;
+  std::vector<uint32_t> m_Texels, m_Colors;
 };
 
 bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {

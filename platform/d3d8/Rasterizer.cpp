@@ -6,7 +6,7 @@
 #include "platform/d3d8/Blender.h"
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Sampler.h"
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/TextureStages.h"
 
 namespace vost::d3d8 {

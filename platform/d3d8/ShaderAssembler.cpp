@@ -42,8 +42,8 @@ std::optional<int> ComponentIndex(char c) {
 class Assembler {
  public:
   bool Run(std::string_view text, std::vector<DWORD>* tokens, std::string* error) {
-    tokens_ = tokens;
-    tokens_->clear();
+    m_Tokens = tokens;
+    m_Tokens->clear();
     int lineNumber = 0;
     bool haveVersion = false;
     while (!text.empty()) {
@@ -56,7 +56,7 @@ class Assembler {
       if (line.empty()) continue;
       const bool ok = haveVersion ? Instruction(line) : Version(line);
       if (!ok) {
-        if (error) *error = "(" + std::to_string(lineNumber).append("): error: ").append(message_);
+        if (error) *error = "(" + std::to_string(lineNumber).append("): error: ").append(m_Message);
         return false;
       }
       haveVersion = true;
@@ -65,13 +65,13 @@ class Assembler {
       if (error) *error = "(1): error: missing version";
       return false;
     }
-    tokens_->push_back(kOpEnd);
+    m_Tokens->push_back(kOpEnd);
     return true;
   }
 
  private:
   bool Fail(std::string message) {
-    message_ = std::move(message);
+    m_Message = std::move(message);
     return false;
   }
 
@@ -82,15 +82,15 @@ class Assembler {
       return Fail("bad version '" + std::string(line) + "'");
     const DWORD major = DWORD(text[3] - '0'), minor = DWORD(text[5] - '0');
     if (text.compare(0, 2, "vs") == 0 && major == 1 && minor <= 1) {
-      pixel_ = false;
-      version_ = 0xFFFE0000u | (major << 8) | minor;
+      m_Pixel = false;
+      m_Version = 0xFFFE0000u | (major << 8) | minor;
     } else if (text.compare(0, 2, "ps") == 0 && major == 1 && minor <= 4) {
-      pixel_ = true;
-      version_ = 0xFFFF0000u | (major << 8) | minor;
+      m_Pixel = true;
+      m_Version = 0xFFFF0000u | (major << 8) | minor;
     } else {
       return Fail("unsupported version '" + std::string(line) + "'");
     }
-    tokens_->push_back(version_);
+    m_Tokens->push_back(m_Version);
     return true;
   }
 
@@ -118,12 +118,12 @@ class Assembler {
       operands.push_back(Trim(rest.substr(0, comma)));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
-    const bool ps14 = pixel_ && (version_ & 0xFF) == 4;
+    const bool ps14 = m_Pixel && (m_Version & 0xFF) == 4;
     const int sources = ps14 ? info->sourcesPs14 : info->sources;
     const size_t expected = size_t(sources) + (info->hasDestination ? 1 : 0);
     if (operands.size() != expected)
       return Fail("'" + mnemonic + "' takes " + std::to_string(expected) + " operands");
-    tokens_->push_back(DWORD(info->opcode) | (coIssue ? kCoIssueBit : 0));
+    m_Tokens->push_back(DWORD(info->opcode) | (coIssue ? kCoIssueBit : 0));
     size_t index = 0;
     if (info->hasDestination && !Destination(operands[index++], resultModifier)) return false;
     for (; index < operands.size(); ++index)
@@ -167,7 +167,7 @@ class Assembler {
         {"ofog", kRegRasterOut, false, true, false, 2}, {"opts", kRegRasterOut, false, true, false, 3},
         {"od", kRegAttributeOut, false, true, true, 2}, {"ot", kRegTexCoordOut, false, true, true, 8}};
     for (const Kind& kind : kKinds) {
-      if (prefix != kind.prefix || (pixel_ ? !kind.pixel : !kind.vertex) || hasNumber != kind.numbered) continue;
+      if (prefix != kind.prefix || (m_Pixel ? !kind.pixel : !kind.vertex) || hasNumber != kind.numbered) continue;
       if (!kind.numbered) {
         *number = kind.count - 1;  // oPos 0, oFog 1, oPts 2
       } else if (*number >= kind.count) {
@@ -196,7 +196,7 @@ class Assembler {
         mask |= 1u << *component;
       }
     }
-    tokens_->push_back(RegisterBits(type, number) | (mask << kWriteMaskShift) | resultModifier);
+    m_Tokens->push_back(RegisterBits(type, number) | (mask << kWriteMaskShift) | resultModifier);
     return true;
   }
 
@@ -246,25 +246,25 @@ class Assembler {
         swizzle |= DWORD(last) << (2 * i);
       }
     }
-    tokens_->push_back(RegisterBits(type, number) | (swizzle << kSwizzleShift) | (modifier << kSourceModifierShift));
+    m_Tokens->push_back(RegisterBits(type, number) | (swizzle << kSwizzleShift) | (modifier << kSourceModifierShift));
     return true;
   }
 
-  std::vector<DWORD>* tokens_ = nullptr;
-  bool pixel_ = false;
-  DWORD version_ = 0;
-  std::string message_;
+  std::vector<DWORD>* m_Tokens = nullptr;
+  bool m_Pixel = false;
+  DWORD m_Version = 0;
+  std::string m_Message;
 };
 
 class Buffer final : public ComObject<ID3DXBuffer> {
  public:
   Buffer(const void* data, size_t size)
-      : bytes_(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size) {}
-  void* STDMETHODCALLTYPE GetBufferPointer() override { return bytes_.data(); }
-  DWORD STDMETHODCALLTYPE GetBufferSize() override { return DWORD(bytes_.size()); }
+      : m_Bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size) {}
+  void* STDMETHODCALLTYPE GetBufferPointer() override { return m_Bytes.data(); }
+  DWORD STDMETHODCALLTYPE GetBufferSize() override { return DWORD(m_Bytes.size()); }
 
  private:
-  std::vector<BYTE> bytes_;
+  std::vector<BYTE> m_Bytes;
 };
 
 }  // namespace

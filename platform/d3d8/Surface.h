@@ -19,24 +19,24 @@ class Texture;
 class PixelBuffer {
  public:
   PixelBuffer(const PixelFormat& format, UINT width, UINT height);
-  const PixelFormat& Format() const { return *format_; }
-  UINT Width() const { return width_; }
-  UINT Height() const { return height_; }
-  int Pitch() const { return pitch_; }
-  BYTE* Row(UINT y) { return bytes_.data() + size_t(y) * size_t(pitch_); }
-  const BYTE* Row(UINT y) const { return bytes_.data() + size_t(y) * size_t(pitch_); }
-  void Changed() { decodedValid_ = false; }
+  const PixelFormat& Format() const { return *m_Format; }
+  UINT Width() const { return m_Width; }
+  UINT Height() const { return m_Height; }
+  int Pitch() const { return m_Pitch; }
+  BYTE* Row(UINT y) { return m_Bytes.data() + size_t(y) * size_t(m_Pitch); }
+  const BYTE* Row(UINT y) const { return m_Bytes.data() + size_t(y) * size_t(m_Pitch); }
+  void Changed() { m_DecodedValid = false; }
   TexelView Texels();
   // Only for 32-bit formats.
   TargetView Target();
 
  private:
-  const PixelFormat* format_;
-  UINT width_, height_;
-  int pitch_;
-  std::vector<BYTE> bytes_;
-  std::vector<uint32_t> decoded_;
-  bool decodedValid_ = false;
+  const PixelFormat* m_Format;
+  UINT m_Width, m_Height;
+  int m_Pitch;
+  std::vector<BYTE> m_Bytes;
+  std::vector<uint32_t> m_Decoded;
+  bool m_DecodedValid = false;
 };
 
 class Surface final : public ComObject<IDirect3DSurface8> {
@@ -52,20 +52,20 @@ class Surface final : public ComObject<IDirect3DSurface8> {
   HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE UnlockRect() override;
 
-  PixelBuffer& Pixels() { return pixels_; }
-  const D3DSURFACE_DESC& Desc() const { return desc_; }
-  bool IsRenderTarget() const { return (desc_.Usage & D3DUSAGE_RENDERTARGET) != 0; }
+  PixelBuffer& Pixels() { return m_Pixels; }
+  const D3DSURFACE_DESC& Desc() const { return m_Desc; }
+  bool IsRenderTarget() const { return (m_Desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
   void DeleteWithContainer();
 
  private:
   ~Surface() override;
-  Device* device_;
-  Texture* container_;
-  PixelBuffer pixels_;
-  D3DSURFACE_DESC desc_;
-  bool lockable_;
-  bool tracked_;
-  bool locked_ = false;
+  Device* m_Device;
+  Texture* m_Container;
+  PixelBuffer m_Pixels;
+  D3DSURFACE_DESC m_Desc;
+  bool m_Lockable;
+  bool m_Tracked;
+  bool m_Locked = false;
 };
 
 // The implementation behind an IDirect3DSurface8 of this layer (null for foreign objects).

@@ -7,21 +7,25 @@
 
 #include "platform/d3d8/D3D8.h"
 
+namespace vost::d3d8 {
+
 // The device is lost: TestCooperativeLevel answers D3DERR_DEVICELOST, or with `resettable`
 // D3DERR_DEVICENOTRESET at once.
-void VostD3D8LoseDevice(IDirect3DDevice8* device, BOOL resettable);
+void LoseDevice(IDirect3DDevice8* device, BOOL resettable);
 // A lost device becomes resettable (D3DERR_DEVICENOTRESET), as when the window is back.
-void VostD3D8AllowReset(IDirect3DDevice8* device);
+void AllowReset(IDirect3DDevice8* device);
 // The next Reset fails with D3DERR_INVALIDCALL and the device stays lost.
-void VostD3D8FailNextReset(IDirect3DDevice8* device);
+void FailNextReset(IDirect3DDevice8* device);
 
-struct VostD3D8Call {
+struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"
   std::vector<DWORD> args;      // its integer arguments in order
   std::vector<float> floats;    // matrices, viewport depth range
   std::vector<BYTE> vertices;   // the vertex data of a draw
 };
 
-void VostD3D8StartRecording(IDirect3DDevice8* device);
+void StartRecording(IDirect3DDevice8* device);
 // The calls recorded since recording started (empty when it never did).
-std::vector<VostD3D8Call> VostD3D8TakeRecording(IDirect3DDevice8* device);
+std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device);
+
+}  // namespace vost::d3d8

@@ -21,13 +21,13 @@ class Texture final : public ComObject<IDirect3DTexture8> {
   HRESULT STDMETHODCALLTYPE LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE UnlockRect(UINT level) override;
 
-  Surface& Level() { return *level_; }
+  Surface& Level() { return *m_Level; }
   UINT MemoryBytes() const;
 
  private:
   ~Texture() override;
-  Device* device_;
-  Surface* level_;
+  Device* m_Device;
+  Surface* m_Level;
 };
 
 }  // namespace vost::d3d8

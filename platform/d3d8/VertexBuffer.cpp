@@ -5,40 +5,40 @@
 namespace vost::d3d8 {
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : device_(device), bytes_(length), desc_{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {
-  device_->AddRef();
-  device_->CountResource(pool, +1);
+    : m_Device(device), m_Bytes(length), m_Desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {
+  m_Device->AddRef();
+  m_Device->CountResource(pool, +1);
 }
 
 VertexBuffer::~VertexBuffer() {
-  device_->CountResource(desc_.Pool, -1);
-  device_->Release();
+  m_Device->CountResource(m_Desc.Pool, -1);
+  m_Device->Release();
 }
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
-  device_->AddRef();
-  *device = device_;
+  m_Device->AddRef();
+  *device = m_Device;
   return S_OK;
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD) {
-  if (!data || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
-  if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
-  *data = bytes_.data() + offset;
-  locked_ = true;
+  if (!data || m_Locked || offset > m_Bytes.size()) return D3DERR_INVALIDCALL;
+  if (size != 0 && size > m_Bytes.size() - offset) return D3DERR_INVALIDCALL;
+  *data = m_Bytes.data() + offset;
+  m_Locked = true;
   return S_OK;
 }
 
 HRESULT VertexBuffer::Unlock() {
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
+  if (!m_Locked) return D3DERR_INVALIDCALL;
+  m_Locked = false;
   return S_OK;
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
-  *desc = desc_;
+  *desc = m_Desc;
   return S_OK;
 }
 

@@ -20,14 +20,14 @@ class VertexBuffer final : public ComObject<IDirect3DVertexBuffer8> {
   HRESULT STDMETHODCALLTYPE Unlock() override;
   HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
-  const std::vector<BYTE>& Bytes() const { return bytes_; }
+  const std::vector<BYTE>& Bytes() const { return m_Bytes; }
 
  private:
   ~VertexBuffer() override;
-  Device* device_;
-  std::vector<BYTE> bytes_;
-  D3DVERTEXBUFFER_DESC desc_;
-  bool locked_ = false;
+  Device* m_Device;
+  std::vector<BYTE> m_Bytes;
+  D3DVERTEXBUFFER_DESC m_Desc;
+  bool m_Locked = false;
 };
 
 }  // namespace vost::d3d8

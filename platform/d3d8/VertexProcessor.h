@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8Types.h"
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/TriangleSetup.h"
 
 namespace vost::d3d8 {

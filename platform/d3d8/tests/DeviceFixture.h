@@ -9,6 +9,11 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
 
+using vost::d3d8::DefaultProfile;
+using vost::d3d8::DeviceProfile;
+using vost::d3d8::GetProfile;
+using vost::d3d8::SetProfile;
+
 struct TexturedVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
   float x, y, z, rhw;
   D3DCOLOR color;
@@ -26,31 +31,31 @@ class DeviceFixture : public ::testing::Test {
  protected:
   static constexpr UINT kWidth = 16, kHeight = 16;
 
-  void SetUp() override { CreateWith(VostD3D8DefaultProfile()); }
+  void SetUp() override { CreateWith(DefaultProfile()); }
 
-  void CreateWith(VostD3D8Profile profile) {
+  void CreateWith(DeviceProfile profile) {
     Destroy();
     profile.windowWidth = kWidth;
     profile.windowHeight = kHeight;
-    VostD3D8SetProfile(&profile);
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(nullptr, d3d_);
+    SetProfile(&profile);
+    m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, m_D3d);
     D3DPRESENT_PARAMETERS pp = Parameters();
-    ASSERT_EQ(S_OK, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_));
+    ASSERT_EQ(S_OK, m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device));
   }
 
   void TearDown() override {
     Destroy();
-    VostD3D8SetProfile(nullptr);
+    SetProfile(nullptr);
   }
 
   void Destroy() {
-    if (device_) {
-      EXPECT_EQ(0u, device_->Release());
+    if (m_Device) {
+      EXPECT_EQ(0u, m_Device->Release());
     }
-    if (d3d_) d3d_->Release();
-    device_ = nullptr;
-    d3d_ = nullptr;
+    if (m_D3d) m_D3d->Release();
+    m_Device = nullptr;
+    m_D3d = nullptr;
   }
 
   static D3DPRESENT_PARAMETERS Parameters() {
@@ -65,7 +70,7 @@ class DeviceFixture : public ::testing::Test {
   // The current render target's pixels (copied into an image surface and locked).
   std::vector<uint32_t> ReadTarget() {
     IDirect3DSurface8* target = nullptr;
-    EXPECT_EQ(S_OK, device_->GetRenderTarget(&target));
+    EXPECT_EQ(S_OK, m_Device->GetRenderTarget(&target));
     D3DSURFACE_DESC desc;
     target->GetDesc(&desc);
     std::vector<uint32_t> pixels = ReadSurface(target, desc);
@@ -75,8 +80,8 @@ class DeviceFixture : public ::testing::Test {
 
   std::vector<uint32_t> ReadSurface(IDirect3DSurface8* surface, const D3DSURFACE_DESC& desc) {
     IDirect3DSurface8* copy = nullptr;
-    EXPECT_EQ(S_OK, device_->CreateImageSurface(desc.Width, desc.Height, desc.Format, &copy));
-    EXPECT_EQ(S_OK, device_->CopyRects(surface, nullptr, 0, copy, nullptr));
+    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(desc.Width, desc.Height, desc.Format, &copy));
+    EXPECT_EQ(S_OK, m_Device->CopyRects(surface, nullptr, 0, copy, nullptr));
     D3DLOCKED_RECT locked;
     EXPECT_EQ(S_OK, copy->LockRect(&locked, nullptr, 0));
     std::vector<uint32_t> pixels(size_t(desc.Width) * desc.Height);
@@ -90,7 +95,7 @@ class DeviceFixture : public ::testing::Test {
   IDirect3DTexture8* MakeTexture(UINT width, UINT height, const std::vector<uint32_t>& texels,
                                  D3DFORMAT format = D3DFMT_A8R8G8B8) {
     IDirect3DTexture8* texture = nullptr;
-    EXPECT_EQ(S_OK, device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture));
+    EXPECT_EQ(S_OK, m_Device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture));
     D3DLOCKED_RECT locked;
     EXPECT_EQ(S_OK, texture->LockRect(0, &locked, nullptr, 0));
     for (UINT y = 0; y < height; ++y)
@@ -106,8 +111,8 @@ class DeviceFixture : public ::testing::Test {
                                     {right - 0.5f, top - 0.5f, z, rhw, color, u1, v0},
                                     {left - 0.5f, bottom - 0.5f, z, rhw, color, u0, v1},
                                     {right - 0.5f, bottom - 0.5f, z, rhw, color, u1, v1}};
-    device_->SetVertexShader(kTexturedFvf);
-    ASSERT_EQ(S_OK, device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)));
+    m_Device->SetVertexShader(kTexturedFvf);
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)));
   }
 
   void DrawColorQuad(float left, float top, float right, float bottom, D3DCOLOR color) {
@@ -115,27 +120,27 @@ class DeviceFixture : public ::testing::Test {
                                  {right - 0.5f, top - 0.5f, 0, 1, color},
                                  {left - 0.5f, bottom - 0.5f, 0, 1, color},
                                  {right - 0.5f, bottom - 0.5f, 0, 1, color}};
-    device_->SetVertexShader(kColorFvf);
-    ASSERT_EQ(S_OK, device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)));
+    m_Device->SetVertexShader(kColorFvf);
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)));
   }
 
   // Stage 0 modulates texture and diffuse, as the game's texture draws set it.
   void ModulateStage0() {
-    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
   }
 
   void Blend(DWORD source, DWORD destination, DWORD op = D3DBLENDOP_ADD) {
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device_->SetRenderState(D3DRS_SRCBLEND, source);
-    device_->SetRenderState(D3DRS_DESTBLEND, destination);
-    device_->SetRenderState(D3DRS_BLENDOP, op);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_Device->SetRenderState(D3DRS_SRCBLEND, source);
+    m_Device->SetRenderState(D3DRS_DESTBLEND, destination);
+    m_Device->SetRenderState(D3DRS_BLENDOP, op);
   }
 
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* device_ = nullptr;
+  IDirect3D8* m_D3d = nullptr;
+  IDirect3DDevice8* m_Device = nullptr;
 };

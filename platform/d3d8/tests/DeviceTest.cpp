@@ -9,46 +9,53 @@
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/user/UserControl.h"
 
+using vost::d3d8::AllowReset;
+using vost::d3d8::FailNextReset;
+using vost::d3d8::LoseDevice;
+using vost::d3d8::RecordedCall;
+using vost::d3d8::StartRecording;
+using vost::d3d8::TakeRecording;
+
 namespace {
 
 using Device = DeviceFixture;
 
 TEST_F(Device, LossLastsUntilAResetWithNoDefaultPoolResourceLeft) {
   IDirect3DTexture8* pooled = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pooled));
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &pooled));
   IDirect3DTexture8* managed = MakeTexture(1, 1, {0xFF112233u});
-  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
 
-  VostD3D8LoseDevice(device_, FALSE);
+  LoseDevice(m_Device, FALSE);
   D3DPRESENT_PARAMETERS pp = Parameters();
-  EXPECT_EQ(D3DERR_DEVICELOST, device_->TestCooperativeLevel());
-  EXPECT_EQ(D3DERR_DEVICELOST, device_->Present(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(D3DERR_DEVICELOST, device_->Reset(&pp));
-  EXPECT_EQ(S_OK, device_->BeginScene());  // drawing calls go on quietly while lost
-  EXPECT_EQ(S_OK, device_->EndScene());
+  EXPECT_EQ(D3DERR_DEVICELOST, m_Device->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Reset(&pp));
+  EXPECT_EQ(S_OK, m_Device->BeginScene());  // drawing calls go on quietly while lost
+  EXPECT_EQ(S_OK, m_Device->EndScene());
 
-  VostD3D8AllowReset(device_);
-  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));  // the default-pool texture is still there
+  AllowReset(m_Device);
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&pp));  // the default-pool texture is still there
   pooled->Release();
-  VostD3D8FailNextReset(device_);
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));
-  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
+  FailNextReset(m_Device);
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&pp));
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
   pp.BackBufferWidth = 8;
   pp.BackBufferHeight = 4;
-  ASSERT_EQ(S_OK, device_->Reset(&pp));
-  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+  ASSERT_EQ(S_OK, m_Device->Reset(&pp));
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
 
   IDirect3DSurface8* back = nullptr;
-  device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+  m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
   D3DSURFACE_DESC desc;
   back->GetDesc(&desc);
   EXPECT_EQ(8u, desc.Width);
   EXPECT_EQ(4u, desc.Height);
   // A held back buffer makes the next reset fail.
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Reset(&pp));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&pp));
   back->Release();
-  EXPECT_EQ(S_OK, device_->Reset(&pp));
+  EXPECT_EQ(S_OK, m_Device->Reset(&pp));
 
   D3DLOCKED_RECT locked;  // managed textures survive
   ASSERT_EQ(S_OK, managed->LockRect(0, &locked, nullptr, 0));
@@ -58,26 +65,26 @@ TEST_F(Device, LossLastsUntilAResetWithNoDefaultPoolResourceLeft) {
 }
 
 TEST_F(Device, ResetRestoresDefaultStates) {
-  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  m_Device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
   D3DPRESENT_PARAMETERS pp = Parameters();
-  ASSERT_EQ(S_OK, device_->Reset(&pp));
+  ASSERT_EQ(S_OK, m_Device->Reset(&pp));
   DWORD value = 0;
-  device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+  m_Device->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
   EXPECT_EQ(0u, value);
-  device_->GetTextureStageState(1, D3DTSS_COLOROP, &value);
+  m_Device->GetTextureStageState(1, D3DTSS_COLOROP, &value);
   EXPECT_EQ(DWORD(D3DTOP_DISABLE), value);
-  device_->GetRenderState(D3DRS_CULLMODE, &value);
+  m_Device->GetRenderState(D3DRS_CULLMODE, &value);
   EXPECT_EQ(DWORD(D3DCULL_CCW), value);
 }
 
 TEST_F(Device, PoolsFollowDirect3DsRules) {
   IDirect3DTexture8* texture = nullptr;
   EXPECT_EQ(D3DERR_INVALIDCALL,
-            device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+            m_Device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
   EXPECT_EQ(D3DERR_INVALIDCALL,
-            device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT, &texture));
-  ASSERT_EQ(S_OK, device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture));
+            m_Device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A4R4G4B4, D3DPOOL_DEFAULT, &texture));
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture));
   D3DLOCKED_RECT locked;
   EXPECT_EQ(D3DERR_INVALIDCALL, texture->LockRect(0, &locked, nullptr, 0));
   D3DSURFACE_DESC desc;
@@ -90,21 +97,21 @@ TEST_F(Device, PoolsFollowDirect3DsRules) {
 
 TEST_F(Device, CopyRectsRefusesOtherFormatsAndRectanglesOutside) {
   IDirect3DSurface8 *a = nullptr, *b = nullptr, *c = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &a));
-  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &b));
-  ASSERT_EQ(S_OK, device_->CreateImageSurface(4, 4, D3DFMT_R5G6B5, &c));
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &a));
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(4, 4, D3DFMT_A8R8G8B8, &b));
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(4, 4, D3DFMT_R5G6B5, &c));
   D3DLOCKED_RECT locked;
   a->LockRect(&locked, nullptr, 0);
   for (int i = 0; i < 4; ++i) static_cast<uint32_t*>(locked.pBits)[i] = 0xA0 + i;
   a->UnlockRect();
   const RECT row{1, 0, 3, 1};
   const POINT at{2, 3};
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, nullptr, 0, c, nullptr));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CopyRects(a, nullptr, 0, c, nullptr));
   const RECT outside{2, 0, 5, 1};
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, &outside, 1, b, nullptr));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CopyRects(a, &outside, 1, b, nullptr));
   const POINT tooFar{3, 3};
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CopyRects(a, &row, 1, b, &tooFar));
-  ASSERT_EQ(S_OK, device_->CopyRects(a, &row, 1, b, &at));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CopyRects(a, &row, 1, b, &tooFar));
+  ASSERT_EQ(S_OK, m_Device->CopyRects(a, &row, 1, b, &at));
   b->LockRect(&locked, nullptr, 0);
   const uint32_t* rowThree = reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(locked.pBits) + 3 * locked.Pitch);
   EXPECT_EQ(0xA1u, rowThree[2]);
@@ -116,12 +123,12 @@ TEST_F(Device, CopyRectsRefusesOtherFormatsAndRectanglesOutside) {
 }
 
 TEST_F(Device, PresentKeepsTheFrameForGetFrontBuffer) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00336699, 1.0f, 0);
-  ASSERT_EQ(S_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00336699, 1.0f, 0);
+  ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
   IDirect3DSurface8* front = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front));
-  ASSERT_EQ(S_OK, device_->GetFrontBuffer(front));
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front));
+  ASSERT_EQ(S_OK, m_Device->GetFrontBuffer(front));
   D3DLOCKED_RECT locked;
   front->LockRect(&locked, nullptr, 0);
   EXPECT_EQ(0xFF336699u, static_cast<uint32_t*>(locked.pBits)[5]);
@@ -131,39 +138,39 @@ TEST_F(Device, PresentKeepsTheFrameForGetFrontBuffer) {
 
 TEST_F(Device, TextureMemoryComesFromTheMachineProfile) {
   VostSetTextureMemoryBytes(64u << 20);
-  EXPECT_EQ(64u << 20, device_->GetAvailableTextureMem());
+  EXPECT_EQ(64u << 20, m_Device->GetAvailableTextureMem());
   IDirect3DTexture8* texture = MakeTexture(16, 16, std::vector<uint32_t>(256));
-  EXPECT_EQ((64u << 20) - 1024, device_->GetAvailableTextureMem());
+  EXPECT_EQ((64u << 20) - 1024, m_Device->GetAvailableTextureMem());
   texture->Release();
   VostSetTextureMemoryBytes(0);
 }
 
 TEST_F(Device, ProfilesShapeCapsAndCreation) {
-  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  DeviceProfile profile = DefaultProfile();
   profile.squareOnly = TRUE;
   profile.maxTextureSize = 1024;
   profile.maxTextureBlendStages = 3;
   profile.hardwareVertexProcessing = FALSE;
   profile.refusedDeviceTypes = 1u << D3DDEVTYPE_REF;
   profile.refusedTextureFormats = 1u << (D3DFMT_A8R8G8B8 - 20);
-  VostD3D8SetProfile(&profile);
+  SetProfile(&profile);
   D3DCAPS8 caps;
-  ASSERT_EQ(S_OK, d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
+  ASSERT_EQ(S_OK, m_D3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
   EXPECT_EQ(D3DPTEXTURECAPS_SQUAREONLY, caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY);
   EXPECT_EQ(1024u, caps.MaxTextureWidth);
   EXPECT_EQ(3u, caps.MaxTextureBlendStages);
   EXPECT_EQ(0u, caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT);
-  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8));
-  EXPECT_EQ(S_OK, d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4));
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, m_D3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8));
+  EXPECT_EQ(S_OK, m_D3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_A4R4G4B4));
 
   // The creation chain the game walks: HAL with hardware vertex processing fails here, HAL with
   // software vertex processing succeeds; the reference device and the software device are refused.
   D3DPRESENT_PARAMETERS pp = Parameters();
   IDirect3DDevice8* device = nullptr;
-  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x44, &pp, &device));
-  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CreateDevice(0, D3DDEVTYPE_SW, nullptr, 0x24, &pp, &device));
-  EXPECT_EQ(D3DERR_NOTAVAILABLE, d3d_->CreateDevice(0, D3DDEVTYPE_REF, nullptr, 0x24, &pp, &device));
-  ASSERT_EQ(S_OK, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x24, &pp, &device));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x44, &pp, &device));
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, m_D3d->CreateDevice(0, D3DDEVTYPE_SW, nullptr, 0x24, &pp, &device));
+  EXPECT_EQ(D3DERR_NOTAVAILABLE, m_D3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, 0x24, &pp, &device));
+  ASSERT_EQ(S_OK, m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x24, &pp, &device));
   IDirect3DTexture8* texture = nullptr;
   EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateTexture(64, 32, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
   EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateTexture(2048, 2048, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
@@ -177,27 +184,27 @@ TEST_F(Device, DisplayModesAnswerFromTheDisplay) {
   const VostDisplayMode modes[] = {{1920, 1080, 32, 75}, {1280, 960, 32, 60}, {800, 600, 16, 60}, {640, 480, 8, 60}};
   VostUseRecordedDisplay(modes, 4);
   D3DDISPLAYMODE mode;
-  ASSERT_EQ(S_OK, d3d_->GetAdapterDisplayMode(0, &mode));
+  ASSERT_EQ(S_OK, m_D3d->GetAdapterDisplayMode(0, &mode));
   EXPECT_EQ(1920u, mode.Width);
   EXPECT_EQ(75u, mode.RefreshRate);
   EXPECT_EQ(D3DFMT_X8R8G8B8, mode.Format);
-  ASSERT_EQ(3u, d3d_->GetAdapterModeCount(0));  // no 8-bit modes
-  ASSERT_EQ(S_OK, d3d_->EnumAdapterModes(0, 2, &mode));
+  ASSERT_EQ(3u, m_D3d->GetAdapterModeCount(0));  // no 8-bit modes
+  ASSERT_EQ(S_OK, m_D3d->EnumAdapterModes(0, 2, &mode));
   EXPECT_EQ(600u, mode.Height);
   EXPECT_EQ(D3DFMT_R5G6B5, mode.Format);
-  EXPECT_EQ(D3DERR_INVALIDCALL, d3d_->EnumAdapterModes(0, 3, &mode));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_D3d->EnumAdapterModes(0, 3, &mode));
   VostUseRecordedDisplay(nullptr, 0);
 }
 
 TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
-  VostD3D8StartRecording(device_);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  StartRecording(m_Device);
+  m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   const D3DVIEWPORT8 viewport{1, 2, 3, 4, 0, 1};
-  device_->SetViewport(&viewport);
-  device_->BeginScene();
+  m_Device->SetViewport(&viewport);
+  m_Device->BeginScene();
   DrawColorQuad(10, 20, 12, 22, 0x80FFFFFF);
-  device_->EndScene();
-  const std::vector<VostD3D8Call> calls = VostD3D8TakeRecording(device_);
+  m_Device->EndScene();
+  const std::vector<RecordedCall> calls = TakeRecording(m_Device);
   ASSERT_EQ(4u, calls.size());
   EXPECT_EQ("SetRenderState", calls[0].name);
   EXPECT_EQ((std::vector<DWORD>{D3DRS_CULLMODE, D3DCULL_NONE}), calls[0].args);
@@ -213,12 +220,12 @@ TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
 
 // Writes what was drawn as a 24-bit BMP and reads it back.
 TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000080, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000080, 1.0f, 0);
+  m_Device->BeginScene();
   ModulateStage0();
   DrawColorQuad(4, 4, 12, 12, 0xFFFFC000);
-  device_->EndScene();
-  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  m_Device->EndScene();
+  m_Device->Present(nullptr, nullptr, nullptr, nullptr);
   const std::vector<uint32_t> frame = ReadTarget();
   const std::string path = ::testing::TempDir() + "d3d8_frame.bmp";
   {
@@ -251,10 +258,10 @@ namespace {
 
 // A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads.
 std::vector<uint32_t> RenderLayers(unsigned threads) {
-  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  DeviceProfile profile = DefaultProfile();
   profile.rasterThreads = threads;
   profile.windowWidth = profile.windowHeight = 256;
-  VostD3D8SetProfile(&profile);
+  SetProfile(&profile);
   IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS pp{};
   pp.BackBufferFormat = D3DFMT_X8R8G8B8;
@@ -299,7 +306,7 @@ std::vector<uint32_t> RenderLayers(unsigned threads) {
   texture->Release();
   device->Release();
   d3d->Release();
-  VostD3D8SetProfile(nullptr);
+  SetProfile(nullptr);
   return pixels;
 }
 
@@ -313,15 +320,15 @@ TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {
 TEST(DeviceProfileEnvironment, NoShadersSwitch) {
   setenv("VOST_D3D8_PIXEL_SHADER", "none", 1);
   setenv("VOST_D3D8_BLEND_STAGES", "2", 1);
-  VostD3D8Profile profile = VostD3D8GetProfile();
+  DeviceProfile profile = GetProfile();
   EXPECT_EQ(0u, profile.pixelShaderVersion);
   EXPECT_EQ(0u, profile.vertexShaderVersion);
   EXPECT_EQ(2u, profile.maxTextureBlendStages);
   setenv("VOST_D3D8_PIXEL_SHADER", "1.1", 1);
-  EXPECT_EQ(D3DPS_VERSION(1, 1), VostD3D8GetProfile().pixelShaderVersion);
+  EXPECT_EQ(D3DPS_VERSION(1, 1), GetProfile().pixelShaderVersion);
   unsetenv("VOST_D3D8_PIXEL_SHADER");
   unsetenv("VOST_D3D8_BLEND_STAGES");
-  EXPECT_EQ(D3DPS_VERSION(1, 4), VostD3D8GetProfile().pixelShaderVersion);
+  EXPECT_EQ(D3DPS_VERSION(1, 4), GetProfile().pixelShaderVersion);
 }
 
 }  // namespace

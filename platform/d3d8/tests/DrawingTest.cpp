@@ -7,31 +7,31 @@ using Drawing = DeviceFixture;
 uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) { return pixels[size_t(y) * 16 + size_t(x)]; }
 
 TEST_F(Drawing, ClearFillsTheViewportWithAnOpaqueColour) {
-  ASSERT_EQ(S_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0));
+  ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0));
   const D3DVIEWPORT8 viewport{4, 4, 2, 2, 0, 1};
-  ASSERT_EQ(S_OK, device_->SetViewport(&viewport));
-  ASSERT_EQ(S_OK, device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0));
+  ASSERT_EQ(S_OK, m_Device->SetViewport(&viewport));
+  ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0));
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFF123456u, At(pixels, 0, 0));  // X8R8G8B8 reads back opaque
   EXPECT_EQ(0xFF00FF00u, At(pixels, 4, 4));
   EXPECT_EQ(0xFF00FF00u, At(pixels, 5, 5));
   EXPECT_EQ(0xFF123456u, At(pixels, 6, 5));
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
 }
 
 TEST_F(Drawing, DrawingOutsideASceneIsRefused) {
   const ColorVertex quad[4] = {};
-  device_->SetVertexShader(kColorFvf);
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)));
+  m_Device->SetVertexShader(kColorFvf);
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)));
 }
 
 TEST_F(Drawing, HalfTransparentQuadOverBlackCoversExactlyItsPixels) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->BeginScene();
   ModulateStage0();
   Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   DrawColorQuad(2, 3, 6, 5, 0x80FFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -50,12 +50,12 @@ class BlendModes : public DeviceFixture, public ::testing::WithParamInterface<Bl
 
 TEST_P(BlendModes, GiveDirect3DsResult) {
   const BlendCase& c = GetParam();
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.background, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, c.background, 1.0f, 0);
+  m_Device->BeginScene();
   ModulateStage0();
   Blend(c.source, c.destination, c.op);
   DrawColorQuad(0, 0, 16, 16, c.color);
-  device_->EndScene();
+  m_Device->EndScene();
   EXPECT_EQ(c.expected, At(ReadTarget(), 7, 7));
 }
 
@@ -76,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Drawing, SubtractionByInversionAsTheGameDrawsIt) {
   // invert, add, invert: white opaque over grey 0.5 gives black
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00808080, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00808080, 1.0f, 0);
+  m_Device->BeginScene();
   Blend(D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
   DrawColorQuad(0, 0, 16, 16, 0xFFFFFFFF);
   Blend(D3DBLEND_ONE, D3DBLEND_ONE);
   DrawColorQuad(4, 4, 8, 8, 0xFFFFFFFF);
   Blend(D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
   DrawColorQuad(0, 0, 16, 16, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFF000000u, At(pixels, 5, 5));
   EXPECT_EQ(0xFF808080u, At(pixels, 9, 9));
@@ -95,17 +95,17 @@ TEST_F(Drawing, OneToOneBlitCopiesTheTextureInBothFilters) {
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 0x010203u);
   IDirect3DTexture8* texture = MakeTexture(16, 16, texels);
   for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
-    device_->BeginScene();
-    device_->SetTexture(0, texture);
-    device_->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
-    device_->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, texture);
+    m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
+    m_Device->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
     ModulateStage0();
     DrawTexturedQuad(0, 0, 16, 16, 0xFFFFFFFF);
-    device_->EndScene();
+    m_Device->EndScene();
     const auto pixels = ReadTarget();
     for (size_t i = 0; i < texels.size(); ++i) ASSERT_EQ(texels[i], pixels[i]) << "filter " << filter << " at " << i;
   }
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   texture->Release();
 }
 
@@ -119,17 +119,17 @@ class BilinearSampling : public DeviceFixture, public ::testing::WithParamInterf
 TEST_P(BilinearSampling, WeightsFollowTexelCentresAndEdges) {
   // A black and a white texel stretched over four pixels.
   IDirect3DTexture8* texture = MakeTexture(2, 1, {0xFF000000u, 0xFFFFFFFFu});
-  device_->BeginScene();
-  device_->SetTexture(0, texture);
-  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-  device_->SetTextureStageState(0, D3DTSS_ADDRESSU, GetParam().address);
-  device_->SetTextureStageState(0, D3DTSS_ADDRESSV, GetParam().address);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, texture);
+  m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  m_Device->SetTextureStageState(0, D3DTSS_ADDRESSU, GetParam().address);
+  m_Device->SetTextureStageState(0, D3DTSS_ADDRESSV, GetParam().address);
   ModulateStage0();
   DrawTexturedQuad(0, 0, 4, 1, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   for (int x = 0; x < 4; ++x) EXPECT_EQ(GetParam().expected[x], At(pixels, x, 0) & 0xFF) << x;
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   texture->Release();
 }
 
@@ -138,39 +138,39 @@ INSTANTIATE_TEST_SUITE_P(Addressing, BilinearSampling,
                                            SamplingCase{D3DTADDRESS_WRAP, {64, 64, 191, 191}}));
 
 TEST_F(Drawing, AStageWithoutTextureReadsAsOpaqueWhite) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->BeginScene();
   ModulateStage0();
   DrawTexturedQuad(0, 0, 2, 2, 0xFF336699);
-  device_->EndScene();
+  m_Device->EndScene();
   EXPECT_EQ(0xFF336699u, At(ReadTarget(), 1, 1));
 }
 
 TEST_F(Drawing, AlphaTestDropsPixelsBelowTheReference) {
   IDirect3DTexture8* texture = MakeTexture(2, 1, {0x7FFF0000u, 0x80FF0000u});
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->BeginScene();
-  device_->SetTexture(0, texture);
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, texture);
   ModulateStage0();
-  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-  device_->SetRenderState(D3DRS_ALPHAREF, 0x80);
-  device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+  m_Device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  m_Device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  m_Device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
   DrawTexturedQuad(0, 0, 2, 1, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFF000000u, At(pixels, 0, 0));
   EXPECT_EQ(0xFFFF0000u, At(pixels, 1, 0));
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   texture->Release();
 }
 
 TEST_F(Drawing, PerspectiveQuadAtDepthTwoIsDrawn) {
   // As the game's perspective form: z = 1 / s = 2, rhw = s = 0.5; pre-transformed vertices
   // are not clipped by depth.
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->BeginScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->BeginScene();
   DrawTexturedQuad(4, 4, 8, 8, 0xFFFFFFFF, 0, 0, 1, 1, 2.0f, 0.5f);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFFFFFFFFu, At(pixels, 4, 4));
   EXPECT_EQ(0xFFFFFFFFu, At(pixels, 7, 7));
@@ -180,30 +180,30 @@ TEST_F(Drawing, PerspectiveQuadAtDepthTwoIsDrawn) {
 TEST_F(Drawing, PerspectiveCorrectTextureCoordinates) {
   // A strip whose right edge is twice as far: the texture's midpoint lands at 1/3 of the width.
   IDirect3DTexture8* texture = MakeTexture(2, 1, {0xFF000000u, 0xFFFFFFFFu});
-  device_->BeginScene();
-  device_->SetTexture(0, texture);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, texture);
   ModulateStage0();
   const TexturedVertex quad[4] = {{-0.5f, -0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 0},
                                   {11.5f, -0.5f, 0, 0.5f, 0xFFFFFFFF, 1, 0},
                                   {-0.5f, 0.5f, 0, 1.0f, 0xFFFFFFFF, 0, 1},
                                   {11.5f, 0.5f, 0, 0.5f, 0xFFFFFFFF, 1, 1}};
-  device_->SetVertexShader(kTexturedFvf);
-  device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
-  device_->EndScene();
+  m_Device->SetVertexShader(kTexturedFvf);
+  m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   // u = (t / 2) / (1 - t / 2) with t = (x + 0.5) / 12 reaches 0.5 at t = 2/3: black up to pixel 7.
   for (int x = 0; x < 12; ++x) EXPECT_EQ(x <= 7 ? 0xFF000000u : 0xFFFFFFFFu, At(pixels, x, 0)) << x;
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   texture->Release();
 }
 
 TEST_F(Drawing, ViewportClipsPreTransformedVerticesAndMustLieInsideTheTarget) {
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
   const D3DVIEWPORT8 viewport{2, 3, 4, 5, 0, 1};
-  ASSERT_EQ(S_OK, device_->SetViewport(&viewport));
-  device_->BeginScene();
+  ASSERT_EQ(S_OK, m_Device->SetViewport(&viewport));
+  m_Device->BeginScene();
   DrawColorQuad(0, 0, 16, 16, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
@@ -211,9 +211,9 @@ TEST_F(Drawing, ViewportClipsPreTransformedVerticesAndMustLieInsideTheTarget) {
       EXPECT_EQ(inside ? 0xFFFFFFFFu : 0xFF000000u, At(pixels, x, y)) << x << "," << y;
     }
   const D3DVIEWPORT8 outside{10, 10, 8, 8, 0, 1};
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->SetViewport(&outside));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->SetViewport(&outside));
   D3DVIEWPORT8 kept;
-  device_->GetViewport(&kept);
+  m_Device->GetViewport(&kept);
   EXPECT_EQ(2u, kept.X);
 }
 
@@ -222,13 +222,13 @@ TEST_F(Drawing, TransformedVerticesMapIntoTheViewport) {
   const Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000},
                           {1, -1, 0.5f, 0xFFFF0000}};
   const D3DVIEWPORT8 viewport{4, 4, 8, 8, 0, 1};
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->SetViewport(&viewport);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device_->BeginScene();
-  device_->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-  ASSERT_EQ(S_OK, device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)));
-  device_->EndScene();
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->SetViewport(&viewport);
+  m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_Device->BeginScene();
+  m_Device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)));
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFFFF0000u, At(pixels, 4, 4));
   EXPECT_EQ(0xFFFF0000u, At(pixels, 11, 11));
@@ -238,29 +238,29 @@ TEST_F(Drawing, TransformedVerticesMapIntoTheViewport) {
 
 TEST_F(Drawing, RenderToTextureThenDrawThatTexture) {
   IDirect3DTexture8* target = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
   IDirect3DSurface8* back = nullptr;
   IDirect3DSurface8* level = nullptr;
-  device_->GetRenderTarget(&back);
+  m_Device->GetRenderTarget(&back);
   target->GetSurfaceLevel(0, &level);
-  ASSERT_EQ(S_OK, device_->SetRenderTarget(level, nullptr));
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-  device_->BeginScene();
+  ASSERT_EQ(S_OK, m_Device->SetRenderTarget(level, nullptr));
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  m_Device->BeginScene();
   DrawColorQuad(0, 0, 2, 4, 0xFF00FF00);
-  device_->EndScene();
-  ASSERT_EQ(S_OK, device_->SetRenderTarget(back, nullptr));
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  device_->BeginScene();
-  device_->SetTexture(0, target);
+  m_Device->EndScene();
+  ASSERT_EQ(S_OK, m_Device->SetRenderTarget(back, nullptr));
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, target);
   ModulateStage0();
   DrawTexturedQuad(8, 8, 12, 12, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   const auto pixels = ReadTarget();
   EXPECT_EQ(0xFF00FF00u, At(pixels, 8, 8));
   EXPECT_EQ(0xFF00FF00u, At(pixels, 9, 11));
   EXPECT_EQ(0xFF0000FFu, At(pixels, 10, 8));
   EXPECT_EQ(0xFF000000u, At(pixels, 12, 8));
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   level->Release();
   back->Release();
   target->Release();
@@ -268,18 +268,18 @@ TEST_F(Drawing, RenderToTextureThenDrawThatTexture) {
 
 TEST_F(Drawing, SixteenBitTexturesAreExpandedWhenSampled) {
   IDirect3DTexture8* texture = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateTexture(1, 1, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(1, 1, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture));
   D3DLOCKED_RECT locked;
   ASSERT_EQ(S_OK, texture->LockRect(0, &locked, nullptr, 0));
   *static_cast<uint16_t*>(locked.pBits) = 0xF84C;
   texture->UnlockRect(0);
-  device_->BeginScene();
-  device_->SetTexture(0, texture);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, texture);
   ModulateStage0();
   DrawTexturedQuad(0, 0, 1, 1, 0xFFFFFFFF);
-  device_->EndScene();
+  m_Device->EndScene();
   EXPECT_EQ(0xFF8844CCu, At(ReadTarget(), 0, 0));
-  device_->SetTexture(0, nullptr);
+  m_Device->SetTexture(0, nullptr);
   texture->Release();
 }
 

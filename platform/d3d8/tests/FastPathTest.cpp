@@ -5,7 +5,7 @@
 
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 
 namespace vost::d3d8 {
@@ -50,10 +50,10 @@ std::shared_ptr<const ShaderProgram> ModulatingPixelShader() {
 
 class FastPathAgainstReference : public ::testing::Test {
  protected:
-  std::mt19937 random_{20261212};
-  std::vector<uint32_t> texels_;
+  std::mt19937 m_Random{20261212};
+  std::vector<uint32_t> m_Texels;
 
-  uint32_t Next() { return uint32_t(random_()); }
+  uint32_t Next() { return uint32_t(m_Random()); }
   float Pick(std::initializer_list<float> values) { return *(values.begin() + Next() % values.size()); }
 
   DrawState RandomState(const TargetView& target) {
@@ -76,9 +76,9 @@ class FastPathAgainstReference : public ::testing::Test {
     stage.addressV = Next() % 2 ? D3DTADDRESS_CLAMP : D3DTADDRESS_MIRROR;
     stage.magFilter = stage.minFilter = Next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
     const int width = 1 << (2 + Next() % 4), height = 1 << (2 + Next() % 4);
-    texels_.resize(size_t(width) * height);
-    for (uint32_t& t : texels_) t = Next();
-    if (Next() % 8) stage.texture = {texels_.data(), width, height, width, Next() % 4 ? 0u : 0xFF000000u};
+    m_Texels.resize(size_t(width) * height);
+    for (uint32_t& t : m_Texels) t = Next();
+    if (Next() % 8) stage.texture = {m_Texels.data(), width, height, width, Next() % 4 ? 0u : 0xFF000000u};
     s.blend = Next() % 4 != 0;
     s.srcBlend = kBlends[Next() % 11];
     s.destBlend = kBlends[Next() % 11];

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/d3d8/D3DX8.h"
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 
@@ -101,18 +101,18 @@ class ShaderDrawing : public DeviceFixture {
 
   void SetUp() override {
     DeviceFixture::SetUp();
-    picture_.resize(kSize * kSize);
-    for (int i = 0; i < kSize * kSize; ++i) picture_[i] = 0xFF000000u | uint32_t(i * 0x0B0D07u + 0x203040u);
+    m_Picture.resize(kSize * kSize);
+    for (int i = 0; i < kSize * kSize; ++i) m_Picture[i] = 0xFF000000u | uint32_t(i * 0x0B0D07u + 0x203040u);
   }
 
   DWORD VertexShader(const char* text) {
     DWORD handle = 0;
-    EXPECT_EQ(S_OK, device_->CreateVertexShader(kClipDeclaration, Assemble(text).data(), &handle, 0));
+    EXPECT_EQ(S_OK, m_Device->CreateVertexShader(kClipDeclaration, Assemble(text).data(), &handle, 0));
     return handle;
   }
   DWORD PixelShader(const char* text) {
     DWORD handle = 0;
-    EXPECT_EQ(S_OK, device_->CreatePixelShader(Assemble(text).data(), &handle));
+    EXPECT_EQ(S_OK, m_Device->CreatePixelShader(Assemble(text).data(), &handle));
     return handle;
   }
 
@@ -120,31 +120,31 @@ class ShaderDrawing : public DeviceFixture {
   void DrawClipQuad() {
     const ClipVertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}};
     IDirect3DVertexBuffer8* buffer = nullptr;
-    ASSERT_EQ(S_OK, device_->CreateVertexBuffer(sizeof quad, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
+    ASSERT_EQ(S_OK, m_Device->CreateVertexBuffer(sizeof quad, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
                                                 D3DPOOL_DEFAULT, &buffer));
     BYTE* data = nullptr;
     ASSERT_EQ(S_OK, buffer->Lock(0, 0, &data, D3DLOCK_DISCARD));
     std::memcpy(data, quad, sizeof quad);
     buffer->Unlock();
-    device_->SetStreamSource(0, buffer, sizeof(ClipVertex));
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    ASSERT_EQ(S_OK, device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
-    device_->SetStreamSource(0, nullptr, 0);
+    m_Device->SetStreamSource(0, buffer, sizeof(ClipVertex));
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+    m_Device->SetStreamSource(0, nullptr, 0);
     buffer->Release();
   }
 
   void Filter(DWORD stage, DWORD filter) {
-    device_->SetTextureStageState(stage, D3DTSS_MAGFILTER, filter);
-    device_->SetTextureStageState(stage, D3DTSS_MINFILTER, filter);
-    device_->SetTextureStageState(stage, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-    device_->SetTextureStageState(stage, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, filter);
+    m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, filter);
+    m_Device->SetTextureStageState(stage, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_Device->SetTextureStageState(stage, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
   }
 
-  std::vector<uint32_t> picture_;
+  std::vector<uint32_t> m_Picture;
 };
 
 TEST_F(ShaderDrawing, ZeroSigmaBlurPassCopiesThePicture) {
-  IDirect3DTexture8* source = MakeTexture(kSize, kSize, picture_);
+  IDirect3DTexture8* source = MakeTexture(kSize, kSize, m_Picture);
   const DWORD vs = VertexShader(kBlurVertex), ps = PixelShader(kBlurPixel);
   // Offsets of half a texel put sampling on texel centres; weights 1, 0, 0, 0; limits that
   // leave the corners' coordinates as they are.
@@ -152,61 +152,61 @@ TEST_F(ShaderDrawing, ZeroSigmaBlurPassCopiesThePicture) {
   const float vsConstants[6][4] = {{half, half, 0, 0}, {half, half, 0, 0}, {half, half, 0, 0},
                                    {half, half, 0, 0}, {0, 0, 0, 0},       {2, 2, 2, 2}};
   const float psConstants[4][4] = {{1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-  device_->BeginScene();
+  m_Device->BeginScene();
   for (DWORD stage = 0; stage < 4; ++stage) {
-    device_->SetTexture(stage, source);
+    m_Device->SetTexture(stage, source);
     Filter(stage, D3DTEXF_LINEAR);
   }
-  device_->SetVertexShader(vs);
-  device_->SetPixelShader(ps);
-  device_->SetVertexShaderConstant(0, vsConstants, 6);
-  device_->SetPixelShaderConstant(0, psConstants, 4);
+  m_Device->SetVertexShader(vs);
+  m_Device->SetPixelShader(ps);
+  m_Device->SetVertexShaderConstant(0, vsConstants, 6);
+  m_Device->SetPixelShaderConstant(0, psConstants, 4);
   DrawClipQuad();
-  device_->EndScene();
-  EXPECT_EQ(picture_, ReadTarget());
-  for (DWORD stage = 0; stage < 4; ++stage) device_->SetTexture(stage, nullptr);
-  device_->SetPixelShader(0);
-  device_->SetVertexShader(0);
-  EXPECT_EQ(S_OK, device_->DeletePixelShader(ps));
-  EXPECT_EQ(S_OK, device_->DeleteVertexShader(vs));
+  m_Device->EndScene();
+  EXPECT_EQ(m_Picture, ReadTarget());
+  for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, nullptr);
+  m_Device->SetPixelShader(0);
+  m_Device->SetVertexShader(0);
+  EXPECT_EQ(S_OK, m_Device->DeletePixelShader(ps));
+  EXPECT_EQ(S_OK, m_Device->DeleteVertexShader(vs));
   source->Release();
 }
 
 TEST_F(ShaderDrawing, RuleFadeGivesOneMinusSaturatedTwoFMinusM) {
   std::vector<uint32_t> rule(kSize * kSize);
   for (int i = 0; i < kSize * kSize; ++i) rule[i] = uint32_t(i) << 24;  // m = i / 255 in the alpha
-  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, picture_);
+  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, m_Picture);
   IDirect3DTexture8* mask = MakeTexture(kSize, kSize, rule);
   IDirect3DTexture8* target = nullptr;
-  ASSERT_EQ(S_OK, device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
   IDirect3DSurface8* level = nullptr;
   IDirect3DSurface8* back = nullptr;
   target->GetSurfaceLevel(0, &level);
-  device_->GetRenderTarget(&back);
-  device_->SetRenderTarget(level, nullptr);
+  m_Device->GetRenderTarget(&back);
+  m_Device->SetRenderTarget(level, nullptr);
   const DWORD vs = VertexShader(kRuleVertex), ps = PixelShader(kRulePixel);
   const float f = 0.3f;
   const float c0[4] = {f, f, f, f};
-  device_->BeginScene();
-  device_->SetTexture(0, picture);
-  device_->SetTexture(1, mask);
+  m_Device->BeginScene();
+  m_Device->SetTexture(0, picture);
+  m_Device->SetTexture(1, mask);
   Filter(0, D3DTEXF_POINT);
   Filter(1, D3DTEXF_POINT);
-  device_->SetVertexShader(vs);
-  device_->SetPixelShader(ps);
-  device_->SetPixelShaderConstant(0, c0, 1);
+  m_Device->SetVertexShader(vs);
+  m_Device->SetPixelShader(ps);
+  m_Device->SetPixelShaderConstant(0, c0, 1);
   DrawClipQuad();
-  device_->EndScene();
+  m_Device->EndScene();
   const std::vector<uint32_t> out = ReadTarget();
   for (int i = 0; i < kSize * kSize; ++i) {
     const float m = float(i) / 255.0f;
     const float alpha = 1.0f - std::clamp(2 * f - m, 0.0f, 1.0f);
     ASSERT_EQ(uint32_t(std::lround(alpha * 255)), out[i] >> 24) << i;
-    ASSERT_EQ(picture_[i] & 0xFFFFFF, out[i] & 0xFFFFFF) << i;
+    ASSERT_EQ(m_Picture[i] & 0xFFFFFF, out[i] & 0xFFFFFF) << i;
   }
-  device_->SetRenderTarget(back, nullptr);
-  device_->SetTexture(0, nullptr);
-  device_->SetTexture(1, nullptr);
+  m_Device->SetRenderTarget(back, nullptr);
+  m_Device->SetTexture(0, nullptr);
+  m_Device->SetTexture(1, nullptr);
   level->Release();
   back->Release();
   target->Release();
@@ -224,7 +224,7 @@ TEST_F(ShaderDrawing, NoiseShaderShiftsByTheNoiseTexelWithinTheLimits) {
   std::vector<uint32_t> noise(kSize * kSize);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) noise[y * kSize + x] = y % 2 ? 0xFF008080u : 0xFFFF8080u;
-  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, picture_);
+  IDirect3DTexture8* picture = MakeTexture(kSize, kSize, m_Picture);
   IDirect3DTexture8* noiseTexture = MakeTexture(kSize, kSize, noise);
   const DWORD ps = PixelShader(kNoisePixel);
   const float texel = 1.0f / kSize;
@@ -233,43 +233,43 @@ TEST_F(ShaderDrawing, NoiseShaderShiftsByTheNoiseTexelWithinTheLimits) {
                                {kSize - 0.5f, -0.5f, 0, 1, 1, 0, 1, 0},
                                {-0.5f, kSize - 0.5f, 0, 1, 0, 1, 0, 1},
                                {kSize - 0.5f, kSize - 0.5f, 0, 1, 1, 1, 1, 1}};
-  device_->BeginScene();
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device_->SetTexture(0, picture);
-  device_->SetTexture(1, noiseTexture);
+  m_Device->BeginScene();
+  m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_Device->SetTexture(0, picture);
+  m_Device->SetTexture(1, noiseTexture);
   Filter(0, D3DTEXF_POINT);
   Filter(1, D3DTEXF_POINT);
-  device_->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX2);
-  device_->SetPixelShader(ps);
-  device_->SetPixelShaderConstant(0, constants, 4);
-  device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NoiseVertex));
-  device_->EndScene();
+  m_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_TEX2);
+  m_Device->SetPixelShader(ps);
+  m_Device->SetPixelShaderConstant(0, constants, 4);
+  m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(NoiseVertex));
+  m_Device->EndScene();
   const std::vector<uint32_t> out = ReadTarget();
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const int shifted = y % 2 ? std::max(x - 1, 0) : std::min(x + 1, kSize - 1);
-      ASSERT_EQ(picture_[y * kSize + shifted], out[y * kSize + x]) << x << "," << y;
+      ASSERT_EQ(m_Picture[y * kSize + shifted], out[y * kSize + x]) << x << "," << y;
     }
-  device_->SetTexture(0, nullptr);
-  device_->SetTexture(1, nullptr);
-  device_->SetPixelShader(0);
+  m_Device->SetTexture(0, nullptr);
+  m_Device->SetTexture(1, nullptr);
+  m_Device->SetPixelShader(0);
   picture->Release();
   noiseTexture->Release();
 }
 
 TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
-  VostD3D8Profile profile = VostD3D8DefaultProfile();
+  DeviceProfile profile = DefaultProfile();
   profile.pixelShaderVersion = 0;
   CreateWith(profile);
   D3DCAPS8 caps;
-  device_->GetDeviceCaps(&caps);
+  m_Device->GetDeviceCaps(&caps);
   EXPECT_EQ(0u, caps.PixelShaderVersion);
   DWORD handle = 0;
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
   profile.pixelShaderVersion = D3DPS_VERSION(1, 1);
   CreateWith(profile);
-  EXPECT_EQ(S_OK, device_->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
-  EXPECT_EQ(D3DERR_INVALIDCALL, device_->CreatePixelShader(Assemble(kNoisePixel).data(), &handle));
+  EXPECT_EQ(S_OK, m_Device->CreatePixelShader(Assemble(kBlurPixel).data(), &handle));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreatePixelShader(Assemble(kNoisePixel).data(), &handle));
 }
 
 
@@ -277,20 +277,20 @@ TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
 
 class PixelShaderSpans : public ::testing::Test {
  protected:
-  std::mt19937 random_{7};
+  std::mt19937 m_Random{7};
 
-  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
+  float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(m_Random); }
 
   // Three small random textures with random filters and addressing; stage 3 has none.
   DrawState RandomState() {
     DrawState state;
     static const DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
     for (int stage = 0; stage < 3; ++stage) {
-      std::vector<uint32_t>& texels = texels_[stage];
+      std::vector<uint32_t>& texels = m_Texels[stage];
       const int width = Uniform(1, 9), height = Uniform(1, 9);
       texels.resize(size_t(width * height));
-      for (uint32_t& t : texels) t = uint32_t(random_());
+      for (uint32_t& t : texels) t = uint32_t(m_Random());
       StageState& s = state.stages[size_t(stage)];
       s.texture = {texels.data(), width, height, width, Uniform(0, 1) ? 0xFF000000u : 0u};
       s.magFilter = s.minFilter = Uniform(0, 1) ? D3DTEXF_LINEAR : D3DTEXF_POINT;
@@ -332,7 +332,7 @@ class PixelShaderSpans : public ::testing::Test {
   }
 
  private:
-  std::vector<uint32_t> texels_[3];
+  std::vector<uint32_t> m_Texels[3];
 };
 
 TEST_F(PixelShaderSpans, TheGamesShadersMatchTheReference) {

@@ -19,19 +19,19 @@ class WindowDevice : public ::testing::Test {
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "D3D8TestWindow";
     RegisterClassExA(&windowClass);
-    window_ = CreateWindowExA(0, "D3D8TestWindow", "d3d8", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr,
+    m_Window = CreateWindowExA(0, "D3D8TestWindow", "d3d8", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr,
                               nullptr, nullptr);
-    ASSERT_NE(nullptr, window_);
-    d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, m_Window);
+    m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp = Parameters();
-    ASSERT_EQ(S_OK, d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_));
+    ASSERT_EQ(S_OK, m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, m_Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device));
   }
 
   void TearDown() override {
     ChangeDisplaySettingsA(nullptr, 0);
-    if (device_) device_->Release();
-    if (d3d_) d3d_->Release();
-    DestroyWindow(window_);
+    if (m_Device) m_Device->Release();
+    if (m_D3d) m_D3d->Release();
+    DestroyWindow(m_Window);
     VostUseRecordedDisplay(nullptr, 0);
   }
 
@@ -43,25 +43,25 @@ class WindowDevice : public ::testing::Test {
     return pp;
   }
 
-  HWND window_ = nullptr;
-  IDirect3D8* d3d_ = nullptr;
-  IDirect3DDevice8* device_ = nullptr;
+  HWND m_Window = nullptr;
+  IDirect3D8* m_D3d = nullptr;
+  IDirect3DDevice8* m_Device = nullptr;
 };
 
 TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
   IDirect3DSurface8* back = nullptr;
-  ASSERT_EQ(S_OK, device_->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
+  ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
   D3DSURFACE_DESC desc;
   back->GetDesc(&desc);
   back->Release();
   EXPECT_EQ(64u, desc.Width);
   EXPECT_EQ(48u, desc.Height);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000, 1.0f, 0);
-  EXPECT_EQ(S_OK, device_->Present(nullptr, nullptr, nullptr, nullptr));
+  m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000, 1.0f, 0);
+  EXPECT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
 }
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
-  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
   DEVMODEA mode;
   std::memset(&mode, 0, sizeof mode);
   mode.dmSize = sizeof mode;
@@ -70,15 +70,15 @@ TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
   mode.dmPelsHeight = 600;
   mode.dmBitsPerPel = 16;
   ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
-  EXPECT_EQ(D3DERR_DEVICELOST, device_->Present(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
   D3DPRESENT_PARAMETERS pp = Parameters();
-  ASSERT_EQ(S_OK, device_->Reset(&pp));
-  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+  ASSERT_EQ(S_OK, m_Device->Reset(&pp));
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
   ChangeDisplaySettingsA(nullptr, 0);  // leaving full screen loses it again
-  EXPECT_EQ(D3DERR_DEVICENOTRESET, device_->TestCooperativeLevel());
-  ASSERT_EQ(S_OK, device_->Reset(&pp));
-  EXPECT_EQ(S_OK, device_->TestCooperativeLevel());
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
+  ASSERT_EQ(S_OK, m_Device->Reset(&pp));
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
 }
 
 }  // namespace

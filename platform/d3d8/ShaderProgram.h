@@ -36,19 +36,19 @@ class ShaderProgram {
   // Null with a message when the tokens are not a shader this interpreter runs.
   static std::shared_ptr<const ShaderProgram> Decode(const DWORD* tokens, std::string* error);
 
-  bool IsPixelShader() const { return pixel_; }
-  int MinorVersion() const { return int(version_ & 0xFF); }
-  const std::vector<Instruction>& Code() const { return code_; }
+  bool IsPixelShader() const { return m_Pixel; }
+  int MinorVersion() const { return int(m_Version & 0xFF); }
+  const std::vector<Instruction>& Code() const { return m_Code; }
   // Bit n: temporary (texture, input colour) register n is read somewhere; r0, the output, always.
-  uint32_t ReadTemporaries() const { return readTemporaries_; }
-  uint32_t ReadTextureRegisters() const { return readTextures_; }
-  uint32_t ReadInputRegisters() const { return readInputs_; }
+  uint32_t ReadTemporaries() const { return m_ReadTemporaries; }
+  uint32_t ReadTextureRegisters() const { return m_ReadTextures; }
+  uint32_t ReadInputRegisters() const { return m_ReadInputs; }
 
  private:
-  uint32_t readTemporaries_ = 1, readTextures_ = 0, readInputs_ = 0;
-  bool pixel_ = false;
-  DWORD version_ = 0;
-  std::vector<Instruction> code_;
+  uint32_t m_ReadTemporaries = 1, m_ReadTextures = 0, m_ReadInputs = 0;
+  bool m_Pixel = false;
+  DWORD m_Version = 0;
+  std::vector<Instruction> m_Code;
 };
 
 constexpr int kVertexInputs = 16;

@@ -1,4 +1,4 @@
-#include "platform/d3d8/ShaderInterpreter.h"
+#include "platform/d3d8/ShaderProgram.h"
 
 #include <emmintrin.h>
 
@@ -237,12 +237,12 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
   };
   if (!tokens) return fail("no shader tokens");
   auto program = std::make_shared<ShaderProgram>();
-  program->version_ = tokens[0];
-  program->pixel_ = IsPixelShaderVersion(tokens[0]);
+  program->m_Version = tokens[0];
+  program->m_Pixel = IsPixelShaderVersion(tokens[0]);
   const DWORD major = (tokens[0] >> 8) & 0xFF, minor = tokens[0] & 0xFF;
-  if (((tokens[0] & 0xFFFF0000u) != 0xFFFE0000u && !program->pixel_) || major != 1 || minor > 4)
+  if (((tokens[0] & 0xFFFF0000u) != 0xFFFE0000u && !program->m_Pixel) || major != 1 || minor > 4)
     return fail("unsupported shader version");
-  const bool ps14 = program->pixel_ && minor == 4;
+  const bool ps14 = program->m_Pixel && minor == 4;
   for (size_t at = 1; at < kMaxShaderTokens;) {
     const DWORD token = tokens[at++];
     const DWORD opcode = token & 0xFFFF;
@@ -259,9 +259,9 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
     auto noteRead = [&](DWORD type, DWORD index) {
       const uint32_t bit = 1u << (index & 31);
-      if (type == kRegTemp) program->readTemporaries_ |= bit;
-      if (type == kRegTexture) program->readTextures_ |= bit;
-      if (type == kRegInput) program->readInputs_ |= bit;
+      if (type == kRegTemp) program->m_ReadTemporaries |= bit;
+      if (type == kRegTexture) program->m_ReadTextures |= bit;
+      if (type == kRegInput) program->m_ReadInputs |= bit;
     };
     for (int i = 0; i < in.sourceCount; ++i) {
       in.source[i] = DecodeSource(tokens[at++]);
@@ -269,12 +269,12 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     }
     // texkill tests the register it names (ps.1.4), so that one is read too.
     if (opcode == kOpTexKill) noteRead(in.destination.type, in.destination.index);
-    if (program->pixel_) {
+    if (program->m_Pixel) {
       bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
       for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
       if (!valid) return fail("pixel shader register out of range");
     }
-    program->code_.push_back(in);
+    program->m_Code.push_back(in);
   }
   return fail("shader without end token");
 }
