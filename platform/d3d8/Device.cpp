@@ -32,7 +32,15 @@ bool InsideSurface(const RECT& r, const D3DSURFACE_DESC& d) {
          r.bottom <= LONG(d.Height);
 }
 
-std::vector<float> MatrixFloats(const D3DMATRIX& m) { return std::vector<float>(&m.m[0][0], &m.m[0][0] + 16); }
+std::span<const float> MatrixFloats(const D3DMATRIX& m) { return {&m.m[0][0], 16}; }
+
+// Registers first .. first + count - 1 lie below `limit`, compared so that nothing wraps.
+bool RangeFits(DWORD first, DWORD count, int limit) { return first <= DWORD(limit) && count <= DWORD(limit) - first; }
+
+// The four floats of each of `count` shader constants.
+std::span<const float> ConstantFloats(const void* data, DWORD count) {
+  return {static_cast<const float*>(data), size_t(count) * 4};
+}
 
 }  // namespace
 
@@ -153,10 +161,10 @@ void Device::CountTextureMemory(int64_t delta) {
   m_TextureMemory += delta;
 }
 
-void Device::Record(const char* name, std::vector<DWORD> args, std::vector<float> floats, const void* bytes,
-                    size_t byteCount) {
+void Device::Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats,
+                    const void* bytes, size_t byteCount) {
   if (!m_Recording) return;
-  RecordedCall call{name, std::move(args), std::move(floats), {}};
+  RecordedCall call{name, args, {floats.begin(), floats.end()}, {}};
   if (bytes) call.vertices.assign(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + byteCount);
   m_Calls.push_back(std::move(call));
 }
@@ -471,7 +479,8 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!viewport) return D3DERR_INVALIDCALL;
-  Record("SetViewport", {viewport->X, viewport->Y, viewport->Width, viewport->Height}, {viewport->MinZ, viewport->MaxZ});
+  const float depthRange[] = {viewport->MinZ, viewport->MaxZ};
+  Record("SetViewport", {viewport->X, viewport->Y, viewport->Width, viewport->Height}, depthRange);
   const D3DSURFACE_DESC& d = m_RenderTarget->Desc();
   // As Direct3D: a viewport reaching outside the render target is refused.
   const uint64_t right = uint64_t(viewport->X) + viewport->Width, bottom = uint64_t(viewport->Y) + viewport->Height;
@@ -684,10 +693,9 @@ HRESULT Device::DeleteVertexShader(DWORD handle) {
 
 HRESULT Device::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!data || reg + count > kVertexConstants) return D3DERR_INVALIDCALL;
+  if (!data || !RangeFits(reg, count, kVertexConstants)) return D3DERR_INVALIDCALL;
   std::memcpy(&m_VertexConstants[reg], data, size_t(count) * sizeof(Float4));
-  Record("SetVertexShaderConstant", {reg, count}, std::vector<float>(static_cast<const float*>(data),
-                                                                     static_cast<const float*>(data) + 4 * count));
+  Record("SetVertexShaderConstant", {reg, count}, ConstantFloats(data, count));
   return S_OK;
 }
 
@@ -729,10 +737,9 @@ HRESULT Device::DeletePixelShader(DWORD handle) {
 
 HRESULT Device::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!data || reg + count > kPixelShaderConstants) return D3DERR_INVALIDCALL;
+  if (!data || !RangeFits(reg, count, kPixelShaderConstants)) return D3DERR_INVALIDCALL;
   std::memcpy(&m_PixelConstants[reg], data, size_t(count) * 4 * sizeof(float));
-  Record("SetPixelShaderConstant", {reg, count}, std::vector<float>(static_cast<const float*>(data),
-                                                                    static_cast<const float*>(data) + 4 * count));
+  Record("SetPixelShaderConstant", {reg, count}, ConstantFloats(data, count));
   return S_OK;
 }
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/d3d8/CommandQueue.h"
@@ -112,7 +114,8 @@ class Device final : public ComObject<IDirect3DDevice8> {
   void SetTarget(Surface* target);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
   std::shared_ptr<DrawState> MakeDrawState(int texCoordSets);
-  void Record(const char* name, std::vector<DWORD> args, std::vector<float> floats = {},
+  // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
+  void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
   D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
 

@@ -24,6 +24,40 @@ bool PixelRegisterInRange(DWORD type, DWORD index) {
   }
 }
 
+// Vertex shader register files: r0-r11, v0-v15, c0-c95 to read; r, a0, oPos/oFog/oPts, oD0-1 and
+// oT0-7 to write.
+bool VertexRegisterInRange(DWORD type, DWORD index, bool written) {
+  switch (type) {
+    case kRegTemp: return index < 12;
+    case kRegInput: return !written && index < DWORD(kVertexInputs);
+    case kRegConst: return !written && index < DWORD(kVertexConstants);
+    case kRegTexture: return written && index < 1;
+    case kRegRasterOut: return written && index < 3;
+    case kRegAttributeOut: return written && index < 2;
+    case kRegTexCoordOut: return written && index < DWORD(kVertexTexCoordOutputs);
+    default: return false;
+  }
+}
+
+// Matrix instructions read this many consecutive registers from their second source on.
+DWORD MatrixRows(DWORD opcode) {
+  switch (opcode) {
+    case kOpM4x4: case kOpM3x4: return 4;
+    case kOpM4x3: case kOpM3x3: return 3;
+    case kOpM3x2: return 2;
+    default: return 1;
+  }
+}
+
+bool VertexRegistersInRange(const ShaderProgram::Instruction& in, bool hasDestination) {
+  if (hasDestination && !VertexRegisterInRange(in.destination.type, in.destination.index, true)) return false;
+  for (int i = 0; i < in.sourceCount; ++i) {
+    const DWORD last = in.source[i].index + (i == 1 ? MatrixRows(in.opcode) - 1 : 0);
+    if (!VertexRegisterInRange(in.source[i].type, last, false)) return false;
+  }
+  return true;
+}
+
 float ResultScale(DWORD code) {
   switch (code) {
     case 1: return 2.0f;
@@ -63,7 +97,8 @@ Float4 ArgbToFloat4(uint32_t argb) {
 // Nearest, halves up (the value is never negative here).
 uint32_t ToByte(float value) { return uint32_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// Register files of one run; the pixel or vertex specifics are in the two runners below.
+// Register files of one run; the pixel or vertex specifics are in the two runners below. Register
+// indices were checked against these files when the program was decoded.
 // Register files are cleared by their runner, each only as far as its kind of shader uses them.
 struct Registers {
   Float4 temp[12];
@@ -79,10 +114,10 @@ struct Registers {
   Float4 Read(const ShaderProgram::Source& s) const {
     Float4 raw{};
     switch (s.type) {
-      case kRegTemp: raw = temp[s.index % 12]; break;
-      case kRegInput: raw = input[s.index % 16]; break;
+      case kRegTemp: raw = temp[s.index]; break;
+      case kRegInput: raw = input[s.index]; break;
       case kRegConst: raw = int(s.index) < constantCount ? constants[s.index] : Float4{}; break;
-      case kRegTexture: raw = texture[s.index % 8]; break;
+      case kRegTexture: raw = texture[s.index]; break;
       default: break;
     }
     return Swizzled(raw, s);
@@ -112,11 +147,11 @@ struct Registers {
 
   Float4* Target(const ShaderProgram::Destination& d) {
     switch (d.type) {
-      case kRegTemp: return &temp[d.index % 12];
-      case kRegTexture: return &texture[d.index % 8];
-      case kRegRasterOut: return &rasterOut[d.index % 3];
-      case kRegAttributeOut: return &attributeOut[d.index % 2];
-      case kRegTexCoordOut: return &texCoordOut[d.index % 8];
+      case kRegTemp: return &temp[d.index];
+      case kRegTexture: return &texture[d.index];
+      case kRegRasterOut: return &rasterOut[d.index];
+      case kRegAttributeOut: return &attributeOut[d.index];
+      case kRegTexCoordOut: return &texCoordOut[d.index];
       default: return nullptr;
     }
   }
@@ -273,6 +308,8 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
       bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
       for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
       if (!valid) return fail("pixel shader register out of range");
+    } else if (!VertexRegistersInRange(in, info->hasDestination)) {
+      return fail("vertex shader register out of range");
     }
     program->m_Code.push_back(in);
   }

@@ -1,6 +1,8 @@
 #include "platform/d3d8/VertexProcessor.h"
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace vost::d3d8 {
 namespace {
@@ -109,20 +111,32 @@ constexpr PlaneDistance kPlanes[] = {
     [](const Float4& p) { return p[3] - 1e-6f; },
 };
 
-std::vector<ClipVertex> ClipPolygon(std::vector<ClipVertex> polygon) {
+// Each plane adds at most one vertex to a convex polygon.
+constexpr int kMaxClipVertices = 3 + int(std::size(kPlanes));
+
+struct ClipPolygon {
+  ClipVertex vertices[kMaxClipVertices];
+  int count = 0;
+};
+
+// Sutherland-Hodgman against every plane, between two fixed buffers (no allocation per triangle).
+const ClipPolygon& Clip(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, ClipPolygon (&buffers)[2]) {
+  ClipPolygon* in = &buffers[0];
+  ClipPolygon* out = &buffers[1];
+  *in = {{a, b, c}, 3};
   for (PlaneDistance distance : kPlanes) {
-    std::vector<ClipVertex> out;
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      const ClipVertex& a = polygon[i];
-      const ClipVertex& b = polygon[(i + 1) % polygon.size()];
-      const float da = distance(a.position), db = distance(b.position);
-      if (da >= 0) out.push_back(a);
-      if ((da >= 0) != (db >= 0)) out.push_back(Lerp(a, b, da / (da - db)));
+    out->count = 0;
+    for (int i = 0; i < in->count; ++i) {
+      const ClipVertex& from = in->vertices[i];
+      const ClipVertex& to = in->vertices[(i + 1) % in->count];
+      const float df = distance(from.position), dt = distance(to.position);
+      if (df >= 0) out->vertices[out->count++] = from;
+      if ((df >= 0) != (dt >= 0)) out->vertices[out->count++] = Lerp(from, to, df / (df - dt));
     }
-    polygon = std::move(out);
-    if (polygon.empty()) break;
+    std::swap(in, out);
+    if (in->count == 0) break;
   }
-  return polygon;
+  return *in;
 }
 
 ScreenVertex ToScreen(const ClipVertex& v, bool pretransformed, const D3DVIEWPORT8& viewport) {
@@ -220,6 +234,7 @@ bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UI
       if (!pretransformed) vertices[i].position = Transform(vertices[i].position, worldViewProjection);
     }
   }
+  ClipPolygon clipBuffers[2];
   for (size_t t = 0; t + 3 <= indices.size(); t += 3) {
     const ClipVertex& a = vertices[indices[t]];
     const ClipVertex& b = vertices[indices[t + 1]];
@@ -228,9 +243,9 @@ bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UI
       for (const ClipVertex* v : {&a, &b, &c}) out->triangles.push_back(ToScreen(*v, true, pipeline.viewport));
       continue;
     }
-    const std::vector<ClipVertex> polygon = ClipPolygon({a, b, c});
-    for (size_t k = 1; k + 1 < polygon.size(); ++k)
-      for (const ClipVertex* v : {&polygon[0], &polygon[k], &polygon[k + 1]})
+    const ClipPolygon& polygon = Clip(a, b, c, clipBuffers);
+    for (int k = 1; k + 1 < polygon.count; ++k)
+      for (const ClipVertex* v : {&polygon.vertices[0], &polygon.vertices[k], &polygon.vertices[k + 1]})
         out->triangles.push_back(ToScreen(*v, false, pipeline.viewport));
   }
   return true;
