@@ -1,20 +1,33 @@
 // The device's boundary: what callers pass in is checked before it reaches memory, and the calls a
 // frame makes over and over do not allocate.
+#include <dlfcn.h>
+
 #include <cstdlib>
-#include <new>
 
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 
-// Every allocation of this program goes through here so a test can count those of its own thread.
+// Every allocation of this program passes through here, so a test can count those of its own
+// thread; each is handed to the operator the program would have used otherwise (the sanitizer's
+// or the standard library's), so memory that other libraries allocate and free stays consistent.
 namespace {
 thread_local bool t_Counting = false;
 thread_local int t_Allocations = 0;
 
-void* CountedAllocation(size_t size) {
+template <typename Function>
+Function Next(const char* symbol) {
+  void* found = dlsym(RTLD_NEXT, symbol);
+  if (!found) std::abort();
+  return reinterpret_cast<Function>(found);
+}
+
+using Allocate = void* (*)(size_t);
+using Free = void (*)(void*);
+using FreeSized = void (*)(void*, size_t);
+
+void* Counted(Allocate next, size_t size) {
   if (t_Counting) ++t_Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
+  return next(size);
 }
 
 // Allocations made on this thread while it lives.
@@ -29,12 +42,30 @@ class AllocationCount {
 };
 }  // namespace
 
-void* operator new(size_t size) { return CountedAllocation(size); }
-void* operator new[](size_t size) { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void* operator new(size_t size) {
+  static const Allocate next = Next<Allocate>("_Znwm");
+  return Counted(next, size);
+}
+void* operator new[](size_t size) {
+  static const Allocate next = Next<Allocate>("_Znam");
+  return Counted(next, size);
+}
+void operator delete(void* p) noexcept {
+  static const Free next = Next<Free>("_ZdlPv");
+  next(p);
+}
+void operator delete[](void* p) noexcept {
+  static const Free next = Next<Free>("_ZdaPv");
+  next(p);
+}
+void operator delete(void* p, size_t size) noexcept {
+  static const FreeSized next = Next<FreeSized>("_ZdlPvm");
+  next(p, size);
+}
+void operator delete[](void* p, size_t size) noexcept {
+  static const FreeSized next = Next<FreeSized>("_ZdaPvm");
+  next(p, size);
+}
 
 namespace {
 
