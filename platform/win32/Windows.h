@@ -8,6 +8,7 @@
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/registry/Registry.h"
 #include "platform/win32/user/User.h"
+#include "platform/win32/user/DisplayDevices.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/imm/Imm.h"
 #include "platform/win32/gdi/Gdi.h"

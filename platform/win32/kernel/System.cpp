@@ -1,6 +1,7 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/Text.h"
+#include "platform/win32/kernel/VersionControl.h"
 
 #include <cpuid.h>
 #include <cstdio>
@@ -12,24 +13,28 @@
 
 using namespace vost::kernel;
 
-namespace {
-constexpr DWORD kMajor = 10, kMinor = 0, kBuild = 19045;
-}
-
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (!info) return Fail(ERROR_INVALID_PARAMETER, FALSE);
   const DWORD size = info->dwOSVersionInfoSize;
   if (size != sizeof(OSVERSIONINFOA) && size != sizeof(OSVERSIONINFOEXA)) return Fail(ERROR_INSUFFICIENT_BUFFER, FALSE);
   std::memset(reinterpret_cast<char*>(info) + sizeof(DWORD), 0, size - sizeof(DWORD));
-  info->dwMajorVersion = kMajor;
-  info->dwMinorVersion = kMinor;
-  info->dwBuildNumber = kBuild;
-  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  if (size == sizeof(OSVERSIONINFOEXA)) reinterpret_cast<OSVERSIONINFOEXA*>(info)->wProductType = 1;  // workstation
+  const VostWindowsVersion version = VostGetWindowsVersion();
+  info->dwMajorVersion = version.major;
+  info->dwMinorVersion = version.minor;
+  info->dwBuildNumber = version.build;
+  info->dwPlatformId = version.platformId;
+  if (size == sizeof(OSVERSIONINFOEXA)) {
+    auto* extended = reinterpret_cast<OSVERSIONINFOEXA*>(info);
+    extended->wProductType = 1;  // workstation
+    extended->wServicePackMajor = version.servicePackMajor;
+  }
   return TRUE;
 }
 
-DWORD GetVersion() { return kMajor | (kMinor << 8) | (kBuild << 16); }
+DWORD GetVersion() {
+  const VostWindowsVersion version = VostGetWindowsVersion();
+  return version.major | (version.minor << 8) | (version.build << 16);
+}
 
 namespace {
 struct CpuidOverrides {
