@@ -8,8 +8,7 @@
 
 namespace VostGameSDK4th::Base::File {
 
-int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& relativeName,
-                                     const std::string& path) {
+int CZipArchiveFile::_FindEntry(IPakSource& archive, const std::string& relativeName, PakEntry& match) {
   const std::string backslashName = ToLowerPath(CollapseBackslashes(ToBackslashPath(relativeName)));
   const std::string slashName = ToSlashPath(backslashName);
   uint32_t directorySize = 0;
@@ -19,7 +18,7 @@ int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& rel
   if (!archive.ReadAt(kPakHeaderBytes, directory.data(), directorySize)) return -1;
   // The whole directory must be well formed, its end entry included; the first match wins.
   CPakDirectory walker(directory.data(), directorySize);
-  PakEntry entry, match;
+  PakEntry entry;
   bool found = false;
   CPakDirectory::Step step;
   while ((step = walker.Next(entry)) == CPakDirectory::Step::Entry) {
@@ -28,7 +27,14 @@ int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& rel
     found = stored == backslashName || stored == slashName;
     if (found) match = entry;
   }
-  if (step != CPakDirectory::Step::End || !found) return -1;
+  return step == CPakDirectory::Step::End && found ? 1 : -1;
+}
+
+int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& relativeName,
+                                     const std::string& path) {
+  PakEntry match;
+  const int found = _FindEntry(archive, relativeName, match);
+  if (found != 1) return found;
   return _DecodeEntry(archive, match, "CZipArchiveFile::_Load() メモリ割り当てに失敗！[%s][src_size:%dbyte]", path)
              ? 1
              : -1;
@@ -55,6 +61,14 @@ bool CZipArchiveFile::_FindArchive(const std::string& path, std::string& archive
 bool CZipArchiveFile::IsExist(const std::string& path) {
   std::string archivePath, relativeName;
   return _FindArchive(path, archivePath, relativeName);
+}
+
+bool CZipArchiveFile::IsEntryExist(const std::string& path) {
+  std::string archivePath, relativeName;
+  CPakFileSource archive;
+  PakEntry match;
+  return _FindArchive(path, archivePath, relativeName) && archive.Open(archivePath) &&
+         _FindEntry(archive, relativeName, match) == 1;
 }
 
 int CZipArchiveFile::_Load(const std::string& path) {

@@ -14,6 +14,8 @@ class CZipArchiveFile : public CCompressFileBase {
   static bool _FindArchive(const std::string& path, std::string& archivePath, std::string& relativeName);
   // True when an enclosing directory archive exists (whether it holds the name or not).
   static bool IsExist(const std::string& path);
+  // True when the nearest enclosing directory archive holds an entry of that name.
+  static bool IsEntryExist(const std::string& path);
   // Loads the entry of relative name from an opened directory archive: 1 loaded; 0 not a
   // directory archive; -1 the archive lacks the entry, is malformed, or the entry is damaged.
   // path is only quoted in log messages.
@@ -21,6 +23,10 @@ class CZipArchiveFile : public CCompressFileBase {
 
  protected:
   int _Load(const std::string& path) override;
+
+ private:
+  // Looks the relative name up in an opened directory archive, with the codes of LoadFromArchive.
+  static int _FindEntry(IPakSource& archive, const std::string& relativeName, PakEntry& match);
 };
 
 }  // namespace VostGameSDK4th::Base::File

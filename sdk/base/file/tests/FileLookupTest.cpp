@@ -82,6 +82,18 @@ TEST_F(FileLookup, ArchiveExistenceIsOnlyTheEnclosingArchive) {
   EXPECT_EQ(CZipSingleFile::GetArchivePath("C:\\game\\readme"), "C:\\game\\readme.pak");
 }
 
+TEST_F(FileLookup, EntryExistenceAsksTheNearestArchivesDirectory) {
+  PutDirectoryArchive("data.pak", {{"sc\\a.bmp", "x"}});
+  Put("data/loose.bmp", "loose files don't count");
+  EXPECT_TRUE(CZipArchiveFile::IsEntryExist(Win("data/sc/a.bmp")));
+  EXPECT_TRUE(CZipArchiveFile::IsEntryExist(Win("data/SC/A.BMP")));
+  EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/sc/b.bmp")));
+  EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/loose.bmp")));
+  EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("other/sc/a.bmp")));
+  PutBytes("data.pak", {'V', 'O', 'S', 'T'});
+  EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/sc/a.bmp")));
+}
+
 TEST_F(FileLookup, RelativeNamesFollowTheCurrentFolder) {
   Put("one/cfg/x.txt", "first");
   Put("two/cfg/x.txt", "second");
