@@ -1,9 +1,10 @@
 #include "sdk/base/file/Zip.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -33,6 +34,31 @@ uint32_t ReadLittleEndian32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Smaller output than zlib at its default level and at 9, in half the time (bench/PakLoadBench.cpp
+// compares the levels; 10 and above are a further 2% smaller but slower than zlib).
+constexpr int kCompressionLevel = 6;
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One compressor and one decompressor per thread, made on first use and kept: allocating them
+// costs more than decoding a small block.
+libdeflate_compressor* ThreadCompressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kCompressionLevel));
+  return compressor.get();
+}
+
+libdeflate_decompressor* ThreadDecompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
 }  // namespace
 
 CZip::~CZip() {
@@ -51,12 +77,14 @@ void CZip::Scramble(uint8_t* block, uint32_t size) {
 
 bool CZip::Compress() {
   if (!m_pCompressSource || m_CompressSourceSize == 0) return false;
-  const uLong bound = compressBound(m_CompressSourceSize);
+  libdeflate_compressor* compressor = ThreadCompressor();
+  if (!compressor) return false;
+  const size_t bound = libdeflate_zlib_compress_bound(compressor, m_CompressSourceSize);
   if (bound > UINT32_MAX - kSizeFieldBytes) return false;
-  const uint32_t capacity = static_cast<uint32_t>(bound) + kSizeFieldBytes;
-  if (!_AllocOutput(capacity)) return false;
-  uLongf length = capacity;
-  if (compress2(m_pCompressed, &length, m_pCompressSource, m_CompressSourceSize, 9) != Z_OK) {
+  if (!_AllocOutput(static_cast<uint32_t>(bound) + kSizeFieldBytes)) return false;
+  const size_t length =
+      libdeflate_zlib_compress(compressor, m_pCompressSource, m_CompressSourceSize, m_pCompressed, bound);
+  if (length == 0) {
     _ReleaseOutput();
     return false;
   }
@@ -82,14 +110,18 @@ bool CZip::Decompress() {
   const uint32_t decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
   ReleaseDecoded();
   if (uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
+  libdeflate_decompressor* decompressor = ThreadDecompressor();
+  if (!decompressor) return false;
   m_pDecoded = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(decodedSize, 1)));
   if (!m_pDecoded) return false;
-  uLongf length = decodedSize;
-  if (uncompress(m_pDecoded, &length, m_pDecodeSource, streamSize) != Z_OK) {
+  // Without an actual-size result libdeflate accepts only a stream that fills the buffer
+  // exactly: a stream longer or shorter than the size field is damage.
+  if (libdeflate_zlib_decompress(decompressor, m_pDecodeSource, streamSize, m_pDecoded, decodedSize, nullptr) !=
+      LIBDEFLATE_SUCCESS) {
     ReleaseDecoded();
     return false;
   }
-  m_DecodedSize = static_cast<uint32_t>(length);
+  m_DecodedSize = decodedSize;
   return true;
 }
 

@@ -120,6 +120,7 @@ TEST(Zip, DamagedBlocksDecodeToNothing) {
       {0x12, 0x34, 0x56},
       std::vector<uint8_t>(block.begin(), block.begin() + block.size() / 2),
       WithSizeField(block, 3999),  // smaller than the real data
+      WithSizeField(block, 4001),  // larger: the stream ends before the size field says
       WithSizeField(block, 0xFFFFFFFFu),  // more than deflate can give: refused before allocating
       flipped,
   };
