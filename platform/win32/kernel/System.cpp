@@ -58,7 +58,7 @@ void VostCpuid(DWORD leaf, DWORD registers[4]) {
     }
   }
   unsigned a, b, c, d;
-  __cpuid(leaf, a, b, c, d);
+  __cpuid_count(leaf, 0, a, b, c, d);  // sub-leaf 0 where a leaf has several
   registers[0] = a;
   registers[1] = b;
   registers[2] = c;
@@ -75,6 +75,20 @@ void VostClearCpuidOverrides() {
   CpuidOverrides& overrides = Overrides();
   std::lock_guard<std::mutex> guard(overrides.lock);
   overrides.leaves.clear();
+}
+
+BOOL VostProcessorHasAvx2() {
+  DWORD highest[4], standard[4], extended[4];
+  VostCpuid(0, highest);
+  if (highest[0] < 7) return FALSE;
+  VostCpuid(1, standard);
+  constexpr DWORD kOsxsave = 1u << 27, kAvx = 1u << 28;
+  if ((standard[2] & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return FALSE;
+  unsigned xcr0, xcr0High;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 6u) != 6u) return FALSE;  // SSE and AVX state saved by the system
+  VostCpuid(7, extended);
+  return (extended[1] & (1u << 5)) != 0;
 }
 
 ULONGLONG VostReadTimeStampCounter() {

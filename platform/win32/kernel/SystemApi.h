@@ -33,6 +33,10 @@ DWORD GetVersion();
 void VostCpuid(DWORD leaf, DWORD registers[4]);
 void VostOverrideCpuid(DWORD leaf, const DWORD registers[4]);
 void VostClearCpuidOverrides();
+// AVX2 can be used: the processor has it (leaf 7 EBX bit 5, read through VostCpuid) and the
+// system saves the 256-bit registers (leaf 1 OSXSAVE and AVX, XCR0 bits 1 and 2). Tests take it
+// away by overriding leaf 7.
+BOOL VostProcessorHasAvx2();
 // The time-stamp counter.
 ULONGLONG VostReadTimeStampCounter();
 

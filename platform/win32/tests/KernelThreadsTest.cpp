@@ -220,6 +220,19 @@ TEST(KernelSystem, FixedVersionCpuOverrideComCountAndCodePage) {
   VostClearCpuidOverrides();
   VostCpuid(1, seen);
   EXPECT_EQ(seen[3], real[3]);
+  // AVX2 follows leaf 7 (read at sub-leaf 0), and an override takes it away.
+  DWORD extended[4];
+  VostCpuid(7, extended);
+  const bool hasAvx2 = VostProcessorHasAvx2() != FALSE;
+  EXPECT_EQ(__builtin_cpu_supports("avx2") != 0, hasAvx2);
+  if (hasAvx2) {
+    EXPECT_NE(0u, extended[1] & (1u << 5));
+  }
+  extended[1] &= ~(1u << 5);
+  VostOverrideCpuid(7, extended);
+  EXPECT_FALSE(VostProcessorHasAvx2());
+  VostClearCpuidOverrides();
+  EXPECT_EQ(hasAvx2, VostProcessorHasAvx2() != FALSE);
 
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
