@@ -67,7 +67,7 @@ bool CZipArchiveFile::IsEntryExist(const std::string& path) {
   std::string archivePath, relativeName;
   CPakFileSource archive;
   PakEntry match;
-  return _FindArchive(path, archivePath, relativeName) && archive.Open(archivePath) &&
+  return _FindArchive(GetFullPath(path), archivePath, relativeName) && archive.Open(archivePath) &&
          _FindEntry(archive, relativeName, match) == 1;
 }
 

@@ -90,6 +90,11 @@ TEST_F(FileLookup, EntryExistenceAsksTheNearestArchivesDirectory) {
   EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/sc/b.bmp")));
   EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/loose.bmp")));
   EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("other/sc/a.bmp")));
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  ASSERT_TRUE(SetCurrentDirectoryA(Win().c_str()));
+  EXPECT_TRUE(CZipArchiveFile::IsEntryExist("data\\sc\\a.bmp"));  // relative to the current folder
+  SetCurrentDirectoryA(folder);
   PutBytes("data.pak", {'V', 'O', 'S', 'T'});
   EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("data/sc/a.bmp")));
 }

@@ -1,0 +1,147 @@
+#include "sdk/gamelibrary/talk/ConfigData.h"
+
+#include <algorithm>
+
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/Archive.h"
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/ZipArchiveFile.h"
+#include "sdk/base/util/PathUtil.h"
+
+namespace VostGameSDK4th::GameLibrary {
+
+namespace {
+
+// The save folder of the user data folder, with a file name.
+std::string SaveFolderPath(const char* name) {
+  return GetFullPath(Base::AppFrame::GetUserDataDirectory() + "\\save\\" + name);
+}
+
+struct ConfigDefault {
+  int first, last, value;
+};
+constexpr ConfigDefault kConfigDefaults[] = {
+    {1, 2, 1},   {4, 5, 50},  {6, 6, 100}, {8, 9, 60},  {10, 10, 80},    {12, 12, 100},   {13, 14, 1},
+    {15, 15, 2}, {21, 21, 1}, {24, 24, 1}, {30, 30, 1}, {50, 50, -1},    {100, 198, 100}, {199, 199, 60},
+};
+
+struct ScreenSize {
+  int windowType, width, height;
+};
+constexpr ScreenSize kScreenSizes[] = {
+    {0, 1280, 720}, {1, 1024, 576}, {2, 800, 450}, {10, 1280, 960}, {11, 1024, 768}, {12, 800, 600},
+};
+
+constexpr int kContentBit0 = 1 << 0;
+constexpr int kContentBit3 = 1 << 3;
+
+}  // namespace
+
+CConfigData::CConfigData() {
+  std::fill(std::begin(SoundViewFlag), std::end(SoundViewFlag), 0);
+  _CheckContentFiles();
+  _LoadCgViewList();
+  _LoadPlayViewList();
+  _LoadSoundViewList();
+  _LoadVoiceTypeList();
+  m_FPS = Base::AppFrame::CInitializerScript::GetInt("FPS");
+}
+
+CConfigData::~CConfigData() = default;
+
+void CConfigData::Clear() {
+  SetDefaultConfig();
+  std::fill(std::begin(GlobalData), std::end(GlobalData), 0);
+  for (std::string& s : GlobalString) s.clear();
+  std::fill(std::begin(CgViewFlag), std::end(CgViewFlag), 0);
+  std::fill(std::begin(ExtraData), std::end(ExtraData), 0);
+  std::fill(std::begin(SoundViewFlag), std::end(SoundViewFlag), 0);
+  _CheckContentFiles();
+}
+
+void CConfigData::SetDefaultConfig() {
+  std::fill(std::begin(ConfigData), std::end(ConfigData), 0);
+  for (const ConfigDefault& d : kConfigDefaults) std::fill(ConfigData + d.first, ConfigData + d.last + 1, d.value);
+  ConfigData[kCgSwitch] = (GlobalData[kContentFlags] & kContentBit3) ? 1 : 0;
+}
+
+bool CConfigData::Load() {
+  Base::File::CArchive archive(false);
+  if (!archive.Load(SaveFolderPath("cfg.sav"))) {
+    Clear();
+    return false;
+  }
+  Serialize(&archive);
+  m_ReadChecker.Load(SaveFolderPath("read.sav"));
+  _CheckContentFiles();
+  return true;
+}
+
+// A lost read.sav must not hide behind a written cfg.sav. The archive creates the save folder.
+bool CConfigData::Save() {
+  Base::File::CArchive archive(true);
+  Serialize(&archive);
+  const bool marksSaved = m_ReadChecker.Save(SaveFolderPath("read.sav"));
+  const bool configSaved = archive.Save(SaveFolderPath("cfg.sav"));
+  return marksSaved && configSaved;
+}
+
+void CConfigData::Serialize(IArchive* archive) {
+  SerializeArray(archive, ConfigData);
+  SerializeArray(archive, GlobalData);
+  SerializeStrings(archive, GlobalString);
+  SerializeArray(archive, CgViewFlag);
+  SerializeArray(archive, ExtraData);
+  SerializeArray(archive, SoundViewFlag);
+}
+
+void CConfigData::Assign(const CConfigData& other) {
+  if (&other == this) return;
+  std::copy(std::begin(other.ConfigData), std::end(other.ConfigData), ConfigData);
+  std::copy(std::begin(other.GlobalData), std::end(other.GlobalData), GlobalData);
+  std::copy(std::begin(other.GlobalString), std::end(other.GlobalString), GlobalString);
+  std::copy(std::begin(other.CgViewFlag), std::end(other.CgViewFlag), CgViewFlag);
+  std::copy(std::begin(other.ExtraData), std::end(other.ExtraData), ExtraData);
+  std::copy(std::begin(other.SoundViewFlag), std::end(other.SoundViewFlag), SoundViewFlag);
+}
+
+void CConfigData::AddNotifyUpdateConfig(INotifyUpdateConfig* listener) {
+  if (std::find(m_NotifyList.begin(), m_NotifyList.end(), listener) == m_NotifyList.end())
+    m_NotifyList.push_back(listener);
+}
+
+void CConfigData::RemoveNotifyUpdateConfig(INotifyUpdateConfig* listener) {
+  auto found = std::find(m_NotifyList.begin(), m_NotifyList.end(), listener);
+  if (found != m_NotifyList.end()) m_NotifyList.erase(found);
+}
+
+void CConfigData::NotifyUpdateConfig() {
+  for (INotifyUpdateConfig* listener : m_NotifyList) listener->OnUpdateConfig(this);
+}
+
+void CConfigData::SetScreenSize() {
+  for (const ScreenSize& size : kScreenSizes) {
+    if (size.windowType != ConfigData[kWindowType]) continue;
+    m_ScreenWidth = size.width;
+    m_ScreenHeight = size.height;
+  }
+  m_FPS = Base::AppFrame::CInitializerScript::GetInt("FPS");
+}
+
+// Bit 0: the first content archive and the loose file "check"; bit 3: the second content
+// archive, which switches config int 19 on the first time it is seen.
+void CConfigData::_CheckContentFiles() {
+  using Base::File::CZipArchiveFile;
+  int flags = 0;
+  if (CZipArchiveFile::IsEntryExist("sys_3\\sc\\a101_100.bmp") && Base::File::IsFileExist("check")) flags |= kContentBit0;
+  if (CZipArchiveFile::IsEntryExist("sys_4\\obj\\o000_000.bmp")) flags |= kContentBit3;
+  GlobalData[kContentFlags] = flags;
+  if (!(flags & kContentBit3)) {
+    GlobalData[kSecondContentSeen] = 0;
+  } else if (GlobalData[kSecondContentSeen] == 0) {
+    ConfigData[kCgSwitch] = 1;
+    GlobalData[kSecondContentSeen] = 1;
+  }
+}
+
+}  // namespace VostGameSDK4th::GameLibrary
