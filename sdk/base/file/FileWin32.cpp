@@ -27,6 +27,13 @@ bool CFileWin32::Create(bool truncate, const std::string& path) {
   return true;
 }
 
+bool CFileWin32::CreateNew(const std::string& path) {
+  Close();
+  m_hFile = KeepValid(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  return m_hFile != nullptr;
+}
+
 void CFileWin32::Close() {
   if (m_hFile) CloseHandle(m_hFile);
   m_hFile = nullptr;

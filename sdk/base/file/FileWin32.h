@@ -19,6 +19,8 @@ class CFileWin32 {
   bool Open(const std::string& path);
   // Read-write, not shared; truncating, or appending to what is there.
   bool Create(bool truncate, const std::string& path);
+  // Read-write, not shared; fails (ERROR_FILE_EXISTS) when anything has the name already.
+  bool CreateNew(const std::string& path);
   void Close();
   // All n bytes or false; a failed call leaves the position where it was (see the .cpp).
   bool Read(void* buffer, uint32_t n);

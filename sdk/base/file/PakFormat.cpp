@@ -89,6 +89,10 @@ bool CMemoryPakSource::ReadAt(uint64_t offset, void* buffer, uint32_t n) {
   return true;
 }
 
+bool IsBlockInside(const PakEntry& entry, uint64_t archiveSize) {
+  return uint64_t(entry.offset) + entry.size <= archiveSize;
+}
+
 bool CPakDirectory::_Take(void* out, uint32_t n) {
   if (n > m_Size - m_Position) return false;
   std::memcpy(out, m_pData + m_Position, n);
@@ -109,7 +113,7 @@ CPakDirectory::Step CPakDirectory::Next(PakEntry& entry) {
   const uint32_t mask = GetPakNameMask(entry.name);
   entry.offset = ReadLittleEndian32(masked) ^ mask;
   entry.size = ReadLittleEndian32(masked + 4) ^ mask;
-  return Step::Entry;
+  return IsBlockInside(entry, m_ArchiveSize) ? Step::Entry : Step::Malformed;
 }
 
 bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint32_t& value) {
@@ -121,7 +125,7 @@ bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint
 }
 
 PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, CZip& codec) {
-  if (uint64_t(offset) + size > source.GetSize()) return PakBlock::Damaged;
+  if (!IsBlockInside({{}, offset, size}, source.GetSize())) return PakBlock::Damaged;
   std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(size ? size : 1)),
                                                        &std::free);
   if (!block) return PakBlock::OutOfMemory;
@@ -142,7 +146,7 @@ bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries) {
     return false;
   std::vector<uint8_t> directory(directorySize);
   if (!source.ReadAt(kPakHeaderBytes, directory.data(), directorySize)) return false;
-  CPakDirectory walker(directory.data(), directorySize);
+  CPakDirectory walker(directory.data(), directorySize, source.GetSize());
   PakEntry entry;
   for (;;) {
     switch (walker.Next(entry)) {
@@ -164,7 +168,7 @@ bool ReadSingleFileArchive(IPakSource& source, PakEntry& entry) {
   const uint32_t mask = GetPakNameMask(entry.name);
   entry.offset = ReadLittleEndian32(fields + nameBytes) ^ mask;
   entry.size = ReadLittleEndian32(fields + nameBytes + 4) ^ mask;
-  return true;
+  return IsBlockInside(entry, source.GetSize());
 }
 
 bool BuildDirectoryArchive(const std::vector<PakFile>& files, std::vector<uint8_t>& archive) {

@@ -50,17 +50,23 @@ struct PakEntry {
   uint32_t size = 0;
 };
 
-// Walks a directory read whole into memory.
+// Whether an entry's block lies inside an archive of archiveSize bytes.
+bool IsBlockInside(const PakEntry& entry, uint64_t archiveSize);
+
+// Walks a directory read whole into memory. An entry whose block does not lie inside the
+// archive is malformed, so one bad entry refuses the whole archive, whichever entry is asked.
 class CPakDirectory {
  public:
   enum class Step { Entry, End, Malformed };
-  CPakDirectory(const uint8_t* data, uint32_t size) : m_pData(data), m_Size(size) {}
+  CPakDirectory(const uint8_t* data, uint32_t size, uint64_t archiveSize)
+      : m_pData(data), m_Size(size), m_ArchiveSize(archiveSize) {}
   Step Next(PakEntry& entry);
 
  private:
   bool _Take(void* out, uint32_t n);
   const uint8_t* m_pData;
   uint32_t m_Size;
+  uint64_t m_ArchiveSize;
   uint32_t m_Position = 0;
 };
 

@@ -6,7 +6,8 @@
 
 namespace VostGameSDK4th::Base::File {
 
-// Writes the bytes to a temporary file beside path, flushes it and renames it over path.
+// Writes the bytes to a new temporary file beside path (a name of its own for every write, so
+// writers in several processes never meet), flushes it and renames it over path.
 bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size);
 
 }  // namespace VostGameSDK4th::Base::File

@@ -16,8 +16,9 @@ int CZipArchiveFile::_FindEntry(IPakSource& archive, const std::string& relative
   if (directorySize > archive.GetSize() - kPakHeaderBytes) return -1;
   std::vector<uint8_t> directory(directorySize);
   if (!archive.ReadAt(kPakHeaderBytes, directory.data(), directorySize)) return -1;
-  // The whole directory must be well formed, its end entry included; the first match wins.
-  CPakDirectory walker(directory.data(), directorySize);
+  // The whole directory must be well formed, its end entry included, and every entry's block
+  // inside the archive; the first match wins.
+  CPakDirectory walker(directory.data(), directorySize, archive.GetSize());
   PakEntry entry;
   bool found = false;
   CPakDirectory::Step step;

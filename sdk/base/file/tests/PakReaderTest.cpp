@@ -116,6 +116,35 @@ TEST(ZipArchiveFile, MalformedArchivesAreRefused) {
   }
 }
 
+// An entry whose block lies past the archive's end refuses the archive as a whole, whichever
+// entry is asked for, in the game's reader and in the tools' listing alike.
+TEST(ZipArchiveFile, AnyEntryPastTheEndRefusesTheArchive) {
+  std::vector<uint8_t> bytes = DirectoryArchive({{"a.txt", Bytes("hello")}, {"b.txt", Bytes("world")}});
+  CMemoryPakSource whole(bytes.data(), bytes.size());
+  std::vector<PakEntry> entries;
+  ASSERT_TRUE(ReadDirectoryArchive(whole, entries));
+  ASSERT_EQ(entries.size(), 2u);
+  const size_t bOffsetField = 14 + 4 + 6 + 8 + 4 + 6;
+  const struct {
+    const char* what;
+    uint32_t offset, size;
+  } cases[] = {
+      {"block ends one byte late", entries[1].offset, static_cast<uint32_t>(bytes.size() - entries[1].offset + 1)},
+      {"block starts past the end", static_cast<uint32_t>(bytes.size() + 1), 4},
+      {"offset and size wrap 32 bits", 0xFFFFFFF0u, 0x20},
+  };
+  const uint32_t mask = GetPakNameMask("b.txt");
+  for (const auto& c : cases) {
+    std::vector<uint8_t> broken = bytes;
+    PutLittleEndian32(broken, bOffsetField, c.offset ^ mask);
+    PutLittleEndian32(broken, bOffsetField + 4, c.size ^ mask);
+    CMemoryPakSource source(broken.data(), broken.size());
+    CZipArchiveFile file;
+    EXPECT_EQ(file.LoadFromArchive(source, "a.txt", "a.txt"), -1) << c.what;
+    EXPECT_FALSE(ReadDirectoryArchive(source, entries)) << c.what;
+  }
+}
+
 TEST(ZipSingleFile, LoadsOnlyTheStoredName) {
   std::vector<uint8_t> archive;
   ASSERT_TRUE(BuildSingleFileArchive({"Click.WAV", Bytes("RIFF....")}, archive));
@@ -147,9 +176,20 @@ TEST(ZipSingleFile, MalformedArchivesAreRefused) {
   }
   std::vector<uint8_t> longName;
   ASSERT_TRUE(BuildSingleFileArchive({std::string(259, 'n'), Bytes("x")}, longName));
-  PutLittleEndian32(longName, 10, 259);  // drops the NUL: a 259-byte name stays acceptable
+  // Drops the NUL: a 259-byte name stays acceptable (offset and size move up a byte; the block
+  // stays where it is).
+  const uint32_t blockAt = 14 + 260 + 8, mask = GetPakNameMask(std::string(259, 'n'));
+  PutLittleEndian32(longName, 10, 259);
+  PutLittleEndian32(longName, 14 + 259, blockAt ^ mask);
+  PutLittleEndian32(longName, 14 + 259 + 4, static_cast<uint32_t>(longName.size() - blockAt) ^ mask);
   CMemoryPakSource source(longName.data(), longName.size());
   EXPECT_TRUE(CZipSingleFile::Holds(source, std::string(259, 'n')));
+  // The tools' listing checks the block's range as the reader does.
+  std::vector<uint8_t> pastTheEnd = good;
+  PutLittleEndian32(pastTheEnd, 10 + 4 + 10, 0x12345678u);
+  CMemoryPakSource pastSource(pastTheEnd.data(), pastTheEnd.size());
+  PakEntry entry;
+  EXPECT_FALSE(ReadSingleFileArchive(pastSource, entry));
 }
 
 class LoadedEntry : public testing::Test {

@@ -1,5 +1,12 @@
 
 #include "sdk/base/file/Archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "sdk/base/file/CommandLine.h"
+#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -84,9 +91,65 @@ TEST_F(SavedFile, FailedSavesKeepThePreviousFile) {
   std::filesystem::create_directories(Disk("folder.sav"));
   EXPECT_FALSE(good.Save(Win("folder.sav")));  // the rename cannot replace a folder
   EXPECT_TRUE(std::filesystem::is_directory(Disk("folder.sav")));
-  EXPECT_FALSE(std::filesystem::exists(Disk("folder.sav.tmp")));
-  EXPECT_FALSE(std::filesystem::exists(Disk("cfg.sav.tmp")));
+  std::vector<std::string> left;  // no temporary file stays behind
+  for (const auto& entry : std::filesystem::directory_iterator(m_Root)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"cfg.sav", "folder.sav"}));
   EXPECT_EQ(good.GetBuffer()->size(), 4u);  // Save never changes the archive
+}
+
+// Another writer's temporary file (here: the name the writer once always used) is left alone.
+TEST_F(SavedFile, SavingNeverTakesAnotherWritersTemporaryName) {
+  std::filesystem::create_directories(Disk("cfg.sav.tmp"));
+  PutBytes("other.tmp", {1, 2, 3});
+  CArchive archive(true);
+  int value = 3;
+  archive.SerializeInt(value);
+  ASSERT_TRUE(archive.Save(Win("cfg.sav")));
+  EXPECT_TRUE(std::filesystem::is_directory(Disk("cfg.sav.tmp")));
+  EXPECT_EQ(GetBytes("other.tmp"), (std::vector<uint8_t>{1, 2, 3}));
+  CArchive loaded(false);
+  ASSERT_TRUE(loaded.Load(Win("cfg.sav")));
+  EXPECT_EQ(*loaded.GetBuffer(), *archive.GetBuffer());
+}
+
+constexpr char kSaveChildFlag[] = "--vost-save-child=";
+constexpr int kRacingSaves = 200;
+
+// Saves the record of one writer kRacingSaves times; false at the first failure.
+bool SaveRepeatedly(const std::string& path, int writer) {
+  CArchive archive(true);
+  std::string text(3000, static_cast<char>('a' + writer));
+  archive.SerializeInt(writer).SerializeString(text);
+  for (int i = 0; i < kRacingSaves; ++i)
+    if (!archive.Save(path)) return false;
+  return true;
+}
+
+TEST(SavedFileChild, SavesTheSameFileRepeatedly) {
+  std::string path;
+  for (const std::string& argument : AppFrame::SplitCommandLine(GetCommandLineA()))
+    if (argument.rfind(kSaveChildFlag, 0) == 0) path = argument.substr(std::strlen(kSaveChildFlag));
+  if (path.empty()) GTEST_SKIP() << "runs as the second process of TwoProcessesSaveTheSameFile";
+  EXPECT_TRUE(SaveRepeatedly(path, 1));
+}
+
+TEST_F(SavedFile, TwoProcessesSaveTheSameFile) {
+  const std::string path = Win("cfg.sav");
+  DWORD exitCode = 99;
+  std::thread child([&] {
+    exitCode = RunThisProgram(std::string("--gtest_filter=SavedFileChild.* ") + kSaveChildFlag + "\"" + path + "\"");
+  });
+  EXPECT_TRUE(SaveRepeatedly(path, 0));
+  child.join();
+  EXPECT_EQ(exitCode, 0u);
+  CArchive loaded(false);
+  ASSERT_TRUE(loaded.Load(path));  // whole: one writer's record or the other's
+  int writer = -1;
+  std::string text;
+  loaded.SerializeInt(writer).SerializeString(text);
+  ASSERT_TRUE(writer == 0 || writer == 1) << writer;
+  EXPECT_EQ(text, std::string(3000, static_cast<char>('a' + writer)));
 }
 
 TEST_F(SavedFile, MissingOrDamagedFilesLoadEmpty) {
