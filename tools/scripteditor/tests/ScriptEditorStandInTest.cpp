@@ -1,0 +1,69 @@
+#include "tools/scripteditor/ScriptEditorStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/tests/ChildProcess.h"
+#include "sdk/gamelibrary/talk/ScriptToolHelper.h"
+
+namespace VostGameSDK4th::Tools {
+namespace {
+
+constexpr char kGameBlockVariable[] = "VOST_EDITOR_TEST_BLOCK";
+
+// A game in script-tool mode, run as a process of its own: it plays what the editor asks for.
+TEST(ScriptEditorGame, PlaysTheRequest) {
+  const char* name = std::getenv(kGameBlockVariable);
+  if (!name) GTEST_SKIP() << "runs as the game of ShowsTheReportsOfAGameProcess";
+  std::string commandLine = GetCommandLineA();
+  Base::AppFrame::CAppInitializer initializer(nullptr, nullptr, commandLine.data(), 1);
+  GameLibrary::CScriptToolHelper helper(name);
+  helper.Initialize();
+  ASSERT_TRUE(helper.IsConnected());
+  helper.SetScriptName(helper.GetRequestedScript());
+  for (int id = 1; id <= 3; ++id) {
+    helper.SetCommandId(id);
+    Sleep(20);
+  }
+}
+
+TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
+  const std::string name = "VostEditorStandIn" + std::to_string(GetCurrentProcessId());
+  CScriptEditorStandIn editor;
+  ASSERT_TRUE(editor.Open(name));
+  EXPECT_FALSE(editor.Request(std::string(260, 'x')));
+  ASSERT_TRUE(editor.Request("scr\\シナリオ.txt"));
+  std::ostringstream before;
+  EXPECT_FALSE(editor.Poll(before));
+  EXPECT_EQ(before.str(),
+            "game client gone\nscript scr\\\xE3\x82\xB7\xE3\x83\x8A\xE3\x83\xAA\xE3\x82\xAA.txt\n"  // UTF-8
+            "command 0\nstarted in script-tool mode 0\nended 0 0\n");
+
+  setenv(kGameBlockVariable, name.c_str(), 1);
+  setenv("GTEST_FILTER", "ScriptEditorGame.*", 1);
+  DWORD exitCode = 99;
+  std::thread game([&] { exitCode = Base::File::RunThisProgram("SCRIPT_TOOL_EXECUTE"); });
+  std::ostringstream reports;
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    ended = editor.Poll(reports);
+    Sleep(25);
+  }
+  game.join();
+  unsetenv("GTEST_FILTER");
+  unsetenv(kGameBlockVariable);
+  EXPECT_EQ(exitCode, 0u);
+  ASSERT_TRUE(ended) << reports.str();
+  editor.Poll(reports);
+  const std::string shown = reports.str();
+  for (const char* line : {"started in script-tool mode 1\n", "command 3\n", "ended 1 1\n", "game client gone\n"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+  EXPECT_EQ(shown.find("script "), std::string::npos) << "the game played the request, so the name never changed";
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Tools
