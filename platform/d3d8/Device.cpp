@@ -8,6 +8,7 @@
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/win32/MachineProfile.h"
+#include "platform/win32/kernel/SystemApi.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 
@@ -596,6 +597,7 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
   if (m_PixelShader) state->pixelShader = m_PixelShaders[m_PixelShader];
   state->pixelConstants = m_PixelConstants;
   state->texCoordSets = texCoordSets;
+  state->useAvx2 = VostProcessorHasAvx2() != FALSE;
   return state;
 }
 

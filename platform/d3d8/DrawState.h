@@ -66,6 +66,7 @@ struct DrawState {
   std::shared_ptr<const ShaderProgram> pixelShader;
   std::array<std::array<float, 4>, kPixelShaderConstants> pixelConstants{};
   int texCoordSets = 0;
+  bool useAvx2 = false;  // the fast paths' vector loops: AVX2 rather than SSE2
 };
 
 }  // namespace vost::d3d8

@@ -11,6 +11,7 @@
 #include "platform/d3d8/Color8.h"
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/TextureStages.h"
 
 namespace vost::d3d8 {
@@ -160,13 +161,53 @@ void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destina
     if (PassesAlphaTest(state, colors[i] >> 24)) destination[i] = BlendPixel(state, colors[i], destination[i]);
 }
 
+bool BlendsSourceOver(const DrawState& state) {
+  return state.blend && !state.alphaTest && state.srcBlend == D3DBLEND_SRCALPHA &&
+         state.destBlend == D3DBLEND_INVSRCALPHA && state.blendOp == D3DBLENDOP_ADD &&
+         (state.colorWriteMask & 0xF) == 0xF;
+}
+
+// From a span's texels to the target, decided once per draw: the texture (times a constant
+// diffuse) blended source-over in one vector loop where the state is that common case, else the
+// stages' colours into `scratch` and then the general blend.
+class SpanWriter {
+ public:
+  SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse)
+      : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Combiner(combiner),
+        m_Diffuse(diffuse) {
+    if (combiner == Combiner::kGeneral || !BlendsSourceOver(state)) return;
+    const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
+    m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
+  }
+
+  void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
+    if (m_Fused) {
+      m_Fused(texels, m_Diffuse, m_State.target.alphaOr, destination, count);
+      return;
+    }
+    const uint32_t* colors = texels;
+    if (m_Combiner != Combiner::kTexture) {
+      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, texels, scratch, count);
+      colors = scratch;
+    }
+    WriteSpan(m_State, colors, destination, count);
+  }
+
+ private:
+  const DrawState& m_State;
+  int m_EnabledStages, m_TextureStage;
+  Combiner m_Combiner;
+  uint32_t m_Diffuse;
+  void (*m_Fused)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
+};
+
 class QuadDrawer {
  public:
   QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area)
-      : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Diffuse(diffuse), m_Area(area),
-        m_Width(area.right - area.left), m_Texels(size_t(m_Width)), m_Colors(size_t(m_Width)) {
-    m_Combiner = textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse);
-  }
+      : m_State(state), m_TextureStage(textureStage), m_Area(area), m_Width(area.right - area.left),
+        m_Writer(state, enabledStages, textureStage,
+                 textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse),
+        m_Texels(size_t(m_Width)), m_Colors(size_t(m_Width)) {}
 
   void SetAxes(const Quad& quad, int set) {
     const StageState& stage = m_State.stages[m_TextureStage];
@@ -212,12 +253,7 @@ class QuadDrawer {
   void DrawRow(int y) {
     const int rowIndex = y - m_Area.top;
     const uint32_t* texels = m_TextureStage >= 0 ? FetchTexels(rowIndex) : White();
-    const uint32_t* colors = texels;
-    if (m_Combiner != Combiner::kTexture) {
-      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, texels, m_Colors.data(), m_Width);
-      colors = m_Colors.data();
-    }
-    WriteSpan(m_State, colors, m_State.target.Row(y) + m_Area.left, m_Width);
+    m_Writer.Write(texels, m_Colors.data(), m_State.target.Row(y) + m_Area.left, m_Width);
   }
 
   const uint32_t* White() {
@@ -226,11 +262,10 @@ class QuadDrawer {
   }
 
   const DrawState& m_State;
-  int m_EnabledStages, m_TextureStage;
-  uint32_t m_Diffuse;
+  int m_TextureStage;
   PixelRect m_Area;
   int m_Width;
-  Combiner m_Combiner;
+  SpanWriter m_Writer;
   Axis m_Columns, m_Rows;
   std::vector<uint32_t> m_Texels, m_Colors;
 };
@@ -240,11 +275,13 @@ class QuadDrawer {
 class TriangleDrawer {
  public:
   TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
-      : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage) {
-    m_ConstantDiffuse = !setup.perspective;
-    for (int k = 0; k < 4 && m_ConstantDiffuse; ++k) m_ConstantDiffuse = setup.dx[k] == 0 && setup.dy[k] == 0;
-    if (m_ConstantDiffuse) m_Diffuse = DiffuseFromAttributes(setup.base);
-    m_Combiner = m_ConstantDiffuse && textureStage >= 0 ? ChooseCombiner(state, enabledStages, m_Diffuse) : Combiner::kGeneral;
+      : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage),
+        m_ConstantDiffuse(DiffuseIsConstant(setup)), m_Diffuse(m_ConstantDiffuse ? DiffuseFromAttributes(setup.base) : 0),
+        m_Writer(state, enabledStages, textureStage,
+                 m_ConstantDiffuse && textureStage >= 0 ? ChooseCombiner(state, enabledStages, m_Diffuse)
+                                                        : Combiner::kGeneral,
+                 m_Diffuse),
+        m_Kernels(SpanKernelsFor(state.useAvx2)) {
     if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
   }
 
@@ -271,19 +308,39 @@ class TriangleDrawer {
     } else {
       SampleSpan(stage, y, oy, left, count);
     }
-    if (m_ConstantDiffuse)
-      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, m_Texels.data(), m_Colors.data(), count);
-    WriteSpan(m_State, m_Colors.data(), m_State.target.Row(y) + left, count);
+    uint32_t* destination = m_State.target.Row(y) + left;
+    if (m_ConstantDiffuse) {
+      m_Writer.Write(m_Texels.data(), m_Colors.data(), destination, count);
+    } else {
+      WriteSpan(m_State, m_Colors.data(), destination, count);
+    }
+  }
+
+  static bool DiffuseIsConstant(const TriangleSetup& setup) {
+    if (setup.perspective) return false;
+    for (int k = 0; k < 4; ++k)
+      if (setup.dx[k] != 0 || setup.dy[k] != 0) return false;
+    return true;
   }
 
   // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
   void SampleExactSpan(const StageState& stage, int y, int left, int count) {
     const TexelPlane& u = m_Sampling.u;
     const TexelPlane& v = m_Sampling.v;
-    int64_t uValue = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
-    int64_t vValue = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
-    for (int i = 0; i < count; ++i, uValue += u.perX, vValue += v.perX)
-      m_Texels[i] = SampleAt(stage, int32_t(uValue >> 32), int32_t(vValue >> 32));
+    const int64_t uStart = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
+    const int64_t vStart = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
+    auto uAt = [&](int i) { return uStart + u.perX * i; };
+    auto vAt = [&](int i) { return vStart + v.perX * i; };
+    const TexelView& view = stage.texture;
+    const bool vectors = stage.Linear() && view.width > 1 && view.height > 1;
+    for (int i = 0; i < count;) {
+      // Whole vector steps while every texel is inside; one step's pixels one at a time where not.
+      if (vectors)
+        i += m_Kernels.bilinearInside(view.texels, view.width, view.height, view.pitch, view.alphaOr, uAt(i), vAt(i),
+                                      u.perX, v.perX, count - i, &m_Texels[size_t(i)]);
+      for (const int stop = std::min(count, i + m_Kernels.pixelsPerStep); i < stop; ++i)
+        m_Texels[size_t(i)] = SampleAt(stage, int32_t(uAt(i) >> 32), int32_t(vAt(i) >> 32));
+    }
   }
 
   void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
@@ -308,8 +365,9 @@ class TriangleDrawer {
   int m_EnabledStages, m_TextureStage;
   StageSampling m_Sampling;
   bool m_ConstantDiffuse;
-  uint32_t m_Diffuse = 0;
-  Combiner m_Combiner;
+  uint32_t m_Diffuse;
+  SpanWriter m_Writer;
+  const SpanKernels& m_Kernels;
   std::vector<uint32_t> m_Texels, m_Colors;
 };
 

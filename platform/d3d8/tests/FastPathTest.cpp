@@ -7,6 +7,7 @@
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
+#include "platform/win32/kernel/SystemApi.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -48,8 +49,13 @@ std::shared_ptr<const ShaderProgram> ModulatingPixelShader() {
   return ShaderProgram::Decode(tokens, nullptr);
 }
 
-class FastPathAgainstReference : public ::testing::Test {
+// Run with the SSE2 loops (false) and the AVX2 loops (true) where the processor has them.
+class FastPathAgainstReference : public ::testing::TestWithParam<bool> {
  protected:
+  void SetUp() override {
+    if (GetParam() && !VostProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  }
+
   std::mt19937 m_Random{20261212};
   std::vector<uint32_t> m_Texels;
 
@@ -87,8 +93,16 @@ class FastPathAgainstReference : public ::testing::Test {
     s.alphaFunc = D3DCMP_NEVER + Next() % 8;
     s.alphaRef = Next() & 0xFF;
     s.colorWriteMask = Next() % 4 ? 0xF : Next() & 0xF;
+    if (Next() % 3 == 0) {  // the layers' state, which has loops of its own
+      s.blend = true;
+      s.srcBlend = D3DBLEND_SRCALPHA;
+      s.destBlend = D3DBLEND_INVSRCALPHA;
+      s.blendOp = D3DBLENDOP_ADD;
+      s.alphaTest = false;
+    }
     s.cullMode = Next() % 4 ? D3DCULL_CCW : D3DCULL_NONE;
     s.texCoordSets = 1;
+    s.useAvx2 = GetParam();
     return s;
   }
 
@@ -108,7 +122,7 @@ class FastPathAgainstReference : public ::testing::Test {
   }
 };
 
-TEST_F(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
+TEST_P(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
   int fastDraws = 0;
   for (int round = 0; round < 400; ++round) {
     Canvas fast, reference;
@@ -128,7 +142,7 @@ TEST_F(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
   EXPECT_GT(fastDraws, 250);  // the fast path really ran
 }
 
-TEST_F(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
+TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
   for (int round = 0; round < 300; ++round) {
     Canvas fast, reference;
     for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
@@ -157,7 +171,7 @@ TEST_F(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
   }
 }
 
-TEST_F(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
+TEST_P(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
   for (int round = 0; round < 50; ++round) {
     Canvas whole, banded;
     auto state = std::make_shared<DrawState>(RandomState(whole.View()));
@@ -170,6 +184,9 @@ TEST_F(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
     ASSERT_EQ(whole.pixels, banded.pixels) << "round " << round;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
 TEST(FastPath, RotatedQuadsAreLeftToTheGeneralPath) {
   std::vector<uint32_t> pixels(16 * 16);

@@ -1,0 +1,129 @@
+// The loops behind SpanKernels, written once over a set of vector operations `Ops` and compiled
+// by one translation unit per instruction set. Everything here has internal linkage, so the
+// AVX2 copies never stand in for the SSE2 ones. Include nothing here that defines inline
+// functions shared with the rest of the program.
+#pragma once
+
+#include <cstdint>
+
+namespace vost::d3d8 {
+namespace {
+
+// a * b / 255 rounded to nearest, as Color8.h's Mul255.
+inline uint32_t ScalarMul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t ScalarModulate(uint32_t texel, uint32_t diffuse) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) out |= ScalarMul255((texel >> shift) & 255, (diffuse >> shift) & 255) << shift;
+  return out;
+}
+
+inline uint32_t ScalarSourceOver(uint32_t source, uint32_t destination) {
+  const uint32_t alpha = source >> 24;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t sum =
+        ScalarMul255((source >> shift) & 255, alpha) + ScalarMul255((destination >> shift) & 255, 255 - alpha);
+    out |= (sum > 255 ? 255 : sum) << shift;
+  }
+  return out;
+}
+
+// Per 16-bit channel: a * b / 255 rounded to nearest (both at most 255).
+template <typename Ops>
+inline typename Ops::Vector WideMul255(typename Ops::Vector a, typename Ops::Vector b) {
+  const typename Ops::Vector t = Ops::Add16(Ops::Mullo16(a, b), Ops::Splat16(128));
+  return Ops::template Srli16<8>(Ops::Add16(t, Ops::template Srli16<8>(t)));
+}
+
+template <typename Ops, bool kModulate>
+void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination, int count) {
+  using V = typename Ops::Vector;
+  const V zero = Ops::Zero();
+  const V wideDiffuse = Ops::UnpackLo8(Ops::Splat32(diffuse), zero);
+  const V full = Ops::Splat16(255);
+  const V orBits = Ops::Splat32(alphaOr);
+  auto blendHalf = [&](V source, V target) {
+    if (kModulate) source = WideMul255<Ops>(source, wideDiffuse);
+    const V alpha = Ops::BroadcastAlpha16(source);
+    return Ops::Add16(WideMul255<Ops>(source, alpha), WideMul255<Ops>(target, Ops::Sub16(full, alpha)));
+  };
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    const V s = Ops::Load(colors + i), d = Ops::Load(destination + i);
+    const V low = blendHalf(Ops::UnpackLo8(s, zero), Ops::UnpackLo8(d, zero));
+    const V high = blendHalf(Ops::UnpackHi8(s, zero), Ops::UnpackHi8(d, zero));
+    Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));
+  }
+  for (; i < count; ++i) {
+    const uint32_t source = kModulate ? ScalarModulate(colors[i], diffuse) : colors[i];
+    destination[i] = ScalarSourceOver(source, destination[i]) | alphaOr;
+  }
+}
+
+// One pixel of each lane group: the channel pairs of its two upper and two lower texels (16-bit)
+// and its weight pairs (256 - f, f) repeated over the channels. Per channel,
+// top = c00 (256 - fx) + c10 fx and bottom likewise, then (top (256 - fy) + bottom fy + 32768) >> 16.
+// The second product takes top and bottom biased by -32768 into signed 16 bits; the bias comes
+// back as 32768 * 256 in the constant.
+template <typename Ops>
+inline typename Ops::Vector BilinearChannels(typename Ops::Vector upper, typename Ops::Vector lower,
+                                             typename Ops::Vector weightX, typename Ops::Vector weightY) {
+  using V = typename Ops::Vector;
+  const V top = Ops::Madd16(upper, weightX), bottom = Ops::Madd16(lower, weightX);
+  const V biased = Ops::Or(Ops::Xor(top, Ops::Splat32(0x8000)), Ops::Xor(Ops::template Slli32<16>(bottom), Ops::Splat32(0x80000000u)));
+  return Ops::template Srli32<16>(Ops::Add32(Ops::Madd16(biased, weightY), Ops::Splat32(0x808000)));
+}
+
+template <typename Ops>
+int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u, int64_t v,
+                   int64_t du, int64_t dv, int count, uint32_t* out) {
+  using V = typename Ops::Vector;
+  constexpr int kPixels = Ops::kPixels;
+  alignas(32) int32_t index[kPixels], fractionX[kPixels], fractionY[kPixels];
+  const uint32_t lastX = uint32_t(width - 1), lastY = uint32_t(height - 1);
+  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256);
+  int i = 0;
+  for (; i + kPixels <= count; i += kPixels) {
+    bool inside = true;
+    for (int k = 0; k < kPixels; ++k, u += du, v += dv) {
+      const int32_t tx = int32_t(u >> 32), ty = int32_t(v >> 32);
+      const int32_t x = tx >> 8, y = ty >> 8;
+      inside &= uint32_t(x) < lastX && uint32_t(y) < lastY;
+      index[k] = int32_t(uint32_t(y) * uint32_t(pitch) + uint32_t(x));  // used only when inside
+      fractionX[k] = tx & 255;
+      fractionY[k] = ty & 255;
+    }
+    if (!inside) break;
+    const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
+    const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
+    const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
+    const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+    const V fx = Ops::Load(fractionX), fy = Ops::Load(fractionY);
+    const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
+    const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
+    const V upperLow = Ops::UnpackLo8(c00, c10), upperHigh = Ops::UnpackHi8(c00, c10);
+    const V lowerLow = Ops::UnpackLo8(c01, c11), lowerHigh = Ops::UnpackHi8(c01, c11);
+    const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(upperLow, zero), Ops::UnpackLo8(lowerLow, zero),
+                                       Ops::template Shuffle32<0x00>(weightX), Ops::template Shuffle32<0x00>(weightY));
+    const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(upperLow, zero), Ops::UnpackHi8(lowerLow, zero),
+                                       Ops::template Shuffle32<0x55>(weightX), Ops::template Shuffle32<0x55>(weightY));
+    const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(upperHigh, zero), Ops::UnpackLo8(lowerHigh, zero),
+                                       Ops::template Shuffle32<0xAA>(weightX), Ops::template Shuffle32<0xAA>(weightY));
+    const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(upperHigh, zero), Ops::UnpackHi8(lowerHigh, zero),
+                                       Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
+    Ops::Store(out + i, Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3)));
+  }
+  return i;
+}
+
+template <typename Ops>
+SpanKernels MakeSpanKernels() {
+  return {Ops::kPixels, BilinearInside<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
+}
+
+}  // namespace
+}  // namespace vost::d3d8

@@ -1,0 +1,28 @@
+// The vector loops of the fast paths, one set per instruction set (SSE2 always, AVX2 when the
+// processor has it), chosen once per draw. Each gives the reference rasterizer's bits.
+#pragma once
+
+#include <cstdint>
+
+namespace vost::d3d8 {
+
+struct SpanKernels {
+  int pixelsPerStep;
+  // Bilinear samples of an affine span: texel positions (1/256 texel, as SnapTexelPosition) are
+  // the high words of u + i * du and v + i * dv. Samples whole steps while all four texels of
+  // every pixel lie inside the texture and returns how many pixels it did (none past `count`).
+  int (*bilinearInside)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u,
+                        int64_t v, int64_t du, int64_t dv, int count, uint32_t* out);
+  // Source-alpha / inverse-source-alpha / add blending of `colors` into `destination`, every
+  // channel written, then `alphaOr`: BlendPixel's result for that state.
+  void (*sourceOver)(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination, int count);
+  // The same for texels modulated by a constant diffuse first (the texture-times-diffuse stage).
+  void (*modulatedSourceOver)(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
+                              int count);
+};
+
+const SpanKernels& Sse2SpanKernels();
+const SpanKernels& Avx2SpanKernels();
+inline const SpanKernels& SpanKernelsFor(bool avx2) { return avx2 ? Avx2SpanKernels() : Sse2SpanKernels(); }
+
+}  // namespace vost::d3d8

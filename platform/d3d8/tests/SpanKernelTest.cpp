@@ -1,0 +1,93 @@
+// The vector loops against the reference arithmetic, pixel by pixel, with SSE2 and with AVX2.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/d3d8/Blender.h"
+#include "platform/d3d8/Color8.h"
+#include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/SpanKernels.h"
+#include "platform/win32/kernel/SystemApi.h"
+
+namespace vost::d3d8 {
+namespace {
+
+class SpanKernelAgainstReference : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !VostProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  }
+  const SpanKernels& Kernels() const { return SpanKernelsFor(GetParam()); }
+  uint32_t Next() { return uint32_t(m_Random()); }
+
+  std::mt19937 m_Random{77};
+};
+
+TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
+  constexpr int kWidth = 37, kHeight = 23, kPitch = 40;
+  std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
+  int done = 0;
+  for (int round = 0; round < 2000; ++round) {
+    for (uint32_t& t : texels) t = Next();
+    StageState stage;
+    stage.magFilter = stage.minFilter = D3DTEXF_LINEAR;
+    stage.addressU = stage.addressV = D3DTADDRESS_CLAMP;
+    stage.texture = {texels.data(), kWidth, kHeight, kPitch, round % 3 ? 0u : 0xFF000000u};
+    // Positions in 1/256 texel as 32.32 values; whole-texel steps (weights 0 and 256) now and then.
+    const bool whole = round % 5 == 0;
+    const int64_t u = (int64_t(Next() % (kWidth * 256)) << 32) + (whole ? 0 : Next());
+    const int64_t v = (int64_t(Next() % (kHeight * 256)) << 32) + (whole ? 0 : Next());
+    auto step = [&](int range) {
+      return whole ? (int64_t(int(Next() % 3) - 1) * 256) << 32 : int64_t(int32_t(Next())) * (int64_t(range) * 2);
+    };
+    const int64_t du = step(256), dv = step(64);
+    const int count = int(Next() % 40);
+    std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEFu);
+    const int made = Kernels().bilinearInside(texels.data(), kWidth, kHeight, kPitch, stage.texture.alphaOr, u, v, du,
+                                              dv, count, out.data());
+    ASSERT_LE(made, count);
+    ASSERT_EQ(0, made % Kernels().pixelsPerStep);
+    EXPECT_EQ(0xDEADBEEFu, out[size_t(made)]) << "wrote past what it reports";
+    for (int i = 0; i < made; ++i) {
+      const int32_t tx = int32_t((u + du * i) >> 32), ty = int32_t((v + dv * i) >> 32);
+      ASSERT_EQ(SampleAt(stage, tx, ty), out[size_t(i)]) << "round " << round << " pixel " << i;
+    }
+    done += made;
+  }
+  EXPECT_GT(done, 4000);  // the loops really ran
+}
+
+TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
+  DrawState state;
+  state.blend = true;
+  state.srcBlend = D3DBLEND_SRCALPHA;
+  state.destBlend = D3DBLEND_INVSRCALPHA;
+  for (int round = 0; round < 3000; ++round) {
+    const int count = int(Next() % 40);
+    std::vector<uint32_t> colors(static_cast<size_t>(count)), destination(static_cast<size_t>(count));
+    // Alphas at the ends of the range as well as anywhere.
+    for (uint32_t& c : colors) {
+      const uint32_t alphas[] = {0, 255, 1, 254, Next() & 255};
+      c = (Next() & 0x00FFFFFFu) | alphas[Next() % 5] << 24;
+    }
+    for (uint32_t& d : destination) d = Next();
+    const uint32_t diffuse = round % 4 ? Next() : 0xC0FFFFFFu;
+    state.target.alphaOr = round % 2 ? 0xFF000000u : 0;
+    const bool modulate = round % 3 != 0;
+    std::vector<uint32_t> expected = destination;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t color = modulate ? PerChannel(colors[size_t(i)], diffuse, Mul255) : colors[size_t(i)];
+      expected[size_t(i)] = BlendPixel(state, color, expected[size_t(i)]);
+    }
+    (modulate ? Kernels().modulatedSourceOver : Kernels().sourceOver)(colors.data(), diffuse, state.target.alphaOr,
+                                                                     destination.data(), count);
+    ASSERT_EQ(expected, destination) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, SpanKernelAgainstReference, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
+}  // namespace
+}  // namespace vost::d3d8
