@@ -39,7 +39,7 @@ DWORD GetVersion() {
 namespace {
 struct CpuidOverrides {
   std::mutex lock;
-  std::map<DWORD, std::array<DWORD, 4>> leaves;
+  std::map<std::pair<DWORD, DWORD>, std::array<DWORD, 4>> leaves;  // by leaf and subleaf
 };
 CpuidOverrides& Overrides() {
   static auto* overrides = new CpuidOverrides;
@@ -47,28 +47,32 @@ CpuidOverrides& Overrides() {
 }
 }  // namespace
 
-void VostCpuid(DWORD leaf, DWORD registers[4]) {
+void VostCpuid(DWORD leaf, DWORD registers[4]) { VostCpuidEx(leaf, 0, registers); }
+
+void VostCpuidEx(DWORD leaf, DWORD subleaf, DWORD registers[4]) {
   {
     CpuidOverrides& overrides = Overrides();
     std::lock_guard<std::mutex> guard(overrides.lock);
-    auto it = overrides.leaves.find(leaf);
+    auto it = overrides.leaves.find({leaf, subleaf});
     if (it != overrides.leaves.end()) {
       std::copy(it->second.begin(), it->second.end(), registers);
       return;
     }
   }
   unsigned a, b, c, d;
-  __cpuid_count(leaf, 0, a, b, c, d);  // sub-leaf 0 where a leaf has several
+  __cpuid_count(leaf, subleaf, a, b, c, d);
   registers[0] = a;
   registers[1] = b;
   registers[2] = c;
   registers[3] = d;
 }
 
-void VostOverrideCpuid(DWORD leaf, const DWORD registers[4]) {
+void VostOverrideCpuid(DWORD leaf, const DWORD registers[4]) { VostOverrideCpuidEx(leaf, 0, registers); }
+
+void VostOverrideCpuidEx(DWORD leaf, DWORD subleaf, const DWORD registers[4]) {
   CpuidOverrides& overrides = Overrides();
   std::lock_guard<std::mutex> guard(overrides.lock);
-  std::copy(registers, registers + 4, overrides.leaves[leaf].begin());
+  std::copy(registers, registers + 4, overrides.leaves[{leaf, subleaf}].begin());
 }
 
 void VostClearCpuidOverrides() {

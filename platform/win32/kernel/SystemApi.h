@@ -28,10 +28,12 @@ typedef OSVERSIONINFOA* LPOSVERSIONINFOA;
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 DWORD GetVersion();
 
-// The processor's identification instruction: EAX, EBX, ECX, EDX of `leaf`. A leaf that a test
-// has overridden answers the override instead.
+// The processor's identification instruction: EAX, EBX, ECX, EDX of `leaf` (and `subleaf`, for
+// the leaves that have them). A leaf that a test has overridden answers the override instead.
 void VostCpuid(DWORD leaf, DWORD registers[4]);
+void VostCpuidEx(DWORD leaf, DWORD subleaf, DWORD registers[4]);
 void VostOverrideCpuid(DWORD leaf, const DWORD registers[4]);
+void VostOverrideCpuidEx(DWORD leaf, DWORD subleaf, const DWORD registers[4]);
 void VostClearCpuidOverrides();
 // AVX2 can be used: the processor has it (leaf 7 EBX bit 5, read through VostCpuid) and the
 // system saves the 256-bit registers (leaf 1 OSXSAVE and AVX, XCR0 bits 1 and 2). Tests take it

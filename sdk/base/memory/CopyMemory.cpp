@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cpuid.h>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
@@ -134,32 +133,12 @@ __attribute__((target("avx2"), flatten)) void* CopyWithAvx2(void* destination, c
   return CopyWithLanes<Avx2Lanes>(destination, source, count, streamingFrom);
 }
 
-// This thread's share of the last-level cache in bytes, from the cache descriptions of the
-// identification leaves (leaf 4, or 0x8000001D of the same layout); 0 when not reported.
-size_t LastLevelCachePerThread() {
-  unsigned a, b, c, d;
-  for (unsigned leaf : {4u, 0x8000001Du}) {
-    size_t perThread = 0;
-    for (unsigned index = 0; index < 16 && __get_cpuid_count(leaf, index, &a, &b, &c, &d) && (a & 0x1F) != 0; ++index) {
-      const size_t size = size_t((b >> 22) + 1) * (((b >> 12) & 0x3FF) + 1) * ((b & 0xFFF) + 1) * (size_t(c) + 1);
-      perThread = size / (((a >> 14) & 0xFFF) + 1);  // the levels come in ascending order
-    }
-    if (perThread != 0) return perThread;
-  }
-  // Otherwise the summary leaf: level 3 in 512 KiB units in EDX[31:18] (level 2 in KiB in
-  // ECX[31:16] without one), shared by the logical processors that leaf 0x80000008 counts.
-  if (!__get_cpuid(0x80000006, &a, &b, &c, &d)) return 0;
-  const size_t lastLevel = (d >> 18) != 0 ? size_t(d >> 18) * 512 * 1024 : size_t(c >> 16) * 1024;
-  const unsigned threads = __get_cpuid(0x80000008, &a, &b, &c, &d) ? (c & 0xFF) + 1 : 1;
-  return lastLevel / threads;
-}
-
 }  // namespace
 
 CopyMemoryPaths DetectCopyMemoryPaths() {
-  const size_t cache = LastLevelCachePerThread();
-  __builtin_cpu_init();  // may run before the run-time library's own initialisation
-  return {__builtin_cpu_supports("avx2") != 0, cache ? cache / 4 * 3 : kUnknownCacheStreamingFrom};
+  const Auxiliary::CCPUID* processor = Auxiliary::CCPUID::GetInstance();
+  const size_t cache = processor->GetLastLevelCachePerThread();
+  return {(processor->m_Feature & Auxiliary::CCPUID::kAVX2) != 0, cache ? cache / 4 * 3 : kUnknownCacheStreamingFrom};
 }
 
 void* CopyMemoryMMX(void* destination, const void* source, size_t count, const CopyMemoryPaths& paths) {
@@ -169,7 +148,10 @@ void* CopyMemoryMMX(void* destination, const void* source, size_t count, const C
 }
 
 void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
-  static const CopyMemoryPaths paths = DetectCopyMemoryPaths();
+  static const CopyMemoryPaths detected = DetectCopyMemoryPaths();
+  static const Auxiliary::CCPUID* const processor = Auxiliary::CCPUID::GetInstance();
+  // The vector width follows the feature bit on every call, so tests can switch AVX2 off.
+  const CopyMemoryPaths paths{(processor->m_Feature & Auxiliary::CCPUID::kAVX2) != 0, detected.streamingFrom};
   return CopyMemoryMMX(destination, source, count, paths);
 }
 

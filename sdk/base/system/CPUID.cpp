@@ -11,13 +11,40 @@ struct Registers {
   DWORD eax, ebx, ecx, edx;
 };
 
-Registers Identify(DWORD leaf) {
+Registers Identify(DWORD leaf, DWORD subleaf = 0) {
   DWORD values[4];
-  VostCpuid(leaf, values);
+  VostCpuidEx(leaf, subleaf, values);
   return {values[0], values[1], values[2], values[3]};
 }
 
 DWORD Bit(DWORD value, int bit, DWORD feature) { return (value >> bit) & 1 ? feature : 0; }
+
+// The cache descriptions of leaf 4 (or 0x8000001D of the same layout) list the levels in
+// ascending order; the last is shared by the logical processors its EAX counts.
+size_t LastLevelCachePerThread() {
+  for (DWORD leaf : {4u, 0x8000001Du}) {
+    const DWORD highest = Identify(leaf & 0x80000000u).eax;
+    if (highest < leaf) continue;
+    size_t perThread = 0;
+    for (DWORD index = 0; index < 16; ++index) {
+      const Registers level = Identify(leaf, index);
+      if ((level.eax & 0x1F) == 0) break;
+      const size_t size = size_t((level.ebx >> 22) + 1) * (((level.ebx >> 12) & 0x3FF) + 1) *
+                          ((level.ebx & 0xFFF) + 1) * (size_t(level.ecx) + 1);
+      perThread = size / (((level.eax >> 14) & 0xFFF) + 1);
+    }
+    if (perThread != 0) return perThread;
+  }
+  // Otherwise the summary leaf: level 3 in 512 KiB units in EDX[31:18] (level 2 in KiB in
+  // ECX[31:16] without one), shared by the logical processors that leaf 0x80000008 counts.
+  const DWORD highestExtended = Identify(0x80000000).eax;
+  if (highestExtended < 0x80000006) return 0;
+  const Registers summary = Identify(0x80000006);
+  const size_t lastLevel =
+      (summary.edx >> 18) != 0 ? size_t(summary.edx >> 18) * 512 * 1024 : size_t(summary.ecx >> 16) * 1024;
+  const DWORD threads = highestExtended >= 0x80000008 ? (Identify(0x80000008).ecx & 0xFF) + 1 : 1;
+  return lastLevel / threads;
+}
 
 std::string Text(const DWORD* words, int count) {
   char bytes[48 + 1] = {};
@@ -29,9 +56,10 @@ std::string Text(const DWORD* words, int count) {
 
 // Every x86-64 processor has the identification instruction, so the flags test of 32-bit
 // processors is not needed here.
-CCPUID::CCPUID() : m_Feature(0) {
+CCPUID::CCPUID() : m_Feature(0), m_LastLevelCachePerThread(LastLevelCachePerThread()) {
   Registers standard = Identify(1);
   m_Feature |= Bit(standard.edx, 23, kMMX) | Bit(standard.edx, 25, kSSE) | Bit(standard.edx, 26, kSSE2);
+  if (VostProcessorHasAvx2()) m_Feature |= kAVX2;
   Registers extended = Identify(0x80000001);
   m_Feature |= Bit(extended.edx, 31, k3DNow) | Bit(extended.edx, 30, kE3DNow);
   Registers vendor = Identify(0);

@@ -10,13 +10,16 @@ namespace VostGameSDK4th::Base::Auxiliary {
 
 class CCPUID {
  public:
-  enum Feature : DWORD { kMMX = 1, kSSE = 2, kSSE2 = 4, k3DNow = 8, kE3DNow = 16 };
+  // kAVX2 is set only when the system also saves the 256-bit registers across thread switches.
+  enum Feature : DWORD { kMMX = 1, kSSE = 2, kSSE2 = 4, k3DNow = 8, kE3DNow = 16, kAVX2 = 32 };
 
   static CCPUID* GetInstance();
   std::string GetVendor() const { return m_Vendor; }
   std::string GetName() const { return m_Name; }
   // Clock in MHz from the time-stamp counter across a 100 ms sleep.
   LONGLONG GetClock() const;
+  // This thread's share of the last-level cache in bytes; 0 when the processor does not say.
+  size_t GetLastLevelCachePerThread() const { return m_LastLevelCachePerThread; }
 
   CCPUID();
   virtual ~CCPUID() = default;
@@ -27,6 +30,7 @@ class CCPUID {
  private:
   std::string m_Vendor;
   std::string m_Name;
+  size_t m_LastLevelCachePerThread;
 };
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

@@ -115,6 +115,52 @@ TEST(CPUID, FeatureBitsVendorAndBrandFromTheIdentificationLeaves) {
   EXPECT_EQ(real.GetVendor().size(), 12u);
 }
 
+TEST(CPUID, Avx2OnlyWithTheInstructionsAndTheSystemSavingTheVectorRegisters) {
+  const DWORD highest[4] = {7, 0, 0, 0};
+  const DWORD avxSaved[4] = {0, 0, (1u << 28) | (1u << 27), 1u << 26};
+  const DWORD avxNotSaved[4] = {0, 0, 1u << 28, 1u << 26};
+  const DWORD avx2[4] = {0, 1u << 5, 0, 0};
+  const DWORD noAvx2[4] = {0, 0, 0, 0};
+  __builtin_cpu_init();
+  const bool systemSaves = __builtin_cpu_supports("avx") != 0;  // the compiler's own check of the system
+  struct Case {
+    const DWORD* standard;
+    const DWORD* structured;
+    bool expected;
+  } cases[] = {{avxSaved, avx2, systemSaves}, {avxSaved, noAvx2, false}, {avxNotSaved, avx2, false}};
+  VostOverrideCpuid(0, highest);
+  for (const Case& c : cases) {
+    VostOverrideCpuid(1, c.standard);
+    VostOverrideCpuid(7, c.structured);
+    CCPUID processor;
+    EXPECT_EQ((processor.m_Feature & CCPUID::kAVX2) != 0, c.expected);
+  }
+  VostClearCpuidOverrides();
+  EXPECT_EQ((CCPUID().m_Feature & CCPUID::kAVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+}
+
+TEST(CPUID, LastLevelCacheShareFromTheCacheDescriptions) {
+  const DWORD highest[4] = {7, 0, 0, 0};
+  const DWORD level1[4] = {1 | (1u << 5) | (1u << 14), (7u << 22) | 63, 63, 0};  // 32 KiB, 2 threads
+  const DWORD level3[4] = {3 | (3u << 5) | (15u << 14), (15u << 22) | 63, 8191, 0};  // 8 MiB, 16 threads
+  const DWORD end[4] = {0, 0, 0, 0};
+  VostOverrideCpuid(0, highest);
+  VostOverrideCpuidEx(4, 0, level1);
+  VostOverrideCpuidEx(4, 1, level3);
+  VostOverrideCpuidEx(4, 2, end);
+  EXPECT_EQ(CCPUID().GetLastLevelCachePerThread(), 512u * 1024);
+  VostOverrideCpuidEx(4, 0, end);
+  const DWORD highestExtended[4] = {0x80000008, 0, 0, 0};
+  const DWORD summary[4] = {0, 0, 1024u << 16, 4u << 18};  // 2 MiB level 3
+  const DWORD threads[4] = {0, 0, 3, 0};
+  VostOverrideCpuid(0x80000000, highestExtended);
+  VostOverrideCpuid(0x8000001D, end);
+  VostOverrideCpuid(0x80000006, summary);
+  VostOverrideCpuid(0x80000008, threads);
+  EXPECT_EQ(CCPUID().GetLastLevelCachePerThread(), 512u * 1024);
+  VostClearCpuidOverrides();
+}
+
 TEST(Allocator, MemoryAllocateServesAnySizeAndFreeAcceptsNull) {
   void* empty = MemoryAllocate(0);
   EXPECT_NE(empty, nullptr);

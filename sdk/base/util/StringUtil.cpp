@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 
 int StringToInt(const std::string& text) {
   int value = 0;
@@ -36,15 +35,14 @@ std::string FormatString(const char* format, ...) {
 }
 
 bool GetToday(int& year, int& month, int& day, int& hour, int& minute, int& second) {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  if (!localtime_r(&now, &parts)) return false;
-  year = 1900 + parts.tm_year;
-  month = parts.tm_mon + 1;
-  day = parts.tm_mday;
-  hour = parts.tm_hour;
-  minute = parts.tm_min;
-  second = parts.tm_sec;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  year = now.wYear;
+  month = now.wMonth;
+  day = now.wDay;
+  hour = now.wHour;
+  minute = now.wMinute;
+  second = now.wSecond;
   return true;
 }
 
