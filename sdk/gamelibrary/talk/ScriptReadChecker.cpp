@@ -76,22 +76,26 @@ bool CScriptReadChecker::Load(const std::string& path) {
   Clear();
   Base::File::CArchive archive(false);
   if (!archive.Load(path)) return false;
-  _Serialize(&archive);
+  Serialize(&archive);
   return true;
 }
 
 bool CScriptReadChecker::Save(const std::string& path) {
   Base::File::CArchive archive(true);
-  _Serialize(&archive);
+  Serialize(&archive);
   return archive.Save(path);
 }
 
-void CScriptReadChecker::_Serialize(IArchive* archive) {
+void CScriptReadChecker::Serialize(IArchive* archive) {
   SerializeList(archive, m_Scripts, kScriptFixedBytes, [](IArchive* a, SCRIPT_READ_INFO& info) {
     a->SerializeString(info.name);
     if (a->IsLoading()) info.key = ToSlashPath(info.name);
     SerializeList(a, info.ranges, kRangeBytes,
                   [](IArchive* b, READ_RANGE& range) { b->SerializeUInt(range.first).SerializeUInt(range.last); });
+    // An inverted range from a damaged file holds no id, and marking beside it would extend
+    // it without making the id read: it is dropped.
+    if (a->IsLoading())
+      std::erase_if(info.ranges, [](const READ_RANGE& range) { return range.first > range.last; });
   });
 }
 

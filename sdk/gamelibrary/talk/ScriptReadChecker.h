@@ -17,7 +17,7 @@ struct READ_RANGE {
   bool operator==(const READ_RANGE&) const = default;
 };
 
-class CScriptReadChecker {
+class CScriptReadChecker : public Base::File::ISerialize {
  public:
   struct SCRIPT_READ_INFO {
     std::string name;  // as first given or as read from the file
@@ -28,7 +28,7 @@ class CScriptReadChecker {
   CScriptReadChecker() = default;
   CScriptReadChecker(const CScriptReadChecker&) = delete;
   CScriptReadChecker& operator=(const CScriptReadChecker&) = delete;
-  virtual ~CScriptReadChecker();
+  ~CScriptReadChecker() override;
 
   void SetRead(const std::string& script, uint32_t id);
   bool IsRead(const std::string& script, uint32_t id);
@@ -36,6 +36,8 @@ class CScriptReadChecker {
   // Clears, then appends the file's records as they stand; false when it can't be loaded.
   bool Load(const std::string& path);
   bool Save(const std::string& path);
+  // The read.sav stream: script count, then per script its name, range count and ranges.
+  void Serialize(Base::File::IArchive* archive) override;
   // Null when the script has no record.
   SCRIPT_READ_INFO* _Find(const std::string& script);
 
@@ -43,7 +45,6 @@ class CScriptReadChecker {
   const std::vector<SCRIPT_READ_INFO>& GetScripts() const { return m_Scripts; }
 
  private:
-  void _Serialize(Base::File::IArchive* archive);
   std::vector<SCRIPT_READ_INFO> m_Scripts;
 };
 

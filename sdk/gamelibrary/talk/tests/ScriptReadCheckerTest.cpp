@@ -102,6 +102,13 @@ TEST_F(ReadSav, MissingDamagedOrHostileFilesLeaveFewOrNoMarks) {
   ASSERT_EQ(fromStream.GetScripts().size(), 2u);
   EXPECT_EQ(fromStream.GetScripts()[1].name, "");
   EXPECT_EQ(fromStream.GetScripts()[0].ranges, (Ranges{{1, 2}}));
+  // An inverted range (found by fuzzing: marking beside it left the id unread) is dropped.
+  *archive.GetBuffer() = {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x25, 0, 0, 0, 0, 0, 7, 0, 0, 0, 7, 0, 0, 0};
+  ASSERT_TRUE(archive.Save(Win("inverted.sav")));
+  ASSERT_TRUE(fromStream.Load(Win("inverted.sav")));
+  EXPECT_EQ(fromStream.GetScripts()[0].ranges, (Ranges{{7, 7}}));
+  fromStream.SetRead("", 0x24FFFF);
+  EXPECT_TRUE(fromStream.IsRead("", 0x24FFFF));
   // A truncated count reads as 0.
   *archive.GetBuffer() = {3, 0};
   ASSERT_TRUE(archive.Save(Win("short.sav")));
