@@ -395,7 +395,9 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   const PixelFormat* info = FindPixelFormat(format);
-  if (!surface || !info || width == 0 || height == 0) return D3DERR_INVALIDCALL;
+  // A card that refuses a texture format has no image surfaces of it either.
+  const bool refused = info && (m_Profile.refusedTextureFormats & (1u << (DWORD(format) - 20)));
+  if (!surface || !info || refused || width == 0 || height == 0) return D3DERR_INVALIDCALL;
   *surface = new Surface(this, nullptr, *info, width, height, 0, D3DPOOL_SYSTEMMEM, true, true);
   return S_OK;
 }

@@ -22,7 +22,7 @@ struct DeviceProfile {
   BOOL powerOfTwoOnly;
   BOOL hardwareVertexProcessing;  // FALSE: creating with hardware vertex processing fails
   DWORD refusedDeviceTypes;       // bit (1 << D3DDEVTYPE_x): CreateDevice fails for that type
-  DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30
+  DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30 (textures and image surfaces)
   UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
   UINT rasterThreads;              // 0: one per processor
 };

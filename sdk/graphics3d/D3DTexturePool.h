@@ -1,0 +1,34 @@
+// Each device's budgeted pool of render-target textures that effects borrow while they run.
+#pragma once
+
+#include "platform/d3d8/D3D8.h"
+
+#include <list>
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+class CD3DTexture;
+struct TEXTURE_POOL_ENTRY;
+
+// Budgets by the card's texture memory (the device sets m_PoolSizeLimit from them).
+inline constexpr DWORD kPoolBudgetSmall = 0x800000;    // below 40 MiB
+inline constexpr DWORD kPoolBudgetMedium = 0x1000000;  // 40 MiB up to 65 MiB
+inline constexpr DWORD kPoolBudgetLarge = 0x1800000;   // 65 MiB or more
+DWORD TexturePoolBudget(DWORD textureVideoMemory);
+
+class CD3DTexturePool {
+ public:
+  CD3DTexturePool() = default;
+  virtual ~CD3DTexturePool();
+  CD3DTexturePool(const CD3DTexturePool&) = delete;
+  CD3DTexturePool& operator=(const CD3DTexturePool&) = delete;
+
+  std::list<TEXTURE_POOL_ENTRY*> m_TextureList;
+  DWORD m_PoolSizeLimit = 0;
+  DWORD m_PoolSize = 0;
+
+ private:
+  void _ReleaseAllTexture();
+};
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -1,0 +1,149 @@
+#include "sdk/graphics3d/tests/GraphicsFixture.h"
+
+#include <cmath>
+
+namespace Graphics3DTesting {
+namespace {
+
+class DeviceStateTest : public GraphicsFixture {
+ protected:
+  DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
+    DWORD value = 0;
+    EXPECT_EQ(S_OK, Raw()->GetTextureStageState(stage, type, &value));
+    return value;
+  }
+  DWORD RenderState(D3DRENDERSTATETYPE state) {
+    DWORD value = 0;
+    EXPECT_EQ(S_OK, Raw()->GetRenderState(state, &value));
+    return value;
+  }
+  void ExpectDefaults() {
+    for (DWORD stage = 0; stage < 8; ++stage) {
+      EXPECT_EQ(DWORD(D3DTOP_DISABLE), StageState(stage, D3DTSS_COLOROP)) << stage;
+      EXPECT_EQ(DWORD(D3DTOP_DISABLE), StageState(stage, D3DTSS_ALPHAOP)) << stage;
+      EXPECT_EQ(DWORD(D3DTEXF_POINT), StageState(stage, D3DTSS_MINFILTER)) << stage;
+      EXPECT_EQ(DWORD(D3DTEXF_POINT), StageState(stage, D3DTSS_MAGFILTER)) << stage;
+      EXPECT_EQ(DWORD(D3DTADDRESS_CLAMP), StageState(stage, D3DTSS_ADDRESSU)) << stage;
+      EXPECT_EQ(DWORD(D3DTADDRESS_CLAMP), StageState(stage, D3DTSS_ADDRESSV)) << stage;
+      EXPECT_EQ(nullptr, Device()->GetTexture(stage));
+    }
+    EXPECT_EQ(DWORD(D3DCULL_CCW), RenderState(D3DRS_CULLMODE));
+    EXPECT_EQ(DWORD(FALSE), RenderState(D3DRS_ALPHABLENDENABLE));
+    EXPECT_EQ(DWORD(D3DBLEND_ONE), RenderState(D3DRS_SRCBLEND));
+    EXPECT_EQ(DWORD(D3DBLEND_ZERO), RenderState(D3DRS_DESTBLEND));
+    EXPECT_EQ(DWORD(D3DZB_FALSE), RenderState(D3DRS_ZENABLE));
+    EXPECT_EQ(D3DCULL_CCW, Device()->GetRenderState());
+    EXPECT_FALSE(Device()->IsAlphaBlend());
+  }
+};
+
+TEST_F(DeviceStateTest, DefaultSetAfterCreationAndAfterReset) {
+  StartFrame();
+  ExpectDefaults();
+  Device()->EnableAlphaBlend(true);
+  Device()->SetTextureFilter(3, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
+  Device()->SetTextureColorBlendMode(0, D3DTOP_MODULATE, D3DTA_TEXTURE);
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  // Lost: setters fail, unlogged, and leave the cache alone.
+  m_Log.lines.clear();
+  EXPECT_FALSE(Device()->SetTextureFilter(3, D3DTEXF_POINT, D3DTEXF_POINT));
+  EXPECT_FALSE(Device()->EnableAlphaBlend(false));
+  EXPECT_TRUE(Device()->IsAlphaBlend());
+  EXPECT_TRUE(m_Log.lines.empty());
+  ASSERT_TRUE(Device()->RestoreDevice());
+  ExpectDefaults();
+}
+
+TEST_F(DeviceStateTest, SetterRulesAsTheRecorderSeesThem) {
+  StartFrame();
+  StartRecording();
+  EXPECT_FALSE(Device()->SetTexture(8, nullptr));
+  EXPECT_EQ(nullptr, Device()->GetTexture(8));
+  EXPECT_TRUE(Device()->SetVertexShader(0));
+  EXPECT_EQ(0u, Device()->GetVertexShader());
+  EXPECT_TRUE(Device()->EnableZBuffer(true, true));
+  EXPECT_FALSE(Device()->IsZBuffer());
+  EXPECT_FALSE(Device()->IsZBufferWrite());
+  EXPECT_TRUE(Device()->EnableAlphaBlend(true));
+  EXPECT_TRUE(Device()->EnableAlphaBlend(true));
+  const auto calls = Recorded();
+  ASSERT_EQ(4u, calls.size());
+  const std::vector<std::vector<DWORD>> expected = {
+      {D3DRS_ZENABLE, D3DZB_FALSE}, {D3DRS_ZWRITEENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_ALPHABLENDENABLE, TRUE}};
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ("SetRenderState", calls[i].name);
+    EXPECT_EQ(expected[i], calls[i].args) << i;
+  }
+}
+
+TEST_F(DeviceStateTest, ViewportOutsideTheTargetIsLoggedWithTheErrorName) {
+  StartFrame();
+  m_Log.lines.clear();
+  G3D::CD3DViewport viewport;
+  viewport.Width = kClientWidth + 10;
+  viewport.Height = 10;
+  EXPECT_FALSE(Device()->SetViewport(&viewport));
+  EXPECT_EQ(std::vector<std::string>{"CD3DDevice::SetViewport() SetViewport()に失敗[APIReturnValue:D3DERR_INVALIDCALL]"},
+            m_Log.lines);
+  G3D::CD3DViewport read;
+  Device()->GetViewport(&read);
+  EXPECT_EQ(DWORD(kClientWidth), read.Width);
+  EXPECT_EQ(DWORD(kClientHeight), read.Height);
+  vost::d3d8::LoseDevice(Raw(), FALSE);
+  Device()->GetViewport(&read);
+  EXPECT_EQ(0u, read.Width);
+  EXPECT_EQ(1.0f, read.MaxZ);
+  EXPECT_FALSE(Device()->EndScene());
+  EXPECT_FALSE(Device()->IsBeginScene());
+}
+
+TEST_F(DeviceStateTest, FrameOperationsWithoutDepthBuffer) {
+  StartFrame();
+  StartRecording();
+  EXPECT_FALSE(m_Frame->Clear(0xff000000));
+  const auto calls = Recorded();
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("Clear", calls[0].name);
+  EXPECT_FALSE(Device()->ClearZBuffer(1.0f));
+  EXPECT_EQ(nullptr, Device()->GetRenderZBufferSurface());
+  EXPECT_EQ(nullptr, Device()->CreateStencilSurface(8, 8, D3DFMT_D16));
+  EXPECT_FALSE(Device()->DrawPrimitive());
+  EXPECT_TRUE(m_Frame->BeginScene());
+  EXPECT_TRUE(Device()->IsBeginScene());
+  EXPECT_TRUE(m_Frame->EndScene());
+  EXPECT_FALSE(Device()->IsBeginScene());
+  EXPECT_TRUE(m_Frame->Present());
+  IDirect3DTexture8* target = Device()->CreateTexture(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, true);
+  ASSERT_NE(nullptr, target);
+  D3DSURFACE_DESC desc;
+  target->GetLevelDesc(0, &desc);
+  EXPECT_EQ(D3DUSAGE_RENDERTARGET, desc.Usage);
+  EXPECT_EQ(1u, target->GetLevelCount());
+  target->Release();
+}
+
+TEST(MatrixTest, PerspectiveAndLookAt) {
+  D3DMATRIX m;
+  G3D::MatrixPerspective(&m, 100.0f, 1000.0f, 3.14159265f / 4, 800, 600);
+  EXPECT_NEAR(3.2189f, m._11, 1e-3);
+  EXPECT_NEAR(2.4142f, m._22, 1e-3);
+  EXPECT_NEAR(1.1111f, m._33, 1e-3);
+  EXPECT_NEAR(-111.11f, m._43, 1e-2);
+  EXPECT_EQ(1.0f, m._34);
+  EXPECT_EQ(0.0f, m._44);
+  G3D::MatrixLookAt(&m, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(r == c ? 1.0f : 0.0f, m.m[r][c]) << r << c;
+  G3D::MatrixLookAt(&m, {5, 5, 5}, {5, 5, 5}, {0, 1, 0});
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(0.0f, m.m[r][c]) << r << c;
+  G3D::MatrixScalingCenter(&m, 2, 2, 1, 800, 600);
+  // The centre stays, a corner moves away from it.
+  EXPECT_FLOAT_EQ(-400.0f, 0 * m._11 + m._41);
+  EXPECT_FLOAT_EQ(400.0f, 400 * m._11 + m._41);
+  EXPECT_FLOAT_EQ(5.0f, G3D::Vector3Length(3, 4, 0));
+  EXPECT_EQ(0.0f, G3D::Vector3Length(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace Graphics3DTesting

@@ -1,0 +1,151 @@
+// A window of the test thread's own application with the draw frame's Direct3D device on a
+// chosen card and display, its log lines captured and its system report in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/d3d8/DeviceProfile.h"
+#include "platform/d3d8/TestHooks.h"
+#include "platform/win32/Windows.h"
+#include "platform/win32/kernel/VersionControl.h"
+#include "platform/win32/user/UserControl.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/tests/LogCapture.h"
+#include "sdk/base/window/Window.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+
+namespace Graphics3DTesting {
+
+namespace AppFrame = VostGameSDK4th::Base::AppFrame;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+
+// An application whose window is a real one of the window layer, opened on the test thread.
+class TestApp : public AppFrame::IAppBase {
+ public:
+  void Main() override {}
+  bool Run() override { return true; }
+  void Close() override {}
+  void ForceClose() override {}
+  bool PumpMessage() override { return true; }
+  void RequestQuit() override {}
+  AppFrame::IWindow* GetWindow() override { return &window; }
+  HWND GetHWnd() override { return window.GetHWnd(); }
+  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
+  AppFrame::CWindow window;
+};
+
+// A card: texture memory (MiB), pixel shader version (0 for none), refresh rate of the display.
+struct Machine {
+  DWORD textureMiB = 128;
+  DWORD pixelShader = D3DPS_VERSION(1, 4);
+  int refreshRate = 60;
+  int width = 1024, height = 768, bitsPerPixel = 32;
+  DWORD refusedDeviceTypes = 0;
+  DWORD refusedTextureFormats = 0;
+  bool windowsXP = false;
+};
+
+class GraphicsFixture : public ::testing::Test {
+ protected:
+  static constexpr int kClientWidth = 64, kClientHeight = 48;
+
+  void SetUp() override {
+    const std::string base = ::testing::TempDir() + "graphics3d-" + std::to_string(getpid());
+    m_DataHome = base;
+    std::filesystem::create_directories(m_DataHome);
+    setenv("XDG_DATA_HOME", m_DataHome.c_str(), 1);
+  }
+
+  void TearDown() override {
+    m_Frame.reset();
+    CloseWindow();
+    vost::d3d8::SetProfile(nullptr);
+    VostSetTextureMemoryBytes(0);
+    VostPinWindowsVersion(nullptr);
+    VostUseRecordedDisplay(nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_DataHome, ignored);
+  }
+
+  void UseMachine(const Machine& machine) {
+    const VostDisplayMode modes[] = {{machine.width, machine.height, machine.bitsPerPixel, machine.refreshRate},
+                                     {800, 600, 32, 60},
+                                     {1280, 960, 16, 75}};
+    VostUseRecordedDisplay(modes, 3);
+    vost::d3d8::DeviceProfile profile = vost::d3d8::DefaultProfile();
+    profile.pixelShaderVersion = machine.pixelShader ? machine.pixelShader : 0;
+    profile.refusedDeviceTypes = machine.refusedDeviceTypes;
+    profile.refusedTextureFormats = machine.refusedTextureFormats;
+    profile.rasterThreads = 1;
+    vost::d3d8::SetProfile(&profile);
+    VostSetTextureMemoryBytes(machine.textureMiB << 20);
+    const VostWindowsVersion xp{5, 1, 2600, VER_PLATFORM_WIN32_NT, 3};
+    VostPinWindowsVersion(machine.windowsXP ? &xp : nullptr);
+  }
+
+  void OpenWindow() {
+    if (m_App) return;
+    m_App = std::make_unique<TestApp>();
+    AppFrame::CWindowInfo info;
+    info.m_WndClass.lpszClassName = "Graphics3DTest";
+    info.m_Width = kClientWidth;
+    info.m_Height = kClientHeight;
+    info.m_Style = WS_POPUP | WS_VISIBLE;
+    ASSERT_TRUE(m_App->window.Create(&info));
+    AppFrame::CAppManager::GetInstance()->RegisterAppBase(m_App.get());
+    Activate();
+  }
+
+  void Activate() {
+    VostInjectRestore(Window());
+    VostInjectFocus(Window(), true);
+    VostPumpMessages();
+  }
+
+  void CloseWindow() {
+    if (!m_App) return;
+    AppFrame::CAppManager::GetInstance()->UnregisterAppBase(m_App.get());
+    m_App->window.Destroy();
+    m_App.reset();
+  }
+
+  // The draw frame on a window of the machine.
+  void StartFrame(const Machine& machine = Machine()) {
+    UseMachine(machine);
+    OpenWindow();
+    m_Frame = std::make_unique<G3D::CDirect3DDrawFrame>();
+  }
+
+  HWND Window() { return m_App ? m_App->window.GetHWnd() : nullptr; }
+  G3D::CD3DDevice* Device() { return G3D::CD3DDeviceReference::GetDevice(); }
+  G3D::CD3DDeviceCaps* Caps() { return G3D::CD3DDeviceReference::GetDeviceCaps(); }
+  IDirect3DDevice8* Raw() { return Device()->GetDirect3DDevice(); }
+
+  void StartRecording() { vost::d3d8::StartRecording(Raw()); }
+  // The recorded calls, without the loss tests every operation makes first.
+  std::vector<vost::d3d8::RecordedCall> Recorded() {
+    std::vector<vost::d3d8::RecordedCall> calls;
+    for (auto& call : vost::d3d8::TakeRecording(Raw()))
+      if (call.name != "TestCooperativeLevel") calls.push_back(std::move(call));
+    return calls;
+  }
+
+  std::string InfoPath() { return m_DataHome + "/Tolbin/info.txt"; }
+
+  std::string m_DataHome;
+  std::unique_ptr<TestApp> m_App;
+  std::unique_ptr<G3D::CDirect3DDrawFrame> m_Frame;
+  LogCapture m_Log;
+};
+
+}  // namespace Graphics3DTesting

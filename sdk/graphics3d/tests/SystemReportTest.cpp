@@ -1,0 +1,78 @@
+#include "sdk/graphics3d/tests/GraphicsFixture.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Graphics3DTesting {
+namespace {
+
+class SystemReportTest : public GraphicsFixture {
+ protected:
+  // The report's lines (Shift-JIS bytes, as the literals of this file are compiled).
+  std::vector<std::string> ReadReport() {
+    std::ifstream file(InfoPath(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(text.size(), start) << "every line ends with CR LF";
+    return lines;
+  }
+  static std::string Labelled(const char* label, const std::string& value) {
+    return std::string(40 - std::strlen(label), ' ') + label + " : " + value;
+  }
+};
+
+TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
+  StartFrame();
+  std::vector<std::string> lines = ReadReport();
+  ASSERT_GE(lines.size(), 85u);
+  EXPECT_EQ("■■■■■システム情報■■■■■", lines[0]);
+  EXPECT_EQ("----------System----------", lines[3]);
+  EXPECT_EQ(Labelled("OS名", "WindowsVista Later ServicePack 0"), lines[4]);
+  EXPECT_EQ(0u, lines[9].find(Labelled("最大物理メモリ", "")));
+  EXPECT_EQ("----------Display----------", lines[14]);
+  EXPECT_EQ(Labelled("デバイス種類", "\\\\.\\DISPLAY1"), lines[15]);
+  EXPECT_EQ(Labelled("最大VRAM量", "   128 MB"), lines[17]);
+  EXPECT_EQ(Labelled("Width", "1024"), lines[21]);
+  EXPECT_EQ(Labelled("Height", "768"), lines[22]);
+  EXPECT_EQ(Labelled("RefreshRate", "60"), lines[23]);
+  EXPECT_EQ(Labelled("Format", "X8R8G8B8"), lines[24]);
+  EXPECT_EQ("----------Display Device Caps----------", lines[26]);
+  EXPECT_EQ(Labelled("DeviceType", "HAL"), lines[27]);
+  EXPECT_EQ(Labelled("AdapterOrdinal", "0x00000000"), lines[28]);
+  EXPECT_EQ(Labelled("PixelShaderVersion", "0xFFFF0104"), lines[78]);
+  EXPECT_EQ(0u, lines[79].find(Labelled("MaxPixelShaderValue", "")));
+  EXPECT_EQ("", lines[80]);
+  EXPECT_EQ("----------Display Format----------", lines[81]);
+  EXPECT_EQ(" 1024×  768 :  60Hz : X8R8G8B8", lines[82]);
+  EXPECT_EQ("  800×  600 :  60Hz : X8R8G8B8", lines[83]);
+  EXPECT_EQ(" 1280×  960 :  75Hz : R5G6B5", lines[84]);
+  const size_t firstRun = lines.size();
+
+  m_Frame.reset();
+  Machine xp;
+  xp.windowsXP = true;
+  StartFrame(xp);
+  lines = ReadReport();
+  EXPECT_EQ(firstRun, lines.size());
+  EXPECT_EQ(Labelled("OS名", "WindowsXP ServicePack 3"), lines[4]);
+}
+
+TEST_F(SystemReportTest, CardWithoutPixelShadersReportsWhatDirectDrawSaid) {
+  Machine machine;
+  machine.pixelShader = 0;
+  machine.textureMiB = 256;
+  StartFrame(machine);
+  const std::vector<std::string> lines = ReadReport();
+  ASSERT_GE(lines.size(), 20u);
+  EXPECT_EQ(Labelled("最大VRAM量", "   256 MB"), lines[17]);
+  EXPECT_EQ(32u, Caps()->m_TextureVideoMemory);
+}
+
+}  // namespace
+}  // namespace Graphics3DTesting
