@@ -1,0 +1,144 @@
+// The Direct3D draw frame in a window of its own: each frame is cleared, a blended quad crosses
+// it, and it is presented at 60 frames per second (or with vertical sync where the device has it).
+//   drawframe                         runs until the window is closed
+//   drawframe --frames N [--shot F]   closes itself after N frames; F receives the last frame as BMP
+#include "platform/win32/Windows.h"
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/input/Keyboard.h"
+#include "sdk/base/thread/ThreadManager.h"
+#include "sdk/base/timer/FPSTimer.h"
+#include "sdk/base/timer/TimerInitializer.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace VostGameSDK4th::Base;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr DWORD kFramesPerSecond = 60;
+
+struct ColorVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+};
+
+// A half-transparent square moving across the picture, corners of four colours.
+void DrawQuad(G3D::CD3DDevice* device, DWORD frame) {
+  const float left = float(frame * 3 % (kWidth - 120)) - 0.5f, top = 120.0f - 0.5f;
+  const ColorVertex quad[] = {{left, top, 0, 1, 0xC0FF4040},
+                              {left + 120, top, 0, 1, 0xC040FF40},
+                              {left, top + 120, 0, 1, 0xC04040FF},
+                              {left + 120, top + 120, 0, 1, 0xC0FFFFFF}};
+  device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  device->EnableAlphaBlend(true);
+  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  device->SetTextureColorBlendMode(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
+  device->SetTextureAlphaBlendMode(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex));
+  device->SetTextureColorBlendMode(0, D3DTOP_DISABLE, D3DTA_TEXTURE);
+  device->SetTextureAlphaBlendMode(0, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+  device->SetVertexShader(0);
+}
+
+// The back buffer through a system-memory copy into a BMP file.
+bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
+  G3D::CD3DSurface back, copy;
+  if (!back.Attach(device->GetBackBuffer())) return false;
+  const SIZE size = back.GetSize();
+  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
+  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
+  return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+class CDrawFrameDemo : public AppFrame::CAppFrame {
+ public:
+  CDrawFrameDemo(DWORD frameLimit, std::string shot) : m_FrameLimit(frameLimit), m_Shot(std::move(shot)) {}
+
+  void Main() override {
+    G3D::CDirect3DDrawFrame drawFrame;
+    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+    Timer::CFPSTimer pacing;
+    pacing.SetFPS(kFramesPerSecond);
+    pacing.Reset();
+    Input::CKeyboard keyboard;
+    DWORD frames = 0, start = timeGetTime();
+    while (device && PumpMessage()) {
+      if (drawFrame.IsDeviceLost() && !IsIconic(GetHWnd())) drawFrame.RestoreDevice();
+      pacing.BeginFrame();
+      keyboard.Update();
+      if (keyboard.IsPush(VK_ESCAPE)) Close();
+      pacing.CheckFrame();
+      if (!pacing.IsSkipDraw() && !drawFrame.IsDeviceLost() && drawFrame.BeginScene()) {
+        const DWORD shade = frames % 256;
+        drawFrame.Clear(0xFF000000 | (shade << 8) | 0x30);
+        DrawQuad(device, frames);
+        drawFrame.EndScene();
+        drawFrame.Present();
+      }
+      if (++frames == m_FrameLimit) {
+        if (!m_Shot.empty() && !SaveBackBuffer(device, m_Shot)) std::fprintf(stderr, "%s not written\n", m_Shot.c_str());
+        ForceClose();
+      }
+      if (!device->IsVSync()) pacing.Wait();
+    }
+    const DWORD elapsed = timeGetTime() - start;
+    std::printf("%lu frames in %lu ms: %.1f frames per second%s\n", static_cast<unsigned long>(frames),
+                static_cast<unsigned long>(elapsed), elapsed ? frames * 1000.0 / elapsed : 0.0,
+                device && device->IsVSync() ? " (vertical sync)" : "");
+  }
+
+ private:
+  DWORD m_FrameLimit;
+  std::string m_Shot;
+};
+
+class CDrawFrameApp : public AppFrame::CGameAppBase {
+ public:
+  CDrawFrameApp(DWORD frameLimit, std::string shot) : m_FrameLimit(frameLimit), m_Shot(std::move(shot)) {}
+  ~CDrawFrameApp() override { Stop(); }
+  void Main() override {
+    CDrawFrameDemo frame(m_FrameLimit, m_Shot);
+    frame.Run();
+  }
+  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
+    info->m_Title = "VostGameSDK4th Direct3D";
+    info->m_Width = kWidth;
+    info->m_Height = kHeight;
+  }
+  bool ConfirmClose() override { return true; }
+
+ private:
+  DWORD m_FrameLimit;
+  std::string m_Shot;
+};
+
+}  // namespace
+
+int main() {
+  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  DWORD frameLimit = 0;
+  std::string shot;
+  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); i += 2) {
+    const std::string name = AppFrame::CAppInitializer::GetArgument(i);
+    const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
+    if (name == "--frames") frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
+    if (name == "--shot") shot = value;
+  }
+  Timer::CTimerInitializer::GetInstance();
+  auto* app = new CDrawFrameApp(frameLimit, shot);
+  const int exitCode = app->Run() ? 0 : 1;
+  Thread::CThreadManager::GetInstance()->WaitAll();
+  delete app;
+  delete initializer;
+  return exitCode;
+}
