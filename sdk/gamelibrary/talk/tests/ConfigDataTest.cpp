@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/talk/tests/RecordTesting.h"
@@ -264,6 +266,30 @@ TEST_F(ConfigDataTest, ContentFlagsComeFromTheArchivesAndTheCheckFile) {
   std::filesystem::remove(Disk("sys_4.pak"));
   config->_CheckContentFiles();
   EXPECT_EQ(config->GlobalData[CConfigData::kSecondContentSeen], 0);
+}
+
+constexpr char kFrameRateChild[] = "VOST_CONFIG_FRAME_RATE_CHILD";
+
+// Runs as a program of its own, started in a folder whose settings say FPS 30.
+TEST(ConfigDataChild, ReadsTheFrameRateSetting) {
+  if (!std::getenv(kFrameRateChild)) GTEST_SKIP() << "runs as the second process of FrameRateComesFromTheSettings";
+  std::string commandLine = GetCommandLineA();
+  Base::AppFrame::CAppInitializer initializer(nullptr, nullptr, commandLine.data(), 1);
+  CConfigData config;
+  EXPECT_EQ(config.m_FPS, 30);
+  config.m_FPS = 0;
+  config.SetScreenSize();
+  EXPECT_EQ(config.m_FPS, 30);
+}
+
+TEST_F(ConfigDataTest, FrameRateComesFromTheSettings) {
+  Put("cfg/init.ini", "FPS 30\n");
+  setenv(kFrameRateChild, "1", 1);
+  setenv("GTEST_FILTER", "ConfigDataChild.*", 1);
+  const DWORD exitCode = Base::File::RunThisProgram("", Win().c_str());
+  unsetenv("GTEST_FILTER");
+  unsetenv(kFrameRateChild);
+  EXPECT_EQ(exitCode, 0u);
 }
 
 }  // namespace
