@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sdk/base/file/File.h"
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 
 using namespace VostGameSDK4th::Base::File;
 namespace fs = std::filesystem;

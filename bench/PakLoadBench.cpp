@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "sdk/base/file/File.h"
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 

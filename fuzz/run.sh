@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses with clang and runs each for a set time (default 60 s):
 #   fuzz/run.sh [seconds] [harness...]
-# A crash leaves its input as build/fuzz/crash-*; turn it into a regression test.
+# FUZZ_JOBS=N runs up to N harnesses at once (at low priority). Each harness starts from its
+# seed corpus (archives, blocks and records made by the project's writers, the demo's settings,
+# the script tests' scripts) and its dictionary in fuzz/dict. A crash leaves its input as
+# build/fuzz/crash-*; turn it into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -13,12 +16,32 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
 fi
 [ -f build/fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja >/dev/null
 cmake --build build/fuzz
+
+seeds=build/fuzz/seeds
+rm -rf "$seeds"
+build/fuzz/SeedMaker "$seeds"
+mkdir -p "$seeds/ScriptReaderFuzz" "$seeds/SquirrelCompilerFuzz"
+cp demo/cfg/init.ini "$seeds/ScriptReaderFuzz/"
+printf 'AppName Demo // comment\r\nList a,b\tc, "d e"\r\n\r\n FPS 30\r\n' >"$seeds/ScriptReaderFuzz/tokens.txt"
+cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelCompilerFuzz/"
+
+run_one() {
+  local h=$1
+  mkdir -p "build/fuzz/corpus-$h" "$seeds/$h"
+  local dict=()
+  [ -f "fuzz/dict/$h.dict" ] && dict=(-dict="$PWD/fuzz/dict/$h.dict")
+  (cd build/fuzz && nice -n 10 "./$h" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
+      -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+ +DONE|ERROR|SUMMARY" |
+      sed "s/^/$h: /" || true)
+}
+
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=($(cd build/fuzz && ls *Fuzz))
+jobs=${FUZZ_JOBS:-1}
+echo "== ${harnesses[*]} for ${seconds}s each, $jobs at a time"
 for h in "${harnesses[@]}"; do
-  mkdir -p "build/fuzz/corpus-$h"
-  echo "== $h for ${seconds}s"
-  (cd build/fuzz && "./$h" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-      -artifact_prefix="crash-$h-" "corpus-$h" 2>&1 | grep -E "^#[0-9]+ +DONE|ERROR|SUMMARY|Done" || true)
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_one "$h" &
 done
+wait
 ls build/fuzz/crash-* 2>/dev/null && { echo "findings above"; exit 1; } || echo "no findings"

@@ -1,11 +1,12 @@
 #include "tools/packcore/Packer.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <set>
 
+#include "platform/win32/Windows.h"
+#include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/Zip.h"
 
 namespace VostGameSDK4th::Tools {
@@ -14,64 +15,122 @@ using namespace Base::File;
 
 namespace {
 
-bool Convert(const char* to, const char* from, const std::string& in, std::string& out) {
+bool ConvertCodePage(UINT from, UINT to, const std::string& in, std::string& out) {
   out.clear();
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string input = in;
-  char* src = input.data();
-  size_t srcLeft = input.size();
-  std::string buffer(input.size() * 4 + 4, '\0');
-  char* dst = buffer.data();
-  size_t dstLeft = buffer.size();
-  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0;
-  iconv_close(cd);
-  if (ok) out.assign(buffer.data(), dst);
-  return ok;
+  if (in.empty()) return true;
+  const int length = static_cast<int>(in.size());
+  const int units = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), length, nullptr, 0);
+  if (units <= 0) return false;
+  std::vector<WCHAR> wide(units);
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, in.data(), length, wide.data(), units);
+  BOOL lossy = FALSE;
+  LPBOOL lossFlag = to == CP_UTF8 ? nullptr : &lossy;
+  const int bytes = WideCharToMultiByte(to, 0, wide.data(), units, nullptr, 0, nullptr, lossFlag);
+  if (bytes <= 0 || lossy) return false;
+  out.resize(bytes);
+  WideCharToMultiByte(to, 0, wide.data(), units, out.data(), bytes, nullptr, nullptr);
+  return true;
 }
 
 PackResult Failure(const std::string& error) { return {false, error, {}}; }
 
-PackResult WriteArchive(const fs::path& archive, const std::vector<uint8_t>& bytes, PackResult result) {
-  if (!WriteWholeFile(archive, bytes)) return Failure("cannot write " + archive.string());
+// The platform's name of a path on disk: Shift-JIS, rooted at '/'.
+bool PlatformPath(const fs::path& path, std::string& windows) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return !error && Utf8ToShiftJis(absolute.string(), windows);
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+PackResult WriteArchive(PakWrite written, const fs::path& archive, PackResult result) {
+  if (written == PakWrite::Unstorable) return Failure("a name is too long, or the archive exceeds 4 GiB");
+  if (written == PakWrite::CannotWrite) return Failure("cannot write " + archive.string());
   result.ok = true;
   return result;
 }
 
-// A stored name as a relative path below folder, or empty when it would leave it.
-fs::path SafeRelativePath(const std::string& storedName) {
-  std::string utf8;
-  if (!ShiftJisToUtf8(storedName, utf8)) return {};
-  std::replace(utf8.begin(), utf8.end(), '\\', '/');
-  fs::path relative;
-  for (const fs::path& part : fs::path(utf8)) {
-    const std::string text = part.string();
-    if (text.empty() || text == "." || text == "/") continue;
-    if (text == "..") return {};
-    relative /= part;
+// A stored name as the relative path written below the target, '\' between folders; empty when
+// it would leave the target folder.
+std::string RelativeTarget(const std::string& storedName) {
+  std::string relative, component;
+  auto take = [&] {
+    if (component == "..") return false;
+    if (!component.empty() && component != ".") relative += (relative.empty() ? "" : "\\") + component;
+    component.clear();
+    return true;
+  };
+  for (size_t i = 0; i < storedName.size(); ++i) {
+    const unsigned char c = storedName[i];
+    if (c == '\\' || c == '/') {
+      if (!take()) return {};
+      continue;
+    }
+    component += static_cast<char>(c);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (lead && i + 1 < storedName.size()) component += storedName[++i];  // a trail byte may be '\'
   }
-  return relative;
+  return take() ? relative : std::string();
 }
 
-PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const fs::path& folder) {
-  const fs::path relative = SafeRelativePath(entry.name);
-  if (relative.empty()) return Failure("refused entry name " + entry.name);
+// The key under which the game's lookup finds a name: A-Z lower-cased, '/' as '\'.
+std::string LookupKey(const std::string& relative) {
+  std::string key = relative;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const unsigned char c = key[i];
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') key[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative,
+                        const std::string& folder) {
   CZip codec;
   if (DecodePakBlock(source, entry.offset, entry.size, codec) != PakBlock::Decoded)
-    return Failure("damaged entry " + entry.name);
-  const fs::path target = folder / relative;
-  std::error_code ignored;
-  fs::create_directories(target.parent_path(), ignored);
-  if (!WriteWholeFile(target, std::vector<uint8_t>(codec.m_pDecoded, codec.m_pDecoded + codec.m_DecodedSize)))
-    return Failure("cannot write " + target.string());
+    return Failure("damaged entry " + PrintableName(entry.name));
+  if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), codec.m_pDecoded, codec.m_DecodedSize))
+    return Failure("cannot write entry " + PrintableName(entry.name) +
+                   (GetLastError() == ERROR_ACCESS_DENIED ? " (a link is in the way)" : ""));
+  return {true, {}, {}};
+}
+
+// Opens a regular file as an archive source; anything else is refused with the reason.
+PackResult OpenArchive(const fs::path& archive, CPakFileSource& source) {
+  std::error_code error;
+  const fs::file_status status = fs::status(archive, error);
+  if (error || !fs::exists(status)) return Failure(archive.string() + " does not exist");
+  if (!fs::is_regular_file(status)) return Failure(archive.string() + " is not a regular file");
+  std::string windows;
+  if (!PlatformPath(archive, windows) || !source.Open(windows)) return Failure("cannot open " + archive.string());
   return {true, {}, {}};
 }
 
 }  // namespace
 
-bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return Convert("CP932", "UTF-8", utf8, shiftJis); }
+bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis) { return ConvertCodePage(CP_UTF8, 932, utf8, shiftJis); }
 
-bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8) { return Convert("UTF-8", "CP932", shiftJis, utf8); }
+bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8) { return ConvertCodePage(932, CP_UTF8, shiftJis, utf8); }
+
+std::string PrintableName(const std::string& shiftJis) {
+  std::string utf8;
+  if (ShiftJisToUtf8(shiftJis, utf8)) return utf8;
+  std::string shown;
+  for (unsigned char c : shiftJis) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", c);
+    shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : escape;
+  }
+  return shown;
+}
 
 PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
   files.clear();
@@ -90,7 +149,7 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
     if (!Utf8ToShiftJis(relative, file.name)) return Failure(relative + " has no Shift-JIS name");
     if (!ReadWholeFile(path, file.data)) return Failure("cannot read " + path.string());
     if (file.data.empty()) {
-      result.skipped.push_back(relative);
+      result.skipped.push_back("skipped empty file " + relative);
       continue;
     }
     files.push_back(std::move(file));
@@ -102,73 +161,60 @@ PackResult CollectFolder(const fs::path& folder, std::vector<PakFile>& files) {
 PackResult PackFolder(const fs::path& folder, const fs::path& archive) {
   std::vector<PakFile> files;
   PackResult result = CollectFolder(folder, files);
+  std::string target;
   if (!result.ok) return result;
-  std::vector<uint8_t> bytes;
-  if (!BuildDirectoryArchive(files, bytes)) return Failure("a name is too long, or the archive exceeds 4 GiB");
-  return WriteArchive(archive, bytes, result);
+  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
+  return WriteArchive(WriteDirectoryArchive(target, files), archive, result);
 }
 
 PackResult PackFile(const fs::path& file, const fs::path& archive) {
   PakFile stored;
+  std::string target;
   if (!Utf8ToShiftJis(file.filename().string(), stored.name)) return Failure(file.string() + " has no Shift-JIS name");
   if (!ReadWholeFile(file, stored.data)) return Failure("cannot read " + file.string());
   if (stored.data.empty()) return Failure(file.string() + " is empty");
-  std::vector<uint8_t> bytes;
-  if (!BuildSingleFileArchive(stored, bytes)) return Failure("the name is too long, or the file exceeds 4 GiB");
-  return WriteArchive(archive, bytes, {});
+  if (!PlatformPath(archive, target)) return Failure(archive.string() + " has no Shift-JIS name");
+  return WriteArchive(WriteSingleFileArchive(target, stored), archive, {});
 }
 
-bool ListArchive(const fs::path& archive, std::vector<PakEntry>& entries, bool& directory) {
+PackResult ListArchive(const fs::path& archive, std::vector<PakEntry>& entries, bool& directory) {
   entries.clear();
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(archive, bytes)) return false;
-  CMemoryPakSource source(bytes.data(), bytes.size());
+  CPakFileSource source;
+  PackResult opened = OpenArchive(archive, source);
+  if (!opened.ok) return opened;
   directory = ReadDirectoryArchive(source, entries);
-  if (directory) return true;
+  if (directory) return opened;
   PakEntry entry;
-  if (!ReadSingleFileArchive(source, entry)) return false;
+  if (!ReadSingleFileArchive(source, entry)) return Failure(archive.string() + " is not a readable archive");
   entries.push_back(entry);
-  return true;
+  return opened;
 }
 
 PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   std::vector<PakEntry> entries;
   bool directory = false;
-  if (!ListArchive(archive, entries, directory)) return Failure(archive.string() + " is not a readable archive");
-  std::vector<uint8_t> bytes;
-  ReadWholeFile(archive, bytes);
-  CMemoryPakSource source(bytes.data(), bytes.size());
+  PackResult result = ListArchive(archive, entries, directory);
+  if (!result.ok) return result;
+  CPakFileSource source;
+  std::string target;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!OpenArchive(archive, source).ok) return Failure("cannot open " + archive.string());
+  if (!PlatformPath(folder, target) || !fs::is_directory(folder, error))
+    return Failure("cannot write into " + folder.string());
+  std::set<std::string> written;
   for (const PakEntry& entry : entries) {
-    PackResult one = ExtractEntry(source, entry, folder);
+    const std::string relative = RelativeTarget(entry.name);
+    if (relative.empty()) return Failure("refused entry name " + PrintableName(entry.name));
+    if (!written.insert(LookupKey(relative)).second) {
+      result.skipped.push_back("skipped entry " + PrintableName(entry.name) +
+                               ": an earlier entry has the same name, and the game reads that one");
+      continue;
+    }
+    const PackResult one = ExtractEntry(source, entry, relative, target);
     if (!one.ok) return one;
   }
-  return {true, {}, {}};
-}
-
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  fs::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+  return result;
 }
 
 }  // namespace VostGameSDK4th::Tools

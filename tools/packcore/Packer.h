@@ -1,44 +1,47 @@
-// Building, listing and unpacking .pak archives from files on disk. Names on disk are UTF-8;
-// names inside archives are Shift-JIS with '\' between folders.
+// vostpack's work on files on disk: collecting a folder for the archive writer of the file
+// layer, listing archives and unpacking them. Names on disk are UTF-8; names inside archives are
+// Shift-JIS with '\' between folders. Archives come from anywhere: reading them never trusts a
+// name, an offset or the kind of file given.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 
 namespace VostGameSDK4th::Tools {
 
+using Base::File::GetSingleFileArchiveName;
 using Base::File::PakEntry;
 using Base::File::PakFile;
-using Base::File::GetSingleFileArchiveName;
 
-// Conversions between UTF-8 (disk) and Shift-JIS (archives); false when a character has no
-// counterpart.
+// Conversions between UTF-8 (disk) and Shift-JIS (archives) through the platform's code pages;
+// false when a character has no counterpart.
 bool Utf8ToShiftJis(const std::string& utf8, std::string& shiftJis);
 bool ShiftJisToUtf8(const std::string& shiftJis, std::string& utf8);
+// A stored name for messages: UTF-8, with bytes that are not Shift-JIS shown as \xNN.
+std::string PrintableName(const std::string& shiftJis);
 
 struct PackResult {
   bool ok = false;
   std::string error;
-  std::vector<std::string> skipped;  // empty files: a compressed block cannot hold nothing
+  std::vector<std::string> skipped;  // what was left out, and why, one line each
 };
 
-// Every regular file below folder, named relative to it, in sorted order.
+// Every regular file below folder, named relative to it, in sorted order (empty files skipped:
+// a compressed block cannot hold nothing).
 PackResult CollectFolder(const std::filesystem::path& folder, std::vector<PakFile>& files);
 // A directory archive of folder (by default <folder>.pak beside it).
 PackResult PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive);
 // A single-file archive of one file (by default named by GetSingleFileArchiveName beside it).
 PackResult PackFile(const std::filesystem::path& file, const std::filesystem::path& archive);
 
-// The entries of either kind of archive; false when it is neither or is malformed.
-bool ListArchive(const std::filesystem::path& archive, std::vector<PakEntry>& entries, bool& directory);
-// Decodes every entry below folder; names that would leave it are refused.
+// The entries of either kind of archive; refused (with the reason) unless it is a regular
+// file holding a well-formed archive whose every block lies inside it.
+PackResult ListArchive(const std::filesystem::path& archive, std::vector<PakEntry>& entries, bool& directory);
+// Decodes every entry below folder. Names that would leave it are refused, no link inside it is
+// followed, and of two entries with one name only the first is written, as the game reads it.
 PackResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder);
-
-// Whole files; writing goes through a temporary file renamed over the target.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
-bool WriteWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace VostGameSDK4th::Tools

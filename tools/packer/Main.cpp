@@ -20,7 +20,7 @@ int Usage() {
 }
 
 int Report(const PackResult& result) {
-  for (const std::string& name : result.skipped) std::fprintf(stderr, "skipped empty file %s\n", name.c_str());
+  for (const std::string& line : result.skipped) std::fprintf(stderr, "vostpack: %s\n", line.c_str());
   if (result.ok) return 0;
   std::fprintf(stderr, "vostpack: %s\n", result.error.c_str());
   return 1;
@@ -42,13 +42,11 @@ fs::path DefaultFileArchive(const fs::path& file) {
 int List(const fs::path& archive) {
   std::vector<PakEntry> entries;
   bool directory = false;
-  if (!ListArchive(archive, entries, directory)) return Report({false, archive.string() + " is not a readable archive", {}});
+  const PackResult listed = ListArchive(archive, entries, directory);
+  if (!listed.ok) return Report(listed);
   std::printf("%s archive, %zu entries\n", directory ? "directory" : "single-file", entries.size());
-  for (const PakEntry& entry : entries) {
-    std::string name;
-    if (!ShiftJisToUtf8(entry.name, name)) name = entry.name;
-    std::printf("%10u %10u  %s\n", entry.offset, entry.size, name.c_str());
-  }
+  for (const PakEntry& entry : entries)
+    std::printf("%10u %10u  %s\n", entry.offset, entry.size, PrintableName(entry.name).c_str());
   return 0;
 }
 

@@ -103,3 +103,9 @@ UINT SetErrorMode(UINT mode);
 // string when a folder on the way does not exist. For the few places that hand a path to a
 // Linux library (fonts, movies).
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size);
+
+// Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
+// making missing folders, for names that come from outside (archive entries): no symbolic link
+// below folder is followed, the bytes go to a new temporary file beside the target that is then
+// renamed over it, and "." or ".." components are refused (ERROR_INVALID_NAME).
+BOOL VostWriteFileBelow(LPCSTR folder, LPCSTR relative, LPCVOID data, DWORD size);

@@ -1,5 +1,5 @@
 // The two .pak layouts (directory archive and single-file archive), shared by the readers and
-// by the packer tool; docs/formats.md describes the bytes.
+// the writer (PakWriter.h); docs/formats.md describes the bytes.
 #pragma once
 
 #include <cstdint>
@@ -80,13 +80,5 @@ PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, CZip
 // Reading whole archives (tools): every entry in directory order, or the one stored file.
 bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries);
 bool ReadSingleFileArchive(IPakSource& source, PakEntry& entry);
-
-// Building archives. Names are Shift-JIS; a directory archive's names are relative paths.
-struct PakFile {
-  std::string name;
-  std::vector<uint8_t> data;
-};
-bool BuildDirectoryArchive(const std::vector<PakFile>& files, std::vector<uint8_t>& archive);
-bool BuildSingleFileArchive(const PakFile& file, std::vector<uint8_t>& archive);
 
 }  // namespace VostGameSDK4th::Base::File

@@ -1,7 +1,9 @@
+#include <fstream>
+
 #include "sdk/sound/AudioFile.h"
 #include "sdk/sound/Sound.h"
 #include "sdk/sound/tests/SoundTestSupport.h"
-#include "tools/packcore/Packer.h"
+#include "sdk/base/file/PakWriter.h"
 
 using namespace VostGameSDK4th::Base::Sound;
 using namespace SoundTesting;
@@ -51,7 +53,13 @@ TEST(ArchivePlayback, SoundsPlayFromLooseFilesAndFromArchives) {
   EXPECT_EQ(playsAsExpected("voice.ogg", voice), "same");
   EXPECT_EQ(playsAsExpected("music.ogg", music), "same");
 
-  ASSERT_TRUE(VostGameSDK4th::Tools::PackFolder(folder.Path("snd"), folder.Path("snd.pak")).ok);
+  std::vector<VostGameSDK4th::Base::File::PakFile> packed;
+  for (const char* name : {"effect.wav", "music.ogg", "voice.ogg"}) {
+    std::ifstream in(folder.Path(std::string("snd/") + name), std::ios::binary);
+    packed.push_back({name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+  }
+  ASSERT_EQ(VostGameSDK4th::Base::File::WriteDirectoryArchive(folder.Path("snd.pak"), packed),
+            VostGameSDK4th::Base::File::PakWrite::Written);
   std::filesystem::remove_all(folder.Path("snd"));
   EXPECT_EQ(playsAsExpected("effect.wav", wave), "same");
   EXPECT_EQ(playsAsExpected("voice.ogg", voice), "same");

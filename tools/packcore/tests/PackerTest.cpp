@@ -27,13 +27,22 @@ class PackerTest : public testing::Test {
     fs::create_directories((root / relative).parent_path());
     std::ofstream(root / relative, std::ios::binary) << text;
   }
-  std::string Get(const fs::path& path) {
+  static std::string Get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // An archive of the stored files, written as is (the names may be anything).
+  fs::path PutArchive(const std::string& name, const std::vector<PakFile>& files) {
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-    return {bytes.begin(), bytes.end()};
+    EXPECT_TRUE(Base::File::BuildDirectoryArchive(files, bytes));
+    std::ofstream(root / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return root / name;
   }
   fs::path root;
 };
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST(Packer, SingleFileArchiveNames) {
   EXPECT_EQ(GetSingleFileArchiveName("bg01.bmp"), "bg0198109112.pak");
@@ -56,19 +65,19 @@ TEST_F(PackerTest, FolderRoundTripWithShiftJisNames) {
   Put("data/empty.txt", "");
   const PackResult packed = PackFolder(root / "data", root / "data.pak");
   ASSERT_TRUE(packed.ok) << packed.error;
-  EXPECT_EQ(packed.skipped, std::vector<std::string>{"empty.txt"});
+  EXPECT_EQ(packed.skipped, std::vector<std::string>{"skipped empty file empty.txt"});
 
   std::vector<PakEntry> entries;
   bool directory = false;
-  ASSERT_TRUE(ListArchive(root / "data.pak", entries, directory));
+  ASSERT_TRUE(ListArchive(root / "data.pak", entries, directory).ok);
   EXPECT_TRUE(directory);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "bg\\a.bmp");
   EXPECT_EQ(entries[1].name, "\x94\x77\x8c\x69\\\x95\x5c.txt");  // 表 ends in 0x5C
 
   // The file layer's reader finds the entry by its Shift-JIS name.
-  std::vector<uint8_t> archive;
-  ASSERT_TRUE(ReadWholeFile(root / "data.pak", archive));
+  const std::string stored = Get(root / "data.pak");
+  const std::vector<uint8_t> archive(stored.begin(), stored.end());
   Base::File::CMemoryPakSource source(archive.data(), archive.size());
   Base::File::CZipArchiveFile file;
   ASSERT_EQ(file.LoadFromArchive(source, "\x94\x77\x8c\x69/\x95\x5c.TXT", "x"), 1);
@@ -84,7 +93,7 @@ TEST_F(PackerTest, SingleFileRoundTrip) {
   ASSERT_TRUE(PackFile(root / "click.wav", root / "click11997118.pak").ok);
   std::vector<PakEntry> entries;
   bool directory = true;
-  ASSERT_TRUE(ListArchive(root / "click11997118.pak", entries, directory));
+  ASSERT_TRUE(ListArchive(root / "click11997118.pak", entries, directory).ok);
   EXPECT_FALSE(directory);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "click.wav");
@@ -93,11 +102,11 @@ TEST_F(PackerTest, SingleFileRoundTrip) {
 }
 
 TEST_F(PackerTest, ExtractionNeverLeavesTheTargetFolder) {
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(Base::File::BuildDirectoryArchive({{"..\\escape.txt", {'x'}}}, bytes));
-  ASSERT_TRUE(WriteWholeFile(root / "evil.pak", bytes));
-  EXPECT_FALSE(ExtractArchive(root / "evil.pak", root / "out").ok);
-  EXPECT_FALSE(fs::exists(root / "escape.txt"));
+  for (const char* name : {"..\\escape.txt", "a\\..\\..\\escape.txt", "./../escape.txt"}) {
+    const fs::path archive = PutArchive("evil.pak", {{name, {'x'}}});
+    EXPECT_FALSE(ExtractArchive(archive, root / "out").ok) << name;
+    EXPECT_FALSE(fs::exists(root / "escape.txt")) << name;
+  }
 }
 
 TEST_F(PackerTest, Failures) {
@@ -107,8 +116,86 @@ TEST_F(PackerTest, Failures) {
   Put("junk.pak", "not an archive");
   std::vector<PakEntry> entries;
   bool directory = false;
-  EXPECT_FALSE(ListArchive(root / "junk.pak", entries, directory));
-  EXPECT_FALSE(WriteWholeFile(root / "no/such/folder/x", {1}));
+  EXPECT_FALSE(ListArchive(root / "junk.pak", entries, directory).ok);
+  Put("file.txt", "x");
+  EXPECT_FALSE(PackFile(root / "file.txt", root / "no/such/folder/x.pak").ok);
+}
+
+// Links already in the target folder lead nowhere: not through a folder link, not through a
+// link where a temporary file or the entry itself would go.
+TEST_F(PackerTest, ExtractionFollowsNoLinks) {
+  Put("outside/secret.txt", "keep");
+  Put("outside/other.txt", "keep too");
+  fs::create_directories(root / "out");
+  fs::create_directory_symlink(root / "outside", root / "out/link");
+  fs::create_symlink(root / "outside/secret.txt", root / "out/victim.tmp");
+  fs::create_symlink(root / "outside/other.txt", root / "out/entry.txt");
+
+  EXPECT_FALSE(ExtractArchive(PutArchive("through.pak", {{"link\\new.txt", Bytes("x")}}), root / "out").ok);
+  EXPECT_FALSE(fs::exists(root / "outside/new.txt"));
+
+  const PackResult result =
+      ExtractArchive(PutArchive("beside.pak", {{"victim", Bytes("new")}, {"entry.txt", Bytes("entry")}}), root / "out");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(Get(root / "outside/secret.txt"), "keep");
+  EXPECT_EQ(Get(root / "outside/other.txt"), "keep too");
+  EXPECT_EQ(Get(root / "out/victim"), "new");
+  EXPECT_FALSE(fs::is_symlink(root / "out/entry.txt"));  // the link itself was replaced
+  EXPECT_EQ(Get(root / "out/entry.txt"), "entry");
+}
+
+TEST_F(PackerTest, OnlyRegularFilesAreReadAsArchives) {
+  fs::create_directories(root / "folder.pak");
+  for (const fs::path& given : {root / "folder.pak", fs::path("/dev/zero"), root / "missing.pak"}) {
+    std::vector<PakEntry> entries;
+    bool directory = false;
+    const PackResult listed = ListArchive(given, entries, directory);
+    EXPECT_FALSE(listed.ok) << given;
+    EXPECT_NE(listed.error.find(given.string()), std::string::npos) << listed.error;
+    EXPECT_FALSE(ExtractArchive(given, root / "out").ok) << given;
+  }
+}
+
+// Entries named like the temporary files of others, and names near the 255-byte limit.
+TEST_F(PackerTest, EntriesNeverMeetTemporaryFiles) {
+  const std::string longName(252, 'n');
+  const PackResult result = ExtractArchive(
+      PutArchive("names.pak", {{"a.tmp", Bytes("one")}, {"a", Bytes("two")}, {longName, Bytes("long")}}), root / "out");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(Get(root / "out/a.tmp"), "one");
+  EXPECT_EQ(Get(root / "out/a"), "two");
+  EXPECT_EQ(Get(root / "out" / longName), "long");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()), 3);
+}
+
+TEST_F(PackerTest, OfTwoEntriesWithOneNameTheFirstIsExtracted) {
+  const PackResult result = ExtractArchive(
+      PutArchive("twice.pak", {{"d\\x.txt", Bytes("first")}, {"D/X.txt", Bytes("second")}, {"y.txt", Bytes("y")}}),
+      root / "out");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(Get(root / "out/d/x.txt"), "first");
+  EXPECT_FALSE(fs::exists(root / "out/D"));
+  EXPECT_EQ(Get(root / "out/y.txt"), "y");
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_NE(result.skipped[0].find("D/X.txt"), std::string::npos) << result.skipped[0];
+}
+
+TEST_F(PackerTest, MessagesNameEntriesInUtf8) {
+  const std::string shiftJisName = "..\\\x95\x5c.txt";  // ..\表.txt
+  const PackResult refused = ExtractArchive(PutArchive("sjis.pak", {{shiftJisName, Bytes("x")}}), root / "out");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find(U8(u8"表.txt")), std::string::npos) << refused.error;
+  EXPECT_EQ(PrintableName("\x95\x5c"), U8(u8"表"));
+  EXPECT_EQ(PrintableName("a\xff"), "a\\xFF");  // not Shift-JIS: shown as bytes
+}
+
+TEST_F(PackerTest, ListRefusesBlocksPastTheEnd) {
+  const fs::path archive = PutArchive("cut.pak", {{"a.txt", Bytes("hello")}, {"b.txt", Bytes("world")}});
+  fs::resize_file(archive, fs::file_size(archive) - 1);
+  std::vector<PakEntry> entries;
+  bool directory = false;
+  EXPECT_FALSE(ListArchive(archive, entries, directory).ok);
+  EXPECT_FALSE(ExtractArchive(archive, root / "out").ok);
 }
 
 }  // namespace

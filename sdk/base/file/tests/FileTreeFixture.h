@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 
 namespace VostGameSDK4th::Base::File {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "sdk/base/file/Archive.h"
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/base/file/Archive.h"
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 
 namespace VostGameSDK4th::Base::File::Fixtures {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/base/file/PakFormat.h"
+#include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/tests/LogCapture.h"

@@ -1,0 +1,108 @@
+// Writes the seed corpus of each harness: small valid inputs made by the project's own writers
+// (the archive writer vostpack uses, the block codec, the serialisation archive), so that the
+// fuzzers start inside the formats instead of at their first magic word.
+//   SeedMaker <folder>      makes <folder>/<Harness>/ for the binary formats
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sdk/base/file/Archive.h"
+#include "sdk/base/file/PakWriter.h"
+#include "sdk/base/file/Zip.h"
+
+using namespace VostGameSDK4th::Base::File;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Data that compresses a little: runs, a gradient and text.
+std::vector<uint8_t> Mixed(size_t size) {
+  std::vector<uint8_t> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i % 64 < 20 ? 'a' + i % 7 : i / 3);
+  return data;
+}
+
+void Put(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Block(const std::vector<uint8_t>& data) {
+  CZip zip;
+  zip.m_pCompressSource = data.data();
+  zip.m_CompressSourceSize = static_cast<uint32_t>(data.size());
+  if (!zip.Compress()) return {};
+  return {zip.m_pCompressed, zip.m_pCompressed + zip.m_CompressedSize};
+}
+
+// The harness reads the names "a\B.txt" (directory archive) and "a.txt" (single-file archive).
+void MakeArchives(const fs::path& folder) {
+  const std::vector<std::vector<PakFile>> sets = {
+      {{"a\\b.txt", Bytes("hello")}},
+      {{"x.bmp", Mixed(300)}, {"a\\B.txt", Mixed(100)}, {"a/b.txt", Bytes("second")}},
+      {{"\x83\x65\x83\x58\x83\x67.txt", Bytes("sjis")}, {"a\\b.txt", Mixed(2000)}},
+  };
+  for (size_t i = 0; i < sets.size(); ++i) {
+    std::vector<uint8_t> archive;
+    if (BuildDirectoryArchive(sets[i], archive)) Put(folder / ("directory" + std::to_string(i) + ".pak"), archive);
+  }
+  for (const PakFile& file : {PakFile{"a.txt", Bytes("one")}, PakFile{"A.TXT", Mixed(500)}}) {
+    std::vector<uint8_t> archive;
+    if (BuildSingleFileArchive(file, archive)) Put(folder / ("single-" + std::to_string(file.data.size()) + ".pak"), archive);
+  }
+}
+
+// The harness takes its first byte as a switch: even, the rest is a stored block; odd, the rest
+// is the block before scrambling.
+void MakeBlocks(const fs::path& folder) {
+  for (size_t size : {1, 5, 31, 200, 3000}) {
+    std::vector<uint8_t> stored = Block(Mixed(size));
+    std::vector<uint8_t> seed = {0};
+    seed.insert(seed.end(), stored.begin(), stored.end());
+    Put(folder / ("stored-" + std::to_string(size)), seed);
+    CZip::Scramble(stored.data(), static_cast<uint32_t>(stored.size()));
+    seed = {1};
+    seed.insert(seed.end(), stored.begin(), stored.end());
+    Put(folder / ("plain-" + std::to_string(size)), seed);
+  }
+}
+
+// Records in the harness's visit order (string, int, nested archive, bool, char, double, 16
+// bytes, string), as streams and as saved files.
+void MakeRecords(const fs::path& folder) {
+  for (int variant = 0; variant < 3; ++variant) {
+    CArchive record(true);
+    std::string text(static_cast<size_t>(variant * 5), 'k');
+    int number = variant * 1000 - 1;
+    CArchive nested(true);
+    std::string inner = "nested";
+    nested.SerializeString(inner);
+    bool flag = variant == 1;
+    char c = 'c';
+    double d = 0.5 * variant;
+    uint8_t sixteen[16] = {1, 2, 3};
+    record.SerializeString(text).SerializeInt(number).SerializeArchive(&nested).SerializeBool(flag);
+    record.SerializeChar(c).SerializeDouble(d).Serialize16(sixteen).SerializeString(text);
+    Put(folder / ("stream" + std::to_string(variant)), *record.GetBuffer());
+    std::vector<uint8_t> saved;
+    if (record.EncodeBlock(saved)) Put(folder / ("saved" + std::to_string(variant) + ".sav"), saved);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: SeedMaker <folder>\n", stderr);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  MakeArchives(root / "PakArchiveFuzz");
+  MakeBlocks(root / "ZipFuzz");
+  MakeRecords(root / "ArchiveFuzz");
+  return 0;
+}
