@@ -82,27 +82,22 @@ template <typename Ops>
 int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u, int64_t v,
                    int64_t du, int64_t dv, int count, uint32_t* out) {
   using V = typename Ops::Vector;
-  constexpr int kPixels = Ops::kPixels;
-  alignas(32) int32_t index[kPixels], fractionX[kPixels], fractionY[kPixels];
-  const uint32_t lastX = uint32_t(width - 1), lastY = uint32_t(height - 1);
-  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256);
+  typename Ops::TexelWalk walk(u, v, du, dv);
+  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
+  const V lastX = Ops::Splat32(uint32_t(width - 1)), lastY = Ops::Splat32(uint32_t(height - 1));
+  const V rowPitch = Ops::Splat32(uint32_t(pitch));
   int i = 0;
-  for (; i + kPixels <= count; i += kPixels) {
-    bool inside = true;
-    for (int k = 0; k < kPixels; ++k, u += du, v += dv) {
-      const int32_t tx = int32_t(u >> 32), ty = int32_t(v >> 32);
-      const int32_t x = tx >> 8, y = ty >> 8;
-      inside &= uint32_t(x) < lastX && uint32_t(y) < lastY;
-      index[k] = int32_t(uint32_t(y) * uint32_t(pitch) + uint32_t(x));  // used only when inside
-      fractionX[k] = tx & 255;
-      fractionY[k] = ty & 255;
-    }
-    if (!inside) break;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    V tx, ty;
+    walk.Next(&tx, &ty);
+    const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
+    if (!Ops::AllBelow(x, lastX) || !Ops::AllBelow(y, lastY)) break;
+    const V index = Ops::Add32(Ops::Mullo32(y, rowPitch), x);
     const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
     const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
     const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
     const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
-    const V fx = Ops::Load(fractionX), fy = Ops::Load(fractionY);
+    const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
     const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
     const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
     const V upperLow = Ops::UnpackLo8(c00, c10), upperHigh = Ops::UnpackHi8(c00, c10);

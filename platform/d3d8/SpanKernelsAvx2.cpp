@@ -33,9 +33,41 @@ struct Avx2 {
   template <int kBits> static Vector Srli32(Vector a) { return _mm256_srli_epi32(a, kBits); }
   template <int kPattern> static Vector Shuffle32(Vector a) { return _mm256_shuffle_epi32(a, kPattern); }
   static Vector BroadcastAlpha16(Vector a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
-  static Vector Gather(const uint32_t* base, const int32_t* index) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), Load(index), 4);
+  static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+  template <int kBits> static Vector Srai32(Vector a) { return _mm256_srai_epi32(a, kBits); }
+  static Vector Mullo32(Vector a, Vector b) { return _mm256_mullo_epi32(a, b); }
+  // Every lane of `a` below that of `limit`, both taken unsigned.
+  static bool AllBelow(Vector a, Vector limit) {
+    const __m256i sign = _mm256_set1_epi32(int(0x80000000u));
+    return _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_xor_si256(limit, sign), _mm256_xor_si256(a, sign))) == -1;
   }
+  static Vector Gather(const uint32_t* base, Vector index) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+  }
+  // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes.
+  class TexelWalk {
+   public:
+    TexelWalk(int64_t u, int64_t v, int64_t du, int64_t dv)
+        : m_U(_mm256_set1_epi64x(u)), m_V(_mm256_set1_epi64x(v)), m_StepU(_mm256_set1_epi64x(8 * du)),
+          m_StepV(_mm256_set1_epi64x(8 * dv)), m_FirstU(_mm256_set_epi64x(3 * du, 2 * du, du, 0)),
+          m_FirstV(_mm256_set_epi64x(3 * dv, 2 * dv, dv, 0)), m_SecondU(_mm256_set1_epi64x(4 * du)),
+          m_SecondV(_mm256_set1_epi64x(4 * dv)) {}
+    void Next(Vector* tx, Vector* ty) {
+      const __m256i u = _mm256_add_epi64(m_U, m_FirstU), v = _mm256_add_epi64(m_V, m_FirstV);
+      *tx = HighWords(u, _mm256_add_epi64(u, m_SecondU));
+      *ty = HighWords(v, _mm256_add_epi64(v, m_SecondV));
+      m_U = _mm256_add_epi64(m_U, m_StepU);
+      m_V = _mm256_add_epi64(m_V, m_StepV);
+    }
+
+   private:
+    // The high words of pixels 0-3 in `a` and 4-7 in `b`, in pixel order.
+    static Vector HighWords(__m256i a, __m256i b) {
+      const __m256 mixed = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1));
+      return _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), 0xD8);  // 0 1 4 5 | 2 3 6 7 -> 0-7
+    }
+    __m256i m_U, m_V, m_StepU, m_StepV, m_FirstU, m_FirstV, m_SecondU, m_SecondV;
+  };
 };
 
 }  // namespace

@@ -32,9 +32,41 @@ struct Sse2 {
   template <int kBits> static Vector Srli32(Vector a) { return _mm_srli_epi32(a, kBits); }
   template <int kPattern> static Vector Shuffle32(Vector a) { return _mm_shuffle_epi32(a, kPattern); }
   static Vector BroadcastAlpha16(Vector a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-  static Vector Gather(const uint32_t* base, const int32_t* index) {
-    return _mm_set_epi32(int(base[index[3]]), int(base[index[2]]), int(base[index[1]]), int(base[index[0]]));
+  static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+  template <int kBits> static Vector Srai32(Vector a) { return _mm_srai_epi32(a, kBits); }
+  // Low 32 bits of each lane's product (the same signed or unsigned).
+  static Vector Mullo32(Vector a, Vector b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
   }
+  // Every lane of `a` below that of `limit`, both taken unsigned.
+  static bool AllBelow(Vector a, Vector limit) {
+    const __m128i sign = _mm_set1_epi32(int(0x80000000u));
+    return _mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(limit, sign))) == 0xFFFF;
+  }
+  static Vector Gather(const uint32_t* base, Vector index) {
+    alignas(16) int32_t at[4];
+    Store(at, index);
+    return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
+  }
+  // Texel positions of the next four pixels: the high words of u and v, stepped in 64 bits.
+  class TexelWalk {
+   public:
+    TexelWalk(int64_t u, int64_t v, int64_t du, int64_t dv) : m_U(u), m_V(v), m_Du(du), m_Dv(dv) {}
+    void Next(Vector* tx, Vector* ty) {
+      alignas(16) int32_t x[4], y[4];
+      for (int k = 0; k < 4; ++k, m_U += m_Du, m_V += m_Dv) {
+        x[k] = int32_t(m_U >> 32);
+        y[k] = int32_t(m_V >> 32);
+      }
+      *tx = Load(x);
+      *ty = Load(y);
+    }
+
+   private:
+    int64_t m_U, m_V, m_Du, m_Dv;
+  };
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "sdk/base/system/CPUID.h"
 #include "sdk/graphics2d/kernels/BlendBltMmx.h"
 #include "sdk/graphics2d/kernels/BlendPixel.h"
-#include "sdk/graphics2d/kernels/BlendRowsSse2.h"
+#include "sdk/graphics2d/kernels/BlendRows.h"
 #include "sdk/graphics2d/kernels/BlitArgs.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
@@ -67,20 +67,20 @@ void NextRow(PixelOpContext* context) {
   context->SrcAlphaCur += context->SrcAlphaPitch;
 }
 
-// The pairs with an SSE2 row of the over rule (same results, four pixels at a time).
+// The pairs with a vector row of the over rule (same results, several pixels at a time).
 template <class D, class S>
-constexpr bool HasSse2Row = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
-                            std::is_same_v<S, Format::A8R8G8B8>;
+constexpr bool HasVectorRow = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
+                              std::is_same_v<S, Format::A8R8G8B8>;
 
-using BlendRow = int (*)(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity);
-
-// The SSE2 row of the pair when the processor has one, chosen once per rectangle.
+// The vector row of the pair for this processor (AVX2, else SSE2), chosen once per rectangle.
 template <class D, class S>
-BlendRow Sse2RowFor() {
-  if constexpr (HasSse2Row<D, S>) {
-    if (ProcessorFeatures() & Auxiliary::CCPUID::kSSE2) {
-      return std::is_same_v<D, Format::X8R8G8B8> ? &BlendRowArgbOverXrgb : &BlendRowArgbOverR5G6B5;
-    }
+BlendRow VectorRowFor() {
+  if constexpr (HasVectorRow<D, S>) {
+    const DWORD features = ProcessorFeatures();
+    const BlendRows* rows = features & Auxiliary::CCPUID::kAVX2   ? &Avx2BlendRows()
+                            : features & Auxiliary::CCPUID::kSSE2 ? &Sse2BlendRows()
+                                                                  : nullptr;
+    if (rows) return std::is_same_v<D, Format::X8R8G8B8> ? rows->overXrgb : rows->overR5G6B5;
   }
   return nullptr;
 }
@@ -90,10 +90,10 @@ void BlendRowsOver(PixelOpContext* context, BYTE opacity, int width, int height)
   const auto mode = static_cast<PixelOpMode>(context->Mode);
   const bool masked = mode == PixelOpMode::SrcAlpha;
   const DWORD* key = mode == PixelOpMode::ColorKey ? &context->ColorKey : nullptr;
-  const BlendRow sse2Row = Sse2RowFor<D, S>();
+  const BlendRow vectorRow = VectorRowFor<D, S>();
   for (int row = 0; row < height; ++row, NextRow(context)) {
     const BYTE* mask = masked ? context->SrcAlphaCur : nullptr;
-    const int start = sse2Row ? sse2Row(context->DstCur, context->SrcCur, mask, key, width, opacity) : 0;
+    const int start = vectorRow ? vectorRow(context->DstCur, context->SrcCur, mask, key, width, opacity) : 0;
     for (int i = start; i < width; ++i) {
       const BYTE* src = context->SrcCur + i * S::Bytes;
       if (key && S::Load(src) == PixelBgraFromColor(*key)) continue;

@@ -72,9 +72,11 @@ TEST_F(TransferModelTest, CopiesFollowThePixelRuleForEveryPairAndMode) {
   CheckEveryPairAndMode(run, rule, kAllFormats);
 }
 
-// Without vector hand-over, with and without the SSE2 rows of the per-pixel rule.
+// Without vector hand-over, with no rows of the per-pixel rule, the SSE2 rows and the AVX2 rows
+// (where the processor has AVX2).
 TEST_F(TransferModelTest, PerPixelBlendsFollowTheModeRulesForEveryPairAndMode) {
-  for (DWORD features : {0u, 4u}) {
+  const DWORD avx2 = Auxiliary::CCPUID::GetInstance()->m_Feature & Auxiliary::CCPUID::kAVX2;
+  for (DWORD features : {0u, 4u, 4u | avx2}) {
     OverrideKernelFeatureBits(features);
     CheckEveryPairAndMode(RunBlend, PerPixelBlendRule, kAllFormats);
   }
