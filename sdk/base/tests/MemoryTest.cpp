@@ -171,21 +171,50 @@ TEST(Allocator, MemoryAllocateServesAnySizeAndFreeAcceptsNull) {
   MemoryFree(bytes);
 }
 
-// Accepts nothing, so that every release falls through to the heap.
-class Refusing : public IAllocator {
+// Serves from a buffer of its own and counts what it is asked; refusing makes every release fall
+// through to the heap.
+class Recording : public IAllocator {
  public:
+  explicit Recording(bool accepts) : m_Accepts(accepts) {}
   void Initialize() override {}
-  void* Allocate(size_t size) override { return std::malloc(size); }
-  bool Free(void*) override { return false; }
+  void* Allocate(size_t size) override {
+    ++allocations;
+    return m_Accepts ? static_cast<void*>(m_Buffer) : std::malloc(size);
+  }
+  bool Free(void* block) override {
+    freed.push_back(block);
+    return m_Accepts;
+  }
+  void* Buffer() { return m_Buffer; }
+  int allocations = 0;
+  std::vector<void*> freed;
+
+ private:
+  bool m_Accepts;
+  alignas(16) unsigned char m_Buffer[64];
 };
 
 TEST(Allocator, AReplacementIsAskedFirst) {
-  Refusing replacement;
-  CAllocatorManager manager;
-  manager.SetReplacement(&replacement);
-  void* block = manager._Allocate(16);
-  manager._Free(block);  // refused by the replacement, taken by the heap
-  manager.SetReplacement(nullptr);
+  for (bool accepts : {true, false}) {
+    SCOPED_TRACE(accepts ? "accepting" : "refusing");
+    Recording replacement(accepts);
+    CAllocatorManager manager;
+    manager.SetReplacement(&replacement);
+    void* block = manager._Allocate(16);
+    EXPECT_EQ(replacement.allocations, 1);
+    if (accepts) {
+      EXPECT_EQ(block, replacement.Buffer());
+    }
+    // Accepted: the heap never sees the buffer (freeing it there would crash). Refused: the heap
+    // takes the block the replacement had from malloc (the leak check sees it otherwise).
+    manager._Free(block);
+    EXPECT_EQ(replacement.freed, std::vector<void*>{block});
+    manager.SetReplacement(nullptr);
+    void* ordinary = manager._Allocate(16);
+    manager._Free(ordinary);
+    EXPECT_EQ(replacement.allocations, 1) << "asked after it was removed";
+    EXPECT_EQ(replacement.freed.size(), 1u);
+  }
 }
 
 TEST(FixedSizePoolAllocator, FirstFreeSlotUntilFullAndBoundsOnFree) {

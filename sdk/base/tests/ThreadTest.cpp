@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace VostGameSDK4th::Base::Thread;
 using namespace VostGameSDK4th::Base::Template;
@@ -51,14 +55,53 @@ TEST(Thread, StartReturnsRegisteredAndAtItsPriority) {
   EXPECT_EQ(worker.runs, 2);
 }
 
+// Sleeps far longer than any test runs, on a clock that stands still.
+class Sleeper : public CThread {
+ public:
+  ~Sleeper() override {
+    RequestStop();
+    Stop();
+  }
+  void ThreadProc() override {
+    Sleep(100000);
+    woke = true;
+  }
+  std::atomic<bool> woke{false};
+};
+
+// Runs the work on a thread of its own and says whether it ended within ten seconds of real time,
+// so that a wait which never ends fails the test instead of hanging it.
+bool EndsInTime(const std::function<void()>& work) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread runner([&] {
+    work();
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ended.notify_all();
+  });
+  bool inTime;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    inTime = ended.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+  }
+  if (!inTime) VostAdvanceClock(200000);  // lets the stuck wait end so that the runner can be joined
+  runner.join();
+  return inTime;
+}
+
 TEST(Thread, SleepOnlyWaitsOnItsOwnThreadAndNotAfterAStopRequest) {
+  VostDriveClock(1000);  // time moves only when the test moves it: no wait ends by itself
   Worker worker;
-  VostDriveClock(1000);
-  worker.Sleep(100000);  // another thread: at once
+  EXPECT_TRUE(EndsInTime([&] { worker.Sleep(100000); })) << "waited on another thread";
+  Sleeper sleeper;
+  ASSERT_TRUE(sleeper.Start(0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(sleeper.woke) << "did not wait on its own thread";
+  EXPECT_TRUE(EndsInTime([&] { sleeper.Stop(); })) << "the stop request did not end the wait";
+  EXPECT_TRUE(sleeper.woke);
   VostReleaseClock();
-  worker.RequestStop();
-  ASSERT_TRUE(worker.Start(0));
-  worker.Stop();
 }
 
 TEST(Thread, StopFromItsOwnRoutineOnlyRequests) {

@@ -6,6 +6,8 @@
 #include "sdk/base/thread/Event.h"
 #include "sdk/base/thread/FunctionCallback.h"
 
+#include <atomic>
+
 namespace VostGameSDK4th::Base::Thread {
 
 class IThread {
@@ -55,7 +57,7 @@ class CThread : public IThread {
 
   HANDLE m_Thread;
   unsigned m_ThreadId;
-  volatile bool m_Running;
+  std::atomic<bool> m_Running;  // read by IsRunning on any thread
   CEvent m_StartEvent;
   CEventManual m_StopEvent;
   Template::function_callback_obj<void> m_Callback;
