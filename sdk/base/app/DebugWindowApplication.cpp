@@ -1,5 +1,6 @@
 #include "sdk/base/app/DebugWindowApplication.h"
 
+#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 namespace VostGameSDK4th::Base::Auxiliary {
@@ -16,21 +17,21 @@ CDebugWindowApplication* CDebugWindowApplication::GetInstance() {
 }
 
 void CDebugWindowApplication::Enable() {
-  CDebugWindowApplication* application = GetInstance();
-  CDebugWindow::GetInstance()->SetWindowSink(application);
+  GetInstance();
   CDebugWindow::GetInstance()->Enable();
-  if (!application->GetHWnd()) application->Run();
 }
 
 void CDebugWindowApplication::_OnExit() {
-  CDebugWindowApplication* application = GetInstance();
-  application->ForceClose();
-  application->RequestQuit();
+  ForceClose();
+  RequestQuit();
 }
 
 CDebugWindowApplication::CDebugWindowApplication() : m_IsClearPending(false), m_IsStarted(false) {
-  CDebugWindow::GetInstance();  // built first, so the log outlives its sink at exit
+  // The log is built first, so it outlives its sink at exit.
+  CDebugWindow::GetInstance()->SetWindowSink(this);
   SetQuitOnDestroy(false);
+  AppFrame::CAppInitializer::AddExitCallback(
+      new Template::function_callback_vm0<CDebugWindowApplication>(this, &CDebugWindowApplication::_OnExit));
 }
 
 void CDebugWindowApplication::Main() {
@@ -52,6 +53,15 @@ void CDebugWindowApplication::GetWindowInfo(AppFrame::CWindowInfo* info) {
   info->m_IsCenter = false;
   info->m_Width = 300;
   info->m_Height = 150;
+}
+
+void CDebugWindowApplication::Open() {
+  {
+    Thread::CCriticalLock lock(&m_PendingLock);
+    if (m_IsStarted || GetHWnd()) return;
+    m_IsStarted = true;
+  }
+  Run();
 }
 
 // The window is started without waiting for it; a failed start is not tried again.

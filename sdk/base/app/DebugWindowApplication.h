@@ -14,12 +14,12 @@ namespace VostGameSDK4th::Base::Auxiliary {
 
 class CDebugWindowApplication : public AppFrame::CAppBase, public IDebugWindowSink {
  public:
-  // Attaches the sink to the debug log, switches it on and opens the window.
+  // Switches the debug log's window sink on, which opens the window.
   static void Enable();
-  // Closes the window; the program's exit callbacks call it.
-  static void _OnExit();
   static CDebugWindowApplication* GetInstance();
 
+  // Attaches itself to the debug log as its window sink and registers _OnExit with the
+  // application initializer.
   CDebugWindowApplication();
   ~CDebugWindowApplication() override;
 
@@ -31,6 +31,10 @@ class CDebugWindowApplication : public AppFrame::CAppBase, public IDebugWindowSi
   // so logging never waits for the window (nor for its creation).
   void Output(const char* line) override;
   void Clear() override;
+  // Runs the window's application unless it is running; returns once its window exists.
+  void Open() override;
+  // Closes the window; the program's exit callbacks call it.
+  void _OnExit();
 
  private:
   void StartOnce();

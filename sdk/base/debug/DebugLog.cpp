@@ -8,8 +8,12 @@
 
 namespace {
 
+// The platform's formatter on Windows writes at most 1,024 bytes, its terminating zero included:
+// longer lines are cut there.
+constexpr size_t kLineBufferSize = 1024;
+
 void Log(const char* format, va_list arguments) {
-  char line[2048];
+  char line[kLineBufferSize];
   std::vsnprintf(line, sizeof line, format, arguments);
   size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;

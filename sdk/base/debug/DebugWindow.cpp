@@ -1,11 +1,11 @@
 #include "sdk/base/debug/DebugWindow.h"
 
+#include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/thread/StaticInstance.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
 #include <atomic>
-#include <vector>
 
 namespace VostGameSDK4th::Base::Auxiliary {
 namespace {
@@ -18,51 +18,17 @@ std::atomic<CDebugWindow::UserDataDirectorySource> g_userDataSource{nullptr};
 
 std::string DefaultUserDataDirectory() { return GetSpecialFolderPath() + "\\Tolbin"; }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD size = GetFileSize(file, nullptr);
-  text.assign(size == INVALID_FILE_SIZE ? 0 : size, '\0');
-  DWORD read = 0;
-  bool ok = size != INVALID_FILE_SIZE && ReadFile(file, text.data(), size, &read, nullptr) && read == size;
-  CloseHandle(file);
-  return ok;
-}
-
 bool WriteAll(HANDLE file, const std::string& text) {
   DWORD written = 0;
   return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
 }
 
-// Physical lines: split at LF (a CR before it dropped), with the empty line after a final LF.
-std::vector<std::string> RawLines(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n') {
-      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
-}
-
-// The first token of a line as the settings reader splits it: blanks, tabs and commas separate,
-// "//" starts a comment.
-std::string FirstToken(const std::string& line) {
-  size_t start = line.find_first_not_of(" \t,\r");
-  if (start == std::string::npos || line.compare(start, 2, "//") == 0) return {};
-  size_t end = line.find_first_of(" \t,\r", start);
-  std::string token = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  size_t comment = token.find("//");
-  return comment == std::string::npos ? token : token.substr(0, comment);
-}
-
-int CountRuns(const std::vector<std::string>& lines) {
+// Runs are the lines whose first token, as the settings reader splits lines, is "###".
+int CountRuns(File::CScriptReader& log) {
   int runs = 0;
-  for (const std::string& line : lines)
-    if (FirstToken(line) == "###") ++runs;
+  std::string token;
+  while (log.ReadLine(&token, 1))
+    if (token == "###") ++runs;
   return runs;
 }
 
@@ -70,12 +36,16 @@ bool BeginsRun(const std::string& line) { return line.size() >= 6 && line.compar
 
 // Keeps the last ten runs of the log: written to the backup, which then replaces the log in
 // one rename, so the log is never missing.
-void CutToLastRuns(const std::vector<std::string>& lines, int runs, const std::string& logPath, const std::string& backupPath) {
+// The log is read again from its start, physical line by physical line.
+void CutToLastRuns(File::CScriptReader& log, int runs, const std::string& logPath, const std::string& backupPath) {
   HANDLE backup = CreateFileA(backupPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (backup == INVALID_HANDLE_VALUE) return;
+  log.m_pRead = log.m_pBuffer;
+  log.m_LineCount = 0;
   int remaining = runs + 1;
   bool written = true;
-  for (const std::string& line : lines) {
+  std::string line;
+  while (log.ReadRawLine(line)) {
     if (BeginsRun(line)) --remaining;
     if (remaining <= kRunsKept) written = WriteAll(backup, line + "\r\n") && written;
   }
@@ -122,7 +92,15 @@ void CDebugWindow::SetWindowSink(IDebugWindowSink* sink) {
   m_WindowSink = sink;
 }
 
-void CDebugWindow::Enable() { m_WindowEnabled = true; }
+void CDebugWindow::Enable() {
+  IDebugWindowSink* sink;
+  {
+    Thread::CCriticalLock lock(&m_OutputLock);
+    m_WindowEnabled = true;
+    sink = m_WindowSink;
+  }
+  if (sink) sink->Open();
+}
 
 void CDebugWindow::SetFileLogging(bool on) {
   Thread::CCriticalLock lock(&m_OutputLock);
@@ -144,11 +122,10 @@ bool CDebugWindow::_OpenLog() {
   UserDataDirectorySource source = g_userDataSource;
   m_UserDataDirectory = source ? source() : DefaultUserDataDirectory();
   m_LogPath = CollapseBackslashes(m_UserDataDirectory + "\\" + "log.txt");
-  std::string text;
-  if (ReadWholeFile(m_LogPath, text)) {
-    std::vector<std::string> lines = RawLines(text);
-    int runs = CountRuns(lines);
-    if (runs > kRunsKept) CutToLastRuns(lines, runs, m_LogPath, CollapseBackslashes(m_UserDataDirectory + "\\" + "backup_log.txt"));
+  File::CScriptReader log;
+  if (log.Load(m_LogPath)) {
+    int runs = CountRuns(log);
+    if (runs > kRunsKept) CutToLastRuns(log, runs, m_LogPath, CollapseBackslashes(m_UserDataDirectory + "\\" + "backup_log.txt"));
   } else {
     CreateDirectoryRecursive(m_UserDataDirectory);
   }

@@ -13,6 +13,9 @@ class IDebugWindowSink {
  public:
   virtual void Output(const char* line) = 0;
   virtual void Clear() = 0;
+  // Starts the window unless it has one; called by Enable, outside the output lock (making the
+  // window logs).
+  virtual void Open() = 0;
 
  protected:
   ~IDebugWindowSink() = default;
@@ -30,7 +33,8 @@ class CDebugWindow {
   // Empties the window's list while the window is enabled.
   void Clear();
 
-  // Window sink (the debug window): attached by the window layer, switched on by Enable.
+  // Window sink (the debug window): attached by the window layer, switched on by Enable, which
+  // also opens the window.
   void SetWindowSink(IDebugWindowSink* sink);
   void Enable();
   bool IsEnabled() const { return m_WindowEnabled; }

@@ -90,7 +90,7 @@ TEST(DebugLog, LinesLoseOneTrailingLineFeedAndKeepPercentSigns) {
   EXPECT_EQ(log.lines[0], "value 50%");
   EXPECT_EQ(log.lines[1], "");
   EXPECT_EQ(log.lines[2], "two\n");
-  EXPECT_EQ(log.lines[3].size(), 2047u);
+  EXPECT_EQ(log.lines[3], std::string(1023, 'x'));  // cut at 1,024 bytes with its zero
   DebugTrace("trace %d", 1);
   EXPECT_EQ(log.lines.back(), "trace 1");
 }

@@ -16,6 +16,7 @@ class LogCapture : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
   ~LogCapture() { VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance()->SetWindowSink(nullptr); }
   void Output(const char* line) override { lines.push_back(line); }
   void Clear() override { lines.clear(); }
+  void Open() override {}
 
   std::vector<std::string> lines;
 };

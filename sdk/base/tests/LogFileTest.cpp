@@ -117,4 +117,20 @@ TEST_F(LogFile, ARunThatDidNotEndKeepsItsLinesAndCountsAsARun) {
   EXPECT_EQ(ReadLog().find(Run(1)), std::string::npos);  // 11 runs: the oldest went
 }
 
+// Runs are counted as the settings reader reads lines: a tab or comma before "###" makes an
+// empty first token, and a carriage return inside a line is removed.
+TEST_F(LogFile, RunsAreCountedByTheFirstTokenAsTheSettingsReaderSplitsLines) {
+  WriteLog(Runs(1, 10) + "\t### after a tab\r\n,### after a comma\r\n");
+  LogOneRun("not rotated");
+  std::string log = ReadLog();
+  EXPECT_EQ(log.rfind(Runs(1, 10) + "\t### after a tab\r\n,### after a comma\r\n", 0), 0u) << log.substr(0, 200);
+
+  WriteLog(Runs(1, 10) + "#\r## eleventh\r\n");
+  LogOneRun("rotated");
+  log = ReadLog();
+  const std::string kept = Runs(2, 10) + "### eleventh\r\n\r\n";  // the reader drops the inner CR
+  ASSERT_EQ(log.rfind(kept, 0), 0u) << log.substr(0, 200);
+  EXPECT_TRUE(IsThisRun(log.substr(kept.size()), "rotated")) << log.substr(kept.size());
+}
+
 }  // namespace

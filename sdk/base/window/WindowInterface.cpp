@@ -1,5 +1,7 @@
 #include "sdk/base/window/WindowInterface.h"
 
+#include "sdk/base/file/AppInitializer.h"
+
 #include <cstring>
 
 namespace VostGameSDK4th::Base::AppFrame {
@@ -19,6 +21,7 @@ CWindowInfo::CWindowInfo()
       m_hMenu(nullptr) {
   std::memset(&m_WndClass, 0, sizeof(m_WndClass));
   m_WndClass.cbSize = sizeof(WNDCLASSEXA);
+  m_WndClass.hInstance = g_pAppInitializer ? g_pAppInitializer->GetInstance() : nullptr;
   m_WndClass.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
   m_WndClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   m_WndClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));

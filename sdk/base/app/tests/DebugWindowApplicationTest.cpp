@@ -3,6 +3,8 @@
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/DebugWindowApplication.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/thread/ThreadManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +40,7 @@ void ShowLinesThenClose() {
   DebugLog("third");
   if (WaitForLines(list, 1) != 1) std::exit(7);
   // Closing the window ends only the window.
-  CDebugWindowApplication::_OnExit();
+  application->_OnExit();
   application->Stop();
   if (IsWindow(list)) std::exit(8);
   DebugLog("after the window");
@@ -48,6 +50,32 @@ void ShowLinesThenClose() {
 TEST(DebugWindowApplicationDeathTest, ShowsLoggedLinesUntilClosed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ShowLinesThenClose(), ::testing::ExitedWithCode(0), "");
+}
+
+// Polls until the window is gone or two seconds pass.
+bool WindowCloses(HWND window) {
+  for (int i = 0; i < 200 && IsWindow(window); ++i) Sleep(10);
+  return !IsWindow(window);
+}
+
+// Enabling the log's window sink opens the window before any line is logged; the application
+// initializer's exit callbacks close it.
+void OpenOnEnableAndCloseAtExit() {
+  // Every thread stop has been asked already (as when the game window ends the program), so the
+  // initializer's own stop of all threads returns at once and only the exit callback is left.
+  Thread::CThreadManager::GetInstance()->StopAll();
+  CDebugWindowApplication* application = CDebugWindowApplication::GetInstance();
+  CDebugWindow::GetInstance()->Enable();
+  HWND list = application->GetHWnd();
+  if (!list) std::exit(2);
+  delete new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  if (!WindowCloses(list)) std::exit(3);
+  std::exit(0);
+}
+
+TEST(DebugWindowApplicationDeathTest, EnableOpensTheWindowAndTheExitCallbackClosesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(OpenOnEnableAndCloseAtExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/base/window/WindowInterface.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
 namespace {
@@ -49,8 +50,11 @@ TEST(AppInitializerChild, ReadsSettingsSplitsArgumentsAndRunsCallbacks) {
   EXPECT_EQ(g_pAppInitializer, nullptr);
   EXPECT_EQ(CAppInitializer::GetArgument(0), "");
   {
-    CAppInitializer initializer(nullptr, nullptr, GetCommandLineA(), 1);
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    ASSERT_NE(module, nullptr);
+    CAppInitializer initializer(module, nullptr, GetCommandLineA(), 1);
     EXPECT_EQ(g_pAppInitializer, &initializer);
+    EXPECT_EQ(CWindowInfo().m_WndClass.hInstance, module);  // windows, the cover and menus use it
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 1", "init 2"}));
     CAppInitializer::AddInitCallback(new Record("too late"));
 
@@ -74,6 +78,7 @@ TEST(AppInitializerChild, ReadsSettingsSplitsArgumentsAndRunsCallbacks) {
     EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + "\\MyGame\\");
   }
   EXPECT_EQ(g_pAppInitializer, nullptr);
+  EXPECT_EQ(CWindowInfo().m_WndClass.hInstance, nullptr);
   EXPECT_EQ(g_Calls, (std::vector<std::string>{"init 1", "init 2", "exit"}));
   EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + "\\Tolbin");
 }
