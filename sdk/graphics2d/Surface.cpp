@@ -7,6 +7,7 @@
 #include <new>
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/thread/StaticInstance.h"
 
 #include "sdk/graphics2d/PixelFormat.h"
@@ -51,54 +52,33 @@ DWORD QuantiseKey(DWORD key, DWORD format) {
 
 }  // namespace
 
-namespace {
-
-bool WriteAll(HANDLE file, const void* data, DWORD bytes) {
-  DWORD written = 0;
-  return WriteFile(file, data, bytes, &written, nullptr) && written == bytes;
-}
-
-bool WriteFileReplacing(const std::string& fileName, const BITMAPFILEHEADER& fileHeader,
-                        const BITMAPINFOHEADER& infoHeader, const std::vector<BYTE>& rows) {
-  const std::string temporary = fileName + ".tmp";
-  HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool written = WriteAll(file, &fileHeader, sizeof(fileHeader)) &&
-                       WriteAll(file, &infoHeader, sizeof(infoHeader)) &&
-                       WriteAll(file, rows.data(), static_cast<DWORD>(rows.size()));
-  const bool closed = CloseHandle(file);
-  if (written && closed && MoveFileExA(temporary.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return true;
-  DeleteFileA(temporary.c_str());
-  return false;
-}
-
-}  // namespace
-
 bool ISurface::SaveBmp(ISurface* surface, const std::string& fileName) {
   if (!surface || !surface->IsCreated()) return false;
   const SIZE size = surface->GetSize();
+  constexpr uint64_t kHeaderBytes = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   const uint64_t stride = (uint64_t(size.cx) * 3 + 3) & ~uint64_t(3);
   const uint64_t imageBytes = stride * uint64_t(size.cy);
-  if (size.cx <= 0 || size.cy <= 0 || imageBytes + 54 > 0x7FFFFFFF) return false;
-  std::vector<BYTE> rows;
+  if (size.cx <= 0 || size.cy <= 0 || imageBytes + kHeaderBytes > 0x7FFFFFFF) return false;
+  std::vector<BYTE> file;
   try {
-    rows.assign(static_cast<size_t>(imageBytes), 0);  // row padding stays 0
+    file.assign(static_cast<size_t>(kHeaderBytes + imageBytes), 0);  // row padding stays 0
   } catch (const std::bad_alloc&) {
     return false;
   }
   {
     CSurfaceLocker lock(surface);
     const RECT whole{0, 0, size.cx, size.cy};
-    if (!ConvertRowsToBmp24(surface->GetFormat(), surface->GetBits(), surface->GetPitch(), rows.data(),
+    if (!ConvertRowsToBmp24(surface->GetFormat(), surface->GetBits(), surface->GetPitch(), file.data() + kHeaderBytes,
                             static_cast<int32_t>(stride), POINT{0, 0}, whole, whole, size, size))
       return false;
   }
-  const BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(imageBytes + 54), 0, 0, 54};
-  const BITMAPINFOHEADER infoHeader{40, size.cx, size.cy, 1, 24, BI_RGB, static_cast<DWORD>(imageBytes),
-                                    0, 0, 0, 0};
-  return WriteFileReplacing(fileName, fileHeader, infoHeader, rows);
+  const BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(kHeaderBytes + imageBytes), 0, 0,
+                                    static_cast<DWORD>(kHeaderBytes)};
+  const BITMAPINFOHEADER infoHeader{sizeof(BITMAPINFOHEADER), size.cx, size.cy, 1, 24, BI_RGB,
+                                    static_cast<DWORD>(imageBytes), 0, 0, 0, 0};
+  std::memcpy(file.data(), &fileHeader, sizeof(fileHeader));
+  std::memcpy(file.data() + sizeof(fileHeader), &infoHeader, sizeof(infoHeader));
+  return File::WriteFileReplacing(fileName, file.data(), static_cast<uint32_t>(file.size()));
 }
 
 ISurface::ISurface() : m_hWnd(AppFrame::GetCurrentAppHWnd()), m_Managed(true), m_ColorKey(0xFF00FF00) {}

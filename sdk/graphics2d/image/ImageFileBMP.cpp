@@ -16,6 +16,18 @@ constexpr size_t kMaxImageBytes = size_t(1) << 30;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// A 32-bit file with a V4 or V5 header may say "bit fields" when its masks are those of the
+// ordinary layout (blue, green, red, fourth byte), which is how the rows are read anyway.
+bool HasOrdinaryBitFields(const std::vector<BYTE>& file, const BITMAPINFOHEADER& h) {
+  constexpr DWORD kV4HeaderSize = 108;
+  constexpr size_t kMasksAt = kFileHeaderSize + sizeof(BITMAPINFOHEADER);
+  if (h.biCompression != BI_BITFIELDS || h.biBitCount != 32 || h.biSize < kV4HeaderSize) return false;
+  DWORD masks[4];  // red, green, blue, alpha; the caller checked that the header lies in the file
+  std::memcpy(masks, &file[kMasksAt], sizeof masks);
+  return masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF &&
+         (masks[3] == 0xFF000000 || masks[3] == 0);
+}
+
 }  // namespace
 
 std::string AlphaCompanionPath(const std::string& imagePath) {
@@ -89,7 +101,8 @@ bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
   const bool depthOk = h.biBitCount == 8 || h.biBitCount == 24 || h.biBitCount == 32;
   const bool sizeOk = h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN &&
                       h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize < file.size();
-  if (m_FileHeader.bfType != 0x4D42 || !depthOk || !sizeOk || h.biCompression != BI_RGB) {
+  const bool compressionOk = h.biCompression == BI_RGB || (sizeOk && HasOrdinaryBitFields(file, h));
+  if (m_FileHeader.bfType != 0x4D42 || !depthOk || !sizeOk || !compressionOk) {
     Close();
     return false;
   }

@@ -67,6 +67,45 @@ TEST(ImageFile, HeadersAndDirectionsReadTheSamePixels) {
   }
 }
 
+// A 32-bit file with bit fields: the masks written into a V4/V5 header, or after a 40-byte one.
+std::vector<BYTE> WithBitFields(DWORD headerSize, const std::vector<DWORD>& masks, DWORD compression = BI_BITFIELDS) {
+  std::vector<BYTE> file = bmpfixture::MakeBmp(kPicture, 32, false, headerSize);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &file[14], 40);
+  h.biCompression = compression;
+  std::memcpy(&file[14], &h, 40);
+  std::memcpy(&file[14 + 40], masks.data(), std::min<size_t>(masks.size() * 4, headerSize - 40));
+  return file;
+}
+
+TEST(ImageFile, ThirtyTwoBitFilesWithTheOrdinaryBitFieldsOpen) {
+  const std::vector<DWORD> ordinary = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+  const std::vector<DWORD> noAlpha = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+  for (DWORD headerSize : {108u, 124u})
+    for (const auto& masks : {ordinary, noAlpha}) {
+      CImageFileBMP image;
+      ASSERT_TRUE(image.OpenFromBytes(WithBitFields(headerSize, masks))) << headerSize << " " << masks[3];
+      const BYTE* bits = image.GetBits();
+      EXPECT_EQ(bits[0], 0xFF) << "bottom-left is blue";
+      EXPECT_EQ(bits[8 + 2], 0xFF) << "top-left is red";
+      EXPECT_EQ(bits[4 + 3], 0x44) << "fourth byte kept";
+    }
+  // Other masks, bit fields after a 40-byte header, 16-bit bit fields and run-length coding stay refused.
+  const std::vector<DWORD> swapped = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+  const std::vector<DWORD> shifted = {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF};
+  const std::vector<std::vector<BYTE>> refused = {
+      WithBitFields(108, swapped), WithBitFields(124, shifted), WithBitFields(40, ordinary),
+      WithBitFields(108, ordinary, 1), WithBitFields(124, ordinary, 2)};
+  for (size_t i = 0; i < refused.size(); ++i) {
+    CImageFileBMP image;
+    EXPECT_FALSE(image.OpenFromBytes(refused[i])) << i;
+  }
+  std::vector<BYTE> sixteen = WithBitFields(108, ordinary);
+  sixteen[28] = 16;
+  CImageFileBMP image;
+  EXPECT_FALSE(image.OpenFromBytes(sixteen));
+}
+
 TEST(ImageFile, RefusesMalformedFiles) {
   std::vector<BYTE> good = bmpfixture::MakeBmp(kPicture, 24);
   auto withHeader = [&](auto edit) {
