@@ -160,6 +160,19 @@ bool BlendBltBits(DWORD dstFormat, DWORD srcFormat, BYTE* dstBits, const BYTE* s
   return kernel(args);
 }
 
+#define VOST_DEFINE_BLEND_BLT_BITS_KERNEL(D, S)                                                                     \
+  bool BlendBltBits_##D##_##S(BYTE* dstBits, const BYTE* srcBits, BYTE* dstAlphaBits, const BYTE* srcAlphaBits,      \
+                              bool colorKeyFlag, DWORD colorKey, int32_t dstPitch, int32_t srcPitch,                \
+                              int32_t dstAlphaPitch, int32_t srcAlphaPitch, int32_t opacity, LONG dstWidth,         \
+                              LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, LONG y, RECT srcRect,          \
+                              RECT clip) {                                                                          \
+    return BlendKernelFor<Format::D, Format::S>({dstBits, srcBits, dstAlphaBits, srcAlphaBits, colorKeyFlag, colorKey, \
+                                                 dstPitch, srcPitch, dstAlphaPitch, srcAlphaPitch, opacity, dstWidth,  \
+                                                 dstHeight, srcWidth, srcHeight, x, y, srcRect, clip});               \
+  }
+VOST_EACH_FORMAT_PAIR(VOST_DEFINE_BLEND_BLT_BITS_KERNEL)
+#undef VOST_DEFINE_BLEND_BLT_BITS_KERNEL
+
 RECT* CalcBltRect(RECT* rect, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, LONG y,
                   RECT srcRect, RECT clip) {
   POINT point{x, y};

@@ -48,4 +48,20 @@ VOST_PAIRS_OF_24_32_16_BIT_DESTINATIONS(VOST_DEFINE_BLEND_PIXEL_OPS)
 VOST_PAIRS_OF_4444_332_8332_DESTINATIONS(VOST_DEFINE_BLEND_PIXEL_OPS)
 #undef VOST_DEFINE_BLEND_PIXEL_OPS
 
+#define VOST_DEFINE_SKIP_TESTS(D, S)                                                                        \
+  bool PixelEquals_##D##_##S(const BYTE* dst, const BYTE* src) { return PixelEquals<Format::D, Format::S>(dst, src); } \
+  bool PixelDiffers_##D##_##S(const BYTE* dst, const BYTE* src) { return PixelDiffers<Format::D, Format::S>(dst, src); }
+VOST_SKIP_TEST_PAIRS(VOST_DEFINE_SKIP_TESTS)
+#undef VOST_DEFINE_SKIP_TESTS
+
+#define VOST_DEFINE_OWN_ALPHA(D, S) \
+  void BlendPixelOwnAlpha_##D##_##S(const BYTE* src, BYTE* dst) { BlendPixelOwnAlpha<Format::D, Format::S>(src, dst); }
+VOST_OWN_ALPHA_PAIRS(VOST_DEFINE_OWN_ALPHA)
+#undef VOST_DEFINE_OWN_ALPHA
+
+#define VOST_DEFINE_BLEND_OVER(D) \
+  void BlendOverPixel_##D(DWORD color, BYTE* dst) { BlendOverPixel<Format::D>(color, dst); }
+VOST_BLEND_OVER_DESTINATIONS(VOST_DEFINE_BLEND_OVER)
+#undef VOST_DEFINE_BLEND_OVER
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

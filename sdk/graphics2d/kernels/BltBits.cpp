@@ -87,4 +87,16 @@ bool BltBits(BYTE* dstBits, const BYTE* srcBits, DWORD dstFormat, DWORD srcForma
   return kernel(args);
 }
 
+#define VOST_DEFINE_BLT_BITS_KERNEL(D, S)                                                                           \
+  bool BltBits_##D##_##S(BYTE* dstBits, const BYTE* srcBits, BYTE* dstAlphaBits, const BYTE* srcAlphaBits,          \
+                         bool colorKeyFlag, int32_t dstPitch, int32_t srcPitch, int32_t dstAlphaPitch,              \
+                         int32_t srcAlphaPitch, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x,   \
+                         LONG y, RECT srcRect, RECT clip) {                                                           \
+    return CopyKernelFor<Format::D, Format::S>({dstBits, srcBits, dstAlphaBits, srcAlphaBits, colorKeyFlag, 0,        \
+                                                dstPitch, srcPitch, dstAlphaPitch, srcAlphaPitch, 255, dstWidth,      \
+                                                dstHeight, srcWidth, srcHeight, x, y, srcRect, clip});                \
+  }
+VOST_EACH_FORMAT_PAIR(VOST_DEFINE_BLT_BITS_KERNEL)
+#undef VOST_DEFINE_BLT_BITS_KERNEL
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+#include "sdk/graphics2d/kernels/FormatNames.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 
@@ -11,5 +12,14 @@ bool BltBits(BYTE* dstBits, const BYTE* srcBits, DWORD dstFormat, DWORD srcForma
              const BYTE* srcAlphaBits, bool colorKeyFlag, int32_t dstPitch, int32_t srcPitch, int32_t dstAlphaPitch,
              int32_t srcAlphaPitch, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, LONG y,
              RECT srcRect, RECT clip);
+
+// The kernel of each pair, with BltBits' arguments less the two formats.
+#define VOST_DECLARE_BLT_BITS_KERNEL(D, S)                                                                        \
+  bool BltBits_##D##_##S(BYTE* dstBits, const BYTE* srcBits, BYTE* dstAlphaBits, const BYTE* srcAlphaBits,        \
+                         bool colorKeyFlag, int32_t dstPitch, int32_t srcPitch, int32_t dstAlphaPitch,            \
+                         int32_t srcAlphaPitch, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, \
+                         LONG y, RECT srcRect, RECT clip);
+VOST_EACH_FORMAT_PAIR(VOST_DECLARE_BLT_BITS_KERNEL)
+#undef VOST_DECLARE_BLT_BITS_KERNEL
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

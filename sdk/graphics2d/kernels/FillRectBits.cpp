@@ -61,7 +61,7 @@ bool FillRGBKernel(BYTE* bits, int32_t pitch, const DWORD* color, POINT point, R
 template <class F>
 bool BmpRowKernel(const BYTE* bits, int32_t pitch, BYTE* buffer, int32_t stride, POINT point, RECT srcRect,
                   RECT clip, SIZE dstSize, SIZE srcSize) {
-  if (!buffer) return false;
+  if (!buffer || !bits) return false;
   if (!ClipBltRect(&srcRect, &point, clip, dstSize.cx, dstSize.cy, srcSize.cx, srcSize.cy)) return true;
   BYTE* out = buffer + ptrdiff_t(point.y) * stride + ptrdiff_t(point.x) * 3;
   for (LONG y = srcRect.bottom - 1; y >= srcRect.top; --y, out += stride) {
@@ -117,6 +117,26 @@ bool ConvertRowsToBmp24(DWORD format, const BYTE* bits, int32_t pitch, BYTE* buf
   if (!kernel || !bits) return false;
   return kernel(bits, pitch, buffer, bufferStride, dstPoint, srcRect, clip, dstSize, srcSize);
 }
+
+#define VOST_DEFINE_FILL_KERNELS(F)                                                                                 \
+  bool FillRectBits_##F(BYTE* bits, int32_t pitch, BYTE* alphaBits, int32_t alphaPitch, const DWORD* color,         \
+                        POINT dstPoint, RECT srcRect, RECT clip, SIZE dstSize, SIZE srcSize) {                      \
+    return FillKernel<Format::F>(bits, pitch, alphaBits, alphaPitch, color, dstPoint, srcRect, clip, dstSize, srcSize); \
+  }                                                                                                                 \
+  bool FillRGBRectBits_##F(BYTE* bits, int32_t pitch, const DWORD* color, POINT dstPoint, RECT srcRect, RECT clip,   \
+                           SIZE dstSize, SIZE srcSize) {                                                            \
+    return FillRGBKernel<Format::F>(bits, pitch, color, dstPoint, srcRect, clip, dstSize, srcSize);                 \
+  }
+VOST_EACH_COLOR_FORMAT(VOST_DEFINE_FILL_KERNELS)
+#undef VOST_DEFINE_FILL_KERNELS
+
+#define VOST_DEFINE_BMP_ROW_KERNEL(F)                                                                             \
+  bool ConvertRowToBmp24_##F(const BYTE* bits, int32_t pitch, BYTE* buffer, int32_t bufferStride, POINT dstPoint, \
+                             RECT srcRect, RECT clip, SIZE dstSize, SIZE srcSize) {                               \
+    return BmpRowKernel<Format::F>(bits, pitch, buffer, bufferStride, dstPoint, srcRect, clip, dstSize, srcSize);  \
+  }
+VOST_BMP_ROW_FORMATS(VOST_DEFINE_BMP_ROW_KERNEL)
+#undef VOST_DEFINE_BMP_ROW_KERNEL
 
 bool ClipStretchBlt(const BYTE* srcBits, RECT dstRect, RECT srcRect, RECT clip, SIZE dstSize, SIZE srcSize) {
   if (!srcBits) return false;
