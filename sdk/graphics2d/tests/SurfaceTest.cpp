@@ -237,6 +237,22 @@ TEST(SaveBmp, WritesA24BitBottomUpFile) {
   EXPECT_EQ(back.GetPixel(2, 0) & 0xFFFFFF, 0xF80000u);
 }
 
+// Through the shared replacing writer: the old file is replaced whole, and a file that happens to
+// bear a temporary-looking name beside it is left alone.
+TEST(SaveBmp, ReplacesTheFileAndLeavesItsNeighboursAlone) {
+  bmpfixture::Folder dir;
+  const std::string path = dir.Write("slot.bmp", std::vector<BYTE>(500, 7));
+  const std::string neighbour = dir.Write("slot.bmp.tmp", {1, 2, 3});
+  CDIB dib;
+  ASSERT_TRUE(dib.Create(3, 2, false, false, 22, 0));
+  ASSERT_TRUE(ISurface::SaveBmp(&dib, path));
+  EXPECT_EQ(ReadAll(path).size(), 78u);
+  EXPECT_EQ(ReadAll(neighbour), (std::vector<BYTE>{1, 2, 3}));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path(""))) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u) << "no temporary file left behind";
+}
+
 TEST(SaveBmp, FailuresLeaveNoFile) {
   bmpfixture::Folder dir;
   CDIB never;
