@@ -52,7 +52,8 @@ bool CWaveSoundDSStatic::Load(const std::string& name, IAudioFile* file) {
   fileName = name;
   length = file->GetLength();
   bytesPerSecond = format->nAvgBytesPerSec;
-  loop = paused = false;
+  bufferBytes = bytes;
+  loop = paused = playing = false;
   SetPosition(0.0);
   return true;
 }
@@ -65,16 +66,19 @@ void CWaveSoundDSStatic::Close() {
   fileName.clear();
   length = 0.0;
   bytesPerSecond = 0;
-  loop = paused = false;
+  bufferBytes = 0;
+  loop = paused = playing = false;
 }
 
 // A lost buffer is rebuilt once and played again.
 bool CWaveSoundDSStatic::_PlayBuffer() {
   switch (buffer->Play(loop)) {
     case 1:
+      playing = true;
       return true;
     case -1:
-      return Restore() && buffer && buffer->Play(loop) == 1;
+      playing = Restore() && buffer && buffer->Play(loop) == 1;
+      return playing;
     default:
       return false;
   }
@@ -90,7 +94,7 @@ bool CWaveSoundDSStatic::Play(bool loopFlag, double startSeconds) {
 }
 
 bool CWaveSoundDSStatic::Stop() {
-  paused = false;
+  paused = playing = false;
   if (!device || !buffer) return false;
   if (!IsPlay()) return true;
   bool stopped = FadeOutAndStop(*this, *buffer);
@@ -101,6 +105,7 @@ bool CWaveSoundDSStatic::Stop() {
 bool CWaveSoundDSStatic::Pause() {
   if (!device || !buffer || paused) return false;
   paused = true;
+  playing = false;
   if (!IsPlay()) return true;
   return FadeOutAndStop(*this, *buffer);
 }
@@ -150,7 +155,8 @@ bool CWaveSoundDSStatic::IsPlay() {
   DWORD status = 0;
   switch (buffer->GetStatus(&status)) {
     case 1:
-      return IsPlayingStatus(status);
+      playing = IsPlayingStatus(status);
+      return playing;
     case -1:
       return Restore() && _IsPlaying();
     default:
@@ -163,8 +169,16 @@ bool CWaveSoundDSStatic::IsLoop() { return loop; }
 double CWaveSoundDSStatic::GetLength() { return length; }
 std::string CWaveSoundDSStatic::GetFileName() { return fileName; }
 
-// Rebuilds the buffer from the file. Whether the sound was playing is read without another
-// restore, so a buffer that stays lost makes this fail rather than call itself again.
+// A buffer that has played through without looping reads its cursor as 0 (the start, where the
+// next Play begins) or as its end; a sound lost right at its start is therefore not started again.
+bool CWaveSoundDSStatic::_HasPlayedThrough() {
+  DWORD play = 0;
+  return !buffer->GetCurrentPosition(&play, nullptr) || play == 0 || play >= bufferBytes;
+}
+
+// Rebuilds the buffer from the file. The lost buffer no longer says whether it was playing: the
+// state from before the loss decides (a sound that does not loop and had reached its end is
+// over). A buffer that stays lost makes this fail rather than call itself again.
 bool CWaveSoundDSStatic::Restore() {
   if (!device || !buffer) return false;
   DWORD status = 0;
@@ -172,13 +186,13 @@ bool CWaveSoundDSStatic::Restore() {
   buffer->Restore();
   const std::string name = fileName;
   const RestoreState state = RecordForRestore(*this);
-  const bool wasPlaying = IsPlayingStatus(status);
+  const bool wasPlaying = playing && (loop || !_HasPlayedThrough());
   buffer->Release();  // drop the lost buffer before Open fades and stops it
   if (!Open(name) || !device || !buffer) return false;
   ApplyAfterRestore(*this, state);
   loop = state.loop;
   if (wasPlaying)
-    buffer->Play(loop);
+    playing = buffer->Play(loop) == 1;
   else
     paused = state.paused;
   return true;

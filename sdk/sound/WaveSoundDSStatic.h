@@ -42,6 +42,8 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   // Playing or looping by the buffer's status, without restoring a lost buffer.
   bool _IsPlaying();
   bool _PlayBuffer();
+  // Whether a sound that does not loop has reached its end, by its play cursor.
+  bool _HasPlayedThrough();
 
   CDirectSound* device;
   CDirectSoundBuffer* buffer = nullptr;
@@ -50,6 +52,10 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   DWORD bytesPerSecond = 0;
   bool loop = false;
   bool paused = false;
+  // Whether the sound is meant to be playing: set by a successful Play or Replay, cleared by Stop
+  // and Pause, refreshed by every status read. A lost buffer has lost its own playing flag.
+  bool playing = false;
+  DWORD bufferBytes = 0;
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -121,6 +121,8 @@ void CWaveSoundDSStream::_EndThread(bool pause) {
   thread.RequestStop();
   thread.Stop();
   CCriticalLock guard(&lock);
+  // A thread that a restore had just started may have started the ring after the fade stopped it.
+  if (buffer) buffer->Stop();
   if (pause) resumePosition = GetPosition();
   paused = pause;
   if (!pause) {
@@ -133,25 +135,21 @@ void CWaveSoundDSStream::_EndThread(bool pause) {
   if (buffer) buffer->SetCurrentPosition(0);
 }
 
-bool CWaveSoundDSStream::Stop() {
-  bool result;
-  {
-    CCriticalLock guard(&lock);
-    result = device && buffer;
-    if (result && _IsPlayingNow()) result = FadeOutAndStop(*this, *buffer);
-  }
-  _EndThread(false);
-  return result;
-}
+bool CWaveSoundDSStream::Stop() { return _FadeOutAndEndThread(false); }
 
-bool CWaveSoundDSStream::Pause() {
+bool CWaveSoundDSStream::Pause() { return _FadeOutAndEndThread(true); }
+
+// IsPlay restores a lost ring first, so the stream is left with a working one. It is asked
+// without the lock held: a restore waits for the streaming thread, which needs the lock.
+bool CWaveSoundDSStream::_FadeOutAndEndThread(bool pause) {
+  const bool playing = IsPlay();
   bool result;
   {
     CCriticalLock guard(&lock);
     result = device && buffer;
-    if (result && _IsPlayingNow()) result = FadeOutAndStop(*this, *buffer);
+    if (result && playing) result = FadeOutAndStop(*this, *buffer);
   }
-  _EndThread(true);
+  _EndThread(pause);
   return result;
 }
 
@@ -351,23 +349,27 @@ void CWaveSoundDSStream::_StopPlayback() {
   buffer->SetCurrentPosition(0);
 }
 
+// A loss, or an underrun (the play cursor has overtaken the data written), starts the thread over:
+// the ring is zeroed and filled again from the file's position, at most five times. After the
+// last the buffer is stopped, so that the ring does not go on repeating what it holds.
 void CWaveSoundDSStream::ThreadProc() {
   for (int startUp = 1; startUp <= kMostStartUps; ++startUp) {
-    DWORD fill = 0;
+    Feed feed;
     bool dataEnded = false;
-    Run run = _StartUp(fill, dataEnded);
-    if (run == Run::Ended && !dataEnded) run = _Refill(fill);
-    if (run == Run::Ended) run = _WaitForEnd(fill);
+    Run run = _StartUp(feed, dataEnded);
+    if (run == Run::Ended && !dataEnded) run = _Refill(feed);
+    if (run == Run::Ended) run = _WaitForEnd(feed);
     if (run != Run::Lost || !thread.IsRunning()) return;
     if (!_RestoreInnerThread()) break;
   }
   CCriticalLock guard(&lock);
   starting = false;
+  if (buffer) buffer->Stop();
 }
 
 // Zeroes the ring, writes two seconds ahead of the write cursor and starts the buffer; Ended
 // here means "on to the next phase".
-CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(DWORD& fill, bool& dataEnded) {
+CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(Feed& feed, bool& dataEnded) {
   {
     CCriticalLock guard(&lock);
     if (!thread.IsRunning()) return Run::Stopped;
@@ -377,10 +379,10 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(DWORD& fill, bool& dataEnde
     }
     const DWORD ring = _RingBytes(), twoSeconds = ring / 3 * 2;
     if (_WriteBufferZero(0, ring) != 0) return Run::Lost;
-    DWORD play = 0, write = 0, written = 0;
-    buffer->GetCurrentPosition(&play, &write);
+    DWORD write = 0, written = 0;
+    buffer->GetCurrentPosition(&feed.lastPlay, &write);
     const int result = _WriteBuffer(write, twoSeconds, &written);
-    fill = (write + twoSeconds) % ring;
+    feed.fill = (write + twoSeconds) % ring;
     dataEnd = (write + written) % ring;
     if (result == -1) {
       DebugLog("CWaveSoundDSStream::ThreadProc() バッファ初期化中にロスト");
@@ -395,8 +397,16 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(DWORD& fill, bool& dataEnde
   return thread.IsRunning() ? Run::Ended : Run::Stopped;
 }
 
+// The play cursor has reached the fill position since the thread last looked: it has moved at least
+// as far as there was data ahead of it then, or the write cursor stands past the fill position (more
+// than the two seconds the thread ever writes ahead of it).
+bool CWaveSoundDSStream::_IsOvertaken(const Feed& feed, DWORD play, DWORD write) {
+  const DWORD twoSeconds = _RingBytes() / 3 * 2;
+  return _Ahead(feed.lastPlay, play) >= _Ahead(feed.lastPlay, feed.fill) || _Ahead(write, feed.fill) > twoSeconds;
+}
+
 // Tops the ring up to two seconds ahead of the write cursor once a second.
-CWaveSoundDSStream::Run CWaveSoundDSStream::_Refill(DWORD& fill) {
+CWaveSoundDSStream::Run CWaveSoundDSStream::_Refill(Feed& feed) {
   for (;;) {
     {
       CCriticalLock guard(&lock);
@@ -404,12 +414,13 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_Refill(DWORD& fill) {
       const DWORD ring = _RingBytes(), twoSeconds = ring / 3 * 2;
       DWORD play = 0, write = 0, written = 0;
       buffer->GetCurrentPosition(&play, &write);
-      const DWORD ahead = _Ahead(write, fill);
-      const DWORD wanted = ahead < twoSeconds ? twoSeconds - ahead : 0;
-      const int result = wanted ? _WriteBuffer(fill, wanted, &written) : 0;
+      if (_IsOvertaken(feed, play, write)) return Run::Lost;
+      feed.lastPlay = play;
+      const DWORD wanted = twoSeconds - _Ahead(write, feed.fill);
+      const int result = wanted ? _WriteBuffer(feed.fill, wanted, &written) : 0;
       if (result == -1) return Run::Lost;
-      if (wanted) dataEnd = (fill + written) % ring;
-      fill = (fill + wanted) % ring;
+      if (wanted) dataEnd = (feed.fill + written) % ring;
+      feed.fill = (feed.fill + wanted) % ring;
       if (result == 1 && !loop) return Run::Ended;
     }
     thread.Sleep(kRefillMilliseconds);
@@ -419,7 +430,7 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_Refill(DWORD& fill) {
 
 // The data has ended: keep silence ahead of the write cursor and stop the buffer once the
 // play cursor has passed the end of the data (after wrapping first when the end lies behind it).
-CWaveSoundDSStream::Run CWaveSoundDSStream::_WaitForEnd(DWORD& fill) {
+CWaveSoundDSStream::Run CWaveSoundDSStream::_WaitForEnd(Feed& feed) {
   DWORD lastPlay = 0, write = 0;
   bool waitingForWrap;
   {
@@ -435,8 +446,9 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_WaitForEnd(DWORD& fill) {
     const DWORD ring = _RingBytes(), oneSecond = ring / 3, twoSeconds = oneSecond * 2;
     DWORD play = 0;
     buffer->GetCurrentPosition(&play, &write);
-    const DWORD ahead = _Ahead(write, fill);
-    if (ahead <= oneSecond && _WriteBufferZero(fill, twoSeconds - ahead) == 0) fill = (fill + twoSeconds - ahead) % ring;
+    const DWORD ahead = _Ahead(write, feed.fill);
+    if (ahead <= oneSecond && _WriteBufferZero(feed.fill, twoSeconds - ahead) == 0)
+      feed.fill = (feed.fill + twoSeconds - ahead) % ring;
     bool wrapped = lastPlay > play;
     lastPlay = play;
     if (waitingForWrap) {

@@ -51,6 +51,11 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
     CWaveSoundDSStream* owner;
   };
   enum class Run { Ended, Stopped, Lost };
+  // How far the thread has written (the fill position) and the play cursor when it last looked.
+  struct Feed {
+    DWORD fill = 0;
+    DWORD lastPlay = 0;
+  };
 
   void ThreadProc();
   // The ring's size (three seconds) and the distance from one offset forward to another.
@@ -60,9 +65,11 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   bool _StartThread(const char* failureMessage);
   // Ends the streaming thread without holding the lock, then resets the state.
   void _EndThread(bool pause);
-  Run _StartUp(DWORD& fill, bool& dataEnded);
-  Run _Refill(DWORD& fill);
-  Run _WaitForEnd(DWORD& fill);
+  bool _FadeOutAndEndThread(bool pause);
+  Run _StartUp(Feed& feed, bool& dataEnded);
+  Run _Refill(Feed& feed);
+  Run _WaitForEnd(Feed& feed);
+  bool _IsOvertaken(const Feed& feed, DWORD play, DWORD write);
   int _WriteBuffer(DWORD offset, DWORD bytes, DWORD* written);
   int _WriteBufferZero(DWORD offset, DWORD bytes);
   void _StopPlayback();

@@ -96,13 +96,36 @@ TEST_F(WavePlaybackTest, StaticSoundRecoversALostBuffer) {
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(ds.SetVolume(-1000));
   ASSERT_TRUE(ds.Play(true, 0.0));
-  // A buffer that stays lost: the state query gives up instead of restoring without end, and
-  // the restore builds a fresh buffer with the volume it had.
+  // A buffer that stays lost: the state query does not restore without end; the restore builds a
+  // fresh buffer with the volume it had and plays it on, since it was playing.
   DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), false);
-  EXPECT_FALSE(ds.IsPlay());
+  EXPECT_TRUE(ds.IsPlay());
   EXPECT_EQ(ds.GetVolume(), -1000);
   ASSERT_TRUE(ds.Play(false, 0.0));
   EXPECT_EQ(FirstDifference(Hear(100), Expected(samples, 0, 100, -1000, 0)), "same");
+}
+
+// A loss the platform can restore clears the buffer's playing flag: the sound plays on from where
+// it was because the player remembers that it was playing.
+TEST_F(WavePlaybackTest, LoopingStaticSoundPlaysOnAfterARestorableLoss) {
+  std::vector<short> samples = Pattern(2205, 2, 4);  // 50 ms: the buffer holds whole milliseconds
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(MakeWave("restorable.wav", samples)));
+  auto* player = dynamic_cast<CWaveSoundDSStatic*>(sound.GetImpl());
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  EXPECT_EQ(FirstDifference(Hear(1500), Expected(samples, 0, 1500)), "same");
+  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), true);
+  EXPECT_EQ(Hear(100), std::vector<short>(200, 0));  // lost: silent
+  EXPECT_TRUE(sound.IsPlay());                        // restored and playing again
+  EXPECT_EQ(FirstDifference(Hear(1000), Expected(samples, 1500, 1000)), "same");  // on through the loop point
+
+  // A sound that does not loop and had already ended stays over.
+  ASSERT_TRUE(sound.Play(false, 0.0));
+  Hear(2400);
+  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), true);
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_EQ(Hear(500), std::vector<short>(1000, 0));
 }
 
 TEST_F(WavePlaybackTest, StreamPlaysThroughTheEndOfANonLoopingFile) {
@@ -181,6 +204,60 @@ TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate, kRate / 2)), "same");
   EXPECT_TRUE(sound.IsPlay());
   EXPECT_TRUE(sound.Stop());
+}
+
+// The streaming thread comes late and the play cursor overtakes the data written: the ring must
+// not play what it held before. The thread takes this as a loss and starts over, so after the
+// silence of the underrun the file plays on from where its reading had got to.
+TEST_F(WavePlaybackTest, StreamUnderrunGoesOnFromTheFilePositionWithoutOldSamples) {
+  const size_t frames = kRate * 6;
+  std::vector<short> samples = Pattern(frames, 2, 9);
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(MakeWave("underrun.wav", samples)));
+  ASSERT_TRUE(sound.Play(false, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  // Two and a half seconds pass without the thread: two seconds of data, then the zeroed ring.
+  std::vector<short> heard = Hear(kRate * 5 / 2);
+  const size_t written = kRate * 2 + kRate / 100;  // from the write cursor, 10 ms ahead
+  EXPECT_EQ(FirstDifference(Slice(heard, 0, kRate * 2), Expected(samples, 0, kRate * 2)), "same");
+  EXPECT_EQ(Slice(heard, written, kRate * 5 / 2 - written), std::vector<short>((kRate * 5 / 2 - written) * 2, 0));
+  LetThreadRun(1000);
+  heard = Hear(kRate * 2);
+  size_t gap = 0;
+  while (gap < kRate && heard[gap * 2] == 0 && heard[gap * 2 + 1] == 0) ++gap;
+  EXPECT_LE(gap, kRate / 50) << "silence after the underrun";
+  // The file had been read up to two seconds: it goes on from there, and nothing older is heard.
+  EXPECT_EQ(FirstDifference(Slice(heard, gap, kRate), Expected(samples, kRate * 2, kRate)), "same");
+  EXPECT_TRUE(sound.IsPlay());
+  EXPECT_TRUE(sound.Stop());
+}
+
+// Stop and Pause ask IsPlay, which restores a lost ring first: the stream is left with a ring
+// that works, and Replay goes on from the position heard.
+TEST_F(WavePlaybackTest, StreamStopAndPauseRestoreALostRing) {
+  const size_t frames = kRate * 4;
+  std::vector<short> samples = Pattern(frames, 2, 11);
+  CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
+  ASSERT_TRUE(sound.Open(MakeWave("stop-lost.wav", samples)));
+  auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+  ASSERT_NE(stream, nullptr);
+  DWORD status = 0;
+  ASSERT_TRUE(sound.Play(true, 0.0));
+  VostWaitForClockSleepers(1, 2000);
+  Hear(kRate / 2);
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  EXPECT_TRUE(sound.Pause());
+  EXPECT_EQ(stream->GetBuffer()->GetStatus(&status), 1) << "still lost after Pause";
+  EXPECT_TRUE(sound.IsPause());
+  ASSERT_TRUE(sound.Replay());
+  VostWaitForClockSleepers(1, 2000);
+  EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate / 2, kRate / 2)), "same");
+
+  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  EXPECT_TRUE(sound.Stop());
+  EXPECT_EQ(stream->GetBuffer()->GetStatus(&status), 1) << "still lost after Stop";
+  EXPECT_FALSE(sound.IsPlay());
+  EXPECT_EQ(Hear(100), std::vector<short>(200, 0));
 }
 
 // Each start-up of the streaming thread finds its new ring lost: after five the thread gives up
