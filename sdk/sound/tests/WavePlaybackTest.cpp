@@ -33,6 +33,15 @@ class WavePlaybackTest : public ::testing::Test {
     VostWaitForClockSleepers(1, realTimeout);
   }
 
+  // The samples as a looping stream, playing from the start once its thread has filled the ring.
+  CWaveSoundDSStream* PlayLoopingStream(CWaveSoundDS& sound, const std::string& name, const std::vector<short>& samples) {
+    if (!sound.Open(MakeWave(name, samples))) return nullptr;
+    auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+    if (!stream || !sound.Play(true, 0.0)) return nullptr;
+    VostWaitForClockSleepers(1, 2000);
+    return stream;
+  }
+
   TempFolder folder;
   DeviceWindow window{10};
 };
@@ -187,11 +196,8 @@ TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
   const size_t frames = kRate * 3;
   std::vector<short> samples = Pattern(frames, 2, 7);
   CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
-  ASSERT_TRUE(sound.Open(MakeWave("lose.wav", samples)));
-  auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+  CWaveSoundDSStream* stream = PlayLoopingStream(sound, "lose.wav", samples);
   ASSERT_NE(stream, nullptr);
-  ASSERT_TRUE(sound.Play(true, 0.0));
-  VostWaitForClockSleepers(1, 2000);
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, 0, kRate / 2)), "same");
 
   DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
@@ -238,12 +244,9 @@ TEST_F(WavePlaybackTest, StreamStopAndPauseRestoreALostRing) {
   const size_t frames = kRate * 4;
   std::vector<short> samples = Pattern(frames, 2, 11);
   CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
-  ASSERT_TRUE(sound.Open(MakeWave("stop-lost.wav", samples)));
-  auto* stream = dynamic_cast<CWaveSoundDSStream*>(sound.GetImpl());
+  CWaveSoundDSStream* stream = PlayLoopingStream(sound, "stop-lost.wav", samples);
   ASSERT_NE(stream, nullptr);
   DWORD status = 0;
-  ASSERT_TRUE(sound.Play(true, 0.0));
-  VostWaitForClockSleepers(1, 2000);
   Hear(kRate / 2);
   DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
   EXPECT_TRUE(sound.Pause());
