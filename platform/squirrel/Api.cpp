@@ -8,8 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
-bool ParseTypeMask(const SQChar* mask, std::vector<SQInteger>& out);
+using namespace vost::squirrel;
 
+namespace vost::squirrel {
+bool ParseTypeMask(const SQChar* mask, std::vector<SQInteger>& out);
+}
+
+namespace vost::squirrel {
 namespace {
 SQRESULT Fail(HSQUIRRELVM v, const char* msg) {
   v->RaiseError("%s", msg);
@@ -17,7 +22,7 @@ SQRESULT Fail(HSQUIRRELVM v, const char* msg) {
 }
 bool ValidIndex(HSQUIRRELVM v, SQInteger idx) {
   SQInteger a = v->AbsIndex(idx);
-  return idx != 0 && a >= 0 && a < v->_top;
+  return idx != 0 && a >= 0 && a < v->m_top;
 }
 // A null slot stands in for out-of-range indices so callers never read outside the stack.
 ObjectPtr& Slot(HSQUIRRELVM v, SQInteger idx) {
@@ -29,48 +34,49 @@ ObjectPtr& Slot(HSQUIRRELVM v, SQInteger idx) {
   return v->At(idx);
 }
 }  // namespace
+}  // namespace vost::squirrel
 
 HSQUIRRELVM sq_open(SQInteger initialstacksize) {
   auto* ss = new SQSharedState();
   auto* v = new SQVM(ss, initialstacksize);
   AddRef(v);
-  v->_isMain = true;
-  v->_roottable = ObjectPtr(ss->NewTable());
+  v->m_isMain = true;
+  v->m_roottable = ObjectPtr(ss->NewTable());
   RegisterDefaultDelegates(v);
   RegisterBaseLibrary(v);
   return v;
 }
 
 HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
-  SQVM* t = NewThread(friendvm->_ss, friendvm, initialstacksize);
+  SQVM* t = NewThread(friendvm->m_ss, friendvm, initialstacksize);
   friendvm->Push(ObjectPtr(t));
   return t;
 }
 
 void sq_close(HSQUIRRELVM v) {
-  if (!v->_isMain) return;
-  SQSharedState* ss = v->_ss;
+  if (!v->m_isMain) return;
+  SQSharedState* ss = v->m_ss;
   ss->CloseAll();
   // Objects the embedder still references are detached so they never touch the freed state.
-  while (SQRefCounted* r = ss->_chain) {
-    ss->_chain = r->_next;
-    r->_chainOwner = nullptr;
-    r->_prev = r->_next = nullptr;
+  while (SQRefCounted* r = ss->m_chain) {
+    ss->m_chain = r->m_next;
+    r->m_chainOwner = nullptr;
+    r->m_prev = r->m_next = nullptr;
   }
-  if (v->_refs > 0 && --v->_refs == 0) delete v;
+  if (v->m_refs > 0 && --v->m_refs == 0) delete v;
   delete ss;
 }
 
 void sq_seterrorhandler(HSQUIRRELVM v) {
   ObjectPtr& h = Slot(v, -1);
-  if (type(h) == OT_CLOSURE || type(h) == OT_NATIVECLOSURE || type(h) == OT_NULL) v->_errorhandler = h;
+  if (GetType(h) == OT_CLOSURE || GetType(h) == OT_NATIVECLOSURE || GetType(h) == OT_NULL) v->m_errorhandler = h;
   v->Pop();
 }
 
-void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->_foreignptr = p; }
-SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->_foreignptr; }
-void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc) { v->_ss->_printfunc = printfunc; }
-SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->_ss->_printfunc; }
+void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->m_foreignptr = p; }
+SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->m_foreignptr; }
+void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc) { v->m_ss->m_printfunc = printfunc; }
+SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->m_ss->m_printfunc; }
 
 SQRESULT sq_suspendvm(HSQUIRRELVM v) {
   (void)v;
@@ -78,20 +84,20 @@ SQRESULT sq_suspendvm(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool raiseerror) {
-  if (!v->_suspended) return Fail(v, "cannot resume a vm that is not running any code");
+  if (!v->m_suspended) return Fail(v, "cannot resume a vm that is not running any code");
   ObjectPtr value, ret;
-  if (resumedret && v->_top > v->_suspendTarget + 1) value = v->Top();
-  ObjectPtr callee = v->_suspendValue;
+  if (resumedret && v->m_top > v->m_suspendTarget + 1) value = v->Top();
+  ObjectPtr callee = v->m_suspendValue;
   if (!v->Wakeup(resumedret ? &value : nullptr, ret, raiseerror != 0)) return SQ_ERROR;
-  if (v->_suspended) return SQ_OK;
+  if (v->m_suspended) return SQ_OK;
   v->Push(callee);
   if (retval) v->Push(ret);
   return SQ_OK;
 }
 
 SQInteger sq_getvmstate(HSQUIRRELVM v) {
-  if (v->_suspended) return SQ_VMSTATE_SUSPENDED;
-  return v->_callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
+  if (v->m_suspended) return SQ_VMSTATE_SUSPENDED;
+  return v->m_callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
 }
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
@@ -99,12 +105,12 @@ SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const 
   ObjectPtr proto;
   SQCompileError err;
   if (!CompileScript(v, s, size, sourcename, proto, err)) {
-    if (raiseerror && v->_ss->_compilererrorhandler)
-      v->_ss->_compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
+    if (raiseerror && v->m_ss->m_compilererrorhandler)
+      v->m_ss->m_compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
     v->RaiseError("%s", err.message.c_str());
     return SQ_ERROR;
   }
-  v->Push(ObjectPtr(new SQClosure(v->_ss, _funcproto(proto))));
+  v->Push(ObjectPtr(new SQClosure(v->m_ss, As<SQFunctionProto>(proto))));
   return SQ_OK;
 }
 
@@ -114,21 +120,21 @@ SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQ
   return sq_compilebuffer(v, text.data(), static_cast<SQInteger>(text.size()), sourcename, raiseerror);
 }
 
-void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->_ss->_debuginfo = enable != 0; }
-void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->_ss->_notifyallexceptions = enable != 0; }
-void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->_ss->_compilererrorhandler = f; }
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->m_ss->m_debuginfo = enable != 0; }
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->m_ss->m_notifyallexceptions = enable != 0; }
+void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->m_ss->m_compilererrorhandler = f; }
 
 void sq_push(HSQUIRRELVM v, SQInteger idx) { v->Push(ObjectPtr(Slot(v, idx))); }
 void sq_pop(HSQUIRRELVM v, SQInteger n) { v->Pop(n); }
 void sq_poptop(HSQUIRRELVM v) { v->Pop(1); }
 void sq_remove(HSQUIRRELVM v, SQInteger idx) {
   if (!ValidIndex(v, idx)) return;
-  for (SQInteger a = v->AbsIndex(idx); a < v->_top - 1; ++a) v->_stack[a] = std::move(v->_stack[a + 1]);
+  for (SQInteger a = v->AbsIndex(idx); a < v->m_top - 1; ++a) v->m_stack[a] = std::move(v->m_stack[a + 1]);
   v->Pop(1);
 }
-SQInteger sq_gettop(HSQUIRRELVM v) { return v->_top - v->_stackbase; }
+SQInteger sq_gettop(HSQUIRRELVM v) { return v->m_top - v->m_stackbase; }
 void sq_settop(HSQUIRRELVM v, SQInteger newtop) {
-  if (newtop >= 0) v->SetTop(v->_stackbase + newtop);
+  if (newtop >= 0) v->SetTop(v->m_stackbase + newtop);
 }
 void sq_reservestack(HSQUIRRELVM v, SQInteger nsize) { (void)v, (void)nsize; }
 SQInteger sq_cmp(HSQUIRRELVM v) {
@@ -139,43 +145,43 @@ SQInteger sq_cmp(HSQUIRRELVM v) {
 void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) { dest->Push(ObjectPtr(Slot(src, idx))); }
 
 SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
-  auto* ud = new (static_cast<SQInteger>(size)) SQUserData(v->_ss, size);
-  std::memset(ud->_val, 0, size);
+  auto* ud = new (static_cast<SQInteger>(size)) SQUserData(v->m_ss, size);
+  std::memset(ud->m_val, 0, size);
   v->Push(ObjectPtr(ud));
-  return ud->_val;
+  return ud->m_val;
 }
-void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->_ss->NewTable())); }
-void sq_newarray(HSQUIRRELVM v, SQInteger size) { v->Push(ObjectPtr(new SQArray(v->_ss, size < 0 ? 0 : size))); }
+void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->m_ss->NewTable())); }
+void sq_newarray(HSQUIRRELVM v, SQInteger size) { v->Push(ObjectPtr(new SQArray(v->m_ss, size < 0 ? 0 : size))); }
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
-  auto* nc = new SQNativeClosure(v->_ss, func);
+  auto* nc = new SQNativeClosure(v->m_ss, func);
   ObjectPtr o(nc);
-  SQInteger n = std::min<SQInteger>(static_cast<SQInteger>(nfreevars), v->_top - v->_stackbase);
-  for (SQInteger k = n; k > 0; --k) nc->_outervalues.push_back(v->_stack[v->_top - k]);
+  SQInteger n = std::min<SQInteger>(static_cast<SQInteger>(nfreevars), v->m_top - v->m_stackbase);
+  for (SQInteger k = n; k > 0; --k) nc->m_outervalues.push_back(v->m_stack[v->m_top - k]);
   v->Pop(n);
   v->Push(o);
 }
 
 SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar* typemask) {
   ObjectPtr& o = Slot(v, -1);
-  if (type(o) != OT_NATIVECLOSURE) return Fail(v, "native closure expected");
-  SQNativeClosure* nc = _nativeclosure(o);
-  nc->_nparamscheck = nparamscheck;
-  if (typemask && !ParseTypeMask(typemask, nc->_typecheck)) return Fail(v, "invalid typemask");
-  if (nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->_nparamscheck = static_cast<SQInteger>(nc->_typecheck.size());
+  if (GetType(o) != OT_NATIVECLOSURE) return Fail(v, "native closure expected");
+  SQNativeClosure* nc = As<SQNativeClosure>(o);
+  nc->m_nparamscheck = nparamscheck;
+  if (typemask && !ParseTypeMask(typemask, nc->m_typecheck)) return Fail(v, "invalid typemask");
+  if (nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->m_nparamscheck = static_cast<SQInteger>(nc->m_typecheck.size());
   return SQ_OK;
 }
 
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* name) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
-  _nativeclosure(o)->_name = v->_ss->String(name);
+  if (GetType(o) != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
+  As<SQNativeClosure>(o)->m_name = v->m_ss->String(name);
   return SQ_OK;
 }
 
 void sq_pushstring(HSQUIRRELVM v, const SQChar* s, SQInteger len) {
   if (!s) v->Push(ObjectPtr());
-  else v->Push(v->_ss->String(s, len));
+  else v->Push(v->m_ss->String(s, len));
 }
 void sq_pushfloat(HSQUIRRELVM v, SQFloat f) { v->Push(ObjectPtr::Float(f)); }
 void sq_pushinteger(HSQUIRRELVM v, SQInteger n) { v->Push(ObjectPtr::Integer(n)); }
@@ -183,15 +189,15 @@ void sq_pushbool(HSQUIRRELVM v, SQBool b) { v->Push(ObjectPtr::Bool(b != 0)); }
 void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p) { v->Push(ObjectPtr::UserPointer(p)); }
 void sq_pushnull(HSQUIRRELVM v) { v->Push(ObjectPtr()); }
 
-SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) { return type(Slot(v, idx)); }
+SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) { return GetType(Slot(v, idx)); }
 
 SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
-  switch (type(o)) {
-    case OT_STRING: return _string(o)->_len;
-    case OT_TABLE: return _table(o)->CountUsed();
-    case OT_ARRAY: return _array(o)->Size();
-    case OT_USERDATA: return _userdata(o)->_size;
+  switch (GetType(o)) {
+    case OT_STRING: return As<SQString>(o)->m_len;
+    case OT_TABLE: return As<SQTable>(o)->CountUsed();
+    case OT_ARRAY: return As<SQArray>(o)->Size();
+    case OT_USERDATA: return As<SQUserData>(o)->m_size;
     default: return Fail(v, "type not supported");
   }
 }
@@ -199,12 +205,12 @@ SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
 SQBool sq_instanceof(HSQUIRRELVM v) {
   ObjectPtr& inst = Slot(v, -2);
   ObjectPtr& cls = Slot(v, -1);
-  return type(inst) == OT_INSTANCE && type(cls) == OT_CLASS && _instance(inst)->InstanceOf(_class(cls));
+  return GetType(inst) == OT_INSTANCE && GetType(cls) == OT_CLASS && As<SQInstance>(inst)->InstanceOf(As<SQClass>(cls));
 }
 
 void sq_tostring(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr o = Slot(v, idx), s;
-  if (!v->ToString(o, s)) s = v->_ss->String("");
+  if (!v->ToString(o, s)) s = v->m_ss->String("");
   v->Push(s);
 }
 
@@ -212,102 +218,102 @@ void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b) { *b = IsFalse(Slot(v, i
 
 SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_STRING) return SQ_ERROR;
-  *c = _string(o)->_val;
+  if (GetType(o) != OT_STRING) return SQ_ERROR;
+  *c = As<SQString>(o)->m_val;
   return SQ_OK;
 }
 
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger* i) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_INTEGER || type(o) == OT_BOOL) *i = _integer(o);
-  else if (type(o) == OT_FLOAT) *i = static_cast<SQInteger>(_float(o));
+  if (GetType(o) == OT_INTEGER || GetType(o) == OT_BOOL) *i = AsInteger(o);
+  else if (GetType(o) == OT_FLOAT) *i = static_cast<SQInteger>(AsFloat(o));
   else return SQ_ERROR;
   return SQ_OK;
 }
 
 SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat* f) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_FLOAT) *f = _float(o);
-  else if (type(o) == OT_INTEGER) *f = static_cast<SQFloat>(_integer(o));
+  if (GetType(o) == OT_FLOAT) *f = AsFloat(o);
+  else if (GetType(o) == OT_INTEGER) *f = static_cast<SQFloat>(AsInteger(o));
   else return SQ_ERROR;
   return SQ_OK;
 }
 
 SQRESULT sq_getbool(HSQUIRRELVM v, SQInteger idx, SQBool* b) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_BOOL) return SQ_ERROR;
-  *b = _integer(o) ? SQTrue : SQFalse;
+  if (GetType(o) != OT_BOOL) return SQ_ERROR;
+  *b = AsInteger(o) ? SQTrue : SQFalse;
   return SQ_OK;
 }
 
 SQRESULT sq_getthread(HSQUIRRELVM v, SQInteger idx, HSQUIRRELVM* thread) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_THREAD) return SQ_ERROR;
-  *thread = _thread(o);
+  if (GetType(o) != OT_THREAD) return SQ_ERROR;
+  *thread = As<SQVM>(o);
   return SQ_OK;
 }
 
 SQRESULT sq_getuserpointer(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_USERPOINTER) return SQ_ERROR;
+  if (GetType(o) != OT_USERPOINTER) return SQ_ERROR;
   *p = o._unVal.pUserPointer;
   return SQ_OK;
 }
 
 SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer* typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_USERDATA) return SQ_ERROR;
-  *p = _userdata(o)->_val;
-  if (typetag) *typetag = _userdata(o)->_typetag;
+  if (GetType(o) != OT_USERDATA) return SQ_ERROR;
+  *p = As<SQUserData>(o)->m_val;
+  if (typetag) *typetag = As<SQUserData>(o)->m_typetag;
   return SQ_OK;
 }
 
 SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_USERDATA) _userdata(o)->_typetag = typetag;
-  else if (type(o) == OT_CLASS) _class(o)->_typetag = typetag;
+  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_typetag = typetag;
+  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_typetag = typetag;
   else return Fail(v, "invalid object type");
   return SQ_OK;
 }
 
 SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer* typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_USERDATA) *typetag = _userdata(o)->_typetag;
-  else if (type(o) == OT_CLASS) *typetag = _class(o)->_typetag;
-  else if (type(o) == OT_INSTANCE) *typetag = _instance(o)->Class()->_typetag;
+  if (GetType(o) == OT_USERDATA) *typetag = As<SQUserData>(o)->m_typetag;
+  else if (GetType(o) == OT_CLASS) *typetag = As<SQClass>(o)->m_typetag;
+  else if (GetType(o) == OT_INSTANCE) *typetag = As<SQInstance>(o)->Class()->m_typetag;
   else return Fail(v, "invalid object type");
   return SQ_OK;
 }
 
 void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_USERDATA) _userdata(o)->_hook = hook;
-  else if (type(o) == OT_INSTANCE) _instance(o)->_hook = hook;
-  else if (type(o) == OT_CLASS) _class(o)->_hook = hook;
+  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_hook = hook;
+  else if (GetType(o) == OT_INSTANCE) As<SQInstance>(o)->m_hook = hook;
+  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_hook = hook;
 }
 
 SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_CLOSURE) return Fail(v, "the object is not a closure");
-  *nparams = static_cast<SQUnsignedInteger>(_closure(o)->Proto()->_nparams);
-  *nfreevars = static_cast<SQUnsignedInteger>(_closure(o)->_outervalues.size());
+  if (GetType(o) != OT_CLOSURE) return Fail(v, "the object is not a closure");
+  *nparams = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->Proto()->m_nparams);
+  *nfreevars = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->m_outervalues.size());
   return SQ_OK;
 }
 
 SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
-  _instance(o)->_userpointer = p;
+  if (GetType(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+  As<SQInstance>(o)->m_userpointer = p;
   return SQ_OK;
 }
 
 SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
-  *p = _instance(o)->_userpointer;
+  if (GetType(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
+  *p = As<SQInstance>(o)->m_userpointer;
   if (typetag) {
-    for (SQClass* c = _instance(o)->Class(); c; c = c->_base)
-      if (c->_typetag == typetag) return SQ_OK;
+    for (SQClass* c = As<SQInstance>(o)->Class(); c; c = c->m_base)
+      if (c->m_typetag == typetag) return SQ_OK;
     return Fail(v, "invalid type tag");
   }
   return SQ_OK;
@@ -317,10 +323,10 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
   SQClass* base = nullptr;
   if (hasbase) {
     ObjectPtr& b = Slot(v, -1);
-    if (type(b) != OT_CLASS) return Fail(v, "invalid base type");
-    base = _class(b);
+    if (GetType(b) != OT_CLASS) return Fail(v, "invalid base type");
+    base = As<SQClass>(b);
   }
-  ObjectPtr c(new SQClass(v->_ss, base));
+  ObjectPtr c(new SQClass(v->m_ss, base));
   if (hasbase) v->Pop();
   v->Push(c);
   return SQ_OK;
@@ -328,24 +334,24 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
 
 SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& c = Slot(v, idx);
-  if (type(c) != OT_CLASS) return Fail(v, "the object is not a class");
-  v->Push(ObjectPtr(new SQInstance(v->_ss, _class(c))));
+  if (GetType(c) != OT_CLASS) return Fail(v, "the object is not a class");
+  v->Push(ObjectPtr(new SQInstance(v->m_ss, As<SQClass>(c))));
   return SQ_OK;
 }
 
 SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr c = Slot(v, idx);
-  if (type(c) != OT_CLASS) return Fail(v, "setattributes works only on classes");
+  if (GetType(c) != OT_CLASS) return Fail(v, "setattributes works only on classes");
   ObjectPtr key = Slot(v, -2), val = Slot(v, -1), old;
   v->Pop(2);
-  if (type(key) == OT_NULL) {
-    old = _class(c)->_attributes;
-    _class(c)->_attributes = val;
+  if (GetType(key) == OT_NULL) {
+    old = As<SQClass>(c)->m_attributes;
+    As<SQClass>(c)->m_attributes = val;
   } else {
     SQInteger e;
-    if (!_class(c)->GetMember(key, e)) return Fail(v, "wrong index");
-    old = _class(c)->MemberSlot(e)->attrs;
-    _class(c)->MemberSlot(e)->attrs = val;
+    if (!As<SQClass>(c)->GetMember(key, e)) return Fail(v, "wrong index");
+    old = As<SQClass>(c)->MemberSlot(e)->attrs;
+    As<SQClass>(c)->MemberSlot(e)->attrs = val;
   }
   v->Push(old);
   return SQ_OK;
@@ -353,30 +359,30 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr c = Slot(v, idx);
-  if (type(c) != OT_CLASS) return Fail(v, "getattributes works only on classes");
+  if (GetType(c) != OT_CLASS) return Fail(v, "getattributes works only on classes");
   ObjectPtr key = Slot(v, -1);
   v->Pop();
-  if (type(key) == OT_NULL) {
-    v->Push(_class(c)->_attributes);
+  if (GetType(key) == OT_NULL) {
+    v->Push(As<SQClass>(c)->m_attributes);
     return SQ_OK;
   }
   SQInteger e;
-  if (!_class(c)->GetMember(key, e)) return Fail(v, "wrong index");
-  v->Push(_class(c)->MemberSlot(e)->attrs);
+  if (!As<SQClass>(c)->GetMember(key, e)) return Fail(v, "wrong index");
+  v->Push(As<SQClass>(c)->MemberSlot(e)->attrs);
   return SQ_OK;
 }
 
 SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_INSTANCE) return Fail(v, "the object must be a class instance");
-  v->Push(_instance(o)->_classobj);
+  if (GetType(o) != OT_INSTANCE) return Fail(v, "the object must be a class instance");
+  v->Push(As<SQInstance>(o)->m_classobj);
   return SQ_OK;
 }
 
 SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) != OT_CLASS) return Fail(v, "the object must be a class");
-  v->Push(_class(o)->_base ? ObjectPtr(_class(o)->_base) : ObjectPtr());
+  if (GetType(o) != OT_CLASS) return Fail(v, "the object must be a class");
+  v->Push(As<SQClass>(o)->m_base ? ObjectPtr(As<SQClass>(o)->m_base) : ObjectPtr());
   return SQ_OK;
 }
 
@@ -385,13 +391,13 @@ void sq_weakref(HSQUIRRELVM v, SQInteger idx) {
   v->Push(MakeWeakRef(v, o));
 }
 
-void sq_pushroottable(HSQUIRRELVM v) { v->Push(v->_roottable); }
-void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->_ss->_registry); }
+void sq_pushroottable(HSQUIRRELVM v) { v->Push(v->m_roottable); }
+void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->m_ss->m_registry); }
 
 SQRESULT sq_setroottable(HSQUIRRELVM v) {
   ObjectPtr& o = Slot(v, -1);
-  if (type(o) != OT_TABLE && type(o) != OT_NULL) return Fail(v, "ivalid type");
-  v->_roottable = o;
+  if (GetType(o) != OT_TABLE && GetType(o) != OT_NULL) return Fail(v, "ivalid type");
+  v->m_roottable = o;
   v->Pop();
   return SQ_OK;
 }
@@ -399,7 +405,7 @@ SQRESULT sq_setroottable(HSQUIRRELVM v) {
 SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
   if (sq_gettop(v) < 3) return Fail(v, "not enough params in the stack");
   ObjectPtr self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
-  if (type(self) != OT_TABLE && type(self) != OT_CLASS) return Fail(v, "invalid param type");
+  if (GetType(self) != OT_TABLE && GetType(self) != OT_CLASS) return Fail(v, "invalid param type");
   bool ok = v->NewSlot(self, key, val, bstatic != 0);
   v->Pop(2);
   return ok ? SQ_OK : SQ_ERROR;
@@ -421,11 +427,12 @@ SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   return SQ_OK;
 }
 
+namespace vost::squirrel {
 namespace {
 SQRESULT SetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
   bool ok = v->Set(self, key, val, raw);
-  if (!ok && raw && type(self) == OT_TABLE) ok = v->NewSlot(self, key, val, false);
+  if (!ok && raw && GetType(self) == OT_TABLE) ok = v->NewSlot(self, key, val, false);
   v->Pop(2);
   return ok ? SQ_OK : SQ_ERROR;
 }
@@ -439,6 +446,7 @@ SQRESULT GetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
   return SQ_OK;
 }
 }  // namespace
+}  // namespace vost::squirrel
 
 SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) { return SetSlot(v, idx, false); }
 SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx) { return SetSlot(v, idx, true); }
@@ -447,43 +455,43 @@ SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, true);
 
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
-  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  _array(a)->_values.push_back(Slot(v, -1));
+  if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  As<SQArray>(a)->m_values.push_back(Slot(v, -1));
   v->Pop();
   return SQ_OK;
 }
 
 SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   ObjectPtr a = Slot(v, idx);
-  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  if (_array(a)->_values.empty()) return Fail(v, "empty array");
-  ObjectPtr last = std::move(_array(a)->_values.back());
-  _array(a)->_values.pop_back();
+  if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  if (As<SQArray>(a)->m_values.empty()) return Fail(v, "empty array");
+  ObjectPtr last = std::move(As<SQArray>(a)->m_values.back());
+  As<SQArray>(a)->m_values.pop_back();
   if (pushval) v->Push(last);
   return SQ_OK;
 }
 
 SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   ObjectPtr& a = Slot(v, idx);
-  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
   if (newsize < 0) return Fail(v, "negative size");
-  _array(a)->_values.resize(newsize);
+  As<SQArray>(a)->m_values.resize(newsize);
   return SQ_OK;
 }
 
 SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
-  if (type(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  std::reverse(_array(a)->_values.begin(), _array(a)->_values.end());
+  if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  std::reverse(As<SQArray>(a)->m_values.begin(), As<SQArray>(a)->m_values.end());
   return SQ_OK;
 }
 
 SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr self = Slot(v, idx), d = Slot(v, -1);
-  if (type(d) != OT_TABLE && type(d) != OT_NULL) return Fail(v, "invalid type");
-  SQTable* t = type(d) == OT_TABLE ? _table(d) : nullptr;
-  if (type(self) == OT_TABLE) _table(self)->SetDelegate(t);
-  else if (type(self) == OT_USERDATA) _userdata(self)->SetDelegate(t);
+  if (GetType(d) != OT_TABLE && GetType(d) != OT_NULL) return Fail(v, "invalid type");
+  SQTable* t = GetType(d) == OT_TABLE ? As<SQTable>(d) : nullptr;
+  if (GetType(self) == OT_TABLE) As<SQTable>(self)->SetDelegate(t);
+  else if (GetType(self) == OT_USERDATA) As<SQUserData>(self)->SetDelegate(t);
   else return Fail(v, "wrong type");
   v->Pop();
   return SQ_OK;
@@ -491,8 +499,8 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& self = Slot(v, idx);
-  SQTable* d = type(self) == OT_TABLE ? _table(self)->_delegate : type(self) == OT_USERDATA ? _userdata(self)->_delegate : nullptr;
-  if (type(self) != OT_TABLE && type(self) != OT_USERDATA) return Fail(v, "wrong type");
+  SQTable* d = GetType(self) == OT_TABLE ? As<SQTable>(self)->m_delegate : GetType(self) == OT_USERDATA ? As<SQUserData>(self)->m_delegate : nullptr;
+  if (GetType(self) != OT_TABLE && GetType(self) != OT_USERDATA) return Fail(v, "wrong type");
   v->Push(d ? ObjectPtr(d) : ObjectPtr());
   return SQ_OK;
 }
@@ -506,8 +514,8 @@ SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
   ObjectPtr self = Slot(v, idx), val = Slot(v, -1);
-  std::vector<ObjectPtr>* outers = type(self) == OT_CLOSURE ? &_closure(self)->_outervalues
-                                   : type(self) == OT_NATIVECLOSURE ? &_nativeclosure(self)->_outervalues
+  std::vector<ObjectPtr>* outers = GetType(self) == OT_CLOSURE ? &As<SQClosure>(self)->m_outervalues
+                                   : GetType(self) == OT_NATIVECLOSURE ? &As<SQNativeClosure>(self)->m_outervalues
                                                                     : nullptr;
   if (!outers || nval >= outers->size()) return Fail(v, "invalid free var index");
   (*outers)[nval] = val;
@@ -520,15 +528,15 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
   // the position is updated and key and value are pushed.
   ObjectPtr self = Slot(v, idx);
   ObjectPtr& iter = v->Top();
-  SQInteger pos = type(iter) == OT_INTEGER ? _integer(iter) : 0;
+  SQInteger pos = GetType(iter) == OT_INTEGER ? AsInteger(iter) : 0;
   ObjectPtr key, val;
-  if (type(self) == OT_ARRAY) {
-    if (pos >= _array(self)->Size()) return SQ_ERROR;
+  if (GetType(self) == OT_ARRAY) {
+    if (pos >= As<SQArray>(self)->Size()) return SQ_ERROR;
     key = ObjectPtr::Integer(pos);
-    val = _array(self)->_values[pos];
+    val = As<SQArray>(self)->m_values[pos];
     iter = ObjectPtr::Integer(pos + 1);
-  } else if (type(self) == OT_TABLE) {
-    SQInteger n = _table(self)->Next(pos, key, val);
+  } else if (GetType(self) == OT_TABLE) {
+    SQInteger n = As<SQTable>(self)->Next(pos, key, val);
     if (n < 0) return SQ_ERROR;
     iter = ObjectPtr::Integer(n + 1);
   } else {
@@ -541,22 +549,22 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_TABLE) _table(o)->Clear();
-  else if (type(o) == OT_ARRAY) _array(o)->_values.clear();
+  if (GetType(o) == OT_TABLE) As<SQTable>(o)->Clear();
+  else if (GetType(o) == OT_ARRAY) As<SQArray>(o)->m_values.clear();
   else return Fail(v, "clear only works on table and array");
   return SQ_OK;
 }
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
-  SQInteger funcslot = v->_top - params - 1;
-  if (params < 1 || funcslot < v->_stackbase) return Fail(v, "not enough params in the stack");
-  ObjectPtr callee = v->_stack[funcslot], ret;
+  SQInteger funcslot = v->m_top - params - 1;
+  if (params < 1 || funcslot < v->m_stackbase) return Fail(v, "not enough params in the stack");
+  ObjectPtr callee = v->m_stack[funcslot], ret;
   if (!v->Call(funcslot, params, ret, raiseerror != 0)) {
     v->Push(callee);
     return SQ_ERROR;
   }
-  if (v->_suspended) {
-    v->_suspendValue = callee;
+  if (v->m_suspended) {
+    v->m_suspendValue = callee;
     return SQ_OK;
   }
   v->Push(callee);
@@ -567,24 +575,24 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
   (void)raiseerror;
   ObjectPtr g = Slot(v, -1), ret;
-  if (type(g) != OT_GENERATOR) return Fail(v, "only generators can be resumed");
-  if (!v->ResumeGenerator(_generator(g), ret)) return SQ_ERROR;
+  if (GetType(g) != OT_GENERATOR) return Fail(v, "only generators can be resumed");
+  if (!v->ResumeGenerator(As<SQGenerator>(g), ret)) return SQ_ERROR;
   if (retval) v->Push(ret);
   return SQ_OK;
 }
 
 const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-  SQInteger frame = static_cast<SQInteger>(v->_callstack.size()) - 1 - static_cast<SQInteger>(level);
+  SQInteger frame = static_cast<SQInteger>(v->m_callstack.size()) - 1 - static_cast<SQInteger>(level);
   if (frame < 0) return nullptr;
-  const SQCallInfo& ci = v->_callstack[frame];
+  const SQCallInfo& ci = v->m_callstack[frame];
   if (!ci.proto) return nullptr;
-  SQInteger op = ci.ip - ci.proto->_code.data();
+  SQInteger op = ci.ip - ci.proto->m_code.data();
   SQUnsignedInteger n = 0;
-  for (const SQLocalVarInfo& lv : ci.proto->_localvarinfos) {
+  for (const SQLocalVarInfo& lv : ci.proto->m_localvarinfos) {
     if (op < lv.startOp || op > lv.endOp) continue;
     if (n++ == idx) {
-      v->Push(v->_stack[ci.base + lv.pos]);
-      return _string(lv.name)->_val;
+      v->Push(v->m_stack[ci.base + lv.pos]);
+      return As<SQString>(lv.name)->m_val;
     }
   }
   return nullptr;
@@ -592,12 +600,12 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
 
 const SQChar* sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
   ObjectPtr& o = Slot(v, idx);
-  if (type(o) == OT_CLOSURE && nval < _closure(o)->_outervalues.size()) {
-    v->Push(_closure(o)->_outervalues[nval]);
+  if (GetType(o) == OT_CLOSURE && nval < As<SQClosure>(o)->m_outervalues.size()) {
+    v->Push(As<SQClosure>(o)->m_outervalues[nval]);
     return "@free";
   }
-  if (type(o) == OT_NATIVECLOSURE && nval < _nativeclosure(o)->_outervalues.size()) {
-    v->Push(_nativeclosure(o)->_outervalues[nval]);
+  if (GetType(o) == OT_NATIVECLOSURE && nval < As<SQNativeClosure>(o)->m_outervalues.size()) {
+    v->Push(As<SQNativeClosure>(o)->m_outervalues[nval]);
     return "@NATIVE";
   }
   return nullptr;
@@ -608,8 +616,8 @@ SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
   return SQ_ERROR;
 }
 
-void sq_reseterror(HSQUIRRELVM v) { v->_lasterror.Null(); }
-void sq_getlasterror(HSQUIRRELVM v) { v->Push(v->_lasterror); }
+void sq_reseterror(HSQUIRRELVM v) { v->m_lasterror.Null(); }
+void sq_getlasterror(HSQUIRRELVM v) { v->Push(v->m_lasterror); }
 
 SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT* po) {
   *po = Slot(v, idx);
@@ -623,7 +631,7 @@ void sq_addref(HSQUIRRELVM v, HSQOBJECT* po) {
 SQBool sq_release(HSQUIRRELVM v, HSQOBJECT* po) {
   (void)v;
   if (!ISREFCOUNTED(po->_type)) return SQTrue;
-  bool last = po->_unVal.pRefCounted->_refs == 1;
+  bool last = po->_unVal.pRefCounted->m_refs == 1;
   ReleaseRef(po->_unVal.pRefCounted);
   return last ? SQTrue : SQFalse;
 }
@@ -631,7 +639,7 @@ void sq_resetobject(HSQOBJECT* po) {
   po->_type = OT_NULL;
   po->_unVal.pRefCounted = nullptr;
 }
-const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? _string(*o)->_val : nullptr; }
+const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? As<SQString>(*o)->m_val : nullptr; }
 SQBool sq_objtobool(HSQOBJECT* o) { return IsFalse(*o) ? SQFalse : SQTrue; }
 SQInteger sq_objtointeger(HSQOBJECT* o) {
   return o->_type == OT_INTEGER ? o->_unVal.nInteger : o->_type == OT_FLOAT ? static_cast<SQInteger>(o->_unVal.fFloat) : 0;
@@ -641,17 +649,17 @@ SQFloat sq_objtofloat(HSQOBJECT* o) {
 }
 
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
-  SQInteger frame = static_cast<SQInteger>(v->_callstack.size()) - 1 - level;
+  SQInteger frame = static_cast<SQInteger>(v->m_callstack.size()) - 1 - level;
   if (level < 0 || frame < 0) return SQ_ERROR;
-  const SQCallInfo& ci = v->_callstack[frame];
+  const SQCallInfo& ci = v->m_callstack[frame];
   si->funcname = "unknown";
   if (ci.proto) {
-    if (type(ci.proto->_name) == OT_STRING) si->funcname = _string(ci.proto->_name)->_val;
-    si->source = type(ci.proto->_sourcename) == OT_STRING ? _string(ci.proto->_sourcename)->_val : "unknown";
+    if (GetType(ci.proto->m_name) == OT_STRING) si->funcname = As<SQString>(ci.proto->m_name)->m_val;
+    si->source = GetType(ci.proto->m_sourcename) == OT_STRING ? As<SQString>(ci.proto->m_sourcename)->m_val : "unknown";
     si->line = ci.proto->LineAt(ci.ip);
   } else {
-    const ObjectPtr& name = _nativeclosure(ci.closure)->_name;
-    if (type(name) == OT_STRING) si->funcname = _string(name)->_val;
+    const ObjectPtr& name = As<SQNativeClosure>(ci.closure)->m_name;
+    if (GetType(name) == OT_STRING) si->funcname = As<SQString>(name)->m_val;
     si->source = "NATIVE";
     si->line = -1;
   }

@@ -3,22 +3,26 @@
 #include "platform/squirrel/ObjectPtr.h"
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQArray : SQRefCounted {
-  std::vector<ObjectPtr> _values;
-  SQArray(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), _values(size) {}
+  std::vector<ObjectPtr> m_values;
+  SQArray(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_values(size) {}
   void Finalize() override {
     std::vector<ObjectPtr> old;
-    old.swap(_values);
+    old.swap(m_values);
   }
-  SQInteger Size() const { return static_cast<SQInteger>(_values.size()); }
+  SQInteger Size() const { return static_cast<SQInteger>(m_values.size()); }
   bool Get(SQInteger i, ObjectPtr& out) const {
     if (i < 0 || i >= Size()) return false;
-    out = _values[i];
+    out = m_values[i];
     return true;
   }
   bool Set(SQInteger i, const SQObject& v) {
     if (i < 0 || i >= Size()) return false;
-    _values[i] = v;
+    m_values[i] = v;
     return true;
   }
 };
+
+}  // namespace vost::squirrel

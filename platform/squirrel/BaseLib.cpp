@@ -5,6 +5,8 @@
 #include "platform/squirrel/UserData.h"
 #include <string>
 
+namespace vost::squirrel {
+
 void RegisterFunctions(SQVM* v, const SQRegFunction* fns) {
   for (const SQRegFunction* f = fns; f->name; ++f) {
     sq_pushstring(v, f->name, -1);
@@ -16,72 +18,72 @@ void RegisterFunctions(SQVM* v, const SQRegFunction* fns) {
 }
 
 ObjectPtr MakeWeakRef(SQVM* v, const SQObject& o) {
-  if (!ISREFCOUNTED(type(o))) return ObjectPtr(o);
+  if (!ISREFCOUNTED(GetType(o))) return ObjectPtr(o);
   SQRefCounted* target = o._unVal.pRefCounted;
-  if (!target->_weakref) {
-    target->_weakref = new SQWeakRef(v->_ss);
-    target->_weakref->_obj = o;
+  if (!target->m_weakref) {
+    target->m_weakref = new SQWeakRef(v->m_ss);
+    target->m_weakref->m_obj = o;
   }
-  return ObjectPtr(target->_weakref);
+  return ObjectPtr(target->m_weakref);
 }
 
 namespace {
-SQInteger base_print(HSQUIRRELVM v) {
+SQInteger BasePrint(HSQUIRRELVM v) {
   ObjectPtr s;
   if (!v->ToString(v->At(2), s)) return SQ_ERROR;
-  if (v->_ss->_printfunc) v->_ss->_printfunc(v, "%s", _string(s)->_val);
+  if (v->m_ss->m_printfunc) v->m_ss->m_printfunc(v, "%s", As<SQString>(s)->m_val);
   return 0;
 }
 
-SQInteger base_array(HSQUIRRELVM v) {
+SQInteger BaseArray(HSQUIRRELVM v) {
   SQInteger n;
   sq_getinteger(v, 2, &n);
   if (n < 0) return sq_throwerror(v, "negative size");
   sq_newarray(v, n);
   if (sq_gettop(v) > 3) {
     ObjectPtr fill = v->At(3);
-    for (ObjectPtr& e : _array(v->Top())->_values) e = fill;
+    for (ObjectPtr& e : As<SQArray>(v->Top())->m_values) e = fill;
   }
   return 1;
 }
 
-SQInteger base_type(HSQUIRRELVM v) {
+SQInteger BaseType(HSQUIRRELVM v) {
   sq_pushstring(v, TypeName(sq_gettype(v, 2)), -1);
   return 1;
 }
 
-SQInteger base_assert(HSQUIRRELVM v) {
+SQInteger BaseAssert(HSQUIRRELVM v) {
   if (IsFalse(v->At(2))) return sq_throwerror(v, "assertion failed");
   return 0;
 }
 
-SQInteger base_getroottable(HSQUIRRELVM v) {
+SQInteger BaseGetroottable(HSQUIRRELVM v) {
   sq_pushroottable(v);
   return 1;
 }
 
-SQInteger base_setroottable(HSQUIRRELVM v) {
-  ObjectPtr old = v->_roottable;
+SQInteger BaseSetroottable(HSQUIRRELVM v) {
+  ObjectPtr old = v->m_roottable;
   sq_push(v, 2);
   if (SQ_FAILED(sq_setroottable(v))) return SQ_ERROR;
   v->Push(old);
   return 1;
 }
 
-SQInteger base_getconsttable(HSQUIRRELVM v) {
-  v->Push(v->_ss->_consts);
+SQInteger BaseGetconsttable(HSQUIRRELVM v) {
+  v->Push(v->m_ss->m_consts);
   return 1;
 }
 
-SQInteger base_setconsttable(HSQUIRRELVM v) {
-  if (type(v->At(2)) != OT_TABLE) return sq_throwerror(v, "table expected");
-  ObjectPtr old = v->_ss->_consts;
-  v->_ss->_consts = v->At(2);
+SQInteger BaseSetconsttable(HSQUIRRELVM v) {
+  if (GetType(v->At(2)) != OT_TABLE) return sq_throwerror(v, "table expected");
+  ObjectPtr old = v->m_ss->m_consts;
+  v->m_ss->m_consts = v->At(2);
   v->Push(old);
   return 1;
 }
 
-SQInteger base_compilestring(HSQUIRRELVM v) {
+SQInteger BaseCompilestring(HSQUIRRELVM v) {
   const SQChar* src;
   const SQChar* name = "unnamedbuffer";
   sq_getstring(v, 2, &src);
@@ -90,70 +92,70 @@ SQInteger base_compilestring(HSQUIRRELVM v) {
   return 1;
 }
 
-SQInteger base_newthread(HSQUIRRELVM v) {
+SQInteger BaseNewthread(HSQUIRRELVM v) {
   ObjectPtr func = v->At(2);
   HSQUIRRELVM t = sq_newthread(v, 1024);
   t->Push(func);
   return 1;
 }
 
-SQInteger base_suspend(HSQUIRRELVM v) { return sq_suspendvm(v); }
+SQInteger BaseSuspend(HSQUIRRELVM v) { return sq_suspendvm(v); }
 
-SQInteger base_seterrorhandler(HSQUIRRELVM v) {
+SQInteger BaseSeterrorhandler(HSQUIRRELVM v) {
   sq_push(v, 2);
   sq_seterrorhandler(v);
   return 0;
 }
 
-SQInteger base_getstackinfos(HSQUIRRELVM v) {
+SQInteger BaseGetstackinfos(HSQUIRRELVM v) {
   SQInteger level;
   sq_getinteger(v, 2, &level);
   SQStackInfos si;
   if (SQ_FAILED(sq_stackinfos(v, level, &si))) return 0;
   sq_newtable(v);
   ObjectPtr t = v->Top();
-  auto put = [&](const char* key, const ObjectPtr& val) { _table(t)->NewSlot(v->_ss->String(key), val); };
-  put("func", v->_ss->String(si.funcname));
-  put("src", v->_ss->String(si.source));
+  auto put = [&](const char* key, const ObjectPtr& val) { As<SQTable>(t)->NewSlot(v->m_ss->String(key), val); };
+  put("func", v->m_ss->String(si.funcname));
+  put("src", v->m_ss->String(si.source));
   put("line", ObjectPtr::Integer(si.line));
-  ObjectPtr locals(v->_ss->NewTable());
+  ObjectPtr locals(v->m_ss->NewTable());
   for (SQUnsignedInteger i = 0;; ++i) {
     const SQChar* name = sq_getlocal(v, level, i);
     if (!name) break;
-    _table(locals)->NewSlot(v->_ss->String(name), v->Top());
+    As<SQTable>(locals)->NewSlot(v->m_ss->String(name), v->Top());
     v->Pop();
   }
   put("locals", locals);
   return 1;
 }
 
-SQInteger base_collectgarbage(HSQUIRRELVM v) {
+SQInteger BaseCollectgarbage(HSQUIRRELVM v) {
   sq_pushinteger(v, 0);
   return 1;
 }
 
-SQInteger base_enabledebuginfo(HSQUIRRELVM v) {
+SQInteger BaseEnabledebuginfo(HSQUIRRELVM v) {
   sq_enabledebuginfo(v, IsFalse(v->At(2)) ? SQFalse : SQTrue);
   return 0;
 }
 
 const SQRegFunction kBaseFunctions[] = {
-    {"print", base_print, 2, nullptr},
-    {"error", base_print, 2, nullptr},
-    {"array", base_array, -2, ".n"},
-    {"type", base_type, 2, nullptr},
-    {"assert", base_assert, 2, nullptr},
-    {"getroottable", base_getroottable, 1, nullptr},
-    {"setroottable", base_setroottable, 2, nullptr},
-    {"getconsttable", base_getconsttable, 1, nullptr},
-    {"setconsttable", base_setconsttable, 2, nullptr},
-    {"compilestring", base_compilestring, -2, ".ss"},
-    {"newthread", base_newthread, 2, ".c"},
-    {"suspend", base_suspend, -1, nullptr},
-    {"seterrorhandler", base_seterrorhandler, 2, ".c|o"},
-    {"getstackinfos", base_getstackinfos, 2, ".n"},
-    {"collectgarbage", base_collectgarbage, 1, nullptr},
-    {"enabledebuginfo", base_enabledebuginfo, 2, nullptr},
+    {"print", BasePrint, 2, nullptr},
+    {"error", BasePrint, 2, nullptr},
+    {"array", BaseArray, -2, ".n"},
+    {"type", BaseType, 2, nullptr},
+    {"assert", BaseAssert, 2, nullptr},
+    {"getroottable", BaseGetroottable, 1, nullptr},
+    {"setroottable", BaseSetroottable, 2, nullptr},
+    {"getconsttable", BaseGetconsttable, 1, nullptr},
+    {"setconsttable", BaseSetconsttable, 2, nullptr},
+    {"compilestring", BaseCompilestring, -2, ".ss"},
+    {"newthread", BaseNewthread, 2, ".c"},
+    {"suspend", BaseSuspend, -1, nullptr},
+    {"seterrorhandler", BaseSeterrorhandler, 2, ".c|o"},
+    {"getstackinfos", BaseGetstackinfos, 2, ".n"},
+    {"collectgarbage", BaseCollectgarbage, 1, nullptr},
+    {"enabledebuginfo", BaseEnabledebuginfo, 2, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 }  // namespace
@@ -166,3 +168,5 @@ void RegisterBaseLibrary(SQVM* v) {
   sq_newslot(v, -3, SQFalse);
   sq_pop(v, 1);
 }
+
+}  // namespace vost::squirrel

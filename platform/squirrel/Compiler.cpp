@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+namespace vost::squirrel {
+
 namespace {
 
 enum ExpKind { EV_VALUE, EV_LOCAL, EV_FIELD, EV_FIELDK, EV_NAME, EV_FREE };
@@ -26,20 +28,20 @@ constexpr int kMaxNesting = 200;
 class Compiler {
  public:
   Compiler(SQVM* v, const SQChar* text, SQInteger size, const SQChar* source)
-      : _ss(v->_ss), _lex(text, size), _source(_ss->String(source)) {}
+      : m_ss(v->m_ss), m_lex(text, size), m_source(m_ss->String(source)) {}
 
   ObjectPtr CompileMain() {
-    SQFuncState main(_ss, nullptr);
-    main._varparams = true;
-    _fs = &main;
+    SQFuncState main(m_ss, nullptr);
+    main.m_varparams = true;
+    m_fs = &main;
     Lex();
-    while (_lex.token != TK_EOF) Statement();
-    _fs->Emit(OP_RETURNNULL);
-    return ObjectPtr(main.Finish(_ss->String("main"), _source));
+    while (m_lex.token != TK_EOF) Statement();
+    m_fs->Emit(OP_RETURNNULL);
+    return ObjectPtr(main.Finish(m_ss->String("main"), m_source));
   }
 
   [[noreturn]] void Error(const std::string& msg) {
-    throw SQCompileError{msg, _lex.tokenLine, _lex.tokenColumn};
+    throw SQCompileError{msg, m_lex.tokenLine, m_lex.tokenColumn};
   }
 
  private:
@@ -53,15 +55,15 @@ class Compiler {
 
   // Instructions take the line of the last token consumed before them.
   void Lex() {
-    if (_fs) _fs->_line = _lex.tokenLine;
-    if (!_lex.Next()) {
-      _lex.tokenLine = _lex.line;
-      _lex.tokenColumn = _lex.column;
-      Error(_lex.Error());
+    if (m_fs) m_fs->m_line = m_lex.tokenLine;
+    if (!m_lex.Next()) {
+      m_lex.tokenLine = m_lex.line;
+      m_lex.tokenColumn = m_lex.column;
+      Error(m_lex.Error());
     }
   }
   void Expect(int tok) {
-    if (_lex.token != tok) {
+    if (m_lex.token != tok) {
       const char* t = SQLexer::TokenText(tok);
       if (t) Error(std::string("expected '") + t + "'");
       Error(std::string("expected '") + static_cast<char>(tok) + "'");
@@ -69,28 +71,28 @@ class Compiler {
     Lex();
   }
   ObjectPtr ExpectIdentifier() {
-    if (_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
-    ObjectPtr s = _ss->String(_lex.svalue.data(), static_cast<SQInteger>(_lex.svalue.size()));
+    if (m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
+    ObjectPtr s = m_ss->String(m_lex.svalue.data(), static_cast<SQInteger>(m_lex.svalue.size()));
     Lex();
     return s;
   }
-  ObjectPtr CurrentString() { return _ss->String(_lex.svalue.data(), static_cast<SQInteger>(_lex.svalue.size())); }
-  SQInteger Lit(const SQObject& o) { return _fs->Literal(o); }
+  ObjectPtr CurrentString() { return m_ss->String(m_lex.svalue.data(), static_cast<SQInteger>(m_lex.svalue.size())); }
+  SQInteger Lit(const SQObject& o) { return m_fs->Literal(o); }
   void OptionalSemicolon() {
-    if (_lex.token == ';') {
+    if (m_lex.token == ';') {
       Lex();
       return;
     }
-    if (!_lex.prevWasNewline && _lex.token != '}' && _lex.token != TK_EOF) Error("end of statement expected (; or lf)");
+    if (!m_lex.prevWasNewline && m_lex.token != '}' && m_lex.token != TK_EOF) Error("end of statement expected (; or lf)");
   }
   bool AtStatementEnd() const {
-    return _lex.token == ';' || _lex.token == '}' || _lex.token == TK_EOF || _lex.prevWasNewline;
+    return m_lex.token == ';' || m_lex.token == '}' || m_lex.token == TK_EOF || m_lex.prevWasNewline;
   }
 
   // ---- statements ----
   void Statement() {
-    Depth depth(this, _depth);
-    switch (_lex.token) {
+    Depth depth(this, m_depth);
+    switch (m_lex.token) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
       case TK_WHILE: WhileStatement(); break;
@@ -101,21 +103,21 @@ class Compiler {
       case TK_LOCAL: LocalDeclaration(); OptionalSemicolon(); break;
       case TK_RETURN:
       case TK_YIELD: {
-        bool isYield = _lex.token == TK_YIELD;
-        if (isYield) _fs->_generator = true;
+        bool isYield = m_lex.token == TK_YIELD;
+        if (isYield) m_fs->m_generator = true;
         Lex();
         if (AtStatementEnd()) {
-          _fs->Emit(isYield ? OP_LOADNULL : OP_RETURNNULL);
-          if (isYield) _fs->Emit(OP_YIELD);
+          m_fs->Emit(isYield ? OP_LOADNULL : OP_RETURNNULL);
+          if (isYield) m_fs->Emit(OP_YIELD);
         } else {
           Expression();
-          _fs->Emit(isYield ? OP_YIELD : OP_RETURN);
+          m_fs->Emit(isYield ? OP_YIELD : OP_RETURN);
         }
         OptionalSemicolon();
         break;
       }
       case TK_BREAK:
-      case TK_CONTINUE: JumpOut(_lex.token == TK_BREAK); break;
+      case TK_CONTINUE: JumpOut(m_lex.token == TK_BREAK); break;
       case TK_FUNCTION: FunctionStatement(); break;
       case TK_CLASS: ClassStatement(); break;
       case TK_ENUM: EnumStatement(); break;
@@ -125,32 +127,32 @@ class Compiler {
       case TK_THROW:
         Lex();
         Expression();
-        _fs->Emit(OP_THROW);
+        m_fs->Emit(OP_THROW);
         OptionalSemicolon();
         break;
       default:
         Expression();
-        _fs->Emit(OP_POP);
+        m_fs->Emit(OP_POP);
         OptionalSemicolon();
         break;
     }
   }
 
   void ScopedStatement() {
-    SQInteger keep = _fs->LocalCount();
+    SQInteger keep = m_fs->LocalCount();
     Statement();
-    _fs->PopLocals(keep);
+    m_fs->PopLocals(keep);
   }
 
   void Block() {
     Expect('{');
-    SQInteger keep = _fs->LocalCount();
-    while (_lex.token != '}') {
-      if (_lex.token == TK_EOF) Error("expected '}'");
+    SQInteger keep = m_fs->LocalCount();
+    while (m_lex.token != '}') {
+      if (m_lex.token == TK_EOF) Error("expected '}'");
       Statement();
     }
     Lex();
-    _fs->PopLocals(keep);
+    m_fs->PopLocals(keep);
   }
 
   void Condition() {
@@ -162,70 +164,70 @@ class Compiler {
   void IfStatement() {
     Lex();
     Condition();
-    SQInteger jz = _fs->EmitJump(OP_JZ);
+    SQInteger jz = m_fs->EmitJump(OP_JZ);
     ScopedStatement();
-    if (_lex.token == TK_ELSE) {
-      SQInteger jmp = _fs->EmitJump(OP_JMP);
-      _fs->PatchHere(jz);
+    if (m_lex.token == TK_ELSE) {
+      SQInteger jmp = m_fs->EmitJump(OP_JMP);
+      m_fs->PatchHere(jz);
       Lex();
       ScopedStatement();
-      _fs->PatchHere(jmp);
+      m_fs->PatchHere(jmp);
     } else {
-      _fs->PatchHere(jz);
+      m_fs->PatchHere(jz);
     }
   }
 
-  void BeginLoop(bool isSwitch) { _loops.push_back(Loop{isSwitch, _fs->_traps, {}, {}}); }
+  void BeginLoop(bool isSwitch) { m_loops.push_back(Loop{isSwitch, m_fs->m_traps, {}, {}}); }
   void EndLoop(SQInteger breakTarget, SQInteger continueTarget) {
-    Loop l = std::move(_loops.back());
-    _loops.pop_back();
-    for (SQInteger j : l.breaks) _fs->PatchTo(j, breakTarget);
-    for (SQInteger j : l.continues) _fs->PatchTo(j, continueTarget);
+    Loop l = std::move(m_loops.back());
+    m_loops.pop_back();
+    for (SQInteger j : l.breaks) m_fs->PatchTo(j, breakTarget);
+    for (SQInteger j : l.continues) m_fs->PatchTo(j, continueTarget);
   }
 
   void JumpOut(bool isBreak) {
     Lex();
-    SQInteger n = static_cast<SQInteger>(_loops.size()) - 1;
-    while (n >= 0 && !isBreak && _loops[n].isSwitch) --n;
+    SQInteger n = static_cast<SQInteger>(m_loops.size()) - 1;
+    while (n >= 0 && !isBreak && m_loops[n].isSwitch) --n;
     if (n < 0)
       Error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
-    if (_fs->_traps > _loops[n].traps) _fs->Emit(OP_POPTRAP, _fs->_traps - _loops[n].traps);
-    SQInteger j = _fs->EmitJump(OP_JMP);
-    (isBreak ? _loops[n].breaks : _loops[n].continues).push_back(j);
+    if (m_fs->m_traps > m_loops[n].traps) m_fs->Emit(OP_POPTRAP, m_fs->m_traps - m_loops[n].traps);
+    SQInteger j = m_fs->EmitJump(OP_JMP);
+    (isBreak ? m_loops[n].breaks : m_loops[n].continues).push_back(j);
     OptionalSemicolon();
   }
 
   void WhileStatement() {
     Lex();
-    SQInteger start = _fs->Pos();
+    SQInteger start = m_fs->Pos();
     Condition();
-    SQInteger jz = _fs->EmitJump(OP_JZ);
+    SQInteger jz = m_fs->EmitJump(OP_JZ);
     BeginLoop(false);
     ScopedStatement();
-    _fs->EmitJumpBack(OP_JMP, start);
-    _fs->PatchHere(jz);
-    EndLoop(_fs->Pos(), start);
+    m_fs->EmitJumpBack(OP_JMP, start);
+    m_fs->PatchHere(jz);
+    EndLoop(m_fs->Pos(), start);
   }
 
   void DoWhileStatement() {
     Lex();
-    SQInteger start = _fs->Pos();
+    SQInteger start = m_fs->Pos();
     BeginLoop(false);
     ScopedStatement();
     Expect(TK_WHILE);
-    SQInteger condPos = _fs->Pos();
+    SQInteger condPos = m_fs->Pos();
     Condition();
-    _fs->Emit(OP_JZ, 1);
-    _fs->EmitJumpBack(OP_JMP, start);
-    EndLoop(_fs->Pos(), condPos);
+    m_fs->Emit(OP_JZ, 1);
+    m_fs->EmitJumpBack(OP_JMP, start);
+    EndLoop(m_fs->Pos(), condPos);
     OptionalSemicolon();
   }
 
   void CommaExpressions() {
     for (;;) {
       Expression();
-      _fs->Emit(OP_POP);
-      if (_lex.token != ',') break;
+      m_fs->Emit(OP_POP);
+      if (m_lex.token != ',') break;
       Lex();
     }
   }
@@ -233,36 +235,36 @@ class Compiler {
   void ForStatement() {
     Lex();
     Expect('(');
-    SQInteger keep = _fs->LocalCount();
-    if (_lex.token == TK_LOCAL) LocalDeclaration();
-    else if (_lex.token != ';') CommaExpressions();
+    SQInteger keep = m_fs->LocalCount();
+    if (m_lex.token == TK_LOCAL) LocalDeclaration();
+    else if (m_lex.token != ';') CommaExpressions();
     Expect(';');
-    SQInteger condPos = _fs->Pos();
+    SQInteger condPos = m_fs->Pos();
     SQInteger jz = -1;
-    if (_lex.token != ';') {
+    if (m_lex.token != ';') {
       Expression();
-      jz = _fs->EmitJump(OP_JZ);
+      jz = m_fs->EmitJump(OP_JZ);
     }
     Expect(';');
-    SQInteger incrStart = _fs->Pos();
-    if (_lex.token != ')') CommaExpressions();
-    SQFuncState::CodeBlock incr = _fs->Cut(incrStart);
+    SQInteger incrStart = m_fs->Pos();
+    if (m_lex.token != ')') CommaExpressions();
+    SQFuncState::CodeBlock incr = m_fs->Cut(incrStart);
     Expect(')');
     BeginLoop(false);
     ScopedStatement();
-    SQInteger continuePos = _fs->Pos();
-    _fs->Append(incr);
-    _fs->EmitJumpBack(OP_JMP, condPos);
-    if (jz >= 0) _fs->PatchHere(jz);
-    EndLoop(_fs->Pos(), continuePos);
-    _fs->PopLocals(keep);
+    SQInteger continuePos = m_fs->Pos();
+    m_fs->Append(incr);
+    m_fs->EmitJumpBack(OP_JMP, condPos);
+    if (jz >= 0) m_fs->PatchHere(jz);
+    EndLoop(m_fs->Pos(), continuePos);
+    m_fs->PopLocals(keep);
   }
 
   void ForeachStatement() {
     Lex();
     Expect('(');
     ObjectPtr first = ExpectIdentifier(), key, val;
-    if (_lex.token == ',') {
+    if (m_lex.token == ',') {
       Lex();
       key = first;
       val = ExpectIdentifier();
@@ -272,108 +274,108 @@ class Compiler {
     Expect(TK_IN);
     Expression();
     Expect(')');
-    SQInteger keep = _fs->LocalCount();
-    SQInteger base = _fs->DeclareLocal(ObjectPtr());
-    _fs->DeclareLocal(ObjectPtr());
-    _fs->DeclareLocal(key);
-    _fs->DeclareLocal(val);
+    SQInteger keep = m_fs->LocalCount();
+    SQInteger base = m_fs->DeclareLocal(ObjectPtr());
+    m_fs->DeclareLocal(ObjectPtr());
+    m_fs->DeclareLocal(key);
+    m_fs->DeclareLocal(val);
     if (base > 0xFFFF) Error("too many local variables");
-    _fs->Emit(OP_POPLOCAL, base);
-    _fs->Emit(OP_LOADNULL);
-    _fs->Emit(OP_POPLOCAL, base + 1);
-    SQInteger loop = _fs->Pos();
-    SQInteger exit = _fs->Emit(OP_FOREACH, 0, 0, static_cast<int>(base));
+    m_fs->Emit(OP_POPLOCAL, base);
+    m_fs->Emit(OP_LOADNULL);
+    m_fs->Emit(OP_POPLOCAL, base + 1);
+    SQInteger loop = m_fs->Pos();
+    SQInteger exit = m_fs->Emit(OP_FOREACH, 0, 0, static_cast<int>(base));
     BeginLoop(false);
     ScopedStatement();
-    _fs->EmitJumpBack(OP_JMP, loop);
-    _fs->PatchHere(exit);
-    EndLoop(_fs->Pos(), loop);
-    _fs->PopLocals(keep);
+    m_fs->EmitJumpBack(OP_JMP, loop);
+    m_fs->PatchHere(exit);
+    EndLoop(m_fs->Pos(), loop);
+    m_fs->PopLocals(keep);
   }
 
   void SwitchStatement() {
     Lex();
     Condition();
     Expect('{');
-    SQInteger keep = _fs->LocalCount();
-    SQInteger tmp = _fs->DeclareLocal(ObjectPtr());
-    _fs->Emit(OP_POPLOCAL, tmp);
+    SQInteger keep = m_fs->LocalCount();
+    SQInteger tmp = m_fs->DeclareLocal(ObjectPtr());
+    m_fs->Emit(OP_POPLOCAL, tmp);
     BeginLoop(true);
     SQInteger skip = -1, fall = -1;
-    while (_lex.token == TK_CASE) {
+    while (m_lex.token == TK_CASE) {
       Lex();
-      if (skip >= 0) _fs->PatchHere(skip);
-      _fs->Emit(OP_LOADLOCAL, tmp);
+      if (skip >= 0) m_fs->PatchHere(skip);
+      m_fs->Emit(OP_LOADLOCAL, tmp);
       Expression();
-      _fs->Emit(OP_EQ);
-      skip = _fs->EmitJump(OP_JZ);
+      m_fs->Emit(OP_EQ);
+      skip = m_fs->EmitJump(OP_JZ);
       Expect(':');
-      if (fall >= 0) _fs->PatchHere(fall);
+      if (fall >= 0) m_fs->PatchHere(fall);
       CaseBody();
-      fall = _fs->EmitJump(OP_JMP);
+      fall = m_fs->EmitJump(OP_JMP);
     }
-    if (skip >= 0) _fs->PatchHere(skip);
-    if (_lex.token == TK_DEFAULT) {
+    if (skip >= 0) m_fs->PatchHere(skip);
+    if (m_lex.token == TK_DEFAULT) {
       Lex();
       Expect(':');
-      if (fall >= 0) _fs->PatchHere(fall);
+      if (fall >= 0) m_fs->PatchHere(fall);
       fall = -1;
       CaseBody();
     }
     Expect('}');
-    if (fall >= 0) _fs->PatchHere(fall);
-    EndLoop(_fs->Pos(), _fs->Pos());
-    _fs->PopLocals(keep);
+    if (fall >= 0) m_fs->PatchHere(fall);
+    EndLoop(m_fs->Pos(), m_fs->Pos());
+    m_fs->PopLocals(keep);
   }
 
   void CaseBody() {
-    SQInteger keep = _fs->LocalCount();
-    while (_lex.token != TK_CASE && _lex.token != TK_DEFAULT && _lex.token != '}') {
-      if (_lex.token == TK_EOF) Error("expected '}'");
+    SQInteger keep = m_fs->LocalCount();
+    while (m_lex.token != TK_CASE && m_lex.token != TK_DEFAULT && m_lex.token != '}') {
+      if (m_lex.token == TK_EOF) Error("expected '}'");
       Statement();
     }
-    _fs->PopLocals(keep);
+    m_fs->PopLocals(keep);
   }
 
   void TryStatement() {
     Lex();
-    SQInteger trap = _fs->Emit(OP_PUSHTRAP);
-    ++_fs->_traps;
+    SQInteger trap = m_fs->Emit(OP_PUSHTRAP);
+    ++m_fs->m_traps;
     ScopedStatement();
-    --_fs->_traps;
-    _fs->Emit(OP_POPTRAP, 1);
-    SQInteger jmp = _fs->EmitJump(OP_JMP);
-    _fs->PatchHere(trap);
+    --m_fs->m_traps;
+    m_fs->Emit(OP_POPTRAP, 1);
+    SQInteger jmp = m_fs->EmitJump(OP_JMP);
+    m_fs->PatchHere(trap);
     Expect(TK_CATCH);
     Expect('(');
     ObjectPtr name = ExpectIdentifier();
     Expect(')');
-    SQInteger keep = _fs->LocalCount();
-    _fs->Emit(OP_POPLOCAL, _fs->DeclareLocal(name));
+    SQInteger keep = m_fs->LocalCount();
+    m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
     Statement();
-    _fs->PopLocals(keep);
-    _fs->PatchHere(jmp);
+    m_fs->PopLocals(keep);
+    m_fs->PatchHere(jmp);
   }
 
   void LocalDeclaration() {
     Lex();
-    if (_lex.token == TK_FUNCTION) {
+    if (m_lex.token == TK_FUNCTION) {
       Lex();
       ObjectPtr name = ExpectIdentifier();
       FunctionBody(name);
-      _fs->Emit(OP_POPLOCAL, _fs->DeclareLocal(name));
+      m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
       return;
     }
     for (;;) {
       ObjectPtr name = ExpectIdentifier();
-      if (_lex.token == '=') {
+      if (m_lex.token == '=') {
         Lex();
         Expression();
       } else {
-        _fs->Emit(OP_LOADNULL);
+        m_fs->Emit(OP_LOADNULL);
       }
-      _fs->Emit(OP_POPLOCAL, _fs->DeclareLocal(name));
-      if (_lex.token != ',') break;
+      m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
+      if (m_lex.token != ',') break;
       Lex();
     }
   }
@@ -382,47 +384,47 @@ class Compiler {
   // key, and returns the last name.
   ObjectPtr DottedTarget() {
     ObjectPtr name = ExpectIdentifier();
-    if (_lex.token != '.' && _lex.token != TK_DOUBLE_COLON) {
-      _fs->Emit(OP_LOADLOCAL, 0);
-      _fs->Emit(OP_LOADK, Lit(name));
+    if (m_lex.token != '.' && m_lex.token != TK_DOUBLE_COLON) {
+      m_fs->Emit(OP_LOADLOCAL, 0);
+      m_fs->Emit(OP_LOADK, Lit(name));
       return name;
     }
     Discharge(ResolveName(name));
     for (;;) {
       Lex();
       name = ExpectIdentifier();
-      if (_lex.token != '.' && _lex.token != TK_DOUBLE_COLON) break;
-      _fs->Emit(OP_GETK, Lit(name));
+      if (m_lex.token != '.' && m_lex.token != TK_DOUBLE_COLON) break;
+      m_fs->Emit(OP_GETK, Lit(name));
     }
-    _fs->Emit(OP_LOADK, Lit(name));
+    m_fs->Emit(OP_LOADK, Lit(name));
     return name;
   }
 
   void FunctionStatement() {
     Lex();
     FunctionBody(DottedTarget());
-    _fs->Emit(OP_NEWSLOT);
-    _fs->Emit(OP_POP);
+    m_fs->Emit(OP_NEWSLOT);
+    m_fs->Emit(OP_POP);
   }
 
   void ClassStatement() {
     Lex();
     DottedTarget();
     ClassBody();
-    _fs->Emit(OP_NEWSLOT);
-    _fs->Emit(OP_POP);
+    m_fs->Emit(OP_NEWSLOT);
+    m_fs->Emit(OP_POP);
   }
 
   ObjectPtr ConstantValue() {
     bool negate = false;
-    if (_lex.token == '-') {
+    if (m_lex.token == '-') {
       negate = true;
       Lex();
     }
     ObjectPtr v;
-    switch (_lex.token) {
-      case TK_INTEGER: v = ObjectPtr::Integer(negate ? -_lex.ivalue : _lex.ivalue); break;
-      case TK_FLOAT: v = ObjectPtr::Float(negate ? -_lex.fvalue : _lex.fvalue); break;
+    switch (m_lex.token) {
+      case TK_INTEGER: v = ObjectPtr::Integer(negate ? -m_lex.ivalue : m_lex.ivalue); break;
+      case TK_FLOAT: v = ObjectPtr::Float(negate ? -m_lex.fvalue : m_lex.fvalue); break;
       case TK_STRING_LITERAL:
         if (negate) Error("scalar expected : integer,float");
         v = CurrentString();
@@ -438,145 +440,145 @@ class Compiler {
     ObjectPtr name = ExpectIdentifier();
     Expect('=');
     ObjectPtr v = ConstantValue();
-    _table(_ss->_consts)->NewSlot(name, v);
+    As<SQTable>(m_ss->m_consts)->NewSlot(name, v);
     OptionalSemicolon();
   }
 
   void EnumStatement() {
     Lex();
     ObjectPtr name = ExpectIdentifier();
-    ObjectPtr values(_ss->NewTable());
+    ObjectPtr values(m_ss->NewTable());
     Expect('{');
     SQInteger next = 0;
-    while (_lex.token != '}') {
+    while (m_lex.token != '}') {
       ObjectPtr key = ExpectIdentifier();
       ObjectPtr v = ObjectPtr::Integer(next);
-      if (_lex.token == '=') {
+      if (m_lex.token == '=') {
         Lex();
         v = ConstantValue();
       }
-      if (type(v) == OT_INTEGER) next = _integer(v) + 1;
-      _table(values)->NewSlot(key, v);
-      if (_lex.token == ',') Lex();
+      if (GetType(v) == OT_INTEGER) next = AsInteger(v) + 1;
+      As<SQTable>(values)->NewSlot(key, v);
+      if (m_lex.token == ',') Lex();
     }
     Lex();
-    _table(_ss->_consts)->NewSlot(name, values);
+    As<SQTable>(m_ss->m_consts)->NewSlot(name, values);
   }
 
   // ---- functions and classes ----
   void FunctionBody(const ObjectPtr& name) {
     Expect('(');
-    auto child = std::make_unique<SQFuncState>(_ss, _fs);
-    while (_lex.token != ')') {
-      if (_lex.token == TK_VARPARAMS) {
+    auto child = std::make_unique<SQFuncState>(m_ss, m_fs);
+    while (m_lex.token != ')') {
+      if (m_lex.token == TK_VARPARAMS) {
         Lex();
-        child->_varparams = true;
-        if (_lex.token != ')') Error("expected ')'");
+        child->m_varparams = true;
+        if (m_lex.token != ')') Error("expected ')'");
         break;
       }
       child->DeclareLocal(ExpectIdentifier());
-      ++child->_nparams;
-      if (_lex.token == ',') Lex();
-      else if (_lex.token != ')') Error("expected ')' or ','");
+      ++child->m_nparams;
+      if (m_lex.token == ',') Lex();
+      else if (m_lex.token != ')') Error("expected ')' or ','");
     }
     Lex();
-    if (_lex.token == ':') {
+    if (m_lex.token == ':') {
       Lex();
       Expect('(');
-      while (_lex.token != ')') {
+      while (m_lex.token != ')') {
         ObjectPtr free = ExpectIdentifier();
         Discharge(ResolveName(free));
-        child->_outers.push_back(free);
-        if (_lex.token == ',') Lex();
-        else if (_lex.token != ')') Error("expected ')' or ','");
+        child->m_outers.push_back(free);
+        if (m_lex.token == ',') Lex();
+        else if (m_lex.token != ')') Error("expected ')' or ','");
       }
       Lex();
     }
-    SQFuncState* parent = _fs;
+    SQFuncState* parent = m_fs;
     std::vector<Loop> savedLoops;
-    savedLoops.swap(_loops);
-    _fs = child.get();
-    _fs->_line = _lex.tokenLine;
+    savedLoops.swap(m_loops);
+    m_fs = child.get();
+    m_fs->m_line = m_lex.tokenLine;
     Block();
-    _fs->Emit(OP_RETURNNULL);
-    ObjectPtr proto(child->Finish(name, _source));
-    _fs = parent;
-    _fs->_line = _lex.tokenLine;
-    _loops.swap(savedLoops);
-    _fs->_functions.push_back(proto);
-    _fs->Emit(OP_CLOSURE, static_cast<SQInteger>(_fs->_functions.size()) - 1);
+    m_fs->Emit(OP_RETURNNULL);
+    ObjectPtr proto(child->Finish(name, m_source));
+    m_fs = parent;
+    m_fs->m_line = m_lex.tokenLine;
+    m_loops.swap(savedLoops);
+    m_fs->m_functions.push_back(proto);
+    m_fs->Emit(OP_CLOSURE, static_cast<SQInteger>(m_fs->m_functions.size()) - 1);
   }
 
   void Attributes() {
     Expect(TK_ATTR_OPEN);
-    _fs->Emit(OP_NEWTABLE);
-    while (_lex.token != TK_ATTR_CLOSE) {
-      _fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
-      if (_lex.token == '=') {
+    m_fs->Emit(OP_NEWTABLE);
+    while (m_lex.token != TK_ATTR_CLOSE) {
+      m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+      if (m_lex.token == '=') {
         Lex();
         Expression();
       } else {
-        _fs->Emit(OP_LOADNULL);
+        m_fs->Emit(OP_LOADNULL);
       }
-      _fs->Emit(OP_TABLESLOT);
-      if (_lex.token == ',') Lex();
+      m_fs->Emit(OP_TABLESLOT);
+      if (m_lex.token == ',') Lex();
     }
     Lex();
   }
 
   void ClassBody() {
     bool hasBase = false, hasAttrs = false;
-    if (_lex.token == TK_EXTENDS) {
+    if (m_lex.token == TK_EXTENDS) {
       Lex();
       Discharge(Postfix(Primary()));
       hasBase = true;
     }
-    if (_lex.token == TK_ATTR_OPEN) {
+    if (m_lex.token == TK_ATTR_OPEN) {
       Attributes();
       hasAttrs = true;
     }
     Expect('{');
-    _fs->Emit(OP_NEWCLASS, 0, hasBase, hasAttrs);
-    while (_lex.token != '}') {
+    m_fs->Emit(OP_NEWCLASS, 0, hasBase, hasAttrs);
+    while (m_lex.token != '}') {
       SQFuncState::CodeBlock attrs;
       bool memberAttrs = false, isStatic = false;
-      if (_lex.token == TK_ATTR_OPEN) {
-        SQInteger start = _fs->Pos();
+      if (m_lex.token == TK_ATTR_OPEN) {
+        SQInteger start = m_fs->Pos();
         Attributes();
-        attrs = _fs->Cut(start);
+        attrs = m_fs->Cut(start);
         memberAttrs = true;
       }
-      if (_lex.token == TK_STATIC) {
+      if (m_lex.token == TK_STATIC) {
         isStatic = true;
         Lex();
       }
-      if (_lex.token == TK_FUNCTION || _lex.token == TK_CONSTRUCTOR) {
+      if (m_lex.token == TK_FUNCTION || m_lex.token == TK_CONSTRUCTOR) {
         ObjectPtr name;
-        if (_lex.token == TK_CONSTRUCTOR) {
-          name = _ss->_constructorName;
+        if (m_lex.token == TK_CONSTRUCTOR) {
+          name = m_ss->m_constructorName;
           Lex();
         } else {
           Lex();
           name = ExpectIdentifier();
         }
-        _fs->Emit(OP_LOADK, Lit(name));
+        m_fs->Emit(OP_LOADK, Lit(name));
         FunctionBody(name);
-      } else if (_lex.token == '[') {
+      } else if (m_lex.token == '[') {
         Lex();
         Expression();
         Expect(']');
         Expect('=');
         Expression();
-      } else if (_lex.token == TK_IDENTIFIER) {
-        _fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+      } else if (m_lex.token == TK_IDENTIFIER) {
+        m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       } else {
         Error("expected 'identifier'");
       }
-      if (memberAttrs) _fs->Append(attrs);
-      _fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
-      if (_lex.token == ';' || _lex.token == ',') Lex();
+      if (memberAttrs) m_fs->Append(attrs);
+      m_fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
+      if (m_lex.token == ';' || m_lex.token == ',') Lex();
     }
     Lex();
   }
@@ -584,21 +586,21 @@ class Compiler {
   // ---- expressions ----
   Exp ResolveName(const ObjectPtr& name) {
     Exp e;
-    SQInteger slot = _fs->FindLocal(name);
+    SQInteger slot = m_fs->FindLocal(name);
     if (slot >= 0) {
       e.kind = EV_LOCAL;
       e.idx = slot;
       return e;
     }
-    SQInteger outer = _fs->FindOuter(name);
+    SQInteger outer = m_fs->FindOuter(name);
     if (outer >= 0) {
       e.kind = EV_FREE;
       e.idx = outer;
       return e;
     }
     ObjectPtr constant;
-    if (_table(_ss->_consts)->Get(name, constant)) {
-      _fs->Emit(OP_LOADK, Lit(constant));
+    if (As<SQTable>(m_ss->m_consts)->Get(name, constant)) {
+      m_fs->Emit(OP_LOADK, Lit(constant));
       return e;
     }
     e.kind = EV_NAME;
@@ -609,11 +611,11 @@ class Compiler {
   void Discharge(const Exp& e) {
     switch (e.kind) {
       case EV_VALUE: break;
-      case EV_LOCAL: _fs->Emit(OP_LOADLOCAL, e.idx); break;
-      case EV_FIELD: _fs->Emit(OP_GET); break;
-      case EV_FIELDK: _fs->Emit(OP_GETK, e.idx); break;
-      case EV_NAME: _fs->Emit(OP_GETNAME, e.idx); break;
-      case EV_FREE: _fs->Emit(OP_LOADFREE, e.idx); break;
+      case EV_LOCAL: m_fs->Emit(OP_LOADLOCAL, e.idx); break;
+      case EV_FIELD: m_fs->Emit(OP_GET); break;
+      case EV_FIELDK: m_fs->Emit(OP_GETK, e.idx); break;
+      case EV_NAME: m_fs->Emit(OP_GETNAME, e.idx); break;
+      case EV_FREE: m_fs->Emit(OP_LOADFREE, e.idx); break;
     }
   }
 
@@ -630,9 +632,9 @@ class Compiler {
   }
 
   Exp Assignment() {
-    Depth depth(this, _depth);
+    Depth depth(this, m_depth);
     Exp e = Ternary();
-    int op = _lex.token;
+    int op = m_lex.token;
     if (op != '=' && op != TK_NEWSLOT && op != TK_PLUSEQ && op != TK_MINUSEQ && op != TK_MULEQ &&
         op != TK_DIVEQ && op != TK_MODEQ)
       return e;
@@ -640,34 +642,34 @@ class Compiler {
     switch (e.kind) {
       case EV_LOCAL:
         if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
-        if (op != '=') _fs->Emit(OP_LOADLOCAL, e.idx);
+        if (op != '=') m_fs->Emit(OP_LOADLOCAL, e.idx);
         Expression();
-        if (op != '=') _fs->Emit(CompoundOp(op));
-        _fs->Emit(OP_SETLOCAL, e.idx);
+        if (op != '=') m_fs->Emit(CompoundOp(op));
+        m_fs->Emit(OP_SETLOCAL, e.idx);
         break;
       case EV_FIELDK:
       case EV_FIELD:
-        if (e.kind == EV_FIELDK) _fs->Emit(OP_LOADK, e.idx);
+        if (e.kind == EV_FIELDK) m_fs->Emit(OP_LOADK, e.idx);
         if (op != '=' && op != TK_NEWSLOT) {
-          _fs->Emit(OP_DUP2);
-          _fs->Emit(OP_GET);
+          m_fs->Emit(OP_DUP2);
+          m_fs->Emit(OP_GET);
         }
         Expression();
-        if (op != '=' && op != TK_NEWSLOT) _fs->Emit(CompoundOp(op));
-        _fs->Emit(op == TK_NEWSLOT ? OP_NEWSLOT : OP_SET);
+        if (op != '=' && op != TK_NEWSLOT) m_fs->Emit(CompoundOp(op));
+        m_fs->Emit(op == TK_NEWSLOT ? OP_NEWSLOT : OP_SET);
         break;
       case EV_NAME:
         if (op == TK_NEWSLOT) {
-          _fs->Emit(OP_LOADLOCAL, 0);
-          _fs->Emit(OP_LOADK, e.idx);
+          m_fs->Emit(OP_LOADLOCAL, 0);
+          m_fs->Emit(OP_LOADK, e.idx);
           Expression();
-          _fs->Emit(OP_NEWSLOT);
+          m_fs->Emit(OP_NEWSLOT);
           break;
         }
-        if (op != '=') _fs->Emit(OP_GETNAME, e.idx);
+        if (op != '=') m_fs->Emit(OP_GETNAME, e.idx);
         Expression();
-        if (op != '=') _fs->Emit(CompoundOp(op));
-        _fs->Emit(OP_SETNAME, e.idx);
+        if (op != '=') m_fs->Emit(CompoundOp(op));
+        m_fs->Emit(OP_SETNAME, e.idx);
         break;
       default: Error("can't assign expression");
     }
@@ -676,16 +678,16 @@ class Compiler {
 
   Exp Ternary() {
     Exp e = Binary(1);
-    if (_lex.token != '?') return e;
+    if (m_lex.token != '?') return e;
     Discharge(e);
     Lex();
-    SQInteger jz = _fs->EmitJump(OP_JZ);
+    SQInteger jz = m_fs->EmitJump(OP_JZ);
     Expression();
-    SQInteger jmp = _fs->EmitJump(OP_JMP);
+    SQInteger jmp = m_fs->EmitJump(OP_JMP);
     Expect(':');
-    _fs->PatchHere(jz);
+    m_fs->PatchHere(jz);
     Expression();
-    _fs->PatchHere(jmp);
+    m_fs->PatchHere(jmp);
     return Exp{};
   }
 
@@ -711,17 +713,17 @@ class Compiler {
     if (level > 10) return Unary();
     Exp e = Binary(level + 1);
     for (;;) {
-      SQOpcode op = BinaryOp(_lex.token, level);
+      SQOpcode op = BinaryOp(m_lex.token, level);
       if (op == OP_LOADNULL) return e;
       Discharge(e);
       Lex();
       if (op == OP_JZK || op == OP_JNZK) {
-        SQInteger j = _fs->EmitJump(op);
+        SQInteger j = m_fs->EmitJump(op);
         Discharge(Binary(level + 1));
-        _fs->PatchHere(j);
+        m_fs->PatchHere(j);
       } else {
         Discharge(Binary(level + 1));
-        _fs->Emit(op);
+        m_fs->Emit(op);
       }
       e = Exp{};
     }
@@ -729,21 +731,21 @@ class Compiler {
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
     switch (e.kind) {
-      case EV_LOCAL: _fs->Emit(OP_INCL, e.idx, decrement, postfix); break;
+      case EV_LOCAL: m_fs->Emit(OP_INCL, e.idx, decrement, postfix); break;
       case EV_FIELDK:
-        _fs->Emit(OP_LOADK, e.idx);
-        _fs->Emit(OP_INCF, 0, decrement, postfix);
+        m_fs->Emit(OP_LOADK, e.idx);
+        m_fs->Emit(OP_INCF, 0, decrement, postfix);
         break;
-      case EV_FIELD: _fs->Emit(OP_INCF, 0, decrement, postfix); break;
-      case EV_NAME: _fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
+      case EV_FIELD: m_fs->Emit(OP_INCF, 0, decrement, postfix); break;
+      case EV_NAME: m_fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
       default: Error("can't '++' or '--' an expression");
     }
   }
 
   Exp Unary() {
-    Depth depth(this, _depth);
+    Depth depth(this, m_depth);
     SQOpcode op;
-    switch (_lex.token) {
+    switch (m_lex.token) {
       case '-': op = OP_NEG; break;
       case '!': op = OP_NOT; break;
       case '~': op = OP_BNOT; break;
@@ -753,14 +755,14 @@ class Compiler {
       case TK_DELETE: {
         Lex();
         Exp e = Unary();
-        if (e.kind == EV_FIELDK) _fs->Emit(OP_LOADK, e.idx);
+        if (e.kind == EV_FIELDK) m_fs->Emit(OP_LOADK, e.idx);
         else if (e.kind != EV_FIELD) Error("can't delete an expression");
-        _fs->Emit(OP_DELETE);
+        m_fs->Emit(OP_DELETE);
         return Exp{};
       }
       case TK_PLUSPLUS:
       case TK_MINUSMINUS: {
-        bool dec = _lex.token == TK_MINUSMINUS;
+        bool dec = m_lex.token == TK_MINUSMINUS;
         Lex();
         Increment(Unary(), dec, false);
         return Exp{};
@@ -770,40 +772,40 @@ class Compiler {
         Discharge(Binary(1));
         Expect(':');
         Discharge(Binary(1));
-        _fs->Emit(OP_DELEGATE);
+        m_fs->Emit(OP_DELEGATE);
         return Exp{};
       }
       default: return Postfix(Primary());
     }
     Lex();
     Discharge(Unary());
-    _fs->Emit(op);
+    m_fs->Emit(op);
     return Exp{};
   }
 
   Exp Primary() {
     Exp e;
-    switch (_lex.token) {
-      case TK_STRING_LITERAL: _fs->Emit(OP_LOADK, Lit(CurrentString())); break;
-      case TK_INTEGER: _fs->Emit(OP_LOADINT, _lex.ivalue); break;
+    switch (m_lex.token) {
+      case TK_STRING_LITERAL: m_fs->Emit(OP_LOADK, Lit(CurrentString())); break;
+      case TK_INTEGER: m_fs->Emit(OP_LOADINT, m_lex.ivalue); break;
       case TK_FLOAT: {
         SQInt32 bits;
-        std::memcpy(&bits, &_lex.fvalue, sizeof bits);
-        _fs->Emit(OP_LOADFLOAT, bits);
+        std::memcpy(&bits, &m_lex.fvalue, sizeof bits);
+        m_fs->Emit(OP_LOADFLOAT, bits);
         break;
       }
-      case TK_TRUE: _fs->Emit(OP_LOADTRUE); break;
-      case TK_FALSE: _fs->Emit(OP_LOADFALSE); break;
-      case TK_NULL: _fs->Emit(OP_LOADNULL); break;
-      case TK_VARGC: _fs->Emit(OP_VARGC); break;
+      case TK_TRUE: m_fs->Emit(OP_LOADTRUE); break;
+      case TK_FALSE: m_fs->Emit(OP_LOADFALSE); break;
+      case TK_NULL: m_fs->Emit(OP_LOADNULL); break;
+      case TK_VARGC: m_fs->Emit(OP_VARGC); break;
       case TK_VARGV: {
         Lex();
-        int close = _lex.token == '[' ? ']' : ')';
-        if (_lex.token != '[' && _lex.token != '(') Error("expected '['");
+        int close = m_lex.token == '[' ? ']' : ')';
+        if (m_lex.token != '[' && m_lex.token != '(') Error("expected '['");
         Lex();
         Expression();
         Expect(close);
-        _fs->Emit(OP_VARGV);
+        m_fs->Emit(OP_VARGV);
         return e;
       }
       case TK_IDENTIFIER: {
@@ -818,17 +820,17 @@ class Compiler {
         return e;
       case TK_DOUBLE_COLON:
         Lex();
-        _fs->Emit(OP_LOADROOT);
+        m_fs->Emit(OP_LOADROOT);
         e.kind = EV_FIELDK;
         e.idx = Lit(ExpectIdentifier());
         return e;
       case TK_BASE: {
         Lex();
-        _fs->Emit(OP_LOADBASE);
-        if (_lex.token != '.') return e;
+        m_fs->Emit(OP_LOADBASE);
+        if (m_lex.token != '.') return e;
         Lex();
-        ObjectPtr name = _lex.token == TK_CONSTRUCTOR ? _ss->_constructorName : CurrentString();
-        if (_lex.token != TK_CONSTRUCTOR && _lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
+        ObjectPtr name = m_lex.token == TK_CONSTRUCTOR ? m_ss->m_constructorName : CurrentString();
+        if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
         Lex();
         e.kind = EV_FIELDK;
         e.idx = Lit(name);
@@ -842,12 +844,12 @@ class Compiler {
         return e;
       case '[': {
         Lex();
-        _fs->Emit(OP_NEWARRAY);
-        while (_lex.token != ']') {
+        m_fs->Emit(OP_NEWARRAY);
+        while (m_lex.token != ']') {
           Expression();
-          _fs->Emit(OP_APPEND);
-          if (_lex.token == ',') Lex();
-          else if (_lex.token != ']') Error("expected ']'");
+          m_fs->Emit(OP_APPEND);
+          if (m_lex.token == ',') Lex();
+          else if (m_lex.token != ']') Error("expected ']'");
         }
         Lex();
         return e;
@@ -869,28 +871,28 @@ class Compiler {
 
   void TableConstructor() {
     Lex();
-    _fs->Emit(OP_NEWTABLE);
-    while (_lex.token != '}') {
-      if (_lex.token == TK_FUNCTION) {
+    m_fs->Emit(OP_NEWTABLE);
+    while (m_lex.token != '}') {
+      if (m_lex.token == TK_FUNCTION) {
         Lex();
         ObjectPtr name = ExpectIdentifier();
-        _fs->Emit(OP_LOADK, Lit(name));
+        m_fs->Emit(OP_LOADK, Lit(name));
         FunctionBody(name);
-      } else if (_lex.token == '[') {
+      } else if (m_lex.token == '[') {
         Lex();
         Expression();
         Expect(']');
         Expect('=');
         Expression();
       } else {
-        _fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+        m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       }
-      _fs->Emit(OP_TABLESLOT);
-      if (_lex.token == ',') Lex();
-      else if (_lex.token != '}' && !_lex.prevWasNewline && _lex.token != TK_FUNCTION && _lex.token != '[' &&
-               _lex.token != TK_IDENTIFIER)
+      m_fs->Emit(OP_TABLESLOT);
+      if (m_lex.token == ',') Lex();
+      else if (m_lex.token != '}' && !m_lex.prevWasNewline && m_lex.token != TK_FUNCTION && m_lex.token != '[' &&
+               m_lex.token != TK_IDENTIFIER)
         Error("expected '}'");
     }
     Lex();
@@ -899,11 +901,11 @@ class Compiler {
   SQInteger Arguments() {
     Lex();
     SQInteger n = 0;
-    while (_lex.token != ')') {
+    while (m_lex.token != ')') {
       Expression();
       ++n;
-      if (_lex.token == ',') Lex();
-      else if (_lex.token != ')') Error("expected ')' or ','");
+      if (m_lex.token == ',') Lex();
+      else if (m_lex.token != ')') Error("expected ')' or ','");
     }
     Lex();
     if (n > 250) Error("too many arguments");
@@ -912,24 +914,24 @@ class Compiler {
 
   Exp Postfix(Exp e) {
     for (;;) {
-      switch (_lex.token) {
+      switch (m_lex.token) {
         case '.': {
           Discharge(e);
           Lex();
-          if (_lex.token == TK_PARENT) {
+          if (m_lex.token == TK_PARENT) {
             Lex();
-            _fs->Emit(OP_GETPARENT);
+            m_fs->Emit(OP_GETPARENT);
             e = Exp{};
             break;
           }
-          ObjectPtr name = _lex.token == TK_CONSTRUCTOR ? _ss->_constructorName : CurrentString();
-          if (_lex.token != TK_CONSTRUCTOR && _lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
+          ObjectPtr name = m_lex.token == TK_CONSTRUCTOR ? m_ss->m_constructorName : CurrentString();
+          if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
           Lex();
           e = Exp{EV_FIELDK, Lit(name), false};
           break;
         }
         case '[':
-          if (_lex.prevWasNewline) return e;
+          if (m_lex.prevWasNewline) return e;
           Discharge(e);
           Lex();
           Expression();
@@ -938,25 +940,25 @@ class Compiler {
           break;
         case '(': {
           if (e.kind == EV_FIELDK && e.onBase) {
-            _fs->Emit(OP_GETK, e.idx);
-            _fs->Emit(OP_LOADLOCAL, 0);
+            m_fs->Emit(OP_GETK, e.idx);
+            m_fs->Emit(OP_LOADLOCAL, 0);
           } else if (e.kind == EV_FIELDK) {
-            _fs->Emit(OP_PREPCALLK, e.idx);
+            m_fs->Emit(OP_PREPCALLK, e.idx);
           } else if (e.kind == EV_FIELD) {
-            _fs->Emit(OP_PREPCALL);
+            m_fs->Emit(OP_PREPCALL);
           } else {
             Discharge(e);
-            _fs->Emit(OP_LOADLOCAL, 0);
+            m_fs->Emit(OP_LOADLOCAL, 0);
           }
           SQInteger n = Arguments();
-          _fs->Emit(OP_CALL, n + 1);
+          m_fs->Emit(OP_CALL, n + 1);
           e = Exp{};
           break;
         }
         case TK_PLUSPLUS:
         case TK_MINUSMINUS:
-          if (_lex.prevWasNewline) return e;
-          Increment(e, _lex.token == TK_MINUSMINUS, true);
+          if (m_lex.prevWasNewline) return e;
+          Increment(e, m_lex.token == TK_MINUSMINUS, true);
           Lex();
           return Exp{};
         default: return e;
@@ -964,12 +966,12 @@ class Compiler {
     }
   }
 
-  SQSharedState* _ss;
-  SQLexer _lex;
-  ObjectPtr _source;
-  SQFuncState* _fs = nullptr;
-  std::vector<Loop> _loops;
-  int _depth = 0;
+  SQSharedState* m_ss;
+  SQLexer m_lex;
+  ObjectPtr m_source;
+  SQFuncState* m_fs = nullptr;
+  std::vector<Loop> m_loops;
+  int m_depth = 0;
 };
 
 }  // namespace
@@ -985,3 +987,5 @@ bool CompileScript(SQVM* v, const SQChar* text, SQInteger size, const SQChar* so
     return false;
   }
 }
+
+}  // namespace vost::squirrel

@@ -3,6 +3,8 @@
 #include "platform/squirrel/ObjectPtr.h"
 #include <string>
 
+namespace vost::squirrel {
+
 struct SQCompileError {
   std::string message;
   SQInteger line;
@@ -12,3 +14,5 @@ struct SQCompileError {
 // Compiles `text` into a function prototype; on failure returns false and fills `error`.
 bool CompileScript(SQVM* v, const SQChar* text, SQInteger size, const SQChar* sourcename, ObjectPtr& proto,
                    SQCompileError& error);
+
+}  // namespace vost::squirrel

@@ -5,6 +5,8 @@
 #include "platform/squirrel/SharedState.h"
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQFuncState {
   struct Local {
     ObjectPtr name;
@@ -19,7 +21,7 @@ struct SQFuncState {
   SQFuncState(SQSharedState* ss, SQFuncState* parent);
   ~SQFuncState();
 
-  SQInteger Pos() const { return static_cast<SQInteger>(_code.size()); }
+  SQInteger Pos() const { return static_cast<SQInteger>(m_code.size()); }
   SQInteger Emit(SQOpcode op, SQInteger arg = 0, int a = 0, int b = 0);
   SQInteger EmitJump(SQOpcode op) { return Emit(op, 0); }
   void PatchTo(SQInteger jumpPos, SQInteger target);
@@ -29,29 +31,31 @@ struct SQFuncState {
   SQInteger DeclareLocal(const ObjectPtr& name);
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
-  SQInteger LocalCount() const { return static_cast<SQInteger>(_locals.size()); }
+  SQInteger LocalCount() const { return static_cast<SQInteger>(m_locals.size()); }
   void PopLocals(SQInteger keep);
   CodeBlock Cut(SQInteger from);
   void Append(const CodeBlock& block);
   SQFunctionProto* Finish(const ObjectPtr& name, const ObjectPtr& source);
 
-  SQSharedState* _ss;
-  SQFuncState* _parent;
-  SQInteger _line = 0;
-  SQInteger _nparams = 1;
-  bool _varparams = false;
-  bool _generator = false;
-  SQInteger _traps = 0;
-  std::vector<ObjectPtr> _outers;
-  std::vector<ObjectPtr> _functions;
+  SQSharedState* m_ss;
+  SQFuncState* m_parent;
+  SQInteger m_line = 0;
+  SQInteger m_nparams = 1;
+  bool m_varparams = false;
+  bool m_generator = false;
+  SQInteger m_traps = 0;
+  std::vector<ObjectPtr> m_outers;
+  std::vector<ObjectPtr> m_functions;
 
  private:
-  std::vector<SQInstruction> _code;
-  std::vector<SQInteger> _lines;
-  std::vector<ObjectPtr> _literals;
-  SQTable* _literalIndex;
-  std::vector<Local> _locals;
-  std::vector<SQLocalVarInfo> _localInfos;
-  SQInteger _maxSlots = 1;
-  SQInteger _lastTarget = -1;
+  std::vector<SQInstruction> m_code;
+  std::vector<SQInteger> m_lines;
+  std::vector<ObjectPtr> m_literals;
+  SQTable* m_literalIndex;
+  std::vector<Local> m_locals;
+  std::vector<SQLocalVarInfo> m_localInfos;
+  SQInteger m_maxSlots = 1;
+  SQInteger m_lastTarget = -1;
 };
+
+}  // namespace vost::squirrel

@@ -3,6 +3,8 @@
 #include "platform/squirrel/ObjectPtr.h"
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQInstruction {
   uint8_t op;
   uint8_t a;
@@ -30,52 +32,52 @@ struct SQMemberCache {
 };
 
 struct SQFunctionProto : SQRefCounted {
-  std::vector<SQInstruction> _code;
-  std::vector<ObjectPtr> _literals;
-  std::vector<SQMemberCache> _memberCaches;  // one per literal
-  std::vector<ObjectPtr> _functions;
-  std::vector<SQLocalVarInfo> _localvarinfos;
-  std::vector<SQLineInfo> _lineinfos;
-  ObjectPtr _name;
-  ObjectPtr _sourcename;
-  SQInteger _nparams = 1;  // including `this`
-  SQInteger _nlocals = 1;  // slots reserved for parameters and locals
-  SQInteger _noutervalues = 0;
-  bool _varparams = false;
-  bool _bgenerator = false;
+  std::vector<SQInstruction> m_code;
+  std::vector<ObjectPtr> m_literals;
+  std::vector<SQMemberCache> m_memberCaches;  // one per literal
+  std::vector<ObjectPtr> m_functions;
+  std::vector<SQLocalVarInfo> m_localvarinfos;
+  std::vector<SQLineInfo> m_lineinfos;
+  ObjectPtr m_name;
+  ObjectPtr m_sourcename;
+  SQInteger m_nparams = 1;  // including `this`
+  SQInteger m_nlocals = 1;  // slots reserved for parameters and locals
+  SQInteger m_noutervalues = 0;
+  bool m_varparams = false;
+  bool m_bgenerator = false;
 
   explicit SQFunctionProto(SQSharedState* ss) : SQRefCounted(ss) {}
   void Finalize() override {
-    _literals.clear();
-    _functions.clear();
-    _localvarinfos.clear();
+    m_literals.clear();
+    m_functions.clear();
+    m_localvarinfos.clear();
   }
   SQInteger LineAt(const SQInstruction* ip) const;
 };
 
 struct SQClosure : SQRefCounted {
-  ObjectPtr _function;  // the prototype
-  std::vector<ObjectPtr> _outervalues;
-  ObjectPtr _ownerclass;  // the class a method was added to, for `base`
-  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), _function(proto) {}
-  SQFunctionProto* Proto() const { return _funcproto(_function); }
+  ObjectPtr m_function;  // the prototype
+  std::vector<ObjectPtr> m_outervalues;
+  ObjectPtr m_ownerclass;  // the class a method was added to, for `base`
+  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), m_function(proto) {}
+  SQFunctionProto* Proto() const { return As<SQFunctionProto>(m_function); }
   void Finalize() override {
-    _outervalues.clear();
-    _ownerclass.Null();
-    _function.Null();
+    m_outervalues.clear();
+    m_ownerclass.Null();
+    m_function.Null();
   }
 };
 
 struct SQNativeClosure : SQRefCounted {
-  SQFUNCTION _function;
-  std::vector<ObjectPtr> _outervalues;
-  ObjectPtr _name;
-  SQInteger _nparamscheck = 0;
-  std::vector<SQInteger> _typecheck;  // type masks of the parameters, `this` first
-  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), _function(f) {}
+  SQFUNCTION m_function;
+  std::vector<ObjectPtr> m_outervalues;
+  ObjectPtr m_name;
+  SQInteger m_nparamscheck = 0;
+  std::vector<SQInteger> m_typecheck;  // type masks of the parameters, `this` first
+  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), m_function(f) {}
   void Finalize() override {
-    _outervalues.clear();
-    _name.Null();
+    m_outervalues.clear();
+    m_name.Null();
   }
 };
 
@@ -87,17 +89,19 @@ struct SQTrap {
 
 struct SQGenerator : SQRefCounted {
   enum State { eRunning, eSuspended, eDead };
-  ObjectPtr _genclosure;
-  std::vector<ObjectPtr> _stack;  // the frame's slots while suspended, `this` first
-  std::vector<ObjectPtr> _vargs;
-  std::vector<SQTrap> _traps;  // frame-relative
-  SQInteger _ip = 0;
-  State _state = eSuspended;
-  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), _genclosure(c) {}
+  ObjectPtr m_genclosure;
+  std::vector<ObjectPtr> m_stack;  // the frame's slots while suspended, `this` first
+  std::vector<ObjectPtr> m_vargs;
+  std::vector<SQTrap> m_traps;  // frame-relative
+  SQInteger m_ip = 0;
+  State m_state = eSuspended;
+  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), m_genclosure(c) {}
   void Finalize() override {
-    _stack.clear();
-    _vargs.clear();
-    _genclosure.Null();
-    _state = eDead;
+    m_stack.clear();
+    m_vargs.clear();
+    m_genclosure.Null();
+    m_state = eDead;
   }
 };
+
+}  // namespace vost::squirrel

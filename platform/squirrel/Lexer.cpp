@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vost::squirrel {
+
 namespace {
 struct Keyword {
   const char* text;
@@ -34,7 +36,7 @@ constexpr Operator kOperators[] = {
 };
 }  // namespace
 
-SQLexer::SQLexer(const SQChar* text, SQInteger size) : _text(text), _size(size) {}
+SQLexer::SQLexer(const SQChar* text, SQInteger size) : m_text(text), m_size(size) {}
 
 const char* SQLexer::TokenText(int tok) {
   for (const Keyword& k : kKeywords)
@@ -54,7 +56,7 @@ const char* SQLexer::TokenText(int tok) {
 int SQLexer::Advance() {
   int c = Peek();
   if (c < 0) return c;
-  ++_pos;
+  ++m_pos;
   if (c == '\n') {
     ++line;
     column = 1;
@@ -65,7 +67,7 @@ int SQLexer::Advance() {
 }
 
 bool SQLexer::Fail(const std::string& msg) {
-  _error = msg;
+  m_error = msg;
   return false;
 }
 
@@ -132,7 +134,7 @@ void SQLexer::ReadIdentifier() {
 bool SQLexer::ReadOperator(int c) {
   for (const Operator& o : kOperators) {
     SQInteger n = static_cast<SQInteger>(std::strlen(o.text));
-    if (_pos + n > _size || std::memcmp(_text + _pos, o.text, n) != 0) continue;
+    if (m_pos + n > m_size || std::memcmp(m_text + m_pos, o.text, n) != 0) continue;
     for (SQInteger i = 0; i < n; ++i) Advance();
     token = o.tok;
     return true;
@@ -243,3 +245,5 @@ bool SQLexer::ReadNumber() {
   }
   return true;
 }
+
+}  // namespace vost::squirrel

@@ -3,6 +3,8 @@
 #include "platform/squirrel/squirrel.h"
 #include <string>
 
+namespace vost::squirrel {
+
 enum SQToken {
   TK_EOF = 256, TK_IDENTIFIER, TK_STRING_LITERAL, TK_INTEGER, TK_FLOAT,
   TK_EQ, TK_NE, TK_LE, TK_GE, TK_AND, TK_OR, TK_PLUSPLUS, TK_MINUSMINUS, TK_PLUSEQ, TK_MINUSEQ,
@@ -29,11 +31,11 @@ class SQLexer {
   std::string svalue;
   SQInteger ivalue = 0;
   SQFloat fvalue = 0;
-  const std::string& Error() const { return _error; }
+  const std::string& Error() const { return m_error; }
   static const char* TokenText(int tok);
 
  private:
-  int Peek(SQInteger ahead = 0) const { return _pos + ahead < _size ? static_cast<unsigned char>(_text[_pos + ahead]) : -1; }
+  int Peek(SQInteger ahead = 0) const { return m_pos + ahead < m_size ? static_cast<unsigned char>(m_text[m_pos + ahead]) : -1; }
   int Advance();
   bool Fail(const std::string& msg);
   bool SkipBlank();
@@ -41,8 +43,10 @@ class SQLexer {
   bool ReadNumber();
   bool ReadOperator(int c);
   void ReadIdentifier();
-  const SQChar* _text;
-  SQInteger _size;
-  SQInteger _pos = 0;
-  std::string _error;
+  const SQChar* m_text;
+  SQInteger m_size;
+  SQInteger m_pos = 0;
+  std::string m_error;
 };
+
+}  // namespace vost::squirrel

@@ -3,16 +3,18 @@
 #include "platform/squirrel/squirrel.h"
 #include <cstdint>
 
+namespace vost::squirrel {
+
 struct SQSharedState;
 struct SQWeakRef;
 
 struct SQRefCounted {
-  SQUnsignedInteger _refs = 0;
-  SQSharedState* _chainOwner = nullptr;  // every object but strings is listed so closing can break cycles
-  SQRefCounted* _prev = nullptr;
-  SQRefCounted* _next = nullptr;
-  SQWeakRef* _weakref = nullptr;
-  bool _isLeaf = false;  // holds no references (strings): freed at once, never deferred
+  SQUnsignedInteger m_refs = 0;
+  SQSharedState* m_chainOwner = nullptr;  // every object but strings is listed so closing can break cycles
+  SQRefCounted* m_prev = nullptr;
+  SQRefCounted* m_next = nullptr;
+  SQWeakRef* m_weakref = nullptr;
+  bool m_isLeaf = false;  // holds no references (strings): freed at once, never deferred
   explicit SQRefCounted(SQSharedState* chainOwner);
   SQRefCounted(const SQRefCounted&) = delete;
   SQRefCounted& operator=(const SQRefCounted&) = delete;
@@ -25,10 +27,10 @@ struct SQRefCounted {
 // are queued, so long chains of containers never recurse deeply on the C stack.
 void DestroyObject(SQRefCounted* r);
 
-inline void AddRef(SQRefCounted* r) { ++r->_refs; }
+inline void AddRef(SQRefCounted* r) { ++r->m_refs; }
 inline void ReleaseRef(SQRefCounted* r) {
-  if (--r->_refs == 0) {
-    if (r->_isLeaf) delete r;
+  if (--r->m_refs == 0) {
+    if (r->m_isLeaf) delete r;
     else DestroyObject(r);
   }
 }
@@ -133,22 +135,10 @@ struct ObjectPtr : SQObject {
   }
 };
 
-inline SQObjectType type(const SQObject& o) { return o._type; }
-inline SQInteger _integer(const SQObject& o) { return o._unVal.nInteger; }
-inline SQFloat _float(const SQObject& o) { return o._unVal.fFloat; }
-template <class T> inline T* _as(const SQObject& o) { return static_cast<T*>(o._unVal.pRefCounted); }
-#define _string(o) _as<SQString>(o)
-#define _table(o) _as<SQTable>(o)
-#define _array(o) _as<SQArray>(o)
-#define _closure(o) _as<SQClosure>(o)
-#define _nativeclosure(o) _as<SQNativeClosure>(o)
-#define _generator(o) _as<SQGenerator>(o)
-#define _userdata(o) _as<SQUserData>(o)
-#define _funcproto(o) _as<SQFunctionProto>(o)
-#define _class(o) _as<SQClass>(o)
-#define _instance(o) _as<SQInstance>(o)
-#define _weakref(o) _as<SQWeakRef>(o)
-#define _thread(o) _as<SQVM>(o)
+inline SQObjectType GetType(const SQObject& o) { return o._type; }
+inline SQInteger AsInteger(const SQObject& o) { return o._unVal.nInteger; }
+inline SQFloat AsFloat(const SQObject& o) { return o._unVal.fFloat; }
+template <class T> inline T* As(const SQObject& o) { return static_cast<T*>(o._unVal.pRefCounted); }
 
 inline bool IsFalse(const SQObject& o) {
   switch (o._type) {
@@ -166,3 +156,5 @@ inline bool RawEqual(const SQObject& a, const SQObject& b) {
   if (a._type == OT_INTEGER || a._type == OT_BOOL) return a._unVal.nInteger == b._unVal.nInteger;
   return a._unVal.pRefCounted == b._unVal.pRefCounted;
 }
+
+}  // namespace vost::squirrel

@@ -1,6 +1,8 @@
 // Instruction set of the stack machine. Jump arguments are relative to the next instruction.
 #pragma once
 
+namespace vost::squirrel {
+
 enum SQOpcode : unsigned char {
   OP_LOADNULL, OP_LOADTRUE, OP_LOADFALSE, OP_LOADINT, OP_LOADFLOAT, OP_LOADK,
   OP_LOADLOCAL, OP_SETLOCAL, OP_POPLOCAL, OP_LOADFREE, OP_LOADROOT, OP_LOADBASE,
@@ -15,3 +17,5 @@ enum SQOpcode : unsigned char {
   OP_FOREACH, OP_INCL, OP_INCF, OP_INCN, OP_YIELD, OP_PUSHTRAP, OP_POPTRAP, OP_THROW,
   OP_VARGC, OP_VARGV, OP_DELEGATE,
 };
+
+}  // namespace vost::squirrel

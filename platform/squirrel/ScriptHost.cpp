@@ -1,5 +1,7 @@
 #include "platform/squirrel/ScriptHost.h"
 
+namespace vost::squirrel {
+
 bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print) {
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, print);
@@ -12,3 +14,5 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
   sq_close(v);
   return ok;
 }
+
+}  // namespace vost::squirrel

@@ -3,22 +3,24 @@
 #include <cstring>
 #include <vector>
 
-SQRefCounted::SQRefCounted(SQSharedState* chainOwner) : _chainOwner(chainOwner) {
+namespace vost::squirrel {
+
+SQRefCounted::SQRefCounted(SQSharedState* chainOwner) : m_chainOwner(chainOwner) {
   if (!chainOwner) return;
-  _next = chainOwner->_chain;
-  if (_next) _next->_prev = this;
-  chainOwner->_chain = this;
+  m_next = chainOwner->m_chain;
+  if (m_next) m_next->m_prev = this;
+  chainOwner->m_chain = this;
 }
 
 SQRefCounted::~SQRefCounted() {
-  if (_weakref) {
-    _weakref->_obj._type = OT_NULL;
-    _weakref->_obj._unVal.pRefCounted = nullptr;
+  if (m_weakref) {
+    m_weakref->m_obj._type = OT_NULL;
+    m_weakref->m_obj._unVal.pRefCounted = nullptr;
   }
-  if (!_chainOwner) return;
-  if (_prev) _prev->_next = _next;
-  else _chainOwner->_chain = _next;
-  if (_next) _next->_prev = _prev;
+  if (!m_chainOwner) return;
+  if (m_prev) m_prev->m_next = m_next;
+  else m_chainOwner->m_chain = m_next;
+  if (m_next) m_next->m_prev = m_prev;
 }
 
 void DestroyObject(SQRefCounted* r) {
@@ -45,28 +47,28 @@ constexpr const char* kMetaNames[MT_LAST] = {
 }
 
 SQSharedState::SQSharedState() {
-  _registry = NewTable();
-  _consts = NewTable();
-  for (int i = 0; i < MT_LAST; ++i) _metamethodNames[i] = String(kMetaNames[i]);
-  _constructorName = String("constructor");
+  m_registry = NewTable();
+  m_consts = NewTable();
+  for (int i = 0; i < MT_LAST; ++i) m_metamethodNames[i] = String(kMetaNames[i]);
+  m_constructorName = String("constructor");
 }
 
 SQSharedState::~SQSharedState() { CloseAll(); }
 
 ObjectPtr SQSharedState::String(const SQChar* s, SQInteger len) {
   if (len < 0) len = static_cast<SQInteger>(std::strlen(s));
-  return ObjectPtr(_strings.Add(s, len));
+  return ObjectPtr(m_strings.Add(s, len));
 }
 
 void SQSharedState::CloseAll() {
   std::vector<SQRefCounted*> all;
-  for (SQRefCounted* r = _chain; r; r = r->_next) all.push_back(r);
+  for (SQRefCounted* r = m_chain; r; r = r->m_next) all.push_back(r);
   for (SQRefCounted* r : all) AddRef(r);
   for (SQRefCounted* r : all) r->Finalize();
-  _registry.Null();
-  _consts.Null();
-  for (ObjectPtr* d : {&_tableDelegate, &_arrayDelegate, &_stringDelegate, &_numberDelegate, &_closureDelegate,
-                       &_generatorDelegate, &_threadDelegate, &_classDelegate, &_instanceDelegate, &_weakrefDelegate})
+  m_registry.Null();
+  m_consts.Null();
+  for (ObjectPtr* d : {&m_tableDelegate, &m_arrayDelegate, &m_stringDelegate, &m_numberDelegate, &m_closureDelegate,
+                       &m_generatorDelegate, &m_threadDelegate, &m_classDelegate, &m_instanceDelegate, &m_weakrefDelegate})
     d->Null();
   for (SQRefCounted* r : all) ReleaseRef(r);
 }
@@ -93,3 +95,5 @@ const SQChar* TypeName(SQObjectType t) {
   }
   return "unknown";
 }
+
+}  // namespace vost::squirrel

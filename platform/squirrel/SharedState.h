@@ -3,6 +3,8 @@
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/Table.h"
 
+namespace vost::squirrel {
+
 enum SQMetaMethod {
   MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_UNM, MT_MODULO, MT_SET, MT_GET, MT_TYPEOF, MT_NEXTI, MT_CMP,
   MT_CALL, MT_CLONED, MT_NEWSLOT, MT_DELSLOT, MT_TOSTRING, MT_NEWMEMBER, MT_INHERITED, MT_LAST
@@ -17,18 +19,20 @@ struct SQSharedState {
   ObjectPtr String(const SQChar* s, SQInteger len = -1);
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
 
-  SQStringTable _strings;
-  SQRefCounted* _chain = nullptr;
-  ObjectPtr _registry;
-  ObjectPtr _consts;
-  ObjectPtr _metamethodNames[MT_LAST];
-  ObjectPtr _constructorName;
-  ObjectPtr _tableDelegate, _arrayDelegate, _stringDelegate, _numberDelegate, _closureDelegate,
-      _generatorDelegate, _threadDelegate, _classDelegate, _instanceDelegate, _weakrefDelegate;
-  SQPRINTFUNCTION _printfunc = nullptr;
-  SQCOMPILERERROR _compilererrorhandler = nullptr;
-  bool _debuginfo = true;
-  bool _notifyallexceptions = false;
+  SQStringTable m_strings;
+  SQRefCounted* m_chain = nullptr;
+  ObjectPtr m_registry;
+  ObjectPtr m_consts;
+  ObjectPtr m_metamethodNames[MT_LAST];
+  ObjectPtr m_constructorName;
+  ObjectPtr m_tableDelegate, m_arrayDelegate, m_stringDelegate, m_numberDelegate, m_closureDelegate,
+      m_generatorDelegate, m_threadDelegate, m_classDelegate, m_instanceDelegate, m_weakrefDelegate;
+  SQPRINTFUNCTION m_printfunc = nullptr;
+  SQCOMPILERERROR m_compilererrorhandler = nullptr;
+  bool m_debuginfo = true;
+  bool m_notifyallexceptions = false;
 };
 
 const SQChar* TypeName(SQObjectType t);
+
+}  // namespace vost::squirrel

@@ -2,15 +2,18 @@
 #include "platform/squirrel/Compiler.h"
 #include "platform/squirrel/VM.h"
 
+using namespace vost::squirrel;
+
+namespace vost::squirrel {
 namespace {
 void PrintLocal(SQPRINTFUNCTION pf, HSQUIRRELVM v, const SQChar* name) {
   const SQObject& o = v->Top();
-  switch (type(o)) {
+  switch (GetType(o)) {
     case OT_NULL: pf(v, "[%s] NULL\n", name); break;
-    case OT_INTEGER: pf(v, "[%s] %d\n", name, _integer(o)); break;
-    case OT_FLOAT: pf(v, "[%s] %.14g\n", name, static_cast<double>(_float(o))); break;
+    case OT_INTEGER: pf(v, "[%s] %d\n", name, AsInteger(o)); break;
+    case OT_FLOAT: pf(v, "[%s] %.14g\n", name, static_cast<double>(AsFloat(o))); break;
     case OT_USERPOINTER: pf(v, "[%s] USERPOINTER\n", name); break;
-    case OT_STRING: pf(v, "[%s] \"%s\"\n", name, _string(o)->_val); break;
+    case OT_STRING: pf(v, "[%s] \"%s\"\n", name, As<SQString>(o)->m_val); break;
     case OT_TABLE: pf(v, "[%s] TABLE\n", name); break;
     case OT_ARRAY: pf(v, "[%s] ARRAY\n", name); break;
     case OT_CLOSURE: pf(v, "[%s] CLOSURE\n", name); break;
@@ -21,7 +24,7 @@ void PrintLocal(SQPRINTFUNCTION pf, HSQUIRRELVM v, const SQChar* name) {
     case OT_CLASS: pf(v, "[%s] CLASS\n", name); break;
     case OT_INSTANCE: pf(v, "[%s] INSTANCE\n", name); break;
     case OT_WEAKREF: pf(v, "[%s] WEAKREF\n", name); break;
-    case OT_BOOL: pf(v, "[%s] %s\n", name, _integer(o) ? "true" : "false"); break;
+    case OT_BOOL: pf(v, "[%s] %s\n", name, AsInteger(o) ? "true" : "false"); break;
     default: break;
   }
 }
@@ -42,6 +45,7 @@ void PrintCompilerError(HSQUIRRELVM v, const SQChar* desc, const SQChar* source,
   if (SQPRINTFUNCTION pf = sq_getprintfunc(v)) pf(v, "%s line = (%d) column = (%d) : error %s\n", source, line, column, desc);
 }
 }  // namespace
+}  // namespace vost::squirrel
 
 void sqstd_printcallstack(HSQUIRRELVM v) {
   SQPRINTFUNCTION pf = sq_getprintfunc(v);

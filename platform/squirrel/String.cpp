@@ -1,16 +1,18 @@
 #include "platform/squirrel/String.h"
 #include <cstring>
 
+namespace vost::squirrel {
+
 SQString::~SQString() {
-  if (_owner) _owner->Remove(this);
+  if (m_owner) m_owner->Remove(this);
 }
 
-SQStringTable::SQStringTable() : _buckets(256, nullptr) {}
+SQStringTable::SQStringTable() : m_buckets(256, nullptr) {}
 
 SQStringTable::~SQStringTable() {
   // Strings still referenced when the VM closes are detached; their owners free them.
-  for (SQString* head : _buckets)
-    for (SQString* s = head; s; s = s->_nextInBucket) s->_owner = nullptr;
+  for (SQString* head : m_buckets)
+    for (SQString* s = head; s; s = s->m_nextInBucket) s->m_owner = nullptr;
 }
 
 SQHash SQStringTable::Hash(const SQChar* text, SQInteger len) {
@@ -28,42 +30,44 @@ SQString* SQStringTable::Add(const SQChar* text, SQInteger len) {
 SQString* SQStringTable::Concat(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen) {
   SQInteger len = alen + blen;
   auto* s = new (len) SQString(this, len, 0);
-  std::memcpy(s->_val, a, alen);
-  if (blen) std::memcpy(s->_val + alen, b, blen);
-  s->_val[len] = 0;
-  SQHash h = Hash(s->_val, len);
-  s->_hash = h;
-  SQString*& head = _buckets[h & (_buckets.size() - 1)];
-  for (SQString* e = head; e; e = e->_nextInBucket) {
-    if (e->_hash == h && e->_len == len && std::memcmp(e->_val, s->_val, len) == 0) {
-      s->_owner = nullptr;
+  std::memcpy(s->m_val, a, alen);
+  if (blen) std::memcpy(s->m_val + alen, b, blen);
+  s->m_val[len] = 0;
+  SQHash h = Hash(s->m_val, len);
+  s->m_hash = h;
+  SQString*& head = m_buckets[h & (m_buckets.size() - 1)];
+  for (SQString* e = head; e; e = e->m_nextInBucket) {
+    if (e->m_hash == h && e->m_len == len && std::memcmp(e->m_val, s->m_val, len) == 0) {
+      s->m_owner = nullptr;
       delete s;
       return e;
     }
   }
-  s->_nextInBucket = head;
+  s->m_nextInBucket = head;
   head = s;
-  if (++_count > static_cast<SQInteger>(_buckets.size())) Grow();
+  if (++m_count > static_cast<SQInteger>(m_buckets.size())) Grow();
   return s;
 }
 
 void SQStringTable::Remove(SQString* s) {
-  SQString** link = &_buckets[s->_hash & (_buckets.size() - 1)];
-  while (*link != s) link = &(*link)->_nextInBucket;
-  *link = s->_nextInBucket;
-  --_count;
+  SQString** link = &m_buckets[s->m_hash & (m_buckets.size() - 1)];
+  while (*link != s) link = &(*link)->m_nextInBucket;
+  *link = s->m_nextInBucket;
+  --m_count;
 }
 
 void SQStringTable::Grow() {
-  std::vector<SQString*> old(_buckets.size() * 2, nullptr);
-  old.swap(_buckets);
+  std::vector<SQString*> old(m_buckets.size() * 2, nullptr);
+  old.swap(m_buckets);
   for (SQString* head : old) {
     for (SQString* s = head; s;) {
-      SQString* next = s->_nextInBucket;
-      SQString*& slot = _buckets[s->_hash & (_buckets.size() - 1)];
-      s->_nextInBucket = slot;
+      SQString* next = s->m_nextInBucket;
+      SQString*& slot = m_buckets[s->m_hash & (m_buckets.size() - 1)];
+      s->m_nextInBucket = slot;
       slot = s;
       s = next;
     }
   }
 }
+
+}  // namespace vost::squirrel

@@ -3,18 +3,20 @@
 #include "platform/squirrel/ObjectPtr.h"
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQStringTable;
 
 struct SQString : SQRefCounted {
-  SQStringTable* _owner;
-  SQString* _nextInBucket = nullptr;
-  SQInteger _len;
-  SQHash _hash;
-  SQChar _val[1];
+  SQStringTable* m_owner;
+  SQString* m_nextInBucket = nullptr;
+  SQInteger m_len;
+  SQHash m_hash;
+  SQChar m_val[1];
 
   SQString(SQStringTable* owner, SQInteger len, SQHash hash)
-      : SQRefCounted(nullptr), _owner(owner), _len(len), _hash(hash) {
-    _isLeaf = true;
+      : SQRefCounted(nullptr), m_owner(owner), m_len(len), m_hash(hash) {
+    m_isLeaf = true;
   }
   ~SQString() override;
   static void* operator new(size_t size, SQInteger len) { return ::operator new(size + len); }
@@ -32,6 +34,8 @@ struct SQStringTable {
 
  private:
   void Grow();
-  std::vector<SQString*> _buckets;
-  SQInteger _count = 0;
+  std::vector<SQString*> m_buckets;
+  SQInteger m_count = 0;
 };
+
+}  // namespace vost::squirrel

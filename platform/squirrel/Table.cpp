@@ -2,11 +2,13 @@
 #include "platform/squirrel/String.h"
 #include <cstring>
 
+namespace vost::squirrel {
+
 SQHash HashKey(const SQObject& key) {
-  switch (type(key)) {
-    case OT_STRING: return _string(key)->_hash;
+  switch (GetType(key)) {
+    case OT_STRING: return As<SQString>(key)->m_hash;
     case OT_INTEGER:
-    case OT_BOOL: return static_cast<SQHash>(_integer(key)) * 2654435761u;
+    case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
     case OT_FLOAT: {
       SQHash h;
       std::memcpy(&h, &key._unVal.fFloat, sizeof h);
@@ -19,7 +21,7 @@ SQHash HashKey(const SQObject& key) {
 SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint) : SQRefCounted(ss) {
   SQInteger n = 4;
   while (n < sizeHint) n *= 2;
-  _buckets.assign(n, -1);
+  m_buckets.assign(n, -1);
 }
 
 SQTable::~SQTable() { SetDelegate(nullptr); }
@@ -31,26 +33,26 @@ void SQTable::Finalize() {
 
 void SQTable::SetDelegate(SQTable* d) {
   if (d) AddRef(d);
-  if (_delegate) ReleaseRef(_delegate);
-  _delegate = d;
+  if (m_delegate) ReleaseRef(m_delegate);
+  m_delegate = d;
 }
 
 SQInteger SQTable::Lookup(const SQObject& key) const {
-  for (SQInteger i = _buckets[HashKey(key) & (_buckets.size() - 1)]; i >= 0; i = _nodes[i].next)
-    if (RawEqual(_nodes[i].key, key)) return i;
+  for (SQInteger i = m_buckets[HashKey(key) & (m_buckets.size() - 1)]; i >= 0; i = m_nodes[i].next)
+    if (RawEqual(m_nodes[i].key, key)) return i;
   return -1;
 }
 
 bool SQTable::Get(const SQObject& key, ObjectPtr& val) const {
   SQInteger i = Lookup(key);
   if (i < 0) return false;
-  val = _nodes[i].val;
+  val = m_nodes[i].val;
   return true;
 }
 
 ObjectPtr* SQTable::Find(const SQObject& key) {
   SQInteger i = Lookup(key);
-  return i < 0 ? nullptr : &_nodes[i].val;
+  return i < 0 ? nullptr : &m_nodes[i].val;
 }
 
 bool SQTable::Set(const SQObject& key, const SQObject& val) {
@@ -62,25 +64,25 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (Set(key, val)) return;
-  if (static_cast<SQInteger>(_nodes.size()) >= static_cast<SQInteger>(_buckets.size())) {
+  if (static_cast<SQInteger>(m_nodes.size()) >= static_cast<SQInteger>(m_buckets.size())) {
     // Compact away removed nodes before growing.
-    Rehash(_used + 1 > static_cast<SQInteger>(_buckets.size()) / 2 ? _buckets.size() * 2 : _buckets.size());
+    Rehash(m_used + 1 > static_cast<SQInteger>(m_buckets.size()) / 2 ? m_buckets.size() * 2 : m_buckets.size());
   }
-  SQInteger b = HashKey(key) & (_buckets.size() - 1);
-  _nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), _buckets[b]});
-  _buckets[b] = static_cast<SQInteger>(_nodes.size()) - 1;
-  ++_used;
+  SQInteger b = HashKey(key) & (m_buckets.size() - 1);
+  m_nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_buckets[b]});
+  m_buckets[b] = static_cast<SQInteger>(m_nodes.size()) - 1;
+  ++m_used;
 }
 
 bool SQTable::Remove(const SQObject& key) {
-  SQInteger b = HashKey(key) & (_buckets.size() - 1);
-  for (SQInteger* link = &_buckets[b]; *link >= 0; link = &_nodes[*link].next) {
-    Node& n = _nodes[*link];
+  SQInteger b = HashKey(key) & (m_buckets.size() - 1);
+  for (SQInteger* link = &m_buckets[b]; *link >= 0; link = &m_nodes[*link].next) {
+    Node& n = m_nodes[*link];
     if (!RawEqual(n.key, key)) continue;
     *link = n.next;
     n.next = -1;
     ObjectPtr k = std::move(n.key), v = std::move(n.val);  // released after the table is consistent
-    --_used;
+    --m_used;
     return true;
   }
   return false;
@@ -88,38 +90,40 @@ bool SQTable::Remove(const SQObject& key) {
 
 void SQTable::Rehash(SQInteger buckets) {
   std::vector<Node> old;
-  old.swap(_nodes);
-  _buckets.assign(buckets, -1);
-  _nodes.reserve(buckets);
+  old.swap(m_nodes);
+  m_buckets.assign(buckets, -1);
+  m_nodes.reserve(buckets);
   for (Node& n : old) {
-    if (type(n.key) == OT_NULL) continue;
+    if (GetType(n.key) == OT_NULL) continue;
     SQInteger b = HashKey(n.key) & (buckets - 1);
-    _nodes.push_back(Node{std::move(n.key), std::move(n.val), _buckets[b]});
-    _buckets[b] = static_cast<SQInteger>(_nodes.size()) - 1;
+    m_nodes.push_back(Node{std::move(n.key), std::move(n.val), m_buckets[b]});
+    m_buckets[b] = static_cast<SQInteger>(m_nodes.size()) - 1;
   }
 }
 
 void SQTable::Clear() {
   std::vector<Node> old;
-  old.swap(_nodes);
-  _buckets.assign(4, -1);
-  _used = 0;
+  old.swap(m_nodes);
+  m_buckets.assign(4, -1);
+  m_used = 0;
 }
 
 SQInteger SQTable::Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const {
-  for (SQInteger i = pos; i < static_cast<SQInteger>(_nodes.size()); ++i) {
-    if (type(_nodes[i].key) == OT_NULL) continue;
-    key = _nodes[i].key;
-    val = _nodes[i].val;
+  for (SQInteger i = pos; i < static_cast<SQInteger>(m_nodes.size()); ++i) {
+    if (GetType(m_nodes[i].key) == OT_NULL) continue;
+    key = m_nodes[i].key;
+    val = m_nodes[i].val;
     return i;
   }
   return -1;
 }
 
 SQTable* SQTable::Clone(SQSharedState* ss) const {
-  auto* t = new SQTable(ss, _used);
-  for (const Node& n : _nodes)
-    if (type(n.key) != OT_NULL) t->NewSlot(n.key, n.val);
-  t->SetDelegate(_delegate);
+  auto* t = new SQTable(ss, m_used);
+  for (const Node& n : m_nodes)
+    if (GetType(n.key) != OT_NULL) t->NewSlot(n.key, n.val);
+  t->SetDelegate(m_delegate);
   return t;
 }
+
+}  // namespace vost::squirrel

@@ -3,13 +3,15 @@
 #include "platform/squirrel/ObjectPtr.h"
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQTable : SQRefCounted {
   struct Node {
     ObjectPtr key;
     ObjectPtr val;
     SQInteger next;
   };
-  SQTable* _delegate = nullptr;
+  SQTable* m_delegate = nullptr;
 
   explicit SQTable(SQSharedState* ss, SQInteger sizeHint = 0);
   ~SQTable() override;
@@ -22,7 +24,7 @@ struct SQTable : SQRefCounted {
   void NewSlot(const SQObject& key, const SQObject& val);
   bool Remove(const SQObject& key);
   void Clear();
-  SQInteger CountUsed() const { return _used; }
+  SQInteger CountUsed() const { return m_used; }
   // Iteration: returns the next used node index at or after pos, or -1.
   SQInteger Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const;
   SQTable* Clone(SQSharedState* ss) const;
@@ -31,9 +33,11 @@ struct SQTable : SQRefCounted {
  private:
   SQInteger Lookup(const SQObject& key) const;
   void Rehash(SQInteger buckets);
-  std::vector<Node> _nodes;
-  std::vector<SQInteger> _buckets;
-  SQInteger _used = 0;
+  std::vector<Node> m_nodes;
+  std::vector<SQInteger> m_buckets;
+  SQInteger m_used = 0;
 };
 
 SQHash HashKey(const SQObject& key);
+
+}  // namespace vost::squirrel

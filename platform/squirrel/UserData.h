@@ -2,23 +2,25 @@
 #pragma once
 #include "platform/squirrel/Table.h"
 
-struct SQUserData : SQRefCounted {
-  SQInteger _size;
-  SQTable* _delegate = nullptr;
-  SQRELEASEHOOK _hook = nullptr;
-  SQUserPointer _typetag = nullptr;
-  alignas(16) unsigned char _val[1];
+namespace vost::squirrel {
 
-  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), _size(size) {}
+struct SQUserData : SQRefCounted {
+  SQInteger m_size;
+  SQTable* m_delegate = nullptr;
+  SQRELEASEHOOK m_hook = nullptr;
+  SQUserPointer m_typetag = nullptr;
+  alignas(16) unsigned char m_val[1];
+
+  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_size(size) {}
   ~SQUserData() override {
-    if (_hook) _hook(_val, _size);
+    if (m_hook) m_hook(m_val, m_size);
     SetDelegate(nullptr);
   }
   void Finalize() override { SetDelegate(nullptr); }
   void SetDelegate(SQTable* d) {
     if (d) AddRef(d);
-    if (_delegate) ReleaseRef(_delegate);
-    _delegate = d;
+    if (m_delegate) ReleaseRef(m_delegate);
+    m_delegate = d;
   }
   static void* operator new(size_t size, SQInteger extra) { return ::operator new(size + extra); }
   static void operator delete(void* p) { ::operator delete(p); }
@@ -27,9 +29,11 @@ struct SQUserData : SQRefCounted {
 
 // Refers to a value without keeping it alive; becomes null when the value is destroyed.
 struct SQWeakRef : SQRefCounted {
-  SQObject _obj;
-  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss) { _obj._type = OT_NULL; _obj._unVal.pRefCounted = nullptr; }
+  SQObject m_obj;
+  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss) { m_obj._type = OT_NULL; m_obj._unVal.pRefCounted = nullptr; }
   ~SQWeakRef() override {
-    if (ISREFCOUNTED(_obj._type)) _obj._unVal.pRefCounted->_weakref = nullptr;
+    if (ISREFCOUNTED(m_obj._type)) m_obj._unVal.pRefCounted->m_weakref = nullptr;
   }
 };
+
+}  // namespace vost::squirrel

@@ -6,6 +6,8 @@
 #include "platform/squirrel/UserData.h"
 #include <cstring>
 
+namespace vost::squirrel {
+
 namespace {
 inline SQInteger WrapAdd(SQInteger a, SQInteger b) {
   return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) + static_cast<SQUnsignedInteger>(b));
@@ -19,15 +21,15 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
 inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (type(self) != OT_INSTANCE) return nullptr;
-  const ObjectPtr* v = _instance(self)->FindMember(key, cache);
-  return v && type(*v) != OT_WEAKREF ? v : nullptr;
+  if (GetType(self) != OT_INSTANCE) return nullptr;
+  const ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
+  return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
 inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
-  if (type(self) != OT_INSTANCE) return nullptr;
-  ObjectPtr* v = _instance(self)->FindMember(key, cache);
+  if (GetType(self) != OT_INSTANCE) return nullptr;
+  ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
   return v && (cache.encoded & 1) == 0 ? v : nullptr;
 }
 struct NestingGuard {
@@ -38,7 +40,7 @@ struct NestingGuard {
 }  // namespace
 
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
-  NestingGuard guard(_nesting);
+  NestingGuard guard(m_nesting);
   SQCallInfo* ci;
   const SQInstruction* ip;
   ObjectPtr* stk;
@@ -46,26 +48,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   SQMemberCache* caches;
   const SQInstruction* code;
   ObjectPtr tmp;
-  const SQInteger capacity = static_cast<SQInteger>(_stack.size());
+  const SQInteger capacity = static_cast<SQInteger>(m_stack.size());
 #define LOAD_FRAME()                                 \
-  ci = &_callstack.back();                           \
-  stk = &_stack[ci->base];                           \
-  lits = ci->proto->_literals.data();                \
-  caches = ci->proto->_memberCaches.data();          \
-  code = ci->proto->_code.data()
+  ci = &m_callstack.back();                           \
+  stk = &m_stack[ci->base];                           \
+  lits = ci->proto->m_literals.data();                \
+  caches = ci->proto->m_memberCaches.data();          \
+  code = ci->proto->m_code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
-    if (_top >= capacity) {                                       \
+    if (m_top >= capacity) {                                       \
       RaiseError("stack overflow");                               \
       goto error;                                                 \
     }                                                             \
-    _stack[_top] = v;                                             \
-    ++_top;                                                       \
+    m_stack[m_top] = v;                                             \
+    ++m_top;                                                       \
   } while (0)
 #define CHECK(x) \
   if (!(x)) goto error
-#define TOP() _stack[_top - 1]
-#define SECOND() _stack[_top - 2]
+#define TOP() m_stack[m_top - 1]
+#define SECOND() m_stack[m_top - 2]
   LOAD_FRAME();
   ip = ci->ip;
   for (;;) {
@@ -95,16 +97,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[i.arg]);
         break;
       case OP_SETLOCAL: stk[i.arg] = TOP(); break;
-      case OP_POPLOCAL: stk[i.arg] = std::move(_stack[--_top]); break;
-      case OP_LOADFREE: PUSH(_closure(ci->closure)->_outervalues[i.arg]); break;
-      case OP_LOADROOT: PUSH(_roottable); break;
+      case OP_POPLOCAL: stk[i.arg] = std::move(m_stack[--m_top]); break;
+      case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_outervalues[i.arg]); break;
+      case OP_LOADROOT: PUSH(m_roottable); break;
       case OP_LOADBASE: {
-        const ObjectPtr& cls = _closure(ci->closure)->_ownerclass;
-        if (type(cls) == OT_CLASS && _class(cls)->_base) PUSH(ObjectPtr(_class(cls)->_base));
+        const ObjectPtr& cls = As<SQClosure>(ci->closure)->m_ownerclass;
+        if (GetType(cls) == OT_CLASS && As<SQClass>(cls)->m_base) PUSH(ObjectPtr(As<SQClass>(cls)->m_base));
         else PUSH(ObjectPtr());
         break;
       }
-      case OP_POP: _stack[--_top].Null(); break;
+      case OP_POP: m_stack[--m_top].Null(); break;
       case OP_DUP: PUSH(TOP()); break;
       case OP_DUP2: PUSH(SECOND()); PUSH(SECOND()); break;
       case OP_GET:
@@ -123,11 +125,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_SET:
       case OP_NEWSLOT:
         if (i.op == OP_SET) {
-          CHECK(Set(_stack[_top - 3], SECOND(), TOP(), false));
+          CHECK(Set(m_stack[m_top - 3], SECOND(), TOP(), false));
         } else {
-          CHECK(NewSlot(_stack[_top - 3], SECOND(), TOP(), false));
+          CHECK(NewSlot(m_stack[m_top - 3], SECOND(), TOP(), false));
         }
-        _stack[_top - 3] = std::move(TOP());
+        m_stack[m_top - 3] = std::move(TOP());
         Pop(2);
         break;
       case OP_DELETE:
@@ -141,10 +143,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         int r = GetEx(stk[0], lits[i.arg], tmp, false);
-        if (r == 0) r = GetEx(_roottable, lits[i.arg], tmp, false);
+        if (r == 0) r = GetEx(m_roottable, lits[i.arg], tmp, false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_val);
           goto error;
         }
         PUSH(std::move(tmp));
@@ -153,7 +155,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_SETNAME: {
         if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
           if (ip->op == OP_POP) {  // an assignment statement: the value moves into the field
-            *v = std::move(_stack[--_top]);
+            *v = std::move(m_stack[--m_top]);
             ++ip;
           } else {
             *v = TOP();
@@ -161,18 +163,18 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         int r = SetEx(stk[0], lits[i.arg], TOP(), false);
-        if (r == 0) r = SetEx(_roottable, lits[i.arg], TOP(), false);
+        if (r == 0) r = SetEx(m_roottable, lits[i.arg], TOP(), false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", _string(lits[i.arg])->_val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_val);
           goto error;
         }
         break;
       }
       case OP_GETPARENT: {
         ObjectPtr& o = TOP();
-        if (type(o) == OT_TABLE) o = _table(o)->_delegate ? ObjectPtr(_table(o)->_delegate) : ObjectPtr();
-        else if (type(o) == OT_CLASS) o = _class(o)->_base ? ObjectPtr(_class(o)->_base) : ObjectPtr();
+        if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_delegate ? ObjectPtr(As<SQTable>(o)->m_delegate) : ObjectPtr();
+        else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_base ? ObjectPtr(As<SQClass>(o)->m_base) : ObjectPtr();
         else o.Null();
         break;
       }
@@ -181,8 +183,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_MUL: {
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
-        if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) {
-          SQInteger x = _integer(a), y = _integer(b);
+        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
+          SQInteger x = AsInteger(a), y = AsInteger(b);
           SQInteger r = i.op == OP_ADD ? WrapAdd(x, y) : i.op == OP_SUB ? WrapSub(x, y) : WrapMul(x, y);
           Pop();
           TOP()._unVal.nInteger = r;
@@ -201,25 +203,25 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       case OP_NEG: {
         ObjectPtr& o = TOP();
-        if (type(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, _integer(o));
-        else if (type(o) == OT_FLOAT) o._unVal.fFloat = -_float(o);
+        if (GetType(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, AsInteger(o));
+        else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
         else if (GetMetaMethod(o, MT_UNM, tmp)) {
           ObjectPtr self = o;
           CHECK(CallWith(tmp, self, nullptr, 0, tmp));
           TOP() = std::move(tmp);
         } else {
-          RaiseError("attempt to negate a %s", TypeName(type(o)));
+          RaiseError("attempt to negate a %s", TypeName(GetType(o)));
           goto error;
         }
         break;
       }
       case OP_NOT: TOP() = ObjectPtr::Bool(IsFalse(TOP())); break;
       case OP_BNOT:
-        if (type(TOP()) != OT_INTEGER) {
-          RaiseError("attempt to perform a bitwise op on a %s", TypeName(type(TOP())));
+        if (GetType(TOP()) != OT_INTEGER) {
+          RaiseError("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
           goto error;
         }
-        TOP()._unVal.nInteger = ~_integer(TOP());
+        TOP()._unVal.nInteger = ~AsInteger(TOP());
         break;
       case OP_TYPEOF:
         CHECK(TypeOf(TOP(), tmp));
@@ -230,12 +232,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_RESUME: {
-        if (type(TOP()) != OT_GENERATOR) {
-          RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(type(TOP())));
+        if (GetType(TOP()) != OT_GENERATOR) {
+          RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(GetType(TOP())));
           goto error;
         }
         ObjectPtr gen = TOP();
-        CHECK(ResumeGenerator(_generator(gen), tmp));
+        CHECK(ResumeGenerator(As<SQGenerator>(gen), tmp));
         TOP() = std::move(tmp);
         break;
       }
@@ -250,7 +252,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         SQInteger c;
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
-        if (type(a) == OT_INTEGER && type(b) == OT_INTEGER) c = _integer(a) < _integer(b) ? -1 : _integer(a) > _integer(b) ? 1 : 0;
+        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = AsInteger(a) < AsInteger(b) ? -1 : AsInteger(a) > AsInteger(b) ? 1 : 0;
         else CHECK(Compare(a, b, c));
         bool r = i.op == OP_LT ? c < 0 : i.op == OP_LE ? c <= 0 : i.op == OP_GT ? c > 0 : c >= 0;
         if (ip->op == OP_JZ) {  // a loop or `if` condition: branch without materialising the bool
@@ -271,11 +273,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_INSTANCEOF: {
-        if (type(TOP()) != OT_CLASS) {
-          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(type(SECOND())), TypeName(type(TOP())));
+        if (GetType(TOP()) != OT_CLASS) {
+          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(SECOND())), TypeName(GetType(TOP())));
           goto error;
         }
-        bool r = type(SECOND()) == OT_INSTANCE && _instance(SECOND())->InstanceOf(_class(TOP()));
+        bool r = GetType(SECOND()) == OT_INSTANCE && As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
         Pop();
         TOP() = ObjectPtr::Bool(r);
         break;
@@ -296,26 +298,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         else Pop();
         break;
       case OP_CALL: {
-        SQInteger funcslot = _top - i.arg - 1;
-        const ObjectPtr& f = _stack[funcslot];
-        if (type(f) == OT_CLOSURE && !_closure(f)->Proto()->_bgenerator) {
-          CHECK(EnterClosure(_closure(f), funcslot, i.arg, false, ci->raiseerror));
+        SQInteger funcslot = m_top - i.arg - 1;
+        const ObjectPtr& f = m_stack[funcslot];
+        if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_bgenerator) {
+          CHECK(EnterClosure(As<SQClosure>(f), funcslot, i.arg, false, ci->raiseerror));
           LOAD_FRAME();
           ip = ci->ip;
           break;
         }
-        if (type(f) == OT_NATIVECLOSURE) {
-          CHECK(CallNative(_nativeclosure(f), funcslot, i.arg, tmp));
-          if (_suspendPending) {
-            _suspendPending = false;
-            if (_nesting != 1 || _suspended) {
+        if (GetType(f) == OT_NATIVECLOSURE) {
+          CHECK(CallNative(As<SQNativeClosure>(f), funcslot, i.arg, tmp));
+          if (m_suspendPending) {
+            m_suspendPending = false;
+            if (m_nesting != 1 || m_suspended) {
               RaiseError("cannot suspend through native calls");
               goto error;
             }
-            _suspended = true;
-            _suspendTarget = funcslot;
-            _suspendRootFrame = rootFrame;
-            _top = funcslot + 1;
+            m_suspended = true;
+            m_suspendTarget = funcslot;
+            m_suspendRootFrame = rootFrame;
+            m_top = funcslot + 1;
             ci->ip = ip;
             ret = std::move(tmp);
             return true;
@@ -323,8 +325,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         } else {
           CHECK(Call(funcslot, i.arg, tmp, ci->raiseerror));
         }
-        _stack[funcslot] = std::move(tmp);
-        _top = funcslot + 1;
+        m_stack[funcslot] = std::move(tmp);
+        m_top = funcslot + 1;
         break;
       }
       case OP_PREPCALLK:
@@ -345,10 +347,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_RETURN:
       case OP_RETURNNULL: {
         ObjectPtr v;
-        if (i.op == OP_RETURN) v = std::move(_stack[--_top]);
+        if (i.op == OP_RETURN) v = std::move(m_stack[--m_top]);
         bool root = ci->root;
         SQInteger funcslot = ci->base - 1;
-        if (ci->generator) ci->generator->_state = SQGenerator::eDead;
+        if (ci->generator) ci->generator->m_state = SQGenerator::eDead;
         LeaveFrame();
         if (root) {
           ret = std::move(v);
@@ -358,61 +360,61 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ip = ci->ip + 1;
         if (ip->op == OP_POP) {  // a call as a statement: the result is dropped at once
           ++ip;
-          _top = funcslot;
+          m_top = funcslot;
           break;
         }
-        _stack[funcslot] = std::move(v);
-        _top = funcslot + 1;
+        m_stack[funcslot] = std::move(v);
+        m_top = funcslot + 1;
         break;
       }
-      case OP_NEWTABLE: PUSH(ObjectPtr(_ss->NewTable(i.arg))); break;
+      case OP_NEWTABLE: PUSH(ObjectPtr(m_ss->NewTable(i.arg))); break;
       case OP_NEWARRAY: {
-        auto* a = new SQArray(_ss, 0);
-        a->_values.reserve(i.arg);
+        auto* a = new SQArray(m_ss, 0);
+        a->m_values.reserve(i.arg);
         PUSH(ObjectPtr(a));
         break;
       }
       case OP_APPEND:
-        _array(SECOND())->_values.push_back(std::move(TOP()));
-        --_top;
+        As<SQArray>(SECOND())->m_values.push_back(std::move(TOP()));
+        --m_top;
         break;
       case OP_TABLESLOT:
-        CHECK(NewSlot(_stack[_top - 3], SECOND(), TOP(), false));
+        CHECK(NewSlot(m_stack[m_top - 3], SECOND(), TOP(), false));
         Pop(2);
         break;
       case OP_CLOSURE: {
-        SQFunctionProto* p = _funcproto(ci->proto->_functions[i.arg]);
-        auto* c = new SQClosure(_ss, p);
+        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_functions[i.arg]);
+        auto* c = new SQClosure(m_ss, p);
         ObjectPtr co(c);
-        c->_outervalues.resize(p->_noutervalues);
-        for (SQInteger k = p->_noutervalues - 1; k >= 0; --k) c->_outervalues[k] = std::move(_stack[--_top]);
+        c->m_outervalues.resize(p->m_noutervalues);
+        for (SQInteger k = p->m_noutervalues - 1; k >= 0; --k) c->m_outervalues[k] = std::move(m_stack[--m_top]);
         PUSH(co);
         break;
       }
       case OP_NEWCLASS: {
         ObjectPtr attrs, base;
-        if (i.b) attrs = std::move(_stack[--_top]);
+        if (i.b) attrs = std::move(m_stack[--m_top]);
         if (i.a) {
-          base = std::move(_stack[--_top]);
-          if (type(base) != OT_CLASS) {
-            RaiseError("trying to inherit from a %s", TypeName(type(base)));
+          base = std::move(m_stack[--m_top]);
+          if (GetType(base) != OT_CLASS) {
+            RaiseError("trying to inherit from a %s", TypeName(GetType(base)));
             goto error;
           }
         }
-        auto* c = new SQClass(_ss, i.a ? _class(base) : nullptr);
+        auto* c = new SQClass(m_ss, i.a ? As<SQClass>(base) : nullptr);
         ObjectPtr co(c);
-        c->_attributes = attrs;
+        c->m_attributes = attrs;
         PUSH(co);
         if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, base, &co, 1, tmp));
         break;
       }
       case OP_CLASSSLOT: {
         ObjectPtr attrs;
-        if (i.b) attrs = std::move(_stack[--_top]);
-        ObjectPtr& cls = _stack[_top - 3];
+        if (i.b) attrs = std::move(m_stack[--m_top]);
+        ObjectPtr& cls = m_stack[m_top - 3];
         CHECK(NewSlot(cls, SECOND(), TOP(), i.a != 0));
         SQInteger e;
-        if (i.b && _class(cls)->GetMember(SECOND(), e)) _class(cls)->MemberSlot(e)->attrs = attrs;
+        if (i.b && As<SQClass>(cls)->GetMember(SECOND(), e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
         Pop(2);
         break;
       }
@@ -425,14 +427,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_INCL: {
         ObjectPtr& v = stk[i.arg];
         SQInteger d = i.a ? -1 : 1;
-        if (type(v) == OT_INTEGER) {
-          SQInteger old = _integer(v);
+        if (GetType(v) == OT_INTEGER) {
+          SQInteger old = AsInteger(v);
           v._unVal.nInteger = WrapAdd(old, d);
           if (ip->op == OP_POP) {  // `i++` as a statement: its value would only be dropped
             ++ip;
             break;
           }
-          PUSH(ObjectPtr::Integer(i.b ? old : _integer(v)));
+          PUSH(ObjectPtr::Integer(i.b ? old : AsInteger(v)));
           break;
         }
         ObjectPtr old = v;
@@ -450,57 +452,57 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr probe;
         int r = GetEx(stk[0], lits[i.arg], probe, false);
         CHECK(r >= 0);
-        const ObjectPtr& owner = r == 1 ? stk[0] : _roottable;
+        const ObjectPtr& owner = r == 1 ? stk[0] : m_roottable;
         CHECK(DoIncrement(owner, lits[i.arg], i.a ? -1 : 1, i.b != 0, tmp));
         PUSH(tmp);
         break;
       }
       case OP_YIELD: {
         SQGenerator* gen = ci->generator;
-        ObjectPtr v = std::move(_stack[--_top]);
-        SQInteger frame = static_cast<SQInteger>(_callstack.size()) - 1;
-        gen->_stack.clear();
-        for (SQInteger k = ci->base; k < _top; ++k) gen->_stack.push_back(std::move(_stack[k]));
-        gen->_vargs.assign(std::make_move_iterator(_vargs.begin() + ci->vargsbase), std::make_move_iterator(_vargs.end()));
-        gen->_traps.clear();
-        for (const SQTrap& t : _traps)
-          if (t.frame == frame) gen->_traps.push_back(t);
-        gen->_ip = static_cast<SQInteger>(ip - code);
-        gen->_state = SQGenerator::eSuspended;
+        ObjectPtr v = std::move(m_stack[--m_top]);
+        SQInteger frame = static_cast<SQInteger>(m_callstack.size()) - 1;
+        gen->m_stack.clear();
+        for (SQInteger k = ci->base; k < m_top; ++k) gen->m_stack.push_back(std::move(m_stack[k]));
+        gen->m_vargs.assign(std::make_move_iterator(m_vargs.begin() + ci->vargsbase), std::make_move_iterator(m_vargs.end()));
+        gen->m_traps.clear();
+        for (const SQTrap& t : m_traps)
+          if (t.frame == frame) gen->m_traps.push_back(t);
+        gen->m_ip = static_cast<SQInteger>(ip - code);
+        gen->m_state = SQGenerator::eSuspended;
         LeaveFrame();
         ret = std::move(v);
         return true;
       }
       case OP_PUSHTRAP:
-        _traps.push_back(SQTrap{static_cast<SQInteger>(_callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, _top - ci->base});
+        m_traps.push_back(SQTrap{static_cast<SQInteger>(m_callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, m_top - ci->base});
         break;
       case OP_POPTRAP:
-        for (SQInteger k = 0; k < i.arg; ++k) _traps.pop_back();
+        for (SQInteger k = 0; k < i.arg; ++k) m_traps.pop_back();
         break;
       case OP_THROW: {
-        ObjectPtr v = std::move(_stack[--_top]);
+        ObjectPtr v = std::move(m_stack[--m_top]);
         RaiseValue(v);
         goto error;
       }
       case OP_VARGC: PUSH(ObjectPtr::Integer(ci->nvargs)); break;
       case OP_VARGV: {
         const ObjectPtr& idx = TOP();
-        if (type(idx) != OT_INTEGER || _integer(idx) < 0 || _integer(idx) >= ci->nvargs) {
+        if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
           RaiseError("the index doesn't exist");
           goto error;
         }
-        TOP() = _vargs[ci->vargsbase + _integer(idx)];
+        TOP() = m_vargs[ci->vargsbase + AsInteger(idx)];
         break;
       }
       case OP_DELEGATE: {
         const ObjectPtr& parent = SECOND();
-        if (type(TOP()) != OT_TABLE || (type(parent) != OT_TABLE && type(parent) != OT_NULL)) {
+        if (GetType(TOP()) != OT_TABLE || (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL)) {
           RaiseError("delegate must be a table");
           goto error;
         }
-        _table(TOP())->SetDelegate(type(parent) == OT_TABLE ? _table(parent) : nullptr);
+        As<SQTable>(TOP())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr);
         SECOND() = std::move(TOP());
-        --_top;
+        --m_top;
         break;
       }
       default:
@@ -509,17 +511,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     }
     continue;
   error:
-    if (_traps.empty() && !_errorHandled && _callstack[rootFrame].raiseerror) {
-      _errorHandled = true;
-      CallErrorHandler(_lasterror);
+    if (m_traps.empty() && !m_errorHandled && m_callstack[rootFrame].raiseerror) {
+      m_errorHandled = true;
+      CallErrorHandler(m_lasterror);
     }
-    if (!_traps.empty() && _traps.back().frame >= rootFrame) {
-      SQTrap t = _traps.back();
-      _traps.pop_back();
-      while (static_cast<SQInteger>(_callstack.size()) - 1 > t.frame) LeaveFrame();
+    if (!m_traps.empty() && m_traps.back().frame >= rootFrame) {
+      SQTrap t = m_traps.back();
+      m_traps.pop_back();
+      while (static_cast<SQInteger>(m_callstack.size()) - 1 > t.frame) LeaveFrame();
       LOAD_FRAME();
       SetTop(ci->base + t.stacktop);
-      _stack[_top++] = _lasterror;
+      m_stack[m_top++] = m_lasterror;
       ip = code + t.target;
       continue;
     }
@@ -532,3 +534,5 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef TOP
 #undef SECOND
 }
+
+}  // namespace vost::squirrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vost::squirrel {
+
 struct SQCallInfo {
   SQObject closure;  // kept alive by the stack slot below `base`
   SQFunctionProto* proto;  // null for native frames
@@ -26,20 +28,20 @@ struct SQVM : SQRefCounted {
   void Finalize() override;
 
   // Stack access for the C API (1 is the first slot of the running native, negatives count from the top).
-  SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? _stackbase + idx - 1 : _top + idx; }
-  ObjectPtr& At(SQInteger idx) { return _stack[AbsIndex(idx)]; }
-  ObjectPtr& Top() { return _stack[_top - 1]; }
+  SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? m_stackbase + idx - 1 : m_top + idx; }
+  ObjectPtr& At(SQInteger idx) { return m_stack[AbsIndex(idx)]; }
+  ObjectPtr& Top() { return m_stack[m_top - 1]; }
   bool Push(const SQObject& o);
   void Pop(SQInteger n = 1) {
-    for (; n > 0 && _top > 0; --n) _stack[--_top].Null();
+    for (; n > 0 && m_top > 0; --n) m_stack[--m_top].Null();
   }
   void SetTop(SQInteger abs) {
-    while (_top > abs) _stack[--_top].Null();
-    if (abs > _top) _top = abs;
+    while (m_top > abs) m_stack[--m_top].Null();
+    if (abs > m_top) m_top = abs;
   }
 
   // Calls the value at stack slot `funcslot` with the nargs values above it (`this` first). On
-  // return the slots from funcslot up are cleared; false leaves the error in _lasterror.
+  // return the slots from funcslot up are cleared; false leaves the error in m_lasterror.
   bool Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror);
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                 ObjectPtr& ret, bool raiseerror = true);
@@ -68,26 +70,26 @@ struct SQVM : SQRefCounted {
   bool RaiseValue(const SQObject& err);
   void CallErrorHandler(const SQObject& err);
 
-  SQSharedState* _ss;
-  std::vector<ObjectPtr> _stack;
-  SQInteger _top = 0;
-  SQInteger _stackbase = 0;
-  std::vector<SQCallInfo> _callstack;
-  std::vector<SQTrap> _traps;
-  std::vector<ObjectPtr> _vargs;
-  ObjectPtr _roottable;
-  ObjectPtr _lasterror;
-  ObjectPtr _errorhandler;
-  SQUserPointer _foreignptr = nullptr;
-  SQInteger _nesting = 0;  // active interpreter loops on this thread
-  bool _errorHandled = false;
+  SQSharedState* m_ss;
+  std::vector<ObjectPtr> m_stack;
+  SQInteger m_top = 0;
+  SQInteger m_stackbase = 0;
+  std::vector<SQCallInfo> m_callstack;
+  std::vector<SQTrap> m_traps;
+  std::vector<ObjectPtr> m_vargs;
+  ObjectPtr m_roottable;
+  ObjectPtr m_lasterror;
+  ObjectPtr m_errorhandler;
+  SQUserPointer m_foreignptr = nullptr;
+  SQInteger m_nesting = 0;  // active interpreter loops on this thread
+  bool m_errorHandled = false;
   // Suspension state while a native has suspended the VM.
-  bool _suspended = false;
-  bool _suspendPending = false;
-  SQInteger _suspendTarget = 0;
-  SQInteger _suspendRootFrame = 0;
-  ObjectPtr _suspendValue;
-  bool _isMain = false;
+  bool m_suspended = false;
+  bool m_suspendPending = false;
+  SQInteger m_suspendTarget = 0;
+  SQInteger m_suspendRootFrame = 0;
+  ObjectPtr m_suspendValue;
+  bool m_isMain = false;
 
  private:
   friend struct SQExecutor;
@@ -107,25 +109,27 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 // Frame entry and exit are on every script call: inline for the interpreter loop.
 [[gnu::always_inline]] inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->_nparams && (!p->_varparams || nargs < p->_nparams)) return RaiseError("wrong number of parameters");
+  if (nargs != p->m_nparams && (!p->m_varparams || nargs < p->m_nparams)) return RaiseError("wrong number of parameters");
   SQInteger base = funcslot + 1;
-  if (static_cast<SQInteger>(_callstack.size()) >= kMaxFrames ||
-      base + p->_nlocals + 64 >= static_cast<SQInteger>(_stack.size()))
+  if (static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames ||
+      base + p->m_nlocals + 64 >= static_cast<SQInteger>(m_stack.size()))
     return RaiseError("stack overflow");
-  SQInteger vargsbase = static_cast<SQInteger>(_vargs.size());
-  SQInteger nvargs = nargs - p->_nparams;
-  for (SQInteger k = p->_nparams; k < nargs; ++k) _vargs.push_back(std::move(_stack[base + k]));
-  SetTop(base + p->_nparams);
-  _top = base + p->_nlocals;
-  _callstack.push_back(SQCallInfo{_stack[funcslot], p, p->_code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
+  SQInteger vargsbase = static_cast<SQInteger>(m_vargs.size());
+  SQInteger nvargs = nargs - p->m_nparams;
+  for (SQInteger k = p->m_nparams; k < nargs; ++k) m_vargs.push_back(std::move(m_stack[base + k]));
+  SetTop(base + p->m_nparams);
+  m_top = base + p->m_nlocals;
+  m_callstack.push_back(SQCallInfo{m_stack[funcslot], p, p->m_code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
   return true;
 }
 
 inline void SQVM::LeaveFrame() {
-  const SQCallInfo& ci = _callstack.back();
-  SQInteger frame = static_cast<SQInteger>(_callstack.size()) - 1;
-  while (!_traps.empty() && _traps.back().frame >= frame) _traps.pop_back();
-  if (static_cast<SQInteger>(_vargs.size()) != ci.vargsbase) _vargs.resize(ci.vargsbase);
+  const SQCallInfo& ci = m_callstack.back();
+  SQInteger frame = static_cast<SQInteger>(m_callstack.size()) - 1;
+  while (!m_traps.empty() && m_traps.back().frame >= frame) m_traps.pop_back();
+  if (static_cast<SQInteger>(m_vargs.size()) != ci.vargsbase) m_vargs.resize(ci.vargsbase);
   SetTop(ci.base - 1);
-  _callstack.pop_back();
+  m_callstack.pop_back();
 }
+
+}  // namespace vost::squirrel

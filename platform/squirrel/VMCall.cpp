@@ -8,37 +8,39 @@
 #include <cstdarg>
 #include <cstdio>
 
-SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), _ss(ss) {
+namespace vost::squirrel {
+
+SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_ss(ss) {
   // The stack never moves: slots and frames are addressed directly while natives run.
-  _stack.resize(stacksize < 1024 ? 16384 : stacksize * 16);
-  _callstack.reserve(kMaxFrames + 1);
+  m_stack.resize(stacksize < 1024 ? 16384 : stacksize * 16);
+  m_callstack.reserve(kMaxFrames + 1);
 }
 
 SQVM::~SQVM() { Finalize(); }
 
 void SQVM::Finalize() {
-  _callstack.clear();
-  _traps.clear();
-  _vargs.clear();
-  for (ObjectPtr& o : _stack) o.Null();
-  _top = 0;
-  _stackbase = 0;
-  _roottable.Null();
-  _lasterror.Null();
-  _errorhandler.Null();
-  _suspendValue.Null();
+  m_callstack.clear();
+  m_traps.clear();
+  m_vargs.clear();
+  for (ObjectPtr& o : m_stack) o.Null();
+  m_top = 0;
+  m_stackbase = 0;
+  m_roottable.Null();
+  m_lasterror.Null();
+  m_errorhandler.Null();
+  m_suspendValue.Null();
 }
 
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
   auto* t = new SQVM(ss, stacksize);
-  t->_roottable = friendvm->_roottable;
-  t->_errorhandler = friendvm->_errorhandler;
+  t->m_roottable = friendvm->m_roottable;
+  t->m_errorhandler = friendvm->m_errorhandler;
   return t;
 }
 
 bool SQVM::Push(const SQObject& o) {
-  if (_top >= static_cast<SQInteger>(_stack.size())) return RaiseError("stack overflow");
-  _stack[_top++] = o;
+  if (m_top >= static_cast<SQInteger>(m_stack.size())) return RaiseError("stack overflow");
+  m_stack[m_top++] = o;
   return true;
 }
 
@@ -48,28 +50,28 @@ bool SQVM::RaiseError(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  _lasterror = _ss->String(buf);
-  _errorHandled = false;
+  m_lasterror = m_ss->String(buf);
+  m_errorHandled = false;
   return false;
 }
 
 bool SQVM::RaiseValue(const SQObject& err) {
-  _lasterror = err;
-  _errorHandled = false;
+  m_lasterror = err;
+  m_errorHandled = false;
   return false;
 }
 
 void SQVM::CallErrorHandler(const SQObject& err) {
-  if (type(_errorhandler) != OT_CLOSURE && type(_errorhandler) != OT_NATIVECLOSURE) return;
-  ObjectPtr handler = _errorhandler, e = err, ignored;
-  ObjectPtr saved = _lasterror;
-  CallWith(handler, _roottable, &e, 1, ignored, false);
-  _lasterror = saved;
+  if (GetType(m_errorhandler) != OT_CLOSURE && GetType(m_errorhandler) != OT_NATIVECLOSURE) return;
+  ObjectPtr handler = m_errorhandler, e = err, ignored;
+  ObjectPtr saved = m_lasterror;
+  CallWith(handler, m_roottable, &e, 1, ignored, false);
+  m_lasterror = saved;
 }
 
 bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                     ObjectPtr& ret, bool raiseerror) {
-  SQInteger funcslot = _top;
+  SQInteger funcslot = m_top;
   if (!Push(func) || !Push(self)) return false;
   for (SQInteger k = 0; k < nargs; ++k)
     if (!Push(args[k])) {
@@ -80,30 +82,30 @@ bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* 
 }
 
 bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror) {
-  if (_nesting >= kMaxNesting) {
+  if (m_nesting >= kMaxNesting) {
     SetTop(funcslot);
     return RaiseError("stack overflow");
   }
-  ObjectPtr f = _stack[funcslot];
-  switch (type(f)) {
+  ObjectPtr f = m_stack[funcslot];
+  switch (GetType(f)) {
     case OT_CLOSURE: {
-      SQClosure* c = _closure(f);
-      if (c->Proto()->_bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
+      SQClosure* c = As<SQClosure>(f);
+      if (c->Proto()->m_bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
       if (!EnterClosure(c, funcslot, nargs, true, raiseerror)) {
         SetTop(funcslot);
         return false;
       }
-      return Execute(static_cast<SQInteger>(_callstack.size()) - 1, ret);
+      return Execute(static_cast<SQInteger>(m_callstack.size()) - 1, ret);
     }
     case OT_NATIVECLOSURE: {
-      bool ok = CallNative(_nativeclosure(f), funcslot, nargs, ret);
-      if (ok && _suspendPending) {
-        _suspendPending = false;
+      bool ok = CallNative(As<SQNativeClosure>(f), funcslot, nargs, ret);
+      if (ok && m_suspendPending) {
+        m_suspendPending = false;
         return RaiseError("cannot suspend through native calls");
       }
       return ok;
     }
-    case OT_CLASS: return CreateInstance(_class(f), funcslot, nargs, ret);
+    case OT_CLASS: return CreateInstance(As<SQClass>(f), funcslot, nargs, ret);
     case OT_TABLE:
     case OT_USERDATA:
     case OT_INSTANCE: {
@@ -111,9 +113,9 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       if (GetMetaMethod(f, MT_CALL, mm)) {
         // _call(original this, args...) runs with the called object as its `this`.
         if (!Push(ObjectPtr())) return false;
-        for (SQInteger k = _top - 1; k > funcslot; --k) _stack[k] = std::move(_stack[k - 1]);
-        _stack[funcslot] = mm;
-        _stack[funcslot + 1] = f;
+        for (SQInteger k = m_top - 1; k > funcslot; --k) m_stack[k] = std::move(m_stack[k - 1]);
+        m_stack[funcslot] = mm;
+        m_stack[funcslot + 1] = f;
         return Call(funcslot, nargs + 1, ret, raiseerror);
       }
       break;
@@ -121,15 +123,15 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
     default: break;
   }
   SetTop(funcslot);
-  return RaiseError("attempt to call '%s'", TypeName(type(f)));
+  return RaiseError("attempt to call '%s'", TypeName(GetType(f)));
 }
 
 bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
-  ObjectPtr inst(new SQInstance(_ss, c));
+  ObjectPtr inst(new SQInstance(m_ss, c));
   ObjectPtr ctor;
-  if (c->Get(_ss->_constructorName, ctor)) {
-    _stack[funcslot] = ctor;
-    _stack[funcslot + 1] = inst;
+  if (c->Get(m_ss->m_constructorName, ctor)) {
+    m_stack[funcslot] = ctor;
+    m_stack[funcslot + 1] = inst;
     ObjectPtr ignored;
     if (!Call(funcslot, nargs, ignored, true)) return false;
   } else {
@@ -140,60 +142,60 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
 }
 
 void SQVM::Unwind(SQInteger frame) {
-  while (static_cast<SQInteger>(_callstack.size()) > frame) {
-    if (_callstack.back().generator) _callstack.back().generator->_state = SQGenerator::eDead;
+  while (static_cast<SQInteger>(m_callstack.size()) > frame) {
+    if (m_callstack.back().generator) m_callstack.back().generator->m_state = SQGenerator::eDead;
     LeaveFrame();
   }
 }
 
 bool SQVM::MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->_nparams && (!p->_varparams || nargs < p->_nparams)) {
+  if (nargs != p->m_nparams && (!p->m_varparams || nargs < p->m_nparams)) {
     SetTop(funcslot);
     return RaiseError("wrong number of parameters");
   }
-  auto* gen = new SQGenerator(_ss, c);
+  auto* gen = new SQGenerator(m_ss, c);
   ret = ObjectPtr(gen);
   SQInteger base = funcslot + 1;
-  for (SQInteger k = 0; k < p->_nparams; ++k) gen->_stack.push_back(_stack[base + k]);
-  gen->_stack.resize(p->_nlocals);
-  for (SQInteger k = p->_nparams; k < nargs; ++k) gen->_vargs.push_back(_stack[base + k]);
+  for (SQInteger k = 0; k < p->m_nparams; ++k) gen->m_stack.push_back(m_stack[base + k]);
+  gen->m_stack.resize(p->m_nlocals);
+  for (SQInteger k = p->m_nparams; k < nargs; ++k) gen->m_vargs.push_back(m_stack[base + k]);
   SetTop(funcslot);
   return true;
 }
 
 bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
-  if (gen->_state == SQGenerator::eDead) return RaiseError("resuming dead generator");
-  if (gen->_state == SQGenerator::eRunning) return RaiseError("resuming active generator");
-  if (_nesting >= kMaxNesting || static_cast<SQInteger>(_callstack.size()) >= kMaxFrames) return RaiseError("stack overflow");
-  SQInteger funcslot = _top;
+  if (gen->m_state == SQGenerator::eDead) return RaiseError("resuming dead generator");
+  if (gen->m_state == SQGenerator::eRunning) return RaiseError("resuming active generator");
+  if (m_nesting >= kMaxNesting || static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames) return RaiseError("stack overflow");
+  SQInteger funcslot = m_top;
   SQInteger base = funcslot + 1;
-  if (base + static_cast<SQInteger>(gen->_stack.size()) + 64 >= static_cast<SQInteger>(_stack.size()))
+  if (base + static_cast<SQInteger>(gen->m_stack.size()) + 64 >= static_cast<SQInteger>(m_stack.size()))
     return RaiseError("stack overflow");
   ObjectPtr keep(gen);
-  _stack[_top++] = gen->_genclosure;
-  for (ObjectPtr& v : gen->_stack) _stack[_top++] = std::move(v);
-  gen->_stack.clear();
-  SQInteger vargsbase = static_cast<SQInteger>(_vargs.size());
-  SQInteger nvargs = static_cast<SQInteger>(gen->_vargs.size());
-  for (ObjectPtr& v : gen->_vargs) _vargs.push_back(std::move(v));
-  gen->_vargs.clear();
-  SQInteger frame = static_cast<SQInteger>(_callstack.size());
-  SQFunctionProto* p = _closure(gen->_genclosure)->Proto();
-  _callstack.push_back(SQCallInfo{gen->_genclosure, p, p->_code.data() + gen->_ip, base, vargsbase, nvargs, gen, true, true});
-  for (const SQTrap& t : gen->_traps) _traps.push_back(SQTrap{frame, t.target, t.stacktop});
-  gen->_traps.clear();
-  gen->_state = SQGenerator::eRunning;
+  m_stack[m_top++] = gen->m_genclosure;
+  for (ObjectPtr& v : gen->m_stack) m_stack[m_top++] = std::move(v);
+  gen->m_stack.clear();
+  SQInteger vargsbase = static_cast<SQInteger>(m_vargs.size());
+  SQInteger nvargs = static_cast<SQInteger>(gen->m_vargs.size());
+  for (ObjectPtr& v : gen->m_vargs) m_vargs.push_back(std::move(v));
+  gen->m_vargs.clear();
+  SQInteger frame = static_cast<SQInteger>(m_callstack.size());
+  SQFunctionProto* p = As<SQClosure>(gen->m_genclosure)->Proto();
+  m_callstack.push_back(SQCallInfo{gen->m_genclosure, p, p->m_code.data() + gen->m_ip, base, vargsbase, nvargs, gen, true, true});
+  for (const SQTrap& t : gen->m_traps) m_traps.push_back(SQTrap{frame, t.target, t.stacktop});
+  gen->m_traps.clear();
+  gen->m_state = SQGenerator::eRunning;
   return Execute(frame, ret);
 }
 
 bool SQVM::Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror) {
-  if (!_suspended) return RaiseError("cannot resume a vm that is not running any code");
-  _suspended = false;
-  _stack[_suspendTarget] = value ? ObjectPtr(*value) : ObjectPtr();
-  SetTop(_suspendTarget + 1);
-  _callstack[_suspendRootFrame].raiseerror = raiseerror;
-  return Execute(_suspendRootFrame, ret);
+  if (!m_suspended) return RaiseError("cannot resume a vm that is not running any code");
+  m_suspended = false;
+  m_stack[m_suspendTarget] = value ? ObjectPtr(*value) : ObjectPtr();
+  SetTop(m_suspendTarget + 1);
+  m_callstack[m_suspendRootFrame].raiseerror = raiseerror;
+  return Execute(m_suspendRootFrame, ret);
 }
 
 namespace {
@@ -238,79 +240,79 @@ bool ParseTypeMask(const SQChar* mask, std::vector<SQInteger>& out) {
 }
 
 bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
-  SQInteger n = nc->_nparamscheck;
+  SQInteger n = nc->m_nparamscheck;
   if ((n > 0 && nargs != n) || (n < 0 && nargs < -n)) return RaiseError("wrong number of parameters");
-  for (SQInteger k = 0; k < static_cast<SQInteger>(nc->_typecheck.size()) && k < nargs; ++k) {
-    SQInteger mask = nc->_typecheck[k];
-    const ObjectPtr& a = _stack[funcslot + 1 + k];
-    if (mask != -1 && !(_RAW_TYPE(type(a)) & mask))
-      return RaiseError("parameter %d has an invalid type '%s'", static_cast<int>(k), TypeName(type(a)));
+  for (SQInteger k = 0; k < static_cast<SQInteger>(nc->m_typecheck.size()) && k < nargs; ++k) {
+    SQInteger mask = nc->m_typecheck[k];
+    const ObjectPtr& a = m_stack[funcslot + 1 + k];
+    if (mask != -1 && !(_RAW_TYPE(GetType(a)) & mask))
+      return RaiseError("parameter %d has an invalid type '%s'", static_cast<int>(k), TypeName(GetType(a)));
   }
   return true;
 }
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   bool ok = CheckNativeParams(nc, funcslot, nargs);
-  if (ok && (static_cast<SQInteger>(_callstack.size()) >= kMaxFrames ||
-             _top + static_cast<SQInteger>(nc->_outervalues.size()) + 64 >= static_cast<SQInteger>(_stack.size())))
+  if (ok && (static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames ||
+             m_top + static_cast<SQInteger>(nc->m_outervalues.size()) + 64 >= static_cast<SQInteger>(m_stack.size())))
     ok = RaiseError("stack overflow");
   if (!ok) {
     SetTop(funcslot);
     return false;
   }
   SQInteger base = funcslot + 1;
-  for (const ObjectPtr& o : nc->_outervalues) _stack[_top++] = o;
+  for (const ObjectPtr& o : nc->m_outervalues) m_stack[m_top++] = o;
   ObjectPtr keep(nc);
-  _callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(_vargs.size()), 0, nullptr, false, false});
-  SQInteger savedBase = _stackbase;
-  _stackbase = base;
-  SQInteger r = nc->_function(this);
-  _stackbase = savedBase;
-  _callstack.pop_back();
+  m_callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_vargs.size()), 0, nullptr, false, false});
+  SQInteger savedBase = m_stackbase;
+  m_stackbase = base;
+  SQInteger r = nc->m_function(this);
+  m_stackbase = savedBase;
+  m_callstack.pop_back();
   if (r == SQ_SUSPEND_FLAG) {
-    _suspendPending = true;
-    ret = _top > base ? Top() : ObjectPtr();
+    m_suspendPending = true;
+    ret = m_top > base ? Top() : ObjectPtr();
   } else if (r < 0) {
-    if (type(_lasterror) == OT_NULL) RaiseError("unknown error");
+    if (GetType(m_lasterror) == OT_NULL) RaiseError("unknown error");
     SetTop(funcslot);
     return false;
   } else {
-    ret = r > 0 && _top > base ? Top() : ObjectPtr();
+    ret = r > 0 && m_top > base ? Top() : ObjectPtr();
   }
   SetTop(funcslot);
   return true;
 }
 
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
-  ObjectPtr container = _stack[slot];
-  ObjectPtr& iter = _stack[slot + 1];
-  ObjectPtr& key = _stack[slot + 2];
-  ObjectPtr& val = _stack[slot + 3];
-  SQInteger pos = type(iter) == OT_INTEGER ? _integer(iter) : 0;
+  ObjectPtr container = m_stack[slot];
+  ObjectPtr& iter = m_stack[slot + 1];
+  ObjectPtr& key = m_stack[slot + 2];
+  ObjectPtr& val = m_stack[slot + 3];
+  SQInteger pos = GetType(iter) == OT_INTEGER ? AsInteger(iter) : 0;
   ended = false;
-  switch (type(container)) {
+  switch (GetType(container)) {
     case OT_ARRAY: {
-      SQArray* a = _array(container);
+      SQArray* a = As<SQArray>(container);
       if (pos >= a->Size()) break;
       key = ObjectPtr::Integer(pos);
-      val = a->_values[pos];
+      val = a->m_values[pos];
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
     case OT_TABLE:
     case OT_CLASS: {
-      SQTable* t = type(container) == OT_TABLE ? _table(container) : _class(container)->_members;
+      SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_members;
       SQInteger n = t ? t->Next(pos, key, val) : -1;
       if (n < 0) break;
-      if (type(container) == OT_CLASS) val = _class(container)->MemberSlot(_integer(val))->val;
+      if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
       iter = ObjectPtr::Integer(n + 1);
       return true;
     }
     case OT_STRING: {
-      SQString* s = _string(container);
-      if (pos >= s->_len) break;
+      SQString* s = As<SQString>(container);
+      if (pos >= s->m_len) break;
       key = ObjectPtr::Integer(pos);
-      val = ObjectPtr::Integer(s->_val[pos]);
+      val = ObjectPtr::Integer(s->m_val[pos]);
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
@@ -318,32 +320,32 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       ObjectPtr mm, next;
       if (GetMetaMethod(container, MT_NEXTI, mm)) {
         if (!CallWith(mm, container, &iter, 1, next)) return false;
-        if (type(next) == OT_NULL) break;
+        if (GetType(next) == OT_NULL) break;
         if (!Get(container, next, val, false)) return false;
         key = next;
-        _stack[slot + 1] = next;
+        m_stack[slot + 1] = next;
         return true;
       }
-      SQTable* t = _instance(container)->Class()->_members;
+      SQTable* t = As<SQInstance>(container)->Class()->m_members;
       SQInteger n = t->Next(pos, key, val);
       if (n < 0) break;
-      SQInteger e = _integer(val);
-      val = (e & 1) ? _instance(container)->Class()->_methods[e >> 1].val : _instance(container)->_values[e >> 1];
+      SQInteger e = AsInteger(val);
+      val = (e & 1) ? As<SQInstance>(container)->Class()->m_methods[e >> 1].val : As<SQInstance>(container)->m_values[e >> 1];
       iter = ObjectPtr::Integer(n + 1);
       return true;
     }
     case OT_GENERATOR: {
-      SQGenerator* g = _generator(container);
-      if (g->_state == SQGenerator::eDead) break;
+      SQGenerator* g = As<SQGenerator>(container);
+      if (g->m_state == SQGenerator::eDead) break;
       ObjectPtr r;
       if (!ResumeGenerator(g, r)) return false;
-      if (g->_state == SQGenerator::eDead) break;
-      _stack[slot + 2] = ObjectPtr::Integer(pos);
-      _stack[slot + 3] = r;
-      _stack[slot + 1] = ObjectPtr::Integer(pos + 1);
+      if (g->m_state == SQGenerator::eDead) break;
+      m_stack[slot + 2] = ObjectPtr::Integer(pos);
+      m_stack[slot + 3] = r;
+      m_stack[slot + 1] = ObjectPtr::Integer(pos + 1);
       return true;
     }
-    default: return RaiseError("cannot iterate %s", TypeName(type(container)));
+    default: return RaiseError("cannot iterate %s", TypeName(GetType(container)));
   }
   ended = true;
   return true;
@@ -357,3 +359,5 @@ bool SQVM::DoIncrement(const SQObject& self, const SQObject& key, int delta, boo
   out = postfix ? old : updated;
   return true;
 }
+
+}  // namespace vost::squirrel

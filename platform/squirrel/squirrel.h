@@ -70,12 +70,14 @@ enum SQObjectType {
   OT_WEAKREF = _RT_WEAKREF | SQOBJECT_REF_COUNTED
 };
 
+namespace vost::squirrel {
 struct SQVM;
 struct SQRefCounted;
-typedef SQVM* HSQUIRRELVM;
+}  // namespace vost::squirrel
+typedef vost::squirrel::SQVM* HSQUIRRELVM;
 
 union SQObjectValue {
-  SQRefCounted* pRefCounted;
+  vost::squirrel::SQRefCounted* pRefCounted;
   SQInteger nInteger;
   SQFloat fFloat;
   SQUserPointer pUserPointer;

@@ -50,7 +50,7 @@ int Check(const std::filesystem::path& folder) {
       continue;
     }
     g_capture = &actual;
-    RunSquirrelSource(source, script.filename().string(), Print);
+    vost::squirrel::RunSquirrelSource(source, script.filename().string(), Print);
     g_capture = nullptr;
     if (actual != expected) {
       std::cerr << script.filename().string() << ": output differs\n--- expected\n" << expected << "\n--- actual\n" << actual << "\n";
@@ -74,5 +74,5 @@ int main(int argc, char** argv) {
     std::cerr << "cannot read " << argv[1] << "\n";
     return 2;
   }
-  return RunSquirrelSource(source, argv[1], Print) ? 0 : 1;
+  return vost::squirrel::RunSquirrelSource(source, argv[1], Print) ? 0 : 1;
 }

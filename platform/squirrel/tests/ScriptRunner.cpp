@@ -19,6 +19,6 @@ void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
 
 std::string RunScript(const std::string& source, const char* name) {
   CapturedOutput().clear();
-  RunSquirrelSource(source, name, CapturePrint);
+  vost::squirrel::RunSquirrelSource(source, name, CapturePrint);
   return CapturedOutput();
 }
