@@ -422,7 +422,11 @@ SQRESULT sq_deleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
 SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
   v->Pop();
-  if (!v->DeleteSlot(self, key, res, true)) return SQ_ERROR;
+  if (GetType(self) != OT_TABLE) return Fail(v, "the object is not a table");
+  if (ObjectPtr* slot = As<SQTable>(self)->Find(key)) {  // a missing key gives null
+    res = *slot;
+    As<SQTable>(self)->Remove(key);
+  }
   if (pushval) v->Push(res);
   return SQ_OK;
 }
@@ -490,8 +494,9 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr self = Slot(v, idx), d = Slot(v, -1);
   if (GetType(d) != OT_TABLE && GetType(d) != OT_NULL) return Fail(v, "invalid type");
   SQTable* t = GetType(d) == OT_TABLE ? As<SQTable>(d) : nullptr;
-  if (GetType(self) == OT_TABLE) As<SQTable>(self)->SetDelegate(t);
-  else if (GetType(self) == OT_USERDATA) As<SQUserData>(self)->SetDelegate(t);
+  if (GetType(self) == OT_TABLE) {
+    if (!As<SQTable>(self)->SetDelegate(t)) return Fail(v, "delegate cycle detected");
+  } else if (GetType(self) == OT_USERDATA) As<SQUserData>(self)->SetDelegate(t);
   else return Fail(v, "wrong type");
   v->Pop();
   return SQ_OK;

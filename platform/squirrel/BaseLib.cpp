@@ -129,6 +129,13 @@ SQInteger BaseGetstackinfos(HSQUIRRELVM v) {
   return 1;
 }
 
+SQInteger BaseDummy(HSQUIRRELVM) { return 0; }
+
+SQInteger BaseSetdebughook(HSQUIRRELVM v) {
+  v->m_debughook = v->At(2);
+  return 0;
+}
+
 SQInteger BaseCollectgarbage(HSQUIRRELVM v) {
   sq_pushinteger(v, 0);
   return 1;
@@ -156,6 +163,8 @@ const SQRegFunction kBaseFunctions[] = {
     {"getstackinfos", BaseGetstackinfos, 2, ".n"},
     {"collectgarbage", BaseCollectgarbage, 1, nullptr},
     {"enabledebuginfo", BaseEnabledebuginfo, 2, nullptr},
+    {"dummy", BaseDummy, 1, nullptr},
+    {"setdebughook", BaseSetdebughook, 2, ".c|o"},
     {nullptr, nullptr, 0, nullptr},
 };
 }  // namespace
@@ -164,8 +173,16 @@ void RegisterBaseLibrary(SQVM* v) {
   sq_pushroottable(v);
   RegisterFunctions(v, kBaseFunctions);
   sq_pushstring(v, "_version_", -1);
-  sq_pushstring(v, "Squirrel 2.2", -1);
+  sq_pushstring(v, "Squirrel 2.2.4 stable", -1);
   sq_newslot(v, -3, SQFalse);
+  // Sizes in bytes of a character, an integer and a float.
+  const std::pair<const char*, SQInteger> sizes[] = {
+      {"_charsize_", sizeof(SQChar)}, {"_intsize_", sizeof(SQInteger)}, {"_floatsize_", sizeof(SQFloat)}};
+  for (const auto& [name, size] : sizes) {
+    sq_pushstring(v, name, -1);
+    sq_pushinteger(v, size);
+    sq_newslot(v, -3, SQFalse);
+  }
   sq_pop(v, 1);
 }
 

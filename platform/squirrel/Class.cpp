@@ -14,7 +14,6 @@ SQClass::SQClass(SQSharedState* ss, SQClass* base)
   AddRef(m_members);
   if (base) {
     AddRef(base);
-    base->m_locked = true;
     m_defaultvalues = base->m_defaultvalues;
     m_methods = base->m_methods;
   }
@@ -56,12 +55,11 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
   SQInteger e;
   bool exists = GetMember(key, e);
   bool classLevel = bstatic || GetType(val) == OT_CLOSURE || GetType(val) == OT_NATIVECLOSURE;
-  if (GetType(val) == OT_CLOSURE && GetType(As<SQClosure>(val)->m_ownerclass) == OT_NULL) As<SQClosure>(val)->m_ownerclass = ObjectPtr(this);
   if (exists && ((e & 1) != 0) == classLevel) {
     MemberSlot(e)->val = val;
     return true;
   }
-  if (m_locked) return false;  // new fields only before the class is instantiated or inherited
+  if (m_locked) return false;  // new fields only before the class is instantiated
   if (classLevel) {
     m_methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
     e = ((static_cast<SQInteger>(m_methods.size()) - 1) << 1) | 1;

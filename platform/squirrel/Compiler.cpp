@@ -9,11 +9,11 @@ namespace vost::squirrel {
 
 namespace {
 
-enum ExpKind { EV_VALUE, EV_LOCAL, EV_FIELD, EV_FIELDK, EV_NAME, EV_FREE };
+// EV_CONST is a constant's value, already loaded.
+enum ExpKind { EV_VALUE, EV_LOCAL, EV_FIELD, EV_FIELDK, EV_NAME, EV_FREE, EV_CONST };
 struct Exp {
   ExpKind kind = EV_VALUE;
   SQInteger idx = 0;
-  bool onBase = false;  // member of `base`: calls pass the current `this`
 };
 
 struct Loop {
@@ -33,9 +33,11 @@ class Compiler {
   ObjectPtr CompileMain() {
     SQFuncState main(m_ss, nullptr);
     main.m_varparams = true;
+    main.m_firstLine = 1;
     m_fs = &main;
     Lex();
-    while (m_lex.token != TK_EOF) Statement();
+    while (m_lex.token != TK_EOF) ListedStatement(true);
+    MarkLine();
     m_fs->Emit(OP_RETURNNULL);
     return ObjectPtr(main.Finish(m_ss->String("main"), m_source));
   }
@@ -53,12 +55,11 @@ class Compiler {
     ~Depth() { --d; }
   };
 
-  // Instructions take the line of the last token consumed before them.
+  // Instructions take the line their statement starts on (set in Statement()).
   void Lex() {
-    if (m_fs) m_fs->m_line = m_lex.tokenLine;
-    if (!m_lex.Next()) {
+    if (!m_lex.Next()) {  // at the last character read
       m_lex.tokenLine = m_lex.line;
-      m_lex.tokenColumn = m_lex.column;
+      m_lex.tokenColumn = m_lex.column > 1 && m_lex.line == 1 ? m_lex.column - 1 : m_lex.column;
       Error(m_lex.Error());
     }
   }
@@ -71,7 +72,7 @@ class Compiler {
     Lex();
   }
   ObjectPtr ExpectIdentifier() {
-    if (m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
+    if (m_lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
     ObjectPtr s = m_ss->String(m_lex.svalue.data(), static_cast<SQInteger>(m_lex.svalue.size()));
     Lex();
     return s;
@@ -85,13 +86,31 @@ class Compiler {
     }
     if (!m_lex.prevWasNewline && m_lex.token != '}' && m_lex.token != TK_EOF) Error("end of statement expected (; or lf)");
   }
+  // A statement in a list ends with ';' or a line end unless its last token was '}' (or, inside
+  // braces, ';'). At the top level an empty statement ';' thus needs an end of its own, and so
+  // does a statement after `if (c) a;` or `const C = 1;`, as 2.2 parses them.
+  void ListedStatement(bool topLevel = false) {
+    Statement();
+    if (m_lex.prevToken != '}' && (topLevel || m_lex.prevToken != ';')) OptionalSemicolon();
+  }
   bool AtStatementEnd() const {
     return m_lex.token == ';' || m_lex.token == '}' || m_lex.token == TK_EOF || m_lex.prevWasNewline;
+  }
+
+  // Instructions from here on belong to the current token's line; with debug information on, the
+  // debug hook hears of each new line.
+  void MarkLine() {
+    m_fs->m_line = m_lex.tokenLine;
+    if (m_ss->m_debuginfo && m_fs->m_lastLineMark != m_fs->m_line) {
+      m_fs->m_lastLineMark = m_fs->m_line;
+      m_fs->Emit(OP_LINE, m_fs->m_line);
+    }
   }
 
   // ---- statements ----
   void Statement() {
     Depth depth(this, m_depth);
+    MarkLine();
     switch (m_lex.token) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -100,7 +119,7 @@ class Compiler {
       case TK_FOR: ForStatement(); break;
       case TK_FOREACH: ForeachStatement(); break;
       case TK_SWITCH: SwitchStatement(); break;
-      case TK_LOCAL: LocalDeclaration(); OptionalSemicolon(); break;
+      case TK_LOCAL: LocalDeclaration(); break;
       case TK_RETURN:
       case TK_YIELD: {
         bool isYield = m_lex.token == TK_YIELD;
@@ -111,9 +130,9 @@ class Compiler {
           if (isYield) m_fs->Emit(OP_YIELD);
         } else {
           Expression();
+          if (!isYield && m_fs->m_traps == 0) m_fs->MakeTailCall();
           m_fs->Emit(isYield ? OP_YIELD : OP_RETURN);
         }
-        OptionalSemicolon();
         break;
       }
       case TK_BREAK:
@@ -128,13 +147,21 @@ class Compiler {
         Lex();
         Expression();
         m_fs->Emit(OP_THROW);
-        OptionalSemicolon();
         break;
       default:
-        Expression();
+        CommaExpression();
         m_fs->Emit(OP_POP);
-        OptionalSemicolon();
         break;
+    }
+  }
+
+  // `a, b, c`: each value but the last is dropped.
+  void CommaExpression() {
+    Expression();
+    while (m_lex.token == ',') {
+      m_fs->Emit(OP_POP);
+      Lex();
+      Expression();
     }
   }
 
@@ -148,8 +175,8 @@ class Compiler {
     Expect('{');
     SQInteger keep = m_fs->LocalCount();
     while (m_lex.token != '}') {
-      if (m_lex.token == TK_EOF) Error("expected '}'");
-      Statement();
+      if (m_lex.token == TK_EOF) Error("expression expected");
+      ListedStatement();
     }
     Lex();
     m_fs->PopLocals(keep);
@@ -166,11 +193,13 @@ class Compiler {
     Condition();
     SQInteger jz = m_fs->EmitJump(OP_JZ);
     ScopedStatement();
+    if (m_lex.token != '}' && m_lex.token != TK_ELSE) OptionalSemicolon();
     if (m_lex.token == TK_ELSE) {
       SQInteger jmp = m_fs->EmitJump(OP_JMP);
       m_fs->PatchHere(jz);
       Lex();
       ScopedStatement();
+      if (m_lex.token != '}') OptionalSemicolon();
       m_fs->PatchHere(jmp);
     } else {
       m_fs->PatchHere(jz);
@@ -186,15 +215,14 @@ class Compiler {
   }
 
   void JumpOut(bool isBreak) {
-    Lex();
     SQInteger n = static_cast<SQInteger>(m_loops.size()) - 1;
     while (n >= 0 && !isBreak && m_loops[n].isSwitch) --n;
     if (n < 0)
       Error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
+    Lex();
     if (m_fs->m_traps > m_loops[n].traps) m_fs->Emit(OP_POPTRAP, m_fs->m_traps - m_loops[n].traps);
     SQInteger j = m_fs->EmitJump(OP_JMP);
     (isBreak ? m_loops[n].breaks : m_loops[n].continues).push_back(j);
-    OptionalSemicolon();
   }
 
   void WhileStatement() {
@@ -220,7 +248,6 @@ class Compiler {
     m_fs->Emit(OP_JZ, 1);
     m_fs->EmitJumpBack(OP_JMP, start);
     EndLoop(m_fs->Pos(), condPos);
-    OptionalSemicolon();
   }
 
   void CommaExpressions() {
@@ -331,8 +358,8 @@ class Compiler {
   void CaseBody() {
     SQInteger keep = m_fs->LocalCount();
     while (m_lex.token != TK_CASE && m_lex.token != TK_DEFAULT && m_lex.token != '}') {
-      if (m_lex.token == TK_EOF) Error("expected '}'");
-      Statement();
+      if (m_lex.token == TK_EOF) Error("expression expected");
+      ListedStatement();
     }
     m_fs->PopLocals(keep);
   }
@@ -359,13 +386,6 @@ class Compiler {
 
   void LocalDeclaration() {
     Lex();
-    if (m_lex.token == TK_FUNCTION) {
-      Lex();
-      ObjectPtr name = ExpectIdentifier();
-      FunctionBody(name);
-      m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
-      return;
-    }
     for (;;) {
       ObjectPtr name = ExpectIdentifier();
       if (m_lex.token == '=') {
@@ -452,12 +472,13 @@ class Compiler {
     SQInteger next = 0;
     while (m_lex.token != '}') {
       ObjectPtr key = ExpectIdentifier();
-      ObjectPtr v = ObjectPtr::Integer(next);
+      ObjectPtr v;
       if (m_lex.token == '=') {
         Lex();
         v = ConstantValue();
+      } else {
+        v = ObjectPtr::Integer(next++);  // explicit values do not move the count
       }
-      if (GetType(v) == OT_INTEGER) next = AsInteger(v) + 1;
       As<SQTable>(values)->NewSlot(key, v);
       if (m_lex.token == ',') Lex();
     }
@@ -478,6 +499,13 @@ class Compiler {
       }
       child->DeclareLocal(ExpectIdentifier());
       ++child->m_nparams;
+      if (m_lex.token == '=') {  // evaluated here, when the closure is made
+        Lex();
+        Expression();
+        ++child->m_ndefaults;
+      } else if (child->m_ndefaults > 0) {
+        Error("expected '='");
+      }
       if (m_lex.token == ',') Lex();
       else if (m_lex.token != ')') Error("expected ')' or ','");
     }
@@ -498,8 +526,9 @@ class Compiler {
     std::vector<Loop> savedLoops;
     savedLoops.swap(m_loops);
     m_fs = child.get();
-    m_fs->m_line = m_lex.tokenLine;
-    Block();
+    m_fs->m_line = m_fs->m_firstLine = m_lex.tokenLine;
+    Statement();
+    MarkLine();
     m_fs->Emit(OP_RETURNNULL);
     ObjectPtr proto(child->Finish(name, m_source));
     m_fs = parent;
@@ -574,7 +603,7 @@ class Compiler {
         Expect('=');
         Expression();
       } else {
-        Error("expected 'identifier'");
+        Error("expected 'IDENTIFIER'");
       }
       if (memberAttrs) m_fs->Append(attrs);
       m_fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
@@ -601,6 +630,7 @@ class Compiler {
     ObjectPtr constant;
     if (As<SQTable>(m_ss->m_consts)->Get(name, constant)) {
       m_fs->Emit(OP_LOADK, Lit(constant));
+      e.kind = EV_CONST;
       return e;
     }
     e.kind = EV_NAME;
@@ -616,6 +646,7 @@ class Compiler {
       case EV_FIELDK: m_fs->Emit(OP_GETK, e.idx); break;
       case EV_NAME: m_fs->Emit(OP_GETNAME, e.idx); break;
       case EV_FREE: m_fs->Emit(OP_LOADFREE, e.idx); break;
+      case EV_CONST: break;
     }
   }
 
@@ -638,6 +669,7 @@ class Compiler {
     if (op != '=' && op != TK_NEWSLOT && op != TK_PLUSEQ && op != TK_MINUSEQ && op != TK_MULEQ &&
         op != TK_DIVEQ && op != TK_MODEQ)
       return e;
+    if (e.kind == EV_VALUE) Error("can't assign expression");
     Lex();
     switch (e.kind) {
       case EV_LOCAL:
@@ -671,6 +703,10 @@ class Compiler {
         if (op != '=') m_fs->Emit(CompoundOp(op));
         m_fs->Emit(OP_SETNAME, e.idx);
         break;
+      case EV_FREE:
+      case EV_CONST:  // refused once the value is read, as 2.2 does
+        Expression();
+        Error("free variables cannot be modified");
       default: Error("can't assign expression");
     }
     return Exp{};
@@ -738,6 +774,14 @@ class Compiler {
         break;
       case EV_FIELD: m_fs->Emit(OP_INCF, 0, decrement, postfix); break;
       case EV_NAME: m_fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
+      case EV_FREE:
+      case EV_CONST:  // a copy: the result is the changed value, the variable keeps its own
+        Discharge(e);
+        if (!postfix) {
+          m_fs->Emit(OP_LOADINT, 1);
+          m_fs->Emit(decrement ? OP_SUB : OP_ADD);
+        }
+        break;
       default: Error("can't '++' or '--' an expression");
     }
   }
@@ -800,11 +844,9 @@ class Compiler {
       case TK_VARGC: m_fs->Emit(OP_VARGC); break;
       case TK_VARGV: {
         Lex();
-        int close = m_lex.token == '[' ? ']' : ')';
-        if (m_lex.token != '[' && m_lex.token != '(') Error("expected '['");
-        Lex();
+        Expect('[');
         Expression();
-        Expect(close);
+        Expect(']');
         m_fs->Emit(OP_VARGV);
         return e;
       }
@@ -824,22 +866,9 @@ class Compiler {
         e.kind = EV_FIELDK;
         e.idx = Lit(ExpectIdentifier());
         return e;
-      case TK_BASE: {
-        Lex();
-        m_fs->Emit(OP_LOADBASE);
-        if (m_lex.token != '.') return e;
-        Lex();
-        ObjectPtr name = m_lex.token == TK_CONSTRUCTOR ? m_ss->m_constructorName : CurrentString();
-        if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
-        Lex();
-        e.kind = EV_FIELDK;
-        e.idx = Lit(name);
-        e.onBase = true;
-        return e;
-      }
       case '(':
         Lex();
-        Expression();
+        CommaExpression();
         Expect(')');
         return e;
       case '[': {
@@ -904,8 +933,12 @@ class Compiler {
     while (m_lex.token != ')') {
       Expression();
       ++n;
-      if (m_lex.token == ',') Lex();
-      else if (m_lex.token != ')') Error("expected ')' or ','");
+      if (m_lex.token == ',') {
+        Lex();
+        if (m_lex.token == ')') Error("expression expected, found ')'");
+      } else if (m_lex.token != ')') {
+        Error("expected ')' or ','");
+      }
     }
     Lex();
     if (n > 250) Error("too many arguments");
@@ -925,9 +958,9 @@ class Compiler {
             break;
           }
           ObjectPtr name = m_lex.token == TK_CONSTRUCTOR ? m_ss->m_constructorName : CurrentString();
-          if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'identifier'");
+          if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
           Lex();
-          e = Exp{EV_FIELDK, Lit(name), false};
+          e = Exp{EV_FIELDK, Lit(name)};
           break;
         }
         case '[':
@@ -936,13 +969,10 @@ class Compiler {
           Lex();
           Expression();
           Expect(']');
-          e = Exp{EV_FIELD, 0, false};
+          e = Exp{EV_FIELD, 0};
           break;
         case '(': {
-          if (e.kind == EV_FIELDK && e.onBase) {
-            m_fs->Emit(OP_GETK, e.idx);
-            m_fs->Emit(OP_LOADLOCAL, 0);
-          } else if (e.kind == EV_FIELDK) {
+          if (e.kind == EV_FIELDK) {
             m_fs->Emit(OP_PREPCALLK, e.idx);
           } else if (e.kind == EV_FIELD) {
             m_fs->Emit(OP_PREPCALL);

@@ -29,8 +29,10 @@ SQInteger AnyLen(HSQUIRRELVM v) {
   return 1;
 }
 SQInteger AnyRawin(HSQUIRRELVM v) {
+  const ObjectPtr& self = Self(v);
+  if (GetType(self) == OT_TABLE) return Ret(v, ObjectPtr::Bool(As<SQTable>(self)->Find(v->At(2)) != nullptr));
   ObjectPtr tmp;
-  return Ret(v, ObjectPtr::Bool(v->GetEx(Self(v), v->At(2), tmp, true) == 1));
+  return Ret(v, ObjectPtr::Bool(v->GetEx(self, v->At(2), tmp, true) == 1));
 }
 SQInteger AnyClear(HSQUIRRELVM v) {
   sq_clear(v, 1);
@@ -38,40 +40,43 @@ SQInteger AnyClear(HSQUIRRELVM v) {
 }
 
 // ---- numbers ----
+// Numbers and bools as an integer (bools are 0 and 1).
+SQInteger IntegerOf(const SQObject& o) {
+  return GetType(o) == OT_FLOAT ? static_cast<SQInteger>(AsFloat(o)) : AsInteger(o);
+}
 SQInteger NumberTofloat(HSQUIRRELVM v) {
-  SQFloat f;
-  sq_getfloat(v, 1, &f);
-  return Ret(v, ObjectPtr::Float(f));
+  const ObjectPtr& o = Self(v);
+  return Ret(v, ObjectPtr::Float(GetType(o) == OT_FLOAT ? AsFloat(o) : static_cast<SQFloat>(AsInteger(o))));
 }
-SQInteger NumberTointeger(HSQUIRRELVM v) {
-  SQInteger i;
-  sq_getinteger(v, 1, &i);
-  return Ret(v, ObjectPtr::Integer(i));
-}
+SQInteger NumberTointeger(HSQUIRRELVM v) { return Ret(v, ObjectPtr::Integer(IntegerOf(Self(v)))); }
 SQInteger NumberTochar(HSQUIRRELVM v) {
-  SQInteger i;
-  sq_getinteger(v, 1, &i);
-  char c = static_cast<char>(i);
+  char c = static_cast<char>(IntegerOf(Self(v)));
   sq_pushstring(v, &c, 1);
   return 1;
 }
 
 // ---- strings ----
-SQInteger StringTointeger(HSQUIRRELVM v) {
-  const SQChar* s;
-  sq_getstring(v, 1, &s);
+// A string's number: a float when it holds a '.', else a decimal integer, read as far as it goes.
+bool StringNumber(const SQChar* s, ObjectPtr& out) {
   char* end;
-  long n = std::strtol(s, &end, 10);
-  if (end == s) return sq_throwerror(v, "cannot convert the string");
-  return Ret(v, ObjectPtr::Integer(static_cast<SQInteger>(n)));
+  if (std::strchr(s, '.')) {
+    double d = std::strtod(s, &end);
+    out = ObjectPtr::Float(static_cast<SQFloat>(d));
+  } else {
+    long n = std::strtol(s, &end, 10);
+    out = ObjectPtr::Integer(static_cast<SQInteger>(n));
+  }
+  return end != s;
+}
+SQInteger StringTointeger(HSQUIRRELVM v) {
+  ObjectPtr n;
+  if (!StringNumber(As<SQString>(Self(v))->m_val, n)) return sq_throwerror(v, "cannot convert the string");
+  return Ret(v, ObjectPtr::Integer(IntegerOf(n)));
 }
 SQInteger StringTofloat(HSQUIRRELVM v) {
-  const SQChar* s;
-  sq_getstring(v, 1, &s);
-  char* end;
-  float f = std::strtof(s, &end);
-  if (end == s) return sq_throwerror(v, "cannot convert the string");
-  return Ret(v, ObjectPtr::Float(f));
+  ObjectPtr n;
+  if (!StringNumber(As<SQString>(Self(v))->m_val, n)) return sq_throwerror(v, "cannot convert the string");
+  return Ret(v, ObjectPtr::Float(GetType(n) == OT_FLOAT ? AsFloat(n) : static_cast<SQFloat>(AsInteger(n))));
 }
 bool SliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) {
   start = 0;
@@ -198,7 +203,7 @@ SQInteger CallClosure(HSQUIRRELVM v, const std::vector<ObjectPtr>& args, bool pr
   ObjectPtr self = args.empty() ? v->m_roottable : args[0];
   bool ok = v->CallWith(Self(v), self, args.empty() ? nullptr : args.data() + 1,
                         args.empty() ? 0 : static_cast<SQInteger>(args.size()) - 1, ret, !protect);
-  if (!ok) return protect ? 0 : SQ_ERROR;
+  if (!ok) return SQ_ERROR;  // pcall only keeps the error handler out
   return Ret(v, ret);
 }
 SQInteger ClosureCall(HSQUIRRELVM v) {
@@ -213,6 +218,64 @@ SQInteger ClosurePcall(HSQUIRRELVM v) {
 }
 SQInteger ClosureAcall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_values, false); }
 SQInteger ClosurePacall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_values, true); }
+
+// A copy of the function whose calls all run with `this` = the given object (held weakly).
+SQInteger ClosureBindenv(HSQUIRRELVM v) {
+  const ObjectPtr& f = Self(v);
+  ObjectPtr env = MakeWeakRef(v, v->At(2));
+  if (GetType(f) == OT_CLOSURE) {
+    SQClosure* src = As<SQClosure>(f);
+    auto* c = new SQClosure(v->m_ss, src->Proto());
+    ObjectPtr keep(c);
+    c->m_outervalues = src->m_outervalues;
+    c->m_defaultparams = src->m_defaultparams;
+    c->m_env = env;
+    return Ret(v, keep);
+  }
+  SQNativeClosure* src = As<SQNativeClosure>(f);
+  auto* c = new SQNativeClosure(v->m_ss, src->m_function);
+  ObjectPtr keep(c);
+  c->m_outervalues = src->m_outervalues;
+  c->m_name = src->m_name;
+  c->m_nparamscheck = src->m_nparamscheck;
+  c->m_typecheck = src->m_typecheck;
+  c->m_env = env;
+  return Ret(v, keep);
+}
+ObjectPtr ParameterName(const SQFunctionProto* p, SQInteger k) {
+  for (const SQLocalVarInfo& lv : p->m_localvarinfos)
+    if (lv.pos == k && lv.startOp == 0) return lv.name;
+  return ObjectPtr();
+}
+// name, parameters and source of a script function; name, parameter check and masks of a native.
+SQInteger ClosureGetinfos(HSQUIRRELVM v) {
+  SQSharedState* ss = v->m_ss;
+  ObjectPtr info(ss->NewTable());
+  auto put = [&](const char* key, const ObjectPtr& val) { As<SQTable>(info)->NewSlot(ss->String(key), val); };
+  const ObjectPtr& f = Self(v);
+  if (GetType(f) == OT_CLOSURE) {
+    SQFunctionProto* p = As<SQClosure>(f)->Proto();
+    ObjectPtr params(new SQArray(ss, 0));
+    for (SQInteger k = 0; k < p->m_nparams; ++k) As<SQArray>(params)->m_values.push_back(ParameterName(p, k));
+    put("native", ObjectPtr::Bool(false));
+    put("name", p->m_name);
+    put("src", p->m_sourcename);
+    put("parameters", params);
+    put("varargs", ObjectPtr::Bool(p->m_varparams));
+  } else {
+    SQNativeClosure* nc = As<SQNativeClosure>(f);
+    ObjectPtr masks;
+    if (!nc->m_typecheck.empty()) {
+      masks = ObjectPtr(new SQArray(ss, 0));
+      for (SQInteger m : nc->m_typecheck) As<SQArray>(masks)->m_values.push_back(ObjectPtr::Integer(m));
+    }
+    put("native", ObjectPtr::Bool(true));
+    put("name", nc->m_name);
+    put("paramscheck", ObjectPtr::Integer(nc->m_nparamscheck));
+    put("typecheck", masks);
+  }
+  return Ret(v, info);
+}
 
 // ---- generators ----
 SQInteger GeneratorGetstatus(HSQUIRRELVM v) {
@@ -230,7 +293,7 @@ SQInteger ThreadCall(HSQUIRRELVM v) {
   t->Push(func);
   t->Push(t->m_roottable);
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) t->Push(v->At(i));
-  if (!t->Call(funcslot, t->m_top - funcslot - 1, ret, true)) {
+  if (!t->Call(funcslot, t->m_top - funcslot - 1, ret, false)) {
     v->m_lasterror = t->m_lasterror;
     v->m_errorHandled = t->m_errorHandled;
     return SQ_ERROR;
@@ -270,7 +333,7 @@ const SQRegFunction kNumber[] = {
     {"weakref", AnyWeakref, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kString[] = {
     {"len", AnyLen, 1, "s"}, {"tointeger", StringTointeger, 1, "s"}, {"tofloat", StringTofloat, 1, "s"},
-    {"tostring", AnyTostring, 1, "."}, {"slice", StringSlice, -2, "snn"}, {"find", StringFind, -2, "ssn"},
+    {"tostring", AnyTostring, 1, "."}, {"slice", StringSlice, -1, "snn"}, {"find", StringFind, -2, "ssn"},
     {"tolower", StringCase<std::tolower>, 1, "s"}, {"toupper", StringCase<std::toupper>, 1, "s"},
     {"weakref", AnyWeakref, 1, nullptr}, {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kTable[] = {
@@ -281,12 +344,13 @@ const SQRegFunction kArray[] = {
     {"len", AnyLen, 1, "a"}, {"append", ArrayAppend, 2, "a"}, {"push", ArrayAppend, 2, "a"},
     {"extend", ArrayExtend, 2, "aa"}, {"pop", ArrayPop, 1, "a"}, {"top", ArrayTop, 1, "a"},
     {"insert", ArrayInsert, 3, "an"}, {"remove", ArrayRemove, 2, "an"}, {"resize", ArrayResize, -2, "an"},
-    {"sort", ArraySort, -1, "ac"}, {"reverse", ArrayReverse, 1, "a"}, {"slice", ArraySlice, -2, "ann"},
+    {"sort", ArraySort, -1, "ac"}, {"reverse", ArrayReverse, 1, "a"}, {"slice", ArraySlice, -1, "ann"},
     {"weakref", AnyWeakref, 1, nullptr}, {"tostring", AnyTostring, 1, "."}, {"clear", AnyClear, 1, "a"},
     {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kClosure[] = {
     {"call", ClosureCall, -1, "c"}, {"pcall", ClosurePcall, -1, "c"}, {"acall", ClosureAcall, 2, "ca"},
-    {"pacall", ClosurePacall, 2, "ca"}, {"weakref", AnyWeakref, 1, nullptr}, {"tostring", AnyTostring, 1, "."},
+    {"pacall", ClosurePacall, 2, "ca"}, {"bindenv", ClosureBindenv, 2, "c x|y|t"},
+    {"getinfos", ClosureGetinfos, 1, "c"}, {"weakref", AnyWeakref, 1, nullptr}, {"tostring", AnyTostring, 1, "."},
     {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kGenerator[] = {
     {"getstatus", GeneratorGetstatus, 1, "g"}, {"weakref", AnyWeakref, 1, nullptr},

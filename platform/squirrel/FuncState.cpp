@@ -88,6 +88,8 @@ SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& sou
   p->m_name = name;
   p->m_sourcename = source;
   p->m_nparams = m_nparams;
+  p->m_firstLine = m_firstLine;
+  p->m_ndefaults = m_ndefaults;
   p->m_nlocals = m_maxSlots;
   p->m_noutervalues = static_cast<SQInteger>(m_outers.size());
   p->m_varparams = m_varparams;

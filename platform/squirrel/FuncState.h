@@ -28,6 +28,10 @@ struct SQFuncState {
   void PatchHere(SQInteger jumpPos) { PatchTo(jumpPos, Pos()); }
   void EmitJumpBack(SQOpcode op, SQInteger target) { Emit(op, target - (Pos() + 1)); }
   SQInteger Literal(const SQObject& value);
+  // Turns a call that ends the code so far into a tail call.
+  void MakeTailCall() {
+    if (!m_code.empty() && m_code.back().op == OP_CALL) m_code.back().op = OP_TAILCALL;
+  }
   SQInteger DeclareLocal(const ObjectPtr& name);
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
@@ -40,7 +44,10 @@ struct SQFuncState {
   SQSharedState* m_ss;
   SQFuncState* m_parent;
   SQInteger m_line = 0;
+  SQInteger m_firstLine = 0;  // where the function starts, for the debug hook
+  SQInteger m_lastLineMark = -1;
   SQInteger m_nparams = 1;
+  SQInteger m_ndefaults = 0;  // trailing parameters with default values
   bool m_varparams = false;
   bool m_generator = false;
   SQInteger m_traps = 0;

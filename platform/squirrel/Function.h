@@ -41,6 +41,8 @@ struct SQFunctionProto : SQRefCounted {
   ObjectPtr m_name;
   ObjectPtr m_sourcename;
   SQInteger m_nparams = 1;  // including `this`
+  SQInteger m_ndefaults = 0;
+  SQInteger m_firstLine = 0;  // the last m_ndefaults parameters have default values
   SQInteger m_nlocals = 1;  // slots reserved for parameters and locals
   SQInteger m_noutervalues = 0;
   bool m_varparams = false;
@@ -55,15 +57,20 @@ struct SQFunctionProto : SQRefCounted {
   SQInteger LineAt(const SQInstruction* ip) const;
 };
 
+// The `this` a bound environment gives: the object, or null once it is gone.
+inline SQObject BoundThis(const ObjectPtr& env);
+
 struct SQClosure : SQRefCounted {
   ObjectPtr m_function;  // the prototype
   std::vector<ObjectPtr> m_outervalues;
-  ObjectPtr m_ownerclass;  // the class a method was added to, for `base`
+  std::vector<ObjectPtr> m_defaultparams;  // values of the trailing default parameters
+  ObjectPtr m_env;  // weak reference to the `this` of every call (bindenv), or null
   SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), m_function(proto) {}
   SQFunctionProto* Proto() const { return As<SQFunctionProto>(m_function); }
   void Finalize() override {
     m_outervalues.clear();
-    m_ownerclass.Null();
+    m_defaultparams.clear();
+    m_env.Null();
     m_function.Null();
   }
 };
@@ -74,9 +81,11 @@ struct SQNativeClosure : SQRefCounted {
   ObjectPtr m_name;
   SQInteger m_nparamscheck = 0;
   std::vector<SQInteger> m_typecheck;  // type masks of the parameters, `this` first
+  ObjectPtr m_env;  // as SQClosure::m_env
   SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), m_function(f) {}
   void Finalize() override {
     m_outervalues.clear();
+    m_env.Null();
     m_name.Null();
   }
 };

@@ -14,7 +14,7 @@ constexpr Keyword kKeywords[] = {
     {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
     {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
     {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
-    {"base", TK_BASE}, {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
+    {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
     {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
     {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"parent", TK_PARENT},
     {"class", TK_CLASS}, {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR},
@@ -45,7 +45,7 @@ const char* SQLexer::TokenText(int tok) {
     if (o.tok == tok) return o.text;
   switch (tok) {
     case TK_EOF: return "end of file";
-    case TK_IDENTIFIER: return "identifier";
+    case TK_IDENTIFIER: return "IDENTIFIER";
     case TK_STRING_LITERAL: return "string";
     case TK_INTEGER: return "integer";
     case TK_FLOAT: return "float";
@@ -79,7 +79,7 @@ bool SQLexer::SkipBlank() {
       Advance();
     } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
       Advance();
-    } else if (c == '#' || (c == '/' && Peek(1) == '/')) {
+    } else if (c == '/' && Peek(1) == '/') {
       while (Peek() >= 0 && Peek() != '\n') Advance();
     } else if (c == '/' && Peek(1) == '*') {
       Advance();
@@ -97,10 +97,18 @@ bool SQLexer::SkipBlank() {
 }
 
 bool SQLexer::Next() {
+  prevToken = token;
   prevWasNewline = false;
   if (!SkipBlank()) return false;
   tokenLine = line;
   tokenColumn = column;
+  if (!ReadToken()) return false;
+  // Positions name the token's last character, as 2.2 counts them (one further after line 1).
+  if (token != TK_EOF && column > 1) tokenColumn = line > 1 ? column : column - 1;
+  return true;
+}
+
+bool SQLexer::ReadToken() {
   int c = Peek();
   if (c < 0) {
     token = TK_EOF;
@@ -139,7 +147,7 @@ bool SQLexer::ReadOperator(int c) {
     token = o.tok;
     return true;
   }
-  if (std::strchr("{}[]().,;:?=<>+-*/%!~&|^@", c) == nullptr || c == 0)
+  if (std::strchr("{}[]().,;:?=<>+-*/%!~&|^@#", c) == nullptr || c == 0)
     return Fail("unexpected character");
   Advance();
   token = c;
@@ -168,7 +176,9 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
       break;
     }
     if (c == '\\' && !verbatim) {
-      int e = Advance();
+      int e = Peek();
+      if (!std::strchr("tabnrvf0\\\"'x", e) || e < 0) return Fail("unrecognised escaper char");
+      Advance();
       switch (e) {
         case 't': c = '\t'; break;
         case 'a': c = '\a'; break;
@@ -210,35 +220,35 @@ bool SQLexer::ReadNumber() {
     Advance();
     Advance();
     while (std::isxdigit(Peek())) text.push_back(static_cast<char>(Advance()));
-    if (text.empty() || text.size() > 8) return Fail(text.empty() ? "hexadecimal number expected" : "too many digits for an Hex number");
+    if (text.size() > 8) return Fail("too many digits for an Hex number");
     ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 16));
     token = TK_INTEGER;
     return true;
   }
-  bool isFloat = false;
-  while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
-  if (Peek() == '.' && std::isdigit(Peek(1))) {
-    isFloat = true;
-    text.push_back(static_cast<char>(Advance()));
-    while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+  // A 0 followed by an octal digit starts an octal number; "08" is decimal.
+  if (Peek() == '0' && Peek(1) >= '0' && Peek(1) <= '7') {
+    Advance();
+    while (Peek() >= '0' && Peek() <= '7') text.push_back(static_cast<char>(Advance()));
+    if (std::isdigit(Peek())) return Fail("invalid octal number");
+    ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 8));
+    token = TK_INTEGER;
+    return true;
   }
-  if (Peek() == 'e' || Peek() == 'E') {
-    SQInteger save = 1;
-    if (std::isdigit(Peek(1))) save = 1;
-    else if ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(Peek(2))) save = 2;
-    else return Fail("exponent expected");
-    isFloat = true;
-    for (SQInteger i = 0; i <= save - 1; ++i) text.push_back(static_cast<char>(Advance()));
-    while (std::isdigit(Peek())) text.push_back(static_cast<char>(Advance()));
+  // A '.' makes the number a float ("1." and "1.e2" included); an exponent only follows one.
+  bool isFloat = false;
+  while (std::isdigit(Peek()) || Peek() == '.' || Peek() == 'e' || Peek() == 'E') {
+    if (Peek() == '.') isFloat = true;
+    if (Peek() == 'e' || Peek() == 'E') {
+      if (!isFloat) return Fail("invalid numeric format");
+      text.push_back(static_cast<char>(Advance()));
+      if (Peek() == '+' || Peek() == '-') text.push_back(static_cast<char>(Advance()));
+      if (!std::isdigit(Peek())) return Fail("exponent expected");
+    }
+    text.push_back(static_cast<char>(Advance()));
   }
   if (isFloat) {
     fvalue = std::strtof(text.c_str(), nullptr);
     token = TK_FLOAT;
-  } else if (text.size() > 1 && text[0] == '0') {
-    for (char ch : text)
-      if (ch > '7') return Fail("invalid octal number");
-    ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 8));
-    token = TK_INTEGER;
   } else {
     ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 10));
     token = TK_INTEGER;

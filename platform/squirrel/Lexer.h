@@ -11,7 +11,7 @@ enum SQToken {
   TK_MULEQ, TK_DIVEQ, TK_MODEQ, TK_NEWSLOT, TK_DOUBLE_COLON, TK_SHIFTL, TK_SHIFTR, TK_USHIFTR,
   TK_ATTR_OPEN, TK_ATTR_CLOSE, TK_VARPARAMS,
   TK_WHILE, TK_DO, TK_IF, TK_ELSE, TK_BREAK, TK_CONTINUE, TK_RETURN, TK_NULL, TK_FUNCTION,
-  TK_LOCAL, TK_FOR, TK_FOREACH, TK_IN, TK_TYPEOF, TK_BASE, TK_DELETE, TK_TRY, TK_CATCH, TK_THROW,
+  TK_LOCAL, TK_FOR, TK_FOREACH, TK_IN, TK_TYPEOF, TK_DELETE, TK_TRY, TK_CATCH, TK_THROW,
   TK_CLONE, TK_YIELD, TK_RESUME, TK_SWITCH, TK_CASE, TK_DEFAULT, TK_THIS, TK_PARENT, TK_CLASS,
   TK_EXTENDS, TK_CONSTRUCTOR, TK_INSTANCEOF, TK_VARGC, TK_VARGV, TK_TRUE, TK_FALSE, TK_STATIC,
   TK_ENUM, TK_CONST, TK_DELEGATE,
@@ -23,6 +23,7 @@ class SQLexer {
   // Reads the next token; false with Error() set on malformed input.
   bool Next();
   int token = 0;
+  int prevToken = 0;  // the token consumed last
   bool prevWasNewline = false;
   SQInteger line = 1;
   SQInteger column = 1;
@@ -39,6 +40,7 @@ class SQLexer {
   int Advance();
   bool Fail(const std::string& msg);
   bool SkipBlank();
+  bool ReadToken();
   bool ReadString(int delim, bool verbatim);
   bool ReadNumber();
   bool ReadOperator(int c);

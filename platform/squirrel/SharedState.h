@@ -29,7 +29,7 @@ struct SQSharedState {
       m_generatorDelegate, m_threadDelegate, m_classDelegate, m_instanceDelegate, m_weakrefDelegate;
   SQPRINTFUNCTION m_printfunc = nullptr;
   SQCOMPILERERROR m_compilererrorhandler = nullptr;
-  bool m_debuginfo = true;
+  bool m_debuginfo = false;  // compile line events for the debug hook
   bool m_notifyallexceptions = false;
 };
 

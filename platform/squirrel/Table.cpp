@@ -31,10 +31,13 @@ void SQTable::Finalize() {
   SetDelegate(nullptr);
 }
 
-void SQTable::SetDelegate(SQTable* d) {
+bool SQTable::SetDelegate(SQTable* d) {
+  for (SQTable* t = d; t; t = t->m_delegate)
+    if (t == this) return false;
   if (d) AddRef(d);
   if (m_delegate) ReleaseRef(m_delegate);
   m_delegate = d;
+  return true;
 }
 
 SQInteger SQTable::Lookup(const SQObject& key) const {

@@ -28,7 +28,8 @@ struct SQTable : SQRefCounted {
   // Iteration: returns the next used node index at or after pos, or -1.
   SQInteger Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const;
   SQTable* Clone(SQSharedState* ss) const;
-  void SetDelegate(SQTable* d);
+  // False (and nothing changes) when `d` would make a delegate cycle.
+  bool SetDelegate(SQTable* d);
 
  private:
   SQInteger Lookup(const SQObject& key) const;

@@ -36,4 +36,9 @@ struct SQWeakRef : SQRefCounted {
   }
 };
 
+inline SQObject BoundThis(const ObjectPtr& env) {
+  if (GetType(env) != OT_WEAKREF) return env;
+  return As<SQWeakRef>(env)->m_obj;
+}
+
 }  // namespace vost::squirrel

@@ -32,10 +32,21 @@ inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMembe
   ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
   return v && (cache.encoded & 1) == 0 ? v : nullptr;
 }
+// A script function reached through a class (`Base.constructor(...)`, `A.f()`) runs with the
+// caller's `this`; everything else gets the object it was found on.
+inline const ObjectPtr& ReceiverFor(const ObjectPtr& owner, const ObjectPtr& member, const ObjectPtr& callerThis) {
+  return GetType(owner) == OT_CLASS && GetType(member) == OT_CLOSURE ? callerThis : owner;
+}
 struct NestingGuard {
   SQInteger& n;
-  explicit NestingGuard(SQInteger& c) : n(c) { ++n; }
-  ~NestingGuard() { --n; }
+  explicit NestingGuard(SQInteger& c) : n(c) {
+    ++n;
+    ++t_nesting;
+  }
+  ~NestingGuard() {
+    --n;
+    --t_nesting;
+  }
 };
 }  // namespace
 
@@ -48,7 +59,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   SQMemberCache* caches;
   const SQInstruction* code;
   ObjectPtr tmp;
-  const SQInteger capacity = static_cast<SQInteger>(m_stack.size());
 #define LOAD_FRAME()                                 \
   ci = &m_callstack.back();                           \
   stk = &m_stack[ci->base];                           \
@@ -57,7 +67,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   code = ci->proto->m_code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
-    if (m_top >= capacity) {                                       \
+    if (m_top >= static_cast<SQInteger>(m_stack.size()) &&         \
+        !GrowStack(m_top + 1)) {                                  \
       RaiseError("stack overflow");                               \
       goto error;                                                 \
     }                                                             \
@@ -100,12 +111,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_POPLOCAL: stk[i.arg] = std::move(m_stack[--m_top]); break;
       case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_outervalues[i.arg]); break;
       case OP_LOADROOT: PUSH(m_roottable); break;
-      case OP_LOADBASE: {
-        const ObjectPtr& cls = As<SQClosure>(ci->closure)->m_ownerclass;
-        if (GetType(cls) == OT_CLASS && As<SQClass>(cls)->m_base) PUSH(ObjectPtr(As<SQClass>(cls)->m_base));
-        else PUSH(ObjectPtr());
-        break;
-      }
       case OP_POP: m_stack[--m_top].Null(); break;
       case OP_DUP: PUSH(TOP()); break;
       case OP_DUP2: PUSH(SECOND()); PUSH(SECOND()); break;
@@ -265,19 +270,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ObjectPtr::Bool(r);
         break;
       }
-      case OP_IN: {
-        int r = GetEx(TOP(), SECOND(), tmp, false);
+      case OP_IN: {  // own slots and delegates, never _get or the default delegates
+        int r = GetEx(TOP(), SECOND(), tmp, true);
         CHECK(r >= 0);
         Pop();
         TOP() = ObjectPtr::Bool(r == 1);
         break;
       }
       case OP_INSTANCEOF: {
-        if (GetType(TOP()) != OT_CLASS) {
-          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(SECOND())), TypeName(GetType(TOP())));
+        if (GetType(TOP()) != OT_CLASS || GetType(SECOND()) != OT_INSTANCE) {
+          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(TOP())), TypeName(GetType(SECOND())));
           goto error;
         }
-        bool r = GetType(SECOND()) == OT_INSTANCE && As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
+        bool r = As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
         Pop();
         TOP() = ObjectPtr::Bool(r);
         break;
@@ -297,6 +302,28 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (!IsFalse(TOP())) ip += i.arg;
         else Pop();
         break;
+      case OP_TAILCALL: {
+        // `return f(...)` to a script function reuses this frame, so the depth does not grow.
+        SQInteger funcslot = m_top - i.arg - 1;
+        const ObjectPtr& f = m_stack[funcslot];
+        if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), i.arg)) {
+          bool root = ci->root, raiseerror = ci->raiseerror;
+          SQInteger target = ci->base - 1, oldTop = m_top;
+          for (SQInteger k = 0; k <= i.arg; ++k) m_stack[target + k] = std::move(m_stack[funcslot + k]);
+          m_top = target + i.arg + 1;
+          for (SQInteger k = m_top; k < oldTop; ++k) m_stack[k].Null();
+          LeaveFrame(false);
+          if (!EnterClosure(As<SQClosure>(m_stack[target]), target, i.arg, root, raiseerror)) {
+            Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
+            return false;
+          }
+          LOAD_FRAME();
+          ip = ci->ip;
+          if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_firstLine);
+          break;
+        }
+        [[fallthrough]];
+      }
       case OP_CALL: {
         SQInteger funcslot = m_top - i.arg - 1;
         const ObjectPtr& f = m_stack[funcslot];
@@ -304,6 +331,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           CHECK(EnterClosure(As<SQClosure>(f), funcslot, i.arg, false, ci->raiseerror));
           LOAD_FRAME();
           ip = ci->ip;
+          if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_firstLine);
           break;
         }
         if (GetType(f) == OT_NATIVECLOSURE) {
@@ -336,18 +364,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
-        PUSH(TOP());
+        PUSH(ReceiverFor(TOP(), tmp, stk[0]));
         SECOND() = std::move(tmp);
         break;
       case OP_PREPCALL:
         CHECK(Get(SECOND(), TOP(), tmp, false));
-        TOP() = SECOND();
+        TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         break;
       case OP_RETURN:
       case OP_RETURNNULL: {
         ObjectPtr v;
         if (i.op == OP_RETURN) v = std::move(m_stack[--m_top]);
+        if (GetType(m_debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
         bool root = ci->root;
         SQInteger funcslot = ci->base - 1;
         if (ci->generator) ci->generator->m_state = SQGenerator::eDead;
@@ -388,6 +417,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr co(c);
         c->m_outervalues.resize(p->m_noutervalues);
         for (SQInteger k = p->m_noutervalues - 1; k >= 0; --k) c->m_outervalues[k] = std::move(m_stack[--m_top]);
+        c->m_defaultparams.resize(p->m_ndefaults);
+        for (SQInteger k = p->m_ndefaults - 1; k >= 0; --k) c->m_defaultparams[k] = std::move(m_stack[--m_top]);
         PUSH(co);
         break;
       }
@@ -405,13 +436,20 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr co(c);
         c->m_attributes = attrs;
         PUSH(co);
-        if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, base, &co, 1, tmp));
+        if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
         break;
       }
       case OP_CLASSSLOT: {
         ObjectPtr attrs;
         if (i.b) attrs = std::move(m_stack[--m_top]);
         ObjectPtr& cls = m_stack[m_top - 3];
+        if (GetMetaMethod(cls, MT_NEWMEMBER, tmp)) {  // an inherited _newmember places the member itself
+          ObjectPtr args[3] = {SECOND(), TOP(), attrs};
+          if (CallWith(tmp, cls, args, 3, tmp)) {
+            Pop(2);
+            break;
+          }
+        }
         CHECK(NewSlot(cls, SECOND(), TOP(), i.a != 0));
         SQInteger e;
         if (i.b && As<SQClass>(cls)->GetMember(SECOND(), e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
@@ -500,18 +538,25 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("delegate must be a table");
           goto error;
         }
-        As<SQTable>(TOP())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr);
+        if (!As<SQTable>(TOP())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr)) {
+          RaiseError("delegate cycle detected");
+          goto error;
+        }
         SECOND() = std::move(TOP());
         --m_top;
         break;
       }
+      case OP_LINE:
+        if (GetType(m_debughook) != OT_NULL) CallDebugHook('l', i.arg);
+        break;
       default:
         RaiseError("invalid instruction");
         goto error;
     }
     continue;
   error:
-    if (m_traps.empty() && !m_errorHandled && m_callstack[rootFrame].raiseerror) {
+    bool trapped = !m_traps.empty() && m_traps.back().frame >= rootFrame;
+    if (!trapped && !m_errorHandled && m_callstack[rootFrame].raiseerror) {
       m_errorHandled = true;
       CallErrorHandler(m_lasterror);
     }

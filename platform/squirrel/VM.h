@@ -2,6 +2,8 @@
 #pragma once
 #include "platform/squirrel/Function.h"
 #include "platform/squirrel/SharedState.h"
+#include "platform/squirrel/UserData.h"
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,14 @@ struct SQCallInfo {
 };
 
 struct SQVM : SQRefCounted {
-  static constexpr SQInteger kMaxFrames = 4000;
+  // Script-to-script calls take no C stack, so depth is bounded only by these reservations; the
+  // value stack and frame list are reserved once and never move (natives hold slot references).
+  static constexpr SQInteger kMaxFrames = 200000;
+  static constexpr SQInteger kMaxStackSlots = 1 << 21;
+  // Headroom kept for the error handler that reports an overflow.
+  static constexpr SQInteger kHandlerFrames = 256;
+  static constexpr SQInteger kHandlerSlots = 16384;
+  // Interpreter loops nested on the C stack (natives, metamethods, threads) per OS thread.
   static constexpr SQInteger kMaxNesting = 150;
 
   SQVM(SQSharedState* ss, SQInteger stacksize);
@@ -32,6 +41,17 @@ struct SQVM : SQRefCounted {
   ObjectPtr& At(SQInteger idx) { return m_stack[AbsIndex(idx)]; }
   ObjectPtr& Top() { return m_stack[m_top - 1]; }
   bool Push(const SQObject& o);
+  // Makes slots below `needed` usable; false when that passes the reservation.
+  bool GrowStack(SQInteger needed) {
+    if (needed <= static_cast<SQInteger>(m_stack.size())) return true;
+    if (needed > m_stackLimit) return false;
+    m_stack.resize(std::min(m_stackLimit, std::max(needed, static_cast<SQInteger>(m_stack.size()) * 2)));
+    return true;
+  }
+  static bool AcceptsArguments(const SQFunctionProto* p, SQInteger nargs) {
+    return nargs == p->m_nparams || (nargs > p->m_nparams ? p->m_varparams : p->m_nparams - nargs <= p->m_ndefaults);
+  }
+  bool FrameRoom() const { return static_cast<SQInteger>(m_callstack.size()) < m_frameLimit; }
   void Pop(SQInteger n = 1) {
     for (; n > 0 && m_top > 0; --n) m_stack[--m_top].Null();
   }
@@ -44,7 +64,7 @@ struct SQVM : SQRefCounted {
   // return the slots from funcslot up are cleared; false leaves the error in m_lasterror.
   bool Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror);
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
-                ObjectPtr& ret, bool raiseerror = true);
+                ObjectPtr& ret, bool raiseerror = false);
   bool Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror);
   bool ResumeGenerator(SQGenerator* gen, ObjectPtr& ret);
 
@@ -65,7 +85,10 @@ struct SQVM : SQRefCounted {
   bool GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out);
   static bool IsEqual(const SQObject& a, const SQObject& b);
   std::string PrintableValue(const SQObject& o);
+  std::string CompareOperand(const SQObject& o);
 
+  // Tells the debug hook of an event in the top frame (a script frame).
+  void CallDebugHook(char event, SQInteger line);
   bool RaiseError(const char* fmt, ...);
   bool RaiseValue(const SQObject& err);
   void CallErrorHandler(const SQObject& err);
@@ -80,8 +103,12 @@ struct SQVM : SQRefCounted {
   ObjectPtr m_roottable;
   ObjectPtr m_lasterror;
   ObjectPtr m_errorhandler;
+  ObjectPtr m_debughook;  // called with 'c', 'r' and 'l' events, or null
+  bool m_inDebugHook = false;
   SQUserPointer m_foreignptr = nullptr;
-  SQInteger m_nesting = 0;  // active interpreter loops on this thread
+  SQInteger m_nesting = 0;  // active interpreter loops of this VM
+  SQInteger m_stackLimit = 0;
+  SQInteger m_frameLimit = kMaxFrames;
   bool m_errorHandled = false;
   // Suspension state while a native has suspended the VM.
   bool m_suspended = false;
@@ -94,7 +121,10 @@ struct SQVM : SQRefCounted {
  private:
   friend struct SQExecutor;
   bool EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
-  void LeaveFrame();
+  // A call with other than the declared count: fills default parameters; false when the count is wrong.
+  bool FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs);
+  // Pops the top frame; its slots are cleared unless a tail call has already moved into them.
+  void LeaveFrame(bool clearSlots = true);
   bool MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs);
@@ -104,16 +134,18 @@ struct SQVM : SQRefCounted {
   void Unwind(SQInteger frame);
 };
 
+// Interpreter loops active on this OS thread, over every VM.
+extern thread_local SQInteger t_nesting;
+
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 
 // Frame entry and exit are on every script call: inline for the interpreter loop.
 [[gnu::always_inline]] inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_nparams && (!p->m_varparams || nargs < p->m_nparams)) return RaiseError("wrong number of parameters");
+  if (nargs != p->m_nparams && !FillArguments(c, funcslot, nargs)) return RaiseError("wrong number of parameters");
   SQInteger base = funcslot + 1;
-  if (static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames ||
-      base + p->m_nlocals + 64 >= static_cast<SQInteger>(m_stack.size()))
-    return RaiseError("stack overflow");
+  if (!FrameRoom() || !GrowStack(base + p->m_nlocals + 64)) return RaiseError("stack overflow");
+  if (GetType(c->m_env) != OT_NULL) m_stack[base] = BoundThis(c->m_env);
   SQInteger vargsbase = static_cast<SQInteger>(m_vargs.size());
   SQInteger nvargs = nargs - p->m_nparams;
   for (SQInteger k = p->m_nparams; k < nargs; ++k) m_vargs.push_back(std::move(m_stack[base + k]));
@@ -123,12 +155,12 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   return true;
 }
 
-inline void SQVM::LeaveFrame() {
+inline void SQVM::LeaveFrame(bool clearSlots) {
   const SQCallInfo& ci = m_callstack.back();
   SQInteger frame = static_cast<SQInteger>(m_callstack.size()) - 1;
   while (!m_traps.empty() && m_traps.back().frame >= frame) m_traps.pop_back();
   if (static_cast<SQInteger>(m_vargs.size()) != ci.vargsbase) m_vargs.resize(ci.vargsbase);
-  SetTop(ci.base - 1);
+  if (clearSlots) SetTop(ci.base - 1);
   m_callstack.pop_back();
 }
 

@@ -10,10 +10,15 @@
 
 namespace vost::squirrel {
 
+thread_local SQInteger t_nesting = 0;
+
 SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_ss(ss) {
-  // The stack never moves: slots and frames are addressed directly while natives run.
-  m_stack.resize(stacksize < 1024 ? 16384 : stacksize * 16);
-  m_callstack.reserve(kMaxFrames + 1);
+  // The stack never moves: slots and frames are addressed directly while natives run. Both are
+  // reserved whole (untouched memory costs nothing) and the stack is constructed as it grows.
+  m_stack.reserve(kMaxStackSlots + kHandlerSlots);
+  m_stack.resize(std::max<SQInteger>(stacksize, 1024));
+  m_stackLimit = kMaxStackSlots;
+  m_callstack.reserve(kMaxFrames + kHandlerFrames + 1);
 }
 
 SQVM::~SQVM() { Finalize(); }
@@ -28,6 +33,7 @@ void SQVM::Finalize() {
   m_roottable.Null();
   m_lasterror.Null();
   m_errorhandler.Null();
+  m_debughook.Null();
   m_suspendValue.Null();
 }
 
@@ -39,7 +45,7 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
 }
 
 bool SQVM::Push(const SQObject& o) {
-  if (m_top >= static_cast<SQInteger>(m_stack.size())) return RaiseError("stack overflow");
+  if (!GrowStack(m_top + 1)) return RaiseError("stack overflow");
   m_stack[m_top++] = o;
   return true;
 }
@@ -65,8 +71,25 @@ void SQVM::CallErrorHandler(const SQObject& err) {
   if (GetType(m_errorhandler) != OT_CLOSURE && GetType(m_errorhandler) != OT_NATIVECLOSURE) return;
   ObjectPtr handler = m_errorhandler, e = err, ignored;
   ObjectPtr saved = m_lasterror;
+  // An overflow is reported from where it happened: the handler runs in the kept headroom.
+  SQInteger frameLimit = m_frameLimit, stackLimit = m_stackLimit;
+  m_frameLimit = kMaxFrames + kHandlerFrames;
+  m_stackLimit = kMaxStackSlots + kHandlerSlots;
   CallWith(handler, m_roottable, &e, 1, ignored, false);
+  m_frameLimit = frameLimit;
+  m_stackLimit = stackLimit;
   m_lasterror = saved;
+}
+
+void SQVM::CallDebugHook(char event, SQInteger line) {
+  if (m_inDebugHook) return;
+  const SQCallInfo& ci = m_callstack.back();
+  ObjectPtr hook = m_debughook, ignored, lasterror = m_lasterror;
+  ObjectPtr args[4] = {ObjectPtr::Integer(event), ci.proto->m_sourcename, ObjectPtr::Integer(line), ci.proto->m_name};
+  m_inDebugHook = true;
+  CallWith(hook, m_roottable, args, 4, ignored, false);
+  m_inDebugHook = false;
+  m_lasterror = lasterror;
 }
 
 bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
@@ -82,7 +105,7 @@ bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* 
 }
 
 bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror) {
-  if (m_nesting >= kMaxNesting) {
+  if (t_nesting >= kMaxNesting) {
     SetTop(funcslot);
     return RaiseError("stack overflow");
   }
@@ -95,6 +118,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
         SetTop(funcslot);
         return false;
       }
+      if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', c->Proto()->m_firstLine);
       return Execute(static_cast<SQInteger>(m_callstack.size()) - 1, ret);
     }
     case OT_NATIVECLOSURE: {
@@ -150,13 +174,14 @@ void SQVM::Unwind(SQInteger frame) {
 
 bool SQVM::MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_nparams && (!p->m_varparams || nargs < p->m_nparams)) {
+  if (nargs != p->m_nparams && !FillArguments(c, funcslot, nargs)) {
     SetTop(funcslot);
     return RaiseError("wrong number of parameters");
   }
   auto* gen = new SQGenerator(m_ss, c);
   ret = ObjectPtr(gen);
   SQInteger base = funcslot + 1;
+  if (GetType(c->m_env) != OT_NULL) m_stack[base] = BoundThis(c->m_env);
   for (SQInteger k = 0; k < p->m_nparams; ++k) gen->m_stack.push_back(m_stack[base + k]);
   gen->m_stack.resize(p->m_nlocals);
   for (SQInteger k = p->m_nparams; k < nargs; ++k) gen->m_vargs.push_back(m_stack[base + k]);
@@ -164,14 +189,23 @@ bool SQVM::MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, Obje
   return true;
 }
 
+bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
+  SQFunctionProto* p = c->Proto();
+  if (nargs > p->m_nparams) return p->m_varparams;
+  SQInteger missing = p->m_nparams - nargs;
+  if (missing > p->m_ndefaults || !GrowStack(funcslot + 1 + p->m_nparams)) return false;
+  for (SQInteger k = p->m_ndefaults - missing; k < p->m_ndefaults; ++k) m_stack[funcslot + 1 + nargs++] = c->m_defaultparams[k];
+  m_top = funcslot + 1 + nargs;
+  return true;
+}
+
 bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
   if (gen->m_state == SQGenerator::eDead) return RaiseError("resuming dead generator");
   if (gen->m_state == SQGenerator::eRunning) return RaiseError("resuming active generator");
-  if (m_nesting >= kMaxNesting || static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames) return RaiseError("stack overflow");
+  if (t_nesting >= kMaxNesting || !FrameRoom()) return RaiseError("stack overflow");
   SQInteger funcslot = m_top;
   SQInteger base = funcslot + 1;
-  if (base + static_cast<SQInteger>(gen->m_stack.size()) + 64 >= static_cast<SQInteger>(m_stack.size()))
-    return RaiseError("stack overflow");
+  if (!GrowStack(base + static_cast<SQInteger>(gen->m_stack.size()) + 64)) return RaiseError("stack overflow");
   ObjectPtr keep(gen);
   m_stack[m_top++] = gen->m_genclosure;
   for (ObjectPtr& v : gen->m_stack) m_stack[m_top++] = std::move(v);
@@ -239,6 +273,22 @@ bool ParseTypeMask(const SQChar* mask, std::vector<SQInteger>& out) {
   return true;
 }
 
+namespace {
+// The type names a parameter mask allows, as "integer|float".
+std::string MaskText(SQInteger mask) {
+  static constexpr SQObjectType kTypesByBit[] = {
+      OT_NULL, OT_INTEGER, OT_FLOAT, OT_BOOL, OT_STRING, OT_TABLE, OT_ARRAY, OT_USERDATA, OT_CLOSURE,
+      OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER, OT_THREAD, OT_FUNCPROTO, OT_CLASS, OT_INSTANCE, OT_WEAKREF};
+  std::string text;
+  for (size_t k = 0; k < sizeof kTypesByBit / sizeof kTypesByBit[0]; ++k) {
+    if (!(mask & _RAW_TYPE(kTypesByBit[k]))) continue;
+    if (!text.empty()) text += '|';
+    text += TypeName(kTypesByBit[k]);
+  }
+  return text;
+}
+}  // namespace
+
 bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
   SQInteger n = nc->m_nparamscheck;
   if ((n > 0 && nargs != n) || (n < 0 && nargs < -n)) return RaiseError("wrong number of parameters");
@@ -246,21 +296,22 @@ bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger 
     SQInteger mask = nc->m_typecheck[k];
     const ObjectPtr& a = m_stack[funcslot + 1 + k];
     if (mask != -1 && !(_RAW_TYPE(GetType(a)) & mask))
-      return RaiseError("parameter %d has an invalid type '%s'", static_cast<int>(k), TypeName(GetType(a)));
+      return RaiseError("parameter %d has an invalid type '%s' ; expected: '%s'", static_cast<int>(k), TypeName(GetType(a)),
+                        MaskText(mask).c_str());
   }
   return true;
 }
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   bool ok = CheckNativeParams(nc, funcslot, nargs);
-  if (ok && (static_cast<SQInteger>(m_callstack.size()) >= kMaxFrames ||
-             m_top + static_cast<SQInteger>(nc->m_outervalues.size()) + 64 >= static_cast<SQInteger>(m_stack.size())))
+  if (ok && (!FrameRoom() || !GrowStack(m_top + static_cast<SQInteger>(nc->m_outervalues.size()) + 64)))
     ok = RaiseError("stack overflow");
   if (!ok) {
     SetTop(funcslot);
     return false;
   }
   SQInteger base = funcslot + 1;
+  if (GetType(nc->m_env) != OT_NULL) m_stack[base] = BoundThis(nc->m_env);
   for (const ObjectPtr& o : nc->m_outervalues) m_stack[m_top++] = o;
   ObjectPtr keep(nc);
   m_callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_vargs.size()), 0, nullptr, false, false});
@@ -326,13 +377,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
         m_stack[slot + 1] = next;
         return true;
       }
-      SQTable* t = As<SQInstance>(container)->Class()->m_members;
-      SQInteger n = t->Next(pos, key, val);
-      if (n < 0) break;
-      SQInteger e = AsInteger(val);
-      val = (e & 1) ? As<SQInstance>(container)->Class()->m_methods[e >> 1].val : As<SQInstance>(container)->m_values[e >> 1];
-      iter = ObjectPtr::Integer(n + 1);
-      return true;
+      return RaiseError("_nexti failed");
     }
     case OT_GENERATOR: {
       SQGenerator* g = As<SQGenerator>(container);

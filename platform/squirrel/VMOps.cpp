@@ -52,7 +52,7 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
     case OT_TABLE: return FromDelegateChain(As<SQTable>(o)->m_delegate, name, out);
     case OT_USERDATA: return FromDelegateChain(As<SQUserData>(o)->m_delegate, name, out);
     case OT_INSTANCE: return As<SQInstance>(o)->Class() && As<SQInstance>(o)->Class()->Get(name, out);
-    case OT_CLASS: return mm == MT_INHERITED && As<SQClass>(o)->Get(name, out);
+    case OT_CLASS: return (mm == MT_INHERITED || mm == MT_NEWMEMBER) && As<SQClass>(o)->Get(name, out);
     default: return false;
   }
 }
@@ -68,10 +68,11 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
   switch (GetType(self)) {
     case OT_TABLE:
       if (As<SQTable>(self)->Get(key, dest)) return Found(dest);
-      if (raw) return 0;
-      if (As<SQTable>(self)->m_delegate) {
-        if (FromDelegateChain(As<SQTable>(self)->m_delegate, key, dest)) return 1;
-        delegate = As<SQTable>(self)->m_delegate;
+      // A delegate is searched as a table of its own, its default methods included.
+      if (SQTable* d = As<SQTable>(self)->m_delegate) {
+        int r = GetEx(ObjectPtr(d), key, dest, raw);
+        if (r != 0) return r;
+        delegate = d;
       }
       break;
     case OT_ARRAY: {
@@ -101,8 +102,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
   ObjectPtr mm;
   if ((delegate || GetType(self) == OT_INSTANCE || GetType(self) == OT_USERDATA) && GetMetaMethod(self, MT_GET, mm)) {
     ObjectPtr self2(self), key2(key);
-    if (!CallWith(mm, self2, &key2, 1, dest)) return -1;
-    return 1;
+    return CallWith(mm, self2, &key2, 1, dest) ? 1 : 0;  // a failing _get means the slot is missing
   }
   if (delegate) return 0;
   const ObjectPtr& dd = DefaultDelegate(m_ss, GetType(self));
@@ -123,6 +123,10 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
   switch (GetType(self)) {
     case OT_TABLE:
       if (As<SQTable>(self)->Set(key, val)) return 1;
+      if (SQTable* d = As<SQTable>(self)->m_delegate) {  // a slot of a delegate is set where it is
+        int r = SetEx(ObjectPtr(d), key, val, raw);
+        if (r != 0) return r;
+      }
       break;
     case OT_ARRAY: {
       SQInteger idx;
@@ -132,15 +136,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
     case OT_INSTANCE:
       if (As<SQInstance>(self)->Set(key, val)) return 1;
       break;
-    case OT_CLASS: {
-      SQInteger e;
-      if (As<SQClass>(self)->GetMember(key, e)) {
-        As<SQClass>(self)->MemberSlot(e)->val = val;
-        return 1;
-      }
-      break;
-    }
-    default: break;
+    default: break;  // class members change only through `<-`
   }
   ObjectPtr mm;
   if (!raw && GetMetaMethod(self, MT_SET, mm)) {
@@ -240,6 +236,7 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
       case OP_MUL: r = Wrap(x * y); break;
       case OP_DIV:
         if (y == 0) return RaiseError("division by zero");
+        if (y == -1 && x == INT32_MIN) return RaiseError("integer overflow");  // no 32-bit result
         r = Wrap(x / y);
         break;
       case OP_MOD:
@@ -280,7 +277,7 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   ObjectPtr mm;
   if (GetMetaMethod(a, ArithMeta(op), mm)) {
     ObjectPtr self(a), other(b);
-    return CallWith(mm, self, &other, 1, res);
+    if (CallWith(mm, self, &other, 1, res, false)) return true;
   }
   return RaiseError("arith op %c on between '%s' and '%s'", ArithSymbol(op), TypeName(GetType(a)), TypeName(GetType(b)));
 }
@@ -310,8 +307,23 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
       res = AsInteger(r);
       return true;
     }
+    if (GetType(a) != OT_BOOL) {  // other values of one type order by identity
+      res = a._unVal.pRefCounted < b._unVal.pRefCounted ? -1 : a._unVal.pRefCounted > b._unVal.pRefCounted ? 1 : 0;
+      return true;
+    }
   }
-  return RaiseError("comparsion between '%s' and '%s'", TypeName(GetType(a)), TypeName(GetType(b)));
+  // null orders before every other type
+  if (GetType(a) == OT_NULL || GetType(b) == OT_NULL) {
+    res = GetType(a) == OT_NULL ? -1 : 1;
+    return true;
+  }
+  return RaiseError("comparsion between '%s' and '%s'", CompareOperand(a).c_str(), CompareOperand(b).c_str());
+}
+
+// Numbers and strings appear in comparison errors as their values, everything else as its type.
+std::string SQVM::CompareOperand(const SQObject& o) {
+  SQObjectType t = GetType(o);
+  return t == OT_INTEGER || t == OT_FLOAT || t == OT_STRING ? PrintableValue(o) : TypeName(t);
 }
 
 std::string SQVM::PrintableValue(const SQObject& o) {
@@ -323,7 +335,7 @@ std::string SQVM::PrintableValue(const SQObject& o) {
     case OT_BOOL: return AsInteger(o) ? "true" : "false";
     case OT_NULL: return "null";
     case OT_USERPOINTER: std::snprintf(buf, sizeof buf, "(userpointer : %p)", o._unVal.pUserPointer); break;
-    default: std::snprintf(buf, sizeof buf, "(%s : %p)", TypeName(GetType(o)), static_cast<void*>(o._unVal.pRefCounted)); break;
+    default: std::snprintf(buf, sizeof buf, "(%s : 0x%p)", TypeName(GetType(o)), static_cast<void*>(o._unVal.pRefCounted)); break;
   }
   return buf;
 }
@@ -339,7 +351,8 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
     if (!CallWith(mm, self, nullptr, 0, res)) return false;
     if (GetType(res) == OT_STRING) return true;
   }
-  std::string s = PrintableValue(o);
+  // null reads as an object with no address, as 2.2 writes it
+  std::string s = GetType(o) == OT_NULL ? "(null : 0x(nil))" : PrintableValue(o);
   res = m_ss->String(s.data(), static_cast<SQInteger>(s.size()));
   return true;
 }
@@ -369,6 +382,7 @@ bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
       inst->m_values = As<SQInstance>(o)->m_values;
       break;
     }
+    case OT_STRING: return RaiseError("cloning a string");
     default: res = o; return true;
   }
   ObjectPtr mm, ignored, original(o);

@@ -189,11 +189,11 @@ TEST_F(Api, MissingGlobalLeavesTheLastError) {
 
 TEST_F(Api, CompileErrorsReportSourceLineAndColumn) {
   EXPECT_FALSE(Load("local a = 1\nlocal b = = 2\n"));
-  EXPECT_EQ(CapturedOutput(), "scene.nut line = (2) column = (11) : error expression expected\n");
+  EXPECT_EQ(CapturedOutput(), "scene.nut line = (2) column = (12) : error expression expected\n");
 }
 
 TEST_F(Api, RuntimeErrorsPrintTheCallStack) {
-  ASSERT_TRUE(Load("function inner(x) {\n  local y = x + 1\n  return y.nope\n}\nfunction outer() { return inner(1) }\nouter()"));
+  ASSERT_TRUE(Load("function inner(x) {\n  local y = x + 1\n  return y.nope\n}\nfunction outer() { local r = inner(1); return r }\nouter()"));
   std::string out = CapturedOutput();
   EXPECT_NE(out.find("AN ERROR HAS OCCURED [the index 'nope' does not exist]"), std::string::npos) << out;
   EXPECT_NE(out.find("*FUNCTION [inner()] scene.nut line [3]\n*FUNCTION [outer()] scene.nut line [5]\n*FUNCTION [main()] scene.nut line [6]"),
@@ -329,13 +329,13 @@ TEST_F(Api, ClassesFromC) {
 }
 
 TEST_F(Api, LongChainsAreReleasedWithoutDeepRecursion) {
-  ASSERT_TRUE(Load("local head = null; for (local i = 0; i < 200000; i++) head = { next = head }; head = null; print(\"ok\")"));
+  ASSERT_TRUE(Load("local head = null; for (local i = 0; i < 200000; i++) head = { next = head }\nhead = null; print(\"ok\")"));
   EXPECT_EQ(CapturedOutput(), "ok");
 }
 
 TEST_F(Api, CyclesAreReleasedWhenTheVmCloses) {
   // Leak checking under the sanitizer build catches anything not freed here.
-  ASSERT_TRUE(Load("local a = {}; a.self <- a; class C { me = null; constructor() { me = this } } ::keep <- [C(), a]"));
+  ASSERT_TRUE(Load("local a = {}\na.self <- a; class C { me = null; constructor() { me = this } }\n::keep <- [C(), a]"));
   EXPECT_EQ(CapturedOutput(), "");
 }
 

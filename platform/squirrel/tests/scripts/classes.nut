@@ -15,10 +15,10 @@ class Entity </ kind = "base" /> {
 class Player extends Entity {
   hp = 100
   constructor(n, h) {
-    base.constructor(n)
+    Entity.constructor(n)
     hp = h
   }
-  function describe() { return "player " + base.describe() + " hp " + hp }
+  function describe() { return "player " + Entity.describe() + " hp " + hp }
 }
 
 function Player::heal(n) { hp += n }
@@ -30,7 +30,7 @@ print(p.describe() + "\n")
 print(p.tostring() + "\n")
 print((p instanceof Entity) + " " + (p instanceof Player) + " " + (Entity("x") instanceof Player) + "\n")
 print(Entity.getattributes(null).kind + "\n")
-Entity.count = 3
+try { Entity.count = 3 } catch (err) { print("class members are not assigned: " + err + "\n") }
 print(Entity.count + " " + Player.count + "\n")
 print(typeof p + " " + typeof Player + " " + (p.getclass() == Player) + "\n")
 local names = []
