@@ -3,7 +3,9 @@
 #include "platform/squirrel/Function.h"
 #include "platform/squirrel/SharedState.h"
 #include "platform/squirrel/UserData.h"
+#include <sys/mman.h>
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,26 @@ struct SQCallInfo {
   SQGenerator* generator;  // set while a resumed generator runs in this frame
   bool root;  // returning leaves the interpreter loop
   bool raiseerror;
+};
+
+// Storage straight from the kernel: a large reservation costs nothing until its pages are touched
+// (and no allocator bookkeeping runs over it).
+template <class T>
+struct ReservedPages {
+  using value_type = T;
+  ReservedPages() = default;
+  template <class U>
+  ReservedPages(const ReservedPages<U>&) {}  // NOLINT: allocators convert
+  T* allocate(size_t n) {
+    void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) { munmap(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ReservedPages<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const ReservedPages<U>&) const { return false; }
 };
 
 struct SQVM : SQRefCounted {
@@ -94,10 +116,10 @@ struct SQVM : SQRefCounted {
   void CallErrorHandler(const SQObject& err);
 
   SQSharedState* m_ss;
-  std::vector<ObjectPtr> m_stack;
+  std::vector<ObjectPtr, ReservedPages<ObjectPtr>> m_stack;
   SQInteger m_top = 0;
   SQInteger m_stackbase = 0;
-  std::vector<SQCallInfo> m_callstack;
+  std::vector<SQCallInfo, ReservedPages<SQCallInfo>> m_callstack;
   std::vector<SQTrap> m_traps;
   std::vector<ObjectPtr> m_vargs;
   ObjectPtr m_roottable;
