@@ -15,6 +15,7 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 class CDirect3D8;
 class CD3DDeviceCaps;
 class CD3DSurface;
+class CD3DTexture;
 class CD3DVertexBuffer;
 class ID3DTexture;
 
@@ -139,6 +140,9 @@ class CD3DDevice {
   bool DeleteVertexShader(DWORD handle);
   DWORD CreatePixelShader(const DWORD* function);
   bool DeletePixelShader(DWORD handle);
+  // The device's texture pool, under the device lock, also while the device is lost.
+  CD3DTexture* CreatePoolTexture(D3DFORMAT format, int width, int height);
+  void ReleasePoolTexture(CD3DTexture* texture);
 
  private:
   struct StageStates {

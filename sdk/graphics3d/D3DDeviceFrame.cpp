@@ -206,4 +206,14 @@ bool CD3DDevice::DeletePixelShader(DWORD handle) {
   return _Check("DeletePixelShader", "DeletePixelShader()", m_D3DDevice->DeletePixelShader(handle));
 }
 
+CD3DTexture* CD3DDevice::CreatePoolTexture(D3DFORMAT format, int width, int height) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return m_TexturePool.CreateTexture(format, width, height);
+}
+
+void CD3DDevice::ReleasePoolTexture(CD3DTexture* texture) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  m_TexturePool.ReleaseTexture(texture);
+}
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -4,11 +4,17 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/base/thread/CriticalSection.h"
 #include "sdk/graphics2d/Surface.h"
+#include "sdk/graphics2d/image/ImageFile.h"
+#include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/DrawTypes.h"
+#include "sdk/graphics3d/Restore3DResource.h"
+
+#include <string>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
-
-class CD3DSurface;
 
 class ID3DTexture : public Graphics2D::ISurface {
  public:
@@ -45,5 +51,190 @@ class ID3DTexture : public Graphics2D::ISurface {
   virtual bool CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, int srcX, int srcY, int width,
                                   int height) = 0;
 };
+
+class CD3DDevice;
+
+// The blend stems of the quad draws: how the quad meets the picture under it.
+enum class DrawStem { kAlpha, kAdd, kSub, kCopy };
+
+// The fourteen forms of one stem, each defined once: its name, its parameters and the shared
+// form it runs with the stem. The order is the slot order of the draw operations.
+#define VOST_D3DTEXTURE_DRAW_FORMS(Stem, kind)                                                                \
+  virtual bool Stem##TransformRectCenter(const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src,          \
+                                         D3DCOLOR color, float centerX, float centerY) {                        \
+    return _TransformRectCenter(kind, matrix, dst, src, color, centerX, centerY);                               \
+  }                                                                                                             \
+  virtual bool Stem##TransformRectClip(const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src,            \
+                                       const RECT& clip, D3DCOLOR color) {                                      \
+    return _TransformRectClip(kind, matrix, dst, src, clip, color);                                             \
+  }                                                                                                             \
+  virtual bool Stem##TransformRect(const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src, D3DCOLOR color) { \
+    return _TransformRect(kind, matrix, dst, src, color);                                                       \
+  }                                                                                                             \
+  virtual bool Stem##TransformSrcCenter(const D3DMATRIX* matrix, float x, float y, const RECTF& src,           \
+                                        D3DCOLOR color, float centerX, float centerY) {                         \
+    return _TransformSrcCenter(kind, matrix, x, y, src, color, centerX, centerY);                               \
+  }                                                                                                             \
+  virtual bool Stem##TransformSrcClip(const D3DMATRIX* matrix, float x, float y, const RECTF& src,             \
+                                      const RECT& clip, D3DCOLOR color) {                                       \
+    return _TransformSrcClip(kind, matrix, x, y, src, clip, color);                                             \
+  }                                                                                                             \
+  virtual bool Stem##TransformClip(const D3DMATRIX* matrix, float x, float y, const RECT& clip, D3DCOLOR color) { \
+    return _TransformSrcClip(kind, matrix, x, y, _ImageRect(), clip, color);                                    \
+  }                                                                                                             \
+  virtual bool Stem##TransformSrc(const D3DMATRIX* matrix, float x, float y, const RECTF& src, D3DCOLOR color) { \
+    return _TransformSrc(kind, matrix, x, y, src, color);                                                       \
+  }                                                                                                             \
+  virtual bool Stem##Transform(const D3DMATRIX* matrix, float x, float y, D3DCOLOR color) {                    \
+    return _TransformSrc(kind, matrix, x, y, _ImageRect(), color);                                              \
+  }                                                                                                             \
+  virtual bool Stem##RectClip(const RECTF& dst, const RECTF& src, const RECT& clip, D3DCOLOR color) {          \
+    return _RectClip(kind, dst, src, clip, color);                                                              \
+  }                                                                                                             \
+  virtual bool Stem##Rect(const RECTF& dst, const RECTF& src, D3DCOLOR color) { return _Rect(kind, dst, src, color); } \
+  virtual bool Stem##SrcClip(float x, float y, const RECTF& src, const RECT& clip, D3DCOLOR color) {           \
+    return _SrcClip(kind, x, y, src, clip, color);                                                              \
+  }                                                                                                             \
+  virtual bool Stem##Clip(float x, float y, const RECT& clip, D3DCOLOR color) {                                \
+    return _SrcClip(kind, x, y, _ImageRect(), clip, color);                                                     \
+  }                                                                                                             \
+  virtual bool Stem##Src(float x, float y, const RECTF& src, D3DCOLOR color) { return _Src(kind, x, y, src, color); } \
+  virtual bool Stem(float x, float y, D3DCOLOR color) { return _Src(kind, x, y, _ImageRect(), color); }        \
+  virtual bool Stem##Primitive(const void* vertices, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type, UINT count) { \
+    return _Primitive(kind, vertices, stride, fvf, type, count);                                                \
+  }
+
+// The one wrapper of a Direct3D texture with a single level: made blank, from an image or the
+// alpha of an image, sized up to powers of two, counted in the caps, rebuilt after a device loss
+// or an Unload, lockable as a surface and drawn as a quad.
+class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, public ID3DTexture {
+ public:
+  CD3DTexture();
+  ~CD3DTexture() override;
+
+  virtual bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget);
+  virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey);
+  virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey);
+  virtual bool CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool);
+  virtual bool CreateAlphaFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool);
+  virtual bool CopyFromSurface(Graphics2D::ISurface* source, int dstX, int dstY, int srcX, int srcY, int width,
+                               int height);
+
+  VOST_D3DTEXTURE_DRAW_FORMS(Draw, DrawStem::kAlpha)
+  VOST_D3DTEXTURE_DRAW_FORMS(DrawAdd, DrawStem::kAdd)
+  VOST_D3DTEXTURE_DRAW_FORMS(DrawSub, DrawStem::kSub)
+  VOST_D3DTEXTURE_DRAW_FORMS(DrawCopy, DrawStem::kCopy)
+
+  // ISurface.
+  void Release() override;
+  bool IsCreated() override;
+  SIZE GetSize() override;
+  Graphics2D::SurfaceFormat GetFormat() override;
+  int GetSurfaceKind() override { return Graphics2D::SurfaceKind_CD3DTexture; }
+  bool Lock() override;
+  void Unlock() override;
+  BYTE* GetBits() override;
+  LONG GetPitch() override;
+  bool Restore() override;
+  bool Clear() override;
+  bool Fill(DWORD color) override;
+  bool FillRect(DWORD color, const RECT& rect) override;
+
+  // ID3DTexture and IRestore3DResource.
+  SIZE GetTextureSize() override;
+  D3DPOOL GetPool() override;
+  bool IsRenderTarget() override;
+  IDirect3DTexture8* GetD3DTexture() override;
+  bool IsLocked() override;
+  bool BeginSurface() override;
+  bool EndSurface() override;
+  bool IsBeginSurface() override;
+  CD3DSurface* GetD3DSurface() override;
+  void OnLostDevice() override;
+  void OnResetDevice() override;
+  void OnDestroyDevice() override;
+  void Unload() override;
+  void Reload() override;
+  bool CopyFromD3DSurface(CD3DSurface* source, int dstX, int dstY, int srcX, int srcY, int width,
+                          int height) override;
+  bool CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, int srcX, int srcY, int width,
+                          int height) override;
+
+  D3DSURFACE_DESC* GetDesc(D3DSURFACE_DESC* out);
+  // Level 0 with a reference for the caller, or null.
+  IDirect3DSurface8* GetSurface();
+
+  // How to make the texture again after a device loss or an Unload.
+  struct TEXTURE_DESC {
+    bool restore = false;
+    bool unloaded = false;
+    int width = 0, height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    bool renderTarget = false;
+    bool colorKey = false;
+    std::string fileName;
+    bool alphaImage = false;
+  };
+
+ private:
+  bool _CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                            bool alphaImage);
+  bool _CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                           bool alphaImage);
+  TEXTURE_DESC _Describe(bool restore, bool unloaded);
+  void _Remake(const TEXTURE_DESC& desc);
+  bool _FillThroughSurface(DWORD color, const RECT& rect);
+
+  // The shared forms of the four stems (D3DTextureDraw.cpp).
+  RECTF _ImageRect();
+  bool _TransformRectCenter(DrawStem stem, const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src,
+                            D3DCOLOR color, float centerX, float centerY);
+  bool _TransformRectClip(DrawStem stem, const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src,
+                          const RECT& clip, D3DCOLOR color);
+  bool _TransformRect(DrawStem stem, const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src, D3DCOLOR color);
+  bool _TransformSrcCenter(DrawStem stem, const D3DMATRIX* matrix, float x, float y, const RECTF& src,
+                           D3DCOLOR color, float centerX, float centerY);
+  bool _TransformSrcClip(DrawStem stem, const D3DMATRIX* matrix, float x, float y, const RECTF& src,
+                         const RECT& clip, D3DCOLOR color);
+  bool _TransformSrc(DrawStem stem, const D3DMATRIX* matrix, float x, float y, const RECTF& src, D3DCOLOR color);
+  bool _RectClip(DrawStem stem, const RECTF& dst, const RECTF& src, const RECT& clip, D3DCOLOR color);
+  bool _Rect(DrawStem stem, const RECTF& dst, const RECTF& src, D3DCOLOR color);
+  bool _SrcClip(DrawStem stem, float x, float y, const RECTF& src, const RECT& clip, D3DCOLOR color);
+  bool _Src(DrawStem stem, float x, float y, const RECTF& src, D3DCOLOR color);
+  bool _Primitive(DrawStem stem, const void* vertices, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type, UINT count);
+  // The stem's own primitive (a virtual operation), so a subclass's primitive is the one drawn.
+  bool _StemPrimitive(DrawStem stem, const DRAW_VERTEX* vertices);
+  template <class Drawing>
+  bool _InClipViewport(const RECT& clip, Drawing draw);
+
+  IDirect3DTexture8* m_D3DTexture;
+  std::string m_FileName;
+  bool m_IsAlphaImage;
+  int m_ImageWidth, m_ImageHeight;
+  UINT m_TextureWidth, m_TextureHeight;
+  D3DFORMAT m_Format;
+  D3DPOOL m_Pool;
+  bool m_IsRenderTarget;
+  bool m_IsLocked;
+  D3DLOCKED_RECT m_LockedRect;
+  bool m_IsColorKey;
+  bool m_IsBeginSurface;
+  CD3DSurface m_LevelSurface;
+  bool m_IsDisplayFormat;
+  TEXTURE_DESC m_Desc;
+  Thread::CCriticalSection m_CriticalSection;
+};
+
+// An alpha-blended untextured rectangle; false for a null device.
+bool DrawFillRect(CD3DDevice* device, D3DCOLOR color, RECTF rect);
+// Every pixel of the rectangle becomes 1 - d.
+bool _InvertRect(CD3DDevice* device, RECTF rect);
+// The point transformed by the matrix (with the divide by w), written back and into out.
+D3DVECTOR* Vector3TransformPoint(const D3DMATRIX* matrix, D3DVECTOR* point, D3DVECTOR* out);
+
+// A rectangle of a texture blended into any software or Direct3D surface.
+bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
+                             int srcY, int width, int height);
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

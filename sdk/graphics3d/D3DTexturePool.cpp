@@ -1,8 +1,45 @@
 #include "sdk/graphics3d/D3DTexturePool.h"
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/D3DTexture.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+struct TEXTURE_POOL_ENTRY : CD3DTexture {
+  int refCount = 0;
+  DWORD size = 0;
+  int width = 0, height = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  D3DPOOL pool = D3DPOOL_DEFAULT;
+  bool renderTarget = true;
+};
+
+namespace {
+
+// Entries of destroyed pools that were still handed out: kept, empty, until the process ends.
+class OrphanedEntries {
+ public:
+  static OrphanedEntries& Get() {
+    static OrphanedEntries orphans;
+    return orphans;
+  }
+  void Keep(TEXTURE_POOL_ENTRY* entry) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Entries.emplace_back(entry);
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<std::unique_ptr<TEXTURE_POOL_ENTRY>> m_Entries;
+};
+
+}  // namespace
 
 DWORD TexturePoolBudget(DWORD textureVideoMemory) {
   if (textureVideoMemory >= kTextureMemory65MiB) return kPoolBudgetLarge;
@@ -12,7 +49,61 @@ DWORD TexturePoolBudget(DWORD textureVideoMemory) {
 
 CD3DTexturePool::~CD3DTexturePool() { _ReleaseAllTexture(); }
 
+CD3DTexture* CD3DTexturePool::CreateTexture(D3DFORMAT format, int width, int height) {
+  TEXTURE_POOL_ENTRY* entry = _CreateTexture(format, width, height);
+  if (!entry) {
+    DebugLog("CD3DTexturePool::CreateTexture() プールサイズオーバー");
+    return nullptr;
+  }
+  entry->refCount = 1;
+  return entry;
+}
+
+TEXTURE_POOL_ENTRY* CD3DTexturePool::_CreateTexture(D3DFORMAT format, int width, int height) {
+  // Checked before the new size is known: the pool may end above its budget by one texture.
+  if (m_PoolSize >= m_PoolSizeLimit) return nullptr;
+  auto entry = std::make_unique<TEXTURE_POOL_ENTRY>();
+  entry->SetManaged(true);
+  if (!entry->Create(width, height, format, D3DPOOL_DEFAULT, true)) return nullptr;
+  entry->width = width;
+  entry->height = height;
+  entry->format = format;
+  const SIZE texture = entry->GetTextureSize();
+  entry->size = DWORD(texture.cx) * DWORD(texture.cy) * 4;
+  m_PoolSize += entry->size;
+  m_TextureList.push_back(entry.get());
+  return entry.release();
+}
+
+TEXTURE_POOL_ENTRY* CD3DTexturePool::_FindEntry(CD3DTexture* texture) {
+  auto found = std::find_if(m_TextureList.begin(), m_TextureList.end(),
+                            [&](TEXTURE_POOL_ENTRY* entry) { return static_cast<CD3DTexture*>(entry) == texture; });
+  return found == m_TextureList.end() ? nullptr : *found;
+}
+
+void CD3DTexturePool::ReleaseTexture(CD3DTexture* texture) {
+  TEXTURE_POOL_ENTRY* entry = _FindEntry(texture);
+  if (!entry) {
+    DebugLog("CD3DTexturePool::ReleaseTexture() 2重解放されようとしている");
+    return;
+  }
+  if (--entry->refCount > 0) return;
+  m_PoolSize -= entry->size;
+  entry->Release();
+  m_TextureList.remove(entry);
+  delete entry;
+}
+
 void CD3DTexturePool::_ReleaseAllTexture() {
+  for (TEXTURE_POOL_ENTRY* entry : m_TextureList) {
+    entry->Release();
+    if (entry->refCount != 0) {
+      DebugLog("CD3DTexturePool::_ReleaseAllTexture() まだ解放されていないテクスチャが存在する");
+      OrphanedEntries::Get().Keep(entry);
+    } else {
+      delete entry;
+    }
+  }
   m_TextureList.clear();
   m_PoolSize = 0;
 }

@@ -23,11 +23,19 @@ class CD3DTexturePool {
   CD3DTexturePool(const CD3DTexturePool&) = delete;
   CD3DTexturePool& operator=(const CD3DTexturePool&) = delete;
 
+  // A render target of the pool (format 103: the back buffer's), or null when the budget is
+  // spent or Direct3D refuses.
+  CD3DTexture* CreateTexture(D3DFORMAT format, int width, int height);
+  void ReleaseTexture(CD3DTexture* texture);
+
   std::list<TEXTURE_POOL_ENTRY*> m_TextureList;
   DWORD m_PoolSizeLimit = 0;
   DWORD m_PoolSize = 0;
 
  private:
+  TEXTURE_POOL_ENTRY* _CreateTexture(D3DFORMAT format, int width, int height);
+  TEXTURE_POOL_ENTRY* _FindEntry(CD3DTexture* texture);
+  // Entries still handed out are emptied, not freed: their users meet an empty texture.
   void _ReleaseAllTexture();
 };
 

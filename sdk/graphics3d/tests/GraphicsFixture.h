@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ struct Machine {
   int width = 1024, height = 768, bitsPerPixel = 32;
   DWORD refusedDeviceTypes = 0;
   DWORD refusedTextureFormats = 0;
+  DWORD maxTextureSize = 2048;
+  bool squareOnly = false;
   bool windowsXP = false;
 };
 
@@ -86,6 +89,8 @@ class GraphicsFixture : public ::testing::Test {
     profile.pixelShaderVersion = machine.pixelShader ? machine.pixelShader : 0;
     profile.refusedDeviceTypes = machine.refusedDeviceTypes;
     profile.refusedTextureFormats = machine.refusedTextureFormats;
+    profile.maxTextureSize = machine.maxTextureSize;
+    profile.squareOnly = machine.squareOnly;
     profile.rasterThreads = 1;
     vost::d3d8::SetProfile(&profile);
     VostSetTextureMemoryBytes(machine.textureMiB << 20);
@@ -130,6 +135,25 @@ class GraphicsFixture : public ::testing::Test {
   G3D::CD3DDevice* Device() { return G3D::CD3DDeviceReference::GetDevice(); }
   G3D::CD3DDeviceCaps* Caps() { return G3D::CD3DDeviceReference::GetDeviceCaps(); }
   IDirect3DDevice8* Raw() { return Device()->GetDirect3DDevice(); }
+  // A window-sized picture of the current render target (X8R8G8B8 values).
+  std::vector<uint32_t> ReadTarget() {
+    IDirect3DSurface8* target = Device()->GetRenderTargetSurface();
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    IDirect3DSurface8* copy = Device()->CreateSurface(desc.Width, desc.Height, desc.Format);
+    const RECT all{0, 0, LONG(desc.Width), LONG(desc.Height)};
+    const POINT origin{0, 0};
+    EXPECT_TRUE(Device()->CopyRects(copy, target, &origin, &all));
+    D3DLOCKED_RECT locked;
+    copy->LockRect(&locked, nullptr, 0);
+    std::vector<uint32_t> pixels(desc.Width * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+      std::memcpy(&pixels[y * desc.Width], static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+    return pixels;
+  }
 
   void StartRecording() { vost::d3d8::StartRecording(Raw()); }
   // The recorded calls, without the loss tests every operation makes first.

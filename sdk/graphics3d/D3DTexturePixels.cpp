@@ -1,0 +1,162 @@
+// Pixel access of a texture: locking level 0, holding it as a Direct3D surface, clears and fills,
+// and copies to and from textures, Direct3D surfaces and software surfaces. Default-pool textures
+// cannot be locked, so what must work for them goes through a temporary image surface.
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/graphics2d/kernels/BltSurface.h"
+#include "sdk/graphics2d/kernels/FillRectBits.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DTexture.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+bool CD3DTexture::Lock() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture || IsLocked()) return false;
+  m_LockedRect = D3DLOCKED_RECT{0, nullptr};
+  HRESULT result = m_D3DTexture->LockRect(0, &m_LockedRect, nullptr, 0);
+  if (FAILED(result)) {
+    DebugLog("CD3DTexture::Lock() LockRect()に失敗[APIReturnValue：%d]", int(result));
+    m_LockedRect = D3DLOCKED_RECT{0, nullptr};
+    return false;
+  }
+  m_IsLocked = true;
+  return true;
+}
+
+void CD3DTexture::Unlock() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture || !m_IsLocked) return;
+  HRESULT result = m_D3DTexture->UnlockRect(0);
+  if (FAILED(result)) DebugLog("CD3DTexture::Unlock() UnlockRect()に失敗[APIReturnValue：%d]", int(result));
+  m_IsLocked = false;
+  m_LockedRect = D3DLOCKED_RECT{0, nullptr};
+}
+
+bool CD3DTexture::IsLocked() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return m_IsLocked && m_LockedRect.pBits;
+}
+
+BYTE* CD3DTexture::GetBits() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return IsLocked() ? static_cast<BYTE*>(m_LockedRect.pBits) : nullptr;
+}
+
+LONG CD3DTexture::GetPitch() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return IsLocked() ? m_LockedRect.Pitch : 0;
+}
+
+IDirect3DSurface8* CD3DTexture::GetSurface() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture) return nullptr;
+  IDirect3DSurface8* surface = nullptr;
+  HRESULT result = m_D3DTexture->GetSurfaceLevel(0, &surface);
+  if (FAILED(result)) {
+    DebugLog("CD3DTexture::GetSurface() GetSurfaceLevel()に失敗[APIReturnValue:%s]", D3DErrorString(result).c_str());
+    if (surface) surface->Release();
+    return nullptr;
+  }
+  return surface;
+}
+
+bool CD3DTexture::BeginSurface() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture || m_IsBeginSurface) return false;
+  if (!m_LevelSurface.Attach(GetSurface())) {
+    EndSurface();
+    return false;
+  }
+  m_IsBeginSurface = true;
+  return true;
+}
+
+bool CD3DTexture::EndSurface() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture || !m_IsBeginSurface) return false;
+  m_LevelSurface.Release();
+  m_IsBeginSurface = false;
+  return true;
+}
+
+bool CD3DTexture::IsBeginSurface() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return m_IsBeginSurface;
+}
+
+CD3DSurface* CD3DTexture::GetD3DSurface() { return &m_LevelSurface; }
+
+bool CD3DTexture::Clear() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (m_Pool == D3DPOOL_DEFAULT) return Fill(0);
+  return ISurface::Clear();
+}
+
+bool CD3DTexture::Fill(DWORD color) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return FillRect(color, RECT{0, 0, LONG(m_TextureWidth), LONG(m_TextureHeight)});
+}
+
+bool CD3DTexture::FillRect(DWORD color, const RECT& rect) {
+  CD3DDeviceScopedLock deviceLock;
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!m_D3DTexture) return false;
+  if (m_Pool == D3DPOOL_DEFAULT) return _FillThroughSurface(color, rect);
+  // The whole power-of-two level is the bound, not the image.
+  Graphics2D::CSurfaceLocker locker(this);
+  if (!locker.IsLocked()) return false;
+  const SIZE level{LONG(m_TextureWidth), LONG(m_TextureHeight)};
+  return Graphics2D::FillRectBits(m_Format, GetBits(), GetPitch(), nullptr, 0, &color, POINT{rect.left, rect.top},
+                                  rect, rect, level, level);
+}
+
+bool CD3DTexture::_FillThroughSurface(DWORD color, const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  CD3DSurface temporary;
+  return temporary.Create(m_Format, width, height) && temporary.FillRect(color, RECT{0, 0, width, height}) &&
+         CopyFromD3DSurface(&temporary, rect.left, rect.top, 0, 0, width, height);
+}
+
+bool CD3DTexture::CopyFromD3DSurface(CD3DSurface* source, int dstX, int dstY, int srcX, int srcY, int width,
+                                     int height) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!source || !m_D3DTexture || !source->IsCreated()) return false;
+  BeginSurface();
+  const bool copied = CopyD3DSurface(dstX, dstY, srcX, srcY, width, height, source, &m_LevelSurface);
+  EndSurface();
+  return copied;
+}
+
+bool CD3DTexture::CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, int srcX, int srcY, int width,
+                                     int height) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!source || !m_D3DTexture || !source->IsCreated()) return false;
+  BeginSurface();
+  source->BeginSurface();
+  const bool copied = CopyD3DSurface(dstX, dstY, srcX, srcY, width, height, source->GetD3DSurface(), &m_LevelSurface);
+  EndSurface();
+  source->EndSurface();
+  return copied;
+}
+
+bool CD3DTexture::CopyFromSurface(Graphics2D::ISurface* source, int dstX, int dstY, int srcX, int srcY, int width,
+                                  int height) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  if (!source || !m_D3DTexture || !source->IsCreated()) return false;
+  CD3DSurface temporary;
+  if (!temporary.Create(m_Format, width, height)) return false;
+  if (!Graphics2D::BltSurfaceFull(&temporary, source, 0, 0, RECT{srcX, srcY, srcX + width, srcY + height}))
+    return false;
+  return CopyFromD3DSurface(&temporary, dstX, dstY, 0, 0, width, height);
+}
+
+bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
+                             int srcY, int width, int height) {
+  if (!source || !destination || !destination->IsCreated() || !source->IsCreated()) return false;
+  CD3DSurface temporary;
+  if (!temporary.Create(D3DFORMAT(source->GetFormat()), width, height)) return false;
+  if (!CopyD3DTextureToD3DSurface(0, 0, srcX, srcY, width, height, &temporary, source)) return false;
+  return Graphics2D::BlendBltSurfaceAt(destination, &temporary, 255, dstX, dstY);
+}
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D
