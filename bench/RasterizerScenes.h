@@ -113,7 +113,11 @@ class D3DScene {
     for (int i = 0; i < 4; ++i)
       for (float& w : weights[i]) w = kTapWeights[i];
     m_Device->BeginScene();
-    for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, m_Texture);
+    for (DWORD stage = 0; stage < 4; ++stage) {  // bilinear taps, as the peer samples them
+      m_Device->SetTexture(stage, m_Texture);
+      m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+      m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    }
     m_Device->SetPixelShader(m_PixelShader);
     m_Device->SetPixelShaderConstant(0, weights, 4);
     m_Device->SetVertexShader(coordinateSets == 4 ? kFvf4 : kFvf1);

@@ -7,6 +7,7 @@
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Sampler.h"
 #include "platform/d3d8/ShaderProgram.h"
+#include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/TextureStages.h"
 
 namespace vost::d3d8 {
@@ -19,9 +20,11 @@ uint32_t SnapColor(double value) {
 
 // Pixel shaders run over batches of the covered pixels of a row.
 void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, const PixelRect& area, RasterPath path) {
-  // The fast path takes each row's covered pixels from the edges at once.
+  // The fast path takes each row's covered pixels from the edges at once and blends runs where
+  // every pixel lives as one span.
   const bool fast = path == RasterPath::kFastWhereAble;
   const auto run = fast ? RunPixelShaderSpanFast : RunPixelShaderSpan;
+  const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
   double attributes[kPixelShaderSpan][kAttributeCount];
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -31,6 +34,11 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     int count = 0;
     auto runBatch = [&] {
       run(*state.pixelShader, state, attributes, count, colors, alive);
+      if (fast && !state.alphaTest && std::all_of(alive, alive + count, [](bool a) { return a; })) {
+        BlendSpan(state, colors, row + columns[0], count);  // the columns follow each other here
+        count = 0;
+        return;
+      }
       for (int i = 0; i < count; ++i)
         if (alive[i] && PassesAlphaTest(state, colors[i] >> 24))
           row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
@@ -44,7 +52,13 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     }
     for (int px = left; px < right; ++px) {
       if (!fast && !setup.Covers(px, py)) continue;
-      setup.Interpolate(px, py, attributes[count]);
+      if (fast) {
+        const double ox = px - setup.x0, oy = py - setup.y0;
+        kernels.interpolate(setup.base, setup.dx, setup.dy, setup.attributeCount, ox, oy, setup.InverseW(ox, oy),
+                            attributes[count]);
+      } else {
+        setup.Interpolate(px, py, attributes[count]);
+      }
       columns[count++] = px;
       if (count == kPixelShaderSpan) runBatch();
     }

@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/Sampler.h"
 #include "platform/d3d8/ShaderTokens.h"
+#include "platform/d3d8/SpanKernels.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -484,6 +485,23 @@ void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4
   }
 }
 
+// Samples of a stage at the interpolated coordinates of `count` pixels (u at coordinates[0], v after
+// it, kAttributeCount doubles a pixel): positions in vectors, then bilinear samples in vectors
+// where all four texels are inside, one at a time elsewhere.
+void SampleInterpolated(const StageState& stage, const double* coordinates, int count, const SpanKernels& kernels,
+                        uint32_t* texels) {
+  const TexelView& view = stage.texture;
+  int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
+  kernels.texelPositions(coordinates, kAttributeCount, view.width, view.height, count, x, y);
+  const bool vectors = stage.Linear() && view.width > 1 && view.height > 1;
+  for (int p = 0; p < count;) {
+    if (vectors)
+      p += kernels.bilinearListed(view.texels, view.width, view.height, view.pitch, view.alphaOr, x + p, y + p, count - p,
+                                  texels + p);
+    for (const int stop = std::min(count, p + kernels.pixelsPerStep); p < stop; ++p) texels[p] = SampleAt(stage, x[p], y[p]);
+  }
+}
+
 // Texture loads addressed by interpolated coordinates: the stage is looked up once per span.
 bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
   if (run.ps14 && in.source[0].type == kRegTemp) return false;
@@ -492,13 +510,13 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   if (!stageState.texture.Valid()) return false;
   // Texels of the whole span first, then their conversion; coordinates as TexCoordOf gives them.
   const int set = int(run.ps14 ? in.source[0].index : stage);
-  const bool interpolated = set < run.state.texCoordSets;
   const TexelView& view = stageState.texture;
   uint32_t texels[kPixelShaderSpan];
-  for (int p = 0; p < run.count; ++p) {
-    const double* t = run.attributes[p] + 4 + 4 * (interpolated ? set : 0);
-    const float u = interpolated ? float(t[0]) : 0.0f, v = interpolated ? float(t[1]) : 0.0f;
-    texels[p] = SampleAt(stageState, TexelPositionOf(u, view.width), TexelPositionOf(v, view.height));
+  if (set < run.state.texCoordSets) {
+    SampleInterpolated(stageState, run.attributes[0] + 4 + 4 * set, run.count, SpanKernelsFor(run.state.useAvx2), texels);
+  } else {
+    const uint32_t texel = SampleAt(stageState, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
+    std::fill(texels, texels + run.count, texel);
   }
   const ShaderProgram::Destination& d = in.destination;
   Float4* destination = LocateDestination(regs, d);

@@ -78,11 +78,28 @@ inline typename Ops::Vector BilinearChannels(typename Ops::Vector upper, typenam
   return Ops::template Srli32<16>(Ops::Add32(Ops::Madd16(biased, weightY), Ops::Splat32(0x808000)));
 }
 
+// Texel positions read from two lists, a step at a time.
 template <typename Ops>
-int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u, int64_t v,
-                   int64_t du, int64_t dv, int count, uint32_t* out) {
+class ListedPositions {
+ public:
+  ListedPositions(const int32_t* x, const int32_t* y) : m_X(x), m_Y(y) {}
+  void Next(typename Ops::Vector* tx, typename Ops::Vector* ty) {
+    *tx = Ops::Load(m_X);
+    *ty = Ops::Load(m_Y);
+    m_X += Ops::kPixels;
+    m_Y += Ops::kPixels;
+  }
+
+ private:
+  const int32_t* m_X;
+  const int32_t* m_Y;
+};
+
+// Bilinear samples at the positions `walk` gives, a step at a time while every texel is inside.
+template <typename Ops, typename Walk>
+int BilinearSteps(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, Walk walk, int count,
+                  uint32_t* out) {
   using V = typename Ops::Vector;
-  typename Ops::TexelWalk walk(u, v, du, dv);
   const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
   const V lastX = Ops::Splat32(uint32_t(width - 1)), lastY = Ops::Splat32(uint32_t(height - 1));
   const V rowPitch = Ops::Splat32(uint32_t(pitch));
@@ -116,8 +133,63 @@ int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uin
 }
 
 template <typename Ops>
+int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u, int64_t v,
+                   int64_t du, int64_t dv, int count, uint32_t* out) {
+  return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, typename Ops::TexelWalk(u, v, du, dv), count, out);
+}
+
+template <typename Ops>
+int BilinearListed(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
+                   const int32_t* y, int count, uint32_t* out) {
+  return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, ListedPositions<Ops>(x, y), count, out);
+}
+
+// SnapTexelPosition(double(float(c)) * size - 0.5) for each coordinate, the same double steps in
+// the same order: * 256 + 0.5 + 1e-4, then the floor, or +-2^30 outside +-2^30 (NaN below).
+template <typename Ops>
+typename Ops::Int32s SnapCoordinates(typename Ops::Doubles c, typename Ops::Doubles size) {
+  using D = typename Ops::Doubles;
+  const D texel = Ops::SubD(Ops::MulD(Ops::RoundToFloat(c), size), Ops::SplatD(0.5));
+  const D scaled = Ops::AddD(Ops::AddD(Ops::MulD(texel, Ops::SplatD(256.0)), Ops::SplatD(0.5)), Ops::SplatD(1e-4));
+  const D limit = Ops::SplatD(double(1 << 30));
+  const D inside = Ops::AndD(Ops::GreaterD(scaled, Ops::NegD(limit)), Ops::GreaterD(limit, scaled));
+  const D outside = Ops::SelectD(Ops::GreaterD(scaled, Ops::SplatD(0.0)), limit, Ops::NegD(limit));
+  return Ops::FloorToInt32(Ops::SelectD(inside, scaled, outside));
+}
+
+template <typename Ops>
+void TexelPositions(const double* coordinates, int stride, int width, int height, int count, int32_t* x, int32_t* y) {
+  const typename Ops::Doubles w = Ops::SplatD(double(width)), h = Ops::SplatD(double(height));
+  int p = 0;
+  for (; p + Ops::kDoubles <= count; p += Ops::kDoubles) {
+    const double* at = coordinates + size_t(p) * size_t(stride);
+    Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(Ops::LoadStrided(at, stride), w));
+    Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(Ops::LoadStrided(at + 1, stride), h));
+  }
+  for (; p < count; ++p) {
+    const double* at = coordinates + size_t(p) * size_t(stride);
+    Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(Ops::SplatD(at[0]), w), 1);
+    Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(Ops::SplatD(at[1]), h), 1);
+  }
+}
+
+template <typename Ops>
+void Interpolate(const double* base, const double* dx, const double* dy, int count, double ox, double oy,
+                 double inverseW, double* out) {
+  using D = typename Ops::Doubles;
+  const D x = Ops::SplatD(ox), y = Ops::SplatD(oy), w = Ops::SplatD(inverseW);
+  int k = 0;
+  for (; k + Ops::kDoubles <= count; k += Ops::kDoubles)
+    Ops::StoreD(out + k, Ops::MulD(Ops::AddD(Ops::AddD(Ops::LoadD(base + k), Ops::MulD(Ops::LoadD(dx + k), x)),
+                                             Ops::MulD(Ops::LoadD(dy + k), y)),
+                                   w));
+  for (; k < count; ++k) out[k] = (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
+}
+
+template <typename Ops>
 SpanKernels MakeSpanKernels() {
-  return {Ops::kPixels, BilinearInside<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
+  return {Ops::kPixels,       BilinearInside<Ops>,        BilinearListed<Ops>,       TexelPositions<Ops>,
+          Interpolate<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
 }
 
 }  // namespace

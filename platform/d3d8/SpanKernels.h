@@ -13,6 +13,17 @@ struct SpanKernels {
   // every pixel lie inside the texture and returns how many pixels it did (none past `count`).
   int (*bilinearInside)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u,
                         int64_t v, int64_t du, int64_t dv, int count, uint32_t* out);
+  // The same bilinear samples at listed texel positions (x[i], y[i]).
+  int (*bilinearListed)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
+                        const int32_t* y, int count, uint32_t* out);
+  // Texel positions as TexelPositionOf gives them for coordinates rounded to float first (a pixel
+  // shader's texture coordinates): u of pixel p at coordinates[p * stride], v after it.
+  void (*texelPositions)(const double* coordinates, int stride, int width, int height, int count, int32_t* x,
+                         int32_t* y);
+  // Interpolated attributes: out[k] = (base[k] + dx[k] * ox + dy[k] * oy) * inverseW for k < count,
+  // the steps of TriangleSetup::Attribute in its order.
+  void (*interpolate)(const double* base, const double* dx, const double* dy, int count, double ox, double oy,
+                      double inverseW, double* out);
   // Source-alpha / inverse-source-alpha / add blending of `colors` into `destination`, every
   // channel written, then `alphaOr`: BlendPixel's result for that state.
   void (*sourceOver)(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination, int count);

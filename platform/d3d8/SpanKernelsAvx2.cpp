@@ -44,6 +44,31 @@ struct Avx2 {
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
+  // Doubles four a vector, and the 32-bit integers made of them.
+  using Doubles = __m256d;
+  using Int32s = __m128i;
+  static constexpr int kDoubles = 4;
+  static Doubles SplatD(double x) { return _mm256_set1_pd(x); }
+  static Doubles LoadStrided(const double* p, int stride) {
+    return _mm256_set_pd(p[3 * stride], p[2 * stride], p[stride], p[0]);
+  }
+  static Doubles RoundToFloat(Doubles d) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(d)); }
+  static Doubles LoadD(const double* p) { return _mm256_loadu_pd(p); }
+  static void StoreD(double* p, Doubles d) { _mm256_storeu_pd(p, d); }
+  static Doubles AddD(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }
+  static Doubles SubD(Doubles a, Doubles b) { return _mm256_sub_pd(a, b); }
+  static Doubles MulD(Doubles a, Doubles b) { return _mm256_mul_pd(a, b); }
+  static Doubles NegD(Doubles a) { return _mm256_sub_pd(_mm256_setzero_pd(), a); }
+  static Doubles AndD(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
+  static Doubles GreaterD(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  static Doubles SelectD(Doubles mask, Doubles a, Doubles b) { return _mm256_blendv_pd(b, a, mask); }
+  static Int32s FloorToInt32(Doubles d) { return _mm256_cvttpd_epi32(_mm256_floor_pd(d)); }
+  static void StoreInt32s(int32_t* p, Int32s v, int count = kDoubles) {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    for (int i = 0; i < count; ++i) p[i] = lanes[i];
+  }
+
   // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes.
   class TexelWalk {
    public:

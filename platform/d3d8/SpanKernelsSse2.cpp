@@ -50,6 +50,36 @@ struct Sse2 {
     Store(at, index);
     return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
   }
+  // Doubles two a vector, and the 32-bit integers made of them.
+  using Doubles = __m128d;
+  using Int32s = __m128i;
+  static constexpr int kDoubles = 2;
+  static Doubles SplatD(double x) { return _mm_set1_pd(x); }
+  static Doubles LoadStrided(const double* p, int stride) { return _mm_set_pd(p[stride], p[0]); }
+  static Doubles RoundToFloat(Doubles d) { return _mm_cvtps_pd(_mm_cvtpd_ps(d)); }
+  static Doubles LoadD(const double* p) { return _mm_loadu_pd(p); }
+  static void StoreD(double* p, Doubles d) { _mm_storeu_pd(p, d); }
+  static Doubles AddD(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
+  static Doubles SubD(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }
+  static Doubles MulD(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
+  static Doubles NegD(Doubles a) { return _mm_sub_pd(_mm_setzero_pd(), a); }
+  static Doubles AndD(Doubles a, Doubles b) { return _mm_and_pd(a, b); }
+  static Doubles GreaterD(Doubles a, Doubles b) { return _mm_cmpgt_pd(a, b); }
+  static Doubles SelectD(Doubles mask, Doubles a, Doubles b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+  }
+  // floor() of values within +-2^30: truncated, one less where that went up.
+  static Int32s FloorToInt32(Doubles d) {
+    const __m128i truncated = _mm_cvttpd_epi32(d);
+    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), d);
+    return _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), 0x08));  // -1 where above
+  }
+  static void StoreInt32s(int32_t* p, Int32s v, int count = kDoubles) {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    for (int i = 0; i < count; ++i) p[i] = lanes[i];
+  }
+
   // Texel positions of the next four pixels: the high words of u and v, stepped in 64 bits.
   class TexelWalk {
    public:

@@ -7,6 +7,7 @@
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
+#include "platform/win32/kernel/SystemApi.h"
 #include "platform/d3d8/tests/GameShaderTexts.h"
 
 namespace {
@@ -257,8 +258,13 @@ TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
 
 // ---- The span path of the pixel shader runner against the reference, on random inputs.
 
-class PixelShaderSpans : public ::testing::Test {
+// With the SSE2 loops (false) and the AVX2 loops (true) where the processor has them.
+class PixelShaderSpans : public ::testing::TestWithParam<bool> {
  protected:
+  void SetUp() override {
+    if (GetParam() && !VostProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  }
+
   std::mt19937 m_Random{7};
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
@@ -282,13 +288,17 @@ class PixelShaderSpans : public ::testing::Test {
     for (auto& constant : state.pixelConstants)
       for (float& x : constant) x = Real(-1.5f, 1.5f);
     state.texCoordSets = Uniform(1, kMaxTexCoords);
+    state.useAvx2 = GetParam();
     return state;
   }
 
+  // Texture coordinates anywhere, or (every other span) inside the textures, where runs of pixels
+  // sample without addressing.
   void RandomAttributes(double (*attributes)[kAttributeCount], int count) {
+    const bool inside = Uniform(0, 1) != 0;
     for (int p = 0; p < count; ++p) {
       for (int k = 0; k < 4; ++k) attributes[p][k] = Uniform(0, 255);
-      for (int k = 4; k < kAttributeCount; ++k) attributes[p][k] = Real(-1.5f, 2.5f);
+      for (int k = 4; k < kAttributeCount; ++k) attributes[p][k] = inside ? Real(0.15f, 0.85f) : Real(-1.5f, 2.5f);
     }
   }
 
@@ -317,7 +327,7 @@ class PixelShaderSpans : public ::testing::Test {
   std::vector<uint32_t> m_Texels[3];
 };
 
-TEST_F(PixelShaderSpans, TheGamesShadersMatchTheReference) {
+TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
   for (const char* text : {kRulePixel, kBlurPixel, kNoisePixel}) {
     SCOPED_TRACE(text);
     ExpectSameResults(Assemble(text), 200);
@@ -326,7 +336,7 @@ TEST_F(PixelShaderSpans, TheGamesShadersMatchTheReference) {
 
 // Random programs: every opcode the pixel runner knows, random registers, swizzles, source
 // modifiers, write masks, saturation and result scales.
-TEST_F(PixelShaderSpans, RandomProgramsMatchTheReference) {
+TEST_P(PixelShaderSpans, RandomProgramsMatchTheReference) {
   static const DWORD kArithmetic[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
                                       kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
   static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
@@ -373,5 +383,8 @@ TEST_F(PixelShaderSpans, RandomProgramsMatchTheReference) {
     ExpectSameResults(tokens, 4);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
 }  // namespace

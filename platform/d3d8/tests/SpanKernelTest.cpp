@@ -1,13 +1,16 @@
 // The vector loops against the reference arithmetic, pixel by pixel, with SSE2 and with AVX2.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/d3d8/Blender.h"
 #include "platform/d3d8/Color8.h"
 #include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/TriangleSetup.h"
 #include "platform/win32/kernel/SystemApi.h"
 
 namespace vost::d3d8 {
@@ -83,6 +86,45 @@ TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
     (modulate ? Kernels().modulatedSourceOver : Kernels().sourceOver)(colors.data(), diffuse, state.target.alphaOr,
                                                                      destination.data(), count);
     ASSERT_EQ(expected, destination) << "round " << round;
+  }
+}
+
+TEST_P(SpanKernelAgainstReference, InterpolationMatchesTheTriangleSetup) {
+  std::uniform_real_distribution<double> any(-300.0, 300.0);
+  for (int round = 0; round < 2000; ++round) {
+    TriangleSetup setup{};
+    setup.attributeCount = 4 + 4 * int(Next() % (kMaxTexCoords + 1));
+    for (int k = 0; k < setup.attributeCount; ++k) {
+      setup.base[k] = any(m_Random);
+      setup.dx[k] = any(m_Random) / 97.0;
+      setup.dy[k] = any(m_Random) / 89.0;
+    }
+    const double ox = any(m_Random), oy = any(m_Random), inverseW = 1.0 / (1.0 + std::fabs(any(m_Random)));
+    double out[kAttributeCount];
+    Kernels().interpolate(setup.base, setup.dx, setup.dy, setup.attributeCount, ox, oy, inverseW, out);
+    for (int k = 0; k < setup.attributeCount; ++k)
+      ASSERT_EQ(setup.Attribute(k, ox, oy, inverseW), out[k]) << "round " << round << " attribute " << k;
+  }
+}
+
+TEST_P(SpanKernelAgainstReference, ShaderTexelPositionsMatchTheSampler) {
+  std::uniform_real_distribution<double> near(-1.5, 2.5), far(-1e7, 1e7);
+  double coordinates[kPixelShaderSpan][kAttributeCount];
+  int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
+  for (int round = 0; round < 500; ++round) {
+    const int count = int(Next() % (kPixelShaderSpan + 1));
+    const int width = 1 + int(Next() % 2048), height = 1 + int(Next() % 2048);
+    for (int p = 0; p < count; ++p) {
+      for (int k = 0; k < 2; ++k) {
+        const double exact = double(int(Next() % 4096)) / 1024.0 - 1.0;  // on texel centres and edges
+        coordinates[p][k] = Next() % 8 == 0 ? far(m_Random) : Next() % 2 ? exact : near(m_Random);
+      }
+    }
+    Kernels().texelPositions(coordinates[0], kAttributeCount, width, height, count, x, y);
+    for (int p = 0; p < count; ++p) {
+      ASSERT_EQ(TexelPositionOf(float(coordinates[p][0]), width), x[p]) << "round " << round << " pixel " << p;
+      ASSERT_EQ(TexelPositionOf(float(coordinates[p][1]), height), y[p]) << "round " << round << " pixel " << p;
+    }
   }
 }
 
