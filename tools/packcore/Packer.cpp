@@ -99,7 +99,7 @@ PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::st
     return Failure("damaged entry " + PrintableName(entry.name));
   if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), codec.m_pDecoded, codec.m_DecodedSize))
     return Failure("cannot write entry " + PrintableName(entry.name) +
-                   (GetLastError() == ERROR_ACCESS_DENIED ? " (a link is in the way)" : ""));
+                   (GetLastError() == ERROR_ACCESS_DENIED ? " (a link or a file is in the way)" : ""));
   return {true, {}, {}};
 }
 

@@ -81,7 +81,8 @@ BOOL VostWriteFileBelow(LPCSTR folder, LPCSTR relative, LPCVOID data, DWORD size
   Descriptor current(open(root.linux.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; current.Get() >= 0 && i + 1 < names.size(); ++i)
     current.Reset(OpenChildFolder(current.Get(), names[i]));
-  if (current.Get() < 0) return Fail(errno == ELOOP ? ERROR_ACCESS_DENIED : ErrorOfErrno(errno), FALSE);
+  // A link (or a file) where a folder should be is refused as access to it would be.
+  if (current.Get() < 0) return Fail(errno == ELOOP || errno == ENOTDIR ? ERROR_ACCESS_DENIED : ErrorOfErrno(errno), FALSE);
 
   char temporary[48];
   Descriptor file;

@@ -131,7 +131,9 @@ TEST_F(PackerTest, ExtractionFollowsNoLinks) {
   fs::create_symlink(root / "outside/secret.txt", root / "out/victim.tmp");
   fs::create_symlink(root / "outside/other.txt", root / "out/entry.txt");
 
-  EXPECT_FALSE(ExtractArchive(PutArchive("through.pak", {{"link\\new.txt", Bytes("x")}}), root / "out").ok);
+  const PackResult through = ExtractArchive(PutArchive("through.pak", {{"link\\new.txt", Bytes("x")}}), root / "out");
+  EXPECT_FALSE(through.ok);
+  EXPECT_NE(through.error.find("a link or a file is in the way"), std::string::npos) << through.error;
   EXPECT_FALSE(fs::exists(root / "outside/new.txt"));
 
   const PackResult result =
