@@ -1,7 +1,8 @@
 // A full save slot (both int arrays and all 11,000 strings filled, a talk record with 30 layers,
 // every sound channel and a full backlog): CGameData::Save and Load through the file, the
 // serialisation alone in memory, and zlib's compress2 (level 9) and uncompress of the same
-// bytes, so that the serialisation's share can be set against zlib's time.
+// bytes, and the framework's block codec, so that the serialisation's share can be set against
+// zlib's time.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -67,8 +68,9 @@ const std::vector<uint8_t>& SlotBytes() {
 }
 
 std::string SlotPath() {
+  // A folder of its own: the shared temporary folder's listing can be long.
   static const std::string path = "Z:" + (std::filesystem::temp_directory_path() /
-                                          ("vost-bench-slot-" + std::to_string(getpid()) + ".sav")).string();
+                                          ("vost-bench-slot-" + std::to_string(getpid())) / "save001.sav").string();
   return path;
 }
 
@@ -116,6 +118,28 @@ void BM_ZlibUncompress(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The framework's own block codec on the same bytes (what Save and Load spend besides the
+// serialisation and the file).
+void BM_EncodeBlock(benchmark::State& state) {
+  CArchive archive(true);
+  *archive.GetBuffer() = SlotBytes();
+  std::vector<uint8_t> block;
+  for (auto _ : state) archive.EncodeBlock(block);
+  state.counters["stored"] = static_cast<double>(block.size());
+}
+
+void BM_DecodeBlock(benchmark::State& state) {
+  CArchive archive(true);
+  *archive.GetBuffer() = SlotBytes();
+  std::vector<uint8_t> block, copy;
+  archive.EncodeBlock(block);
+  CArchive decoded(false);
+  for (auto _ : state) {
+    copy = block;  // decoding unscrambles the block in place
+    decoded.DecodeBlock(copy);
+  }
+}
+
 void BM_GameDataSave(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FullSlot().Save(SlotPath(), false));
   state.counters["stream"] = static_cast<double>(SlotBytes().size());
@@ -126,13 +150,15 @@ void BM_GameDataLoad(benchmark::State& state) {
   FullSlot().Save(SlotPath(), false);
   CGameData loaded;
   for (auto _ : state) benchmark::DoNotOptimize(loaded.Load(SlotPath()));
-  std::filesystem::remove(SlotPath().substr(2));
+  std::filesystem::remove_all(std::filesystem::path(SlotPath().substr(2)).parent_path());
 }
 
 BENCHMARK(BM_SerializeStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SerializeLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameDataSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameDataLoad)->Unit(benchmark::kMicrosecond);
 
