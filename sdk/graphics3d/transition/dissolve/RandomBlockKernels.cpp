@@ -1,0 +1,43 @@
+#include "sdk/graphics3d/transition/dissolve/RandomBlockKernels.h"
+
+#include "sdk/graphics3d/transition/dissolve/RandomBlockWalk.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+namespace {
+
+struct RandomBlockFamily;
+
+template <class D, class S>
+bool RandomBlockKernel(const TransKernelArgs& args) {
+  return DrawRandomBlocks<D, S>(args, [] { return GeneratorDraws(MemberGenerator<RandomBlockFamily, D, S>()); });
+}
+
+template <class D, class S>
+void BlendBlock(PixelOpContext* context, int32_t dstX, int32_t srcX, DWORD opacity, int32_t width, int32_t height) {
+  WithPixelOpMode(context->Mode, [&]<PixelOpMode M>() {
+    BlendBlockInMode<D, S, M>(context, dstX, srcX, BYTE(opacity), width, height);
+  });
+}
+
+}  // namespace
+
+#define VOST_DEFINE_RANDOM_BLOCK_KERNELS(D, S)                                                           \
+  bool TransBit3BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                            \
+    return RandomBlockKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS);                               \
+  }                                                                                                      \
+  void TransBit3BlendBlock_##D##_##S(PixelOpContext* ctx, int32_t dstX, int32_t srcX, DWORD opacity,   \
+                                     int32_t width, int32_t height) {                                    \
+    BlendBlock<Format::D, Format::S>(ctx, dstX, srcX, opacity, width, height);                            \
+  }
+VOST_TRANS_EACH_PAIR(VOST_DEFINE_RANDOM_BLOCK_KERNELS)
+#undef VOST_DEFINE_RANDOM_BLOCK_KERNELS
+
+#define VOST_BIT3_MEMBER(D, S) &TransBit3BltBits_##D##_##S,
+#define VOST_BIT3_WRITER(D, S) &TransBit3BlendBlock_##D##_##S,
+const TransKernel TransBit3Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_MEMBER)};
+const TransBit3BlockWriter TransBit3BlockWriters[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WRITER)};
+#undef VOST_BIT3_MEMBER
+#undef VOST_BIT3_WRITER
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

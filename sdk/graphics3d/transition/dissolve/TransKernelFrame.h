@@ -1,0 +1,123 @@
+#pragma once
+
+// What the five software transition kernel families share: their argument list and result, the
+// clamping of the level, the clipping, the pixel-operation context, the pixel mode chosen once per
+// call, and the member tables in member order (destination index x 10 + source index).
+#include <cstdint>
+
+#include "platform/win32/WinTypes.h"
+#include "sdk/base/math/Random.h"
+#include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics2d/kernels/BlendPixel.h"
+#include "sdk/graphics2d/kernels/BlendPixelNames.h"
+#include "sdk/graphics2d/kernels/PixelOpContext.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+namespace Format = Graphics2D::Format;
+using Graphics2D::PixelOpContext;
+using Graphics2D::PixelOpMode;
+
+// The 25 arguments of every kernel, in their order (the rectangles count four each).
+#define VOST_TRANS_KERNEL_PARAMS                                                                                   \
+  BYTE *dstBits, const BYTE *srcBits, BYTE *dstAlphaBits, const BYTE *srcAlphaBits, BYTE isColorKey,               \
+      DWORD colorKey, int32_t dstPitch, int32_t srcPitch, int32_t dstAlphaPitch, int32_t srcAlphaPitch,            \
+      int32_t level, LONG dstWidth, LONG dstHeight, LONG srcWidth, LONG srcHeight, LONG x, LONG y, RECT srcRect, \
+      RECT clipRect
+#define VOST_TRANS_KERNEL_ARGS                                                                                 \
+  {dstBits,  srcBits,  dstAlphaBits, srcAlphaBits, isColorKey, colorKey, dstPitch, srcPitch, dstAlphaPitch,    \
+   srcAlphaPitch, level, dstWidth, dstHeight, srcWidth, srcHeight, x, y, srcRect, clipRect}
+
+using TransKernel = bool (*)(VOST_TRANS_KERNEL_PARAMS);
+
+struct TransKernelArgs {
+  BYTE* dstBits;
+  const BYTE* srcBits;
+  BYTE* dstAlphaBits;
+  const BYTE* srcAlphaBits;
+  BYTE isColorKey;
+  DWORD colorKey;  // bytes from the lowest: blue, green, red, alpha
+  int32_t dstPitch, srcPitch, dstAlphaPitch, srcAlphaPitch;
+  int32_t level;
+  LONG dstWidth, dstHeight, srcWidth, srcHeight;
+  LONG x, y;
+  RECT srcRect;
+  RECT clipRect;
+};
+
+// Every pair of the ten kernel formats in member order, as X(destination, source).
+#define VOST_TRANS_EACH_PAIR(X) \
+  VOST_PAIRS_OF_24_32_16_BIT_DESTINATIONS(X) VOST_PAIRS_OF_4444_332_8332_DESTINATIONS(X)
+
+constexpr int TransKernelMemberCount = Graphics2D::ColorFormatCount * Graphics2D::ColorFormatCount;
+
+// Below 0 acts as 0, above 1023 as 1024.
+constexpr int32_t ClampTransLevel(int32_t level) { return level < 0 ? 0 : level > 1023 ? 1024 : level; }
+
+// What is left to draw after clipping: the context with the planes and mode, the clamped level, the
+// visible source rectangle and the destination point it lands on.
+struct TransFrame {
+  const TransKernelArgs* args;
+  PixelOpContext context;
+  int32_t level;
+  RECT src;
+  POINT dst;
+  int Width() const { return src.right - src.left; }
+  int Height() const { return src.bottom - src.top; }
+};
+
+// The frame of every kernel: false for a null plane, true at once when nothing is visible, otherwise
+// the context is set up, draw(frame) runs and the result is true.
+template <class Draw>
+bool RunTransFrame(const TransKernelArgs& a, Draw&& draw) {
+  if (!a.dstBits || !a.srcBits) return false;
+  TransFrame frame{&a, {}, ClampTransLevel(a.level), a.srcRect, {a.x, a.y}};
+  if (!Graphics2D::ClipBltRect(&frame.src, &frame.dst, a.clipRect, a.dstWidth, a.dstHeight, a.srcWidth,
+                               a.srcHeight)) {
+    return true;
+  }
+  Graphics2D::SetupPixelOpContext(&frame.context, a.dstBits, a.srcBits, a.dstAlphaBits, a.srcAlphaBits,
+                                  a.isColorKey != 0, a.colorKey, a.dstPitch, a.srcPitch, a.dstAlphaPitch,
+                                  a.srcAlphaPitch);
+  draw(frame);
+  return true;
+}
+
+// Calls fn.template operator()<M>() for the context's mode; a mode outside 0..4 calls nothing.
+template <class Fn>
+inline void WithPixelOpMode(int32_t mode, Fn&& fn) {
+  switch (static_cast<PixelOpMode>(mode)) {
+    case PixelOpMode::Plain: return fn.template operator()<PixelOpMode::Plain>();
+    case PixelOpMode::ColorKey: return fn.template operator()<PixelOpMode::ColorKey>();
+    case PixelOpMode::SrcAlpha: return fn.template operator()<PixelOpMode::SrcAlpha>();
+    case PixelOpMode::DstAlpha: return fn.template operator()<PixelOpMode::DstAlpha>();
+    case PixelOpMode::SrcDstAlpha: return fn.template operator()<PixelOpMode::SrcDstAlpha>();
+  }
+}
+
+inline void MoveDownRows(PixelOpContext* context, int rows) {
+  context->DstCur += ptrdiff_t(rows) * context->DstPitch;
+  context->SrcCur += ptrdiff_t(rows) * context->SrcPitch;
+  context->DstAlphaCur += ptrdiff_t(rows) * context->DstAlphaPitch;
+  context->SrcAlphaCur += ptrdiff_t(rows) * context->SrcAlphaPitch;
+}
+
+// The generator of one kernel member (Tag names the family, D and S the pair): made and seeded from
+// the clock the first time it is asked for, kept until the process ends.
+template <class Tag, class D, class S>
+Math::CRandom& MemberGenerator() {
+  static Math::CRandom generator;
+  return generator;
+}
+
+// Draws taken from a generator.
+class GeneratorDraws {
+ public:
+  explicit GeneratorDraws(Math::CRandom& generator) : m_Generator(generator) {}
+  DWORD operator()() { return m_Generator.GetRandom(); }
+
+ private:
+  Math::CRandom& m_Generator;
+};
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

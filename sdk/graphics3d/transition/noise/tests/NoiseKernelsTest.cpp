@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/win32/kernel/TimeApi.h"
+#include "sdk/graphics3d/transition/dissolve/tests/TransKernelTestSupport.h"
+#include "sdk/graphics3d/transition/noise/ColumnNoiseKernels.h"
+#include "sdk/graphics3d/transition/noise/NoiseWalks.h"
+#include "sdk/graphics3d/transition/noise/RowNoiseKernels.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D::Testing {
+namespace {
+
+class NoiseTest : public Graphics2D::Testing::KernelTest {};
+
+enum class Axis { Rows, Columns };
+
+// The noise rule along one axis, for the given draws: the pixels written, in order.
+std::vector<PixelWrite> NoiseModel(Axis axis, const RandomDrawing& d, const std::function<uint32_t()>& next) {
+  std::vector<PixelWrite> writes;
+  RECT s;
+  POINT p;
+  if (!d.Clip(&s, &p)) return writes;
+  const TransKernelArgs& a = d.args;
+  const int64_t range = 1024 - ClampTransLevel(a.level);
+  const auto draw = [&]() -> int64_t { return range ? next() % range : 0; };
+  const bool rows = axis == Axis::Rows;
+  const int64_t length = rows ? s.right - s.left : s.bottom - s.top, lines = rows ? s.bottom - s.top : s.right - s.left;
+  const int64_t visible = rows ? p.x : p.y, source = rows ? s.left : s.top, sourceSize = rows ? a.srcWidth : a.srcHeight;
+  const int64_t low = rows ? a.clipRect.left : a.clipRect.top, high = rows ? a.clipRect.right : a.clipRect.bottom;
+  const int64_t size = rows ? a.dstWidth : a.dstHeight;
+  for (int64_t k = 0; k < lines; ++k) {
+    for (int64_t f = draw() - range / 2; f < length + range;) {
+      int64_t run = draw();
+      if (run < 2) run = 2;
+      const int64_t middle = source + f + run / 2;
+      for (int64_t i = 0; i < run && middle >= 0 && middle < sourceSize; ++i) {
+        const int64_t at = visible + f + i;
+        if (at < 0 || at >= size || at < low || at >= high) continue;
+        if (rows) writes.push_back({int(at), int(p.y + k), int(middle), int(s.top + k)});
+        else writes.push_back({int(p.x + k), int(at), int(s.left + k), int(middle)});
+      }
+      f += run;
+    }
+  }
+  return writes;
+}
+
+// The walk of a family for a pair, with scripted draws.
+bool DrawNoise(Axis axis, uint32_t dstFormat, uint32_t srcFormat, const TransKernelArgs& args, ScriptedDraws& draws) {
+  bool result = false;
+  const auto make = [&] { return DrawsFrom{&draws}; };
+  WithFormatPair(dstFormat, srcFormat, [&]<class D, class S>() {
+    result = axis == Axis::Rows ? DrawRowNoise<D, S>(args, make) : DrawColumnNoise<D, S>(args, make);
+  });
+  return result;
+}
+
+// A line of numbered source pixels drawn along an axis: `length` pixels of source onto `dstLength`
+// of destination, both one pixel across.
+struct NoiseLineCase {
+  Axis axis;
+  int srcLength, dstLength;
+  TestSurface src, dst, before;
+  NoiseLineCase(Axis a, int sourceLength, int destinationLength)
+      : axis(a), srcLength(sourceLength), dstLength(destinationLength),
+        src(22, a == Axis::Rows ? sourceLength : 1, a == Axis::Rows ? 1 : sourceLength),
+        dst(22, a == Axis::Rows ? destinationLength : 1, a == Axis::Rows ? 1 : destinationLength),
+        before(dst) {
+    src.FillNumbered(5);
+    dst.Fill(0x00808080);
+    before = dst;
+  }
+  uint32_t Src(int i) { return axis == Axis::Rows ? src.Pixel(i, 0) : src.Pixel(0, i); }
+  uint32_t Dst(int i) { return axis == Axis::Rows ? dst.Pixel(i, 0) : dst.Pixel(0, i); }
+  // Draws the whole source at position 0; the destination positions that changed.
+  std::vector<int> Draw(int32_t level, ScriptedDraws& draws) {
+    EXPECT_TRUE(DrawNoise(axis, 22, 22, ArgsFor(dst, src, level), draws));
+    std::vector<int> changed;
+    for (int i = 0; i < dstLength; ++i)
+      if (Dst(i) != (axis == Axis::Rows ? before.Pixel(i, 0) : before.Pixel(0, i))) changed.push_back(i);
+    return changed;
+  }
+};
+
+TEST_F(NoiseTest, RowNoiseReproducesTheWorkedExample) {
+  // Level 1016 (range 8), ten visible columns on a destination of twelve.
+  NoiseLineCase line(Axis::Rows, 10, 12);
+  ScriptedDraws draws({1, 5, 0, 7, 3, 6});
+  EXPECT_EQ(line.Draw(1016, draws), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(draws.Taken(), 6);
+  for (int c : {2, 3}) EXPECT_EQ(line.Dst(c), line.Src(3));
+  for (int c = 4; c <= 10; ++c) EXPECT_EQ(line.Dst(c), line.Src(7));
+}
+
+TEST_F(NoiseTest, ColumnNoiseReproducesTheWorkedExample) {
+  NoiseLineCase line(Axis::Columns, 6, 6);
+  ScriptedDraws draws({1, 5, 0, 7, 3});
+  EXPECT_EQ(line.Draw(1016, draws), (std::vector<int>{2, 3}));
+  EXPECT_EQ(draws.Taken(), 5);
+  EXPECT_EQ(line.Dst(2), line.Src(3));
+  EXPECT_EQ(line.Dst(3), line.Src(3));
+}
+
+TEST_F(NoiseTest, AtTheTopLevelRunsArePixelPairsAndNothingIsDrawn) {
+  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+    // Seven pixels ending at the source's edge: the last pair's middle lies past it, so the last
+    // pixel keeps its value.
+    for (int32_t level : {1024, 5000}) {
+      NoiseLineCase line(axis, 7, 7);
+      ScriptedDraws none({});
+      EXPECT_EQ(line.Draw(level, none), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+      EXPECT_EQ(none.Taken(), 0);
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(line.Dst(i), line.Src(i | 1)) << i;
+    }
+    // 1023 stays 1023: the same picture, with a draw for the first start and one per run.
+    NoiseLineCase line(axis, 7, 7);
+    ScriptedDraws draws(std::vector<uint32_t>(5, 0x9E3779B9u));
+    EXPECT_EQ(line.Draw(1023, draws), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(draws.Taken(), 5);  // one start and runs at 0, 2, 4, 6
+  }
+}
+
+TEST_F(NoiseTest, MatchesTheRunRuleAndPixelModelOnRandomDrawings) {
+  std::mt19937 random(14);
+  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+    for (auto [d, s] : kModelPairs) {
+      for (int i = 0; i < 120; ++i) {
+        const int mode = i % 5;
+        RandomDrawing drawing(d, s, mode, random);
+        std::vector<uint32_t> script;
+        const auto next = [&] {
+          script.push_back(uint32_t(random()) >> (script.size() % 3 * 9));  // small values too
+          return script.back();
+        };
+        TestSurface expected = drawing.dst;
+        ApplyModel(NoiseModel(axis, drawing, next), drawing.args, drawing.src, expected);
+        ScriptedDraws draws(script);
+        ASSERT_TRUE(DrawNoise(axis, d, s, drawing.args, draws));
+        SCOPED_TRACE(testing::Message() << (axis == Axis::Rows ? "rows" : "columns") << " pair " << d << " " << s
+                                        << " mode " << mode << " case " << i);
+        EXPECT_EQ(draws.Taken(), int(script.size()));
+        ExpectSameBytes(drawing.dst, expected);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+PixelOpContext ContextAt(TestSurface& dst, TestSurface& src, int dstX, int dstY, int srcX, int srcY) {
+  PixelOpContext context;
+  Graphics2D::SetupPixelOpContext(&context, dst.pixels.Bits(), src.pixels.Bits(), dst.alpha ? dst.alpha->Bits() : nullptr,
+                                  src.alpha ? src.alpha->Bits() : nullptr, false, 0, dst.pixels.Pitch(),
+                                  src.pixels.Pitch(), dst.alpha ? dst.alpha->Pitch() : 0,
+                                  src.alpha ? src.alpha->Pitch() : 0);
+  context.DstCur = dst.pixels.At(dstX, dstY);
+  context.SrcCur = src.pixels.At(srcX, srcY);
+  if (dst.alpha) context.DstAlphaCur = dst.alpha->At(dstX, dstY);
+  if (src.alpha) context.SrcAlphaCur = src.alpha->At(srcX, srcY);
+  return context;
+}
+
+TEST_F(NoiseTest, PositionedWritersStepByTheirFormatsAndPutThePositionsBack) {
+  std::mt19937 random(21);
+  for (uint32_t d : Reference::kFormats) {
+    for (uint32_t s : Reference::kFormats) {
+      for (int mode = 0; mode < 5; ++mode) {
+        TestSurface dst(d, 5, 5, mode >= 3), src(s, 5, 5, mode == 2 || mode == 4);
+        dst.Randomize(random);
+        src.Randomize(random);
+        // From (2, 2) of each: destination offsets (1, -1), source (-2, 2).
+        PixelOpContext context = ContextAt(dst, src, 2, 2, 2, 2);
+        const PixelOpContext entry = context;
+        TestSurface expected = dst;
+        TransKernelArgs args = ArgsFor(dst, src, 0);
+        ApplyModel({{3, 1, 0, 4}}, args, src, expected);
+        TransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, 1, -1, -2, 2);
+        EXPECT_TRUE(context.DstCur == entry.DstCur && context.SrcCur == entry.SrcCur &&
+                    context.DstAlphaCur == entry.DstAlphaCur && context.SrcAlphaCur == entry.SrcAlphaCur);
+        SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode);
+        ExpectSameBytes(dst, expected);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(NoiseTest, AnX8R8G8B8SourceActsAsR8G8B8WhateverItsFourthByte) {
+  std::mt19937 random(22);
+  for (uint32_t d : {21u, 23u, 24u, 25u, 26u, 27u, 29u, 30u}) {
+    for (int mode = 0; mode < 5; ++mode) {
+      TestSurface dst(d, 1, 1, mode >= 3), wide(22, 1, 1, mode == 2 || mode == 4), narrow(20, 1, 1, mode == 2 || mode == 4);
+      dst.Randomize(random);
+      wide.Randomize(random);
+      narrow.SetPixel(0, 0, wide.Pixel(0, 0) & 0xFFFFFF);
+      if (narrow.alpha) narrow.alpha->Bytes() = wide.alpha->Bytes();
+      TestSurface other = dst;
+      PixelOpContext a = ContextAt(dst, wide, 0, 0, 0, 0), b = ContextAt(other, narrow, 0, 0, 0, 0);
+      TransZyamiZyami2PixelWriters[MemberOf(d, 22)](a, 255, 0, 0, 0, 0);
+      TransZyamiZyami2PixelWriters[MemberOf(d, 20)](b, 255, 0, 0, 0, 0);
+      EXPECT_EQ(dst.Pixel(0, 0), other.Pixel(0, 0)) << d << " mode " << mode;
+      EXPECT_EQ(dst.Plane(0, 0), other.Plane(0, 0));
+    }
+  }
+  // The switches of their own pairs act at the current positions.
+  TestSurface dst(23, 1, 1), src(20, 1, 1);
+  src.SetPixel(0, 0, 0xFF8000);
+  TransZyamiZyami2BlendPixel_R5G6B5_R8G8B8(ContextAt(dst, src, 0, 0, 0, 0), 255);
+  EXPECT_EQ(dst.Pixel(0, 0), 0xFC00u);
+  TestSurface rgb(20, 1, 1), x8(22, 1, 1);
+  x8.SetPixel(0, 0, 0x12345678);
+  TransZyamiZyami2BlendPixel_R8G8B8_X8R8G8B8(ContextAt(rgb, x8, 0, 0, 0, 0), 255);
+  EXPECT_EQ(rgb.Pixel(0, 0), 0x345678u);
+}
+
+// Seeded generators: each member seeds once per process, so this runs in a process of its own.
+void NoiseMembersSeedFromTheClockOnTheirFirstVisibleCall() {
+  VostDriveClock(777);
+  std::mt19937 random(1);
+  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+    const TransKernel kernel = axis == Axis::Rows ? &TransZyamiZyami1BltBits_A8R8G8B8_R5G6B5 : &TransZyamiZyami2BltBits_A8R8G8B8_R5G6B5;
+    // Clipped away first: no generator is made.
+    RandomDrawing drawing(21, 23, 0, random);
+    drawing.args.level = 1000;
+    drawing.args.clipRect = {0, 0, 0, 0};
+    EXPECT_TRUE(Call(kernel, drawing.args));
+    VostAdvanceClock(axis == Axis::Rows ? 10 : 90);
+    std::mt19937 twister = ReferenceTwister(timeGetTime());
+    for (int call = 0; call < 3; ++call) {
+      RandomDrawing visible(21, 23, 0, random);
+      visible.args = ArgsFor(visible.dst, visible.src, 990 + call);
+      TestSurface expected = visible.dst;
+      ApplyModel(NoiseModel(axis, visible, [&] { return uint32_t(twister()); }), visible.args, visible.src, expected);
+      EXPECT_TRUE(Call(kernel, visible.args));
+      ExpectSameBytes(visible.dst, expected);
+      VostAdvanceClock(5);
+    }
+  }
+}
+
+TEST(NoiseSeedTest, MembersSeedFromTheClockOnTheirFirstVisibleCall) {
+  RunInFreshProcess(&NoiseMembersSeedFromTheClockOnTheirFirstVisibleCall);
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D::Testing
