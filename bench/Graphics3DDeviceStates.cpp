@@ -4,58 +4,15 @@
 // Goal: the wrapper's calls of one frame under 10 % of a 60 FPS frame (1.67 ms).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "platform/win32/Windows.h"
-#include "sdk/base/app/AppManager.h"
-#include "sdk/base/window/Window.h"
-#include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/graphics3d/Direct3D8.h"
-#include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "bench/Graphics3DWindow.h"
 
 namespace {
 
-namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+using Graphics3DBench::Device;
+namespace G3D = Graphics3DBench::G3D;
 
 constexpr int kQuads = 1000;
 constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-class BenchApp : public AppFrame::IAppBase {
- public:
-  void Main() override {}
-  bool Run() override { return true; }
-  void Close() override {}
-  void ForceClose() override {}
-  bool PumpMessage() override { return true; }
-  void RequestQuit() override {}
-  AppFrame::IWindow* GetWindow() override { return &window; }
-  HWND GetHWnd() override { return window.GetHWnd(); }
-  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
-  AppFrame::CWindow window;
-};
-
-// One window with its draw frame for the whole program.
-struct Setup {
-  Setup() {
-    AppFrame::CWindowInfo info;
-    info.m_WndClass.lpszClassName = "Graphics3DBench";
-    info.m_Width = 320;
-    info.m_Height = 240;
-    info.m_Style = WS_POPUP | WS_VISIBLE;
-    app.window.Create(&info);
-    AppFrame::CAppManager::GetInstance()->RegisterAppBase(&app);
-    frame = std::make_unique<G3D::CDirect3DDrawFrame>();
-  }
-  BenchApp app;
-  std::unique_ptr<G3D::CDirect3DDrawFrame> frame;
-};
-
-G3D::CD3DDevice* Device() {
-  static Setup* setup = new Setup;
-  (void)setup;
-  return G3D::CD3DDeviceReference::GetDevice();
-}
 
 void BM_WrapperStatesOf1000Quads(benchmark::State& state) {
   G3D::CD3DDevice* device = Device();

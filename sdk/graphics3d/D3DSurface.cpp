@@ -115,28 +115,31 @@ bool CD3DSurface::_CreateFor(Graphics2D::IImageFile* image, D3DFORMAT format) {
   return Create(format, size.cx, size.cy) && Lock();
 }
 
-bool CD3DSurface::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, bool colorKey) {
-  if (!_CreateFor(image, format)) return false;
+void ConvertImageInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, bool colorKey,
+                      DWORD key, bool alphaOnly) {
   const SIZE size = image->GetSize();
   const DWORD layout = Graphics2D::ImageBitCountToFormat(int(image->GetBitCount()));
-  // An image of a bit count without a known layout leaves the surface as created.
-  if (colorKey)
-    Graphics2D::ConvertImageRowsColorKey(GetBits(), GetPitch(), GetFormat(), image->GetBits(), LONG(image->GetPitch()),
-                                         layout, image->GetAlphaBits(), LONG(image->GetAlphaPitch()), GetColorKey(),
-                                         size.cx, size.cy);
+  const LONG imagePitch = LONG(image->GetPitch());
+  if (alphaOnly)
+    Graphics2D::ConvertImageRowsToAlpha(bits, pitch, format, image->GetBits(), imagePitch, layout, size.cx, size.cy);
+  else if (colorKey)
+    Graphics2D::ConvertImageRowsColorKey(bits, pitch, format, image->GetBits(), imagePitch, layout,
+                                         image->GetAlphaBits(), LONG(image->GetAlphaPitch()), key, size.cx, size.cy);
   else
-    Graphics2D::ConvertImageRowsAlpha(GetBits(), GetPitch(), GetFormat(), image->GetBits(), LONG(image->GetPitch()),
-                                      layout, image->GetAlphaBits(), LONG(image->GetAlphaPitch()), size.cx, size.cy);
+    Graphics2D::ConvertImageRowsAlpha(bits, pitch, format, image->GetBits(), imagePitch, layout, image->GetAlphaBits(),
+                                      LONG(image->GetAlphaPitch()), size.cx, size.cy);
+}
+
+bool CD3DSurface::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, bool colorKey) {
+  if (!_CreateFor(image, format)) return false;
+  ConvertImageInto(GetBits(), GetPitch(), D3DFORMAT(GetFormat()), image, colorKey, GetColorKey(), false);
   Unlock();
   return true;
 }
 
 bool CD3DSurface::CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT format) {
   if (!_CreateFor(image, format)) return false;
-  const SIZE size = image->GetSize();
-  const DWORD layout = Graphics2D::ImageBitCountToFormat(int(image->GetBitCount()));
-  Graphics2D::ConvertImageRowsToAlpha(GetBits(), GetPitch(), GetFormat(), image->GetBits(), LONG(image->GetPitch()),
-                                      layout, size.cx, size.cy);
+  ConvertImageInto(GetBits(), GetPitch(), D3DFORMAT(GetFormat()), image, false, 0, true);
   Unlock();
   return true;
 }

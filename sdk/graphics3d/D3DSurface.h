@@ -58,6 +58,12 @@ class CD3DSurface : public CD3DDeviceReference, public Graphics2D::ISurface {
   bool _CreateFor(Graphics2D::IImageFile* image, D3DFORMAT format);
 };
 
+// The whole image (rows stored bottom-up) converted into locked pixels of `format`: with the
+// colour key (key-coloured pixels transparent) or the image's alpha plane, or, for an alpha
+// image, into the alpha channel alone. An image of an unknown bit count leaves them as they were.
+void ConvertImageInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, bool colorKey,
+                      DWORD key, bool alphaOnly);
+
 bool CopyD3DSurface(int dstX, int dstY, int srcX, int srcY, int width, int height, CD3DSurface* source,
                     CD3DSurface* destination);
 bool CopyD3DTextureToD3DSurface(int dstX, int dstY, int srcX, int srcY, int width, int height,

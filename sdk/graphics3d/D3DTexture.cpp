@@ -96,17 +96,12 @@ bool CD3DTexture::_CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT 
   Thread::CCriticalLock lock(&m_CriticalSection);
   Release();
   if (!GetDevice() || !image || !image->IsOpen()) return false;
-  CD3DSurface staging;
-  bool filled;
-  if (alphaImage) {
-    filled = staging.CreateAlphaFromImage(image, format);
-  } else {
-    staging.SetColorKey(GetColorKey());
-    filled = staging.CreateFromImage(image, format, colorKey);
-  }
   const SIZE size = image->GetSize();
-  if (!filled || !Create(size.cx, size.cy, format, pool, false) ||
-      !CopyFromD3DSurface(&staging, 0, 0, 0, 0, size.cx, size.cy)) {
+  // A lockable texture takes the image straight into its level (what a staging surface and a
+  // rectangle copy would leave there, without the second copy); the default pool needs them.
+  const bool filled = pool == D3DPOOL_DEFAULT ? _FillFromImageThroughSurface(image, format, pool, colorKey, alphaImage)
+                                              : _FillFromImageInPlace(image, format, pool, colorKey, alphaImage);
+  if (!filled) {
     Release();
     return false;
   }
@@ -117,6 +112,28 @@ bool CD3DTexture::_CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT 
     m_IsAlphaImage = true;
   else
     m_IsColorKey = colorKey;
+  return true;
+}
+
+bool CD3DTexture::_FillFromImageThroughSurface(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool,
+                                               bool colorKey, bool alphaImage) {
+  CD3DSurface staging;
+  staging.SetColorKey(GetColorKey());
+  const bool filled =
+      alphaImage ? staging.CreateAlphaFromImage(image, format) : staging.CreateFromImage(image, format, colorKey);
+  const SIZE size = image->GetSize();
+  return filled && Create(size.cx, size.cy, format, pool, false) &&
+         CopyFromD3DSurface(&staging, 0, 0, 0, 0, size.cx, size.cy);
+}
+
+bool CD3DTexture::_FillFromImageInPlace(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                        bool alphaImage) {
+  const SIZE size = image->GetSize();
+  if (!Create(size.cx, size.cy, format, pool, false)) return false;
+  // A refused default pool fell back to the managed one: that level is lockable too.
+  Graphics2D::CSurfaceLocker locker(this);
+  if (!locker.IsLocked()) return false;
+  ConvertImageInto(GetBits(), GetPitch(), m_Format, image, colorKey, GetColorKey(), alphaImage);
   return true;
 }
 

@@ -180,6 +180,10 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
  private:
   bool _CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                             bool alphaImage);
+  bool _FillFromImageThroughSurface(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                    bool alphaImage);
+  bool _FillFromImageInPlace(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                             bool alphaImage);
   bool _CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                            bool alphaImage);
   TEXTURE_DESC _Describe(bool restore, bool unloaded);

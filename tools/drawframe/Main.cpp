@@ -2,6 +2,7 @@
 // it, and it is presented at 60 frames per second (or with vertical sync where the device has it).
 //   drawframe                         runs until the window is closed
 //   drawframe --frames N [--shot F]   closes itself after N frames; F receives the last frame as BMP
+//   drawframe --image P [...]         also draws the picture P with each blend stem and rotated
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -11,9 +12,11 @@
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,6 +53,26 @@ void DrawQuad(G3D::CD3DDevice* device, DWORD frame) {
   device->SetVertexShader(0);
 }
 
+// The picture with each stem side by side (the copy at half opacity), and turning below them.
+void DrawPicture(G3D::CD3DTexture* picture, DWORD frame) {
+  const SIZE size = picture->GetSize();
+  const float step = float(kWidth) / 4, scale = std::min(1.0f, (step - 16) / float(size.cx));
+  const G3D::RECTF source{0, 0, float(size.cx), float(size.cy)};
+  const auto at = [&](int column) {
+    const float left = column * step + 8;
+    return G3D::RECTF{left, 8, left + size.cx * scale, 8 + size.cy * scale};
+  };
+  picture->DrawRect(at(0), source, 0xFFFFFFFF);
+  picture->DrawAddRect(at(1), source, 0xFFFFFFFF);
+  picture->DrawSubRect(at(2), source, 0xFFFFFFFF);
+  picture->DrawCopyRect(at(3), source, 0x80FFFFFF);
+  D3DMATRIX turn;
+  G3D::MatrixRotationCenter(&turn, 0, 0, 0.3f + frame * 0.02f, kWidth, kHeight);
+  const G3D::RECTF middle{kWidth / 2 - size.cx * scale, kHeight / 2 + 40 - size.cy * scale / 2, kWidth / 2 + size.cx * scale,
+                          kHeight / 2 + 40 + size.cy * scale / 2};
+  picture->DrawTransformRectCenter(&turn, middle, source, 0xFFFFFFFF, kWidth / 2, kHeight / 2 + 40);
+}
+
 // The back buffer through a system-memory copy into a BMP file.
 bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
   G3D::CD3DSurface back, copy;
@@ -62,11 +85,15 @@ bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
 
 class CDrawFrameDemo : public AppFrame::CAppFrame {
  public:
-  CDrawFrameDemo(DWORD frameLimit, std::string shot) : m_FrameLimit(frameLimit), m_Shot(std::move(shot)) {}
+  CDrawFrameDemo(DWORD frameLimit, std::string shot, std::string image)
+      : m_FrameLimit(frameLimit), m_Shot(std::move(shot)), m_Image(std::move(image)) {}
 
   void Main() override {
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+    G3D::CD3DTexture picture;
+    if (!m_Image.empty() && !picture.CreateFromFile(m_Image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
+      std::fprintf(stderr, "%s not loaded\n", m_Image.c_str());
     Timer::CFPSTimer pacing;
     pacing.SetFPS(kFramesPerSecond);
     pacing.Reset();
@@ -82,6 +109,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
         const DWORD shade = frames % 256;
         drawFrame.Clear(0xFF000000 | (shade << 8) | 0x30);
         DrawQuad(device, frames);
+        if (picture.IsCreated()) DrawPicture(&picture, frames);
         drawFrame.EndScene();
         drawFrame.Present();
       }
@@ -100,14 +128,16 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
  private:
   DWORD m_FrameLimit;
   std::string m_Shot;
+  std::string m_Image;
 };
 
 class CDrawFrameApp : public AppFrame::CGameAppBase {
  public:
-  CDrawFrameApp(DWORD frameLimit, std::string shot) : m_FrameLimit(frameLimit), m_Shot(std::move(shot)) {}
+  CDrawFrameApp(DWORD frameLimit, std::string shot, std::string image)
+      : m_FrameLimit(frameLimit), m_Shot(std::move(shot)), m_Image(std::move(image)) {}
   ~CDrawFrameApp() override { Stop(); }
   void Main() override {
-    CDrawFrameDemo frame(m_FrameLimit, m_Shot);
+    CDrawFrameDemo frame(m_FrameLimit, m_Shot, m_Image);
     frame.Run();
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
@@ -120,6 +150,7 @@ class CDrawFrameApp : public AppFrame::CGameAppBase {
  private:
   DWORD m_FrameLimit;
   std::string m_Shot;
+  std::string m_Image;
 };
 
 }  // namespace
@@ -127,15 +158,16 @@ class CDrawFrameApp : public AppFrame::CGameAppBase {
 int main() {
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   DWORD frameLimit = 0;
-  std::string shot;
+  std::string shot, image;
   for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); i += 2) {
     const std::string name = AppFrame::CAppInitializer::GetArgument(i);
     const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
     if (name == "--frames") frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
     if (name == "--shot") shot = value;
+    if (name == "--image") image = value;
   }
   Timer::CTimerInitializer::GetInstance();
-  auto* app = new CDrawFrameApp(frameLimit, shot);
+  auto* app = new CDrawFrameApp(frameLimit, shot, image);
   const int exitCode = app->Run() ? 0 : 1;
   Thread::CThreadManager::GetInstance()->WaitAll();
   delete app;

@@ -24,26 +24,14 @@
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/graphics3d/tests/WindowApp.h"
 
 namespace Graphics3DTesting {
 
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
-// An application whose window is a real one of the window layer, opened on the test thread.
-class TestApp : public AppFrame::IAppBase {
- public:
-  void Main() override {}
-  bool Run() override { return true; }
-  void Close() override {}
-  void ForceClose() override {}
-  bool PumpMessage() override { return true; }
-  void RequestQuit() override {}
-  AppFrame::IWindow* GetWindow() override { return &window; }
-  HWND GetHWnd() override { return window.GetHWnd(); }
-  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
-  AppFrame::CWindow window;
-};
+using TestApp = WindowApp;
 
 // A card: texture memory (MiB), pixel shader version (0 for none), refresh rate of the display.
 struct Machine {
@@ -101,13 +89,7 @@ class GraphicsFixture : public ::testing::Test {
   void OpenWindow() {
     if (m_App) return;
     m_App = std::make_unique<TestApp>();
-    AppFrame::CWindowInfo info;
-    info.m_WndClass.lpszClassName = "Graphics3DTest";
-    info.m_Width = kClientWidth;
-    info.m_Height = kClientHeight;
-    info.m_Style = WS_POPUP | WS_VISIBLE;
-    ASSERT_TRUE(m_App->window.Create(&info));
-    AppFrame::CAppManager::GetInstance()->RegisterAppBase(m_App.get());
+    ASSERT_TRUE(m_App->Open("Graphics3DTest", kClientWidth, kClientHeight));
     Activate();
   }
 

@@ -127,6 +127,35 @@ TEST_F(TextureTest, RestorationRebuildsFromFilesBlanksAndLeavesUnloadedEmpty) {
   EXPECT_EQ(20, unloaded.GetSize().cx);
 }
 
+// Both ways an image reaches a texture (straight into a lockable level, or through a staging
+// surface and a rectangle copy for the default pool) leave the same texels.
+TEST_F(TextureTest, ImagesArriveAlikeInEveryPoolWithAndWithoutTheColourKey) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  std::vector<std::vector<bmpfixture::Pixel>> rows(3, std::vector<bmpfixture::Pixel>(5, bmpfixture::Pixel{0x30, 0x20, 0x10, 0}));
+  rows[1][2] = bmpfixture::Pixel{0x00, 0xFF, 0x00, 0};  // the default colour key, green
+  const std::string file = folder.Write("keyed.bmp", bmpfixture::MakeBmp(rows, 24));
+  struct Case {
+    D3DPOOL pool;
+    bool colorKey;
+  };
+  for (const Case c : {Case{D3DPOOL_MANAGED, false}, Case{D3DPOOL_MANAGED, true}, Case{D3DPOOL_DEFAULT, false},
+                       Case{D3DPOOL_DEFAULT, true}}) {
+    CD3DTexture texture;
+    ASSERT_TRUE(texture.CreateFromFile(file, D3DFMT_A8R8G8B8, c.pool, c.colorKey));
+    EXPECT_EQ(c.pool, texture.GetPool());
+    G3D::CD3DSurface out;
+    ASSERT_TRUE(out.Create(D3DFMT_A8R8G8B8, 8, 4));
+    ASSERT_TRUE(G3D::CopyD3DTextureToD3DSurface(0, 0, 0, 0, 8, 4, &out, &texture));
+    ASSERT_TRUE(out.Lock());
+    const auto texel = [&](int x, int y) { return *reinterpret_cast<DWORD*>(out.GetBits() + y * out.GetPitch() + x * 4); };
+    EXPECT_EQ(0xFF102030u, texel(0, 0)) << c.pool << c.colorKey;
+    EXPECT_EQ(c.colorKey ? 0x0000FF00u : 0xFF00FF00u, texel(2, 1)) << c.pool << c.colorKey;
+    EXPECT_EQ(0u, texel(5, 0)) << "outside the image the level stays zero";
+    out.Unlock();
+  }
+}
+
 TEST_F(TextureTest, ReleasingATextureEmptiesOnlyItsStages) {
   StartFrame();
   CD3DTexture a, b;

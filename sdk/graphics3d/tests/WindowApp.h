@@ -1,0 +1,39 @@
+// An application whose window is a real one of the window layer, opened on the calling thread:
+// what the graphics layer needs to find its device in tests and benchmarks.
+#pragma once
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/window/Window.h"
+
+namespace Graphics3DTesting {
+
+class WindowApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
+ public:
+  void Main() override {}
+  bool Run() override { return true; }
+  void Close() override {}
+  void ForceClose() override {}
+  bool PumpMessage() override { return true; }
+  void RequestQuit() override {}
+  VostGameSDK4th::Base::AppFrame::IWindow* GetWindow() override { return &window; }
+  HWND GetHWnd() override { return window.GetHWnd(); }
+  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
+
+  // Opens a borderless window with the given client size and registers the application for
+  // the calling thread.
+  bool Open(const char* className, int width, int height) {
+    VostGameSDK4th::Base::AppFrame::CWindowInfo info;
+    info.m_WndClass.lpszClassName = className;
+    info.m_Width = width;
+    info.m_Height = height;
+    info.m_Style = WS_POPUP | WS_VISIBLE;
+    if (!window.Create(&info)) return false;
+    VostGameSDK4th::Base::AppFrame::CAppManager::GetInstance()->RegisterAppBase(this);
+    return true;
+  }
+
+  VostGameSDK4th::Base::AppFrame::CWindow window;
+};
+
+}  // namespace Graphics3DTesting
