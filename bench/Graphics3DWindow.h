@@ -17,6 +17,8 @@ namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 inline G3D::CD3DDevice* Device(int width = 320, int height = 240) {
   struct Setup {
     Setup(int width, int height) {
+      // Below the vertical-sync figure, so Present does not wait for the display.
+      VostSetTextureMemoryBytes(64u << 20);
       app.Open("Graphics3DBench", width, height);
       frame = std::make_unique<G3D::CDirect3DDrawFrame>();
     }
