@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sdk/base/file/Archive.h"
 
@@ -84,8 +85,14 @@ void SerializeArray(IArchive* archive, T (&values)[N]) {
   SerializeArray(archive, values, N);
 }
 
-template <uint32_t N>
-void SerializeStrings(IArchive* archive, std::string (&values)[N]) {
+template <class T>
+void SerializeArray(IArchive* archive, std::vector<T>& values) {
+  SerializeArray(archive, values.data(), static_cast<uint32_t>(values.size()));
+}
+
+// Every string of a fixed array or of a vector of fixed size.
+template <class Strings>
+void SerializeStrings(IArchive* archive, Strings& values) {
   for (std::string& value : values) archive->SerializeString(value);
 }
 

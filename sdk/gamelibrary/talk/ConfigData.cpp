@@ -38,7 +38,6 @@ constexpr int kContentBit3 = 1 << 3;
 }  // namespace
 
 CConfigData::CConfigData() {
-  std::fill(std::begin(SoundViewFlag), std::end(SoundViewFlag), 0);
   _CheckContentFiles();
   _LoadCgViewList();
   _LoadPlayViewList();
@@ -51,17 +50,18 @@ CConfigData::~CConfigData() = default;
 
 void CConfigData::Clear() {
   SetDefaultConfig();
-  std::fill(std::begin(GlobalData), std::end(GlobalData), 0);
+  std::fill(GlobalData.begin(), GlobalData.end(), 0);
   for (std::string& s : GlobalString) s.clear();
-  std::fill(std::begin(CgViewFlag), std::end(CgViewFlag), 0);
-  std::fill(std::begin(ExtraData), std::end(ExtraData), 0);
-  std::fill(std::begin(SoundViewFlag), std::end(SoundViewFlag), 0);
+  std::fill(CgViewFlag.begin(), CgViewFlag.end(), 0);
+  std::fill(ExtraData.begin(), ExtraData.end(), 0);
+  std::fill(SoundViewFlag.begin(), SoundViewFlag.end(), 0);
   _CheckContentFiles();
 }
 
 void CConfigData::SetDefaultConfig() {
-  std::fill(std::begin(ConfigData), std::end(ConfigData), 0);
-  for (const ConfigDefault& d : kConfigDefaults) std::fill(ConfigData + d.first, ConfigData + d.last + 1, d.value);
+  std::fill(ConfigData.begin(), ConfigData.end(), 0);
+  for (const ConfigDefault& d : kConfigDefaults)
+    std::fill(ConfigData.begin() + d.first, ConfigData.begin() + d.last + 1, d.value);
   ConfigData[kCgSwitch] = (GlobalData[kContentFlags] & kContentBit3) ? 1 : 0;
 }
 
@@ -97,12 +97,12 @@ void CConfigData::Serialize(IArchive* archive) {
 
 void CConfigData::Assign(const CConfigData& other) {
   if (&other == this) return;
-  std::copy(std::begin(other.ConfigData), std::end(other.ConfigData), ConfigData);
-  std::copy(std::begin(other.GlobalData), std::end(other.GlobalData), GlobalData);
-  std::copy(std::begin(other.GlobalString), std::end(other.GlobalString), GlobalString);
-  std::copy(std::begin(other.CgViewFlag), std::end(other.CgViewFlag), CgViewFlag);
-  std::copy(std::begin(other.ExtraData), std::end(other.ExtraData), ExtraData);
-  std::copy(std::begin(other.SoundViewFlag), std::end(other.SoundViewFlag), SoundViewFlag);
+  ConfigData = other.ConfigData;
+  GlobalData = other.GlobalData;
+  GlobalString = other.GlobalString;
+  CgViewFlag = other.CgViewFlag;
+  ExtraData = other.ExtraData;
+  SoundViewFlag = other.SoundViewFlag;
 }
 
 void CConfigData::AddNotifyUpdateConfig(INotifyUpdateConfig* listener) {

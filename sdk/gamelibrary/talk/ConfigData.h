@@ -116,12 +116,13 @@ class CConfigData : public ISerialize {
   const std::vector<SOUND_VIEW_DATA>& GetSoundViewTable() const { return m_SoundView; }
   const std::vector<VOICE_TYPE_DATA>& GetVoiceTypeTable() const { return m_VoiceType; }
 
-  int32_t ConfigData[kConfigCount] = {};
-  int32_t GlobalData[kGlobalCount] = {};
-  std::string GlobalString[kGlobalStringCount];
-  int32_t CgViewFlag[kCgFlagCount] = {};
-  int32_t ExtraData[kExtraCount] = {};  // the replay scenes keep their unlock flags here
-  int32_t SoundViewFlag[kSoundFlagCount] = {};
+  // Fixed sizes, kept on the heap.
+  std::vector<int32_t> ConfigData = std::vector<int32_t>(kConfigCount);
+  std::vector<int32_t> GlobalData = std::vector<int32_t>(kGlobalCount);
+  std::vector<std::string> GlobalString = std::vector<std::string>(kGlobalStringCount);
+  std::vector<int32_t> CgViewFlag = std::vector<int32_t>(kCgFlagCount);
+  std::vector<int32_t> ExtraData = std::vector<int32_t>(kExtraCount);  // the replay scenes keep their unlock flags here
+  std::vector<int32_t> SoundViewFlag = std::vector<int32_t>(kSoundFlagCount);
 
   int32_t m_ScreenWidth = 0;
   int32_t m_ScreenHeight = 0;

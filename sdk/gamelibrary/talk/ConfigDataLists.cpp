@@ -114,7 +114,7 @@ void CConfigData::SetSoundViewed(const std::string& file) {
 }
 
 bool CConfigData::IsNoSoundViewed() const {
-  return std::all_of(SoundViewFlag, SoundViewFlag + m_SoundView.size(), [](int32_t flag) { return flag == 0; });
+  return std::all_of(SoundViewFlag.begin(), SoundViewFlag.begin() + m_SoundView.size(), [](int32_t flag) { return flag == 0; });
 }
 
 int CConfigData::GetVoiceType(const std::string& voiceFile) const {

@@ -23,8 +23,8 @@ void CGameData::Clear() {
   m_Comment.clear();
   for (std::string& s : LocalSenarioString) s.clear();
   for (std::string& s : LocalSystemString) s.clear();
-  std::fill(std::begin(LocalSenarioData), std::end(LocalSenarioData), 0);
-  std::fill(std::begin(LocalSystemData), std::end(LocalSystemData), 0);
+  std::fill(LocalSenarioData.begin(), LocalSenarioData.end(), 0);
+  std::fill(LocalSystemData.begin(), LocalSystemData.end(), 0);
   m_pTalk->Clear();
   m_SceneStack.clear();
 }
@@ -33,10 +33,10 @@ void CGameData::Assign(const CGameData& other) {
   if (&other == this) return;
   m_Saved = other.m_Saved;
   m_Comment = other.m_Comment;
-  std::copy(std::begin(other.LocalSenarioString), std::end(other.LocalSenarioString), LocalSenarioString);
-  std::copy(std::begin(other.LocalSystemString), std::end(other.LocalSystemString), LocalSystemString);
-  std::copy(std::begin(other.LocalSenarioData), std::end(other.LocalSenarioData), LocalSenarioData);
-  std::copy(std::begin(other.LocalSystemData), std::end(other.LocalSystemData), LocalSystemData);
+  LocalSenarioString = other.LocalSenarioString;
+  LocalSystemString = other.LocalSystemString;
+  LocalSenarioData = other.LocalSenarioData;
+  LocalSystemData = other.LocalSystemData;
   m_pTalk->Assign(*other.m_pTalk);
   m_SceneStack = other.m_SceneStack;
 }
@@ -55,7 +55,7 @@ bool CGameData::Load(const std::string& path) {
 bool CGameData::Save(const std::string& path, bool stampTime) {
   m_Saved = true;
   if (stampTime) {
-    int32_t* time = LocalSystemData + kSaveTimeFirst;
+    int32_t* time = LocalSystemData.data() + kSaveTimeFirst;
     GetToday(time[0], time[1], time[2], time[3], time[4], time[5]);
   }
   Base::File::CArchive archive(true);

@@ -52,10 +52,11 @@ class CGameData : public ISerialize {
 
   bool m_Saved = false;
   std::string m_Comment;
-  std::string LocalSenarioString[kScenarioStringCount];
-  std::string LocalSystemString[kSystemStringCount];
-  int32_t LocalSenarioData[kIntCount];
-  int32_t LocalSystemData[kIntCount];
+  // Fixed sizes, kept on the heap: a block is large and scenes make copies of it.
+  std::vector<std::string> LocalSenarioString = std::vector<std::string>(kScenarioStringCount);
+  std::vector<std::string> LocalSystemString = std::vector<std::string>(kSystemStringCount);
+  std::vector<int32_t> LocalSenarioData = std::vector<int32_t>(kIntCount);
+  std::vector<int32_t> LocalSystemData = std::vector<int32_t>(kIntCount);
   std::unique_ptr<TalkManagerData> m_pTalk;
   std::vector<SceneStackEntry> m_SceneStack;  // bottom first
 };

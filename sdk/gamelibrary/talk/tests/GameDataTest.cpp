@@ -55,8 +55,8 @@ TEST_F(GameData, StampedSaveStoresTheTimeAndUnstampedKeepsIt) {
   ASSERT_TRUE(GetToday(after[0], after[1], after[2], after[3], after[4], after[5]));
   auto seconds = [](const int* t) { return ((t[2] * 24 + t[3]) * 60 + t[4]) * 60 + t[5]; };
   EXPECT_GE(data.LocalSystemData[0], 2026);
-  EXPECT_GE(seconds(data.LocalSystemData), seconds(before));
-  EXPECT_LE(seconds(data.LocalSystemData), seconds(after));
+  EXPECT_GE(seconds(data.LocalSystemData.data()), seconds(before));
+  EXPECT_LE(seconds(data.LocalSystemData.data()), seconds(after));
   CGameData loaded;
   ASSERT_TRUE(loaded.Load(Win("b.sav")));
   for (int i = 0; i < 6; ++i) EXPECT_EQ(loaded.LocalSystemData[i], data.LocalSystemData[i]) << i;
