@@ -59,6 +59,19 @@ bool VertexRegistersInRange(const ShaderProgram::Instruction& in, bool hasDestin
   return true;
 }
 
+// Pixel instructions the runners always write their destination with (the rest of the opcodes
+// leave it alone).
+bool WritesWholeDestination(DWORD opcode) {
+  switch (opcode) {
+    case kOpTex: case kOpTexCoord: case kOpMov: case kOpAdd: case kOpSub: case kOpMad: case kOpMul: case kOpRcp:
+    case kOpRsq: case kOpDp3: case kOpDp4: case kOpMin: case kOpMax: case kOpSlt: case kOpSge: case kOpLrp:
+    case kOpFrc: case kOpCnd: case kOpCmp:
+      return true;
+    default:
+      return false;
+  }
+}
+
 float ResultScale(DWORD code) {
   switch (code) {
     case 1: return 2.0f;
@@ -279,10 +292,14 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
   if (((tokens[0] & 0xFFFF0000u) != 0xFFFE0000u && !program->m_Pixel) || major != 1 || minor > 4)
     return fail("unsupported shader version");
   const bool ps14 = program->m_Pixel && minor == 4;
+  uint32_t fullTemporaries = 0, fullTextures = 0;  // registers some instruction has written whole
   for (size_t at = 1; at < kMaxShaderTokens;) {
     const DWORD token = tokens[at++];
     const DWORD opcode = token & 0xFFFF;
-    if (opcode == kOpEnd) return program;
+    if (opcode == kOpEnd) {
+      if (!(fullTemporaries & 1u)) program->m_ReadTemporaries |= 1u;  // r0 is the result
+      return program;
+    }
     if (opcode == kOpComment) {
       at += (token >> 16) & 0x7FFF;
       continue;
@@ -295,8 +312,8 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     in.sourceCount = ps14 ? info->sourcesPs14 : info->sources;
     auto noteRead = [&](DWORD type, DWORD index) {
       const uint32_t bit = 1u << (index & 31);
-      if (type == kRegTemp) program->m_ReadTemporaries |= bit;
-      if (type == kRegTexture) program->m_ReadTextures |= bit;
+      if (type == kRegTemp && !(fullTemporaries & bit)) program->m_ReadTemporaries |= bit;
+      if (type == kRegTexture && !(fullTextures & bit)) program->m_ReadTextures |= bit;
       if (type == kRegInput) program->m_ReadInputs |= bit;
     };
     for (int i = 0; i < in.sourceCount; ++i) {
@@ -305,6 +322,11 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     }
     // texkill tests the register it names (ps.1.4), so that one is read too.
     if (opcode == kOpTexKill) noteRead(in.destination.type, in.destination.index);
+    if (program->m_Pixel && WritesWholeDestination(opcode) && in.destination.mask == 0xF) {
+      const uint32_t bit = 1u << (in.destination.index & 31);
+      if (in.destination.type == kRegTemp) fullTemporaries |= bit;
+      if (in.destination.type == kRegTexture) fullTextures |= bit;
+    }
     if (program->m_Pixel) {
       bool valid = !info->hasDestination || PixelRegisterInRange(in.destination.type, in.destination.index);
       for (int i = 0; i < in.sourceCount; ++i) valid = valid && PixelRegisterInRange(in.source[i].type, in.source[i].index);
@@ -380,11 +402,11 @@ struct PixelRun {
 
 PixelRun BeginPixelRun(const ShaderProgram& program, const DrawState& state,
                        const double (*attributes)[kAttributeCount], int count, bool* alive, PixelSpanRegisters& regs) {
-  // Registers read before any write read as 0; the others need no clearing.
+  // Registers read before a whole write read as 0; the others need no clearing.
   for (DWORD r = 0; r < kPixelTemporaries; ++r)
-    if (program.ReadTemporaries() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
+    if (program.TemporariesReadUnwritten() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
   for (DWORD r = 0; r < 8; ++r)
-    if (program.ReadTextureRegisters() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
+    if (program.TexturesReadUnwritten() & (1u << r)) std::fill(regs.texture[r], regs.texture[r] + count, Float4{});
   // v0 (diffuse) and v1 (specular, not interpolated) only where the program reads them.
   if (program.ReadInputRegisters() & 1u)
     for (int p = 0; p < count; ++p) {

@@ -39,13 +39,15 @@ class ShaderProgram {
   bool IsPixelShader() const { return m_Pixel; }
   int MinorVersion() const { return int(m_Version & 0xFF); }
   const std::vector<Instruction>& Code() const { return m_Code; }
-  // Bit n: temporary (texture, input colour) register n is read somewhere; r0, the output, always.
-  uint32_t ReadTemporaries() const { return m_ReadTemporaries; }
-  uint32_t ReadTextureRegisters() const { return m_ReadTextures; }
+  // Bit n: temporary (texture) register n is read before an instruction writes all its channels,
+  // so it must start at 0; r0, the output, counts as read at the end.
+  uint32_t TemporariesReadUnwritten() const { return m_ReadTemporaries; }
+  uint32_t TexturesReadUnwritten() const { return m_ReadTextures; }
+  // Bit n: input colour register n is read somewhere.
   uint32_t ReadInputRegisters() const { return m_ReadInputs; }
 
  private:
-  uint32_t m_ReadTemporaries = 1, m_ReadTextures = 0, m_ReadInputs = 0;
+  uint32_t m_ReadTemporaries = 0, m_ReadTextures = 0, m_ReadInputs = 0;
   bool m_Pixel = false;
   DWORD m_Version = 0;
   std::vector<Instruction> m_Code;
