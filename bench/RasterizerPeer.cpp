@@ -3,7 +3,8 @@
 // framebuffer), drawing the same scenes in one run, scene by scene and turn by turn, so that a
 // busy machine slows both alike. Prints a table: milliseconds a frame (median), llvmpipe's time
 // over ours, and for the layer scenes the share of the memory limit (a streaming loop of a
-// blended layer's shape: read a texture row and a target row, write the target row).
+// blended layer's shape: read a texture row and a target row, write the target row). The device's
+// frames end when every draw is done, as glFinish ends OpenGL's; neither presents.
 //
 //   taskset -c 3 bench_RasterizerPeer --threads 1
 //   taskset -c 3,4 bench_RasterizerPeer --threads 2
@@ -328,14 +329,16 @@ int main(int argc, char** argv) {
   GlScene gl(threads);
   D3DScene d3d(kWidth, kHeight, threads);
   MemoryLimit memory;
+  // The device's frames end as OpenGL's do: every draw done, nothing presented.
+  constexpr auto kFinish = D3DScene::Ending::kFinish;
   std::vector<Scene> scenes = {
-      {"clear", 0, [&] { d3d.Frame(0, false); }, [&] { gl.Frame(0, false); }},
-      {"3 layers", 3, [&] { d3d.Frame(3, false); }, [&] { gl.Frame(3, false); }},
-      {"6 layers", 6, [&] { d3d.Frame(6, false); }, [&] { gl.Frame(6, false); }},
-      {"rotated, scaled layer", 0, [&] { d3d.Frame(0, true); }, [&] { gl.Frame(0, true); }},
-      {"6 layers + rotated", 0, [&] { d3d.Frame(6, true); }, [&] { gl.Frame(6, true); }},
-      {"four-tap ps.1.0 pass", 0, [&] { d3d.ShaderFrame(1); }, [&] { gl.ShaderFrame(1); }},
-      {"four-tap blur, 4 coordinate sets", 0, [&] { d3d.ShaderFrame(4); }, [&] { gl.ShaderFrame(4); }},
+      {"clear", 0, [&] { d3d.Frame(0, false, kFinish); }, [&] { gl.Frame(0, false); }},
+      {"3 layers", 3, [&] { d3d.Frame(3, false, kFinish); }, [&] { gl.Frame(3, false); }},
+      {"6 layers", 6, [&] { d3d.Frame(6, false, kFinish); }, [&] { gl.Frame(6, false); }},
+      {"rotated, scaled layer", 0, [&] { d3d.Frame(0, true, kFinish); }, [&] { gl.Frame(0, true); }},
+      {"6 layers + rotated", 0, [&] { d3d.Frame(6, true, kFinish); }, [&] { gl.Frame(6, true); }},
+      {"four-tap ps.1.0 pass", 0, [&] { d3d.ShaderFrame(1, kFinish); }, [&] { gl.ShaderFrame(1); }},
+      {"four-tap blur, 4 coordinate sets", 0, [&] { d3d.ShaderFrame(4, kFinish); }, [&] { gl.ShaderFrame(4); }},
   };
   Timing limit([&] { memory.Layer(); });
   limit.Calibrate();

@@ -74,13 +74,18 @@ class D3DScene {
   ~D3DScene() {
     for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, nullptr);
     if (m_PixelShader) m_Device->DeletePixelShader(m_PixelShader);
+    if (m_Probe) m_Probe->Release();
     m_Texture->Release();
     m_Device->Release();
     m_D3d->Release();
   }
 
-  // Cleared, then `layers` 1:1 layers and optionally the rotated one, presented.
-  void Frame(int layers, bool rotatedLayer) {
+  // How a frame ends: presented (a copy into the front buffer), or only finished (every draw
+  // done, as glFinish leaves an OpenGL frame).
+  enum class Ending { kPresent, kFinish };
+
+  // Cleared, then `layers` 1:1 layers and optionally the rotated one.
+  void Frame(int layers, bool rotatedLayer, Ending ending = Ending::kPresent) {
     m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     m_Device->BeginScene();
     m_Device->SetTexture(0, m_Texture);
@@ -98,11 +103,11 @@ class D3DScene {
     if (rotatedLayer) Quad(kRotation, kScale, 0xFFFFFFFFu, 1);
     m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     m_Device->EndScene();
-    m_Device->Present(nullptr, nullptr, nullptr, nullptr);
+    End(ending);
   }
 
-  // One full-screen pass of the four-tap shader with one or four coordinate sets, presented.
-  void ShaderFrame(int coordinateSets) {
+  // One full-screen pass of the four-tap shader with one or four coordinate sets.
+  void ShaderFrame(int coordinateSets, Ending ending = Ending::kPresent) {
     if (!m_PixelShader) {
       ID3DXBuffer* tokens = nullptr;
       D3DXAssembleShader(kFourTapPixelShader, UINT(std::strlen(kFourTapPixelShader)), 0, nullptr, &tokens, nullptr);
@@ -124,7 +129,7 @@ class D3DScene {
     Quad(0, 1, 0xFFFFFFFFu, coordinateSets);
     m_Device->SetPixelShader(0);
     m_Device->EndScene();
-    m_Device->Present(nullptr, nullptr, nullptr, nullptr);
+    End(ending);
   }
 
  private:
@@ -135,6 +140,21 @@ class D3DScene {
   };
   static constexpr DWORD kFvf1 = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
   static constexpr DWORD kFvf4 = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX4;
+
+  void End(Ending ending) {
+    if (ending == Ending::kPresent) {
+      m_Device->Present(nullptr, nullptr, nullptr, nullptr);
+      return;
+    }
+    // Copying one pixel out of the back buffer runs every recorded draw.
+    if (!m_Probe) m_Device->CreateImageSurface(1, 1, D3DFMT_X8R8G8B8, &m_Probe);
+    IDirect3DSurface8* backBuffer = nullptr;
+    m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    const RECT pixel{0, 0, 1, 1};
+    const POINT origin{0, 0};
+    m_Device->CopyRects(backBuffer, &pixel, 1, m_Probe, &origin);
+    backBuffer->Release();
+  }
 
   void Quad(float angle, float scale, D3DCOLOR color, int coordinateSets) {
     float position[4][2], tex[4][2];
@@ -156,6 +176,7 @@ class D3DScene {
   IDirect3D8* m_D3d = nullptr;
   IDirect3DDevice8* m_Device = nullptr;
   IDirect3DTexture8* m_Texture = nullptr;
+  IDirect3DSurface8* m_Probe = nullptr;
   DWORD m_PixelShader = 0;
 };
 
