@@ -163,8 +163,8 @@ void TexelPositions(const double* coordinates, int stride, int width, int height
   int p = 0;
   for (; p + Ops::kDoubles <= count; p += Ops::kDoubles) {
     const double* at = coordinates + size_t(p) * size_t(stride);
-    Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(Ops::LoadStrided(at, stride), w));
-    Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(Ops::LoadStrided(at + 1, stride), h));
+    Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(Ops::LoadStrided(at, stride), w), Ops::kDoubles);
+    Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(Ops::LoadStrided(at + 1, stride), h), Ops::kDoubles);
   }
   for (; p < count; ++p) {
     const double* at = coordinates + size_t(p) * size_t(stride);

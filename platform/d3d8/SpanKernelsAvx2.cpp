@@ -63,10 +63,13 @@ struct Avx2 {
   static Doubles GreaterD(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
   static Doubles SelectD(Doubles mask, Doubles a, Doubles b) { return _mm256_blendv_pd(b, a, mask); }
   static Int32s FloorToInt32(Doubles d) { return _mm256_cvttpd_epi32(_mm256_floor_pd(d)); }
-  static void StoreInt32s(int32_t* p, Int32s v, int count = kDoubles) {
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
-    for (int i = 0; i < count; ++i) p[i] = lanes[i];
+  // The first `count` (1 or kDoubles) integers.
+  static void StoreInt32s(int32_t* p, Int32s v, int count) {
+    if (count == kDoubles) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    } else {
+      *p = _mm_cvtsi128_si32(v);
+    }
   }
 
   // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes.

@@ -74,10 +74,13 @@ struct Sse2 {
     const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), d);
     return _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), 0x08));  // -1 where above
   }
-  static void StoreInt32s(int32_t* p, Int32s v, int count = kDoubles) {
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
-    for (int i = 0; i < count; ++i) p[i] = lanes[i];
+  // The first `count` (1 or kDoubles) integers.
+  static void StoreInt32s(int32_t* p, Int32s v, int count) {
+    if (count == kDoubles) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    } else {
+      *p = _mm_cvtsi128_si32(v);
+    }
   }
 
   // Texel positions of the next four pixels: the high words of u and v, stepped in 64 bits.
