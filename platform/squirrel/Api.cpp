@@ -151,7 +151,9 @@ SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
   return ud->m_val;
 }
 void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->m_ss->NewTable())); }
-void sq_newarray(HSQUIRRELVM v, SQInteger size) { v->Push(ObjectPtr(new SQArray(v->m_ss, size < 0 ? 0 : size))); }
+void sq_newarray(HSQUIRRELVM v, SQInteger size) {
+  v->Push(ObjectPtr(new SQArray(v->m_ss, std::clamp<SQInteger>(size, 0, kMaxContainerSize))));
+}
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
   auto* nc = new SQNativeClosure(v->m_ss, func);
@@ -208,10 +210,11 @@ SQBool sq_instanceof(HSQUIRRELVM v) {
   return GetType(inst) == OT_INSTANCE && GetType(cls) == OT_CLASS && As<SQInstance>(inst)->InstanceOf(As<SQClass>(cls));
 }
 
-void sq_tostring(HSQUIRRELVM v, SQInteger idx) {
+SQRESULT sq_tostring(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr o = Slot(v, idx), s;
-  if (!v->ToString(o, s)) s = v->m_ss->String("");
+  if (!v->ToString(o, s)) return SQ_ERROR;  // a failing _tostring: its error stays the last error
   v->Push(s);
+  return SQ_OK;
 }
 
 void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b) { *b = IsFalse(Slot(v, idx)) ? SQFalse : SQTrue; }
@@ -460,6 +463,7 @@ SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, true);
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
+  if (static_cast<SQInteger>(As<SQArray>(a)->m_values.size()) >= kMaxContainerSize) return Fail(v, kOutOfMemory);
   As<SQArray>(a)->m_values.push_back(Slot(v, -1));
   v->Pop();
   return SQ_OK;
@@ -479,6 +483,7 @@ SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
   if (newsize < 0) return Fail(v, "negative size");
+  if (newsize > kMaxContainerSize) return Fail(v, kOutOfMemory);
   As<SQArray>(a)->m_values.resize(newsize);
   return SQ_OK;
 }

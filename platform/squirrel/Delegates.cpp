@@ -18,10 +18,7 @@ SQInteger Ret(HSQUIRRELVM v, const SQObject& o) {
 }
 
 // ---- shared by several types ----
-SQInteger AnyTostring(HSQUIRRELVM v) {
-  sq_tostring(v, 1);
-  return 1;
-}
+SQInteger AnyTostring(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_tostring(v, 1)) ? 1 : SQ_ERROR; }
 SQInteger AnyWeakref(HSQUIRRELVM v) { return Ret(v, MakeWeakRef(v, Self(v))); }
 SQInteger AnyLen(HSQUIRRELVM v) {
   SQInteger n = sq_getsize(v, 1);
@@ -125,11 +122,19 @@ SQInteger TableRawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v
 
 // ---- arrays ----
 std::vector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_values; }
+// False (with the error raised) when an array would pass the size limit.
+bool RoomFor(HSQUIRRELVM v, size_t size) {
+  if (size <= static_cast<size_t>(kMaxContainerSize)) return true;
+  v->RaiseError("%s", kOutOfMemory);
+  return false;
+}
 SQInteger ArrayAppend(HSQUIRRELVM v) {
+  if (!RoomFor(v, Values(v).size() + 1)) return SQ_ERROR;
   Values(v).push_back(v->At(2));
   return 0;
 }
 SQInteger ArrayExtend(HSQUIRRELVM v) {
+  if (!RoomFor(v, Values(v).size() + As<SQArray>(v->At(2))->m_values.size())) return SQ_ERROR;
   std::vector<ObjectPtr> other = As<SQArray>(v->At(2))->m_values;
   Values(v).insert(Values(v).end(), other.begin(), other.end());
   return 0;
@@ -143,6 +148,7 @@ SQInteger ArrayInsert(HSQUIRRELVM v) {
   SQInteger i;
   sq_getinteger(v, 2, &i);
   if (i < 0 || i > static_cast<SQInteger>(Values(v).size())) return sq_throwerror(v, "index out of range");
+  if (!RoomFor(v, Values(v).size() + 1)) return SQ_ERROR;
   Values(v).insert(Values(v).begin() + i, v->At(3));
   return 0;
 }
@@ -158,6 +164,7 @@ SQInteger ArrayResize(HSQUIRRELVM v) {
   SQInteger n;
   sq_getinteger(v, 2, &n);
   if (n < 0) return sq_throwerror(v, "negative size");
+  if (!RoomFor(v, n)) return SQ_ERROR;
   ObjectPtr fill = sq_gettop(v) > 2 ? v->At(3) : ObjectPtr();
   Values(v).resize(n, fill);
   return 0;
@@ -257,6 +264,7 @@ SQInteger ClosureGetinfos(HSQUIRRELVM v) {
     SQFunctionProto* p = As<SQClosure>(f)->Proto();
     ObjectPtr params(new SQArray(ss, 0));
     for (SQInteger k = 0; k < p->m_nparams; ++k) As<SQArray>(params)->m_values.push_back(ParameterName(p, k));
+    if (p->m_varparams) As<SQArray>(params)->m_values.push_back(ss->String("..."));
     put("native", ObjectPtr::Bool(false));
     put("name", p->m_name);
     put("src", p->m_sourcename);
@@ -303,6 +311,7 @@ SQInteger ThreadCall(HSQUIRRELVM v) {
 }
 SQInteger ThreadWakeup(HSQUIRRELVM v) {
   SQVM* t = As<SQVM>(Self(v));
+  if (t == v || t->m_nesting > 0) return sq_throwerror(v, "cannot wakeup a running thread");
   if (!t->m_suspended) return sq_throwerror(v, "cannot wakeup a idle thread");
   ObjectPtr val = sq_gettop(v) > 1 ? v->At(2) : ObjectPtr(), ret;
   if (!t->Wakeup(&val, ret, true)) {

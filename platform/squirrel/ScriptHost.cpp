@@ -1,4 +1,5 @@
 #include "platform/squirrel/ScriptHost.h"
+#include <cstdio>
 
 namespace vost::squirrel {
 
@@ -13,6 +14,16 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
   }
   sq_close(v);
   return ok;
+}
+
+std::string FormatPrinted(const SQChar* fmt, va_list ap) {
+  va_list again;
+  va_copy(again, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, again);
+  va_end(again);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
+  return out;
 }
 
 }  // namespace vost::squirrel

@@ -35,4 +35,10 @@ struct SQSharedState {
 
 const SQChar* TypeName(SQObjectType t);
 
+// Sizes a script may ask for. Beyond them a request fails with "not enough memory" instead of
+// reaching the allocator (whose failure would end the host).
+constexpr SQInteger kMaxContainerSize = 1 << 26;  // elements of an array or slots of a table
+constexpr SQInteger kMaxStringLength = 1 << 28;  // bytes
+constexpr const char* kOutOfMemory = "not enough memory";
+
 }  // namespace vost::squirrel

@@ -82,6 +82,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   LOAD_FRAME();
   ip = ci->ip;
   for (;;) {
+    try {
     ci->ip = ip;
     const SQInstruction& i = *ip++;
     switch (i.op) {
@@ -554,6 +555,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         goto error;
     }
     continue;
+    } catch (const std::bad_alloc&) {  // a container or string could not grow
+      RaiseError("%s", kOutOfMemory);
+    }
   error:
     bool trapped = !m_traps.empty() && m_traps.back().frame >= rootFrame;
     if (!trapped && !m_errorHandled && m_callstack[rootFrame].raiseerror) {

@@ -158,6 +158,8 @@ struct SQVM : SQRefCounted {
 
 // Interpreter loops active on this OS thread, over every VM.
 extern thread_local SQInteger t_nesting;
+// True when another nested interpreter loop could overflow this OS thread's C stack.
+bool CStackExhausted();
 
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 

@@ -5,12 +5,36 @@
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/UserData.h"
 #include "platform/squirrel/VM.h"
+#include <pthread.h>
 #include <cstdarg>
 #include <cstdio>
 
 namespace vost::squirrel {
 
 thread_local SQInteger t_nesting = 0;
+
+namespace {
+// The lowest address this OS thread's interpreter loops may reach: a quarter of the thread's stack
+// (at least 64 KiB) stays free for natives, the error handler and the host.
+uintptr_t StackFloor() {
+  thread_local uintptr_t floor = 0;
+  if (floor == 0) {
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      pthread_attr_getstack(&attr, &addr, &size);
+      pthread_attr_destroy(&attr);
+    }
+    floor = reinterpret_cast<uintptr_t>(addr) + std::max<size_t>(size / 4, 64 * 1024);
+  }
+  return floor;
+}
+}  // namespace
+
+bool CStackExhausted() {
+  return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < StackFloor();
+}
 
 SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_ss(ss) {
   // The stack never moves: slots and frames are addressed directly while natives run. Both are
@@ -105,7 +129,7 @@ bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* 
 }
 
 bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror) {
-  if (t_nesting >= kMaxNesting) {
+  if (CStackExhausted()) {
     SetTop(funcslot);
     return RaiseError("stack overflow");
   }
@@ -202,7 +226,7 @@ bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
 bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
   if (gen->m_state == SQGenerator::eDead) return RaiseError("resuming dead generator");
   if (gen->m_state == SQGenerator::eRunning) return RaiseError("resuming active generator");
-  if (t_nesting >= kMaxNesting || !FrameRoom()) return RaiseError("stack overflow");
+  if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
   SQInteger funcslot = m_top;
   SQInteger base = funcslot + 1;
   if (!GrowStack(base + static_cast<SQInteger>(gen->m_stack.size()) + 64)) return RaiseError("stack overflow");
@@ -317,7 +341,12 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   m_callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_vargs.size()), 0, nullptr, false, false});
   SQInteger savedBase = m_stackbase;
   m_stackbase = base;
-  SQInteger r = nc->m_function(this);
+  SQInteger r;
+  try {
+    r = nc->m_function(this);
+  } catch (const std::bad_alloc&) {
+    r = RaiseError("%s", kOutOfMemory) ? 0 : SQ_ERROR;
+  }
   m_stackbase = savedBase;
   m_callstack.pop_back();
   if (r == SQ_SUSPEND_FLAG) {

@@ -165,6 +165,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
+      if (As<SQTable>(self)->CountUsed() >= kMaxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
       As<SQTable>(self)->NewSlot(key, val);
       return true;
     }
@@ -271,6 +272,7 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   if (op == OP_ADD && (GetType(a) == OT_STRING || GetType(b) == OT_STRING)) {
     ObjectPtr sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
+    if (static_cast<int64_t>(As<SQString>(sa)->m_len) + As<SQString>(sb)->m_len > kMaxStringLength) return RaiseError("%s", kOutOfMemory);
     res = ObjectPtr(m_ss->m_strings.Concat(As<SQString>(sa)->m_val, As<SQString>(sa)->m_len, As<SQString>(sb)->m_val, As<SQString>(sb)->m_len));
     return true;
   }
@@ -348,7 +350,7 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
   ObjectPtr mm;
   if (GetMetaMethod(o, MT_TOSTRING, mm)) {
     ObjectPtr self(o);
-    if (!CallWith(mm, self, nullptr, 0, res)) return false;
+    if (!CallWith(mm, self, nullptr, 0, res)) return false;  // the metamethod's error stands
     if (GetType(res) == OT_STRING) return true;
   }
   // null reads as an object with no address, as 2.2 writes it

@@ -158,7 +158,8 @@ void sq_pushnull(HSQUIRRELVM v);
 SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx);
 SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx);
 SQBool sq_instanceof(HSQUIRRELVM v);
-void sq_tostring(HSQUIRRELVM v, SQInteger idx);
+// Pushes the value as a string; fails (pushing nothing) when its _tostring fails.
+SQRESULT sq_tostring(HSQUIRRELVM v, SQInteger idx);
 void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b);
 SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c);
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger* i);

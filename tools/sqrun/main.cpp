@@ -16,13 +16,12 @@ namespace {
 std::string* g_capture = nullptr;
 
 void Print(HSQUIRRELVM, const SQChar* fmt, ...) {
-  char buf[8192];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  std::string text = vost::squirrel::FormatPrinted(fmt, ap);
   va_end(ap);
-  if (g_capture) *g_capture += buf;
-  else std::fputs(buf, stdout);
+  if (g_capture) *g_capture += text;
+  else std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {

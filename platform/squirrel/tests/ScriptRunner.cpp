@@ -9,12 +9,10 @@ std::string& CapturedOutput() {
 }
 
 void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
-  char buf[4096];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  CapturedOutput() += vost::squirrel::FormatPrinted(fmt, ap);
   va_end(ap);
-  CapturedOutput() += buf;
 }
 
 std::string RunScript(const std::string& source, const char* name) {
