@@ -20,10 +20,11 @@ cmake --build build/fuzz
 seeds=build/fuzz/seeds
 rm -rf "$seeds"
 build/fuzz/SeedMaker "$seeds"
-mkdir -p "$seeds/ScriptReaderFuzz" "$seeds/SquirrelCompilerFuzz"
+mkdir -p "$seeds/ScriptReaderFuzz" "$seeds/SquirrelCompilerFuzz" "$seeds/SquirrelRunFuzz"
 cp demo/cfg/init.ini "$seeds/ScriptReaderFuzz/"
 printf 'AppName Demo // comment\r\nList a,b\tc, "d e"\r\n\r\n FPS 30\r\n' >"$seeds/ScriptReaderFuzz/tokens.txt"
 cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelCompilerFuzz/"
+cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelRunFuzz/"
 
 run_one() {
   local h=$1

@@ -152,7 +152,7 @@ SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
 }
 void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->m_ss->NewTable())); }
 void sq_newarray(HSQUIRRELVM v, SQInteger size) {
-  v->Push(ObjectPtr(new SQArray(v->m_ss, std::clamp<SQInteger>(size, 0, kMaxContainerSize))));
+  v->Push(ObjectPtr(new SQArray(v->m_ss, std::clamp<SQInteger>(size, 0, v->m_ss->m_maxContainerSize))));
 }
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
@@ -463,7 +463,7 @@ SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, true);
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  if (static_cast<SQInteger>(As<SQArray>(a)->m_values.size()) >= kMaxContainerSize) return Fail(v, kOutOfMemory);
+  if (static_cast<SQInteger>(As<SQArray>(a)->m_values.size()) >= v->m_ss->m_maxContainerSize) return Fail(v, kOutOfMemory);
   As<SQArray>(a)->m_values.push_back(Slot(v, -1));
   v->Pop();
   return SQ_OK;
@@ -483,7 +483,7 @@ SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
   if (newsize < 0) return Fail(v, "negative size");
-  if (newsize > kMaxContainerSize) return Fail(v, kOutOfMemory);
+  if (newsize > v->m_ss->m_maxContainerSize) return Fail(v, kOutOfMemory);
   As<SQArray>(a)->m_values.resize(newsize);
   return SQ_OK;
 }

@@ -39,7 +39,7 @@ SQInteger BaseArray(HSQUIRRELVM v) {
   SQInteger n;
   sq_getinteger(v, 2, &n);
   if (n < 0) return sq_throwerror(v, "negative size");
-  if (n > kMaxContainerSize) return sq_throwerror(v, kOutOfMemory);
+  if (n > v->m_ss->m_maxContainerSize) return sq_throwerror(v, kOutOfMemory);
   sq_newarray(v, n);
   if (sq_gettop(v) > 3) {
     ObjectPtr fill = v->At(3);

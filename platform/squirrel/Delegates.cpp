@@ -124,7 +124,7 @@ SQInteger TableRawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v
 std::vector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_values; }
 // False (with the error raised) when an array would pass the size limit.
 bool RoomFor(HSQUIRRELVM v, size_t size) {
-  if (size <= static_cast<size_t>(kMaxContainerSize)) return true;
+  if (size <= static_cast<size_t>(v->m_ss->m_maxContainerSize)) return true;
   v->RaiseError("%s", kOutOfMemory);
   return false;
 }

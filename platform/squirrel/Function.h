@@ -29,6 +29,7 @@ struct SQLineInfo {
 struct SQMemberCache {
   uint64_t classId = 0;
   SQInteger encoded = 0;
+  SQInteger tableNode = -1;  // where the name was last found in a table
 };
 
 struct SQFunctionProto : SQRefCounted {

@@ -109,6 +109,11 @@ struct ObjectPtr : SQObject {
     }
     return *this;
   }
+  void SetInteger(SQInteger n) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = OT_INTEGER;
+    _unVal.nInteger = n;
+  }
   void Null() {
     SQObject old = *this;
     SetRaw(OT_NULL, nullptr);

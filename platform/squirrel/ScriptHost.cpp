@@ -1,4 +1,6 @@
 #include "platform/squirrel/ScriptHost.h"
+#include "platform/squirrel/VM.h"
+#include <algorithm>
 #include <cstdio>
 
 namespace vost::squirrel {
@@ -14,6 +16,13 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
   }
   sq_close(v);
   return ok;
+}
+
+void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_ss->m_stepsLeft = steps; }
+
+void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes) {
+  v->m_ss->m_maxStringLength = std::min(v->m_ss->m_maxStringLength, bytes);
+  v->m_ss->m_maxContainerSize = std::min(v->m_ss->m_maxContainerSize, bytes / 16);
 }
 
 std::string FormatPrinted(const SQChar* fmt, va_list ap) {

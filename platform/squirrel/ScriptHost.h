@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/squirrel/squirrel.h"
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 namespace vost::squirrel {
@@ -10,6 +11,14 @@ namespace vost::squirrel {
 // and the standard error printers write goes to `print`. False when it does not compile or stops
 // with an error.
 bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print);
+
+// Makes scripts on `v` and all its threads fail with "step limit reached" after `steps` more loop
+// iterations and tail calls between them: for hosts that run scripts they do not trust.
+void SetStepLimit(HSQUIRRELVM v, int64_t steps);
+
+// Lowers the largest string (in bytes) and container (in slots of 16 bytes) scripts on `v` may
+// make to what `bytes` holds; beyond it they get "not enough memory".
+void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes);
 
 // What a print function's format and arguments make, however long.
 std::string FormatPrinted(const SQChar* fmt, va_list ap);

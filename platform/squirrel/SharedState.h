@@ -29,16 +29,18 @@ struct SQSharedState {
       m_generatorDelegate, m_threadDelegate, m_classDelegate, m_instanceDelegate, m_weakrefDelegate;
   SQPRINTFUNCTION m_printfunc = nullptr;
   SQCOMPILERERROR m_compilererrorhandler = nullptr;
-  bool m_debuginfo = false;  // compile line events for the debug hook
+  bool m_debuginfo = false;
+  // Sizes a script may ask for (see SetMemoryLimit). Beyond them a request fails with "not enough
+  // memory" instead of reaching the allocator, whose failure would end the host.
+  SQInteger m_maxContainerSize = 1 << 26;  // elements of an array or slots of a table
+  SQInteger m_maxStringLength = 1 << 28;  // bytes
+  // Backward jumps and tail calls left before "step limit reached" (see SetStepLimit).
+  int64_t m_stepsLeft = INT64_MAX;  // compile line events for the debug hook
   bool m_notifyallexceptions = false;
 };
 
 const SQChar* TypeName(SQObjectType t);
 
-// Sizes a script may ask for. Beyond them a request fails with "not enough memory" instead of
-// reaching the allocator (whose failure would end the host).
-constexpr SQInteger kMaxContainerSize = 1 << 26;  // elements of an array or slots of a table
-constexpr SQInteger kMaxStringLength = 1 << 28;  // bytes
 constexpr const char* kOutOfMemory = "not enough memory";
 
 }  // namespace vost::squirrel

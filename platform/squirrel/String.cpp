@@ -15,13 +15,29 @@ SQStringTable::~SQStringTable() {
     for (SQString* s = head; s; s = s->m_nextInBucket) s->m_owner = nullptr;
 }
 
-SQHash SQStringTable::Hash(const SQChar* text, SQInteger len) {
-  // Long strings hash about 32 sampled characters so building text stays linear.
+namespace {
+// Text made of two pieces, read as one.
+struct Pieces {
+  const SQChar* a;
+  SQInteger alen;
+  const SQChar* b;
+  unsigned char At(SQInteger i) const { return static_cast<unsigned char>(i < alen ? a[i] : b[i - alen]); }
+  bool Equals(const SQChar* text, SQInteger len) const {
+    return std::memcmp(text, a, alen) == 0 && (len == alen || std::memcmp(text + alen, b, len - alen) == 0);
+  }
+};
+
+// Long strings hash about 32 sampled characters so building text stays linear.
+template <class Text>
+SQHash HashOf(const Text& text, SQInteger len) {
   SQInteger step = (len >> 5) + 1;
   SQHash h = 2166136261u ^ static_cast<SQHash>(len);
-  for (SQInteger i = len; i >= step; i -= step) h = (h ^ static_cast<unsigned char>(text[i - 1])) * 16777619u;
+  for (SQInteger i = len; i >= step; i -= step) h = (h ^ text.At(i - 1)) * 16777619u;
   return h;
 }
+}  // namespace
+
+SQHash SQStringTable::Hash(const SQChar* text, SQInteger len) { return HashOf(Pieces{text, len, nullptr}, len); }
 
 SQString* SQStringTable::Add(const SQChar* text, SQInteger len) {
   return Concat(text, len, nullptr, 0);
@@ -29,20 +45,15 @@ SQString* SQStringTable::Add(const SQChar* text, SQInteger len) {
 
 SQString* SQStringTable::Concat(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen) {
   SQInteger len = alen + blen;
-  auto* s = new (len) SQString(this, len, 0);
+  Pieces text{a, alen, b};
+  SQHash h = HashOf(text, len);
+  SQString*& head = m_buckets[h & (m_buckets.size() - 1)];
+  for (SQString* e = head; e; e = e->m_nextInBucket)
+    if (e->m_hash == h && e->m_len == len && text.Equals(e->m_val, len)) return e;
+  auto* s = new (len) SQString(this, len, h);
   std::memcpy(s->m_val, a, alen);
   if (blen) std::memcpy(s->m_val + alen, b, blen);
   s->m_val[len] = 0;
-  SQHash h = Hash(s->m_val, len);
-  s->m_hash = h;
-  SQString*& head = m_buckets[h & (m_buckets.size() - 1)];
-  for (SQString* e = head; e; e = e->m_nextInBucket) {
-    if (e->m_hash == h && e->m_len == len && std::memcmp(e->m_val, s->m_val, len) == 0) {
-      s->m_owner = nullptr;
-      delete s;
-      return e;
-    }
-  }
   s->m_nextInBucket = head;
   head = s;
   if (++m_count > static_cast<SQInteger>(m_buckets.size())) Grow();

@@ -30,6 +30,16 @@ struct SQTable : SQRefCounted {
   SQTable* Clone(SQSharedState* ss) const;
   // False (and nothing changes) when `d` would make a delegate cycle.
   bool SetDelegate(SQTable* d);
+  // The value of an own slot keyed by a constant: `node` remembers where it was last found and is
+  // trusted only while that node still holds the same key (names are interned, so identity).
+  ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
+    if (node >= 0 && node < static_cast<SQInteger>(m_nodes.size())) {
+      Node& n = m_nodes[node];
+      if (n.key._type == key._type && n.key._unVal.pRefCounted == key._unVal.pRefCounted) return &n.val;
+    }
+    node = Lookup(key);
+    return node >= 0 ? &m_nodes[node].val : nullptr;
+  }
 
  private:
   SQInteger Lookup(const SQObject& key) const;

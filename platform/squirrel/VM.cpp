@@ -25,6 +25,12 @@ inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, 
   const ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
+// An own slot of a table a constant name selects, when it holds a plain value.
+inline const ObjectPtr* CachedSlot(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (GetType(self) != OT_TABLE) return nullptr;
+  const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
+  return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
 inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
@@ -59,7 +65,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   SQMemberCache* caches;
   const SQInstruction* code;
   ObjectPtr tmp;
+  SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
 #define LOAD_FRAME()                                 \
+  capacity = static_cast<SQInteger>(m_stack.size());  \
   ci = &m_callstack.back();                           \
   stk = &m_stack[ci->base];                           \
   lits = ci->proto->m_literals.data();                \
@@ -67,10 +75,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   code = ci->proto->m_code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
-    if (m_top >= static_cast<SQInteger>(m_stack.size()) &&         \
-        !GrowStack(m_top + 1)) {                                  \
-      RaiseError("stack overflow");                               \
-      goto error;                                                 \
+    if (m_top >= capacity) {                                       \
+      if (!GrowStack(m_top + 1)) {                                \
+        RaiseError("stack overflow");                             \
+        goto error;                                               \
+      }                                                           \
+      capacity = static_cast<SQInteger>(m_stack.size());          \
     }                                                             \
     m_stack[m_top] = v;                                             \
     ++m_top;                                                       \
@@ -108,7 +118,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         PUSH(stk[i.arg]);
         break;
-      case OP_SETLOCAL: stk[i.arg] = TOP(); break;
+      case OP_SETLOCAL:
+        if (ip->op == OP_POP) {  // an assignment statement: the value moves into the local
+          stk[i.arg] = std::move(m_stack[--m_top]);
+          ++ip;
+          break;
+        }
+        stk[i.arg] = TOP();
+        break;
       case OP_POPLOCAL: stk[i.arg] = std::move(m_stack[--m_top]); break;
       case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_outervalues[i.arg]); break;
       case OP_LOADROOT: PUSH(m_roottable); break;
@@ -122,6 +139,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       case OP_GETK:
         if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+          TOP() = *v;
+          break;
+        }
+        if (const ObjectPtr* v = CachedSlot(TOP(), lits[i.arg], caches[i.arg])) {
           TOP() = *v;
           break;
         }
@@ -144,7 +165,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       case OP_GETNAME: {
-        if (const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg])) {
+        const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg]);
+        if (!v) v = CachedSlot(stk[0], lits[i.arg], caches[i.arg]);
+        if (v) {
           PUSH(*v);
           break;
         }
@@ -288,7 +311,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ObjectPtr::Bool(r);
         break;
       }
-      case OP_JMP: ip += i.arg; break;
+      case OP_JMP:
+        if (i.arg < 0 && --m_ss->m_stepsLeft < 0) {  // only loops can run without end
+          RaiseError("step limit reached");
+          goto error;
+        }
+        ip += i.arg;
+        break;
       case OP_JZ: {
         bool f = IsFalse(TOP());
         Pop();
@@ -307,6 +336,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
         SQInteger funcslot = m_top - i.arg - 1;
         const ObjectPtr& f = m_stack[funcslot];
+        if (--m_ss->m_stepsLeft < 0) {
+          RaiseError("step limit reached");
+          goto error;
+        }
         if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), i.arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
           SQInteger target = ci->base - 1, oldTop = m_top;
@@ -458,6 +491,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_FOREACH: {
+        ObjectPtr* loop = &m_stack[ci->base + i.b];  // the container, position, key and value
+        if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
+          SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
+          const std::vector<ObjectPtr>& values = As<SQArray>(loop[0])->m_values;
+          if (pos >= static_cast<SQInteger>(values.size())) {
+            ip += i.arg;
+            break;
+          }
+          loop[1].SetInteger(pos + 1);
+          loop[2].SetInteger(pos);
+          loop[3] = values[pos];
+          break;
+        }
         bool ended;
         CHECK(Foreach(ci->base + i.b, ended));
         if (ended) ip += i.arg;

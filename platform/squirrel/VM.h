@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vost::squirrel {
@@ -64,12 +65,10 @@ struct SQVM : SQRefCounted {
   ObjectPtr& Top() { return m_stack[m_top - 1]; }
   bool Push(const SQObject& o);
   // Makes slots below `needed` usable; false when that passes the reservation.
-  bool GrowStack(SQInteger needed) {
-    if (needed <= static_cast<SQInteger>(m_stack.size())) return true;
-    if (needed > m_stackLimit) return false;
-    m_stack.resize(std::min(m_stackLimit, std::max(needed, static_cast<SQInteger>(m_stack.size()) * 2)));
-    return true;
+  [[gnu::always_inline]] bool GrowStack(SQInteger needed) {
+    return needed <= static_cast<SQInteger>(m_stack.size()) || ExtendStack(needed);
   }
+  bool ExtendStack(SQInteger needed);
   static bool AcceptsArguments(const SQFunctionProto* p, SQInteger nargs) {
     return nargs == p->m_nparams || (nargs > p->m_nparams ? p->m_varparams : p->m_nparams - nargs <= p->m_ndefaults);
   }
@@ -101,6 +100,9 @@ struct SQVM : SQRefCounted {
   bool Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res);
   bool Compare(const SQObject& a, const SQObject& b, SQInteger& res);
   bool ToString(const SQObject& o, ObjectPtr& res);
+  // A value's text for concatenation: strings as they are, integers formatted into `buf`,
+  // everything else through ToString (kept alive in `holder`).
+  bool TextOf(const SQObject& o, char (&buf)[24], ObjectPtr& holder, std::string_view& text);
   bool TypeOf(const SQObject& o, ObjectPtr& res);
   bool Clone(const SQObject& o, ObjectPtr& res);
   bool CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);

@@ -68,6 +68,12 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
   return t;
 }
 
+bool SQVM::ExtendStack(SQInteger needed) {
+  if (needed > m_stackLimit) return false;
+  m_stack.resize(std::min(m_stackLimit, std::max(needed, static_cast<SQInteger>(m_stack.size()) * 2)));
+  return true;
+}
+
 bool SQVM::Push(const SQObject& o) {
   if (!GrowStack(m_top + 1)) return RaiseError("stack overflow");
   m_stack[m_top++] = o;

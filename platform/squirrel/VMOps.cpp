@@ -5,6 +5,7 @@
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/UserData.h"
 #include "platform/squirrel/VM.h"
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,7 +166,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
-      if (As<SQTable>(self)->CountUsed() >= kMaxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
+      if (As<SQTable>(self)->CountUsed() >= m_ss->m_maxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
       As<SQTable>(self)->NewSlot(key, val);
       return true;
     }
@@ -271,9 +272,11 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   }
   if (op == OP_ADD && (GetType(a) == OT_STRING || GetType(b) == OT_STRING)) {
     ObjectPtr sa, sb;
-    if (!ToString(a, sa) || !ToString(b, sb)) return false;
-    if (static_cast<int64_t>(As<SQString>(sa)->m_len) + As<SQString>(sb)->m_len > kMaxStringLength) return RaiseError("%s", kOutOfMemory);
-    res = ObjectPtr(m_ss->m_strings.Concat(As<SQString>(sa)->m_val, As<SQString>(sa)->m_len, As<SQString>(sb)->m_val, As<SQString>(sb)->m_len));
+    char abuf[24], bbuf[24];
+    std::string_view ta, tb;
+    if (!TextOf(a, abuf, sa, ta) || !TextOf(b, bbuf, sb, tb)) return false;
+    if (static_cast<int64_t>(ta.size()) + static_cast<int64_t>(tb.size()) > m_ss->m_maxStringLength) return RaiseError("%s", kOutOfMemory);
+    res = ObjectPtr(m_ss->m_strings.Concat(ta.data(), static_cast<SQInteger>(ta.size()), tb.data(), static_cast<SQInteger>(tb.size())));
     return true;
   }
   ObjectPtr mm;
@@ -340,6 +343,21 @@ std::string SQVM::PrintableValue(const SQObject& o) {
     default: std::snprintf(buf, sizeof buf, "(%s : 0x%p)", TypeName(GetType(o)), static_cast<void*>(o._unVal.pRefCounted)); break;
   }
   return buf;
+}
+
+bool SQVM::TextOf(const SQObject& o, char (&buf)[24], ObjectPtr& holder, std::string_view& text) {
+  switch (GetType(o)) {
+    case OT_STRING: text = std::string_view(As<SQString>(o)->m_val, As<SQString>(o)->m_len); return true;
+    case OT_INTEGER: {  // the common "name" + number, without printf
+      auto r = std::to_chars(buf, buf + sizeof buf, AsInteger(o));
+      text = std::string_view(buf, r.ptr - buf);
+      return true;
+    }
+    default:
+      if (!ToString(o, holder)) return false;
+      text = std::string_view(As<SQString>(holder)->m_val, As<SQString>(holder)->m_len);
+      return true;
+  }
 }
 
 bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {

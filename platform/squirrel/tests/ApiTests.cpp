@@ -1,3 +1,4 @@
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/squirrel.h"
 #include "platform/squirrel/tests/ScriptRunner.h"
 #include <gtest/gtest.h>
@@ -177,6 +178,15 @@ TEST_F(Api, SuspendingThroughANestedCallIsAnError) {
   ASSERT_TRUE(Load("function g() { wait() } try { [1, 2].sort(function(a, b) { g(); return 0 }) } catch (e) { print(e) }"));
   EXPECT_EQ(CapturedOutput(), "cannot suspend through native calls");
   EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+}
+
+TEST_F(Api, AStepLimitEndsEndlessLoopsAndTailCalls) {
+  vost::squirrel::SetStepLimit(vm, 1000);
+  ASSERT_TRUE(Load("local n = 0; try { while (true) n++ } catch (e) { print(e + \" \" + (n > 900)) }"));
+  EXPECT_NE(CapturedOutput().find("step limit reached true"), std::string::npos) << CapturedOutput();
+  vost::squirrel::SetStepLimit(vm, 1000);
+  ASSERT_TRUE(Load("function f(n) { return f(n + 1) } f(0)"));
+  EXPECT_NE(CapturedOutput().find("AN ERROR HAS OCCURED [step limit reached]"), std::string::npos) << CapturedOutput();
 }
 
 TEST_F(Api, MissingGlobalLeavesTheLastError) {
