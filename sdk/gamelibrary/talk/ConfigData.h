@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/gamelibrary/talk/ArchiveLists.h"
+#include "sdk/gamelibrary/talk/SaveRecord.h"
 #include "sdk/gamelibrary/talk/ScriptReadChecker.h"
 
 namespace VostGameSDK4th::GameLibrary {

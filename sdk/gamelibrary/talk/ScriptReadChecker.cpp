@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sdk/base/util/PathUtil.h"
-#include "sdk/gamelibrary/talk/ArchiveLists.h"
+#include "sdk/gamelibrary/talk/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

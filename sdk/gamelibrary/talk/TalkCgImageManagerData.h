@@ -5,7 +5,7 @@
 #include <list>
 #include <string>
 
-#include "sdk/gamelibrary/talk/ArchiveLists.h"
+#include "sdk/gamelibrary/talk/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sdk/gamelibrary/talk/ArchiveLists.h"
+#include "sdk/gamelibrary/talk/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -1,5 +1,5 @@
-// Shared shapes of the talk player's stored records: lists (an int32 count, then the elements)
-// and fixed arrays of 4-byte values.
+// The base of the talk player's stored records and the shapes they share: lists (an int32
+// count, then the elements) and fixed arrays of 4-byte values.
 #pragma once
 
 #include <bit>
