@@ -50,7 +50,6 @@ Device* AsDevice(IDirect3DDevice8* device) { return static_cast<Device*>(device)
 Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
                const D3DPRESENT_PARAMETERS& parameters)
     : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)) {
-  m_Direct3D->AddRef();
   FillCaps(m_Profile, type, &m_Caps);
   ApplyPresentation(parameters);
   m_RenderStates[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
@@ -59,9 +58,8 @@ Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE ty
 Device::~Device() {
   Flush();
   ReleaseBindings();
-  if (m_RenderTarget) m_RenderTarget->Release();
-  if (m_BackBuffer) m_BackBuffer->Release();
-  m_Direct3D->Release();
+  m_RenderTarget.Reset();
+  m_BackBuffer.Reset();
 }
 
 HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
@@ -78,9 +76,9 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   if (!asked || !asked->IsArgb32()) m_Parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (m_Parameters.BackBufferCount == 0) m_Parameters.BackBufferCount = 1;
   const PixelFormat* format = FindPixelFormat(m_Parameters.BackBufferFormat);
-  if (m_BackBuffer) m_BackBuffer->Release();
-  m_BackBuffer = new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight,
-                            D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false, false);
+  m_BackBuffer = com::ComPtr<Surface>::Adopt(new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth,
+                                                         m_Parameters.BackBufferHeight, D3DUSAGE_RENDERTARGET,
+                                                         D3DPOOL_DEFAULT, false, false));
   m_FrontWidth = m_Parameters.BackBufferWidth;
   m_FrontHeight = m_Parameters.BackBufferHeight;
   m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
@@ -124,24 +122,18 @@ void Device::ResetStates() {
   m_VertexShader = m_PixelShader = 0;
   std::fill(std::begin(m_VertexConstants), std::end(m_VertexConstants), Float4{});
   m_PixelConstants = {};
-  SetTarget(m_BackBuffer);
+  SetTarget(m_BackBuffer.Get());
   m_InScene = false;
 }
 
 void Device::ReleaseBindings() {
-  for (IDirect3DBaseTexture8*& texture : m_Textures) {
-    if (texture) texture->Release();
-    texture = nullptr;
-  }
-  if (m_Stream) m_Stream->Release();
-  m_Stream = nullptr;
+  for (com::ComPtr<IDirect3DBaseTexture8>& texture : m_Textures) texture.Reset();
+  m_Stream.Reset();
   m_StreamStride = 0;
 }
 
 void Device::SetTarget(Surface* target) {
-  target->AddRef();
-  if (m_RenderTarget) m_RenderTarget->Release();
-  m_RenderTarget = target;
+  m_RenderTarget = com::ComPtr<Surface>(target);
   m_Viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
 }
 
@@ -235,7 +227,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
   m_Queue.Flush();
   ReleaseBindings();
-  SetTarget(m_BackBuffer);
+  SetTarget(m_BackBuffer.Get());
   // The back buffer is held by the device and by itself as the render target; any other
   // reference, or any default-pool resource still alive, makes the reset fail as it must.
   const bool backBufferHeld = m_BackBuffer->References() > 2;
@@ -246,8 +238,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   }
   if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && !FindPixelFormat(parameters->BackBufferFormat))
     return D3DERR_INVALIDCALL;
-  m_RenderTarget->Release();
-  m_RenderTarget = nullptr;
+  m_RenderTarget.Reset();
   ApplyPresentation(*parameters);
   m_Loss = Loss::kNone;
   return S_OK;
@@ -265,8 +256,7 @@ HRESULT Device::ResourceManagerDiscardBytes(DWORD) { return S_OK; }
 
 HRESULT Device::GetDirect3D(IDirect3D8** direct3D) {
   if (!direct3D) return D3DERR_INVALIDCALL;
-  m_Direct3D->AddRef();
-  *direct3D = m_Direct3D;
+  *direct3D = com::ComPtr<IDirect3D8>(m_Direct3D).Detach();
   return S_OK;
 }
 
@@ -318,8 +308,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
 HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** backBuffer) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!backBuffer || index != 0) return D3DERR_INVALIDCALL;
-  m_BackBuffer->AddRef();
-  *backBuffer = m_BackBuffer;
+  *backBuffer = com::ComPtr<Surface>(m_BackBuffer).Detach();
   return S_OK;
 }
 
@@ -444,8 +433,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurfac
 HRESULT Device::GetRenderTarget(IDirect3DSurface8** renderTarget) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!renderTarget) return D3DERR_INVALIDCALL;
-  m_RenderTarget->AddRef();
-  *renderTarget = m_RenderTarget;
+  *renderTarget = com::ComPtr<Surface>(m_RenderTarget).Detach();
   return S_OK;
 }
 
@@ -532,8 +520,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages || !texture) return D3DERR_INVALIDCALL;
-  *texture = m_Textures[stage];
-  if (*texture) (*texture)->AddRef();
+  *texture = com::ComPtr<IDirect3DBaseTexture8>(m_Textures[stage]).Detach();
   return S_OK;
 }
 
@@ -541,9 +528,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stage >= kMaxStages) return D3DERR_INVALIDCALL;
   Record("SetTexture", {stage, texture ? 1u : 0u});
-  if (texture) texture->AddRef();
-  if (m_Textures[stage]) m_Textures[stage]->Release();
-  m_Textures[stage] = texture;
+  m_Textures[stage] = com::ComPtr<IDirect3DBaseTexture8>(texture);
   return S_OK;
 }
 
@@ -584,7 +569,7 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
     stage.magFilter = st[D3DTSS_MAGFILTER];
     stage.minFilter = st[D3DTSS_MINFILTER];
     stage.texCoordIndex = st[D3DTSS_TEXCOORDINDEX];
-    if (m_Textures[s]) stage.texture = static_cast<Texture*>(m_Textures[s])->Level().Pixels().Texels();
+    if (m_Textures[s]) stage.texture = static_cast<Texture*>(m_Textures[s].Get())->Level().Pixels().Texels();
   }
   state->alphaTest = m_RenderStates[D3DRS_ALPHATESTENABLE] != 0;
   state->alphaFunc = m_RenderStates[D3DRS_ALPHAFUNC];
@@ -652,9 +637,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UIN
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (stream != 0) return D3DERR_INVALIDCALL;
   Record("SetStreamSource", {stream, buffer ? 1u : 0u, stride});
-  if (buffer) buffer->AddRef();
-  if (m_Stream) m_Stream->Release();
-  m_Stream = static_cast<VertexBuffer*>(buffer);
+  m_Stream = com::ComPtr<VertexBuffer>(static_cast<VertexBuffer*>(buffer));
   m_StreamStride = stride;
   return S_OK;
 }

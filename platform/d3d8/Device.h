@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/d3d8/CommandQueue.h"
-#include "platform/d3d8/ComObject.h"
+#include "platform/win32/com/ComObject.h"
+#include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/ShaderProgram.h"
@@ -24,7 +25,7 @@ class VertexBuffer;
 
 void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps);
 
-class Device final : public ComObject<IDirect3DDevice8> {
+class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
  public:
   Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
          const D3DPRESENT_PARAMETERS& parameters);
@@ -120,24 +121,24 @@ class Device final : public ComObject<IDirect3DDevice8> {
   D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
 
   std::recursive_mutex m_Mutex;
-  IDirect3D8* m_Direct3D;
+  com::ComPtr<IDirect3D8> m_Direct3D;
   DeviceProfile m_Profile;
   D3DCAPS8 m_Caps;
   HWND m_Window;
   D3DPRESENT_PARAMETERS m_Parameters{};
-  Surface* m_BackBuffer = nullptr;
-  Surface* m_RenderTarget = nullptr;
+  com::ComPtr<Surface> m_BackBuffer;
+  com::ComPtr<Surface> m_RenderTarget;
   std::vector<uint32_t> m_FrontBuffer;
   UINT m_FrontWidth = 0, m_FrontHeight = 0;
 
   DWORD m_RenderStates[D3DRS_COUNT_]{};
   DWORD m_StageStates[kMaxStages][D3DTSS_COUNT_]{};
-  IDirect3DBaseTexture8* m_Textures[kMaxStages]{};
+  com::ComPtr<IDirect3DBaseTexture8> m_Textures[kMaxStages];
   D3DMATRIX m_World{}, m_View{}, m_Projection{}, m_TextureTransforms[kMaxStages]{};
   D3DVIEWPORT8 m_Viewport{};
   D3DMATERIAL8 m_Material{};
   DWORD m_VertexShader = 0, m_PixelShader = 0;
-  VertexBuffer* m_Stream = nullptr;
+  com::ComPtr<VertexBuffer> m_Stream;
   UINT m_StreamStride = 0;
   Float4 m_VertexConstants[kVertexConstants]{};
   std::array<std::array<float, 4>, kPixelShaderConstants> m_PixelConstants{};

@@ -22,7 +22,7 @@ std::vector<D3DDISPLAYMODE> Modes() {
   return modes;
 }
 
-class Direct3D8 final : public ComObject<IDirect3D8> {
+class Direct3D8 final : public com::ComObject<com::Implements<IDirect3D8>> {
  public:
   UINT STDMETHODCALLTYPE GetAdapterCount() override { return 1; }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/d3d8/ComObject.h"
+#include "platform/win32/com/ComObject.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/ShaderTokens.h"
 
@@ -256,7 +256,7 @@ class Assembler {
   std::string m_Message;
 };
 
-class Buffer final : public ComObject<ID3DXBuffer> {
+class Buffer final : public com::ComObject<com::Implements<ID3DXBuffer>> {
  public:
   Buffer(const void* data, size_t size)
       : m_Bytes(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size) {}

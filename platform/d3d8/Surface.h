@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d8/ComObject.h"
+#include "platform/win32/com/ComObject.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DrawState.h"
 #include "platform/d3d8/PixelFormat.h"
@@ -39,7 +39,7 @@ class PixelBuffer {
   bool m_DecodedValid = false;
 };
 
-class Surface final : public ComObject<IDirect3DSurface8> {
+class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> {
  public:
   // `container` non-null for a texture level: references go to the texture.
   Surface(Device* device, Texture* container, const PixelFormat& format, UINT width, UINT height, DWORD usage,

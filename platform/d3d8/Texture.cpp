@@ -7,7 +7,6 @@ namespace vost::d3d8 {
 Texture::Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool)
     : m_Device(device),
       m_Level(new Surface(device, this, format, width, height, usage, pool, pool != D3DPOOL_DEFAULT, false)) {
-  m_Device->AddRef();
   m_Device->CountResource(pool, +1);
   m_Device->CountTextureMemory(int64_t(MemoryBytes()));
 }
@@ -16,7 +15,6 @@ Texture::~Texture() {
   m_Device->CountTextureMemory(-int64_t(MemoryBytes()));
   m_Device->CountResource(m_Level->Desc().Pool, -1);
   m_Level->DeleteWithContainer();
-  m_Device->Release();
 }
 
 UINT Texture::MemoryBytes() const { return m_Level->Desc().Size; }

@@ -1,7 +1,8 @@
 // Textures: one level, whose surface shares the texture's references.
 #pragma once
 
-#include "platform/d3d8/ComObject.h"
+#include "platform/win32/com/ComObject.h"
+#include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/Surface.h"
 
@@ -9,7 +10,7 @@ namespace vost::d3d8 {
 
 class Device;
 
-class Texture final : public ComObject<IDirect3DTexture8> {
+class Texture final : public com::ComObject<com::Implements<IDirect3DTexture8>> {
  public:
   Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool);
 
@@ -26,7 +27,7 @@ class Texture final : public ComObject<IDirect3DTexture8> {
 
  private:
   ~Texture() override;
-  Device* m_Device;
+  com::ComPtr<Device> m_Device;
   Surface* m_Level;
 };
 

@@ -6,19 +6,16 @@ namespace vost::d3d8 {
 
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : m_Device(device), m_Bytes(length), m_Desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {
-  m_Device->AddRef();
   m_Device->CountResource(pool, +1);
 }
 
 VertexBuffer::~VertexBuffer() {
   m_Device->CountResource(m_Desc.Pool, -1);
-  m_Device->Release();
 }
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
-  m_Device->AddRef();
-  *device = m_Device;
+  *device = com::ComPtr<Device>(m_Device).Detach();
   return S_OK;
 }
 

@@ -3,14 +3,15 @@
 
 #include <vector>
 
-#include "platform/d3d8/ComObject.h"
+#include "platform/win32/com/ComObject.h"
+#include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 
 namespace vost::d3d8 {
 
 class Device;
 
-class VertexBuffer final : public ComObject<IDirect3DVertexBuffer8> {
+class VertexBuffer final : public com::ComObject<com::Implements<IDirect3DVertexBuffer8>> {
  public:
   VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
 
@@ -24,7 +25,7 @@ class VertexBuffer final : public ComObject<IDirect3DVertexBuffer8> {
 
  private:
   ~VertexBuffer() override;
-  Device* m_Device;
+  com::ComPtr<Device> m_Device;
   std::vector<BYTE> m_Bytes;
   D3DVERTEXBUFFER_DESC m_Desc;
   bool m_Locked = false;

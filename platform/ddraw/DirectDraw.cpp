@@ -2,7 +2,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/ddraw/ComObject.h"
 #include "platform/ddraw/DirectDrawSurface.h"
 
 const CLSID CLSID_DirectDraw = {0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
@@ -45,7 +44,7 @@ VostDisplayModeTarget* Target() {
   return g_Target;
 }
 
-class DirectDrawClipper : public ComObject<IDirectDrawClipper> {
+class DirectDrawClipper : public com::ComObject<com::Implements<IDirectDrawClipper, &IID_IDirectDrawClipper>> {
  public:
   HRESULT SetHWnd(DWORD flags, HWND hWnd) override {
     if (flags) return DDERR_INVALIDPARAMS;
@@ -58,14 +57,11 @@ class DirectDrawClipper : public ComObject<IDirectDrawClipper> {
     return DD_OK;
   }
 
- protected:
-  const IID& OwnIid() const override { return IID_IDirectDrawClipper; }
-
  private:
   HWND m_Window = nullptr;
 };
 
-class DirectDraw : public ComObject<IDirectDraw7> {
+class DirectDraw : public com::ComObject<com::Implements<IDirectDraw7, &IID_IDirectDraw7>> {
  public:
   HRESULT Initialize(GUID*) override {
     if (m_Initialized) return DDERR_ALREADYINITIALIZED;
@@ -146,9 +142,6 @@ class DirectDraw : public ComObject<IDirectDraw7> {
     return DD_OK;
   }
 
- protected:
-  const IID& OwnIid() const override { return IID_IDirectDraw7; }
-
  private:
   bool m_Initialized = false;
   bool m_LevelSet = false;
@@ -157,12 +150,7 @@ class DirectDraw : public ComObject<IDirectDraw7> {
   HWND m_Window = nullptr;
 };
 
-HRESULT CreateDirectDraw(REFIID iid, void** object) {
-  auto* ddraw = new DirectDraw();
-  const HRESULT result = ddraw->QueryInterface(iid, object);
-  ddraw->Release();
-  return result;
-}
+HRESULT CreateDirectDraw(REFIID iid, void** object) { return com::QueryNewObject(new DirectDraw(), iid, object); }
 
 const bool g_Registered = [] {
   VostRegisterComClass(CLSID_DirectDraw, &CreateDirectDraw);

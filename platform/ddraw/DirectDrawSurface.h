@@ -2,11 +2,12 @@
 // context over the same memory.
 #pragma once
 
-#include "platform/ddraw/ComObject.h"
+#include "platform/ddraw/DDraw.h"
+#include "platform/win32/com/ComObject.h"
 
 namespace vost::ddraw {
 
-class DirectDrawSurface : public ComObject<IDirectDrawSurface7> {
+class DirectDrawSurface : public com::ComObject<com::Implements<IDirectDrawSurface7, &IID_IDirectDrawSurface7>> {
  public:
   // Null with `result` set when the description cannot be met.
   static DirectDrawSurface* Create(const DDSURFACEDESC2& desc, int desktopBitsPerPixel,
@@ -28,7 +29,6 @@ class DirectDrawSurface : public ComObject<IDirectDrawSurface7> {
 
  protected:
   ~DirectDrawSurface() override;
-  const IID& OwnIid() const override { return IID_IDirectDrawSurface7; }
 
  private:
   DirectDrawSurface() = default;

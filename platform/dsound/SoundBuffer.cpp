@@ -24,7 +24,6 @@ bool IsPlayableFormat(const WAVEFORMATEX* f) {
 
 SoundBuffer::SoundBuffer(SoundDevice* device, DWORD flags, const WAVEFORMATEX& format, DWORD bytes)
     : device(device), flags(flags), format(format), data(bytes, 0), frequency(format.nSamplesPerSec) {
-  device->AddRef();
   Guard guard(device->MixLock());
   device->Attach(this);
 }
@@ -34,33 +33,9 @@ SoundBuffer::~SoundBuffer() {
     Guard guard(device->MixLock());
     device->Detach(this);
   }
-  device->Release();
 }
 
-HRESULT SoundBuffer::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IDirectSoundBuffer) {
-    *object = static_cast<IDirectSoundBuffer*>(this);
-  } else if (iid == IID_IDirectSoundNotify && Has(DSBCAPS_CTRLPOSITIONNOTIFY)) {
-    *object = static_cast<IDirectSoundNotify*>(&notify);
-  } else {
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG SoundBuffer::AddRef() { return ++references; }
-
-ULONG SoundBuffer::Release() {
-  ULONG left = --references;
-  if (left == 0) delete this;
-  return left;
-}
-
-// Notification needs events signalled from the mixer; nothing here asks for it.
-HRESULT SoundBuffer::Notify::SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) {
+HRESULT SoundBuffer::SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) {
   if (count > 0 && !positions) return DSERR_INVALIDPARAM;
   return DSERR_UNSUPPORTED;
 }

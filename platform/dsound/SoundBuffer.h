@@ -4,8 +4,9 @@
 
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/Mixer.h"
+#include "platform/win32/com/ComObject.h"
+#include "platform/win32/com/ComPtr.h"
 
-#include <atomic>
 #include <vector>
 
 class SoundDevice;
@@ -13,14 +14,12 @@ class SoundDevice;
 // Checks a PCM format the way DirectSound does before it accepts it for a buffer.
 bool IsPlayableFormat(const WAVEFORMATEX* format);
 
-class SoundBuffer final : public IDirectSoundBuffer {
+class SoundBuffer final : public vost::com::ComObject<vost::com::Implements<IDirectSoundBuffer, &IID_IDirectSoundBuffer>,
+                                                     vost::com::Implements<IDirectSoundNotify, &IID_IDirectSoundNotify>> {
  public:
   // Takes a reference on the device, which therefore outlives its buffers.
   SoundBuffer(SoundDevice* device, DWORD flags, const WAVEFORMATEX& format, DWORD bytes);
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override;
   HRESULT GetFormat(LPWAVEFORMATEX format, DWORD sizeAllocated, DWORD* sizeWritten) override;
   HRESULT GetVolume(LONG* volume) override;
@@ -38,6 +37,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
   HRESULT Stop() override;
   HRESULT Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) override;
   HRESULT Restore() override;
+  // Notification needs events signalled from the mixer; nothing here asks for it.
+  HRESULT SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) override;
 
   bool IsPrimary() const { return (flags & DSBCAPS_PRIMARYBUFFER) != 0; }
   // Under the device's mix lock.
@@ -46,19 +47,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
   void Lose(bool restorable);
 
  private:
-  class Notify final : public IDirectSoundNotify {
-   public:
-    explicit Notify(SoundBuffer* owner) : owner(owner) {}
-    HRESULT QueryInterface(REFIID iid, void** object) override { return owner->QueryInterface(iid, object); }
-    ULONG AddRef() override { return owner->AddRef(); }
-    ULONG Release() override { return owner->Release(); }
-    HRESULT SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) override;
-
-   private:
-    SoundBuffer* owner;
-  };
-
-  ~SoundBuffer();
+  ~SoundBuffer() override;
+  bool Offers(REFIID iid) const override { return iid != IID_IDirectSoundNotify || Has(DSBCAPS_CTRLPOSITIONNOTIFY); }
   bool Has(DWORD control) const { return (flags & control) != 0; }
   DWORD Frames() const { return DWORD(data.size() / format.nBlockAlign); }
   DWORD PlayFrame() const;
@@ -66,12 +56,10 @@ class SoundBuffer final : public IDirectSoundBuffer {
   void UpdateGains();
   bool InBuffer(const void* part, DWORD bytes) const;
 
-  std::atomic<ULONG> references{1};
-  SoundDevice* device;
+  vost::com::ComPtr<SoundDevice> device;
   DWORD flags;
   WAVEFORMATEX format;
   std::vector<BYTE> data;
-  Notify notify{this};
   bool playing = false;
   bool looping = false;
   bool lost = false;

@@ -40,23 +40,6 @@ SoundDevice::SoundDevice() = default;
 
 SoundDevice::~SoundDevice() { CloseOutput(); }
 
-HRESULT SoundDevice::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid != IID_IUnknown && iid != IID_IDirectSound) return E_NOINTERFACE;
-  *object = static_cast<IDirectSound*>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG SoundDevice::AddRef() { return ++references; }
-
-ULONG SoundDevice::Release() {
-  ULONG left = --references;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT SoundDevice::Initialize(const GUID* deviceGuid) {
   if (initialized) return DSERR_ALREADYINITIALIZED;
   if (deviceGuid && *deviceGuid != GUID{}) return DSERR_NODRIVER;  // only the default output
@@ -202,14 +185,7 @@ void SoundDevice::Render(short* out, DWORD frames) {
   DirectSoundMixer::ToPcm16(mix.data(), primary ? primary->MasterGain() : 1.0f, out, frames);
 }
 
-HRESULT DirectSoundCreateInstance(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  SoundDevice* device = new SoundDevice;
-  HRESULT result = device->QueryInterface(iid, out);
-  device->Release();
-  return result;
-}
+HRESULT DirectSoundCreateInstance(REFIID iid, void** out) { return vost::com::QueryNewObject(new SoundDevice, iid, out); }
 
 bool VostRegisterDirectSoundClass() {
   static const bool registered = (VostRegisterComClass(CLSID_DirectSound, &DirectSoundCreateInstance), true);
@@ -220,14 +196,10 @@ HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN 
   if (!out) return DSERR_INVALIDPARAM;
   *out = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
-  IDirectSound* device = nullptr;
-  DirectSoundCreateInstance(IID_IDirectSound, reinterpret_cast<void**>(&device));
-  HRESULT result = device->Initialize(deviceGuid);
-  if (result != DS_OK) {
-    device->Release();
-    return result;
-  }
-  *out = device;
+  auto device = vost::com::ComPtr<SoundDevice>::Adopt(new SoundDevice);
+  const HRESULT result = device->Initialize(deviceGuid);
+  if (result != DS_OK) return result;
+  *out = device.Detach();
   return DS_OK;
 }
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/dsound/DSound.h"
+#include "platform/win32/com/ComObject.h"
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -12,13 +12,10 @@ class SoundBuffer;
 // Whether tests arranged for this Play to find its buffer lost (counts the loss down).
 bool TakeInjectedPlayLoss();
 
-class SoundDevice final : public IDirectSound {
+class SoundDevice final : public vost::com::ComObject<vost::com::Implements<IDirectSound, &IID_IDirectSound>> {
  public:
   SoundDevice();
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) override;
   HRESULT GetCaps(LPDSCAPS caps) override;
   HRESULT SetCooperativeLevel(HWND window, DWORD level) override;
@@ -35,13 +32,12 @@ class SoundDevice final : public IDirectSound {
   void Render(short* out, DWORD frames);
 
  private:
-  ~SoundDevice();
+  ~SoundDevice() override;
   HRESULT OpenOutput();
   void CloseOutput();
   HRESULT CreatePrimary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer);
   HRESULT CreateSecondary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer);
 
-  std::atomic<ULONG> references{1};
   std::mutex mixLock;
   bool initialized = false;
   bool virtualClock = false;
