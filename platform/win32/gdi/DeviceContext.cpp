@@ -2,40 +2,12 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <set>
 
-#include "platform/win32/gdi/GdiObject.h"
+#include "platform/win32/gdi/GdiHandleTable.h"
 
 namespace vost::gdi {
 
 namespace {
-
-std::mutex g_HandleLock;
-std::set<const void*>& LiveObjects() {
-  static std::set<const void*> live;
-  return live;
-}
-std::set<const void*>& LiveDCs() {
-  static std::set<const void*> live;
-  return live;
-}
-
-template <typename T>
-T* Track(std::set<const void*>& set, T* object) {
-  std::lock_guard<std::mutex> guard(g_HandleLock);
-  set.insert(object);
-  return object;
-}
-
-bool Untrack(std::set<const void*>& set, const void* object) {
-  std::lock_guard<std::mutex> guard(g_HandleLock);
-  return set.erase(object) != 0;
-}
-
-bool IsLive(std::set<const void*>& set, const void* object) {
-  std::lock_guard<std::mutex> guard(g_HandleLock);
-  return object && set.count(object) != 0;
-}
 
 struct MaskField {
   int shift = 0;
@@ -91,15 +63,11 @@ void DibBitmap::Write(LONG x, LONG y, COLORREF color) {
   std::memcpy(p, &v, static_cast<size_t>(bitCount / 8));
 }
 
-DeviceContext* ToDC(HDC hdc) {
-  return IsLive(LiveDCs(), hdc) ? reinterpret_cast<DeviceContext*>(hdc) : nullptr;
-}
+DeviceContext* ToDC(HDC hdc) { return GdiHandleTable::Get().FindDC(hdc); }
 
-GdiObject* ToObject(HGDIOBJ object) {
-  return IsLive(LiveObjects(), object) ? static_cast<GdiObject*>(object) : nullptr;
-}
+GdiObject* ToObject(HGDIOBJ object) { return GdiHandleTable::Get().FindObject(object); }
 
-GdiObject* NewObject(GdiObject* object) { return Track(LiveObjects(), object); }
+HGDIOBJ NewObject(std::unique_ptr<GdiObject> object) { return GdiHandleTable::Get().AddObject(std::move(object)); }
 
 }  // namespace vost::gdi
 
@@ -116,7 +84,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   const bool compressionOk =
       h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && h.biBitCount != 24);
   if (h.biSize < sizeof(BITMAPINFOHEADER) || !sizeOk || !depthOk || !compressionOk) return nullptr;
-  auto* dib = new DibBitmap();
+  auto dib = std::make_unique<DibBitmap>();
   dib->width = h.biWidth;
   dib->height = std::abs(h.biHeight);
   dib->topDown = h.biHeight < 0;
@@ -128,20 +96,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   dib->pitch = PitchOf(dib->width, dib->bitCount);
   dib->pixels.assign(static_cast<size_t>(dib->pitch) * dib->height, 0);
   if (bits) *bits = dib->pixels.data();
-  return static_cast<HBITMAP>(static_cast<void*>(NewObject(dib)));
+  return static_cast<HBITMAP>(static_cast<void*>(NewObject(std::move(dib))));
 }
 
-HDC CreateCompatibleDC(HDC) {
-  auto* dc = new DeviceContext();
-  Track(LiveDCs(), dc);
-  return reinterpret_cast<HDC>(dc);
-}
+HDC CreateCompatibleDC(HDC) { return GdiHandleTable::Get().AddDC(std::make_unique<DeviceContext>()); }
 
-BOOL DeleteDC(HDC hdc) {
-  if (!Untrack(LiveDCs(), hdc)) return FALSE;
-  delete reinterpret_cast<DeviceContext*>(hdc);
-  return TRUE;
-}
+BOOL DeleteDC(HDC hdc) { return GdiHandleTable::Get().RemoveDC(hdc) ? TRUE : FALSE; }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   DeviceContext* dc = ToDC(hdc);
@@ -151,29 +111,29 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case GdiObject::Kind::Bitmap: {
       // A DC with no bitmap reports the 1 x 1 stock bitmap as the one replaced; null stands for it.
       static DibBitmap* stockBitmap = [] {
-        auto* b = new DibBitmap();
+        auto b = std::make_unique<DibBitmap>();
         b->stock = true;
         b->width = b->height = 1;
         b->bitCount = 32;
         b->pitch = 4;
         b->pixels.assign(4, 0);
         DefaultMasks(32, b->masks);
-        return static_cast<DibBitmap*>(NewObject(b));
+        return static_cast<DibBitmap*>(ToObject(NewObject(std::move(b))));
       }();
       DibBitmap* old = dc->bitmap ? dc->bitmap : stockBitmap;
       auto* next = static_cast<DibBitmap*>(o);
       dc->bitmap = next == stockBitmap ? nullptr : next;
-      return old;
+      return old->handle;
     }
     case GdiObject::Kind::Font: {
       Font* old = SelectedFont(dc);
       dc->font = static_cast<Font*>(o);
-      return old;
+      return old->handle;
     }
     case GdiObject::Kind::Brush: {
-      Brush* old = dc->brush ? dc->brush : static_cast<Brush*>(GetStockObject(WHITE_BRUSH));
+      Brush* old = dc->brush ? dc->brush : static_cast<Brush*>(ToObject(GetStockObject(WHITE_BRUSH)));
       dc->brush = static_cast<Brush*>(o);
-      return old;
+      return old->handle;
     }
   }
   return nullptr;
@@ -183,30 +143,24 @@ BOOL DeleteObject(HGDIOBJ object) {
   GdiObject* o = ToObject(object);
   if (!o) return FALSE;
   if (o->stock) return TRUE;
-  Untrack(LiveObjects(), o);
-  delete o;
-  return TRUE;
+  return GdiHandleTable::Get().RemoveObject(object) ? TRUE : FALSE;
 }
 
 BOOL GdiFlush() { return TRUE; }  // drawing is done by the time each call returns
 
 HGDIOBJ GetStockObject(int kind) {
-  static GdiObject* stock[DEFAULT_GUI_FONT + 1] = {};
+  static HGDIOBJ stock[DEFAULT_GUI_FONT + 1] = {};
   static std::once_flag once;
   std::call_once(once, [] {
     const COLORREF greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-    for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) stock[i] = new Brush(greys[i]);
-    auto* hollow = new Brush(0);
+    for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) stock[i] = NewObject(std::make_unique<Brush>(greys[i]));
+    auto hollow = std::make_unique<Brush>(0);
     hollow->hollow = true;
-    stock[NULL_BRUSH] = hollow;
-    stock[SYSTEM_FONT] = stock[DEFAULT_GUI_FONT] =
-        static_cast<GdiObject*>(static_cast<void*>(CreateFontA(
-            16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "")));
-    for (GdiObject* o : stock)
-      if (o) {
-        o->stock = true;
-        NewObject(o);
-      }
+    stock[NULL_BRUSH] = NewObject(std::move(hollow));
+    stock[SYSTEM_FONT] = stock[DEFAULT_GUI_FONT] = static_cast<HGDIOBJ>(static_cast<void*>(
+        CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "")));
+    for (HGDIOBJ handle : stock)
+      if (handle) ToObject(handle)->stock = true;
   });
   return kind >= 0 && kind <= DEFAULT_GUI_FONT ? stock[kind] : nullptr;
 }

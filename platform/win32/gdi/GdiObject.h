@@ -16,6 +16,7 @@ struct GdiObject {
   virtual ~GdiObject() = default;
   Kind kind;
   bool stock = false;
+  HGDIOBJ handle = nullptr;  // set when the handle table takes it
 };
 
 // A DIB section: rows of `pitch` bytes, bottom-up unless `topDown`.
@@ -61,6 +62,6 @@ GdiObject* ToObject(HGDIOBJ object);
 Font* SelectedFont(DeviceContext* dc);
 bool FontSmoothing();
 // Registers a new object as a live handle.
-GdiObject* NewObject(GdiObject* object);
+HGDIOBJ NewObject(std::unique_ptr<GdiObject> object);
 
 }  // namespace vost::gdi

@@ -42,7 +42,7 @@ void DrawGlyph(DibBitmap* b, const GlyphImage& g, int penX, int baseline, COLORR
 bool FontSmoothing() { return g_FontSmoothing; }
 
 Font* SelectedFont(DeviceContext* dc) {
-  return dc->font ? dc->font : static_cast<Font*>(GetStockObject(SYSTEM_FONT));
+  return dc->font ? dc->font : static_cast<Font*>(ToObject(GetStockObject(SYSTEM_FONT)));
 }
 
 }  // namespace vost::gdi
@@ -59,9 +59,9 @@ HFONT CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWO
   request.italic = italic != 0;
   request.antialiased = quality == ANTIALIASED_QUALITY || quality == CLEARTYPE_QUALITY ||
                         (quality != NONANTIALIASED_QUALITY && FontSmoothing());
-  auto* font = new Font();
+  auto font = std::make_unique<Font>();
   font->face = FontFace::Get(request);
-  return static_cast<HFONT>(static_cast<void*>(NewObject(font)));
+  return static_cast<HFONT>(static_cast<void*>(NewObject(std::move(font))));
 }
 
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int bytes, LPSIZE size) {

@@ -266,4 +266,30 @@ TEST(GdiObjects, StaleHandlesAreRefused) {
   EXPECT_NE(GetStockObject(WHITE_BRUSH), nullptr);
 }
 
+// A new object takes the place of a deleted one (as an allocator would give back its memory):
+// the old handle still names nothing, and never the new object.
+TEST(GdiObjects, AHandleOfADeletedObjectNeverReachesItsSuccessor) {
+  for (int round = 0; round < 3; ++round) {
+    HDC first = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(SetBkMode(first, TRANSPARENT), OPAQUE);
+    ASSERT_TRUE(DeleteDC(first));
+    HDC second = CreateCompatibleDC(nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(SetBkMode(first, OPAQUE), 0);
+    EXPECT_FALSE(DeleteDC(first));
+    EXPECT_EQ(SetBkMode(second, TRANSPARENT), OPAQUE);  // untouched by the stale calls
+    Dib gone = MakeDib(1, 1, 32);
+    const HBITMAP stale = gone.bitmap;
+    ASSERT_TRUE(DeleteObject(stale));
+    gone.bitmap = nullptr;
+    Dib next = MakeDib(1, 1, 32);
+    EXPECT_NE(next.bitmap, stale);
+    EXPECT_EQ(SelectObject(second, stale), nullptr);
+    EXPECT_FALSE(DeleteObject(stale));
+    EXPECT_NE(SelectObject(second, next.bitmap), nullptr);  // the replaced stock bitmap
+    EXPECT_NE(SelectObject(second, GetStockObject(WHITE_BRUSH)), nullptr);
+    ASSERT_TRUE(DeleteDC(second));
+  }
+}
+
 }  // namespace

@@ -10,7 +10,9 @@ std::vector<Received>& Log() {
 }
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log().push_back(Received{window, message, wParam, lParam});
+  Received received{window, message, wParam, lParam, {}};
+  if (message == WM_NCCREATE || message == WM_CREATE) received.create = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  Log().push_back(received);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -17,6 +17,9 @@ struct Received {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  // The creation parameters of WM_NCCREATE and WM_CREATE, copied while they exist: they live in
+  // CreateWindowExA's frame.
+  CREATESTRUCTA create;
 };
 
 std::vector<Received>& Log();

@@ -38,8 +38,9 @@ TEST(WindowTest, CreationSendsCreateMessagesAndKeepsPointerSizedValues) {
   ASSERT_GE(Log().size(), 2u);
   EXPECT_EQ(Log()[0].message, static_cast<UINT>(WM_NCCREATE));
   EXPECT_EQ(Log()[1].message, static_cast<UINT>(WM_CREATE));
-  auto* create = reinterpret_cast<CREATESTRUCTA*>(Log()[1].lParam);
-  EXPECT_EQ(create->cx, 320);
+  EXPECT_EQ(Log()[0].create.cx, 320);
+  EXPECT_EQ(Log()[1].create.cx, 320);
+  EXPECT_EQ(Log()[1].create.y, 20);
 
   int object = 0;
   EXPECT_EQ(SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&object)), 0);
