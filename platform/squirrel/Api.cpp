@@ -22,7 +22,7 @@ SQRESULT Fail(HSQUIRRELVM v, const char* msg) {
 }
 bool ValidIndex(HSQUIRRELVM v, SQInteger idx) {
   SQInteger a = v->AbsIndex(idx);
-  return idx != 0 && a >= 0 && a < v->m_top;
+  return idx != 0 && a >= 0 && a < v->m_Top;
 }
 // A null slot stands in for out-of-range indices so callers never read outside the stack.
 ObjectPtr& Slot(HSQUIRRELVM v, SQInteger idx) {
@@ -40,43 +40,43 @@ HSQUIRRELVM sq_open(SQInteger initialstacksize) {
   auto* ss = new SQSharedState();
   auto* v = new SQVM(ss, initialstacksize);
   AddRef(v);
-  v->m_isMain = true;
-  v->m_roottable = ObjectPtr(ss->NewTable());
+  v->m_IsMain = true;
+  v->m_Roottable = ObjectPtr(ss->NewTable());
   RegisterDefaultDelegates(v);
   RegisterBaseLibrary(v);
   return v;
 }
 
 HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
-  SQVM* t = NewThread(friendvm->m_ss, friendvm, initialstacksize);
+  SQVM* t = NewThread(friendvm->m_Ss, friendvm, initialstacksize);
   friendvm->Push(ObjectPtr(t));
   return t;
 }
 
 void sq_close(HSQUIRRELVM v) {
-  if (!v->m_isMain) return;
-  SQSharedState* ss = v->m_ss;
+  if (!v->m_IsMain) return;
+  SQSharedState* ss = v->m_Ss;
   ss->CloseAll();
   // Objects the embedder still references are detached so they never touch the freed state.
-  while (SQRefCounted* r = ss->m_chain) {
-    ss->m_chain = r->m_next;
-    r->m_chainOwner = nullptr;
-    r->m_prev = r->m_next = nullptr;
+  while (SQRefCounted* r = ss->m_Chain) {
+    ss->m_Chain = r->m_Next;
+    r->m_ChainOwner = nullptr;
+    r->m_Prev = r->m_Next = nullptr;
   }
-  if (v->m_refs > 0 && --v->m_refs == 0) delete v;
+  if (v->m_Refs > 0 && --v->m_Refs == 0) delete v;
   delete ss;
 }
 
 void sq_seterrorhandler(HSQUIRRELVM v) {
   ObjectPtr& h = Slot(v, -1);
-  if (GetType(h) == OT_CLOSURE || GetType(h) == OT_NATIVECLOSURE || GetType(h) == OT_NULL) v->m_errorhandler = h;
+  if (GetType(h) == OT_CLOSURE || GetType(h) == OT_NATIVECLOSURE || GetType(h) == OT_NULL) v->m_Errorhandler = h;
   v->Pop();
 }
 
-void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->m_foreignptr = p; }
-SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->m_foreignptr; }
-void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc) { v->m_ss->m_printfunc = printfunc; }
-SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->m_ss->m_printfunc; }
+void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) { v->m_Foreignptr = p; }
+SQUserPointer sq_getforeignptr(HSQUIRRELVM v) { return v->m_Foreignptr; }
+void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION printfunc) { v->m_Ss->m_Printfunc = printfunc; }
+SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->m_Ss->m_Printfunc; }
 
 SQRESULT sq_suspendvm(HSQUIRRELVM v) {
   (void)v;
@@ -84,20 +84,20 @@ SQRESULT sq_suspendvm(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool raiseerror) {
-  if (!v->m_suspended) return Fail(v, "cannot resume a vm that is not running any code");
+  if (!v->m_Suspended) return Fail(v, "cannot resume a vm that is not running any code");
   ObjectPtr value, ret;
-  if (resumedret && v->m_top > v->m_suspendTarget + 1) value = v->Top();
-  ObjectPtr callee = v->m_suspendValue;
+  if (resumedret && v->m_Top > v->m_SuspendTarget + 1) value = v->Top();
+  ObjectPtr callee = v->m_SuspendValue;
   if (!v->Wakeup(resumedret ? &value : nullptr, ret, raiseerror != 0)) return SQ_ERROR;
-  if (v->m_suspended) return SQ_OK;
+  if (v->m_Suspended) return SQ_OK;
   v->Push(callee);
   if (retval) v->Push(ret);
   return SQ_OK;
 }
 
 SQInteger sq_getvmstate(HSQUIRRELVM v) {
-  if (v->m_suspended) return SQ_VMSTATE_SUSPENDED;
-  return v->m_callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
+  if (v->m_Suspended) return SQ_VMSTATE_SUSPENDED;
+  return v->m_Callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
 }
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
@@ -105,12 +105,12 @@ SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const 
   ObjectPtr proto;
   SQCompileError err;
   if (!CompileScript(v, s, size, sourcename, proto, err)) {
-    if (raiseerror && v->m_ss->m_compilererrorhandler)
-      v->m_ss->m_compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
+    if (raiseerror && v->m_Ss->m_Compilererrorhandler)
+      v->m_Ss->m_Compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
     v->RaiseError("%s", err.message.c_str());
     return SQ_ERROR;
   }
-  v->Push(ObjectPtr(new SQClosure(v->m_ss, As<SQFunctionProto>(proto))));
+  v->Push(ObjectPtr(new SQClosure(v->m_Ss, As<SQFunctionProto>(proto))));
   return SQ_OK;
 }
 
@@ -120,21 +120,21 @@ SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQ
   return sq_compilebuffer(v, text.data(), static_cast<SQInteger>(text.size()), sourcename, raiseerror);
 }
 
-void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->m_ss->m_debuginfo = enable != 0; }
-void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->m_ss->m_notifyallexceptions = enable != 0; }
-void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->m_ss->m_compilererrorhandler = f; }
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) { v->m_Ss->m_Debuginfo = enable != 0; }
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) { v->m_Ss->m_Notifyallexceptions = enable != 0; }
+void sq_setcompilererrorhandler(HSQUIRRELVM v, SQCOMPILERERROR f) { v->m_Ss->m_Compilererrorhandler = f; }
 
 void sq_push(HSQUIRRELVM v, SQInteger idx) { v->Push(ObjectPtr(Slot(v, idx))); }
 void sq_pop(HSQUIRRELVM v, SQInteger n) { v->Pop(n); }
 void sq_poptop(HSQUIRRELVM v) { v->Pop(1); }
 void sq_remove(HSQUIRRELVM v, SQInteger idx) {
   if (!ValidIndex(v, idx)) return;
-  for (SQInteger a = v->AbsIndex(idx); a < v->m_top - 1; ++a) v->m_stack[a] = std::move(v->m_stack[a + 1]);
+  for (SQInteger a = v->AbsIndex(idx); a < v->m_Top - 1; ++a) v->m_Stack[a] = std::move(v->m_Stack[a + 1]);
   v->Pop(1);
 }
-SQInteger sq_gettop(HSQUIRRELVM v) { return v->m_top - v->m_stackbase; }
+SQInteger sq_gettop(HSQUIRRELVM v) { return v->m_Top - v->m_Stackbase; }
 void sq_settop(HSQUIRRELVM v, SQInteger newtop) {
-  if (newtop >= 0) v->SetTop(v->m_stackbase + newtop);
+  if (newtop >= 0) v->SetTop(v->m_Stackbase + newtop);
 }
 void sq_reservestack(HSQUIRRELVM v, SQInteger nsize) { (void)v, (void)nsize; }
 SQInteger sq_cmp(HSQUIRRELVM v) {
@@ -145,21 +145,21 @@ SQInteger sq_cmp(HSQUIRRELVM v) {
 void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) { dest->Push(ObjectPtr(Slot(src, idx))); }
 
 SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size) {
-  auto* ud = new (static_cast<SQInteger>(size)) SQUserData(v->m_ss, size);
-  std::memset(ud->m_val, 0, size);
+  auto* ud = new (static_cast<SQInteger>(size)) SQUserData(v->m_Ss, size);
+  std::memset(ud->m_Val, 0, size);
   v->Push(ObjectPtr(ud));
-  return ud->m_val;
+  return ud->m_Val;
 }
-void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->m_ss->NewTable())); }
+void sq_newtable(HSQUIRRELVM v) { v->Push(ObjectPtr(v->m_Ss->NewTable())); }
 void sq_newarray(HSQUIRRELVM v, SQInteger size) {
-  v->Push(ObjectPtr(new SQArray(v->m_ss, std::clamp<SQInteger>(size, 0, v->m_ss->m_maxContainerSize))));
+  v->Push(ObjectPtr(new SQArray(v->m_Ss, std::clamp<SQInteger>(size, 0, v->m_Ss->m_MaxContainerSize))));
 }
 
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars) {
-  auto* nc = new SQNativeClosure(v->m_ss, func);
+  auto* nc = new SQNativeClosure(v->m_Ss, func);
   ObjectPtr o(nc);
-  SQInteger n = std::min<SQInteger>(static_cast<SQInteger>(nfreevars), v->m_top - v->m_stackbase);
-  for (SQInteger k = n; k > 0; --k) nc->m_outervalues.push_back(v->m_stack[v->m_top - k]);
+  SQInteger n = std::min<SQInteger>(static_cast<SQInteger>(nfreevars), v->m_Top - v->m_Stackbase);
+  for (SQInteger k = n; k > 0; --k) nc->m_Outervalues.push_back(v->m_Stack[v->m_Top - k]);
   v->Pop(n);
   v->Push(o);
 }
@@ -168,22 +168,22 @@ SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar* 
   ObjectPtr& o = Slot(v, -1);
   if (GetType(o) != OT_NATIVECLOSURE) return Fail(v, "native closure expected");
   SQNativeClosure* nc = As<SQNativeClosure>(o);
-  nc->m_nparamscheck = nparamscheck;
-  if (typemask && !ParseTypeMask(typemask, nc->m_typecheck)) return Fail(v, "invalid typemask");
-  if (nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->m_nparamscheck = static_cast<SQInteger>(nc->m_typecheck.size());
+  nc->m_Nparamscheck = nparamscheck;
+  if (typemask && !ParseTypeMask(typemask, nc->m_Typecheck)) return Fail(v, "invalid typemask");
+  if (nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->m_Nparamscheck = static_cast<SQInteger>(nc->m_Typecheck.size());
   return SQ_OK;
 }
 
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* name) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
-  As<SQNativeClosure>(o)->m_name = v->m_ss->String(name);
+  As<SQNativeClosure>(o)->m_Name = v->m_Ss->String(name);
   return SQ_OK;
 }
 
 void sq_pushstring(HSQUIRRELVM v, const SQChar* s, SQInteger len) {
   if (!s) v->Push(ObjectPtr());
-  else v->Push(v->m_ss->String(s, len));
+  else v->Push(v->m_Ss->String(s, len));
 }
 void sq_pushfloat(HSQUIRRELVM v, SQFloat f) { v->Push(ObjectPtr::Float(f)); }
 void sq_pushinteger(HSQUIRRELVM v, SQInteger n) { v->Push(ObjectPtr::Integer(n)); }
@@ -196,10 +196,10 @@ SQObjectType sq_gettype(HSQUIRRELVM v, SQInteger idx) { return GetType(Slot(v, i
 SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
   switch (GetType(o)) {
-    case OT_STRING: return As<SQString>(o)->m_len;
+    case OT_STRING: return As<SQString>(o)->m_Len;
     case OT_TABLE: return As<SQTable>(o)->CountUsed();
     case OT_ARRAY: return As<SQArray>(o)->Size();
-    case OT_USERDATA: return As<SQUserData>(o)->m_size;
+    case OT_USERDATA: return As<SQUserData>(o)->m_Size;
     default: return Fail(v, "type not supported");
   }
 }
@@ -222,7 +222,7 @@ void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b) { *b = IsFalse(Slot(v, i
 SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_STRING) return SQ_ERROR;
-  *c = As<SQString>(o)->m_val;
+  *c = As<SQString>(o)->m_Val;
   return SQ_OK;
 }
 
@@ -266,57 +266,57 @@ SQRESULT sq_getuserpointer(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p) {
 SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer* typetag) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_USERDATA) return SQ_ERROR;
-  *p = As<SQUserData>(o)->m_val;
-  if (typetag) *typetag = As<SQUserData>(o)->m_typetag;
+  *p = As<SQUserData>(o)->m_Val;
+  if (typetag) *typetag = As<SQUserData>(o)->m_Typetag;
   return SQ_OK;
 }
 
 SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_typetag = typetag;
-  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_typetag = typetag;
+  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_Typetag = typetag;
+  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_Typetag = typetag;
   else return Fail(v, "invalid object type");
   return SQ_OK;
 }
 
 SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer* typetag) {
   ObjectPtr& o = Slot(v, idx);
-  if (GetType(o) == OT_USERDATA) *typetag = As<SQUserData>(o)->m_typetag;
-  else if (GetType(o) == OT_CLASS) *typetag = As<SQClass>(o)->m_typetag;
-  else if (GetType(o) == OT_INSTANCE) *typetag = As<SQInstance>(o)->Class()->m_typetag;
+  if (GetType(o) == OT_USERDATA) *typetag = As<SQUserData>(o)->m_Typetag;
+  else if (GetType(o) == OT_CLASS) *typetag = As<SQClass>(o)->m_Typetag;
+  else if (GetType(o) == OT_INSTANCE) *typetag = As<SQInstance>(o)->Class()->m_Typetag;
   else return Fail(v, "invalid object type");
   return SQ_OK;
 }
 
 void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook) {
   ObjectPtr& o = Slot(v, idx);
-  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_hook = hook;
-  else if (GetType(o) == OT_INSTANCE) As<SQInstance>(o)->m_hook = hook;
-  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_hook = hook;
+  if (GetType(o) == OT_USERDATA) As<SQUserData>(o)->m_Hook = hook;
+  else if (GetType(o) == OT_INSTANCE) As<SQInstance>(o)->m_Hook = hook;
+  else if (GetType(o) == OT_CLASS) As<SQClass>(o)->m_Hook = hook;
 }
 
 SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams, SQUnsignedInteger* nfreevars) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_CLOSURE) return Fail(v, "the object is not a closure");
-  *nparams = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->Proto()->m_nparams);
-  *nfreevars = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->m_outervalues.size());
+  *nparams = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->Proto()->m_Nparams);
+  *nfreevars = static_cast<SQUnsignedInteger>(As<SQClosure>(o)->m_Outervalues.size());
   return SQ_OK;
 }
 
 SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
-  As<SQInstance>(o)->m_userpointer = p;
+  As<SQInstance>(o)->m_Userpointer = p;
   return SQ_OK;
 }
 
 SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer typetag) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_INSTANCE) return Fail(v, "the object is not a class instance");
-  *p = As<SQInstance>(o)->m_userpointer;
+  *p = As<SQInstance>(o)->m_Userpointer;
   if (typetag) {
-    for (SQClass* c = As<SQInstance>(o)->Class(); c; c = c->m_base)
-      if (c->m_typetag == typetag) return SQ_OK;
+    for (SQClass* c = As<SQInstance>(o)->Class(); c; c = c->m_Base)
+      if (c->m_Typetag == typetag) return SQ_OK;
     return Fail(v, "invalid type tag");
   }
   return SQ_OK;
@@ -329,7 +329,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
     if (GetType(b) != OT_CLASS) return Fail(v, "invalid base type");
     base = As<SQClass>(b);
   }
-  ObjectPtr c(new SQClass(v->m_ss, base));
+  ObjectPtr c(new SQClass(v->m_Ss, base));
   if (hasbase) v->Pop();
   v->Push(c);
   return SQ_OK;
@@ -338,7 +338,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
 SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& c = Slot(v, idx);
   if (GetType(c) != OT_CLASS) return Fail(v, "the object is not a class");
-  v->Push(ObjectPtr(new SQInstance(v->m_ss, As<SQClass>(c))));
+  v->Push(ObjectPtr(new SQInstance(v->m_Ss, As<SQClass>(c))));
   return SQ_OK;
 }
 
@@ -348,8 +348,8 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr key = Slot(v, -2), val = Slot(v, -1), old;
   v->Pop(2);
   if (GetType(key) == OT_NULL) {
-    old = As<SQClass>(c)->m_attributes;
-    As<SQClass>(c)->m_attributes = val;
+    old = As<SQClass>(c)->m_Attributes;
+    As<SQClass>(c)->m_Attributes = val;
   } else {
     SQInteger e;
     if (!As<SQClass>(c)->GetMember(key, e)) return Fail(v, "wrong index");
@@ -366,7 +366,7 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr key = Slot(v, -1);
   v->Pop();
   if (GetType(key) == OT_NULL) {
-    v->Push(As<SQClass>(c)->m_attributes);
+    v->Push(As<SQClass>(c)->m_Attributes);
     return SQ_OK;
   }
   SQInteger e;
@@ -378,14 +378,14 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_INSTANCE) return Fail(v, "the object must be a class instance");
-  v->Push(As<SQInstance>(o)->m_classobj);
+  v->Push(As<SQInstance>(o)->m_Classobj);
   return SQ_OK;
 }
 
 SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) != OT_CLASS) return Fail(v, "the object must be a class");
-  v->Push(As<SQClass>(o)->m_base ? ObjectPtr(As<SQClass>(o)->m_base) : ObjectPtr());
+  v->Push(As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr());
   return SQ_OK;
 }
 
@@ -394,13 +394,13 @@ void sq_weakref(HSQUIRRELVM v, SQInteger idx) {
   v->Push(MakeWeakRef(v, o));
 }
 
-void sq_pushroottable(HSQUIRRELVM v) { v->Push(v->m_roottable); }
-void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->m_ss->m_registry); }
+void sq_pushroottable(HSQUIRRELVM v) { v->Push(v->m_Roottable); }
+void sq_pushregistrytable(HSQUIRRELVM v) { v->Push(v->m_Ss->m_Registry); }
 
 SQRESULT sq_setroottable(HSQUIRRELVM v) {
   ObjectPtr& o = Slot(v, -1);
   if (GetType(o) != OT_TABLE && GetType(o) != OT_NULL) return Fail(v, "ivalid type");
-  v->m_roottable = o;
+  v->m_Roottable = o;
   v->Pop();
   return SQ_OK;
 }
@@ -463,8 +463,8 @@ SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx) { return GetSlot(v, idx, true);
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  if (static_cast<SQInteger>(As<SQArray>(a)->m_values.size()) >= v->m_ss->m_maxContainerSize) return Fail(v, kOutOfMemory);
-  As<SQArray>(a)->m_values.push_back(Slot(v, -1));
+  if (static_cast<SQInteger>(As<SQArray>(a)->m_Values.size()) >= v->m_Ss->m_MaxContainerSize) return Fail(v, kOutOfMemory);
+  As<SQArray>(a)->m_Values.push_back(Slot(v, -1));
   v->Pop();
   return SQ_OK;
 }
@@ -472,9 +472,9 @@ SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval) {
   ObjectPtr a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  if (As<SQArray>(a)->m_values.empty()) return Fail(v, "empty array");
-  ObjectPtr last = std::move(As<SQArray>(a)->m_values.back());
-  As<SQArray>(a)->m_values.pop_back();
+  if (As<SQArray>(a)->m_Values.empty()) return Fail(v, "empty array");
+  ObjectPtr last = std::move(As<SQArray>(a)->m_Values.back());
+  As<SQArray>(a)->m_Values.pop_back();
   if (pushval) v->Push(last);
   return SQ_OK;
 }
@@ -483,15 +483,15 @@ SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
   if (newsize < 0) return Fail(v, "negative size");
-  if (newsize > v->m_ss->m_maxContainerSize) return Fail(v, kOutOfMemory);
-  As<SQArray>(a)->m_values.resize(newsize);
+  if (newsize > v->m_Ss->m_MaxContainerSize) return Fail(v, kOutOfMemory);
+  As<SQArray>(a)->m_Values.resize(newsize);
   return SQ_OK;
 }
 
 SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& a = Slot(v, idx);
   if (GetType(a) != OT_ARRAY) return Fail(v, "the object is not an array");
-  std::reverse(As<SQArray>(a)->m_values.begin(), As<SQArray>(a)->m_values.end());
+  std::reverse(As<SQArray>(a)->m_Values.begin(), As<SQArray>(a)->m_Values.end());
   return SQ_OK;
 }
 
@@ -509,7 +509,7 @@ SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& self = Slot(v, idx);
-  SQTable* d = GetType(self) == OT_TABLE ? As<SQTable>(self)->m_delegate : GetType(self) == OT_USERDATA ? As<SQUserData>(self)->m_delegate : nullptr;
+  SQTable* d = GetType(self) == OT_TABLE ? As<SQTable>(self)->m_Delegate : GetType(self) == OT_USERDATA ? As<SQUserData>(self)->m_Delegate : nullptr;
   if (GetType(self) != OT_TABLE && GetType(self) != OT_USERDATA) return Fail(v, "wrong type");
   v->Push(d ? ObjectPtr(d) : ObjectPtr());
   return SQ_OK;
@@ -524,8 +524,8 @@ SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx) {
 
 SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
   ObjectPtr self = Slot(v, idx), val = Slot(v, -1);
-  std::vector<ObjectPtr>* outers = GetType(self) == OT_CLOSURE ? &As<SQClosure>(self)->m_outervalues
-                                   : GetType(self) == OT_NATIVECLOSURE ? &As<SQNativeClosure>(self)->m_outervalues
+  std::vector<ObjectPtr>* outers = GetType(self) == OT_CLOSURE ? &As<SQClosure>(self)->m_Outervalues
+                                   : GetType(self) == OT_NATIVECLOSURE ? &As<SQNativeClosure>(self)->m_Outervalues
                                                                     : nullptr;
   if (!outers || nval >= outers->size()) return Fail(v, "invalid free var index");
   (*outers)[nval] = val;
@@ -543,7 +543,7 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
   if (GetType(self) == OT_ARRAY) {
     if (pos >= As<SQArray>(self)->Size()) return SQ_ERROR;
     key = ObjectPtr::Integer(pos);
-    val = As<SQArray>(self)->m_values[pos];
+    val = As<SQArray>(self)->m_Values[pos];
     iter = ObjectPtr::Integer(pos + 1);
   } else if (GetType(self) == OT_TABLE) {
     SQInteger n = As<SQTable>(self)->Next(pos, key, val);
@@ -560,21 +560,21 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
 SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
   ObjectPtr& o = Slot(v, idx);
   if (GetType(o) == OT_TABLE) As<SQTable>(o)->Clear();
-  else if (GetType(o) == OT_ARRAY) As<SQArray>(o)->m_values.clear();
+  else if (GetType(o) == OT_ARRAY) As<SQArray>(o)->m_Values.clear();
   else return Fail(v, "clear only works on table and array");
   return SQ_OK;
 }
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
-  SQInteger funcslot = v->m_top - params - 1;
-  if (params < 1 || funcslot < v->m_stackbase) return Fail(v, "not enough params in the stack");
-  ObjectPtr callee = v->m_stack[funcslot], ret;
+  SQInteger funcslot = v->m_Top - params - 1;
+  if (params < 1 || funcslot < v->m_Stackbase) return Fail(v, "not enough params in the stack");
+  ObjectPtr callee = v->m_Stack[funcslot], ret;
   if (!v->Call(funcslot, params, ret, raiseerror != 0)) {
     v->Push(callee);
     return SQ_ERROR;
   }
-  if (v->m_suspended) {
-    v->m_suspendValue = callee;
+  if (v->m_Suspended) {
+    v->m_SuspendValue = callee;
     return SQ_OK;
   }
   v->Push(callee);
@@ -592,17 +592,17 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
 }
 
 const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-  SQInteger frame = static_cast<SQInteger>(v->m_callstack.size()) - 1 - static_cast<SQInteger>(level);
+  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.size()) - 1 - static_cast<SQInteger>(level);
   if (frame < 0) return nullptr;
-  const SQCallInfo& ci = v->m_callstack[frame];
+  const SQCallInfo& ci = v->m_Callstack[frame];
   if (!ci.proto) return nullptr;
-  SQInteger op = ci.ip - ci.proto->m_code.data();
+  SQInteger op = ci.ip - ci.proto->m_Code.data();
   SQUnsignedInteger n = 0;
-  for (const SQLocalVarInfo& lv : ci.proto->m_localvarinfos) {
+  for (const SQLocalVarInfo& lv : ci.proto->m_Localvarinfos) {
     if (op < lv.startOp || op > lv.endOp) continue;
     if (n++ == idx) {
-      v->Push(v->m_stack[ci.base + lv.pos]);
-      return As<SQString>(lv.name)->m_val;
+      v->Push(v->m_Stack[ci.base + lv.pos]);
+      return As<SQString>(lv.name)->m_Val;
     }
   }
   return nullptr;
@@ -610,12 +610,12 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
 
 const SQChar* sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval) {
   ObjectPtr& o = Slot(v, idx);
-  if (GetType(o) == OT_CLOSURE && nval < As<SQClosure>(o)->m_outervalues.size()) {
-    v->Push(As<SQClosure>(o)->m_outervalues[nval]);
+  if (GetType(o) == OT_CLOSURE && nval < As<SQClosure>(o)->m_Outervalues.size()) {
+    v->Push(As<SQClosure>(o)->m_Outervalues[nval]);
     return "@free";
   }
-  if (GetType(o) == OT_NATIVECLOSURE && nval < As<SQNativeClosure>(o)->m_outervalues.size()) {
-    v->Push(As<SQNativeClosure>(o)->m_outervalues[nval]);
+  if (GetType(o) == OT_NATIVECLOSURE && nval < As<SQNativeClosure>(o)->m_Outervalues.size()) {
+    v->Push(As<SQNativeClosure>(o)->m_Outervalues[nval]);
     return "@NATIVE";
   }
   return nullptr;
@@ -626,8 +626,8 @@ SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
   return SQ_ERROR;
 }
 
-void sq_reseterror(HSQUIRRELVM v) { v->m_lasterror.Null(); }
-void sq_getlasterror(HSQUIRRELVM v) { v->Push(v->m_lasterror); }
+void sq_reseterror(HSQUIRRELVM v) { v->m_Lasterror.Null(); }
+void sq_getlasterror(HSQUIRRELVM v) { v->Push(v->m_Lasterror); }
 
 SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT* po) {
   *po = Slot(v, idx);
@@ -641,7 +641,7 @@ void sq_addref(HSQUIRRELVM v, HSQOBJECT* po) {
 SQBool sq_release(HSQUIRRELVM v, HSQOBJECT* po) {
   (void)v;
   if (!ISREFCOUNTED(po->_type)) return SQTrue;
-  bool last = po->_unVal.pRefCounted->m_refs == 1;
+  bool last = po->_unVal.pRefCounted->m_Refs == 1;
   ReleaseRef(po->_unVal.pRefCounted);
   return last ? SQTrue : SQFalse;
 }
@@ -649,7 +649,7 @@ void sq_resetobject(HSQOBJECT* po) {
   po->_type = OT_NULL;
   po->_unVal.pRefCounted = nullptr;
 }
-const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? As<SQString>(*o)->m_val : nullptr; }
+const SQChar* sq_objtostring(HSQOBJECT* o) { return o->_type == OT_STRING ? As<SQString>(*o)->m_Val : nullptr; }
 SQBool sq_objtobool(HSQOBJECT* o) { return IsFalse(*o) ? SQFalse : SQTrue; }
 SQInteger sq_objtointeger(HSQOBJECT* o) {
   return o->_type == OT_INTEGER ? o->_unVal.nInteger : o->_type == OT_FLOAT ? static_cast<SQInteger>(o->_unVal.fFloat) : 0;
@@ -659,17 +659,17 @@ SQFloat sq_objtofloat(HSQOBJECT* o) {
 }
 
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
-  SQInteger frame = static_cast<SQInteger>(v->m_callstack.size()) - 1 - level;
+  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.size()) - 1 - level;
   if (level < 0 || frame < 0) return SQ_ERROR;
-  const SQCallInfo& ci = v->m_callstack[frame];
+  const SQCallInfo& ci = v->m_Callstack[frame];
   si->funcname = "unknown";
   if (ci.proto) {
-    if (GetType(ci.proto->m_name) == OT_STRING) si->funcname = As<SQString>(ci.proto->m_name)->m_val;
-    si->source = GetType(ci.proto->m_sourcename) == OT_STRING ? As<SQString>(ci.proto->m_sourcename)->m_val : "unknown";
+    if (GetType(ci.proto->m_Name) == OT_STRING) si->funcname = As<SQString>(ci.proto->m_Name)->m_Val;
+    si->source = GetType(ci.proto->m_Sourcename) == OT_STRING ? As<SQString>(ci.proto->m_Sourcename)->m_Val : "unknown";
     si->line = ci.proto->LineAt(ci.ip);
   } else {
-    const ObjectPtr& name = As<SQNativeClosure>(ci.closure)->m_name;
-    if (GetType(name) == OT_STRING) si->funcname = As<SQString>(name)->m_val;
+    const ObjectPtr& name = As<SQNativeClosure>(ci.closure)->m_Name;
+    if (GetType(name) == OT_STRING) si->funcname = As<SQString>(name)->m_Val;
     si->source = "NATIVE";
     si->line = -1;
   }

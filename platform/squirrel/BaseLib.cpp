@@ -20,18 +20,18 @@ void RegisterFunctions(SQVM* v, const SQRegFunction* fns) {
 ObjectPtr MakeWeakRef(SQVM* v, const SQObject& o) {
   if (!ISREFCOUNTED(GetType(o))) return ObjectPtr(o);
   SQRefCounted* target = o._unVal.pRefCounted;
-  if (!target->m_weakref) {
-    target->m_weakref = new SQWeakRef(v->m_ss);
-    target->m_weakref->m_obj = o;
+  if (!target->m_Weakref) {
+    target->m_Weakref = new SQWeakRef(v->m_Ss);
+    target->m_Weakref->m_Obj = o;
   }
-  return ObjectPtr(target->m_weakref);
+  return ObjectPtr(target->m_Weakref);
 }
 
 namespace {
 SQInteger BasePrint(HSQUIRRELVM v) {
   ObjectPtr s;
   if (!v->ToString(v->At(2), s)) return SQ_ERROR;
-  if (v->m_ss->m_printfunc) v->m_ss->m_printfunc(v, "%s", As<SQString>(s)->m_val);
+  if (v->m_Ss->m_Printfunc) v->m_Ss->m_Printfunc(v, "%s", As<SQString>(s)->m_Val);
   return 0;
 }
 
@@ -39,11 +39,11 @@ SQInteger BaseArray(HSQUIRRELVM v) {
   SQInteger n;
   sq_getinteger(v, 2, &n);
   if (n < 0) return sq_throwerror(v, "negative size");
-  if (n > v->m_ss->m_maxContainerSize) return sq_throwerror(v, kOutOfMemory);
+  if (n > v->m_Ss->m_MaxContainerSize) return sq_throwerror(v, kOutOfMemory);
   sq_newarray(v, n);
   if (sq_gettop(v) > 3) {
     ObjectPtr fill = v->At(3);
-    for (ObjectPtr& e : As<SQArray>(v->Top())->m_values) e = fill;
+    for (ObjectPtr& e : As<SQArray>(v->Top())->m_Values) e = fill;
   }
   return 1;
 }
@@ -64,7 +64,7 @@ SQInteger BaseGetroottable(HSQUIRRELVM v) {
 }
 
 SQInteger BaseSetroottable(HSQUIRRELVM v) {
-  ObjectPtr old = v->m_roottable;
+  ObjectPtr old = v->m_Roottable;
   sq_push(v, 2);
   if (SQ_FAILED(sq_setroottable(v))) return SQ_ERROR;
   v->Push(old);
@@ -72,14 +72,14 @@ SQInteger BaseSetroottable(HSQUIRRELVM v) {
 }
 
 SQInteger BaseGetconsttable(HSQUIRRELVM v) {
-  v->Push(v->m_ss->m_consts);
+  v->Push(v->m_Ss->m_Consts);
   return 1;
 }
 
 SQInteger BaseSetconsttable(HSQUIRRELVM v) {
   if (GetType(v->At(2)) != OT_TABLE) return sq_throwerror(v, "table expected");
-  ObjectPtr old = v->m_ss->m_consts;
-  v->m_ss->m_consts = v->At(2);
+  ObjectPtr old = v->m_Ss->m_Consts;
+  v->m_Ss->m_Consts = v->At(2);
   v->Push(old);
   return 1;
 }
@@ -115,15 +115,15 @@ SQInteger BaseGetstackinfos(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_stackinfos(v, level, &si))) return 0;
   sq_newtable(v);
   ObjectPtr t = v->Top();
-  auto put = [&](const char* key, const ObjectPtr& val) { As<SQTable>(t)->NewSlot(v->m_ss->String(key), val); };
-  put("func", v->m_ss->String(si.funcname));
-  put("src", v->m_ss->String(si.source));
+  auto put = [&](const char* key, const ObjectPtr& val) { As<SQTable>(t)->NewSlot(v->m_Ss->String(key), val); };
+  put("func", v->m_Ss->String(si.funcname));
+  put("src", v->m_Ss->String(si.source));
   put("line", ObjectPtr::Integer(si.line));
-  ObjectPtr locals(v->m_ss->NewTable());
+  ObjectPtr locals(v->m_Ss->NewTable());
   for (SQUnsignedInteger i = 0;; ++i) {
     const SQChar* name = sq_getlocal(v, level, i);
     if (!name) break;
-    As<SQTable>(locals)->NewSlot(v->m_ss->String(name), v->Top());
+    As<SQTable>(locals)->NewSlot(v->m_Ss->String(name), v->Top());
     v->Pop();
   }
   put("locals", locals);
@@ -133,7 +133,7 @@ SQInteger BaseGetstackinfos(HSQUIRRELVM v) {
 SQInteger BaseDummy(HSQUIRRELVM) { return 0; }
 
 SQInteger BaseSetdebughook(HSQUIRRELVM v) {
-  v->m_debughook = v->At(2);
+  v->m_Debughook = v->At(2);
   return 0;
 }
 

@@ -9,36 +9,36 @@ std::atomic<uint64_t> g_nextClassId{1};
 }
 
 SQClass::SQClass(SQSharedState* ss, SQClass* base)
-    : SQRefCounted(ss), m_base(base), m_id(g_nextClassId.fetch_add(1, std::memory_order_relaxed)) {
-  m_members = base ? base->m_members->Clone(ss) : new SQTable(ss);
-  AddRef(m_members);
+    : SQRefCounted(ss), m_Base(base), m_Id(g_nextClassId.fetch_add(1, std::memory_order_relaxed)) {
+  m_Members = base ? base->m_Members->Clone(ss) : new SQTable(ss);
+  AddRef(m_Members);
   if (base) {
     AddRef(base);
-    m_defaultvalues = base->m_defaultvalues;
-    m_methods = base->m_methods;
+    m_Defaultvalues = base->m_Defaultvalues;
+    m_Methods = base->m_Methods;
   }
 }
 
 SQClass::~SQClass() { Finalize(); }
 
 void SQClass::Finalize() {
-  m_id = 0;
-  m_defaultvalues.clear();
-  m_methods.clear();
-  m_attributes.Null();
-  if (m_members) {
-    m_members->Clear();
-    ReleaseRef(m_members);
-    m_members = nullptr;
+  m_Id = 0;
+  m_Defaultvalues.clear();
+  m_Methods.clear();
+  m_Attributes.Null();
+  if (m_Members) {
+    m_Members->Clear();
+    ReleaseRef(m_Members);
+    m_Members = nullptr;
   }
-  if (m_base) {
-    ReleaseRef(m_base);
-    m_base = nullptr;
+  if (m_Base) {
+    ReleaseRef(m_Base);
+    m_Base = nullptr;
   }
 }
 
 bool SQClass::GetMember(const SQObject& key, SQInteger& encoded) const {
-  const ObjectPtr* idx = m_members ? m_members->Find(key) : nullptr;
+  const ObjectPtr* idx = m_Members ? m_Members->Find(key) : nullptr;
   if (!idx) return false;
   encoded = AsInteger(*idx);
   return true;
@@ -47,7 +47,7 @@ bool SQClass::GetMember(const SQObject& key, SQInteger& encoded) const {
 bool SQClass::Get(const SQObject& key, ObjectPtr& val) const {
   SQInteger e;
   if (!GetMember(key, e)) return false;
-  val = (e & 1) ? m_methods[e >> 1].val : m_defaultvalues[e >> 1].val;
+  val = (e & 1) ? m_Methods[e >> 1].val : m_Defaultvalues[e >> 1].val;
   return true;
 }
 
@@ -59,52 +59,52 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
     MemberSlot(e)->val = val;
     return true;
   }
-  if (m_locked) return false;  // new fields only before the class is instantiated
+  if (m_Locked) return false;  // new fields only before the class is instantiated
   if (classLevel) {
-    m_methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
-    e = ((static_cast<SQInteger>(m_methods.size()) - 1) << 1) | 1;
+    m_Methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
+    e = ((static_cast<SQInteger>(m_Methods.size()) - 1) << 1) | 1;
   } else {
-    m_defaultvalues.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
-    e = (static_cast<SQInteger>(m_defaultvalues.size()) - 1) << 1;
+    m_Defaultvalues.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
+    e = (static_cast<SQInteger>(m_Defaultvalues.size()) - 1) << 1;
   }
-  m_members->NewSlot(key, ObjectPtr::Integer(e));
+  m_Members->NewSlot(key, ObjectPtr::Integer(e));
   return true;
 }
 
 bool SQClass::IsDerivedFrom(const SQClass* c) const {
-  for (const SQClass* k = this; k; k = k->m_base)
+  for (const SQClass* k = this; k; k = k->m_Base)
     if (k == c) return true;
   return false;
 }
 
-SQInstance::SQInstance(SQSharedState* ss, SQClass* c) : SQRefCounted(ss), m_classobj(c) {
-  c->m_locked = true;
-  m_values.reserve(c->m_defaultvalues.size());
-  for (const SQClassMember& m : c->m_defaultvalues) m_values.push_back(m.val);
+SQInstance::SQInstance(SQSharedState* ss, SQClass* c) : SQRefCounted(ss), m_Classobj(c) {
+  c->m_Locked = true;
+  m_Values.reserve(c->m_Defaultvalues.size());
+  for (const SQClassMember& m : c->m_Defaultvalues) m_Values.push_back(m.val);
 }
 
 SQInstance::~SQInstance() {
-  if (m_hook && m_userpointer) m_hook(m_userpointer, 0);
+  if (m_Hook && m_Userpointer) m_Hook(m_Userpointer, 0);
 }
 
 void SQInstance::Finalize() {
-  m_values.clear();
-  m_classobj.Null();
+  m_Values.clear();
+  m_Classobj.Null();
 }
 
 bool SQInstance::Get(const SQObject& key, ObjectPtr& val) const {
-  if (GetType(m_classobj) != OT_CLASS) return false;
+  if (GetType(m_Classobj) != OT_CLASS) return false;
   SQInteger e;
   if (!Class()->GetMember(key, e)) return false;
-  val = (e & 1) ? Class()->m_methods[e >> 1].val : m_values[e >> 1];
+  val = (e & 1) ? Class()->m_Methods[e >> 1].val : m_Values[e >> 1];
   return true;
 }
 
 bool SQInstance::Set(const SQObject& key, const SQObject& val) {
-  if (GetType(m_classobj) != OT_CLASS) return false;
+  if (GetType(m_Classobj) != OT_CLASS) return false;
   SQInteger e;
   if (!Class()->GetMember(key, e) || (e & 1)) return false;
-  m_values[e >> 1] = val;
+  m_Values[e >> 1] = val;
   return true;
 }
 

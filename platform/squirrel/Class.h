@@ -13,19 +13,19 @@ struct SQClassMember {
 };
 
 struct SQClass : SQRefCounted {
-  // A member index is stored in m_members as an integer: (index << 1) | 1 for class-level
+  // A member index is stored in m_Members as an integer: (index << 1) | 1 for class-level
   // members (methods and statics), index << 1 for per-instance fields.
-  SQClass* m_base = nullptr;
+  SQClass* m_Base = nullptr;
   // Unique for the life of the process (0 once finalized): member caches key on it, and a class's
   // member layout never changes once it is locked, as it is while it has instances.
-  uint64_t m_id;
-  SQTable* m_members;
-  std::vector<SQClassMember> m_defaultvalues;
-  std::vector<SQClassMember> m_methods;
-  ObjectPtr m_attributes;
-  SQUserPointer m_typetag = nullptr;
-  SQRELEASEHOOK m_hook = nullptr;
-  bool m_locked = false;
+  uint64_t m_Id;
+  SQTable* m_Members;
+  std::vector<SQClassMember> m_Defaultvalues;
+  std::vector<SQClassMember> m_Methods;
+  ObjectPtr m_Attributes;
+  SQUserPointer m_Typetag = nullptr;
+  SQRELEASEHOOK m_Hook = nullptr;
+  bool m_Locked = false;
 
   SQClass(SQSharedState* ss, SQClass* base);
   ~SQClass() override;
@@ -35,33 +35,33 @@ struct SQClass : SQRefCounted {
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool GetMember(const SQObject& key, SQInteger& encoded) const;  // the encoded member index
   SQClassMember* MemberSlot(SQInteger encoded) {
-    return (encoded & 1) ? &m_methods[encoded >> 1] : &m_defaultvalues[encoded >> 1];
+    return (encoded & 1) ? &m_Methods[encoded >> 1] : &m_Defaultvalues[encoded >> 1];
   }
   bool IsDerivedFrom(const SQClass* c) const;
 };
 
 struct SQInstance : SQRefCounted {
-  ObjectPtr m_classobj;
-  std::vector<ObjectPtr> m_values;
-  SQUserPointer m_userpointer = nullptr;
-  SQRELEASEHOOK m_hook = nullptr;
+  ObjectPtr m_Classobj;
+  std::vector<ObjectPtr> m_Values;
+  SQUserPointer m_Userpointer = nullptr;
+  SQRELEASEHOOK m_Hook = nullptr;
 
   SQInstance(SQSharedState* ss, SQClass* c);
   ~SQInstance() override;
   void Finalize() override;
-  SQClass* Class() const { return As<SQClass>(m_classobj); }
+  SQClass* Class() const { return As<SQClass>(m_Classobj); }
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool Set(const SQObject& key, const SQObject& val);
   // The slot of a member (a field of this instance or a class-level member) through a cache of
   // the name's encoded index; null when the class has no such member.
   ObjectPtr* FindMember(const SQObject& key, SQMemberCache& cache) {
-    if (GetType(m_classobj) != OT_CLASS) return nullptr;
+    if (GetType(m_Classobj) != OT_CLASS) return nullptr;
     SQClass* c = Class();
-    if (cache.classId != c->m_id || cache.classId == 0) {
+    if (cache.classId != c->m_Id || cache.classId == 0) {
       if (!c->GetMember(key, cache.encoded)) return nullptr;
-      cache.classId = c->m_id;
+      cache.classId = c->m_Id;
     }
-    return (cache.encoded & 1) ? &c->m_methods[cache.encoded >> 1].val : &m_values[cache.encoded >> 1];
+    return (cache.encoded & 1) ? &c->m_Methods[cache.encoded >> 1].val : &m_Values[cache.encoded >> 1];
   }
   bool InstanceOf(const SQClass* c) const { return Class()->IsDerivedFrom(c); }
 };

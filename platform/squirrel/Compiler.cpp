@@ -28,22 +28,22 @@ constexpr int kMaxNesting = 200;
 class Compiler {
  public:
   Compiler(SQVM* v, const SQChar* text, SQInteger size, const SQChar* source)
-      : m_ss(v->m_ss), m_lex(text, size), m_source(m_ss->String(source)) {}
+      : m_Ss(v->m_Ss), m_Lex(text, size), m_Source(m_Ss->String(source)) {}
 
   ObjectPtr CompileMain() {
-    SQFuncState main(m_ss, nullptr);
-    main.m_varparams = true;
-    main.m_firstLine = 1;
-    m_fs = &main;
+    SQFuncState main(m_Ss, nullptr);
+    main.m_Varparams = true;
+    main.m_FirstLine = 1;
+    m_Fs = &main;
     Lex();
-    while (m_lex.token != TK_EOF) ListedStatement(true);
+    while (m_Lex.token != TK_EOF) ListedStatement(true);
     MarkLine();
-    m_fs->Emit(OP_RETURNNULL);
-    return ObjectPtr(main.Finish(m_ss->String("main"), m_source));
+    m_Fs->Emit(OP_RETURNNULL);
+    return ObjectPtr(main.Finish(m_Ss->String("main"), m_Source));
   }
 
   [[noreturn]] void Error(const std::string& msg) {
-    throw SQCompileError{msg, m_lex.tokenLine, m_lex.tokenColumn};
+    throw SQCompileError{msg, m_Lex.tokenLine, m_Lex.tokenColumn};
   }
 
  private:
@@ -57,14 +57,14 @@ class Compiler {
 
   // Instructions take the line their statement starts on (set in Statement()).
   void Lex() {
-    if (!m_lex.Next()) {  // at the last character read
-      m_lex.tokenLine = m_lex.line;
-      m_lex.tokenColumn = m_lex.column > 1 && m_lex.line == 1 ? m_lex.column - 1 : m_lex.column;
-      Error(m_lex.Error());
+    if (!m_Lex.Next()) {  // at the last character read
+      m_Lex.tokenLine = m_Lex.line;
+      m_Lex.tokenColumn = m_Lex.column > 1 && m_Lex.line == 1 ? m_Lex.column - 1 : m_Lex.column;
+      Error(m_Lex.Error());
     }
   }
   void Expect(int tok) {
-    if (m_lex.token != tok) {
+    if (m_Lex.token != tok) {
       const char* t = SQLexer::TokenText(tok);
       if (t) Error(std::string("expected '") + t + "'");
       Error(std::string("expected '") + static_cast<char>(tok) + "'");
@@ -72,46 +72,46 @@ class Compiler {
     Lex();
   }
   ObjectPtr ExpectIdentifier() {
-    if (m_lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
-    ObjectPtr s = m_ss->String(m_lex.svalue.data(), static_cast<SQInteger>(m_lex.svalue.size()));
+    if (m_Lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
+    ObjectPtr s = m_Ss->String(m_Lex.svalue.data(), static_cast<SQInteger>(m_Lex.svalue.size()));
     Lex();
     return s;
   }
-  ObjectPtr CurrentString() { return m_ss->String(m_lex.svalue.data(), static_cast<SQInteger>(m_lex.svalue.size())); }
-  SQInteger Lit(const SQObject& o) { return m_fs->Literal(o); }
+  ObjectPtr CurrentString() { return m_Ss->String(m_Lex.svalue.data(), static_cast<SQInteger>(m_Lex.svalue.size())); }
+  SQInteger Lit(const SQObject& o) { return m_Fs->Literal(o); }
   void OptionalSemicolon() {
-    if (m_lex.token == ';') {
+    if (m_Lex.token == ';') {
       Lex();
       return;
     }
-    if (!m_lex.prevWasNewline && m_lex.token != '}' && m_lex.token != TK_EOF) Error("end of statement expected (; or lf)");
+    if (!m_Lex.prevWasNewline && m_Lex.token != '}' && m_Lex.token != TK_EOF) Error("end of statement expected (; or lf)");
   }
   // A statement in a list ends with ';' or a line end unless its last token was '}' (or, inside
   // braces, ';'). At the top level an empty statement ';' thus needs an end of its own, and so
   // does a statement after `if (c) a;` or `const C = 1;`, as 2.2 parses them.
   void ListedStatement(bool topLevel = false) {
     Statement();
-    if (m_lex.prevToken != '}' && (topLevel || m_lex.prevToken != ';')) OptionalSemicolon();
+    if (m_Lex.prevToken != '}' && (topLevel || m_Lex.prevToken != ';')) OptionalSemicolon();
   }
   bool AtStatementEnd() const {
-    return m_lex.token == ';' || m_lex.token == '}' || m_lex.token == TK_EOF || m_lex.prevWasNewline;
+    return m_Lex.token == ';' || m_Lex.token == '}' || m_Lex.token == TK_EOF || m_Lex.prevWasNewline;
   }
 
   // Instructions from here on belong to the current token's line; with debug information on, the
   // debug hook hears of each new line.
   void MarkLine() {
-    m_fs->m_line = m_lex.tokenLine;
-    if (m_ss->m_debuginfo && m_fs->m_lastLineMark != m_fs->m_line) {
-      m_fs->m_lastLineMark = m_fs->m_line;
-      m_fs->Emit(OP_LINE, m_fs->m_line);
+    m_Fs->m_Line = m_Lex.tokenLine;
+    if (m_Ss->m_Debuginfo && m_Fs->m_LastLineMark != m_Fs->m_Line) {
+      m_Fs->m_LastLineMark = m_Fs->m_Line;
+      m_Fs->Emit(OP_LINE, m_Fs->m_Line);
     }
   }
 
   // ---- statements ----
   void Statement() {
-    Depth depth(this, m_depth);
+    Depth depth(this, m_Depth);
     MarkLine();
-    switch (m_lex.token) {
+    switch (m_Lex.token) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
       case TK_WHILE: WhileStatement(); break;
@@ -122,21 +122,21 @@ class Compiler {
       case TK_LOCAL: LocalDeclaration(); break;
       case TK_RETURN:
       case TK_YIELD: {
-        bool isYield = m_lex.token == TK_YIELD;
-        if (isYield) m_fs->m_generator = true;
+        bool isYield = m_Lex.token == TK_YIELD;
+        if (isYield) m_Fs->m_Generator = true;
         Lex();
         if (AtStatementEnd()) {
-          m_fs->Emit(isYield ? OP_LOADNULL : OP_RETURNNULL);
-          if (isYield) m_fs->Emit(OP_YIELD);
+          m_Fs->Emit(isYield ? OP_LOADNULL : OP_RETURNNULL);
+          if (isYield) m_Fs->Emit(OP_YIELD);
         } else {
           Expression();
-          if (!isYield && m_fs->m_traps == 0) m_fs->MakeTailCall();
-          m_fs->Emit(isYield ? OP_YIELD : OP_RETURN);
+          if (!isYield && m_Fs->m_Traps == 0) m_Fs->MakeTailCall();
+          m_Fs->Emit(isYield ? OP_YIELD : OP_RETURN);
         }
         break;
       }
       case TK_BREAK:
-      case TK_CONTINUE: JumpOut(m_lex.token == TK_BREAK); break;
+      case TK_CONTINUE: JumpOut(m_Lex.token == TK_BREAK); break;
       case TK_FUNCTION: FunctionStatement(); break;
       case TK_CLASS: ClassStatement(); break;
       case TK_ENUM: EnumStatement(); break;
@@ -146,11 +146,11 @@ class Compiler {
       case TK_THROW:
         Lex();
         Expression();
-        m_fs->Emit(OP_THROW);
+        m_Fs->Emit(OP_THROW);
         break;
       default:
         CommaExpression();
-        m_fs->Emit(OP_POP);
+        m_Fs->Emit(OP_POP);
         break;
     }
   }
@@ -158,28 +158,28 @@ class Compiler {
   // `a, b, c`: each value but the last is dropped.
   void CommaExpression() {
     Expression();
-    while (m_lex.token == ',') {
-      m_fs->Emit(OP_POP);
+    while (m_Lex.token == ',') {
+      m_Fs->Emit(OP_POP);
       Lex();
       Expression();
     }
   }
 
   void ScopedStatement() {
-    SQInteger keep = m_fs->LocalCount();
+    SQInteger keep = m_Fs->LocalCount();
     Statement();
-    m_fs->PopLocals(keep);
+    m_Fs->PopLocals(keep);
   }
 
   void Block() {
     Expect('{');
-    SQInteger keep = m_fs->LocalCount();
-    while (m_lex.token != '}') {
-      if (m_lex.token == TK_EOF) Error("expression expected");
+    SQInteger keep = m_Fs->LocalCount();
+    while (m_Lex.token != '}') {
+      if (m_Lex.token == TK_EOF) Error("expression expected");
       ListedStatement();
     }
     Lex();
-    m_fs->PopLocals(keep);
+    m_Fs->PopLocals(keep);
   }
 
   void Condition() {
@@ -191,70 +191,70 @@ class Compiler {
   void IfStatement() {
     Lex();
     Condition();
-    SQInteger jz = m_fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(OP_JZ);
     ScopedStatement();
-    if (m_lex.token != '}' && m_lex.token != TK_ELSE) OptionalSemicolon();
-    if (m_lex.token == TK_ELSE) {
-      SQInteger jmp = m_fs->EmitJump(OP_JMP);
-      m_fs->PatchHere(jz);
+    if (m_Lex.token != '}' && m_Lex.token != TK_ELSE) OptionalSemicolon();
+    if (m_Lex.token == TK_ELSE) {
+      SQInteger jmp = m_Fs->EmitJump(OP_JMP);
+      m_Fs->PatchHere(jz);
       Lex();
       ScopedStatement();
-      if (m_lex.token != '}') OptionalSemicolon();
-      m_fs->PatchHere(jmp);
+      if (m_Lex.token != '}') OptionalSemicolon();
+      m_Fs->PatchHere(jmp);
     } else {
-      m_fs->PatchHere(jz);
+      m_Fs->PatchHere(jz);
     }
   }
 
-  void BeginLoop(bool isSwitch) { m_loops.push_back(Loop{isSwitch, m_fs->m_traps, {}, {}}); }
+  void BeginLoop(bool isSwitch) { m_Loops.push_back(Loop{isSwitch, m_Fs->m_Traps, {}, {}}); }
   void EndLoop(SQInteger breakTarget, SQInteger continueTarget) {
-    Loop l = std::move(m_loops.back());
-    m_loops.pop_back();
-    for (SQInteger j : l.breaks) m_fs->PatchTo(j, breakTarget);
-    for (SQInteger j : l.continues) m_fs->PatchTo(j, continueTarget);
+    Loop l = std::move(m_Loops.back());
+    m_Loops.pop_back();
+    for (SQInteger j : l.breaks) m_Fs->PatchTo(j, breakTarget);
+    for (SQInteger j : l.continues) m_Fs->PatchTo(j, continueTarget);
   }
 
   void JumpOut(bool isBreak) {
-    SQInteger n = static_cast<SQInteger>(m_loops.size()) - 1;
-    while (n >= 0 && !isBreak && m_loops[n].isSwitch) --n;
+    SQInteger n = static_cast<SQInteger>(m_Loops.size()) - 1;
+    while (n >= 0 && !isBreak && m_Loops[n].isSwitch) --n;
     if (n < 0)
       Error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
     Lex();
-    if (m_fs->m_traps > m_loops[n].traps) m_fs->Emit(OP_POPTRAP, m_fs->m_traps - m_loops[n].traps);
-    SQInteger j = m_fs->EmitJump(OP_JMP);
-    (isBreak ? m_loops[n].breaks : m_loops[n].continues).push_back(j);
+    if (m_Fs->m_Traps > m_Loops[n].traps) m_Fs->Emit(OP_POPTRAP, m_Fs->m_Traps - m_Loops[n].traps);
+    SQInteger j = m_Fs->EmitJump(OP_JMP);
+    (isBreak ? m_Loops[n].breaks : m_Loops[n].continues).push_back(j);
   }
 
   void WhileStatement() {
     Lex();
-    SQInteger start = m_fs->Pos();
+    SQInteger start = m_Fs->Pos();
     Condition();
-    SQInteger jz = m_fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(OP_JZ);
     BeginLoop(false);
     ScopedStatement();
-    m_fs->EmitJumpBack(OP_JMP, start);
-    m_fs->PatchHere(jz);
-    EndLoop(m_fs->Pos(), start);
+    m_Fs->EmitJumpBack(OP_JMP, start);
+    m_Fs->PatchHere(jz);
+    EndLoop(m_Fs->Pos(), start);
   }
 
   void DoWhileStatement() {
     Lex();
-    SQInteger start = m_fs->Pos();
+    SQInteger start = m_Fs->Pos();
     BeginLoop(false);
     ScopedStatement();
     Expect(TK_WHILE);
-    SQInteger condPos = m_fs->Pos();
+    SQInteger condPos = m_Fs->Pos();
     Condition();
-    m_fs->Emit(OP_JZ, 1);
-    m_fs->EmitJumpBack(OP_JMP, start);
-    EndLoop(m_fs->Pos(), condPos);
+    m_Fs->Emit(OP_JZ, 1);
+    m_Fs->EmitJumpBack(OP_JMP, start);
+    EndLoop(m_Fs->Pos(), condPos);
   }
 
   void CommaExpressions() {
     for (;;) {
       Expression();
-      m_fs->Emit(OP_POP);
-      if (m_lex.token != ',') break;
+      m_Fs->Emit(OP_POP);
+      if (m_Lex.token != ',') break;
       Lex();
     }
   }
@@ -262,36 +262,36 @@ class Compiler {
   void ForStatement() {
     Lex();
     Expect('(');
-    SQInteger keep = m_fs->LocalCount();
-    if (m_lex.token == TK_LOCAL) LocalDeclaration();
-    else if (m_lex.token != ';') CommaExpressions();
+    SQInteger keep = m_Fs->LocalCount();
+    if (m_Lex.token == TK_LOCAL) LocalDeclaration();
+    else if (m_Lex.token != ';') CommaExpressions();
     Expect(';');
-    SQInteger condPos = m_fs->Pos();
+    SQInteger condPos = m_Fs->Pos();
     SQInteger jz = -1;
-    if (m_lex.token != ';') {
+    if (m_Lex.token != ';') {
       Expression();
-      jz = m_fs->EmitJump(OP_JZ);
+      jz = m_Fs->EmitJump(OP_JZ);
     }
     Expect(';');
-    SQInteger incrStart = m_fs->Pos();
-    if (m_lex.token != ')') CommaExpressions();
-    SQFuncState::CodeBlock incr = m_fs->Cut(incrStart);
+    SQInteger incrStart = m_Fs->Pos();
+    if (m_Lex.token != ')') CommaExpressions();
+    SQFuncState::CodeBlock incr = m_Fs->Cut(incrStart);
     Expect(')');
     BeginLoop(false);
     ScopedStatement();
-    SQInteger continuePos = m_fs->Pos();
-    m_fs->Append(incr);
-    m_fs->EmitJumpBack(OP_JMP, condPos);
-    if (jz >= 0) m_fs->PatchHere(jz);
-    EndLoop(m_fs->Pos(), continuePos);
-    m_fs->PopLocals(keep);
+    SQInteger continuePos = m_Fs->Pos();
+    m_Fs->Append(incr);
+    m_Fs->EmitJumpBack(OP_JMP, condPos);
+    if (jz >= 0) m_Fs->PatchHere(jz);
+    EndLoop(m_Fs->Pos(), continuePos);
+    m_Fs->PopLocals(keep);
   }
 
   void ForeachStatement() {
     Lex();
     Expect('(');
     ObjectPtr first = ExpectIdentifier(), key, val;
-    if (m_lex.token == ',') {
+    if (m_Lex.token == ',') {
       Lex();
       key = first;
       val = ExpectIdentifier();
@@ -301,101 +301,101 @@ class Compiler {
     Expect(TK_IN);
     Expression();
     Expect(')');
-    SQInteger keep = m_fs->LocalCount();
-    SQInteger base = m_fs->DeclareLocal(ObjectPtr());
-    m_fs->DeclareLocal(ObjectPtr());
-    m_fs->DeclareLocal(key);
-    m_fs->DeclareLocal(val);
+    SQInteger keep = m_Fs->LocalCount();
+    SQInteger base = m_Fs->DeclareLocal(ObjectPtr());
+    m_Fs->DeclareLocal(ObjectPtr());
+    m_Fs->DeclareLocal(key);
+    m_Fs->DeclareLocal(val);
     if (base > 0xFFFF) Error("too many local variables");
-    m_fs->Emit(OP_POPLOCAL, base);
-    m_fs->Emit(OP_LOADNULL);
-    m_fs->Emit(OP_POPLOCAL, base + 1);
-    SQInteger loop = m_fs->Pos();
-    SQInteger exit = m_fs->Emit(OP_FOREACH, 0, 0, static_cast<int>(base));
+    m_Fs->Emit(OP_POPLOCAL, base);
+    m_Fs->Emit(OP_LOADNULL);
+    m_Fs->Emit(OP_POPLOCAL, base + 1);
+    SQInteger loop = m_Fs->Pos();
+    SQInteger exit = m_Fs->Emit(OP_FOREACH, 0, 0, static_cast<int>(base));
     BeginLoop(false);
     ScopedStatement();
-    m_fs->EmitJumpBack(OP_JMP, loop);
-    m_fs->PatchHere(exit);
-    EndLoop(m_fs->Pos(), loop);
-    m_fs->PopLocals(keep);
+    m_Fs->EmitJumpBack(OP_JMP, loop);
+    m_Fs->PatchHere(exit);
+    EndLoop(m_Fs->Pos(), loop);
+    m_Fs->PopLocals(keep);
   }
 
   void SwitchStatement() {
     Lex();
     Condition();
     Expect('{');
-    SQInteger keep = m_fs->LocalCount();
-    SQInteger tmp = m_fs->DeclareLocal(ObjectPtr());
-    m_fs->Emit(OP_POPLOCAL, tmp);
+    SQInteger keep = m_Fs->LocalCount();
+    SQInteger tmp = m_Fs->DeclareLocal(ObjectPtr());
+    m_Fs->Emit(OP_POPLOCAL, tmp);
     BeginLoop(true);
     SQInteger skip = -1, fall = -1;
-    while (m_lex.token == TK_CASE) {
+    while (m_Lex.token == TK_CASE) {
       Lex();
-      if (skip >= 0) m_fs->PatchHere(skip);
-      m_fs->Emit(OP_LOADLOCAL, tmp);
+      if (skip >= 0) m_Fs->PatchHere(skip);
+      m_Fs->Emit(OP_LOADLOCAL, tmp);
       Expression();
-      m_fs->Emit(OP_EQ);
-      skip = m_fs->EmitJump(OP_JZ);
+      m_Fs->Emit(OP_EQ);
+      skip = m_Fs->EmitJump(OP_JZ);
       Expect(':');
-      if (fall >= 0) m_fs->PatchHere(fall);
+      if (fall >= 0) m_Fs->PatchHere(fall);
       CaseBody();
-      fall = m_fs->EmitJump(OP_JMP);
+      fall = m_Fs->EmitJump(OP_JMP);
     }
-    if (skip >= 0) m_fs->PatchHere(skip);
-    if (m_lex.token == TK_DEFAULT) {
+    if (skip >= 0) m_Fs->PatchHere(skip);
+    if (m_Lex.token == TK_DEFAULT) {
       Lex();
       Expect(':');
-      if (fall >= 0) m_fs->PatchHere(fall);
+      if (fall >= 0) m_Fs->PatchHere(fall);
       fall = -1;
       CaseBody();
     }
     Expect('}');
-    if (fall >= 0) m_fs->PatchHere(fall);
-    EndLoop(m_fs->Pos(), m_fs->Pos());
-    m_fs->PopLocals(keep);
+    if (fall >= 0) m_Fs->PatchHere(fall);
+    EndLoop(m_Fs->Pos(), m_Fs->Pos());
+    m_Fs->PopLocals(keep);
   }
 
   void CaseBody() {
-    SQInteger keep = m_fs->LocalCount();
-    while (m_lex.token != TK_CASE && m_lex.token != TK_DEFAULT && m_lex.token != '}') {
-      if (m_lex.token == TK_EOF) Error("expression expected");
+    SQInteger keep = m_Fs->LocalCount();
+    while (m_Lex.token != TK_CASE && m_Lex.token != TK_DEFAULT && m_Lex.token != '}') {
+      if (m_Lex.token == TK_EOF) Error("expression expected");
       ListedStatement();
     }
-    m_fs->PopLocals(keep);
+    m_Fs->PopLocals(keep);
   }
 
   void TryStatement() {
     Lex();
-    SQInteger trap = m_fs->Emit(OP_PUSHTRAP);
-    ++m_fs->m_traps;
+    SQInteger trap = m_Fs->Emit(OP_PUSHTRAP);
+    ++m_Fs->m_Traps;
     ScopedStatement();
-    --m_fs->m_traps;
-    m_fs->Emit(OP_POPTRAP, 1);
-    SQInteger jmp = m_fs->EmitJump(OP_JMP);
-    m_fs->PatchHere(trap);
+    --m_Fs->m_Traps;
+    m_Fs->Emit(OP_POPTRAP, 1);
+    SQInteger jmp = m_Fs->EmitJump(OP_JMP);
+    m_Fs->PatchHere(trap);
     Expect(TK_CATCH);
     Expect('(');
     ObjectPtr name = ExpectIdentifier();
     Expect(')');
-    SQInteger keep = m_fs->LocalCount();
-    m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
+    SQInteger keep = m_Fs->LocalCount();
+    m_Fs->Emit(OP_POPLOCAL, m_Fs->DeclareLocal(name));
     Statement();
-    m_fs->PopLocals(keep);
-    m_fs->PatchHere(jmp);
+    m_Fs->PopLocals(keep);
+    m_Fs->PatchHere(jmp);
   }
 
   void LocalDeclaration() {
     Lex();
     for (;;) {
       ObjectPtr name = ExpectIdentifier();
-      if (m_lex.token == '=') {
+      if (m_Lex.token == '=') {
         Lex();
         Expression();
       } else {
-        m_fs->Emit(OP_LOADNULL);
+        m_Fs->Emit(OP_LOADNULL);
       }
-      m_fs->Emit(OP_POPLOCAL, m_fs->DeclareLocal(name));
-      if (m_lex.token != ',') break;
+      m_Fs->Emit(OP_POPLOCAL, m_Fs->DeclareLocal(name));
+      if (m_Lex.token != ',') break;
       Lex();
     }
   }
@@ -404,47 +404,47 @@ class Compiler {
   // key, and returns the last name.
   ObjectPtr DottedTarget() {
     ObjectPtr name = ExpectIdentifier();
-    if (m_lex.token != '.' && m_lex.token != TK_DOUBLE_COLON) {
-      m_fs->Emit(OP_LOADLOCAL, 0);
-      m_fs->Emit(OP_LOADK, Lit(name));
+    if (m_Lex.token != '.' && m_Lex.token != TK_DOUBLE_COLON) {
+      m_Fs->Emit(OP_LOADLOCAL, 0);
+      m_Fs->Emit(OP_LOADK, Lit(name));
       return name;
     }
     Discharge(ResolveName(name));
     for (;;) {
       Lex();
       name = ExpectIdentifier();
-      if (m_lex.token != '.' && m_lex.token != TK_DOUBLE_COLON) break;
-      m_fs->Emit(OP_GETK, Lit(name));
+      if (m_Lex.token != '.' && m_Lex.token != TK_DOUBLE_COLON) break;
+      m_Fs->Emit(OP_GETK, Lit(name));
     }
-    m_fs->Emit(OP_LOADK, Lit(name));
+    m_Fs->Emit(OP_LOADK, Lit(name));
     return name;
   }
 
   void FunctionStatement() {
     Lex();
     FunctionBody(DottedTarget());
-    m_fs->Emit(OP_NEWSLOT);
-    m_fs->Emit(OP_POP);
+    m_Fs->Emit(OP_NEWSLOT);
+    m_Fs->Emit(OP_POP);
   }
 
   void ClassStatement() {
     Lex();
     DottedTarget();
     ClassBody();
-    m_fs->Emit(OP_NEWSLOT);
-    m_fs->Emit(OP_POP);
+    m_Fs->Emit(OP_NEWSLOT);
+    m_Fs->Emit(OP_POP);
   }
 
   ObjectPtr ConstantValue() {
     bool negate = false;
-    if (m_lex.token == '-') {
+    if (m_Lex.token == '-') {
       negate = true;
       Lex();
     }
     ObjectPtr v;
-    switch (m_lex.token) {
-      case TK_INTEGER: v = ObjectPtr::Integer(negate ? -m_lex.ivalue : m_lex.ivalue); break;
-      case TK_FLOAT: v = ObjectPtr::Float(negate ? -m_lex.fvalue : m_lex.fvalue); break;
+    switch (m_Lex.token) {
+      case TK_INTEGER: v = ObjectPtr::Integer(negate ? -m_Lex.ivalue : m_Lex.ivalue); break;
+      case TK_FLOAT: v = ObjectPtr::Float(negate ? -m_Lex.fvalue : m_Lex.fvalue); break;
       case TK_STRING_LITERAL:
         if (negate) Error("scalar expected : integer,float");
         v = CurrentString();
@@ -460,154 +460,154 @@ class Compiler {
     ObjectPtr name = ExpectIdentifier();
     Expect('=');
     ObjectPtr v = ConstantValue();
-    As<SQTable>(m_ss->m_consts)->NewSlot(name, v);
+    As<SQTable>(m_Ss->m_Consts)->NewSlot(name, v);
     OptionalSemicolon();
   }
 
   void EnumStatement() {
     Lex();
     ObjectPtr name = ExpectIdentifier();
-    ObjectPtr values(m_ss->NewTable());
+    ObjectPtr values(m_Ss->NewTable());
     Expect('{');
     SQInteger next = 0;
-    while (m_lex.token != '}') {
+    while (m_Lex.token != '}') {
       ObjectPtr key = ExpectIdentifier();
       ObjectPtr v;
-      if (m_lex.token == '=') {
+      if (m_Lex.token == '=') {
         Lex();
         v = ConstantValue();
       } else {
         v = ObjectPtr::Integer(next++);  // explicit values do not move the count
       }
       As<SQTable>(values)->NewSlot(key, v);
-      if (m_lex.token == ',') Lex();
+      if (m_Lex.token == ',') Lex();
     }
     Lex();
-    As<SQTable>(m_ss->m_consts)->NewSlot(name, values);
+    As<SQTable>(m_Ss->m_Consts)->NewSlot(name, values);
   }
 
   // ---- functions and classes ----
   void FunctionBody(const ObjectPtr& name) {
     Expect('(');
-    auto child = std::make_unique<SQFuncState>(m_ss, m_fs);
-    while (m_lex.token != ')') {
-      if (m_lex.token == TK_VARPARAMS) {
+    auto child = std::make_unique<SQFuncState>(m_Ss, m_Fs);
+    while (m_Lex.token != ')') {
+      if (m_Lex.token == TK_VARPARAMS) {
         Lex();
-        child->m_varparams = true;
-        if (m_lex.token != ')') Error("expected ')'");
+        child->m_Varparams = true;
+        if (m_Lex.token != ')') Error("expected ')'");
         break;
       }
       child->DeclareLocal(ExpectIdentifier());
-      ++child->m_nparams;
-      if (m_lex.token == '=') {  // evaluated here, when the closure is made
+      ++child->m_Nparams;
+      if (m_Lex.token == '=') {  // evaluated here, when the closure is made
         Lex();
         Expression();
-        ++child->m_ndefaults;
-      } else if (child->m_ndefaults > 0) {
+        ++child->m_Ndefaults;
+      } else if (child->m_Ndefaults > 0) {
         Error("expected '='");
       }
-      if (m_lex.token == ',') Lex();
-      else if (m_lex.token != ')') Error("expected ')' or ','");
+      if (m_Lex.token == ',') Lex();
+      else if (m_Lex.token != ')') Error("expected ')' or ','");
     }
     Lex();
-    if (m_lex.token == ':') {
+    if (m_Lex.token == ':') {
       Lex();
       Expect('(');
-      while (m_lex.token != ')') {
+      while (m_Lex.token != ')') {
         ObjectPtr free = ExpectIdentifier();
         Discharge(ResolveName(free));
-        child->m_outers.push_back(free);
-        if (m_lex.token == ',') Lex();
-        else if (m_lex.token != ')') Error("expected ')' or ','");
+        child->m_Outers.push_back(free);
+        if (m_Lex.token == ',') Lex();
+        else if (m_Lex.token != ')') Error("expected ')' or ','");
       }
       Lex();
     }
-    SQFuncState* parent = m_fs;
+    SQFuncState* parent = m_Fs;
     std::vector<Loop> savedLoops;
-    savedLoops.swap(m_loops);
-    m_fs = child.get();
-    m_fs->m_line = m_fs->m_firstLine = m_lex.tokenLine;
+    savedLoops.swap(m_Loops);
+    m_Fs = child.get();
+    m_Fs->m_Line = m_Fs->m_FirstLine = m_Lex.tokenLine;
     Statement();
     MarkLine();
-    m_fs->Emit(OP_RETURNNULL);
-    ObjectPtr proto(child->Finish(name, m_source));
-    m_fs = parent;
-    m_fs->m_line = m_lex.tokenLine;
-    m_loops.swap(savedLoops);
-    m_fs->m_functions.push_back(proto);
-    m_fs->Emit(OP_CLOSURE, static_cast<SQInteger>(m_fs->m_functions.size()) - 1);
+    m_Fs->Emit(OP_RETURNNULL);
+    ObjectPtr proto(child->Finish(name, m_Source));
+    m_Fs = parent;
+    m_Fs->m_Line = m_Lex.tokenLine;
+    m_Loops.swap(savedLoops);
+    m_Fs->m_Functions.push_back(proto);
+    m_Fs->Emit(OP_CLOSURE, static_cast<SQInteger>(m_Fs->m_Functions.size()) - 1);
   }
 
   void Attributes() {
     Expect(TK_ATTR_OPEN);
-    m_fs->Emit(OP_NEWTABLE);
-    while (m_lex.token != TK_ATTR_CLOSE) {
-      m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
-      if (m_lex.token == '=') {
+    m_Fs->Emit(OP_NEWTABLE);
+    while (m_Lex.token != TK_ATTR_CLOSE) {
+      m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+      if (m_Lex.token == '=') {
         Lex();
         Expression();
       } else {
-        m_fs->Emit(OP_LOADNULL);
+        m_Fs->Emit(OP_LOADNULL);
       }
-      m_fs->Emit(OP_TABLESLOT);
-      if (m_lex.token == ',') Lex();
+      m_Fs->Emit(OP_TABLESLOT);
+      if (m_Lex.token == ',') Lex();
     }
     Lex();
   }
 
   void ClassBody() {
     bool hasBase = false, hasAttrs = false;
-    if (m_lex.token == TK_EXTENDS) {
+    if (m_Lex.token == TK_EXTENDS) {
       Lex();
       Discharge(Postfix(Primary()));
       hasBase = true;
     }
-    if (m_lex.token == TK_ATTR_OPEN) {
+    if (m_Lex.token == TK_ATTR_OPEN) {
       Attributes();
       hasAttrs = true;
     }
     Expect('{');
-    m_fs->Emit(OP_NEWCLASS, 0, hasBase, hasAttrs);
-    while (m_lex.token != '}') {
+    m_Fs->Emit(OP_NEWCLASS, 0, hasBase, hasAttrs);
+    while (m_Lex.token != '}') {
       SQFuncState::CodeBlock attrs;
       bool memberAttrs = false, isStatic = false;
-      if (m_lex.token == TK_ATTR_OPEN) {
-        SQInteger start = m_fs->Pos();
+      if (m_Lex.token == TK_ATTR_OPEN) {
+        SQInteger start = m_Fs->Pos();
         Attributes();
-        attrs = m_fs->Cut(start);
+        attrs = m_Fs->Cut(start);
         memberAttrs = true;
       }
-      if (m_lex.token == TK_STATIC) {
+      if (m_Lex.token == TK_STATIC) {
         isStatic = true;
         Lex();
       }
-      if (m_lex.token == TK_FUNCTION || m_lex.token == TK_CONSTRUCTOR) {
+      if (m_Lex.token == TK_FUNCTION || m_Lex.token == TK_CONSTRUCTOR) {
         ObjectPtr name;
-        if (m_lex.token == TK_CONSTRUCTOR) {
-          name = m_ss->m_constructorName;
+        if (m_Lex.token == TK_CONSTRUCTOR) {
+          name = m_Ss->m_ConstructorName;
           Lex();
         } else {
           Lex();
           name = ExpectIdentifier();
         }
-        m_fs->Emit(OP_LOADK, Lit(name));
+        m_Fs->Emit(OP_LOADK, Lit(name));
         FunctionBody(name);
-      } else if (m_lex.token == '[') {
+      } else if (m_Lex.token == '[') {
         Lex();
         Expression();
         Expect(']');
         Expect('=');
         Expression();
-      } else if (m_lex.token == TK_IDENTIFIER) {
-        m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+      } else if (m_Lex.token == TK_IDENTIFIER) {
+        m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       } else {
         Error("expected 'IDENTIFIER'");
       }
-      if (memberAttrs) m_fs->Append(attrs);
-      m_fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
-      if (m_lex.token == ';' || m_lex.token == ',') Lex();
+      if (memberAttrs) m_Fs->Append(attrs);
+      m_Fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
+      if (m_Lex.token == ';' || m_Lex.token == ',') Lex();
     }
     Lex();
   }
@@ -615,21 +615,21 @@ class Compiler {
   // ---- expressions ----
   Exp ResolveName(const ObjectPtr& name) {
     Exp e;
-    SQInteger slot = m_fs->FindLocal(name);
+    SQInteger slot = m_Fs->FindLocal(name);
     if (slot >= 0) {
       e.kind = EV_LOCAL;
       e.idx = slot;
       return e;
     }
-    SQInteger outer = m_fs->FindOuter(name);
+    SQInteger outer = m_Fs->FindOuter(name);
     if (outer >= 0) {
       e.kind = EV_FREE;
       e.idx = outer;
       return e;
     }
     ObjectPtr constant;
-    if (As<SQTable>(m_ss->m_consts)->Get(name, constant)) {
-      m_fs->Emit(OP_LOADK, Lit(constant));
+    if (As<SQTable>(m_Ss->m_Consts)->Get(name, constant)) {
+      m_Fs->Emit(OP_LOADK, Lit(constant));
       e.kind = EV_CONST;
       return e;
     }
@@ -641,11 +641,11 @@ class Compiler {
   void Discharge(const Exp& e) {
     switch (e.kind) {
       case EV_VALUE: break;
-      case EV_LOCAL: m_fs->Emit(OP_LOADLOCAL, e.idx); break;
-      case EV_FIELD: m_fs->Emit(OP_GET); break;
-      case EV_FIELDK: m_fs->Emit(OP_GETK, e.idx); break;
-      case EV_NAME: m_fs->Emit(OP_GETNAME, e.idx); break;
-      case EV_FREE: m_fs->Emit(OP_LOADFREE, e.idx); break;
+      case EV_LOCAL: m_Fs->Emit(OP_LOADLOCAL, e.idx); break;
+      case EV_FIELD: m_Fs->Emit(OP_GET); break;
+      case EV_FIELDK: m_Fs->Emit(OP_GETK, e.idx); break;
+      case EV_NAME: m_Fs->Emit(OP_GETNAME, e.idx); break;
+      case EV_FREE: m_Fs->Emit(OP_LOADFREE, e.idx); break;
       case EV_CONST: break;
     }
   }
@@ -663,9 +663,9 @@ class Compiler {
   }
 
   Exp Assignment() {
-    Depth depth(this, m_depth);
+    Depth depth(this, m_Depth);
     Exp e = Ternary();
-    int op = m_lex.token;
+    int op = m_Lex.token;
     if (op != '=' && op != TK_NEWSLOT && op != TK_PLUSEQ && op != TK_MINUSEQ && op != TK_MULEQ &&
         op != TK_DIVEQ && op != TK_MODEQ)
       return e;
@@ -674,34 +674,34 @@ class Compiler {
     switch (e.kind) {
       case EV_LOCAL:
         if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
-        if (op != '=') m_fs->Emit(OP_LOADLOCAL, e.idx);
+        if (op != '=') m_Fs->Emit(OP_LOADLOCAL, e.idx);
         Expression();
-        if (op != '=') m_fs->Emit(CompoundOp(op));
-        m_fs->Emit(OP_SETLOCAL, e.idx);
+        if (op != '=') m_Fs->Emit(CompoundOp(op));
+        m_Fs->Emit(OP_SETLOCAL, e.idx);
         break;
       case EV_FIELDK:
       case EV_FIELD:
-        if (e.kind == EV_FIELDK) m_fs->Emit(OP_LOADK, e.idx);
+        if (e.kind == EV_FIELDK) m_Fs->Emit(OP_LOADK, e.idx);
         if (op != '=' && op != TK_NEWSLOT) {
-          m_fs->Emit(OP_DUP2);
-          m_fs->Emit(OP_GET);
+          m_Fs->Emit(OP_DUP2);
+          m_Fs->Emit(OP_GET);
         }
         Expression();
-        if (op != '=' && op != TK_NEWSLOT) m_fs->Emit(CompoundOp(op));
-        m_fs->Emit(op == TK_NEWSLOT ? OP_NEWSLOT : OP_SET);
+        if (op != '=' && op != TK_NEWSLOT) m_Fs->Emit(CompoundOp(op));
+        m_Fs->Emit(op == TK_NEWSLOT ? OP_NEWSLOT : OP_SET);
         break;
       case EV_NAME:
         if (op == TK_NEWSLOT) {
-          m_fs->Emit(OP_LOADLOCAL, 0);
-          m_fs->Emit(OP_LOADK, e.idx);
+          m_Fs->Emit(OP_LOADLOCAL, 0);
+          m_Fs->Emit(OP_LOADK, e.idx);
           Expression();
-          m_fs->Emit(OP_NEWSLOT);
+          m_Fs->Emit(OP_NEWSLOT);
           break;
         }
-        if (op != '=') m_fs->Emit(OP_GETNAME, e.idx);
+        if (op != '=') m_Fs->Emit(OP_GETNAME, e.idx);
         Expression();
-        if (op != '=') m_fs->Emit(CompoundOp(op));
-        m_fs->Emit(OP_SETNAME, e.idx);
+        if (op != '=') m_Fs->Emit(CompoundOp(op));
+        m_Fs->Emit(OP_SETNAME, e.idx);
         break;
       case EV_FREE:
       case EV_CONST:  // refused once the value is read, as 2.2 does
@@ -714,16 +714,16 @@ class Compiler {
 
   Exp Ternary() {
     Exp e = Binary(1);
-    if (m_lex.token != '?') return e;
+    if (m_Lex.token != '?') return e;
     Discharge(e);
     Lex();
-    SQInteger jz = m_fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(OP_JZ);
     Expression();
-    SQInteger jmp = m_fs->EmitJump(OP_JMP);
+    SQInteger jmp = m_Fs->EmitJump(OP_JMP);
     Expect(':');
-    m_fs->PatchHere(jz);
+    m_Fs->PatchHere(jz);
     Expression();
-    m_fs->PatchHere(jmp);
+    m_Fs->PatchHere(jmp);
     return Exp{};
   }
 
@@ -749,17 +749,17 @@ class Compiler {
     if (level > 10) return Unary();
     Exp e = Binary(level + 1);
     for (;;) {
-      SQOpcode op = BinaryOp(m_lex.token, level);
+      SQOpcode op = BinaryOp(m_Lex.token, level);
       if (op == OP_LOADNULL) return e;
       Discharge(e);
       Lex();
       if (op == OP_JZK || op == OP_JNZK) {
-        SQInteger j = m_fs->EmitJump(op);
+        SQInteger j = m_Fs->EmitJump(op);
         Discharge(Binary(level + 1));
-        m_fs->PatchHere(j);
+        m_Fs->PatchHere(j);
       } else {
         Discharge(Binary(level + 1));
-        m_fs->Emit(op);
+        m_Fs->Emit(op);
       }
       e = Exp{};
     }
@@ -767,19 +767,19 @@ class Compiler {
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
     switch (e.kind) {
-      case EV_LOCAL: m_fs->Emit(OP_INCL, e.idx, decrement, postfix); break;
+      case EV_LOCAL: m_Fs->Emit(OP_INCL, e.idx, decrement, postfix); break;
       case EV_FIELDK:
-        m_fs->Emit(OP_LOADK, e.idx);
-        m_fs->Emit(OP_INCF, 0, decrement, postfix);
+        m_Fs->Emit(OP_LOADK, e.idx);
+        m_Fs->Emit(OP_INCF, 0, decrement, postfix);
         break;
-      case EV_FIELD: m_fs->Emit(OP_INCF, 0, decrement, postfix); break;
-      case EV_NAME: m_fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
+      case EV_FIELD: m_Fs->Emit(OP_INCF, 0, decrement, postfix); break;
+      case EV_NAME: m_Fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
       case EV_FREE:
       case EV_CONST:  // a copy: the result is the changed value, the variable keeps its own
         Discharge(e);
         if (!postfix) {
-          m_fs->Emit(OP_LOADINT, 1);
-          m_fs->Emit(decrement ? OP_SUB : OP_ADD);
+          m_Fs->Emit(OP_LOADINT, 1);
+          m_Fs->Emit(decrement ? OP_SUB : OP_ADD);
         }
         break;
       default: Error("can't '++' or '--' an expression");
@@ -787,9 +787,9 @@ class Compiler {
   }
 
   Exp Unary() {
-    Depth depth(this, m_depth);
+    Depth depth(this, m_Depth);
     SQOpcode op;
-    switch (m_lex.token) {
+    switch (m_Lex.token) {
       case '-': op = OP_NEG; break;
       case '!': op = OP_NOT; break;
       case '~': op = OP_BNOT; break;
@@ -799,14 +799,14 @@ class Compiler {
       case TK_DELETE: {
         Lex();
         Exp e = Unary();
-        if (e.kind == EV_FIELDK) m_fs->Emit(OP_LOADK, e.idx);
+        if (e.kind == EV_FIELDK) m_Fs->Emit(OP_LOADK, e.idx);
         else if (e.kind != EV_FIELD) Error("can't delete an expression");
-        m_fs->Emit(OP_DELETE);
+        m_Fs->Emit(OP_DELETE);
         return Exp{};
       }
       case TK_PLUSPLUS:
       case TK_MINUSMINUS: {
-        bool dec = m_lex.token == TK_MINUSMINUS;
+        bool dec = m_Lex.token == TK_MINUSMINUS;
         Lex();
         Increment(Unary(), dec, false);
         return Exp{};
@@ -816,38 +816,38 @@ class Compiler {
         Discharge(Binary(1));
         Expect(':');
         Discharge(Binary(1));
-        m_fs->Emit(OP_DELEGATE);
+        m_Fs->Emit(OP_DELEGATE);
         return Exp{};
       }
       default: return Postfix(Primary());
     }
     Lex();
     Discharge(Unary());
-    m_fs->Emit(op);
+    m_Fs->Emit(op);
     return Exp{};
   }
 
   Exp Primary() {
     Exp e;
-    switch (m_lex.token) {
-      case TK_STRING_LITERAL: m_fs->Emit(OP_LOADK, Lit(CurrentString())); break;
-      case TK_INTEGER: m_fs->Emit(OP_LOADINT, m_lex.ivalue); break;
+    switch (m_Lex.token) {
+      case TK_STRING_LITERAL: m_Fs->Emit(OP_LOADK, Lit(CurrentString())); break;
+      case TK_INTEGER: m_Fs->Emit(OP_LOADINT, m_Lex.ivalue); break;
       case TK_FLOAT: {
         SQInt32 bits;
-        std::memcpy(&bits, &m_lex.fvalue, sizeof bits);
-        m_fs->Emit(OP_LOADFLOAT, bits);
+        std::memcpy(&bits, &m_Lex.fvalue, sizeof bits);
+        m_Fs->Emit(OP_LOADFLOAT, bits);
         break;
       }
-      case TK_TRUE: m_fs->Emit(OP_LOADTRUE); break;
-      case TK_FALSE: m_fs->Emit(OP_LOADFALSE); break;
-      case TK_NULL: m_fs->Emit(OP_LOADNULL); break;
-      case TK_VARGC: m_fs->Emit(OP_VARGC); break;
+      case TK_TRUE: m_Fs->Emit(OP_LOADTRUE); break;
+      case TK_FALSE: m_Fs->Emit(OP_LOADFALSE); break;
+      case TK_NULL: m_Fs->Emit(OP_LOADNULL); break;
+      case TK_VARGC: m_Fs->Emit(OP_VARGC); break;
       case TK_VARGV: {
         Lex();
         Expect('[');
         Expression();
         Expect(']');
-        m_fs->Emit(OP_VARGV);
+        m_Fs->Emit(OP_VARGV);
         return e;
       }
       case TK_IDENTIFIER: {
@@ -862,7 +862,7 @@ class Compiler {
         return e;
       case TK_DOUBLE_COLON:
         Lex();
-        m_fs->Emit(OP_LOADROOT);
+        m_Fs->Emit(OP_LOADROOT);
         e.kind = EV_FIELDK;
         e.idx = Lit(ExpectIdentifier());
         return e;
@@ -873,12 +873,12 @@ class Compiler {
         return e;
       case '[': {
         Lex();
-        m_fs->Emit(OP_NEWARRAY);
-        while (m_lex.token != ']') {
+        m_Fs->Emit(OP_NEWARRAY);
+        while (m_Lex.token != ']') {
           Expression();
-          m_fs->Emit(OP_APPEND);
-          if (m_lex.token == ',') Lex();
-          else if (m_lex.token != ']') Error("expected ']'");
+          m_Fs->Emit(OP_APPEND);
+          if (m_Lex.token == ',') Lex();
+          else if (m_Lex.token != ']') Error("expected ']'");
         }
         Lex();
         return e;
@@ -900,28 +900,28 @@ class Compiler {
 
   void TableConstructor() {
     Lex();
-    m_fs->Emit(OP_NEWTABLE);
-    while (m_lex.token != '}') {
-      if (m_lex.token == TK_FUNCTION) {
+    m_Fs->Emit(OP_NEWTABLE);
+    while (m_Lex.token != '}') {
+      if (m_Lex.token == TK_FUNCTION) {
         Lex();
         ObjectPtr name = ExpectIdentifier();
-        m_fs->Emit(OP_LOADK, Lit(name));
+        m_Fs->Emit(OP_LOADK, Lit(name));
         FunctionBody(name);
-      } else if (m_lex.token == '[') {
+      } else if (m_Lex.token == '[') {
         Lex();
         Expression();
         Expect(']');
         Expect('=');
         Expression();
       } else {
-        m_fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+        m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       }
-      m_fs->Emit(OP_TABLESLOT);
-      if (m_lex.token == ',') Lex();
-      else if (m_lex.token != '}' && !m_lex.prevWasNewline && m_lex.token != TK_FUNCTION && m_lex.token != '[' &&
-               m_lex.token != TK_IDENTIFIER)
+      m_Fs->Emit(OP_TABLESLOT);
+      if (m_Lex.token == ',') Lex();
+      else if (m_Lex.token != '}' && !m_Lex.prevWasNewline && m_Lex.token != TK_FUNCTION && m_Lex.token != '[' &&
+               m_Lex.token != TK_IDENTIFIER)
         Error("expected '}'");
     }
     Lex();
@@ -930,13 +930,13 @@ class Compiler {
   SQInteger Arguments() {
     Lex();
     SQInteger n = 0;
-    while (m_lex.token != ')') {
+    while (m_Lex.token != ')') {
       Expression();
       ++n;
-      if (m_lex.token == ',') {
+      if (m_Lex.token == ',') {
         Lex();
-        if (m_lex.token == ')') Error("expression expected, found ')'");
-      } else if (m_lex.token != ')') {
+        if (m_Lex.token == ')') Error("expression expected, found ')'");
+      } else if (m_Lex.token != ')') {
         Error("expected ')' or ','");
       }
     }
@@ -947,24 +947,24 @@ class Compiler {
 
   Exp Postfix(Exp e) {
     for (;;) {
-      switch (m_lex.token) {
+      switch (m_Lex.token) {
         case '.': {
           Discharge(e);
           Lex();
-          if (m_lex.token == TK_PARENT) {
+          if (m_Lex.token == TK_PARENT) {
             Lex();
-            m_fs->Emit(OP_GETPARENT);
+            m_Fs->Emit(OP_GETPARENT);
             e = Exp{};
             break;
           }
-          ObjectPtr name = m_lex.token == TK_CONSTRUCTOR ? m_ss->m_constructorName : CurrentString();
-          if (m_lex.token != TK_CONSTRUCTOR && m_lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
+          ObjectPtr name = m_Lex.token == TK_CONSTRUCTOR ? m_Ss->m_ConstructorName : CurrentString();
+          if (m_Lex.token != TK_CONSTRUCTOR && m_Lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
           Lex();
           e = Exp{EV_FIELDK, Lit(name)};
           break;
         }
         case '[':
-          if (m_lex.prevWasNewline) return e;
+          if (m_Lex.prevWasNewline) return e;
           Discharge(e);
           Lex();
           Expression();
@@ -973,22 +973,22 @@ class Compiler {
           break;
         case '(': {
           if (e.kind == EV_FIELDK) {
-            m_fs->Emit(OP_PREPCALLK, e.idx);
+            m_Fs->Emit(OP_PREPCALLK, e.idx);
           } else if (e.kind == EV_FIELD) {
-            m_fs->Emit(OP_PREPCALL);
+            m_Fs->Emit(OP_PREPCALL);
           } else {
             Discharge(e);
-            m_fs->Emit(OP_LOADLOCAL, 0);
+            m_Fs->Emit(OP_LOADLOCAL, 0);
           }
           SQInteger n = Arguments();
-          m_fs->Emit(OP_CALL, n + 1);
+          m_Fs->Emit(OP_CALL, n + 1);
           e = Exp{};
           break;
         }
         case TK_PLUSPLUS:
         case TK_MINUSMINUS:
-          if (m_lex.prevWasNewline) return e;
-          Increment(e, m_lex.token == TK_MINUSMINUS, true);
+          if (m_Lex.prevWasNewline) return e;
+          Increment(e, m_Lex.token == TK_MINUSMINUS, true);
           Lex();
           return Exp{};
         default: return e;
@@ -996,12 +996,12 @@ class Compiler {
     }
   }
 
-  SQSharedState* m_ss;
-  SQLexer m_lex;
-  ObjectPtr m_source;
-  SQFuncState* m_fs = nullptr;
-  std::vector<Loop> m_loops;
-  int m_depth = 0;
+  SQSharedState* m_Ss;
+  SQLexer m_Lex;
+  ObjectPtr m_Source;
+  SQFuncState* m_Fs = nullptr;
+  std::vector<Loop> m_Loops;
+  int m_Depth = 0;
 };
 
 }  // namespace

@@ -67,12 +67,12 @@ bool StringNumber(const SQChar* s, ObjectPtr& out) {
 }
 SQInteger StringTointeger(HSQUIRRELVM v) {
   ObjectPtr n;
-  if (!StringNumber(As<SQString>(Self(v))->m_val, n)) return sq_throwerror(v, "cannot convert the string");
+  if (!StringNumber(As<SQString>(Self(v))->m_Val, n)) return sq_throwerror(v, "cannot convert the string");
   return Ret(v, ObjectPtr::Integer(IntegerOf(n)));
 }
 SQInteger StringTofloat(HSQUIRRELVM v) {
   ObjectPtr n;
-  if (!StringNumber(As<SQString>(Self(v))->m_val, n)) return sq_throwerror(v, "cannot convert the string");
+  if (!StringNumber(As<SQString>(Self(v))->m_Val, n)) return sq_throwerror(v, "cannot convert the string");
   return Ret(v, ObjectPtr::Float(GetType(n) == OT_FLOAT ? AsFloat(n) : static_cast<SQFloat>(AsInteger(n))));
 }
 bool SliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) {
@@ -91,8 +91,8 @@ bool SliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) 
 SQInteger StringSlice(HSQUIRRELVM v) {
   SQString* s = As<SQString>(Self(v));
   SQInteger a, b;
-  if (!SliceRange(v, s->m_len, a, b)) return SQ_ERROR;
-  sq_pushstring(v, s->m_val + a, b - a);
+  if (!SliceRange(v, s->m_Len, a, b)) return SQ_ERROR;
+  sq_pushstring(v, s->m_Val + a, b - a);
   return 1;
 }
 SQInteger StringFind(HSQUIRRELVM v) {
@@ -101,15 +101,15 @@ SQInteger StringFind(HSQUIRRELVM v) {
   sq_getstring(v, 2, &sub);
   SQInteger start = 0;
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-  if (start < 0 || start > s->m_len) return 0;
-  const char* p = std::strstr(s->m_val + start, sub);
+  if (start < 0 || start > s->m_Len) return 0;
+  const char* p = std::strstr(s->m_Val + start, sub);
   if (!p) return 0;
-  return Ret(v, ObjectPtr::Integer(static_cast<SQInteger>(p - s->m_val)));
+  return Ret(v, ObjectPtr::Integer(static_cast<SQInteger>(p - s->m_Val)));
 }
 template <int (*Convert)(int)>
 SQInteger StringCase(HSQUIRRELVM v) {
   SQString* s = As<SQString>(Self(v));
-  std::string out(s->m_val, s->m_len);
+  std::string out(s->m_Val, s->m_Len);
   for (char& c : out) c = static_cast<char>(Convert(static_cast<unsigned char>(c)));
   sq_pushstring(v, out.data(), static_cast<SQInteger>(out.size()));
   return 1;
@@ -121,10 +121,10 @@ SQInteger TableRawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? 0 
 SQInteger TableRawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 
 // ---- arrays ----
-std::vector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_values; }
+std::vector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_Values; }
 // False (with the error raised) when an array would pass the size limit.
 bool RoomFor(HSQUIRRELVM v, size_t size) {
-  if (size <= static_cast<size_t>(v->m_ss->m_maxContainerSize)) return true;
+  if (size <= static_cast<size_t>(v->m_Ss->m_MaxContainerSize)) return true;
   v->RaiseError("%s", kOutOfMemory);
   return false;
 }
@@ -134,8 +134,8 @@ SQInteger ArrayAppend(HSQUIRRELVM v) {
   return 0;
 }
 SQInteger ArrayExtend(HSQUIRRELVM v) {
-  if (!RoomFor(v, Values(v).size() + As<SQArray>(v->At(2))->m_values.size())) return SQ_ERROR;
-  std::vector<ObjectPtr> other = As<SQArray>(v->At(2))->m_values;
+  if (!RoomFor(v, Values(v).size() + As<SQArray>(v->At(2))->m_Values.size())) return SQ_ERROR;
+  std::vector<ObjectPtr> other = As<SQArray>(v->At(2))->m_Values;
   Values(v).insert(Values(v).end(), other.begin(), other.end());
   return 0;
 }
@@ -176,8 +176,8 @@ SQInteger ArrayReverse(HSQUIRRELVM v) {
 SQInteger ArraySlice(HSQUIRRELVM v) {
   SQInteger a, b;
   if (!SliceRange(v, static_cast<SQInteger>(Values(v).size()), a, b)) return SQ_ERROR;
-  auto* r = new SQArray(v->m_ss, 0);
-  r->m_values.assign(Values(v).begin() + a, Values(v).begin() + b);
+  auto* r = new SQArray(v->m_Ss, 0);
+  r->m_Values.assign(Values(v).begin() + a, Values(v).begin() + b);
   return Ret(v, ObjectPtr(r));
 }
 SQInteger ArraySort(HSQUIRRELVM v) {
@@ -192,7 +192,7 @@ SQInteger ArraySort(HSQUIRRELVM v) {
       failed = !v->Compare(a, b, r);
     } else {
       ObjectPtr args[2] = {a, b}, res;
-      failed = !v->CallWith(cmp, v->m_roottable, args, 2, res);
+      failed = !v->CallWith(cmp, v->m_Roottable, args, 2, res);
       if (!failed && GetType(res) != OT_INTEGER) failed = !v->RaiseError("compare func failed");
       r = failed ? 0 : AsInteger(res);
     }
@@ -207,7 +207,7 @@ SQInteger ArraySort(HSQUIRRELVM v) {
 // ---- closures ----
 SQInteger CallClosure(HSQUIRRELVM v, const std::vector<ObjectPtr>& args, bool protect) {
   ObjectPtr ret;
-  ObjectPtr self = args.empty() ? v->m_roottable : args[0];
+  ObjectPtr self = args.empty() ? v->m_Roottable : args[0];
   bool ok = v->CallWith(Self(v), self, args.empty() ? nullptr : args.data() + 1,
                         args.empty() ? 0 : static_cast<SQInteger>(args.size()) - 1, ret, !protect);
   if (!ok) return SQ_ERROR;  // pcall only keeps the error handler out
@@ -223,8 +223,8 @@ SQInteger ClosurePcall(HSQUIRRELVM v) {
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) args.push_back(v->At(i));
   return CallClosure(v, args, true);
 }
-SQInteger ClosureAcall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_values, false); }
-SQInteger ClosurePacall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_values, true); }
+SQInteger ClosureAcall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_Values, false); }
+SQInteger ClosurePacall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_Values, true); }
 
 // A copy of the function whose calls all run with `this` = the given object (held weakly).
 SQInteger ClosureBindenv(HSQUIRRELVM v) {
@@ -232,54 +232,54 @@ SQInteger ClosureBindenv(HSQUIRRELVM v) {
   ObjectPtr env = MakeWeakRef(v, v->At(2));
   if (GetType(f) == OT_CLOSURE) {
     SQClosure* src = As<SQClosure>(f);
-    auto* c = new SQClosure(v->m_ss, src->Proto());
+    auto* c = new SQClosure(v->m_Ss, src->Proto());
     ObjectPtr keep(c);
-    c->m_outervalues = src->m_outervalues;
-    c->m_defaultparams = src->m_defaultparams;
-    c->m_env = env;
+    c->m_Outervalues = src->m_Outervalues;
+    c->m_Defaultparams = src->m_Defaultparams;
+    c->m_Env = env;
     return Ret(v, keep);
   }
   SQNativeClosure* src = As<SQNativeClosure>(f);
-  auto* c = new SQNativeClosure(v->m_ss, src->m_function);
+  auto* c = new SQNativeClosure(v->m_Ss, src->m_Function);
   ObjectPtr keep(c);
-  c->m_outervalues = src->m_outervalues;
-  c->m_name = src->m_name;
-  c->m_nparamscheck = src->m_nparamscheck;
-  c->m_typecheck = src->m_typecheck;
-  c->m_env = env;
+  c->m_Outervalues = src->m_Outervalues;
+  c->m_Name = src->m_Name;
+  c->m_Nparamscheck = src->m_Nparamscheck;
+  c->m_Typecheck = src->m_Typecheck;
+  c->m_Env = env;
   return Ret(v, keep);
 }
 ObjectPtr ParameterName(const SQFunctionProto* p, SQInteger k) {
-  for (const SQLocalVarInfo& lv : p->m_localvarinfos)
+  for (const SQLocalVarInfo& lv : p->m_Localvarinfos)
     if (lv.pos == k && lv.startOp == 0) return lv.name;
   return ObjectPtr();
 }
 // name, parameters and source of a script function; name, parameter check and masks of a native.
 SQInteger ClosureGetinfos(HSQUIRRELVM v) {
-  SQSharedState* ss = v->m_ss;
+  SQSharedState* ss = v->m_Ss;
   ObjectPtr info(ss->NewTable());
   auto put = [&](const char* key, const ObjectPtr& val) { As<SQTable>(info)->NewSlot(ss->String(key), val); };
   const ObjectPtr& f = Self(v);
   if (GetType(f) == OT_CLOSURE) {
     SQFunctionProto* p = As<SQClosure>(f)->Proto();
     ObjectPtr params(new SQArray(ss, 0));
-    for (SQInteger k = 0; k < p->m_nparams; ++k) As<SQArray>(params)->m_values.push_back(ParameterName(p, k));
-    if (p->m_varparams) As<SQArray>(params)->m_values.push_back(ss->String("..."));
+    for (SQInteger k = 0; k < p->m_Nparams; ++k) As<SQArray>(params)->m_Values.push_back(ParameterName(p, k));
+    if (p->m_Varparams) As<SQArray>(params)->m_Values.push_back(ss->String("..."));
     put("native", ObjectPtr::Bool(false));
-    put("name", p->m_name);
-    put("src", p->m_sourcename);
+    put("name", p->m_Name);
+    put("src", p->m_Sourcename);
     put("parameters", params);
-    put("varargs", ObjectPtr::Bool(p->m_varparams));
+    put("varargs", ObjectPtr::Bool(p->m_Varparams));
   } else {
     SQNativeClosure* nc = As<SQNativeClosure>(f);
     ObjectPtr masks;
-    if (!nc->m_typecheck.empty()) {
+    if (!nc->m_Typecheck.empty()) {
       masks = ObjectPtr(new SQArray(ss, 0));
-      for (SQInteger m : nc->m_typecheck) As<SQArray>(masks)->m_values.push_back(ObjectPtr::Integer(m));
+      for (SQInteger m : nc->m_Typecheck) As<SQArray>(masks)->m_Values.push_back(ObjectPtr::Integer(m));
     }
     put("native", ObjectPtr::Bool(true));
-    put("name", nc->m_name);
-    put("paramscheck", ObjectPtr::Integer(nc->m_nparamscheck));
+    put("name", nc->m_Name);
+    put("paramscheck", ObjectPtr::Integer(nc->m_Nparamscheck));
     put("typecheck", masks);
   }
   return Ret(v, info);
@@ -288,35 +288,35 @@ SQInteger ClosureGetinfos(HSQUIRRELVM v) {
 // ---- generators ----
 SQInteger GeneratorGetstatus(HSQUIRRELVM v) {
   static const char* const kNames[] = {"running", "suspended", "dead"};
-  sq_pushstring(v, kNames[As<SQGenerator>(Self(v))->m_state], -1);
+  sq_pushstring(v, kNames[As<SQGenerator>(Self(v))->m_State], -1);
   return 1;
 }
 
 // ---- threads ----
 SQInteger ThreadCall(HSQUIRRELVM v) {
   SQVM* t = As<SQVM>(Self(v));
-  if (sq_getvmstate(t) != SQ_VMSTATE_IDLE || t->m_top < 1) return sq_throwerror(v, "wrong status");
-  ObjectPtr func = t->m_stack[0], ret;
-  SQInteger funcslot = t->m_top;
+  if (sq_getvmstate(t) != SQ_VMSTATE_IDLE || t->m_Top < 1) return sq_throwerror(v, "wrong status");
+  ObjectPtr func = t->m_Stack[0], ret;
+  SQInteger funcslot = t->m_Top;
   t->Push(func);
-  t->Push(t->m_roottable);
+  t->Push(t->m_Roottable);
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) t->Push(v->At(i));
-  if (!t->Call(funcslot, t->m_top - funcslot - 1, ret, false)) {
-    v->m_lasterror = t->m_lasterror;
-    v->m_errorHandled = t->m_errorHandled;
+  if (!t->Call(funcslot, t->m_Top - funcslot - 1, ret, false)) {
+    v->m_Lasterror = t->m_Lasterror;
+    v->m_ErrorHandled = t->m_ErrorHandled;
     return SQ_ERROR;
   }
-  if (t->m_suspended) t->m_suspendValue = func;
+  if (t->m_Suspended) t->m_SuspendValue = func;
   return Ret(v, ret);
 }
 SQInteger ThreadWakeup(HSQUIRRELVM v) {
   SQVM* t = As<SQVM>(Self(v));
-  if (t == v || t->m_nesting > 0) return sq_throwerror(v, "cannot wakeup a running thread");
-  if (!t->m_suspended) return sq_throwerror(v, "cannot wakeup a idle thread");
+  if (t == v || t->m_Nesting > 0) return sq_throwerror(v, "cannot wakeup a running thread");
+  if (!t->m_Suspended) return sq_throwerror(v, "cannot wakeup a idle thread");
   ObjectPtr val = sq_gettop(v) > 1 ? v->At(2) : ObjectPtr(), ret;
   if (!t->Wakeup(&val, ret, true)) {
-    v->m_lasterror = t->m_lasterror;
-    v->m_errorHandled = t->m_errorHandled;
+    v->m_Lasterror = t->m_Lasterror;
+    v->m_ErrorHandled = t->m_ErrorHandled;
     return SQ_ERROR;
   }
   return Ret(v, ret);
@@ -334,7 +334,7 @@ SQInteger ClassInstance(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_createinstance(v
 SQInteger InstanceGetclass(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR; }
 
 // ---- weak references ----
-SQInteger WeakrefRef(HSQUIRRELVM v) { return Ret(v, ObjectPtr(As<SQWeakRef>(Self(v))->m_obj)); }
+SQInteger WeakrefRef(HSQUIRRELVM v) { return Ret(v, ObjectPtr(As<SQWeakRef>(Self(v))->m_Obj)); }
 
 const SQRegFunction kNumber[] = {
     {"tofloat", NumberTofloat, 1, "n|b"}, {"tointeger", NumberTointeger, 1, "n|b"},
@@ -388,17 +388,17 @@ ObjectPtr MakeDelegate(SQVM* v, const SQRegFunction* fns) {
 }  // namespace
 
 void RegisterDefaultDelegates(SQVM* v) {
-  SQSharedState* ss = v->m_ss;
-  ss->m_numberDelegate = MakeDelegate(v, kNumber);
-  ss->m_stringDelegate = MakeDelegate(v, kString);
-  ss->m_tableDelegate = MakeDelegate(v, kTable);
-  ss->m_arrayDelegate = MakeDelegate(v, kArray);
-  ss->m_closureDelegate = MakeDelegate(v, kClosure);
-  ss->m_generatorDelegate = MakeDelegate(v, kGenerator);
-  ss->m_threadDelegate = MakeDelegate(v, kThread);
-  ss->m_classDelegate = MakeDelegate(v, kClass);
-  ss->m_instanceDelegate = MakeDelegate(v, kInstance);
-  ss->m_weakrefDelegate = MakeDelegate(v, kWeakref);
+  SQSharedState* ss = v->m_Ss;
+  ss->m_NumberDelegate = MakeDelegate(v, kNumber);
+  ss->m_StringDelegate = MakeDelegate(v, kString);
+  ss->m_TableDelegate = MakeDelegate(v, kTable);
+  ss->m_ArrayDelegate = MakeDelegate(v, kArray);
+  ss->m_ClosureDelegate = MakeDelegate(v, kClosure);
+  ss->m_GeneratorDelegate = MakeDelegate(v, kGenerator);
+  ss->m_ThreadDelegate = MakeDelegate(v, kThread);
+  ss->m_ClassDelegate = MakeDelegate(v, kClass);
+  ss->m_InstanceDelegate = MakeDelegate(v, kInstance);
+  ss->m_WeakrefDelegate = MakeDelegate(v, kWeakref);
 }
 
 }  // namespace vost::squirrel

@@ -3,104 +3,104 @@
 namespace vost::squirrel {
 
 SQFuncState::SQFuncState(SQSharedState* ss, SQFuncState* parent)
-    : m_ss(ss), m_parent(parent), m_literalIndex(ss->NewTable()) {
-  AddRef(m_literalIndex);
-  m_locals.push_back(Local{ss->String("this"), 0, 0});
+    : m_Ss(ss), m_Parent(parent), m_LiteralIndex(ss->NewTable()) {
+  AddRef(m_LiteralIndex);
+  m_Locals.push_back(Local{ss->String("this"), 0, 0});
 }
 
-SQFuncState::~SQFuncState() { ReleaseRef(m_literalIndex); }
+SQFuncState::~SQFuncState() { ReleaseRef(m_LiteralIndex); }
 
 SQInteger SQFuncState::Emit(SQOpcode op, SQInteger arg, int a, int b) {
-  if (op == OP_POP && !m_code.empty() && m_code.back().op == OP_SETLOCAL && m_lastTarget != Pos()) {
-    m_code.back().op = OP_POPLOCAL;  // store-and-discard in one step
+  if (op == OP_POP && !m_Code.empty() && m_Code.back().op == OP_SETLOCAL && m_LastTarget != Pos()) {
+    m_Code.back().op = OP_POPLOCAL;  // store-and-discard in one step
     return Pos() - 1;
   }
-  m_code.push_back(SQInstruction{op, static_cast<uint8_t>(a), static_cast<uint16_t>(b), static_cast<SQInt32>(arg)});
-  m_lines.push_back(m_line);
+  m_Code.push_back(SQInstruction{op, static_cast<uint8_t>(a), static_cast<uint16_t>(b), static_cast<SQInt32>(arg)});
+  m_Lines.push_back(m_Line);
   return Pos() - 1;
 }
 
 void SQFuncState::PatchTo(SQInteger jumpPos, SQInteger target) {
-  m_code[jumpPos].arg = static_cast<SQInt32>(target - (jumpPos + 1));
-  if (target > m_lastTarget) m_lastTarget = target;
+  m_Code[jumpPos].arg = static_cast<SQInt32>(target - (jumpPos + 1));
+  if (target > m_LastTarget) m_LastTarget = target;
 }
 
 SQInteger SQFuncState::Literal(const SQObject& value) {
   ObjectPtr idx;
-  if (m_literalIndex->Get(value, idx)) return AsInteger(idx);
-  m_literals.push_back(ObjectPtr(value));
-  SQInteger n = static_cast<SQInteger>(m_literals.size()) - 1;
-  m_literalIndex->NewSlot(value, ObjectPtr::Integer(n));
+  if (m_LiteralIndex->Get(value, idx)) return AsInteger(idx);
+  m_Literals.push_back(ObjectPtr(value));
+  SQInteger n = static_cast<SQInteger>(m_Literals.size()) - 1;
+  m_LiteralIndex->NewSlot(value, ObjectPtr::Integer(n));
   return n;
 }
 
 SQInteger SQFuncState::DeclareLocal(const ObjectPtr& name) {
-  SQInteger slot = m_locals.empty() ? 0 : m_locals.back().slot + 1;
-  m_locals.push_back(Local{name, slot, Pos()});
-  if (slot + 1 > m_maxSlots) m_maxSlots = slot + 1;
+  SQInteger slot = m_Locals.empty() ? 0 : m_Locals.back().slot + 1;
+  m_Locals.push_back(Local{name, slot, Pos()});
+  if (slot + 1 > m_MaxSlots) m_MaxSlots = slot + 1;
   return slot;
 }
 
 SQInteger SQFuncState::FindLocal(const SQObject& name) const {
-  for (SQInteger i = static_cast<SQInteger>(m_locals.size()) - 1; i >= 0; --i)
-    if (RawEqual(m_locals[i].name, name)) return m_locals[i].slot;
+  for (SQInteger i = static_cast<SQInteger>(m_Locals.size()) - 1; i >= 0; --i)
+    if (RawEqual(m_Locals[i].name, name)) return m_Locals[i].slot;
   return -1;
 }
 
 SQInteger SQFuncState::FindOuter(const SQObject& name) const {
-  for (SQInteger i = 0; i < static_cast<SQInteger>(m_outers.size()); ++i)
-    if (RawEqual(m_outers[i], name)) return i;
+  for (SQInteger i = 0; i < static_cast<SQInteger>(m_Outers.size()); ++i)
+    if (RawEqual(m_Outers[i], name)) return i;
   return -1;
 }
 
 void SQFuncState::PopLocals(SQInteger keep) {
-  while (static_cast<SQInteger>(m_locals.size()) > keep) {
-    const Local& l = m_locals.back();
-    if (GetType(l.name) == OT_STRING) m_localInfos.push_back(SQLocalVarInfo{l.name, l.slot, l.startOp, Pos()});
-    m_locals.pop_back();
+  while (static_cast<SQInteger>(m_Locals.size()) > keep) {
+    const Local& l = m_Locals.back();
+    if (GetType(l.name) == OT_STRING) m_LocalInfos.push_back(SQLocalVarInfo{l.name, l.slot, l.startOp, Pos()});
+    m_Locals.pop_back();
   }
 }
 
 SQFuncState::CodeBlock SQFuncState::Cut(SQInteger from) {
   CodeBlock b;
-  b.code.assign(m_code.begin() + from, m_code.end());
-  b.lines.assign(m_lines.begin() + from, m_lines.end());
-  m_code.resize(from);
-  m_lines.resize(from);
+  b.code.assign(m_Code.begin() + from, m_Code.end());
+  b.lines.assign(m_Lines.begin() + from, m_Lines.end());
+  m_Code.resize(from);
+  m_Lines.resize(from);
   return b;
 }
 
 void SQFuncState::Append(const CodeBlock& block) {
-  m_code.insert(m_code.end(), block.code.begin(), block.code.end());
-  m_lines.insert(m_lines.end(), block.lines.begin(), block.lines.end());
+  m_Code.insert(m_Code.end(), block.code.begin(), block.code.end());
+  m_Lines.insert(m_Lines.end(), block.lines.begin(), block.lines.end());
 }
 
 SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& source) {
   PopLocals(0);
-  auto* p = new SQFunctionProto(m_ss);
-  p->m_code = std::move(m_code);
-  for (SQInteger i = 0; i < static_cast<SQInteger>(m_lines.size()); ++i)
-    if (p->m_lineinfos.empty() || p->m_lineinfos.back().line != m_lines[i]) p->m_lineinfos.push_back(SQLineInfo{m_lines[i], i});
-  p->m_literals = std::move(m_literals);
-  p->m_memberCaches.resize(p->m_literals.size());
-  p->m_functions = std::move(m_functions);
-  p->m_localvarinfos = std::move(m_localInfos);
-  p->m_name = name;
-  p->m_sourcename = source;
-  p->m_nparams = m_nparams;
-  p->m_firstLine = m_firstLine;
-  p->m_ndefaults = m_ndefaults;
-  p->m_nlocals = m_maxSlots;
-  p->m_noutervalues = static_cast<SQInteger>(m_outers.size());
-  p->m_varparams = m_varparams;
-  p->m_bgenerator = m_generator;
+  auto* p = new SQFunctionProto(m_Ss);
+  p->m_Code = std::move(m_Code);
+  for (SQInteger i = 0; i < static_cast<SQInteger>(m_Lines.size()); ++i)
+    if (p->m_Lineinfos.empty() || p->m_Lineinfos.back().line != m_Lines[i]) p->m_Lineinfos.push_back(SQLineInfo{m_Lines[i], i});
+  p->m_Literals = std::move(m_Literals);
+  p->m_MemberCaches.resize(p->m_Literals.size());
+  p->m_Functions = std::move(m_Functions);
+  p->m_Localvarinfos = std::move(m_LocalInfos);
+  p->m_Name = name;
+  p->m_Sourcename = source;
+  p->m_Nparams = m_Nparams;
+  p->m_FirstLine = m_FirstLine;
+  p->m_Ndefaults = m_Ndefaults;
+  p->m_Nlocals = m_MaxSlots;
+  p->m_Noutervalues = static_cast<SQInteger>(m_Outers.size());
+  p->m_Varparams = m_Varparams;
+  p->m_Bgenerator = m_Generator;
   return p;
 }
 
 SQInteger SQFunctionProto::LineAt(const SQInstruction* ip) const {
-  SQInteger op = ip - m_code.data();
-  SQInteger line = m_lineinfos.empty() ? 0 : m_lineinfos[0].line;
-  for (const SQLineInfo& li : m_lineinfos) {
+  SQInteger op = ip - m_Code.data();
+  SQInteger line = m_Lineinfos.empty() ? 0 : m_Lineinfos[0].line;
+  for (const SQLineInfo& li : m_Lineinfos) {
     if (li.op > op) break;
     line = li.line;
   }

@@ -21,7 +21,7 @@ struct SQFuncState {
   SQFuncState(SQSharedState* ss, SQFuncState* parent);
   ~SQFuncState();
 
-  SQInteger Pos() const { return static_cast<SQInteger>(m_code.size()); }
+  SQInteger Pos() const { return static_cast<SQInteger>(m_Code.size()); }
   SQInteger Emit(SQOpcode op, SQInteger arg = 0, int a = 0, int b = 0);
   SQInteger EmitJump(SQOpcode op) { return Emit(op, 0); }
   void PatchTo(SQInteger jumpPos, SQInteger target);
@@ -30,39 +30,39 @@ struct SQFuncState {
   SQInteger Literal(const SQObject& value);
   // Turns a call that ends the code so far into a tail call.
   void MakeTailCall() {
-    if (!m_code.empty() && m_code.back().op == OP_CALL) m_code.back().op = OP_TAILCALL;
+    if (!m_Code.empty() && m_Code.back().op == OP_CALL) m_Code.back().op = OP_TAILCALL;
   }
   SQInteger DeclareLocal(const ObjectPtr& name);
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
-  SQInteger LocalCount() const { return static_cast<SQInteger>(m_locals.size()); }
+  SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }
   void PopLocals(SQInteger keep);
   CodeBlock Cut(SQInteger from);
   void Append(const CodeBlock& block);
   SQFunctionProto* Finish(const ObjectPtr& name, const ObjectPtr& source);
 
-  SQSharedState* m_ss;
-  SQFuncState* m_parent;
-  SQInteger m_line = 0;
-  SQInteger m_firstLine = 0;  // where the function starts, for the debug hook
-  SQInteger m_lastLineMark = -1;
-  SQInteger m_nparams = 1;
-  SQInteger m_ndefaults = 0;  // trailing parameters with default values
-  bool m_varparams = false;
-  bool m_generator = false;
-  SQInteger m_traps = 0;
-  std::vector<ObjectPtr> m_outers;
-  std::vector<ObjectPtr> m_functions;
+  SQSharedState* m_Ss;
+  SQFuncState* m_Parent;
+  SQInteger m_Line = 0;
+  SQInteger m_FirstLine = 0;  // where the function starts, for the debug hook
+  SQInteger m_LastLineMark = -1;
+  SQInteger m_Nparams = 1;
+  SQInteger m_Ndefaults = 0;  // trailing parameters with default values
+  bool m_Varparams = false;
+  bool m_Generator = false;
+  SQInteger m_Traps = 0;
+  std::vector<ObjectPtr> m_Outers;
+  std::vector<ObjectPtr> m_Functions;
 
  private:
-  std::vector<SQInstruction> m_code;
-  std::vector<SQInteger> m_lines;
-  std::vector<ObjectPtr> m_literals;
-  SQTable* m_literalIndex;
-  std::vector<Local> m_locals;
-  std::vector<SQLocalVarInfo> m_localInfos;
-  SQInteger m_maxSlots = 1;
-  SQInteger m_lastTarget = -1;
+  std::vector<SQInstruction> m_Code;
+  std::vector<SQInteger> m_Lines;
+  std::vector<ObjectPtr> m_Literals;
+  SQTable* m_LiteralIndex;
+  std::vector<Local> m_Locals;
+  std::vector<SQLocalVarInfo> m_LocalInfos;
+  SQInteger m_MaxSlots = 1;
+  SQInteger m_LastTarget = -1;
 };
 
 }  // namespace vost::squirrel

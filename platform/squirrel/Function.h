@@ -33,27 +33,27 @@ struct SQMemberCache {
 };
 
 struct SQFunctionProto : SQRefCounted {
-  std::vector<SQInstruction> m_code;
-  std::vector<ObjectPtr> m_literals;
-  std::vector<SQMemberCache> m_memberCaches;  // one per literal
-  std::vector<ObjectPtr> m_functions;
-  std::vector<SQLocalVarInfo> m_localvarinfos;
-  std::vector<SQLineInfo> m_lineinfos;
-  ObjectPtr m_name;
-  ObjectPtr m_sourcename;
-  SQInteger m_nparams = 1;  // including `this`
-  SQInteger m_ndefaults = 0;
-  SQInteger m_firstLine = 0;  // the last m_ndefaults parameters have default values
-  SQInteger m_nlocals = 1;  // slots reserved for parameters and locals
-  SQInteger m_noutervalues = 0;
-  bool m_varparams = false;
-  bool m_bgenerator = false;
+  std::vector<SQInstruction> m_Code;
+  std::vector<ObjectPtr> m_Literals;
+  std::vector<SQMemberCache> m_MemberCaches;  // one per literal
+  std::vector<ObjectPtr> m_Functions;
+  std::vector<SQLocalVarInfo> m_Localvarinfos;
+  std::vector<SQLineInfo> m_Lineinfos;
+  ObjectPtr m_Name;
+  ObjectPtr m_Sourcename;
+  SQInteger m_Nparams = 1;  // including `this`
+  SQInteger m_Ndefaults = 0;
+  SQInteger m_FirstLine = 0;  // the last m_Ndefaults parameters have default values
+  SQInteger m_Nlocals = 1;  // slots reserved for parameters and locals
+  SQInteger m_Noutervalues = 0;
+  bool m_Varparams = false;
+  bool m_Bgenerator = false;
 
   explicit SQFunctionProto(SQSharedState* ss) : SQRefCounted(ss) {}
   void Finalize() override {
-    m_literals.clear();
-    m_functions.clear();
-    m_localvarinfos.clear();
+    m_Literals.clear();
+    m_Functions.clear();
+    m_Localvarinfos.clear();
   }
   SQInteger LineAt(const SQInstruction* ip) const;
 };
@@ -62,32 +62,32 @@ struct SQFunctionProto : SQRefCounted {
 inline SQObject BoundThis(const ObjectPtr& env);
 
 struct SQClosure : SQRefCounted {
-  ObjectPtr m_function;  // the prototype
-  std::vector<ObjectPtr> m_outervalues;
-  std::vector<ObjectPtr> m_defaultparams;  // values of the trailing default parameters
-  ObjectPtr m_env;  // weak reference to the `this` of every call (bindenv), or null
-  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), m_function(proto) {}
-  SQFunctionProto* Proto() const { return As<SQFunctionProto>(m_function); }
+  ObjectPtr m_Function;  // the prototype
+  std::vector<ObjectPtr> m_Outervalues;
+  std::vector<ObjectPtr> m_Defaultparams;  // values of the trailing default parameters
+  ObjectPtr m_Env;  // weak reference to the `this` of every call (bindenv), or null
+  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), m_Function(proto) {}
+  SQFunctionProto* Proto() const { return As<SQFunctionProto>(m_Function); }
   void Finalize() override {
-    m_outervalues.clear();
-    m_defaultparams.clear();
-    m_env.Null();
-    m_function.Null();
+    m_Outervalues.clear();
+    m_Defaultparams.clear();
+    m_Env.Null();
+    m_Function.Null();
   }
 };
 
 struct SQNativeClosure : SQRefCounted {
-  SQFUNCTION m_function;
-  std::vector<ObjectPtr> m_outervalues;
-  ObjectPtr m_name;
-  SQInteger m_nparamscheck = 0;
-  std::vector<SQInteger> m_typecheck;  // type masks of the parameters, `this` first
-  ObjectPtr m_env;  // as SQClosure::m_env
-  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), m_function(f) {}
+  SQFUNCTION m_Function;
+  std::vector<ObjectPtr> m_Outervalues;
+  ObjectPtr m_Name;
+  SQInteger m_Nparamscheck = 0;
+  std::vector<SQInteger> m_Typecheck;  // type masks of the parameters, `this` first
+  ObjectPtr m_Env;  // as SQClosure::m_Env
+  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), m_Function(f) {}
   void Finalize() override {
-    m_outervalues.clear();
-    m_env.Null();
-    m_name.Null();
+    m_Outervalues.clear();
+    m_Env.Null();
+    m_Name.Null();
   }
 };
 
@@ -99,18 +99,18 @@ struct SQTrap {
 
 struct SQGenerator : SQRefCounted {
   enum State { eRunning, eSuspended, eDead };
-  ObjectPtr m_genclosure;
-  std::vector<ObjectPtr> m_stack;  // the frame's slots while suspended, `this` first
-  std::vector<ObjectPtr> m_vargs;
-  std::vector<SQTrap> m_traps;  // frame-relative
-  SQInteger m_ip = 0;
-  State m_state = eSuspended;
-  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), m_genclosure(c) {}
+  ObjectPtr m_Genclosure;
+  std::vector<ObjectPtr> m_Stack;  // the frame's slots while suspended, `this` first
+  std::vector<ObjectPtr> m_Vargs;
+  std::vector<SQTrap> m_Traps;  // frame-relative
+  SQInteger m_Ip = 0;
+  State m_State = eSuspended;
+  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), m_Genclosure(c) {}
   void Finalize() override {
-    m_stack.clear();
-    m_vargs.clear();
-    m_genclosure.Null();
-    m_state = eDead;
+    m_Stack.clear();
+    m_Vargs.clear();
+    m_Genclosure.Null();
+    m_State = eDead;
   }
 };
 

@@ -36,7 +36,7 @@ constexpr Operator kOperators[] = {
 };
 }  // namespace
 
-SQLexer::SQLexer(const SQChar* text, SQInteger size) : m_text(text), m_size(size) {}
+SQLexer::SQLexer(const SQChar* text, SQInteger size) : m_Text(text), m_Size(size) {}
 
 const char* SQLexer::TokenText(int tok) {
   for (const Keyword& k : kKeywords)
@@ -56,7 +56,7 @@ const char* SQLexer::TokenText(int tok) {
 int SQLexer::Advance() {
   int c = Peek();
   if (c < 0) return c;
-  ++m_pos;
+  ++m_Pos;
   if (c == '\n') {
     ++line;
     column = 1;
@@ -67,7 +67,7 @@ int SQLexer::Advance() {
 }
 
 bool SQLexer::Fail(const std::string& msg) {
-  m_error = msg;
+  m_Error = msg;
   return false;
 }
 
@@ -142,7 +142,7 @@ void SQLexer::ReadIdentifier() {
 bool SQLexer::ReadOperator(int c) {
   for (const Operator& o : kOperators) {
     SQInteger n = static_cast<SQInteger>(std::strlen(o.text));
-    if (m_pos + n > m_size || std::memcmp(m_text + m_pos, o.text, n) != 0) continue;
+    if (m_Pos + n > m_Size || std::memcmp(m_Text + m_Pos, o.text, n) != 0) continue;
     for (SQInteger i = 0; i < n; ++i) Advance();
     token = o.tok;
     return true;

@@ -32,11 +32,11 @@ class SQLexer {
   std::string svalue;
   SQInteger ivalue = 0;
   SQFloat fvalue = 0;
-  const std::string& Error() const { return m_error; }
+  const std::string& Error() const { return m_Error; }
   static const char* TokenText(int tok);
 
  private:
-  int Peek(SQInteger ahead = 0) const { return m_pos + ahead < m_size ? static_cast<unsigned char>(m_text[m_pos + ahead]) : -1; }
+  int Peek(SQInteger ahead = 0) const { return m_Pos + ahead < m_Size ? static_cast<unsigned char>(m_Text[m_Pos + ahead]) : -1; }
   int Advance();
   bool Fail(const std::string& msg);
   bool SkipBlank();
@@ -45,10 +45,10 @@ class SQLexer {
   bool ReadNumber();
   bool ReadOperator(int c);
   void ReadIdentifier();
-  const SQChar* m_text;
-  SQInteger m_size;
-  SQInteger m_pos = 0;
-  std::string m_error;
+  const SQChar* m_Text;
+  SQInteger m_Size;
+  SQInteger m_Pos = 0;
+  std::string m_Error;
 };
 
 }  // namespace vost::squirrel

@@ -9,12 +9,12 @@ struct SQSharedState;
 struct SQWeakRef;
 
 struct SQRefCounted {
-  SQUnsignedInteger m_refs = 0;
-  SQSharedState* m_chainOwner = nullptr;  // every object but strings is listed so closing can break cycles
-  SQRefCounted* m_prev = nullptr;
-  SQRefCounted* m_next = nullptr;
-  SQWeakRef* m_weakref = nullptr;
-  bool m_isLeaf = false;  // holds no references (strings): freed at once, never deferred
+  SQUnsignedInteger m_Refs = 0;
+  SQSharedState* m_ChainOwner = nullptr;  // every object but strings is listed so closing can break cycles
+  SQRefCounted* m_Prev = nullptr;
+  SQRefCounted* m_Next = nullptr;
+  SQWeakRef* m_Weakref = nullptr;
+  bool m_IsLeaf = false;  // holds no references (strings): freed at once, never deferred
   explicit SQRefCounted(SQSharedState* chainOwner);
   SQRefCounted(const SQRefCounted&) = delete;
   SQRefCounted& operator=(const SQRefCounted&) = delete;
@@ -27,10 +27,10 @@ struct SQRefCounted {
 // are queued, so long chains of containers never recurse deeply on the C stack.
 void DestroyObject(SQRefCounted* r);
 
-inline void AddRef(SQRefCounted* r) { ++r->m_refs; }
+inline void AddRef(SQRefCounted* r) { ++r->m_Refs; }
 inline void ReleaseRef(SQRefCounted* r) {
-  if (--r->m_refs == 0) {
-    if (r->m_isLeaf) delete r;
+  if (--r->m_Refs == 0) {
+    if (r->m_IsLeaf) delete r;
     else DestroyObject(r);
   }
 }

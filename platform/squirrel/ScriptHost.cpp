@@ -18,11 +18,11 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
   return ok;
 }
 
-void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_ss->m_stepsLeft = steps; }
+void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; }
 
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes) {
-  v->m_ss->m_maxStringLength = std::min(v->m_ss->m_maxStringLength, bytes);
-  v->m_ss->m_maxContainerSize = std::min(v->m_ss->m_maxContainerSize, bytes / 16);
+  v->m_Ss->m_MaxStringLength = std::min(v->m_Ss->m_MaxStringLength, bytes);
+  v->m_Ss->m_MaxContainerSize = std::min(v->m_Ss->m_MaxContainerSize, bytes / 16);
 }
 
 std::string FormatPrinted(const SQChar* fmt, va_list ap) {

@@ -5,22 +5,22 @@
 
 namespace vost::squirrel {
 
-SQRefCounted::SQRefCounted(SQSharedState* chainOwner) : m_chainOwner(chainOwner) {
+SQRefCounted::SQRefCounted(SQSharedState* chainOwner) : m_ChainOwner(chainOwner) {
   if (!chainOwner) return;
-  m_next = chainOwner->m_chain;
-  if (m_next) m_next->m_prev = this;
-  chainOwner->m_chain = this;
+  m_Next = chainOwner->m_Chain;
+  if (m_Next) m_Next->m_Prev = this;
+  chainOwner->m_Chain = this;
 }
 
 SQRefCounted::~SQRefCounted() {
-  if (m_weakref) {
-    m_weakref->m_obj._type = OT_NULL;
-    m_weakref->m_obj._unVal.pRefCounted = nullptr;
+  if (m_Weakref) {
+    m_Weakref->m_Obj._type = OT_NULL;
+    m_Weakref->m_Obj._unVal.pRefCounted = nullptr;
   }
-  if (!m_chainOwner) return;
-  if (m_prev) m_prev->m_next = m_next;
-  else m_chainOwner->m_chain = m_next;
-  if (m_next) m_next->m_prev = m_prev;
+  if (!m_ChainOwner) return;
+  if (m_Prev) m_Prev->m_Next = m_Next;
+  else m_ChainOwner->m_Chain = m_Next;
+  if (m_Next) m_Next->m_Prev = m_Prev;
 }
 
 void DestroyObject(SQRefCounted* r) {
@@ -47,28 +47,28 @@ constexpr const char* kMetaNames[MT_LAST] = {
 }
 
 SQSharedState::SQSharedState() {
-  m_registry = NewTable();
-  m_consts = NewTable();
-  for (int i = 0; i < MT_LAST; ++i) m_metamethodNames[i] = String(kMetaNames[i]);
-  m_constructorName = String("constructor");
+  m_Registry = NewTable();
+  m_Consts = NewTable();
+  for (int i = 0; i < MT_LAST; ++i) m_MetamethodNames[i] = String(kMetaNames[i]);
+  m_ConstructorName = String("constructor");
 }
 
 SQSharedState::~SQSharedState() { CloseAll(); }
 
 ObjectPtr SQSharedState::String(const SQChar* s, SQInteger len) {
   if (len < 0) len = static_cast<SQInteger>(std::strlen(s));
-  return ObjectPtr(m_strings.Add(s, len));
+  return ObjectPtr(m_Strings.Add(s, len));
 }
 
 void SQSharedState::CloseAll() {
   std::vector<SQRefCounted*> all;
-  for (SQRefCounted* r = m_chain; r; r = r->m_next) all.push_back(r);
+  for (SQRefCounted* r = m_Chain; r; r = r->m_Next) all.push_back(r);
   for (SQRefCounted* r : all) AddRef(r);
   for (SQRefCounted* r : all) r->Finalize();
-  m_registry.Null();
-  m_consts.Null();
-  for (ObjectPtr* d : {&m_tableDelegate, &m_arrayDelegate, &m_stringDelegate, &m_numberDelegate, &m_closureDelegate,
-                       &m_generatorDelegate, &m_threadDelegate, &m_classDelegate, &m_instanceDelegate, &m_weakrefDelegate})
+  m_Registry.Null();
+  m_Consts.Null();
+  for (ObjectPtr* d : {&m_TableDelegate, &m_ArrayDelegate, &m_StringDelegate, &m_NumberDelegate, &m_ClosureDelegate,
+                       &m_GeneratorDelegate, &m_ThreadDelegate, &m_ClassDelegate, &m_InstanceDelegate, &m_WeakrefDelegate})
     d->Null();
   for (SQRefCounted* r : all) ReleaseRef(r);
 }

@@ -19,24 +19,24 @@ struct SQSharedState {
   ObjectPtr String(const SQChar* s, SQInteger len = -1);
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
 
-  SQStringTable m_strings;
-  SQRefCounted* m_chain = nullptr;
-  ObjectPtr m_registry;
-  ObjectPtr m_consts;
-  ObjectPtr m_metamethodNames[MT_LAST];
-  ObjectPtr m_constructorName;
-  ObjectPtr m_tableDelegate, m_arrayDelegate, m_stringDelegate, m_numberDelegate, m_closureDelegate,
-      m_generatorDelegate, m_threadDelegate, m_classDelegate, m_instanceDelegate, m_weakrefDelegate;
-  SQPRINTFUNCTION m_printfunc = nullptr;
-  SQCOMPILERERROR m_compilererrorhandler = nullptr;
-  bool m_debuginfo = false;
+  SQStringTable m_Strings;
+  SQRefCounted* m_Chain = nullptr;
+  ObjectPtr m_Registry;
+  ObjectPtr m_Consts;
+  ObjectPtr m_MetamethodNames[MT_LAST];
+  ObjectPtr m_ConstructorName;
+  ObjectPtr m_TableDelegate, m_ArrayDelegate, m_StringDelegate, m_NumberDelegate, m_ClosureDelegate,
+      m_GeneratorDelegate, m_ThreadDelegate, m_ClassDelegate, m_InstanceDelegate, m_WeakrefDelegate;
+  SQPRINTFUNCTION m_Printfunc = nullptr;
+  SQCOMPILERERROR m_Compilererrorhandler = nullptr;
+  bool m_Debuginfo = false;
   // Sizes a script may ask for (see SetMemoryLimit). Beyond them a request fails with "not enough
   // memory" instead of reaching the allocator, whose failure would end the host.
-  SQInteger m_maxContainerSize = 1 << 26;  // elements of an array or slots of a table
-  SQInteger m_maxStringLength = 1 << 28;  // bytes
+  SQInteger m_MaxContainerSize = 1 << 26;  // elements of an array or slots of a table
+  SQInteger m_MaxStringLength = 1 << 28;  // bytes
   // Backward jumps and tail calls left before "step limit reached" (see SetStepLimit).
-  int64_t m_stepsLeft = INT64_MAX;  // compile line events for the debug hook
-  bool m_notifyallexceptions = false;
+  int64_t m_StepsLeft = INT64_MAX;  // compile line events for the debug hook
+  bool m_Notifyallexceptions = false;
 };
 
 const SQChar* TypeName(SQObjectType t);

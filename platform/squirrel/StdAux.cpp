@@ -13,7 +13,7 @@ void PrintLocal(SQPRINTFUNCTION pf, HSQUIRRELVM v, const SQChar* name) {
     case OT_INTEGER: pf(v, "[%s] %d\n", name, AsInteger(o)); break;
     case OT_FLOAT: pf(v, "[%s] %.14g\n", name, static_cast<double>(AsFloat(o))); break;
     case OT_USERPOINTER: pf(v, "[%s] USERPOINTER\n", name); break;
-    case OT_STRING: pf(v, "[%s] \"%s\"\n", name, As<SQString>(o)->m_val); break;
+    case OT_STRING: pf(v, "[%s] \"%s\"\n", name, As<SQString>(o)->m_Val); break;
     case OT_TABLE: pf(v, "[%s] TABLE\n", name); break;
     case OT_ARRAY: pf(v, "[%s] ARRAY\n", name); break;
     case OT_CLOSURE: pf(v, "[%s] CLOSURE\n", name); break;

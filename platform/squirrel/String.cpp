@@ -4,15 +4,15 @@
 namespace vost::squirrel {
 
 SQString::~SQString() {
-  if (m_owner) m_owner->Remove(this);
+  if (m_Owner) m_Owner->Remove(this);
 }
 
-SQStringTable::SQStringTable() : m_buckets(256, nullptr) {}
+SQStringTable::SQStringTable() : m_Buckets(256, nullptr) {}
 
 SQStringTable::~SQStringTable() {
   // Strings still referenced when the VM closes are detached; their owners free them.
-  for (SQString* head : m_buckets)
-    for (SQString* s = head; s; s = s->m_nextInBucket) s->m_owner = nullptr;
+  for (SQString* head : m_Buckets)
+    for (SQString* s = head; s; s = s->m_NextInBucket) s->m_Owner = nullptr;
 }
 
 namespace {
@@ -47,34 +47,34 @@ SQString* SQStringTable::Concat(const SQChar* a, SQInteger alen, const SQChar* b
   SQInteger len = alen + blen;
   Pieces text{a, alen, b};
   SQHash h = HashOf(text, len);
-  SQString*& head = m_buckets[h & (m_buckets.size() - 1)];
-  for (SQString* e = head; e; e = e->m_nextInBucket)
-    if (e->m_hash == h && e->m_len == len && text.Equals(e->m_val, len)) return e;
+  SQString*& head = m_Buckets[h & (m_Buckets.size() - 1)];
+  for (SQString* e = head; e; e = e->m_NextInBucket)
+    if (e->m_Hash == h && e->m_Len == len && text.Equals(e->m_Val, len)) return e;
   auto* s = new (len) SQString(this, len, h);
-  std::memcpy(s->m_val, a, alen);
-  if (blen) std::memcpy(s->m_val + alen, b, blen);
-  s->m_val[len] = 0;
-  s->m_nextInBucket = head;
+  std::memcpy(s->m_Val, a, alen);
+  if (blen) std::memcpy(s->m_Val + alen, b, blen);
+  s->m_Val[len] = 0;
+  s->m_NextInBucket = head;
   head = s;
-  if (++m_count > static_cast<SQInteger>(m_buckets.size())) Grow();
+  if (++m_Count > static_cast<SQInteger>(m_Buckets.size())) Grow();
   return s;
 }
 
 void SQStringTable::Remove(SQString* s) {
-  SQString** link = &m_buckets[s->m_hash & (m_buckets.size() - 1)];
-  while (*link != s) link = &(*link)->m_nextInBucket;
-  *link = s->m_nextInBucket;
-  --m_count;
+  SQString** link = &m_Buckets[s->m_Hash & (m_Buckets.size() - 1)];
+  while (*link != s) link = &(*link)->m_NextInBucket;
+  *link = s->m_NextInBucket;
+  --m_Count;
 }
 
 void SQStringTable::Grow() {
-  std::vector<SQString*> old(m_buckets.size() * 2, nullptr);
-  old.swap(m_buckets);
+  std::vector<SQString*> old(m_Buckets.size() * 2, nullptr);
+  old.swap(m_Buckets);
   for (SQString* head : old) {
     for (SQString* s = head; s;) {
-      SQString* next = s->m_nextInBucket;
-      SQString*& slot = m_buckets[s->m_hash & (m_buckets.size() - 1)];
-      s->m_nextInBucket = slot;
+      SQString* next = s->m_NextInBucket;
+      SQString*& slot = m_Buckets[s->m_Hash & (m_Buckets.size() - 1)];
+      s->m_NextInBucket = slot;
       slot = s;
       s = next;
     }

@@ -8,15 +8,15 @@ namespace vost::squirrel {
 struct SQStringTable;
 
 struct SQString : SQRefCounted {
-  SQStringTable* m_owner;
-  SQString* m_nextInBucket = nullptr;
-  SQInteger m_len;
-  SQHash m_hash;
-  SQChar m_val[1];
+  SQStringTable* m_Owner;
+  SQString* m_NextInBucket = nullptr;
+  SQInteger m_Len;
+  SQHash m_Hash;
+  SQChar m_Val[1];
 
   SQString(SQStringTable* owner, SQInteger len, SQHash hash)
-      : SQRefCounted(nullptr), m_owner(owner), m_len(len), m_hash(hash) {
-    m_isLeaf = true;
+      : SQRefCounted(nullptr), m_Owner(owner), m_Len(len), m_Hash(hash) {
+    m_IsLeaf = true;
   }
   ~SQString() override;
   static void* operator new(size_t size, SQInteger len) { return ::operator new(size + len); }
@@ -34,8 +34,8 @@ struct SQStringTable {
 
  private:
   void Grow();
-  std::vector<SQString*> m_buckets;
-  SQInteger m_count = 0;
+  std::vector<SQString*> m_Buckets;
+  SQInteger m_Count = 0;
 };
 
 }  // namespace vost::squirrel

@@ -6,7 +6,7 @@ namespace vost::squirrel {
 
 SQHash HashKey(const SQObject& key) {
   switch (GetType(key)) {
-    case OT_STRING: return As<SQString>(key)->m_hash;
+    case OT_STRING: return As<SQString>(key)->m_Hash;
     case OT_INTEGER:
     case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
     case OT_FLOAT: {
@@ -21,7 +21,7 @@ SQHash HashKey(const SQObject& key) {
 SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint) : SQRefCounted(ss) {
   SQInteger n = 4;
   while (n < sizeHint) n *= 2;
-  m_buckets.assign(n, -1);
+  m_Buckets.assign(n, -1);
 }
 
 SQTable::~SQTable() { SetDelegate(nullptr); }
@@ -32,30 +32,30 @@ void SQTable::Finalize() {
 }
 
 bool SQTable::SetDelegate(SQTable* d) {
-  for (SQTable* t = d; t; t = t->m_delegate)
+  for (SQTable* t = d; t; t = t->m_Delegate)
     if (t == this) return false;
   if (d) AddRef(d);
-  if (m_delegate) ReleaseRef(m_delegate);
-  m_delegate = d;
+  if (m_Delegate) ReleaseRef(m_Delegate);
+  m_Delegate = d;
   return true;
 }
 
 SQInteger SQTable::Lookup(const SQObject& key) const {
-  for (SQInteger i = m_buckets[HashKey(key) & (m_buckets.size() - 1)]; i >= 0; i = m_nodes[i].next)
-    if (RawEqual(m_nodes[i].key, key)) return i;
+  for (SQInteger i = m_Buckets[HashKey(key) & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)
+    if (RawEqual(m_Nodes[i].key, key)) return i;
   return -1;
 }
 
 bool SQTable::Get(const SQObject& key, ObjectPtr& val) const {
   SQInteger i = Lookup(key);
   if (i < 0) return false;
-  val = m_nodes[i].val;
+  val = m_Nodes[i].val;
   return true;
 }
 
 ObjectPtr* SQTable::Find(const SQObject& key) {
   SQInteger i = Lookup(key);
-  return i < 0 ? nullptr : &m_nodes[i].val;
+  return i < 0 ? nullptr : &m_Nodes[i].val;
 }
 
 bool SQTable::Set(const SQObject& key, const SQObject& val) {
@@ -67,25 +67,25 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (Set(key, val)) return;
-  if (static_cast<SQInteger>(m_nodes.size()) >= static_cast<SQInteger>(m_buckets.size())) {
+  if (static_cast<SQInteger>(m_Nodes.size()) >= static_cast<SQInteger>(m_Buckets.size())) {
     // Compact away removed nodes before growing.
-    Rehash(m_used + 1 > static_cast<SQInteger>(m_buckets.size()) / 2 ? m_buckets.size() * 2 : m_buckets.size());
+    Rehash(m_Used + 1 > static_cast<SQInteger>(m_Buckets.size()) / 2 ? m_Buckets.size() * 2 : m_Buckets.size());
   }
-  SQInteger b = HashKey(key) & (m_buckets.size() - 1);
-  m_nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_buckets[b]});
-  m_buckets[b] = static_cast<SQInteger>(m_nodes.size()) - 1;
-  ++m_used;
+  SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
+  m_Nodes.push_back(Node{ObjectPtr(key), ObjectPtr(val), m_Buckets[b]});
+  m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
+  ++m_Used;
 }
 
 bool SQTable::Remove(const SQObject& key) {
-  SQInteger b = HashKey(key) & (m_buckets.size() - 1);
-  for (SQInteger* link = &m_buckets[b]; *link >= 0; link = &m_nodes[*link].next) {
-    Node& n = m_nodes[*link];
+  SQInteger b = HashKey(key) & (m_Buckets.size() - 1);
+  for (SQInteger* link = &m_Buckets[b]; *link >= 0; link = &m_Nodes[*link].next) {
+    Node& n = m_Nodes[*link];
     if (!RawEqual(n.key, key)) continue;
     *link = n.next;
     n.next = -1;
     ObjectPtr k = std::move(n.key), v = std::move(n.val);  // released after the table is consistent
-    --m_used;
+    --m_Used;
     return true;
   }
   return false;
@@ -93,39 +93,39 @@ bool SQTable::Remove(const SQObject& key) {
 
 void SQTable::Rehash(SQInteger buckets) {
   std::vector<Node> old;
-  old.swap(m_nodes);
-  m_buckets.assign(buckets, -1);
-  m_nodes.reserve(buckets);
+  old.swap(m_Nodes);
+  m_Buckets.assign(buckets, -1);
+  m_Nodes.reserve(buckets);
   for (Node& n : old) {
     if (GetType(n.key) == OT_NULL) continue;
     SQInteger b = HashKey(n.key) & (buckets - 1);
-    m_nodes.push_back(Node{std::move(n.key), std::move(n.val), m_buckets[b]});
-    m_buckets[b] = static_cast<SQInteger>(m_nodes.size()) - 1;
+    m_Nodes.push_back(Node{std::move(n.key), std::move(n.val), m_Buckets[b]});
+    m_Buckets[b] = static_cast<SQInteger>(m_Nodes.size()) - 1;
   }
 }
 
 void SQTable::Clear() {
   std::vector<Node> old;
-  old.swap(m_nodes);
-  m_buckets.assign(4, -1);
-  m_used = 0;
+  old.swap(m_Nodes);
+  m_Buckets.assign(4, -1);
+  m_Used = 0;
 }
 
 SQInteger SQTable::Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const {
-  for (SQInteger i = pos; i < static_cast<SQInteger>(m_nodes.size()); ++i) {
-    if (GetType(m_nodes[i].key) == OT_NULL) continue;
-    key = m_nodes[i].key;
-    val = m_nodes[i].val;
+  for (SQInteger i = pos; i < static_cast<SQInteger>(m_Nodes.size()); ++i) {
+    if (GetType(m_Nodes[i].key) == OT_NULL) continue;
+    key = m_Nodes[i].key;
+    val = m_Nodes[i].val;
     return i;
   }
   return -1;
 }
 
 SQTable* SQTable::Clone(SQSharedState* ss) const {
-  auto* t = new SQTable(ss, m_used);
-  for (const Node& n : m_nodes)
+  auto* t = new SQTable(ss, m_Used);
+  for (const Node& n : m_Nodes)
     if (GetType(n.key) != OT_NULL) t->NewSlot(n.key, n.val);
-  t->SetDelegate(m_delegate);
+  t->SetDelegate(m_Delegate);
   return t;
 }
 

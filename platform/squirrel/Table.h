@@ -11,7 +11,7 @@ struct SQTable : SQRefCounted {
     ObjectPtr val;
     SQInteger next;
   };
-  SQTable* m_delegate = nullptr;
+  SQTable* m_Delegate = nullptr;
 
   explicit SQTable(SQSharedState* ss, SQInteger sizeHint = 0);
   ~SQTable() override;
@@ -24,7 +24,7 @@ struct SQTable : SQRefCounted {
   void NewSlot(const SQObject& key, const SQObject& val);
   bool Remove(const SQObject& key);
   void Clear();
-  SQInteger CountUsed() const { return m_used; }
+  SQInteger CountUsed() const { return m_Used; }
   // Iteration: returns the next used node index at or after pos, or -1.
   SQInteger Next(SQInteger pos, ObjectPtr& key, ObjectPtr& val) const;
   SQTable* Clone(SQSharedState* ss) const;
@@ -33,20 +33,20 @@ struct SQTable : SQRefCounted {
   // The value of an own slot keyed by a constant: `node` remembers where it was last found and is
   // trusted only while that node still holds the same key (names are interned, so identity).
   ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
-    if (node >= 0 && node < static_cast<SQInteger>(m_nodes.size())) {
-      Node& n = m_nodes[node];
+    if (node >= 0 && node < static_cast<SQInteger>(m_Nodes.size())) {
+      Node& n = m_Nodes[node];
       if (n.key._type == key._type && n.key._unVal.pRefCounted == key._unVal.pRefCounted) return &n.val;
     }
     node = Lookup(key);
-    return node >= 0 ? &m_nodes[node].val : nullptr;
+    return node >= 0 ? &m_Nodes[node].val : nullptr;
   }
 
  private:
   SQInteger Lookup(const SQObject& key) const;
   void Rehash(SQInteger buckets);
-  std::vector<Node> m_nodes;
-  std::vector<SQInteger> m_buckets;
-  SQInteger m_used = 0;
+  std::vector<Node> m_Nodes;
+  std::vector<SQInteger> m_Buckets;
+  SQInteger m_Used = 0;
 };
 
 SQHash HashKey(const SQObject& key);

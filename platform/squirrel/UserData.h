@@ -5,22 +5,22 @@
 namespace vost::squirrel {
 
 struct SQUserData : SQRefCounted {
-  SQInteger m_size;
-  SQTable* m_delegate = nullptr;
-  SQRELEASEHOOK m_hook = nullptr;
-  SQUserPointer m_typetag = nullptr;
-  alignas(16) unsigned char m_val[1];
+  SQInteger m_Size;
+  SQTable* m_Delegate = nullptr;
+  SQRELEASEHOOK m_Hook = nullptr;
+  SQUserPointer m_Typetag = nullptr;
+  alignas(16) unsigned char m_Val[1];
 
-  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_size(size) {}
+  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_Size(size) {}
   ~SQUserData() override {
-    if (m_hook) m_hook(m_val, m_size);
+    if (m_Hook) m_Hook(m_Val, m_Size);
     SetDelegate(nullptr);
   }
   void Finalize() override { SetDelegate(nullptr); }
   void SetDelegate(SQTable* d) {
     if (d) AddRef(d);
-    if (m_delegate) ReleaseRef(m_delegate);
-    m_delegate = d;
+    if (m_Delegate) ReleaseRef(m_Delegate);
+    m_Delegate = d;
   }
   static void* operator new(size_t size, SQInteger extra) { return ::operator new(size + extra); }
   static void operator delete(void* p) { ::operator delete(p); }
@@ -29,16 +29,16 @@ struct SQUserData : SQRefCounted {
 
 // Refers to a value without keeping it alive; becomes null when the value is destroyed.
 struct SQWeakRef : SQRefCounted {
-  SQObject m_obj;
-  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss) { m_obj._type = OT_NULL; m_obj._unVal.pRefCounted = nullptr; }
+  SQObject m_Obj;
+  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss) { m_Obj._type = OT_NULL; m_Obj._unVal.pRefCounted = nullptr; }
   ~SQWeakRef() override {
-    if (ISREFCOUNTED(m_obj._type)) m_obj._unVal.pRefCounted->m_weakref = nullptr;
+    if (ISREFCOUNTED(m_Obj._type)) m_Obj._unVal.pRefCounted->m_Weakref = nullptr;
   }
 };
 
 inline SQObject BoundThis(const ObjectPtr& env) {
   if (GetType(env) != OT_WEAKREF) return env;
-  return As<SQWeakRef>(env)->m_obj;
+  return As<SQWeakRef>(env)->m_Obj;
 }
 
 }  // namespace vost::squirrel

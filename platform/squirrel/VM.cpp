@@ -57,7 +57,7 @@ struct NestingGuard {
 }  // namespace
 
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
-  NestingGuard guard(m_nesting);
+  NestingGuard guard(m_Nesting);
   SQCallInfo* ci;
   const SQInstruction* ip;
   ObjectPtr* stk;
@@ -67,28 +67,28 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ObjectPtr tmp;
   SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
 #define LOAD_FRAME()                                 \
-  capacity = static_cast<SQInteger>(m_stack.size());  \
-  ci = &m_callstack.back();                           \
-  stk = &m_stack[ci->base];                           \
-  lits = ci->proto->m_literals.data();                \
-  caches = ci->proto->m_memberCaches.data();          \
-  code = ci->proto->m_code.data()
+  capacity = static_cast<SQInteger>(m_Stack.size());  \
+  ci = &m_Callstack.back();                           \
+  stk = &m_Stack[ci->base];                           \
+  lits = ci->proto->m_Literals.data();                \
+  caches = ci->proto->m_MemberCaches.data();          \
+  code = ci->proto->m_Code.data()
 #define PUSH(v)                                                   \
   do {                                                            \
-    if (m_top >= capacity) {                                       \
-      if (!GrowStack(m_top + 1)) {                                \
+    if (m_Top >= capacity) {                                       \
+      if (!GrowStack(m_Top + 1)) {                                \
         RaiseError("stack overflow");                             \
         goto error;                                               \
       }                                                           \
-      capacity = static_cast<SQInteger>(m_stack.size());          \
+      capacity = static_cast<SQInteger>(m_Stack.size());          \
     }                                                             \
-    m_stack[m_top] = v;                                             \
-    ++m_top;                                                       \
+    m_Stack[m_Top] = v;                                             \
+    ++m_Top;                                                       \
   } while (0)
 #define CHECK(x) \
   if (!(x)) goto error
-#define TOP() m_stack[m_top - 1]
-#define SECOND() m_stack[m_top - 2]
+#define TOP() m_Stack[m_Top - 1]
+#define SECOND() m_Stack[m_Top - 2]
   LOAD_FRAME();
   ip = ci->ip;
   for (;;) {
@@ -120,16 +120,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       case OP_SETLOCAL:
         if (ip->op == OP_POP) {  // an assignment statement: the value moves into the local
-          stk[i.arg] = std::move(m_stack[--m_top]);
+          stk[i.arg] = std::move(m_Stack[--m_Top]);
           ++ip;
           break;
         }
         stk[i.arg] = TOP();
         break;
-      case OP_POPLOCAL: stk[i.arg] = std::move(m_stack[--m_top]); break;
-      case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_outervalues[i.arg]); break;
-      case OP_LOADROOT: PUSH(m_roottable); break;
-      case OP_POP: m_stack[--m_top].Null(); break;
+      case OP_POPLOCAL: stk[i.arg] = std::move(m_Stack[--m_Top]); break;
+      case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_Outervalues[i.arg]); break;
+      case OP_LOADROOT: PUSH(m_Roottable); break;
+      case OP_POP: m_Stack[--m_Top].Null(); break;
       case OP_DUP: PUSH(TOP()); break;
       case OP_DUP2: PUSH(SECOND()); PUSH(SECOND()); break;
       case OP_GET:
@@ -152,11 +152,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_SET:
       case OP_NEWSLOT:
         if (i.op == OP_SET) {
-          CHECK(Set(m_stack[m_top - 3], SECOND(), TOP(), false));
+          CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
-          CHECK(NewSlot(m_stack[m_top - 3], SECOND(), TOP(), false));
+          CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         }
-        m_stack[m_top - 3] = std::move(TOP());
+        m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
         break;
       case OP_DELETE:
@@ -172,10 +172,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         int r = GetEx(stk[0], lits[i.arg], tmp, false);
-        if (r == 0) r = GetEx(m_roottable, lits[i.arg], tmp, false);
+        if (r == 0) r = GetEx(m_Roottable, lits[i.arg], tmp, false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_Val);
           goto error;
         }
         PUSH(std::move(tmp));
@@ -184,7 +184,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_SETNAME: {
         if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
           if (ip->op == OP_POP) {  // an assignment statement: the value moves into the field
-            *v = std::move(m_stack[--m_top]);
+            *v = std::move(m_Stack[--m_Top]);
             ++ip;
           } else {
             *v = TOP();
@@ -192,18 +192,18 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         int r = SetEx(stk[0], lits[i.arg], TOP(), false);
-        if (r == 0) r = SetEx(m_roottable, lits[i.arg], TOP(), false);
+        if (r == 0) r = SetEx(m_Roottable, lits[i.arg], TOP(), false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_Val);
           goto error;
         }
         break;
       }
       case OP_GETPARENT: {
         ObjectPtr& o = TOP();
-        if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_delegate ? ObjectPtr(As<SQTable>(o)->m_delegate) : ObjectPtr();
-        else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_base ? ObjectPtr(As<SQClass>(o)->m_base) : ObjectPtr();
+        if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
+        else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
         else o.Null();
         break;
       }
@@ -312,7 +312,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_JMP:
-        if (i.arg < 0 && --m_ss->m_stepsLeft < 0) {  // only loops can run without end
+        if (i.arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops can run without end
           RaiseError("step limit reached");
           goto error;
         }
@@ -334,52 +334,52 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       case OP_TAILCALL: {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
-        SQInteger funcslot = m_top - i.arg - 1;
-        const ObjectPtr& f = m_stack[funcslot];
-        if (--m_ss->m_stepsLeft < 0) {
+        SQInteger funcslot = m_Top - i.arg - 1;
+        const ObjectPtr& f = m_Stack[funcslot];
+        if (--m_Ss->m_StepsLeft < 0) {
           RaiseError("step limit reached");
           goto error;
         }
         if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), i.arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
-          SQInteger target = ci->base - 1, oldTop = m_top;
-          for (SQInteger k = 0; k <= i.arg; ++k) m_stack[target + k] = std::move(m_stack[funcslot + k]);
-          m_top = target + i.arg + 1;
-          for (SQInteger k = m_top; k < oldTop; ++k) m_stack[k].Null();
+          SQInteger target = ci->base - 1, oldTop = m_Top;
+          for (SQInteger k = 0; k <= i.arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
+          m_Top = target + i.arg + 1;
+          for (SQInteger k = m_Top; k < oldTop; ++k) m_Stack[k].Null();
           LeaveFrame(false);
-          if (!EnterClosure(As<SQClosure>(m_stack[target]), target, i.arg, root, raiseerror)) {
+          if (!EnterClosure(As<SQClosure>(m_Stack[target]), target, i.arg, root, raiseerror)) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
           LOAD_FRAME();
           ip = ci->ip;
-          if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_firstLine);
+          if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           break;
         }
         [[fallthrough]];
       }
       case OP_CALL: {
-        SQInteger funcslot = m_top - i.arg - 1;
-        const ObjectPtr& f = m_stack[funcslot];
-        if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_bgenerator) {
+        SQInteger funcslot = m_Top - i.arg - 1;
+        const ObjectPtr& f = m_Stack[funcslot];
+        if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
           CHECK(EnterClosure(As<SQClosure>(f), funcslot, i.arg, false, ci->raiseerror));
           LOAD_FRAME();
           ip = ci->ip;
-          if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_firstLine);
+          if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           break;
         }
         if (GetType(f) == OT_NATIVECLOSURE) {
           CHECK(CallNative(As<SQNativeClosure>(f), funcslot, i.arg, tmp));
-          if (m_suspendPending) {
-            m_suspendPending = false;
-            if (m_nesting != 1 || m_suspended) {
+          if (m_SuspendPending) {
+            m_SuspendPending = false;
+            if (m_Nesting != 1 || m_Suspended) {
               RaiseError("cannot suspend through native calls");
               goto error;
             }
-            m_suspended = true;
-            m_suspendTarget = funcslot;
-            m_suspendRootFrame = rootFrame;
-            m_top = funcslot + 1;
+            m_Suspended = true;
+            m_SuspendTarget = funcslot;
+            m_SuspendRootFrame = rootFrame;
+            m_Top = funcslot + 1;
             ci->ip = ip;
             ret = std::move(tmp);
             return true;
@@ -387,8 +387,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         } else {
           CHECK(Call(funcslot, i.arg, tmp, ci->raiseerror));
         }
-        m_stack[funcslot] = std::move(tmp);
-        m_top = funcslot + 1;
+        m_Stack[funcslot] = std::move(tmp);
+        m_Top = funcslot + 1;
         break;
       }
       case OP_PREPCALLK:
@@ -409,11 +409,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       case OP_RETURN:
       case OP_RETURNNULL: {
         ObjectPtr v;
-        if (i.op == OP_RETURN) v = std::move(m_stack[--m_top]);
-        if (GetType(m_debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
+        if (i.op == OP_RETURN) v = std::move(m_Stack[--m_Top]);
+        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
         bool root = ci->root;
         SQInteger funcslot = ci->base - 1;
-        if (ci->generator) ci->generator->m_state = SQGenerator::eDead;
+        if (ci->generator) ci->generator->m_State = SQGenerator::eDead;
         LeaveFrame();
         if (root) {
           ret = std::move(v);
@@ -423,60 +423,60 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ip = ci->ip + 1;
         if (ip->op == OP_POP) {  // a call as a statement: the result is dropped at once
           ++ip;
-          m_top = funcslot;
+          m_Top = funcslot;
           break;
         }
-        m_stack[funcslot] = std::move(v);
-        m_top = funcslot + 1;
+        m_Stack[funcslot] = std::move(v);
+        m_Top = funcslot + 1;
         break;
       }
-      case OP_NEWTABLE: PUSH(ObjectPtr(m_ss->NewTable(i.arg))); break;
+      case OP_NEWTABLE: PUSH(ObjectPtr(m_Ss->NewTable(i.arg))); break;
       case OP_NEWARRAY: {
-        auto* a = new SQArray(m_ss, 0);
-        a->m_values.reserve(i.arg);
+        auto* a = new SQArray(m_Ss, 0);
+        a->m_Values.reserve(i.arg);
         PUSH(ObjectPtr(a));
         break;
       }
       case OP_APPEND:
-        As<SQArray>(SECOND())->m_values.push_back(std::move(TOP()));
-        --m_top;
+        As<SQArray>(SECOND())->m_Values.push_back(std::move(TOP()));
+        --m_Top;
         break;
       case OP_TABLESLOT:
-        CHECK(NewSlot(m_stack[m_top - 3], SECOND(), TOP(), false));
+        CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         Pop(2);
         break;
       case OP_CLOSURE: {
-        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_functions[i.arg]);
-        auto* c = new SQClosure(m_ss, p);
+        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_Functions[i.arg]);
+        auto* c = new SQClosure(m_Ss, p);
         ObjectPtr co(c);
-        c->m_outervalues.resize(p->m_noutervalues);
-        for (SQInteger k = p->m_noutervalues - 1; k >= 0; --k) c->m_outervalues[k] = std::move(m_stack[--m_top]);
-        c->m_defaultparams.resize(p->m_ndefaults);
-        for (SQInteger k = p->m_ndefaults - 1; k >= 0; --k) c->m_defaultparams[k] = std::move(m_stack[--m_top]);
+        c->m_Outervalues.resize(p->m_Noutervalues);
+        for (SQInteger k = p->m_Noutervalues - 1; k >= 0; --k) c->m_Outervalues[k] = std::move(m_Stack[--m_Top]);
+        c->m_Defaultparams.resize(p->m_Ndefaults);
+        for (SQInteger k = p->m_Ndefaults - 1; k >= 0; --k) c->m_Defaultparams[k] = std::move(m_Stack[--m_Top]);
         PUSH(co);
         break;
       }
       case OP_NEWCLASS: {
         ObjectPtr attrs, base;
-        if (i.b) attrs = std::move(m_stack[--m_top]);
+        if (i.b) attrs = std::move(m_Stack[--m_Top]);
         if (i.a) {
-          base = std::move(m_stack[--m_top]);
+          base = std::move(m_Stack[--m_Top]);
           if (GetType(base) != OT_CLASS) {
             RaiseError("trying to inherit from a %s", TypeName(GetType(base)));
             goto error;
           }
         }
-        auto* c = new SQClass(m_ss, i.a ? As<SQClass>(base) : nullptr);
+        auto* c = new SQClass(m_Ss, i.a ? As<SQClass>(base) : nullptr);
         ObjectPtr co(c);
-        c->m_attributes = attrs;
+        c->m_Attributes = attrs;
         PUSH(co);
         if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
         break;
       }
       case OP_CLASSSLOT: {
         ObjectPtr attrs;
-        if (i.b) attrs = std::move(m_stack[--m_top]);
-        ObjectPtr& cls = m_stack[m_top - 3];
+        if (i.b) attrs = std::move(m_Stack[--m_Top]);
+        ObjectPtr& cls = m_Stack[m_Top - 3];
         if (GetMetaMethod(cls, MT_NEWMEMBER, tmp)) {  // an inherited _newmember places the member itself
           ObjectPtr args[3] = {SECOND(), TOP(), attrs};
           if (CallWith(tmp, cls, args, 3, tmp)) {
@@ -491,10 +491,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       case OP_FOREACH: {
-        ObjectPtr* loop = &m_stack[ci->base + i.b];  // the container, position, key and value
+        ObjectPtr* loop = &m_Stack[ci->base + i.b];  // the container, position, key and value
         if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
           SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
-          const std::vector<ObjectPtr>& values = As<SQArray>(loop[0])->m_values;
+          const std::vector<ObjectPtr>& values = As<SQArray>(loop[0])->m_Values;
           if (pos >= static_cast<SQInteger>(values.size())) {
             ip += i.arg;
             break;
@@ -537,35 +537,35 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr probe;
         int r = GetEx(stk[0], lits[i.arg], probe, false);
         CHECK(r >= 0);
-        const ObjectPtr& owner = r == 1 ? stk[0] : m_roottable;
+        const ObjectPtr& owner = r == 1 ? stk[0] : m_Roottable;
         CHECK(DoIncrement(owner, lits[i.arg], i.a ? -1 : 1, i.b != 0, tmp));
         PUSH(tmp);
         break;
       }
       case OP_YIELD: {
         SQGenerator* gen = ci->generator;
-        ObjectPtr v = std::move(m_stack[--m_top]);
-        SQInteger frame = static_cast<SQInteger>(m_callstack.size()) - 1;
-        gen->m_stack.clear();
-        for (SQInteger k = ci->base; k < m_top; ++k) gen->m_stack.push_back(std::move(m_stack[k]));
-        gen->m_vargs.assign(std::make_move_iterator(m_vargs.begin() + ci->vargsbase), std::make_move_iterator(m_vargs.end()));
-        gen->m_traps.clear();
-        for (const SQTrap& t : m_traps)
-          if (t.frame == frame) gen->m_traps.push_back(t);
-        gen->m_ip = static_cast<SQInteger>(ip - code);
-        gen->m_state = SQGenerator::eSuspended;
+        ObjectPtr v = std::move(m_Stack[--m_Top]);
+        SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+        gen->m_Stack.clear();
+        for (SQInteger k = ci->base; k < m_Top; ++k) gen->m_Stack.push_back(std::move(m_Stack[k]));
+        gen->m_Vargs.assign(std::make_move_iterator(m_Vargs.begin() + ci->vargsbase), std::make_move_iterator(m_Vargs.end()));
+        gen->m_Traps.clear();
+        for (const SQTrap& t : m_Traps)
+          if (t.frame == frame) gen->m_Traps.push_back(t);
+        gen->m_Ip = static_cast<SQInteger>(ip - code);
+        gen->m_State = SQGenerator::eSuspended;
         LeaveFrame();
         ret = std::move(v);
         return true;
       }
       case OP_PUSHTRAP:
-        m_traps.push_back(SQTrap{static_cast<SQInteger>(m_callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, m_top - ci->base});
+        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, m_Top - ci->base});
         break;
       case OP_POPTRAP:
-        for (SQInteger k = 0; k < i.arg; ++k) m_traps.pop_back();
+        for (SQInteger k = 0; k < i.arg; ++k) m_Traps.pop_back();
         break;
       case OP_THROW: {
-        ObjectPtr v = std::move(m_stack[--m_top]);
+        ObjectPtr v = std::move(m_Stack[--m_Top]);
         RaiseValue(v);
         goto error;
       }
@@ -576,7 +576,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("the index doesn't exist");
           goto error;
         }
-        TOP() = m_vargs[ci->vargsbase + AsInteger(idx)];
+        TOP() = m_Vargs[ci->vargsbase + AsInteger(idx)];
         break;
       }
       case OP_DELEGATE: {
@@ -590,11 +590,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           goto error;
         }
         SECOND() = std::move(TOP());
-        --m_top;
+        --m_Top;
         break;
       }
       case OP_LINE:
-        if (GetType(m_debughook) != OT_NULL) CallDebugHook('l', i.arg);
+        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('l', i.arg);
         break;
       default:
         RaiseError("invalid instruction");
@@ -605,18 +605,18 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       RaiseError("%s", kOutOfMemory);
     }
   error:
-    bool trapped = !m_traps.empty() && m_traps.back().frame >= rootFrame;
-    if (!trapped && !m_errorHandled && m_callstack[rootFrame].raiseerror) {
-      m_errorHandled = true;
-      CallErrorHandler(m_lasterror);
+    bool trapped = !m_Traps.empty() && m_Traps.back().frame >= rootFrame;
+    if (!trapped && !m_ErrorHandled && m_Callstack[rootFrame].raiseerror) {
+      m_ErrorHandled = true;
+      CallErrorHandler(m_Lasterror);
     }
-    if (!m_traps.empty() && m_traps.back().frame >= rootFrame) {
-      SQTrap t = m_traps.back();
-      m_traps.pop_back();
-      while (static_cast<SQInteger>(m_callstack.size()) - 1 > t.frame) LeaveFrame();
+    if (!m_Traps.empty() && m_Traps.back().frame >= rootFrame) {
+      SQTrap t = m_Traps.back();
+      m_Traps.pop_back();
+      while (static_cast<SQInteger>(m_Callstack.size()) - 1 > t.frame) LeaveFrame();
       LOAD_FRAME();
       SetTop(ci->base + t.stacktop);
-      m_stack[m_top++] = m_lasterror;
+      m_Stack[m_Top++] = m_Lasterror;
       ip = code + t.target;
       continue;
     }

@@ -60,29 +60,29 @@ struct SQVM : SQRefCounted {
   void Finalize() override;
 
   // Stack access for the C API (1 is the first slot of the running native, negatives count from the top).
-  SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? m_stackbase + idx - 1 : m_top + idx; }
-  ObjectPtr& At(SQInteger idx) { return m_stack[AbsIndex(idx)]; }
-  ObjectPtr& Top() { return m_stack[m_top - 1]; }
+  SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? m_Stackbase + idx - 1 : m_Top + idx; }
+  ObjectPtr& At(SQInteger idx) { return m_Stack[AbsIndex(idx)]; }
+  ObjectPtr& Top() { return m_Stack[m_Top - 1]; }
   bool Push(const SQObject& o);
   // Makes slots below `needed` usable; false when that passes the reservation.
   [[gnu::always_inline]] bool GrowStack(SQInteger needed) {
-    return needed <= static_cast<SQInteger>(m_stack.size()) || ExtendStack(needed);
+    return needed <= static_cast<SQInteger>(m_Stack.size()) || ExtendStack(needed);
   }
   bool ExtendStack(SQInteger needed);
   static bool AcceptsArguments(const SQFunctionProto* p, SQInteger nargs) {
-    return nargs == p->m_nparams || (nargs > p->m_nparams ? p->m_varparams : p->m_nparams - nargs <= p->m_ndefaults);
+    return nargs == p->m_Nparams || (nargs > p->m_Nparams ? p->m_Varparams : p->m_Nparams - nargs <= p->m_Ndefaults);
   }
-  bool FrameRoom() const { return static_cast<SQInteger>(m_callstack.size()) < m_frameLimit; }
+  bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.size()) < m_FrameLimit; }
   void Pop(SQInteger n = 1) {
-    for (; n > 0 && m_top > 0; --n) m_stack[--m_top].Null();
+    for (; n > 0 && m_Top > 0; --n) m_Stack[--m_Top].Null();
   }
   void SetTop(SQInteger abs) {
-    while (m_top > abs) m_stack[--m_top].Null();
-    if (abs > m_top) m_top = abs;
+    while (m_Top > abs) m_Stack[--m_Top].Null();
+    if (abs > m_Top) m_Top = abs;
   }
 
   // Calls the value at stack slot `funcslot` with the nargs values above it (`this` first). On
-  // return the slots from funcslot up are cleared; false leaves the error in m_lasterror.
+  // return the slots from funcslot up are cleared; false leaves the error in m_Lasterror.
   bool Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raiseerror);
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                 ObjectPtr& ret, bool raiseerror = false);
@@ -117,30 +117,30 @@ struct SQVM : SQRefCounted {
   bool RaiseValue(const SQObject& err);
   void CallErrorHandler(const SQObject& err);
 
-  SQSharedState* m_ss;
-  std::vector<ObjectPtr, ReservedPages<ObjectPtr>> m_stack;
-  SQInteger m_top = 0;
-  SQInteger m_stackbase = 0;
-  std::vector<SQCallInfo, ReservedPages<SQCallInfo>> m_callstack;
-  std::vector<SQTrap> m_traps;
-  std::vector<ObjectPtr> m_vargs;
-  ObjectPtr m_roottable;
-  ObjectPtr m_lasterror;
-  ObjectPtr m_errorhandler;
-  ObjectPtr m_debughook;  // called with 'c', 'r' and 'l' events, or null
-  bool m_inDebugHook = false;
-  SQUserPointer m_foreignptr = nullptr;
-  SQInteger m_nesting = 0;  // active interpreter loops of this VM
-  SQInteger m_stackLimit = 0;
-  SQInteger m_frameLimit = kMaxFrames;
-  bool m_errorHandled = false;
+  SQSharedState* m_Ss;
+  std::vector<ObjectPtr, ReservedPages<ObjectPtr>> m_Stack;
+  SQInteger m_Top = 0;
+  SQInteger m_Stackbase = 0;
+  std::vector<SQCallInfo, ReservedPages<SQCallInfo>> m_Callstack;
+  std::vector<SQTrap> m_Traps;
+  std::vector<ObjectPtr> m_Vargs;
+  ObjectPtr m_Roottable;
+  ObjectPtr m_Lasterror;
+  ObjectPtr m_Errorhandler;
+  ObjectPtr m_Debughook;  // called with 'c', 'r' and 'l' events, or null
+  bool m_InDebugHook = false;
+  SQUserPointer m_Foreignptr = nullptr;
+  SQInteger m_Nesting = 0;  // active interpreter loops of this VM
+  SQInteger m_StackLimit = 0;
+  SQInteger m_FrameLimit = kMaxFrames;
+  bool m_ErrorHandled = false;
   // Suspension state while a native has suspended the VM.
-  bool m_suspended = false;
-  bool m_suspendPending = false;
-  SQInteger m_suspendTarget = 0;
-  SQInteger m_suspendRootFrame = 0;
-  ObjectPtr m_suspendValue;
-  bool m_isMain = false;
+  bool m_Suspended = false;
+  bool m_SuspendPending = false;
+  SQInteger m_SuspendTarget = 0;
+  SQInteger m_SuspendRootFrame = 0;
+  ObjectPtr m_SuspendValue;
+  bool m_IsMain = false;
 
  private:
   friend struct SQExecutor;
@@ -168,26 +168,26 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
 // Frame entry and exit are on every script call: inline for the interpreter loop.
 [[gnu::always_inline]] inline bool SQVM::EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_nparams && !FillArguments(c, funcslot, nargs)) return RaiseError("wrong number of parameters");
+  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) return RaiseError("wrong number of parameters");
   SQInteger base = funcslot + 1;
-  if (!FrameRoom() || !GrowStack(base + p->m_nlocals + 64)) return RaiseError("stack overflow");
-  if (GetType(c->m_env) != OT_NULL) m_stack[base] = BoundThis(c->m_env);
-  SQInteger vargsbase = static_cast<SQInteger>(m_vargs.size());
-  SQInteger nvargs = nargs - p->m_nparams;
-  for (SQInteger k = p->m_nparams; k < nargs; ++k) m_vargs.push_back(std::move(m_stack[base + k]));
-  SetTop(base + p->m_nparams);
-  m_top = base + p->m_nlocals;
-  m_callstack.push_back(SQCallInfo{m_stack[funcslot], p, p->m_code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
+  if (!FrameRoom() || !GrowStack(base + p->m_Nlocals + 64)) return RaiseError("stack overflow");
+  if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
+  SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
+  SQInteger nvargs = nargs - p->m_Nparams;
+  for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
+  SetTop(base + p->m_Nparams);
+  m_Top = base + p->m_Nlocals;
+  m_Callstack.push_back(SQCallInfo{m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
   return true;
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
-  const SQCallInfo& ci = m_callstack.back();
-  SQInteger frame = static_cast<SQInteger>(m_callstack.size()) - 1;
-  while (!m_traps.empty() && m_traps.back().frame >= frame) m_traps.pop_back();
-  if (static_cast<SQInteger>(m_vargs.size()) != ci.vargsbase) m_vargs.resize(ci.vargsbase);
+  const SQCallInfo& ci = m_Callstack.back();
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+  while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
+  if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
   if (clearSlots) SetTop(ci.base - 1);
-  m_callstack.pop_back();
+  m_Callstack.pop_back();
 }
 
 }  // namespace vost::squirrel

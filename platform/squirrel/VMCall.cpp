@@ -36,47 +36,47 @@ bool CStackExhausted() {
   return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < StackFloor();
 }
 
-SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_ss(ss) {
+SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_Ss(ss) {
   // The stack never moves: slots and frames are addressed directly while natives run. Both are
   // reserved whole (untouched memory costs nothing) and the stack is constructed as it grows.
-  m_stack.reserve(kMaxStackSlots + kHandlerSlots);
-  m_stack.resize(std::max<SQInteger>(stacksize, 1024));
-  m_stackLimit = kMaxStackSlots;
-  m_callstack.reserve(kMaxFrames + kHandlerFrames + 1);
+  m_Stack.reserve(kMaxStackSlots + kHandlerSlots);
+  m_Stack.resize(std::max<SQInteger>(stacksize, 1024));
+  m_StackLimit = kMaxStackSlots;
+  m_Callstack.reserve(kMaxFrames + kHandlerFrames + 1);
 }
 
 SQVM::~SQVM() { Finalize(); }
 
 void SQVM::Finalize() {
-  m_callstack.clear();
-  m_traps.clear();
-  m_vargs.clear();
-  for (ObjectPtr& o : m_stack) o.Null();
-  m_top = 0;
-  m_stackbase = 0;
-  m_roottable.Null();
-  m_lasterror.Null();
-  m_errorhandler.Null();
-  m_debughook.Null();
-  m_suspendValue.Null();
+  m_Callstack.clear();
+  m_Traps.clear();
+  m_Vargs.clear();
+  for (ObjectPtr& o : m_Stack) o.Null();
+  m_Top = 0;
+  m_Stackbase = 0;
+  m_Roottable.Null();
+  m_Lasterror.Null();
+  m_Errorhandler.Null();
+  m_Debughook.Null();
+  m_SuspendValue.Null();
 }
 
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
   auto* t = new SQVM(ss, stacksize);
-  t->m_roottable = friendvm->m_roottable;
-  t->m_errorhandler = friendvm->m_errorhandler;
+  t->m_Roottable = friendvm->m_Roottable;
+  t->m_Errorhandler = friendvm->m_Errorhandler;
   return t;
 }
 
 bool SQVM::ExtendStack(SQInteger needed) {
-  if (needed > m_stackLimit) return false;
-  m_stack.resize(std::min(m_stackLimit, std::max(needed, static_cast<SQInteger>(m_stack.size()) * 2)));
+  if (needed > m_StackLimit) return false;
+  m_Stack.resize(std::min(m_StackLimit, std::max(needed, static_cast<SQInteger>(m_Stack.size()) * 2)));
   return true;
 }
 
 bool SQVM::Push(const SQObject& o) {
-  if (!GrowStack(m_top + 1)) return RaiseError("stack overflow");
-  m_stack[m_top++] = o;
+  if (!GrowStack(m_Top + 1)) return RaiseError("stack overflow");
+  m_Stack[m_Top++] = o;
   return true;
 }
 
@@ -86,45 +86,45 @@ bool SQVM::RaiseError(const char* fmt, ...) {
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  m_lasterror = m_ss->String(buf);
-  m_errorHandled = false;
+  m_Lasterror = m_Ss->String(buf);
+  m_ErrorHandled = false;
   return false;
 }
 
 bool SQVM::RaiseValue(const SQObject& err) {
-  m_lasterror = err;
-  m_errorHandled = false;
+  m_Lasterror = err;
+  m_ErrorHandled = false;
   return false;
 }
 
 void SQVM::CallErrorHandler(const SQObject& err) {
-  if (GetType(m_errorhandler) != OT_CLOSURE && GetType(m_errorhandler) != OT_NATIVECLOSURE) return;
-  ObjectPtr handler = m_errorhandler, e = err, ignored;
-  ObjectPtr saved = m_lasterror;
+  if (GetType(m_Errorhandler) != OT_CLOSURE && GetType(m_Errorhandler) != OT_NATIVECLOSURE) return;
+  ObjectPtr handler = m_Errorhandler, e = err, ignored;
+  ObjectPtr saved = m_Lasterror;
   // An overflow is reported from where it happened: the handler runs in the kept headroom.
-  SQInteger frameLimit = m_frameLimit, stackLimit = m_stackLimit;
-  m_frameLimit = kMaxFrames + kHandlerFrames;
-  m_stackLimit = kMaxStackSlots + kHandlerSlots;
-  CallWith(handler, m_roottable, &e, 1, ignored, false);
-  m_frameLimit = frameLimit;
-  m_stackLimit = stackLimit;
-  m_lasterror = saved;
+  SQInteger frameLimit = m_FrameLimit, stackLimit = m_StackLimit;
+  m_FrameLimit = kMaxFrames + kHandlerFrames;
+  m_StackLimit = kMaxStackSlots + kHandlerSlots;
+  CallWith(handler, m_Roottable, &e, 1, ignored, false);
+  m_FrameLimit = frameLimit;
+  m_StackLimit = stackLimit;
+  m_Lasterror = saved;
 }
 
 void SQVM::CallDebugHook(char event, SQInteger line) {
-  if (m_inDebugHook) return;
-  const SQCallInfo& ci = m_callstack.back();
-  ObjectPtr hook = m_debughook, ignored, lasterror = m_lasterror;
-  ObjectPtr args[4] = {ObjectPtr::Integer(event), ci.proto->m_sourcename, ObjectPtr::Integer(line), ci.proto->m_name};
-  m_inDebugHook = true;
-  CallWith(hook, m_roottable, args, 4, ignored, false);
-  m_inDebugHook = false;
-  m_lasterror = lasterror;
+  if (m_InDebugHook) return;
+  const SQCallInfo& ci = m_Callstack.back();
+  ObjectPtr hook = m_Debughook, ignored, lasterror = m_Lasterror;
+  ObjectPtr args[4] = {ObjectPtr::Integer(event), ci.proto->m_Sourcename, ObjectPtr::Integer(line), ci.proto->m_Name};
+  m_InDebugHook = true;
+  CallWith(hook, m_Roottable, args, 4, ignored, false);
+  m_InDebugHook = false;
+  m_Lasterror = lasterror;
 }
 
 bool SQVM::CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                     ObjectPtr& ret, bool raiseerror) {
-  SQInteger funcslot = m_top;
+  SQInteger funcslot = m_Top;
   if (!Push(func) || !Push(self)) return false;
   for (SQInteger k = 0; k < nargs; ++k)
     if (!Push(args[k])) {
@@ -139,22 +139,22 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
     SetTop(funcslot);
     return RaiseError("stack overflow");
   }
-  ObjectPtr f = m_stack[funcslot];
+  ObjectPtr f = m_Stack[funcslot];
   switch (GetType(f)) {
     case OT_CLOSURE: {
       SQClosure* c = As<SQClosure>(f);
-      if (c->Proto()->m_bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
+      if (c->Proto()->m_Bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
       if (!EnterClosure(c, funcslot, nargs, true, raiseerror)) {
         SetTop(funcslot);
         return false;
       }
-      if (GetType(m_debughook) != OT_NULL) CallDebugHook('c', c->Proto()->m_firstLine);
-      return Execute(static_cast<SQInteger>(m_callstack.size()) - 1, ret);
+      if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', c->Proto()->m_FirstLine);
+      return Execute(static_cast<SQInteger>(m_Callstack.size()) - 1, ret);
     }
     case OT_NATIVECLOSURE: {
       bool ok = CallNative(As<SQNativeClosure>(f), funcslot, nargs, ret);
-      if (ok && m_suspendPending) {
-        m_suspendPending = false;
+      if (ok && m_SuspendPending) {
+        m_SuspendPending = false;
         return RaiseError("cannot suspend through native calls");
       }
       return ok;
@@ -167,9 +167,9 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       if (GetMetaMethod(f, MT_CALL, mm)) {
         // _call(original this, args...) runs with the called object as its `this`.
         if (!Push(ObjectPtr())) return false;
-        for (SQInteger k = m_top - 1; k > funcslot; --k) m_stack[k] = std::move(m_stack[k - 1]);
-        m_stack[funcslot] = mm;
-        m_stack[funcslot + 1] = f;
+        for (SQInteger k = m_Top - 1; k > funcslot; --k) m_Stack[k] = std::move(m_Stack[k - 1]);
+        m_Stack[funcslot] = mm;
+        m_Stack[funcslot + 1] = f;
         return Call(funcslot, nargs + 1, ret, raiseerror);
       }
       break;
@@ -181,11 +181,11 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
 }
 
 bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
-  ObjectPtr inst(new SQInstance(m_ss, c));
+  ObjectPtr inst(new SQInstance(m_Ss, c));
   ObjectPtr ctor;
-  if (c->Get(m_ss->m_constructorName, ctor)) {
-    m_stack[funcslot] = ctor;
-    m_stack[funcslot + 1] = inst;
+  if (c->Get(m_Ss->m_ConstructorName, ctor)) {
+    m_Stack[funcslot] = ctor;
+    m_Stack[funcslot + 1] = inst;
     ObjectPtr ignored;
     if (!Call(funcslot, nargs, ignored, true)) return false;
   } else {
@@ -196,70 +196,70 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
 }
 
 void SQVM::Unwind(SQInteger frame) {
-  while (static_cast<SQInteger>(m_callstack.size()) > frame) {
-    if (m_callstack.back().generator) m_callstack.back().generator->m_state = SQGenerator::eDead;
+  while (static_cast<SQInteger>(m_Callstack.size()) > frame) {
+    if (m_Callstack.back().generator) m_Callstack.back().generator->m_State = SQGenerator::eDead;
     LeaveFrame();
   }
 }
 
 bool SQVM::MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   SQFunctionProto* p = c->Proto();
-  if (nargs != p->m_nparams && !FillArguments(c, funcslot, nargs)) {
+  if (nargs != p->m_Nparams && !FillArguments(c, funcslot, nargs)) {
     SetTop(funcslot);
     return RaiseError("wrong number of parameters");
   }
-  auto* gen = new SQGenerator(m_ss, c);
+  auto* gen = new SQGenerator(m_Ss, c);
   ret = ObjectPtr(gen);
   SQInteger base = funcslot + 1;
-  if (GetType(c->m_env) != OT_NULL) m_stack[base] = BoundThis(c->m_env);
-  for (SQInteger k = 0; k < p->m_nparams; ++k) gen->m_stack.push_back(m_stack[base + k]);
-  gen->m_stack.resize(p->m_nlocals);
-  for (SQInteger k = p->m_nparams; k < nargs; ++k) gen->m_vargs.push_back(m_stack[base + k]);
+  if (GetType(c->m_Env) != OT_NULL) m_Stack[base] = BoundThis(c->m_Env);
+  for (SQInteger k = 0; k < p->m_Nparams; ++k) gen->m_Stack.push_back(m_Stack[base + k]);
+  gen->m_Stack.resize(p->m_Nlocals);
+  for (SQInteger k = p->m_Nparams; k < nargs; ++k) gen->m_Vargs.push_back(m_Stack[base + k]);
   SetTop(funcslot);
   return true;
 }
 
 bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
   SQFunctionProto* p = c->Proto();
-  if (nargs > p->m_nparams) return p->m_varparams;
-  SQInteger missing = p->m_nparams - nargs;
-  if (missing > p->m_ndefaults || !GrowStack(funcslot + 1 + p->m_nparams)) return false;
-  for (SQInteger k = p->m_ndefaults - missing; k < p->m_ndefaults; ++k) m_stack[funcslot + 1 + nargs++] = c->m_defaultparams[k];
-  m_top = funcslot + 1 + nargs;
+  if (nargs > p->m_Nparams) return p->m_Varparams;
+  SQInteger missing = p->m_Nparams - nargs;
+  if (missing > p->m_Ndefaults || !GrowStack(funcslot + 1 + p->m_Nparams)) return false;
+  for (SQInteger k = p->m_Ndefaults - missing; k < p->m_Ndefaults; ++k) m_Stack[funcslot + 1 + nargs++] = c->m_Defaultparams[k];
+  m_Top = funcslot + 1 + nargs;
   return true;
 }
 
 bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
-  if (gen->m_state == SQGenerator::eDead) return RaiseError("resuming dead generator");
-  if (gen->m_state == SQGenerator::eRunning) return RaiseError("resuming active generator");
+  if (gen->m_State == SQGenerator::eDead) return RaiseError("resuming dead generator");
+  if (gen->m_State == SQGenerator::eRunning) return RaiseError("resuming active generator");
   if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
-  SQInteger funcslot = m_top;
+  SQInteger funcslot = m_Top;
   SQInteger base = funcslot + 1;
-  if (!GrowStack(base + static_cast<SQInteger>(gen->m_stack.size()) + 64)) return RaiseError("stack overflow");
+  if (!GrowStack(base + static_cast<SQInteger>(gen->m_Stack.size()) + 64)) return RaiseError("stack overflow");
   ObjectPtr keep(gen);
-  m_stack[m_top++] = gen->m_genclosure;
-  for (ObjectPtr& v : gen->m_stack) m_stack[m_top++] = std::move(v);
-  gen->m_stack.clear();
-  SQInteger vargsbase = static_cast<SQInteger>(m_vargs.size());
-  SQInteger nvargs = static_cast<SQInteger>(gen->m_vargs.size());
-  for (ObjectPtr& v : gen->m_vargs) m_vargs.push_back(std::move(v));
-  gen->m_vargs.clear();
-  SQInteger frame = static_cast<SQInteger>(m_callstack.size());
-  SQFunctionProto* p = As<SQClosure>(gen->m_genclosure)->Proto();
-  m_callstack.push_back(SQCallInfo{gen->m_genclosure, p, p->m_code.data() + gen->m_ip, base, vargsbase, nvargs, gen, true, true});
-  for (const SQTrap& t : gen->m_traps) m_traps.push_back(SQTrap{frame, t.target, t.stacktop});
-  gen->m_traps.clear();
-  gen->m_state = SQGenerator::eRunning;
+  m_Stack[m_Top++] = gen->m_Genclosure;
+  for (ObjectPtr& v : gen->m_Stack) m_Stack[m_Top++] = std::move(v);
+  gen->m_Stack.clear();
+  SQInteger vargsbase = static_cast<SQInteger>(m_Vargs.size());
+  SQInteger nvargs = static_cast<SQInteger>(gen->m_Vargs.size());
+  for (ObjectPtr& v : gen->m_Vargs) m_Vargs.push_back(std::move(v));
+  gen->m_Vargs.clear();
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.size());
+  SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
+  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, true});
+  for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
+  gen->m_Traps.clear();
+  gen->m_State = SQGenerator::eRunning;
   return Execute(frame, ret);
 }
 
 bool SQVM::Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror) {
-  if (!m_suspended) return RaiseError("cannot resume a vm that is not running any code");
-  m_suspended = false;
-  m_stack[m_suspendTarget] = value ? ObjectPtr(*value) : ObjectPtr();
-  SetTop(m_suspendTarget + 1);
-  m_callstack[m_suspendRootFrame].raiseerror = raiseerror;
-  return Execute(m_suspendRootFrame, ret);
+  if (!m_Suspended) return RaiseError("cannot resume a vm that is not running any code");
+  m_Suspended = false;
+  m_Stack[m_SuspendTarget] = value ? ObjectPtr(*value) : ObjectPtr();
+  SetTop(m_SuspendTarget + 1);
+  m_Callstack[m_SuspendRootFrame].raiseerror = raiseerror;
+  return Execute(m_SuspendRootFrame, ret);
 }
 
 namespace {
@@ -320,11 +320,11 @@ std::string MaskText(SQInteger mask) {
 }  // namespace
 
 bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs) {
-  SQInteger n = nc->m_nparamscheck;
+  SQInteger n = nc->m_Nparamscheck;
   if ((n > 0 && nargs != n) || (n < 0 && nargs < -n)) return RaiseError("wrong number of parameters");
-  for (SQInteger k = 0; k < static_cast<SQInteger>(nc->m_typecheck.size()) && k < nargs; ++k) {
-    SQInteger mask = nc->m_typecheck[k];
-    const ObjectPtr& a = m_stack[funcslot + 1 + k];
+  for (SQInteger k = 0; k < static_cast<SQInteger>(nc->m_Typecheck.size()) && k < nargs; ++k) {
+    SQInteger mask = nc->m_Typecheck[k];
+    const ObjectPtr& a = m_Stack[funcslot + 1 + k];
     if (mask != -1 && !(_RAW_TYPE(GetType(a)) & mask))
       return RaiseError("parameter %d has an invalid type '%s' ; expected: '%s'", static_cast<int>(k), TypeName(GetType(a)),
                         MaskText(mask).c_str());
@@ -334,46 +334,46 @@ bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger 
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
   bool ok = CheckNativeParams(nc, funcslot, nargs);
-  if (ok && (!FrameRoom() || !GrowStack(m_top + static_cast<SQInteger>(nc->m_outervalues.size()) + 64)))
+  if (ok && (!FrameRoom() || !GrowStack(m_Top + static_cast<SQInteger>(nc->m_Outervalues.size()) + 64)))
     ok = RaiseError("stack overflow");
   if (!ok) {
     SetTop(funcslot);
     return false;
   }
   SQInteger base = funcslot + 1;
-  if (GetType(nc->m_env) != OT_NULL) m_stack[base] = BoundThis(nc->m_env);
-  for (const ObjectPtr& o : nc->m_outervalues) m_stack[m_top++] = o;
+  if (GetType(nc->m_Env) != OT_NULL) m_Stack[base] = BoundThis(nc->m_Env);
+  for (const ObjectPtr& o : nc->m_Outervalues) m_Stack[m_Top++] = o;
   ObjectPtr keep(nc);
-  m_callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_vargs.size()), 0, nullptr, false, false});
-  SQInteger savedBase = m_stackbase;
-  m_stackbase = base;
+  m_Callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false});
+  SQInteger savedBase = m_Stackbase;
+  m_Stackbase = base;
   SQInteger r;
   try {
-    r = nc->m_function(this);
+    r = nc->m_Function(this);
   } catch (const std::bad_alloc&) {
     r = RaiseError("%s", kOutOfMemory) ? 0 : SQ_ERROR;
   }
-  m_stackbase = savedBase;
-  m_callstack.pop_back();
+  m_Stackbase = savedBase;
+  m_Callstack.pop_back();
   if (r == SQ_SUSPEND_FLAG) {
-    m_suspendPending = true;
-    ret = m_top > base ? Top() : ObjectPtr();
+    m_SuspendPending = true;
+    ret = m_Top > base ? Top() : ObjectPtr();
   } else if (r < 0) {
-    if (GetType(m_lasterror) == OT_NULL) RaiseError("unknown error");
+    if (GetType(m_Lasterror) == OT_NULL) RaiseError("unknown error");
     SetTop(funcslot);
     return false;
   } else {
-    ret = r > 0 && m_top > base ? Top() : ObjectPtr();
+    ret = r > 0 && m_Top > base ? Top() : ObjectPtr();
   }
   SetTop(funcslot);
   return true;
 }
 
 bool SQVM::Foreach(SQInteger slot, bool& ended) {
-  ObjectPtr container = m_stack[slot];
-  ObjectPtr& iter = m_stack[slot + 1];
-  ObjectPtr& key = m_stack[slot + 2];
-  ObjectPtr& val = m_stack[slot + 3];
+  ObjectPtr container = m_Stack[slot];
+  ObjectPtr& iter = m_Stack[slot + 1];
+  ObjectPtr& key = m_Stack[slot + 2];
+  ObjectPtr& val = m_Stack[slot + 3];
   SQInteger pos = GetType(iter) == OT_INTEGER ? AsInteger(iter) : 0;
   ended = false;
   switch (GetType(container)) {
@@ -381,13 +381,13 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       SQArray* a = As<SQArray>(container);
       if (pos >= a->Size()) break;
       key = ObjectPtr::Integer(pos);
-      val = a->m_values[pos];
+      val = a->m_Values[pos];
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
     case OT_TABLE:
     case OT_CLASS: {
-      SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_members;
+      SQTable* t = GetType(container) == OT_TABLE ? As<SQTable>(container) : As<SQClass>(container)->m_Members;
       SQInteger n = t ? t->Next(pos, key, val) : -1;
       if (n < 0) break;
       if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
@@ -396,9 +396,9 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     }
     case OT_STRING: {
       SQString* s = As<SQString>(container);
-      if (pos >= s->m_len) break;
+      if (pos >= s->m_Len) break;
       key = ObjectPtr::Integer(pos);
-      val = ObjectPtr::Integer(s->m_val[pos]);
+      val = ObjectPtr::Integer(s->m_Val[pos]);
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
@@ -409,20 +409,20 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
         if (GetType(next) == OT_NULL) break;
         if (!Get(container, next, val, false)) return false;
         key = next;
-        m_stack[slot + 1] = next;
+        m_Stack[slot + 1] = next;
         return true;
       }
       return RaiseError("_nexti failed");
     }
     case OT_GENERATOR: {
       SQGenerator* g = As<SQGenerator>(container);
-      if (g->m_state == SQGenerator::eDead) break;
+      if (g->m_State == SQGenerator::eDead) break;
       ObjectPtr r;
       if (!ResumeGenerator(g, r)) return false;
-      if (g->m_state == SQGenerator::eDead) break;
-      m_stack[slot + 2] = ObjectPtr::Integer(pos);
-      m_stack[slot + 3] = r;
-      m_stack[slot + 1] = ObjectPtr::Integer(pos + 1);
+      if (g->m_State == SQGenerator::eDead) break;
+      m_Stack[slot + 2] = ObjectPtr::Integer(pos);
+      m_Stack[slot + 3] = r;
+      m_Stack[slot + 1] = ObjectPtr::Integer(pos + 1);
       return true;
     }
     default: return RaiseError("cannot iterate %s", TypeName(GetType(container)));

@@ -16,25 +16,25 @@ namespace {
 const ObjectPtr& DefaultDelegate(SQSharedState* ss, SQObjectType t) {
   static const ObjectPtr none;
   switch (t) {
-    case OT_TABLE: return ss->m_tableDelegate;
-    case OT_ARRAY: return ss->m_arrayDelegate;
-    case OT_STRING: return ss->m_stringDelegate;
+    case OT_TABLE: return ss->m_TableDelegate;
+    case OT_ARRAY: return ss->m_ArrayDelegate;
+    case OT_STRING: return ss->m_StringDelegate;
     case OT_INTEGER:
     case OT_FLOAT:
-    case OT_BOOL: return ss->m_numberDelegate;
+    case OT_BOOL: return ss->m_NumberDelegate;
     case OT_CLOSURE:
-    case OT_NATIVECLOSURE: return ss->m_closureDelegate;
-    case OT_GENERATOR: return ss->m_generatorDelegate;
-    case OT_THREAD: return ss->m_threadDelegate;
-    case OT_CLASS: return ss->m_classDelegate;
-    case OT_INSTANCE: return ss->m_instanceDelegate;
-    case OT_WEAKREF: return ss->m_weakrefDelegate;
+    case OT_NATIVECLOSURE: return ss->m_ClosureDelegate;
+    case OT_GENERATOR: return ss->m_GeneratorDelegate;
+    case OT_THREAD: return ss->m_ThreadDelegate;
+    case OT_CLASS: return ss->m_ClassDelegate;
+    case OT_INSTANCE: return ss->m_InstanceDelegate;
+    case OT_WEAKREF: return ss->m_WeakrefDelegate;
     default: return none;
   }
 }
 
 bool FromDelegateChain(SQTable* t, const SQObject& key, ObjectPtr& dest) {
-  for (; t; t = t->m_delegate)
+  for (; t; t = t->m_Delegate)
     if (t->Get(key, dest)) return true;
   return false;
 }
@@ -48,10 +48,10 @@ bool ArrayIndex(const SQObject& key, SQInteger& idx) {
 }  // namespace
 
 bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
-  const ObjectPtr& name = m_ss->m_metamethodNames[mm];
+  const ObjectPtr& name = m_Ss->m_MetamethodNames[mm];
   switch (GetType(o)) {
-    case OT_TABLE: return FromDelegateChain(As<SQTable>(o)->m_delegate, name, out);
-    case OT_USERDATA: return FromDelegateChain(As<SQUserData>(o)->m_delegate, name, out);
+    case OT_TABLE: return FromDelegateChain(As<SQTable>(o)->m_Delegate, name, out);
+    case OT_USERDATA: return FromDelegateChain(As<SQUserData>(o)->m_Delegate, name, out);
     case OT_INSTANCE: return As<SQInstance>(o)->Class() && As<SQInstance>(o)->Class()->Get(name, out);
     case OT_CLASS: return (mm == MT_INHERITED || mm == MT_NEWMEMBER) && As<SQClass>(o)->Get(name, out);
     default: return false;
@@ -60,7 +60,7 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
 
 // Containers hand out the object a stored weak reference points to, not the reference.
 int Found(ObjectPtr& dest) {
-  if (GetType(dest) == OT_WEAKREF) dest = ObjectPtr(As<SQWeakRef>(dest)->m_obj);
+  if (GetType(dest) == OT_WEAKREF) dest = ObjectPtr(As<SQWeakRef>(dest)->m_Obj);
   return 1;
 }
 
@@ -70,7 +70,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     case OT_TABLE:
       if (As<SQTable>(self)->Get(key, dest)) return Found(dest);
       // A delegate is searched as a table of its own, its default methods included.
-      if (SQTable* d = As<SQTable>(self)->m_delegate) {
+      if (SQTable* d = As<SQTable>(self)->m_Delegate) {
         int r = GetEx(ObjectPtr(d), key, dest, raw);
         if (r != 0) return r;
         delegate = d;
@@ -84,8 +84,8 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     case OT_STRING: {
       SQInteger idx;
       if (ArrayIndex(key, idx)) {
-        if (idx < 0 || idx >= As<SQString>(self)->m_len) return 0;
-        dest = ObjectPtr::Integer(As<SQString>(self)->m_val[idx]);
+        if (idx < 0 || idx >= As<SQString>(self)->m_Len) return 0;
+        dest = ObjectPtr::Integer(As<SQString>(self)->m_Val[idx]);
         return 1;
       }
       break;
@@ -96,7 +96,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     case OT_CLASS:
       if (As<SQClass>(self)->Get(key, dest)) return Found(dest);
       break;
-    case OT_USERDATA: delegate = As<SQUserData>(self)->m_delegate; break;
+    case OT_USERDATA: delegate = As<SQUserData>(self)->m_Delegate; break;
     default: break;
   }
   if (raw) return 0;
@@ -106,7 +106,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     return CallWith(mm, self2, &key2, 1, dest) ? 1 : 0;  // a failing _get means the slot is missing
   }
   if (delegate) return 0;
-  const ObjectPtr& dd = DefaultDelegate(m_ss, GetType(self));
+  const ObjectPtr& dd = DefaultDelegate(m_Ss, GetType(self));
   if (GetType(dd) == OT_TABLE && As<SQTable>(dd)->Get(key, dest)) return 1;
   return 0;
 }
@@ -114,7 +114,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
 bool SQVM::Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
   int r = GetEx(self, key, dest, raw);
   if (r == 0) {
-    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_val);
+    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
     else RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
   }
   return r == 1;
@@ -124,7 +124,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
   switch (GetType(self)) {
     case OT_TABLE:
       if (As<SQTable>(self)->Set(key, val)) return 1;
-      if (SQTable* d = As<SQTable>(self)->m_delegate) {  // a slot of a delegate is set where it is
+      if (SQTable* d = As<SQTable>(self)->m_Delegate) {  // a slot of a delegate is set where it is
         int r = SetEx(ObjectPtr(d), key, val, raw);
         if (r != 0) return r;
       }
@@ -151,7 +151,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
 bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw) {
   int r = SetEx(self, key, val, raw);
   if (r == 0) {
-    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_val);
+    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
     else RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
   }
   return r == 1;
@@ -162,11 +162,11 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
   switch (GetType(self)) {
     case OT_TABLE: {
       ObjectPtr mm;
-      if (As<SQTable>(self)->m_delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, MT_NEWSLOT, mm)) {
+      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, MT_NEWSLOT, mm)) {
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
-      if (As<SQTable>(self)->CountUsed() >= m_ss->m_maxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
+      if (As<SQTable>(self)->CountUsed() >= m_Ss->m_MaxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
       As<SQTable>(self)->NewSlot(key, val);
       return true;
     }
@@ -187,7 +187,7 @@ bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res,
   }
   ObjectPtr* slot = As<SQTable>(self)->Find(key);
   if (!slot) {
-    if (GetType(key) == OT_STRING) return RaiseError("the index '%s' does not exist", As<SQString>(key)->m_val);
+    if (GetType(key) == OT_STRING) return RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
     return RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
   }
   res = *slot;
@@ -275,8 +275,8 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
     char abuf[24], bbuf[24];
     std::string_view ta, tb;
     if (!TextOf(a, abuf, sa, ta) || !TextOf(b, bbuf, sb, tb)) return false;
-    if (static_cast<int64_t>(ta.size()) + static_cast<int64_t>(tb.size()) > m_ss->m_maxStringLength) return RaiseError("%s", kOutOfMemory);
-    res = ObjectPtr(m_ss->m_strings.Concat(ta.data(), static_cast<SQInteger>(ta.size()), tb.data(), static_cast<SQInteger>(tb.size())));
+    if (static_cast<int64_t>(ta.size()) + static_cast<int64_t>(tb.size()) > m_Ss->m_MaxStringLength) return RaiseError("%s", kOutOfMemory);
+    res = ObjectPtr(m_Ss->m_Strings.Concat(ta.data(), static_cast<SQInteger>(ta.size()), tb.data(), static_cast<SQInteger>(tb.size())));
     return true;
   }
   ObjectPtr mm;
@@ -300,7 +300,7 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
   }
   if (GetType(a) == GetType(b)) {
     if (GetType(a) == OT_STRING) {
-      int c = std::strcmp(As<SQString>(a)->m_val, As<SQString>(b)->m_val);
+      int c = std::strcmp(As<SQString>(a)->m_Val, As<SQString>(b)->m_Val);
       res = c < 0 ? -1 : c > 0 ? 1 : 0;
       return true;
     }
@@ -334,7 +334,7 @@ std::string SQVM::CompareOperand(const SQObject& o) {
 std::string SQVM::PrintableValue(const SQObject& o) {
   char buf[64];
   switch (GetType(o)) {
-    case OT_STRING: return std::string(As<SQString>(o)->m_val, As<SQString>(o)->m_len);
+    case OT_STRING: return std::string(As<SQString>(o)->m_Val, As<SQString>(o)->m_Len);
     case OT_INTEGER: std::snprintf(buf, sizeof buf, "%d", AsInteger(o)); break;
     case OT_FLOAT: std::snprintf(buf, sizeof buf, "%g", static_cast<double>(AsFloat(o))); break;
     case OT_BOOL: return AsInteger(o) ? "true" : "false";
@@ -347,7 +347,7 @@ std::string SQVM::PrintableValue(const SQObject& o) {
 
 bool SQVM::TextOf(const SQObject& o, char (&buf)[24], ObjectPtr& holder, std::string_view& text) {
   switch (GetType(o)) {
-    case OT_STRING: text = std::string_view(As<SQString>(o)->m_val, As<SQString>(o)->m_len); return true;
+    case OT_STRING: text = std::string_view(As<SQString>(o)->m_Val, As<SQString>(o)->m_Len); return true;
     case OT_INTEGER: {  // the common "name" + number, without printf
       auto r = std::to_chars(buf, buf + sizeof buf, AsInteger(o));
       text = std::string_view(buf, r.ptr - buf);
@@ -355,7 +355,7 @@ bool SQVM::TextOf(const SQObject& o, char (&buf)[24], ObjectPtr& holder, std::st
     }
     default:
       if (!ToString(o, holder)) return false;
-      text = std::string_view(As<SQString>(holder)->m_val, As<SQString>(holder)->m_len);
+      text = std::string_view(As<SQString>(holder)->m_Val, As<SQString>(holder)->m_Len);
       return true;
   }
 }
@@ -373,7 +373,7 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
   }
   // null reads as an object with no address, as 2.2 writes it
   std::string s = GetType(o) == OT_NULL ? "(null : 0x(nil))" : PrintableValue(o);
-  res = m_ss->String(s.data(), static_cast<SQInteger>(s.size()));
+  res = m_Ss->String(s.data(), static_cast<SQInteger>(s.size()));
   return true;
 }
 
@@ -383,23 +383,23 @@ bool SQVM::TypeOf(const SQObject& o, ObjectPtr& res) {
     ObjectPtr self(o);
     return CallWith(mm, self, nullptr, 0, res);
   }
-  res = m_ss->String(TypeName(GetType(o)));
+  res = m_Ss->String(TypeName(GetType(o)));
   return true;
 }
 
 bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
   switch (GetType(o)) {
-    case OT_TABLE: res = ObjectPtr(As<SQTable>(o)->Clone(m_ss)); break;
+    case OT_TABLE: res = ObjectPtr(As<SQTable>(o)->Clone(m_Ss)); break;
     case OT_ARRAY: {
-      auto* a = new SQArray(m_ss, 0);
-      a->m_values = As<SQArray>(o)->m_values;
+      auto* a = new SQArray(m_Ss, 0);
+      a->m_Values = As<SQArray>(o)->m_Values;
       res = ObjectPtr(a);
       break;
     }
     case OT_INSTANCE: {
-      auto* inst = new SQInstance(m_ss, As<SQInstance>(o)->Class());
+      auto* inst = new SQInstance(m_Ss, As<SQInstance>(o)->Class());
       res = ObjectPtr(inst);
-      inst->m_values = As<SQInstance>(o)->m_values;
+      inst->m_Values = As<SQInstance>(o)->m_Values;
       break;
     }
     case OT_STRING: return RaiseError("cloning a string");
