@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sq_setprintfunc(v, Discard);
   sqstd_seterrorhandlers(v);
   vost::squirrel::SetStepLimit(v, 20000);
-  vost::squirrel::SetMemoryLimit(v, 16 << 20);
+  vost::squirrel::SetMemoryLimit(v, 4 << 20);
   if (SQ_SUCCEEDED(sq_compilebuffer(v, reinterpret_cast<const SQChar*>(data), static_cast<SQInteger>(size), "fuzz", SQFalse))) {
     sq_pushroottable(v);
     sq_call(v, 1, SQFalse, SQTrue);

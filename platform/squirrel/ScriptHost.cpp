@@ -23,6 +23,7 @@ void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; 
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes) {
   v->m_Ss->m_MaxStringLength = std::min(v->m_Ss->m_MaxStringLength, bytes);
   v->m_Ss->m_MaxContainerSize = std::min(v->m_Ss->m_MaxContainerSize, bytes / 16);
+  v->m_StackLimit = std::min(v->m_StackLimit, v->m_Ss->m_MaxContainerSize);  // and recursion with it
 }
 
 std::string FormatPrinted(const SQChar* fmt, va_list ap) {

@@ -16,8 +16,8 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
 // iterations and tail calls between them: for hosts that run scripts they do not trust.
 void SetStepLimit(HSQUIRRELVM v, int64_t steps);
 
-// Lowers the largest string (in bytes) and container (in slots of 16 bytes) scripts on `v` may
-// make to what `bytes` holds; beyond it they get "not enough memory".
+// Lowers the largest string (in bytes), container and value stack (in slots of 16 bytes) scripts
+// on `v` may make to what `bytes` holds; beyond it they get "not enough memory" or "stack overflow".
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes);
 
 // What a print function's format and arguments make, however long.

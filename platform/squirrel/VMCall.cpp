@@ -41,7 +41,7 @@ SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_Ss(ss) 
   // reserved whole (untouched memory costs nothing) and the stack is constructed as it grows.
   m_Stack.reserve(kMaxStackSlots + kHandlerSlots);
   m_Stack.resize(std::max<SQInteger>(stacksize, 1024));
-  m_StackLimit = kMaxStackSlots;
+  m_StackLimit = std::min(kMaxStackSlots, ss->m_MaxContainerSize);
   m_Callstack.reserve(kMaxFrames + kHandlerFrames + 1);
 }
 
