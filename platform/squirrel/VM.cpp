@@ -108,6 +108,21 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       case OP_LOADK: PUSH(lits[i.arg]); break;
       case OP_LOADLOCAL:
+        if (ip->op == OP_LOADINT && GetType(stk[i.arg]) == OT_INTEGER) {  // `n - 1`, `n < 2`: one step
+          SQInteger x = AsInteger(stk[i.arg]), y = ip[0].arg;
+          switch (ip[1].op) {
+            case OP_ADD: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; continue;
+            case OP_SUB: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; continue;
+            case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
+              if (ip[2].op != OP_JZ) break;
+              uint8_t op = ip[1].op;
+              bool r = op == OP_LT ? x < y : op == OP_LE ? x <= y : op == OP_GT ? x > y : x >= y;
+              ip += r ? 3 : 3 + ip[2].arg;
+              continue;
+            }
+            default: break;
+          }
+        }
         if (ip->op == OP_PREPCALLK) {  // `local.method(...)`: push the method and `this` at once
           if (const ObjectPtr* v = CachedMember(stk[i.arg], lits[ip->arg], caches[ip->arg])) {
             ++ip;
