@@ -3,37 +3,12 @@
 
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/SpanKernelBodies.h"
+#include "platform/simd/Sse2Ops.h"
 
 namespace vost::d3d8 {
 namespace {
 
-struct Sse2 {
-  using Vector = __m128i;
-  static constexpr int kPixels = 4;
-  static Vector Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-  static void Store(void* p, Vector v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-  static Vector Zero() { return _mm_setzero_si128(); }
-  static Vector Splat32(uint32_t x) { return _mm_set1_epi32(int(x)); }
-  static Vector Splat16(int x) { return _mm_set1_epi16(short(x)); }
-  static Vector UnpackLo8(Vector a, Vector b) { return _mm_unpacklo_epi8(a, b); }
-  static Vector UnpackHi8(Vector a, Vector b) { return _mm_unpackhi_epi8(a, b); }
-  static Vector PackUs16(Vector a, Vector b) { return _mm_packus_epi16(a, b); }
-  static Vector Packs32(Vector a, Vector b) { return _mm_packs_epi32(a, b); }
-  static Vector Add16(Vector a, Vector b) { return _mm_add_epi16(a, b); }
-  static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
-  static Vector Mullo16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }
-  static Vector Madd16(Vector a, Vector b) { return _mm_madd_epi16(a, b); }
-  static Vector Add32(Vector a, Vector b) { return _mm_add_epi32(a, b); }
-  static Vector Sub32(Vector a, Vector b) { return _mm_sub_epi32(a, b); }
-  static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
-  static Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
-  template <int kBits> static Vector Srli16(Vector a) { return _mm_srli_epi16(a, kBits); }
-  template <int kBits> static Vector Slli32(Vector a) { return _mm_slli_epi32(a, kBits); }
-  template <int kBits> static Vector Srli32(Vector a) { return _mm_srli_epi32(a, kBits); }
-  template <int kPattern> static Vector Shuffle32(Vector a) { return _mm_shuffle_epi32(a, kPattern); }
-  static Vector BroadcastAlpha16(Vector a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-  static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
-  template <int kBits> static Vector Srai32(Vector a) { return _mm_srai_epi32(a, kBits); }
+struct Sse2 : simd::Sse2Ops {
   // Low 32 bits of each lane's product (the same signed or unsigned).
   static Vector Mullo32(Vector a, Vector b) {
     const __m128i even = _mm_mul_epu32(a, b);

@@ -1,5 +1,5 @@
 // Exact division by 255 of the blend rows' products, for any vector operations `Ops` of 16-bit
-// lanes (Sse2Ops, Avx2Ops).
+// lanes (platform/simd's Sse2Ops, Avx2Ops).
 #pragma once
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {

@@ -1,5 +1,5 @@
 #include "sdk/graphics2d/kernels/ExactDiv255.h"
-#include "sdk/graphics2d/kernels/Sse2Ops.h"
+#include "platform/simd/Sse2Ops.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,17 @@ int CountMismatches(LaneFunction f, int yFirst, int yLast, Weight w) {
 // The vector products stand in for every alpha product lookup, so they must agree with x * y / 255
 // for every pair of bytes they are used on.
 TEST(ExactDiv255Test, DivisionOfEveryProductOfTwoBytes) {
-  const auto divide = [](__m128i x, __m128i y) { return Div255<Sse2Ops>(_mm_mullo_epi16(x, y)); };
+  const auto divide = [](__m128i x, __m128i y) { return Div255<vost::simd::Sse2Ops>(_mm_mullo_epi16(x, y)); };
   EXPECT_EQ(CountMismatches(divide, 0, 255, [](int y) { return y; }), 0);
 }
 
 TEST(ExactDiv255Test, OneMultiplyProductsForWeightsBelow255) {
-  const auto weighted = [](__m128i x, __m128i w) { return ScaledBy<Sse2Ops>(x, ScaleFactorsOf<Sse2Ops>(w).weight); };
+  const auto weighted = [](__m128i x, __m128i w) { return ScaledBy<vost::simd::Sse2Ops>(x, ScaleFactorsOf<vost::simd::Sse2Ops>(w).weight); };
   EXPECT_EQ(CountMismatches(weighted, 0, 254, [](int w) { return w; }), 0);
 }
 
 TEST(ExactDiv255Test, OneMultiplyProductsForComplementsBelow255) {
-  const auto complement = [](__m128i x, __m128i w) { return ScaledBy<Sse2Ops>(x, ScaleFactorsOf<Sse2Ops>(w).complement); };
+  const auto complement = [](__m128i x, __m128i w) { return ScaledBy<vost::simd::Sse2Ops>(x, ScaleFactorsOf<vost::simd::Sse2Ops>(w).complement); };
   EXPECT_EQ(CountMismatches(complement, 1, 255, [](int w) { return 255 - w; }), 0);
 }
 
