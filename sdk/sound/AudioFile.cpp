@@ -12,18 +12,15 @@ bool CAudioFile::Open(const std::string& fileName) {
   std::string name, extension;
   SplitExtension(fileName, name, extension);
   if (ToLowerPath(extension) == "ogg")
-    impl = new CAudioFileOGG;
+    impl.reset(new CAudioFileOGG);  // null when the framework's allocator has no room
   else
-    impl = new CAudioFileWAVE;
+    impl.reset(new CAudioFileWAVE);
   if (impl && impl->Open(fileName)) return true;
   Close();
   return false;
 }
 
-void CAudioFile::Close() {
-  delete impl;
-  impl = nullptr;
-}
+void CAudioFile::Close() { impl.reset(); }
 
 double CAudioFile::GetLength() { return impl ? impl->GetLength() : 0.0; }
 const WAVEFORMATEX* CAudioFile::GetFormat() { return impl ? impl->GetFormat() : nullptr; }

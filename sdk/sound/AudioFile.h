@@ -4,6 +4,7 @@
 #include "platform/dsound/DSound.h"
 #include "sdk/base/memory/Allocator.h"
 
+#include <memory>
 #include <string>
 
 namespace VostGameSDK4th::Base::Sound {
@@ -50,7 +51,7 @@ class CAudioFile : public IAudioFile {
   ~CAudioFile() override;
 
  private:
-  IAudioFile* impl = nullptr;
+  std::unique_ptr<IAudioFile> impl;
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -42,16 +42,14 @@ long CAudioFileOGG::_TellCallback(void* source) {
 
 bool CAudioFileOGG::Open(const std::string& fileName) {
   Close();
-  file = new File::CFile;
+  file = std::make_unique<File::CFile>();
   if (file->Load(fileName) != 1) {
-    delete file;
-    file = nullptr;
+    file.reset();
     return false;
   }
   const ov_callbacks callbacks{_ReadCallback, _SeekCallback, _CloseCallback, _TellCallback};
   if (ov_open_callbacks(this, &decoder, nullptr, 0, callbacks) != 0) {
-    delete file;
-    file = nullptr;
+    file.reset();
     return false;
   }
   const vorbis_info* info = ov_seekable(&decoder) ? ov_info(&decoder, -1) : nullptr;
@@ -70,8 +68,7 @@ void CAudioFileOGG::Close() {
   if (file) {
     ov_clear(&decoder);
     file->Close();
-    delete file;
-    file = nullptr;
+    file.reset();
   }
   format = WAVEFORMATEX{};
 }

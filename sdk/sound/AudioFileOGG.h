@@ -6,6 +6,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <memory>
+
 namespace VostGameSDK4th::Base::Sound {
 
 class CAudioFileOGG : public IAudioFile {
@@ -29,7 +31,7 @@ class CAudioFileOGG : public IAudioFile {
   static int _CloseCallback(void* source);
   static long _TellCallback(void* source);
 
-  File::CFile* file = nullptr;
+  std::unique_ptr<File::CFile> file;
   OggVorbis_File decoder;
   WAVEFORMATEX format;
 };

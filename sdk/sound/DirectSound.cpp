@@ -72,7 +72,7 @@ bool CDirectSound::_Initialize() {
 
 bool CDirectSound::_CreatePrimaryBuffer() {
   _ReleasePrimaryBuffer();
-  primaryBuffer = new CDirectSoundPrimaryBuffer(this);
+  primaryBuffer = std::make_unique<CDirectSoundPrimaryBuffer>(this);
   if (!primaryBuffer->CreatePrimary(&kPrimaryFormat, 0)) {
     _ReleasePrimaryBuffer();
     return false;
@@ -85,8 +85,7 @@ void CDirectSound::_ReleasePrimaryBuffer() {
   if (!primaryBuffer) return;
   primaryBuffer->Stop();
   primaryBuffer->Release();
-  delete primaryBuffer;
-  primaryBuffer = nullptr;
+  primaryBuffer.reset();
 }
 
 void CDirectSound::_Finalize() {
@@ -105,11 +104,11 @@ CDirectSoundManager* CDirectSoundManager::GetInstance() { return StaticInstance<
 CDirectSoundManager::~CDirectSoundManager() {
   if (!devices.empty())
     DebugLog("CDirectSoundManager::~CDirectSoundManager() DirectSoundが解放されずにいるものがあります");
-  for (CDirectSound* device : devices) delete device;
 }
 
-std::vector<CDirectSound*>::iterator CDirectSoundManager::_FindDevice(HWND window) {
-  return std::find_if(devices.begin(), devices.end(), [window](CDirectSound* d) { return d->GetWindow() == window; });
+std::vector<std::unique_ptr<CDirectSound>>::iterator CDirectSoundManager::_FindDevice(HWND window) {
+  return std::find_if(devices.begin(), devices.end(),
+                      [window](const std::unique_ptr<CDirectSound>& d) { return d->GetWindow() == window; });
 }
 
 bool CDirectSoundManager::Initialize(HWND window) {
@@ -118,12 +117,9 @@ bool CDirectSoundManager::Initialize(HWND window) {
     DebugLog("CDirectSoundManager::Initialize() hWndにDirectSoundが複数作成されようとしました");
     return false;
   }
-  CDirectSound* device = new CDirectSound(window);
-  if (!device->GetDirectSound()) {
-    delete device;
-    return false;
-  }
-  devices.push_back(device);
+  auto device = std::make_unique<CDirectSound>(window);
+  if (!device->GetDirectSound()) return false;
+  devices.push_back(std::move(device));
   return true;
 }
 
@@ -131,15 +127,14 @@ void CDirectSoundManager::Finalize(HWND window) {
   CCriticalLock guard(&lock);
   auto found = _FindDevice(window);
   if (found == devices.end()) return;
-  CWaveSoundDSManager::GetInstance()->CloseAll(*found);
-  delete *found;
+  CWaveSoundDSManager::GetInstance()->CloseAll(found->get());
   devices.erase(found);
 }
 
 CDirectSound* CDirectSoundManager::Find(HWND window) {
   CCriticalLock guard(&lock);
   auto found = _FindDevice(window);
-  return found == devices.end() ? nullptr : *found;
+  return found == devices.end() ? nullptr : found->get();
 }
 
 CDirectSoundFrame::CDirectSoundFrame(HWND window) : window(window) {

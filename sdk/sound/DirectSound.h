@@ -5,6 +5,7 @@
 #include "platform/dsound/DSound.h"
 #include "sdk/sound/SoundRuntime.h"
 
+#include <memory>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Sound {
@@ -41,13 +42,13 @@ class CDirectSound {
 
   HWND GetWindow() const { return window; }
   IDirectSound* GetDirectSound() const { return directSound; }
-  CDirectSoundPrimaryBuffer* GetPrimaryBuffer() const { return primaryBuffer; }
+  CDirectSoundPrimaryBuffer* GetPrimaryBuffer() const { return primaryBuffer.get(); }
 
  private:
   HWND window;
   IDirectSound* directSound = nullptr;
   DSCAPS caps{};
-  CDirectSoundPrimaryBuffer* primaryBuffer = nullptr;
+  std::unique_ptr<CDirectSoundPrimaryBuffer> primaryBuffer;
   bool comInitialized = false;
 
  public:
@@ -64,8 +65,8 @@ class CDirectSoundManager {
   friend class StaticInstance<CDirectSoundManager>;
   ~CDirectSoundManager();
   CDirectSoundManager() = default;
-  std::vector<CDirectSound*>::iterator _FindDevice(HWND window);
-  std::vector<CDirectSound*> devices;
+  std::vector<std::unique_ptr<CDirectSound>>::iterator _FindDevice(HWND window);
+  std::vector<std::unique_ptr<CDirectSound>> devices;
   CCriticalSection lock;
 };
 

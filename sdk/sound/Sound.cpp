@@ -1,6 +1,5 @@
 #include "sdk/sound/Sound.h"
 
-#include "sdk/sound/SoundForward.h"
 #include "sdk/sound/WaveSound.h"
 
 namespace VostGameSDK4th::Base::Sound {
@@ -12,15 +11,10 @@ CSound::~CSound() { CSound::Close(); }
 void CSound::SetWindow(HWND newWindow) { window = newWindow; }
 
 bool CSound::_Load(const std::string& fileName) {
-  if (wave) {
-    wave->Close();
-    delete wave;
-  }
-  wave = new CWaveSound(window);
-  if (wave->Open(fileName)) return true;
-  wave->Close();
-  delete wave;
-  wave = nullptr;
+  CForwardingSound::Close();
+  m_pTarget = std::make_unique<CWaveSound>(window);
+  if (m_pTarget->Open(fileName)) return true;
+  CForwardingSound::Close();
   return false;
 }
 
@@ -28,37 +22,19 @@ bool CSound::Open(const std::string& fileName) { return _Load(fileName); }
 
 void CSound::Close() {
   volume = 0;
-  if (wave) wave->Close();
-  delete wave;
-  wave = nullptr;
+  CForwardingSound::Close();
 }
 
 bool CSound::SetVolume(LONG value) {
   volume = value;
-  return wave && wave->SetVolume(value);
+  return m_pTarget && m_pTarget->SetVolume(value);
 }
 
-LONG CSound::GetVolume() { return wave ? volume : 0; }
-
-bool CSound::Play(bool loop, double startSeconds) { return ForwardSound(wave, &ISound::Play, false, loop, startSeconds); }
-bool CSound::Stop() { return ForwardSound(wave, &ISound::Stop, false); }
-bool CSound::Pause() { return ForwardSound(wave, &ISound::Pause, false); }
-bool CSound::Replay() { return ForwardSound(wave, &ISound::Replay, false); }
-bool CSound::SetPosition(double seconds) { return ForwardSound(wave, &ISound::SetPosition, false, seconds); }
-double CSound::GetPosition() { return ForwardSound(wave, &ISound::GetPosition, 0.0); }
-bool CSound::SetPan(LONG pan) { return ForwardSound(wave, &ISound::SetPan, false, pan); }
-LONG CSound::GetPan() { return ForwardSound(wave, &ISound::GetPan, LONG(0)); }
-bool CSound::SetFrequency(DWORD hertz) { return ForwardSound(wave, &ISound::SetFrequency, false, hertz); }
-DWORD CSound::GetFrequency() { return ForwardSound(wave, &ISound::GetFrequency, DWORD(0)); }
-bool CSound::IsPlay() { return ForwardSound(wave, &ISound::IsPlay, false); }
-bool CSound::IsPause() { return ForwardSound(wave, &ISound::IsPause, false); }
-bool CSound::IsLoop() { return ForwardSound(wave, &ISound::IsLoop, false); }
-double CSound::GetLength() { return ForwardSound(wave, &ISound::GetLength, 0.0); }
-std::string CSound::GetFileName() { return ForwardSound(wave, &ISound::GetFileName, std::string()); }
+LONG CSound::GetVolume() { return m_pTarget ? volume : 0; }
 
 // Activation messages put the owner's volume back (through the virtual SetVolume).
 LRESULT CSound::OnWindowMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if ((message == WM_ACTIVATE || message == WM_ACTIVATEAPP) && wave) SetVolume(volume);
+  if ((message == WM_ACTIVATE || message == WM_ACTIVATEAPP) && m_pTarget) SetVolume(volume);
   return 0;
 }
 

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+#include "sdk/sound/ForwardingSound.h"
 #include "sdk/sound/SoundRuntime.h"
 
 #include <string>
 
 namespace VostGameSDK4th::Base::Sound {
-
-class CWaveSound;
 
 // Volumes and pans in hundredths of a decibel, positions and lengths in seconds.
 class ISound {
@@ -35,7 +34,8 @@ class ISound {
   virtual ~ISound() = default;
 };
 
-class CSound : public ISound, public IWinMsgHook {
+// Owns its wave sound (a CWaveSound once opened) as an ISound.
+class CSound : public CForwardingSound<ISound, ISound>, public IWinMsgHook {
  public:
   CSound();
   CSound(const CSound&) = delete;
@@ -43,23 +43,8 @@ class CSound : public ISound, public IWinMsgHook {
 
   bool Open(const std::string& fileName) override;
   void Close() override;
-  bool Play(bool loop, double startSeconds) override;
-  bool Stop() override;
-  bool Pause() override;
-  bool Replay() override;
-  bool SetPosition(double seconds) override;
-  double GetPosition() override;
   bool SetVolume(LONG volume) override;
   LONG GetVolume() override;
-  bool SetPan(LONG pan) override;
-  LONG GetPan() override;
-  bool SetFrequency(DWORD hertz) override;
-  DWORD GetFrequency() override;
-  bool IsPlay() override;
-  bool IsPause() override;
-  bool IsLoop() override;
-  double GetLength() override;
-  std::string GetFileName() override;
   ~CSound() override;
   virtual void SetWindow(HWND window);
 
@@ -69,7 +54,6 @@ class CSound : public ISound, public IWinMsgHook {
   bool _Load(const std::string& fileName);
 
   HWND window;
-  CWaveSound* wave = nullptr;
   LONG volume = 0;
 };
 

@@ -51,7 +51,7 @@ class CSoundEx : public CSharedSound {
   static const Fade kVolumeFade;
   static const Fade kPanFade;
 
-  bool _IsOpen() const { return wave != nullptr; }
+  bool _IsOpen() const { return m_pTarget != nullptr; }
   IIntervalTimer* _Timer() const;
   function_callback_vm0<CSoundEx>* _MakeCallback(void (CSoundEx::*function)());
   void _StartFade(const Fade& fade, int fromLinear, int targetLinear, int fadeMs);

@@ -1,7 +1,6 @@
 #include "sdk/sound/WaveSound.h"
 
 #include "sdk/sound/DirectSound.h"
-#include "sdk/sound/SoundForward.h"
 #include "sdk/sound/WaveSoundDS.h"
 
 #include <algorithm>
@@ -49,59 +48,32 @@ CWaveSound::~CWaveSound() {
 
 bool CWaveSound::Open(const std::string& fileName) {
   Close();
-  if (!_CreateDS()) {
-    delete impl;
-    impl = nullptr;
-    return false;
-  }
-  if (impl->Open(fileName)) return true;
+  if (!_CreateDS()) return false;
+  if (m_pTarget->Open(fileName)) return true;
   Close();
   return false;
 }
 
 bool CWaveSound::_CreateDS() {
-  delete impl;
-  impl = nullptr;
+  m_pTarget.reset();
   CDirectSound* device = CDirectSoundManager::GetInstance()->Find(window);
   if (!device) return false;
-  impl = new CWaveSoundDS(device);
+  m_pTarget = std::make_unique<CWaveSoundDS>(device);
   return true;
-}
-
-void CWaveSound::Close() {
-  if (impl) impl->Close();
-  delete impl;
-  impl = nullptr;
 }
 
 bool CWaveSound::SetVolume(LONG value) {
   volume = value;
-  if (!impl) return false;
+  if (!m_pTarget) return false;
   bool audible;
   {
     std::lock_guard<std::recursive_mutex> guard(Table().lock);
     audible = Table().audible;
   }
-  return impl->SetVolume(audible ? value : DSBVOLUME_MIN);
+  return m_pTarget->SetVolume(audible ? value : DSBVOLUME_MIN);
 }
 
-bool CWaveSound::Play(bool loop, double startSeconds) { return ForwardSound(impl, &ISound::Play, false, loop, startSeconds); }
-bool CWaveSound::Stop() { return ForwardSound(impl, &ISound::Stop, false); }
-bool CWaveSound::Pause() { return ForwardSound(impl, &ISound::Pause, false); }
-bool CWaveSound::Replay() { return ForwardSound(impl, &ISound::Replay, false); }
-bool CWaveSound::SetPosition(double seconds) { return ForwardSound(impl, &ISound::SetPosition, false, seconds); }
-double CWaveSound::GetPosition() { return ForwardSound(impl, &ISound::GetPosition, 0.0); }
-LONG CWaveSound::GetVolume() { return ForwardSound(impl, &ISound::GetVolume, LONG(0)); }
-bool CWaveSound::SetPan(LONG pan) { return ForwardSound(impl, &ISound::SetPan, false, pan); }
-LONG CWaveSound::GetPan() { return ForwardSound(impl, &ISound::GetPan, LONG(0)); }
-bool CWaveSound::SetFrequency(DWORD hertz) { return ForwardSound(impl, &ISound::SetFrequency, false, hertz); }
-DWORD CWaveSound::GetFrequency() { return ForwardSound(impl, &ISound::GetFrequency, DWORD(0)); }
-bool CWaveSound::IsPlay() { return ForwardSound(impl, &ISound::IsPlay, false); }
-bool CWaveSound::IsPause() { return ForwardSound(impl, &ISound::IsPause, false); }
-bool CWaveSound::IsLoop() { return ForwardSound(impl, &ISound::IsLoop, false); }
-double CWaveSound::GetLength() { return ForwardSound(impl, &ISound::GetLength, 0.0); }
-std::string CWaveSound::GetFileName() { return ForwardSound(impl, &ISound::GetFileName, std::string()); }
-bool CWaveSound::Restore() { return impl && impl->Restore(); }
+bool CWaveSound::Restore() { return m_pTarget && m_pTarget->Restore(); }
 
 void SilenceAllSoundVolume() {
   SoundTable& table = Table();
@@ -109,7 +81,7 @@ void SilenceAllSoundVolume() {
   if (!table.audible) return;
   table.audible = false;
   for (CWaveSound* sound : table.slots)
-    if (sound && sound->impl) sound->impl->SetVolume(DSBVOLUME_MIN);
+    if (sound && sound->m_pTarget) sound->m_pTarget->SetVolume(DSBVOLUME_MIN);
 }
 
 void ResumeAllSoundVolume() {
@@ -118,7 +90,7 @@ void ResumeAllSoundVolume() {
   if (table.audible) return;
   table.audible = true;
   for (CWaveSound* sound : table.slots)
-    if (sound && sound->impl) sound->impl->SetVolume(sound->volume);
+    if (sound && sound->m_pTarget) sound->m_pTarget->SetVolume(sound->volume);
 }
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -6,39 +6,21 @@
 
 namespace VostGameSDK4th::Base::Sound {
 
-class CWaveSoundDS;
-
 class IWaveSound : public ISound {
  public:
   // Rebuilds the playback after DirectSound lost its buffer.
   virtual bool Restore() = 0;
 };
 
-class CWaveSound : public IWaveSound {
+// Owns the wave sound of its window's device (a CWaveSoundDS once opened).
+class CWaveSound : public CForwardingSound<IWaveSound, IWaveSound> {
  public:
   explicit CWaveSound(HWND window);
   CWaveSound(const CWaveSound&) = delete;
   CWaveSound& operator=(const CWaveSound&) = delete;
 
   bool Open(const std::string& fileName) override;
-  void Close() override;
-  bool Play(bool loop, double startSeconds) override;
-  bool Stop() override;
-  bool Pause() override;
-  bool Replay() override;
-  bool SetPosition(double seconds) override;
-  double GetPosition() override;
   bool SetVolume(LONG volume) override;
-  LONG GetVolume() override;
-  bool SetPan(LONG pan) override;
-  LONG GetPan() override;
-  bool SetFrequency(DWORD hertz) override;
-  DWORD GetFrequency() override;
-  bool IsPlay() override;
-  bool IsPause() override;
-  bool IsLoop() override;
-  double GetLength() override;
-  std::string GetFileName() override;
   ~CWaveSound() override;
   bool Restore() override;
 
@@ -49,7 +31,6 @@ class CWaveSound : public IWaveSound {
   friend void ResumeAllSoundVolume();
 
   HWND window;
-  CWaveSoundDS* impl = nullptr;
   LONG volume = 0;
 };
 

@@ -32,10 +32,9 @@ bool CWaveSoundDSStatic::Load(const std::string& name, IAudioFile* file) {
   if (!format) return false;
   const DWORD bytes = DWORD(int64_t(file->GetLength() * format->nAvgBytesPerSec));
   if (bytes == 0) return false;
-  buffer = new CDirectSoundBuffer(device);
+  buffer = std::make_unique<CDirectSoundBuffer>(device);
   if (!buffer->Create(format, bytes, false)) {
-    delete buffer;
-    buffer = nullptr;
+    buffer.reset();
     return false;
   }
   void* part = nullptr;
@@ -61,8 +60,7 @@ bool CWaveSoundDSStatic::Load(const std::string& name, IAudioFile* file) {
 void CWaveSoundDSStatic::Close() {
   Stop();
   if (buffer) buffer->Release();
-  delete buffer;
-  buffer = nullptr;
+  buffer.reset();
   fileName.clear();
   length = 0.0;
   bytesPerSecond = 0;
@@ -128,22 +126,22 @@ double CWaveSoundDSStatic::GetPosition() {
 }
 
 bool CWaveSoundDSStatic::SetVolume(LONG value) {
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetVolume, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetVolume, value);
 }
 
-LONG CWaveSoundDSStatic::GetVolume() { return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetVolume); }
+LONG CWaveSoundDSStatic::GetVolume() { return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetVolume); }
 
 bool CWaveSoundDSStatic::SetPan(LONG value) {
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetPan, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetPan, value);
 }
 
-LONG CWaveSoundDSStatic::GetPan() { return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetPan); }
+LONG CWaveSoundDSStatic::GetPan() { return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetPan); }
 
 bool CWaveSoundDSStatic::SetFrequency(DWORD value) {
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetFrequency, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetFrequency, value);
 }
 
-DWORD CWaveSoundDSStatic::GetFrequency() { return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetFrequency); }
+DWORD CWaveSoundDSStatic::GetFrequency() { return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetFrequency); }
 
 bool CWaveSoundDSStatic::_IsPlaying() {
   DWORD status = 0;

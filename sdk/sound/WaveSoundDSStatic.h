@@ -3,6 +3,8 @@
 
 #include "sdk/sound/WaveSoundDSBase.h"
 
+#include <memory>
+
 namespace VostGameSDK4th::Base::Sound {
 
 class CDirectSound;
@@ -36,7 +38,7 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   bool Restore() override;
   bool Load(const std::string& fileName, IAudioFile* file) override;
 
-  CDirectSoundBuffer* GetBuffer() { return buffer; }
+  CDirectSoundBuffer* GetBuffer() { return buffer.get(); }
 
  private:
   // Playing or looping by the buffer's status, without restoring a lost buffer.
@@ -46,7 +48,7 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   bool _HasPlayedThrough();
 
   CDirectSound* device;
-  CDirectSoundBuffer* buffer = nullptr;
+  std::unique_ptr<CDirectSoundBuffer> buffer;
   std::string fileName;
   double length = 0.0;
   DWORD bytesPerSecond = 0;

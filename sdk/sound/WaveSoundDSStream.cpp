@@ -63,8 +63,7 @@ void CWaveSoundDSStream::Close() {
   thread.Stop();
   CCriticalLock guard(&lock);
   if (buffer) buffer->Release();
-  delete buffer;
-  buffer = nullptr;
+  buffer.reset();
   audioFile.Close();
   fileName.clear();
   resumePosition = 0.0;
@@ -174,32 +173,32 @@ double CWaveSoundDSStream::GetPosition() {
 
 bool CWaveSoundDSStream::SetVolume(LONG value) {
   CCriticalLock guard(&lock);
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetVolume, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetVolume, value);
 }
 
 LONG CWaveSoundDSStream::GetVolume() {
   CCriticalLock guard(&lock);
-  return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetVolume);
+  return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetVolume);
 }
 
 bool CWaveSoundDSStream::SetPan(LONG value) {
   CCriticalLock guard(&lock);
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetPan, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetPan, value);
 }
 
 LONG CWaveSoundDSStream::GetPan() {
   CCriticalLock guard(&lock);
-  return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetPan);
+  return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetPan);
 }
 
 bool CWaveSoundDSStream::SetFrequency(DWORD value) {
   CCriticalLock guard(&lock);
-  return SetBufferValue(device, buffer, &CDirectSoundBuffer::SetFrequency, value);
+  return SetBufferValue(device, buffer.get(), &CDirectSoundBuffer::SetFrequency, value);
 }
 
 DWORD CWaveSoundDSStream::GetFrequency() {
   CCriticalLock guard(&lock);
-  return GetBufferValue(device, buffer, &CDirectSoundBuffer::GetFrequency);
+  return GetBufferValue(device, buffer.get(), &CDirectSoundBuffer::GetFrequency);
 }
 
 bool CWaveSoundDSStream::_IsPlayingNow() {
@@ -235,14 +234,12 @@ std::string CWaveSoundDSStream::GetFileName() {
 
 bool CWaveSoundDSStream::_CreateBuffer(const WAVEFORMATEX* format) {
   if (buffer) buffer->Release();
-  delete buffer;
-  buffer = nullptr;
+  buffer.reset();
   if (!device || !format) return false;
-  buffer = new CDirectSoundBuffer(device);
+  buffer = std::make_unique<CDirectSoundBuffer>(device);
   if (!buffer->Create(format, format->nAvgBytesPerSec * 3, false)) {
     buffer->Release();
-    delete buffer;
-    buffer = nullptr;
+    buffer.reset();
     return false;
   }
   return true;

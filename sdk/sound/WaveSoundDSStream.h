@@ -3,6 +3,8 @@
 
 #include "sdk/sound/WaveSoundDSBase.h"
 
+#include <memory>
+
 namespace VostGameSDK4th::Base::Sound {
 
 class CDirectSound;
@@ -36,7 +38,7 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   bool Restore() override;
   bool Load(const std::string& fileName, IAudioFile* file) override;
 
-  CDirectSoundBuffer* GetBuffer() { return buffer; }
+  CDirectSoundBuffer* GetBuffer() { return buffer.get(); }
 
  private:
   // The streaming thread. A member rather than a base: the thread's Stop and the sound's Stop
@@ -78,7 +80,7 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   bool _RebuildBuffer();
 
   CDirectSound* device;
-  CDirectSoundBuffer* buffer = nullptr;
+  std::unique_ptr<CDirectSoundBuffer> buffer;
   std::string fileName;
   CAudioFile audioFile;
   bool loop = false;

@@ -47,6 +47,9 @@ class CKeyboard : public IKeyboard {
  public:
   CKeyboard();
   ~CKeyboard() override;
+  // Owns its implementation: a copy would delete it twice.
+  CKeyboard(const CKeyboard&) = delete;
+  CKeyboard& operator=(const CKeyboard&) = delete;
   bool Initialize();
   void Release();
 

@@ -94,6 +94,9 @@ class CMouse : public IMouse {
  public:
   CMouse();
   ~CMouse() override;
+  // Owns its implementation: a copy would delete it twice.
+  CMouse(const CMouse&) = delete;
+  CMouse& operator=(const CMouse&) = delete;
   bool Initialize();
   void Release();
 

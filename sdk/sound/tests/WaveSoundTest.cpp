@@ -66,7 +66,7 @@ TEST_F(WaveSoundTest, SoundOpenedWhileMutedPlaysAtFullVolumeUntilItsFirstSetVolu
 // A sound whose wave can be turned down behind its back.
 class ProbeSound : public CSound {
  public:
-  CWaveSound* Wave() { return wave; }
+  CWaveSound* Wave() { return static_cast<CWaveSound*>(m_pTarget.get()); }
 };
 
 TEST_F(WaveSoundTest, ActivationMessagePutsTheOwnersVolumeBack) {

@@ -7,10 +7,16 @@
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/base/window/Window.h"
 
+#include <type_traits>
+
 namespace VostGameSDK4th::Base::Input {
 namespace {
 
 using AppFrame::CAppManager;
+
+// Each owns its implementation: a copy would delete it twice, so none can be made.
+static_assert(!std::is_copy_constructible_v<CKeyboard> && !std::is_copy_assignable_v<CKeyboard>);
+static_assert(!std::is_copy_constructible_v<CMouse> && !std::is_copy_assignable_v<CMouse>);
 
 // The calling thread's application: a shown window, active unless a test says otherwise.
 class WindowApp : public AppFrame::IAppBase {
