@@ -1,4 +1,16 @@
 // Public interface of the Squirrel 2.2 script engine: types, type tags and the C API.
+//
+// Behaviour where 2.2 leaves a choice open, as this engine makes it:
+// - `foreach` over a table (and sq_next) visits its slots in the order they were created.
+// - Recursion depth is bounded by a reserved value stack (about two million slots) and 200,000
+//   frames, not by the C stack; beyond them a call raises "stack overflow", and the error handler
+//   still runs. Natives, metamethods and threads that nest interpreter loops stop with the same
+//   error before the thread's C stack runs short.
+// - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
+//   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
+//   overflow" (2.2.4 itself crashes on these).
+// - A Shift-JIS lead byte and the byte after it stay together in string literals, so a second
+//   byte 0x5C is text, not an escape.
 #pragma once
 #include <cstddef>
 
