@@ -32,8 +32,10 @@ void SQTable::Finalize() {
 }
 
 bool SQTable::SetDelegate(SQTable* d) {
-  for (SQTable* t = d; t; t = t->m_Delegate)
-    if (t == this) return false;
+  // A table with one reference (the caller's) is nobody's delegate, so it cannot close a cycle.
+  if (m_Refs > 1)
+    for (SQTable* t = d; t; t = t->m_Delegate)
+      if (t == this) return false;
   if (d) AddRef(d);
   if (m_Delegate) ReleaseRef(m_Delegate);
   m_Delegate = d;

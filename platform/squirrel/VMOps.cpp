@@ -67,15 +67,19 @@ int Found(ObjectPtr& dest) {
 int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
   SQTable* delegate = nullptr;
   switch (GetType(self)) {
-    case OT_TABLE:
-      if (As<SQTable>(self)->Get(key, dest)) return Found(dest);
-      // A delegate is searched as a table of its own, its default methods included.
-      if (SQTable* d = As<SQTable>(self)->m_Delegate) {
-        int r = GetEx(ObjectPtr(d), key, dest, raw);
-        if (r != 0) return r;
-        delegate = d;
-      }
+    case OT_TABLE: {
+      SQTable* t = As<SQTable>(self);
+      if (t->Get(key, dest)) return Found(dest);
+      if (!t->m_Delegate) break;
+      // The delegates in turn, then (delegates being tables) the default methods of tables.
+      for (SQTable* d = t->m_Delegate; d; d = d->m_Delegate)
+        if (d->Get(key, dest)) return Found(dest);
+      if (raw) return 0;
+      const ObjectPtr& methods = DefaultDelegate(m_Ss, OT_TABLE);
+      if (GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return 1;
+      delegate = t->m_Delegate;
       break;
+    }
     case OT_ARRAY: {
       SQInteger idx;
       if (ArrayIndex(key, idx)) return As<SQArray>(self)->Get(idx, dest) ? Found(dest) : 0;
@@ -124,10 +128,8 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
   switch (GetType(self)) {
     case OT_TABLE:
       if (As<SQTable>(self)->Set(key, val)) return 1;
-      if (SQTable* d = As<SQTable>(self)->m_Delegate) {  // a slot of a delegate is set where it is
-        int r = SetEx(ObjectPtr(d), key, val, raw);
-        if (r != 0) return r;
-      }
+      for (SQTable* d = As<SQTable>(self)->m_Delegate; d; d = d->m_Delegate)  // a delegate's slot is set where it is
+        if (d->Set(key, val)) return 1;
       break;
     case OT_ARRAY: {
       SQInteger idx;

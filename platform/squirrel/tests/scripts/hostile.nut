@@ -20,6 +20,9 @@ local long = "x"
 for (local i = 0; i < 14; i++) long += long
 print(long.len() + " " + (long + "\n").len() + "\n")
 print(long + "\n")
+local deep = {}
+for (local i = 0; i < 300000; i++) deep = delegate deep : {}
+print(("missing" in deep) + " " + deep.len() + "\n")
 function forever(n) { return 1 + forever(n + 1) }
 try { forever(0) } catch (e) print("recursion: " + e + "\n")
 seterrorhandler(function(e) { print("handler: " + e + "\n") })
