@@ -32,7 +32,7 @@ run_one() {
   local dict=()
   [ -f "fuzz/dict/$h.dict" ] && dict=(-dict="$PWD/fuzz/dict/$h.dict")
   (cd build/fuzz && nice -n 10 "./$h" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-      -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+ +DONE|ERROR|SUMMARY" |
+      -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+[[:space:]]+DONE|ERROR|SUMMARY" |
       sed "s/^/$h: /" || true)
 }
 
