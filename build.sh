@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs Velmora (`./build.sh run`) or builds and runs every test (`./build.sh test`).
+# Builds and runs Velmora (`./build.sh run`) or builds and runs every test (`./build.sh test`,
+# once with sanitizers and once optimised).
 # Installs what is missing from Debian's packages first; rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -50,6 +51,9 @@ case "${1:-}" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" "${@:2}"
+    # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
+    configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=OFF
+    ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
     ;;
   *)
     echo "usage: $0 run|test" >&2
