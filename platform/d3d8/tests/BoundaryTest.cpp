@@ -11,8 +11,8 @@
 // thread; each is handed to the operator the program would have used otherwise (the sanitizer's
 // or the standard library's), so memory that other libraries allocate and free stays consistent.
 namespace {
-thread_local bool t_Counting = false;
-thread_local int t_Allocations = 0;
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
 
 template <typename Function>
 Function Next(const char* symbol) {
@@ -26,7 +26,7 @@ using Free = void (*)(void*);
 using FreeSized = void (*)(void*, size_t);
 
 void* Counted(Allocate next, size_t size) {
-  if (t_Counting) ++t_Allocations;
+  if (t_counting) ++t_allocations;
   return next(size);
 }
 
@@ -34,11 +34,11 @@ void* Counted(Allocate next, size_t size) {
 class AllocationCount {
  public:
   AllocationCount() {
-    t_Allocations = 0;
-    t_Counting = true;
+    t_allocations = 0;
+    t_counting = true;
   }
-  ~AllocationCount() { t_Counting = false; }
-  int Made() const { return t_Allocations; }
+  ~AllocationCount() { t_counting = false; }
+  int Made() const { return t_allocations; }
 };
 }  // namespace
 
