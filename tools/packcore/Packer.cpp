@@ -72,8 +72,7 @@ std::string RelativeTarget(const std::string& storedName) {
       continue;
     }
     component += static_cast<char>(c);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (lead && i + 1 < storedName.size()) component += storedName[++i];  // a trail byte may be '\'
+    if (IsDBCSLeadByte(c) && i + 1 < storedName.size()) component += storedName[++i];  // a trail byte may be '\'
   }
   return take() ? relative : std::string();
 }
@@ -83,11 +82,10 @@ std::string LookupKey(const std::string& relative) {
   std::string key = relative;
   for (size_t i = 0; i < key.size(); ++i) {
     const unsigned char c = key[i];
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (IsDBCSLeadByte(c))
       ++i;
-      continue;
-    }
-    if (c >= 'A' && c <= 'Z') key[i] = static_cast<char>(c - 'A' + 'a');
+    else if (c >= 'A' && c <= 'Z')
+      key[i] = static_cast<char>(c - 'A' + 'a');
   }
   return key;
 }
@@ -112,6 +110,19 @@ PackResult OpenArchive(const fs::path& archive, CPakFileSource& source) {
   std::string windows;
   if (!PlatformPath(archive, windows) || !source.Open(windows)) return Failure("cannot open " + archive.string());
   return {true, {}, {}};
+}
+
+// Opens the archive and reads its entries; the source stays open for decoding them.
+PackResult ReadEntries(const fs::path& archive, CPakFileSource& source, std::vector<PakEntry>& entries, bool& directory) {
+  entries.clear();
+  PackResult opened = OpenArchive(archive, source);
+  if (!opened.ok) return opened;
+  directory = ReadDirectoryArchive(source, entries);
+  if (directory) return opened;
+  PakEntry entry;
+  if (!ReadSingleFileArchive(source, entry)) return Failure(archive.string() + " is not a readable archive");
+  entries.push_back(entry);
+  return opened;
 }
 
 }  // namespace
@@ -178,28 +189,19 @@ PackResult PackFile(const fs::path& file, const fs::path& archive) {
 }
 
 PackResult ListArchive(const fs::path& archive, std::vector<PakEntry>& entries, bool& directory) {
-  entries.clear();
   CPakFileSource source;
-  PackResult opened = OpenArchive(archive, source);
-  if (!opened.ok) return opened;
-  directory = ReadDirectoryArchive(source, entries);
-  if (directory) return opened;
-  PakEntry entry;
-  if (!ReadSingleFileArchive(source, entry)) return Failure(archive.string() + " is not a readable archive");
-  entries.push_back(entry);
-  return opened;
+  return ReadEntries(archive, source, entries, directory);
 }
 
 PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   std::vector<PakEntry> entries;
   bool directory = false;
-  PackResult result = ListArchive(archive, entries, directory);
-  if (!result.ok) return result;
   CPakFileSource source;
+  PackResult result = ReadEntries(archive, source, entries, directory);
+  if (!result.ok) return result;
   std::string target;
   std::error_code error;
   fs::create_directories(folder, error);
-  if (!OpenArchive(archive, source).ok) return Failure("cannot open " + archive.string());
   if (!PlatformPath(folder, target) || !fs::is_directory(folder, error))
     return Failure("cannot write into " + folder.string());
   std::set<std::string> written;
