@@ -480,18 +480,6 @@ void RunPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& r
 
 // ---- The fast path: the same arithmetic, with the per-pixel decisions taken once per span.
 
-// ARGB texels to (r, g, b, a) as ArgbToFloat4 converts them: each byte / 255 in single precision.
-void TexelsToFloat4(const uint32_t* argb, int count, Float4* out) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128 full = _mm_set1_ps(255.0f);
-  for (int p = 0; p < count; ++p) {
-    const __m128i bytes = _mm_cvtsi32_si128(int(argb[p]));  // b, g, r, a
-    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
-    const __m128 bgra = _mm_div_ps(_mm_cvtepi32_ps(lanes), full);
-    _mm_storeu_ps(out[p].data(), _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
-  }
-}
-
 // WriteMasked over a span, with the common whole-register write without saturation unrolled.
 void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4* target, int count, float low,
                float high) {
@@ -543,11 +531,11 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   const ShaderProgram::Destination& d = in.destination;
   Float4* destination = LocateDestination(regs, d);
   if (d.mask == 0xF && !d.saturate && d.scale == 1.0f) {  // texel values in [0, 1] pass any register range as they are
-    TexelsToFloat4(texels, run.count, destination);
+    SpanKernelsFor(run.state.useAvx2).texelsToFloats(texels, run.count, destination[0].data());
     return true;
   }
   Float4 values[kPixelShaderSpan];
-  TexelsToFloat4(texels, run.count, values);
+  SpanKernelsFor(run.state.useAvx2).texelsToFloats(texels, run.count, values[0].data());
   WriteSpan(d, values, destination, run.count, run.low, run.high);
   return true;
 }
@@ -575,12 +563,35 @@ void ChannelSpan(const Float4* a, const Float4* b, const Float4* c, Float4* out,
   for (int k = 0; k < 4 * count; ++k) r[k] = op(x[k], y[k], z[k]);
 }
 
+// The channel operation of an opcode the span kernels run whole, if it has one.
+bool ChannelOpOf(DWORD opcode, ChannelOp* op) {
+  switch (opcode) {
+    case kOpMov: *op = ChannelOp::kMov; return true;
+    case kOpAdd: *op = ChannelOp::kAdd; return true;
+    case kOpSub: *op = ChannelOp::kSub; return true;
+    case kOpMul: *op = ChannelOp::kMul; return true;
+    case kOpMad: *op = ChannelOp::kMad; return true;
+    case kOpLrp: *op = ChannelOp::kLrp; return true;
+    case kOpCmp: *op = ChannelOp::kCmp; return true;
+    default: return false;
+  }
+}
+
 bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
   Float4 scratch[3][kPixelShaderSpan], result[kPixelShaderSpan];
   const Float4* s[3];
   for (int i = 0; i < in.sourceCount; ++i) s[i] = SourceSpan(in.source[i], regs, run.state, run.count, scratch[i]);
   for (int i = in.sourceCount; i < 3; ++i) s[i] = s[0];
   const int n = run.count;
+  // Whole-register writes: the operation, scale and clamps in one vector loop into the register.
+  ChannelOp op;
+  const ShaderProgram::Destination& d = in.destination;
+  if (d.mask == 0xF && ChannelOpOf(in.opcode, &op)) {
+    SpanKernelsFor(run.state.useAvx2)
+        .channels(op, s[0][0].data(), s[1][0].data(), s[2][0].data(), 4 * n, d.scale, d.saturate, run.low, run.high,
+                  LocateDestination(regs, d)[0].data());
+    return true;
+  }
   switch (in.opcode) {
     case kOpMov: std::copy(s[0], s[0] + n, result); break;
     case kOpAdd: ChannelSpan(s[0], s[1], s[2], result, n, kAdd); break;

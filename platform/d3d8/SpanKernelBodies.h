@@ -186,10 +186,92 @@ void Interpolate(const double* base, const double* dx, const double* dy, int cou
   for (; k < count; ++k) out[k] = (base[k] + dx[k] * ox + dy[k] * oy) * inverseW;
 }
 
+// std::clamp's result, NaN included, written here so that no shared inline function is compiled
+// in the AVX2 file.
+inline float ClampScalar(float x, float low, float high) { return x < low ? low : high < x ? high : x; }
+
+template <ChannelOp kOp>
+inline float ChannelScalar(float a, float b, float c) {
+  switch (kOp) {
+    case ChannelOp::kMov: return a;
+    case ChannelOp::kAdd: return a + b;
+    case ChannelOp::kSub: return a - b;
+    case ChannelOp::kMul: return a * b;
+    case ChannelOp::kMad: return a * b + c;
+    case ChannelOp::kLrp: return a * b + (1 - a) * c;
+    case ChannelOp::kCmp: return a >= 0 ? b : c;
+  }
+  return a;
+}
+
+template <typename Ops, ChannelOp kOp>
+inline typename Ops::Floats ChannelVector(typename Ops::Floats a, typename Ops::Floats b, typename Ops::Floats c) {
+  switch (kOp) {
+    case ChannelOp::kMov: return a;
+    case ChannelOp::kAdd: return Ops::AddF(a, b);
+    case ChannelOp::kSub: return Ops::SubF(a, b);
+    case ChannelOp::kMul: return Ops::MulF(a, b);
+    case ChannelOp::kMad: return Ops::AddF(Ops::MulF(a, b), c);
+    case ChannelOp::kLrp: return Ops::AddF(Ops::MulF(a, b), Ops::MulF(Ops::SubF(Ops::SplatF(1), a), c));
+    case ChannelOp::kCmp: return Ops::SelectF(Ops::NotLessF(a, Ops::SplatF(0)), b, c);
+  }
+  return a;
+}
+
+// max(low, x) then min(high, x) in this operand order is ClampScalar exactly, NaN and -0 included.
+template <typename Ops, ChannelOp kOp>
+void ChannelLoop(const float* a, const float* b, const float* c, int floats, float scale, bool saturate, float low,
+                 float high, float* out) {
+  using F = typename Ops::Floats;
+  const F factor = Ops::SplatF(scale), lowest = Ops::SplatF(low), highest = Ops::SplatF(high);
+  const F zero = Ops::SplatF(0), one = Ops::SplatF(1);
+  int k = 0;
+  for (; k + Ops::kFloats <= floats; k += Ops::kFloats) {
+    F x = Ops::MulF(ChannelVector<Ops, kOp>(Ops::LoadF(a + k), Ops::LoadF(b + k), Ops::LoadF(c + k)), factor);
+    if (saturate) x = Ops::MinF(one, Ops::MaxF(zero, x));
+    Ops::StoreF(out + k, Ops::MinF(highest, Ops::MaxF(lowest, x)));
+  }
+  for (; k < floats; ++k) {
+    float x = ChannelScalar<kOp>(a[k], b[k], c[k]) * scale;
+    if (saturate) x = ClampScalar(x, 0.0f, 1.0f);
+    out[k] = ClampScalar(x, low, high);
+  }
+}
+
+template <typename Ops>
+void Channels(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale, bool saturate,
+              float low, float high, float* out) {
+  switch (op) {
+    case ChannelOp::kMov: return ChannelLoop<Ops, ChannelOp::kMov>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kAdd: return ChannelLoop<Ops, ChannelOp::kAdd>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kSub: return ChannelLoop<Ops, ChannelOp::kSub>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kMul: return ChannelLoop<Ops, ChannelOp::kMul>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kMad: return ChannelLoop<Ops, ChannelOp::kMad>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kLrp: return ChannelLoop<Ops, ChannelOp::kLrp>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kCmp: return ChannelLoop<Ops, ChannelOp::kCmp>(a, b, c, floats, scale, saturate, low, high, out);
+  }
+}
+
+template <typename Ops>
+void TexelsToFloats(const uint32_t* argb, int count, float* out) {
+  constexpr int kTexels = Ops::kFloats / 4;
+  const typename Ops::Floats full = Ops::SplatF(255.0f);
+  int p = 0;
+  for (; p + kTexels <= count; p += kTexels)
+    Ops::StoreF(out + 4 * p, Ops::BgraToRgba(Ops::DivF(Ops::BytesToFloats(argb + p), full)));
+  for (; p < count; ++p) {
+    const uint32_t t = argb[p];
+    out[4 * p] = float((t >> 16) & 0xFF) / 255.0f;
+    out[4 * p + 1] = float((t >> 8) & 0xFF) / 255.0f;
+    out[4 * p + 2] = float(t & 0xFF) / 255.0f;
+    out[4 * p + 3] = float(t >> 24) / 255.0f;
+  }
+}
+
 template <typename Ops>
 SpanKernels MakeSpanKernels() {
-  return {Ops::kPixels,       BilinearInside<Ops>,        BilinearListed<Ops>,       TexelPositions<Ops>,
-          Interpolate<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
+  return {Ops::kPixels,    BilinearInside<Ops>,        BilinearListed<Ops>,       TexelPositions<Ops>, Interpolate<Ops>,
+          Channels<Ops>, TexelsToFloats<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
 }
 
 }  // namespace

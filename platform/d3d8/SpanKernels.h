@@ -6,6 +6,9 @@
 
 namespace vost::d3d8 {
 
+// The channel operations of pixel shader instructions run over whole spans (see ChannelSpan).
+enum class ChannelOp { kMov, kAdd, kSub, kMul, kMad, kLrp, kCmp };
+
 struct SpanKernels {
   int pixelsPerStep;
   // Bilinear samples of an affine span: texel positions (1/256 texel, as SnapTexelPosition) are
@@ -24,6 +27,14 @@ struct SpanKernels {
   // the steps of TriangleSetup::Attribute in its order.
   void (*interpolate)(const double* base, const double* dx, const double* dy, int count, double ox, double oy,
                       double inverseW, double* out);
+  // out[k] = clamp(op(a[k], b[k], c[k]) * scale, low, high) over `floats` floats, saturated to
+  // [0, 1] first when asked: the single-precision steps of the shader interpreter in its order
+  // (lrp is a * b + (1 - a) * c, cmp picks b where a >= 0). `out` may be one of the sources.
+  void (*channels)(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale,
+                   bool saturate, float low, float high, float* out);
+  // A8R8G8B8 texels as the shader registers hold them: (r, g, b, a), each byte / 255 in single
+  // precision, four floats a texel.
+  void (*texelsToFloats)(const uint32_t* argb, int count, float* out);
   // Source-alpha / inverse-source-alpha / add blending of `colors` into `destination`, every
   // channel written, then `alphaOr`: BlendPixel's result for that state.
   void (*sourceOver)(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination, int count);

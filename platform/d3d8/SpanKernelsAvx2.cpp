@@ -19,6 +19,25 @@ struct Avx2 : simd::Avx2Ops {
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
+  // Floats eight a vector.
+  using Floats = __m256;
+  static constexpr int kFloats = 8;
+  static Floats SplatF(float x) { return _mm256_set1_ps(x); }
+  static Floats LoadF(const float* p) { return _mm256_loadu_ps(p); }
+  static void StoreF(float* p, Floats f) { _mm256_storeu_ps(p, f); }
+  static Floats AddF(Floats a, Floats b) { return _mm256_add_ps(a, b); }
+  static Floats SubF(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
+  static Floats MulF(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
+  static Floats DivF(Floats a, Floats b) { return _mm256_div_ps(a, b); }
+  // The bytes b, g, r, a of two texels as floats, and their order turned to r, g, b, a.
+  static Floats BytesToFloats(const uint32_t* texels) {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels))));
+  }
+  static Floats BgraToRgba(Floats f) { return _mm256_shuffle_ps(f, f, _MM_SHUFFLE(3, 0, 1, 2)); }
+  static Floats MinF(Floats a, Floats b) { return _mm256_min_ps(a, b); }
+  static Floats MaxF(Floats a, Floats b) { return _mm256_max_ps(a, b); }
+  static Floats NotLessF(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }  // false where a is NaN
+  static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
   // Doubles four a vector, and the 32-bit integers made of them.
   using Doubles = __m256d;
   using Int32s = __m128i;

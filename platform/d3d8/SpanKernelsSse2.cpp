@@ -25,6 +25,26 @@ struct Sse2 : simd::Sse2Ops {
     Store(at, index);
     return _mm_set_epi32(int(base[at[3]]), int(base[at[2]]), int(base[at[1]]), int(base[at[0]]));
   }
+  // Floats four a vector.
+  using Floats = __m128;
+  static constexpr int kFloats = 4;
+  static Floats SplatF(float x) { return _mm_set1_ps(x); }
+  static Floats LoadF(const float* p) { return _mm_loadu_ps(p); }
+  static void StoreF(float* p, Floats f) { _mm_storeu_ps(p, f); }
+  static Floats AddF(Floats a, Floats b) { return _mm_add_ps(a, b); }
+  static Floats SubF(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+  static Floats MulF(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+  static Floats DivF(Floats a, Floats b) { return _mm_div_ps(a, b); }
+  // The bytes b, g, r, a of one texel as floats, and their order turned to r, g, b, a.
+  static Floats BytesToFloats(const uint32_t* texel) {
+    const __m128i bytes = _mm_cvtsi32_si128(int(*texel));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, Zero()), Zero()));
+  }
+  static Floats BgraToRgba(Floats f) { return _mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 0, 1, 2)); }
+  static Floats MinF(Floats a, Floats b) { return _mm_min_ps(a, b); }
+  static Floats MaxF(Floats a, Floats b) { return _mm_max_ps(a, b); }
+  static Floats NotLessF(Floats a, Floats b) { return _mm_cmpge_ps(a, b); }  // false where a is NaN
+  static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
   // Doubles two a vector, and the 32-bit integers made of them.
   using Doubles = __m128d;
   using Int32s = __m128i;

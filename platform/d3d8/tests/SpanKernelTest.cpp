@@ -1,7 +1,10 @@
 // The vector loops against the reference arithmetic, pixel by pixel, with SSE2 and with AVX2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -124,6 +127,53 @@ TEST_P(SpanKernelAgainstReference, ShaderTexelPositionsMatchTheSampler) {
     for (int p = 0; p < count; ++p) {
       ASSERT_EQ(TexelPositionOf(float(coordinates[p][0]), width), x[p]) << "round " << round << " pixel " << p;
       ASSERT_EQ(TexelPositionOf(float(coordinates[p][1]), height), y[p]) << "round " << round << " pixel " << p;
+    }
+  }
+}
+
+// The shader interpreter's steps for one channel (WriteMasked after Compute), written out.
+float ReferenceChannel(ChannelOp op, float a, float b, float c, float scale, bool saturate, float low, float high) {
+  float x = 0;
+  switch (op) {
+    case ChannelOp::kMov: x = a; break;
+    case ChannelOp::kAdd: x = a + b; break;
+    case ChannelOp::kSub: x = a - b; break;
+    case ChannelOp::kMul: x = a * b; break;
+    case ChannelOp::kMad: x = a * b + c; break;
+    case ChannelOp::kLrp: x = a * b + (1 - a) * c; break;
+    case ChannelOp::kCmp: x = a >= 0 ? b : c; break;
+  }
+  x *= scale;
+  if (saturate) x = std::clamp(x, 0.0f, 1.0f);
+  return std::clamp(x, low, high);
+}
+
+TEST_P(SpanKernelAgainstReference, ChannelOperationsMatchTheInterpreter) {
+  // Edge values (zeros of both signs, the clamp limits, NaN) among random ones.
+  const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 8.0f, -8.0f, 1e30f, std::nanf("")};
+  std::uniform_real_distribution<float> any(-10.0f, 10.0f);
+  auto value = [&] { return Next() % 3 == 0 ? special[Next() % std::size(special)] : any(m_Random); };
+  const ChannelOp ops[] = {ChannelOp::kMov, ChannelOp::kAdd, ChannelOp::kSub, ChannelOp::kMul,
+                           ChannelOp::kMad, ChannelOp::kLrp, ChannelOp::kCmp};
+  const float scales[] = {1.0f, 2.0f, 4.0f, 8.0f, 0.5f, 0.25f, 0.125f};
+  float a[4 * kPixelShaderSpan], b[4 * kPixelShaderSpan], c[4 * kPixelShaderSpan], out[4 * kPixelShaderSpan];
+  for (int round = 0; round < 3000; ++round) {
+    const ChannelOp op = ops[Next() % std::size(ops)];
+    const int floats = 4 * int(1 + Next() % kPixelShaderSpan);
+    const float scale = scales[Next() % std::size(scales)];
+    const bool saturate = Next() % 2 != 0, ps14 = Next() % 2 != 0;
+    const float low = ps14 ? -8.0f : -1.0f, high = ps14 ? 8.0f : 1.0f;
+    for (int k = 0; k < floats; ++k) {
+      a[k] = value();
+      b[k] = value();
+      c[k] = value();
+    }
+    Kernels().channels(op, a, b, c, floats, scale, saturate, low, high, out);
+    for (int k = 0; k < floats; ++k) {
+      const float expected = ReferenceChannel(op, a[k], b[k], c[k], scale, saturate, low, high);
+      ASSERT_TRUE(std::memcmp(&expected, &out[k], sizeof expected) == 0 || (std::isnan(expected) && std::isnan(out[k])))
+          << "round " << round << " op " << int(op) << " float " << k << ": " << a[k] << ", " << b[k] << ", " << c[k]
+          << " gave " << out[k] << " for " << expected;
     }
   }
 }
