@@ -13,6 +13,8 @@ class mediator {
  public:
   explicit mediator(Owner* owner) : m_pOwner(owner) {}
   Owner* GetOwner() const { return m_pOwner; }
+  // For owners known only after construction.
+  void SetOwner(Owner* owner) { m_pOwner = owner; }
 
  private:
   Owner* m_pOwner;

@@ -1,0 +1,27 @@
+// The bytes of a compiled talk script: the 19-byte magic, a record count and the records, every
+// integer 32-bit little-endian, every string a length (counting its NUL) and its bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sdk/gamelibrary/talk/ScriptCommand.h"
+
+namespace VostGameSDK4th::GameLibrary {
+
+inline constexpr char kCompiledScriptMagic[] = "VOSTSDK_ADVSCRIPT2";  // and its NUL: 19 bytes
+inline constexpr size_t kCompiledScriptHeaderSize = 23;
+// A record without its text and string bytes.
+inline constexpr size_t kCompiledRecordFixedSize = 344;
+
+// The records as stored (ids as read, links unresolved). False, with `records` empty, for a
+// wrong magic or when a count or a length runs past the end. A string's value ends at its first
+// NUL or before its last byte; a length of 0 is an empty value. Bytes after the last record are
+// ignored.
+bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptCommand>& records);
+
+// The file of the records: each string stored with one terminating NUL.
+std::vector<uint8_t> WriteCompiledScript(const std::vector<ScriptCommand>& records);
+
+}  // namespace VostGameSDK4th::GameLibrary

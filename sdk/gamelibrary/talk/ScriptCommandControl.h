@@ -1,0 +1,72 @@
+// Loads one compiled talk script, owns its records, holds the current position and runs
+// commands one after another through the translator factory until one of them yields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/gamelibrary/talk/ScriptCommand.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+class CDirect3DDrawFrame;
+}
+
+namespace VostGameSDK4th::GameLibrary {
+
+// The draw frame (the mediator's owner) is set by the talk manager after construction; a
+// command that leaves the device lost ends the call before the position moves.
+class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Graphics3D::CDirect3DDrawFrame> {
+ public:
+  // A call that has run this many commands without a yield ends after the last one; the next
+  // call goes on from there.
+  static constexpr int kMaxCommandsPerCall = 65536;
+
+  explicit CScriptCommandControl(IScriptTranslatorFactory* factory);
+  CScriptCommandControl(const CScriptCommandControl&) = delete;
+  CScriptCommandControl& operator=(const CScriptCommandControl&) = delete;
+  ~CScriptCommandControl();
+
+  // Replaces the loaded script; false (and nothing loaded) when the file cannot be opened, its
+  // magic differs, or a count or a length runs past its end.
+  bool Load(const std::string& fileName);
+  // Runs from the position; false when there is nothing to run. `currentId` receives the id of
+  // the record current after each command created.
+  bool Execute(int& currentId);
+  // Makes the first record with that id current; null, and the position at the end, when no
+  // record has it.
+  ScriptCommand* Seek(int id);
+  ScriptCommand* _Find(int id);
+  ScriptCommand* GetCurrent();
+  // 0 at the end; a current record with id 0 is given a fresh id first.
+  int GetCurrentId();
+  const std::string& GetFileName() const { return m_FileName; }
+  // Destroys every record; the position moves to the end and the file name is emptied.
+  void Clear();
+  // Adds a copy (a fresh id when its id is 0) and returns the copy's id.
+  int _Append(const ScriptCommand& command);
+  int _NewId();
+
+  size_t GetCommandCount() const { return m_Commands.size(); }
+
+ private:
+  // Files the record at `index` under its id (a fresh one when 0).
+  void _Index(size_t index);
+  uint32_t _IdAt(size_t index);
+  bool _IsAtEnd() const { return m_Position >= m_Commands.size(); }
+  void _ResolveLinks(const std::unordered_set<uint32_t>& storedIds);
+  bool _IsDeviceLost();
+
+  IScriptTranslatorFactory* m_Factory;
+  std::vector<ScriptCommand> m_Commands;
+  // Each id's first record in file order.
+  std::unordered_map<uint32_t, uint32_t> m_IndexOfId;
+  uint32_t m_LargestId = 0;
+  size_t m_Position = 0;  // m_Commands.size(): the end
+  std::string m_FileName;
+};
+
+}  // namespace VostGameSDK4th::GameLibrary

@@ -1,0 +1,417 @@
+// Source to records: every line is parsed on its own, then labels, ids and links are resolved
+// over the whole file.
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/win32/kernel/Text.h"
+#include "sdk/gamelibrary/talk/TalkCommandCode.h"
+#include "tools/talkscript/TalkScriptText.h"
+
+namespace VostGameSDK4th::Tools {
+namespace {
+
+using GameLibrary::FindTalkCommandCode;
+using GameLibrary::kScriptBranchCount;
+using GameLibrary::kScriptIntArgCount;
+using GameLibrary::kScriptStrArgCount;
+
+constexpr uint32_t kFirstLineId = 2;
+
+// A link as written: a label, or a number (0 for "end").
+struct Reference {
+  std::string label;
+  uint32_t id = 0;
+  int column = 0;
+};
+
+struct RecordLine {
+  int lineNumber = 0;
+  std::string label;
+  ScriptCommand record;
+  bool hasId = false;
+  std::optional<Reference> next;
+  std::optional<Reference> branches[kScriptBranchCount];
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+bool IsLabelStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Characters (not bytes) before `offset`, plus one.
+int ColumnOf(const std::string& line, size_t offset) {
+  int column = 1;
+  for (size_t i = 0; i < offset && i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+  return column;
+}
+
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  return (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+
+// Shift-JIS of a run of UTF-8; on failure, the offset inside the run of the first character
+// that has no Shift-JIS form (or is not UTF-8).
+bool ToShiftJis(std::string_view utf8, std::string& out, size_t& badOffset) {
+  std::string converted;
+  if (vost::kernel::Utf8ToCp932(utf8, converted)) {
+    out += converted;
+    return true;
+  }
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = std::min(Utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    if (!vost::kernel::Utf8ToCp932(utf8.substr(i, length), converted)) {
+      badOffset = i;
+      return false;
+    }
+    i += length;
+  }
+  badOffset = 0;
+  return false;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads one line; every failure fills the error and returns false.
+class LineParser {
+ public:
+  LineParser(const std::string& line, int lineNumber, TalkScriptError& error)
+      : m_Line(line), m_LineNumber(lineNumber), m_Error(error) {}
+
+  enum class Kind { Empty, NoStart, Record };
+
+  bool Parse(Kind& kind, RecordLine& out) {
+    out.lineNumber = m_LineNumber;
+    SkipBlanks();
+    kind = Kind::Empty;
+    if (AtLineEnd()) return true;
+    if (m_Line[m_Pos] == '.') return ParseDirective(kind);
+    kind = Kind::Record;
+    const size_t wordStart = m_Pos;
+    std::string word = ReadWord();
+    if (m_Pos < m_Line.size() && m_Line[m_Pos] == ':') {
+      if (word.empty() || !IsLabelStart(word[0]) || word.find('-') != std::string::npos)
+        return Fail(wordStart, "bad label '" + word + "'");
+      if (word == "end") return Fail(wordStart, "'end' is not a label: it names the end of the script");
+      out.label = word;
+      ++m_Pos;
+      SkipBlanks();
+      if (AtLineEnd()) return Fail(m_Pos, "a command must follow the label");
+    } else {
+      m_Pos = wordStart;
+    }
+    return ParseCommand(out.record) && ParseFields(out);
+  }
+
+ private:
+  bool Fail(size_t offset, const std::string& message) {
+    m_Error = {m_LineNumber, ColumnOf(m_Line, offset), message};
+    return false;
+  }
+
+  void SkipBlanks() {
+    while (m_Pos < m_Line.size() && IsBlank(m_Line[m_Pos])) ++m_Pos;
+  }
+  bool AtLineEnd() const { return m_Pos >= m_Line.size() || m_Line.compare(m_Pos, 2, "//") == 0; }
+
+  std::string ReadWord() {
+    const size_t start = m_Pos;
+    while (m_Pos < m_Line.size() && IsWordChar(m_Line[m_Pos])) ++m_Pos;
+    return m_Line.substr(start, m_Pos - start);
+  }
+
+  bool ParseDirective(Kind& kind) {
+    const size_t start = m_Pos++;
+    const std::string word = ReadWord();
+    if (word != "nostart") return Fail(start, "unknown directive '." + word + "'");
+    SkipBlanks();
+    if (!AtLineEnd()) return Fail(m_Pos, "nothing may follow '.nostart'");
+    kind = Kind::NoStart;
+    return true;
+  }
+
+  bool ParseCommand(ScriptCommand& record) {
+    const size_t start = m_Pos;
+    const std::string word = ReadWord();
+    if (word.empty()) return Fail(start, "a command name or code was expected");
+    if (!IsLabelStart(word[0])) return ParseSigned(word, start, record.code);
+    if (!FindTalkCommandCode(word, record.code)) return Fail(start, "unknown command '" + word + "'");
+    return EndOfValue();
+  }
+
+  bool EndOfValue() {
+    if (m_Pos < m_Line.size() && !IsBlank(m_Line[m_Pos]) && !AtLineEnd())
+      return Fail(m_Pos, "a blank must follow each value");
+    return true;
+  }
+
+  // Decimal (with an optional minus) or 0x hexadecimal, within [low, high].
+  bool ParseNumber(const std::string& token, size_t start, int64_t low, int64_t high, int64_t& value) {
+    const bool negative = !token.empty() && token[0] == '-';
+    const std::string digits = token.substr(negative ? 1 : 0);
+    const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    const size_t first = hex ? 2 : 0;
+    bool ok = digits.size() > first && digits.size() - first <= (hex ? 8 : 10);
+    int64_t magnitude = 0;
+    for (size_t i = first; ok && i < digits.size(); ++i) {
+      const int digit = HexValue(digits[i]);
+      ok = digit >= 0 && digit < (hex ? 16 : 10);
+      magnitude = magnitude * (hex ? 16 : 10) + digit;
+    }
+    value = negative ? -magnitude : magnitude;
+    if (!ok || value < low || value > high) return Fail(start, "bad number '" + token + "'");
+    return true;
+  }
+
+  bool ParseSigned(const std::string& token, size_t start, int32_t& out) {
+    int64_t value = 0;
+    // Hexadecimal gives the bit pattern, so 0xFFFFFFFF is -1.
+    if (!ParseNumber(token, start, INT32_MIN, UINT32_MAX, value)) return false;
+    if (value > INT32_MAX && token.find_first_of("xX") == std::string::npos) return Fail(start, "bad number '" + token + "'");
+    out = static_cast<int32_t>(static_cast<uint32_t>(value));
+    return EndOfValue();
+  }
+
+  bool ParseUnsigned(size_t start, uint32_t& out) {
+    const std::string token = ReadWord();
+    int64_t value = 0;
+    if (!ParseNumber(token, start, 0, UINT32_MAX, value)) return false;
+    out = static_cast<uint32_t>(value);
+    return EndOfValue();
+  }
+
+  bool ParseReference(size_t start, std::optional<Reference>& out) {
+    const std::string token = ReadWord();
+    Reference reference;
+    reference.column = ColumnOf(m_Line, start);
+    if (token == "end") {
+      reference.id = 0;
+    } else if (!token.empty() && IsLabelStart(token[0])) {
+      if (token.find('-') != std::string::npos) return Fail(start, "bad label '" + token + "'");
+      reference.label = token;
+    } else {
+      int64_t value = 0;
+      if (!ParseNumber(token, start, 0, UINT32_MAX, value)) return false;
+      reference.id = static_cast<uint32_t>(value);
+    }
+    out = reference;
+    return EndOfValue();
+  }
+
+  // "..." with \\ \" \n \r \t \xHH; the UTF-8 between escapes becomes Shift-JIS.
+  bool ParseString(std::string& out) {
+    const size_t open = m_Pos;
+    if (m_Pos >= m_Line.size() || m_Line[m_Pos] != '"') return Fail(m_Pos, "a string in double quotes was expected");
+    ++m_Pos;
+    out.clear();
+    size_t runStart = m_Pos;
+    auto flush = [&](size_t runEnd) {
+      size_t bad = 0;
+      if (ToShiftJis(std::string_view(m_Line).substr(runStart, runEnd - runStart), out, bad)) return true;
+      return Fail(runStart + bad, "a character that Shift-JIS lacks");
+    };
+    while (m_Pos < m_Line.size() && m_Line[m_Pos] != '"') {
+      if (m_Line[m_Pos] != '\\') {
+        ++m_Pos;
+        continue;
+      }
+      if (!flush(m_Pos)) return false;
+      const size_t escape = m_Pos;
+      const char kind = m_Pos + 1 < m_Line.size() ? m_Line[m_Pos + 1] : '\0';
+      m_Pos += 2;
+      switch (kind) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+          const int high = m_Pos < m_Line.size() ? HexValue(m_Line[m_Pos]) : -1;
+          const int low = m_Pos + 1 < m_Line.size() ? HexValue(m_Line[m_Pos + 1]) : -1;
+          if (high < 0 || low < 0) return Fail(escape, "\\x needs two hexadecimal digits");
+          if (high == 0 && low == 0) return Fail(escape, "a string cannot hold a NUL");
+          out += static_cast<char>(high * 16 + low);
+          m_Pos += 2;
+          break;
+        }
+        default:
+          if (escape + 1 >= m_Line.size()) return Fail(open, "unterminated string");
+          return Fail(escape, "unknown escape '\\" + std::string(1, kind) + "'");
+      }
+      runStart = m_Pos;
+    }
+    if (m_Pos >= m_Line.size()) return Fail(open, "unterminated string");
+    if (!flush(m_Pos)) return false;
+    ++m_Pos;
+    return EndOfValue();
+  }
+
+  // "i7" -> 7 when the letter matches and the index is below `count`.
+  bool ParseIndex(const std::string& key, size_t start, int count, int& index) {
+    const std::string digits = key.substr(1);
+    bool numeric = !digits.empty() && digits.size() <= 9;
+    for (char c : digits) numeric = numeric && c >= '0' && c <= '9';
+    if (!numeric) return Fail(start, "unknown field '" + key + "'");
+    index = std::atoi(digits.c_str());
+    if (index >= count)
+      return Fail(start, "argument index out of range in '" + key + "' (0-" + std::to_string(count - 1) + ")");
+    return true;
+  }
+
+  bool ParseFields(RecordLine& out) {
+    ScriptCommand& record = out.record;
+    std::unordered_map<std::string, bool> seen;
+    for (;;) {
+      SkipBlanks();
+      if (AtLineEnd()) break;
+      const size_t keyStart = m_Pos;
+      std::string key;
+      while (m_Pos < m_Line.size() && m_Line[m_Pos] != '=' && !IsBlank(m_Line[m_Pos])) key += m_Line[m_Pos++];
+      if (m_Pos >= m_Line.size() || m_Line[m_Pos] != '=') return Fail(keyStart, "a field 'name=value' was expected");
+      if (!seen.emplace(key, true).second) return Fail(keyStart, "'" + key + "' is given twice");
+      const size_t valueStart = ++m_Pos;
+      int index = 0;
+      const char letter = key.empty() ? '\0' : key[0];
+      bool ok = false;
+      if (key == "next") {
+        ok = ParseReference(valueStart, out.next);
+      } else if (key == "id") {
+        ok = ParseUnsigned(valueStart, record.id);
+        out.hasId = true;
+      } else if (key == "spare1" || key == "spare2") {
+        ok = ParseUnsigned(valueStart, record.spare[key == "spare2"]);
+      } else if (key == "text") {
+        ok = ParseString(record.text);
+        m_HasText = true;
+      } else if (letter == 'i') {
+        ok = ParseIndex(key, keyStart, kScriptIntArgCount, index) && ParseSigned(ReadWord(), valueStart, record.intArgs[index]);
+      } else if (letter == 's') {
+        ok = ParseIndex(key, keyStart, kScriptStrArgCount, index) && ParseString(record.strArgs[index]);
+      } else if (letter == 'b') {
+        ok = ParseIndex(key, keyStart, kScriptBranchCount, index) && ParseReference(valueStart, out.branches[index]);
+      } else {
+        return Fail(keyStart, "unknown field '" + key + "'");
+      }
+      if (!ok) return false;
+    }
+    return m_HasText || SourceAsText(record.text);
+  }
+
+  // The line itself, without its surrounding blanks.
+  bool SourceAsText(std::string& text) {
+    size_t first = 0, last = m_Line.size();
+    while (first < last && IsBlank(m_Line[first])) ++first;
+    while (last > first && IsBlank(m_Line[last - 1])) --last;
+    size_t bad = 0;
+    text.clear();
+    if (ToShiftJis(std::string_view(m_Line).substr(first, last - first), text, bad)) return true;
+    return Fail(first + bad, "a character that Shift-JIS lacks");
+  }
+
+  const std::string& m_Line;
+  const int m_LineNumber;
+  TalkScriptError& m_Error;
+  size_t m_Pos = 0;
+  bool m_HasText = false;
+};
+
+// Lines without their line ends (LF or CR LF).
+std::vector<std::string> SplitLines(const std::string& source) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < source.size()) {
+    size_t end = source.find('\n', start);
+    if (end == std::string::npos) end = source.size();
+    std::string line = source.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+class Resolver {
+ public:
+  Resolver(std::vector<RecordLine>& lines, TalkScriptError& error) : m_Lines(lines), m_Error(error) {}
+
+  bool Run() {
+    for (size_t k = 0; k < m_Lines.size(); ++k) {
+      RecordLine& line = m_Lines[k];
+      if (!line.hasId) line.record.id = kFirstLineId + static_cast<uint32_t>(k);
+      if (!line.label.empty() && !m_Labels.emplace(line.label, k).second) {
+        m_Error = {line.lineNumber, 1, "label '" + line.label + "' is defined twice"};
+        return false;
+      }
+    }
+    for (size_t k = 0; k < m_Lines.size(); ++k) {
+      RecordLine& line = m_Lines[k];
+      line.record.nextId = k + 1 < m_Lines.size() ? m_Lines[k + 1].record.id : 0;
+      if (line.next && !Resolve(line, *line.next, line.record.nextId)) return false;
+      for (int b = 0; b < kScriptBranchCount; ++b)
+        if (line.branches[b] && !Resolve(line, *line.branches[b], line.record.branchIds[b])) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool Resolve(const RecordLine& line, const Reference& reference, uint32_t& id) {
+    if (reference.label.empty()) {
+      id = reference.id;
+      return true;
+    }
+    const auto found = m_Labels.find(reference.label);
+    if (found == m_Labels.end()) {
+      m_Error = {line.lineNumber, reference.column, "undefined label '" + reference.label + "'"};
+      return false;
+    }
+    id = m_Lines[found->second].record.id;
+    return true;
+  }
+
+  std::vector<RecordLine>& m_Lines;
+  TalkScriptError& m_Error;
+  std::unordered_map<std::string, size_t> m_Labels;
+};
+
+}  // namespace
+
+bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error) {
+  records.clear();
+  std::vector<RecordLine> lines;
+  bool withStart = true;
+  const std::vector<std::string> texts = SplitLines(source);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    RecordLine line;
+    LineParser::Kind kind;
+    if (!LineParser(texts[i], static_cast<int>(i + 1), error).Parse(kind, line)) return false;
+    if (kind == LineParser::Kind::NoStart) {
+      if (!lines.empty()) {
+        error = {static_cast<int>(i + 1), 1, "'.nostart' must come before the first record"};
+        return false;
+      }
+      withStart = false;
+    }
+    if (kind == LineParser::Kind::Record) lines.push_back(std::move(line));
+  }
+  if (!Resolver(lines, error).Run()) return false;
+  if (withStart) {
+    ScriptCommand start;
+    start.id = 1;
+    start.nextId = lines.empty() ? 0 : lines.front().record.id;
+    records.push_back(start);
+  }
+  for (RecordLine& line : lines) records.push_back(std::move(line.record));
+  return true;
+}
+
+}  // namespace VostGameSDK4th::Tools

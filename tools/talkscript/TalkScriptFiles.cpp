@@ -1,0 +1,86 @@
+// The assembler and disassembler on files: sources are read whole, outputs are written to a
+// temporary file beside the target and renamed over it, so a failure leaves nothing behind.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/talkscript/TalkScriptText.h"
+
+namespace VostGameSDK4th::Tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteWhole(const std::string& path, const void* data, size_t size) {
+  const fs::path target(path);
+  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) fs::remove(temporary, error);
+  return !error;
+}
+
+}  // namespace
+
+bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message) {
+  std::string source;
+  if (!ReadWhole(sourcePath, source)) {
+    message = sourcePath + ": cannot be read";
+    return false;
+  }
+  std::vector<ScriptCommand> records;
+  TalkScriptError error;
+  if (!AssembleTalkScript(source, records, error)) {
+    message = sourcePath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
+    return false;
+  }
+  const std::vector<uint8_t> bytes = GameLibrary::WriteCompiledScript(records);
+  if (!WriteWhole(outputPath, bytes.data(), bytes.size())) {
+    message = outputPath + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,
+                               std::string& message) {
+  std::string bytes;
+  if (!ReadWhole(scriptPath, bytes)) {
+    message = scriptPath + ": cannot be read";
+    return false;
+  }
+  std::vector<ScriptCommand> records;
+  if (!GameLibrary::ReadCompiledScript(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records)) {
+    message = scriptPath + ": not a compiled talk script (wrong magic, or a count or a length runs past the end)";
+    return false;
+  }
+  text = DisassembleTalkScript(records);
+  if (!outputPath.empty() && !WriteWhole(outputPath, text.data(), text.size())) {
+    message = outputPath + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace VostGameSDK4th::Tools

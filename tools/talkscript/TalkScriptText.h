@@ -1,0 +1,36 @@
+// The text form of compiled talk scripts (docs/formats.md): one record a line, assembled into
+// the records of a compiled script and written back from them. Source text is UTF-8; stored
+// strings are Shift-JIS.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sdk/gamelibrary/talk/ScriptCommand.h"
+
+namespace VostGameSDK4th::Tools {
+
+using GameLibrary::ScriptCommand;
+
+struct TalkScriptError {
+  int line = 0;  // from 1
+  int column = 0;  // from 1, in characters
+  std::string message;
+};
+
+// The records of the source, the start record first unless the source says ".nostart";
+// false with the first error.
+bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error);
+
+// A source that assembles to the same records for every well-formed script (one whose every
+// string and text ends at its only NUL).
+std::string DisassembleTalkScript(const std::vector<ScriptCommand>& records);
+
+// Files: the output is written whole or not at all. False with a message naming the file (and,
+// for source errors, "file:line:column: ").
+bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message);
+// Without an output path the text goes to `text` only.
+bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,
+                               std::string& message);
+
+}  // namespace VostGameSDK4th::Tools

@@ -1,0 +1,191 @@
+#include "tools/talkscript/TalkScriptText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/win32/kernel/Text.h"
+#include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/gamelibrary/talk/TalkCommandCode.h"
+#include "tools/talkscript/tests/TalkScriptTesting.h"
+
+namespace VostGameSDK4th::Tools {
+namespace {
+
+using Testing::Assemble;
+using Testing::Bytes;
+using Testing::BytesOf;
+using Testing::ReassembledBytes;
+using Testing::Utf8;
+
+std::vector<ScriptCommand> Records(const std::string& source) {
+  const Bytes bytes = Assemble(source);
+  std::vector<ScriptCommand> records;
+  EXPECT_TRUE(GameLibrary::ReadCompiledScript(bytes.data(), bytes.size(), records));
+  return records;
+}
+
+TEST(TalkScriptAssembler, LinesBecomeRecordsAfterTheStartRecord) {
+  const auto records = Records(Utf8(
+      u8"// a comment line, then a blank one\n"
+      "\n"
+      "top: ShowMsg s0=\"太郎\" s1=\"「はい」\\n\\\"x\\\"\" s2=\"voice\\\\a001\" i0=100 i1=-20\n"
+      "  Wait i0=0x10 i31=2147483647 next=top   // back to the top\r\n"
+      "IsPlayView b0=top b15=end b3=12 spare1=7 spare2=4294967295\n"
+      "57 text=\"自前\"\n"
+      "Comment id=40 next=9\n"));
+  ASSERT_EQ(6u, records.size());
+  EXPECT_EQ(1u, records[0].id);
+  EXPECT_EQ(0, records[0].code);
+  EXPECT_EQ(2u, records[0].nextId);
+  EXPECT_EQ("", records[0].text);
+
+  EXPECT_EQ(2u, records[1].id);
+  EXPECT_EQ(5, records[1].code);
+  EXPECT_EQ("\x91\xBE\x98\x59", records[1].strArgs[0]);
+  EXPECT_EQ("\x81\x75\x82\xCD\x82\xA2\x81\x76\n\"x\"", records[1].strArgs[1]);
+  EXPECT_EQ("voice\\a001", records[1].strArgs[2]);
+  EXPECT_EQ(100, records[1].intArgs[0]);
+  EXPECT_EQ(-20, records[1].intArgs[1]);
+  EXPECT_EQ(3u, records[1].nextId);
+  std::string source;
+  ASSERT_TRUE(vost::kernel::Utf8ToCp932(
+      Utf8(u8"top: ShowMsg s0=\"太郎\" s1=\"「はい」\\n\\\"x\\\"\" s2=\"voice\\\\a001\" i0=100 i1=-20"), source));
+  EXPECT_EQ(source, records[1].text);
+
+  EXPECT_EQ(16, records[2].intArgs[0]);
+  EXPECT_EQ(2147483647, records[2].intArgs[31]);
+  EXPECT_EQ(2u, records[2].nextId);
+  EXPECT_EQ("Wait i0=0x10 i31=2147483647 next=top   // back to the top", records[2].text);
+
+  EXPECT_EQ(60, records[3].code);
+  EXPECT_EQ(2u, records[3].branchIds[0]);
+  EXPECT_EQ(0u, records[3].branchIds[15]);
+  EXPECT_EQ(12u, records[3].branchIds[3]);
+  EXPECT_EQ(7u, records[3].spare[0]);
+  EXPECT_EQ(4294967295u, records[3].spare[1]);
+  EXPECT_EQ(5u, records[3].nextId);
+
+  EXPECT_EQ(57, records[4].code);
+  EXPECT_EQ("\x8E\xA9\x91\x4F", records[4].text);
+  EXPECT_EQ(40u, records[4].nextId);  // the following line's id
+
+  EXPECT_EQ(40u, records[5].id);
+  EXPECT_EQ(9u, records[5].nextId);
+}
+
+TEST(TalkScriptAssembler, EveryCommandOfTheTableAssemblesByItsName) {
+  std::string source;
+  for (const auto& entry : GameLibrary::kTalkCommandCodes) source += std::string(entry.name) + "\n";
+  const auto records = Records(source);
+  ASSERT_EQ(std::size(GameLibrary::kTalkCommandCodes) + 1, records.size());
+  for (size_t i = 0; i < std::size(GameLibrary::kTalkCommandCodes); ++i) {
+    const int code = GameLibrary::kTalkCommandCodes[i].code;
+    EXPECT_EQ(code == 1 ? 0 : code, records[i + 1].code) << GameLibrary::kTalkCommandCodes[i].name;
+  }
+  EXPECT_EQ(nullptr, GameLibrary::GetTalkCommandName(57));
+  EXPECT_EQ(nullptr, GameLibrary::GetTalkCommandName(200));
+  EXPECT_EQ(nullptr, GameLibrary::GetTalkCommandName(-1));
+  EXPECT_STREQ("BeginMovie", GameLibrary::GetTalkCommandName(100));
+}
+
+class TalkScriptFiles : public Base::File::FileTreeTest {};
+
+TEST_F(TalkScriptFiles, BadLinesNameFileLineAndColumnAndWriteNothing) {
+  const struct {
+    const char8_t* source;
+    const char* message;  // after "<file>:"
+  } cases[] = {
+      {u8"Wait\nShowMessage i0=1\n", "2:1: unknown command 'ShowMessage'"},
+      {u8"Wait i32=1\n", "1:6: argument index out of range in 'i32' (0-31)"},
+      {u8"Wait s32=\"a\"\n", "1:6: argument index out of range in 's32' (0-31)"},
+      {u8"IsPlayView b16=end\n", "1:12: argument index out of range in 'b16' (0-15)"},
+      {u8"Wait\n  IsPlayView b0=nowhere\n", "2:17: undefined label 'nowhere'"},
+      {u8"a: Wait\nWait next=b\na: Wait\n", "3:1: label 'a' is defined twice"},
+      {u8"Wait i0=12x\n", "1:9: bad number '12x'"},
+      {u8"Wait i0=2147483648\n", "1:9: bad number '2147483648'"},
+      {u8"Wait id=-1\n", "1:9: bad number '-1'"},
+      {u8"Wait i0=\n", "1:9: bad number ''"},
+      {u8"ShowMsg s1=\"あいう\n", "1:12: unterminated string"},
+      {u8"ShowMsg s1=\"ab\\\"\n", "1:12: unterminated string"},
+      {u8"ShowMsg s0=\"太郎\" s1=\"caf\xC3\xA9\"\n", "1:24: a character that Shift-JIS lacks"},
+      {u8"Wait // \xF0\x9F\x98\x80\n", "1:9: a character that Shift-JIS lacks"},
+      {u8"ShowMsg s1=\"a\\q\"\n", "1:14: unknown escape '\\q'"},
+      {u8"ShowMsg s1=\"\\x00\"\n", "1:13: a string cannot hold a NUL"},
+      {u8"Wait i0=1 i0=2\n", "1:11: 'i0' is given twice"},
+      {u8"Wait frames=3\n", "1:6: unknown field 'frames'"},
+      {u8"Wait .nostart\n", "1:6: a field 'name=value' was expected"},
+      {u8"Wait\n.nostart\n", "2:1: '.nostart' must come before the first record"},
+      {u8"end: Wait\n", "1:1: 'end' is not a label: it names the end of the script"},
+      {u8"Wait i0=1\"x\"\n", "1:10: a blank must follow each value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Put("bad.txt", Utf8(c.source));
+    std::string message;
+    EXPECT_FALSE(AssembleTalkScriptFile(Disk("bad.txt").string(), Disk("out.bin").string(), message));
+    EXPECT_EQ(Disk("bad.txt").string() + ":" + c.message, message);
+    EXPECT_FALSE(std::filesystem::exists(Disk("out.bin")));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_Root), std::filesystem::directory_iterator()));
+  }
+}
+
+TEST_F(TalkScriptFiles, AssembledFileDisassemblesToASourceOfTheSameBytes) {
+  Put("a.txt", Utf8(u8"ShowMsg s0=\"太郎\" s1=\"こんにちは\" i0=100\nloop: Wait i0=500 next=loop\n"));
+  std::string message, text;
+  ASSERT_TRUE(AssembleTalkScriptFile(Disk("a.txt").string(), Disk("a.bin").string(), message)) << message;
+  ASSERT_TRUE(DisassembleTalkScriptFile(Disk("a.bin").string(), Disk("b.txt").string(), text, message)) << message;
+  const Bytes written = GetBytes("b.txt");
+  EXPECT_EQ(text, std::string(written.begin(), written.end()));
+  EXPECT_EQ(Utf8(u8"ShowMsg s0=\"太郎\" s1=\"こんにちは\" i0=100\nr3: Wait i0=500 next=r3 text=\"loop: Wait i0=500 next=loop\"\n"), text);
+  ASSERT_TRUE(AssembleTalkScriptFile(Disk("b.txt").string(), Disk("b.bin").string(), message)) << message;
+  EXPECT_EQ(GetBytes("a.bin"), GetBytes("b.bin"));
+
+  PutBytes("damaged.bin", {'V', 'O', 'S', 'T'});
+  EXPECT_FALSE(DisassembleTalkScriptFile(Disk("damaged.bin").string(), Disk("c.txt").string(), text, message));
+  EXPECT_EQ(Disk("damaged.bin").string() +
+                ": not a compiled talk script (wrong magic, or a count or a length runs past the end)",
+            message);
+  EXPECT_FALSE(std::filesystem::exists(Disk("c.txt")));
+}
+
+// Records no source of ours would make: explicit and repeated ids, id 0, spare values, links to
+// nothing, codes outside the table, texts of their own, bytes that are not Shift-JIS, no start.
+std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](std::initializer_list<uint32_t> values) { return *(values.begin() + random() % values.size()); };
+  const std::string strings[] = {"", "abc", "\x91\xBE\x98\x59", "\x87\x90\x81\xE0", "\xFF\x80\xA0", "\x82",
+                                 "a\\b\"c\n\t\r", "\xB1\xB2 half", "\x81\x40"};
+  std::vector<ScriptCommand> records(1 + random() % 12);
+  for (ScriptCommand& record : records) {
+    record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF});
+    record.code = static_cast<int32_t>(pick({0, 1, 2, 5, 57, 199, 250, 0xFFFFFFFF, 0x80000000}));
+    record.spare[0] = pick({0, 0, 9, 0xFFFFFFFF});
+    record.spare[1] = pick({0, 0, 1});
+    record.nextId = pick({0, 1, 2, 3, 5, 99});
+    for (int i = 0; i < 4; ++i) {
+      record.intArgs[random() % 32] = static_cast<int32_t>(random());
+      record.strArgs[random() % 32] = strings[random() % std::size(strings)];
+      record.branchIds[random() % 16] = pick({0, 2, 3, 7, 1000, 42});
+    }
+    record.text = strings[random() % std::size(strings)];
+  }
+  return records;
+}
+
+TEST(TalkScriptDisassembler, GeneratedFilesComeBackAsTheSameBytes) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    const Bytes bytes = BytesOf(GeneratedRecords(seed));
+    const Bytes again = ReassembledBytes(bytes);
+    ASSERT_EQ(bytes, again) << "seed " << seed;
+  }
+  // The start record the assembler adds, alone and before lines, is left implicit.
+  EXPECT_EQ("", DisassembleTalkScript(Records("")));
+  EXPECT_EQ(".nostart\n", DisassembleTalkScript({}));
+  EXPECT_EQ("Wait\n", DisassembleTalkScript(Records("Wait")));
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::Tools
