@@ -11,6 +11,7 @@
 #include "sdk/base/file/Archive.h"
 #include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
 
 using namespace VostGameSDK4th::Base::File;
 namespace fs = std::filesystem;
@@ -93,6 +94,28 @@ void MakeRecords(const fs::path& folder) {
   }
 }
 
+// Talk scripts: a start record alone, a short chain with strings and a loop, a jump.
+void MakeTalkScripts(const fs::path& folder) {
+  using VostGameSDK4th::GameLibrary::ScriptCommand;
+  std::vector<ScriptCommand> records(4);
+  for (uint32_t i = 0; i < records.size(); ++i) {
+    records[i].id = i + 1;
+    records[i].nextId = i + 2;
+    records[i].code = static_cast<int32_t>(i * 2);
+    records[i].intArgs[0] = static_cast<int32_t>(i);
+    records[i].strArgs[i] = std::string(i * 3, 'a' + i);
+  }
+  records.back().nextId = 2;
+  records[1].intArgs[1] = 1;
+  records[1].branchIds[0] = 4;
+  records[2].id = 0;
+  records[2].text = "\x91\xBE\x98\x59";
+  for (size_t count : {size_t(0), size_t(1), records.size()}) {
+    const std::vector<ScriptCommand> part(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(count));
+    Put(folder / ("script" + std::to_string(count) + ".bin"), VostGameSDK4th::GameLibrary::WriteCompiledScript(part));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,5 +127,6 @@ int main(int argc, char** argv) {
   MakeArchives(root / "PakArchiveFuzz");
   MakeBlocks(root / "ZipFuzz");
   MakeRecords(root / "ArchiveFuzz");
+  MakeTalkScripts(root / "TalkScriptFuzz");
   return 0;
 }

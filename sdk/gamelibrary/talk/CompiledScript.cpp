@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -22,11 +23,17 @@ class ByteReader {
 
   template <typename T, size_t N>
   bool ReadU32Array(T (&values)[N]) {
+    static_assert(sizeof(T) == 4);
     if (m_Remaining < 4 * N) return false;
-    for (T& value : values) {
-      uint32_t word = 0;
-      ReadU32(word);
-      value = static_cast<T>(word);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(values, m_Data, 4 * N);
+      Skip(4 * N);
+    } else {
+      for (T& value : values) {
+        uint32_t word = 0;
+        ReadU32(word);
+        value = static_cast<T>(word);
+      }
     }
     return true;
   }
@@ -35,8 +42,9 @@ class ByteReader {
   bool ReadString(std::string& value) {
     uint32_t length = 0;
     if (!ReadU32(length) || length > m_Remaining) return false;
-    if (length == 0) {
+    if (length <= 1) {  // most arguments are unset
       value.clear();
+      Skip(length);
       return true;
     }
     const void* nul = std::memchr(m_Data, 0, length - 1);
@@ -100,9 +108,10 @@ bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptComm
   uint32_t count = 0;
   if (!reader.ReadMagic() || !reader.ReadU32(count) || count > reader.Remaining() / kCompiledRecordFixedSize)
     return false;
-  records.resize(count);
-  for (ScriptCommand& record : records) {
-    if (!ReadRecord(reader, record)) {
+  // Each record is filled while its memory is fresh in the cache.
+  records.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadRecord(reader, records.emplace_back())) {
       records.clear();
       return false;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_set>
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/File.h"
@@ -13,6 +12,17 @@ namespace VostGameSDK4th::GameLibrary {
 namespace {
 
 constexpr size_t kEnd = SIZE_MAX;
+
+// One above the largest id (counted as at least 2); at 0xFFFFFFFF lowered past the ids in use,
+// never below 1; 0 once the ids have run out.
+template <typename Carried>
+uint32_t FreshId(uint32_t largest, Carried carried) {
+  uint32_t candidate = std::max(largest, 2u) + 1;
+  if (candidate == UINT32_MAX) {
+    while (candidate > 1 && carried(candidate)) --candidate;
+  }
+  return candidate;
+}
 
 // The file's bytes as far as they can be read.
 bool ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
@@ -36,7 +46,7 @@ CScriptCommandControl::~CScriptCommandControl() { Clear(); }
 
 void CScriptCommandControl::Clear() {
   std::vector<ScriptCommand>().swap(m_Commands);
-  m_IndexOfId.clear();
+  std::vector<IdEntry>().swap(m_Ids);
   m_LargestId = 0;
   m_Position = kEnd;
   m_FileName.clear();
@@ -47,20 +57,26 @@ bool CScriptCommandControl::Load(const std::string& fileName) {
   std::unique_ptr<uint8_t[]> bytes;
   size_t size = 0;
   if (!ReadWholeFile(fileName, bytes, size) || !ReadCompiledScript(bytes.get(), size, m_Commands)) return false;
-  std::unordered_set<uint32_t> storedIds;
-  storedIds.reserve(m_Commands.size());
-  for (const ScriptCommand& command : m_Commands) storedIds.insert(command.id);
-  m_IndexOfId.reserve(m_Commands.size());
-  for (size_t i = 0; i < m_Commands.size(); ++i) _Index(i);
+  const bool freshIds = std::any_of(m_Commands.begin(), m_Commands.end(), [](const ScriptCommand& c) { return c.id == 0; });
+  std::vector<uint32_t> storedIds;
+  if (freshIds) {
+    for (const ScriptCommand& command : m_Commands) storedIds.push_back(command.id);
+    std::sort(storedIds.begin(), storedIds.end());
+  }
+  _IndexLoaded();
+  if (!freshIds) {
+    // The ids as filed are the ids as stored.
+    for (const IdEntry& entry : m_Ids) storedIds.push_back(entry.id);
+  }
   _ResolveLinks(storedIds);
   Seek(1);
   m_FileName = fileName;
   return true;
 }
 
-void CScriptCommandControl::_ResolveLinks(const std::unordered_set<uint32_t>& storedIds) {
+void CScriptCommandControl::_ResolveLinks(const std::vector<uint32_t>& storedIds) {
   auto resolve = [&](uint32_t& link) {
-    if (link != 0 && !storedIds.count(link)) link = 0;
+    if (link != 0 && !std::binary_search(storedIds.begin(), storedIds.end(), link)) link = 0;
   };
   for (ScriptCommand& command : m_Commands) {
     resolve(command.nextId);
@@ -68,12 +84,39 @@ void CScriptCommandControl::_ResolveLinks(const std::unordered_set<uint32_t>& st
   }
 }
 
+std::vector<CScriptCommandControl::IdEntry>::iterator CScriptCommandControl::_Lookup(uint32_t id) {
+  const auto found = std::lower_bound(m_Ids.begin(), m_Ids.end(), id, [](const IdEntry& e, uint32_t v) { return e.id < v; });
+  return found != m_Ids.end() && found->id == id ? found : m_Ids.end();
+}
+
 void CScriptCommandControl::_Index(size_t index) {
   uint32_t& id = m_Commands[index].id;
   if (id == 0) id = static_cast<uint32_t>(_NewId());
   if (id == 0) return;  // the ids ran out: the record stays without one
-  m_IndexOfId.emplace(id, static_cast<uint32_t>(index));
   m_LargestId = std::max(m_LargestId, id);
+  const auto at = std::lower_bound(m_Ids.begin(), m_Ids.end(), id, [](const IdEntry& e, uint32_t v) { return e.id < v; });
+  // An id already filed belongs to an earlier record.
+  if (at == m_Ids.end() || at->id != id) m_Ids.insert(at, {id, static_cast<uint32_t>(index)});
+}
+
+void CScriptCommandControl::_IndexLoaded() {
+  m_Ids.reserve(m_Commands.size());
+  for (size_t i = 0; i < m_Commands.size(); ++i) {
+    uint32_t& id = m_Commands[i].id;
+    if (id == 0) {
+      // As if the records were appended one by one: only those before this one count.
+      id = FreshId(m_LargestId, [&](uint32_t candidate) {
+        return std::any_of(m_Commands.begin(), m_Commands.begin() + i, [&](const ScriptCommand& c) { return c.id == candidate; });
+      });
+    }
+    m_LargestId = std::max(m_LargestId, id);
+    if (id != 0) m_Ids.push_back({id, static_cast<uint32_t>(i)});
+  }
+  // Sorted by id; of equal ids the first in file order stays.
+  if (!std::is_sorted(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; }))
+    std::stable_sort(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; });
+  m_Ids.erase(std::unique(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id == b.id; }),
+              m_Ids.end());
 }
 
 int CScriptCommandControl::_Append(const ScriptCommand& command) {
@@ -83,11 +126,7 @@ int CScriptCommandControl::_Append(const ScriptCommand& command) {
 }
 
 int CScriptCommandControl::_NewId() {
-  uint32_t candidate = std::max(m_LargestId, 2u) + 1;
-  if (candidate == UINT32_MAX) {
-    while (candidate > 1 && m_IndexOfId.count(candidate)) --candidate;
-  }
-  return static_cast<int>(candidate);
+  return static_cast<int>(FreshId(m_LargestId, [this](uint32_t candidate) { return _Lookup(candidate) != m_Ids.end(); }));
 }
 
 uint32_t CScriptCommandControl::_IdAt(size_t index) {
@@ -96,8 +135,8 @@ uint32_t CScriptCommandControl::_IdAt(size_t index) {
 }
 
 ScriptCommand* CScriptCommandControl::_Find(int id) {
-  const auto found = id != 0 ? m_IndexOfId.find(static_cast<uint32_t>(id)) : m_IndexOfId.end();
-  return found != m_IndexOfId.end() ? &m_Commands[found->second] : nullptr;
+  const auto found = id != 0 ? _Lookup(static_cast<uint32_t>(id)) : m_Ids.end();
+  return found != m_Ids.end() ? &m_Commands[found->index] : nullptr;
 }
 
 ScriptCommand* CScriptCommandControl::Seek(int id) {
@@ -133,12 +172,12 @@ bool CScriptCommandControl::Execute(int& currentId) {
       if (result != kScriptYield && result != kScriptContinue) return true;  // not finished
       if (_IsAtEnd()) return true;
       _IdAt(m_Position);
-      const auto next = m_IndexOfId.find(m_Commands[m_Position].nextId);
-      if (next == m_IndexOfId.end()) {
+      const ScriptCommand* next = _Find(static_cast<int>(m_Commands[m_Position].nextId));
+      if (!next) {
         m_Position = kEnd;
         return true;
       }
-      m_Position = next->second;
+      m_Position = static_cast<size_t>(next - m_Commands.data());
       if (result == kScriptYield) return true;
     }
     if (commands >= kMaxCommandsPerCall) {

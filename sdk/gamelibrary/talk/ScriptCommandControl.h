@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "sdk/base/app/GameAppBase.h"
@@ -53,17 +51,27 @@ class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Gr
   size_t GetCommandCount() const { return m_Commands.size(); }
 
  private:
+  struct IdEntry {
+    uint32_t id;
+    uint32_t index;
+  };
+
   // Files the record at `index` under its id (a fresh one when 0).
   void _Index(size_t index);
+  // Gives fresh ids in file order and files every record at once.
+  void _IndexLoaded();
+  // The entry of the first record with the id, or the end.
+  std::vector<IdEntry>::iterator _Lookup(uint32_t id);
   uint32_t _IdAt(size_t index);
   bool _IsAtEnd() const { return m_Position >= m_Commands.size(); }
-  void _ResolveLinks(const std::unordered_set<uint32_t>& storedIds);
+  // Links to none of the ids stored in the file (sorted) become 0.
+  void _ResolveLinks(const std::vector<uint32_t>& storedIds);
   bool _IsDeviceLost();
 
   IScriptTranslatorFactory* m_Factory;
   std::vector<ScriptCommand> m_Commands;
-  // Each id's first record in file order.
-  std::unordered_map<uint32_t, uint32_t> m_IndexOfId;
+  // Each id's first record in file order, sorted by id.
+  std::vector<IdEntry> m_Ids;
   uint32_t m_LargestId = 0;
   size_t m_Position = 0;  // m_Commands.size(): the end
   std::string m_FileName;
