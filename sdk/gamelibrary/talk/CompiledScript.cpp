@@ -7,16 +7,24 @@
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
+constexpr size_t kHeadSize = 212;
+constexpr size_t kIdOffset = 0;
+
+uint32_t U32At(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
 // Reads forward through the bytes; every read checks what remains first.
 class ByteReader {
  public:
   ByteReader(const uint8_t* data, size_t size) : m_Data(data), m_Remaining(size) {}
 
   size_t Remaining() const { return m_Remaining; }
+  const uint8_t* Position() const { return m_Data; }
 
   bool ReadU32(uint32_t& value) {
     if (m_Remaining < 4) return false;
-    value = uint32_t(m_Data[0]) | uint32_t(m_Data[1]) << 8 | uint32_t(m_Data[2]) << 16 | uint32_t(m_Data[3]) << 24;
+    value = U32At(m_Data);
     Skip(4);
     return true;
   }
@@ -51,6 +59,20 @@ class ByteReader {
     const size_t bytes = nul ? static_cast<const uint8_t*>(nul) - m_Data : length - 1;
     value.assign(reinterpret_cast<const char*>(m_Data), bytes);
     Skip(length);
+    return true;
+  }
+
+  bool SkipString() {
+    uint32_t length = 0;
+    if (!ReadU32(length) || length > m_Remaining) return false;
+    Skip(length);
+    return true;
+  }
+
+  // The fixed fields before the text.
+  bool SkipHead() {
+    if (m_Remaining < kHeadSize) return false;
+    Skip(kHeadSize);
     return true;
   }
 
@@ -102,20 +124,38 @@ void PutString(std::vector<uint8_t>& out, const std::string& value) {
 
 }  // namespace
 
-bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptCommand>& records) {
-  records.clear();
+bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets) {
+  offsets.clear();
   ByteReader reader(data, size);
   uint32_t count = 0;
   if (!reader.ReadMagic() || !reader.ReadU32(count) || count > reader.Remaining() / kCompiledRecordFixedSize)
     return false;
-  // Each record is filled while its memory is fresh in the cache.
-  records.reserve(count);
+  offsets.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadRecord(reader, records.emplace_back())) {
-      records.clear();
+    offsets.push_back(static_cast<size_t>(reader.Position() - data));
+    bool whole = reader.SkipHead() && reader.SkipString();
+    for (int k = 0; whole && k < kScriptStrArgCount; ++k) whole = reader.SkipString();
+    if (!whole) {
+      offsets.clear();
       return false;
     }
   }
+  return true;
+}
+
+void ReadCompiledRecord(const uint8_t* data, size_t size, size_t offset, ScriptCommand& record) {
+  ByteReader reader(data + offset, size - offset);
+  ReadRecord(reader, record);
+}
+
+uint32_t CompiledRecordId(const uint8_t* data, size_t offset) { return U32At(data + offset + kIdOffset); }
+
+bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptCommand>& records) {
+  records.clear();
+  std::vector<size_t> offsets;
+  if (!LocateCompiledRecords(data, size, offsets)) return false;
+  records.resize(offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) ReadCompiledRecord(data, size, offsets[i], records[i]);
   return true;
 }
 

@@ -21,6 +21,14 @@ inline constexpr size_t kCompiledRecordFixedSize = 344;
 // ignored.
 bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptCommand>& records);
 
+// Checks the magic, the count and every length, and gives where each record starts; false (and
+// no offsets) as ReadCompiledScript refuses.
+bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets);
+// The record at an offset that LocateCompiledRecords gave for the same bytes.
+void ReadCompiledRecord(const uint8_t* data, size_t size, size_t offset, ScriptCommand& record);
+// Its stored id, read straight from the bytes.
+uint32_t CompiledRecordId(const uint8_t* data, size_t offset);
+
 // The file of the records: each string stored with one terminating NUL.
 std::vector<uint8_t> WriteCompiledScript(const std::vector<ScriptCommand>& records);
 

@@ -1,7 +1,6 @@
 #include "sdk/gamelibrary/talk/ScriptCommandControl.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/File.h"
@@ -45,7 +44,12 @@ CScriptCommandControl::CScriptCommandControl(IScriptTranslatorFactory* factory)
 CScriptCommandControl::~CScriptCommandControl() { Clear(); }
 
 void CScriptCommandControl::Clear() {
-  std::vector<ScriptCommand>().swap(m_Commands);
+  m_Bytes.reset();
+  m_Size = 0;
+  std::vector<size_t>().swap(m_Offsets);
+  std::vector<std::unique_ptr<ScriptCommand>>().swap(m_Commands);
+  std::vector<uint32_t>().swap(m_RecordIds);
+  std::vector<uint32_t>().swap(m_StoredIds);
   std::vector<IdEntry>().swap(m_Ids);
   m_LargestId = 0;
   m_Position = kEnd;
@@ -54,34 +58,38 @@ void CScriptCommandControl::Clear() {
 
 bool CScriptCommandControl::Load(const std::string& fileName) {
   Clear();
-  std::unique_ptr<uint8_t[]> bytes;
-  size_t size = 0;
-  if (!ReadWholeFile(fileName, bytes, size) || !ReadCompiledScript(bytes.get(), size, m_Commands)) return false;
-  const bool freshIds = std::any_of(m_Commands.begin(), m_Commands.end(), [](const ScriptCommand& c) { return c.id == 0; });
-  std::vector<uint32_t> storedIds;
-  if (freshIds) {
-    for (const ScriptCommand& command : m_Commands) storedIds.push_back(command.id);
-    std::sort(storedIds.begin(), storedIds.end());
+  if (!ReadWholeFile(fileName, m_Bytes, m_Size) || !LocateCompiledRecords(m_Bytes.get(), m_Size, m_Offsets)) {
+    Clear();
+    return false;
   }
+  m_RecordIds.reserve(m_Offsets.size());
+  for (size_t offset : m_Offsets) m_RecordIds.push_back(CompiledRecordId(m_Bytes.get(), offset));
+  m_StoredIds = m_RecordIds;
+  if (!std::is_sorted(m_StoredIds.begin(), m_StoredIds.end())) std::sort(m_StoredIds.begin(), m_StoredIds.end());
+  m_Commands.resize(m_Offsets.size());
   _IndexLoaded();
-  if (!freshIds) {
-    // The ids as filed are the ids as stored.
-    for (const IdEntry& entry : m_Ids) storedIds.push_back(entry.id);
-  }
-  _ResolveLinks(storedIds);
   Seek(1);
   m_FileName = fileName;
   return true;
 }
 
-void CScriptCommandControl::_ResolveLinks(const std::vector<uint32_t>& storedIds) {
-  auto resolve = [&](uint32_t& link) {
-    if (link != 0 && !std::binary_search(storedIds.begin(), storedIds.end(), link)) link = 0;
-  };
-  for (ScriptCommand& command : m_Commands) {
-    resolve(command.nextId);
-    for (uint32_t& branch : command.branchIds) resolve(branch);
+ScriptCommand& CScriptCommandControl::_At(size_t index) {
+  std::unique_ptr<ScriptCommand>& command = m_Commands[index];
+  if (!command) {
+    command = std::make_unique<ScriptCommand>();
+    ReadCompiledRecord(m_Bytes.get(), m_Size, m_Offsets[index], *command);
+    command->id = m_RecordIds[index];
+    _ResolveLinks(*command);
   }
+  return *command;
+}
+
+void CScriptCommandControl::_ResolveLinks(ScriptCommand& command) const {
+  auto resolve = [&](uint32_t& link) {
+    if (link != 0 && !std::binary_search(m_StoredIds.begin(), m_StoredIds.end(), link)) link = 0;
+  };
+  resolve(command.nextId);
+  for (uint32_t& branch : command.branchIds) resolve(branch);
 }
 
 std::vector<CScriptCommandControl::IdEntry>::iterator CScriptCommandControl::_Lookup(uint32_t id) {
@@ -90,8 +98,9 @@ std::vector<CScriptCommandControl::IdEntry>::iterator CScriptCommandControl::_Lo
 }
 
 void CScriptCommandControl::_Index(size_t index) {
-  uint32_t& id = m_Commands[index].id;
+  uint32_t& id = m_RecordIds[index];
   if (id == 0) id = static_cast<uint32_t>(_NewId());
+  if (m_Commands[index]) m_Commands[index]->id = id;
   if (id == 0) return;  // the ids ran out: the record stays without one
   m_LargestId = std::max(m_LargestId, id);
   const auto at = std::lower_bound(m_Ids.begin(), m_Ids.end(), id, [](const IdEntry& e, uint32_t v) { return e.id < v; });
@@ -100,29 +109,30 @@ void CScriptCommandControl::_Index(size_t index) {
 }
 
 void CScriptCommandControl::_IndexLoaded() {
-  m_Ids.reserve(m_Commands.size());
-  for (size_t i = 0; i < m_Commands.size(); ++i) {
-    uint32_t& id = m_Commands[i].id;
+  m_Ids.reserve(m_RecordIds.size());
+  for (size_t i = 0; i < m_RecordIds.size(); ++i) {
+    uint32_t& id = m_RecordIds[i];
     if (id == 0) {
       // As if the records were appended one by one: only those before this one count.
       id = FreshId(m_LargestId, [&](uint32_t candidate) {
-        return std::any_of(m_Commands.begin(), m_Commands.begin() + i, [&](const ScriptCommand& c) { return c.id == candidate; });
+        return std::find(m_RecordIds.begin(), m_RecordIds.begin() + i, candidate) != m_RecordIds.begin() + i;
       });
     }
     m_LargestId = std::max(m_LargestId, id);
     if (id != 0) m_Ids.push_back({id, static_cast<uint32_t>(i)});
   }
   // Sorted by id; of equal ids the first in file order stays.
-  if (!std::is_sorted(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; }))
-    std::stable_sort(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; });
+  auto byId = [](const IdEntry& a, const IdEntry& b) { return a.id < b.id; };
+  if (!std::is_sorted(m_Ids.begin(), m_Ids.end(), byId)) std::stable_sort(m_Ids.begin(), m_Ids.end(), byId);
   m_Ids.erase(std::unique(m_Ids.begin(), m_Ids.end(), [](const IdEntry& a, const IdEntry& b) { return a.id == b.id; }),
               m_Ids.end());
 }
 
 int CScriptCommandControl::_Append(const ScriptCommand& command) {
-  m_Commands.push_back(command);
+  m_Commands.push_back(std::make_unique<ScriptCommand>(command));
+  m_RecordIds.push_back(command.id);
   _Index(m_Commands.size() - 1);
-  return static_cast<int>(m_Commands.back().id);
+  return static_cast<int>(m_RecordIds.back());
 }
 
 int CScriptCommandControl::_NewId() {
@@ -130,22 +140,22 @@ int CScriptCommandControl::_NewId() {
 }
 
 uint32_t CScriptCommandControl::_IdAt(size_t index) {
-  if (m_Commands[index].id == 0) _Index(index);
-  return m_Commands[index].id;
+  if (m_RecordIds[index] == 0) _Index(index);
+  return m_RecordIds[index];
 }
 
 ScriptCommand* CScriptCommandControl::_Find(int id) {
   const auto found = id != 0 ? _Lookup(static_cast<uint32_t>(id)) : m_Ids.end();
-  return found != m_Ids.end() ? &m_Commands[found->index] : nullptr;
+  return found != m_Ids.end() ? &_At(found->index) : nullptr;
 }
 
 ScriptCommand* CScriptCommandControl::Seek(int id) {
-  ScriptCommand* command = _Find(id);
-  m_Position = command ? static_cast<size_t>(command - m_Commands.data()) : kEnd;
-  return command;
+  const auto found = id != 0 ? _Lookup(static_cast<uint32_t>(id)) : m_Ids.end();
+  m_Position = found != m_Ids.end() ? found->index : kEnd;
+  return GetCurrent();
 }
 
-ScriptCommand* CScriptCommandControl::GetCurrent() { return _IsAtEnd() ? nullptr : &m_Commands[m_Position]; }
+ScriptCommand* CScriptCommandControl::GetCurrent() { return _IsAtEnd() ? nullptr : &_At(m_Position); }
 
 int CScriptCommandControl::GetCurrentId() { return _IsAtEnd() ? 0 : static_cast<int>(_IdAt(m_Position)); }
 
@@ -156,12 +166,13 @@ bool CScriptCommandControl::Execute(int& currentId) {
   for (int commands = 1;; ++commands) {
     if (_IsAtEnd()) return true;
     int result = kScriptContinue;  // the start record is passed without running it
-    if (m_Commands[m_Position].id != 1) {
-      IScriptTranslator* translator = m_Factory->Create(m_Commands[m_Position].code);
+    if (_IdAt(m_Position) != 1) {
+      ScriptCommand& command = _At(m_Position);
+      IScriptTranslator* translator = m_Factory->Create(command.code);
       if (!translator) {
         DebugLog("CScriptCommandControl::Execute() IScriptTranslatorFactory::Create()に失敗");
       } else {
-        result = translator->Execute(m_Commands[m_Position]);
+        result = translator->Execute(command);
         // The same command runs again once the device is back.
         if (_IsDeviceLost()) return true;
         m_Factory->Release(translator);
@@ -172,12 +183,12 @@ bool CScriptCommandControl::Execute(int& currentId) {
       if (result != kScriptYield && result != kScriptContinue) return true;  // not finished
       if (_IsAtEnd()) return true;
       _IdAt(m_Position);
-      const ScriptCommand* next = _Find(static_cast<int>(m_Commands[m_Position].nextId));
-      if (!next) {
+      const auto next = _Lookup(_At(m_Position).nextId);
+      if (next == m_Ids.end()) {
         m_Position = kEnd;
         return true;
       }
-      m_Position = static_cast<size_t>(next - m_Commands.data());
+      m_Position = next->index;
       if (result == kScriptYield) return true;
     }
     if (commands >= kMaxCommandsPerCall) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ class CDirect3DDrawFrame;
 
 namespace VostGameSDK4th::GameLibrary {
 
-// The draw frame (the mediator's owner) is set by the talk manager after construction; a
+// A loaded file is kept as its bytes, checked whole; a record becomes a ScriptCommand when it is
+// first asked for, with its links resolved as the load would have left them. The draw frame (the mediator's owner) is set by the talk manager after construction; a
 // command that leaves the device lost ends the call before the position moves.
 class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Graphics3D::CDirect3DDrawFrame> {
  public:
@@ -60,16 +62,27 @@ class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Gr
   void _Index(size_t index);
   // Gives fresh ids in file order and files every record at once.
   void _IndexLoaded();
+  // The record at `index`, read from the file's bytes on first use.
+  ScriptCommand& _At(size_t index);
   // The entry of the first record with the id, or the end.
   std::vector<IdEntry>::iterator _Lookup(uint32_t id);
   uint32_t _IdAt(size_t index);
   bool _IsAtEnd() const { return m_Position >= m_Commands.size(); }
-  // Links to none of the ids stored in the file (sorted) become 0.
-  void _ResolveLinks(const std::vector<uint32_t>& storedIds);
+  // Links to none of the ids stored in the file become 0.
+  void _ResolveLinks(ScriptCommand& command) const;
   bool _IsDeviceLost();
 
   IScriptTranslatorFactory* m_Factory;
-  std::vector<ScriptCommand> m_Commands;
+  // The loaded file, and where each of its records starts.
+  std::unique_ptr<uint8_t[]> m_Bytes;
+  size_t m_Size = 0;
+  std::vector<size_t> m_Offsets;
+  // One per record (loaded ones first); null until the record is first asked for.
+  std::vector<std::unique_ptr<ScriptCommand>> m_Commands;
+  // Every record's id, fresh ones included.
+  std::vector<uint32_t> m_RecordIds;
+  // The ids as the file stores them, sorted.
+  std::vector<uint32_t> m_StoredIds;
   // Each id's first record in file order, sorted by id.
   std::vector<IdEntry> m_Ids;
   uint32_t m_LargestId = 0;

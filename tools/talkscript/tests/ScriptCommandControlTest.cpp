@@ -117,12 +117,13 @@ TEST_F(ScriptCommandControlTest, LinksToMissingIdsEndTheScriptAfterTheirRecord) 
 }
 
 TEST_F(ScriptCommandControlTest, RecordsStoredWithoutAnIdGetFreshOnes) {
-  LoadSource(".nostart\nComment id=1\nComment id=5\nComment id=0\n");
+  LoadSource(".nostart\nComment id=1\nComment id=5\nComment id=0 text=\"third\"\n");
   ASSERT_NE(nullptr, m_Control._Find(6));
-  EXPECT_EQ(m_Control._Find(5) + 1, m_Control._Find(6));
-  LoadSource(".nostart\nComment id=0\nComment id=1\n");
+  EXPECT_EQ("third", m_Control._Find(6)->text);
+  EXPECT_EQ(6u, m_Control._Find(6)->id);
+  LoadSource(".nostart\nComment id=0 text=\"first\"\nComment id=1\n");
   ASSERT_NE(nullptr, m_Control._Find(3));
-  EXPECT_EQ(m_Control._Find(1) - 1, m_Control._Find(3));
+  EXPECT_EQ("first", m_Control._Find(3)->text);
   EXPECT_EQ(m_Control._Find(1), m_Control.GetCurrent());
   EXPECT_EQ(4, m_Control._Append(ScriptCommand{}));  // the largest id is 3
 }
