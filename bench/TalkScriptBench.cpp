@@ -2,7 +2,8 @@
 // strings) from a loose file and from a .pak, beside CFile::Load of the same file (alone, and
 // with every byte read, which is the least a loader does); and Execute over 5,000 records that
 // all answer 2, without a draw frame and with the draw frame of a real (headless) window, whose
-// lost-device check runs after every command. Goals: Load under 20 ms and at most twice
+// lost-device check runs after every command; and Load with the first run of every record.
+// Goals: Load under 20 ms and at most twice
 // CFile::Load; under 1 us per executed record.
 #include <benchmark/benchmark.h>
 
@@ -140,9 +141,21 @@ void BM_ScriptExecute(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// Load, then one call that runs every record for the first time: each record becomes a command
+// on its first run, so this is what the whole script costs.
+void BM_ScriptLoadAndExecute(benchmark::State& state) {
+  ContinueAlways translators;
+  CScriptCommandControl control(&translators);
+  int id = 0;
+  for (auto _ : state)
+    if (!control.Load(TheFiles().loose) || !control.Execute(id) || control.GetCurrent()) state.SkipWithError("run");
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FileLoad)->ArgName("pak")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileLoadAndRead)->ArgName("pak")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptLoad)->ArgName("pak")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptExecute)->ArgName("frame")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptLoadAndExecute)->Unit(benchmark::kMillisecond);

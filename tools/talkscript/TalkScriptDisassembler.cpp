@@ -112,7 +112,7 @@ class Writer {
   // The following line's record, or the end.
   uint32_t DefaultNext(size_t index) const { return index + 1 < m_Records.size() ? m_Records[index + 1].id : 0; }
 
-  static std::string Label(uint32_t id) { return "r" + std::to_string(id); }
+  static std::string Label(uint32_t id) { return std::string("r").append(std::to_string(id)); }
 
   static std::string CommandName(int code) {
     const char* name = GetTalkCommandName(code);

@@ -24,7 +24,8 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 bool WriteWhole(const std::string& path, const void* data, size_t size) {
   const fs::path target(path);
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(getpid()));
+  const fs::path temporary =
+      target.parent_path() / std::string(".").append(target.filename().string()).append(".tmp").append(std::to_string(getpid()));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -63,6 +63,12 @@ class ByteReader {
   }
 
   bool SkipString() {
+    // Most arguments are unset: a length of 1 and its NUL. Taking that as a predicted branch
+    // keeps the next position from waiting on the load of this length.
+    if (m_Remaining >= 5 && U32At(m_Data) == 1) [[likely]] {
+      Skip(5);
+      return true;
+    }
     uint32_t length = 0;
     if (!ReadU32(length) || length > m_Remaining) return false;
     Skip(length);
