@@ -1,4 +1,5 @@
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DTextureLock.h"
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/graphics2d/image/ImageFile.h"
@@ -44,8 +45,7 @@ CD3DTexture::CD3DTexture()
 CD3DTexture::~CD3DTexture() { Release(); }
 
 bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) {
-  CD3DDeviceScopedLock deviceLock;
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   Release();
   CD3DDevice* device = GetDevice();
   CD3DDeviceCaps* caps = GetDeviceCaps();
@@ -92,8 +92,7 @@ bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, 
 
 bool CD3DTexture::_CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                                        bool alphaImage) {
-  CD3DDeviceScopedLock deviceLock;
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   Release();
   if (!GetDevice() || !image || !image->IsOpen()) return false;
   const SIZE size = image->GetSize();
@@ -147,8 +146,7 @@ bool CD3DTexture::CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT 
 
 bool CD3DTexture::_CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                                       bool alphaImage) {
-  CD3DDeviceScopedLock deviceLock;
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   Release();
   if (!GetDevice()) return false;
   Graphics2D::CImageFile image;
@@ -168,8 +166,7 @@ bool CD3DTexture::CreateAlphaFromFile(const std::string& fileName, D3DFORMAT for
 }
 
 void CD3DTexture::Release() {
-  CD3DDeviceScopedLock deviceLock;
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   CRestore3DResourceManager::GetInstance()->Unregister(this);
   Unlock();
   EndSurface();
@@ -222,7 +219,7 @@ void CD3DTexture::_Remake(const TEXTURE_DESC& desc) {
 }
 
 void CD3DTexture::OnLostDevice() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!IsCreated() && m_Desc.unloaded) return;
   const TEXTURE_DESC desc = _Describe(true, false);
   Release();
@@ -230,7 +227,7 @@ void CD3DTexture::OnLostDevice() {
 }
 
 void CD3DTexture::OnResetDevice() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_Desc.restore || m_Desc.unloaded) return;
   const TEXTURE_DESC desc = m_Desc;
   Release();
@@ -240,7 +237,7 @@ void CD3DTexture::OnResetDevice() {
 void CD3DTexture::OnDestroyDevice() { Release(); }
 
 void CD3DTexture::Unload() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!IsCreated()) return;
   const TEXTURE_DESC desc = _Describe(false, true);
   Release();
@@ -248,7 +245,7 @@ void CD3DTexture::Unload() {
 }
 
 void CD3DTexture::Reload() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_Desc.unloaded) return;
   const TEXTURE_DESC desc = m_Desc;
   Release();
@@ -276,7 +273,7 @@ VOST_TEXTURE_READ(IDirect3DTexture8*, GetD3DTexture, m_D3DTexture)
 #undef VOST_TEXTURE_READ
 
 D3DSURFACE_DESC* CD3DTexture::GetDesc(D3DSURFACE_DESC* out) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   *out = D3DSURFACE_DESC{};
   if (!m_D3DTexture) return out;
   HRESULT result = m_D3DTexture->GetLevelDesc(0, out);

@@ -3,6 +3,7 @@
 #include "platform/d3d8/D3DX8.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DTextureLock.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ bool CD3DTexture::_Src(DrawStem stem, float x, float y, const RECTF& src, D3DCOL
 }
 
 bool CD3DTexture::_Rect(DrawStem stem, const RECTF& dst, const RECTF& src, D3DCOLOR color) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!IsCreated()) return false;
   const float l = dst.left - 0.5f, t = dst.top - 0.5f, r = dst.right - 0.5f, b = dst.bottom - 0.5f;
   DRAW_VERTEX quad[4] = {{l, t, 0, 1, color, 0, 0}, {r, t, 0, 1, color, 0, 0}, {l, b, 0, 1, color, 0, 0},
@@ -90,7 +91,7 @@ bool CD3DTexture::_Rect(DrawStem stem, const RECTF& dst, const RECTF& src, D3DCO
 
 template <class Drawing>
 bool CD3DTexture::_InClipViewport(const RECT& clip, Drawing draw) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   CD3DDevice* device = GetDevice();
   if (!IsCreated() || !device) return false;
   CD3DViewport kept;
@@ -146,7 +147,7 @@ bool CD3DTexture::_TransformRectClip(DrawStem stem, const D3DMATRIX* matrix, con
 
 bool CD3DTexture::_TransformRectCenter(DrawStem stem, const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src,
                                        D3DCOLOR color, float centerX, float centerY) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!IsCreated()) return false;
   const float eye = 7.0f * std::max(centerX, centerY);
   D3DVECTOR center{centerX, centerY, 0.0f}, centerOut;
@@ -181,7 +182,7 @@ bool CD3DTexture::_StemPrimitive(DrawStem stem, const DRAW_VERTEX* vertices) {
 
 bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type,
                              UINT count) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   CD3DDevice* device = GetDevice();
   if (!IsCreated() || !device) return false;
   const SIZE screen = device->GetScreenSize();

@@ -6,11 +6,12 @@
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DTextureLock.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 bool CD3DTexture::Lock() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture || IsLocked()) return false;
   m_LockedRect = D3DLOCKED_RECT{0, nullptr};
   HRESULT result = m_D3DTexture->LockRect(0, &m_LockedRect, nullptr, 0);
@@ -24,7 +25,7 @@ bool CD3DTexture::Lock() {
 }
 
 void CD3DTexture::Unlock() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture || !m_IsLocked) return;
   HRESULT result = m_D3DTexture->UnlockRect(0);
   if (FAILED(result)) DebugLog("CD3DTexture::Unlock() UnlockRect()に失敗[APIReturnValue：%d]", int(result));
@@ -33,22 +34,22 @@ void CD3DTexture::Unlock() {
 }
 
 bool CD3DTexture::IsLocked() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   return m_IsLocked && m_LockedRect.pBits;
 }
 
 BYTE* CD3DTexture::GetBits() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   return IsLocked() ? static_cast<BYTE*>(m_LockedRect.pBits) : nullptr;
 }
 
 LONG CD3DTexture::GetPitch() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   return IsLocked() ? m_LockedRect.Pitch : 0;
 }
 
 IDirect3DSurface8* CD3DTexture::GetSurface() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture) return nullptr;
   IDirect3DSurface8* surface = nullptr;
   HRESULT result = m_D3DTexture->GetSurfaceLevel(0, &surface);
@@ -61,7 +62,7 @@ IDirect3DSurface8* CD3DTexture::GetSurface() {
 }
 
 bool CD3DTexture::BeginSurface() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture || m_IsBeginSurface) return false;
   if (!m_LevelSurface.Attach(GetSurface())) {
     EndSurface();
@@ -72,7 +73,7 @@ bool CD3DTexture::BeginSurface() {
 }
 
 bool CD3DTexture::EndSurface() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture || !m_IsBeginSurface) return false;
   m_LevelSurface.Release();
   m_IsBeginSurface = false;
@@ -80,26 +81,25 @@ bool CD3DTexture::EndSurface() {
 }
 
 bool CD3DTexture::IsBeginSurface() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   return m_IsBeginSurface;
 }
 
 CD3DSurface* CD3DTexture::GetD3DSurface() { return &m_LevelSurface; }
 
 bool CD3DTexture::Clear() {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (m_Pool == D3DPOOL_DEFAULT) return Fill(0);
   return ISurface::Clear();
 }
 
 bool CD3DTexture::Fill(DWORD color) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   return FillRect(color, RECT{0, 0, LONG(m_TextureWidth), LONG(m_TextureHeight)});
 }
 
 bool CD3DTexture::FillRect(DWORD color, const RECT& rect) {
-  CD3DDeviceScopedLock deviceLock;
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture) return false;
   if (m_Pool == D3DPOOL_DEFAULT) return _FillThroughSurface(color, rect);
   // The whole power-of-two level is the bound, not the image.
@@ -119,7 +119,7 @@ bool CD3DTexture::_FillThroughSurface(DWORD color, const RECT& rect) {
 
 bool CD3DTexture::CopyFromD3DSurface(CD3DSurface* source, int dstX, int dstY, int srcX, int srcY, int width,
                                      int height) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!source || !m_D3DTexture || !source->IsCreated()) return false;
   BeginSurface();
   const bool copied = CopyD3DSurface(dstX, dstY, srcX, srcY, width, height, source, &m_LevelSurface);
@@ -129,7 +129,7 @@ bool CD3DTexture::CopyFromD3DSurface(CD3DSurface* source, int dstX, int dstY, in
 
 bool CD3DTexture::CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, int srcX, int srcY, int width,
                                      int height) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!source || !m_D3DTexture || !source->IsCreated()) return false;
   BeginSurface();
   source->BeginSurface();
@@ -141,7 +141,7 @@ bool CD3DTexture::CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, in
 
 bool CD3DTexture::CopyFromSurface(Graphics2D::ISurface* source, int dstX, int dstY, int srcX, int srcY, int width,
                                   int height) {
-  Thread::CCriticalLock lock(&m_CriticalSection);
+  CD3DTextureLock lock(&m_CriticalSection);
   if (!source || !m_D3DTexture || !source->IsCreated()) return false;
   CD3DSurface temporary;
   if (!temporary.Create(m_Format, width, height)) return false;
