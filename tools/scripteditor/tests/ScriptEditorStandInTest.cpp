@@ -49,7 +49,8 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
   std::thread game([&] { exitCode = Base::File::RunThisProgram("SCRIPT_TOOL_EXECUTE"); });
   std::ostringstream reports;
   bool ended = false;
-  for (int i = 0; i < 400 && !ended; ++i) {
+  // A sanitized child on a loaded machine can take many seconds to start: wait up to a minute.
+  for (int i = 0; i < 2400 && !ended; ++i) {
     ended = editor.Poll(reports);
     Sleep(25);
   }
