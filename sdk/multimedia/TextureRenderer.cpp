@@ -1,0 +1,78 @@
+#include "sdk/multimedia/TextureRenderer.h"
+
+#include "sdk/multimedia/FrameCopy.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace VostGameSDK4th::Base::Multimedia {
+
+namespace {
+// Larger than any texture a device makes; keeps every row and pitch computation in range.
+constexpr LONG kLargestSide = 16384;
+}  // namespace
+
+CTextureRenderer::CTextureRenderer(HRESULT* result) : CBaseVideoRenderer(CLSID_TextureRenderer, nullptr, nullptr, result) {}
+
+HRESULT CTextureRenderer::CheckMediaType(const CMediaType* type) {
+  if (*type->FormatType() != FORMAT_VideoInfo) return E_INVALIDARG;
+  if (*type->Type() == MEDIATYPE_Video && *type->Subtype() == MEDIASUBTYPE_RGB24) return S_OK;
+  return E_FAIL;
+}
+
+HRESULT CTextureRenderer::SetMediaType(const CMediaType* type) {
+  // A format block too short for its header describes no picture.
+  if (!type->Format() || type->FormatLength() < sizeof(VIDEOINFOHEADER)) return E_INVALIDARG;
+  VIDEOINFOHEADER info;
+  std::memcpy(&info, type->Format(), sizeof info);
+  const LONG width = info.bmiHeader.biWidth, height = info.bmiHeader.biHeight;
+  if (width <= 0 || width > kLargestSide || height == 0 || height < -kLargestSide || height > kLargestSide)
+    return E_INVALIDARG;
+  Thread::CCriticalLock hold(&m_Lock);
+  m_VideoWidth = info.bmiHeader.biWidth;
+  m_VideoHeight = std::abs(info.bmiHeader.biHeight);
+  m_SourcePitch = SourcePitch(m_VideoWidth);
+  if (!m_TexturesCreated) {
+    for (auto& texture : m_Textures) texture.Create(m_VideoWidth, m_VideoHeight, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false);
+    m_TexturesCreated = true;
+  }
+  m_ReportedWidth = m_VideoWidth;
+  m_ReportedHeight = m_VideoHeight;
+  return S_OK;
+}
+
+HRESULT CTextureRenderer::DoRenderSample(IMediaSample* sample) {
+  int target, width, height, pitch;
+  {
+    Thread::CCriticalLock hold(&m_Lock);
+    m_FrontIndex = (m_FrontIndex + 1) % 2;
+    target = 1 - m_FrontIndex;
+    width = m_VideoWidth;
+    height = m_VideoHeight;
+    pitch = m_SourcePitch;
+  }
+  std::lock_guard copying(m_CopyLock);
+  BYTE* data = nullptr;
+  if (!sample || FAILED(sample->GetPointer(&data))) return E_FAIL;
+  auto& texture = m_Textures[target];
+  if (!texture.Lock()) return E_FAIL;
+  const SIZE image = texture.GetSize();
+  const long length = sample->GetActualDataLength();
+  CopyFrame(FrameSource{data, size_t(length > 0 ? length : 0), width, height, pitch},
+            FrameTarget{texture.GetBits(), int(texture.GetPitch()), int(image.cx), int(image.cy), DWORD(texture.GetFormat())});
+  texture.Unlock();
+  return S_OK;
+}
+
+Graphics::Graphics3D::CD3DTexture* CTextureRenderer::GetTexture() {
+  Thread::CCriticalLock hold(&m_Lock);
+  return &m_Textures[m_FrontIndex];
+}
+
+void CTextureRenderer::GetVideoSize(int size[2]) {
+  Thread::CCriticalLock hold(&m_Lock);
+  size[0] = m_ReportedWidth;
+  size[1] = m_ReportedHeight;
+}
+
+}  // namespace VostGameSDK4th::Base::Multimedia
