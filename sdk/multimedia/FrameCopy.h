@@ -24,6 +24,13 @@ struct FrameTarget {
 // The pitch of a 24-bit row: width x 3 raised to the next multiple of 4.
 inline int SourcePitch(int width) { return (width * 3 + 3) & ~3; }
 
+// Whether a video format's biWidth and biHeight describe a picture the renderer takes: larger
+// than any texture is refused, which keeps every row and pitch computation in range.
+inline bool IsPlayableSize(LONG width, LONG height) {
+  constexpr LONG kLargestSide = 16384;
+  return width > 0 && width <= kLargestSide && height != 0 && height >= -kLargestSide && height <= kLargestSide;
+}
+
 void CopyFrame(const FrameSource& source, const FrameTarget& target);
 
 // One row of `count` pixels to X8R8G8B8, four pixels from three 32-bit reads at a time.

@@ -7,11 +7,6 @@
 
 namespace VostGameSDK4th::Base::Multimedia {
 
-namespace {
-// Larger than any texture a device makes; keeps every row and pitch computation in range.
-constexpr LONG kLargestSide = 16384;
-}  // namespace
-
 CTextureRenderer::CTextureRenderer(HRESULT* result) : CBaseVideoRenderer(CLSID_TextureRenderer, nullptr, nullptr, result) {}
 
 HRESULT CTextureRenderer::CheckMediaType(const CMediaType* type) {
@@ -25,9 +20,7 @@ HRESULT CTextureRenderer::SetMediaType(const CMediaType* type) {
   if (!type->Format() || type->FormatLength() < sizeof(VIDEOINFOHEADER)) return E_INVALIDARG;
   VIDEOINFOHEADER info;
   std::memcpy(&info, type->Format(), sizeof info);
-  const LONG width = info.bmiHeader.biWidth, height = info.bmiHeader.biHeight;
-  if (width <= 0 || width > kLargestSide || height == 0 || height < -kLargestSide || height > kLargestSide)
-    return E_INVALIDARG;
+  if (!IsPlayableSize(info.bmiHeader.biWidth, info.bmiHeader.biHeight)) return E_INVALIDARG;
   Thread::CCriticalLock hold(&m_Lock);
   m_VideoWidth = info.bmiHeader.biWidth;
   m_VideoHeight = std::abs(info.bmiHeader.biHeight);
