@@ -130,23 +130,41 @@ void PutString(std::vector<uint8_t>& out, const std::string& value) {
 
 }  // namespace
 
-bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets) {
-  offsets.clear();
-  ByteReader reader(data, size);
-  uint32_t count = 0;
-  if (!reader.ReadMagic() || !reader.ReadU32(count) || count > reader.Remaining() / kCompiledRecordFixedSize)
-    return false;
-  offsets.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    offsets.push_back(static_cast<size_t>(reader.Position() - data));
+bool CompiledRecordLocator::Feed(const uint8_t* data, size_t available, size_t totalSize) {
+  if (!m_HaveHeader) {
+    if (available < kCompiledScriptHeaderSize) return true;
+    ByteReader reader(data, available);
+    if (!reader.ReadMagic() || !reader.ReadU32(m_Count) ||
+        m_Count > (totalSize - kCompiledScriptHeaderSize) / kCompiledRecordFixedSize)
+      return false;
+    m_HaveHeader = true;
+    m_Next = kCompiledScriptHeaderSize;
+    m_Offsets.reserve(m_Count);
+  }
+  while (m_Offsets.size() < m_Count) {
+    ByteReader reader(data + m_Next, available - m_Next);
     bool whole = reader.SkipHead() && reader.SkipString();
     for (int k = 0; whole && k < kScriptStrArgCount; ++k) whole = reader.SkipString();
-    if (!whole) {
-      offsets.clear();
-      return false;
-    }
+    if (!whole) break;  // the rest of the record is still to come
+    m_Offsets.push_back(m_Next);
+    m_Next = static_cast<size_t>(reader.Position() - data);
   }
   return true;
+}
+
+bool CompiledRecordLocator::Finish(const uint8_t* data, size_t size) {
+  if (!Feed(data, size, size) || !m_HaveHeader || m_Offsets.size() < m_Count) {
+    m_Offsets.clear();
+    return false;
+  }
+  return true;
+}
+
+bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets) {
+  CompiledRecordLocator locator;
+  const bool whole = locator.Finish(data, size);
+  offsets = std::move(locator.Offsets());
+  return whole;
 }
 
 void ReadCompiledRecord(const uint8_t* data, size_t size, size_t offset, ScriptCommand& record) {

@@ -21,6 +21,24 @@ inline constexpr size_t kCompiledRecordFixedSize = 344;
 // ignored.
 bool ReadCompiledScript(const uint8_t* data, size_t size, std::vector<ScriptCommand>& records);
 
+// Finds where each record starts while the bytes arrive, so that each part is checked while it
+// is fresh in the cache: Feed with the bytes so far places every record lying wholly inside
+// them; Finish with all the bytes tells whether every record was there.
+class CompiledRecordLocator {
+ public:
+  // False once the bytes so far prove the file wrong (magic, or a count the file cannot hold).
+  bool Feed(const uint8_t* data, size_t available, size_t totalSize);
+  // False (and no offsets) as ReadCompiledScript refuses.
+  bool Finish(const uint8_t* data, size_t size);
+  std::vector<size_t>& Offsets() { return m_Offsets; }
+
+ private:
+  bool m_HaveHeader = false;
+  uint32_t m_Count = 0;
+  size_t m_Next = 0;
+  std::vector<size_t> m_Offsets;
+};
+
 // Checks the magic, the count and every length, and gives where each record starts; false (and
 // no offsets) as ReadCompiledScript refuses.
 bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets);

@@ -23,14 +23,26 @@ uint32_t FreshId(uint32_t largest, Carried carried) {
   return candidate;
 }
 
-// The file's bytes as far as they can be read.
-bool ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+constexpr unsigned kReadChunk = 64 << 10;
+
+// The file's bytes as far as they can be read, its records located chunk by chunk as they come.
+bool ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                   std::vector<size_t>& offsets) {
   Base::File::CFile file;
   if (file.Load(fileName) != 1) return false;
   const int stored = file.GetSize();
   if (stored < 0) return false;
   bytes.reset(new uint8_t[stored > 0 ? stored : 1]);
-  size = stored > 0 ? file.Read(bytes.get(), 1, static_cast<unsigned>(stored)) : 0;
+  CompiledRecordLocator locator;
+  size = 0;
+  while (size < static_cast<size_t>(stored)) {
+    const unsigned read = file.Read(bytes.get() + size, 1, std::min<unsigned>(kReadChunk, unsigned(stored) - unsigned(size)));
+    if (read == 0) break;
+    size += read;
+    if (!locator.Feed(bytes.get(), size, static_cast<size_t>(stored))) return false;
+  }
+  if (!locator.Finish(bytes.get(), size)) return false;
+  offsets = std::move(locator.Offsets());
   return true;
 }
 
@@ -58,7 +70,7 @@ void CScriptCommandControl::Clear() {
 
 bool CScriptCommandControl::Load(const std::string& fileName) {
   Clear();
-  if (!ReadWholeFile(fileName, m_Bytes, m_Size) || !LocateCompiledRecords(m_Bytes.get(), m_Size, m_Offsets)) {
+  if (!ReadWholeFile(fileName, m_Bytes, m_Size, m_Offsets)) {
     Clear();
     return false;
   }
