@@ -261,6 +261,32 @@ TEST_F(ScriptCommandControlTest, ZeroLengthsReadAsEmptyAndTheLastByteAlwaysEndsA
   EXPECT_EQ("abc", m_Control._Find(2)->strArgs[0]);
 }
 
+// Larger than one read (64 KiB): records straddle the reads, loose and packed alike.
+TEST_F(ScriptCommandControlTest, LargeScriptsLoadWholeAcrossReads) {
+  std::string source;
+  for (int i = 0; i < 700; ++i)
+    source += "ShowMsg s0=\"" + std::string(97 + i % 300, char('a' + i % 26)) + "\" i0=" + std::to_string(i) + "\n";
+  const Bytes bytes = Assemble(source);
+  ASSERT_GT(bytes.size(), 4u * 65536);
+  std::vector<ScriptCommand> records;
+  ASSERT_TRUE(GameLibrary::ReadCompiledScript(bytes.data(), bytes.size(), records));
+  PutDirectoryArchive("data.pak", {{"big.bin", std::string(bytes.begin(), bytes.end())}});
+  for (const std::string& name : {std::string("script.bin"), std::string("data\\big.bin")}) {
+    SCOPED_TRACE(name);
+    PutBytes("script.bin", bytes);
+    ASSERT_TRUE(m_Control.Load(Win(name)));
+    ASSERT_EQ(records.size(), m_Control.GetCommandCount());
+    for (const ScriptCommand& record : records) {
+      ASSERT_NE(nullptr, m_Control._Find(static_cast<int>(record.id)));
+      EXPECT_EQ(record, *m_Control._Find(static_cast<int>(record.id)));
+    }
+  }
+  Bytes cut = bytes;
+  cut.pop_back();
+  EXPECT_FALSE(LoadBytes(cut));
+  EXPECT_EQ(0u, m_Control.GetCommandCount());
+}
+
 // The draw frame of a real window: a command that loses the device stops the call before the
 // position moves, and runs again once the device is back.
 TEST_F(ScriptCommandControlTest, LostDeviceDuringACommandRepeatsItAfterTheReset) {
