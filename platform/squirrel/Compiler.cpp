@@ -9,10 +9,10 @@ namespace vost::squirrel {
 
 namespace {
 
-// EV_CONST is a constant's value, already loaded.
-enum ExpKind { EV_VALUE, EV_LOCAL, EV_FIELD, EV_FIELDK, EV_NAME, EV_FREE, EV_CONST };
+// kEvConst is a constant's value, already loaded.
+enum ExpKind { kEvValue, kEvLocal, kEvField, kEvFieldk, kEvName, kEvFree, kEvConst };
 struct Exp {
-  ExpKind kind = EV_VALUE;
+  ExpKind kind = kEvValue;
   SQInteger idx = 0;
 };
 
@@ -36,9 +36,9 @@ class Compiler {
     main.m_FirstLine = 1;
     m_Fs = &main;
     Lex();
-    while (m_Lex.token != TK_EOF) ListedStatement(true);
+    while (m_Lex.token != kTkEof) ListedStatement(true);
     MarkLine();
-    m_Fs->Emit(OP_RETURNNULL);
+    m_Fs->Emit(kOpReturnnull);
     return ObjectPtr(main.Finish(m_Ss->String("main"), m_Source));
   }
 
@@ -72,7 +72,7 @@ class Compiler {
     Lex();
   }
   ObjectPtr ExpectIdentifier() {
-    if (m_Lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
+    if (m_Lex.token != kTkIdentifier) Error("expected 'IDENTIFIER'");
     ObjectPtr s = m_Ss->String(m_Lex.svalue.data(), static_cast<SQInteger>(m_Lex.svalue.size()));
     Lex();
     return s;
@@ -84,7 +84,7 @@ class Compiler {
       Lex();
       return;
     }
-    if (!m_Lex.prevWasNewline && m_Lex.token != '}' && m_Lex.token != TK_EOF) Error("end of statement expected (; or lf)");
+    if (!m_Lex.prevWasNewline && m_Lex.token != '}' && m_Lex.token != kTkEof) Error("end of statement expected (; or lf)");
   }
   // A statement in a list ends with ';' or a line end unless its last token was '}' (or, inside
   // braces, ';'). At the top level an empty statement ';' thus needs an end of its own, and so
@@ -94,7 +94,7 @@ class Compiler {
     if (m_Lex.prevToken != '}' && (topLevel || m_Lex.prevToken != ';')) OptionalSemicolon();
   }
   bool AtStatementEnd() const {
-    return m_Lex.token == ';' || m_Lex.token == '}' || m_Lex.token == TK_EOF || m_Lex.prevWasNewline;
+    return m_Lex.token == ';' || m_Lex.token == '}' || m_Lex.token == kTkEof || m_Lex.prevWasNewline;
   }
 
   // Instructions from here on belong to the current token's line; with debug information on, the
@@ -103,7 +103,7 @@ class Compiler {
     m_Fs->m_Line = m_Lex.tokenLine;
     if (m_Ss->m_Debuginfo && m_Fs->m_LastLineMark != m_Fs->m_Line) {
       m_Fs->m_LastLineMark = m_Fs->m_Line;
-      m_Fs->Emit(OP_LINE, m_Fs->m_Line);
+      m_Fs->Emit(kOpLine, m_Fs->m_Line);
     }
   }
 
@@ -113,44 +113,44 @@ class Compiler {
     MarkLine();
     switch (m_Lex.token) {
       case ';': Lex(); break;
-      case TK_IF: IfStatement(); break;
-      case TK_WHILE: WhileStatement(); break;
-      case TK_DO: DoWhileStatement(); break;
-      case TK_FOR: ForStatement(); break;
-      case TK_FOREACH: ForeachStatement(); break;
-      case TK_SWITCH: SwitchStatement(); break;
-      case TK_LOCAL: LocalDeclaration(); break;
-      case TK_RETURN:
-      case TK_YIELD: {
-        bool isYield = m_Lex.token == TK_YIELD;
+      case kTkIf: IfStatement(); break;
+      case kTkWhile: WhileStatement(); break;
+      case kTkDo: DoWhileStatement(); break;
+      case kTkFor: ForStatement(); break;
+      case kTkForeach: ForeachStatement(); break;
+      case kTkSwitch: SwitchStatement(); break;
+      case kTkLocal: LocalDeclaration(); break;
+      case kTkReturn:
+      case kTkYield: {
+        bool isYield = m_Lex.token == kTkYield;
         if (isYield) m_Fs->m_Generator = true;
         Lex();
         if (AtStatementEnd()) {
-          m_Fs->Emit(isYield ? OP_LOADNULL : OP_RETURNNULL);
-          if (isYield) m_Fs->Emit(OP_YIELD);
+          m_Fs->Emit(isYield ? kOpLoadnull : kOpReturnnull);
+          if (isYield) m_Fs->Emit(kOpYield);
         } else {
           Expression();
           if (!isYield && m_Fs->m_Traps == 0) m_Fs->MakeTailCall();
-          m_Fs->Emit(isYield ? OP_YIELD : OP_RETURN);
+          m_Fs->Emit(isYield ? kOpYield : kOpReturn);
         }
         break;
       }
-      case TK_BREAK:
-      case TK_CONTINUE: JumpOut(m_Lex.token == TK_BREAK); break;
-      case TK_FUNCTION: FunctionStatement(); break;
-      case TK_CLASS: ClassStatement(); break;
-      case TK_ENUM: EnumStatement(); break;
-      case TK_CONST: ConstStatement(); break;
+      case kTkBreak:
+      case kTkContinue: JumpOut(m_Lex.token == kTkBreak); break;
+      case kTkFunction: FunctionStatement(); break;
+      case kTkClass: ClassStatement(); break;
+      case kTkEnum: EnumStatement(); break;
+      case kTkConst: ConstStatement(); break;
       case '{': Block(); break;
-      case TK_TRY: TryStatement(); break;
-      case TK_THROW:
+      case kTkTry: TryStatement(); break;
+      case kTkThrow:
         Lex();
         Expression();
-        m_Fs->Emit(OP_THROW);
+        m_Fs->Emit(kOpThrow);
         break;
       default:
         CommaExpression();
-        m_Fs->Emit(OP_POP);
+        m_Fs->Emit(kOpPop);
         break;
     }
   }
@@ -159,7 +159,7 @@ class Compiler {
   void CommaExpression() {
     Expression();
     while (m_Lex.token == ',') {
-      m_Fs->Emit(OP_POP);
+      m_Fs->Emit(kOpPop);
       Lex();
       Expression();
     }
@@ -175,7 +175,7 @@ class Compiler {
     Expect('{');
     SQInteger keep = m_Fs->LocalCount();
     while (m_Lex.token != '}') {
-      if (m_Lex.token == TK_EOF) Error("expression expected");
+      if (m_Lex.token == kTkEof) Error("expression expected");
       ListedStatement();
     }
     Lex();
@@ -191,11 +191,11 @@ class Compiler {
   void IfStatement() {
     Lex();
     Condition();
-    SQInteger jz = m_Fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(kOpJz);
     ScopedStatement();
-    if (m_Lex.token != '}' && m_Lex.token != TK_ELSE) OptionalSemicolon();
-    if (m_Lex.token == TK_ELSE) {
-      SQInteger jmp = m_Fs->EmitJump(OP_JMP);
+    if (m_Lex.token != '}' && m_Lex.token != kTkElse) OptionalSemicolon();
+    if (m_Lex.token == kTkElse) {
+      SQInteger jmp = m_Fs->EmitJump(kOpJmp);
       m_Fs->PatchHere(jz);
       Lex();
       ScopedStatement();
@@ -220,8 +220,8 @@ class Compiler {
     if (n < 0)
       Error(isBreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
     Lex();
-    if (m_Fs->m_Traps > m_Loops[n].traps) m_Fs->Emit(OP_POPTRAP, m_Fs->m_Traps - m_Loops[n].traps);
-    SQInteger j = m_Fs->EmitJump(OP_JMP);
+    if (m_Fs->m_Traps > m_Loops[n].traps) m_Fs->Emit(kOpPoptrap, m_Fs->m_Traps - m_Loops[n].traps);
+    SQInteger j = m_Fs->EmitJump(kOpJmp);
     (isBreak ? m_Loops[n].breaks : m_Loops[n].continues).push_back(j);
   }
 
@@ -229,10 +229,10 @@ class Compiler {
     Lex();
     SQInteger start = m_Fs->Pos();
     Condition();
-    SQInteger jz = m_Fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(kOpJz);
     BeginLoop(false);
     ScopedStatement();
-    m_Fs->EmitJumpBack(OP_JMP, start);
+    m_Fs->EmitJumpBack(kOpJmp, start);
     m_Fs->PatchHere(jz);
     EndLoop(m_Fs->Pos(), start);
   }
@@ -242,18 +242,18 @@ class Compiler {
     SQInteger start = m_Fs->Pos();
     BeginLoop(false);
     ScopedStatement();
-    Expect(TK_WHILE);
+    Expect(kTkWhile);
     SQInteger condPos = m_Fs->Pos();
     Condition();
-    m_Fs->Emit(OP_JZ, 1);
-    m_Fs->EmitJumpBack(OP_JMP, start);
+    m_Fs->Emit(kOpJz, 1);
+    m_Fs->EmitJumpBack(kOpJmp, start);
     EndLoop(m_Fs->Pos(), condPos);
   }
 
   void CommaExpressions() {
     for (;;) {
       Expression();
-      m_Fs->Emit(OP_POP);
+      m_Fs->Emit(kOpPop);
       if (m_Lex.token != ',') break;
       Lex();
     }
@@ -263,14 +263,14 @@ class Compiler {
     Lex();
     Expect('(');
     SQInteger keep = m_Fs->LocalCount();
-    if (m_Lex.token == TK_LOCAL) LocalDeclaration();
+    if (m_Lex.token == kTkLocal) LocalDeclaration();
     else if (m_Lex.token != ';') CommaExpressions();
     Expect(';');
     SQInteger condPos = m_Fs->Pos();
     SQInteger jz = -1;
     if (m_Lex.token != ';') {
       Expression();
-      jz = m_Fs->EmitJump(OP_JZ);
+      jz = m_Fs->EmitJump(kOpJz);
     }
     Expect(';');
     SQInteger incrStart = m_Fs->Pos();
@@ -281,7 +281,7 @@ class Compiler {
     ScopedStatement();
     SQInteger continuePos = m_Fs->Pos();
     m_Fs->Append(incr);
-    m_Fs->EmitJumpBack(OP_JMP, condPos);
+    m_Fs->EmitJumpBack(kOpJmp, condPos);
     if (jz >= 0) m_Fs->PatchHere(jz);
     EndLoop(m_Fs->Pos(), continuePos);
     m_Fs->PopLocals(keep);
@@ -298,7 +298,7 @@ class Compiler {
     } else {
       val = first;
     }
-    Expect(TK_IN);
+    Expect(kTkIn);
     Expression();
     Expect(')');
     SQInteger keep = m_Fs->LocalCount();
@@ -307,14 +307,14 @@ class Compiler {
     m_Fs->DeclareLocal(key);
     m_Fs->DeclareLocal(val);
     if (base > 0xFFFF) Error("too many local variables");
-    m_Fs->Emit(OP_POPLOCAL, base);
-    m_Fs->Emit(OP_LOADNULL);
-    m_Fs->Emit(OP_POPLOCAL, base + 1);
+    m_Fs->Emit(kOpPoplocal, base);
+    m_Fs->Emit(kOpLoadnull);
+    m_Fs->Emit(kOpPoplocal, base + 1);
     SQInteger loop = m_Fs->Pos();
-    SQInteger exit = m_Fs->Emit(OP_FOREACH, 0, 0, static_cast<int>(base));
+    SQInteger exit = m_Fs->Emit(kOpForeach, 0, 0, static_cast<int>(base));
     BeginLoop(false);
     ScopedStatement();
-    m_Fs->EmitJumpBack(OP_JMP, loop);
+    m_Fs->EmitJumpBack(kOpJmp, loop);
     m_Fs->PatchHere(exit);
     EndLoop(m_Fs->Pos(), loop);
     m_Fs->PopLocals(keep);
@@ -326,23 +326,23 @@ class Compiler {
     Expect('{');
     SQInteger keep = m_Fs->LocalCount();
     SQInteger tmp = m_Fs->DeclareLocal(ObjectPtr());
-    m_Fs->Emit(OP_POPLOCAL, tmp);
+    m_Fs->Emit(kOpPoplocal, tmp);
     BeginLoop(true);
     SQInteger skip = -1, fall = -1;
-    while (m_Lex.token == TK_CASE) {
+    while (m_Lex.token == kTkCase) {
       Lex();
       if (skip >= 0) m_Fs->PatchHere(skip);
-      m_Fs->Emit(OP_LOADLOCAL, tmp);
+      m_Fs->Emit(kOpLoadlocal, tmp);
       Expression();
-      m_Fs->Emit(OP_EQ);
-      skip = m_Fs->EmitJump(OP_JZ);
+      m_Fs->Emit(kOpEq);
+      skip = m_Fs->EmitJump(kOpJz);
       Expect(':');
       if (fall >= 0) m_Fs->PatchHere(fall);
       CaseBody();
-      fall = m_Fs->EmitJump(OP_JMP);
+      fall = m_Fs->EmitJump(kOpJmp);
     }
     if (skip >= 0) m_Fs->PatchHere(skip);
-    if (m_Lex.token == TK_DEFAULT) {
+    if (m_Lex.token == kTkDefault) {
       Lex();
       Expect(':');
       if (fall >= 0) m_Fs->PatchHere(fall);
@@ -357,8 +357,8 @@ class Compiler {
 
   void CaseBody() {
     SQInteger keep = m_Fs->LocalCount();
-    while (m_Lex.token != TK_CASE && m_Lex.token != TK_DEFAULT && m_Lex.token != '}') {
-      if (m_Lex.token == TK_EOF) Error("expression expected");
+    while (m_Lex.token != kTkCase && m_Lex.token != kTkDefault && m_Lex.token != '}') {
+      if (m_Lex.token == kTkEof) Error("expression expected");
       ListedStatement();
     }
     m_Fs->PopLocals(keep);
@@ -366,19 +366,19 @@ class Compiler {
 
   void TryStatement() {
     Lex();
-    SQInteger trap = m_Fs->Emit(OP_PUSHTRAP);
+    SQInteger trap = m_Fs->Emit(kOpPushtrap);
     ++m_Fs->m_Traps;
     ScopedStatement();
     --m_Fs->m_Traps;
-    m_Fs->Emit(OP_POPTRAP, 1);
-    SQInteger jmp = m_Fs->EmitJump(OP_JMP);
+    m_Fs->Emit(kOpPoptrap, 1);
+    SQInteger jmp = m_Fs->EmitJump(kOpJmp);
     m_Fs->PatchHere(trap);
-    Expect(TK_CATCH);
+    Expect(kTkCatch);
     Expect('(');
     ObjectPtr name = ExpectIdentifier();
     Expect(')');
     SQInteger keep = m_Fs->LocalCount();
-    m_Fs->Emit(OP_POPLOCAL, m_Fs->DeclareLocal(name));
+    m_Fs->Emit(kOpPoplocal, m_Fs->DeclareLocal(name));
     Statement();
     m_Fs->PopLocals(keep);
     m_Fs->PatchHere(jmp);
@@ -392,9 +392,9 @@ class Compiler {
         Lex();
         Expression();
       } else {
-        m_Fs->Emit(OP_LOADNULL);
+        m_Fs->Emit(kOpLoadnull);
       }
-      m_Fs->Emit(OP_POPLOCAL, m_Fs->DeclareLocal(name));
+      m_Fs->Emit(kOpPoplocal, m_Fs->DeclareLocal(name));
       if (m_Lex.token != ',') break;
       Lex();
     }
@@ -404,35 +404,35 @@ class Compiler {
   // key, and returns the last name.
   ObjectPtr DottedTarget() {
     ObjectPtr name = ExpectIdentifier();
-    if (m_Lex.token != '.' && m_Lex.token != TK_DOUBLE_COLON) {
-      m_Fs->Emit(OP_LOADLOCAL, 0);
-      m_Fs->Emit(OP_LOADK, Lit(name));
+    if (m_Lex.token != '.' && m_Lex.token != kTkDoubleColon) {
+      m_Fs->Emit(kOpLoadlocal, 0);
+      m_Fs->Emit(kOpLoadk, Lit(name));
       return name;
     }
     Discharge(ResolveName(name));
     for (;;) {
       Lex();
       name = ExpectIdentifier();
-      if (m_Lex.token != '.' && m_Lex.token != TK_DOUBLE_COLON) break;
-      m_Fs->Emit(OP_GETK, Lit(name));
+      if (m_Lex.token != '.' && m_Lex.token != kTkDoubleColon) break;
+      m_Fs->Emit(kOpGetk, Lit(name));
     }
-    m_Fs->Emit(OP_LOADK, Lit(name));
+    m_Fs->Emit(kOpLoadk, Lit(name));
     return name;
   }
 
   void FunctionStatement() {
     Lex();
     FunctionBody(DottedTarget());
-    m_Fs->Emit(OP_NEWSLOT);
-    m_Fs->Emit(OP_POP);
+    m_Fs->Emit(kOpNewslot);
+    m_Fs->Emit(kOpPop);
   }
 
   void ClassStatement() {
     Lex();
     DottedTarget();
     ClassBody();
-    m_Fs->Emit(OP_NEWSLOT);
-    m_Fs->Emit(OP_POP);
+    m_Fs->Emit(kOpNewslot);
+    m_Fs->Emit(kOpPop);
   }
 
   ObjectPtr ConstantValue() {
@@ -443,9 +443,9 @@ class Compiler {
     }
     ObjectPtr v;
     switch (m_Lex.token) {
-      case TK_INTEGER: v = ObjectPtr::Integer(negate ? -m_Lex.ivalue : m_Lex.ivalue); break;
-      case TK_FLOAT: v = ObjectPtr::Float(negate ? -m_Lex.fvalue : m_Lex.fvalue); break;
-      case TK_STRING_LITERAL:
+      case kTkInteger: v = ObjectPtr::Integer(negate ? -m_Lex.ivalue : m_Lex.ivalue); break;
+      case kTkFloat: v = ObjectPtr::Float(negate ? -m_Lex.fvalue : m_Lex.fvalue); break;
+      case kTkStringLiteral:
         if (negate) Error("scalar expected : integer,float");
         v = CurrentString();
         break;
@@ -491,7 +491,7 @@ class Compiler {
     Expect('(');
     auto child = std::make_unique<SQFuncState>(m_Ss, m_Fs);
     while (m_Lex.token != ')') {
-      if (m_Lex.token == TK_VARPARAMS) {
+      if (m_Lex.token == kTkVarparams) {
         Lex();
         child->m_Varparams = true;
         if (m_Lex.token != ')') Error("expected ')'");
@@ -529,27 +529,27 @@ class Compiler {
     m_Fs->m_Line = m_Fs->m_FirstLine = m_Lex.tokenLine;
     Statement();
     MarkLine();
-    m_Fs->Emit(OP_RETURNNULL);
+    m_Fs->Emit(kOpReturnnull);
     ObjectPtr proto(child->Finish(name, m_Source));
     m_Fs = parent;
     m_Fs->m_Line = m_Lex.tokenLine;
     m_Loops.swap(savedLoops);
     m_Fs->m_Functions.push_back(proto);
-    m_Fs->Emit(OP_CLOSURE, static_cast<SQInteger>(m_Fs->m_Functions.size()) - 1);
+    m_Fs->Emit(kOpClosure, static_cast<SQInteger>(m_Fs->m_Functions.size()) - 1);
   }
 
   void Attributes() {
-    Expect(TK_ATTR_OPEN);
-    m_Fs->Emit(OP_NEWTABLE);
-    while (m_Lex.token != TK_ATTR_CLOSE) {
-      m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+    Expect(kTkAttrOpen);
+    m_Fs->Emit(kOpNewtable);
+    while (m_Lex.token != kTkAttrClose) {
+      m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
       if (m_Lex.token == '=') {
         Lex();
         Expression();
       } else {
-        m_Fs->Emit(OP_LOADNULL);
+        m_Fs->Emit(kOpLoadnull);
       }
-      m_Fs->Emit(OP_TABLESLOT);
+      m_Fs->Emit(kOpTableslot);
       if (m_Lex.token == ',') Lex();
     }
     Lex();
@@ -557,40 +557,40 @@ class Compiler {
 
   void ClassBody() {
     bool hasBase = false, hasAttrs = false;
-    if (m_Lex.token == TK_EXTENDS) {
+    if (m_Lex.token == kTkExtends) {
       Lex();
       Discharge(Postfix(Primary()));
       hasBase = true;
     }
-    if (m_Lex.token == TK_ATTR_OPEN) {
+    if (m_Lex.token == kTkAttrOpen) {
       Attributes();
       hasAttrs = true;
     }
     Expect('{');
-    m_Fs->Emit(OP_NEWCLASS, 0, hasBase, hasAttrs);
+    m_Fs->Emit(kOpNewclass, 0, hasBase, hasAttrs);
     while (m_Lex.token != '}') {
       SQFuncState::CodeBlock attrs;
       bool memberAttrs = false, isStatic = false;
-      if (m_Lex.token == TK_ATTR_OPEN) {
+      if (m_Lex.token == kTkAttrOpen) {
         SQInteger start = m_Fs->Pos();
         Attributes();
         attrs = m_Fs->Cut(start);
         memberAttrs = true;
       }
-      if (m_Lex.token == TK_STATIC) {
+      if (m_Lex.token == kTkStatic) {
         isStatic = true;
         Lex();
       }
-      if (m_Lex.token == TK_FUNCTION || m_Lex.token == TK_CONSTRUCTOR) {
+      if (m_Lex.token == kTkFunction || m_Lex.token == kTkConstructor) {
         ObjectPtr name;
-        if (m_Lex.token == TK_CONSTRUCTOR) {
+        if (m_Lex.token == kTkConstructor) {
           name = m_Ss->m_ConstructorName;
           Lex();
         } else {
           Lex();
           name = ExpectIdentifier();
         }
-        m_Fs->Emit(OP_LOADK, Lit(name));
+        m_Fs->Emit(kOpLoadk, Lit(name));
         FunctionBody(name);
       } else if (m_Lex.token == '[') {
         Lex();
@@ -598,15 +598,15 @@ class Compiler {
         Expect(']');
         Expect('=');
         Expression();
-      } else if (m_Lex.token == TK_IDENTIFIER) {
-        m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+      } else if (m_Lex.token == kTkIdentifier) {
+        m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       } else {
         Error("expected 'IDENTIFIER'");
       }
       if (memberAttrs) m_Fs->Append(attrs);
-      m_Fs->Emit(OP_CLASSSLOT, 0, isStatic, memberAttrs);
+      m_Fs->Emit(kOpClassslot, 0, isStatic, memberAttrs);
       if (m_Lex.token == ';' || m_Lex.token == ',') Lex();
     }
     Lex();
@@ -617,36 +617,36 @@ class Compiler {
     Exp e;
     SQInteger slot = m_Fs->FindLocal(name);
     if (slot >= 0) {
-      e.kind = EV_LOCAL;
+      e.kind = kEvLocal;
       e.idx = slot;
       return e;
     }
     SQInteger outer = m_Fs->FindOuter(name);
     if (outer >= 0) {
-      e.kind = EV_FREE;
+      e.kind = kEvFree;
       e.idx = outer;
       return e;
     }
     ObjectPtr constant;
     if (As<SQTable>(m_Ss->m_Consts)->Get(name, constant)) {
-      m_Fs->Emit(OP_LOADK, Lit(constant));
-      e.kind = EV_CONST;
+      m_Fs->Emit(kOpLoadk, Lit(constant));
+      e.kind = kEvConst;
       return e;
     }
-    e.kind = EV_NAME;
+    e.kind = kEvName;
     e.idx = Lit(name);
     return e;
   }
 
   void Discharge(const Exp& e) {
     switch (e.kind) {
-      case EV_VALUE: break;
-      case EV_LOCAL: m_Fs->Emit(OP_LOADLOCAL, e.idx); break;
-      case EV_FIELD: m_Fs->Emit(OP_GET); break;
-      case EV_FIELDK: m_Fs->Emit(OP_GETK, e.idx); break;
-      case EV_NAME: m_Fs->Emit(OP_GETNAME, e.idx); break;
-      case EV_FREE: m_Fs->Emit(OP_LOADFREE, e.idx); break;
-      case EV_CONST: break;
+      case kEvValue: break;
+      case kEvLocal: m_Fs->Emit(kOpLoadlocal, e.idx); break;
+      case kEvField: m_Fs->Emit(kOpGet); break;
+      case kEvFieldk: m_Fs->Emit(kOpGetk, e.idx); break;
+      case kEvName: m_Fs->Emit(kOpGetname, e.idx); break;
+      case kEvFree: m_Fs->Emit(kOpLoadfree, e.idx); break;
+      case kEvConst: break;
     }
   }
 
@@ -654,11 +654,11 @@ class Compiler {
 
   static SQOpcode CompoundOp(int tok) {
     switch (tok) {
-      case TK_PLUSEQ: return OP_ADD;
-      case TK_MINUSEQ: return OP_SUB;
-      case TK_MULEQ: return OP_MUL;
-      case TK_DIVEQ: return OP_DIV;
-      default: return OP_MOD;
+      case kTkPluseq: return kOpAdd;
+      case kTkMinuseq: return kOpSub;
+      case kTkMuleq: return kOpMul;
+      case kTkDiveq: return kOpDiv;
+      default: return kOpMod;
     }
   }
 
@@ -666,45 +666,45 @@ class Compiler {
     Depth depth(this, m_Depth);
     Exp e = Ternary();
     int op = m_Lex.token;
-    if (op != '=' && op != TK_NEWSLOT && op != TK_PLUSEQ && op != TK_MINUSEQ && op != TK_MULEQ &&
-        op != TK_DIVEQ && op != TK_MODEQ)
+    if (op != '=' && op != kTkNewslot && op != kTkPluseq && op != kTkMinuseq && op != kTkMuleq &&
+        op != kTkDiveq && op != kTkModeq)
       return e;
-    if (e.kind == EV_VALUE) Error("can't assign expression");
+    if (e.kind == kEvValue) Error("can't assign expression");
     Lex();
     switch (e.kind) {
-      case EV_LOCAL:
-        if (op == TK_NEWSLOT) Error("can't 'create' a local slot");
-        if (op != '=') m_Fs->Emit(OP_LOADLOCAL, e.idx);
+      case kEvLocal:
+        if (op == kTkNewslot) Error("can't 'create' a local slot");
+        if (op != '=') m_Fs->Emit(kOpLoadlocal, e.idx);
         Expression();
         if (op != '=') m_Fs->Emit(CompoundOp(op));
-        m_Fs->Emit(OP_SETLOCAL, e.idx);
+        m_Fs->Emit(kOpSetlocal, e.idx);
         break;
-      case EV_FIELDK:
-      case EV_FIELD:
-        if (e.kind == EV_FIELDK) m_Fs->Emit(OP_LOADK, e.idx);
-        if (op != '=' && op != TK_NEWSLOT) {
-          m_Fs->Emit(OP_DUP2);
-          m_Fs->Emit(OP_GET);
+      case kEvFieldk:
+      case kEvField:
+        if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
+        if (op != '=' && op != kTkNewslot) {
+          m_Fs->Emit(kOpDup2);
+          m_Fs->Emit(kOpGet);
         }
         Expression();
-        if (op != '=' && op != TK_NEWSLOT) m_Fs->Emit(CompoundOp(op));
-        m_Fs->Emit(op == TK_NEWSLOT ? OP_NEWSLOT : OP_SET);
+        if (op != '=' && op != kTkNewslot) m_Fs->Emit(CompoundOp(op));
+        m_Fs->Emit(op == kTkNewslot ? kOpNewslot : kOpSet);
         break;
-      case EV_NAME:
-        if (op == TK_NEWSLOT) {
-          m_Fs->Emit(OP_LOADLOCAL, 0);
-          m_Fs->Emit(OP_LOADK, e.idx);
+      case kEvName:
+        if (op == kTkNewslot) {
+          m_Fs->Emit(kOpLoadlocal, 0);
+          m_Fs->Emit(kOpLoadk, e.idx);
           Expression();
-          m_Fs->Emit(OP_NEWSLOT);
+          m_Fs->Emit(kOpNewslot);
           break;
         }
-        if (op != '=') m_Fs->Emit(OP_GETNAME, e.idx);
+        if (op != '=') m_Fs->Emit(kOpGetname, e.idx);
         Expression();
         if (op != '=') m_Fs->Emit(CompoundOp(op));
-        m_Fs->Emit(OP_SETNAME, e.idx);
+        m_Fs->Emit(kOpSetname, e.idx);
         break;
-      case EV_FREE:
-      case EV_CONST:  // refused once the value is read, as 2.2 does
+      case kEvFree:
+      case kEvConst:  // refused once the value is read, as 2.2 does
         Expression();
         Error("free variables cannot be modified");
       default: Error("can't assign expression");
@@ -717,9 +717,9 @@ class Compiler {
     if (m_Lex.token != '?') return e;
     Discharge(e);
     Lex();
-    SQInteger jz = m_Fs->EmitJump(OP_JZ);
+    SQInteger jz = m_Fs->EmitJump(kOpJz);
     Expression();
-    SQInteger jmp = m_Fs->EmitJump(OP_JMP);
+    SQInteger jmp = m_Fs->EmitJump(kOpJmp);
     Expect(':');
     m_Fs->PatchHere(jz);
     Expression();
@@ -734,15 +734,15 @@ class Compiler {
       SQOpcode op;
     };
     static constexpr Entry kTable[] = {
-        {TK_OR, 1, OP_JNZK}, {TK_AND, 2, OP_JZK}, {'|', 3, OP_BOR}, {'^', 4, OP_BXOR}, {'&', 5, OP_BAND},
-        {TK_EQ, 6, OP_EQ}, {TK_NE, 6, OP_NE}, {'<', 7, OP_LT}, {TK_LE, 7, OP_LE}, {'>', 7, OP_GT},
-        {TK_GE, 7, OP_GE}, {TK_IN, 7, OP_IN}, {TK_INSTANCEOF, 7, OP_INSTANCEOF}, {TK_SHIFTL, 8, OP_SHL},
-        {TK_SHIFTR, 8, OP_SHR}, {TK_USHIFTR, 8, OP_USHR}, {'+', 9, OP_ADD}, {'-', 9, OP_SUB},
-        {'*', 10, OP_MUL}, {'/', 10, OP_DIV}, {'%', 10, OP_MOD},
+        {kTkOr, 1, kOpJnzk}, {kTkAnd, 2, kOpJzk}, {'|', 3, kOpBor}, {'^', 4, kOpBxor}, {'&', 5, kOpBand},
+        {kTkEq, 6, kOpEq}, {kTkNe, 6, kOpNe}, {'<', 7, kOpLt}, {kTkLe, 7, kOpLe}, {'>', 7, kOpGt},
+        {kTkGe, 7, kOpGe}, {kTkIn, 7, kOpIn}, {kTkInstanceof, 7, kOpInstanceof}, {kTkShiftl, 8, kOpShl},
+        {kTkShiftr, 8, kOpShr}, {kTkUshiftr, 8, kOpUshr}, {'+', 9, kOpAdd}, {'-', 9, kOpSub},
+        {'*', 10, kOpMul}, {'/', 10, kOpDiv}, {'%', 10, kOpMod},
     };
     for (const Entry& e : kTable)
       if (e.tok == tok && e.level == level) return e.op;
-    return OP_LOADNULL;
+    return kOpLoadnull;
   }
 
   Exp Binary(int level) {
@@ -750,10 +750,10 @@ class Compiler {
     Exp e = Binary(level + 1);
     for (;;) {
       SQOpcode op = BinaryOp(m_Lex.token, level);
-      if (op == OP_LOADNULL) return e;
+      if (op == kOpLoadnull) return e;
       Discharge(e);
       Lex();
-      if (op == OP_JZK || op == OP_JNZK) {
+      if (op == kOpJzk || op == kOpJnzk) {
         SQInteger j = m_Fs->EmitJump(op);
         Discharge(Binary(level + 1));
         m_Fs->PatchHere(j);
@@ -767,19 +767,19 @@ class Compiler {
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
     switch (e.kind) {
-      case EV_LOCAL: m_Fs->Emit(OP_INCL, e.idx, decrement, postfix); break;
-      case EV_FIELDK:
-        m_Fs->Emit(OP_LOADK, e.idx);
-        m_Fs->Emit(OP_INCF, 0, decrement, postfix);
+      case kEvLocal: m_Fs->Emit(kOpIncl, e.idx, decrement, postfix); break;
+      case kEvFieldk:
+        m_Fs->Emit(kOpLoadk, e.idx);
+        m_Fs->Emit(kOpIncf, 0, decrement, postfix);
         break;
-      case EV_FIELD: m_Fs->Emit(OP_INCF, 0, decrement, postfix); break;
-      case EV_NAME: m_Fs->Emit(OP_INCN, e.idx, decrement, postfix); break;
-      case EV_FREE:
-      case EV_CONST:  // a copy: the result is the changed value, the variable keeps its own
+      case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
+      case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
+      case kEvFree:
+      case kEvConst:  // a copy: the result is the changed value, the variable keeps its own
         Discharge(e);
         if (!postfix) {
-          m_Fs->Emit(OP_LOADINT, 1);
-          m_Fs->Emit(decrement ? OP_SUB : OP_ADD);
+          m_Fs->Emit(kOpLoadint, 1);
+          m_Fs->Emit(decrement ? kOpSub : kOpAdd);
         }
         break;
       default: Error("can't '++' or '--' an expression");
@@ -790,33 +790,33 @@ class Compiler {
     Depth depth(this, m_Depth);
     SQOpcode op;
     switch (m_Lex.token) {
-      case '-': op = OP_NEG; break;
-      case '!': op = OP_NOT; break;
-      case '~': op = OP_BNOT; break;
-      case TK_TYPEOF: op = OP_TYPEOF; break;
-      case TK_CLONE: op = OP_CLONE; break;
-      case TK_RESUME: op = OP_RESUME; break;
-      case TK_DELETE: {
+      case '-': op = kOpNeg; break;
+      case '!': op = kOpNot; break;
+      case '~': op = kOpBnot; break;
+      case kTkTypeof: op = kOpTypeof; break;
+      case kTkClone: op = kOpClone; break;
+      case kTkResume: op = kOpResume; break;
+      case kTkDelete: {
         Lex();
         Exp e = Unary();
-        if (e.kind == EV_FIELDK) m_Fs->Emit(OP_LOADK, e.idx);
-        else if (e.kind != EV_FIELD) Error("can't delete an expression");
-        m_Fs->Emit(OP_DELETE);
+        if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
+        else if (e.kind != kEvField) Error("can't delete an expression");
+        m_Fs->Emit(kOpDelete);
         return Exp{};
       }
-      case TK_PLUSPLUS:
-      case TK_MINUSMINUS: {
-        bool dec = m_Lex.token == TK_MINUSMINUS;
+      case kTkPlusplus:
+      case kTkMinusminus: {
+        bool dec = m_Lex.token == kTkMinusminus;
         Lex();
         Increment(Unary(), dec, false);
         return Exp{};
       }
-      case TK_DELEGATE: {
+      case kTkDelegate: {
         Lex();
         Discharge(Binary(1));
         Expect(':');
         Discharge(Binary(1));
-        m_Fs->Emit(OP_DELEGATE);
+        m_Fs->Emit(kOpDelegate);
         return Exp{};
       }
       default: return Postfix(Primary());
@@ -830,40 +830,40 @@ class Compiler {
   Exp Primary() {
     Exp e;
     switch (m_Lex.token) {
-      case TK_STRING_LITERAL: m_Fs->Emit(OP_LOADK, Lit(CurrentString())); break;
-      case TK_INTEGER: m_Fs->Emit(OP_LOADINT, m_Lex.ivalue); break;
-      case TK_FLOAT: {
+      case kTkStringLiteral: m_Fs->Emit(kOpLoadk, Lit(CurrentString())); break;
+      case kTkInteger: m_Fs->Emit(kOpLoadint, m_Lex.ivalue); break;
+      case kTkFloat: {
         SQInt32 bits;
         std::memcpy(&bits, &m_Lex.fvalue, sizeof bits);
-        m_Fs->Emit(OP_LOADFLOAT, bits);
+        m_Fs->Emit(kOpLoadfloat, bits);
         break;
       }
-      case TK_TRUE: m_Fs->Emit(OP_LOADTRUE); break;
-      case TK_FALSE: m_Fs->Emit(OP_LOADFALSE); break;
-      case TK_NULL: m_Fs->Emit(OP_LOADNULL); break;
-      case TK_VARGC: m_Fs->Emit(OP_VARGC); break;
-      case TK_VARGV: {
+      case kTkTrue: m_Fs->Emit(kOpLoadtrue); break;
+      case kTkFalse: m_Fs->Emit(kOpLoadfalse); break;
+      case kTkNull: m_Fs->Emit(kOpLoadnull); break;
+      case kTkVargc: m_Fs->Emit(kOpVargc); break;
+      case kTkVargv: {
         Lex();
         Expect('[');
         Expression();
         Expect(']');
-        m_Fs->Emit(OP_VARGV);
+        m_Fs->Emit(kOpVargv);
         return e;
       }
-      case TK_IDENTIFIER: {
+      case kTkIdentifier: {
         ObjectPtr name = CurrentString();
         Lex();
         return ResolveName(name);
       }
-      case TK_THIS:
+      case kTkThis:
         Lex();
-        e.kind = EV_LOCAL;
+        e.kind = kEvLocal;
         e.idx = 0;
         return e;
-      case TK_DOUBLE_COLON:
+      case kTkDoubleColon:
         Lex();
-        m_Fs->Emit(OP_LOADROOT);
-        e.kind = EV_FIELDK;
+        m_Fs->Emit(kOpLoadroot);
+        e.kind = kEvFieldk;
         e.idx = Lit(ExpectIdentifier());
         return e;
       case '(':
@@ -873,10 +873,10 @@ class Compiler {
         return e;
       case '[': {
         Lex();
-        m_Fs->Emit(OP_NEWARRAY);
+        m_Fs->Emit(kOpNewarray);
         while (m_Lex.token != ']') {
           Expression();
-          m_Fs->Emit(OP_APPEND);
+          m_Fs->Emit(kOpAppend);
           if (m_Lex.token == ',') Lex();
           else if (m_Lex.token != ']') Error("expected ']'");
         }
@@ -884,11 +884,11 @@ class Compiler {
         return e;
       }
       case '{': TableConstructor(); return e;
-      case TK_FUNCTION:
+      case kTkFunction:
         Lex();
         FunctionBody(ObjectPtr());
         return e;
-      case TK_CLASS:
+      case kTkClass:
         Lex();
         ClassBody();
         return e;
@@ -900,12 +900,12 @@ class Compiler {
 
   void TableConstructor() {
     Lex();
-    m_Fs->Emit(OP_NEWTABLE);
+    m_Fs->Emit(kOpNewtable);
     while (m_Lex.token != '}') {
-      if (m_Lex.token == TK_FUNCTION) {
+      if (m_Lex.token == kTkFunction) {
         Lex();
         ObjectPtr name = ExpectIdentifier();
-        m_Fs->Emit(OP_LOADK, Lit(name));
+        m_Fs->Emit(kOpLoadk, Lit(name));
         FunctionBody(name);
       } else if (m_Lex.token == '[') {
         Lex();
@@ -914,14 +914,14 @@ class Compiler {
         Expect('=');
         Expression();
       } else {
-        m_Fs->Emit(OP_LOADK, Lit(ExpectIdentifier()));
+        m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
         Expect('=');
         Expression();
       }
-      m_Fs->Emit(OP_TABLESLOT);
+      m_Fs->Emit(kOpTableslot);
       if (m_Lex.token == ',') Lex();
-      else if (m_Lex.token != '}' && !m_Lex.prevWasNewline && m_Lex.token != TK_FUNCTION && m_Lex.token != '[' &&
-               m_Lex.token != TK_IDENTIFIER)
+      else if (m_Lex.token != '}' && !m_Lex.prevWasNewline && m_Lex.token != kTkFunction && m_Lex.token != '[' &&
+               m_Lex.token != kTkIdentifier)
         Error("expected '}'");
     }
     Lex();
@@ -951,16 +951,16 @@ class Compiler {
         case '.': {
           Discharge(e);
           Lex();
-          if (m_Lex.token == TK_PARENT) {
+          if (m_Lex.token == kTkParent) {
             Lex();
-            m_Fs->Emit(OP_GETPARENT);
+            m_Fs->Emit(kOpGetparent);
             e = Exp{};
             break;
           }
-          ObjectPtr name = m_Lex.token == TK_CONSTRUCTOR ? m_Ss->m_ConstructorName : CurrentString();
-          if (m_Lex.token != TK_CONSTRUCTOR && m_Lex.token != TK_IDENTIFIER) Error("expected 'IDENTIFIER'");
+          ObjectPtr name = m_Lex.token == kTkConstructor ? m_Ss->m_ConstructorName : CurrentString();
+          if (m_Lex.token != kTkConstructor && m_Lex.token != kTkIdentifier) Error("expected 'IDENTIFIER'");
           Lex();
-          e = Exp{EV_FIELDK, Lit(name)};
+          e = Exp{kEvFieldk, Lit(name)};
           break;
         }
         case '[':
@@ -969,26 +969,26 @@ class Compiler {
           Lex();
           Expression();
           Expect(']');
-          e = Exp{EV_FIELD, 0};
+          e = Exp{kEvField, 0};
           break;
         case '(': {
-          if (e.kind == EV_FIELDK) {
-            m_Fs->Emit(OP_PREPCALLK, e.idx);
-          } else if (e.kind == EV_FIELD) {
-            m_Fs->Emit(OP_PREPCALL);
+          if (e.kind == kEvFieldk) {
+            m_Fs->Emit(kOpPrepcallk, e.idx);
+          } else if (e.kind == kEvField) {
+            m_Fs->Emit(kOpPrepcall);
           } else {
             Discharge(e);
-            m_Fs->Emit(OP_LOADLOCAL, 0);
+            m_Fs->Emit(kOpLoadlocal, 0);
           }
           SQInteger n = Arguments();
-          m_Fs->Emit(OP_CALL, n + 1);
+          m_Fs->Emit(kOpCall, n + 1);
           e = Exp{};
           break;
         }
-        case TK_PLUSPLUS:
-        case TK_MINUSMINUS:
+        case kTkPlusplus:
+        case kTkMinusminus:
           if (m_Lex.prevWasNewline) return e;
-          Increment(e, m_Lex.token == TK_MINUSMINUS, true);
+          Increment(e, m_Lex.token == kTkMinusminus, true);
           Lex();
           return Exp{};
         default: return e;

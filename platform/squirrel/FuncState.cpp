@@ -11,8 +11,8 @@ SQFuncState::SQFuncState(SQSharedState* ss, SQFuncState* parent)
 SQFuncState::~SQFuncState() { ReleaseRef(m_LiteralIndex); }
 
 SQInteger SQFuncState::Emit(SQOpcode op, SQInteger arg, int a, int b) {
-  if (op == OP_POP && !m_Code.empty() && m_Code.back().op == OP_SETLOCAL && m_LastTarget != Pos()) {
-    m_Code.back().op = OP_POPLOCAL;  // store-and-discard in one step
+  if (op == kOpPop && !m_Code.empty() && m_Code.back().op == kOpSetlocal && m_LastTarget != Pos()) {
+    m_Code.back().op = kOpPoplocal;  // store-and-discard in one step
     return Pos() - 1;
   }
   m_Code.push_back(SQInstruction{op, static_cast<uint8_t>(a), static_cast<uint16_t>(b), static_cast<SQInt32>(arg)});

@@ -30,7 +30,7 @@ struct SQFuncState {
   SQInteger Literal(const SQObject& value);
   // Turns a call that ends the code so far into a tail call.
   void MakeTailCall() {
-    if (!m_Code.empty() && m_Code.back().op == OP_CALL) m_Code.back().op = OP_TAILCALL;
+    if (!m_Code.empty() && m_Code.back().op == kOpCall) m_Code.back().op = kOpTailcall;
   }
   SQInteger DeclareLocal(const ObjectPtr& name);
   SQInteger FindLocal(const SQObject& name) const;

@@ -98,19 +98,19 @@ struct SQTrap {
 };
 
 struct SQGenerator : SQRefCounted {
-  enum State { eRunning, eSuspended, eDead };
+  enum State { kRunning, kSuspended, kDead };
   ObjectPtr m_Genclosure;
   std::vector<ObjectPtr> m_Stack;  // the frame's slots while suspended, `this` first
   std::vector<ObjectPtr> m_Vargs;
   std::vector<SQTrap> m_Traps;  // frame-relative
   SQInteger m_Ip = 0;
-  State m_State = eSuspended;
+  State m_State = kSuspended;
   SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), m_Genclosure(c) {}
   void Finalize() override {
     m_Stack.clear();
     m_Vargs.clear();
     m_Genclosure.Null();
-    m_State = eDead;
+    m_State = kDead;
   }
 };
 

@@ -11,16 +11,16 @@ struct Keyword {
   int tok;
 };
 constexpr Keyword kKeywords[] = {
-    {"while", TK_WHILE}, {"do", TK_DO}, {"if", TK_IF}, {"else", TK_ELSE}, {"break", TK_BREAK},
-    {"continue", TK_CONTINUE}, {"return", TK_RETURN}, {"null", TK_NULL}, {"function", TK_FUNCTION},
-    {"local", TK_LOCAL}, {"for", TK_FOR}, {"foreach", TK_FOREACH}, {"in", TK_IN}, {"typeof", TK_TYPEOF},
-    {"delete", TK_DELETE}, {"try", TK_TRY}, {"catch", TK_CATCH}, {"throw", TK_THROW},
-    {"clone", TK_CLONE}, {"yield", TK_YIELD}, {"resume", TK_RESUME}, {"switch", TK_SWITCH},
-    {"case", TK_CASE}, {"default", TK_DEFAULT}, {"this", TK_THIS}, {"parent", TK_PARENT},
-    {"class", TK_CLASS}, {"extends", TK_EXTENDS}, {"constructor", TK_CONSTRUCTOR},
-    {"instanceof", TK_INSTANCEOF}, {"vargc", TK_VARGC}, {"vargv", TK_VARGV}, {"true", TK_TRUE},
-    {"false", TK_FALSE}, {"static", TK_STATIC}, {"enum", TK_ENUM}, {"const", TK_CONST},
-    {"delegate", TK_DELEGATE},
+    {"while", kTkWhile}, {"do", kTkDo}, {"if", kTkIf}, {"else", kTkElse}, {"break", kTkBreak},
+    {"continue", kTkContinue}, {"return", kTkReturn}, {"null", kTkNull}, {"function", kTkFunction},
+    {"local", kTkLocal}, {"for", kTkFor}, {"foreach", kTkForeach}, {"in", kTkIn}, {"typeof", kTkTypeof},
+    {"delete", kTkDelete}, {"try", kTkTry}, {"catch", kTkCatch}, {"throw", kTkThrow},
+    {"clone", kTkClone}, {"yield", kTkYield}, {"resume", kTkResume}, {"switch", kTkSwitch},
+    {"case", kTkCase}, {"default", kTkDefault}, {"this", kTkThis}, {"parent", kTkParent},
+    {"class", kTkClass}, {"extends", kTkExtends}, {"constructor", kTkConstructor},
+    {"instanceof", kTkInstanceof}, {"vargc", kTkVargc}, {"vargv", kTkVargv}, {"true", kTkTrue},
+    {"false", kTkFalse}, {"static", kTkStatic}, {"enum", kTkEnum}, {"const", kTkConst},
+    {"delegate", kTkDelegate},
 };
 struct Operator {
   const char* text;
@@ -28,11 +28,11 @@ struct Operator {
 };
 // Longest first so that prefixes lose.
 constexpr Operator kOperators[] = {
-    {">>>", TK_USHIFTR}, {"...", TK_VARPARAMS}, {"==", TK_EQ}, {"!=", TK_NE}, {"<=", TK_LE},
-    {">=", TK_GE}, {"&&", TK_AND}, {"||", TK_OR}, {"++", TK_PLUSPLUS}, {"--", TK_MINUSMINUS},
-    {"+=", TK_PLUSEQ}, {"-=", TK_MINUSEQ}, {"*=", TK_MULEQ}, {"/=", TK_DIVEQ}, {"%=", TK_MODEQ},
-    {"<-", TK_NEWSLOT}, {"::", TK_DOUBLE_COLON}, {"<<", TK_SHIFTL}, {">>", TK_SHIFTR},
-    {"</", TK_ATTR_OPEN}, {"/>", TK_ATTR_CLOSE},
+    {">>>", kTkUshiftr}, {"...", kTkVarparams}, {"==", kTkEq}, {"!=", kTkNe}, {"<=", kTkLe},
+    {">=", kTkGe}, {"&&", kTkAnd}, {"||", kTkOr}, {"++", kTkPlusplus}, {"--", kTkMinusminus},
+    {"+=", kTkPluseq}, {"-=", kTkMinuseq}, {"*=", kTkMuleq}, {"/=", kTkDiveq}, {"%=", kTkModeq},
+    {"<-", kTkNewslot}, {"::", kTkDoubleColon}, {"<<", kTkShiftl}, {">>", kTkShiftr},
+    {"</", kTkAttrOpen}, {"/>", kTkAttrClose},
 };
 }  // namespace
 
@@ -44,11 +44,11 @@ const char* SQLexer::TokenText(int tok) {
   for (const Operator& o : kOperators)
     if (o.tok == tok) return o.text;
   switch (tok) {
-    case TK_EOF: return "end of file";
-    case TK_IDENTIFIER: return "IDENTIFIER";
-    case TK_STRING_LITERAL: return "string";
-    case TK_INTEGER: return "integer";
-    case TK_FLOAT: return "float";
+    case kTkEof: return "end of file";
+    case kTkIdentifier: return "IDENTIFIER";
+    case kTkStringLiteral: return "string";
+    case kTkInteger: return "integer";
+    case kTkFloat: return "float";
     default: return nullptr;
   }
 }
@@ -104,14 +104,14 @@ bool SQLexer::Next() {
   tokenColumn = column;
   if (!ReadToken()) return false;
   // Positions name the token's last character, as 2.2 counts them (one further after line 1).
-  if (token != TK_EOF && column > 1) tokenColumn = line > 1 ? column : column - 1;
+  if (token != kTkEof && column > 1) tokenColumn = line > 1 ? column : column - 1;
   return true;
 }
 
 bool SQLexer::ReadToken() {
   int c = Peek();
   if (c < 0) {
-    token = TK_EOF;
+    token = kTkEof;
     return true;
   }
   if (c == '"' || c == '\'') {
@@ -134,7 +134,7 @@ bool SQLexer::ReadToken() {
 void SQLexer::ReadIdentifier() {
   svalue.clear();
   while (Peek() >= 0 && (std::isalnum(Peek()) || Peek() == '_')) svalue.push_back(static_cast<char>(Advance()));
-  token = TK_IDENTIFIER;
+  token = kTkIdentifier;
   for (const Keyword& k : kKeywords)
     if (svalue == k.text) token = k.tok;
 }
@@ -207,9 +207,9 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
   if (delim == '\'') {
     if (svalue.size() != 1) return Fail("invalid character");
     ivalue = static_cast<unsigned char>(svalue[0]);
-    token = TK_INTEGER;
+    token = kTkInteger;
   } else {
-    token = TK_STRING_LITERAL;
+    token = kTkStringLiteral;
   }
   return true;
 }
@@ -222,7 +222,7 @@ bool SQLexer::ReadNumber() {
     while (std::isxdigit(Peek())) text.push_back(static_cast<char>(Advance()));
     if (text.size() > 8) return Fail("too many digits for an Hex number");
     ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 16));
-    token = TK_INTEGER;
+    token = kTkInteger;
     return true;
   }
   // A 0 followed by an octal digit starts an octal number; "08" is decimal.
@@ -231,7 +231,7 @@ bool SQLexer::ReadNumber() {
     while (Peek() >= '0' && Peek() <= '7') text.push_back(static_cast<char>(Advance()));
     if (std::isdigit(Peek())) return Fail("invalid octal number");
     ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 8));
-    token = TK_INTEGER;
+    token = kTkInteger;
     return true;
   }
   // A '.' makes the number a float ("1." and "1.e2" included); an exponent only follows one.
@@ -248,10 +248,10 @@ bool SQLexer::ReadNumber() {
   }
   if (isFloat) {
     fvalue = std::strtof(text.c_str(), nullptr);
-    token = TK_FLOAT;
+    token = kTkFloat;
   } else {
     ivalue = static_cast<SQInteger>(std::strtoul(text.c_str(), nullptr, 10));
-    token = TK_INTEGER;
+    token = kTkInteger;
   }
   return true;
 }

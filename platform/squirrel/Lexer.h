@@ -6,15 +6,15 @@
 namespace vost::squirrel {
 
 enum SQToken {
-  TK_EOF = 256, TK_IDENTIFIER, TK_STRING_LITERAL, TK_INTEGER, TK_FLOAT,
-  TK_EQ, TK_NE, TK_LE, TK_GE, TK_AND, TK_OR, TK_PLUSPLUS, TK_MINUSMINUS, TK_PLUSEQ, TK_MINUSEQ,
-  TK_MULEQ, TK_DIVEQ, TK_MODEQ, TK_NEWSLOT, TK_DOUBLE_COLON, TK_SHIFTL, TK_SHIFTR, TK_USHIFTR,
-  TK_ATTR_OPEN, TK_ATTR_CLOSE, TK_VARPARAMS,
-  TK_WHILE, TK_DO, TK_IF, TK_ELSE, TK_BREAK, TK_CONTINUE, TK_RETURN, TK_NULL, TK_FUNCTION,
-  TK_LOCAL, TK_FOR, TK_FOREACH, TK_IN, TK_TYPEOF, TK_DELETE, TK_TRY, TK_CATCH, TK_THROW,
-  TK_CLONE, TK_YIELD, TK_RESUME, TK_SWITCH, TK_CASE, TK_DEFAULT, TK_THIS, TK_PARENT, TK_CLASS,
-  TK_EXTENDS, TK_CONSTRUCTOR, TK_INSTANCEOF, TK_VARGC, TK_VARGV, TK_TRUE, TK_FALSE, TK_STATIC,
-  TK_ENUM, TK_CONST, TK_DELEGATE,
+  kTkEof = 256, kTkIdentifier, kTkStringLiteral, kTkInteger, kTkFloat,
+  kTkEq, kTkNe, kTkLe, kTkGe, kTkAnd, kTkOr, kTkPlusplus, kTkMinusminus, kTkPluseq, kTkMinuseq,
+  kTkMuleq, kTkDiveq, kTkModeq, kTkNewslot, kTkDoubleColon, kTkShiftl, kTkShiftr, kTkUshiftr,
+  kTkAttrOpen, kTkAttrClose, kTkVarparams,
+  kTkWhile, kTkDo, kTkIf, kTkElse, kTkBreak, kTkContinue, kTkReturn, kTkNull, kTkFunction,
+  kTkLocal, kTkFor, kTkForeach, kTkIn, kTkTypeof, kTkDelete, kTkTry, kTkCatch, kTkThrow,
+  kTkClone, kTkYield, kTkResume, kTkSwitch, kTkCase, kTkDefault, kTkThis, kTkParent, kTkClass,
+  kTkExtends, kTkConstructor, kTkInstanceof, kTkVargc, kTkVargv, kTkTrue, kTkFalse, kTkStatic,
+  kTkEnum, kTkConst, kTkDelegate,
 };
 
 class SQLexer {

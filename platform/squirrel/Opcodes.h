@@ -4,18 +4,18 @@
 namespace vost::squirrel {
 
 enum SQOpcode : unsigned char {
-  OP_LOADNULL, OP_LOADTRUE, OP_LOADFALSE, OP_LOADINT, OP_LOADFLOAT, OP_LOADK,
-  OP_LOADLOCAL, OP_SETLOCAL, OP_POPLOCAL, OP_LOADFREE, OP_LOADROOT,
-  OP_POP, OP_DUP, OP_DUP2,
-  OP_GET, OP_GETK, OP_SET, OP_NEWSLOT, OP_DELETE, OP_GETNAME, OP_SETNAME, OP_GETPARENT,
-  OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_BAND, OP_BOR, OP_BXOR, OP_SHL, OP_SHR, OP_USHR,
-  OP_NEG, OP_NOT, OP_BNOT, OP_TYPEOF, OP_CLONE, OP_RESUME,
-  OP_EQ, OP_NE, OP_LT, OP_LE, OP_GT, OP_GE, OP_IN, OP_INSTANCEOF,
-  OP_JMP, OP_JZ, OP_JZK, OP_JNZK,
-  OP_CALL, OP_TAILCALL, OP_PREPCALL, OP_PREPCALLK, OP_RETURN, OP_RETURNNULL,
-  OP_NEWTABLE, OP_NEWARRAY, OP_APPEND, OP_TABLESLOT, OP_CLOSURE, OP_NEWCLASS, OP_CLASSSLOT,
-  OP_FOREACH, OP_INCL, OP_INCF, OP_INCN, OP_YIELD, OP_PUSHTRAP, OP_POPTRAP, OP_THROW,
-  OP_VARGC, OP_VARGV, OP_DELEGATE, OP_LINE,
+  kOpLoadnull, kOpLoadtrue, kOpLoadfalse, kOpLoadint, kOpLoadfloat, kOpLoadk,
+  kOpLoadlocal, kOpSetlocal, kOpPoplocal, kOpLoadfree, kOpLoadroot,
+  kOpPop, kOpDup, kOpDup2,
+  kOpGet, kOpGetk, kOpSet, kOpNewslot, kOpDelete, kOpGetname, kOpSetname, kOpGetparent,
+  kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod, kOpBand, kOpBor, kOpBxor, kOpShl, kOpShr, kOpUshr,
+  kOpNeg, kOpNot, kOpBnot, kOpTypeof, kOpClone, kOpResume,
+  kOpEq, kOpNe, kOpLt, kOpLe, kOpGt, kOpGe, kOpIn, kOpInstanceof,
+  kOpJmp, kOpJz, kOpJzk, kOpJnzk,
+  kOpCall, kOpTailcall, kOpPrepcall, kOpPrepcallk, kOpReturn, kOpReturnnull,
+  kOpNewtable, kOpNewarray, kOpAppend, kOpTableslot, kOpClosure, kOpNewclass, kOpClassslot,
+  kOpForeach, kOpIncl, kOpIncf, kOpIncn, kOpYield, kOpPushtrap, kOpPoptrap, kOpThrow,
+  kOpVargc, kOpVargv, kOpDelegate, kOpLine,
 };
 
 }  // namespace vost::squirrel

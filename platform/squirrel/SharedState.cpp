@@ -41,7 +41,7 @@ void DestroyObject(SQRefCounted* r) {
 }
 
 namespace {
-constexpr const char* kMetaNames[MT_LAST] = {
+constexpr const char* kMetaNames[kMtLast] = {
     "_add", "_sub", "_mul", "_div", "_unm", "_modulo", "_set", "_get", "_typeof", "_nexti", "_cmp",
     "_call", "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
 }
@@ -49,7 +49,7 @@ constexpr const char* kMetaNames[MT_LAST] = {
 SQSharedState::SQSharedState() {
   m_Registry = NewTable();
   m_Consts = NewTable();
-  for (int i = 0; i < MT_LAST; ++i) m_MetamethodNames[i] = String(kMetaNames[i]);
+  for (int i = 0; i < kMtLast; ++i) m_MetamethodNames[i] = String(kMetaNames[i]);
   m_ConstructorName = String("constructor");
 }
 

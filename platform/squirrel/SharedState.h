@@ -6,8 +6,8 @@
 namespace vost::squirrel {
 
 enum SQMetaMethod {
-  MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_UNM, MT_MODULO, MT_SET, MT_GET, MT_TYPEOF, MT_NEXTI, MT_CMP,
-  MT_CALL, MT_CLONED, MT_NEWSLOT, MT_DELSLOT, MT_TOSTRING, MT_NEWMEMBER, MT_INHERITED, MT_LAST
+  kMtAdd, kMtSub, kMtMul, kMtDiv, kMtUnm, kMtModulo, kMtSet, kMtGet, kMtTypeof, kMtNexti, kMtCmp,
+  kMtCall, kMtCloned, kMtNewslot, kMtDelslot, kMtTostring, kMtNewmember, kMtInherited, kMtLast
 };
 
 struct SQSharedState {
@@ -23,7 +23,7 @@ struct SQSharedState {
   SQRefCounted* m_Chain = nullptr;
   ObjectPtr m_Registry;
   ObjectPtr m_Consts;
-  ObjectPtr m_MetamethodNames[MT_LAST];
+  ObjectPtr m_MetamethodNames[kMtLast];
   ObjectPtr m_ConstructorName;
   ObjectPtr m_TableDelegate, m_ArrayDelegate, m_StringDelegate, m_NumberDelegate, m_ClosureDelegate,
       m_GeneratorDelegate, m_ThreadDelegate, m_ClassDelegate, m_InstanceDelegate, m_WeakrefDelegate;

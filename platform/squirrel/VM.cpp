@@ -96,34 +96,34 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     ci->ip = ip;
     const SQInstruction& i = *ip++;
     switch (i.op) {
-      case OP_LOADNULL: PUSH(ObjectPtr()); break;
-      case OP_LOADTRUE: PUSH(ObjectPtr::Bool(true)); break;
-      case OP_LOADFALSE: PUSH(ObjectPtr::Bool(false)); break;
-      case OP_LOADINT: PUSH(ObjectPtr::Integer(i.arg)); break;
-      case OP_LOADFLOAT: {
+      case kOpLoadnull: PUSH(ObjectPtr()); break;
+      case kOpLoadtrue: PUSH(ObjectPtr::Bool(true)); break;
+      case kOpLoadfalse: PUSH(ObjectPtr::Bool(false)); break;
+      case kOpLoadint: PUSH(ObjectPtr::Integer(i.arg)); break;
+      case kOpLoadfloat: {
         SQFloat f;
         std::memcpy(&f, &i.arg, sizeof f);
         PUSH(ObjectPtr::Float(f));
         break;
       }
-      case OP_LOADK: PUSH(lits[i.arg]); break;
-      case OP_LOADLOCAL:
-        if (ip->op == OP_LOADINT && GetType(stk[i.arg]) == OT_INTEGER) {  // `n - 1`, `n < 2`: one step
+      case kOpLoadk: PUSH(lits[i.arg]); break;
+      case kOpLoadlocal:
+        if (ip->op == kOpLoadint && GetType(stk[i.arg]) == OT_INTEGER) {  // `n - 1`, `n < 2`: one step
           SQInteger x = AsInteger(stk[i.arg]), y = ip[0].arg;
           switch (ip[1].op) {
-            case OP_ADD: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; continue;
-            case OP_SUB: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; continue;
-            case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
-              if (ip[2].op != OP_JZ) break;
+            case kOpAdd: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; continue;
+            case kOpSub: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; continue;
+            case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
+              if (ip[2].op != kOpJz) break;
               uint8_t op = ip[1].op;
-              bool r = op == OP_LT ? x < y : op == OP_LE ? x <= y : op == OP_GT ? x > y : x >= y;
+              bool r = op == kOpLt ? x < y : op == kOpLe ? x <= y : op == kOpGt ? x > y : x >= y;
               ip += r ? 3 : 3 + ip[2].arg;
               continue;
             }
             default: break;
           }
         }
-        if (ip->op == OP_PREPCALLK) {  // `local.method(...)`: push the method and `this` at once
+        if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
           if (const ObjectPtr* v = CachedMember(stk[i.arg], lits[ip->arg], caches[ip->arg])) {
             ++ip;
             PUSH(*v);
@@ -133,26 +133,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         PUSH(stk[i.arg]);
         break;
-      case OP_SETLOCAL:
-        if (ip->op == OP_POP) {  // an assignment statement: the value moves into the local
+      case kOpSetlocal:
+        if (ip->op == kOpPop) {  // an assignment statement: the value moves into the local
           stk[i.arg] = std::move(m_Stack[--m_Top]);
           ++ip;
           break;
         }
         stk[i.arg] = TOP();
         break;
-      case OP_POPLOCAL: stk[i.arg] = std::move(m_Stack[--m_Top]); break;
-      case OP_LOADFREE: PUSH(As<SQClosure>(ci->closure)->m_Outervalues[i.arg]); break;
-      case OP_LOADROOT: PUSH(m_Roottable); break;
-      case OP_POP: m_Stack[--m_Top].Null(); break;
-      case OP_DUP: PUSH(TOP()); break;
-      case OP_DUP2: PUSH(SECOND()); PUSH(SECOND()); break;
-      case OP_GET:
+      case kOpPoplocal: stk[i.arg] = std::move(m_Stack[--m_Top]); break;
+      case kOpLoadfree: PUSH(As<SQClosure>(ci->closure)->m_Outervalues[i.arg]); break;
+      case kOpLoadroot: PUSH(m_Roottable); break;
+      case kOpPop: m_Stack[--m_Top].Null(); break;
+      case kOpDup: PUSH(TOP()); break;
+      case kOpDup2: PUSH(SECOND()); PUSH(SECOND()); break;
+      case kOpGet:
         CHECK(Get(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
         break;
-      case OP_GETK:
+      case kOpGetk:
         if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
           TOP() = *v;
           break;
@@ -164,9 +164,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(Get(TOP(), lits[i.arg], tmp, false));
         TOP() = std::move(tmp);
         break;
-      case OP_SET:
-      case OP_NEWSLOT:
-        if (i.op == OP_SET) {
+      case kOpSet:
+      case kOpNewslot:
+        if (i.op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
           CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
@@ -174,12 +174,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
         break;
-      case OP_DELETE:
+      case kOpDelete:
         CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
         break;
-      case OP_GETNAME: {
+      case kOpGetname: {
         const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg]);
         if (!v) v = CachedSlot(stk[0], lits[i.arg], caches[i.arg]);
         if (v) {
@@ -196,9 +196,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(std::move(tmp));
         break;
       }
-      case OP_SETNAME: {
+      case kOpSetname: {
         if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
-          if (ip->op == OP_POP) {  // an assignment statement: the value moves into the field
+          if (ip->op == kOpPop) {  // an assignment statement: the value moves into the field
             *v = std::move(m_Stack[--m_Top]);
             ++ip;
           } else {
@@ -215,21 +215,21 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         break;
       }
-      case OP_GETPARENT: {
+      case kOpGetparent: {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
         else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
         else o.Null();
         break;
       }
-      case OP_ADD:
-      case OP_SUB:
-      case OP_MUL: {
+      case kOpAdd:
+      case kOpSub:
+      case kOpMul: {
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
           SQInteger x = AsInteger(a), y = AsInteger(b);
-          SQInteger r = i.op == OP_ADD ? WrapAdd(x, y) : i.op == OP_SUB ? WrapSub(x, y) : WrapMul(x, y);
+          SQInteger r = i.op == kOpAdd ? WrapAdd(x, y) : i.op == kOpSub ? WrapSub(x, y) : WrapMul(x, y);
           Pop();
           TOP()._unVal.nInteger = r;
           break;
@@ -239,17 +239,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       }
-      case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR:
-      case OP_USHR:
+      case kOpDiv: case kOpMod: case kOpBand: case kOpBor: case kOpBxor: case kOpShl: case kOpShr:
+      case kOpUshr:
         CHECK(Arith(i.op, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
         break;
-      case OP_NEG: {
+      case kOpNeg: {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, AsInteger(o));
         else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
-        else if (GetMetaMethod(o, MT_UNM, tmp)) {
+        else if (GetMetaMethod(o, kMtUnm, tmp)) {
           ObjectPtr self = o;
           CHECK(CallWith(tmp, self, nullptr, 0, tmp));
           TOP() = std::move(tmp);
@@ -259,23 +259,23 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         break;
       }
-      case OP_NOT: TOP() = ObjectPtr::Bool(IsFalse(TOP())); break;
-      case OP_BNOT:
+      case kOpNot: TOP() = ObjectPtr::Bool(IsFalse(TOP())); break;
+      case kOpBnot:
         if (GetType(TOP()) != OT_INTEGER) {
           RaiseError("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
           goto error;
         }
         TOP()._unVal.nInteger = ~AsInteger(TOP());
         break;
-      case OP_TYPEOF:
+      case kOpTypeof:
         CHECK(TypeOf(TOP(), tmp));
         TOP() = std::move(tmp);
         break;
-      case OP_CLONE:
+      case kOpClone:
         CHECK(Clone(TOP(), tmp));
         TOP() = std::move(tmp);
         break;
-      case OP_RESUME: {
+      case kOpResume: {
         if (GetType(TOP()) != OT_GENERATOR) {
           RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(GetType(TOP())));
           goto error;
@@ -285,21 +285,21 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       }
-      case OP_EQ:
-      case OP_NE: {
+      case kOpEq:
+      case kOpNe: {
         bool eq = IsEqual(SECOND(), TOP());
         Pop();
-        TOP() = ObjectPtr::Bool(i.op == OP_EQ ? eq : !eq);
+        TOP() = ObjectPtr::Bool(i.op == kOpEq ? eq : !eq);
         break;
       }
-      case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
+      case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
         SQInteger c;
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = AsInteger(a) < AsInteger(b) ? -1 : AsInteger(a) > AsInteger(b) ? 1 : 0;
         else CHECK(Compare(a, b, c));
-        bool r = i.op == OP_LT ? c < 0 : i.op == OP_LE ? c <= 0 : i.op == OP_GT ? c > 0 : c >= 0;
-        if (ip->op == OP_JZ) {  // a loop or `if` condition: branch without materialising the bool
+        bool r = i.op == kOpLt ? c < 0 : i.op == kOpLe ? c <= 0 : i.op == kOpGt ? c > 0 : c >= 0;
+        if (ip->op == kOpJz) {  // a loop or `if` condition: branch without materialising the bool
           Pop(2);
           const SQInstruction& jz = *ip++;
           if (!r) ip += jz.arg;
@@ -309,14 +309,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ObjectPtr::Bool(r);
         break;
       }
-      case OP_IN: {  // own slots and delegates, never _get or the default delegates
+      case kOpIn: {  // own slots and delegates, never _get or the default delegates
         int r = GetEx(TOP(), SECOND(), tmp, true);
         CHECK(r >= 0);
         Pop();
         TOP() = ObjectPtr::Bool(r == 1);
         break;
       }
-      case OP_INSTANCEOF: {
+      case kOpInstanceof: {
         if (GetType(TOP()) != OT_CLASS || GetType(SECOND()) != OT_INSTANCE) {
           RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(TOP())), TypeName(GetType(SECOND())));
           goto error;
@@ -326,28 +326,28 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ObjectPtr::Bool(r);
         break;
       }
-      case OP_JMP:
+      case kOpJmp:
         if (i.arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops can run without end
           RaiseError("step limit reached");
           goto error;
         }
         ip += i.arg;
         break;
-      case OP_JZ: {
+      case kOpJz: {
         bool f = IsFalse(TOP());
         Pop();
         if (f) ip += i.arg;
         break;
       }
-      case OP_JZK:
+      case kOpJzk:
         if (IsFalse(TOP())) ip += i.arg;
         else Pop();
         break;
-      case OP_JNZK:
+      case kOpJnzk:
         if (!IsFalse(TOP())) ip += i.arg;
         else Pop();
         break;
-      case OP_TAILCALL: {
+      case kOpTailcall: {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
         SQInteger funcslot = m_Top - i.arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
@@ -373,7 +373,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         [[fallthrough]];
       }
-      case OP_CALL: {
+      case kOpCall: {
         SQInteger funcslot = m_Top - i.arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
         if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
@@ -406,7 +406,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         m_Top = funcslot + 1;
         break;
       }
-      case OP_PREPCALLK:
+      case kOpPrepcallk:
         if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
           PUSH(TOP());
           SECOND() = *v;
@@ -416,19 +416,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(ReceiverFor(TOP(), tmp, stk[0]));
         SECOND() = std::move(tmp);
         break;
-      case OP_PREPCALL:
+      case kOpPrepcall:
         CHECK(Get(SECOND(), TOP(), tmp, false));
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         break;
-      case OP_RETURN:
-      case OP_RETURNNULL: {
+      case kOpReturn:
+      case kOpReturnnull: {
         ObjectPtr v;
-        if (i.op == OP_RETURN) v = std::move(m_Stack[--m_Top]);
+        if (i.op == kOpReturn) v = std::move(m_Stack[--m_Top]);
         if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
         bool root = ci->root;
         SQInteger funcslot = ci->base - 1;
-        if (ci->generator) ci->generator->m_State = SQGenerator::eDead;
+        if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
         LeaveFrame();
         if (root) {
           ret = std::move(v);
@@ -436,7 +436,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         LOAD_FRAME();
         ip = ci->ip + 1;
-        if (ip->op == OP_POP) {  // a call as a statement: the result is dropped at once
+        if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
           ++ip;
           m_Top = funcslot;
           break;
@@ -445,22 +445,22 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         m_Top = funcslot + 1;
         break;
       }
-      case OP_NEWTABLE: PUSH(ObjectPtr(m_Ss->NewTable(i.arg))); break;
-      case OP_NEWARRAY: {
+      case kOpNewtable: PUSH(ObjectPtr(m_Ss->NewTable(i.arg))); break;
+      case kOpNewarray: {
         auto* a = new SQArray(m_Ss, 0);
         a->m_Values.reserve(i.arg);
         PUSH(ObjectPtr(a));
         break;
       }
-      case OP_APPEND:
+      case kOpAppend:
         As<SQArray>(SECOND())->m_Values.push_back(std::move(TOP()));
         --m_Top;
         break;
-      case OP_TABLESLOT:
+      case kOpTableslot:
         CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         Pop(2);
         break;
-      case OP_CLOSURE: {
+      case kOpClosure: {
         SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_Functions[i.arg]);
         auto* c = new SQClosure(m_Ss, p);
         ObjectPtr co(c);
@@ -471,7 +471,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(co);
         break;
       }
-      case OP_NEWCLASS: {
+      case kOpNewclass: {
         ObjectPtr attrs, base;
         if (i.b) attrs = std::move(m_Stack[--m_Top]);
         if (i.a) {
@@ -485,14 +485,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr co(c);
         c->m_Attributes = attrs;
         PUSH(co);
-        if (i.a && GetMetaMethod(base, MT_INHERITED, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
+        if (i.a && GetMetaMethod(base, kMtInherited, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
         break;
       }
-      case OP_CLASSSLOT: {
+      case kOpClassslot: {
         ObjectPtr attrs;
         if (i.b) attrs = std::move(m_Stack[--m_Top]);
         ObjectPtr& cls = m_Stack[m_Top - 3];
-        if (GetMetaMethod(cls, MT_NEWMEMBER, tmp)) {  // an inherited _newmember places the member itself
+        if (GetMetaMethod(cls, kMtNewmember, tmp)) {  // an inherited _newmember places the member itself
           ObjectPtr args[3] = {SECOND(), TOP(), attrs};
           if (CallWith(tmp, cls, args, 3, tmp)) {
             Pop(2);
@@ -505,7 +505,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         Pop(2);
         break;
       }
-      case OP_FOREACH: {
+      case kOpForeach: {
         ObjectPtr* loop = &m_Stack[ci->base + i.b];  // the container, position, key and value
         if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
           SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
@@ -524,13 +524,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (ended) ip += i.arg;
         break;
       }
-      case OP_INCL: {
+      case kOpIncl: {
         ObjectPtr& v = stk[i.arg];
         SQInteger d = i.a ? -1 : 1;
         if (GetType(v) == OT_INTEGER) {
           SQInteger old = AsInteger(v);
           v._unVal.nInteger = WrapAdd(old, d);
-          if (ip->op == OP_POP) {  // `i++` as a statement: its value would only be dropped
+          if (ip->op == kOpPop) {  // `i++` as a statement: its value would only be dropped
             ++ip;
             break;
           }
@@ -538,17 +538,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           break;
         }
         ObjectPtr old = v;
-        CHECK(Arith(OP_ADD, old, ObjectPtr::Integer(d), tmp));
+        CHECK(Arith(kOpAdd, old, ObjectPtr::Integer(d), tmp));
         stk[i.arg] = tmp;
         PUSH(i.b ? old : tmp);
         break;
       }
-      case OP_INCF:
+      case kOpIncf:
         CHECK(DoIncrement(SECOND(), TOP(), i.a ? -1 : 1, i.b != 0, tmp));
         Pop();
         TOP() = std::move(tmp);
         break;
-      case OP_INCN: {
+      case kOpIncn: {
         ObjectPtr probe;
         int r = GetEx(stk[0], lits[i.arg], probe, false);
         CHECK(r >= 0);
@@ -557,7 +557,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(tmp);
         break;
       }
-      case OP_YIELD: {
+      case kOpYield: {
         SQGenerator* gen = ci->generator;
         ObjectPtr v = std::move(m_Stack[--m_Top]);
         SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
@@ -568,24 +568,24 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         for (const SQTrap& t : m_Traps)
           if (t.frame == frame) gen->m_Traps.push_back(t);
         gen->m_Ip = static_cast<SQInteger>(ip - code);
-        gen->m_State = SQGenerator::eSuspended;
+        gen->m_State = SQGenerator::kSuspended;
         LeaveFrame();
         ret = std::move(v);
         return true;
       }
-      case OP_PUSHTRAP:
+      case kOpPushtrap:
         m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, m_Top - ci->base});
         break;
-      case OP_POPTRAP:
+      case kOpPoptrap:
         for (SQInteger k = 0; k < i.arg; ++k) m_Traps.pop_back();
         break;
-      case OP_THROW: {
+      case kOpThrow: {
         ObjectPtr v = std::move(m_Stack[--m_Top]);
         RaiseValue(v);
         goto error;
       }
-      case OP_VARGC: PUSH(ObjectPtr::Integer(ci->nvargs)); break;
-      case OP_VARGV: {
+      case kOpVargc: PUSH(ObjectPtr::Integer(ci->nvargs)); break;
+      case kOpVargv: {
         const ObjectPtr& idx = TOP();
         if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
           RaiseError("the index doesn't exist");
@@ -594,7 +594,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = m_Vargs[ci->vargsbase + AsInteger(idx)];
         break;
       }
-      case OP_DELEGATE: {
+      case kOpDelegate: {
         const ObjectPtr& parent = SECOND();
         if (GetType(TOP()) != OT_TABLE || (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL)) {
           RaiseError("delegate must be a table");
@@ -608,7 +608,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         --m_Top;
         break;
       }
-      case OP_LINE:
+      case kOpLine:
         if (GetType(m_Debughook) != OT_NULL) CallDebugHook('l', i.arg);
         break;
       default:

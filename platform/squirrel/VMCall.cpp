@@ -164,7 +164,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
     case OT_USERDATA:
     case OT_INSTANCE: {
       ObjectPtr mm;
-      if (GetMetaMethod(f, MT_CALL, mm)) {
+      if (GetMetaMethod(f, kMtCall, mm)) {
         // _call(original this, args...) runs with the called object as its `this`.
         if (!Push(ObjectPtr())) return false;
         for (SQInteger k = m_Top - 1; k > funcslot; --k) m_Stack[k] = std::move(m_Stack[k - 1]);
@@ -197,7 +197,7 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
 
 void SQVM::Unwind(SQInteger frame) {
   while (static_cast<SQInteger>(m_Callstack.size()) > frame) {
-    if (m_Callstack.back().generator) m_Callstack.back().generator->m_State = SQGenerator::eDead;
+    if (m_Callstack.back().generator) m_Callstack.back().generator->m_State = SQGenerator::kDead;
     LeaveFrame();
   }
 }
@@ -230,8 +230,8 @@ bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
 }
 
 bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
-  if (gen->m_State == SQGenerator::eDead) return RaiseError("resuming dead generator");
-  if (gen->m_State == SQGenerator::eRunning) return RaiseError("resuming active generator");
+  if (gen->m_State == SQGenerator::kDead) return RaiseError("resuming dead generator");
+  if (gen->m_State == SQGenerator::kRunning) return RaiseError("resuming active generator");
   if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
   SQInteger funcslot = m_Top;
   SQInteger base = funcslot + 1;
@@ -249,7 +249,7 @@ bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
   m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, true});
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
-  gen->m_State = SQGenerator::eRunning;
+  gen->m_State = SQGenerator::kRunning;
   return Execute(frame, ret);
 }
 
@@ -404,7 +404,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     }
     case OT_INSTANCE: {
       ObjectPtr mm, next;
-      if (GetMetaMethod(container, MT_NEXTI, mm)) {
+      if (GetMetaMethod(container, kMtNexti, mm)) {
         if (!CallWith(mm, container, &iter, 1, next)) return false;
         if (GetType(next) == OT_NULL) break;
         if (!Get(container, next, val, false)) return false;
@@ -416,10 +416,10 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     }
     case OT_GENERATOR: {
       SQGenerator* g = As<SQGenerator>(container);
-      if (g->m_State == SQGenerator::eDead) break;
+      if (g->m_State == SQGenerator::kDead) break;
       ObjectPtr r;
       if (!ResumeGenerator(g, r)) return false;
-      if (g->m_State == SQGenerator::eDead) break;
+      if (g->m_State == SQGenerator::kDead) break;
       m_Stack[slot + 2] = ObjectPtr::Integer(pos);
       m_Stack[slot + 3] = r;
       m_Stack[slot + 1] = ObjectPtr::Integer(pos + 1);
@@ -434,7 +434,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
 bool SQVM::DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out) {
   ObjectPtr obj(self), k(key), old, updated;
   if (!Get(obj, k, old, false)) return false;
-  if (!Arith(OP_ADD, old, ObjectPtr::Integer(delta), updated)) return false;
+  if (!Arith(kOpAdd, old, ObjectPtr::Integer(delta), updated)) return false;
   if (!Set(obj, k, updated, false)) return false;
   out = postfix ? old : updated;
   return true;

@@ -53,7 +53,7 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
     case OT_TABLE: return FromDelegateChain(As<SQTable>(o)->m_Delegate, name, out);
     case OT_USERDATA: return FromDelegateChain(As<SQUserData>(o)->m_Delegate, name, out);
     case OT_INSTANCE: return As<SQInstance>(o)->Class() && As<SQInstance>(o)->Class()->Get(name, out);
-    case OT_CLASS: return (mm == MT_INHERITED || mm == MT_NEWMEMBER) && As<SQClass>(o)->Get(name, out);
+    case OT_CLASS: return (mm == kMtInherited || mm == kMtNewmember) && As<SQClass>(o)->Get(name, out);
     default: return false;
   }
 }
@@ -105,7 +105,7 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
   }
   if (raw) return 0;
   ObjectPtr mm;
-  if ((delegate || GetType(self) == OT_INSTANCE || GetType(self) == OT_USERDATA) && GetMetaMethod(self, MT_GET, mm)) {
+  if ((delegate || GetType(self) == OT_INSTANCE || GetType(self) == OT_USERDATA) && GetMetaMethod(self, kMtGet, mm)) {
     ObjectPtr self2(self), key2(key);
     return CallWith(mm, self2, &key2, 1, dest) ? 1 : 0;  // a failing _get means the slot is missing
   }
@@ -142,7 +142,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
     default: break;  // class members change only through `<-`
   }
   ObjectPtr mm;
-  if (!raw && GetMetaMethod(self, MT_SET, mm)) {
+  if (!raw && GetMetaMethod(self, kMtSet, mm)) {
     ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
     ObjectPtr self2(self);
     return CallWith(mm, self2, args, 2, ignored) ? 1 : -1;
@@ -164,7 +164,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
   switch (GetType(self)) {
     case OT_TABLE: {
       ObjectPtr mm;
-      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, MT_NEWSLOT, mm)) {
+      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, kMtNewslot, mm)) {
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
@@ -183,7 +183,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
 bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw) {
   if (GetType(self) != OT_TABLE) return RaiseError("cannot delete a slot from %s", TypeName(GetType(self)));
   ObjectPtr mm;
-  if (!raw && GetMetaMethod(self, MT_DELSLOT, mm)) {
+  if (!raw && GetMetaMethod(self, kMtDelslot, mm)) {
     ObjectPtr self2(self), key2(key);
     return CallWith(mm, self2, &key2, 1, res);
   }
@@ -210,48 +210,48 @@ bool SQVM::IsEqual(const SQObject& a, const SQObject& b) {
 namespace {
 char ArithSymbol(int op) {
   switch (op) {
-    case OP_ADD: return '+';
-    case OP_SUB: return '-';
-    case OP_MUL: return '*';
-    case OP_DIV: return '/';
+    case kOpAdd: return '+';
+    case kOpSub: return '-';
+    case kOpMul: return '*';
+    case kOpDiv: return '/';
     default: return '%';
   }
 }
 int ArithMeta(int op) {
   switch (op) {
-    case OP_ADD: return MT_ADD;
-    case OP_SUB: return MT_SUB;
-    case OP_MUL: return MT_MUL;
-    case OP_DIV: return MT_DIV;
-    default: return MT_MODULO;
+    case kOpAdd: return kMtAdd;
+    case kOpSub: return kMtSub;
+    case kOpMul: return kMtMul;
+    case kOpDiv: return kMtDiv;
+    default: return kMtModulo;
   }
 }
 SQInteger Wrap(int64_t v) { return static_cast<SQInteger>(static_cast<uint32_t>(v)); }
 }  // namespace
 
 bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
-  bool bitwise = op >= OP_BAND && op <= OP_USHR;
+  bool bitwise = op >= kOpBand && op <= kOpUshr;
   if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
     int64_t x = AsInteger(a), y = AsInteger(b);
     SQInteger r;
     switch (op) {
-      case OP_ADD: r = Wrap(x + y); break;
-      case OP_SUB: r = Wrap(x - y); break;
-      case OP_MUL: r = Wrap(x * y); break;
-      case OP_DIV:
+      case kOpAdd: r = Wrap(x + y); break;
+      case kOpSub: r = Wrap(x - y); break;
+      case kOpMul: r = Wrap(x * y); break;
+      case kOpDiv:
         if (y == 0) return RaiseError("division by zero");
         if (y == -1 && x == INT32_MIN) return RaiseError("integer overflow");  // no 32-bit result
         r = Wrap(x / y);
         break;
-      case OP_MOD:
+      case kOpMod:
         if (y == 0) return RaiseError("modulo by zero");
         r = Wrap(x % y);
         break;
-      case OP_BAND: r = static_cast<SQInteger>(x & y); break;
-      case OP_BOR: r = static_cast<SQInteger>(x | y); break;
-      case OP_BXOR: r = static_cast<SQInteger>(x ^ y); break;
-      case OP_SHL: r = Wrap(static_cast<uint32_t>(x) << (y & 31)); break;
-      case OP_SHR: r = static_cast<SQInteger>(x) >> (y & 31); break;
+      case kOpBand: r = static_cast<SQInteger>(x & y); break;
+      case kOpBor: r = static_cast<SQInteger>(x | y); break;
+      case kOpBxor: r = static_cast<SQInteger>(x ^ y); break;
+      case kOpShl: r = Wrap(static_cast<uint32_t>(x) << (y & 31)); break;
+      case kOpShr: r = static_cast<SQInteger>(x) >> (y & 31); break;
       default: r = static_cast<SQInteger>(static_cast<uint32_t>(x) >> (y & 31)); break;
     }
     res = ObjectPtr::Integer(r);
@@ -263,16 +263,16 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
     SQFloat y = GetType(b) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(b)) : AsFloat(b);
     SQFloat r;
     switch (op) {
-      case OP_ADD: r = x + y; break;
-      case OP_SUB: r = x - y; break;
-      case OP_MUL: r = x * y; break;
-      case OP_DIV: r = x / y; break;
+      case kOpAdd: r = x + y; break;
+      case kOpSub: r = x - y; break;
+      case kOpMul: r = x * y; break;
+      case kOpDiv: r = x / y; break;
       default: r = std::fmod(x, y); break;
     }
     res = ObjectPtr::Float(r);
     return true;
   }
-  if (op == OP_ADD && (GetType(a) == OT_STRING || GetType(b) == OT_STRING)) {
+  if (op == kOpAdd && (GetType(a) == OT_STRING || GetType(b) == OT_STRING)) {
     ObjectPtr sa, sb;
     char abuf[24], bbuf[24];
     std::string_view ta, tb;
@@ -307,7 +307,7 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
       return true;
     }
     ObjectPtr mm, r;
-    if (GetMetaMethod(a, MT_CMP, mm)) {
+    if (GetMetaMethod(a, kMtCmp, mm)) {
       ObjectPtr self(a), other(b);
       if (!CallWith(mm, self, &other, 1, r)) return false;
       if (GetType(r) != OT_INTEGER) return RaiseError("_cmp must return an integer");
@@ -368,7 +368,7 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
     return true;
   }
   ObjectPtr mm;
-  if (GetMetaMethod(o, MT_TOSTRING, mm)) {
+  if (GetMetaMethod(o, kMtTostring, mm)) {
     ObjectPtr self(o);
     if (!CallWith(mm, self, nullptr, 0, res)) return false;  // the metamethod's error stands
     if (GetType(res) == OT_STRING) return true;
@@ -381,7 +381,7 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
 
 bool SQVM::TypeOf(const SQObject& o, ObjectPtr& res) {
   ObjectPtr mm;
-  if (GetMetaMethod(o, MT_TYPEOF, mm)) {
+  if (GetMetaMethod(o, kMtTypeof, mm)) {
     ObjectPtr self(o);
     return CallWith(mm, self, nullptr, 0, res);
   }
@@ -408,7 +408,7 @@ bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
     default: res = o; return true;
   }
   ObjectPtr mm, ignored, original(o);
-  if (GetMetaMethod(res, MT_CLONED, mm)) return CallWith(mm, res, &original, 1, ignored);
+  if (GetMetaMethod(res, kMtCloned, mm)) return CallWith(mm, res, &original, 1, ignored);
   return true;
 }
 
