@@ -108,8 +108,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       case kOpLoadk: PUSH(lits[i.arg]); break;
       case kOpLoadlocal:
-        if (ip->op == kOpLoadint && GetType(stk[i.arg]) == OT_INTEGER) {  // `n - 1`, `n < 2`: one step
-          SQInteger x = AsInteger(stk[i.arg]), y = ip[0].arg;
+        if (GetType(stk[i.arg]) == OT_INTEGER && (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER))) {
+          // `n - 1`, `n < 2`, `i < count` with integers: one step
+          SQInteger x = AsInteger(stk[i.arg]), y = ip->op == kOpLoadint ? ip[0].arg : AsInteger(stk[ip->arg]);
           switch (ip[1].op) {
             case kOpAdd: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; continue;
             case kOpSub: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; continue;

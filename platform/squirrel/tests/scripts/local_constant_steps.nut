@@ -1,5 +1,5 @@
-// A local with a constant (`n - 1`, `i < 10`) is one step when the local is an integer; every
-// other value takes the general path with the same result.
+// A local with a constant or another local (`n - 1`, `i < 10`, `i < count`) is one step when both
+// are integers; every other value takes the general path with the same result.
 local x = 2.5
 print((x - 1) + " " + (x + 1) + " " + (x < 3) + "\n")
 local n = 5
@@ -17,3 +17,10 @@ try {
   local t = {}
   if (t < 1) print("no\n")
 } catch (e) print(e + "\n")
+local a = 3, b = 4, f = 0.5, t = "t"
+print((a + b) + " " + (a - b) + " " + (a < b) + " " + (b <= a) + " " + (a + f) + " " + (t + a) + " " + (a + t) + "\n")
+local count = 3
+for (local i = 0; i < count; i++) print(i)
+print("\n")
+while (f < b) f += 1
+print(f + "\n")
