@@ -67,24 +67,6 @@ void NextRow(PixelOpContext* context) {
   context->SrcAlphaCur += context->SrcAlphaPitch;
 }
 
-// The pairs with a vector row of the over rule (same results, several pixels at a time).
-template <class D, class S>
-constexpr bool HasVectorRow = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
-                              std::is_same_v<S, Format::A8R8G8B8>;
-
-// The vector row of the pair for this processor (AVX2, else SSE2), chosen once per rectangle.
-template <class D, class S>
-BlendRow VectorRowFor() {
-  if constexpr (HasVectorRow<D, S>) {
-    const DWORD features = ProcessorFeatures();
-    const BlendRows* rows = features & Auxiliary::CCPUID::kAVX2   ? &Avx2BlendRows()
-                            : features & Auxiliary::CCPUID::kSSE2 ? &Sse2BlendRows()
-                                                                  : nullptr;
-    if (rows) return std::is_same_v<D, Format::X8R8G8B8> ? rows->overXrgb : rows->overR5G6B5;
-  }
-  return nullptr;
-}
-
 template <class D, class S>
 void BlendRowsOver(PixelOpContext* context, BYTE opacity, int width, int height) {
   const auto mode = static_cast<PixelOpMode>(context->Mode);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <type_traits>
+
 #include "platform/win32/WinTypes.h"
+#include "sdk/base/system/CPUID.h"
+#include "sdk/graphics2d/PixelFormat.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 
@@ -16,5 +20,24 @@ struct BlendRows {
 };
 const BlendRows& Sse2BlendRows();
 const BlendRows& Avx2BlendRows();
+
+// The pairs with a vector row of the over rule.
+template <class D, class S>
+constexpr bool HasVectorRow = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
+                              std::is_same_v<S, Format::A8R8G8B8>;
+
+// The vector row of the pair for this processor (AVX2, else SSE2), or null; choose it once per
+// rectangle.
+template <class D, class S>
+BlendRow VectorRowFor() {
+  if constexpr (HasVectorRow<D, S>) {
+    const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
+    const BlendRows* rows = features & Auxiliary::CCPUID::kAVX2   ? &Avx2BlendRows()
+                            : features & Auxiliary::CCPUID::kSSE2 ? &Sse2BlendRows()
+                                                                  : nullptr;
+    if (rows) return std::is_same_v<D, Format::X8R8G8B8> ? rows->overXrgb : rows->overR5G6B5;
+  }
+  return nullptr;
+}
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

@@ -8,41 +8,48 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 // The block writer in mode M (the context's mode).
 template <class D, class S, PixelOpMode M>
 inline void BlendBlockInMode(PixelOpContext* context, int dstX, int srcX, BYTE opacity, int width, int height) {
-  const PixelOpContext saved = *context;
-  for (int row = 0; row < height; ++row, MoveDownRows(context, 1)) {
+  PixelOpContext row = *context;
+  const TransSpanWriter<D, S, M> spans;
+  for (int r = 0; r < height; ++r, MoveDownRows(&row, 1)) {
     if (opacity == 255 && dstX == srcX) {
-      TransferSpan<D, S, M>(context, dstX, dstX + width);
+      spans.Transfer(&row, dstX, dstX + width);
     } else {
-      for (int column = 0; column < width; ++column) {
-        Graphics2D::BlendPixelInMode<D, S, M>(context, opacity, srcX + column, dstX + column);
-      }
+      for (int c = 0; c < width; ++c) Graphics2D::BlendPixelInMode<D, S, M>(&row, opacity, srcX + c, dstX + c);
     }
   }
-  context->DstCur = saved.DstCur;
-  context->SrcCur = saved.SrcCur;
-  context->DstAlphaCur = saved.DstAlphaCur;
-  context->SrcAlphaCur = saved.SrcAlphaCur;
 }
 
 // One draw per block of the visible rectangle (4x4 from its top-left corner; the right column and
 // bottom row narrower or lower), row by row, left to right; a block is written when level >= the
-// draw's low 10 bits.
+// draw's low 10 bits. The draws of a block row are taken a stretch at a time, and each run of
+// neighbouring chosen blocks is then written as one span per pixel row (every pixel is written at
+// most once, so the result is that of writing the blocks one by one).
 template <class D, class S, PixelOpMode M, class Draws>
 void WalkRandomBlocks(TransFrame& frame, Draws& draws) {
+  constexpr int kStretch = 64;  // blocks
   PixelOpContext* context = &frame.context;
+  const TransSpanWriter<D, S, M> spans;
   const int width = frame.Width(), height = frame.Height();
-  const int wholeWidth = width & ~3, wholeHeight = height & ~3;
-  const auto block = [&](int left, int blockWidth, int blockHeight) {
-    if (frame.level >= int32_t(draws() & 0x3FF)) {
-      BlendBlockInMode<D, S, M>(context, left, left, 255, blockWidth, blockHeight);
+  for (int top = 0; top < height; top += 4) {
+    const int blockHeight = std::min(4, height - top);
+    for (int first = 0; first < width; first += 4 * kStretch) {
+      const int blocks = std::min(kStretch, (width - first + 3) / 4);
+      bool chosen[kStretch];
+      for (int b = 0; b < blocks; ++b) chosen[b] = frame.level >= int32_t(draws() & 0x3FF);
+      for (int b = 0; b < blocks;) {
+        if (!chosen[b]) {
+          ++b;
+          continue;
+        }
+        const int begin = first + 4 * b;
+        while (b < blocks && chosen[b]) ++b;
+        const int end = std::min(width, first + 4 * b);
+        PixelOpContext row = *context;
+        for (int r = 0; r < blockHeight; ++r, MoveDownRows(&row, 1)) spans.Transfer(&row, begin, end);
+      }
     }
-  };
-  const auto blockRow = [&](int blockHeight) {
-    for (int left = 0; left < wholeWidth; left += 4) block(left, 4, blockHeight);
-    if (width & 3) block(wholeWidth, width & 3, blockHeight);
-  };
-  for (int top = 0; top < wholeHeight; top += 4, MoveDownRows(context, 4)) blockRow(4);
-  if (height & 3) blockRow(height & 3);
+    if (top + 4 < height) MoveDownRows(context, 4);
+  }
 }
 
 // The Bit3 kernel of a pair with the draws makeDraws() gives, asked for only once something is visible.

@@ -33,13 +33,14 @@ unsigned TileRowCells(uint32_t cellMask, int tileRow) {
 template <class D, class S, PixelOpMode M>
 void WalkThresholdMask(TransFrame& frame, uint32_t cellMask) {
   PixelOpContext* context = &frame.context;
+  const TransSpanWriter<D, S, M> spans;
   const int width = frame.Width(), height = frame.Height();
   int rowPhase = int((int64_t(frame.dst.y) - frame.args->y) & 3);
   int columnPhase = int((int64_t(frame.dst.x) - frame.args->x) & 3);
   for (int row = 0; row < height; ++row) {
     const unsigned cells = TileRowCells(cellMask, rowPhase);
     if (cells == 0xF) {
-      TransferSpan<D, S, M>(context, 0, width);
+      spans.Transfer(context, 0, width);
     } else if (cells != 0) {
       for (int n = 0; n < width; ++n) {
         if (cells >> ((columnPhase + n) & 3) & 1) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, n, n);

@@ -9,7 +9,7 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/kernels/BlendPixel.h"
-#include "sdk/graphics2d/kernels/BlendPixelNames.h"
+#include "sdk/graphics2d/kernels/FormatNames.h"
 #include "sdk/graphics2d/kernels/PixelOpContext.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -46,8 +46,7 @@ struct TransKernelArgs {
 };
 
 // Every pair of the ten kernel formats in member order, as X(destination, source).
-#define VOST_TRANS_EACH_PAIR(X) \
-  VOST_PAIRS_OF_24_32_16_BIT_DESTINATIONS(X) VOST_PAIRS_OF_4444_332_8332_DESTINATIONS(X)
+#define VOST_TRANS_EACH_PAIR(X) VOST_EACH_FORMAT_PAIR(X)
 
 constexpr int TransKernelMemberCount = Graphics2D::ColorFormatCount * Graphics2D::ColorFormatCount;
 

@@ -1,52 +1,118 @@
 #pragma once
 
-// A run of pixels of the current row written at full opacity in one pixel mode, the source and
-// destination offsets equal: the same results as the pair's per-pixel operation on each pixel in
-// turn, with faster rows where the rule reduces to one.
+// Runs of pixels written at full opacity in one pixel mode: the same results as the pair's per-pixel
+// operation on each pixel in turn, with faster loops where the rule allows: the vector rows of the
+// over rule, and a word loop for same-format pairs stored as whole words.
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#include "sdk/graphics2d/kernels/BlendRows.h"
 #include "sdk/graphics3d/transition/dissolve/TransKernelFrame.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 namespace TransPixelSpanDetail {
 
-// Same-format pairs stored as whole words: at full opacity a pixel takes the source word unless
-// its colour already equals the source's, when it keeps its unused bits.
-template <class D, class S>
-constexpr bool IsWordCopyAtFullOpacity = Format::IsWordCopy<D, S> && (D::Bytes == 2 || D::Bytes == 4);
+// Same-format pairs stored as whole words: at full opacity a pixel takes the source word unless its
+// colour already equals the source's, when it keeps its unused bits.
+template <class D, class S, PixelOpMode M>
+constexpr bool CopiesWords = M == PixelOpMode::Plain && Format::IsWordCopy<D, S> && (D::Bytes == 2 || D::Bytes == 4);
 
 template <class F>
-constexpr uint32_t ColorBits() {
+using Word = std::conditional_t<F::Bytes == 4, uint32_t, uint16_t>;
+
+template <class F>
+constexpr Word<F> ColorBits() {
   if constexpr (F::Bytes == 4) return 0x00FFFFFFu;
-  else return F::ColorMask;
+  else return Word<F>(F::ColorMask);
 }
 
 template <class F>
-inline void CopyWordsUnlessSameColor(BYTE* dst, const BYTE* src, int count) {
-  using Word = std::conditional_t<F::Bytes == 4, uint32_t, uint16_t>;
-  constexpr Word kColor = Word(ColorBits<F>());
-  for (int i = 0; i < count; ++i) {
-    Word d, s;
-    std::memcpy(&d, dst + i * sizeof(Word), sizeof(Word));
-    std::memcpy(&s, src + i * sizeof(Word), sizeof(Word));
-    const Word out = ((d ^ s) & kColor) ? s : d;
-    std::memcpy(dst + i * sizeof(Word), &out, sizeof(Word));
-  }
+inline Word<F> LoadWord(const BYTE* p) {
+  Word<F> w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
+
+template <class F>
+inline void KeepOrTake(BYTE* dst, Word<F> source) {
+  const Word<F> d = LoadWord<F>(dst);
+  const Word<F> out = ((d ^ source) & ColorBits<F>()) ? source : d;
+  std::memcpy(dst, &out, sizeof out);
+}
+
+// The modes the vector rows serve: Plain, ColorKey (with the key) and SrcAlpha (with the mask row).
+template <class D, class S, PixelOpMode M>
+constexpr bool UsesVectorRow = Graphics2D::HasVectorRow<D, S> && (M == PixelOpMode::Plain ||
+                                                                   M == PixelOpMode::ColorKey ||
+                                                                   M == PixelOpMode::SrcAlpha);
+
+// The longest run a fill hands to a vector row at once.
+constexpr int kFillChunk = 256;
 
 }  // namespace TransPixelSpanDetail
 
-// Pixels begin .. end - 1 of the current row, at full opacity in mode M.
+// Writes runs of the current row (the context's current positions) for one kernel call; the vector
+// row, where the pair has one, is chosen when the writer is made.
 template <class D, class S, PixelOpMode M>
-inline void TransferSpan(const PixelOpContext* context, int begin, int end) {
-  if constexpr (M == PixelOpMode::Plain && TransPixelSpanDetail::IsWordCopyAtFullOpacity<D, S>) {
-    TransPixelSpanDetail::CopyWordsUnlessSameColor<D>(context->DstCur + begin * D::Bytes,
-                                                      context->SrcCur + begin * S::Bytes, end - begin);
-  } else {
+class TransSpanWriter {
+ public:
+  TransSpanWriter() {
+    if constexpr (TransPixelSpanDetail::UsesVectorRow<D, S, M>) m_Row = Graphics2D::VectorRowFor<D, S>();
+  }
+
+  // Pixels begin .. end - 1, each from the source pixel at the same offset.
+  void Transfer(const PixelOpContext* context, int begin, int end) const {
+    using namespace TransPixelSpanDetail;
+    BYTE* dst = context->DstCur;
+    const BYTE* src = context->SrcCur;
+    if constexpr (CopiesWords<D, S, M>) {
+      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, LoadWord<D>(src + i * S::Bytes));
+      return;
+    }
+    if constexpr (UsesVectorRow<D, S, M>) {
+      if (m_Row && end > begin) {
+        const BYTE* mask = M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur + begin : nullptr;
+        begin += m_Row(dst + begin * D::Bytes, src + begin * S::Bytes, mask, Key(context), end - begin, 255);
+      }
+    }
     for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, i, i);
   }
-}
+
+  // Pixels begin .. end - 1, all from the one source pixel at offset `source`.
+  void Fill(const PixelOpContext* context, int source, int begin, int end) const {
+    using namespace TransPixelSpanDetail;
+    BYTE* dst = context->DstCur;
+    if constexpr (CopiesWords<D, S, M>) {
+      const Word<D> word = LoadWord<D>(context->SrcCur + source * S::Bytes);
+      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, word);
+      return;
+    }
+    if constexpr (UsesVectorRow<D, S, M>) {
+      if (m_Row && end - begin >= 8) {
+        uint32_t pixels[kFillChunk];
+        BYTE masks[kFillChunk];
+        std::fill_n(pixels, kFillChunk, LoadWord<S>(context->SrcCur + source * S::Bytes));
+        if constexpr (M == PixelOpMode::SrcAlpha) std::fill_n(masks, kFillChunk, context->SrcAlphaCur[source]);
+        while (end - begin >= 8) {
+          const int count = std::min(end - begin, kFillChunk);
+          const int done = m_Row(dst + begin * D::Bytes, reinterpret_cast<const BYTE*>(pixels),
+                                 M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), count, 255);
+          if (done == 0) break;
+          begin += done;
+        }
+      }
+    }
+    for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, source, i);
+  }
+
+ private:
+  static const DWORD* Key(const PixelOpContext* context) {
+    return M == PixelOpMode::ColorKey ? &context->ColorKey : nullptr;
+  }
+
+  Graphics2D::BlendRow m_Row = nullptr;
+};
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -4,6 +4,7 @@
 // the positioned pixel writer of the column family.
 #include <type_traits>
 
+#include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
 #include "sdk/graphics3d/transition/noise/NoiseRuns.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -41,16 +42,14 @@ template <class D, class S, PixelOpMode M, class Draws>
 void WalkRowNoise(TransFrame& frame, Draws& draws) {
   const TransKernelArgs& a = *frame.args;
   PixelOpContext* context = &frame.context;
+  const TransSpanWriter<D, S, M> spans;
   const int32_t range = NoiseRange(frame);
   NoiseDraws<Draws> draw(draws, range);
   const NoiseLine line = MakeNoiseLine(frame.dst.x, frame.src.left, frame.Width(), a.srcWidth, a.dstWidth,
                                        a.clipRect.left, a.clipRect.right);
   for (int row = frame.Height(); row > 0; --row, MoveDownRows(context, 1)) {
-    WalkNoiseLine(line, range, draw, [&](int source, int begin, int end) {
-      for (int column = begin; column < end; ++column) {
-        Graphics2D::BlendPixelInMode<D, S, M>(context, 255, source, column);
-      }
-    });
+    WalkNoiseLine(line, range, draw,
+                  [&](int source, int begin, int end) { spans.Fill(context, source, begin, end); });
   }
 }
 
@@ -64,7 +63,17 @@ void WalkColumnNoise(TransFrame& frame, Draws& draws) {
                                        a.clipRect.top, a.clipRect.bottom);
   for (int column = frame.Width(); column > 0; --column) {
     WalkNoiseLine(line, range, draw, [&](int source, int begin, int end) {
-      for (int row = begin; row < end; ++row) BlendPixelAtInMode<D, S, M>(context, 255, 0, row, 0, source);
+      // The positioned writer's pixels (0, row) from (0, source), the pointers stepped down the run.
+      PixelOpContext at = context;
+      at.DstCur += ptrdiff_t(begin) * at.DstPitch;
+      at.DstAlphaCur += ptrdiff_t(begin) * at.DstAlphaPitch;
+      at.SrcCur += ptrdiff_t(source) * at.SrcPitch;
+      at.SrcAlphaCur += ptrdiff_t(source) * at.SrcAlphaPitch;
+      for (int row = begin; row < end; ++row) {
+        Graphics2D::BlendPixelInMode<D, ColumnSwitchSource<D, S>, M>(&at, 255, 0, 0);
+        at.DstCur += at.DstPitch;
+        at.DstAlphaCur += at.DstAlphaPitch;
+      }
     });
     context.DstCur += D::Bytes;
     context.DstAlphaCur += context.DstAlphaStep;

@@ -101,10 +101,12 @@ std::vector<PixelWrite> BlockModel(const RandomDrawing& d, std::vector<uint32_t>
 
 TEST_F(RandomBlockTest, MatchesTheBlockRuleAndPixelModelOnRandomDrawings) {
   std::mt19937 random(3);
+  const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
   for (auto [d, s] : kModelPairs) {
     for (int i = 0; i < 150; ++i) {
       const int mode = i % 5;
-      RandomDrawing drawing(d, s, mode, random);
+      RandomDrawing drawing(d, s, mode, random, WidthForCase(i));
+      ChooseRowsForCase(i, features);
       std::vector<uint32_t> script;
       TestSurface expected = drawing.dst;
       ApplyModel(BlockModel(drawing, script), drawing.args, drawing.src, expected);

@@ -120,6 +120,7 @@ TEST_F(ThresholdMaskTest, ThePatternStaysAnchoredAtTheRequestedPoint) {
 
 TEST_F(ThresholdMaskTest, MatchesTheCellRuleAndPixelModelOnRandomDrawings) {
   std::mt19937 random(18);
+  const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
   const struct {
     const TransKernel* kernels;
     const int32_t (&table)[16];
@@ -128,7 +129,8 @@ TEST_F(ThresholdMaskTest, MatchesTheCellRuleAndPixelModelOnRandomDrawings) {
     for (auto [d, s] : kModelPairs) {
       for (int i = 0; i < 150; ++i) {
         const int mode = i % 5;
-        RandomDrawing drawing(d, s, mode, random);
+        RandomDrawing drawing(d, s, mode, random, WidthForCase(i));
+        ChooseRowsForCase(i, features);
         TestSurface expected = drawing.dst;
         ApplyModel(MaskModel(family.table, drawing), drawing.args, drawing.src, expected);
         ASSERT_TRUE(Call(family.kernels[MemberOf(d, s)], drawing.args));

@@ -164,11 +164,12 @@ struct RandomDrawing {
   TestSurface dst, src;
   TransKernelArgs args;
 
-  RandomDrawing(uint32_t dstFormat, uint32_t srcFormat, int mode, std::mt19937& random)
-      : dst(dstFormat, Between(random, 1, 13), Between(random, 1, 11), mode >= 3),
-        src(srcFormat, Between(random, 1, 13), Between(random, 1, 11), mode == 2 || mode == 4) {
+  RandomDrawing(uint32_t dstFormat, uint32_t srcFormat, int mode, std::mt19937& random, int maxWidth = 13)
+      : dst(dstFormat, Between(random, 1, maxWidth), Between(random, 1, 11), mode >= 3),
+        src(srcFormat, Between(random, 1, maxWidth), Between(random, 1, 11), mode == 2 || mode == 4) {
     dst.Randomize(random);
     src.Randomize(random);
+    if (Between(random, 0, 2) == 0) ShareColours(random);
     const int pick = Between(random, 0, 5);
     const int32_t level = pick == 0 ? Between(random, -40, 0) : pick == 1 ? Between(random, 1000, 1100)
                                                                : Between(random, 0, 1024);
@@ -181,6 +182,19 @@ struct RandomDrawing {
       args.colorKey = uint32_t(key.b) | uint32_t(key.g) << 8 | uint32_t(key.r) << 16 | uint32_t(key.a) << 24;
       // A few more pixels in the key's colour, so that skips happen.
       for (int i = 0; i < 4; ++i) src.SetPixel(Between(random, 0, src.width - 1), Between(random, 0, src.height - 1), src.Pixel(0, 0));
+    }
+  }
+  // Source pixels from three values, destination pixels of the same colours with random unused
+  // bits, so that pixels already of the source's colour are met.
+  void ShareColours(std::mt19937& random) {
+    const uint32_t palette[3] = {uint32_t(random()), uint32_t(random()), uint32_t(random())};
+    for (int y = 0; y < src.height; ++y)
+      for (int x = 0; x < src.width; ++x) src.SetPixel(x, y, palette[random() % 3]);
+    for (int y = 0; y < dst.height; ++y) {
+      for (int x = 0; x < dst.width; ++x) {
+        const Reference::Bgra c = Reference::Expand(src.format, src.Pixel(x % src.width, y % src.height));
+        dst.SetPixel(x, y, Reference::Pack(dst.format, c) | (uint32_t(random()) & Reference::KeptBits(dst.format)));
+      }
     }
   }
   static int Between(std::mt19937& random, int low, int high) { return low + int(random() % uint32_t(high - low + 1)); }
@@ -200,7 +214,14 @@ struct RandomDrawing {
 // Pairs that cover each kind of row: same-format word copies, byte formats, alpha sources and
 // destinations, the narrow formats.
 inline const std::vector<std::pair<uint32_t, uint32_t>> kModelPairs = {
-    {22, 22}, {23, 23}, {24, 24}, {30, 30}, {22, 21}, {21, 22}, {20, 27}, {26, 25}, {27, 29}, {29, 20}, {25, 30}, {21, 21}};
+    {22, 22}, {23, 23}, {24, 24}, {30, 30}, {22, 21}, {23, 21}, {21, 22}, {20, 27}, {26, 25}, {27, 29}, {29, 20}, {25, 30}, {21, 21}};
+
+// Every tenth drawing is wide, so that long rows and runs are met; every other one runs with the
+// processor's vector rows switched off.
+inline int WidthForCase(int i) { return i % 10 == 9 ? 300 : 13; }
+inline void ChooseRowsForCase(int i, DWORD features) {
+  Graphics2D::Testing::OverrideKernelFeatureBits(i % 2 ? features : 0);
+}
 
 inline int MemberOf(uint32_t dstFormat, uint32_t srcFormat) {
   return Graphics2D::ColorFormatIndex(dstFormat) * 10 + Graphics2D::ColorFormatIndex(srcFormat);

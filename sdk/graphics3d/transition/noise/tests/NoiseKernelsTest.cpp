@@ -123,11 +123,13 @@ TEST_F(NoiseTest, AtTheTopLevelRunsArePixelPairsAndNothingIsDrawn) {
 
 TEST_F(NoiseTest, MatchesTheRunRuleAndPixelModelOnRandomDrawings) {
   std::mt19937 random(14);
+  const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
   for (Axis axis : {Axis::Rows, Axis::Columns}) {
     for (auto [d, s] : kModelPairs) {
       for (int i = 0; i < 120; ++i) {
         const int mode = i % 5;
-        RandomDrawing drawing(d, s, mode, random);
+        RandomDrawing drawing(d, s, mode, random, WidthForCase(i));
+        ChooseRowsForCase(i, features);
         std::vector<uint32_t> script;
         const auto next = [&] {
           script.push_back(uint32_t(random()) >> (script.size() % 3 * 9));  // small values too
