@@ -69,6 +69,11 @@ class CMediaType : public AM_MEDIA_TYPE {
   std::vector<BYTE> m_Format;
 };
 
+namespace vost::dshow {
+// The type of bottom-up 24-bit RGB video rows of the given size (a negative height: top-down).
+CMediaType Rgb24VideoType(LONG width, LONG height);
+}  // namespace vost::dshow
+
 struct IMediaSample : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetPointer(BYTE** buffer) = 0;
   virtual long STDMETHODCALLTYPE GetSize() = 0;
@@ -105,3 +110,56 @@ struct IEnumPins : public IUnknown {
 #define VFW_E_UNSUPPORTED_STREAM static_cast<HRESULT>(0x80040265u)
 #define VFW_E_FILE_TOO_SHORT static_cast<HRESULT>(0x8004024Au)
 #define VFW_E_INVALID_FILE_FORMAT static_cast<HRESULT>(0x8004022Fu)
+
+inline constexpr GUID IID_IFilterGraph = {0x56A8689F, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr GUID IID_IMediaControl = {0x56A868B1, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr GUID IID_IMediaEvent = {0x56A868B6, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr GUID IID_IMediaPosition = {0x56A868B2, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+inline constexpr GUID IID_IBasicAudio = {0x56A868B3, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+
+typedef long OAFilterState;
+enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
+#define EC_COMPLETE 0x01
+
+struct IFilterGraph : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* filter, LPCWSTR name) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* filter) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* type) = 0;
+};
+
+struct IGraphBuilder : public IFilterGraph {
+  virtual HRESULT STDMETHODCALLTYPE Connect(IPin* out, IPin* in) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Render(IPin* out) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddSourceFilter(LPCWSTR fileName, LPCWSTR filterName, IBaseFilter** filter) = 0;
+};
+
+struct IMediaControl : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Run() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Pause() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetState(LONG timeout, OAFilterState* state) = 0;
+};
+
+struct IMediaEvent : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeout) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FreeEventParams(long code, LONG_PTR param1, LONG_PTR param2) = 0;
+};
+
+struct IMediaPosition : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Duration(REFTIME* length) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_CurrentPosition(REFTIME time) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_CurrentPosition(REFTIME* time) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_StopTime(REFTIME* time) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_StopTime(REFTIME time) = 0;
+};
+
+struct IBasicAudio : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE put_Volume(long volume) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Volume(long* volume) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Balance(long balance) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Balance(long* balance) = 0;
+};
+
+// The platform's filter graph and audio renderer classes; including this header registers them.
+bool VostRegisterDirectShowClasses();
+inline const bool g_DirectShowClassesRegistered = VostRegisterDirectShowClasses();

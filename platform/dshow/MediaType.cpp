@@ -24,3 +24,25 @@ BOOL CMediaType::SetFormat(const BYTE* format, ULONG length) {
   pbFormat = m_Format.empty() ? nullptr : m_Format.data();
   return TRUE;
 }
+
+namespace vost::dshow {
+
+CMediaType Rgb24VideoType(LONG width, LONG height) {
+  CMediaType type;
+  type.SetType(&MEDIATYPE_Video);
+  type.SetSubtype(&MEDIASUBTYPE_RGB24);
+  type.SetFormatType(&FORMAT_VideoInfo);
+  VIDEOINFOHEADER info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  const int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
+  info.bmiHeader.biSizeImage = DWORD(((int64_t(width) * 3 + 3) & ~int64_t(3)) * rows);
+  type.lSampleSize = info.bmiHeader.biSizeImage;
+  type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info);
+  return type;
+}
+
+}  // namespace vost::dshow

@@ -34,16 +34,10 @@ class MemorySample : public vost::com::ComObject<vost::com::Implements<IMediaSam
 // An RGB24 video type of the given size.
 inline CMediaType VideoType(LONG width, LONG height, const GUID& major = MEDIATYPE_Video,
                             const GUID& subtype = MEDIASUBTYPE_RGB24, const GUID& format = FORMAT_VideoInfo) {
-  CMediaType type;
+  CMediaType type = vost::dshow::Rgb24VideoType(width, height);
   type.SetType(&major);
   type.SetSubtype(&subtype);
   type.SetFormatType(&format);
-  VIDEOINFOHEADER info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biBitCount = 24;
-  type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info);
   return type;
 }
 

@@ -1,0 +1,257 @@
+#include "sdk/multimedia/tests/MovieFixture.h"
+#include "sdk/multimedia/tests/MovieWriter.h"
+
+#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/TimeApi.h"
+#include "sdk/graphics2d/surface/Surface.h"
+#include "sdk/multimedia/MovieTexture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace MultimediaTesting {
+namespace {
+
+using VostGameSDK4th::Base::Multimedia::CMovieTexture;
+using Texture = VostGameSDK4th::Base::Graphics::Graphics3D::CD3DTexture;
+namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
+
+class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    StartFrame();
+    m_Folder = m_DataHome + "/movies";
+    std::filesystem::create_directories(m_Folder);
+    VostDriveClock(1000);
+  }
+  void TearDown() override {
+    m_Movie.reset();
+    VostReleaseClock();
+    GraphicsFixture::TearDown();
+  }
+
+  // The Windows name of a file of the test folder.
+  std::string Make(const std::string& name, const MovieRecipe& recipe) {
+    EXPECT_TRUE(WriteMovie(m_Folder + "/" + name, recipe)) << name;
+    return WindowsName(name);
+  }
+  std::string WindowsName(const std::string& name) { return vost::kernel::WindowsPathOf(m_Folder + "/" + name); }
+
+  void Advance(double seconds) { VostAdvanceClock(DWORD(seconds * 1000 + 0.5)); }
+
+  // The colour at the texture's centre, once the streaming thread has delivered it.
+  static uint32_t Centre(Texture* texture) {
+    Graphics2D::CSurfaceLocker lock(texture);
+    if (!texture->GetBits()) return 0xDEAD;
+    const SIZE size = texture->GetSize();
+    return *reinterpret_cast<const DWORD*>(texture->GetBits() + size.cy / 2 * texture->GetPitch() + size.cx / 2 * 4) &
+           0xFFFFFF;
+  }
+  static bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
+    return true;
+  }
+  // Waits (in real time, bounded) for the streaming thread to show `colour`.
+  bool Shows(uint32_t colour) {
+    for (int i = 0; i < 2000; ++i) {
+      Texture* texture = m_Movie->UpdateTexture();
+      if (texture && Near(Centre(texture), colour)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "never showed " << std::hex << colour << ", last " << Centre(m_Movie->UpdateTexture());
+    return false;
+  }
+  bool EventuallyEnded() {
+    for (int i = 0; i < 2000; ++i) {
+      m_Movie->UpdateTexture();
+      if (m_Movie->IsEnded()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  static MovieRecipe Colours(std::vector<uint32_t> colours, int framesPerColour) {
+    MovieRecipe recipe;
+    recipe.colours = std::move(colours);
+    recipe.framesPerColour = framesPerColour;
+    return recipe;
+  }
+
+  std::string m_Folder;
+  std::unique_ptr<CMovieTexture> m_Movie = std::make_unique<CMovieTexture>();
+};
+
+TEST_F(MovieTextureTest, EmptyBeforeLoad) {
+  EXPECT_EQ(-1.0, m_Movie->GetPosition());
+  EXPECT_EQ(0.0, m_Movie->GetDuration());
+  EXPECT_EQ(nullptr, m_Movie->UpdateTexture());
+  EXPECT_FALSE(m_Movie->Play());
+  EXPECT_FALSE(m_Movie->IsPlay());
+  EXPECT_FALSE(m_Movie->SetVolume(500));
+}
+
+TEST_F(MovieTextureTest, ColoursShowInTurnAtTheirTimes) {
+  struct Case {
+    const char* name;
+    MovieRecipe recipe;
+  } cases[] = {
+      {"plain.avi", Colours({kRed, kGreen, kBlue, kGrey}, 5)},
+      {"sound.avi", [] {
+         auto r = Colours({kRed, kGreen, kBlue, kGrey}, 5);
+         r.audioCodec = "wmav2";
+         return r;
+       }()},
+      {"movie.wmv", [] {
+         auto r = Colours({kRed, kGreen, kBlue, kGrey}, 5);
+         r.format = "asf", r.videoCodec = "wmv2", r.audioCodec = "wmav2";
+         return r;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Movie = std::make_unique<CMovieTexture>();
+    ASSERT_TRUE(m_Movie->Load(Make(c.name, c.recipe)));
+    EXPECT_NEAR(2.0, m_Movie->GetDuration(), 0.11);
+    EXPECT_EQ(0.0, m_Movie->GetPosition());
+    int size[2];
+    m_Movie->GetRenderer()->GetVideoSize(size);
+    EXPECT_EQ(32, size[0]);
+    EXPECT_EQ(24, size[1]);
+    ASSERT_TRUE(m_Movie->Play());
+    EXPECT_TRUE(m_Movie->IsPlay());
+    double at = 0.0;
+    for (uint32_t colour : {kRed, kGreen, kBlue, kGrey}) {
+      Advance(at == 0.0 ? 0.25 : 0.5);
+      at += at == 0.0 ? 0.25 : 0.5;
+      EXPECT_TRUE(Shows(colour)) << at;
+      EXPECT_NEAR(at, m_Movie->GetPosition(), 0.0011);
+      EXPECT_FALSE(m_Movie->IsEnded());
+    }
+    Advance(0.5);
+    EXPECT_TRUE(EventuallyEnded());
+  }
+}
+
+TEST_F(MovieTextureTest, EndedTurnsTrueWithinATenthOfTheEnd) {
+  ASSERT_TRUE(m_Movie->Load(Make("ten.avi", Colours({kRed, kBlue}, 50))));
+  ASSERT_NEAR(10.0, m_Movie->GetDuration(), 0.001);
+  ASSERT_TRUE(m_Movie->SetPosition(9.85));
+  m_Movie->UpdateTexture();
+  EXPECT_FALSE(m_Movie->IsEnded());
+  ASSERT_TRUE(m_Movie->SetPosition(9.95));
+  m_Movie->UpdateTexture();
+  EXPECT_TRUE(m_Movie->IsEnded());
+}
+
+TEST_F(MovieTextureTest, PauseSeekAndPlayResumeAtTheNewPosition) {
+  ASSERT_TRUE(m_Movie->Load(Make("seek.avi", Colours({kRed, kGreen, kBlue, kGrey}, 5))));
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kRed));
+  ASSERT_TRUE(m_Movie->Pause());
+  EXPECT_TRUE(m_Movie->IsPause());
+  Advance(1.0);
+  EXPECT_NEAR(0.25, m_Movie->GetPosition(), 0.0011);
+  ASSERT_TRUE(m_Movie->SetPosition(1.6));
+  EXPECT_NEAR(1.6, m_Movie->GetPosition(), 0.0011);
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.2);
+  EXPECT_NEAR(1.8, m_Movie->GetPosition(), 0.0011);
+  EXPECT_TRUE(Shows(kGrey));
+  // To the end, then played again from the start.
+  Advance(0.5);
+  EXPECT_TRUE(EventuallyEnded());
+  ASSERT_TRUE(m_Movie->Play());
+  ASSERT_TRUE(m_Movie->SetPosition(0.0));
+  Advance(0.3);
+  EXPECT_TRUE(Shows(kRed));
+  EXPECT_NEAR(0.3, m_Movie->GetPosition(), 0.0011);
+  // Back to the start while playing.
+  ASSERT_TRUE(m_Movie->SetPosition(0.0));
+  Advance(0.3);
+  EXPECT_TRUE(Shows(kRed));
+  EXPECT_NEAR(0.3, m_Movie->GetPosition(), 0.0011);
+}
+
+TEST_F(MovieTextureTest, AShiftJisNameWithABackslashByteAskedInAnotherCasePlays) {
+  const std::string onDisk = reinterpret_cast<const char*>(u8"表.avi");
+  ASSERT_TRUE(WriteMovie(m_Folder + "/" + onDisk, Colours({kGreen}, 3)));
+  const std::string asked = WindowsName("") + "\\\x95\x5C.AVI";
+  ASSERT_TRUE(m_Movie->Load(asked)) << asked << " " << (m_Log.lines.empty() ? "" : m_Log.lines.back());
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kGreen));
+}
+
+TEST_F(MovieTextureTest, MalformedFilesFailOrPlayWhatDecodes) {
+  std::ofstream(m_Folder + "/empty.avi").close();
+  std::ofstream(m_Folder + "/text.avi") << "this is not a movie";
+  {
+    // A sound without pictures: a short PCM WAV file.
+    std::ofstream wav(m_Folder + "/sound.wav", std::ios::binary);
+    const uint32_t rate = 8000, bytes = 1600;
+    auto put32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+    wav << "RIFF";
+    put32(36 + bytes);
+    wav << "WAVEfmt ";
+    put32(16), put16(1), put16(1), put32(rate), put32(rate * 2), put16(2), put16(16);
+    wav << "data";
+    put32(bytes);
+    wav << std::string(bytes, '\0');
+  }
+  for (const char* name : {"missing.avi", "empty.avi", "text.avi", "sound.wav"}) {
+    SCOPED_TRACE(name);
+    m_Log.lines.clear();
+    const std::string windowsName = WindowsName(name);
+    EXPECT_FALSE(m_Movie->Load(windowsName));
+    ASSERT_GE(m_Log.lines.size(), 2u);
+    EXPECT_EQ("AddSourceFilterに失敗:" + windowsName, m_Log.lines[m_Log.lines.size() - 2]);
+    EXPECT_EQ("Load()Graph作成に失敗", m_Log.lines.back());
+    EXPECT_EQ(-1.0, m_Movie->GetPosition());
+    EXPECT_EQ(nullptr, m_Movie->UpdateTexture());
+  }
+  // A truncated movie plays what decodes and still ends.
+  const std::string whole = m_Folder + "/whole.avi";
+  ASSERT_TRUE(WriteMovie(whole, Colours({kRed, kBlue}, 10)));
+  {
+    // Cut half way through the frames' data (the container's header comes first).
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t frames = bytes.find("movi");
+    ASSERT_NE(std::string::npos, frames);
+    std::filesystem::resize_file(whole, frames + (bytes.size() - frames) / 2);
+  }
+  m_Log.lines.clear();
+  ASSERT_TRUE(m_Movie->Load(WindowsName("whole.avi"))) << m_Log.lines.front();
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.45);
+  EXPECT_TRUE(Shows(kRed));
+  Advance(3.0);
+  EXPECT_TRUE(EventuallyEnded());
+}
+
+TEST_F(MovieTextureTest, ReleaseAndDestructionDuringPlaybackStopTheGraph) {
+  const std::string name = Make("stop.avi", Colours({kRed, kGreen}, 5));
+  ASSERT_TRUE(m_Movie->Load(name));
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kRed));
+  m_Movie->Release();
+  EXPECT_EQ(nullptr, m_Movie->UpdateTexture());
+  EXPECT_EQ(-1.0, m_Movie->GetPosition());
+  ASSERT_TRUE(m_Movie->Load(name));
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.1);
+  m_Movie.reset();  // destroyed while its streaming thread waits for the next frame
+  Advance(1.0);
+}
+
+}  // namespace
+}  // namespace MultimediaTesting
