@@ -1,7 +1,5 @@
 #include "sdk/multimedia/tests/MovieWriter.h"
 
-#include <gtest/gtest.h>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -36,7 +34,6 @@ bool Drain(AVFormatContext* output, Stream& s, AVFrame* frame) {
 bool OpenStream(AVFormatContext* output, const std::string& name, Stream& s, void (*configure)(AVCodecContext*, const MovieRecipe&),
                 const MovieRecipe& recipe) {
   const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
-  EXPECT_TRUE(codec) << "no encoder " << name;
   if (!codec) return false;
   s.stream = avformat_new_stream(output, nullptr);
   s.codec = avcodec_alloc_context3(codec);
@@ -63,6 +60,16 @@ void ConfigureAudio(AVCodecContext* c, const MovieRecipe&) {
   av_channel_layout_default(&c->ch_layout, 2);
   c->time_base = AVRational{1, 22050};
   c->bit_rate = 64000;
+}
+
+// A diagonal luma ramp that moves with the frame number over a mid grey.
+void FillRamp(AVFrame* frame, int64_t index) {
+  for (int row = 0; row < frame->height; ++row)
+    for (int x = 0; x < frame->width; ++x) frame->data[0][row * frame->linesize[0] + x] = uint8_t(x + row + index * 4);
+  for (int row = 0; row < frame->height / 2; ++row) {
+    memset(frame->data[1] + row * frame->linesize[1], 128, frame->width / 2);
+    memset(frame->data[2] + row * frame->linesize[2], 128, frame->width / 2);
+  }
 }
 
 void FillColour(AVFrame* frame, uint32_t rgb) {
@@ -96,7 +103,10 @@ bool WriteMovie(const std::string& path, const MovieRecipe& recipe) {
     for (uint32_t colour : recipe.colours)
       for (int i = 0; i < recipe.framesPerColour; ++i, ++index) {
         av_frame_make_writable(frame);
-        FillColour(frame, colour);
+        if (recipe.ramp)
+          FillRamp(frame, index);
+        else
+          FillColour(frame, colour);
         frame->pts = index;
         Drain(output, video, frame);
       }

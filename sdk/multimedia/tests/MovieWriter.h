@@ -16,9 +16,10 @@ struct MovieRecipe {
   std::vector<uint32_t> colours;  // 0xRRGGBB, in order
   int framesPerColour = 1;
   double toneHz = 440.0;
+  bool ramp = false;  // a moving ramp in place of each solid colour
 };
 
-// Writes the movie; false (with gtest failures) when an encoder is missing.
+// Writes the movie; false when an encoder is missing or the file cannot be written.
 bool WriteMovie(const std::string& path, const MovieRecipe& recipe);
 
 }  // namespace MultimediaTesting
