@@ -5,6 +5,7 @@
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/multimedia/MovieTexture.h"
+#include "sdk/sound/DirectSound.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@ class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
     m_Folder = m_DataHome + "/movies";
     std::filesystem::create_directories(m_Folder);
     VostDriveClock(1000);
+    // Made on the thread of the window, as the movie layer makes it.
+    m_Movie = std::make_unique<CMovieTexture>();
   }
   void TearDown() override {
     m_Movie.reset();
@@ -84,7 +87,7 @@ class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
   }
 
   std::string m_Folder;
-  std::unique_ptr<CMovieTexture> m_Movie = std::make_unique<CMovieTexture>();
+  std::unique_ptr<CMovieTexture> m_Movie;
 };
 
 TEST_F(MovieTextureTest, EmptyBeforeLoad) {
@@ -235,6 +238,30 @@ TEST_F(MovieTextureTest, MalformedFilesFailOrPlayWhatDecodes) {
   EXPECT_TRUE(Shows(kRed));
   Advance(3.0);
   EXPECT_TRUE(EventuallyEnded());
+}
+
+TEST_F(MovieTextureTest, AnAudioRendererJoinsOnlyWithAWorkingSoundDevice) {
+  using VostGameSDK4th::Base::Sound::CDirectSoundManager;
+  MovieRecipe recipe = Colours({kRed, kGreen}, 5);
+  recipe.audioCodec = "wmav2";
+  const std::string name = Make("tone.avi", recipe);
+  // The test window has no sound device: the movie plays silently, volume has nothing to act on.
+  ASSERT_EQ(nullptr, CDirectSoundManager::GetInstance()->Find(Window()));
+  ASSERT_TRUE(m_Movie->Load(name));
+  EXPECT_FALSE(m_Movie->SetVolume(500));
+  EXPECT_FALSE(m_Movie->ResetBalance());
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kRed));
+
+  ASSERT_TRUE(CDirectSoundManager::GetInstance()->Initialize(Window()));
+  ASSERT_TRUE(CDirectSoundManager::GetInstance()->Find(Window())->initialized);
+  ASSERT_TRUE(m_Movie->Load(name));
+  EXPECT_TRUE(m_Movie->SetVolume(500));
+  EXPECT_TRUE(m_Movie->SetVolume(-3000));  // the magnitude, clamped to the scale
+  EXPECT_TRUE(m_Movie->ResetBalance());
+  m_Movie->Release();
+  CDirectSoundManager::GetInstance()->Finalize(Window());
 }
 
 TEST_F(MovieTextureTest, ReleaseAndDestructionDuringPlaybackStopTheGraph) {
