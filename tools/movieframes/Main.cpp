@@ -1,0 +1,139 @@
+// Plays a movie into a texture, draws it over the whole window and writes three of its frames:
+//   movieframes --make FILE                  writes a 3-second test movie (red, green, blue)
+//   movieframes --movie FILE --shots PREFIX  plays FILE; PREFIX-1.bmp..-3.bmp at 0.5, 1.5 and 2.5 s
+#include "platform/win32/Windows.h"
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/thread/ThreadManager.h"
+#include "sdk/base/timer/FPSTimer.h"
+#include "sdk/base/timer/TimerInitializer.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/multimedia/MovieTexture.h"
+#include "sdk/multimedia/tests/MovieWriter.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace VostGameSDK4th::Base;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr double kShotTimes[] = {0.5, 1.5, 2.5};
+
+bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
+  G3D::CD3DSurface back, copy;
+  if (!back.Attach(device->GetBackBuffer())) return false;
+  const SIZE size = back.GetSize();
+  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
+  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
+  return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+class CMovieFrame : public AppFrame::CAppFrame {
+ public:
+  CMovieFrame(std::string movie, std::string shots) : m_Movie(std::move(movie)), m_Shots(std::move(shots)) {}
+
+  void Main() override {
+    G3D::CDirect3DDrawFrame drawFrame;
+    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+    Multimedia::CMovieTexture movie;
+    if (!device || !movie.Load(m_Movie) || !movie.Play()) {
+      std::fprintf(stderr, "%s does not play\n", m_Movie.c_str());
+      m_Failed = true;
+      ForceClose();
+    }
+    Timer::CFPSTimer pacing;
+    pacing.SetFPS(60);
+    pacing.Reset();
+    size_t shot = 0;
+    while (!m_Failed && PumpMessage()) {
+      pacing.BeginFrame();
+      G3D::CD3DTexture* texture = movie.UpdateTexture();
+      const double position = movie.GetPosition();
+      if (drawFrame.BeginScene()) {
+        drawFrame.Clear(0xFF000000);
+        if (texture && texture->IsCreated()) {
+          const SIZE size = texture->GetSize();
+          texture->DrawRect(G3D::RECTF{0, 0, float(kWidth), float(kHeight)},
+                            G3D::RECTF{0, 0, float(size.cx), float(size.cy)}, 0xFFFFFFFF);
+        }
+        drawFrame.EndScene();
+        drawFrame.Present();
+      }
+      if (shot < std::size(kShotTimes) && position >= kShotTimes[shot]) {
+        const std::string name = m_Shots + "-" + std::to_string(++shot) + ".bmp";
+        if (!SaveBackBuffer(device, name)) std::fprintf(stderr, "%s not written\n", name.c_str());
+        std::printf("%s at %.3f s\n", name.c_str(), position);
+      }
+      if (movie.IsEnded() || shot == std::size(kShotTimes)) ForceClose();
+      pacing.Wait();
+    }
+  }
+
+  bool Failed() const { return m_Failed; }
+
+ private:
+  std::string m_Movie, m_Shots;
+  bool m_Failed = false;
+};
+
+class CMovieFramesApp : public AppFrame::CGameAppBase {
+ public:
+  CMovieFramesApp(std::string movie, std::string shots) : m_Movie(std::move(movie)), m_Shots(std::move(shots)) {}
+  ~CMovieFramesApp() override { Stop(); }
+  void Main() override {
+    CMovieFrame frame(m_Movie, m_Shots);
+    frame.Run();
+    m_Failed = frame.Failed();
+  }
+  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
+    info->m_Title = "VostGameSDK4th Movie";
+    info->m_Width = kWidth;
+    info->m_Height = kHeight;
+  }
+  bool ConfirmClose() override { return true; }
+  bool Failed() const { return m_Failed; }
+
+ private:
+  std::string m_Movie, m_Shots;
+  bool m_Failed = false;
+};
+
+}  // namespace
+
+int main() {
+  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  std::string make, movie, shots = "movie";
+  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); i += 2) {
+    const std::string name = AppFrame::CAppInitializer::GetArgument(i);
+    const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
+    if (name == "--make") make = value;
+    if (name == "--movie") movie = value;
+    if (name == "--shots") shots = value;
+  }
+  int exitCode = 0;
+  if (!make.empty()) {
+    MultimediaTesting::MovieRecipe recipe;
+    recipe.width = kWidth, recipe.height = kHeight, recipe.framesPerSecond = 30;
+    recipe.colours = {0xFF0000, 0x00FF00, 0x0000FF};
+    recipe.framesPerColour = 30;
+    recipe.audioCodec = "wmav2";
+    if (!MultimediaTesting::WriteMovie(make, recipe)) {
+      std::fprintf(stderr, "%s not written\n", make.c_str());
+      exitCode = 1;
+    }
+  }
+  if (!movie.empty()) {
+    Timer::CTimerInitializer::GetInstance();
+    auto* app = new CMovieFramesApp(movie, shots);
+    exitCode = app->Run() && !app->Failed() ? exitCode : 1;
+    Thread::CThreadManager::GetInstance()->WaitAll();
+    delete app;
+  }
+  delete initializer;
+  return exitCode;
+}
