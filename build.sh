@@ -32,6 +32,16 @@ configure_and_build() { # dir, cmake options...
   cmake --build "$dir"
 }
 
+# The test programs with threads of their own, built and run again under ThreadSanitizer.
+run_threaded_tests() {
+  local threaded=(win32 base d3d8 dsound sound)
+  [ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+  cmake --build build/tsan --target "${threaded[@]/%/_tests}"
+  TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$PWD/cmake/tsan.supp" \
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
+}
+
 jobs=$(nproc)
 # Compiler cache hits survive a checkout in another folder.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -54,6 +64,8 @@ case "${1:-}" in
     # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
     configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=OFF
     ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
+    # A chosen subset of tests runs in the sanitizer build only.
+    if [ $# -le 1 ]; then run_threaded_tests; fi
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -12,6 +12,11 @@
 
 class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::CIntervalTimer {
  public:
+  // The base's own timer thread is never used here: it ends before the base is taken apart.
+  ~ManualIntervalTimer() override {
+    RequestStop();
+    Stop();
+  }
   DWORD Add(VostGameSDK4th::Base::Template::function_callback* callback, DWORD firstDelay, DWORD interval,
                DWORD limit) override {
     if (!callback) return 0;
