@@ -34,16 +34,16 @@ IDirectSoundBuffer* MakeBuffer(IDirectSound* device, DWORD rate, WORD channels, 
 // range(0): buffers; range(1): 1 when every buffer needs resampling (22050 Hz mono), else
 // 44.1 kHz stereo played sample for sample.
 void BM_MixBuffers(benchmark::State& state) {
-  DirectSoundTesting::UseVirtualClock(true);
+  vost::dsound::testing::UseVirtualClock(true);
   IDirectSound* device = nullptr;
   DirectSoundCreate(nullptr, &device, nullptr);
-  DirectSoundTesting::UseVirtualClock(false);
+  vost::dsound::testing::UseVirtualClock(false);
   device->SetCooperativeLevel(reinterpret_cast<HWND>(intptr_t(1)), DSSCL_PRIORITY);
   const bool resample = state.range(1) != 0;
   std::vector<IDirectSoundBuffer*> buffers;
   for (int i = 0; i < state.range(0); ++i)
     buffers.push_back(MakeBuffer(device, resample ? 22050 : 44100, resample ? 1 : 2, i));
-  for (auto _ : state) benchmark::DoNotOptimize(DirectSoundTesting::AdvanceVirtualClock(kBlockFrames));
+  for (auto _ : state) benchmark::DoNotOptimize(vost::dsound::testing::AdvanceVirtualClock(kBlockFrames));
   state.counters["core_share"] = benchmark::Counter(
       double(kBlockFrames) / 44100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   for (IDirectSoundBuffer* buffer : buffers) buffer->Release();

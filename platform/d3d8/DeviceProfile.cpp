@@ -7,8 +7,8 @@
 
 namespace vost::d3d8 {
 namespace {
-std::mutex g_mutex;
-std::optional<DeviceProfile> g_pinned;
+std::mutex g_Mutex;
+std::optional<DeviceProfile> g_Pinned;
 
 long EnvironmentNumber(const char* name, long fallback) {
   const char* text = std::getenv(name);
@@ -43,8 +43,8 @@ DeviceProfile DefaultProfile() {
 }
 
 DeviceProfile GetProfile() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_pinned) return *g_pinned;
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  if (g_Pinned) return *g_Pinned;
   DeviceProfile p = DefaultProfile();
   p.pixelShaderVersion = PixelShaderFromEnvironment(p.pixelShaderVersion);
   if (p.pixelShaderVersion == 0) p.vertexShaderVersion = 0;
@@ -56,9 +56,9 @@ DeviceProfile GetProfile() {
 }
 
 void SetProfile(const DeviceProfile* profile) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (profile) g_pinned = *profile;
-  else g_pinned.reset();
+  std::lock_guard<std::mutex> lock(g_Mutex);
+  if (profile) g_Pinned = *profile;
+  else g_Pinned.reset();
 }
 
 }  // namespace vost::d3d8

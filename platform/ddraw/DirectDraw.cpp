@@ -152,7 +152,7 @@ class DirectDraw : public com::ComObject<com::Implements<IDirectDraw7, &IID_IDir
 
 HRESULT CreateDirectDraw(REFIID iid, void** object) { return com::QueryNewObject(new DirectDraw(), iid, object); }
 
-const bool g_Registered = [] {
+const bool kDirectDrawClassRegistered = [] {
   VostRegisterComClass(CLSID_DirectDraw, &CreateDirectDraw);
   return true;
 }();

@@ -193,11 +193,7 @@ typedef IDirectSound* LPDIRECTSOUND;
 // A device on the default output, initialised.
 HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* out, LPUNKNOWN outer);
 
-// The object CoCreateInstance of CLSID_DirectSound hands out: not yet initialised, so the
-// caller's IDirectSound::Initialize chooses the output.
-HRESULT DirectSoundCreateInstance(REFIID iid, void** out);
-
 // Registers the DirectSound class with CoCreateInstance; every user of this header runs it
 // once at start-up, so the class is there whenever the library is linked.
 bool VostRegisterDirectSoundClass();
-inline const bool g_DirectSoundClassRegistered = VostRegisterDirectSoundClass();
+inline const bool kDirectSoundClassRegistered = VostRegisterDirectSoundClass();

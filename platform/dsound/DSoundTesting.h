@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace DirectSoundTesting {
+namespace vost::dsound::testing {
 
 // Devices created while this is on open no audio output: their mixer runs only when
 // AdvanceVirtualClock steps it.
@@ -32,4 +32,4 @@ void LoseBuffer(LPDIRECTSOUNDBUFFER buffer, bool restorable);
 void LoseAtNextPlays(int count);
 int PlayLossesLeft();
 
-}  // namespace DirectSoundTesting
+}  // namespace vost::dsound::testing

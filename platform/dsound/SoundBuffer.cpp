@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vost::dsound {
 namespace {
 // How far the write cursor runs ahead of the play cursor: the data the mixer may already
 // have taken for its next block.
@@ -23,15 +24,15 @@ bool IsPlayableFormat(const WAVEFORMATEX* f) {
 }
 
 SoundBuffer::SoundBuffer(SoundDevice* device, DWORD flags, const WAVEFORMATEX& format, DWORD bytes)
-    : device(device), flags(flags), format(format), data(bytes, 0), frequency(format.nSamplesPerSec) {
+    : m_Device(device), m_Flags(flags), m_Format(format), m_Data(bytes, 0), m_Frequency(format.nSamplesPerSec) {
   Guard guard(device->MixLock());
   device->Attach(this);
 }
 
 SoundBuffer::~SoundBuffer() {
   {
-    Guard guard(device->MixLock());
-    device->Detach(this);
+    Guard guard(m_Device->MixLock());
+    m_Device->Detach(this);
   }
 }
 
@@ -42,32 +43,32 @@ HRESULT SoundBuffer::SetNotificationPositions(DWORD count, const DSBPOSITIONNOTI
 
 DWORD SoundBuffer::PlayFrame() const {
   DWORD frames = Frames();
-  return frames == 0 ? 0 : DWORD(position >> DirectSoundMixer::kFractionBits) % frames;
+  return frames == 0 ? 0 : DWORD(m_Position >> kFractionBits) % frames;
 }
 
 HRESULT SoundBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
-  Guard guard(device->MixLock());
+  Guard guard(m_Device->MixLock());
   if (IsPrimary()) {
     if (play) *play = 0;
     if (write) *write = 0;
     return DS_OK;
   }
-  if (play) *play = PlayFrame() * format.nBlockAlign;
+  if (play) *play = PlayFrame() * m_Format.nBlockAlign;
   if (write) *write = WriteCursor();
   return DS_OK;
 }
 
 DWORD SoundBuffer::WriteCursor() const {
-  DWORD lead = playing ? std::max<DWORD>(1, frequency / kWriteLeadDivisor) : 0;
-  return DWORD((uint64_t(PlayFrame()) + lead) % Frames()) * format.nBlockAlign;
+  DWORD lead = m_Playing ? std::max<DWORD>(1, m_Frequency / kWriteLeadDivisor) : 0;
+  return DWORD((uint64_t(PlayFrame()) + lead) % Frames()) * m_Format.nBlockAlign;
 }
 
 HRESULT SoundBuffer::GetFormat(LPWAVEFORMATEX out, DWORD sizeAllocated, DWORD* sizeWritten) {
   if (!out && !sizeWritten) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
+  Guard guard(m_Device->MixLock());
   if (out) {
     DWORD size = std::min<DWORD>(sizeAllocated, sizeof(WAVEFORMATEX));
-    std::memcpy(out, &format, size);
+    std::memcpy(out, &m_Format, size);
     if (sizeWritten) *sizeWritten = size;
   } else {
     *sizeWritten = sizeof(WAVEFORMATEX);
@@ -78,50 +79,50 @@ HRESULT SoundBuffer::GetFormat(LPWAVEFORMATEX out, DWORD sizeAllocated, DWORD* s
 HRESULT SoundBuffer::GetVolume(LONG* out) {
   if (!out) return DSERR_INVALIDPARAM;
   if (!Has(DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
-  Guard guard(device->MixLock());
-  *out = volume;
+  Guard guard(m_Device->MixLock());
+  *out = m_Volume;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::GetPan(LONG* out) {
   if (!out) return DSERR_INVALIDPARAM;
   if (!Has(DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
-  Guard guard(device->MixLock());
-  *out = pan;
+  Guard guard(m_Device->MixLock());
+  *out = m_Pan;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::GetFrequency(DWORD* out) {
   if (!out) return DSERR_INVALIDPARAM;
   if (!Has(DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
-  Guard guard(device->MixLock());
-  *out = frequency;
+  Guard guard(m_Device->MixLock());
+  *out = m_Frequency;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::GetStatus(DWORD* status) {
   if (!status) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
-  *status = (playing ? DSBSTATUS_PLAYING : 0) | (playing && looping ? DSBSTATUS_LOOPING : 0) |
-            (lost ? DSBSTATUS_BUFFERLOST : 0);
+  Guard guard(m_Device->MixLock());
+  *status = (m_Playing ? DSBSTATUS_PLAYING : 0) | (m_Playing && m_Looping ? DSBSTATUS_LOOPING : 0) |
+            (m_Lost ? DSBSTATUS_BUFFERLOST : 0);
   return DS_OK;
 }
 
 HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2,
                           DWORD* bytes2, DWORD lockFlags) {
   if (!part1 || !bytes1) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
-  if (IsPrimary() && device->CooperativeLevel() < DSSCL_WRITEPRIMARY) return DSERR_PRIOLEVELNEEDED;
-  if (lost) return DSERR_BUFFERLOST;
-  const DWORD size = DWORD(data.size());
+  Guard guard(m_Device->MixLock());
+  if (IsPrimary() && m_Device->CooperativeLevel() < DSSCL_WRITEPRIMARY) return DSERR_PRIOLEVELNEEDED;
+  if (m_Lost) return DSERR_BUFFERLOST;
+  const DWORD size = DWORD(m_Data.size());
   if (size == 0) return DSERR_INVALIDPARAM;
   if (lockFlags & DSBLOCK_FROMWRITECURSOR) offset = WriteCursor();
   if (lockFlags & DSBLOCK_ENTIREBUFFER) bytes = size;
   if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
   DWORD first = std::min(bytes, size - offset);
-  *part1 = data.data() + offset;
+  *part1 = m_Data.data() + offset;
   *bytes1 = first;
-  if (part2) *part2 = first < bytes ? data.data() : nullptr;
+  if (part2) *part2 = first < bytes ? m_Data.data() : nullptr;
   if (bytes2) *bytes2 = part2 ? bytes - first : 0;
   return DS_OK;
 }
@@ -129,42 +130,42 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1
 HRESULT SoundBuffer::Play(DWORD reserved, DWORD priority, DWORD playFlags) {
   if (reserved != 0 || (priority != 0 && !Has(DSBCAPS_LOCDEFER))) return DSERR_INVALIDPARAM;
   const bool injectedLoss = !IsPrimary() && TakeInjectedPlayLoss();
-  Guard guard(device->MixLock());
+  Guard guard(m_Device->MixLock());
   if (injectedLoss) {
-    lost = true;
-    restorable = false;
-    playing = false;
+    m_Lost = true;
+    m_Restorable = false;
+    m_Playing = false;
   }
   if (IsPrimary() && !(playFlags & DSBPLAY_LOOPING)) return DSERR_INVALIDPARAM;
-  if (lost) return DSERR_BUFFERLOST;
-  if (!IsPrimary() && position >= (uint64_t(Frames()) << DirectSoundMixer::kFractionBits)) position = 0;
-  playing = true;
-  looping = (playFlags & DSBPLAY_LOOPING) != 0;
+  if (m_Lost) return DSERR_BUFFERLOST;
+  if (!IsPrimary() && m_Position >= (uint64_t(Frames()) << kFractionBits)) m_Position = 0;
+  m_Playing = true;
+  m_Looping = (playFlags & DSBPLAY_LOOPING) != 0;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::SetCurrentPosition(DWORD offset) {
   if (IsPrimary()) return DSERR_INVALIDCALL;
-  Guard guard(device->MixLock());
-  if (offset >= data.size()) return DSERR_INVALIDPARAM;
-  position = uint64_t(offset / format.nBlockAlign) << DirectSoundMixer::kFractionBits;
+  Guard guard(m_Device->MixLock());
+  if (offset >= m_Data.size()) return DSERR_INVALIDPARAM;
+  m_Position = uint64_t(offset / m_Format.nBlockAlign) << kFractionBits;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::SetFormat(LPCWAVEFORMATEX newFormat) {
   if (!IsPrimary()) return DSERR_INVALIDCALL;
-  Guard guard(device->MixLock());
-  if (device->CooperativeLevel() < DSSCL_PRIORITY) return DSERR_PRIOLEVELNEEDED;
+  Guard guard(m_Device->MixLock());
+  if (m_Device->CooperativeLevel() < DSSCL_PRIORITY) return DSERR_PRIOLEVELNEEDED;
   if (!IsPlayableFormat(newFormat)) return DSERR_BADFORMAT;
-  format = *newFormat;
+  m_Format = *newFormat;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::SetVolume(LONG value) {
   if (!Has(DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
   if (value < DSBVOLUME_MIN || value > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
-  volume = value;
+  Guard guard(m_Device->MixLock());
+  m_Volume = value;
   UpdateGains();
   return DS_OK;
 }
@@ -172,60 +173,62 @@ HRESULT SoundBuffer::SetVolume(LONG value) {
 HRESULT SoundBuffer::SetPan(LONG value) {
   if (!Has(DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
   if (value < DSBPAN_LEFT || value > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
-  pan = value;
+  Guard guard(m_Device->MixLock());
+  m_Pan = value;
   UpdateGains();
   return DS_OK;
 }
 
 HRESULT SoundBuffer::SetFrequency(DWORD value) {
   if (!Has(DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
-  if (value == DSBFREQUENCY_ORIGINAL) value = format.nSamplesPerSec;
+  if (value == DSBFREQUENCY_ORIGINAL) value = m_Format.nSamplesPerSec;
   if (value < DSBFREQUENCY_MIN || value > DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
-  Guard guard(device->MixLock());
-  frequency = value;
+  Guard guard(m_Device->MixLock());
+  m_Frequency = value;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::Stop() {
-  Guard guard(device->MixLock());
-  playing = false;
+  Guard guard(m_Device->MixLock());
+  m_Playing = false;
   return DS_OK;
 }
 
 bool SoundBuffer::InBuffer(const void* part, DWORD bytes) const {
   const BYTE* p = static_cast<const BYTE*>(part);
-  return p >= data.data() && bytes <= data.size() && size_t(p - data.data()) <= data.size() - bytes;
+  return p >= m_Data.data() && bytes <= m_Data.size() && size_t(p - m_Data.data()) <= m_Data.size() - bytes;
 }
 
 HRESULT SoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) {
   if (!part1 || !InBuffer(part1, bytes1)) return DSERR_INVALIDPARAM;
-  if (part2 && (part2 != data.data() || !InBuffer(part2, bytes2))) return DSERR_INVALIDPARAM;
+  if (part2 && (part2 != m_Data.data() || !InBuffer(part2, bytes2))) return DSERR_INVALIDPARAM;
   return DS_OK;
 }
 
 HRESULT SoundBuffer::Restore() {
-  Guard guard(device->MixLock());
-  if (!lost) return DS_OK;
-  if (!restorable) return DSERR_BUFFERLOST;
-  lost = false;
-  std::fill(data.begin(), data.end(), BYTE(0));
+  Guard guard(m_Device->MixLock());
+  if (!m_Lost) return DS_OK;
+  if (!m_Restorable) return DSERR_BUFFERLOST;
+  m_Lost = false;
+  std::fill(m_Data.begin(), m_Data.end(), BYTE(0));
   return DS_OK;
 }
 
 void SoundBuffer::Lose(bool canRestore) {
-  Guard guard(device->MixLock());
-  lost = true;
-  restorable = canRestore;
-  playing = false;
+  Guard guard(m_Device->MixLock());
+  m_Lost = true;
+  m_Restorable = canRestore;
+  m_Playing = false;
 }
 
-void SoundBuffer::UpdateGains() { DirectSoundMixer::GainsFor(volume, pan, &gainLeft, &gainRight); }
+void SoundBuffer::UpdateGains() { GainsFor(m_Volume, m_Pan, &m_GainLeft, &m_GainRight); }
 
 void SoundBuffer::MixInto(float* mix, DWORD frames) {
-  if (!playing || IsPrimary()) return;
-  DirectSoundMixer::Voice voice{data.data(), Frames(), format.nChannels, format.wBitsPerSample, position,
-                                DirectSoundMixer::StepFor(frequency), gainLeft, gainRight, looping};
-  playing = DirectSoundMixer::MixVoice(voice, mix, frames);
-  position = voice.position;
+  if (!m_Playing || IsPrimary()) return;
+  Voice voice{m_Data.data(), Frames(), m_Format.nChannels, m_Format.wBitsPerSample, m_Position,
+                                StepFor(m_Frequency), m_GainLeft, m_GainRight, m_Looping};
+  m_Playing = MixVoice(voice, mix, frames);
+  m_Position = voice.position;
 }
+
+}  // namespace vost::dsound

@@ -3,19 +3,21 @@
 #pragma once
 
 #include "platform/dsound/DSound.h"
-#include "platform/dsound/Mixer.h"
+#include "platform/dsound/Voice.h"
 #include "platform/win32/com/ComObject.h"
 #include "platform/win32/com/ComPtr.h"
 
 #include <vector>
+
+namespace vost::dsound {
 
 class SoundDevice;
 
 // Checks a PCM format the way DirectSound does before it accepts it for a buffer.
 bool IsPlayableFormat(const WAVEFORMATEX* format);
 
-class SoundBuffer final : public vost::com::ComObject<vost::com::Implements<IDirectSoundBuffer, &IID_IDirectSoundBuffer>,
-                                                     vost::com::Implements<IDirectSoundNotify, &IID_IDirectSoundNotify>> {
+class SoundBuffer final : public com::ComObject<com::Implements<IDirectSoundBuffer, &IID_IDirectSoundBuffer>,
+                                                     com::Implements<IDirectSoundNotify, &IID_IDirectSoundNotify>> {
  public:
   // Takes a reference on the device, which therefore outlives its buffers.
   SoundBuffer(SoundDevice* device, DWORD flags, const WAVEFORMATEX& format, DWORD bytes);
@@ -40,34 +42,36 @@ class SoundBuffer final : public vost::com::ComObject<vost::com::Implements<IDir
   // Notification needs events signalled from the mixer; nothing here asks for it.
   HRESULT SetNotificationPositions(DWORD count, const DSBPOSITIONNOTIFY* positions) override;
 
-  bool IsPrimary() const { return (flags & DSBCAPS_PRIMARYBUFFER) != 0; }
+  bool IsPrimary() const { return (m_Flags & DSBCAPS_PRIMARYBUFFER) != 0; }
   // Under the device's mix lock.
   void MixInto(float* mix, DWORD frames);
-  float MasterGain() const { return gainLeft; }
+  float MasterGain() const { return m_GainLeft; }
   void Lose(bool restorable);
 
  private:
   ~SoundBuffer() override;
   bool Offers(REFIID iid) const override { return iid != IID_IDirectSoundNotify || Has(DSBCAPS_CTRLPOSITIONNOTIFY); }
-  bool Has(DWORD control) const { return (flags & control) != 0; }
-  DWORD Frames() const { return DWORD(data.size() / format.nBlockAlign); }
+  bool Has(DWORD control) const { return (m_Flags & control) != 0; }
+  DWORD Frames() const { return DWORD(m_Data.size() / m_Format.nBlockAlign); }
   DWORD PlayFrame() const;
   DWORD WriteCursor() const;
   void UpdateGains();
   bool InBuffer(const void* part, DWORD bytes) const;
 
-  vost::com::ComPtr<SoundDevice> device;
-  DWORD flags;
-  WAVEFORMATEX format;
-  std::vector<BYTE> data;
-  bool playing = false;
-  bool looping = false;
-  bool lost = false;
-  bool restorable = true;
-  LONG volume = 0;
-  LONG pan = 0;
-  DWORD frequency;
-  uint64_t position = 0;  // frames, 32.32 fixed point
-  float gainLeft = 1.0f;
-  float gainRight = 1.0f;
+  com::ComPtr<SoundDevice> m_Device;
+  DWORD m_Flags;
+  WAVEFORMATEX m_Format;
+  std::vector<BYTE> m_Data;
+  bool m_Playing = false;
+  bool m_Looping = false;
+  bool m_Lost = false;
+  bool m_Restorable = true;
+  LONG m_Volume = 0;
+  LONG m_Pan = 0;
+  DWORD m_Frequency;
+  uint64_t m_Position = 0;  // frames, 32.32 fixed point
+  float m_GainLeft = 1.0f;
+  float m_GainRight = 1.0f;
 };
+
+}  // namespace vost::dsound

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vost::dsound {
 namespace {
 
 using Guard = std::lock_guard<std::mutex>;
@@ -41,10 +42,10 @@ SoundDevice::SoundDevice() = default;
 SoundDevice::~SoundDevice() { CloseOutput(); }
 
 HRESULT SoundDevice::Initialize(const GUID* deviceGuid) {
-  if (initialized) return DSERR_ALREADYINITIALIZED;
+  if (m_Initialized) return DSERR_ALREADYINITIALIZED;
   if (deviceGuid && *deviceGuid != GUID{}) return DSERR_NODRIVER;  // only the default output
   HRESULT result = OpenOutput();
-  initialized = result == DS_OK;
+  m_Initialized = result == DS_OK;
   return result;
 }
 
@@ -53,45 +54,45 @@ HRESULT SoundDevice::OpenOutput() {
   {
     Guard guard(tests.lock);
     if (tests.virtualClock) {
-      virtualClock = true;
+      m_VirtualClock = true;
       tests.virtualDevices.push_back(this);
       return DS_OK;
     }
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
   SDL_AudioSpec want{};
-  want.freq = int(DirectSoundMixer::kOutputRate);
+  want.freq = int(vost::dsound::kOutputRate);
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = kOutputFrames;
   want.callback = FillOutput;
   want.userdata = this;
   SDL_AudioSpec have{};
-  output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (output == 0) {
+  m_Output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (m_Output == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return DSERR_NODRIVER;
   }
-  SDL_PauseAudioDevice(output, 0);
+  SDL_PauseAudioDevice(m_Output, 0);
   return DS_OK;
 }
 
 void SoundDevice::CloseOutput() {
-  if (virtualClock) {
+  if (m_VirtualClock) {
     TestState& tests = Tests();
     Guard guard(tests.lock);
     std::erase(tests.virtualDevices, this);
-  } else if (output != 0) {
-    SDL_CloseAudioDevice(output);  // waits for a running callback
+  } else if (m_Output != 0) {
+    SDL_CloseAudioDevice(m_Output);  // waits for a running callback
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  output = 0;
-  virtualClock = false;
+  m_Output = 0;
+  m_VirtualClock = false;
 }
 
 HRESULT SoundDevice::GetCaps(LPDSCAPS caps) {
   if (!caps || caps->dwSize != DSCAPS_SIZE) return DSERR_INVALIDPARAM;
-  if (!initialized) return DSERR_UNINITIALIZED;
+  if (!m_Initialized) return DSERR_UNINITIALIZED;
   DWORD hardware;
   {
     Guard guard(Tests().lock);
@@ -112,15 +113,15 @@ HRESULT SoundDevice::GetCaps(LPDSCAPS caps) {
 }
 
 HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD newLevel) {
-  if (!initialized) return DSERR_UNINITIALIZED;
+  if (!m_Initialized) return DSERR_UNINITIALIZED;
   if (!window || newLevel < DSSCL_NORMAL || newLevel > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
   if (newLevel == DSSCL_WRITEPRIMARY) return DSERR_UNSUPPORTED;  // the primary buffer is mixed, not written
   {
     Guard guard(Tests().lock);
     if (Tests().refusedLevels & (1u << newLevel)) return DSERR_ALLOCATED;
   }
-  Guard guard(mixLock);
-  level = newLevel;
+  Guard guard(m_MixLock);
+  m_Level = newLevel;
   return DS_OK;
 }
 
@@ -129,10 +130,10 @@ HRESULT SoundDevice::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER
   *buffer = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
   if (!desc || desc->dwSize < DSBUFFERDESC_SIZE32) return DSERR_INVALIDPARAM;
-  if (!initialized) return DSERR_UNINITIALIZED;
+  if (!m_Initialized) return DSERR_UNINITIALIZED;
   {
-    Guard guard(mixLock);
-    if (level == 0) return DSERR_PRIOLEVELNEEDED;
+    Guard guard(m_MixLock);
+    if (m_Level == 0) return DSERR_PRIOLEVELNEEDED;
   }
   if ((desc->dwFlags & DSBCAPS_LOCHARDWARE) && (desc->dwFlags & DSBCAPS_LOCSOFTWARE)) return DSERR_INVALIDPARAM;
   if (desc->dwFlags & (DSBCAPS_CTRL3D | DSBCAPS_CTRLFX)) return DSERR_UNSUPPORTED;
@@ -144,15 +145,15 @@ HRESULT SoundDevice::CreatePrimary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* bu
   if (desc->dwBufferBytes != 0 || desc->lpwfxFormat)return DSERR_INVALIDPARAM;
   if (desc->dwFlags & (DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPOSITIONNOTIFY)) return DSERR_INVALIDPARAM;
   {
-    Guard guard(mixLock);
-    if (primary) {
-      primary->AddRef();
-      *buffer = primary;
+    Guard guard(m_MixLock);
+    if (m_Primary) {
+      m_Primary->AddRef();
+      *buffer = m_Primary;
       return DS_OK;
     }
   }
   // The output's own format until the owner sets another.
-  const WAVEFORMATEX output{WAVE_FORMAT_PCM, 2, DirectSoundMixer::kOutputRate, DirectSoundMixer::kOutputRate * 4, 4, 16, 0};
+  const WAVEFORMATEX output{WAVE_FORMAT_PCM, 2, vost::dsound::kOutputRate, vost::dsound::kOutputRate * 4, 4, 16, 0};
   *buffer = new SoundBuffer(this, desc->dwFlags, output, 0);
   return DS_OK;
 }
@@ -168,39 +169,21 @@ HRESULT SoundDevice::CreateSecondary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* 
 
 void SoundDevice::Attach(SoundBuffer* buffer) {
   if (buffer->IsPrimary())
-    primary = buffer;
+    m_Primary = buffer;
   else
-    buffers.push_back(buffer);
+    m_Buffers.push_back(buffer);
 }
 
 void SoundDevice::Detach(SoundBuffer* buffer) {
-  if (primary == buffer) primary = nullptr;
-  std::erase(buffers, buffer);
+  if (m_Primary == buffer) m_Primary = nullptr;
+  std::erase(m_Buffers, buffer);
 }
 
 void SoundDevice::Render(short* out, DWORD frames) {
-  Guard guard(mixLock);
-  mix.assign(size_t(frames) * 2, 0.0f);
-  for (SoundBuffer* buffer : buffers) buffer->MixInto(mix.data(), frames);
-  DirectSoundMixer::ToPcm16(mix.data(), primary ? primary->MasterGain() : 1.0f, out, frames);
-}
-
-HRESULT DirectSoundCreateInstance(REFIID iid, void** out) { return vost::com::QueryNewObject(new SoundDevice, iid, out); }
-
-bool VostRegisterDirectSoundClass() {
-  static const bool registered = (VostRegisterComClass(CLSID_DirectSound, &DirectSoundCreateInstance), true);
-  return registered;
-}
-
-HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
-  if (!out) return DSERR_INVALIDPARAM;
-  *out = nullptr;
-  if (outer) return DSERR_NOAGGREGATION;
-  auto device = vost::com::ComPtr<SoundDevice>::Adopt(new SoundDevice);
-  const HRESULT result = device->Initialize(deviceGuid);
-  if (result != DS_OK) return result;
-  *out = device.Detach();
-  return DS_OK;
+  Guard guard(m_MixLock);
+  m_Mix.assign(size_t(frames) * 2, 0.0f);
+  for (SoundBuffer* buffer : m_Buffers) buffer->MixInto(m_Mix.data(), frames);
+  vost::dsound::ToPcm16(m_Mix.data(), m_Primary ? m_Primary->MasterGain() : 1.0f, out, frames);
 }
 
 bool TakeInjectedPlayLoss() {
@@ -210,7 +193,31 @@ bool TakeInjectedPlayLoss() {
   return true;
 }
 
-namespace DirectSoundTesting {
+// The object CoCreateInstance of CLSID_DirectSound hands out: not yet initialised, so the
+// caller's IDirectSound::Initialize chooses the output.
+// The object CoCreateInstance of CLSID_DirectSound hands out: not yet initialised, so the
+// caller's IDirectSound::Initialize chooses the output.
+HRESULT DirectSoundCreateInstance(REFIID iid, void** out) { return com::QueryNewObject(new SoundDevice, iid, out); }
+
+}  // namespace vost::dsound
+
+bool VostRegisterDirectSoundClass() {
+  static const bool registered = (VostRegisterComClass(CLSID_DirectSound, &vost::dsound::DirectSoundCreateInstance), true);
+  return registered;
+}
+
+HRESULT DirectSoundCreate(const GUID* deviceGuid, LPDIRECTSOUND* out, LPUNKNOWN outer) {
+  if (!out) return DSERR_INVALIDPARAM;
+  *out = nullptr;
+  if (outer) return DSERR_NOAGGREGATION;
+  auto device = vost::com::ComPtr<vost::dsound::SoundDevice>::Adopt(new vost::dsound::SoundDevice);
+  const HRESULT result = device->Initialize(deviceGuid);
+  if (result != DS_OK) return result;
+  *out = device.Detach();
+  return DS_OK;
+}
+
+namespace vost::dsound::testing {
 
 void LoseAtNextPlays(int count) {
   Guard guard(Tests().lock);
@@ -254,4 +261,4 @@ void LoseBuffer(LPDIRECTSOUNDBUFFER buffer, bool restorable) {
   static_cast<SoundBuffer*>(buffer)->Lose(restorable);
 }
 
-}  // namespace DirectSoundTesting
+}  // namespace vost::dsound::testing

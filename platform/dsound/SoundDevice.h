@@ -7,12 +7,14 @@
 #include <mutex>
 #include <vector>
 
+namespace vost::dsound {
+
 class SoundBuffer;
 
 // Whether tests arranged for this Play to find its buffer lost (counts the loss down).
 bool TakeInjectedPlayLoss();
 
-class SoundDevice final : public vost::com::ComObject<vost::com::Implements<IDirectSound, &IID_IDirectSound>> {
+class SoundDevice final : public com::ComObject<com::Implements<IDirectSound, &IID_IDirectSound>> {
  public:
   SoundDevice();
 
@@ -22,9 +24,9 @@ class SoundDevice final : public vost::com::ComObject<vost::com::Implements<IDir
   HRESULT Initialize(const GUID* device) override;
 
   // Guards every buffer's state against the mixer.
-  std::mutex& MixLock() { return mixLock; }
+  std::mutex& MixLock() { return m_MixLock; }
   // Under MixLock.
-  DWORD CooperativeLevel() const { return level; }
+  DWORD CooperativeLevel() const { return m_Level; }
   void Attach(SoundBuffer* buffer);
   void Detach(SoundBuffer* buffer);
 
@@ -38,12 +40,14 @@ class SoundDevice final : public vost::com::ComObject<vost::com::Implements<IDir
   HRESULT CreatePrimary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer);
   HRESULT CreateSecondary(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer);
 
-  std::mutex mixLock;
-  bool initialized = false;
-  bool virtualClock = false;
-  DWORD level = 0;
-  DWORD output = 0;  // the SDL audio device, 0 while none is open
-  std::vector<SoundBuffer*> buffers;
-  SoundBuffer* primary = nullptr;
-  std::vector<float> mix;
+  std::mutex m_MixLock;
+  bool m_Initialized = false;
+  bool m_VirtualClock = false;
+  DWORD m_Level = 0;
+  DWORD m_Output = 0;  // the SDL audio device, 0 while none is open
+  std::vector<SoundBuffer*> m_Buffers;
+  SoundBuffer* m_Primary = nullptr;
+  std::vector<float> m_Mix;
 };
+
+}  // namespace vost::dsound

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr DWORD kDefaultTextureMemoryMb = 256;
-std::atomic<DWORD> g_overrideBytes{0};
+std::atomic<DWORD> g_OverrideBytes{0};
 
 DWORD TextureMemoryFromEnvironment() {
   const char* text = std::getenv("VOST_TEXTURE_MEMORY_MB");
@@ -16,8 +16,8 @@ DWORD TextureMemoryFromEnvironment() {
 }  // namespace
 
 DWORD VostGetTextureMemoryBytes() {
-  DWORD pinned = g_overrideBytes.load();
+  DWORD pinned = g_OverrideBytes.load();
   return pinned ? pinned : TextureMemoryFromEnvironment();
 }
 
-void VostSetTextureMemoryBytes(DWORD bytes) { g_overrideBytes.store(bytes); }
+void VostSetTextureMemoryBytes(DWORD bytes) { g_OverrideBytes.store(bytes); }

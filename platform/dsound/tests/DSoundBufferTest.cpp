@@ -19,10 +19,10 @@ TEST(DirectSoundBuffer, NewBufferIsSilentAndAStereoBufferPlaysSampleForSample) {
   VirtualDevice device;
   std::vector<short> samples = Ramp(200, -5000, 37);  // 100 stereo frames
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 2, 16), samples.data(), 400);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(10), std::vector<short>(20, 0));  // not playing yet
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(10), std::vector<short>(20, 0));  // not playing yet
 
   ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
-  std::vector<short> out = DirectSoundTesting::AdvanceVirtualClock(150);
+  std::vector<short> out = vost::dsound::testing::AdvanceVirtualClock(150);
   EXPECT_TRUE(std::equal(samples.begin(), samples.end(), out.begin()));
   EXPECT_TRUE(std::all_of(out.begin() + 200, out.end(), [](short s) { return s == 0; }));
   DWORD status = 1;
@@ -36,7 +36,7 @@ TEST(DirectSoundBuffer, LoopingBufferWrapsAndReportsLooping) {
   std::vector<short> samples = Ramp(20, 100, 100);  // 10 mono... stereo frames
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 2, 16), samples.data(), 40);
   ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  std::vector<short> out = DirectSoundTesting::AdvanceVirtualClock(25);
+  std::vector<short> out = vost::dsound::testing::AdvanceVirtualClock(25);
   for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], samples[i % samples.size()]) << i;
   DWORD status = 0, play = 0, write = 0;
   buffer->GetStatus(&status);
@@ -63,7 +63,7 @@ TEST(DirectSoundBuffer, VolumeAndPanFollowDecibelScale) {
     ASSERT_EQ(buffer->SetVolume(c.volume), DS_OK);
     ASSERT_EQ(buffer->SetPan(c.pan), DS_OK);
     ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    std::vector<short> out = DirectSoundTesting::AdvanceVirtualClock(4);
+    std::vector<short> out = vost::dsound::testing::AdvanceVirtualClock(4);
     EXPECT_EQ(out[0], Scaled(level, c.volume - std::max<LONG>(c.pan, 0))) << c.volume << " " << c.pan;
     EXPECT_EQ(out[1], Scaled(level, c.volume + std::min<LONG>(c.pan, 0))) << c.volume << " " << c.pan;
     LONG volume = 1, pan = 1;
@@ -84,7 +84,7 @@ TEST(DirectSoundBuffer, PrimaryVolumeScalesTheWholeMix) {
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 2, 16), samples.data(), 16);
   ASSERT_EQ(primary->SetVolume(-600), DS_OK);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(1)[0], Scaled(8000, -600));
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(1)[0], Scaled(8000, -600));
   EXPECT_EQ(primary->SetPan(0), DSERR_CONTROLUNAVAIL);
   buffer->Release();
   primary->Release();
@@ -98,9 +98,9 @@ TEST(DirectSoundBuffer, BuffersAddUpAndClip) {
   IDirectSoundBuffer* c = device.Buffer(PcmFormat(44100, 2, 16), soft.data(), 16);
   c->Play(0, 0, DSBPLAY_LOOPING);
   a->Play(0, 0, DSBPLAY_LOOPING);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(1)[0], 29000);
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(1)[0], 29000);
   b->Play(0, 0, DSBPLAY_LOOPING);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(1)[0], 32767);
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(1)[0], 32767);
   a->Release();
   b->Release();
   c->Release();
@@ -111,7 +111,7 @@ TEST(DirectSoundBuffer, FrequencyResamplesLinearly) {
   std::vector<short> samples = {0, 1000, 3000, 3000, -2000, 0, 0, 0};  // mono
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(22050, 1, 16), samples.data(), 16);
   ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
-  std::vector<short> out = DirectSoundTesting::AdvanceVirtualClock(8);
+  std::vector<short> out = vost::dsound::testing::AdvanceVirtualClock(8);
   const short expected[] = {0, 500, 1000, 2000, 3000, 3000, 3000, 500};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(out[2 * i], expected[i]) << i;
@@ -121,7 +121,7 @@ TEST(DirectSoundBuffer, FrequencyResamplesLinearly) {
   ASSERT_EQ(buffer->SetFrequency(88200), DS_OK);
   buffer->SetCurrentPosition(0);
   buffer->Play(0, 0, 0);
-  out = DirectSoundTesting::AdvanceVirtualClock(3);
+  out = vost::dsound::testing::AdvanceVirtualClock(3);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[2], 3000);
   EXPECT_EQ(out[4], -2000);
@@ -137,7 +137,7 @@ TEST(DirectSoundBuffer, EightBitSamplesAreUnsigned) {
   const BYTE samples[] = {128, 255, 0, 192};
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 1, 8), samples, 4);
   buffer->Play(0, 0, 0);
-  std::vector<short> out = DirectSoundTesting::AdvanceVirtualClock(4);
+  std::vector<short> out = vost::dsound::testing::AdvanceVirtualClock(4);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[2], 127 * 256);
   EXPECT_EQ(out[4], -128 * 256);
@@ -217,7 +217,7 @@ TEST(DirectSoundBuffer, WriteCursorRunsAheadOfThePlayCursor) {
   buffer->GetCurrentPosition(&play, &write);
   EXPECT_EQ(play, 44100u * 4 - 4);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
-  DirectSoundTesting::AdvanceVirtualClock(2);
+  vost::dsound::testing::AdvanceVirtualClock(2);
   buffer->GetCurrentPosition(&play, &write);
   EXPECT_EQ(play, 4u);
   EXPECT_EQ(write, 4u + 441 * 4);
@@ -229,20 +229,20 @@ TEST(DirectSoundBuffer, LostBufferRefusesUntilRestored) {
   std::vector<short> samples(8, 500);
   IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 2, 16), samples.data(), 16);
   buffer->Play(0, 0, DSBPLAY_LOOPING);
-  DirectSoundTesting::LoseBuffer(buffer, true);
+  vost::dsound::testing::LoseBuffer(buffer, true);
   DWORD status = 0;
   buffer->GetStatus(&status);
   EXPECT_EQ(status, DSBSTATUS_BUFFERLOST);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(2)[0], 0);
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(2)[0], 0);
   void* part = nullptr;
   DWORD bytes = 0;
   EXPECT_EQ(buffer->Play(0, 0, 0), DSERR_BUFFERLOST);
   EXPECT_EQ(buffer->Lock(0, 16, &part, &bytes, nullptr, nullptr, 0), DSERR_BUFFERLOST);
   EXPECT_EQ(buffer->Restore(), DS_OK);
   EXPECT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-  EXPECT_EQ(DirectSoundTesting::AdvanceVirtualClock(2)[0], 0);  // the memory went with the loss
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(2)[0], 0);  // the memory went with the loss
 
-  DirectSoundTesting::LoseBuffer(buffer, false);
+  vost::dsound::testing::LoseBuffer(buffer, false);
   EXPECT_EQ(buffer->Restore(), DSERR_BUFFERLOST);
   EXPECT_EQ(buffer->Restore(), DSERR_BUFFERLOST);
   buffer->Release();

@@ -19,9 +19,9 @@ TEST(DirectSoundDevice, UninitialisedObjectRefusesUntilInitialised) {
   caps.dwSize = DSCAPS_SIZE;
   EXPECT_EQ(device->GetCaps(&caps), DSERR_UNINITIALIZED);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_NORMAL), DSERR_UNINITIALIZED);
-  DirectSoundTesting::UseVirtualClock(true);
+  vost::dsound::testing::UseVirtualClock(true);
   EXPECT_EQ(device->Initialize(nullptr), DS_OK);
-  DirectSoundTesting::UseVirtualClock(false);
+  vost::dsound::testing::UseVirtualClock(false);
   EXPECT_EQ(device->Initialize(nullptr), DSERR_ALREADYINITIALIZED);
   EXPECT_EQ(device->GetCaps(&caps), DS_OK);
   caps.dwSize = 20;
@@ -37,18 +37,18 @@ TEST(DirectSoundDevice, CapsReportSoftwareMixingUnlessTestsGiveHardwareBuffers) 
   EXPECT_EQ(caps.dwMaxHwMixingAllBuffers, 0u);
   EXPECT_TRUE(caps.dwFlags & DSCAPS_SECONDARY16BIT);
   EXPECT_TRUE(caps.dwFlags & DSCAPS_SECONDARYSTEREO);
-  DirectSoundTesting::SetHardwareMixingBuffers(32);
+  vost::dsound::testing::SetHardwareMixingBuffers(32);
   ASSERT_EQ(device->GetCaps(&caps), DS_OK);
   EXPECT_EQ(caps.dwMaxHwMixingAllBuffers, 32u);
-  DirectSoundTesting::SetHardwareMixingBuffers(0);
+  vost::dsound::testing::SetHardwareMixingBuffers(0);
 }
 
 TEST(DirectSoundDevice, RefusedCooperativeLevelLeavesTheOthers) {
   VirtualDevice device;
-  DirectSoundTesting::RefuseCooperativeLevel(DSSCL_PRIORITY);
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_PRIORITY);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_PRIORITY), DSERR_ALLOCATED);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_NORMAL), DS_OK);
-  DirectSoundTesting::AllowCooperativeLevels();
+  vost::dsound::testing::AllowCooperativeLevels();
   EXPECT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DSERR_INVALIDPARAM);
   EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), 9), DSERR_INVALIDPARAM);
 
@@ -110,10 +110,10 @@ TEST(DirectSoundDevice, CreateSoundBufferRefusesWhatDirectSoundRefuses) {
 }
 
 TEST(DirectSoundDevice, BufferNeedsACooperativeLevelAndNoAggregation) {
-  DirectSoundTesting::UseVirtualClock(true);
+  vost::dsound::testing::UseVirtualClock(true);
   IDirectSound* device = nullptr;
   ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
-  DirectSoundTesting::UseVirtualClock(false);
+  vost::dsound::testing::UseVirtualClock(false);
   WAVEFORMATEX format = PcmFormat(44100, 2, 16);
   DSBUFFERDESC desc{sizeof(DSBUFFERDESC), 0, 4096, 0, &format, {}};
   IDirectSoundBuffer* buffer = nullptr;

@@ -20,14 +20,14 @@ inline WAVEFORMATEX PcmFormat(DWORD rate, WORD channels, WORD bits) {
 class VirtualDevice {
  public:
   VirtualDevice() {
-    DirectSoundTesting::UseVirtualClock(true);
-    EXPECT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
-    DirectSoundTesting::UseVirtualClock(false);
-    EXPECT_EQ(device->SetCooperativeLevel(TestWindow(), DSSCL_PRIORITY), DS_OK);
+    vost::dsound::testing::UseVirtualClock(true);
+    EXPECT_EQ(DirectSoundCreate(nullptr, &m_Device, nullptr), DS_OK);
+    vost::dsound::testing::UseVirtualClock(false);
+    EXPECT_EQ(m_Device->SetCooperativeLevel(TestWindow(), DSSCL_PRIORITY), DS_OK);
   }
-  ~VirtualDevice() { device->Release(); }
-  IDirectSound* operator->() { return device; }
-  IDirectSound* get() { return device; }
+  ~VirtualDevice() { m_Device->Release(); }
+  IDirectSound* operator->() { return m_Device; }
+  IDirectSound* Get() { return m_Device; }
 
   // A secondary buffer with every control, holding `bytes` of the given samples.
   IDirectSoundBuffer* Buffer(const WAVEFORMATEX& format, const void* samples, DWORD bytes,
@@ -35,7 +35,7 @@ class VirtualDevice {
     WAVEFORMATEX f = format;
     DSBUFFERDESC desc{sizeof(DSBUFFERDESC), flags, bytes, 0, &f, {}};
     IDirectSoundBuffer* buffer = nullptr;
-    EXPECT_EQ(device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    EXPECT_EQ(m_Device->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
     if (!buffer) return nullptr;
     void* part = nullptr;
     DWORD partBytes = 0;
@@ -46,5 +46,5 @@ class VirtualDevice {
   }
 
  private:
-  IDirectSound* device = nullptr;
+  IDirectSound* m_Device = nullptr;
 };

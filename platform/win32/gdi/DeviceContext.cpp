@@ -108,7 +108,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   GdiObject* o = ToObject(object);
   if (!dc || !o) return nullptr;
   switch (o->kind) {
-    case GdiObject::Kind::Bitmap: {
+    case GdiObject::Kind::kBitmap: {
       // A DC with no bitmap reports the 1 x 1 stock bitmap as the one replaced; null stands for it.
       static DibBitmap* stockBitmap = [] {
         auto b = std::make_unique<DibBitmap>();
@@ -125,12 +125,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       dc->bitmap = next == stockBitmap ? nullptr : next;
       return old->handle;
     }
-    case GdiObject::Kind::Font: {
+    case GdiObject::Kind::kFont: {
       Font* old = SelectedFont(dc);
       dc->font = static_cast<Font*>(o);
       return old->handle;
     }
-    case GdiObject::Kind::Brush: {
+    case GdiObject::Kind::kBrush: {
       Brush* old = dc->brush ? dc->brush : static_cast<Brush*>(ToObject(GetStockObject(WHITE_BRUSH)));
       dc->brush = static_cast<Brush*>(o);
       return old->handle;

@@ -11,7 +11,7 @@ namespace vost::gdi {
 class FontFace;
 
 struct GdiObject {
-  enum class Kind { Bitmap, Font, Brush };
+  enum class Kind { kBitmap, kFont, kBrush };
   explicit GdiObject(Kind k) : kind(k) {}
   virtual ~GdiObject() = default;
   Kind kind;
@@ -21,7 +21,7 @@ struct GdiObject {
 
 // A DIB section: rows of `pitch` bytes, bottom-up unless `topDown`.
 struct DibBitmap : GdiObject {
-  DibBitmap() : GdiObject(Kind::Bitmap) {}
+  DibBitmap() : GdiObject(Kind::kBitmap) {}
   LONG width = 0;
   LONG height = 0;
   int bitCount = 0;
@@ -36,13 +36,13 @@ struct DibBitmap : GdiObject {
 };
 
 struct Brush : GdiObject {
-  explicit Brush(COLORREF c) : GdiObject(Kind::Brush), color(c) {}
+  explicit Brush(COLORREF c) : GdiObject(Kind::kBrush), color(c) {}
   COLORREF color;
   bool hollow = false;
 };
 
 struct Font : GdiObject {
-  Font() : GdiObject(Kind::Font) {}
+  Font() : GdiObject(Kind::kFont) {}
   std::shared_ptr<FontFace> face;
 };
 

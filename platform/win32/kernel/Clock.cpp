@@ -16,8 +16,8 @@ namespace {
 constexpr auto kPollSlice = std::chrono::milliseconds(2);
 
 // Driven clock state; changes happen under WaitLock so that waiters see them in order.
-std::atomic<bool> g_driven{false};
-std::atomic<ULONGLONG> g_drivenNow{0};
+std::atomic<bool> g_Driven{false};
+std::atomic<ULONGLONG> g_DrivenNow{0};
 
 // Threads in timed waits on the driven clock: deadline and whether something woke them since.
 struct Sleeper {
@@ -29,7 +29,7 @@ std::map<ULONGLONG, Sleeper>& Sleepers() {
   static auto* sleepers = new std::map<ULONGLONG, Sleeper>;
   return *sleepers;
 }
-ULONGLONG g_nextSleeper = 0;
+ULONGLONG g_NextSleeper = 0;
 
 // Wakes VostWaitForClockSleepers whenever the set of sleepers changes.
 std::condition_variable& WatcherSignal() {
@@ -45,7 +45,7 @@ ULONGLONG RealMicroseconds() {
 
 void AdvanceDriven(ULONGLONG microseconds) {
   std::lock_guard<std::mutex> guard(WaitLock());
-  g_drivenNow += microseconds;
+  g_DrivenNow += microseconds;
   NotifyWaiters();
 }
 
@@ -55,7 +55,7 @@ template <class Wanted>
 bool SleepersSettled(int count, Wanted isWanted) {
   int settled = 0;
   for (auto& [id, sleeper] : Sleepers()) {
-    if (sleeper.woken || sleeper.deadline <= g_drivenNow) return false;
+    if (sleeper.woken || sleeper.deadline <= g_DrivenNow) return false;
     if (isWanted(sleeper)) ++settled;
   }
   return settled >= count;
@@ -73,9 +73,9 @@ BOOL WaitUntilSettled(int count, DWORD realTimeoutMs, Wanted isWanted) {
 
 }  // namespace
 
-ULONGLONG ClockNowMicroseconds() { return g_driven ? g_drivenNow.load() : RealMicroseconds(); }
+ULONGLONG ClockNowMicroseconds() { return g_Driven ? g_DrivenNow.load() : RealMicroseconds(); }
 
-bool ClockIsDriven() { return g_driven; }
+bool ClockIsDriven() { return g_Driven; }
 
 void NotifyWaiters() {
   for (auto& [id, sleeper] : Sleepers()) sleeper.woken = true;
@@ -86,12 +86,12 @@ void NotifyWaiters() {
 bool WaitOnClock(std::unique_lock<std::mutex>& lock, ULONGLONG deadline, bool pollSlice) {
   ULONGLONG now = ClockNowMicroseconds();
   if (now >= deadline) return false;
-  if (!g_driven) {
+  if (!g_Driven) {
     auto remaining = std::chrono::microseconds(deadline - now);
     WaitSignal().wait_for(lock, pollSlice ? std::min<std::chrono::microseconds>(remaining, kPollSlice) : remaining);
     return true;
   }
-  ULONGLONG id = g_nextSleeper++;
+  ULONGLONG id = g_NextSleeper++;
   Sleepers().emplace(id, Sleeper{deadline, false, GetCurrentThreadId()});
   WatcherSignal().notify_all();
   if (pollSlice) {
@@ -178,8 +178,8 @@ void GetSystemTime(SYSTEMTIME* time) {
 
 void VostDriveClock(DWORD startMilliseconds) {
   std::lock_guard<std::mutex> guard(WaitLock());
-  g_drivenNow = ULONGLONG(startMilliseconds) * 1000u;
-  g_driven = true;
+  g_DrivenNow = ULONGLONG(startMilliseconds) * 1000u;
+  g_Driven = true;
   NotifyWaiters();
 }
 
@@ -187,7 +187,7 @@ void VostAdvanceClock(DWORD milliseconds) { AdvanceDriven(ULONGLONG(milliseconds
 
 void VostReleaseClock() {
   std::lock_guard<std::mutex> guard(WaitLock());
-  g_driven = false;
+  g_Driven = false;
   NotifyWaiters();
 }
 

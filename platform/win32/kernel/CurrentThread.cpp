@@ -5,18 +5,18 @@
 
 namespace vost::kernel {
 namespace {
-std::atomic<DWORD> g_nextId{1};
-thread_local DWORD t_id = 0;
+std::atomic<DWORD> g_NextId{1};
+thread_local DWORD t_Id = 0;
 }  // namespace
 
-DWORD NewThreadId() { return g_nextId.fetch_add(1, std::memory_order_relaxed); }
+DWORD NewThreadId() { return g_NextId.fetch_add(1, std::memory_order_relaxed); }
 
-void AdoptThreadId(DWORD id) { t_id = id; }
+void AdoptThreadId(DWORD id) { t_Id = id; }
 
 }  // namespace vost::kernel
 
 DWORD GetCurrentThreadId() {
   using namespace vost::kernel;
-  if (t_id == 0) t_id = NewThreadId();
-  return t_id;
+  if (t_Id == 0) t_Id = NewThreadId();
+  return t_Id;
 }

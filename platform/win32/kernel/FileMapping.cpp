@@ -43,7 +43,7 @@ class Holders {
 
   // Joins the holders; first is true when nobody else held the name.
   bool Join(bool& first) {
-    const int guard = _TakeGuard();
+    const int guard = TakeGuard();
     m_Fd = OpenLockFile(m_Stem + ".open");
     if (m_Fd >= 0) {
       first = flock(m_Fd, LOCK_EX | LOCK_NB) == 0;
@@ -55,7 +55,7 @@ class Holders {
   // The last holder to leave removes the shared memory, as the mapping goes with it.
   void Leave() {
     if (m_Fd < 0) return;
-    const int guard = _TakeGuard();
+    const int guard = TakeGuard();
     flock(m_Fd, LOCK_UN);
     if (flock(m_Fd, LOCK_EX | LOCK_NB) == 0) shm_unlink(m_ShmName.c_str());
     close(m_Fd);
@@ -65,7 +65,7 @@ class Holders {
   const std::string& ShmName() const { return m_ShmName; }
 
  private:
-  int _TakeGuard() {
+  int TakeGuard() {
     const int guard = OpenLockFile(m_Stem + ".guard");
     if (guard >= 0) flock(guard, LOCK_EX);
     return guard;

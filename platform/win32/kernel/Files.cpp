@@ -107,7 +107,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
   return copied ? true : Fail(ErrorOfErrno(error), false);
 }
 
-std::atomic<UINT> g_errorMode{0};
+std::atomic<UINT> g_ErrorMode{0};
 
 }  // namespace
 
@@ -327,4 +327,4 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
   return TRUE;
 }
 
-UINT SetErrorMode(UINT mode) { return g_errorMode.exchange(mode); }
+UINT SetErrorMode(UINT mode) { return g_ErrorMode.exchange(mode); }

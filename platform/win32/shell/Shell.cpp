@@ -29,7 +29,7 @@ class ShellAllocator : public IMalloc {
   void STDMETHODCALLTYPE HeapMinimize() override {}
 };
 
-ShellAllocator g_allocator;
+ShellAllocator g_Allocator;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -64,7 +64,7 @@ std::string LinuxFolder(int folder) {
 
 HRESULT SHGetMalloc(LPMALLOC* allocator) {
   if (!allocator) return E_INVALIDARG;
-  *allocator = &g_allocator;
+  *allocator = &g_Allocator;
   return S_OK;
 }
 
@@ -77,7 +77,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
   if (windows.size() >= MAX_PATH) return E_FAIL;
   // One item holding the path, then the empty item that ends a list.
   size_t itemSize = sizeof(USHORT) + windows.size() + 1;
-  auto* bytes = static_cast<BYTE*>(g_allocator.Alloc(itemSize + sizeof(USHORT)));
+  auto* bytes = static_cast<BYTE*>(g_Allocator.Alloc(itemSize + sizeof(USHORT)));
   if (!bytes) return E_OUTOFMEMORY;
   USHORT cb = static_cast<USHORT>(itemSize);
   std::memcpy(bytes, &cb, sizeof cb);

@@ -36,18 +36,18 @@ Display& Display::Get() {
 }
 
 Display::Display() {
-  m_thread = std::thread([this] { ThreadMain(); });
-  std::unique_lock<std::mutex> guard(m_taskLock);
-  m_taskDone.wait(guard, [this] { return m_started; });
+  m_Thread = std::thread([this] { ThreadMain(); });
+  std::unique_lock<std::mutex> guard(m_TaskLock);
+  m_TaskDone.wait(guard, [this] { return m_Started; });
 }
 
 void Display::Shutdown() {
   {
-    std::lock_guard<std::mutex> guard(m_taskLock);
-    m_stop = true;
+    std::lock_guard<std::mutex> guard(m_TaskLock);
+    m_Stop = true;
   }
   Wake();
-  if (m_thread.joinable()) m_thread.join();
+  if (m_Thread.joinable()) m_Thread.join();
 }
 
 bool Display::InitializeSdl() {
@@ -60,8 +60,8 @@ bool Display::InitializeSdl() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  m_headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-  m_wakeEvent = SDL_RegisterEvents(1);
+  m_Headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+  m_WakeEvent = SDL_RegisterEvents(1);
   SDL_StartTextInput();
   ReadRealModes();
   return true;
@@ -75,22 +75,22 @@ void Display::ReadRealModes() {
   for (int i = 0; i < count; ++i)
     if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(ModeOf(mode));
   if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_realModes = modes;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_RealModes = modes;
 }
 
 void Display::ThreadMain() {
   bool ready = InitializeSdl();
   {
-    std::lock_guard<std::mutex> guard(m_taskLock);
-    m_started = true;
+    std::lock_guard<std::mutex> guard(m_TaskLock);
+    m_Started = true;
   }
-  m_taskDone.notify_all();
+  m_TaskDone.notify_all();
   if (!ready) {
     std::fprintf(stderr, "display: cannot start SDL: %s\n", SDL_GetError());
-    std::unique_lock<std::mutex> guard(m_taskLock);
-    while (!m_stop) {
-      m_taskDone.wait(guard, [this] { return m_stop || !m_tasks.empty(); });
+    std::unique_lock<std::mutex> guard(m_TaskLock);
+    while (!m_Stop) {
+      m_TaskDone.wait(guard, [this] { return m_Stop || !m_Tasks.empty(); });
       guard.unlock();
       RunTasks();
       guard.lock();
@@ -100,12 +100,12 @@ void Display::ThreadMain() {
   for (;;) {
     RunTasks();
     {
-      std::lock_guard<std::mutex> guard(m_taskLock);
-      if (m_stop) break;
+      std::lock_guard<std::mutex> guard(m_TaskLock);
+      if (m_Stop) break;
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kEventWaitMilliseconds)) {
-      if (event.type != m_wakeEvent) TranslateEvent(event);
+      if (event.type != m_WakeEvent) TranslateEvent(event);
       DrainEvents();
     }
   }
@@ -118,31 +118,31 @@ void Display::ThreadMain() {
 void Display::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event))
-    if (event.type != m_wakeEvent) TranslateEvent(event);
+    if (event.type != m_WakeEvent) TranslateEvent(event);
 }
 
 void Display::RunTasks() {
   for (;;) {
     std::function<void()>* task;
     {
-      std::lock_guard<std::mutex> guard(m_taskLock);
-      if (m_tasks.empty()) return;
-      task = m_tasks.front();
-      m_tasks.pop_front();
+      std::lock_guard<std::mutex> guard(m_TaskLock);
+      if (m_Tasks.empty()) return;
+      task = m_Tasks.front();
+      m_Tasks.pop_front();
     }
     (*task)();
     {
-      std::lock_guard<std::mutex> guard(m_taskLock);
+      std::lock_guard<std::mutex> guard(m_TaskLock);
       *task = nullptr;
     }
-    m_taskDone.notify_all();
+    m_TaskDone.notify_all();
   }
 }
 
 void Display::Wake() {
-  if (m_wakeEvent == 0 || m_wakeEvent == static_cast<uint32_t>(-1)) return;
+  if (m_WakeEvent == 0 || m_WakeEvent == static_cast<uint32_t>(-1)) return;
   SDL_Event event{};
-  event.type = m_wakeEvent;
+  event.type = m_WakeEvent;
   SDL_PushEvent(&event);
 }
 
@@ -153,14 +153,14 @@ void Display::Run(const std::function<void()>& task) {
   }
   std::function<void()> pending = task;
   {
-    std::lock_guard<std::mutex> guard(m_taskLock);
-    if (m_stop) return;
-    m_tasks.push_back(&pending);
+    std::lock_guard<std::mutex> guard(m_TaskLock);
+    if (m_Stop) return;
+    m_Tasks.push_back(&pending);
   }
   Wake();
-  m_taskDone.notify_all();
-  std::unique_lock<std::mutex> guard(m_taskLock);
-  m_taskDone.wait(guard, [&pending] { return !pending; });
+  m_TaskDone.notify_all();
+  std::unique_lock<std::mutex> guard(m_TaskLock);
+  m_TaskDone.wait(guard, [&pending] { return !pending; });
 }
 
 void Display::Flush() {
@@ -315,52 +315,52 @@ POINT Display::FromClient(const WindowPtr& window, int x, int y) {
 }
 
 std::vector<VostDisplayMode> Display::Modes() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_recordedModes.empty() ? m_realModes : m_recordedModes;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_RecordedModes.empty() ? m_RealModes : m_RecordedModes;
 }
 
 VostDisplayMode Display::DesktopMode() { return Modes().front(); }
 
 VostDisplayMode Display::CurrentMode() {
   {
-    std::lock_guard<std::mutex> guard(m_stateLock);
-    if (m_mode) return *m_mode;
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    if (m_Mode) return *m_Mode;
   }
   return DesktopMode();
 }
 
 bool Display::IsModeChanged() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_mode.has_value();
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_Mode.has_value();
 }
 
 void Display::SetMode(const std::optional<VostDisplayMode>& mode) {
   {
-    std::lock_guard<std::mutex> guard(m_stateLock);
-    m_mode = mode;
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    m_Mode = mode;
   }
   SyncAllWindows();
 }
 
 void Display::UseRecordedDisplay(const std::vector<VostDisplayMode>& modes) {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_recordedModes = modes;
-  m_mode.reset();
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_RecordedModes = modes;
+  m_Mode.reset();
 }
 
 void Display::RecordCall(const VostDisplayCall& call) {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_calls.push_back(call);
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_Calls.push_back(call);
 }
 
 std::vector<VostDisplayCall> Display::Calls() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_calls;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_Calls;
 }
 
 void Display::ClearCalls() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_calls.clear();
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_Calls.clear();
 }
 
 bool Display::IsFullScreenWindow(DWORD style, const RECT& rect) {
@@ -370,35 +370,35 @@ bool Display::IsFullScreenWindow(DWORD style, const RECT& rect) {
 }
 
 std::array<BYTE, 256> Display::Keys() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_keys;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_Keys;
 }
 
 void Display::SetKey(int virtualKey, bool down) {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  BYTE& state = m_keys[virtualKey & 0xFF];
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  BYTE& state = m_Keys[virtualKey & 0xFF];
   if (down && !(state & 0x80)) state ^= 0x01;  // toggled on each press
   state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 
 POINT Display::Cursor() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_cursor;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_Cursor;
 }
 
 void Display::SetCursor(POINT point) {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_cursor = point;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_Cursor = point;
 }
 
 bool Display::SwapButtons() {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  return m_swap;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return m_Swap;
 }
 
 void Display::SetSwapButtons(bool swapped) {
-  std::lock_guard<std::mutex> guard(m_stateLock);
-  m_swap = swapped;
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_Swap = swapped;
 }
 
 }  // namespace vost::user

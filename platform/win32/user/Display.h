@@ -29,8 +29,8 @@ class Display {
   // Runs `task` on the display thread and returns when it is done; on the display thread
   // itself it runs at once.
   void Run(const std::function<void()>& task);
-  bool OnDisplayThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
-  bool IsHeadless() const { return m_headless; }
+  bool OnDisplayThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
+  bool IsHeadless() const { return m_Headless; }
   void Flush();
 
   // SDL windows of top-level windows (display thread, through Run).
@@ -74,23 +74,23 @@ class Display {
   bool EnsureRenderer(WindowRecord& record);
   void Wake();
 
-  std::thread m_thread;
-  std::mutex m_taskLock;
-  std::condition_variable m_taskDone;
-  std::deque<std::function<void()>*> m_tasks;
-  bool m_started = false;
-  bool m_stop = false;
-  bool m_headless = true;
-  uint32_t m_wakeEvent = 0;
+  std::thread m_Thread;
+  std::mutex m_TaskLock;
+  std::condition_variable m_TaskDone;
+  std::deque<std::function<void()>*> m_Tasks;
+  bool m_Started = false;
+  bool m_Stop = false;
+  bool m_Headless = true;
+  uint32_t m_WakeEvent = 0;
 
-  std::mutex m_stateLock;
-  std::vector<VostDisplayMode> m_realModes;
-  std::vector<VostDisplayMode> m_recordedModes;
-  std::optional<VostDisplayMode> m_mode;
-  std::vector<VostDisplayCall> m_calls;
-  std::array<BYTE, 256> m_keys{};
-  POINT m_cursor{0, 0};
-  bool m_swap = false;
+  std::mutex m_StateLock;
+  std::vector<VostDisplayMode> m_RealModes;
+  std::vector<VostDisplayMode> m_RecordedModes;
+  std::optional<VostDisplayMode> m_Mode;
+  std::vector<VostDisplayCall> m_Calls;
+  std::array<BYTE, 256> m_Keys{};
+  POINT m_Cursor{0, 0};
+  bool m_Swap = false;
 };
 
 }  // namespace vost::user

@@ -59,34 +59,34 @@ std::shared_ptr<MessageQueue> MessageQueue::Of(DWORD thread) {
 }
 
 bool MessageQueue::Post(const MSG& msg) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  if (m_closed) return false;
-  m_posted.push_back(msg);
-  m_changed.notify_all();
+  std::lock_guard<std::mutex> guard(m_Lock);
+  if (m_Closed) return false;
+  m_Posted.push_back(msg);
+  m_Changed.notify_all();
   return true;
 }
 
 void MessageQueue::PostQuit(int exitCode) {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_quit = true;
-  m_quitCode = exitCode;
-  m_changed.notify_all();
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_Quit = true;
+  m_QuitCode = exitCode;
+  m_Changed.notify_all();
 }
 
 LRESULT MessageQueue::SendFrom(const std::shared_ptr<MessageQueue>& sender, HWND window, UINT message,
                                WPARAM wParam, LPARAM lParam) {
   auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, sender});
   {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_closed) return 0;
-    m_sent.push_back(sent);
-    m_changed.notify_all();
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_Closed) return 0;
+    m_Sent.push_back(sent);
+    m_Changed.notify_all();
   }
   for (;;) {
     sender->HandleSent();
-    std::unique_lock<std::mutex> guard(sender->m_lock);
+    std::unique_lock<std::mutex> guard(sender->m_Lock);
     if (sent->done) return sent->result;
-    if (sender->m_sent.empty()) sender->m_changed.wait(guard);
+    if (sender->m_Sent.empty()) sender->m_Changed.wait(guard);
   }
 }
 
@@ -94,20 +94,20 @@ void MessageQueue::HandleSent() {
   for (;;) {
     std::shared_ptr<SentMessage> sent;
     {
-      std::lock_guard<std::mutex> guard(m_lock);
-      if (m_sent.empty()) return;
-      sent = m_sent.front();
-      m_sent.pop_front();
+      std::lock_guard<std::mutex> guard(m_Lock);
+      if (m_Sent.empty()) return;
+      sent = m_Sent.front();
+      m_Sent.pop_front();
     }
     Complete(sent, CallWindowProcedure(sent->window, sent->message, sent->wParam, sent->lParam));
   }
 }
 
 void MessageQueue::Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
-  std::lock_guard<std::mutex> guard(sent->sender->m_lock);
+  std::lock_guard<std::mutex> guard(sent->sender->m_Lock);
   sent->result = result;
   sent->done = true;
-  sent->sender->m_changed.notify_all();
+  sent->sender->m_Changed.notify_all();
 }
 
 bool MessageQueue::Passes(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) const {
@@ -123,17 +123,17 @@ bool MessageQueue::Passes(const MSG& msg, HWND window, UINT filterMin, UINT filt
 bool MessageQueue::Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
   HandleSent();
   {
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
+    std::lock_guard<std::mutex> guard(m_Lock);
+    for (auto it = m_Posted.begin(); it != m_Posted.end(); ++it) {
       if (!Passes(*it, window, filterMin, filterMax)) continue;
       *msg = *it;
-      if (remove) m_posted.erase(it);
+      if (remove) m_Posted.erase(it);
       return true;
     }
-    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, MessageTime(), {0, 0}};
-    if (m_quit && window == nullptr && Passes(quit, window, filterMin, filterMax)) {
+    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_QuitCode), 0, MessageTime(), {0, 0}};
+    if (m_Quit && window == nullptr && Passes(quit, window, filterMin, filterMax)) {
       *msg = quit;
-      if (remove) m_quit = false;
+      if (remove) m_Quit = false;
       return true;
     }
   }
@@ -145,7 +145,7 @@ bool MessageQueue::TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterM
   auto& table = WindowTable::Get();
   std::lock_guard<std::recursive_mutex> guard(table.Lock());
   auto pending = table.Select([this, window](const WindowRecord& record) {
-    return record.ownerThread == m_thread && record.paintPending && (window == nullptr || record.handle == window);
+    return record.ownerThread == m_Thread && record.paintPending && (window == nullptr || record.handle == window);
   });
   if (pending.empty()) return false;
   MSG paint{pending.front()->handle, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
@@ -156,26 +156,26 @@ bool MessageQueue::TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterM
 }
 
 void MessageQueue::Wait(int milliseconds) {
-  std::unique_lock<std::mutex> guard(m_lock);
-  if (!m_posted.empty() || !m_sent.empty() || m_quit) return;
+  std::unique_lock<std::mutex> guard(m_Lock);
+  if (!m_Posted.empty() || !m_Sent.empty() || m_Quit) return;
   if (milliseconds < 0)
-    m_changed.wait(guard);
+    m_Changed.wait(guard);
   else
-    m_changed.wait_for(guard, std::chrono::milliseconds(milliseconds));
+    m_Changed.wait_for(guard, std::chrono::milliseconds(milliseconds));
 }
 
 void MessageQueue::Wake() {
-  std::lock_guard<std::mutex> guard(m_lock);
-  m_changed.notify_all();
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_Changed.notify_all();
 }
 
 void MessageQueue::Close() {
   std::deque<std::shared_ptr<SentMessage>> waiting;
   {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_closed = true;
-    waiting.swap(m_sent);
-    m_posted.clear();
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Closed = true;
+    waiting.swap(m_Sent);
+    m_Posted.clear();
   }
   for (const auto& sent : waiting) Complete(sent, 0);
 }

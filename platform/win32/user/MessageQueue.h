@@ -26,14 +26,14 @@ struct SentMessage {
 
 class MessageQueue {
  public:
-  explicit MessageQueue(DWORD thread) : m_thread(thread) {}
+  explicit MessageQueue(DWORD thread) : m_Thread(thread) {}
 
   // The calling thread's queue, made on first use and dropped when the thread ends.
   static std::shared_ptr<MessageQueue> Current();
   // The queue of `thread`, null when that thread never had one or has ended.
   static std::shared_ptr<MessageQueue> Of(DWORD thread);
 
-  DWORD Thread() const { return m_thread; }
+  DWORD Thread() const { return m_Thread; }
   bool Post(const MSG& msg);
   void PostQuit(int exitCode);
   // Sends from another thread and waits, handling messages sent to the waiting thread meanwhile.
@@ -54,14 +54,14 @@ class MessageQueue {
   bool TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
   void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result);
 
-  const DWORD m_thread;
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::deque<MSG> m_posted;
-  std::deque<std::shared_ptr<SentMessage>> m_sent;
-  bool m_quit = false;
-  int m_quitCode = 0;
-  bool m_closed = false;
+  const DWORD m_Thread;
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  std::deque<MSG> m_Posted;
+  std::deque<std::shared_ptr<SentMessage>> m_Sent;
+  bool m_Quit = false;
+  int m_QuitCode = 0;
+  bool m_Closed = false;
 };
 
 DWORD MessageTime();

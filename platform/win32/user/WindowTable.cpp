@@ -30,24 +30,24 @@ WindowTable::WindowTable() {
     control.name = name;
     control.procedure = std::string(name) == "LISTBOX" ? ListBoxProcedure : ControlProcedure;
     control.system = true;
-    m_classes.push_back(control);
+    m_Classes.push_back(control);
   }
 }
 
 ATOM WindowTable::AddClass(const WindowClass& windowClass) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  for (const WindowClass& known : m_classes)
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  for (const WindowClass& known : m_Classes)
     if (!known.system && known.instance == windowClass.instance &&
         strcasecmp(known.name.c_str(), windowClass.name.c_str()) == 0)
       return 0;
-  m_classes.push_back(windowClass);
-  return static_cast<ATOM>(0xC000 + m_classes.size());
+  m_Classes.push_back(windowClass);
+  return static_cast<ATOM>(0xC000 + m_Classes.size());
 }
 
 std::optional<WindowClass> WindowTable::FindClass(const std::string& name, HINSTANCE instance) const {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   std::optional<WindowClass> system;
-  for (const WindowClass& known : m_classes) {
+  for (const WindowClass& known : m_Classes) {
     if (strcasecmp(known.name.c_str(), name.c_str()) != 0) continue;
     if (!known.system && known.instance == instance) return known;
     if (known.system) system = known;
@@ -56,46 +56,46 @@ std::optional<WindowClass> WindowTable::FindClass(const std::string& name, HINST
 }
 
 bool WindowTable::RemoveClass(const std::string& name, HINSTANCE instance) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  for (auto it = m_classes.begin(); it != m_classes.end(); ++it)
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  for (auto it = m_Classes.begin(); it != m_Classes.end(); ++it)
     if (!it->system && it->instance == instance && strcasecmp(it->name.c_str(), name.c_str()) == 0) {
-      m_classes.erase(it);
+      m_Classes.erase(it);
       return true;
     }
   return false;
 }
 
 WindowPtr WindowTable::Add(std::unique_ptr<WindowRecord> record) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_nextHandle += 4;
-  record->handle = reinterpret_cast<HWND>(m_nextHandle);
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  m_NextHandle += 4;
+  record->handle = reinterpret_cast<HWND>(m_NextHandle);
   WindowPtr shared(std::move(record));
-  m_windows[m_nextHandle] = shared;
+  m_Windows[m_NextHandle] = shared;
   return shared;
 }
 
 WindowPtr WindowTable::Find(HWND window) const {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  auto it = m_windows.find(reinterpret_cast<uintptr_t>(window));
-  return it == m_windows.end() ? nullptr : it->second;
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  auto it = m_Windows.find(reinterpret_cast<uintptr_t>(window));
+  return it == m_Windows.end() ? nullptr : it->second;
 }
 
 WindowPtr WindowTable::FindBySdlId(uint32_t sdlId) const {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  for (const auto& [key, record] : m_windows)
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  for (const auto& [key, record] : m_Windows)
     if (record->sdlId == sdlId && sdlId != 0) return record;
   return nullptr;
 }
 
 void WindowTable::Remove(HWND window) {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_windows.erase(reinterpret_cast<uintptr_t>(window));
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
+  m_Windows.erase(reinterpret_cast<uintptr_t>(window));
 }
 
 std::vector<WindowPtr> WindowTable::Select(const std::function<bool(const WindowRecord&)>& test) const {
-  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  std::lock_guard<std::recursive_mutex> guard(m_Lock);
   std::vector<WindowPtr> found;
-  for (const auto& [key, record] : m_windows)
+  for (const auto& [key, record] : m_Windows)
     if (test(*record)) found.push_back(record);
   return found;
 }

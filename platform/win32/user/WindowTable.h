@@ -73,7 +73,7 @@ typedef std::shared_ptr<WindowRecord> WindowPtr;
 class WindowTable {
  public:
   static WindowTable& Get();
-  std::recursive_mutex& Lock() { return m_lock; }
+  std::recursive_mutex& Lock() { return m_Lock; }
 
   ATOM AddClass(const WindowClass& windowClass);
   // Application classes of `instance` first, then the system's; names ignore case.
@@ -93,10 +93,10 @@ class WindowTable {
 
  private:
   WindowTable();
-  mutable std::recursive_mutex m_lock;
-  std::vector<WindowClass> m_classes;
-  std::map<uintptr_t, WindowPtr> m_windows;
-  uintptr_t m_nextHandle = 0x10010;
+  mutable std::recursive_mutex m_Lock;
+  std::vector<WindowClass> m_Classes;
+  std::map<uintptr_t, WindowPtr> m_Windows;
+  uintptr_t m_NextHandle = 0x10010;
 };
 
 }  // namespace vost::user

@@ -5,7 +5,7 @@
 namespace {
 constexpr UINT kMinimumPeriod = 1;
 constexpr UINT kMaximumPeriod = 1000000;
-std::atomic<int> g_periodsActive{0};
+std::atomic<int> g_PeriodsActive{0};
 
 bool IsValidPeriod(UINT period) { return period >= kMinimumPeriod && period <= kMaximumPeriod; }
 }  // namespace
@@ -19,14 +19,14 @@ MMRESULT timeGetDevCaps(LPTIMECAPS caps, UINT size) {
 
 MMRESULT timeBeginPeriod(UINT period) {
   if (!IsValidPeriod(period)) return TIMERR_NOCANDO;
-  ++g_periodsActive;
+  ++g_PeriodsActive;
   return TIMERR_NOERROR;
 }
 
 MMRESULT timeEndPeriod(UINT period) {
-  if (!IsValidPeriod(period) || g_periodsActive <= 0) return TIMERR_NOCANDO;
-  --g_periodsActive;
+  if (!IsValidPeriod(period) || g_PeriodsActive <= 0) return TIMERR_NOCANDO;
+  --g_PeriodsActive;
   return TIMERR_NOERROR;
 }
 
-int VostTimerPeriodsActive() { return g_periodsActive; }
+int VostTimerPeriodsActive() { return g_PeriodsActive; }

@@ -22,9 +22,9 @@ TEST(DirectSoundManager, OneDevicePerWindow) {
 }
 
 TEST(DirectSoundManager, RefusedPriorityLevelFallsBackToNormalWithoutPrimaryBuffer) {
-  DirectSoundTesting::RefuseCooperativeLevel(DSSCL_PRIORITY);
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_PRIORITY);
   DeviceWindow window(3);
-  DirectSoundTesting::AllowCooperativeLevels();
+  vost::dsound::testing::AllowCooperativeLevels();
   CDirectSound* device = CDirectSoundManager::GetInstance()->Find(window.window);
   ASSERT_NE(device, nullptr);
   EXPECT_TRUE(device->initialized);
@@ -35,12 +35,12 @@ TEST(DirectSoundManager, RefusedPriorityLevelFallsBackToNormalWithoutPrimaryBuff
 }
 
 TEST(DirectSoundManager, BothLevelsRefusedLeaveNoDevice) {
-  DirectSoundTesting::RefuseCooperativeLevel(DSSCL_PRIORITY);
-  DirectSoundTesting::RefuseCooperativeLevel(DSSCL_NORMAL);
-  DirectSoundTesting::UseVirtualClock(true);
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_PRIORITY);
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_NORMAL);
+  vost::dsound::testing::UseVirtualClock(true);
   CDirectSound device(Window(4));
-  DirectSoundTesting::UseVirtualClock(false);
-  DirectSoundTesting::AllowCooperativeLevels();
+  vost::dsound::testing::UseVirtualClock(false);
+  vost::dsound::testing::AllowCooperativeLevels();
   EXPECT_FALSE(device.initialized);
   EXPECT_EQ(device.GetDirectSound(), nullptr);
 }
@@ -51,11 +51,11 @@ TEST(DirectSoundManager, HardwareMixingNeedsSeventeenBuffers) {
     bool hardware;
   } cases[] = {{0, false}, {16, false}, {17, true}, {64, true}};
   for (const Case& c : cases) {
-    DirectSoundTesting::SetHardwareMixingBuffers(c.buffers);
+    vost::dsound::testing::SetHardwareMixingBuffers(c.buffers);
     DeviceWindow window(5);
     EXPECT_EQ(GetDirectSoundConfig()->hardware, c.hardware) << c.buffers;
   }
-  DirectSoundTesting::SetHardwareMixingBuffers(0);
+  vost::dsound::testing::SetHardwareMixingBuffers(0);
   DeviceWindow window(5);
   EXPECT_FALSE(GetDirectSoundConfig()->hardware);
 }
@@ -83,7 +83,7 @@ TEST(DirectSoundBufferWrapper, NewBufferIsSilentAndLossIsReportedApart) {
   EXPECT_TRUE(buffer.SetPan(-300));  // pan control is on by default
   EXPECT_FALSE(buffer.SetFrequency(11025));  // frequency control is off by default
 
-  DirectSoundTesting::LoseBuffer(buffer.GetInterface(), true);
+  vost::dsound::testing::LoseBuffer(buffer.GetInterface(), true);
   DWORD status = 0;
   EXPECT_EQ(buffer.GetStatus(&status), -1);
   EXPECT_EQ(status, DSBSTATUS_BUFFERLOST);

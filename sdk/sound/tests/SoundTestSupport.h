@@ -18,15 +18,15 @@ inline HWND Window(int n = 1) { return reinterpret_cast<HWND>(static_cast<intptr
 class DeviceWindow {
  public:
   explicit DeviceWindow(int n = 1) : window(Window(n)) {
-    DirectSoundTesting::UseVirtualClock(true);
+    vost::dsound::testing::UseVirtualClock(true);
     frame = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(window);
-    DirectSoundTesting::UseVirtualClock(false);
+    vost::dsound::testing::UseVirtualClock(false);
   }
   HWND window;
   std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> frame;
 };
 
-inline std::vector<short> Hear(DWORD frames) { return DirectSoundTesting::AdvanceVirtualClock(frames); }
+inline std::vector<short> Hear(DWORD frames) { return vost::dsound::testing::AdvanceVirtualClock(frames); }
 
 // A sample at a volume and pan (hundredths of a decibel) as the mixer outputs it.
 inline short AtLevel(short sample, LONG volume, LONG pan, bool left) {

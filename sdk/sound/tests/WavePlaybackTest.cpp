@@ -107,7 +107,7 @@ TEST_F(WavePlaybackTest, StaticSoundRecoversALostBuffer) {
   ASSERT_TRUE(ds.Play(true, 0.0));
   // A buffer that stays lost: the state query does not restore without end; the restore builds a
   // fresh buffer with the volume it had and plays it on, since it was playing.
-  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), false);
+  vost::dsound::testing::LoseBuffer(player->GetBuffer()->GetInterface(), false);
   EXPECT_TRUE(ds.IsPlay());
   EXPECT_EQ(ds.GetVolume(), -1000);
   ASSERT_TRUE(ds.Play(false, 0.0));
@@ -124,7 +124,7 @@ TEST_F(WavePlaybackTest, LoopingStaticSoundPlaysOnAfterARestorableLoss) {
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(sound.Play(true, 0.0));
   EXPECT_EQ(FirstDifference(Hear(1500), Expected(samples, 0, 1500)), "same");
-  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), true);
+  vost::dsound::testing::LoseBuffer(player->GetBuffer()->GetInterface(), true);
   EXPECT_EQ(Hear(100), std::vector<short>(200, 0));  // lost: silent
   EXPECT_TRUE(sound.IsPlay());                        // restored and playing again
   EXPECT_EQ(FirstDifference(Hear(1000), Expected(samples, 1500, 1000)), "same");  // on through the loop point
@@ -132,7 +132,7 @@ TEST_F(WavePlaybackTest, LoopingStaticSoundPlaysOnAfterARestorableLoss) {
   // A sound that does not loop and had already ended stays over.
   ASSERT_TRUE(sound.Play(false, 0.0));
   Hear(2400);
-  DirectSoundTesting::LoseBuffer(player->GetBuffer()->GetInterface(), true);
+  vost::dsound::testing::LoseBuffer(player->GetBuffer()->GetInterface(), true);
   EXPECT_FALSE(sound.IsPlay());
   EXPECT_EQ(Hear(500), std::vector<short>(1000, 0));
 }
@@ -200,12 +200,12 @@ TEST_F(WavePlaybackTest, StreamRecoversALostRingAtThePositionHeard) {
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, 0, kRate / 2)), "same");
 
-  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  vost::dsound::testing::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
   EXPECT_TRUE(sound.IsPlay());  // restored and started again
   VostWaitForClockSleepers(1, 2000);
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate / 2, kRate / 2)), "same");
 
-  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  vost::dsound::testing::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
   LetThreadRun(1000);  // the thread's refill finds the loss and starts over
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate, kRate / 2)), "same");
   EXPECT_TRUE(sound.IsPlay());
@@ -248,7 +248,7 @@ TEST_F(WavePlaybackTest, StreamStopAndPauseRestoreALostRing) {
   ASSERT_NE(stream, nullptr);
   DWORD status = 0;
   Hear(kRate / 2);
-  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  vost::dsound::testing::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
   EXPECT_TRUE(sound.Pause());
   EXPECT_EQ(stream->GetBuffer()->GetStatus(&status), 1) << "still lost after Pause";
   EXPECT_TRUE(sound.IsPause());
@@ -256,7 +256,7 @@ TEST_F(WavePlaybackTest, StreamStopAndPauseRestoreALostRing) {
   VostWaitForClockSleepers(1, 2000);
   EXPECT_EQ(FirstDifference(Hear(kRate / 2), Expected(samples, kRate / 2, kRate / 2)), "same");
 
-  DirectSoundTesting::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
+  vost::dsound::testing::LoseBuffer(stream->GetBuffer()->GetInterface(), false);
   EXPECT_TRUE(sound.Stop());
   EXPECT_EQ(stream->GetBuffer()->GetStatus(&status), 1) << "still lost after Stop";
   EXPECT_FALSE(sound.IsPlay());
@@ -272,12 +272,12 @@ TEST(StreamLosses, AStreamLostAtEveryStartUpGivesUpAfterTheFifth) {
   WriteWave(folder.Path("l.wav"), Pcm16(kRate, 2), samples.data(), DWORD(samples.size() * 2));
   CWaveSoundDS sound(CDirectSoundManager::GetInstance()->Find(window.window));
   ASSERT_TRUE(sound.Open(folder.Path("l.wav")));
-  DirectSoundTesting::LoseAtNextPlays(6);
+  vost::dsound::testing::LoseAtNextPlays(6);
   sound.Play(true, 0.0);
   for (int i = 0; i < 200 && sound.IsPlay(); ++i) Sleep(10);
   EXPECT_FALSE(sound.IsPlay());
-  EXPECT_EQ(DirectSoundTesting::PlayLossesLeft(), 1);
-  DirectSoundTesting::LoseAtNextPlays(0);
+  EXPECT_EQ(vost::dsound::testing::PlayLossesLeft(), 1);
+  vost::dsound::testing::LoseAtNextPlays(0);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ TEST_F(InputTest, KeysArriveAsVirtualKeysAndUpdateTheKeyState) {
                        {VK_SPACE, false}, {VK_NUMPAD0 + 3, false}, {VK_OEM_COMMA, false}};
   for (const Case& key : keys) {
     Log().clear();
-    VostInjectKey(window, key.virtualKey, true);
+    VostInjectKey(m_Window, key.virtualKey, true);
     Pump();
     EXPECT_NE(GetAsyncKeyState(key.virtualKey) & 0x8000, 0) << key.virtualKey;
-    VostInjectKey(window, key.virtualKey, false);
+    VostInjectKey(m_Window, key.virtualKey, false);
     Pump();
     EXPECT_EQ(GetAsyncKeyState(key.virtualKey) & 0x8000, 0) << key.virtualKey;
     auto downs = Messages(WM_KEYDOWN), ups = Messages(WM_KEYUP);
@@ -34,7 +34,7 @@ TEST_F(InputTest, KeysArriveAsVirtualKeysAndUpdateTheKeyState) {
 }
 
 TEST_F(InputTest, ShiftSetsGenericAndSidedStates) {
-  VostInjectKey(window, VK_RSHIFT, true);
+  VostInjectKey(m_Window, VK_RSHIFT, true);
   Pump();
   BYTE keys[256];
   ASSERT_TRUE(GetKeyboardState(keys));
@@ -43,16 +43,16 @@ TEST_F(InputTest, ShiftSetsGenericAndSidedStates) {
   EXPECT_FALSE(keys[VK_LSHIFT] & 0x80);
   ASSERT_EQ(Messages(WM_KEYDOWN).size(), 1u);
   EXPECT_EQ(Messages(WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_SHIFT));
-  VostInjectKey(window, VK_RSHIFT, false);
+  VostInjectKey(m_Window, VK_RSHIFT, false);
   Pump();
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
 TEST_F(InputTest, TextBecomesShiftJisCharactersAndControlKeysTranslate) {
-  VostInjectText(window, "a\xe3\x81\x82");  // "a" and HIRAGANA A
-  VostInjectKey(window, VK_RETURN, true);
+  VostInjectText(m_Window, "a\xe3\x81\x82");  // "a" and HIRAGANA A
+  VostInjectKey(m_Window, VK_RETURN, true);
   Pump();
-  VostInjectKey(window, VK_RETURN, false);
+  VostInjectKey(m_Window, VK_RETURN, false);
   Pump();
   auto chars = Messages(WM_CHAR);
   ASSERT_EQ(chars.size(), 4u);
@@ -63,8 +63,8 @@ TEST_F(InputTest, TextBecomesShiftJisCharactersAndControlKeysTranslate) {
 }
 
 TEST_F(InputTest, MouseMessagesUseClientCoordinates) {
-  VostInjectMouseMove(window, 30, 40);
-  VostInjectMouseButton(window, VostButtonLeft, true, 31, 41);
+  VostInjectMouseMove(m_Window, 30, 40);
+  VostInjectMouseButton(m_Window, VostButtonLeft, true, 31, 41);
   Pump();
   auto moves = Messages(WM_MOUSEMOVE);
   ASSERT_EQ(moves.size(), 1u);
@@ -75,11 +75,11 @@ TEST_F(InputTest, MouseMessagesUseClientCoordinates) {
   EXPECT_EQ(downs[0].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
   POINT cursor;
   ASSERT_TRUE(GetCursorPos(&cursor));
-  ASSERT_TRUE(ScreenToClient(window, &cursor));
+  ASSERT_TRUE(ScreenToClient(m_Window, &cursor));
   EXPECT_EQ(cursor.x, 31);
   EXPECT_EQ(cursor.y, 41);
   EXPECT_NE(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
-  VostInjectMouseButton(window, VostButtonLeft, false, 31, 41);
+  VostInjectMouseButton(m_Window, VostButtonLeft, false, 31, 41);
   Pump();
   EXPECT_EQ(Messages(WM_LBUTTONUP).size(), 1u);
   EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
@@ -88,11 +88,11 @@ TEST_F(InputTest, MouseMessagesUseClientCoordinates) {
 TEST_F(InputTest, SwappedButtonsNameThePhysicalRightButtonLeft) {
   VostSetSwapMouseButtons(true);
   EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 1);
-  VostInjectMouseButton(window, VostButtonRight, true, 5, 5);
+  VostInjectMouseButton(m_Window, VostButtonRight, true, 5, 5);
   Pump();
   EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
   EXPECT_NE(GetAsyncKeyState(VK_RBUTTON) & 0x8000, 0);  // the state stays physical
-  VostInjectMouseButton(window, VostButtonRight, false, 5, 5);
+  VostInjectMouseButton(m_Window, VostButtonRight, false, 5, 5);
   Pump();
   VostSetSwapMouseButtons(false);
   EXPECT_EQ(Messages(WM_LBUTTONUP).size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(InputTest, SwappedButtonsNameThePhysicalRightButtonLeft) {
 TEST_F(InputTest, WheelDeltasKeepTheirFineSteps) {
   for (int delta : {120, -240, 60}) {
     Log().clear();
-    VostInjectWheel(window, delta);
+    VostInjectWheel(m_Window, delta);
     Pump();
     auto wheels = Messages(WM_MOUSEWHEEL);
     ASSERT_EQ(wheels.size(), 1u) << delta;
@@ -110,46 +110,46 @@ TEST_F(InputTest, WheelDeltasKeepTheirFineSteps) {
 }
 
 TEST_F(InputTest, WindowManagerEventsBecomeSystemCommandsAndActivation) {
-  VostInjectFocus(window, false);
+  VostInjectFocus(m_Window, false);
   Pump();
   EXPECT_EQ(GetActiveWindow(), nullptr);
   ASSERT_EQ(Messages(WM_ACTIVATEAPP).size(), 1u);
   EXPECT_EQ(Messages(WM_ACTIVATEAPP)[0].wParam, static_cast<WPARAM>(FALSE));
-  VostInjectFocus(window, true);
-  VostInjectMinimize(window);
+  VostInjectFocus(m_Window, true);
+  VostInjectMinimize(m_Window);
   Pump();
   EXPECT_EQ(GetActiveWindow(), nullptr);  // minimising gives the activation away
-  EXPECT_TRUE(IsIconic(window));
-  VostInjectRestore(window);
+  EXPECT_TRUE(IsIconic(m_Window));
+  VostInjectRestore(m_Window);
   Pump();
-  EXPECT_FALSE(IsIconic(window));
-  EXPECT_EQ(GetActiveWindow(), window);
+  EXPECT_FALSE(IsIconic(m_Window));
+  EXPECT_EQ(GetActiveWindow(), m_Window);
   auto commands = Messages(WM_SYSCOMMAND);
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0].wParam, static_cast<WPARAM>(SC_MINIMIZE));
   EXPECT_EQ(commands[1].wParam, static_cast<WPARAM>(SC_RESTORE));
-  VostInjectClose(window);
+  VostInjectClose(m_Window);
   Pump();
   EXPECT_EQ(Messages(WM_CLOSE).size(), 1u);
-  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsWindow(m_Window));
 }
 
 TEST_F(InputTest, CompositionNeedsAnInputContext) {
-  HIMC context = ImmAssociateContext(window, nullptr);
+  HIMC context = ImmAssociateContext(m_Window, nullptr);
   ASSERT_NE(context, nullptr);
-  VostInjectComposition(window, "\xe3\x81\x8b", 3);  // か
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);  // か
   Pump();
   EXPECT_TRUE(Messages(WM_IME_STARTCOMPOSITION).empty());
 
-  EXPECT_EQ(ImmAssociateContext(window, context), nullptr);
-  VostInjectComposition(window, "\xe3\x81\x8b", 3);
+  EXPECT_EQ(ImmAssociateContext(m_Window, context), nullptr);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
   Pump();
   ASSERT_EQ(Messages(WM_IME_STARTCOMPOSITION).size(), 1u);
   char text[8] = {};
   EXPECT_EQ(ImmGetCompositionStringA(context, GCS_COMPSTR, text, sizeof(text)), 2);
   EXPECT_STREQ(text, "\x82\xa9");
   EXPECT_EQ(ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0), 2);
-  VostInjectText(window, "\xe6\xbc\xa2");  // 漢
+  VostInjectText(m_Window, "\xe6\xbc\xa2");  // 漢
   Pump();
   EXPECT_EQ(Messages(WM_IME_ENDCOMPOSITION).size(), 1u);
   EXPECT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0), 2);

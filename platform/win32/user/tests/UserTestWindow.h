@@ -33,16 +33,16 @@ std::vector<Received> Messages(UINT message);
 class RecordingWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = CreateRecordingWindow();
-    ShowWindow(window, SW_SHOW);
+    m_Window = CreateRecordingWindow();
+    ShowWindow(m_Window, SW_SHOW);
     Pump();
     Log().clear();
   }
   void TearDown() override {
-    DestroyWindow(window);
+    DestroyWindow(m_Window);
     Pump();
   }
-  HWND window = nullptr;
+  HWND m_Window = nullptr;
 };
 
 }  // namespace vost::user::test

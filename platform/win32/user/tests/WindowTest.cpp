@@ -85,16 +85,16 @@ TEST(WindowTest, ShiftJisTitleRoundTrips) {
 }
 
 TEST_F(RecordingWindowTest, DefaultProcedureClosesMinimisesAndRestores) {
-  DefWindowProcA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  EXPECT_TRUE(IsIconic(window));
-  DefWindowProcA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
-  EXPECT_FALSE(IsIconic(window));
+  DefWindowProcA(m_Window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(m_Window));
+  DefWindowProcA(m_Window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(m_Window));
   auto sizes = Messages(WM_SIZE);
   ASSERT_EQ(sizes.size(), 2u);
   EXPECT_EQ(sizes[0].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
   EXPECT_EQ(sizes[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-  SendMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_FALSE(IsWindow(window));
+  SendMessageA(m_Window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(m_Window));
   EXPECT_EQ(Messages(WM_DESTROY).size(), 1u);
 }
 
@@ -113,13 +113,13 @@ TEST_F(RecordingWindowTest, ShowingPaintsOnceWithErase) {
 }
 
 TEST_F(RecordingWindowTest, ActivationFollowsShowAndHide) {
-  EXPECT_EQ(GetActiveWindow(), window);
+  EXPECT_EQ(GetActiveWindow(), m_Window);
   HWND other = CreateRecordingWindow();
   ShowWindow(other, SW_SHOW);
   EXPECT_EQ(GetActiveWindow(), other);
   auto activations = Messages(WM_ACTIVATE);
   ASSERT_EQ(activations.size(), 2u);
-  EXPECT_EQ(activations[0].window, window);
+  EXPECT_EQ(activations[0].window, m_Window);
   EXPECT_EQ(LOWORD(activations[0].wParam), WA_INACTIVE);
   EXPECT_EQ(activations[1].window, other);
   EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);

@@ -1,4 +1,4 @@
-#include "platform/dsound/Mixer.h"
+#include "platform/dsound/Voice.h"
 
 #include "platform/dsound/DSound.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace DirectSoundMixer {
+namespace vost::dsound {
 namespace {
 
 constexpr uint64_t kOne = uint64_t(1) << kFractionBits;
@@ -121,4 +121,4 @@ void ToPcm16(const float* mix, float gain, short* out, DWORD frames) {
   }
 }
 
-}  // namespace DirectSoundMixer
+}  // namespace vost::dsound

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace DirectSoundMixer {
+namespace vost::dsound {
 
 inline constexpr DWORD kOutputRate = 44100;
 inline constexpr int kFractionBits = 32;
@@ -37,4 +37,4 @@ bool MixVoice(Voice& voice, float* mix, DWORD frames);
 // Rounds the mix to 16-bit samples, clipping what is out of range; `gain` is the master gain.
 void ToPcm16(const float* mix, float gain, short* out, DWORD frames);
 
-}  // namespace DirectSoundMixer
+}  // namespace vost::dsound
