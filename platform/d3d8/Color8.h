@@ -16,10 +16,6 @@ inline uint32_t Saturate255(int value) { return value < 0 ? 0 : value > 255 ? 25
 
 inline uint32_t Channel(uint32_t argb, int index) { return (argb >> (8 * index)) & 0xFF; }
 
-inline uint32_t PackArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-  return (a << 24) | (r << 16) | (g << 8) | b;
-}
-
 // Applies `op` to the four channels (index 0 blue .. 3 alpha).
 template <typename Op>
 inline uint32_t PerChannel(uint32_t x, uint32_t y, Op op) {

@@ -18,14 +18,12 @@ namespace {
 
 class FileObject : public KernelObject {
  public:
-  FileObject(int fd, bool writeThrough) : m_Fd(fd), m_WriteThrough(writeThrough) {}
+  explicit FileObject(int fd) : m_Fd(fd) {}
   ~FileObject() override { close(m_Fd); }
   int Fd() const { return m_Fd; }
-  bool WriteThrough() const { return m_WriteThrough; }
 
  private:
   const int m_Fd;
-  const bool m_WriteThrough;
 };
 
 std::shared_ptr<FileObject> FileOf(HANDLE handle) { return FindHandleAs<FileObject>(handle); }
@@ -123,7 +121,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
   int fd = open(linux.c_str(), OpenFlags(access, disposition, flags), 0666);
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
   if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  HANDLE handle = AddHandle(std::make_shared<FileObject>(fd, (flags & FILE_FLAG_WRITE_THROUGH) != 0));
+  HANDLE handle = AddHandle(std::make_shared<FileObject>(fd));
   bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
   SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;

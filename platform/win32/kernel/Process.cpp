@@ -25,7 +25,6 @@ class ProcessObject : public KernelObject {
   explicit ProcessObject(pid_t pid) : m_Pid(pid) {}
   bool IsWaitable() const override { return true; }
   bool IsReady(DWORD) override { return m_Ended; }
-  pid_t Pid() const { return m_Pid; }
 
   // A thread of its own reaps the program and signals its handles.
   static void Watch(const std::shared_ptr<ProcessObject>& process) {
