@@ -64,7 +64,7 @@ case "${1:-}" in
     # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
     configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=OFF
     ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
-    # A chosen subset of tests runs in the sanitizer build only.
+    # The threaded programs once more under ThreadSanitizer, when every test was asked for.
     if [ $# -le 1 ]; then run_threaded_tests; fi
     ;;
   *)
