@@ -5,6 +5,7 @@
 #include "platform/win32/user/WindowTable.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace vost::user;
 
@@ -13,19 +14,16 @@ HIMC ImmCreateContext() { return InputContext::Create(); }
 BOOL ImmDestroyContext(HIMC context) { return InputContext::Destroy(context) ? TRUE : FALSE; }
 
 HIMC ImmAssociateContext(HWND window, HIMC context) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || (context && !InputContext::Exists(context))) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  HIMC previous = record->imeContext;
-  record->imeContext = context;
+  if (context && !InputContext::Exists(context)) return nullptr;
+  HIMC previous = nullptr;
+  WindowTable::Get().With(window, [&](WindowRecord& r) { previous = std::exchange(r.imeContext, context); });
   return previous;
 }
 
 HIMC ImmGetContext(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->imeContext;
+  HIMC context = nullptr;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { context = r.imeContext; });
+  return context;
 }
 
 BOOL ImmReleaseContext(HWND window, HIMC context) { return IsWindow(window) && context ? TRUE : FALSE; }

@@ -8,20 +8,34 @@ using namespace vost::user;
 
 namespace {
 
+// Taken before the window table's lock, never inside it.
 struct ActivationState {
+  std::recursive_mutex lock;  // recursive: activation changes read the focus through FocusWindow
   HWND active = nullptr;
   HWND focus = nullptr;
 };
+
+using Guard = std::lock_guard<std::recursive_mutex>;
 
 ActivationState& State() {
   static auto* state = new ActivationState;
   return *state;
 }
 
+// The window and, for a child, the parent it sits in; nothing for a window that is gone.
+bool ParentOf(HWND window, HWND* parent, bool* child) {
+  return WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    *parent = r.parent;
+    *child = r.IsChild();
+  });
+}
+
 bool IsAncestor(HWND ancestor, HWND window) {
-  for (WindowPtr record = WindowTable::Get().Find(window); record; record = WindowTable::Get().Find(record->parent)) {
-    if (record->handle == ancestor) return true;
-    if (!record->IsChild()) return false;
+  HWND parent;
+  bool child;
+  for (HWND at = window; ParentOf(at, &parent, &child); at = parent) {
+    if (at == ancestor) return true;
+    if (!child) return false;
   }
   return false;
 }
@@ -47,7 +61,7 @@ namespace vost::user {
 void Activate(HWND window, bool direct) {
   HWND previous;
   {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    Guard guard(State().lock);
     previous = State().active;
     if (previous == window) return;
     if (previous && !WindowTable::Get().Find(previous)) previous = nullptr;
@@ -62,12 +76,12 @@ void Activate(HWND window, bool direct) {
 }
 
 HWND ActiveWindow() {
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+  Guard guard(State().lock);
   return State().active;
 }
 
 HWND FocusWindow() {
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+  Guard guard(State().lock);
   return State().focus;
 }
 
@@ -81,8 +95,9 @@ HWND KeyboardTarget(HWND topLevel) {
 HWND GetActiveWindow() { return CallerWindow(ActiveWindow()); }
 
 HWND SetActiveWindow(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || record->IsChild()) return nullptr;
+  HWND parent;
+  bool child;
+  if (!ParentOf(window, &parent, &child) || child) return nullptr;
   HWND previous = ActiveWindow();
   Activate(window, true);
   return previous;
@@ -93,17 +108,18 @@ HWND GetFocus() { return CallerWindow(FocusWindow()); }
 HWND SetFocus(HWND window) {
   HWND previous = GetFocus();
   if (!window) {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    Guard guard(State().lock);
     State().focus = nullptr;
     return previous;
   }
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record || record->ownerThread != GetCurrentThreadId()) return nullptr;
-  HWND topLevel = window;
-  for (WindowPtr r = record; r && r->IsChild(); r = WindowTable::Get().Find(r->parent)) topLevel = r->parent;
+  HWND topLevel = window, parent;
+  bool child;
+  for (HWND at = window; ParentOf(at, &parent, &child) && child; at = parent) topLevel = parent;
   if (ActiveWindow() != topLevel) Activate(topLevel, true);
   {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+    Guard guard(State().lock);
     State().focus = window;
   }
   if (previous != window) {
@@ -114,12 +130,15 @@ HWND SetFocus(HWND window) {
 }
 
 BOOL BringWindowToTop(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return FALSE;
-  if (record->IsChild()) return TRUE;
-  Display::Get().Run([record] {
-    if (record->sdlWindow && record->visible) SDL_RaiseWindow(record->sdlWindow);
-  });
-  if (record->visible && !record->minimized) Activate(window, true);
+  bool child = false, visible = false, minimized = false;
+  if (!WindowTable::Get().With(window, [&](const WindowRecord& r) {
+        child = r.IsChild();
+        visible = r.visible;
+        minimized = r.minimized;
+      }))
+    return FALSE;
+  if (child) return TRUE;
+  if (visible) Display::Get().Raise(window);
+  if (visible && !minimized) Activate(window, true);
   return TRUE;
 }

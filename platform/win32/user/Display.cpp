@@ -109,8 +109,7 @@ void Display::ThreadMain() {
       DrainEvents();
     }
   }
-  for (const WindowPtr& window : WindowTable::Get().Select([](const WindowRecord& r) { return r.sdlWindow; }))
-    DestroySdlWindow(window);
+  while (!m_SdlWindows.empty()) DestroySdl(m_SdlWindows.begin()->first);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_Quit();
 }
@@ -170,60 +169,60 @@ void Display::Flush() {
   });
 }
 
+Display::SdlWindow* Display::SdlWindowOf(HWND window) {
+  auto it = m_SdlWindows.find(window);
+  return it == m_SdlWindows.end() ? nullptr : &it->second;
+}
+
 void Display::CreateSdlWindow(const WindowPtr& window) {
   Run([this, window] {
     RECT client;
     bool resizable;
-    {
-      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-      client = WindowTable::ClientRectOf(*window);
-      resizable = (window->style & WS_THICKFRAME) != 0;
-    }
+    WindowTable::Get().With(window, [&](const WindowRecord& r) {
+      client = WindowTable::ClientRectOf(r);
+      resizable = (r.style & WS_THICKFRAME) != 0;
+    });
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* sdl = SDL_CreateWindow("", client.left, client.top, std::max<int>(1, client.right - client.left),
                                        std::max<int>(1, client.bottom - client.top), flags);
     if (!sdl) return;
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    window->sdlWindow = sdl;
-    window->sdlId = SDL_GetWindowID(sdl);
+    SdlWindow& created = m_SdlWindows[window->handle];
+    created.window = sdl;
+    created.id = SDL_GetWindowID(sdl);
   });
   SyncSdlWindow(window);
 }
 
+void Display::DestroySdl(HWND window) {
+  SdlWindow* sdl = SdlWindowOf(window);
+  if (!sdl) return;
+  if (sdl->texture) SDL_DestroyTexture(sdl->texture);
+  if (sdl->renderer) SDL_DestroyRenderer(sdl->renderer);
+  SDL_DestroyWindow(sdl->window);
+  m_SdlWindows.erase(window);
+}
+
 void Display::DestroySdlWindow(const WindowPtr& window) {
-  Run([window] {
-    SDL_Window* sdl;
-    {
-      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-      sdl = window->sdlWindow;
-      window->sdlWindow = nullptr;
-      window->sdlId = 0;
-    }
-    if (window->texture) SDL_DestroyTexture(window->texture);
-    if (window->renderer) SDL_DestroyRenderer(window->renderer);
-    window->texture = nullptr;
-    window->renderer = nullptr;
-    if (sdl) SDL_DestroyWindow(sdl);
-  });
+  Run([this, window] { DestroySdl(window->handle); });
 }
 
 void Display::SyncSdlWindow(const WindowPtr& window) {
   Run([this, window] {
+    SdlWindow* side = SdlWindowOf(window->handle);
+    if (!side) return;
     WindowRecord copy;
     RECT client;
-    {
-      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-      if (!window->sdlWindow) return;
-      copy.style = window->style;
-      copy.rect = window->rect;
-      copy.visible = window->visible;
-      copy.minimized = window->minimized;
-      copy.maximized = window->maximized;
-      copy.topmost = window->topmost;
-      copy.title = window->title;
-      client = WindowTable::ClientRectOf(*window);
-    }
-    SDL_Window* sdl = window->sdlWindow;
+    WindowTable::Get().With(window, [&](const WindowRecord& r) {
+      copy.style = r.style;
+      copy.rect = r.rect;
+      copy.visible = r.visible;
+      copy.minimized = r.minimized;
+      copy.maximized = r.maximized;
+      copy.topmost = r.topmost;
+      copy.title = r.title;
+      client = WindowTable::ClientRectOf(r);
+    });
+    SDL_Window* sdl = side->window;
     SDL_SetWindowTitle(sdl, Cp932ToUtf8(copy.title).c_str());
     bool fullScreen = IsFullScreenWindow(copy.style, copy.rect);
     Uint32 flags = SDL_GetWindowFlags(sdl);
@@ -251,50 +250,76 @@ void Display::SyncAllWindows() {
     SyncSdlWindow(window);
 }
 
-bool Display::EnsureRenderer(WindowRecord& record) {
-  if (!record.sdlWindow) return false;
-  if (!record.renderer) {
-    record.renderer = SDL_CreateRenderer(record.sdlWindow, -1, 0);
-    if (!record.renderer) record.renderer = SDL_CreateRenderer(record.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+bool Display::EnsureRenderer(SdlWindow& sdl) {
+  if (!sdl.renderer) {
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   }
-  return record.renderer != nullptr;
+  return sdl.renderer != nullptr;
 }
 
 void Display::FillBlack(const WindowPtr& window) {
   Run([this, window] {
-    if (!EnsureRenderer(*window)) return;
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
-    SDL_RenderPresent(window->renderer);
+    SdlWindow* sdl = SdlWindowOf(window->handle);
+    if (!sdl || !EnsureRenderer(*sdl)) return;
+    SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl->renderer);
+    SDL_RenderPresent(sdl->renderer);
   });
 }
 
 bool Display::Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
   bool shown = false;
   Run([&] {
-    WindowRecord& record = *window;
-    if (!EnsureRenderer(record)) return;
-    if (!record.texture || record.textureWidth != width || record.textureHeight != height) {
-      if (record.texture) SDL_DestroyTexture(record.texture);
-      record.texture = SDL_CreateTexture(record.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         width, height);
-      record.textureWidth = record.texture ? width : 0;
-      record.textureHeight = record.texture ? height : 0;
+    SdlWindow* sdl = SdlWindowOf(window->handle);
+    if (!sdl || !EnsureRenderer(*sdl)) return;
+    if (!sdl->texture || sdl->textureWidth != width || sdl->textureHeight != height) {
+      if (sdl->texture) SDL_DestroyTexture(sdl->texture);
+      sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      sdl->textureWidth = sdl->texture ? width : 0;
+      sdl->textureHeight = sdl->texture ? height : 0;
     }
-    if (!record.texture || SDL_UpdateTexture(record.texture, nullptr, pixels, pitch) != 0) return;
-    SDL_RenderClear(record.renderer);
-    SDL_RenderCopy(record.renderer, record.texture, nullptr, nullptr);
-    SDL_RenderPresent(record.renderer);
+    if (!sdl->texture || SDL_UpdateTexture(sdl->texture, nullptr, pixels, pitch) != 0) return;
+    SDL_RenderClear(sdl->renderer);
+    SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl->renderer);
     shown = true;
   });
   return shown;
 }
 
+void Display::Raise(HWND window) {
+  Run([this, window] {
+    if (SdlWindow* sdl = SdlWindowOf(window)) SDL_RaiseWindow(sdl->window);
+  });
+}
+
+void Display::WarpMouse(HWND window, POINT inside) {
+  Run([this, window, inside] {
+    if (SdlWindow* sdl = SdlWindowOf(window)) SDL_WarpMouseInWindow(sdl->window, inside.x, inside.y);
+  });
+}
+
+uint32_t Display::SdlIdOf(HWND window) {
+  uint32_t id = 0;
+  Run([&] {
+    if (SdlWindow* sdl = SdlWindowOf(window)) id = sdl->id;
+  });
+  return id;
+}
+
+WindowPtr Display::WindowOfSdlId(uint32_t sdlId) {
+  for (const auto& [window, sdl] : m_SdlWindows)
+    if (sdlId != 0 && sdl.id == sdlId) return WindowTable::Get().Find(window);
+  return nullptr;
+}
+
+// Called on the display thread, for events of the window.
 POINT Display::ToClient(const WindowPtr& window, int x, int y) {
   int w = 0, h = 0;
-  if (window->sdlWindow) SDL_GetWindowSize(window->sdlWindow, &w, &h);
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  RECT client = WindowTable::ClientRectOf(*window);
+  if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
+  RECT client{};
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
   LONG cw = client.right - client.left, ch = client.bottom - client.top;
   if (w <= 0 || h <= 0 || (w == cw && h == ch)) return POINT{x, y};
   return POINT{static_cast<LONG>(int64_t(x) * cw / w), static_cast<LONG>(int64_t(y) * ch / h)};
@@ -304,9 +329,9 @@ POINT Display::FromClient(const WindowPtr& window, int x, int y) {
   POINT result{x, y};
   Run([&] {
     int w = 0, h = 0;
-    if (window->sdlWindow) SDL_GetWindowSize(window->sdlWindow, &w, &h);
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    RECT client = WindowTable::ClientRectOf(*window);
+    if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
+    RECT client{};
+    WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
     LONG cw = client.right - client.left, ch = client.bottom - client.top;
     if (w > 0 && h > 0 && cw > 0 && ch > 0 && (w != cw || h != ch))
       result = POINT{static_cast<LONG>(int64_t(x) * w / cw), static_cast<LONG>(int64_t(y) * h / ch)};

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -40,7 +41,12 @@ class Display {
   void SyncAllWindows();
   void FillBlack(const WindowPtr& window);
   bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
-  // Display coordinates inside an SDL window to client coordinates and back.
+  void Raise(HWND window);
+  void WarpMouse(HWND window, POINT inside);
+  // The SDL window id of a window (0 without one), and the window of an id (display thread).
+  uint32_t SdlIdOf(HWND window);
+  WindowPtr WindowOfSdlId(uint32_t sdlId);
+  // Display coordinates inside an SDL window to client coordinates (display thread) and back.
   POINT ToClient(const WindowPtr& window, int x, int y);
   POINT FromClient(const WindowPtr& window, int x, int y);
 
@@ -71,7 +77,18 @@ class Display {
   void ReadRealModes();
   void RunTasks();
   void DrainEvents();
-  bool EnsureRenderer(WindowRecord& record);
+  // The SDL side of a top-level window, touched only on the display thread.
+  struct SdlWindow {
+    SDL_Window* window = nullptr;
+    uint32_t id = 0;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+  };
+  SdlWindow* SdlWindowOf(HWND window);
+  bool EnsureRenderer(SdlWindow& sdl);
+  void DestroySdl(HWND window);
   void Wake();
 
   std::thread m_Thread;
@@ -82,6 +99,7 @@ class Display {
   bool m_Stop = false;
   bool m_Headless = true;
   uint32_t m_WakeEvent = 0;
+  std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
 
   std::mutex m_StateLock;
   std::vector<VostDisplayMode> m_RealModes;

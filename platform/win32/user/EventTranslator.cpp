@@ -14,7 +14,7 @@ namespace vost::user {
 namespace {
 
 WindowPtr WindowOfEvent(uint32_t sdlId) {
-  WindowPtr window = WindowTable::Get().FindBySdlId(sdlId);
+  WindowPtr window = Display::Get().WindowOfSdlId(sdlId);
   if (!window) window = WindowTable::Get().Find(ActiveWindow());
   return window;
 }
@@ -26,8 +26,8 @@ LPARAM PackPoint(LONG x, LONG y) {
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(window, message, wParam, lParam); }
 
 POINT ScreenPoint(const WindowPtr& window, POINT client) {
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  RECT origin = WindowTable::ClientRectOf(*window);
+  RECT origin{};
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { origin = WindowTable::ClientRectOf(r); });
   return POINT{origin.left + client.x, origin.top + client.y};
 }
 
@@ -54,10 +54,9 @@ void OnKey(const SDL_KeyboardEvent& key) {
 }
 
 HIMC ContextOf(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->imeContext;
+  HIMC context = nullptr;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { context = r.imeContext; });
+  return context;
 }
 
 void OnText(const SDL_TextInputEvent& text) {
@@ -100,14 +99,14 @@ POINT MoveCursor(const WindowPtr& window, int x, int y) {
 }
 
 void OnMotion(const SDL_MouseMotionEvent& motion) {
-  WindowPtr window = WindowTable::Get().FindBySdlId(motion.windowID);
+  WindowPtr window = Display::Get().WindowOfSdlId(motion.windowID);
   if (!window) return;
   POINT client = MoveCursor(window, motion.x, motion.y);
   Post(window->handle, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(client.x, client.y));
 }
 
 void OnButton(const SDL_MouseButtonEvent& button) {
-  WindowPtr window = WindowTable::Get().FindBySdlId(button.windowID);
+  WindowPtr window = Display::Get().WindowOfSdlId(button.windowID);
   if (!window) return;
   bool down = button.type == SDL_MOUSEBUTTONDOWN;
   int physical;
@@ -142,12 +141,11 @@ void OnWheel(const SDL_MouseWheelEvent& wheel) {
 // The window manager's minimise, maximise and restore arrive as the system commands the
 // window would have received from its own buttons.
 void OnWindowState(const WindowPtr& window, Uint8 event) {
-  bool minimized, maximized;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    minimized = window->minimized;
-    maximized = window->maximized;
-  }
+  bool minimized = false, maximized = false;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    minimized = r.minimized;
+    maximized = r.maximized;
+  });
   if (event == SDL_WINDOWEVENT_MINIMIZED && !minimized) Post(window->handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   if (event == SDL_WINDOWEVENT_MAXIMIZED && !maximized) Post(window->handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   if (event == SDL_WINDOWEVENT_RESTORED && (minimized || maximized)) Post(window->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -158,21 +156,20 @@ void OnPlacement(const WindowPtr& window, const SDL_WindowEvent& event) {
   Display& display = Display::Get();
   bool changed = false;
   RECT client;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    if (window->minimized || display.IsFullScreenWindow(window->style, window->rect)) return;
-    client = WindowTable::ClientRectOf(*window);
+  WindowTable::Get().With(window, [&](WindowRecord& r) {
+    if (r.minimized || display.IsFullScreenWindow(r.style, r.rect)) return;
+    client = WindowTable::ClientRectOf(r);
     LONG dx = 0, dy = 0, dw = 0, dh = 0;
     if (event.event == SDL_WINDOWEVENT_MOVED) dx = event.data1 - client.left, dy = event.data2 - client.top;
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       dw = event.data1 - (client.right - client.left), dh = event.data2 - (client.bottom - client.top);
     changed = dx || dy || dw || dh;
-    window->rect.left += dx;
-    window->rect.top += dy;
-    window->rect.right += dx + dw;
-    window->rect.bottom += dy + dh;
-    client = WindowTable::ClientRectOf(*window);
-  }
+    r.rect.left += dx;
+    r.rect.top += dy;
+    r.rect.right += dx + dw;
+    r.rect.bottom += dy + dh;
+    client = WindowTable::ClientRectOf(r);
+  });
   if (!changed) return;
   if (event.event == SDL_WINDOWEVENT_MOVED)
     Post(window->handle, WM_MOVE, 0, PackPoint(client.left, client.top));
@@ -181,7 +178,7 @@ void OnPlacement(const WindowPtr& window, const SDL_WindowEvent& event) {
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event) {
-  WindowPtr window = WindowTable::Get().FindBySdlId(event.windowID);
+  WindowPtr window = Display::Get().WindowOfSdlId(event.windowID);
   if (!window) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(window->handle, false); break;

@@ -10,12 +10,10 @@ using namespace vost::user;
 namespace {
 
 bool ClientOrigin(HWND window, POINT* origin) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return false;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  RECT client = WindowTable::ClientRectOf(*record);
-  *origin = POINT{client.left, client.top};
-  return true;
+  return WindowTable::Get().With(window, [origin](const WindowRecord& r) {
+    RECT client = WindowTable::ClientRectOf(r);
+    *origin = POINT{client.left, client.top};
+  });
 }
 
 SHORT KeyStateOf(int virtualKey) {
@@ -71,9 +69,7 @@ BOOL SetCursorPos(int x, int y) {
   POINT origin{0, 0};
   ClientOrigin(window->handle, &origin);
   POINT inside = display.FromClient(window, x - origin.x, y - origin.y);
-  display.Run([window, inside] {
-    if (window->sdlWindow) SDL_WarpMouseInWindow(window->sdlWindow, inside.x, inside.y);
-  });
+  display.WarpMouse(window->handle, inside);
   return TRUE;
 }
 

@@ -27,12 +27,11 @@ void Draw(const WindowPtr& record) {
   int width = client.right, height = client.bottom;
   if (width <= 0 || height <= 0) return;
   std::vector<std::string> lines;
-  int selection;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    lines = record->lines;
-    selection = record->selection;
-  }
+  int selection = -1;
+  WindowTable::Get().With(record, [&](const WindowRecord& r) {
+    lines = r.lines;
+    selection = r.selection;
+  });
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -67,28 +66,26 @@ void Draw(const WindowPtr& record) {
 
 LRESULT AddLine(const WindowPtr& record, LPCSTR text) {
   std::string line = text ? text : "";
-  LRESULT index;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    record->lines.push_back(line);
-    index = static_cast<LRESULT>(record->lines.size() - 1);
-  }
+  LRESULT index = 0;
+  WindowTable::Get().With(record, [&](WindowRecord& r) {
+    r.lines.push_back(line);
+    index = static_cast<LRESULT>(r.lines.size() - 1);
+  });
   if (Display::Get().IsHeadless()) std::fprintf(stderr, "%s\n", Cp932ToUtf8(line).c_str());
   RequestPaint(record, false);
   return index;
 }
 
-LRESULT ListMessage(const WindowPtr& record, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  auto& lines = record->lines;
+LRESULT ListMessageLocked(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& lines = record.lines;
   bool inRange = wParam < lines.size();
   switch (message) {
     case LB_GETCOUNT: return static_cast<LRESULT>(lines.size());
-    case LB_RESETCONTENT: lines.clear(); record->selection = -1; return 0;
+    case LB_RESETCONTENT: lines.clear(); record.selection = -1; return 0;
     case LB_SETCURSEL:
-      record->selection = inRange ? static_cast<int>(wParam) : -1;
+      record.selection = inRange ? static_cast<int>(wParam) : -1;
       return inRange ? static_cast<LRESULT>(wParam) : LB_ERR;
-    case LB_GETCURSEL: return record->selection;
+    case LB_GETCURSEL: return record.selection;
     case LB_GETTEXTLEN: return inRange ? static_cast<LRESULT>(lines[wParam].size()) : LB_ERR;
     case LB_GETTEXT:
       if (!inRange || !lParam) return LB_ERR;
@@ -96,6 +93,12 @@ LRESULT ListMessage(const WindowPtr& record, UINT message, WPARAM wParam, LPARAM
       return static_cast<LRESULT>(lines[wParam].size());
     default: return LB_ERR;
   }
+}
+
+LRESULT ListMessage(const WindowPtr& record, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = LB_ERR;
+  WindowTable::Get().With(record, [&](WindowRecord& r) { result = ListMessageLocked(r, message, wParam, lParam); });
+  return result;
 }
 
 }  // namespace

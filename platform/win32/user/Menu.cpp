@@ -34,18 +34,21 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 HMENU LoadMenuA(HINSTANCE, LPCSTR) { return nullptr; }
 
 BOOL SetMenu(HWND window, HMENU menu) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || record->IsChild()) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  record->menu = menu;
-  return TRUE;
+  bool set = false;
+  WindowTable::Get().With(window, [&](WindowRecord& r) {
+    if (r.IsChild()) return;
+    r.menu = menu;
+    set = true;
+  });
+  return set ? TRUE : FALSE;
 }
 
 HMENU GetMenu(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || record->IsChild()) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->menu;
+  HMENU menu = nullptr;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    if (!r.IsChild()) menu = r.menu;
+  });
+  return menu;
 }
 
 BOOL DestroyMenu(HMENU menu) { return menu ? TRUE : FALSE; }

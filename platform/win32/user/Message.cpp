@@ -34,23 +34,26 @@ LRESULT DefaultSystemCommand(HWND window, WPARAM command) {
 }
 
 LRESULT DefaultPaint(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return 0;
-  bool erase;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    erase = record->erasePending;
-    record->erasePending = false;
-    record->paintPending = false;
-  }
+  bool erase = false;
+  WindowTable::Get().With(window, [&](WindowRecord& r) {
+    erase = r.erasePending;
+    r.erasePending = false;
+    r.paintPending = false;
+  });
   if (erase) SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(GetDC(window)), 0);
   return 0;
 }
 
 LRESULT DefaultErase(HWND window) {
   WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || !record->background) return 0;
-  if (!record->IsChild()) Display::Get().FillBlack(record);
+  bool background = false, child = false;
+  if (!record) return 0;
+  WindowTable::Get().With(record, [&](const WindowRecord& r) {
+    background = r.background != nullptr;
+    child = r.IsChild();
+  });
+  if (!background) return 0;
+  if (!child) Display::Get().FillBlack(record);
   return 1;
 }
 
@@ -59,13 +62,8 @@ LRESULT DefaultErase(HWND window) {
 namespace vost::user {
 
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return 0;
-  WNDPROC procedure;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    procedure = record->procedure;
-  }
+  WNDPROC procedure = nullptr;
+  if (!WindowTable::Get().With(window, [&](const WindowRecord& r) { procedure = r.procedure; })) return 0;
   return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 

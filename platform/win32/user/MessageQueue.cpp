@@ -142,16 +142,14 @@ bool MessageQueue::Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, b
 
 // A window's paint request is answered once per invalidation, whatever its procedure does.
 bool MessageQueue::TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
-  auto& table = WindowTable::Get();
-  std::lock_guard<std::recursive_mutex> guard(table.Lock());
-  auto pending = table.Select([this, window](const WindowRecord& record) {
+  auto pending = WindowTable::Get().Select([this, window](const WindowRecord& record) {
     return record.ownerThread == m_Thread && record.paintPending && (window == nullptr || record.handle == window);
   });
   if (pending.empty()) return false;
   MSG paint{pending.front()->handle, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
   if (!Passes(paint, window, filterMin, filterMax)) return false;
   *msg = paint;
-  if (remove) pending.front()->paintPending = false;
+  if (remove) WindowTable::Get().With(pending.front(), [](WindowRecord& r) { r.paintPending = false; });
   return true;
 }
 

@@ -22,7 +22,9 @@ void WaitForRefresh() {
 
 BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
   WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || record->IsChild() || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return FALSE;
+  bool child = true;
+  if (record) WindowTable::Get().With(record, [&](const WindowRecord& r) { child = r.IsChild(); });
+  if (!record || child || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return FALSE;
   bool shown = Display::Get().Present(record, pixels, width, height, pitch);
   if (waitVSync) WaitForRefresh();
   return shown ? TRUE : FALSE;

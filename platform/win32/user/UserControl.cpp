@@ -11,12 +11,7 @@ using namespace vost::user;
 
 namespace {
 
-Uint32 SdlIdOf(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window ? window : ActiveWindow());
-  if (!record) return 0;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->sdlId;
-}
+Uint32 SdlIdOf(HWND window) { return Display::Get().SdlIdOf(window ? window : ActiveWindow()); }
 
 void Push(SDL_Event& event) {
   Display::Get();  // SDL's queue exists once the display runs

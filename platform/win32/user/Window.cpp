@@ -8,6 +8,7 @@
 #include "platform/win32/user/WindowTable.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace vost::user;
 
@@ -35,19 +36,20 @@ RECT ClientSizeRect(const WindowRecord& record) {
 }
 
 void SendSize(HWND window, WPARAM kind) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return;
   RECT size;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    size = ClientSizeRect(*record);
-  }
+  if (!WindowTable::Get().With(window, [&](const WindowRecord& record) { size = ClientSizeRect(record); })) return;
   Deliver(window, WM_SIZE, kind, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(size.right), static_cast<WORD>(size.bottom))),
           true);
 }
 
+bool IsChild(const WindowPtr& record) {
+  bool child = false;
+  WindowTable::Get().With(record, [&](const WindowRecord& r) { child = r.IsChild(); });
+  return child;
+}
+
 void SyncIfTopLevel(const WindowPtr& record) {
-  if (!record->IsChild()) Display::Get().SyncSdlWindow(record);
+  if (!IsChild(record)) Display::Get().SyncSdlWindow(record);
 }
 
 }  // namespace
@@ -117,15 +119,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (x == CW_USEDEFAULT) x = kDefaultX, y = kDefaultY;
   if (width == CW_USEDEFAULT) width = kDefaultWidth, height = kDefaultHeight;
   if (parentRecord && (style & WS_CHILD)) {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    RECT origin = WindowTable::ClientRectOf(*parentRecord);
+    RECT origin{};
+    WindowTable::Get().With(parentRecord, [&](const WindowRecord& r) { origin = WindowTable::ClientRectOf(r); });
     x += origin.left;
     y += origin.top;
   }
   record->rect = RECT{x, y, x + width, y + height};
   WindowPtr window = WindowTable::Get().Add(std::move(record));
   MessageQueue::Current();
-  if (!window->IsChild()) Display::Get().CreateSdlWindow(window);
+  if (!(style & WS_CHILD)) Display::Get().CreateSdlWindow(window);
 
   CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                        className, exStyle};
@@ -136,10 +138,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   if (style & WS_VISIBLE) {
-    {
-      std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-      window->style |= WS_VISIBLE;
-    }
+    WindowTable::Get().With(window, [](WindowRecord& r) { r.style |= WS_VISIBLE; });
     ShowWindow(window->handle, SW_SHOW);
   }
   return window->handle;
@@ -148,18 +147,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!OwnedByCaller(record)) return FALSE;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    if (record->destroying) return TRUE;
-    record->destroying = true;
-  }
+  bool destroying = false;
+  WindowTable::Get().With(record, [&](WindowRecord& r) { destroying = std::exchange(r.destroying, true); });
+  if (destroying) return TRUE;
   // Owned and child windows go first, as the system does.
   for (const WindowPtr& dependent : WindowTable::Get().Select([window](const WindowRecord& r) { return r.parent == window; }))
     DestroyWindow(dependent->handle);
   if (ActiveWindow() == window) Activate(nullptr, true);
   CallWindowProcedure(window, WM_DESTROY, 0, 0);
   CallWindowProcedure(window, WM_NCDESTROY, 0, 0);
-  if (!record->IsChild()) Display::Get().DestroySdlWindow(record);
+  if (!IsChild(record)) Display::Get().DestroySdlWindow(record);
   WindowTable::Get().Remove(window);
   return TRUE;
 }
@@ -173,62 +170,64 @@ void DestroyWindowsOfThread(DWORD thread) {
   if (left.empty()) return;
   for (const WindowPtr& record : left) {
     if (ActiveWindow() == record->handle) Activate(nullptr, false);
-    if (!record->IsChild()) Display::Get().DestroySdlWindow(record);
+    if (!IsChild(record)) Display::Get().DestroySdlWindow(record);
     WindowTable::Get().Remove(record->handle);
   }
 }
 
 void RequestPaint(const WindowPtr& window, bool erase) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    window->paintPending = true;
-    window->erasePending = window->erasePending || erase;
-  }
+  WindowTable::Get().With(window, [erase](WindowRecord& r) {
+    r.paintPending = true;
+    r.erasePending = r.erasePending || erase;
+  });
   if (auto queue = MessageQueue::Of(window->ownerThread)) queue->Wake();
 }
 
 }  // namespace vost::user
 
 LONG_PTR GetWindowLongA(HWND window, int index) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return 0;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(record->procedure);
-    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(record->instance);
-    case GWL_ID: return record->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(record->style | (record->visible ? WS_VISIBLE : 0)) & 0xFFFFFFFF;
-    case GWL_EXSTYLE: return record->exStyle | (record->topmost ? WS_EX_TOPMOST : 0);
-    case GWL_USERDATA: return record->userData;
-    default: return 0;
-  }
+  LONG_PTR value = 0;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    switch (index) {
+      case GWL_WNDPROC: value = reinterpret_cast<LONG_PTR>(r.procedure); break;
+      case GWL_HINSTANCE: value = reinterpret_cast<LONG_PTR>(r.instance); break;
+      case GWL_ID: value = r.id; break;
+      case GWL_STYLE: value = static_cast<LONG_PTR>(r.style | (r.visible ? WS_VISIBLE : 0)) & 0xFFFFFFFF; break;
+      case GWL_EXSTYLE: value = r.exStyle | (r.topmost ? WS_EX_TOPMOST : 0); break;
+      case GWL_USERDATA: value = r.userData; break;
+      default: break;
+    }
+  });
+  return value;
 }
 
 LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return 0;
   LONG_PTR previous = GetWindowLongA(window, index);
-  bool visibilityChange = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
+  bool known = true, shown = false;
+  WindowTable::Get().With(record, [&](WindowRecord& r) {
     switch (index) {
-      case GWL_WNDPROC: record->procedure = reinterpret_cast<WNDPROC>(value); break;
-      case GWL_ID: record->id = value; break;
-      case GWL_USERDATA: record->userData = value; break;
-      case GWL_STYLE:
-        record->style = static_cast<DWORD>(value) & ~WS_VISIBLE;
-        visibilityChange = ((static_cast<DWORD>(value) & WS_VISIBLE) != 0) != record->visible;
-        record->visible = (static_cast<DWORD>(value) & WS_VISIBLE) != 0;
+      case GWL_WNDPROC: r.procedure = reinterpret_cast<WNDPROC>(value); break;
+      case GWL_ID: r.id = value; break;
+      case GWL_USERDATA: r.userData = value; break;
+      case GWL_STYLE: {
+        const bool visible = (static_cast<DWORD>(value) & WS_VISIBLE) != 0;
+        r.style = static_cast<DWORD>(value) & ~WS_VISIBLE;
+        shown = visible && !r.visible;
+        r.visible = visible;
         break;
+      }
       case GWL_EXSTYLE:
-        record->exStyle = static_cast<DWORD>(value);
-        record->topmost = (value & WS_EX_TOPMOST) != 0;
+        r.exStyle = static_cast<DWORD>(value);
+        r.topmost = (value & WS_EX_TOPMOST) != 0;
         break;
-      default: return 0;
+      default: known = false; break;
     }
-  }
+  });
+  if (!known) return 0;
   if (index == GWL_STYLE || index == GWL_EXSTYLE) {
-    if (visibilityChange && record->visible) RequestPaint(record, true);
+    if (shown) RequestPaint(record, true);
     SyncIfTopLevel(record);
   }
   return previous;
@@ -244,37 +243,36 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return FALSE;
-  bool resized, moved, shown = false;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    RECT before = record->rect;
-    RECT beforeClient = ClientSizeRect(*record);
-    if (record->IsChild() && !(flags & SWP_NOMOVE))
-      if (WindowPtr parent = WindowTable::Get().Find(record->parent)) {
-        RECT origin = WindowTable::ClientRectOf(*parent);
+  bool resized = false, moved = false, shown = false;
+  WindowTable::Get().With(record, [&](WindowRecord& r) {
+    RECT before = r.rect;
+    RECT beforeClient = ClientSizeRect(r);
+    if (r.IsChild() && !(flags & SWP_NOMOVE))
+      WindowTable::Get().With(r.parent, [&](const WindowRecord& parent) {
+        RECT origin = WindowTable::ClientRectOf(parent);
         x += origin.left;
         y += origin.top;
-      }
+      });
     if (!(flags & SWP_NOMOVE)) {
-      record->rect.right += x - record->rect.left;
-      record->rect.bottom += y - record->rect.top;
-      record->rect.left = x;
-      record->rect.top = y;
+      r.rect.right += x - r.rect.left;
+      r.rect.bottom += y - r.rect.top;
+      r.rect.left = x;
+      r.rect.top = y;
     }
     if (!(flags & SWP_NOSIZE)) {
-      record->rect.right = record->rect.left + width;
-      record->rect.bottom = record->rect.top + height;
+      r.rect.right = r.rect.left + width;
+      r.rect.bottom = r.rect.top + height;
     }
     if (!(flags & SWP_NOZORDER)) {
-      if (insertAfter == HWND_TOPMOST) record->topmost = true;
-      if (insertAfter == HWND_NOTOPMOST) record->topmost = false;
+      if (insertAfter == HWND_TOPMOST) r.topmost = true;
+      if (insertAfter == HWND_NOTOPMOST) r.topmost = false;
     }
-    if (flags & SWP_SHOWWINDOW) shown = !record->visible, record->visible = true;
-    if (flags & SWP_HIDEWINDOW) record->visible = false;
-    RECT afterClient = ClientSizeRect(*record);
+    if (flags & SWP_SHOWWINDOW) shown = !r.visible, r.visible = true;
+    if (flags & SWP_HIDEWINDOW) r.visible = false;
+    RECT afterClient = ClientSizeRect(r);
     resized = afterClient.right != beforeClient.right || afterClient.bottom != beforeClient.bottom;
-    moved = before.left != record->rect.left || before.top != record->rect.top;
-  }
+    moved = before.left != r.rect.left || before.top != r.rect.top;
+  });
   if (resized) SendSize(window, SIZE_RESTORED);
   if (moved) Deliver(window, WM_MOVE, 0, 0, true);
   if (shown || resized || (flags & SWP_FRAMECHANGED)) RequestPaint(record, true);
@@ -283,19 +281,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || !rect) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  *rect = record->rect;
-  return TRUE;
+  return rect && WindowTable::Get().With(window, [rect](const WindowRecord& r) { *rect = r.rect; }) ? TRUE : FALSE;
 }
 
 BOOL GetClientRect(HWND window, LPRECT rect) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || !rect) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  *rect = ClientSizeRect(*record);
-  return TRUE;
+  return rect && WindowTable::Get().With(window, [rect](const WindowRecord& r) { *rect = ClientSizeRect(r); }) ? TRUE
+                                                                                                                 : FALSE;
 }
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD) {
@@ -332,63 +323,62 @@ int GetSystemMetrics(int index) {
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return FALSE;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    record->title = text ? text : "";
-  }
+  WindowTable::Get().With(record, [text](WindowRecord& r) { r.title = text ? text : ""; });
   SyncIfTopLevel(record);
   return TRUE;
 }
 
 int GetWindowTextA(HWND window, LPSTR text, int size) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record || !text || size <= 0) return 0;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  int length = static_cast<int>(std::min<size_t>(record->title.size(), static_cast<size_t>(size - 1)));
-  std::memcpy(text, record->title.data(), length);
-  text[length] = '\0';
+  if (!text || size <= 0) return 0;
+  int length = 0;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    length = static_cast<int>(std::min<size_t>(r.title.size(), static_cast<size_t>(size - 1)));
+    std::memcpy(text, r.title.data(), length);
+    text[length] = '\0';
+  });
   return length;
 }
 
 BOOL ShowWindow(HWND window, int command) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return FALSE;
-  bool wasVisible, activate = false, deactivate = false, becameVisible;
+  bool wasVisible = false, known = true, activate = false, deactivate = false, becameVisible = false, child = false;
   int sizeKind = -1;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    wasVisible = record->visible;
-    bool wasMinimized = record->minimized, wasMaximized = record->maximized;
+  WindowTable::Get().With(record, [&](WindowRecord& r) {
+    wasVisible = r.visible;
+    child = r.IsChild();
+    bool wasMinimized = r.minimized, wasMaximized = r.maximized;
     switch (command) {
-      case SW_HIDE: record->visible = false; deactivate = true; break;
+      case SW_HIDE: r.visible = false; deactivate = true; break;
       case SW_SHOWNORMAL: case SW_RESTORE: case SW_SHOWNOACTIVATE:
-        record->visible = true;
-        record->minimized = record->maximized = false;
+        r.visible = true;
+        r.minimized = r.maximized = false;
         activate = command != SW_SHOWNOACTIVATE;
         break;
       case SW_SHOWMAXIMIZED:
-        record->visible = true;
-        record->minimized = false;
-        record->maximized = true;
+        r.visible = true;
+        r.minimized = false;
+        r.maximized = true;
         activate = true;
         break;
       case SW_MINIMIZE: case SW_SHOWMINIMIZED: case SW_SHOWMINNOACTIVE:
-        record->visible = record->visible || command != SW_MINIMIZE;
-        record->minimized = true;
+        r.visible = r.visible || command != SW_MINIMIZE;
+        r.minimized = true;
         deactivate = true;
         break;
-      case SW_SHOW: record->visible = true; activate = !record->minimized; break;
-      case SW_SHOWNA: record->visible = true; break;
-      default: return wasVisible;
+      case SW_SHOW: r.visible = true; activate = !r.minimized; break;
+      case SW_SHOWNA: r.visible = true; break;
+      default: known = false; return;
     }
-    becameVisible = record->visible && !wasVisible;
-    if (record->minimized != wasMinimized || record->maximized != wasMaximized)
-      sizeKind = record->minimized ? SIZE_MINIMIZED : record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-  }
+    becameVisible = r.visible && !wasVisible;
+    if (r.minimized != wasMinimized || r.maximized != wasMaximized)
+      sizeKind = r.minimized ? SIZE_MINIMIZED : r.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  });
+  if (!known) return wasVisible ? TRUE : FALSE;
   if (sizeKind >= 0) SendSize(window, static_cast<WPARAM>(sizeKind));
   if (becameVisible) RequestPaint(record, true);
-  SyncIfTopLevel(record);
-  if (!record->IsChild()) {
+  if (!child) Display::Get().SyncSdlWindow(record);
+  if (!child) {
     if (deactivate && ActiveWindow() == window) Activate(nullptr, true);
     if (activate) Activate(window, true);
   }
@@ -403,14 +393,12 @@ BOOL AnimateWindow(HWND window, DWORD, DWORD flags) {
 }
 
 BOOL UpdateWindow(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return FALSE;
-  bool pending;
-  {
-    std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-    pending = record->paintPending && record->visible;
-    if (pending) record->paintPending = false;
-  }
+  bool pending = false;
+  const bool exists = WindowTable::Get().With(window, [&](WindowRecord& r) {
+    pending = r.paintPending && r.visible;
+    if (pending) r.paintPending = false;
+  });
+  if (!exists) return FALSE;
   if (pending) Deliver(window, WM_PAINT, 0, 0, true);
   return TRUE;
 }
@@ -423,15 +411,13 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL erase) {
 }
 
 BOOL IsIconic(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->minimized ? TRUE : FALSE;
+  bool minimized = false;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { minimized = r.minimized; });
+  return minimized ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  if (!record) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(WindowTable::Get().Lock());
-  return record->visible ? TRUE : FALSE;
+  bool visible = false;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { visible = r.visible; });
+  return visible ? TRUE : FALSE;
 }

@@ -80,13 +80,6 @@ WindowPtr WindowTable::Find(HWND window) const {
   return it == m_Windows.end() ? nullptr : it->second;
 }
 
-WindowPtr WindowTable::FindBySdlId(uint32_t sdlId) const {
-  std::lock_guard<std::recursive_mutex> guard(m_Lock);
-  for (const auto& [key, record] : m_Windows)
-    if (record->sdlId == sdlId && sdlId != 0) return record;
-  return nullptr;
-}
-
 void WindowTable::Remove(HWND window) {
   std::lock_guard<std::recursive_mutex> guard(m_Lock);
   m_Windows.erase(reinterpret_cast<uintptr_t>(window));

@@ -1,6 +1,8 @@
 // The windows and window classes of the process. Records are shared between the owning
-// threads and the display thread; every field is read and written under the table's lock,
-// and window procedures are always called without it.
+// threads and the display thread: a record's changing fields are reached only through
+// WindowTable::With, which holds the table's lock; window procedures are always called without
+// it. The handle and the owner thread never change once the record is added. What only the
+// display thread touches (the SDL window, renderer and texture) lives in Display.
 #pragma once
 
 #include "platform/win32/user/User.h"
@@ -12,10 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace vost::user {
 
@@ -57,13 +55,6 @@ struct WindowRecord {
   HIMC imeContext = nullptr;
   std::vector<std::string> lines;  // list-box contents
   int selection = -1;
-  // Display side, touched only on the display thread.
-  SDL_Window* sdlWindow = nullptr;
-  uint32_t sdlId = 0;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureWidth = 0;
-  int textureHeight = 0;
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -73,7 +64,6 @@ typedef std::shared_ptr<WindowRecord> WindowPtr;
 class WindowTable {
  public:
   static WindowTable& Get();
-  std::recursive_mutex& Lock() { return m_Lock; }
 
   ATOM AddClass(const WindowClass& windowClass);
   // Application classes of `instance` first, then the system's; names ignore case.
@@ -81,11 +71,28 @@ class WindowTable {
   bool RemoveClass(const std::string& name, HINSTANCE instance);
 
   WindowPtr Add(std::unique_ptr<WindowRecord> record);
+  // The record of a live window; its changing fields only through With.
   WindowPtr Find(HWND window) const;
-  WindowPtr FindBySdlId(uint32_t sdlId) const;
   void Remove(HWND window);
-  // Windows matching `test`, in creation order.
+  // Windows matching `test` (called under the lock), in creation order.
   std::vector<WindowPtr> Select(const std::function<bool(const WindowRecord&)>& test) const;
+
+  // Runs `use` on the window's record under the table's lock; false when there is no such
+  // window. `use` must not call a window procedure, send a message or wait for another thread.
+  template <class Use>
+  bool With(HWND window, Use&& use) const {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    auto it = m_Windows.find(reinterpret_cast<uintptr_t>(window));
+    if (it == m_Windows.end()) return false;
+    use(*it->second);
+    return true;
+  }
+  // The same for a record already found (it may have been removed from the table since).
+  template <class Use>
+  void With(const WindowPtr& record, Use&& use) const {
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    use(*record);
+  }
 
   // Frame insets the style adds around the client area (left, top, right, bottom).
   static RECT FrameInsets(DWORD style, bool menu);
@@ -93,6 +100,9 @@ class WindowTable {
 
  private:
   WindowTable();
+  // Recursive because the work done under it reaches the table again on the same thread: a
+  // child window's placement reads its parent's client area inside With, and Select's tests
+  // and the activation state look windows up while the lock is held.
   mutable std::recursive_mutex m_Lock;
   std::vector<WindowClass> m_Classes;
   std::map<uintptr_t, WindowPtr> m_Windows;
