@@ -120,6 +120,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
               const void* bytes = nullptr, size_t byteCount = 0);
   D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
 
+  // Recursive: dropping a bound resource under it (SetTexture, SetStreamSource, Reset) can
+  // destroy the resource, which counts itself out through CountResource on the same thread.
   std::recursive_mutex m_Mutex;
   com::ComPtr<IDirect3D8> m_Direct3D;
   DeviceProfile m_Profile;

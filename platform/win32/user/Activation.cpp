@@ -10,12 +10,12 @@ namespace {
 
 // Taken before the window table's lock, never inside it.
 struct ActivationState {
-  std::recursive_mutex lock;  // recursive: activation changes read the focus through FocusWindow
+  std::mutex lock;
   HWND active = nullptr;
   HWND focus = nullptr;
 };
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<std::mutex>;
 
 ActivationState& State() {
   static auto* state = new ActivationState;
