@@ -124,8 +124,8 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 namespace {
-thread_local DWORD t_LastError = 0;
+thread_local DWORD t_lastError = 0;
 }
 
-DWORD GetLastError() { return t_LastError; }
-void SetLastError(DWORD error) { t_LastError = error; }
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }

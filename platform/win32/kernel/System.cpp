@@ -102,18 +102,18 @@ ULONGLONG VostReadTimeStampCounter() {
 }
 
 namespace {
-thread_local int t_ComCount = 0;
+thread_local int t_comCount = 0;
 }
 
-HRESULT CoInitialize(LPVOID) { return ++t_ComCount == 1 ? S_OK : S_FALSE; }
+HRESULT CoInitialize(LPVOID) { return ++t_comCount == 1 ? S_OK : S_FALSE; }
 
 HRESULT CoInitializeEx(LPVOID reserved, DWORD) { return CoInitialize(reserved); }
 
 void CoUninitialize() {
-  if (t_ComCount > 0) --t_ComCount;
+  if (t_comCount > 0) --t_comCount;
 }
 
-int VostComInitializeCount() { return t_ComCount; }
+int VostComInitializeCount() { return t_comCount; }
 
 void OutputDebugStringA(LPCSTR text) {
   if (!text) return;

@@ -77,8 +77,8 @@ class ThreadObject : public KernelObject {
   friend struct ThreadEnd;
 };
 
-thread_local ThreadObject* t_Thread = nullptr;
-thread_local int t_ForeignPriority = THREAD_PRIORITY_NORMAL;  // threads not started here
+thread_local ThreadObject* t_thread = nullptr;
+thread_local int t_foreignPriority = THREAD_PRIORITY_NORMAL;  // threads not started here
 
 // Marks the thread ended when its routine returns or _endthreadex unwinds it.
 struct ThreadEnd {
@@ -88,7 +88,7 @@ struct ThreadEnd {
 
 void ThreadObject::Run() {
   AdoptThreadId(m_Id);
-  t_Thread = this;
+  t_thread = this;
   WaitUntilResumed();
   m_SystemId = static_cast<pid_t>(syscall(SYS_gettid));
   ApplyPriority();
@@ -139,7 +139,7 @@ uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned(WINAPI* start)(void
 }
 
 void _endthreadex(unsigned exitCode) {
-  if (t_Thread) t_Thread->SetExitCode(exitCode);
+  if (t_thread) t_thread->SetExitCode(exitCode);
   pthread_exit(nullptr);
 }
 
@@ -156,17 +156,17 @@ DWORD ResumeThread(HANDLE handle) {
 }
 
 int GetThreadPriority(HANDLE handle) {
-  if (handle == GetCurrentThread()) return t_Thread ? t_Thread->Priority() : t_ForeignPriority;
+  if (handle == GetCurrentThread()) return t_thread ? t_thread->Priority() : t_foreignPriority;
   std::shared_ptr<ThreadObject> thread = FindHandleAs<ThreadObject>(handle);
   return thread ? thread->Priority() : Fail(ERROR_INVALID_HANDLE, THREAD_PRIORITY_ERROR_RETURN);
 }
 
 BOOL SetThreadPriority(HANDLE handle, int priority) {
   if (handle == GetCurrentThread()) {
-    if (t_Thread) {
-      t_Thread->SetPriority(priority);
+    if (t_thread) {
+      t_thread->SetPriority(priority);
     } else {
-      t_ForeignPriority = priority;
+      t_foreignPriority = priority;
     }
     return TRUE;
   }
