@@ -42,6 +42,13 @@ TEST(D3DX, TransformCoordDividesByW) {
   EXPECT_FLOAT_EQ(1.0f, out.z);
 }
 
+TEST(D3DX, SixteenValuesFillTheMatrixRowByRow) {
+  const D3DXMATRIX m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(float(row * 4 + column + 1), m.m[row][column]);
+  EXPECT_EQ(13.0f, m._41);  // translation sits in the fourth row
+}
+
 D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
   D3DXMATRIX r{};
   for (int i = 0; i < 4; ++i)

@@ -17,4 +17,7 @@ class CSinTable {
   static int s_Table[512];
 };
 
+// The table entry (angle AND 511) as a float sine: the entry times 2^-16, exact in a float.
+inline float GetSinTable16(int angle) { return static_cast<float>(CSinTable::Sin(angle)) * (1.0f / 65536.0f); }
+
 }  // namespace VostGameSDK4th::Base::Math
