@@ -148,10 +148,9 @@ void* CopyMemoryMMX(void* destination, const void* source, size_t count, const C
 }
 
 void* CopyMemoryMMX(void* destination, const void* source, size_t count) {
-  static const CopyMemoryPaths detected = DetectCopyMemoryPaths();
-  static const Auxiliary::CCPUID* const processor = Auxiliary::CCPUID::GetInstance();
-  // The vector width follows the feature bit on every call, so tests can switch AVX2 off.
-  const CopyMemoryPaths paths{(processor->m_Feature & Auxiliary::CCPUID::kAVX2) != 0, detected.streamingFrom};
+  // Read from the processor's feature bits on the first call; tests take other paths through
+  // the overload that is given them.
+  static const CopyMemoryPaths paths = DetectCopyMemoryPaths();
   return CopyMemoryMMX(destination, source, count, paths);
 }
 
