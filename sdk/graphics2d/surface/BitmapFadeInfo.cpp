@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sdk/base/memory/Allocator.h"
+#include "sdk/base/thread/StaticInstance.h"
 
 #include "sdk/graphics2d/image/ColorFormat.h"
 #include "sdk/graphics2d/surface/Surface.h"
@@ -61,6 +62,8 @@ void BuildFadeMask_X8R8G8B8(BYTE* mask, const BYTE* bits, int maskPitch, int pit
                             int maskHeight, int width, int height) {
   BuildFadeMask<4, 0xFF, 0>(mask, bits, maskPitch, pitch, maskWidth, maskHeight, width, height);
 }
+
+CBitmapFadeInfo* CBitmapFadeInfo::GetInstance() { return Thread::StaticInstance<CBitmapFadeInfo>::Get(); }
 
 CBitmapFadeInfo::CBitmapFadeInfo()
     : m_Mask(nullptr), m_Width(0), m_Height(0), m_Pitch(0), m_VagueValue(255) {}

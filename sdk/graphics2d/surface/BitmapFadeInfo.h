@@ -17,6 +17,8 @@ class CBitmapFadeInfo {
   CBitmapFadeInfo(const CBitmapFadeInfo&) = delete;
   CBitmapFadeInfo& operator=(const CBitmapFadeInfo&) = delete;
   virtual ~CBitmapFadeInfo();
+  // The process's rule image, made on first use (no mask, softness 255), destroyed at exit.
+  static CBitmapFadeInfo* GetInstance();
 
   // 0 for width or height means the image's own size in that direction.
   bool Load(const std::string& fileName, int width, int height);

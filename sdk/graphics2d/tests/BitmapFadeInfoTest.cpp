@@ -69,4 +69,15 @@ TEST(BitmapFadeInfo, EmptySurfacesBuildNothing) {
   EXPECT_EQ(fade.m_Mask, nullptr);
 }
 
+TEST(BitmapFadeInfo, TheSharedInstanceStartsEmptyWithFullSoftness) {
+  CBitmapFadeInfo* info = CBitmapFadeInfo::GetInstance();
+  ASSERT_NE(nullptr, info);
+  EXPECT_EQ(info, CBitmapFadeInfo::GetInstance());
+  EXPECT_EQ(nullptr, info->m_Mask);
+  EXPECT_EQ(0, info->m_Width);
+  EXPECT_EQ(0, info->m_Height);
+  EXPECT_EQ(0, info->m_Pitch);
+  EXPECT_EQ(255, info->m_VagueValue);
+}
+
 }  // namespace
