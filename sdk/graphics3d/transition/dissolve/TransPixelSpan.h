@@ -80,6 +80,37 @@ class TransSpanWriter {
     for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, i, i);
   }
 
+  // Pixels begin .. end - 1, each from the source pixel at offset sourceOf(i).
+  template <class SourceOf>
+  void TransferMapped(const PixelOpContext* context, int begin, int end, SourceOf&& sourceOf) const {
+    using namespace TransPixelSpanDetail;
+    BYTE* dst = context->DstCur;
+    const BYTE* src = context->SrcCur;
+    if constexpr (CopiesWords<D, S, M>) {
+      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, LoadWord<D>(src + sourceOf(i) * S::Bytes));
+      return;
+    }
+    if constexpr (UsesVectorRow<D, S, M>) {
+      if (m_Row) {
+        uint32_t pixels[kFillChunk];
+        BYTE masks[kFillChunk];
+        while (end - begin >= 8) {
+          const int count = std::min(end - begin, kFillChunk);
+          for (int i = 0; i < count; ++i) {
+            const int from = sourceOf(begin + i);
+            pixels[i] = LoadWord<S>(src + from * S::Bytes);
+            if constexpr (M == PixelOpMode::SrcAlpha) masks[i] = context->SrcAlphaCur[from];
+          }
+          const int done = m_Row(dst + begin * D::Bytes, reinterpret_cast<const BYTE*>(pixels),
+                                 M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), count, 255);
+          if (done == 0) break;
+          begin += done;
+        }
+      }
+    }
+    for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, sourceOf(i), i);
+  }
+
   // Pixels begin .. end - 1, all from the one source pixel at offset `source`.
   void Fill(const PixelOpContext* context, int source, int begin, int end) const {
     using namespace TransPixelSpanDetail;

@@ -38,6 +38,24 @@ inline void BlendPixelAtInMode(PixelOpContext& context, BYTE opacity, int dstX, 
 
 inline int32_t NoiseRange(const TransFrame& frame) { return 1024 - frame.level; }
 
+// Ranges 0 and 1 (levels 1023 and up): every run is a pair from the visible edge on, so the row's
+// pixel x' + i shows source pixel left' + (i | 1); the runs' draws are taken all the same (they give
+// 0). The pixels written are those of the run walk: pairs whose source lies in the source surface,
+// within the destination and the clip edges.
+template <class D, class S, PixelOpMode M, class Draws>
+void WritePairRow(const NoiseLine& line, int32_t range, NoiseDraws<Draws>& draw, const PixelOpContext* context,
+                  const TransSpanWriter<D, S, M>& spans) {
+  const int64_t runs = (line.visibleLength + range + 1) / 2;
+  draw();
+  for (int64_t run = 0; run < runs; ++run) draw();
+  const int64_t pairsInSource = (line.sourceLimit - line.sourceStart) / 2;
+  const int64_t begin = std::max(line.visibleStart, line.writeBegin);
+  const int64_t end = std::min(line.visibleStart + 2 * std::min(runs, pairsInSource), line.writeEnd);
+  if (begin >= end) return;
+  const int64_t origin = line.visibleStart, source = line.sourceStart;
+  spans.TransferMapped(context, int(begin), int(end), [&](int column) { return int(source + ((column - origin) | 1)); });
+}
+
 template <class D, class S, PixelOpMode M, class Draws>
 void WalkRowNoise(TransFrame& frame, Draws& draws) {
   const TransKernelArgs& a = *frame.args;
@@ -48,6 +66,10 @@ void WalkRowNoise(TransFrame& frame, Draws& draws) {
   const NoiseLine line = MakeNoiseLine(frame.dst.x, frame.src.left, frame.Width(), a.srcWidth, a.dstWidth,
                                        a.clipRect.left, a.clipRect.right);
   for (int row = frame.Height(); row > 0; --row, MoveDownRows(context, 1)) {
+    if (range <= 1) {
+      WritePairRow(line, range, draw, context, spans);
+      continue;
+    }
     WalkNoiseLine(line, range, draw,
                   [&](int source, int begin, int end) { spans.Fill(context, source, begin, end); });
   }
