@@ -19,11 +19,10 @@ bool CThread::Start(int priority) {
   m_StopEvent.Reset();
   m_Running = true;
   const unsigned flags = priority == 0 ? 0 : CREATE_SUSPENDED;
-  m_Thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, kStackSize, _ThreadEntry, this, flags, &m_ThreadId));
-  if (!m_Thread) {
-    m_ThreadId = 0;
-    return false;
-  }
+  unsigned threadId = 0;
+  m_Thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, kStackSize, _ThreadEntry, this, flags, &threadId));
+  m_ThreadId = threadId;  // 0 when the thread could not be made
+  if (!m_Thread) return false;
   if (priority != 0) {
     SetPriority(priority);
     Resume();
@@ -34,6 +33,8 @@ bool CThread::Start(int priority) {
 
 unsigned WINAPI CThread::_ThreadEntry(void* argument) {
   auto* thread = static_cast<CThread*>(argument);
+  // The creator stores the id only once the thread may already be running.
+  thread->m_ThreadId = GetCurrentThreadId();
   CThreadManager::GetInstance()->Add(thread);
   thread->m_StartEvent.Set();
   if (thread->m_Callback.Get()) {

@@ -56,7 +56,7 @@ class CThread : public IThread {
   static unsigned WINAPI _ThreadEntry(void* argument);
 
   HANDLE m_Thread;
-  unsigned m_ThreadId;
+  std::atomic<unsigned> m_ThreadId;  // set by the thread itself too, so Sleep sees it from its first line
   std::atomic<bool> m_Running;  // read by IsRunning on any thread
   CEvent m_StartEvent;
   CEventManual m_StopEvent;
