@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/Restore3DResource.h"
 
+#include <functional>
 #include <string>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -230,6 +231,9 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   Thread::CCriticalSection m_CriticalSection;
 };
 
+// The clip procedure of the draw forms: the viewport becomes the clip rectangle (depth range
+// kept, not intersected with the current one) around the draw, then the kept one again.
+bool DrawInClipViewport(CD3DDevice* device, const RECT& clip, const std::function<bool()>& draw);
 // An alpha-blended untextured rectangle; false for a null device.
 bool DrawFillRect(CD3DDevice* device, D3DCOLOR color, RECTF rect);
 // Every pixel of the rectangle becomes 1 - d.

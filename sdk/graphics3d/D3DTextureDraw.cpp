@@ -89,11 +89,7 @@ bool CD3DTexture::_Rect(DrawStem stem, const RECTF& dst, const RECTF& src, D3DCO
   return _StemPrimitive(stem, quad);
 }
 
-template <class Drawing>
-bool CD3DTexture::_InClipViewport(const RECT& clip, Drawing draw) {
-  CD3DTextureLock lock(&m_CriticalSection);
-  CD3DDevice* device = GetDevice();
-  if (!IsCreated() || !device) return false;
+bool DrawInClipViewport(CD3DDevice* device, const RECT& clip, const std::function<bool()>& draw) {
   CD3DViewport kept;
   device->GetViewport(&kept);
   CD3DViewport viewport = kept;
@@ -105,6 +101,14 @@ bool CD3DTexture::_InClipViewport(const RECT& clip, Drawing draw) {
   const bool drawn = draw();
   device->SetViewport(&kept);
   return drawn;
+}
+
+template <class Drawing>
+bool CD3DTexture::_InClipViewport(const RECT& clip, Drawing draw) {
+  CD3DTextureLock lock(&m_CriticalSection);
+  CD3DDevice* device = GetDevice();
+  if (!IsCreated() || !device) return false;
+  return DrawInClipViewport(device, clip, draw);
 }
 
 bool CD3DTexture::_SrcClip(DrawStem stem, float x, float y, const RECTF& src, const RECT& clip, D3DCOLOR color) {

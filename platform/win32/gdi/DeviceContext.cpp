@@ -69,6 +69,8 @@ GdiObject* ToObject(HGDIOBJ object) { return GdiHandleTable::Get().FindObject(ob
 
 HGDIOBJ NewObject(std::unique_ptr<GdiObject> object) { return GdiHandleTable::Get().AddObject(std::move(object)); }
 
+size_t LiveObjectCount() { return GdiHandleTable::Get().CountLive(); }
+
 }  // namespace vost::gdi
 
 using namespace vost::gdi;

@@ -1,5 +1,7 @@
 #include "platform/win32/gdi/GdiHandleTable.h"
 
+#include <algorithm>
+
 namespace vost::gdi {
 namespace {
 
@@ -80,5 +82,11 @@ GdiObject* GdiHandleTable::FindObject(HGDIOBJ object) const { return Find(object
 bool GdiHandleTable::RemoveDC(HDC dc) { return Take(dc, &Slot::dc) != nullptr; }
 
 bool GdiHandleTable::RemoveObject(HGDIOBJ object) { return Take(object, &Slot::object) != nullptr; }
+
+size_t GdiHandleTable::CountLive() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return size_t(std::count_if(m_Slots.begin(), m_Slots.end(),
+                              [](const Slot& slot) { return slot.dc || (slot.object && !slot.object->stock); }));
+}
 
 }  // namespace vost::gdi

@@ -23,6 +23,8 @@ class GdiHandleTable {
   GdiObject* FindObject(HGDIOBJ object) const;
   bool RemoveDC(HDC dc);
   bool RemoveObject(HGDIOBJ object);
+  // Live DCs and objects, stock objects not counted.
+  size_t CountLive() const;
 
  private:
   struct Slot {

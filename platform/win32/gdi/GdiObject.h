@@ -63,5 +63,7 @@ Font* SelectedFont(DeviceContext* dc);
 bool FontSmoothing();
 // Registers a new object as a live handle.
 HGDIOBJ NewObject(std::unique_ptr<GdiObject> object);
+// Live DCs, bitmaps, fonts and brushes of the process, stock objects not counted.
+size_t LiveObjectCount();
 
 }  // namespace vost::gdi

@@ -5,6 +5,7 @@
 
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/VersionControl.h"
+#include "platform/win32/user/GuiResources.h"
 #include "platform/win32/user/UserControl.h"
 
 namespace {
@@ -58,6 +59,36 @@ TEST(MachineQueriesTest, PinnedWindowsVersionIsReportedUntilReleased) {
   EXPECT_EQ(10u, info.dwMajorVersion);
   EXPECT_EQ(0u, info.dwMinorVersion);
   EXPECT_EQ(0, info.wServicePackMajor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MachineQueriesTest, GuiResourcesCountLiveObjectsOfThisProcess) {
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontA(12, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "");
+  EXPECT_EQ(gdiBefore + 2, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+  DeleteObject(font);
+  DeleteDC(dc);
+  EXPECT_EQ(gdiBefore, GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+
+  const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "GuiResourcesTest";
+  RegisterClassExA(&windowClass);
+  HWND window = CreateWindowExA(0, "GuiResourcesTest", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(userBefore + 1, GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+  DestroyWindow(window);
+  UnregisterClassA("GuiResourcesTest", nullptr);
+  EXPECT_EQ(userBefore, GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+
+  EXPECT_EQ(0u, GetGuiResources(reinterpret_cast<HANDLE>(0x1234), GR_GDIOBJECTS));
+  EXPECT_EQ(0u, GetGuiResources(GetCurrentProcess(), 7));
 }
 
 }  // namespace

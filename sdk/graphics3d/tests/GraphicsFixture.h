@@ -18,8 +18,10 @@
 #include "platform/win32/kernel/VersionControl.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/math/BlendTables.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/base/window/Window.h"
+#include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/Direct3D8.h"
@@ -30,6 +32,7 @@ namespace Graphics3DTesting {
 
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 using TestApp = WindowApp;
 
@@ -51,6 +54,8 @@ class GraphicsFixture : public ::testing::Test {
   static constexpr int kClientWidth = 64, kClientHeight = 48;
 
   void SetUp() override {
+    // As the application initializer does at start-up: text rendering and blits need them.
+    VostGameSDK4th::Base::Graphics::Graphics2D::BuildBlendTables();
     const std::string base = ::testing::TempDir() + "graphics3d-" + std::to_string(getpid());
     m_DataHome = base;
     std::filesystem::create_directories(m_DataHome);

@@ -5,13 +5,15 @@
 #include "sdk/graphics3d/D3DTexture.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace Graphics3DTesting {
 namespace {
 
 using G3D::CD3DTexture;
-namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 // A picture whose every pixel differs: r = 4x, g = 4y, b = 0x40.
 std::string WriteGradientBmp(const bmpfixture::Folder& folder, const std::string& name, int width, int height) {
@@ -236,8 +238,35 @@ TEST_F(TextureTest, CopiesConvertSoftwareSurfacesAndRefuseMixedFormats) {
   EXPECT_FALSE(G3D::CopyD3DTextureToSurface(&texture, &empty, 0, 0, 0, 0, 4, 4));
 }
 
+// Ends the test program when a scope is not left in time: a deadlock fails, it does not hang.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : m_Thread([this, seconds] {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Finished; })) {
+      std::fprintf(stderr, "deadlock: the scope did not end within %d s\n", seconds);
+      std::abort();
+    }
+  }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_Lock);
+      m_Finished = true;
+    }
+    m_Done.notify_one();
+    m_Thread.join();
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::condition_variable m_Done;
+  bool m_Finished = false;
+  std::thread m_Thread;
+};
+
 TEST_F(TextureTest, WorkerCreatesAndReleasesWhileTheApplicationThreadRestores) {
   StartFrame();
+  Watchdog watchdog(120);
   const DWORD applicationThread = GetCurrentThreadId();
   std::atomic<bool> stop{false};
   std::atomic<int> rounds{0};

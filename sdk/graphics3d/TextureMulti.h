@@ -1,0 +1,75 @@
+// The picture class of the game: an image split over a grid of power-of-two tiles chosen to waste
+// little texture memory and to stay within what the device accepts; drawn, filled and copied by
+// the picture defaults, made again after a device reset or an Unload. Creations, Unload, Reload
+// and Release hold the device lock throughout, so a restore never meets a half-made picture.
+#pragma once
+
+#include "sdk/graphics3d/Texture.h"
+
+#include <vector>
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+// The tile sizes along one axis for an image of `size` and a device cap of `cap` (at most 2048).
+std::vector<UINT> TileSizes(UINT size, UINT cap);
+
+class CTextureMulti : public IImageTexture {
+ public:
+  CTextureMulti() = default;
+  ~CTextureMulti() override;
+
+  void Release() override;
+  bool IsCreated() override { return !m_Tiles.empty(); }
+  D3DFORMAT GetFormat() override;
+  D3DPOOL GetPool() override;
+  SIZE GetTileNum() override { return m_TileNum; }
+  SIZE GetTileSize(int x, int y) override;
+  SIZE GetSize() override { return m_Size; }
+  SIZE GetTileTextureSize(int x, int y) override;
+  SIZE GetTextureSize() override { return m_TextureSize; }
+  CD3DTexture* GetTexture(int x, int y) override;
+  void Unload() override;
+  void Reload() override;
+
+  bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) override;
+  bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
+  bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
+
+  void OnLostDevice() override;
+  void OnResetDevice() override;
+  void OnDestroyDevice() override { Release(); }
+
+  // How to make the picture again (the tiled picture's own record).
+  struct TEXTURE_DESC {
+    bool lost = false;
+    bool unloaded = false;
+    std::string fileName;
+    int width = 0, height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    bool colorKey = false;
+  };
+
+ private:
+  struct Grid {
+    std::vector<UINT> columns, rows;
+    bool squareOnly = false;
+  };
+  bool _GridFor(int width, int height, Grid* grid);
+  // Each tile made by `make` (tile, column, row, origin); a failing tile empties the picture.
+  template <class MakeTile>
+  bool _MakeTiles(const Grid& grid, MakeTile make);
+  void _Finish(const Grid& grid, int width, int height);
+  TEXTURE_DESC _Describe(bool lost, bool unloaded);
+  void _Remake(const TEXTURE_DESC& desc);
+
+  std::vector<CD3DTexture*> m_Tiles;
+  SIZE m_TileNum{0, 0};
+  SIZE m_Size{0, 0};
+  SIZE m_TextureSize{0, 0};
+  std::string m_FileName;
+  bool m_IsColorKey = false;
+  TEXTURE_DESC m_Desc;
+};
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

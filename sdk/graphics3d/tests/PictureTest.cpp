@@ -1,0 +1,261 @@
+#include "sdk/graphics3d/tests/GraphicsFixture.h"
+
+#include "sdk/graphics2d/tests/BmpFixture.h"
+#include "sdk/graphics3d/TextureMulti.h"
+#include "sdk/graphics3d/TextureSingle.h"
+
+namespace Graphics3DTesting {
+namespace {
+
+using G3D::CTextureMulti;
+using G3D::DRAW_VERTEX;
+using G3D::RECTF;
+
+std::vector<std::vector<bmpfixture::Pixel>> Gradient(int width, int height) {
+  std::vector<std::vector<bmpfixture::Pixel>> rows(height, std::vector<bmpfixture::Pixel>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rows[y][x] = bmpfixture::Pixel{BYTE(y), BYTE(x >> 8), BYTE(x), 0};
+  return rows;
+}
+
+struct TileCase {
+  UINT size, cap;
+  std::vector<UINT> tiles;
+};
+
+TEST(TileSizesTest, TheTilingRule) {
+  const TileCase cases[] = {
+      {100, 2048, {128}},
+      {1000, 2048, {1024}},
+      {800, 2048, {512, 256, 32}},
+      {600, 2048, {512, 128}},
+      {1025, 2048, {1024, 32}},
+      {2100, 2048, {2048, 64}},
+      {3000, 2048, {2048, 1024}},
+      {5000, 2048, {2048, 2048, 1024}},
+      {1500, 1024, {1024, 512}},
+      {4081, 2048, {2048, 1024, 512, 256, 128, 64, 32, 16, 32}},
+      {1, 2048, {1}},
+      {130, 2048, {128, 32}},
+  };
+  for (const TileCase& c : cases) EXPECT_EQ(c.tiles, G3D::TileSizes(c.size, c.cap)) << c.size << " cap " << c.cap;
+}
+
+class PictureTest : public GraphicsFixture {
+ protected:
+  std::vector<std::vector<DRAW_VERTEX>> DrawnQuads() {
+    std::vector<std::vector<DRAW_VERTEX>> quads;
+    for (const auto& call : Recorded()) {
+      if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(DRAW_VERTEX)) continue;
+      quads.emplace_back(4);
+      std::memcpy(quads.back().data(), call.vertices.data(), call.vertices.size());
+    }
+    return quads;
+  }
+  DWORD Texel(G3D::CD3DTexture* tile, int x, int y) {
+    Graphics2D::CSurfaceLocker lock(tile);
+    return *reinterpret_cast<const DWORD*>(tile->GetBits() + y * tile->GetPitch() + x * 4);
+  }
+};
+
+TEST_F(PictureTest, GridsOfPictures) {
+  StartFrame();
+  CTextureMulti picture;
+  ASSERT_TRUE(picture.Create(800, 600, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_EQ(3, picture.GetTileNum().cx);
+  EXPECT_EQ(2, picture.GetTileNum().cy);
+  EXPECT_EQ(800, picture.GetTextureSize().cx);
+  EXPECT_EQ(640, picture.GetTextureSize().cy);
+  EXPECT_EQ(32, picture.GetTileSize(2, 1).cx);
+  EXPECT_EQ(128, picture.GetTileSize(2, 1).cy);
+  EXPECT_EQ(nullptr, picture.GetTexture(5, 0));
+  EXPECT_FALSE(picture.Create(0, 10, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(picture.IsCreated());
+  m_Frame.reset();
+  Machine square;
+  square.squareOnly = true;
+  square.maxTextureSize = 1024;
+  StartFrame(square);
+  ASSERT_TRUE(picture.Create(1280, 720, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_EQ(2, picture.GetTileNum().cx);
+  EXPECT_EQ(1, picture.GetTileNum().cy);
+  EXPECT_EQ(1024, picture.GetTileTextureSize(1, 0).cx);
+  EXPECT_EQ(1024, picture.GetTileTextureSize(1, 0).cy);
+  EXPECT_EQ(2048, picture.GetTextureSize().cx);
+}
+
+TEST_F(PictureTest, PiecesMeetAtTheScaledSeams) {
+  StartFrame();
+  CTextureMulti picture;
+  ASSERT_TRUE(picture.Create(800, 100, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_EQ(3, picture.GetTileNum().cx);
+  StartRecording();
+  ASSERT_TRUE(picture.DrawRect(RECTF{10, 20, 1610, 220}, RECTF{0, 0, 800, 100}, 0xFFFFFFFF));
+  auto quads = DrawnQuads();
+  ASSERT_EQ(3u, quads.size());
+  EXPECT_FLOAT_EQ(9.5f, quads[0][0].x);
+  EXPECT_FLOAT_EQ(10 + 512 * 2 - 0.5f, quads[0][1].x);
+  EXPECT_FLOAT_EQ(quads[0][1].x, quads[1][0].x);
+  EXPECT_FLOAT_EQ(quads[1][1].x, quads[2][0].x);
+  EXPECT_FLOAT_EQ(1609.5f, quads[2][1].x);
+  EXPECT_FLOAT_EQ(219.5f, quads[2][3].y);
+
+  // Inside the second tile: one piece with coordinates of that tile.
+  StartRecording();
+  ASSERT_TRUE(picture.DrawSrc(0, 0, RECTF{600, 10, 700, 60}, 0xFFFFFFFF));
+  quads = DrawnQuads();
+  ASSERT_EQ(1u, quads.size());
+  EXPECT_FLOAT_EQ((600.0f - 512) / 256, quads[0][0].u);
+  EXPECT_FLOAT_EQ((700.0f - 512) / 256, quads[0][1].u);
+
+  // Every piece turns about the centre of the whole picture: a push of z = D halves it about (400, 50).
+  D3DMATRIX push;
+  G3D::MatrixTranslation(&push, 0, 0, 2800);
+  StartRecording();
+  ASSERT_TRUE(picture.DrawTransformRect(&push, RECTF{0, 0, 800, 100}, RECTF{0, 0, 800, 100}, 0xFFFFFFFF));
+  quads = DrawnQuads();
+  ASSERT_EQ(3u, quads.size());
+  EXPECT_FLOAT_EQ(200 - 0.5f, quads[0][0].x);
+  EXPECT_FLOAT_EQ(400 + (512 - 400) * 0.5f - 0.5f, quads[0][1].x);
+  EXPECT_FLOAT_EQ(quads[0][1].x, quads[1][0].x);
+  EXPECT_FLOAT_EQ(600 - 0.5f, quads[2][1].x);
+  EXPECT_FLOAT_EQ(25 - 0.5f, quads[1][0].y);
+
+  CTextureMulti empty;
+  StartRecording();
+  EXPECT_FALSE(empty.DrawClip(0, 0, RECT{0, 0, 10, 10}, 0xFFFFFFFF));
+  EXPECT_FALSE(empty.Draw(0, 0, 0xFFFFFFFF));
+  EXPECT_TRUE(Recorded().empty());
+}
+
+TEST_F(PictureTest, EdgeTexelsRepeatTheImageAndKeysFollowTheFormat) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("wide.bmp", bmpfixture::MakeBmp(Gradient(130, 6), 24));
+  CTextureMulti picture;
+  ASSERT_TRUE(picture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_EQ(2, picture.GetTileNum().cx);
+  G3D::CD3DTexture* last = picture.GetTexture(1, 0);
+  ASSERT_EQ(32, last->GetSize().cx);
+  ASSERT_EQ(8, last->GetSize().cy);
+  EXPECT_EQ(0xFF800000u, Texel(last, 0, 0));       // image column 128
+  EXPECT_EQ(0xFF810002u, Texel(last, 1, 2));       // column 129, the last
+  EXPECT_EQ(0xFF810002u, Texel(last, 2, 2));       // repeated once
+  EXPECT_EQ(0u, Texel(last, 3, 2));                // then transparent black
+  EXPECT_EQ(0xFF810005u, Texel(last, 1, 6));       // the row below repeats the last row
+  EXPECT_EQ(0u, Texel(last, 2, 6));                // the corner stays transparent black
+  EXPECT_EQ(0u, Texel(last, 1, 7));
+  EXPECT_EQ(0xFF810002u, G3D::GetTexturePixel(&picture, 129, 2));
+  EXPECT_EQ(0u, G3D::GetTexturePixel(&picture, 200, 2));
+
+  struct KeyCase {
+    D3DFORMAT format;
+    D3DCOLOR key, reduced;
+  };
+  for (const KeyCase& c : {KeyCase{D3DFMT_X1R5G5B5, 0xFFFF00FF, 0x00F800F8}, KeyCase{D3DFMT_R5G6B5, 0xFF123456, 0x00103450},
+                           KeyCase{D3DFMT_A8R8G8B8, 0xFF123456, 0xFF123456}}) {
+    CTextureMulti keyed;
+    ASSERT_TRUE(keyed.Create(8, 8, c.format, D3DPOOL_MANAGED, false));
+    keyed.SetColorKey(c.key);
+    EXPECT_EQ(c.reduced, keyed.GetColorKey()) << c.format;
+  }
+  CTextureMulti empty;
+  empty.SetColorKey(0xFF123456);
+  EXPECT_EQ(0xFF123456u, empty.GetColorKey());
+  EXPECT_TRUE(picture.CopyFromTexture(&empty, 0, 0, 0, 0, 10, 10));
+  EXPECT_EQ(0u, G3D::GetTexturePixel(&empty, 0, 0));
+}
+
+TEST_F(PictureTest, CopiesAcrossTileSeams) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("source.bmp", bmpfixture::MakeBmp(Gradient(800, 8), 24));
+  CTextureMulti source, target;
+  ASSERT_TRUE(source.CreateFromFile(file, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(target.Create(800, 8, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(target.Clear());
+  // From column 500 of the source to column 505 of the target, across the 512 seam of both.
+  ASSERT_TRUE(target.CopyFromTexture(&source, 505, 1, 500, 1, 40, 4));
+  for (int x : {505, 510, 511, 512, 520, 544}) {
+    const int from = x - 5;
+    EXPECT_EQ(DWORD(((from >> 8) << 8) | (from & 0xFF) << 16 | 1), G3D::GetTexturePixel(&target, x, 1) & 0xFFFFFF) << x;
+  }
+  EXPECT_EQ(0u, G3D::GetTexturePixel(&target, 504, 1) & 0xFFFFFF);
+  Graphics2D::CSurface surface;
+  ASSERT_TRUE(surface.Create(64, 8, false, false, D3DFMT_X8R8G8B8, 0));
+  ASSERT_TRUE(G3D::CopyTextureToSurface(&surface, &source, 0, 0, 490, 0, 64, 8));
+  ASSERT_TRUE(surface.Lock());
+  EXPECT_EQ(DWORD(490 & 0xFF) << 16 | 1u << 8, surface.GetPixel(0, 0) & 0xFFFFFF);
+  EXPECT_EQ(DWORD(530 & 0xFF) << 16 | 2u << 8 | 3, surface.GetPixel(40, 3) & 0xFFFFFF);
+  surface.Unlock();
+}
+
+TEST_F(PictureTest, RestorationAndFailedLoads) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("picture.bmp", bmpfixture::MakeBmp(Gradient(300, 20), 24));
+  CTextureMulti fromFile, target, unloaded;
+  ASSERT_TRUE(fromFile.CreateFromFile(file, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(fromFile.Fill(0xFF000000));
+  ASSERT_TRUE(target.Create(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, true));
+  ASSERT_TRUE(target.GetTexture(0, 0)->IsRenderTarget());
+  ASSERT_TRUE(unloaded.CreateFromFile(file, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+  unloaded.Unload();
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->RestoreDevice());
+  EXPECT_EQ(DWORD(299 & 0xFF) << 16 | 1u << 8 | 7, G3D::GetTexturePixel(&fromFile, 299, 7) & 0xFFFFFF);
+  ASSERT_TRUE(target.IsCreated());
+  EXPECT_FALSE(target.GetTexture(0, 0)->IsRenderTarget());
+  EXPECT_EQ(D3DPOOL_DEFAULT, target.GetPool());
+  EXPECT_FALSE(unloaded.IsCreated());
+  unloaded.Reload();
+  EXPECT_TRUE(unloaded.IsCreated());
+  EXPECT_FALSE(fromFile.CreateFromFile(folder.Path("missing.bmp"), D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_TRUE(fromFile.IsCreated());
+  EXPECT_TRUE(fromFile.Draw(0, 0, 0xFFFFFFFF));
+}
+
+TEST_F(PictureTest, SingleTexturesAndWrappers) {
+  StartFrame();
+  G3D::CTextureSingle single;
+  ASSERT_TRUE(single.Create(300, 200, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_EQ(1, single.GetTileNum().cx);
+  EXPECT_EQ(1, single.GetTileNum().cy);
+  EXPECT_EQ(300, single.GetSize().cx);
+  EXPECT_EQ(512, single.GetTextureSize().cx);
+  EXPECT_EQ(256, single.GetTextureSize().cy);
+  EXPECT_EQ(single.GetTexture(0, 0), single.GetTexture(7, 3));
+  StartRecording();
+  ASSERT_TRUE(single.Draw(10, 10, 0xFFFFFFFF));
+  auto quads = DrawnQuads();
+  ASSERT_EQ(1u, quads.size());
+  EXPECT_FLOAT_EQ(300.0f / 512, quads[0][1].u);
+
+  // Made from a file in the default pool, it is registered and so comes back after a reset.
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("single.bmp", bmpfixture::MakeBmp(Gradient(16, 16), 24));
+  G3D::CTextureSingle loaded;
+  ASSERT_TRUE(loaded.CreateFromFile(file, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, false));
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->RestoreDevice());
+  EXPECT_TRUE(loaded.IsCreated());
+  EXPECT_TRUE(single.IsCreated());
+
+  G3D::CTextureSingleInD3DWrapperNonOwner none(nullptr);
+  EXPECT_FALSE(none.IsCreated());
+  EXPECT_FALSE(none.Draw(0, 0, 0xFFFFFFFF));
+  EXPECT_EQ(nullptr, none.GetTexture(0, 0));
+  G3D::CD3DTexture owned;
+  ASSERT_TRUE(owned.Create(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(owned.Fill(0xFFFFFFFF));
+  {
+    G3D::CTextureSingleInD3DWrapperNonOwner wrapper(&owned);
+    ASSERT_TRUE(wrapper.Fill(0xFF000000));
+  }
+  ASSERT_TRUE(owned.IsCreated());
+  Graphics2D::CSurfaceLocker lock(&owned);
+  EXPECT_EQ(0xFF000000u, *reinterpret_cast<DWORD*>(owned.GetBits()));
+}
+
+}  // namespace
+}  // namespace Graphics3DTesting
