@@ -5,11 +5,11 @@
 namespace vost::squirrel {
 
 namespace {
-std::atomic<uint64_t> g_nextClassId{1};
+std::atomic<uint64_t> g_NextClassId{1};
 }
 
 SQClass::SQClass(SQSharedState* ss, SQClass* base)
-    : SQRefCounted(ss), m_Base(base), m_Id(g_nextClassId.fetch_add(1, std::memory_order_relaxed)) {
+    : SQRefCounted(ss), m_Base(base), m_Id(g_NextClassId.fetch_add(1, std::memory_order_relaxed)) {
   m_Members = base ? base->m_Members->Clone(ss) : new SQTable(ss);
   AddRef(m_Members);
   if (base) {

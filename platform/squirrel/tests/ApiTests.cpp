@@ -29,39 +29,39 @@ class Api : public ::testing::Test {
  protected:
   void SetUp() override {
     CapturedOutput().clear();
-    vm = sq_open(1024);
-    sqstd_seterrorhandlers(vm);
-    sq_setprintfunc(vm, CapturePrint);
+    m_Vm = sq_open(1024);
+    sqstd_seterrorhandlers(m_Vm);
+    sq_setprintfunc(m_Vm, CapturePrint);
   }
-  void TearDown() override { sq_close(vm); }
+  void TearDown() override { sq_close(m_Vm); }
 
   void Register(const char* name, Host* host) {
-    host->vm = vm;
-    sq_pushroottable(vm);
-    sq_pushstring(vm, name, -1);
-    sq_pushuserpointer(vm, host);
-    sq_newclosure(vm, NativeEntry, 1);
-    sq_newslot(vm, -3, SQFalse);
-    sq_pop(vm, 1);
+    host->vm = m_Vm;
+    sq_pushroottable(m_Vm);
+    sq_pushstring(m_Vm, name, -1);
+    sq_pushuserpointer(m_Vm, host);
+    sq_newclosure(m_Vm, NativeEntry, 1);
+    sq_newslot(m_Vm, -3, SQFalse);
+    sq_pop(m_Vm, 1);
   }
 
   bool Load(const std::string& src) {
-    if (SQ_FAILED(sq_compilebuffer(vm, src.data(), static_cast<SQInteger>(src.size()), "scene.nut", SQTrue))) return false;
-    sq_pushroottable(vm);
-    sq_call(vm, 1, SQFalse, SQTrue);
+    if (SQ_FAILED(sq_compilebuffer(m_Vm, src.data(), static_cast<SQInteger>(src.size()), "scene.nut", SQTrue))) return false;
+    sq_pushroottable(m_Vm);
+    sq_call(m_Vm, 1, SQFalse, SQTrue);
     return true;
   }
 
   void CallFunction(const char* name) {
-    sq_pushroottable(vm);
-    sq_pushstring(vm, name, -1);
-    if (SQ_SUCCEEDED(sq_get(vm, -2))) {
-      sq_pushroottable(vm);
-      sq_call(vm, 1, SQFalse, SQTrue);
+    sq_pushroottable(m_Vm);
+    sq_pushstring(m_Vm, name, -1);
+    if (SQ_SUCCEEDED(sq_get(m_Vm, -2))) {
+      sq_pushroottable(m_Vm);
+      sq_call(m_Vm, 1, SQFalse, SQTrue);
     }
   }
 
-  HSQUIRRELVM vm = nullptr;
+  HSQUIRRELVM m_Vm = nullptr;
 };
 
 TEST_F(Api, NativeReadsArgumentsByExactTypeTag) {
@@ -118,12 +118,12 @@ TEST_F(Api, SuspendAndWakeUpAcrossManyFrames) {
   ASSERT_TRUE(Load("function scene() { for (local i = 0; i < 50; i++) { print(i + \" \"); local r = wait(); if (r != null) print(\"got \" + r) } print(\"end\") }"));
   CallFunction("scene");
   int frames = 0;
-  while (sq_getvmstate(vm) == SQ_VMSTATE_SUSPENDED && frames < 100) {
+  while (sq_getvmstate(m_Vm) == SQ_VMSTATE_SUSPENDED && frames < 100) {
     ++frames;
-    ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue)));
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(m_Vm, SQTrue, SQTrue, SQTrue)));
   }
   EXPECT_EQ(frames, 50);
-  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_IDLE);
   std::string out = CapturedOutput();
   EXPECT_EQ(out.substr(0, 6), "0 1 2 ");
   EXPECT_EQ(out.substr(out.size() - 6), "49 end");
@@ -136,11 +136,11 @@ TEST_F(Api, SuspensionKeepsNestedScriptFrames) {
   ASSERT_TRUE(Load("function step(n) { wait(); return n * 2 }\nfunction scene() { local total = 0; foreach (n in [1, 2, 3]) total += step(n); print(\"total \" + total) }"));
   CallFunction("scene");
   for (int frame = 0; frame < 3; ++frame) {
-    ASSERT_EQ(sq_getvmstate(vm), SQ_VMSTATE_SUSPENDED);
+    ASSERT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_SUSPENDED);
     EXPECT_EQ(CapturedOutput(), "");
-    sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue);
+    sq_wakeupvm(m_Vm, SQTrue, SQTrue, SQTrue);
   }
-  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_IDLE);
   EXPECT_EQ(CapturedOutput(), "total 12");
 }
 
@@ -150,12 +150,12 @@ TEST_F(Api, ErrorsAfterWakeUpPrintTheCallStack) {
   Register("wait", &h);
   ASSERT_TRUE(Load("function scene() {\n  wait()\n  local t = {}\n  return t.missing\n}"));
   CallFunction("scene");
-  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(vm, SQTrue, SQTrue, SQTrue)));
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(m_Vm, SQTrue, SQTrue, SQTrue)));
   EXPECT_NE(CapturedOutput().find("*FUNCTION [scene()] scene.nut line [4]"), std::string::npos) << CapturedOutput();
-  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
-  sq_getlasterror(vm);
+  EXPECT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_IDLE);
+  sq_getlasterror(m_Vm);
   const SQChar* err = "";
-  sq_getstring(vm, -1, &err);
+  sq_getstring(m_Vm, -1, &err);
   EXPECT_STREQ(err, "the index 'missing' does not exist");
 }
 
@@ -164,11 +164,11 @@ TEST_F(Api, WakeUpDeliversThePushedValue) {
   h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
   Register("wait", &h);
   ASSERT_TRUE(Load("local r = wait(); print(\"r=\" + r)"));
-  ASSERT_EQ(sq_getvmstate(vm), SQ_VMSTATE_SUSPENDED);
-  sq_pushinteger(vm, 99);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(vm, SQTrue, SQFalse, SQTrue)));
+  ASSERT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_SUSPENDED);
+  sq_pushinteger(m_Vm, 99);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(m_Vm, SQTrue, SQFalse, SQTrue)));
   EXPECT_EQ(CapturedOutput(), "r=99");
-  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(vm, SQTrue, SQFalse, SQTrue)));
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(m_Vm, SQTrue, SQFalse, SQTrue)));
 }
 
 TEST_F(Api, SuspendingThroughANestedCallIsAnError) {
@@ -177,23 +177,23 @@ TEST_F(Api, SuspendingThroughANestedCallIsAnError) {
   Register("wait", &h);
   ASSERT_TRUE(Load("function g() { wait() } try { [1, 2].sort(function(a, b) { g(); return 0 }) } catch (e) { print(e) }"));
   EXPECT_EQ(CapturedOutput(), "cannot suspend through native calls");
-  EXPECT_EQ(sq_getvmstate(vm), SQ_VMSTATE_IDLE);
+  EXPECT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_IDLE);
 }
 
 TEST_F(Api, AStepLimitEndsEndlessLoopsAndTailCalls) {
-  vost::squirrel::SetStepLimit(vm, 1000);
+  vost::squirrel::SetStepLimit(m_Vm, 1000);
   ASSERT_TRUE(Load("local n = 0; try { while (true) n++ } catch (e) { print(e + \" \" + (n > 900)) }"));
   EXPECT_NE(CapturedOutput().find("step limit reached true"), std::string::npos) << CapturedOutput();
-  vost::squirrel::SetStepLimit(vm, 1000);
+  vost::squirrel::SetStepLimit(m_Vm, 1000);
   ASSERT_TRUE(Load("function f(n) { return f(n + 1) } f(0)"));
   EXPECT_NE(CapturedOutput().find("AN ERROR HAS OCCURED [step limit reached]"), std::string::npos) << CapturedOutput();
 }
 
 TEST_F(Api, MissingGlobalLeavesTheLastError) {
   CallFunction("nothing");
-  sq_getlasterror(vm);
+  sq_getlasterror(m_Vm);
   const SQChar* err = "";
-  sq_getstring(vm, -1, &err);
+  sq_getstring(m_Vm, -1, &err);
   EXPECT_STREQ(err, "the index doesn't exist");
 }
 
@@ -217,76 +217,76 @@ TEST_F(Api, RunawayRecursionRaisesAScriptError) {
 }
 
 TEST_F(Api, StackManipulation) {
-  SQInteger base = sq_gettop(vm);
-  sq_pushinteger(vm, 1);
-  sq_pushstring(vm, "two", -1);
-  sq_pushfloat(vm, 3.5f);
-  sq_push(vm, -3);
-  EXPECT_EQ(sq_gettop(vm), base + 4);
-  sq_remove(vm, -2);
-  EXPECT_EQ(sq_gettype(vm, -1), OT_INTEGER);
-  sq_tostring(vm, -2);
+  SQInteger base = sq_gettop(m_Vm);
+  sq_pushinteger(m_Vm, 1);
+  sq_pushstring(m_Vm, "two", -1);
+  sq_pushfloat(m_Vm, 3.5f);
+  sq_push(m_Vm, -3);
+  EXPECT_EQ(sq_gettop(m_Vm), base + 4);
+  sq_remove(m_Vm, -2);
+  EXPECT_EQ(sq_gettype(m_Vm, -1), OT_INTEGER);
+  sq_tostring(m_Vm, -2);
   const SQChar* s;
-  sq_getstring(vm, -1, &s);
+  sq_getstring(m_Vm, -1, &s);
   EXPECT_STREQ(s, "two");
-  sq_settop(vm, base);
-  EXPECT_EQ(sq_gettop(vm), base);
-  EXPECT_EQ(sq_gettype(vm, 50), OT_NULL);
+  sq_settop(m_Vm, base);
+  EXPECT_EQ(sq_gettop(m_Vm), base);
+  EXPECT_EQ(sq_gettype(m_Vm, 50), OT_NULL);
 }
 
 TEST_F(Api, TablesArraysAndCalls) {
-  sq_newtable(vm);
-  sq_pushstring(vm, "k", -1);
-  sq_newarray(vm, 0);
-  sq_pushinteger(vm, 5);
-  sq_arrayappend(vm, -2);
-  sq_newslot(vm, -3, SQFalse);
-  sq_pushstring(vm, "k", -1);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
-  EXPECT_EQ(sq_getsize(vm, -1), 1);
-  sq_pop(vm, 2);
+  sq_newtable(m_Vm);
+  sq_pushstring(m_Vm, "k", -1);
+  sq_newarray(m_Vm, 0);
+  sq_pushinteger(m_Vm, 5);
+  sq_arrayappend(m_Vm, -2);
+  sq_newslot(m_Vm, -3, SQFalse);
+  sq_pushstring(m_Vm, "k", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
+  EXPECT_EQ(sq_getsize(m_Vm, -1), 1);
+  sq_pop(m_Vm, 2);
   ASSERT_TRUE(Load("function add(a, b) { return a + b }"));
-  sq_pushroottable(vm);
-  sq_pushstring(vm, "add", -1);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
-  sq_pushroottable(vm);
-  sq_pushinteger(vm, 2);
-  sq_pushinteger(vm, 40);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(vm, 3, SQTrue, SQTrue)));
+  sq_pushroottable(m_Vm);
+  sq_pushstring(m_Vm, "add", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
+  sq_pushroottable(m_Vm);
+  sq_pushinteger(m_Vm, 2);
+  sq_pushinteger(m_Vm, 40);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(m_Vm, 3, SQTrue, SQTrue)));
   SQInteger r = 0;
-  sq_getinteger(vm, -1, &r);
+  sq_getinteger(m_Vm, -1, &r);
   EXPECT_EQ(r, 42);
-  EXPECT_EQ(sq_gettype(vm, -2), OT_CLOSURE);
+  EXPECT_EQ(sq_gettype(m_Vm, -2), OT_CLOSURE);
 }
 
 TEST_F(Api, ReferencesKeepObjectsAliveOffTheStack) {
-  sq_newtable(vm);
+  sq_newtable(m_Vm);
   HSQOBJECT ref;
-  sq_getstackobj(vm, -1, &ref);
-  sq_addref(vm, &ref);
-  sq_pop(vm, 1);
-  sq_pushobject(vm, ref);
-  sq_pushstring(vm, "x", -1);
-  sq_pushinteger(vm, 9);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)));
-  EXPECT_EQ(sq_getsize(vm, -1), 1);
-  sq_pop(vm, 1);
-  EXPECT_TRUE(sq_release(vm, &ref));
+  sq_getstackobj(m_Vm, -1, &ref);
+  sq_addref(m_Vm, &ref);
+  sq_pop(m_Vm, 1);
+  sq_pushobject(m_Vm, ref);
+  sq_pushstring(m_Vm, "x", -1);
+  sq_pushinteger(m_Vm, 9);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(m_Vm, -3, SQFalse)));
+  EXPECT_EQ(sq_getsize(m_Vm, -1), 1);
+  sq_pop(m_Vm, 1);
+  EXPECT_TRUE(sq_release(m_Vm, &ref));
 }
 
 TEST_F(Api, IteratesTablesAndArraysWithNext) {
   ASSERT_TRUE(Load("::data <- [10, 20, 30]"));
-  sq_pushroottable(vm);
-  sq_pushstring(vm, "data", -1);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
-  sq_pushnull(vm);
+  sq_pushroottable(m_Vm);
+  sq_pushstring(m_Vm, "data", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
+  sq_pushnull(m_Vm);
   SQInteger sum = 0;
-  while (SQ_SUCCEEDED(sq_next(vm, -2))) {
+  while (SQ_SUCCEEDED(sq_next(m_Vm, -2))) {
     SQInteger k, val;
-    sq_getinteger(vm, -2, &k);
-    sq_getinteger(vm, -1, &val);
+    sq_getinteger(m_Vm, -2, &k);
+    sq_getinteger(m_Vm, -1, &val);
     sum += k + val;
-    sq_pop(vm, 2);
+    sq_pop(m_Vm, 2);
   }
   EXPECT_EQ(sum, 63);
 }
@@ -295,47 +295,47 @@ TEST_F(Api, CompilesFromAReaderAndSwapsTheRootTable) {
   struct Reader {
     const char* p;
   } reader{"x <- 5; print(x)"};
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_compile(vm, [](SQUserPointer up) -> SQInteger {
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compile(m_Vm, [](SQUserPointer up) -> SQInteger {
     auto* r = static_cast<Reader*>(up);
     return *r->p ? *r->p++ : 0;
   }, &reader, "reader", SQTrue)));
-  sq_newtable(vm);
-  sq_pushroottable(vm);
-  sq_setdelegate(vm, -2);
-  sq_push(vm, -1);
-  sq_setroottable(vm);
-  sq_call(vm, 1, SQFalse, SQTrue);
+  sq_newtable(m_Vm);
+  sq_pushroottable(m_Vm);
+  sq_setdelegate(m_Vm, -2);
+  sq_push(m_Vm, -1);
+  sq_setroottable(m_Vm);
+  sq_call(m_Vm, 1, SQFalse, SQTrue);
   EXPECT_EQ(CapturedOutput(), "5");
 }
 
-int g_released = 0;
+int g_Released = 0;
 TEST_F(Api, UserDataReleaseHookRunsWhenTheLastReferenceGoes) {
-  g_released = 0;
-  auto* p = static_cast<int*>(sq_newuserdata(vm, sizeof(int)));
+  g_Released = 0;
+  auto* p = static_cast<int*>(sq_newuserdata(m_Vm, sizeof(int)));
   *p = 7;
-  sq_setreleasehook(vm, -1, [](SQUserPointer up, SQInteger) -> SQInteger {
-    g_released = *static_cast<int*>(up);
+  sq_setreleasehook(m_Vm, -1, [](SQUserPointer up, SQInteger) -> SQInteger {
+    g_Released = *static_cast<int*>(up);
     return 0;
   });
-  EXPECT_EQ(g_released, 0);
-  sq_pop(vm, 1);
-  EXPECT_EQ(g_released, 7);
+  EXPECT_EQ(g_Released, 0);
+  sq_pop(m_Vm, 1);
+  EXPECT_EQ(g_Released, 7);
 }
 
 TEST_F(Api, ClassesFromC) {
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(vm, SQFalse)));
-  sq_pushstring(vm, "n", -1);
-  sq_pushinteger(vm, 3);
-  sq_newslot(vm, -3, SQFalse);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_createinstance(vm, -1)));
-  sq_pushstring(vm, "n", -1);
-  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(vm, -2)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(m_Vm, SQFalse)));
+  sq_pushstring(m_Vm, "n", -1);
+  sq_pushinteger(m_Vm, 3);
+  sq_newslot(m_Vm, -3, SQFalse);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_createinstance(m_Vm, -1)));
+  sq_pushstring(m_Vm, "n", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
   SQInteger n = 0;
-  sq_getinteger(vm, -1, &n);
+  sq_getinteger(m_Vm, -1, &n);
   EXPECT_EQ(n, 3);
-  sq_pop(vm, 1);
-  sq_push(vm, -2);
-  EXPECT_TRUE(sq_instanceof(vm));
+  sq_pop(m_Vm, 1);
+  sq_push(m_Vm, -2);
+  EXPECT_TRUE(sq_instanceof(m_Vm));
 }
 
 TEST_F(Api, LongChainsAreReleasedWithoutDeepRecursion) {
