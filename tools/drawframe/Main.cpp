@@ -2,8 +2,12 @@
 // it, and it is presented at 60 frames per second (or with vertical sync where the device has it).
 //   drawframe                         runs until the window is closed
 //   drawframe --frames N [--shot F]   closes itself after N frames; F receives the last frame as BMP
-//   drawframe --image P [...]         also draws the picture P with each blend stem and rotated
+//   drawframe --image P [...]         also draws the picture P (tiled where wider than the device
+//                                     allows) with each blend stem and rotated
+//   drawframe --text [...]            also draws a line of Japanese text
+//   drawframe --overlay [...]         also shows the diagnostics overlay, fully visible (F8)
 #include "platform/win32/Windows.h"
+#include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/input/Keyboard.h"
@@ -13,12 +17,16 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/DebugStringLayer3D.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/graphics3d/TextureMulti.h"
+#include "sdk/graphics3d/TextureText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using namespace VostGameSDK4th::Base;
@@ -54,7 +62,7 @@ void DrawQuad(G3D::CD3DDevice* device, DWORD frame) {
 }
 
 // The picture with each stem side by side (the copy at half opacity), and turning below them.
-void DrawPicture(G3D::CD3DTexture* picture, DWORD frame) {
+void DrawPicture(G3D::ITexture* picture, DWORD frame) {
   const SIZE size = picture->GetSize();
   const float step = float(kWidth) / 4, scale = std::min(1.0f, (step - 16) / float(size.cx));
   const G3D::RECTF source{0, 0, float(size.cx), float(size.cy)};
@@ -83,17 +91,39 @@ bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
   return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
 }
 
+struct DemoOptions {
+  DWORD frameLimit = 0;
+  std::string shot;
+  std::string image;
+  bool text = false;
+  bool overlay = false;
+};
+
+// One line of Japanese text with an outline, from the shared text pool.
+G3D::CTextureText* MakeTextLine() {
+  Graphics::Graphics2D::CFont font;
+  font.SetFaceType(0);
+  font.m_Height = 28;
+  return G3D::CTextureTextPool::GetInstance()->CreateTexture("ヴェルモラ　日本語の文字を描く", font, 2, 2,
+                                                              0xFFFFFFFF, 0xFF203060, 255, 0, 0);
+}
+
 class CDrawFrameDemo : public AppFrame::CAppFrame {
  public:
-  CDrawFrameDemo(DWORD frameLimit, std::string shot, std::string image)
-      : m_FrameLimit(frameLimit), m_Shot(std::move(shot)), m_Image(std::move(image)) {}
+  explicit CDrawFrameDemo(DemoOptions options) : m_Options(std::move(options)) {}
 
   void Main() override {
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-    G3D::CD3DTexture picture;
-    if (!m_Image.empty() && !picture.CreateFromFile(m_Image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
-      std::fprintf(stderr, "%s not loaded\n", m_Image.c_str());
+    G3D::CTextureMulti picture;
+    if (!m_Options.image.empty() && !picture.CreateFromFile(m_Options.image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
+      std::fprintf(stderr, "%s not loaded\n", m_Options.image.c_str());
+    G3D::CTextureText* text = m_Options.text ? MakeTextLine() : nullptr;
+    std::unique_ptr<Auxiliary::CDebugStringLayer3D> overlay;
+    if (m_Options.overlay) {
+      overlay = std::make_unique<Auxiliary::CDebugStringLayer3D>();
+      VostInjectKey(GetHWnd(), VK_F8, true);
+    }
     Timer::CFPSTimer pacing;
     pacing.SetFPS(kFramesPerSecond);
     pacing.Reset();
@@ -102,6 +132,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
     while (device && PumpMessage()) {
       if (drawFrame.IsDeviceLost() && !IsIconic(GetHWnd())) drawFrame.RestoreDevice();
       pacing.BeginFrame();
+      if (overlay) overlay->Start();
       keyboard.Update();
       if (keyboard.IsPush(VK_ESCAPE)) Close();
       pacing.CheckFrame();
@@ -110,15 +141,20 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
         drawFrame.Clear(0xFF000000 | (shade << 8) | 0x30);
         DrawQuad(device, frames);
         if (picture.IsCreated()) DrawPicture(&picture, frames);
+        if (text) text->Draw(16, float(kHeight - 48), 0xFFFFFFFF);
+        if (overlay) overlay->Update();
         drawFrame.EndScene();
         drawFrame.Present();
       }
-      if (++frames == m_FrameLimit) {
-        if (!m_Shot.empty() && !SaveBackBuffer(device, m_Shot)) std::fprintf(stderr, "%s not written\n", m_Shot.c_str());
+      if (overlay) overlay->AddFrameTime();
+      if (++frames == m_Options.frameLimit) {
+        if (!m_Options.shot.empty() && !SaveBackBuffer(device, m_Options.shot))
+          std::fprintf(stderr, "%s not written\n", m_Options.shot.c_str());
         ForceClose();
       }
       if (!device->IsVSync()) pacing.Wait();
     }
+    if (text) G3D::CTextureTextPool::GetInstance()->ReleaseTexture(text);
     const DWORD elapsed = timeGetTime() - start;
     std::printf("%lu frames in %lu ms: %.1f frames per second%s\n", static_cast<unsigned long>(frames),
                 static_cast<unsigned long>(elapsed), elapsed ? frames * 1000.0 / elapsed : 0.0,
@@ -126,18 +162,15 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
   }
 
  private:
-  DWORD m_FrameLimit;
-  std::string m_Shot;
-  std::string m_Image;
+  DemoOptions m_Options;
 };
 
 class CDrawFrameApp : public AppFrame::CGameAppBase {
  public:
-  CDrawFrameApp(DWORD frameLimit, std::string shot, std::string image)
-      : m_FrameLimit(frameLimit), m_Shot(std::move(shot)), m_Image(std::move(image)) {}
+  explicit CDrawFrameApp(DemoOptions options) : m_Options(std::move(options)) {}
   ~CDrawFrameApp() override { Stop(); }
   void Main() override {
-    CDrawFrameDemo frame(m_FrameLimit, m_Shot, m_Image);
+    CDrawFrameDemo frame(m_Options);
     frame.Run();
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
@@ -148,26 +181,26 @@ class CDrawFrameApp : public AppFrame::CGameAppBase {
   bool ConfirmClose() override { return true; }
 
  private:
-  DWORD m_FrameLimit;
-  std::string m_Shot;
-  std::string m_Image;
+  DemoOptions m_Options;
 };
 
 }  // namespace
 
 int main() {
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  DWORD frameLimit = 0;
-  std::string shot, image;
-  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); i += 2) {
+  DemoOptions options;
+  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
     const std::string name = AppFrame::CAppInitializer::GetArgument(i);
     const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
-    if (name == "--frames") frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
-    if (name == "--shot") shot = value;
-    if (name == "--image") image = value;
+    if (name == "--text") options.text = true;
+    if (name == "--overlay") options.overlay = true;
+    if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
+    if (name == "--shot") options.shot = value;
+    if (name == "--image") options.image = value;
+    if (name == "--frames" || name == "--shot" || name == "--image") ++i;
   }
   Timer::CTimerInitializer::GetInstance();
-  auto* app = new CDrawFrameApp(frameLimit, shot, image);
+  auto* app = new CDrawFrameApp(options);
   const int exitCode = app->Run() ? 0 : 1;
   Thread::CThreadManager::GetInstance()->WaitAll();
   delete app;
