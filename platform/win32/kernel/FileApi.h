@@ -94,7 +94,6 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 // The running program as a Z:\ path; the module handle must be null.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
-HMODULE GetModuleHandleA(LPCSTR moduleName);
 UINT GetDriveTypeA(LPCSTR root);
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
 UINT SetErrorMode(UINT mode);

@@ -1,4 +1,5 @@
 #include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/FileAttributes.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -107,9 +109,23 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
 
 std::atomic<UINT> g_ErrorMode{0};
 
+// Replacing a hidden or system file needs those attributes in the request, as on Windows.
+bool ReplaceRefused(const std::string& linux, DWORD disposition, DWORD flags) {
+  if (disposition != CREATE_ALWAYS) return false;
+  const DWORD guarded = StoredAttributes(linux) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  return (guarded & flags) != guarded;
+}
+
+// Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
+bool TakeExclusiveLock(int fd) {
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 }  // namespace
 
-HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE) {
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD flags, HANDLE) {
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::string linux;
   bool existed = false;
@@ -118,8 +134,20 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (existed && disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
   if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
-  int fd = open(linux.c_str(), OpenFlags(access, disposition, flags), 0666);
+  if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
+  const bool exclusive = share == 0;
+  int fd = open(linux.c_str(), OpenFlags(access, disposition, flags) & (exclusive ? ~O_TRUNC : ~0), 0666);
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+  if (exclusive && !TakeExclusiveLock(fd)) {
+    close(fd);
+    return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+  }
+  if (exclusive && (OpenFlags(access, disposition, flags) & O_TRUNC) && ftruncate(fd, 0) != 0) {
+    int error = errno;
+    close(fd);
+    return Fail(ErrorOfErrno(error), INVALID_HANDLE_VALUE);
+  }
   if (flags & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   HANDLE handle = AddHandle(std::make_shared<FileObject>(fd));
   bool reportsExisting = existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
@@ -216,9 +244,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
   if (!ResolveExisting(path, linux)) return INVALID_FILE_ATTRIBUTES;
   struct stat info;
   if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), INVALID_FILE_ATTRIBUTES);
-  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-  if (!(info.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
-  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  return AttributesOf(linux, info);
 }
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
@@ -228,6 +254,7 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
   if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
   mode_t mode = info.st_mode & 07777;
   mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+  if (!StoreAttributes(linux, attributes)) return FALSE;
   return chmod(linux.c_str(), mode) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
 }
 
@@ -301,12 +328,6 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   return Fail(ERROR_INSUFFICIENT_BUFFER, size);
 }
 
-HMODULE GetModuleHandleA(LPCSTR moduleName) {
-  // The program itself is the one module; its handle is not null, as on Windows.
-  static int image;
-  return moduleName ? Fail(ERROR_FILE_NOT_FOUND, HMODULE(nullptr)) : reinterpret_cast<HMODULE>(&image);
-}
-
 UINT GetDriveTypeA(LPCSTR root) {
   std::string full;
   if (!root) return DRIVE_FIXED;
@@ -319,7 +340,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
   if (!ResolveExisting(folder ? folder : ".", linux)) return FALSE;
   struct statvfs info;
   if (statvfs(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
-  if (freeToCaller) freeToCaller->QuadPart = ULONGLONG(info.f_bavail) * info.f_frsize;
+  if (freeToCaller) freeToCaller->QuadPart = PinnedFreeSpace(ULONGLONG(info.f_bavail) * info.f_frsize);
   if (total) total->QuadPart = ULONGLONG(info.f_blocks) * info.f_frsize;
   if (totalFree) totalFree->QuadPart = ULONGLONG(info.f_bfree) * info.f_frsize;
   return TRUE;

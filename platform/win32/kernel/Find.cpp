@@ -1,4 +1,5 @@
 #include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/kernel/FileAttributes.h"
 #include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
@@ -39,9 +40,7 @@ void Describe(const FoundEntry& entry, WIN32_FIND_DATAA* data) {
   std::memset(data, 0, sizeof *data);
   struct stat info{};
   stat(entry.linux.c_str(), &info);
-  data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
-  if (!(info.st_mode & S_IWUSR)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
-  if (!data->dwFileAttributes) data->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+  data->dwFileAttributes = AttributesOf(entry.linux, info);
   data->ftCreationTime = FileTimeOf(info.st_ctim);
   data->ftLastAccessTime = FileTimeOf(info.st_atim);
   data->ftLastWriteTime = FileTimeOf(info.st_mtim);

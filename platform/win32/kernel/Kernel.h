@@ -6,6 +6,7 @@
 #include "platform/win32/kernel/Errors.h"
 #include "platform/win32/kernel/FileApi.h"
 #include "platform/win32/kernel/MemoryStatus.h"
+#include "platform/win32/kernel/ModuleApi.h"
 #include "platform/win32/kernel/ProcessApi.h"
 #include "platform/win32/kernel/SyncApi.h"
 #include "platform/win32/kernel/SystemApi.h"

@@ -1,0 +1,182 @@
+// The pieces an installer asks of the platform: stored attributes, exclusive opens, the shell
+// folders key, system error texts and the kernel's free-space entry point.
+#include "platform/win32/Windows.h"
+#include "platform/win32/tests/HelperProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+class InstallerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vost-install-XXXXXX";
+    m_Linux = mkdtemp(pattern);
+    m_Windows = "Z:" + m_Linux;
+    for (char& c : m_Windows)
+      if (c == '/') c = '\\';
+  }
+  void TearDown() override { std::system(("rm -rf '" + m_Linux + "'").c_str()); }
+  std::string Win(const std::string& name) const { return m_Windows + "\\" + name; }
+  void Touch(const std::string& name, const std::string& text) const { std::ofstream(m_Linux + "/" + name) << text; }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(m_Linux + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  HANDLE Open(const std::string& name, DWORD share, DWORD disposition = OPEN_EXISTING, DWORD flags = 0) const {
+    return CreateFileA(Win(name).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, disposition, flags, nullptr);
+  }
+
+  std::string m_Linux;
+  std::string m_Windows;
+};
+
+TEST_F(InstallerFiles, HiddenIsStoredReportedAndGuardsReplacement) {
+  Touch("FULL", "keep");
+  ASSERT_TRUE(SetFileAttributesA(Win("FULL").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesA(Win("FULL").c_str()), FILE_ATTRIBUTE_HIDDEN);
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(Win("FULL").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN);
+  FindClose(find);
+
+  EXPECT_EQ(Open("FULL", FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(Read("FULL"), "keep");
+  HANDLE asked = Open("FULL", FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
+  ASSERT_NE(asked, INVALID_HANDLE_VALUE);
+  CloseHandle(asked);
+
+  ASSERT_TRUE(SetFileAttributesA(Win("FULL").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA(Win("FULL").c_str()), FILE_ATTRIBUTE_NORMAL);
+  HANDLE replaced = Open("FULL", FILE_SHARE_READ, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+  ASSERT_NE(replaced, INVALID_HANDLE_VALUE);
+  CloseHandle(replaced);
+}
+
+TEST_F(InstallerFiles, AttributesCombineWithReadOnlyAndFolders) {
+  Touch("a", "x");
+  ASSERT_TRUE(SetFileAttributesA(Win("a").c_str(), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA(Win("a").c_str()), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(CreateDirectoryA(Win("sub").c_str(), nullptr));
+  ASSERT_TRUE(SetFileAttributesA(Win("sub").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesA(Win("sub").c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+}
+
+const char* HelperRole() { return std::getenv("VOST_INSTALLER_HELPER"); }
+
+// Helper: exit code 0 when the named file opens with share mode 0, 1 on a sharing violation.
+TEST(InstallerHelper, OpenExclusively) {
+  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+  HANDLE file = CreateFileA(HelperRole(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) std::_Exit(GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 2);
+  CloseHandle(file);
+  std::_Exit(0);
+}
+
+TEST_F(InstallerFiles, ShareModeZeroIsExclusiveAcrossProcesses) {
+  Touch("Information.reg", "records");
+  auto childOpen = [&] {
+    return vost::test::ExitCodeOf(vost::test::StartHelper(vost::test::ThisProgram(), "InstallerHelper.OpenExclusively",
+                                                          "VOST_INSTALLER_HELPER", Win("Information.reg")));
+  };
+  HANDLE held = Open("Information.reg", 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open("Information.reg", 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  // A replacing exclusive open that is refused leaves the holder's bytes alone.
+  EXPECT_EQ(Open("Information.reg", 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Read("Information.reg"), "records");
+  EXPECT_EQ(childOpen(), 1u);
+  HANDLE shared = Open("Information.reg", FILE_SHARE_READ);
+  EXPECT_NE(shared, INVALID_HANDLE_VALUE);
+  CloseHandle(shared);
+  CloseHandle(held);
+  EXPECT_EQ(childOpen(), 0u);
+  HANDLE again = Open("Information.reg", 0);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  CloseHandle(again);
+}
+
+TEST(InstallerRegistry, DesktopIsTheShellDesktopFolder) {
+  setenv("XDG_DESKTOP_DIR", "/tmp/vost desk", 1);
+  LPITEMIDLIST list = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &list), S_OK);
+  char expected[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(list, expected));
+  LPMALLOC allocator = nullptr;
+  SHGetMalloc(&allocator);
+  allocator->Free(list);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                          KEY_READ, &key),
+            LSTATUS(ERROR_SUCCESS));
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueExA(key, "Desktop", nullptr, &type, nullptr, &size), LSTATUS(ERROR_SUCCESS));
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, std::string(expected).size() + 1);
+  std::string value(size, '?');
+  DWORD small = 3;
+  EXPECT_EQ(RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<LPBYTE>(value.data()), &small),
+            LSTATUS(ERROR_MORE_DATA));
+  ASSERT_EQ(RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<LPBYTE>(value.data()), &size),
+            LSTATUS(ERROR_SUCCESS));
+  EXPECT_EQ(value, std::string(expected) + '\0');
+  EXPECT_EQ(value, std::string("Z:\\tmp\\vost desk") + '\0');
+  EXPECT_EQ(RegQueryValueExA(key, "Personal", nullptr, &type, nullptr, &size), LSTATUS(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegCloseKey(key), LSTATUS(ERROR_SUCCESS));
+  unsetenv("XDG_DESKTOP_DIR");
+
+  HKEY other = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &other), LSTATUS(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                          KEY_READ, &other),
+            LSTATUS(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(InstallerSystem, ErrorTextsEndInCrLf) {
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
+                                0, text, sizeof text, nullptr);
+  ASSERT_GT(length, 2u);
+  EXPECT_EQ(std::string(text, length).substr(length - 2), "\r\n");
+  LPSTR allocated = nullptr;
+  DWORD again = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                               nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<LPSTR>(&allocated), 0, nullptr);
+  ASSERT_EQ(again, length);
+  EXPECT_STREQ(allocated, text);
+  EXPECT_EQ(LocalFree(allocated), nullptr);
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, text, sizeof text, nullptr), 0u);
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, text, 4, nullptr), 0u);
+}
+
+TEST(InstallerSystem, KernelModuleOffersFreeSpaceOnly) {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  ASSERT_NE(kernel, nullptr);
+  EXPECT_NE(kernel, GetModuleHandleA(nullptr));
+  EXPECT_EQ(GetModuleHandleA("user32.dll"), nullptr);
+  EXPECT_EQ(GetProcAddress(kernel, "CreateFileA"), nullptr);
+  EXPECT_EQ(GetProcAddress(GetModuleHandleA(nullptr), "GetDiskFreeSpaceExA"), nullptr);
+  using FreeSpace = BOOL (*)(LPCSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*);
+  auto freeSpace = reinterpret_cast<FreeSpace>(GetProcAddress(kernel, "GetDiskFreeSpaceExA"));
+  ASSERT_NE(freeSpace, nullptr);
+  ULARGE_INTEGER available{}, total{}, totalFree{};
+  ASSERT_TRUE(freeSpace("Z:\\tmp", &available, &total, &totalFree));
+  EXPECT_GT(total.QuadPart, 0u);
+  const ULONGLONG pinned = 40000;
+  VostPinDiskFreeSpace(&pinned);
+  ASSERT_TRUE(freeSpace("Z:\\tmp", &available, nullptr, nullptr));
+  EXPECT_EQ(available.QuadPart, pinned);
+  VostPinDiskFreeSpace(nullptr);
+  ASSERT_TRUE(freeSpace("Z:\\tmp", &available, nullptr, nullptr));
+  EXPECT_NE(available.QuadPart, pinned);
+}
+
+}  // namespace
