@@ -6,6 +6,8 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/winmm/Winmm.h"
 #include "platform/win32/shell/Shell.h"
+#include "platform/win32/shell/ShellExecute.h"
+#include "platform/win32/shell/ShellLink.h"
 #include "platform/win32/registry/Registry.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/DisplayDevices.h"

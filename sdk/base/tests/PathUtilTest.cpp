@@ -91,6 +91,9 @@ TEST(PathUtil, FullPathsModulePathAndFolders) {
   setenv("XDG_DATA_HOME", folder, 1);
   std::string base = GetSpecialFolderPath();
   EXPECT_EQ(base, "Z:" + ToBackslashPath(folder));
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), base);
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROGRAMS), base + "\\applications");
+  EXPECT_EQ(GetSpecialFolderPath(0x7FFF), "");
   std::string deep = base + "\\Tolbin\\" + kHyo + "\\save\\";
   EXPECT_TRUE(CreateDirectoryRecursive(deep));
   EXPECT_TRUE(CreateDirectoryRecursive(deep));  // existing: still made

@@ -120,12 +120,14 @@ std::string GetModuleDirectory() {
   return folder;
 }
 
-std::string GetSpecialFolderPath() {
+std::string GetSpecialFolderPath() { return GetSpecialFolderPath(CSIDL_APPDATA); }
+
+std::string GetSpecialFolderPath(int folder) {
   LPMALLOC allocator = nullptr;
   if (FAILED(SHGetMalloc(&allocator))) return {};
   std::string path;
   LPITEMIDLIST list = nullptr;
-  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list))) {
+  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, folder, &list))) {
     char buffer[MAX_PATH];
     if (SHGetPathFromIDListA(list, buffer)) path = buffer;
     allocator->Free(list);

@@ -18,6 +18,8 @@ std::string GetModulePath();
 std::string GetModuleDirectory();
 // The per-user application data folder; empty when the shell cannot tell.
 std::string GetSpecialFolderPath();
+// The shell folder of a CSIDL_ id; empty when the shell cannot tell.
+std::string GetSpecialFolderPath(int folder);
 // The path cut before its last backslash that is neither its last character nor in its leading
 // run of backslashes; unchanged when there is none (the top: callers walking up stop there).
 std::string GetParentDirectory(const std::string& path);
