@@ -201,10 +201,18 @@ ResolvedPath ResolvePath(const char* path) {
   if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
   if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;
   const std::vector<std::string> components = SplitComponents(full);
+  std::vector<std::string> names(components.size());
+  std::string whole = "/";
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (!Cp932ToUtf8(components[i], names[i])) return result.error = ERROR_INVALID_NAME, result;
+    whole = ChildPath(whole, names[i]);
+  }
+  // Most paths are spelled as on disk: one lookup instead of one per component.
+  struct stat wholeInfo;
+  if (lstat(whole.c_str(), &wholeInfo) == 0) return result.linux = whole, result;
   result.linux.assign(1, '/');
   for (size_t i = 0; i < components.size(); ++i) {
-    std::string name;
-    if (!Cp932ToUtf8(components[i], name)) return result.error = ERROR_INVALID_NAME, result;
+    const std::string& name = names[i];
     const std::string exact = ChildPath(result.linux, name);
     struct stat info;
     if (lstat(exact.c_str(), &info) == 0) {
