@@ -2,6 +2,7 @@
 // folders key, system error texts and the kernel's free-space entry point.
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "platform/win32/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,8 @@
 
 namespace {
 
-class InstallerFiles : public ::testing::Test {
+class InstallerFiles : public vost::test::TempFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vost-install-XXXXXX";
-    m_Linux = mkdtemp(pattern);
-    m_Windows = "Z:" + m_Linux;
-    for (char& c : m_Windows)
-      if (c == '/') c = '\\';
-  }
-  void TearDown() override { std::system(("rm -rf '" + m_Linux + "'").c_str()); }
-  std::string Win(const std::string& name) const { return m_Windows + "\\" + name; }
-  void Touch(const std::string& name, const std::string& text) const { std::ofstream(m_Linux + "/" + name) << text; }
   std::string Read(const std::string& name) const {
     std::ifstream in(m_Linux + "/" + name);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -31,9 +22,6 @@ class InstallerFiles : public ::testing::Test {
   HANDLE Open(const std::string& name, DWORD share, DWORD disposition = OPEN_EXISTING, DWORD flags = 0) const {
     return CreateFileA(Win(name).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, disposition, flags, nullptr);
   }
-
-  std::string m_Linux;
-  std::string m_Windows;
 };
 
 TEST_F(InstallerFiles, HiddenIsStoredReportedAndGuardsReplacement) {

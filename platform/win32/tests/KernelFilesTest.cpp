@@ -1,5 +1,7 @@
 #include "platform/win32/Windows.h"
 
+#include "platform/win32/tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,22 +12,8 @@
 
 namespace {
 
-// A fresh folder on disk, named both ways.
-class KernelFiles : public ::testing::Test {
+class KernelFiles : public vost::test::TempFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vost-files-XXXXXX";
-    m_Linux = mkdtemp(pattern);
-    m_Windows = "Z:" + m_Linux;
-    for (char& c : m_Windows)
-      if (c == '/') c = '\\';
-  }
-  void TearDown() override { std::system(("rm -rf '" + m_Linux + "'").c_str()); }
-
-  std::string Win(const std::string& name) const { return m_Windows + "\\" + name; }
-  void Touch(const std::string& linuxName, const std::string& text = "x") const {
-    std::ofstream(m_Linux + "/" + linuxName) << text;
-  }
   std::vector<std::string> Find(const std::string& pattern) const {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
@@ -37,9 +25,6 @@ class KernelFiles : public ::testing::Test {
     FindClose(find);
     return names;
   }
-
-  std::string m_Linux;
-  std::string m_Windows;
 };
 
 TEST_F(KernelFiles, WriteReadSeekAndSize) {
