@@ -12,9 +12,9 @@ namespace {
 constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The one key that can be opened; its handle is the address of this marker.
-int g_shellFolders;
+int g_ShellFolders;
 
-HKEY ShellFoldersKey() { return reinterpret_cast<HKEY>(&g_shellFolders); }
+HKEY ShellFoldersKey() { return reinterpret_cast<HKEY>(&g_ShellFolders); }
 
 bool DesktopPath(std::string& path) {
   LPITEMIDLIST list = nullptr;
