@@ -109,7 +109,7 @@ class ShellLink : public com::ComObject<com::Implements<IShellLinkA, &IID_IShell
 
 HRESULT CreateShellLink(REFIID iid, void** object) { return com::QueryNewObject(new ShellLink(), iid, object); }
 
-const bool g_Registered = [] {
+const bool kShellLinkClassRegistered = [] {
   VostRegisterComClass(CLSID_ShellLink, &CreateShellLink);
   return true;
 }();
