@@ -26,6 +26,7 @@
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/tests/WindowApp.h"
 
 namespace Graphics3DTesting {
@@ -149,6 +150,17 @@ class GraphicsFixture : public ::testing::Test {
     for (auto& call : vost::d3d8::TakeRecording(Raw()))
       if (call.name != "TestCooperativeLevel") calls.push_back(std::move(call));
     return calls;
+  }
+
+  // The textured quads drawn since recording started.
+  std::vector<std::vector<G3D::DRAW_VERTEX>> DrawnQuads() {
+    std::vector<std::vector<G3D::DRAW_VERTEX>> quads;
+    for (const auto& call : Recorded()) {
+      if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(G3D::DRAW_VERTEX)) continue;
+      quads.emplace_back(4);
+      std::memcpy(quads.back().data(), call.vertices.data(), call.vertices.size());
+    }
+    return quads;
   }
 
   std::string InfoPath() { return m_DataHome + "/Tolbin/info.txt"; }

@@ -43,15 +43,6 @@ TEST(TileSizesTest, TheTilingRule) {
 
 class PictureTest : public GraphicsFixture {
  protected:
-  std::vector<std::vector<DRAW_VERTEX>> DrawnQuads() {
-    std::vector<std::vector<DRAW_VERTEX>> quads;
-    for (const auto& call : Recorded()) {
-      if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(DRAW_VERTEX)) continue;
-      quads.emplace_back(4);
-      std::memcpy(quads.back().data(), call.vertices.data(), call.vertices.size());
-    }
-    return quads;
-  }
   DWORD Texel(G3D::CD3DTexture* tile, int x, int y) {
     Graphics2D::CSurfaceLocker lock(tile);
     return *reinterpret_cast<const DWORD*>(tile->GetBits() + y * tile->GetPitch() + x * 4);
