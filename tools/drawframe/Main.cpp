@@ -22,6 +22,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/TextureText.h"
+#include "tools/common/ToolApp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,16 +82,6 @@ void DrawPicture(G3D::ITexture* picture, DWORD frame) {
   picture->DrawTransformRectCenter(&turn, middle, source, 0xFFFFFFFF, kWidth / 2, kHeight / 2 + 40);
 }
 
-// The back buffer through a system-memory copy into a BMP file.
-bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
-  G3D::CD3DSurface back, copy;
-  if (!back.Attach(device->GetBackBuffer())) return false;
-  const SIZE size = back.GetSize();
-  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
-  return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
-}
-
 struct DemoOptions {
   DWORD frameLimit = 0;
   std::string shot;
@@ -148,7 +139,7 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
       }
       if (overlay) overlay->AddFrameTime();
       if (++frames == m_Options.frameLimit) {
-        if (!m_Options.shot.empty() && !SaveBackBuffer(device, m_Options.shot))
+        if (!m_Options.shot.empty() && !ToolApp::SaveBackBuffer(device, m_Options.shot))
           std::fprintf(stderr, "%s not written\n", m_Options.shot.c_str());
         ForceClose();
       }
@@ -165,45 +156,17 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
   DemoOptions m_Options;
 };
 
-class CDrawFrameApp : public AppFrame::CGameAppBase {
- public:
-  explicit CDrawFrameApp(DemoOptions options) : m_Options(std::move(options)) {}
-  ~CDrawFrameApp() override { Stop(); }
-  void Main() override {
-    CDrawFrameDemo frame(m_Options);
-    frame.Run();
-  }
-  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
-    info->m_Title = "VostGameSDK4th Direct3D";
-    info->m_Width = kWidth;
-    info->m_Height = kHeight;
-  }
-  bool ConfirmClose() override { return true; }
-
- private:
-  DemoOptions m_Options;
-};
-
 }  // namespace
 
 int main() {
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  DemoOptions options;
-  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
-    const std::string name = AppFrame::CAppInitializer::GetArgument(i);
-    const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
-    if (name == "--text") options.text = true;
-    if (name == "--overlay") options.overlay = true;
-    if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
-    if (name == "--shot") options.shot = value;
-    if (name == "--image") options.image = value;
-    if (name == "--frames" || name == "--shot" || name == "--image") ++i;
-  }
-  Timer::CTimerInitializer::GetInstance();
-  auto* app = new CDrawFrameApp(options);
-  const int exitCode = app->Run() ? 0 : 1;
-  Thread::CThreadManager::GetInstance()->WaitAll();
-  delete app;
-  delete initializer;
-  return exitCode;
+  return ToolApp::RunToolApp<CDrawFrameDemo, DemoOptions>(
+      "VostGameSDK4th Direct3D", kWidth, kHeight,
+      [](DemoOptions& options, const std::string& name, const std::string& value) {
+        if (name == "--text") options.text = true;
+        if (name == "--overlay") options.overlay = true;
+        if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
+        if (name == "--shot") options.shot = value;
+        if (name == "--image") options.image = value;
+        return name == "--frames" || name == "--shot" || name == "--image";
+      });
 }

@@ -6,19 +6,15 @@
 //   motiondemo --shots D [--every K]    writes every K-th frame (default 30) to D as BMP
 #include "platform/win32/Windows.h"
 #include "platform/win32/user/UserControl.h"
-#include "sdk/base/app/GameAppBase.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/input/Mouse.h"
-#include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/timer/FPSTimer.h"
-#include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/gamebase/button/Button.h"
 #include "sdk/gamebase/motion/MotionTextureFactory.h"
 #include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/TextureSingle.h"
+#include "tools/common/ToolApp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,16 +75,6 @@ D3DCOLOR FrameCells(int x, int y, int, int) {
 }
 
 D3DCOLOR Label(int x, int y, int, int) { return ((x / 4 + y / 4) % 2) ? 0xFFFFFFFF : 0x00000000; }
-
-// The back buffer through a system-memory copy into a BMP file.
-bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
-  G3D::CD3DSurface back, copy;
-  if (!back.Attach(device->GetBackBuffer())) return false;
-  const SIZE size = back.GetSize();
-  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
-  return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
-}
 
 // Every kind in a grid, each starting a few frames after the one before it.
 class MotionGrid {
@@ -204,7 +190,7 @@ class CMotionDemo : public AppFrame::CAppFrame {
         if (!m_Options.shots.empty() && frames % m_Options.every == 0) {
           char name[32];
           std::snprintf(name, sizeof(name), "/frame%04lu.bmp", static_cast<unsigned long>(frames));
-          if (!SaveBackBuffer(device, m_Options.shots + name)) std::fprintf(stderr, "%s not written\n", name);
+          if (!ToolApp::SaveBackBuffer(device, m_Options.shots + name)) std::fprintf(stderr, "%s not written\n", name);
         }
       }
       if (++frames == m_Options.frameLimit) ForceClose();
@@ -218,43 +204,15 @@ class CMotionDemo : public AppFrame::CAppFrame {
   DemoOptions m_Options;
 };
 
-class CMotionDemoApp : public AppFrame::CGameAppBase {
- public:
-  explicit CMotionDemoApp(DemoOptions options) : m_Options(std::move(options)) {}
-  ~CMotionDemoApp() override { Stop(); }
-  void Main() override {
-    CMotionDemo frame(m_Options);
-    frame.Run();
-  }
-  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
-    info->m_Title = "VostGameSDK4th motions and buttons";
-    info->m_Width = kWidth;
-    info->m_Height = kHeight;
-  }
-  bool ConfirmClose() override { return true; }
-
- private:
-  DemoOptions m_Options;
-};
-
 }  // namespace
 
 int main() {
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  DemoOptions options;
-  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
-    const std::string name = AppFrame::CAppInitializer::GetArgument(i);
-    const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
-    if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
-    if (name == "--shots") options.shots = value;
-    if (name == "--every") options.every = std::max<DWORD>(1, static_cast<DWORD>(std::atoi(value.c_str())));
-    if (name == "--frames" || name == "--shots" || name == "--every") ++i;
-  }
-  Timer::CTimerInitializer::GetInstance();
-  auto* app = new CMotionDemoApp(options);
-  const int exitCode = app->Run() ? 0 : 1;
-  Thread::CThreadManager::GetInstance()->WaitAll();
-  delete app;
-  delete initializer;
-  return exitCode;
+  return ToolApp::RunToolApp<CMotionDemo, DemoOptions>(
+      "VostGameSDK4th motions and buttons", kWidth, kHeight,
+      [](DemoOptions& options, const std::string& name, const std::string& value) {
+        if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
+        if (name == "--shots") options.shots = value;
+        if (name == "--every") options.every = std::max<DWORD>(1, static_cast<DWORD>(std::atoi(value.c_str())));
+        return name == "--frames" || name == "--shots" || name == "--every";
+      });
 }

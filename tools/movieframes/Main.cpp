@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
+#include "tools/common/ToolApp.h"
 
 #include <cstdio>
 #include <string>
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kShotTimes[] = {0.5, 1.5, 2.5};
-
-bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
-  G3D::CD3DSurface back, copy;
-  if (!back.Attach(device->GetBackBuffer())) return false;
-  const SIZE size = back.GetSize();
-  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
-  return Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
-}
 
 class CMovieFrame : public AppFrame::CAppFrame {
  public:
@@ -66,7 +58,7 @@ class CMovieFrame : public AppFrame::CAppFrame {
       }
       if (shot < std::size(kShotTimes) && position >= kShotTimes[shot]) {
         const std::string name = m_Shots + "-" + std::to_string(++shot) + ".bmp";
-        if (!SaveBackBuffer(device, name)) std::fprintf(stderr, "%s not written\n", name.c_str());
+        if (!ToolApp::SaveBackBuffer(device, name)) std::fprintf(stderr, "%s not written\n", name.c_str());
         std::printf("%s at %.3f s\n", name.c_str(), position);
       }
       if (movie.IsEnded() || shot == std::size(kShotTimes)) ForceClose();

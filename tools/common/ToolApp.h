@@ -1,0 +1,74 @@
+// What the small window programs of tools/ share: the application that opens one window and runs
+// one frame class in it, and the back buffer written out as a BMP file.
+#pragma once
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/thread/ThreadManager.h"
+#include "sdk/base/timer/TimerInitializer.h"
+#include "sdk/graphics2d/Surface.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DSurface.h"
+
+#include <string>
+#include <utility>
+
+namespace ToolApp {
+
+namespace AppFrame = VostGameSDK4th::Base::AppFrame;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+
+// The back buffer through a system-memory copy into a BMP file.
+inline bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
+  G3D::CD3DSurface back, copy;
+  if (!back.Attach(device->GetBackBuffer())) return false;
+  const SIZE size = back.GetSize();
+  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
+  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
+  return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+// A window of the given title and client size running `Frame` (constructed from the options).
+template <class Frame, class Options>
+class CToolApp : public AppFrame::CGameAppBase {
+ public:
+  CToolApp(Options options, const char* title, int width, int height)
+      : m_Options(std::move(options)), m_Title(title), m_Width(width), m_Height(height) {}
+  ~CToolApp() override { Stop(); }
+  void Main() override {
+    Frame frame(m_Options);
+    frame.Run();
+  }
+  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
+    info->m_Title = m_Title;
+    info->m_Width = m_Width;
+    info->m_Height = m_Height;
+  }
+  bool ConfirmClose() override { return true; }
+
+ private:
+  Options m_Options;
+  const char* m_Title;
+  int m_Width, m_Height;
+};
+
+// The program's whole run: the initializer, the options read from the command line by
+// `parse(name, value)` (which answers whether it took the value too), the window and its frame.
+template <class Frame, class Options, class Parse>
+int RunToolApp(const char* title, int width, int height, Parse parse) {
+  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  Options options;
+  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
+    if (parse(options, AppFrame::CAppInitializer::GetArgument(i), AppFrame::CAppInitializer::GetArgument(i + 1))) ++i;
+  }
+  VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
+  auto* app = new CToolApp<Frame, Options>(options, title, width, height);
+  const int exitCode = app->Run() ? 0 : 1;
+  VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
+  delete app;
+  delete initializer;
+  return exitCode;
+}
+
+}  // namespace ToolApp
