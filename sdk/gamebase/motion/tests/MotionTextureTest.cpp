@@ -263,8 +263,12 @@ TEST_F(MotionTextureTest, TheCellAnimationHoldsTheFirstCellForTheFrameCount) {
     while (anime.IsIn() && updates < 100) {
       anime.Update();
       ++updates;
-      if (updates == 14) EXPECT_EQ(0, drawnCell(anime));
-      if (updates == 15 && cells > 1) EXPECT_EQ(1, drawnCell(anime));
+      if (updates == 14) {
+        EXPECT_EQ(0, drawnCell(anime));
+      }
+      if (updates == 15 && cells > 1) {
+        EXPECT_EQ(1, drawnCell(anime));
+      }
     }
     EXPECT_EQ(15 + (cells - 1), updates) << cells;
     EXPECT_TRUE(anime.IsPatternEnd());
