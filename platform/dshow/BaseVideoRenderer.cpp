@@ -28,17 +28,34 @@ bool SamePinName(LPCWSTR id, const char* name) {
   return *id == 0 && *name == 0;
 }
 
-HRESULT RendererInputPin::ConnectedTo(IPin** pin) {
+HRESULT EnumOnePin(IPin* pin, IEnumPins** pins) {
+  if (!pins) return E_POINTER;
+  *pins = new PinEnumerator({com::ComPtr<IPin>(pin)});
+  return S_OK;
+}
+
+HRESULT FindOnePin(IPin* pin, const char* name, LPCWSTR id, IPin** found) {
+  if (!found) return E_POINTER;
+  *found = SamePinName(id, name) ? com::ComPtr<IPin>(pin).Detach() : nullptr;
+  return *found ? S_OK : VFW_E_NOT_FOUND;
+}
+
+HRESULT LinkedPin::ConnectedTo(IPin** pin) {
   if (!pin) return E_POINTER;
   std::lock_guard hold(m_Lock);
   *pin = com::ComPtr<IPin>(m_Connected).Detach();
   return *pin ? S_OK : VFW_E_NOT_CONNECTED;
 }
 
-HRESULT RendererInputPin::QueryDirection(PIN_DIRECTION* direction) {
+HRESULT LinkedPin::QueryDirection(PIN_DIRECTION* direction) {
   if (!direction) return E_POINTER;
-  *direction = PINDIR_INPUT;
+  *direction = m_Direction;
   return S_OK;
+}
+
+void LinkedPin::SetConnected(IPin* pin) {
+  std::lock_guard hold(m_Lock);
+  m_Connected = com::ComPtr<IPin>(pin);
 }
 
 HRESULT RendererInputPin::QueryAccept(const AM_MEDIA_TYPE* type) {
@@ -99,16 +116,8 @@ CBaseVideoRenderer::~CBaseVideoRenderer() { m_InputPin->Detach(); }
 
 HRESULT CBaseVideoRenderer::SetMediaType(const CMediaType*) { return S_OK; }
 
-HRESULT CBaseVideoRenderer::EnumPins(IEnumPins** pins) {
-  if (!pins) return E_POINTER;
-  *pins = new vost::dshow::PinEnumerator({vost::com::ComPtr<IPin>(m_InputPin.Get())});
-  return S_OK;
-}
+HRESULT CBaseVideoRenderer::EnumPins(IEnumPins** pins) { return vost::dshow::EnumOnePin(m_InputPin.Get(), pins); }
 
 HRESULT CBaseVideoRenderer::FindPin(LPCWSTR id, IPin** pin) {
-  if (!pin) return E_POINTER;
-  *pin = nullptr;
-  if (!vost::dshow::SamePinName(id, "In")) return VFW_E_NOT_FOUND;
-  *pin = vost::com::ComPtr<IPin>(m_InputPin.Get()).Detach();
-  return S_OK;
+  return vost::dshow::FindOnePin(m_InputPin.Get(), "In", id, pin);
 }

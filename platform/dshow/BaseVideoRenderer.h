@@ -31,12 +31,31 @@ class PinEnumerator : public com::ComObject<com::Implements<IEnumPins, &IID_IEnu
 // Compares a wide pin name with an ASCII one.
 bool SamePinName(LPCWSTR id, const char* name);
 
-// The renderer's input pin; the graph connects to it and delivers samples through it.
-class RendererInputPin : public com::ComObject<com::Implements<IPin, &IID_IPin>> {
+// IBaseFilter::EnumPins and FindPin of a filter with one pin, named `name`.
+HRESULT EnumOnePin(IPin* pin, IEnumPins** pins);
+HRESULT FindOnePin(IPin* pin, const char* name, LPCWSTR id, IPin** found);
+
+// A pin of the platform's own filters: its direction and what it is connected to.
+class LinkedPin : public com::ComObject<com::Implements<IPin, &IID_IPin>> {
  public:
-  explicit RendererInputPin(CBaseVideoRenderer* owner) : m_Owner(owner) {}
+  explicit LinkedPin(PIN_DIRECTION direction) : m_Direction(direction) {}
   HRESULT STDMETHODCALLTYPE ConnectedTo(IPin** pin) override;
   HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override;
+  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_FALSE; }
+  void SetConnected(IPin* pin);
+
+ protected:
+  std::mutex m_Lock;  // guards m_Connected and what a subclass adds
+  com::ComPtr<IPin> m_Connected;
+
+ private:
+  const PIN_DIRECTION m_Direction;
+};
+
+// The renderer's input pin; the graph connects to it and delivers samples through it.
+class RendererInputPin : public LinkedPin {
+ public:
+  explicit RendererInputPin(CBaseVideoRenderer* owner) : LinkedPin(PINDIR_INPUT), m_Owner(owner) {}
   HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE* type) override;
 
   // Accepts `type` from `from` when the renderer does, and sets it as the renderer's type.
@@ -47,9 +66,7 @@ class RendererInputPin : public com::ComObject<com::Implements<IPin, &IID_IPin>>
   void Detach();
 
  private:
-  std::mutex m_Lock;
   CBaseVideoRenderer* m_Owner;
-  com::ComPtr<IPin> m_Connected;
 };
 
 }  // namespace vost::dshow

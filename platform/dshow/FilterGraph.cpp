@@ -7,10 +7,13 @@
 #include "platform/win32/winmm/Winmm.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vost::dshow {
 
 namespace {
+
+constexpr DWORD kSoundClockLookMilliseconds = 10;
 
 // One decoded frame handed to the video renderer.
 class FrameSample : public com::ComObject<com::Implements<IMediaSample, &IID_IMediaSample>> {
@@ -34,41 +37,6 @@ class FrameSample : public com::ComObject<com::Implements<IMediaSample, &IID_IMe
   REFERENCE_TIME m_Time;
 };
 
-// An input pin that takes nothing yet: the audio renderer's.
-class AudioInputPin : public com::ComObject<com::Implements<IPin, &IID_IPin>> {
- public:
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin** pin) override {
-    if (!pin) return E_POINTER;
-    *pin = nullptr;
-    return VFW_E_NOT_CONNECTED;
-  }
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override {
-    if (!direction) return E_POINTER;
-    *direction = PINDIR_INPUT;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_FALSE; }
-};
-
-// The audio renderer: in the graph, it lets volume and balance be set.
-class AudioRenderer : public com::ComObject<com::Implements<IBaseFilter, &IID_IBaseFilter>> {
- public:
-  AudioRenderer() : m_Input(com::ComPtr<AudioInputPin>::Adopt(new AudioInputPin)) {}
-  HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** pins) override {
-    if (!pins) return E_POINTER;
-    *pins = new PinEnumerator({com::ComPtr<IPin>(m_Input.Get())});
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) override {
-    if (!pin) return E_POINTER;
-    *pin = SamePinName(id, "Audio Input pin (rendered)") ? com::ComPtr<IPin>(m_Input.Get()).Detach() : nullptr;
-    return *pin ? S_OK : VFW_E_NOT_FOUND;
-  }
-
- private:
-  com::ComPtr<AudioInputPin> m_Input;
-};
-
 // The Shift-JIS name a wide file name stands for.
 std::string NarrowName(LPCWSTR name) {
   const int length = WideCharToMultiByte(932, 0, name, -1, nullptr, 0, nullptr, nullptr);
@@ -84,46 +52,23 @@ HRESULT CreateAudioRenderer(REFIID iid, void** object) { return com::QueryNewObj
 
 }  // namespace
 
-HRESULT OutputPin::ConnectedTo(IPin** pin) {
-  if (!pin) return E_POINTER;
-  std::lock_guard hold(m_Lock);
-  *pin = com::ComPtr<IPin>(m_Connected).Detach();
-  return *pin ? S_OK : VFW_E_NOT_CONNECTED;
-}
-
-HRESULT OutputPin::QueryDirection(PIN_DIRECTION* direction) {
-  if (!direction) return E_POINTER;
-  *direction = PINDIR_OUTPUT;
-  return S_OK;
-}
-
-void OutputPin::SetConnected(IPin* pin) {
-  std::lock_guard hold(m_Lock);
-  m_Connected = com::ComPtr<IPin>(pin);
-}
-
-FileSource::FileSource(std::unique_ptr<MovieDecoder> decoder)
-    : m_Decoder(std::move(decoder)), m_Output(com::ComPtr<OutputPin>::Adopt(new OutputPin)) {}
+FileSource::FileSource(std::unique_ptr<MovieDecoder> decoder, std::string path)
+    : m_Decoder(std::move(decoder)),
+      m_Path(std::move(path)),
+      m_Output(com::ComPtr<LinkedPin>::Adopt(new LinkedPin(PINDIR_OUTPUT))) {}
 
 FileSource::~FileSource() { m_Output->SetConnected(nullptr); }
 
-HRESULT FileSource::EnumPins(IEnumPins** pins) {
-  if (!pins) return E_POINTER;
-  *pins = new PinEnumerator({com::ComPtr<IPin>(m_Output.Get())});
-  return S_OK;
-}
+HRESULT FileSource::EnumPins(IEnumPins** pins) { return EnumOnePin(m_Output.Get(), pins); }
 
-HRESULT FileSource::FindPin(LPCWSTR id, IPin** pin) {
-  if (!pin) return E_POINTER;
-  *pin = SamePinName(id, "Output") ? com::ComPtr<IPin>(m_Output.Get()).Detach() : nullptr;
-  return *pin ? S_OK : VFW_E_NOT_FOUND;
-}
+HRESULT FileSource::FindPin(LPCWSTR id, IPin** pin) { return FindOnePin(m_Output.Get(), "Output", id, pin); }
 
 FilterGraph::FilterGraph() : m_HaltEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 FilterGraph::~FilterGraph() {
   _Halt();
   if (m_VideoIn) m_VideoIn->Disconnect();
+  if (m_AudioRenderer) m_AudioRenderer->Disconnect();
   if (m_Source) m_Source->Output()->SetConnected(nullptr);
   CloseHandle(m_HaltEvent);
 }
@@ -132,7 +77,8 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR) {
   if (!filter) return E_POINTER;
   std::lock_guard hold(m_Lock);
   m_Filters.emplace_back(filter);
-  if (dynamic_cast<AudioRenderer*>(filter)) m_HasAudioRenderer = true;
+  if (auto* audio = dynamic_cast<AudioRenderer*>(filter); audio && !m_AudioRenderer)
+    m_AudioRenderer = com::ComPtr<AudioRenderer>(audio);
   return S_OK;
 }
 
@@ -140,6 +86,7 @@ HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
   std::lock_guard hold(m_Lock);
   const auto found = std::find_if(m_Filters.begin(), m_Filters.end(), [&](auto& held) { return held.Get() == filter; });
   if (found == m_Filters.end()) return VFW_E_NOT_FOUND;
+  if (m_AudioRenderer.Get() == filter) m_AudioRenderer.Reset();
   m_Filters.erase(found);
   return S_OK;
 }
@@ -152,7 +99,7 @@ HRESULT FilterGraph::AddSourceFilter(LPCWSTR fileName, LPCWSTR, IBaseFilter** fi
   std::unique_ptr<MovieDecoder> decoder;
   const HRESULT opened = MovieDecoder::Open(path.linux, &decoder);
   if (FAILED(opened)) return opened;
-  auto source = com::ComPtr<FileSource>::Adopt(new FileSource(std::move(decoder)));
+  auto source = com::ComPtr<FileSource>::Adopt(new FileSource(std::move(decoder), path.linux));
   std::lock_guard hold(m_Lock);
   m_Filters.emplace_back(source.Get());
   m_Source = source;
@@ -192,23 +139,30 @@ HRESULT FilterGraph::Render(IPin* out) {
   FileSource* source = _SourceOf(out);
   if (!source) return VFW_E_CANNOT_RENDER;
   if (m_VideoIn) return VFW_E_ALREADY_CONNECTED;
-  for (auto& filter : m_Filters) {
+  const auto video = std::find_if(m_Filters.begin(), m_Filters.end(), [&](auto& filter) {
     auto* renderer = dynamic_cast<CBaseVideoRenderer*>(filter.Get());
-    if (renderer && SUCCEEDED(_ConnectVideo(source, renderer->InputPin()))) return S_OK;
+    return renderer && SUCCEEDED(_ConnectVideo(source, renderer->InputPin()));
+  });
+  if (video == m_Filters.end()) return VFW_E_CANNOT_RENDER;
+  // The sound, when the graph has somewhere to play it; a movie without one plays silently.
+  if (m_AudioRenderer) {
+    if (std::shared_ptr<MovieSound> sound = source->OpenSound()) m_AudioRenderer->Connect(out, std::move(sound));
   }
-  return VFW_E_CANNOT_RENDER;
+  return S_OK;
 }
 
 void FilterGraph::_Start() {
   if (m_Thread.joinable()) m_Thread.join();  // a run that reached the end of the data
   ResetEvent(m_HaltEvent);
+  if (_HasSound()) m_AudioRenderer->Start(m_Position, _StopLocked());
   m_RunStartTick = timeGetTime();
-  m_Thread = std::thread(&FilterGraph::_Stream, this, m_Position, m_RunStartTick);
+  m_Thread = std::thread(&FilterGraph::_Stream, this, m_Position);
 }
 
 void FilterGraph::_Halt() {
   SetEvent(m_HaltEvent);
   if (m_Thread.joinable()) m_Thread.join();
+  if (m_AudioRenderer) m_AudioRenderer->Halt();
 }
 
 HRESULT FilterGraph::Run() {
@@ -259,12 +213,19 @@ HRESULT FilterGraph::get_Duration(REFTIME* length) {
   return S_OK;
 }
 
+double FilterGraph::_StopLocked() const {
+  return m_StopTime >= 0.0 ? m_StopTime : (m_Source ? m_Source->Decoder().Duration() : 0.0);
+}
+
+// The clock: the sound while it plays, else the platform's.
+double FilterGraph::_ClockLocked() const {
+  if (m_State != State_Running) return m_Position;
+  return m_Position + (_HasSound() ? m_AudioRenderer->Elapsed() : double(timeGetTime() - m_RunStartTick) / 1000.0);
+}
+
 double FilterGraph::_PositionLocked() const {
-  const double stop = m_StopTime >= 0.0 ? m_StopTime : (m_Source ? m_Source->Decoder().Duration() : 0.0);
-  if (m_DataEnded) return stop;
-  double position = m_Position;
-  if (m_State == State_Running) position += double(timeGetTime() - m_RunStartTick) / 1000.0;
-  return std::min(position, stop);
+  const double stop = _StopLocked();
+  return m_DataEnded ? stop : std::min(_ClockLocked(), stop);
 }
 
 HRESULT FilterGraph::get_CurrentPosition(REFTIME* time) {
@@ -304,58 +265,68 @@ HRESULT FilterGraph::put_StopTime(REFTIME time) {
 
 HRESULT FilterGraph::put_Volume(long volume) {
   std::lock_guard hold(m_Lock);
-  if (!m_HasAudioRenderer) return E_NOTIMPL;
+  if (!m_AudioRenderer) return E_NOTIMPL;
   if (volume < -10000 || volume > 0) return E_INVALIDARG;
   m_Volume = volume;
-  return S_OK;
+  return m_AudioRenderer->SetVolume(volume);
 }
 
 HRESULT FilterGraph::get_Volume(long* volume) {
   if (!volume) return E_POINTER;
   std::lock_guard hold(m_Lock);
-  if (!m_HasAudioRenderer) return E_NOTIMPL;
+  if (!m_AudioRenderer) return E_NOTIMPL;
   *volume = m_Volume;
   return S_OK;
 }
 
 HRESULT FilterGraph::put_Balance(long balance) {
   std::lock_guard hold(m_Lock);
-  if (!m_HasAudioRenderer) return E_NOTIMPL;
+  if (!m_AudioRenderer) return E_NOTIMPL;
   if (balance < -10000 || balance > 10000) return E_INVALIDARG;
   m_Balance = balance;
-  return S_OK;
+  return m_AudioRenderer->SetPan(balance);
 }
 
 HRESULT FilterGraph::get_Balance(long* balance) {
   if (!balance) return E_POINTER;
   std::lock_guard hold(m_Lock);
-  if (!m_HasAudioRenderer) return E_NOTIMPL;
+  if (!m_AudioRenderer) return E_NOTIMPL;
   *balance = m_Balance;
   return S_OK;
 }
 
-bool FilterGraph::_WaitUntil(DWORD tick) {
-  const LONG ahead = LONG(tick - timeGetTime());
-  const DWORD wait = ahead > 0 ? DWORD(ahead) : 0;
-  return WaitForSingleObject(m_HaltEvent, wait) != WAIT_OBJECT_0;
+bool FilterGraph::_WaitUntil(double seconds) {
+  for (;;) {
+    double ahead;
+    bool sound;
+    {
+      std::lock_guard hold(m_Lock);
+      ahead = seconds - _ClockLocked();
+      sound = _HasSound();
+    }
+    if (ahead <= 1e-9) return true;
+    // The sound's clock moves without the platform's: it is looked at again every few milliseconds.
+    DWORD wait = DWORD(std::ceil(ahead * 1000.0 - 1e-6));
+    if (sound) wait = std::min(wait, kSoundClockLookMilliseconds);
+    if (WaitForSingleObject(m_HaltEvent, wait) == WAIT_OBJECT_0) return false;
+  }
 }
 
-// The streaming thread of one run, from `from` seconds started at `startTick`.
-void FilterGraph::_Stream(double from, DWORD startTick) {
+// The streaming thread of one run, from `from` seconds.
+void FilterGraph::_Stream(double from) {
   MovieDecoder& decoder = m_Source->Decoder();
   double stop;
   {
     std::lock_guard hold(m_Lock);
-    stop = m_StopTime >= 0.0 ? m_StopTime : decoder.Duration();
+    stop = _StopLocked();
   }
-  auto tickOf = [&](double seconds) { return startTick + DWORD(std::max(0.0, seconds - from) * 1000.0 + 0.5); };
   decoder.Seek(from);
   std::vector<BYTE> rows;
   double time = 0.0, shownUntil = from;
   while (decoder.NextFrame(rows, &time)) {
     if (time >= stop) break;
     if (time + decoder.FrameInterval() <= from + 1e-6) continue;  // before the start: decoded only
-    if (!_WaitUntil(tickOf(time))) return;
+    if (!_WaitUntil(time)) return;
     FrameSample* sample = new FrameSample(rows, time);
     RendererInputPin* in;
     {
@@ -367,9 +338,14 @@ void FilterGraph::_Stream(double from, DWORD startTick) {
     shownUntil = time + decoder.FrameInterval();
   }
   // The end of the data: the position reaches the stop time once the last frame has shown.
-  if (!_WaitUntil(tickOf(std::min(shownUntil, stop)))) return;
-  std::lock_guard hold(m_Lock);
-  m_DataEnded = true;
+  if (!_WaitUntil(std::min(shownUntil, stop))) return;
+  com::ComPtr<AudioRenderer> audio;
+  {
+    std::lock_guard hold(m_Lock);
+    m_DataEnded = true;
+    audio = m_AudioRenderer;
+  }
+  if (audio) audio->Halt();
 }
 
 }  // namespace vost::dshow

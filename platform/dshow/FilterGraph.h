@@ -2,6 +2,7 @@
 // streaming thread that hands each frame to the video renderer at its time on the platform's clock.
 #pragma once
 
+#include "platform/dshow/AudioRenderer.h"
 #include "platform/dshow/BaseVideoRenderer.h"
 #include "platform/dshow/DShow.h"
 #include "platform/dshow/MovieDecoder.h"
@@ -15,32 +16,22 @@
 
 namespace vost::dshow {
 
-// An output pin: what it is connected to.
-class OutputPin : public com::ComObject<com::Implements<IPin, &IID_IPin>> {
- public:
-  HRESULT STDMETHODCALLTYPE ConnectedTo(IPin** pin) override;
-  HRESULT STDMETHODCALLTYPE QueryDirection(PIN_DIRECTION* direction) override;
-  HRESULT STDMETHODCALLTYPE QueryAccept(const AM_MEDIA_TYPE*) override { return S_FALSE; }
-  void SetConnected(IPin* pin);
-
- private:
-  std::mutex m_Lock;
-  com::ComPtr<IPin> m_Connected;
-};
-
 // The source filter of one opened movie file, with its one output pin "Output".
 class FileSource : public com::ComObject<com::Implements<IBaseFilter, &IID_IBaseFilter>> {
  public:
-  explicit FileSource(std::unique_ptr<MovieDecoder> decoder);
+  FileSource(std::unique_ptr<MovieDecoder> decoder, std::string path);
   HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** pins) override;
   HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) override;
   MovieDecoder& Decoder() { return *m_Decoder; }
-  OutputPin* Output() { return m_Output.Get(); }
+  LinkedPin* Output() { return m_Output.Get(); }
+  // The file's sound, read apart from its pictures; null when it has none.
+  std::shared_ptr<MovieSound> OpenSound() const { return MovieSound::Open(m_Path); }
 
  private:
   ~FileSource() override;
   std::unique_ptr<MovieDecoder> m_Decoder;
-  com::ComPtr<OutputPin> m_Output;
+  std::string m_Path;
+  com::ComPtr<LinkedPin> m_Output;
 };
 
 class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IGraphBuilder>,
@@ -87,10 +78,14 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
   void _Start();
   void _Halt();
   HRESULT _Freeze(FILTER_STATE state);
+  double _ClockLocked() const;
   double _PositionLocked() const;
-  void _Stream(double from, DWORD startTick);
-  // Sleeps until `tick` on the platform's clock; false when the graph is halted meanwhile.
-  bool _WaitUntil(DWORD tick);
+  double _StopLocked() const;
+  void _Stream(double from);
+  // Waits until the graph's clock reaches `seconds`; false when the graph is halted meanwhile.
+  bool _WaitUntil(double seconds);
+  // The sound is connected to the audio renderer.
+  bool _HasSound() const { return m_AudioRenderer && m_AudioRenderer->IsConnected(); }
   FileSource* _SourceOf(IPin* out);
   HRESULT _ConnectVideo(FileSource* source, RendererInputPin* in);
 
@@ -98,7 +93,7 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
   std::vector<com::ComPtr<IBaseFilter>> m_Filters;
   com::ComPtr<FileSource> m_Source;
   com::ComPtr<RendererInputPin> m_VideoIn;
-  bool m_HasAudioRenderer = false;
+  com::ComPtr<AudioRenderer> m_AudioRenderer;
   FILTER_STATE m_State = State_Stopped;
   double m_Position = 0.0;
   double m_StopTime = -1.0;  // none set: the duration

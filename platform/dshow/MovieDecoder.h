@@ -31,7 +31,7 @@ class MovieDecoder {
  private:
   struct Codec;
   MovieDecoder();
-  std::unique_ptr<Codec> m_Codec;
+  std::unique_ptr<Codec> m_Codec;  // the decoder and the row converter
   int m_Width = 0, m_Height = 0;
   double m_Duration = 0.0, m_FrameInterval = 0.04;
 };

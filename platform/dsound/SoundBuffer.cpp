@@ -202,6 +202,8 @@ bool SoundBuffer::InBuffer(const void* part, DWORD bytes) const {
 HRESULT SoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) {
   if (!part1 || !InBuffer(part1, bytes1)) return DSERR_INVALIDPARAM;
   if (part2 && (part2 != m_Data.data() || !InBuffer(part2, bytes2))) return DSERR_INVALIDPARAM;
+  // Taken once more so that what was written is seen by the mixer's next pass.
+  Guard guard(m_Device->MixLock());
   return DS_OK;
 }
 

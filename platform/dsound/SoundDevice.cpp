@@ -35,11 +35,53 @@ void SDLCALL FillOutput(void* device, Uint8* stream, int bytes) {
   static_cast<SoundDevice*>(device)->Render(reinterpret_cast<short*>(stream), DWORD(bytes) / 4);
 }
 
+// The devices given a cooperative level, oldest first, with the window they were given it for.
+struct DeviceWindows {
+  std::mutex lock;
+  std::vector<std::pair<SoundDevice*, HWND>> devices;
+
+  void Set(SoundDevice* device, HWND window) {
+    Guard guard(lock);
+    Forget(device);
+    devices.emplace_back(device, window);
+  }
+  void Remove(SoundDevice* device) {
+    Guard guard(lock);
+    Forget(device);
+  }
+
+ private:
+  void Forget(SoundDevice* device) {
+    std::erase_if(devices, [&](const auto& entry) { return entry.first == device; });
+  }
+};
+
+DeviceWindows& Windows() {
+  static DeviceWindows windows;
+  return windows;
+}
+
 }  // namespace
 
 SoundDevice::SoundDevice() = default;
 
-SoundDevice::~SoundDevice() { CloseOutput(); }
+SoundDevice::~SoundDevice() {
+  Windows().Remove(this);
+  CloseOutput();
+}
+
+IDirectSound* AcquireDeviceOfCallingThread() {
+  DeviceWindows& windows = Windows();
+  Guard guard(windows.lock);
+  const DWORD thread = GetCurrentThreadId();
+  if (windows.devices.empty()) return nullptr;
+  const auto mine = std::find_if(windows.devices.rbegin(), windows.devices.rend(), [&](const auto& entry) {
+    return GetWindowThreadProcessId(entry.second, nullptr) == thread;
+  });
+  SoundDevice* found = mine != windows.devices.rend() ? mine->first : windows.devices.back().first;
+  found->AddRef();
+  return found;
+}
 
 HRESULT SoundDevice::Initialize(const GUID* deviceGuid) {
   if (m_Initialized) return DSERR_ALREADYINITIALIZED;
@@ -120,8 +162,11 @@ HRESULT SoundDevice::SetCooperativeLevel(HWND window, DWORD newLevel) {
     Guard guard(Tests().lock);
     if (Tests().refusedLevels & (1u << newLevel)) return DSERR_ALLOCATED;
   }
-  Guard guard(m_MixLock);
-  m_Level = newLevel;
+  {
+    Guard guard(m_MixLock);
+    m_Level = newLevel;
+  }
+  Windows().Set(this, window);
   return DS_OK;
 }
 

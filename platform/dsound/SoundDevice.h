@@ -11,6 +11,11 @@ namespace vost::dsound {
 
 class SoundBuffer;
 
+// The device that sound of the calling thread's windows goes to, with a reference for the caller:
+// the newest device given a cooperative level for a window of this thread, else the newest device
+// given one at all; null when there is none. The movie graph plays its sound there.
+IDirectSound* AcquireDeviceOfCallingThread();
+
 // Whether tests arranged for this Play to find its buffer lost (counts the loss down).
 bool TakeInjectedPlayLoss();
 

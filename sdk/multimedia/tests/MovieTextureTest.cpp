@@ -1,13 +1,16 @@
 #include "sdk/multimedia/tests/MovieFixture.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
 
+#include "platform/dsound/DSoundTesting.h"
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/sound/DirectSound.h"
+#include "sdk/sound/SoundEx.h"
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -60,11 +63,14 @@ class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
       if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
     return true;
   }
+  // What a test does while it waits for the streaming thread: nothing, on the platform's clock.
+  virtual void Nudge() {}
   // Waits (in real time, bounded) for the streaming thread to show `colour`.
   bool Shows(uint32_t colour) {
     for (int i = 0; i < 2000; ++i) {
       Texture* texture = m_Movie->UpdateTexture();
       if (texture && Near(Centre(texture), colour)) return true;
+      Nudge();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "never showed " << std::hex << colour << ", last " << Centre(m_Movie->UpdateTexture());
@@ -74,6 +80,7 @@ class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
     for (int i = 0; i < 2000; ++i) {
       m_Movie->UpdateTexture();
       if (m_Movie->IsEnded()) return true;
+      Nudge();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -254,6 +261,18 @@ TEST_F(MovieTextureTest, AnAudioRendererJoinsOnlyWithAWorkingSoundDevice) {
   Advance(0.25);
   EXPECT_TRUE(Shows(kRed));
 
+  // A device that failed (the card refused every cooperative level) leaves no record: the same.
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_PRIORITY);
+  vost::dsound::testing::RefuseCooperativeLevel(DSSCL_NORMAL);
+  EXPECT_FALSE(CDirectSoundManager::GetInstance()->Initialize(Window()));
+  vost::dsound::testing::AllowCooperativeLevels();
+  ASSERT_EQ(nullptr, CDirectSoundManager::GetInstance()->Find(Window()));
+  ASSERT_TRUE(m_Movie->Load(name));
+  EXPECT_FALSE(m_Movie->SetVolume(500));
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kRed));
+
   ASSERT_TRUE(CDirectSoundManager::GetInstance()->Initialize(Window()));
   ASSERT_TRUE(CDirectSoundManager::GetInstance()->Find(Window())->initialized);
   ASSERT_TRUE(m_Movie->Load(name));
@@ -262,6 +281,110 @@ TEST_F(MovieTextureTest, AnAudioRendererJoinsOnlyWithAWorkingSoundDevice) {
   EXPECT_TRUE(m_Movie->ResetBalance());
   m_Movie->Release();
   CDirectSoundManager::GetInstance()->Finalize(Window());
+}
+
+// The movie's sound in the game's mix, on a sound device whose mixer the test steps.
+class MovieSoundTest : public MovieTextureTest {
+ protected:
+  void SetUp() override {
+    MovieTextureTest::SetUp();
+    vost::dsound::testing::UseVirtualClock(true);
+    ASSERT_TRUE(Sound::GetInstance()->Initialize(Window()));
+    ASSERT_TRUE(Sound::GetInstance()->Find(Window())->initialized);
+  }
+  void TearDown() override {
+    m_Movie.reset();
+    Sound::GetInstance()->Finalize(Window());
+    vost::dsound::testing::UseVirtualClock(false);
+    MovieTextureTest::TearDown();
+  }
+
+  // The streaming thread looks at the sound's clock each time the platform's clock moves a little
+  // (as it always does in a running game); moving it does not move the movie.
+  void Nudge() override { VostAdvanceClock(10); }
+
+  // Moves the platform's clock and the sound's together, as real time does; the mix meanwhile.
+  static std::vector<short> AdvanceBoth(double seconds) {
+    std::vector<short> mix;
+    for (int step = 0; step < int(seconds * 100 + 0.5); ++step) {
+      const std::vector<short> part = vost::dsound::testing::AdvanceVirtualClock(441);
+      mix.insert(mix.end(), part.begin(), part.end());
+      VostAdvanceClock(10);
+    }
+    return mix;
+  }
+  // The root mean square of the mix's left channel from `skipSeconds` on.
+  static double Level(const std::vector<short>& mix, double skipSeconds) {
+    double sum = 0.0;
+    size_t count = 0;
+    for (size_t i = size_t(skipSeconds * 44100) * 2; i < mix.size(); i += 2, ++count) sum += double(mix[i]) * mix[i];
+    return count ? std::sqrt(sum / double(count)) : 0.0;
+  }
+
+  using Sound = VostGameSDK4th::Base::Sound::CDirectSoundManager;
+  // A tone at half the full scale: its level at 0 dB.
+  const double m_FullLevel = 0.5 * 32767 / std::sqrt(2.0);
+};
+
+TEST_F(MovieSoundTest, TheSoundPlaysInTheMixAtTheVolumeSetAndKeepsTheClock) {
+  MovieRecipe recipe = Colours({kRed, kGreen, kBlue, kGrey}, 5);
+  recipe.format = "asf", recipe.videoCodec = "wmv2", recipe.audioCodec = "wmav2";
+  ASSERT_TRUE(m_Movie->Load(Make("tone.wmv", recipe)));
+  ASSERT_TRUE(m_Movie->SetVolume(1000));
+  ASSERT_TRUE(m_Movie->Play());
+  std::vector<short> mix = AdvanceBoth(0.75);
+  EXPECT_NEAR(m_FullLevel, Level(mix, 0.1), m_FullLevel * 0.1);
+  EXPECT_NEAR(0.75, m_Movie->GetPosition(), 0.0011);
+  EXPECT_TRUE(Shows(kGreen));
+
+  // The sound is the clock: it alone moves the position and the pictures.
+  vost::dsound::testing::AdvanceVirtualClock(22050);
+  EXPECT_NEAR(1.25, m_Movie->GetPosition(), 0.0011);
+  EXPECT_TRUE(Shows(kBlue));
+  EXPECT_NEAR(1.25, m_Movie->GetPosition(), 0.0011);
+
+  // Half the linear level, by the volume scale of the sounds.
+  ASSERT_TRUE(m_Movie->SetVolume(500));
+  const double gain = std::pow(10.0, VostGameSDK4th::Base::Sound::CSoundEx::LinearToVolume(500) / 2000.0);
+  mix = AdvanceBoth(0.3);
+  EXPECT_NEAR(m_FullLevel * gain, Level(mix, 0.0), m_FullLevel * gain * 0.1);
+
+  // Paused: silence, and the position stays.
+  ASSERT_TRUE(m_Movie->Pause());
+  const double paused = m_Movie->GetPosition();
+  EXPECT_NEAR(1.55, paused, 0.0011);
+  mix = AdvanceBoth(0.2);
+  EXPECT_EQ(0.0, Level(mix, 0.0));
+  EXPECT_EQ(paused, m_Movie->GetPosition());
+
+  // Sought while paused, played again from there.
+  ASSERT_TRUE(m_Movie->SetPosition(1.6));
+  ASSERT_TRUE(m_Movie->Play());
+  mix = AdvanceBoth(0.2);
+  EXPECT_NEAR(1.8, m_Movie->GetPosition(), 0.0011);
+  EXPECT_NEAR(m_FullLevel * gain, Level(mix, 0.05), m_FullLevel * gain * 0.1);
+  EXPECT_TRUE(Shows(kGrey));
+
+  // The sound ends with the pictures; the movie ends, and the mix falls silent.
+  AdvanceBoth(0.4);
+  EXPECT_TRUE(EventuallyEnded());
+  EXPECT_EQ(0.0, Level(AdvanceBoth(0.1), 0.0));
+}
+
+TEST_F(MovieSoundTest, AMovieWithoutSoundLeavesTheMixEmptyAndKeepsThePlatformClock) {
+  MovieRecipe recipe = Colours({kRed, kGreen}, 5);
+  recipe.audioCodec = "wmav2";
+  ASSERT_TRUE(m_Movie->Load(Make("tone.avi", recipe)));
+  ASSERT_TRUE(m_Movie->Play());
+  const std::vector<short> mix = AdvanceBoth(0.4);
+  EXPECT_NEAR(m_FullLevel, Level(mix, 0.1), m_FullLevel * 0.1);
+  ASSERT_TRUE(m_Movie->ResetBalance());
+
+  ASSERT_TRUE(m_Movie->Load(Make("plain.avi", Colours({kRed, kGreen}, 5))));
+  ASSERT_TRUE(m_Movie->Play());
+  EXPECT_EQ(0.0, Level(AdvanceBoth(0.3), 0.0));
+  EXPECT_NEAR(0.3, m_Movie->GetPosition(), 0.0011);
+  EXPECT_TRUE(Shows(kRed));
 }
 
 TEST_F(MovieTextureTest, ReleaseAndDestructionDuringPlaybackStopTheGraph) {
