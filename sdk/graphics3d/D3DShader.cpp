@@ -1,14 +1,15 @@
 #include "sdk/graphics3d/D3DShader.h"
 
 #include "platform/d3d8/D3DX8.h"
+#include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/graphics3d/D3DDevice.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 CD3DShaderBase::CD3DShaderBase(const char* className)
-    : m_Shader(0), m_ClassName(className), m_IsRestorePending(false) {
-  CRestore3DResourceManager::RegisterCurrent(this);
+    : m_Shader(0), m_ClassName(className), m_Window(AppFrame::GetCurrentAppHWnd()), m_IsRestorePending(false) {
+  CRestore3DResourceManager::GetInstance()->Register(this, m_Window);
 }
 
 // The kinds release in their own destructors, while their device calls still exist.
@@ -28,6 +29,13 @@ bool CD3DShaderBase::_CreateShader(const char* text, UINT length, const std::vec
   m_Shader = _CreateOnDevice(device, declaration.empty() ? nullptr : declaration.data(),
                              static_cast<const DWORD*>(assembled->GetBufferPointer()));
   assembled->Release();
+  // A shader kept across windows (a function-static one) follows the device it now lives on.
+  const HWND window = AppFrame::GetCurrentAppHWnd();
+  if (m_Shader && window != m_Window) {
+    CRestore3DResourceManager::GetInstance()->Unregister(this);
+    CRestore3DResourceManager::GetInstance()->Register(this, window);
+    m_Window = window;
+  }
   m_Source.assign(text, text + length);
   m_Declaration = declaration;
   return m_Shader != 0;

@@ -37,6 +37,7 @@ class CD3DShaderBase : public CD3DDeviceReference, public IRestore3DResource {
 
  private:
   const char* m_ClassName;
+  HWND m_Window;  // whose device events it follows: the window of the device it was last made on
   bool m_IsRestorePending;
   std::vector<char> m_RestoreSource;
   std::vector<DWORD> m_RestoreDeclaration;

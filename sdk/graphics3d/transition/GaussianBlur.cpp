@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
-#include "sdk/graphics3d/D3DShader.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/D3DVertexBuffer.h"
+#include "sdk/graphics3d/Texture.h"
+#include "sdk/graphics3d/transition/ClipSpaceQuad.h"
+#include "sdk/graphics3d/transition/ShaderPair.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
@@ -26,25 +27,12 @@ constexpr char kPixelShader[] =
     "mul r0 , t0 , c0\t\t\nmad r0 , t1 , c1 , r0\t\nmad r0 , t2 , c2 , r0\t\nmad r0 , t3 , c3 , r0\t\n\n";
 static_assert(sizeof(kVertexShader) - 1 == 235 && sizeof(kPixelShader) - 1 == 149);
 constexpr DWORD kDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0xFFFFFFFF};
-constexpr DWORD kQuadFvf = D3DFVF_XYZ | D3DFVF_TEX1;
 
-struct QuadVertex {
-  float x, y, z, u, v;
-};
-static_assert(sizeof(QuadVertex) == 20);
-
-class GaussianBlurInfo {
+// The pass's shader pair; one for each direction, made on the pass's first call.
+class GaussianBlurInfo : public CShaderPair {
  public:
-  virtual ~GaussianBlurInfo() = default;
-  // Assembled on first use, and again when a destroyed device took the shaders with it.
-  bool Ready() {
-    if (!m_VertexShader.GetShader())
-      m_VertexShader.CreateShader(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration);
-    if (!m_PixelShader.GetShader()) m_PixelShader.CreateShader(kPixelShader, sizeof(kPixelShader) - 1);
-    return m_VertexShader.GetShader() && m_PixelShader.GetShader();
-  }
-  CD3DVertexShader m_VertexShader;
-  CD3DPixelShader m_PixelShader;
+  GaussianBlurInfo()
+      : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}
 };
 
 bool MeetsRequirements(CD3DDevice* device) {
@@ -71,20 +59,34 @@ std::vector<float> Weights(double sigma) {
   return weights;
 }
 
+// The render target, its depth surface and the viewport, put back when it ends.
+class SavedTarget {
+ public:
+  explicit SavedTarget(CD3DDevice* device) : m_Device(device) {
+    m_Target.Attach(device->GetRenderTargetSurface());
+    m_Depth.Attach(device->GetRenderZBufferSurface());
+    device->GetViewport(&m_Viewport);
+  }
+  ~SavedTarget() {
+    if (m_Depth.m_D3DSurface) m_Device->SetRenderTargetAndZBuffer(&m_Target, &m_Depth);
+    else m_Device->SetRenderTarget(&m_Target);
+    m_Device->SetViewport(&m_Viewport);
+  }
+
+ private:
+  CD3DDevice* m_Device;
+  CD3DSurface m_Target, m_Depth;
+  CD3DViewport m_Viewport;
+};
+
 // The device states a pass changes, put back when it ends (blend factors and filters stay).
 class SavedPassState {
  public:
   explicit SavedPassState(CD3DDevice* device)
       : m_Device(device), m_ZEnable(device->IsZBuffer()), m_ZWrite(device->IsZBufferWrite()),
-        m_Light(device->IsLight()), m_AlphaBlend(device->IsAlphaBlend()), m_Cull(device->GetRenderState()) {
-    m_Target.Attach(device->GetRenderTargetSurface());
-    m_Depth.Attach(device->GetRenderZBufferSurface());
-    device->GetViewport(&m_Viewport);
-  }
+        m_Light(device->IsLight()), m_AlphaBlend(device->IsAlphaBlend()), m_Cull(device->GetRenderState()),
+        m_Target(device) {}
   ~SavedPassState() {
-    if (m_Depth.m_D3DSurface) m_Device->SetRenderTargetAndZBuffer(&m_Target, &m_Depth);
-    else m_Device->SetRenderTarget(&m_Target);
-    m_Device->SetViewport(&m_Viewport);
     m_Device->EnableZBuffer(m_ZEnable, m_ZWrite);
     m_Device->EnableLight(m_Light);
     m_Device->EnableAlphaBlend(m_AlphaBlend);
@@ -95,18 +97,21 @@ class SavedPassState {
   CD3DDevice* m_Device;
   bool m_ZEnable, m_ZWrite, m_Light, m_AlphaBlend;
   D3DCULL m_Cull;
-  CD3DSurface m_Target, m_Depth;
-  CD3DViewport m_Viewport;
+  SavedTarget m_Target;
 };
+
+CD3DViewport ViewportOf(SIZE size) {
+  CD3DViewport viewport;
+  viewport.Width = static_cast<DWORD>(size.cx);
+  viewport.Height = static_cast<DWORD>(size.cy);
+  return viewport;
+}
 
 bool TargetTexture(CD3DDevice* device, ID3DTexture* destination) {
   if (!destination->BeginSurface()) return false;
   const bool set = device->SetRenderTarget(destination->GetD3DSurface());
   destination->EndSurface();
-  const SIZE size = destination->GetSize();
-  CD3DViewport viewport;
-  viewport.Width = static_cast<DWORD>(size.cx);
-  viewport.Height = static_cast<DWORD>(size.cy);
+  const CD3DViewport viewport = ViewportOf(destination->GetSize());
   return set && device->SetViewport(&viewport);
 }
 
@@ -116,14 +121,9 @@ bool GaussianBlurPass(GaussianBlurInfo& info, bool vertical, CD3DDevice* device,
   const SIZE size = source->GetSize(), textureSize = source->GetTextureSize();
   const SIZE targetSize = destination->GetTextureSize();
   const float us = float(size.cx) / float(textureSize.cx), vs = float(size.cy) / float(textureSize.cy);
-  // The quad in clip space, moved by half a destination texel.
-  const float x0 = -1.0f / targetSize.cx - 1.0f, x1 = 1.0f - 1.0f / targetSize.cx;
-  const float y0 = 1.0f / targetSize.cy - 1.0f, y1 = 1.0f / targetSize.cy + 1.0f;
-  const QuadVertex quad[4] = {{x0, y0, 0, 0, vs}, {x0, y1, 0, 0, 0}, {x1, y0, 0, us, vs}, {x1, y1, 0, us, 0}};
+  // Moved by half a destination texel.
   CD3DVertexBuffer buffer;
-  if (!buffer.Create(D3DPOOL_DEFAULT, sizeof(QuadVertex), kQuadFvf, 4, true, false) || !buffer.Lock()) return false;
-  std::memcpy(buffer.m_LockedData, quad, sizeof quad);
-  buffer.Unlock();
+  if (!CreateClipSpaceQuad(&buffer, us, vs, targetSize)) return false;
 
   SavedPassState saved(device);
   TargetTexture(device, destination);
@@ -175,6 +175,27 @@ bool GaussianBlurHorizontal(CD3DDevice* device, ID3DTexture* destination, ID3DTe
 bool GaussianBlurVertical(CD3DDevice* device, ID3DTexture* destination, ID3DTexture* source, double sigma) {
   static GaussianBlurInfo info;
   return GaussianBlurPass(info, true, device, destination, source, sigma);
+}
+
+bool GaussianBlurHorizontalStretch(CD3DDevice* device, ID3DTexture* destination, ITexture* source, double sigma) {
+  if (!device || !destination || !source) return false;
+  const SIZE size = destination->GetSize(), sourceSize = source->GetSize();
+  CD3DTexture* stretched = device->CreatePoolTexture(source->GetFormat(), size.cx, size.cy);
+  if (!stretched) return false;
+  bool blurred;
+  {
+    SavedTarget saved(device);
+    device->SetRenderTargetTexture(stretched);
+    const CD3DViewport viewport = ViewportOf(size);
+    device->SetViewport(&viewport);
+    device->SetTextureFilter(0, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
+    source->DrawCopyRect(RECTF{0, 0, float(size.cx), float(size.cy)},
+                         RECTF{0, 0, float(sourceSize.cx), float(sourceSize.cy)}, 0xFFFFFFFF);
+    device->SetTextureFilter(0, D3DTEXF_POINT, D3DTEXF_POINT);
+    blurred = GaussianBlurHorizontal(device, destination, stretched, sigma);
+  }
+  device->ReleasePoolTexture(stretched);
+  return blurred;
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

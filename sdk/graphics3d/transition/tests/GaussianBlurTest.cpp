@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/transition/GaussianBlur.h"
 
 namespace Graphics3DTesting {
@@ -149,6 +150,38 @@ TEST_F(GaussianBlurTest, CardsWithoutFourStagesOrPixelShadersDrawNothing) {
   }
   EXPECT_FALSE(G3D::GaussianBlurHorizontal(nullptr, &m_Target, &m_Source, 1.0));
   EXPECT_FALSE(G3D::GaussianBlurHorizontal(Device(), nullptr, &m_Source, 1.0));
+}
+
+TEST_F(GaussianBlurTest, StretchTakesAnyPictureToTheTargetsSizeFirst) {
+  Machine machine;
+  machine.maxTextureSize = 32;
+  StartFrame(machine);
+  ASSERT_TRUE(m_Frame->BeginScene());
+  // A tiled picture of twice the target's size with a white line two pixels wide at x = 16.
+  G3D::CTextureMulti picture;
+  ASSERT_TRUE(picture.Create(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_GT(picture.GetTileNum().cx, 1);
+  ASSERT_TRUE(picture.Fill(0xFF000000));
+  ASSERT_TRUE(picture.FillRect(0xFFFFFFFF, RECT{16, 0, 18, 32}));
+  ASSERT_TRUE(m_Target.Create(32, 16, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, true));
+  IDirect3DSurface8* before = Device()->GetRenderTargetSurface();
+  ASSERT_TRUE(G3D::GaussianBlurHorizontalStretch(Device(), &m_Target, &picture, 0.0));
+  IDirect3DSurface8* after = Device()->GetRenderTargetSurface();
+  EXPECT_EQ(before, after);
+  before->Release();
+  after->Release();
+  const std::vector<int> row = Row(false);
+  EXPECT_GT(row[8], 200);
+  for (int i : {0, 4, 12, 15}) EXPECT_EQ(0, row[i]) << i;
+  // Sigma 1 spreads it.
+  ASSERT_TRUE(G3D::GaussianBlurHorizontalStretch(Device(), &m_Target, &picture, 1.0));
+  const std::vector<int> spread = Row(false);
+  EXPECT_GT(spread[7], 0);
+  EXPECT_GT(spread[9], 0);
+  EXPECT_LT(spread[8], row[8]);
+  EXPECT_FALSE(G3D::GaussianBlurHorizontalStretch(nullptr, &m_Target, &picture, 1.0));
+  EXPECT_FALSE(G3D::GaussianBlurHorizontalStretch(Device(), nullptr, &picture, 1.0));
+  EXPECT_FALSE(G3D::GaussianBlurHorizontalStretch(Device(), &m_Target, nullptr, 1.0));
 }
 
 }  // namespace
