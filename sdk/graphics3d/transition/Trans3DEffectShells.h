@@ -1,5 +1,5 @@
 // The effect classes whose draws come with the break, blind, mosaic, wave, blur, dissolve and
-// noise transitions and the rule-image fade. Until then each reports its draw mode and its draw
+// noise transitions. Until then each reports its draw mode and its draw
 // is the base's (false, nothing drawn).
 #pragma once
 
@@ -8,7 +8,7 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 #define VOST_TRANS3D_SHELLS(X)                                                                              \
-  X(BitmapFade, 1) X(Bit1, 1) X(Bit2, 1) X(Bit3, 1) X(Mosaic1, 3) X(MosaicFade1, 3) X(Mosaic2, 3)           \
+  X(Bit1, 1) X(Bit2, 1) X(Bit3, 1) X(Mosaic1, 3) X(MosaicFade1, 3) X(Mosaic2, 3)           \
   X(MosaicFade2, 3) X(Mosaic3, 3) X(MosaicFade3, 3) X(Wave1, 1) X(Wave2, 2) X(Wave3, 3) X(Wave4, 1)         \
   X(Wave5, 2) X(Wave6, 3) X(TriangleBreak1, 1) X(TriangleBreakFade1, 1) X(TriangleBreak2, 2)                \
   X(TriangleBreakFade2, 2) X(TriangleBreak3, 1) X(TriangleBreakFade3, 1) X(TriangleBreak4, 2)               \

@@ -5,6 +5,7 @@
 #include "sdk/base/memory/Allocator.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
 #include "sdk/graphics3d/transition/Trans3DEffectShells.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
 

@@ -2,6 +2,7 @@
 
 #include "sdk/base/math/SinTable.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
+#include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
 #include "sdk/graphics3d/transition/Trans3DEffectShells.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
