@@ -1,7 +1,7 @@
 // One transition frame as the task control draws it: both scenes, each two full-screen textured
 // layers, captured by the driver, then the effect at a mid level, then the motion trail at 100;
 // for the cross-fade, the fading flash, zoom 3, rotate-zoom 3 and the rule fade on the shader
-// and on the processor path. Also one Gaussian pass pair (stretched along the width, then along
+// and on the processor path; the empty transition gives the frame's cost without an effect. Also one Gaussian pass pair (stretched along the width, then along
 // the height, sigma 3) at a quarter and at the full size. At 800x600 and 1280x960.
 // Goal: 60 frames per second (16.7 ms) at 1280x960 on 2 cores: run it as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 bench_TransitionFrames
@@ -35,9 +35,9 @@ namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 // A window of one size with its device, the scenes' layers and a rule image of that size.
 struct Screen {
   Screen(int width, int height) : width(width), height(height) {
-    // Below the vertical-sync figure, so Present does not wait for the display; above 40 MiB so
-    // the rule fade and the trail run.
-    VostSetTextureMemoryBytes(128u << 20);
+    // Below the vertical-sync figure (80 MiB), so Present does not wait for the display; above
+    // 40 MiB, so the rule fade and the trail run.
+    VostSetTextureMemoryBytes(64u << 20);
     app.Open("TransitionFramesBench", width, height);
     frame = std::make_unique<G3D::CDirect3DDrawFrame>();
     const D3DCOLOR colors[4] = {0xFFB03020, 0x80F0E070, 0xFF183880, 0x8040C080};
@@ -126,7 +126,7 @@ void BM_TransitionFrame(benchmark::State& state) {
 void TransitionArguments(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"id", "width", "softness"});
   for (int width : {800, 1280}) {
-    for (int id : {G3D::Trans_Fade, G3D::Trans_FlushFade, G3D::Trans_Zoom3, G3D::Trans_RotateZoom3})
+    for (int id : {G3D::Trans_None, G3D::Trans_Fade, G3D::Trans_FlushFade, G3D::Trans_Zoom3, G3D::Trans_RotateZoom3})
       bench->Args({id, width, kShaderPath});
     bench->Args({G3D::Trans_BitmapFade, width, kShaderPath});
     bench->Args({G3D::Trans_BitmapFade, width, kProcessorPath});

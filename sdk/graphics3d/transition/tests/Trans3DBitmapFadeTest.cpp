@@ -186,6 +186,22 @@ TEST_F(Trans3DBitmapFadeTest, HalfwayTheOldPictureShowsAsMuchAsTheRuleIsLight) {
   EXPECT_NEAR(255, RedAt(0), 2);
 }
 
+TEST_F(Trans3DBitmapFadeTest, OnlyCardsForTheShaderPathLoadTheRuleTexture) {
+  Start();
+  EXPECT_TRUE(G3D::GetBitmapFadeTexture()->IsCreated());
+  const std::string rule = WriteRule(m_Folder, 16, 16, [](int x) { return x * 16; });
+  const struct { DWORD stages; DWORD pixelShader; bool loads; } cards[] = {
+      {1, D3DPS_VERSION(1, 4), false}, {2, D3DPS_VERSION(1, 1), false}, {2, D3DPS_VERSION(1, 2), true}};
+  for (const auto& card : cards) {
+    G3D::GetBitmapFadeTexture()->Release();
+    Caps()->m_Caps.MaxTextureBlendStages = card.stages;
+    Caps()->m_Caps.PixelShaderVersion = card.pixelShader;
+    ASSERT_TRUE(G3D::LoadBitmapFade(rule.c_str(), 32, 32));
+    EXPECT_NE(nullptr, CBitmapFadeInfo::GetInstance()->m_Mask);
+    EXPECT_EQ(card.loads, G3D::GetBitmapFadeTexture()->IsCreated()) << card.stages << " stages";
+  }
+}
+
 TEST_F(Trans3DBitmapFadeTest, AMissingRuleFileLoadsNothing) {
   Start();
   EXPECT_FALSE(G3D::LoadBitmapFade(m_Folder.Path("missing.bmp").c_str(), kClientWidth, kClientHeight));
