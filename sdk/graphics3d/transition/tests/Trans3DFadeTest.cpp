@@ -12,9 +12,11 @@ namespace {
 
 namespace Math = VostGameSDK4th::Base::Math;
 
-// One textured quad as drawn: its opacity and its corners on the target.
+// One textured quad as drawn: its opacity, the stage-0 magnification filter it was drawn with,
+// and its corners on the target.
 struct Quad {
   int alpha;
+  DWORD filter;
   G3D::DRAW_VERTEX corners[4];
   float Width() const {
     float low = corners[0].x, high = corners[0].x;
@@ -40,15 +42,21 @@ class Trans3DFadeTest : public GraphicsFixture {
     m_Old.Fill(0xFFFF0000);
     m_New.Fill(0xFF0000FF);
   }
-  // The textured quads one draw made, and its result.
+  // The textured quads one draw made, and its result. The filters start as neither form the
+  // effects use, so that theirs show in the recording.
   std::vector<Quad> Quads(const std::function<bool()>& draw, bool* result = nullptr) {
+    Device()->SetTextureFilter(0, D3DTEXF_ANISOTROPIC, D3DTEXF_ANISOTROPIC);
     StartRecording();
     const bool drawn = draw();
     if (result) *result = drawn;
     std::vector<Quad> quads;
+    DWORD filter = D3DTEXF_ANISOTROPIC;
     for (const auto& call : Recorded()) {
+      if (call.name == "SetTextureStageState" && call.args[0] == 0 && call.args[1] == D3DTSS_MAGFILTER)
+        filter = call.args[2];
       if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(G3D::DRAW_VERTEX)) continue;
       Quad quad;
+      quad.filter = filter;
       std::memcpy(quad.corners, call.vertices.data(), sizeof quad.corners);
       quad.alpha = int(quad.corners[0].diffuse >> 24);
       quads.push_back(quad);
@@ -59,15 +67,18 @@ class Trans3DFadeTest : public GraphicsFixture {
   G3D::CTextureSingle m_Old, m_New;
 };
 
-// Picture effects by level: how many quads, their opacity and their scale (width over the
-// picture's); -1: not checked.
+// Picture effects by level: how many quads, their opacity, their scale (width over the
+// picture's; -1: not checked) and the filter they were drawn with (whole pictures keep the one
+// they found).
 struct LevelCase {
   const char* effect;
   int level;
   size_t quads;
   int alpha;
   float scale;
+  DWORD filter = D3DTEXF_ANISOTROPIC;
 };
+constexpr DWORD P = D3DTEXF_POINT, L = D3DTEXF_LINEAR;
 
 std::unique_ptr<G3D::ITrans3DBase> MakeEffect(const std::string& name) {
   if (name == "Fade") return std::make_unique<G3D::CTrans3DFade>();
@@ -98,26 +109,26 @@ const LevelCase kLevelCases[] = {
     {"Fade", 1022, 1, 0, 1},
     {"Fade", 1023, 0, 0, 0},
     {"Zoom1", 0, 0, 0, 0},
-    {"Zoom1", 7, 1, 255, 0},
-    {"Zoom1", 8, 1, 255, kSin1},
-    {"Zoom1", 1022, 1, 255, 1},
+    {"Zoom1", 7, 1, 255, 0, P},
+    {"Zoom1", 8, 1, 255, kSin1, P},
+    {"Zoom1", 1022, 1, 255, 1, P},
     {"Zoom1", 1023, 1, 255, 1},
-    {"ZoomFade1", 512, 1, 128, -1},
+    {"ZoomFade1", 512, 1, 128, -1, P},
     {"Zoom2", 0, 1, 255, 1},
-    {"Zoom2", 1016, 1, 255, kSin1},
-    {"Zoom2", 1017, 1, 255, 0},
+    {"Zoom2", 1016, 1, 255, kSin1, P},
+    {"Zoom2", 1017, 1, 255, 0, P},
     {"Zoom2", 1023, 0, 0, 0},
-    {"ZoomFade2", 512, 1, 127, -1},
+    {"ZoomFade2", 512, 1, 127, -1, P},
     {"RotateZoom1", 0, 0, 0, 0},
     {"RotateZoom1", 1023, 1, 255, 1},
-    {"RotateZoomFade1", 400, 1, 100, -1},
+    {"RotateZoomFade1", 400, 1, 100, -1, L},
     {"RotateZoom2", 0, 1, 255, 1},
     {"RotateZoom2", 1023, 0, 0, 0},
-    {"RotateZoomFade2", 400, 1, 155, -1},
+    {"RotateZoomFade2", 400, 1, 155, -1, L},
     {"RotateZoom3", 0, 0, 0, 0},
-    {"RotateZoomFade3", 1020, 1, 255, -1},
+    {"RotateZoomFade3", 1020, 1, 255, -1, L},
     {"RotateZoom4", 1023, 0, 0, 0},
-    {"RotateZoomFade4", 4, 1, 254, -1},
+    {"RotateZoomFade4", 4, 1, 254, -1, L},
 };
 
 TEST_F(Trans3DFadeTest, EachPictureEffectByLevel) {
@@ -137,6 +148,7 @@ TEST_F(Trans3DFadeTest, EachPictureEffectByLevel) {
     ASSERT_EQ(c.quads, quads.size());
     if (quads.empty()) continue;
     EXPECT_EQ(c.alpha, quads[0].alpha);
+    EXPECT_EQ(c.filter, quads[0].filter);
     const float scale = c.scale == kSin1 ? Math::GetSinTable16(1) : c.scale;
     if (scale >= 0) { EXPECT_NEAR(scale * kWidth, quads[0].Width(), 0.01f); }
   }
@@ -160,6 +172,8 @@ TEST_F(Trans3DFadeTest, Zoom3ZoomsTheOldPictureInAndTheNewOneOut) {
   G3D::CTrans3DZoom3 effect;
   auto quads = Quads([&] { return effect.DrawBoth(Device(), &m_Old, &m_New, 1); });
   ASSERT_EQ(2u, quads.size());
+  EXPECT_EQ(DWORD(D3DTEXF_LINEAR), quads[0].filter);
+  EXPECT_EQ(DWORD(D3DTEXF_LINEAR), quads[1].filter);
   EXPECT_EQ(255, quads[0].alpha);
   EXPECT_NEAR(kWidth, quads[0].Width(), 0.01f);
   EXPECT_EQ(0, quads[1].alpha);
