@@ -169,7 +169,7 @@ void ISurface::OnBlt(ISurface*, int, int, const RECT&, const RECT&, int, DWORD, 
 void ISurface::OnBlt2(ISurface*, const RECT&, const RECT&, const RECT&, int, DWORD, const RECT&) {
 }
 
-CSurfaceLocker::CSurfaceLocker(ISurface* surface) : m_Surface(surface), m_Locked(surface->Lock()) {}
+CSurfaceLocker::CSurfaceLocker(ISurface* surface) : m_Surface(surface), m_Locked(surface && surface->Lock()) {}
 
 CSurfaceLocker::~CSurfaceLocker() {
   if (m_Locked) m_Surface->Unlock();

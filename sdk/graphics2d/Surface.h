@@ -99,7 +99,7 @@ class ISurfaceImage : public ISurface {
                     DWORD extra) = 0;
 };
 
-// Holds a surface locked for the lifetime of a scope.
+// Holds a surface locked for the lifetime of a scope; a null surface is not locked.
 class CSurfaceLocker {
  public:
   explicit CSurfaceLocker(ISurface* surface);

@@ -35,13 +35,6 @@ bool Usable(ISurface* dst, ISurface* src, const SurfacePairLock& lock) {
   return dst && src && dst->IsCreated() && src->IsCreated() && lock.BothLocked();
 }
 
-// The key handed to the blend kernels, compared with the source pixel's blue, green, red and alpha:
-// the surface's key as its format shows it, opaque unless the format carries its own alpha bytes.
-DWORD BlendKeyOf(ISurface* src) {
-  const DWORD key = src->GetColorKey();
-  return src->GetFormat() == PixelFormatCode_A8R8G8B8 ? key : key | 0xFF000000u;
-}
-
 RECT WholeOf(ISurface* s) {
   const SIZE size = s->GetSize();
   return {0, 0, size.cx, size.cy};
@@ -55,6 +48,11 @@ void ReportBlt(ISurface* dst, ISurface* src, LONG x, LONG y, const RECT& srcRect
 }
 
 }  // namespace
+
+DWORD BlendKeyOf(ISurface* src) {
+  const DWORD key = src->GetColorKey();
+  return src->GetFormat() == PixelFormatCode_A8R8G8B8 ? key : key | 0xFF000000u;
+}
 
 bool BlendBltSurface(ISurface* dst, ISurface* src, int opacity, LONG x, LONG y, RECT srcRect, RECT clip) {
   SurfacePairLock lock(dst, src);

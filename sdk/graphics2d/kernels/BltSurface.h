@@ -18,6 +18,11 @@ bool BltSurface(ISurface* dst, ISurface* src, LONG x, LONG y, RECT srcRect, RECT
 bool BltSurfaceRect(ISurface* dst, ISurface* src, LONG x, LONG y, RECT srcRect, RECT clip);
 bool BltSurfaceFull(ISurface* dst, ISurface* src, LONG x, LONG y, RECT srcRect);
 
+// The colour key the blend kernels compare the source's pixels with (blue, green, red, alpha from
+// the lowest byte): the surface's key as its format shows it, opaque unless the format carries its
+// own alpha bytes.
+DWORD BlendKeyOf(ISurface* src);
+
 // The destination rectangle a software blit with these arguments writes, or all zeros. The flag is
 // not read.
 RECT CalcBltSurfaceRect(ISurface* src, ISurface* dst, bool flag, LONG x, LONG y, RECT srcRect, RECT clip);

@@ -5,9 +5,15 @@
 #include "sdk/base/memory/Allocator.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/transition/Trans3DBit.h"
 #include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
-#include "sdk/graphics3d/transition/Trans3DEffectShells.h"
+#include "sdk/graphics3d/transition/Trans3DBlind.h"
+#include "sdk/graphics3d/transition/Trans3DBlur.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
+#include "sdk/graphics3d/transition/Trans3DMosaic.h"
+#include "sdk/graphics3d/transition/Trans3DTriangleBreak.h"
+#include "sdk/graphics3d/transition/Trans3DWave.h"
+#include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {

@@ -2,10 +2,16 @@
 
 #include "sdk/base/math/SinTable.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
+#include "sdk/graphics3d/transition/Trans3DBit.h"
 #include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
-#include "sdk/graphics3d/transition/Trans3DEffectShells.h"
+#include "sdk/graphics3d/transition/Trans3DBlind.h"
+#include "sdk/graphics3d/transition/Trans3DBlur.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
+#include "sdk/graphics3d/transition/Trans3DMosaic.h"
+#include "sdk/graphics3d/transition/Trans3DTriangleBreak.h"
+#include "sdk/graphics3d/transition/Trans3DWave.h"
+#include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
 namespace Graphics3DTesting {
 namespace {

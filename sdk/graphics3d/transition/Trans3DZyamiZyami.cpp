@@ -1,0 +1,180 @@
+#include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
+
+#include <cstring>
+
+#include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DVertexBuffer.h"
+#include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
+#include "sdk/graphics3d/transition/TransBltSurface.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+namespace {
+
+// Position and both coordinate sets through.
+constexpr char kVertexShader[] = "vs.1.0\t\t\t\t\t\nmov\toPos, v0\t\t\nmov\toT0 , v1\t\t\nmov\toT1 , v2\t\t\n\n";
+// The picture coordinate plus c0 times the signed noise texel, clamped to 0..c1 - c3, then the
+// picture read there.
+constexpr char kPixelShader[] =
+    "ps.1.4\t\t\t\t\t\t\t\t\t\ntexcrd\t\tr0.rgb , t0.xyz\t\t\t\t\ntexld\t\tr1 , t1\t\t\t\t\t\t\n"
+    "mad\t\tr1.rgb , c0 , r1_bx2 , r0\t\nsub\t\tr0.rgb , c1 , r1\t\t\t\nsub\t\tr2.rgb , c1 , c3\t\t\t\n"
+    "cmp\t\tr1.rgb , r0 , r1 , r2\t\t\ncmp\t\tr1.rgb , r1 , r1 , c2\t\t\nphase\t\t\t\t\t\t\t\t\t\n"
+    "texld\t\tr0 , r1\t\t\t\t\t\t\n\n";
+static_assert(sizeof(kVertexShader) - 1 == 58 && sizeof(kPixelShader) - 1 == 242);
+constexpr DWORD kDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0x40010002, 0xFFFFFFFF};
+constexpr DWORD kQuadFvf = D3DFVF_XYZ | D3DFVF_TEX2;
+constexpr int kNoiseRows = 256;
+
+struct NoiseVertex {
+  float x, y, z, u0, v0, u1, v1;
+};
+static_assert(sizeof(NoiseVertex) == 28);
+
+bool IsOneTile(ITexture* picture) {
+  const SIZE tiles = picture->GetTileNum();
+  return tiles.cx == 1 && tiles.cy == 1;
+}
+
+bool CanShade(CD3DDevice* device, ITexture* oldImage) {
+  CD3DDeviceCaps* caps = device->GetDeviceCaps();
+  return caps && caps->m_Caps.MaxTextureBlendStages >= 2 && caps->IsPixelShaderVersion(4) && IsOneTile(oldImage);
+}
+
+DWORD NoiseTexel(int displacement, NoiseAxis axis) {
+  const DWORD value = DWORD(128 + displacement);
+  return axis == NoiseAxis::kRows ? 0x80008080 | value << 16 : 0x80800080 | value << 8;
+}
+
+// The noise of the frame written into its 32-bit texture.
+bool FillNoiseTexture(CD3DTexture* noise, int amplitude, NoiseAxis axis, Math::CRandom& random) {
+  if (!noise->Lock()) return false;
+  BYTE* bits = noise->GetBits();
+  const int length = noise->GetSize().cx;
+  for (int y = 0; y < kNoiseRows; ++y)
+    WriteNoiseRow(reinterpret_cast<DWORD*>(bits + ptrdiff_t(y) * noise->GetPitch()), length, amplitude, axis, random);
+  noise->Unlock();
+  return true;
+}
+
+// The screen quad as a strip: bottom-left, top-left, bottom-right, top-right.
+void FillQuad(NoiseVertex (&quad)[4], ITexture* picture, CD3DTexture* noise, NoiseAxis axis) {
+  const SIZE size = picture->GetSize(), textureSize = picture->GetTextureSize();
+  const float tw = float(textureSize.cx), th = float(textureSize.cy);
+  const float u = float(size.cx) / tw, v = float(size.cy) / th;
+  const float un = float(noise->GetSize().cx) / float(noise->GetTextureSize().cx);
+  if (axis == NoiseAxis::kRows) {
+    // Noise row r serves screen rows r, r + 256, ...; noise column c screen column c.
+    const float rows = float(size.cy) / kNoiseRows;
+    quad[0] = {-1 - 1 / tw, -1 + 1 / th, 0, 0, v, 0, rows};
+    quad[1] = {-1 - 1 / tw, 1 + 1 / th, 0, 0, 0, 0, 0};
+    quad[2] = {1 - 1 / tw, -1 + 1 / th, 0, u, v, un, rows};
+    quad[3] = {1 - 1 / tw, 1 + 1 / th, 0, u, 0, un, 0};
+  } else {
+    // Noise row r serves screen columns r, r + 256, ..., running down the column.
+    const float columns = float(size.cx) / kNoiseRows;
+    quad[0] = {-1, -1, 0, 0, v, un, 0};
+    quad[1] = {-1, 1, 0, 0, 0, 0, 0};
+    quad[2] = {1, -1, 0, u, v, un, columns};
+    quad[3] = {1, 1, 0, u, 0, 0, columns};
+  }
+}
+
+bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int level, NoiseAxis axis,
+                ShaderZyami& shader, CD3DTexture* noise) {
+  NoiseVertex quad[4];
+  FillQuad(quad, picture, noise, axis);
+  CD3DVertexBuffer buffer;
+  if (!buffer.Create(D3DPOOL_DEFAULT, sizeof(NoiseVertex), kQuadFvf, 4, true, false) || !buffer.Lock()) return false;
+  std::memcpy(buffer.m_LockedData, quad, sizeof quad);
+  buffer.Unlock();
+
+  // Past the middle the rows clamp at the picture's edges instead of wrapping round.
+  const D3DTEXTUREADDRESS pictureAddress =
+      axis == NoiseAxis::kRows && level >= 512 ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+  device->SetTextureAddressMode(0, pictureAddress, pictureAddress);
+  device->SetTextureAddressMode(1, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+  device->SetTexture(0, picture->GetTexture(0, 0));
+  device->SetTexture(1, noise);
+  // Made again where a reset or another window's device took them; without them the quad draws
+  // with whatever shaders the device has, as the effect always did.
+  shader.Ready();
+  device->SetVertexShader(shader.m_VertexShader.GetShader());
+  device->SetPixelShader(shader.m_PixelShader.GetShader());
+  device->SetVertexBuffer(&buffer);
+
+  const SIZE oldSize = oldImage->GetSize(), size = picture->GetSize(), textureSize = picture->GetTextureSize();
+  const float k = 100.0f / float(axis == NoiseAxis::kRows ? oldSize.cx : oldSize.cy);
+  const float tw = float(textureSize.cx), th = float(textureSize.cy);
+  const float constants[4][4] = {
+      {k, k, k, k}, {float(size.cx) / tw, float(size.cy) / th, 0, 0}, {0, 0, 0, 0}, {1 / tw, 1 / th, 0, 0}};
+  device->SetPixelShaderConstant(constants, 4);
+  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  device->DrawPrimitive();
+
+  device->SetVertexShader(0);
+  device->SetPixelShader(0);
+  device->SetVertexBuffer(nullptr);
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  return true;
+}
+
+// The software way: a copy of the picture torn by the kernels into a cleared texture, drawn whole.
+bool DrawTorn(ITexture* picture, int level, NoiseAxis axis) {
+  const SIZE size = picture->GetSize();
+  CD3DSurface copy;
+  CD3DTexture torn;
+  if (!copy.Create(picture->GetFormat(), size.cx, size.cy) ||
+      !torn.Create(size.cx, size.cy, picture->GetFormat(), D3DPOOL_MANAGED, false) ||
+      !CopyTextureToSurface(&copy, picture, 0, 0, 0, 0, size.cx, size.cy) || !torn.Clear()) {
+    return false;
+  }
+  const auto entry = axis == NoiseAxis::kRows ? &TransZyamiZyami1BltSurfaceAt : &TransZyamiZyami2BltSurfaceAt;
+  if (!entry(&copy, &torn, false, NoiseKernelLevel(level), 0, 0)) return false;
+  return torn.Draw(0.0f, 0.0f, kOpaqueWhite);
+}
+
+}  // namespace
+
+ShaderZyami::ShaderZyami()
+    : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}
+
+void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::CRandom& random) {
+  const auto draw = [&] { return int(random.GetRandomRange(DWORD(amplitude))); };
+  int skip = draw();
+  int i = 0;
+  while (i < length) {
+    const int n = axis == NoiseAxis::kRows ? draw() : draw() - amplitude / 2;
+    if (n == 0) {
+      row[i++] = kNeutralNoiseTexel;
+      continue;
+    }
+    for (int j = n; j >= -n && i < length; --j) {
+      if (skip > 0) --skip;
+      else row[i++] = NoiseTexel(j, axis);
+    }
+  }
+}
+
+bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
+               ShaderZyami& shader, Math::CRandom& (*generator)()) {
+  if (!device || !oldImage || !newImage) return false;
+  if (auto ends = BothPictureEnds(oldImage, newImage, level)) return *ends;
+  // The old picture torn more and more, then the new one settling.
+  ITexture* picture = level < 512 ? oldImage : newImage;
+  if (!CanShade(device, oldImage)) return DrawTorn(picture, level, axis);
+  const SIZE size = picture->GetSize();
+  CD3DTexture noise;
+  if (!noise.Create(axis == NoiseAxis::kRows ? size.cx : size.cy, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
+    return false;
+  // The noise is written in 32-bit texels: a card that gave another format goes the software way.
+  if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(picture, level, axis);
+  const int largest = axis == NoiseAxis::kRows ? 127 : 100;
+  if (!FillNoiseTexture(&noise, NoiseAmplitude(level, largest), axis, generator())) return false;
+  return DrawShaded(device, oldImage, picture, level, axis, shader, &noise);
+}
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

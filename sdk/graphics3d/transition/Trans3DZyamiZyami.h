@@ -1,0 +1,65 @@
+// The noise transitions: the picture torn apart by random displacement noise that grows over the
+// first half (the old picture) and settles over the second (the new picture), along the rows or
+// along the columns. Cards with pixel shaders 1.4 and two blend stages displace a single-texture
+// picture through a noise texture built each frame; the others tear a copy of the picture with the
+// software noise kernels.
+#pragma once
+
+#include "sdk/base/math/Random.h"
+#include "sdk/graphics3d/transition/ShaderPair.h"
+#include "sdk/graphics3d/transition/Trans3DBase.h"
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+enum class NoiseAxis {
+  kRows,     // displacement along each row
+  kColumns,  // displacement along each column
+};
+
+// The shader pair of the noise: the picture sampled at its coordinate moved by the noise texel,
+// clamped into the picture. Assembled when the effect is made.
+class ShaderZyami : public CShaderPair {
+ public:
+  ShaderZyami();
+};
+
+// The largest displacement of the shader path at a level: rising from 0 to largest - 1 over the
+// first half, falling from largest to 1 over the second.
+constexpr int NoiseAmplitude(int level, int largest) {
+  return level < 512 ? level * largest / 512 : (512 - level) * largest / 512 + largest;
+}
+// The level handed to the software kernels: their amplitude 1024 - K rises from 0 to 255, then falls
+// from 256 to 1.
+constexpr int NoiseKernelLevel(int level) { return level < 512 ? 1024 - level / 2 : (level - 512) / 2 + 768; }
+
+inline constexpr DWORD kNeutralNoiseTexel = 0x80808080;
+
+// One row of the noise texture: ramps of displacements n, n - 1, ..., -n with n drawn below the
+// amplitude (for columns, centred on zero: draws below zero give nothing), the first ramp entries
+// skipped by a random count; displacement j is 128 + j in red (rows) or green (columns).
+void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::CRandom& random);
+
+bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
+               ShaderZyami& shader, Math::CRandom& (*generator)());
+
+template <NoiseAxis Axis>
+class CTrans3DNoiseOf : public CTrans3DDrawModeOf<Trans3DDrawMode_Both> {
+ public:
+  bool DrawBoth(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level) override {
+    return DrawNoise(device, oldImage, newImage, level, Axis, m_Shader, &ClassGenerator);
+  }
+
+ private:
+  // One per class, seeded from the clock on its first shader-path draw and kept for the process.
+  static Math::CRandom& ClassGenerator() {
+    static Math::CRandom generator;
+    return generator;
+  }
+
+  ShaderZyami m_Shader;
+};
+
+class CTrans3DZyamiZyami1 : public CTrans3DNoiseOf<NoiseAxis::kRows> {};
+class CTrans3DZyamiZyami2 : public CTrans3DNoiseOf<NoiseAxis::kColumns> {};
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -1,0 +1,242 @@
+#include <set>
+
+#include "sdk/graphics3d/transition/Trans3DBit.h"
+#include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
+#include "sdk/graphics3d/transition/tests/TransEffectFixture.h"
+
+namespace Graphics3DTesting {
+namespace {
+
+constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+class DissolveNoiseTest : public TransEffectFixture {
+ protected:
+  Picture m_Red;
+
+  int Count(const std::vector<uint32_t>& pixels, D3DCOLOR color) {
+    int count = 0;
+    for (uint32_t p : pixels) count += (p & 0xFFFFFF) == (color & 0xFFFFFF);
+    return count;
+  }
+  // One 64x48 frame of a dissolve of an all-red old picture over a green scene.
+  std::vector<uint32_t> OverGreen(G3D::ITrans3DBase& effect, int level) {
+    if (!m_Red.IsCreated()) {
+      StartScreen(64, 48);
+      MakePicture(m_Red, 64, 48, kRed);
+    }
+    EXPECT_TRUE(Device()->ClearTarget(kGreen));
+    EXPECT_TRUE(effect.DrawOld(Device(), &m_Red, level));
+    return ReadTarget();
+  }
+  // The column of the old picture a pixel shows, or -1 for a colour of no column.
+  int ColumnOf(uint32_t pixel, int width) {
+    for (int x = 0; x < width; ++x)
+      if ((ColumnColor(x) & 0xFFFFFF) == (pixel & 0xFFFFFF)) return x;
+    return -1;
+  }
+};
+
+TEST_F(DissolveNoiseTest, DissolveEnds) {
+  StartScreen(64, 48);
+  Picture old;
+  MakePicture(old, 64, 48, kRed);
+  G3D::CTrans3DBit2 effect;
+  for (int level : {0, -3}) {
+    EXPECT_TRUE(effect.DrawOld(Device(), &old, level));
+    const auto calls = old.Take();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("Draw", calls[0].form);
+  }
+  for (int level : {1023, 1024}) {
+    StartRecording();
+    EXPECT_TRUE(effect.DrawOld(Device(), &old, level));
+    EXPECT_TRUE(old.Take().empty());
+    EXPECT_TRUE(DrawnPrimitives().empty());
+  }
+  EXPECT_FALSE(effect.DrawOld(nullptr, &old, 100));
+  EXPECT_FALSE(effect.DrawOld(Device(), nullptr, 100));
+}
+
+TEST_F(DissolveNoiseTest, OrderedDitherAtHalfwayLeavesHalfTheOldPicture) {
+  G3D::CTrans3DBit1 effect;
+  const auto pixels = OverGreen(effect, 512);
+  // Thresholds 128, 256, 384 and 512 (up to 576): half the cells of every tile.
+  EXPECT_EQ(64 * 48 / 2, Count(pixels, kRed));
+  EXPECT_EQ(64 * 48 / 2, Count(pixels, kGreen));
+  // More of the old picture early, less late.
+  EXPECT_GT(Count(OverGreen(effect, 100), kRed), Count(OverGreen(effect, 900), kRed));
+}
+
+TEST_F(DissolveNoiseTest, RandomBlocksChangeEveryFrame) {
+  G3D::CTrans3DBit3 effect;
+  const auto first = OverGreen(effect, 512);
+  EXPECT_NE(first, OverGreen(effect, 512));
+  EXPECT_EQ(64 * 48, Count(first, kRed) + Count(first, kGreen));
+  EXPECT_GT(Count(first, kRed), 0);
+  EXPECT_GT(Count(first, kGreen), 0);
+}
+
+TEST_F(DissolveNoiseTest, DissolveWithoutItsTemporariesDrawsNothing) {
+  // Wider than the card's largest texture: the tiled picture exists, the dissolve's texture cannot.
+  StartScreen(64, 48);
+  TiledPicture old;
+  MakePicture(old, 4096, 8, kRed);
+  G3D::CTrans3DBit1 effect;
+  for (int level : {1, 512, 1022}) {
+    StartRecording();
+    EXPECT_FALSE(effect.DrawOld(Device(), &old, level)) << level;
+    EXPECT_TRUE(DrawnPrimitives().empty()) << level;
+  }
+  StartRecording();
+  EXPECT_TRUE(effect.DrawOld(Device(), &old, 0));
+  EXPECT_FALSE(DrawnPrimitives().empty());
+}
+
+TEST(NoiseLevels, AmplitudesAndKernelLevels) {
+  const struct { int level, rows, columns, kernel; } cases[] = {
+      {1, 0, 0, 1024},    {256, 63, 50, 896}, {511, 126, 99, 769},
+      {512, 127, 100, 768}, {768, 64, 50, 896}, {1022, 1, 1, 1023},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.rows, G3D::NoiseAmplitude(c.level, 127)) << c.level;
+    EXPECT_EQ(c.columns, G3D::NoiseAmplitude(c.level, 100)) << c.level;
+    EXPECT_EQ(c.kernel, G3D::NoiseKernelLevel(c.level)) << c.level;
+  }
+}
+
+TEST(NoiseRows, RampsWithinTheAmplitude) {
+  VostGameSDK4th::Base::Math::CRandom random;
+  random.Seed(4321);
+  std::vector<DWORD> row(700);
+  G3D::WriteNoiseRow(row.data(), int(row.size()), 0, G3D::NoiseAxis::kRows, random);
+  for (DWORD texel : row) ASSERT_EQ(G3D::kNeutralNoiseTexel, texel);
+  const struct { G3D::NoiseAxis axis; int amplitude, largest, shift; DWORD others; } cases[] = {
+      {G3D::NoiseAxis::kRows, 127, 126, 16, 0x80008080},
+      {G3D::NoiseAxis::kColumns, 100, 100 - 1 - 50, 8, 0x80800080},
+  };
+  for (const auto& c : cases) {
+    std::set<int> seen;
+    for (int pass = 0; pass < 200; ++pass) {
+      std::fill(row.begin(), row.end(), 0u);
+      G3D::WriteNoiseRow(row.data(), int(row.size()), c.amplitude, c.axis, random);
+      bool skipped = false;  // the first ramps lose a random count of entries until one is written
+      for (size_t i = 0; i < row.size(); ++i) {
+        const int j = int((row[i] >> c.shift) & 0xFF) - 128;
+        ASSERT_EQ(c.others, row[i] & ~(0xFFu << c.shift)) << i;
+        ASSERT_LE(std::abs(j), c.largest) << i;
+        seen.insert(j);
+        // Inside a ramp each texel is one below the last; a new ramp starts above where one ended,
+        // and a neutral texel can come anywhere.
+        if (skipped) {
+          const int before = int((row[i - 1] >> c.shift) & 0xFF) - 128;
+          ASSERT_TRUE(j == before - 1 || j == 0 || (j > 0 && before <= 0)) << i << ": " << before << ", " << j;
+        }
+        skipped = skipped || j != 0;
+      }
+    }
+    EXPECT_TRUE(seen.count(c.largest) && seen.count(-c.largest)) << c.amplitude;
+  }
+}
+
+class NoiseEffectTest : public DissolveNoiseTest {
+ protected:
+  void Start(const Machine& machine = Machine(), D3DFORMAT format = D3DFMT_A8R8G8B8) {
+    StartScreen(256, 32, machine);
+    ASSERT_TRUE(m_Old.Create(256, 32, format, D3DPOOL_MANAGED, false));
+    for (int x = 0; x < 256; ++x) ASSERT_TRUE(m_Old.FillRect(ColumnColor(x), RECT{x, 0, x + 1, 32}));
+    ASSERT_TRUE(m_New.Create(256, 32, format, D3DPOOL_MANAGED, false));
+    ASSERT_TRUE(m_New.Fill(kBlue));
+  }
+  // Over the whole target: how far each pixel of the old picture moved along its row, at most.
+  int LargestShift(const std::vector<uint32_t>& pixels, int* foreign) {
+    int largest = 0;
+    *foreign = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const int column = ColumnOf(pixels[i], 256);
+      if (column < 0) ++*foreign;
+      else largest = std::max(largest, std::abs(column - int(i % 256)));
+    }
+    return largest;
+  }
+  bool UsedPixelShader() {
+    for (const auto& call : Recorded())
+      if (call.name == "SetPixelShader" && call.args[0] != 0) return true;
+    return false;
+  }
+
+  Picture m_Old, m_New;
+};
+
+TEST_F(NoiseEffectTest, EndsShowOnePictureWhole) {
+  Start();
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  ExpectBothEnds(rows, m_Old, m_New);
+  ExpectBothEnds(columns, m_Old, m_New);
+}
+
+TEST_F(NoiseEffectTest, ShaderPathAtLevelOneBarelyMovesThePicture) {
+  Start();
+  G3D::CTrans3DZyamiZyami1 effect;
+  ASSERT_TRUE(Device()->ClearTarget(kGreen));
+  StartRecording();
+  ASSERT_TRUE(effect.DrawBoth(Device(), &m_Old, &m_New, 1));
+  EXPECT_TRUE(UsedPixelShader());
+  int foreign = 0;
+  EXPECT_LE(LargestShift(ReadTarget(), &foreign), 1);
+  EXPECT_EQ(0, foreign);
+}
+
+TEST_F(NoiseEffectTest, ShaderPathTearsTheOldPictureThenTheNew) {
+  Start();
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
+    ASSERT_TRUE(Device()->ClearTarget(kGreen));
+    ASSERT_TRUE(effect->DrawBoth(Device(), &m_Old, &m_New, 511));
+    int foreign = 0;
+    const int largest = LargestShift(ReadTarget(), &foreign);
+    // The rows tear sideways; the columns tear along the columns, which this picture does not show.
+    if (effect == &rows) {
+      EXPECT_GT(largest, 8);
+    }
+    EXPECT_EQ(0, foreign);  // every pixel a pixel of the old picture
+    ASSERT_TRUE(Device()->ClearTarget(kGreen));
+    ASSERT_TRUE(effect->DrawBoth(Device(), &m_Old, &m_New, 512));
+    EXPECT_EQ(256 * 32, Count(ReadTarget(), kBlue));
+  }
+}
+
+TEST_F(NoiseEffectTest, WithoutPixelShadersTheRowKernelTearsACopyOfTheOldPicture) {
+  Machine machine;
+  machine.pixelShader = 0;
+  Start(machine);
+  G3D::CTrans3DZyamiZyami1 effect;
+  ASSERT_TRUE(Device()->ClearTarget(kGreen));
+  StartRecording();
+  ASSERT_TRUE(effect.DrawBoth(Device(), &m_Old, &m_New, 256));
+  EXPECT_FALSE(UsedPixelShader());
+  int foreign = 0;
+  // Kernel level 896: runs shorter than 128 pixels, each taking the pixel at its middle.
+  const int largest = LargestShift(ReadTarget(), &foreign);
+  EXPECT_LT(largest, 64);
+  EXPECT_GT(largest, 32);
+  // The old picture is the one torn, and the captured picture itself is left as it was.
+  EXPECT_EQ(0, Count(ReadTarget(), kBlue));
+  EXPECT_EQ(ColumnColor(200), G3D::GetTexturePixel(&m_Old, 200, 5));
+}
+
+TEST_F(NoiseEffectTest, ACardWithoutThirtyTwoBitTexturesGoesTheSoftwareWay) {
+  Machine machine;
+  machine.refusedTextureFormats = 1u << (D3DFMT_A8R8G8B8 - 20);
+  Start(machine, D3DFMT_X8R8G8B8);
+  G3D::CTrans3DZyamiZyami2 effect;
+  for (int level : {100, 700}) {
+    StartRecording();
+    EXPECT_TRUE(effect.DrawBoth(Device(), &m_Old, &m_New, level));
+    EXPECT_FALSE(UsedPixelShader()) << level;
+  }
+}
+
+}  // namespace
+}  // namespace Graphics3DTesting
