@@ -1,7 +1,9 @@
 // One transition frame as the task control draws it: both scenes, each two full-screen textured
 // layers, captured by the driver, then the effect at a mid level, then the motion trail at 100;
 // for the cross-fade, the fading flash, zoom 3, rotate-zoom 3 and the rule fade on the shader
-// and on the processor path; the empty transition gives the frame's cost without an effect. Also one Gaussian pass pair (stretched along the width, then along
+// and on the processor path; triangle break 1 and 3, blind 3, mosaic 1, wave 3 and dissolve 3;
+// blur 3 and noise 1 and 2 on the shader path and on their other path (a card reporting one blend
+// stage); the empty transition gives the frame's cost without an effect. Also one Gaussian pass pair (stretched along the width, then along
 // the height, sigma 3) at a quarter and at the full size. At 800x600 and 1280x960.
 // Goal: 60 frames per second (16.7 ms) at 1280x960 on 2 cores: run it as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 bench_TransitionFrames
@@ -91,11 +93,16 @@ void BM_TransitionFrame(benchmark::State& state) {
     G3D::LoadBitmapFade(screen->rule.c_str(), screen->width, screen->height);
     Graphics2D::CBitmapFadeInfo::GetInstance()->m_VagueValue = BYTE(state.range(2));
   }
+  // The other path of the blurs and noise tears: a card with one blend stage.
+  const DWORD stages = device->GetDeviceCaps()->m_Caps.MaxTextureBlendStages;
+  if (id != G3D::Trans_BitmapFade && state.range(2) == kProcessorPath)
+    device->GetDeviceCaps()->m_Caps.MaxTextureBlendStages = 1;
   G3D::CTrans3DFactory factory;
   G3D::CTransiter3D driver;
   driver.SetTrans3DFactory(&factory);
   G3D::CMotionBlur3D trail;
   if (!driver.Create(id)) {
+    device->GetDeviceCaps()->m_Caps.MaxTextureBlendStages = stages;
     state.SkipWithError("the transition did not start");
     return;
   }
@@ -120,6 +127,7 @@ void BM_TransitionFrame(benchmark::State& state) {
     device->Present();
   }
   Graphics2D::CBitmapFadeInfo::GetInstance()->m_VagueValue = 255;
+  device->GetDeviceCaps()->m_Caps.MaxTextureBlendStages = stages;
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -130,6 +138,13 @@ void TransitionArguments(benchmark::internal::Benchmark* bench) {
       bench->Args({id, width, kShaderPath});
     bench->Args({G3D::Trans_BitmapFade, width, kShaderPath});
     bench->Args({G3D::Trans_BitmapFade, width, kProcessorPath});
+    for (int id : {G3D::Trans_TriangleBreak1, G3D::Trans_TriangleBreak3, G3D::Trans_Blind3, G3D::Trans_Mosaic1,
+                   G3D::Trans_Wave3, G3D::Trans_Bit3})
+      bench->Args({id, width, kShaderPath});
+    for (int id : {G3D::Trans_Blur3, G3D::Trans_ZyamiZyami1, G3D::Trans_ZyamiZyami2}) {
+      bench->Args({id, width, kShaderPath});
+      bench->Args({id, width, kProcessorPath});
+    }
   }
 }
 BENCHMARK(BM_TransitionFrame)->Apply(TransitionArguments)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -37,12 +37,22 @@ struct Options {
   int width = 640, height = 480;  // the window's
 };
 
-// The effects of the transitions drawn from captured pictures, the flashes and the empty one.
-const int kTransitionIds[] = {G3D::Trans_None, G3D::Trans_Fade, G3D::Trans_BitmapFade, G3D::Trans_Zoom1,
-                              G3D::Trans_ZoomFade1, G3D::Trans_Zoom2, G3D::Trans_ZoomFade2, G3D::Trans_RotateZoom1,
-                              G3D::Trans_RotateZoomFade1, G3D::Trans_RotateZoom2, G3D::Trans_RotateZoomFade2,
-                              G3D::Trans_RotateZoom3, G3D::Trans_RotateZoomFade3, G3D::Trans_RotateZoom4,
-                              G3D::Trans_RotateZoomFade4, G3D::Trans_Zoom3, G3D::Trans_Flush, G3D::Trans_FlushFade};
+// The effects of the transitions drawn from captured pictures, the flashes and the empty one; then
+// the dissolves, mosaics, waves, triangle breaks, blurs, blinds and noise tears.
+const int kTransitionIds[] = {
+    G3D::Trans_None, G3D::Trans_Fade, G3D::Trans_BitmapFade, G3D::Trans_Zoom1, G3D::Trans_ZoomFade1, G3D::Trans_Zoom2,
+    G3D::Trans_ZoomFade2, G3D::Trans_RotateZoom1, G3D::Trans_RotateZoomFade1, G3D::Trans_RotateZoom2,
+    G3D::Trans_RotateZoomFade2, G3D::Trans_RotateZoom3, G3D::Trans_RotateZoomFade3, G3D::Trans_RotateZoom4,
+    G3D::Trans_RotateZoomFade4, G3D::Trans_Zoom3, G3D::Trans_Flush, G3D::Trans_FlushFade, G3D::Trans_Bit1,
+    G3D::Trans_Bit2, G3D::Trans_Bit3, G3D::Trans_Mosaic1, G3D::Trans_MosaicFade1, G3D::Trans_Mosaic2,
+    G3D::Trans_MosaicFade2, G3D::Trans_Mosaic3, G3D::Trans_MosaicFade3, G3D::Trans_Wave1, G3D::Trans_Wave2,
+    G3D::Trans_Wave3, G3D::Trans_Wave4, G3D::Trans_Wave5, G3D::Trans_Wave6, G3D::Trans_TriangleBreak1,
+    G3D::Trans_TriangleBreakFade1, G3D::Trans_TriangleBreak2, G3D::Trans_TriangleBreakFade2, G3D::Trans_TriangleBreak3,
+    G3D::Trans_TriangleBreakFade3, G3D::Trans_TriangleBreak4, G3D::Trans_TriangleBreakFade4, G3D::Trans_Blur1,
+    G3D::Trans_Blur2, G3D::Trans_Blur3, G3D::Trans_Blind1, G3D::Trans_BlindFade1, G3D::Trans_Blind2,
+    G3D::Trans_BlindFade2, G3D::Trans_Blind3, G3D::Trans_BlindFade3, G3D::Trans_Blind4, G3D::Trans_BlindFade4,
+    G3D::Trans_Blind5, G3D::Trans_BlindFade5, G3D::Trans_Blind6, G3D::Trans_BlindFade6, G3D::Trans_ZyamiZyami1,
+    G3D::Trans_ZyamiZyami2};
 const int kLevels[] = {0, 256, 512, 768, 1023};
 
 std::string NameOf(int id) {
