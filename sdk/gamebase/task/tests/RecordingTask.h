@@ -71,7 +71,7 @@ class RecordingTask : public ITask {
 };
 
 // Makes a task named after its kind, unless the kind is refused; journals its releases as
-// "kind:Release" before the task's own "kind:Delete".
+// "kind:Released" before the task's own "kind:Delete".
 class RecordingFactory : public ITaskFactory {
  public:
   explicit RecordingFactory(Journal& journal) : m_Journal(journal) {}
@@ -84,7 +84,7 @@ class RecordingFactory : public ITaskFactory {
     return task;
   }
   void Release(ITask* task) override {
-    m_Journal.Add(static_cast<RecordingTask*>(task)->Name(), "Release");
+    m_Journal.Add(static_cast<RecordingTask*>(task)->Name(), "Released");
     delete task;
   }
 

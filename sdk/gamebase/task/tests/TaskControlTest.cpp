@@ -293,7 +293,7 @@ TEST_F(TaskControlTest, OnlyOwnedTasksAreReleased) {
   EXPECT_TRUE(control.DetachTaskById(2));
   control.KillAllTask();
   EXPECT_EQ((Names{"4", "30", "2", "notOwned"}), journal.Of("Finalize"));
-  EXPECT_EQ((Names{"30"}), journal.Of("Release"));
+  EXPECT_EQ((Names{"30"}), journal.Of("Released"));
   EXPECT_EQ((Names{"4", "30"}), journal.Of("Delete"));
   delete detached;
 }

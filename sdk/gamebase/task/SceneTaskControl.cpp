@@ -1,0 +1,117 @@
+#include "sdk/gamebase/task/SceneTaskControl.h"
+
+#include <algorithm>
+
+namespace VostGameSDK4th::GameBase {
+
+CSceneTaskControl::CSceneTaskControl()
+    : m_SceneFactory(nullptr), m_HasCurrent(false), m_CurrentKind(0), m_TransQueued(false) {}
+
+CSceneTaskControl::~CSceneTaskControl() { m_TaskControl.Clear(); }
+
+void CSceneTaskControl::Update() {
+  _ExecuteCommand();
+  m_TransQueued = false;
+  m_TaskControl.Update();
+}
+
+void CSceneTaskControl::_Queue(SceneOp op, std::vector<int32_t> kinds) {
+  m_Commands.push_back(SCENE_COMMAND{op, std::move(kinds), 0, 0});
+}
+
+void CSceneTaskControl::JumpScene(int32_t kind) { _Queue(kSceneJump, {kind}); }
+void CSceneTaskControl::CallScene(int32_t kind) { _Queue(kSceneCall, {kind}); }
+void CSceneTaskControl::PushScene(int32_t kind) { _Queue(kScenePush, {kind}); }
+void CSceneTaskControl::PopScene() { _Queue(kScenePop, {}); }
+
+void CSceneTaskControl::CallSceneList(int32_t count, const int32_t* kinds) {
+  _Queue(kSceneCall, std::vector<int32_t>(kinds, kinds + std::max(count, 0)));
+}
+
+bool CSceneTaskControl::SetTrans(int32_t transKind, int32_t frames) {
+  m_Commands.push_back(SCENE_COMMAND{kSceneTrans, {}, transKind, frames});
+  m_TransQueued = true;
+  return true;
+}
+
+void CSceneTaskControl::ClearCommand() { m_Commands.clear(); }
+
+void CSceneTaskControl::ClearSceneStack() {
+  for (const SCENE_STACK& saved : m_SceneStack) {
+    if (saved.suspended) m_TaskControl.KillTaskById(saved.kind);
+  }
+  m_SceneStack.clear();
+}
+
+bool CSceneTaskControl::IsBusy() { return m_TaskControl.IsTrans() || m_TransQueued; }
+
+// Indexed and copied: a scene made here may queue more commands, which run in this pass.
+void CSceneTaskControl::_ExecuteCommand() {
+  for (size_t i = 0; i < m_Commands.size(); ++i) {
+    const SCENE_COMMAND command = m_Commands[i];
+    _Execute(command);
+  }
+  m_Commands.clear();
+}
+
+void CSceneTaskControl::_Execute(const SCENE_COMMAND& command) {
+  switch (command.op) {
+    case kSceneJump:
+      if (command.kinds.empty()) return;
+      if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+      _MakeCurrent(command.kinds.front());
+      return;
+    case kSceneCall:
+    case kScenePush:
+      // A call or a push without a kind has nothing to make current.
+      if (command.kinds.empty()) return;
+      _Stack(command.kinds, command.op == kScenePush);
+      _MakeCurrent(command.kinds.back());
+      return;
+    case kScenePop:
+      _Pop();
+      return;
+    case kSceneTrans:
+      m_TaskControl.StartTrans(command.transKind, command.transFrames);
+      return;
+  }
+}
+
+void CSceneTaskControl::_Stack(const std::vector<int32_t>& kinds, bool keepAlive) {
+  if (m_HasCurrent) {
+    m_SceneStack.push_front(SCENE_STACK{m_CurrentKind, keepAlive});
+    if (keepAlive) {
+      m_TaskControl.SuspendTaskAtTransById(m_CurrentKind);
+    } else {
+      m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+    }
+  }
+  for (size_t i = 0; i + 1 < kinds.size(); ++i) m_SceneStack.push_front(SCENE_STACK{kinds[i], false});
+}
+
+void CSceneTaskControl::_Pop() {
+  if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+  if (m_SceneStack.empty()) {
+    m_HasCurrent = false;
+    return;
+  }
+  const SCENE_STACK top = m_SceneStack.front();
+  m_SceneStack.pop_front();
+  if (!top.suspended) {
+    _MakeCurrent(top.kind);
+    return;
+  }
+  m_CurrentKind = top.kind;
+  m_HasCurrent = true;
+  m_TaskControl.ResumeTaskAtTransById(top.kind);
+}
+
+// The scene waits in the next layer until a transition starts; when none can be made the kind
+// is current all the same.
+void CSceneTaskControl::_MakeCurrent(int32_t kind) {
+  m_CurrentKind = kind;
+  m_HasCurrent = true;
+  m_TaskControl.AddNextTaskByFactory(kind, kind, m_SceneFactory);
+}
+
+}  // namespace VostGameSDK4th::GameBase

@@ -1,0 +1,92 @@
+// A stack of scenes. A scene is a task made by the scene factory from its kind, which is also
+// its task id. Scenes never switch directly: they queue jumps, calls, pushes, pops and
+// transitions, executed at the start of the control's next update on its layered task control,
+// so every scene change shows when the next queued transition starts.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "sdk/gamebase/task/TaskControlWithTrans.h"
+
+namespace VostGameSDK4th::GameBase {
+
+struct SCENE_COMMAND {
+  int32_t op;  // SceneOp
+  std::vector<int32_t> kinds;
+  int32_t transKind;
+  int32_t transFrames;
+};
+
+enum SceneOp : int32_t { kSceneJump = 0, kSceneCall = 1, kScenePush = 2, kScenePop = 3, kSceneTrans = 5 };
+
+struct SCENE_STACK {
+  int32_t kind;
+  // True: the scene still exists, suspended, and is resumed on return; false: it is made again.
+  bool suspended;
+};
+
+class CSceneTaskControl : public ITask {
+ public:
+  CSceneTaskControl();
+  ~CSceneTaskControl() override;
+  CSceneTaskControl(const CSceneTaskControl&) = delete;
+  CSceneTaskControl& operator=(const CSceneTaskControl&) = delete;
+
+  void Initialize() override {}
+  // Executes the queued commands, then runs the scenes.
+  void Update() override;
+  void Draw() override { m_TaskControl.Draw(); }
+  void Restore() override { m_TaskControl.Restore(); }
+  void Suspend() override { m_TaskControl.Suspend(); }
+  void Resume() override { m_TaskControl.Resume(); }
+  void Finalize() override {}
+  void DrawCapture() override { m_TaskControl.DrawCapture(); }
+
+  virtual bool SetMotionBlur(int32_t alpha) { return m_TaskControl.SetMotionBlur(alpha); }
+  virtual void FadeMotionBlur(int32_t frames) { m_TaskControl.FadeMotionBlur(frames); }
+  virtual void StopMotionBlur() { m_TaskControl.StopMotionBlur(); }
+  virtual bool IsMotionBlur() { return m_TaskControl.IsMotionBlur(); }
+
+  // The current scene leaves; a scene of the kind becomes current.
+  void JumpScene(int32_t kind);
+  // As a jump, with the current scene's kind kept on the stack: it is made again on return.
+  void CallScene(int32_t kind);
+  // As a call of the last kind, with the ones before it put on the stack from the bottom up.
+  void CallSceneList(int32_t count, const int32_t* kinds);
+  // As a call, with the current scene kept alive, suspended from the end of the transition.
+  void PushScene(int32_t kind);
+  // The current scene leaves; the top of the stack becomes current again.
+  void PopScene();
+  // The transition that shows the queued changes; always true.
+  bool SetTrans(int32_t transKind, int32_t frames);
+  void ClearCommand();
+  // Kills the scenes the stack keeps alive and forgets the stack.
+  void ClearSceneStack();
+  // A transition runs or one is queued: scenes hold back their input and scene changes.
+  bool IsBusy();
+
+  // Set by the owner before the first command, with the transition factory of the task control.
+  void SetSceneFactory(ITaskFactory* factory) { m_SceneFactory = factory; }
+  CTaskControlWithTrans& GetTaskControl() { return m_TaskControl; }
+
+ private:
+  void _ExecuteCommand();
+  void _Execute(const SCENE_COMMAND& command);
+  // Call and push: the current scene onto the stack, then all kinds but the last.
+  void _Stack(const std::vector<int32_t>& kinds, bool keepAlive);
+  void _Pop();
+  void _MakeCurrent(int32_t kind);
+  void _Queue(SceneOp op, std::vector<int32_t> kinds);
+
+  ITaskFactory* m_SceneFactory;
+  CTaskControlWithTrans m_TaskControl;
+  std::vector<SCENE_COMMAND> m_Commands;
+  std::deque<SCENE_STACK> m_SceneStack;  // the front is the top
+  bool m_HasCurrent;
+  int32_t m_CurrentKind;
+  bool m_TransQueued;
+};
+
+}  // namespace VostGameSDK4th::GameBase

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "sdk/gamebase/task/SceneTaskControl.h"
+#include "sdk/gamebase/task/tests/RecordingTask.h"
+#include "sdk/gamebase/task/tests/RecordingTransiter.h"
+
+namespace TaskTesting {
+namespace {
+
+class SceneTaskControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scenes.GetTaskControl().SetTransiter(&driver);
+    scenes.SetSceneFactory(&factory);
+    factory.onCreate = [this](RecordingTask& scene) { made[std::stoi(scene.Name())] = &scene; };
+  }
+  void Frame() {
+    scenes.Update();
+    scenes.Draw();
+  }
+  // Frames until the transition ends.
+  void Settle() {
+    for (int i = 0; i < 100 && scenes.IsBusy(); ++i) Frame();
+    ASSERT_FALSE(scenes.IsBusy());
+  }
+  void Change(void (CSceneTaskControl::*command)(int32_t), int32_t kind, int32_t frames = 0) {
+    (scenes.*command)(kind);
+    scenes.SetTrans(1, frames);
+    Settle();
+  }
+  void Pop(int32_t frames = 0) {
+    scenes.PopScene();
+    scenes.SetTrans(1, frames);
+    Settle();
+  }
+  bool Running(int32_t kind) { return scenes.GetTaskControl().IsExistTaskById(kind); }
+
+  Journal journal;
+  RecordingTransiter driver{journal};
+  RecordingFactory factory{journal};
+  std::map<int32_t, RecordingTask*> made;
+  CSceneTaskControl scenes;
+};
+
+TEST_F(SceneTaskControlTest, AJumpFromInsideASceneShowsAtTheNextUpdate) {
+  Change(&CSceneTaskControl::JumpScene, 2);
+  bool asked = false;
+  made[2]->onUpdate = [this, &asked] {
+    if (asked) return;
+    asked = true;
+    scenes.JumpScene(3);
+    EXPECT_TRUE(scenes.SetTrans(1, 30));
+    EXPECT_TRUE(scenes.IsBusy());
+  };
+  journal.Clear();
+  Frame();
+  EXPECT_EQ((std::vector<int32_t>{2}), factory.created) << "nothing changes in that frame";
+  EXPECT_FALSE(scenes.GetTaskControl().IsTrans());
+  journal.Clear();
+  scenes.Update();
+  EXPECT_EQ((std::vector<int32_t>{2, 3}), factory.created);
+  EXPECT_EQ((Names{"3:Initialize", "driver:Create(1)", "3:Update", "2:Update"}), journal.All());
+  for (int frame = 2; frame < 30; ++frame) {
+    scenes.Draw();
+    scenes.Update();
+    EXPECT_TRUE(journal.Of("Released").empty()) << frame;
+  }
+  scenes.Update();
+  EXPECT_FALSE(scenes.IsBusy());
+  EXPECT_EQ((Names{"2"}), journal.Of("Finalize"));
+  EXPECT_EQ((Names{"2"}), journal.Of("Released"));
+  EXPECT_TRUE(Running(3));
+  EXPECT_FALSE(Running(2));
+}
+
+TEST_F(SceneTaskControlTest, APushSuspendsAtItsEndAndAPopResumesAtItsStart) {
+  Change(&CSceneTaskControl::JumpScene, 2);
+  scenes.PushScene(7);
+  scenes.SetTrans(1, 3);
+  Frame();
+  Frame();
+  EXPECT_TRUE(journal.Of("Suspend").empty());
+  Frame();
+  EXPECT_EQ((Names{"2"}), journal.Of("Suspend"));
+  EXPECT_TRUE(Running(2)) << "kept alive";
+  journal.Clear();
+  Frame();
+  EXPECT_EQ((Names{"7"}), journal.Of("Update"));
+  EXPECT_EQ((Names{"7"}), journal.Of("Draw"));
+  scenes.PopScene();
+  scenes.SetTrans(1, 3);
+  journal.Clear();
+  scenes.Update();
+  EXPECT_EQ((Names{"2:Resume", "driver:Create(1)", "7:Update", "2:Update"}), journal.All());
+  Settle();
+  EXPECT_EQ((Names{"7"}), journal.Of("Finalize"));
+  EXPECT_EQ((std::vector<int32_t>{2, 7}), factory.created) << "the pushed scene was never made again";
+  EXPECT_FALSE(scenes.GetTaskControl().IsSuspendTaskById(2));
+}
+
+TEST_F(SceneTaskControlTest, ACallThenAPopMakesTheSceneAgain) {
+  Change(&CSceneTaskControl::JumpScene, 2);
+  Change(&CSceneTaskControl::CallScene, 7);
+  EXPECT_EQ((Names{"2"}), journal.Of("Released"));
+  Pop();
+  EXPECT_EQ((std::vector<int32_t>{2, 7, 2}), factory.created);
+  EXPECT_TRUE(Running(2));
+  EXPECT_FALSE(Running(7));
+}
+
+TEST_F(SceneTaskControlTest, ACallOfAListStacksItsKindsUnderTheLast) {
+  Change(&CSceneTaskControl::JumpScene, 2);
+  const int32_t kinds[] = {0, 4, 9};
+  scenes.CallSceneList(3, kinds);
+  scenes.SetTrans(1, 0);
+  Settle();
+  EXPECT_EQ((std::vector<int32_t>{2, 9}), factory.created);
+  EXPECT_TRUE(Running(9));
+  EXPECT_FALSE(Running(2));
+  for (int32_t expected : {4, 0, 2}) {
+    Pop();
+    EXPECT_TRUE(Running(expected)) << expected;
+    EXPECT_EQ(expected, factory.created.back());
+  }
+  EXPECT_TRUE(journal.Of("Suspend").empty());
+  EXPECT_TRUE(journal.Of("Resume").empty());
+}
+
+TEST_F(SceneTaskControlTest, APopWithAnEmptyStackLeavesNoScene) {
+  Change(&CSceneTaskControl::JumpScene, 2);
+  Pop();
+  EXPECT_TRUE(scenes.GetTaskControl().IsEmpty());
+  EXPECT_EQ((Names{"2"}), journal.Of("Finalize"));
+  Change(&CSceneTaskControl::JumpScene, 5);
+  EXPECT_TRUE(Running(5));
+}
+
+TEST_F(SceneTaskControlTest, BusyFromTheQueuedTransitionUntilItsEnd) {
+  EXPECT_FALSE(scenes.IsBusy());
+  scenes.JumpScene(1);
+  EXPECT_FALSE(scenes.IsBusy());
+  scenes.SetTrans(1, 2);
+  EXPECT_TRUE(scenes.IsBusy());
+  Frame();
+  EXPECT_TRUE(scenes.IsBusy());
+  scenes.Update();
+  EXPECT_FALSE(scenes.IsBusy());
+}
+
+TEST_F(SceneTaskControlTest, ClearingTheStackKillsOnlyThePushedScenes) {
+  Change(&CSceneTaskControl::JumpScene, 1);
+  Change(&CSceneTaskControl::PushScene, 2);
+  Change(&CSceneTaskControl::CallScene, 3);
+  Change(&CSceneTaskControl::PushScene, 4);
+  EXPECT_TRUE(Running(1));
+  EXPECT_TRUE(Running(3));
+  journal.Clear();
+  scenes.ClearSceneStack();
+  Frame();
+  EXPECT_EQ((Names{"1", "3"}), journal.Of("Finalize")) << "in the order they were made";
+  EXPECT_TRUE(Running(4));
+  Pop();
+  EXPECT_TRUE(scenes.GetTaskControl().IsEmpty()) << "the stack was forgotten";
+}
+
+TEST_F(SceneTaskControlTest, ASceneThatCannotBeMadeStillBecomesCurrent) {
+  factory.refused = {6};
+  Change(&CSceneTaskControl::JumpScene, 2);
+  Change(&CSceneTaskControl::CallScene, 6);
+  EXPECT_TRUE(scenes.GetTaskControl().IsEmpty());
+  Pop();
+  EXPECT_TRUE(Running(2));
+}
+
+TEST_F(SceneTaskControlTest, CommandsQueuedWhileTheQueueRunsRunInTheSamePass) {
+  factory.onCreate = [this](RecordingTask& scene) {
+    if (scene.Name() == "1") scene.onInitialize = [this] { scenes.SetTrans(1, 0); };
+  };
+  scenes.JumpScene(1);
+  scenes.Update();
+  EXPECT_TRUE(Running(1));
+  EXPECT_FALSE(scenes.IsBusy());
+  scenes.JumpScene(2);
+  scenes.ClearCommand();
+  scenes.Update();
+  EXPECT_EQ((std::vector<int32_t>{1}), factory.created);
+}
+
+TEST_F(SceneTaskControlTest, DestroyingTheControlReleasesEveryScene) {
+  Journal own;
+  RecordingFactory ownFactory(own);
+  {
+    CSceneTaskControl inner;
+    RecordingTransiter ownDriver(own);
+    inner.GetTaskControl().SetTransiter(&ownDriver);
+    inner.SetSceneFactory(&ownFactory);
+    inner.JumpScene(1);
+    inner.PushScene(2);
+    inner.SetTrans(1, 0);
+    inner.Update();
+    inner.GetTaskControl().SetTransiter(nullptr);
+  }
+  EXPECT_EQ((Names{"1", "2"}), own.Of("Released"));
+}
+
+}  // namespace
+}  // namespace TaskTesting
