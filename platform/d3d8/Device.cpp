@@ -51,6 +51,7 @@ Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE ty
                const D3DPRESENT_PARAMETERS& parameters)
     : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)) {
   FillCaps(m_Profile, type, &m_Caps);
+  m_UseAvx2 = VostProcessorHasAvx2() != FALSE;
   ApplyPresentation(parameters);
   m_RenderStates[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
 }
@@ -584,7 +585,7 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
   if (m_PixelShader) state->pixelShader = m_PixelShaders[m_PixelShader];
   state->pixelConstants = m_PixelConstants;
   state->texCoordSets = texCoordSets;
-  state->useAvx2 = VostProcessorHasAvx2() != FALSE;
+  state->useAvx2 = m_UseAvx2;
   return state;
 }
 

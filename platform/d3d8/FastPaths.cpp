@@ -81,6 +81,7 @@ struct Axis {  // texel lookups along one axis, one entry per pixel
 void BuildAxis(const StageState& stage, int size, DWORD address, double c0, double c1, double p0, double p1,
                int from, int to, Axis* axis) {
   const int count = std::max(0, to - from);
+  axis->oneToOne = true;
   axis->first.resize(count);
   axis->second.resize(count);
   axis->weight.resize(count);
@@ -201,13 +202,25 @@ class SpanWriter {
   void (*m_Fused)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
 };
 
+// What a quad draw works in, kept by each raster thread from draw to draw: a picture drawn as
+// many tiles makes many small draws, each of which would otherwise allocate and clear its own.
+struct QuadScratch {
+  Axis columns, rows;
+  std::vector<uint32_t> texels, colors;
+};
+thread_local QuadScratch t_quadScratch;
+
 class QuadDrawer {
  public:
-  QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area)
+  QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area,
+             QuadScratch& scratch)
       : m_State(state), m_TextureStage(textureStage), m_Area(area), m_Width(area.right - area.left),
         m_Writer(state, enabledStages, textureStage,
                  textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse),
-        m_Texels(size_t(m_Width)), m_Colors(size_t(m_Width)) {}
+        m_Columns(scratch.columns), m_Rows(scratch.rows), m_Texels(scratch.texels), m_Colors(scratch.colors) {
+    if (m_Texels.size() < size_t(m_Width)) m_Texels.resize(size_t(m_Width));
+    if (m_Colors.size() < size_t(m_Width)) m_Colors.resize(size_t(m_Width));
+  }
 
   void SetAxes(const Quad& quad, int set) {
     const StageState& stage = m_State.stages[m_TextureStage];
@@ -257,7 +270,7 @@ class QuadDrawer {
   }
 
   const uint32_t* White() {
-    std::fill(m_Texels.begin(), m_Texels.end(), 0xFFFFFFFFu);
+    std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
     return m_Texels.data();
   }
 
@@ -266,8 +279,10 @@ class QuadDrawer {
   PixelRect m_Area;
   int m_Width;
   SpanWriter m_Writer;
-  Axis m_Columns, m_Rows;
-  std::vector<uint32_t> m_Texels, m_Colors;
+  Axis& m_Columns;
+  Axis& m_Rows;
+  std::vector<uint32_t>& m_Texels;
+  std::vector<uint32_t>& m_Colors;
 };
 
 // General triangles row by row: exact spans from the edge functions, attributes through the
@@ -401,7 +416,7 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   if (area.Empty()) return true;
   double diffuse[4];
   for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
-  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area);
+  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area, t_quadScratch);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
   return true;
