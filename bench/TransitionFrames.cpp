@@ -18,6 +18,7 @@
 #include "sdk/graphics2d/surface/BitmapFadeInfo.h"
 #include "sdk/graphics2d/surface/DIB.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"

@@ -96,14 +96,14 @@ TEST_F(TransBltSurfaceTest, UnsupportedFormatsLeaveTheDestinationAndReportNothin
     EXPECT_FALSE(TransZyamiZyami1BltBits(other, 22, false, dst, src, nullptr, nullptr, 0, 0, 16, 16, 0, 0, 1024, 4, 1,
                                          4, 1, 0, 0, {0, 0, 4, 1}, {0, 0, 4, 1}));
   }
+  // An alpha-only source: refused, nothing written, the hook told so.
   RecordingSurface alphaOnly(8, 8, 28);
-  if (alphaOnly.IsCreated()) {
-    EXPECT_FALSE(TransBit3BltSurfaceAt(&alphaOnly, &m_Dst, false, 1024, 0, 0));
-    EXPECT_EQ(0, WhitePixels(m_Dst));
-    EXPECT_EQ(1, m_Dst.blts);
-    EXPECT_EQ(Corners(RECT{0, 0, 0, 0}), Corners(m_Dst.written));
-    ExpectLocksReleased();
-  }
+  ASSERT_TRUE(alphaOnly.IsCreated());
+  EXPECT_FALSE(TransBit3BltSurfaceAt(&alphaOnly, &m_Dst, false, 1024, 0, 0));
+  EXPECT_EQ(0, WhitePixels(m_Dst));
+  EXPECT_EQ(1, m_Dst.blts);
+  EXPECT_EQ(Corners(RECT{0, 0, 0, 0}), Corners(m_Dst.written));
+  ExpectLocksReleased();
   // A supported pair on planes reaches its kernel.
   std::fill(std::begin(src), std::end(src), 0xFF);
   EXPECT_TRUE(TransBit1BltBits(22, 22, false, dst, src, nullptr, nullptr, 0, 0, 16, 16, 0, 0, 1024, 4, 1, 4, 1, 0, 0,
