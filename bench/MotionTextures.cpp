@@ -1,6 +1,8 @@
 // A task layer of 300 motion textures (64x64 cells of one picture; zoom, fade, rotate and move kinds,
 // each restarted as it ends) drawn over two full-screen pictures on a 1280x720 device, presented
 // so the rasterizer runs. Goal: 60 frames per second.
+// The tearing kinds 42 and 43 on a 1280x720 picture, one draw each: the shader path on the default
+// device, the software path with VOST_D3D8_BLEND_STAGES=1. Goal: under 8 ms a frame on each.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,5 +62,23 @@ void MotionLayer(benchmark::State& state) {
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(MotionLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Tear(benchmark::State& state) {
+  G3D::CD3DDevice* device = Device(kWidth, kHeight);
+  auto picture = Picture(kWidth, kHeight, 0xFF204060, 0xFFC08040);
+  CMotionTextureFactory factory;
+  std::unique_ptr<CMotionTextureBase> motion(factory.Create(int(state.range(0))));
+  motion->SetTexture(picture.get());
+  motion->SetFrame(256);
+  motion->StartIn();
+  for (int i = 0; i < 64; ++i) motion->Update();
+  for (auto _ : state) {
+    device->BeginScene();
+    motion->Draw();
+    device->EndScene();
+    device->Present();
+  }
+}
+BENCHMARK(Tear)->Arg(42)->Arg(43)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "sdk/gamebase/motion/MoveMotionTexture.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
+#include "sdk/gamebase/motion/ZyamizyamiMotionTexture.h"
 
 namespace VostGameSDK4th::GameBase {
 
@@ -37,9 +38,10 @@ constexpr Maker kMakers[] = {
     Make<CMove6MotionTexture>,      Make<CMoveFade6MotionTexture>,
     Make<CRotate1MotionTexture>,    Make<CRotateFade1MotionTexture>,
     Make<CRotate2MotionTexture>,    Make<CRotateFade2MotionTexture>,
+    Make<CZyamizyami1MotionTexture>, Make<CZyamizyami2MotionTexture>,
 };
 constexpr int kKinds = int(sizeof(kMakers) / sizeof(kMakers[0]));
-static_assert(kKinds == 41, "kinds 1 to 41");
+static_assert(kKinds == 43, "kinds 1 to 43");
 
 }  // namespace
 

@@ -197,7 +197,7 @@ TEST_F(MotionTextureTest, OtherKindsAreTheMotionlessNull) {
     std::unique_ptr<CMotionTextureBase> motion(m_Factory.Create(kind));
     EXPECT_NE(nullptr, dynamic_cast<CNullMotionTexture*>(motion.get())) << kind;
   }
-  for (int kind = 1; kind <= 41; ++kind) {
+  for (int kind = 1; kind <= 43; ++kind) {
     CMotionTextureBase* motion = m_Factory.Create(kind);
     EXPECT_EQ(nullptr, dynamic_cast<CNullMotionTexture*>(motion)) << kind;
     EXPECT_FALSE(motion->IsVisible());

@@ -1,0 +1,190 @@
+#include "sdk/gamebase/motion/ZyamizyamiMotionTexture.h"
+
+#include "platform/d3d8/D3DX8.h"
+#include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/D3DSurface.h"
+#include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DVertexBuffer.h"
+#include "sdk/graphics3d/transition/TransBltSurface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VostGameSDK4th::GameBase {
+
+namespace G3D = Base::Graphics::Graphics3D;
+using Base::Graphics::Graphics3D::RECTF;
+
+namespace {
+
+constexpr int kNoiseRows = 256;
+constexpr DWORD kNeutral = 0x80808080;
+constexpr DWORD kVertexFvf = D3DFVF_XYZRHW | D3DFVF_TEX2;
+
+struct TearVertex {
+  float x, y, z, rhw, u0, v0, u1, v1;
+};
+static_assert(sizeof(TearVertex) == 32, "vertex size of the tear quad");
+
+DWORD TearTexel(int j, bool columns) {
+  const DWORD value = DWORD(j - 128) & 0xFF;
+  return columns ? value << 8 | 0x80800080 : value << 16 | 0x80008080;
+}
+
+// The corner under the matrix with the depth step of the picture draws (a corner with z 0 stays
+// where the matrix put it); false at or behind the eye.
+bool Project(const D3DMATRIX& placed, float x, float y, const D3DXVECTOR3& center, float eye, TearVertex* out) {
+  D3DXVECTOR3 corner, moved;
+  corner.x = x;
+  corner.y = y;
+  corner.z = 0;
+  const D3DXMATRIX m(placed);
+  D3DXVec3TransformCoord(&moved, &corner, &m);
+  if (eye + moved.z <= 0) return false;
+  const float k = eye / (eye + moved.z);
+  out->x = center.x + (moved.x - center.x) * k;
+  out->y = center.y + (moved.y - center.y) * k;
+  out->z = 1.0f / k;
+  out->rhw = 1.0f;
+  return true;
+}
+
+}  // namespace
+
+void FillTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude, bool columns,
+                   Base::Math::CRandom& random) {
+  for (int y = 0; y < rows; ++y) {
+    DWORD* row = texels + ptrdiff_t(y) * pitch;
+    int skip = int(random.GetRandomRange(DWORD(amplitude)));
+    int i = 0;
+    while (i < width) {
+      const int r = amplitude == 0 ? 0 : int(random.GetRandom() % DWORD(amplitude));
+      if (r == 0) {
+        row[i++] = kNeutral;
+        continue;
+      }
+      for (int j = r; j >= -r && i < width; --j) {
+        if (skip > 0) --skip;
+        else row[i++] = TearTexel(j, columns);
+      }
+    }
+  }
+}
+
+CZyamizyamiMotionTexture::CZyamizyamiMotionTexture(bool columns) : m_Columns(columns) {
+  _Track(&m_Counter, 0, 256);
+}
+
+void CZyamizyamiMotionTexture::DrawIn(const D3DMATRIX* matrix) {
+  const int v = m_Counter.GetValue();
+  if (!GetTexture() || v <= 0) return;
+  const D3DMATRIX placed = _Placed(matrix);
+  if (v >= 255) {
+    _DrawRect(placed, D3DCOLOR(GetAlpha() * v / 256) << 24 | 0xFFFFFF);
+    return;
+  }
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  G3D::CD3DDeviceCaps* caps = G3D::CD3DDeviceReference::GetDeviceCaps();
+  if (!device || !caps) return;
+  if (caps->m_Caps.MaxTextureBlendStages >= 2 && caps->IsPixelShaderVersion(4))
+    _DrawShaded(placed, v);
+  else
+    _DrawTorn(placed, v);
+}
+
+bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
+  ShaderPair& shader = _Shader();
+  Base::Math::CRandom& random = _Random();
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  ITexture* texture = GetTexture();
+  const SIZE image = texture->GetSize();
+
+  G3D::CD3DTexture picture, noise;
+  picture.Create(image.cx, image.cy, texture->GetFormat(), D3DPOOL_DEFAULT, false);
+  G3D::CopyTextureToD3DTexture(&picture, texture, 0, 0, 0, 0, image.cx, image.cy);
+  noise.Create(image.cx, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  // The noise is written in 32-bit texels: a card that gave another format tears in software.
+  if (noise.IsCreated() && noise.GetFormat() != Base::Graphics::Graphics2D::PixelFormatCode_A8R8G8B8)
+    return _DrawTorn(placed, v);
+  if (noise.Lock()) {
+    FillTearNoise(reinterpret_cast<DWORD*>(noise.GetBits()), int(noise.GetPitch() / 4), image.cx, kNoiseRows,
+                  TearAmplitude(v, m_Columns), m_Columns, random);
+    noise.Unlock();
+  }
+
+  const SIZE pictureTexture = picture.GetTextureSize(), noiseTexture = noise.GetTextureSize();
+  const float uA = float(image.cx) / float(pictureTexture.cx), vA = float(image.cy) / float(pictureTexture.cy);
+  const float uN = float(image.cx) / float(std::max<LONG>(noiseTexture.cx, 1));
+  const float across = float(image.cx) / kNoiseRows, down = float(image.cy) / kNoiseRows;
+  const RECT r = GetSrcRect();
+  const float w = float(r.right - r.left), h = float(r.bottom - r.top);
+  const float eye = 7.0f * float(std::max(image.cx, image.cy));
+  D3DXVECTOR3 farCorner, center;
+  farCorner.x = float(image.cx);
+  farCorner.y = float(image.cy);
+  farCorner.z = 0;
+  const D3DXMATRIX m(placed);
+  D3DXVec3TransformCoord(&center, &farCorner, &m);
+  TearVertex quad[4];
+  const float corners[4][2] = {{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {-0.5f, h - 0.5f}, {w - 0.5f, h - 0.5f}};
+  for (int i = 0; i < 4; ++i)
+    if (!Project(placed, corners[i][0], corners[i][1], center, eye, &quad[i])) return false;
+  const float pictureUV[4][2] = {{0, 0}, {uA, 0}, {0, vA}, {uA, vA}};
+  // Rows: noise row = screen row, noise column along x. Columns: the noise laid sideways.
+  const float noiseUV[2][4][2] = {{{0, 0}, {uN, 0}, {0, down}, {uN, down}}, {{0, 0}, {0, across}, {uN, 0}, {uN, across}}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].u0 = pictureUV[i][0];
+    quad[i].v0 = pictureUV[i][1];
+    quad[i].u1 = noiseUV[m_Columns][i][0];
+    quad[i].v1 = noiseUV[m_Columns][i][1];
+  }
+
+  G3D::CD3DVertexBuffer buffer;
+  buffer.Create(D3DPOOL_DEFAULT, sizeof(TearVertex), kVertexFvf, 4, true, false);
+  if (buffer.Lock()) {
+    std::memcpy(buffer.m_LockedData, quad, sizeof quad);
+    buffer.Unlock();
+  }
+  device->SetRenderState(D3DCULL_NONE);
+  device->SetTextureAddressMode(0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+  device->SetTextureAddressMode(1, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+  device->SetTexture(0, &picture);
+  device->SetTexture(1, &noise);
+  device->SetVertexShader(kVertexFvf);
+  device->SetPixelShader(shader.m_PixelShader.GetShader());
+  device->SetVertexBuffer(&buffer);
+  const float s = 100.0f / float(m_Columns ? image.cy : image.cx);
+  const float constants[4][4] = {{s, s, s, s},
+                                 {uA, vA, 0, 0},
+                                 {0, 0, 0, 0},
+                                 {1.0f / float(pictureTexture.cx), 1.0f / float(pictureTexture.cy), 0, 0}};
+  device->SetPixelShaderConstant(constants, 4);
+  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  device->DrawPrimitive();
+  device->SetVertexShader(0);
+  device->SetPixelShader(0);
+  device->SetVertexBuffer(nullptr);
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  return true;
+}
+
+bool CZyamizyamiMotionTexture::_DrawTorn(const D3DMATRIX& placed, int v) {
+  ITexture* texture = GetTexture();
+  const SIZE image = texture->GetSize();
+  G3D::CD3DSurface copy;
+  G3D::CD3DTexture torn;
+  if (!copy.Create(texture->GetFormat(), image.cx, image.cy) ||
+      !torn.Create(image.cx, image.cy, texture->GetFormat(), D3DPOOL_MANAGED, false))
+    return false;
+  if (!G3D::CopyTextureToSurface(&copy, texture, 0, 0, 0, 0, image.cx, image.cy) || !torn.Clear()) return false;
+  const auto tear = m_Columns ? &G3D::TransZyamiZyami2BltSurfaceAt : &G3D::TransZyamiZyami1BltSurfaceAt;
+  if (!tear(&copy, &torn, false, v + 768, 0, 0)) return false;
+  const RECT r = GetSrcRect();
+  return torn.DrawTransformRect(&placed, RECTF{0, 0, float(r.right - r.left), float(r.bottom - r.top)},
+                                RECTF{float(r.left), float(r.top), float(r.right), float(r.bottom)}, 0xFFFFFFFF);
+}
+
+}  // namespace VostGameSDK4th::GameBase

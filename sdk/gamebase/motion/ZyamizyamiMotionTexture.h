@@ -1,0 +1,59 @@
+// The tearing motions (kinds 42 and 43): random shifts along the rows (42) or the columns (43)
+// that die down as the motion ends, through a displacement pixel shader where the card has one,
+// else through the software noise kernels.
+#pragma once
+
+#include "sdk/base/math/Random.h"
+#include "sdk/gamebase/motion/MotionTextureBase.h"
+#include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
+
+namespace VostGameSDK4th::GameBase {
+
+// The displacement amplitude of the noise at counter value v (0..256).
+constexpr int TearAmplitude(int v, bool columns) { return (256 - v) * 127 / (columns ? 512 : 256); }
+
+// `rows` rows of `width` noise texels (`pitch` texels apart): per row a random count of leading
+// ramp entries skipped, then ramps r, r - 1, ..., -r (r drawn modulo the amplitude; 0 gives one
+// neutral texel), displacement j stored as 128 + j in red (rows) or green (columns).
+void FillTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude, bool columns,
+                   Base::Math::CRandom& random);
+
+class CZyamizyamiMotionTexture : public CCounterMotionTexture {
+ public:
+  explicit CZyamizyamiMotionTexture(bool columns);
+  void DrawIn(const D3DMATRIX* matrix) override;
+
+ protected:
+  using ShaderPair = Base::Graphics::Graphics3D::ShaderZyami;
+  // The class's own shader pair and generator, made on its first shader-path draw.
+  virtual ShaderPair& _Shader() = 0;
+  virtual Base::Math::CRandom& _Random() = 0;
+
+ private:
+  bool _DrawShaded(const D3DMATRIX& placed, int v);
+  bool _DrawTorn(const D3DMATRIX& placed, int v);
+
+  const bool m_Columns;
+  CLinearCounter m_Counter;
+};
+
+template <bool kColumns>
+class CZyamizyamiMotionTextureOf : public CZyamizyamiMotionTexture {
+ public:
+  CZyamizyamiMotionTextureOf() : CZyamizyamiMotionTexture(kColumns) {}
+
+ protected:
+  ShaderPair& _Shader() override {
+    static ShaderPair shader;
+    return shader;
+  }
+  Base::Math::CRandom& _Random() override {
+    static Base::Math::CRandom random;
+    return random;
+  }
+};
+
+using CZyamizyami1MotionTexture = CZyamizyamiMotionTextureOf<false>;
+using CZyamizyami2MotionTexture = CZyamizyamiMotionTextureOf<true>;
+
+}  // namespace VostGameSDK4th::GameBase

@@ -1,0 +1,179 @@
+#include "sdk/gamebase/tests/GameBaseFixture.h"
+
+#include "sdk/gamebase/motion/MotionTextureFactory.h"
+#include "sdk/gamebase/motion/ZyamizyamiMotionTexture.h"
+
+namespace GameBaseTesting {
+namespace {
+
+using namespace VostGameSDK4th::GameBase;
+using VostGameSDK4th::Base::Math::CRandom;
+
+constexpr DWORD kNeutral = 0x80808080;
+
+// The noise rows as the rule reads, written out step by step.
+std::vector<DWORD> ExpectedNoise(int width, int rows, int k, bool columns, CRandom& random) {
+  std::vector<DWORD> texels;
+  for (int y = 0; y < rows; ++y) {
+    int skip = k > 0 ? int(random.GetRandomRange(DWORD(k))) : 0;
+    int written = 0;
+    while (written < width) {
+      const int r = k > 0 ? int(random.GetRandom() % DWORD(k)) : 0;
+      if (r == 0) {
+        texels.push_back(kNeutral);
+        ++written;
+        continue;
+      }
+      for (int j = r; j >= -r && written < width; --j) {
+        if (skip > 0) {
+          --skip;
+          continue;
+        }
+        const DWORD value = DWORD(128 + j);
+        texels.push_back(columns ? 0x80800080u | value << 8 : 0x80008080u | value << 16);
+        ++written;
+      }
+    }
+  }
+  return texels;
+}
+
+TEST(TearNoiseTest, RowsFollowTheRampRule) {
+  EXPECT_EQ(126, TearAmplitude(1, false));
+  EXPECT_EQ(63, TearAmplitude(1, true));
+  EXPECT_EQ(0, TearAmplitude(254, false));
+  for (bool columns : {false, true}) {
+    const int k = TearAmplitude(1, columns), width = 300, rows = 256;
+    CRandom random, independent;
+    random.Seed(20261212);
+    independent.Seed(20261212);
+    std::vector<DWORD> texels(size_t(width) * rows);
+    FillTearNoise(texels.data(), width, width, rows, k, columns, random);
+    EXPECT_EQ(ExpectedNoise(width, rows, k, columns, independent), texels) << columns;
+    EXPECT_EQ(independent.GetRandom(), random.GetRandom()) << "as many numbers drawn";
+  }
+}
+
+TEST(TearNoiseTest, AmplitudeZeroIsNeutralAndDrawsNothing) {
+  CRandom random, fresh;
+  random.Seed(7);
+  fresh.Seed(7);
+  std::vector<DWORD> texels(64 * 4, 0);
+  FillTearNoise(texels.data(), 64, 64, 4, 0, false, random);
+  for (DWORD texel : texels) EXPECT_EQ(kNeutral, texel);
+  EXPECT_EQ(fresh.GetRandom(), random.GetRandom());
+}
+
+class ZyamizyamiTest : public GameBaseFixture {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    StartFrame(Graphics3DTesting::Machine{});
+  }
+  std::unique_ptr<CMotionTextureBase> Make(int kind, int frame) {
+    // Square, so the shift of neutral noise stays below half a texel along both axes.
+    m_Texture = MakeTexture(16, 16, [](int x, int y) { return 0xFF000000u | D3DCOLOR(x * 16) << 16 | D3DCOLOR(y * 16); });
+    std::unique_ptr<CMotionTextureBase> motion(m_Factory.Create(kind));
+    motion->SetTexture(m_Texture.get());
+    motion->SetFrame(frame);
+    motion->SetPosition(4, 6);
+    motion->SetAlpha(200);
+    motion->StartIn();
+    return motion;
+  }
+  int Count(const std::vector<vost::d3d8::RecordedCall>& calls, const std::string& name, bool nonZero = false) {
+    int count = 0;
+    for (const auto& call : calls)
+      if (call.name == name && (!nonZero || (!call.args.empty() && call.args[0] != 0))) ++count;
+    return count;
+  }
+  CMotionTextureFactory m_Factory;
+  std::unique_ptr<G3D::CTextureSingle> m_Texture;
+};
+
+TEST_F(ZyamizyamiTest, TheEndsDrawNothingOrThePlainPicture) {
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    StartRecording();
+    motion->Draw();
+    auto calls = Recorded();
+    EXPECT_EQ(0, Count(calls, "DrawPrimitive") + Count(calls, "DrawPrimitiveUP")) << "nothing at v = 0";
+    for (int i = 0; i < 255; ++i) motion->Update();
+    StartRecording();
+    motion->Draw();
+    const auto quads = DrawnQuads();
+    ASSERT_EQ(1u, quads.size());
+    EXPECT_EQ(D3DCOLOR(200 * 255 / 256) << 24 | 0xFFFFFF, quads[0][0].diffuse);
+    EXPECT_FLOAT_EQ(4 - 0.5f, quads[0][0].x);
+  }
+}
+
+TEST_F(ZyamizyamiTest, TheShaderPathWithNeutralNoiseDrawsThePictureInPlace) {
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    for (int i = 0; i < 254; ++i) motion->Update();
+    Device()->BeginScene();
+    Device()->ClearTarget(0xFF000000);
+    StartRecording();
+    motion->Draw();
+    const auto calls = Recorded();
+    Device()->EndScene();
+    EXPECT_EQ(1, Count(calls, "SetPixelShader", true)) << kind;
+    EXPECT_EQ(1, Count(calls, "DrawPrimitive")) << kind;
+    EXPECT_EQ(0u, Device()->GetPixelShader());
+    EXPECT_EQ(nullptr, Device()->GetTexture(0));
+    EXPECT_EQ(nullptr, Device()->GetTexture(1));
+    const auto pixels = ReadTarget();
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(G3D::GetTexturePixel(m_Texture.get(), x, y) & 0xFFFFFF, pixels[(y + 6) * kClientWidth + x + 4] & 0xFFFFFF)
+            << kind << " at " << x << "," << y;
+  }
+}
+
+// Cards that cannot take the shader path, or whose noise texture would not be 32-bit.
+struct SoftwareCase {
+  const char* name;
+  DWORD pixelShader, blendStages, refusedFormats;
+};
+
+class ZyamizyamiSoftwareTest : public ZyamizyamiTest, public ::testing::WithParamInterface<SoftwareCase> {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    Graphics3DTesting::Machine machine;
+    machine.pixelShader = GetParam().pixelShader;
+    machine.refusedTextureFormats = GetParam().refusedFormats;
+    StartFrame(machine);
+    if (GetParam().blendStages) Caps()->m_Caps.MaxTextureBlendStages = GetParam().blendStages;
+  }
+};
+
+TEST_P(ZyamizyamiSoftwareTest, TearsInSoftwareAtFullOpacity) {
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    for (int i = 0; i < 100; ++i) motion->Update();
+    StartRecording();
+    motion->Draw();
+    const auto calls = Recorded();
+    EXPECT_EQ(0, Count(calls, "SetPixelShader", true)) << kind;
+    const vost::d3d8::RecordedCall* quad = nullptr;
+    for (const auto& call : calls)
+      if (call.name == "DrawPrimitiveUP" && call.vertices.size() == 4 * sizeof(DRAW_VERTEX)) quad = &call;
+    ASSERT_NE(nullptr, quad) << kind;
+    DRAW_VERTEX corner;
+    std::memcpy(&corner, quad->vertices.data(), sizeof corner);
+    EXPECT_EQ(0xFFFFFFFFu, corner.diffuse) << "the motion's alpha is not applied";
+    EXPECT_FLOAT_EQ(4 - 0.5f, corner.x);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, ZyamizyamiSoftwareTest,
+                         ::testing::Values(SoftwareCase{"PixelShader11", D3DPS_VERSION(1, 1), 0, 0},
+                                           SoftwareCase{"OneBlendStage", D3DPS_VERSION(1, 4), 1, 0},
+                                           SoftwareCase{"FourBitTextures", D3DPS_VERSION(1, 4), 0,
+                                                        1u << (D3DFMT_A8R8G8B8 - 20)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace GameBaseTesting
