@@ -96,4 +96,17 @@ class RecordingFactory : public ITaskFactory {
   Journal& m_Journal;
 };
 
+// While it lives the framework's allocator refuses every block, as an exhausted heap would.
+class NoRoom : public VostGameSDK4th::Base::Memory::IAllocator {
+ public:
+  NoRoom() {
+    MemoryFree(MemoryAllocate(1));  // the allocator exists
+    VostGameSDK4th::Base::Memory::CAllocatorManager::GetCurrent()->SetReplacement(this);
+  }
+  ~NoRoom() override { VostGameSDK4th::Base::Memory::CAllocatorManager::GetCurrent()->SetReplacement(nullptr); }
+  void Initialize() override {}
+  void* Allocate(size_t) override { return nullptr; }
+  bool Free(void*) override { return false; }
+};
+
 }  // namespace TaskTesting

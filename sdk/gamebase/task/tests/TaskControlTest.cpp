@@ -312,24 +312,16 @@ TEST_F(TaskControlTest, RefusedEntriesLeaveNothing) {
   EXPECT_EQ((Names{"1"}), journal.Of("Initialize"));
 }
 
-// Refuses every block, as an exhausted heap would.
-class RefusingAllocator : public VostGameSDK4th::Base::Memory::IAllocator {
- public:
-  void Initialize() override {}
-  void* Allocate(size_t) override { return nullptr; }
-  bool Free(void*) override { return false; }
-};
-
 TEST_F(TaskControlTest, AnEntryThatCannotBeAllocatedGivesFalseAndChangesNothing) {
-  using VostGameSDK4th::Base::Memory::CAllocatorManager;
   RecordingFactory factory(journal);
   RecordingTask task(journal, "task");
   Add(1);
-  RefusingAllocator refusing;
-  CAllocatorManager::GetCurrent()->SetReplacement(&refusing);
-  const bool byPointer = control.AddTask(&task, 2, false);
-  const bool byFactory = control.AddTaskByFactory(3, 3, &factory);
-  CAllocatorManager::GetCurrent()->SetReplacement(nullptr);
+  bool byPointer, byFactory;
+  {
+    NoRoom noRoom;
+    byPointer = control.AddTask(&task, 2, false);
+    byFactory = control.AddTaskByFactory(3, 3, &factory);
+  }
   EXPECT_FALSE(byPointer);
   EXPECT_FALSE(byFactory);
   EXPECT_TRUE(factory.created.empty());
@@ -338,12 +330,11 @@ TEST_F(TaskControlTest, AnEntryThatCannotBeAllocatedGivesFalseAndChangesNothing)
 }
 
 TEST_F(TaskControlTest, ATaskMadeWithNoRoomIsNull) {
-  using VostGameSDK4th::Base::Memory::CAllocatorManager;
-  MemoryFree(MemoryAllocate(1));  // the allocator exists
-  RefusingAllocator refusing;
-  CAllocatorManager::GetCurrent()->SetReplacement(&refusing);
-  RecordingTask* task = new RecordingTask(journal, "none");
-  CAllocatorManager::GetCurrent()->SetReplacement(nullptr);
+  RecordingTask* task;
+  {
+    NoRoom noRoom;
+    task = new RecordingTask(journal, "none");
+  }
   EXPECT_EQ(nullptr, task);
   EXPECT_FALSE(control.AddTask(task, 1, true));
 }

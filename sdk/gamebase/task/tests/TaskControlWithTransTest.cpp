@@ -322,6 +322,24 @@ TEST_F(TaskControlWithTransTest, RefusedAddsLeaveNoEntry) {
   EXPECT_EQ((Names{"9"}), journal.Of("Released"));
 }
 
+TEST_F(TaskControlWithTransTest, AnEntryThatCannotBeAllocatedGivesFalseAndChangesNothing) {
+  RecordingFactory factory(journal);
+  RecordingTask task(journal, "task");
+  Add(1);
+  bool added[4];
+  {
+    NoRoom noRoom;
+    added[0] = control.AddTask(&task, 2, false);
+    added[1] = control.AddNextTask(&task, 3, false);
+    added[2] = control.AddTaskByFactory(4, 4, &factory);
+    added[3] = control.AddNextTaskByFactory(5, 5, &factory);
+  }
+  for (bool result : added) EXPECT_FALSE(result);
+  EXPECT_TRUE(factory.created.empty());
+  EXPECT_EQ((Names{"1"}), Ids());
+  EXPECT_EQ((Names{"1"}), journal.Of("Initialize"));
+}
+
 TEST_F(TaskControlWithTransTest, PauseHideAndImmediateSuspension) {
   Add(1);
   Add(2);
