@@ -11,6 +11,32 @@
 #define IMM_ERROR_NODATA (-1)
 #define IMM_ERROR_GENERAL (-2)
 
+// ImmNotifyIME
+#define NI_COMPOSITIONSTR 0x0015
+#define CPS_CANCEL 0x0004
+
+// COMPOSITIONFORM::dwStyle
+#define CFS_DEFAULT 0x0000
+#define CFS_POINT 0x0002
+#define CFS_FORCE_POSITION 0x0020
+
+// WM_IME_SETCONTEXT's lParam: every window of the input method may be shown.
+#define ISC_SHOWUIALL 0xC000000F
+
+// WM_IME_NOTIFY's wParam
+#define IMN_CLOSESTATUSWINDOW 0x0001
+#define IMN_OPENSTATUSWINDOW 0x0002
+#define IMN_CHANGECANDIDATE 0x0003
+#define IMN_CLOSECANDIDATE 0x0004
+#define IMN_OPENCANDIDATE 0x0005
+
+struct COMPOSITIONFORM {
+  DWORD dwStyle;
+  POINT ptCurrentPos;
+  RECT rcArea;
+};
+typedef COMPOSITIONFORM* LPCOMPOSITIONFORM;
+
 HIMC ImmCreateContext();
 BOOL ImmDestroyContext(HIMC context);
 // Associates `context` (null: none) with the window and answers the context it had before.
@@ -20,3 +46,18 @@ BOOL ImmReleaseContext(HWND window, HIMC context);
 // Shift-JIS bytes of the composition (GCS_COMPSTR) or of the last result (GCS_RESULTSTR); with
 // a null buffer or size 0 the byte count needed; GCS_CURSORPOS the cursor in bytes.
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD size);
+// NI_COMPOSITIONSTR with CPS_CANCEL ends the running composition with no result: the windows of
+// the context get WM_IME_COMPOSITION and WM_IME_ENDCOMPOSITION, and the input method drops its
+// text. Other actions are not supported (FALSE).
+BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value);
+// The open flag of a context (new contexts are closed). A closed context composes nothing:
+// closing one cancels its composition; text typed while it is closed arrives as WM_CHAR.
+BOOL ImmSetOpenStatus(HIMC context, BOOL open);
+BOOL ImmGetOpenStatus(HIMC context);
+// Where the input method's composition window goes; kept per context. A forced position far
+// outside the screen (0xEFFFFFFF, 0xEFFFFFFF) tells that the window draws the composition itself.
+BOOL ImmSetCompositionWindow(HIMC context, const COMPOSITIONFORM* form);
+BOOL ImmGetCompositionWindow(HIMC context, LPCOMPOSITIONFORM form);
+
+// The rectangle (client pixels of `window`) the input method's candidate list is shown next to.
+BOOL VostImmSetCandidateRect(HWND window, const RECT* rect);

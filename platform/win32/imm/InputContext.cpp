@@ -13,6 +13,8 @@ struct Context {
   int cursor = 0;
   std::string result;
   bool composing = false;
+  bool open = false;
+  COMPOSITIONFORM form{};
 };
 
 struct Contexts {
@@ -68,6 +70,7 @@ bool InputContext::IsComposing(HIMC context) {
 
 void InputContext::SetComposition(HIMC context, const std::string& text, int cursor) {
   WithContext(context, [&](Context& c) {
+    if (!c.composing) c.result.clear();
     c.composition = text;
     c.cursor = cursor;
     c.composing = true;
@@ -75,12 +78,14 @@ void InputContext::SetComposition(HIMC context, const std::string& text, int cur
   });
 }
 
-void InputContext::CancelComposition(HIMC context) {
-  WithContext(context, [](Context& c) {
+bool InputContext::CancelComposition(HIMC context) {
+  return WithContext(context, [](Context& c) {
+    bool wasComposing = c.composing;
     c.composition.clear();
     c.cursor = 0;
+    c.result.clear();  // a cancelled composition leaves no result to read
     c.composing = false;
-    return true;
+    return wasComposing;
   });
 }
 
@@ -91,6 +96,41 @@ bool InputContext::EndComposition(HIMC context, const std::string& result) {
     c.composition.clear();
     c.cursor = 0;
     c.composing = false;
+    return true;
+  });
+}
+
+void InputContext::SetResult(HIMC context, const std::string& result) {
+  WithContext(context, [&](Context& c) {
+    c.result = result;
+    c.composition.clear();
+    c.cursor = 0;
+    c.composing = false;
+    return true;
+  });
+}
+
+bool InputContext::SetOpen(HIMC context, bool open) {
+  return WithContext(context, [&](Context& c) {
+    c.open = open;
+    return true;
+  });
+}
+
+bool InputContext::IsOpen(HIMC context) {
+  return WithContext(context, [](Context& c) { return c.open; });
+}
+
+bool InputContext::SetForm(HIMC context, const COMPOSITIONFORM& form) {
+  return WithContext(context, [&](Context& c) {
+    c.form = form;
+    return true;
+  });
+}
+
+bool InputContext::GetForm(HIMC context, COMPOSITIONFORM* form) {
+  return WithContext(context, [&](Context& c) {
+    *form = c.form;
     return true;
   });
 }

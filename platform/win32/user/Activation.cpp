@@ -1,4 +1,5 @@
 // Which of the process's windows has the activation and the keyboard focus.
+#include "platform/win32/imm/Imm.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/User.h"
@@ -49,6 +50,11 @@ void TellApplication(bool active, bool direct) {
     Deliver(record->handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0, direct);
 }
 
+// A window with an input context hears whether its input method may show itself.
+void SetImeContext(HWND window, bool active, bool direct) {
+  if (window && ImmGetContext(window)) Deliver(window, WM_IME_SETCONTEXT, active ? TRUE : FALSE, ISC_SHOWUIALL, direct);
+}
+
 HWND CallerWindow(HWND window) {
   WindowPtr record = WindowTable::Get().Find(window);
   return record && record->ownerThread == GetCurrentThreadId() ? window : nullptr;
@@ -70,9 +76,11 @@ void Activate(HWND window, bool direct) {
     if (!window) State().focus = nullptr;
   }
   if (previous) Deliver(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct);
+  SetImeContext(previous, false, direct);
   if (previous && !window) TellApplication(false, direct);
   if (!previous && window) TellApplication(true, direct);
   if (window) Deliver(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct);
+  SetImeContext(window, true, direct);
 }
 
 HWND ActiveWindow() {

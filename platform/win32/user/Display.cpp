@@ -339,6 +339,38 @@ POINT Display::FromClient(const WindowPtr& window, int x, int y) {
   return result;
 }
 
+void Display::ClearComposition() {
+  Run([this] {
+    SDL_ClearComposition();
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    ++m_Ime.clearCount;
+  });
+}
+
+void Display::StartTextInput() {
+  Run([] { SDL_StartTextInput(); });
+}
+
+void Display::SetTextInputRect(const WindowPtr& window, const RECT& client) {
+  POINT topLeft = FromClient(window, client.left, client.top);
+  POINT bottomRight = FromClient(window, client.right, client.bottom);
+  SDL_Rect rect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+  Run([&] {
+    SDL_SetTextInputRect(&rect);
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    m_Ime.rectSet = true;
+    m_Ime.rect = RECT{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+  });
+}
+
+VostImeRecord Display::ImeRecord() {
+  bool active = false;
+  Run([&] { active = SDL_IsTextInputActive() == SDL_TRUE; });
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  m_Ime.textInputActive = active;
+  return m_Ime;
+}
+
 std::vector<VostDisplayMode> Display::Modes() {
   std::lock_guard<std::mutex> guard(m_StateLock);
   return m_RecordedModes.empty() ? m_RealModes : m_RecordedModes;

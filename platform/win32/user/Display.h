@@ -62,6 +62,13 @@ class Display {
   void ClearCalls();
   bool IsFullScreenWindow(DWORD style, const RECT& rect);
 
+  // The input method on SDL. ClearComposition ends SDL's composition; SetTextInputRect places
+  // the candidate list next to a rectangle of a top-level window's client area.
+  void ClearComposition();
+  void StartTextInput();
+  void SetTextInputRect(const WindowPtr& window, const RECT& client);
+  VostImeRecord ImeRecord();
+
   // Input state.
   std::array<BYTE, 256> Keys();
   void SetKey(int virtualKey, bool down);
@@ -106,6 +113,7 @@ class Display {
   std::vector<VostDisplayMode> m_RecordedModes;
   std::optional<VostDisplayMode> m_Mode;
   std::vector<VostDisplayCall> m_Calls;
+  VostImeRecord m_Ime{};
   std::array<BYTE, 256> m_Keys{};
   POINT m_Cursor{0, 0};
   bool m_Swap = false;

@@ -59,16 +59,25 @@ HIMC ContextOf(HWND window) {
   return context;
 }
 
+// Committed text: the end of a running composition, or for a window whose input method is open
+// a composition that starts and ends at once, so that plain typing enters text there too. The
+// default window procedure turns a result the window leaves unhandled into WM_CHAR.
 void OnText(const SDL_TextInputEvent& text) {
   WindowPtr window = WindowOfEvent(text.windowID);
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
   std::string bytes = Utf8ToCp932(text.text);
-  if (HIMC context = ContextOf(target); context && InputContext::EndComposition(context, bytes)) {
-    Post(target, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
-    Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
+  HIMC context = ContextOf(target);
+  if (!context || !InputContext::EndComposition(context, bytes)) {
+    if (!context || !InputContext::IsOpen(context)) {
+      for (unsigned char byte : bytes) Post(target, WM_CHAR, byte, 1);
+      return;
+    }
+    InputContext::SetResult(context, bytes);
+    Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
   }
-  for (unsigned char byte : bytes) Post(target, WM_CHAR, byte, 1);
+  Post(target, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
 void OnEditing(const SDL_TextEditingEvent& editing) {
@@ -76,7 +85,7 @@ void OnEditing(const SDL_TextEditingEvent& editing) {
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
   HIMC context = ContextOf(target);
-  if (!context) return;  // input method off for this window
+  if (!context || !InputContext::IsOpen(context)) return;  // input method off for this window
   std::string bytes = Utf8ToCp932(editing.text);
   int cursor = static_cast<int>(Utf8ToCp932(std::string(editing.text).substr(0, editing.start)).size());
   bool wasComposing = InputContext::IsComposing(context);

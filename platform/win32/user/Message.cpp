@@ -1,9 +1,12 @@
 // Posting, sending, retrieving and dispatching messages, and the default window procedure.
+#include "platform/win32/imm/Imm.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/MessageQueue.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
+
+#include <string>
 
 using namespace vost::user;
 
@@ -55,6 +58,19 @@ LRESULT DefaultErase(HWND window) {
   if (!background) return 0;
   if (!child) Display::Get().FillBlack(record);
   return 1;
+}
+
+// A composition result the window did not handle arrives as its characters.
+LRESULT DefaultComposition(HWND window, LPARAM flags) {
+  if (!(flags & GCS_RESULTSTR)) return 0;
+  HIMC context = ImmGetContext(window);
+  LONG size = ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0);
+  if (size <= 0) return 0;
+  std::string result(static_cast<size_t>(size), '\0');
+  ImmGetCompositionStringA(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(size));
+  ImmReleaseContext(window, context);
+  for (unsigned char byte : result) PostMessageA(window, WM_CHAR, byte, 1);
+  return 0;
 }
 
 }  // namespace
@@ -143,6 +159,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND: return DefaultErase(window);
     case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT: return GetWindowTextA(window, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    case WM_IME_COMPOSITION: return DefaultComposition(window, lParam);
     default: return 0;
   }
 }

@@ -131,6 +131,10 @@ void VostPumpMessages() {
 
 void VostSetSwapMouseButtons(bool swapped) { Display::Get().SetSwapButtons(swapped); }
 
+void VostGetImeRecord(VostImeRecord* record) {
+  if (record) *record = Display::Get().ImeRecord();
+}
+
 bool VostIsHeadless() { return Display::Get().IsHeadless(); }
 
 void VostUseRecordedDisplay(const VostDisplayMode* modes, int count) {

@@ -33,6 +33,16 @@ void VostPumpMessages();
 // SM_SWAPBUTTON; messages then name the physical right button as the left one.
 void VostSetSwapMouseButtons(bool swapped);
 
+// What the input-method calls last asked of SDL: how often its composition was cleared, whether
+// text input is on, and the candidate rectangle in the SDL window's pixels.
+struct VostImeRecord {
+  int clearCount;
+  bool textInputActive;
+  bool rectSet;
+  RECT rect;
+};
+void VostGetImeRecord(VostImeRecord* record);
+
 // True when there is no real display (the dummy video driver).
 bool VostIsHeadless();
 

@@ -3,6 +3,9 @@
 #include "platform/win32/imm/Imm.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 
+#include <string>
+#include <vector>
+
 namespace vost::user::test {
 namespace {
 
@@ -134,26 +137,170 @@ TEST_F(InputTest, WindowManagerEventsBecomeSystemCommandsAndActivation) {
   EXPECT_FALSE(IsWindow(m_Window));
 }
 
-TEST_F(InputTest, CompositionNeedsAnInputContext) {
-  HIMC context = ImmAssociateContext(m_Window, nullptr);
-  ASSERT_NE(context, nullptr);
+// A window with an input context of its own, open unless a test closes it.
+class ImeTest : public RecordingWindowTest {
+ protected:
+  void SetUp() override {
+    RecordingWindowTest::SetUp();
+    m_Context = ImmCreateContext();
+    m_Previous = ImmAssociateContext(m_Window, m_Context);
+    ImmSetOpenStatus(m_Context, TRUE);
+  }
+  void TearDown() override {
+    ImmAssociateContext(m_Window, m_Previous);
+    ImmDestroyContext(m_Context);
+    RecordingWindowTest::TearDown();
+  }
+  std::string Read(DWORD index) {
+    char text[64] = {};
+    LONG size = ImmGetCompositionStringA(m_Context, index, text, sizeof(text) - 1);
+    return size < 0 ? "<error>" : std::string(text, static_cast<size_t>(size));
+  }
+  std::vector<UINT> ImeMessages() {
+    std::vector<UINT> found;
+    for (const Received& r : Log())
+      if (r.message >= WM_IME_STARTCOMPOSITION && r.message <= WM_IME_COMPOSITION) found.push_back(r.message);
+    return found;
+  }
+  HIMC m_Context = nullptr;
+  HIMC m_Previous = nullptr;
+};
+
+TEST_F(ImeTest, CompositionNeedsAnOpenInputContext) {
+  ImmAssociateContext(m_Window, nullptr);
   VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);  // か
   Pump();
-  EXPECT_TRUE(Messages(WM_IME_STARTCOMPOSITION).empty());
+  EXPECT_TRUE(ImeMessages().empty());
 
-  EXPECT_EQ(ImmAssociateContext(m_Window, context), nullptr);
+  ImmAssociateContext(m_Window, m_Context);
+  ImmSetOpenStatus(m_Context, FALSE);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  Pump();
+  EXPECT_TRUE(ImeMessages().empty());
+
+  ImmSetOpenStatus(m_Context, TRUE);
   VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
   Pump();
   ASSERT_EQ(Messages(WM_IME_STARTCOMPOSITION).size(), 1u);
-  char text[8] = {};
-  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_COMPSTR, text, sizeof(text)), 2);
-  EXPECT_STREQ(text, "\x82\xa9");
-  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_CURSORPOS, nullptr, 0), 2);
+  EXPECT_EQ(Read(GCS_COMPSTR), "\x82\xa9");
+  EXPECT_EQ(ImmGetCompositionStringA(m_Context, GCS_CURSORPOS, nullptr, 0), 2);
   VostInjectText(m_Window, "\xe6\xbc\xa2");  // 漢
   Pump();
   EXPECT_EQ(Messages(WM_IME_ENDCOMPOSITION).size(), 1u);
-  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, nullptr, 0), 2);
+  EXPECT_EQ(Read(GCS_RESULTSTR), "\x8a\xbf");
+  // The recording window leaves the result to the default procedure, which types it.
+  auto chars = Messages(WM_CHAR);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].wParam, 0x8Au);
+  EXPECT_EQ(chars[1].wParam, 0xBFu);
+}
+
+TEST_F(ImeTest, TypingIntoAnOpenContextIsAOneStepComposition) {
+  VostInjectText(m_Window, "ab");
+  Pump();
+  EXPECT_EQ(ImeMessages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  ASSERT_EQ(Messages(WM_IME_COMPOSITION).size(), 1u);
+  EXPECT_EQ(Messages(WM_IME_COMPOSITION)[0].lParam, GCS_RESULTSTR);
+  EXPECT_EQ(Read(GCS_RESULTSTR), "ab");
   EXPECT_EQ(Messages(WM_CHAR).size(), 2u);
+
+  Log().clear();
+  ImmSetOpenStatus(m_Context, FALSE);
+  VostInjectText(m_Window, "c");
+  Pump();
+  EXPECT_TRUE(ImeMessages().empty());
+  ASSERT_EQ(Messages(WM_CHAR).size(), 1u);
+  EXPECT_EQ(Messages(WM_CHAR)[0].wParam, static_cast<WPARAM>('c'));
+}
+
+TEST_F(ImeTest, CancelEndsTheCompositionWithoutAResult) {
+  VostInjectText(m_Window, "x");  // a result that a cancelled composition must not repeat
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  Pump();
+  Log().clear();
+  VostImeRecord before{};
+  VostGetImeRecord(&before);
+  EXPECT_FALSE(ImmNotifyIME(m_Context, NI_COMPOSITIONSTR, 1, 0));
+  EXPECT_TRUE(ImmNotifyIME(m_Context, NI_COMPOSITIONSTR, CPS_CANCEL, 0));
+  Pump();
+  EXPECT_EQ(ImeMessages(), (std::vector<UINT>{WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(Read(GCS_COMPSTR), "");
+  EXPECT_EQ(Read(GCS_RESULTSTR), "");
+  EXPECT_TRUE(Messages(WM_CHAR).empty());
+  VostImeRecord after{};
+  VostGetImeRecord(&after);
+  EXPECT_EQ(after.clearCount, before.clearCount + 1);
+
+  Log().clear();
+  EXPECT_TRUE(ImmNotifyIME(m_Context, NI_COMPOSITIONSTR, CPS_CANCEL, 0));  // nothing running
+  Pump();
+  EXPECT_TRUE(ImeMessages().empty());
+}
+
+TEST_F(ImeTest, ClosingTheInputMethodCancelsItsComposition) {
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  Pump();
+  Log().clear();
+  EXPECT_TRUE(ImmGetOpenStatus(m_Context));
+  ASSERT_TRUE(ImmSetOpenStatus(m_Context, FALSE));
+  EXPECT_FALSE(ImmGetOpenStatus(m_Context));
+  Pump();
+  EXPECT_EQ(Messages(WM_IME_ENDCOMPOSITION).size(), 1u);
+  ASSERT_TRUE(ImmSetOpenStatus(m_Context, TRUE));
+  VostImeRecord record{};
+  VostGetImeRecord(&record);
+  EXPECT_TRUE(record.textInputActive);
+  HIMC fresh = ImmCreateContext();
+  EXPECT_FALSE(ImmGetOpenStatus(fresh));  // new contexts start closed
+  ImmDestroyContext(fresh);
+}
+
+TEST_F(ImeTest, CompositionWindowIsKeptPerContext) {
+  COMPOSITIONFORM hidden{CFS_FORCE_POSITION, {LONG(0xEFFFFFFF), LONG(0xEFFFFFFF)}, {0, 0, 0, 0}};
+  ASSERT_TRUE(ImmSetCompositionWindow(m_Context, &hidden));
+  COMPOSITIONFORM read{};
+  ASSERT_TRUE(ImmGetCompositionWindow(m_Context, &read));
+  EXPECT_EQ(read.dwStyle, static_cast<DWORD>(CFS_FORCE_POSITION));
+  EXPECT_EQ(read.ptCurrentPos.x, LONG(0xEFFFFFFF));
+  HIMC other = ImmCreateContext();
+  ASSERT_TRUE(ImmGetCompositionWindow(other, &read));
+  EXPECT_EQ(read.dwStyle, static_cast<DWORD>(CFS_DEFAULT));
+  ImmDestroyContext(other);
+  EXPECT_FALSE(ImmSetCompositionWindow(m_Context, nullptr));
+  EXPECT_FALSE(ImmGetCompositionWindow(nullptr, &read));
+}
+
+TEST_F(ImeTest, ActivationSetsTheContextOfWindowsThatHaveOne) {
+  VostInjectFocus(m_Window, false);
+  VostInjectFocus(m_Window, true);
+  Pump();
+  auto contexts = Messages(WM_IME_SETCONTEXT);
+  ASSERT_EQ(contexts.size(), 2u);
+  EXPECT_EQ(contexts[0].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(contexts[1].wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(static_cast<DWORD>(contexts[1].lParam), static_cast<DWORD>(ISC_SHOWUIALL));
+
+  Log().clear();
+  ImmAssociateContext(m_Window, nullptr);
+  VostInjectFocus(m_Window, false);
+  VostInjectFocus(m_Window, true);
+  Pump();
+  EXPECT_TRUE(Messages(WM_IME_SETCONTEXT).empty());
+  EXPECT_EQ(Messages(WM_ACTIVATE).size(), 2u);
+}
+
+TEST_F(ImeTest, CandidateRectangleReachesTheInputMethod) {
+  RECT box{10, 20, 110, 44};
+  ASSERT_TRUE(VostImmSetCandidateRect(m_Window, &box));
+  VostImeRecord record{};
+  VostGetImeRecord(&record);
+  ASSERT_TRUE(record.rectSet);
+  EXPECT_EQ(record.rect.left, 10);
+  EXPECT_EQ(record.rect.top, 20);
+  EXPECT_EQ(record.rect.right, 110);
+  EXPECT_EQ(record.rect.bottom, 44);
+  EXPECT_FALSE(VostImmSetCandidateRect(m_Window, nullptr));
+  EXPECT_FALSE(VostImmSetCandidateRect(nullptr, &box));
 }
 
 }  // namespace
