@@ -82,9 +82,11 @@ class CTextureTextPool {
   static CTextureTextPool* GetInstance();
   virtual ~CTextureTextPool();
 
-  CTextureText* CreateTexture(const std::string& text, const Graphics2D::CFont& font, int effect, int quality,
-                              D3DCOLOR color, D3DCOLOR effectColor, int effectAlpha, int offsetX, int offsetY);
-  void ReleaseTexture(CTextureText* texture);
+  // Virtual so that tests can lay text out with glyphs of known sizes.
+  virtual CTextureText* CreateTexture(const std::string& text, const Graphics2D::CFont& font, int effect,
+                                      int quality, D3DCOLOR color, D3DCOLOR effectColor, int effectAlpha,
+                                      int offsetX, int offsetY);
+  virtual void ReleaseTexture(CTextureText* texture);
 
   // For tests: the entries, least recently requested first, and the cached bytes.
   const std::list<TEXT_POOL_ENTRY*>& GetEntries() const { return m_TextureList; }

@@ -19,6 +19,11 @@ class CIME {
   explicit CIME(HWND window);
   virtual ~CIME();
 
+  HWND GetHWnd() const { return m_hWnd; }
+  // The input context kept while the window runs without one; null when none is kept.
+  HIMC GetSavedContext() const { return m_hIMC; }
+  void SetSavedContext(HIMC context) { m_hIMC = context; }
+
  private:
   HWND m_hWnd;
   HIMC m_hIMC;
