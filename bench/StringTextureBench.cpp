@@ -107,4 +107,15 @@ void BM_StringTextureTypingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StringTextureTypingFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame without the text: what presenting costs by itself.
+void BM_EmptyFrame(benchmark::State& state) {
+  G3D::CD3DDevice* device = Device(1280, 720);
+  for (auto _ : state) {
+    device->BeginScene();
+    device->EndScene();
+    device->Present();
+  }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
