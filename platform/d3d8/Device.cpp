@@ -6,6 +6,7 @@
 
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/Texture.h"
+#include "platform/d3d8/TextureStages.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/kernel/SystemApi.h"
@@ -572,6 +573,7 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
     stage.texCoordIndex = st[D3DTSS_TEXCOORDINDEX];
     if (m_Textures[s]) stage.texture = static_cast<Texture*>(m_Textures[s].Get())->Level().Pixels().Texels();
   }
+  DisableTrailingPassThroughStages(*state);
   state->alphaTest = m_RenderStates[D3DRS_ALPHATESTENABLE] != 0;
   state->alphaFunc = m_RenderStates[D3DRS_ALPHAFUNC];
   state->alphaRef = m_RenderStates[D3DRS_ALPHAREF];

@@ -32,6 +32,23 @@ uint32_t Argument(DWORD arg, const StageInputs& in) {
   return value;
 }
 
+// True when the operation gives the current value, the texture reading white. Arguments are
+// compared whole: a complement or alpha-replicate modifier changes the value.
+bool PassesCurrentThrough(DWORD op, DWORD arg1, DWORD arg2) {
+  switch (op) {
+    case D3DTOP_SELECTARG1: return arg1 == D3DTA_CURRENT;
+    case D3DTOP_SELECTARG2: return arg2 == D3DTA_CURRENT;
+    case D3DTOP_MODULATE:  // white times c is c exactly (Mul255)
+      return (arg1 == D3DTA_CURRENT && arg2 == D3DTA_TEXTURE) || (arg1 == D3DTA_TEXTURE && arg2 == D3DTA_CURRENT);
+    default: return false;
+  }
+}
+
+bool IsPassThroughStage(const StageState& stage) {
+  return !stage.texture.Valid() && PassesCurrentThrough(stage.colorOp, stage.colorArg1, stage.colorArg2) &&
+         (stage.alphaOp == D3DTOP_DISABLE || PassesCurrentThrough(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+}
+
 }  // namespace
 
 uint32_t StageOperation(DWORD op, uint32_t a, uint32_t b, uint32_t diffuseAlpha, uint32_t textureAlpha,
@@ -65,6 +82,11 @@ int EnabledStageCount(const DrawState& state) {
   int count = 0;
   while (count < kMaxStages && state.stages[count].colorOp != D3DTOP_DISABLE) ++count;
   return count;
+}
+
+void DisableTrailingPassThroughStages(DrawState& state) {
+  for (int last = EnabledStageCount(state) - 1; last > 0 && IsPassThroughStage(state.stages[last]); --last)
+    state.stages[last].colorOp = D3DTOP_DISABLE;
 }
 
 uint32_t CombineStages(const DrawState& state, int enabledStages, uint32_t diffuse, const StageTexels& texels) {

@@ -17,6 +17,10 @@ struct StageTexels {
 bool StageReadsTexture(const StageState& stage);
 // Number of leading stages whose colour operation is enabled.
 int EnabledStageCount(const DrawState& state);
+// Switches off the last enabled stages while they pass the current colour through unchanged (no
+// texture bound, so its texel is white, and only modulating by it or selecting the current colour):
+// a stage left on by an earlier draw then costs nothing and the fast paths still apply.
+void DisableTrailingPassThroughStages(DrawState& state);
 
 uint32_t CombineStages(const DrawState& state, int enabledStages, uint32_t diffuse, const StageTexels& texels);
 

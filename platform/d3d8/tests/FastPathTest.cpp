@@ -7,6 +7,7 @@
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
+#include "platform/d3d8/TextureStages.h"
 #include "platform/win32/kernel/SystemApi.h"
 
 namespace vost::d3d8 {
@@ -183,6 +184,75 @@ TEST_P(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
       ExecuteDraw({bandState, quad}, {0, top, kTarget, std::min(kTarget, top + 7)}, RasterPath::kFastWhereAble);
     ASSERT_EQ(whole.pixels, banded.pixels) << "round " << round;
   }
+}
+
+// A second stage left modulating by an unbound texture (the rule fade leaves one so) reads white and
+// changes nothing: it is switched off for the draw, and the pixels stay those of the reference.
+TEST_P(FastPathAgainstReference, TrailingPassThroughStagesAreSwitchedOffWithoutChangingPixels) {
+  int fastDraws = 0;
+  for (int round = 0; round < 100; ++round) {
+    Canvas trimmed, reference;
+    for (size_t i = 0; i < trimmed.pixels.size(); ++i) trimmed.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(reference.View()));
+    StageState& second = state->stages[1];
+    second.colorOp = D3DTOP_MODULATE;
+    second.colorArg1 = Next() % 2 ? D3DTA_TEXTURE : D3DTA_CURRENT;
+    second.colorArg2 = second.colorArg1 == D3DTA_TEXTURE ? D3DTA_CURRENT : D3DTA_TEXTURE;
+    second.alphaOp = Next() % 2 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+    second.alphaArg1 = D3DTA_CURRENT;
+    const TexelView& texture = state->stages[0].texture;
+    const std::vector<ScreenVertex> quad = RandomQuad(texture.Valid() ? texture.width : 4, texture.Valid() ? texture.height : 4);
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    ExecuteDraw({state, quad}, everything, RasterPath::kReferenceOnly);
+    auto trimmedState = std::make_shared<DrawState>(*state);
+    trimmedState->target = trimmed.View();
+    DisableTrailingPassThroughStages(*trimmedState);
+    ASSERT_EQ(EnabledStageCount(*trimmedState), 1);
+    Canvas probe;
+    trimmedState->target = probe.View();
+    fastDraws += DrawQuadFast(*trimmedState, quad.data(), everything) ? 1 : 0;
+    trimmedState->target = trimmed.View();
+    ExecuteDraw({trimmedState, quad}, everything, RasterPath::kFastWhereAble);
+    ASSERT_EQ(reference.pixels, trimmed.pixels) << "round " << round;
+  }
+  EXPECT_GT(fastDraws, 50);
+}
+
+TEST(TextureStages, OnlyStagesThatPassTheCurrentColourThroughAreSwitchedOff) {
+  uint32_t texel = 0x80402010u;
+  struct Case {
+    const char* what;
+    DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1;
+    bool bound;
+    int enabledAfter;
+  } const cases[] = {
+      {"modulate by no texture", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, false, 1},
+      {"select current", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_DISABLE, 0, false, 1},
+      {"a bound texture", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, true, 2},
+      {"complemented texture", D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_CURRENT, D3DTOP_DISABLE, 0,
+       false, 2},
+      {"adding", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, 0, false, 2},
+      {"alpha from the diffuse", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+       false, 2},
+  };
+  for (const Case& c : cases) {
+    DrawState state;
+    state.stages[0].colorOp = D3DTOP_MODULATE;
+    StageState& second = state.stages[1];
+    second.colorOp = c.colorOp;
+    second.colorArg1 = c.colorArg1;
+    second.colorArg2 = c.colorArg2;
+    second.alphaOp = c.alphaOp;
+    second.alphaArg1 = c.alphaArg1;
+    if (c.bound) second.texture = {&texel, 1, 1, 1, 0};
+    DisableTrailingPassThroughStages(state);
+    EXPECT_EQ(EnabledStageCount(state), c.enabledAfter) << c.what;
+  }
+  DrawState alone;  // the first stage is never switched off
+  alone.stages[0].colorOp = D3DTOP_SELECTARG1;
+  alone.stages[0].colorArg1 = D3DTA_CURRENT;
+  DisableTrailingPassThroughStages(alone);
+  EXPECT_EQ(EnabledStageCount(alone), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
