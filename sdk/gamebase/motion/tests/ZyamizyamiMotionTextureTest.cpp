@@ -3,6 +3,9 @@
 #include "sdk/gamebase/motion/MotionTextureFactory.h"
 #include "sdk/gamebase/motion/ZyamizyamiMotionTexture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace GameBaseTesting {
 namespace {
 
@@ -129,6 +132,63 @@ TEST_F(ZyamizyamiTest, TheShaderPathWithNeutralNoiseDrawsThePictureInPlace) {
         EXPECT_EQ(G3D::GetTexturePixel(m_Texture.get(), x, y) & 0xFFFFFF, pixels[(y + 6) * kClientWidth + x + 4] & 0xFFFFFF)
             << kind << " at " << x << "," << y;
   }
+}
+
+// Run alone in its own process (see the library's CMakeLists.txt): the class's generator is seeded
+// from the driven clock on this, its first shader-path draw, so the noise can be made again here.
+class DISABLED_TearSeededTest : public ZyamizyamiTest {
+ protected:
+  // Columns and rows of the picture are read back from the red and blue of each pixel.
+  void ExpectPredictedShifts(int kind, int v) {
+    const bool columns = kind == 43;
+    const int size = 16;
+    const float s = 100.0f / size;
+    auto motion = Make(kind, 256);
+    for (int i = 0; i < v; ++i) motion->Update();
+    CRandom independent;
+    independent.Seed(kSeed);
+    const std::vector<DWORD> noise = ExpectedNoise(size, 256, TearAmplitude(v, columns), columns, independent);
+    Device()->BeginScene();
+    Device()->ClearTarget(0xFF000000);
+    SetFilter(D3DTEXF_POINT);
+    motion->Draw();
+    Device()->EndScene();
+    const auto pixels = ReadTarget();
+    int exact = 0, shifted = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        // Kind 42 reads noise row y at column x; kind 43 the noise laid sideways.
+        const DWORD texel = columns ? noise[size_t(x) * size + y] : noise[size_t(y) * size + x];
+        const float n[2] = {float(texel >> 16 & 0xFF) / 255.0f, float(texel >> 8 & 0xFF) / 255.0f};
+        const float centre[2] = {(x + 0.5f) / size, (y + 0.5f) / size};
+        float sampled[2];
+        for (int axis = 0; axis < 2; ++axis) {
+          float coordinate = centre[axis] + s * (2 * n[axis] - 1);
+          if (coordinate > 1.0f) coordinate = 1.0f - 1.0f / size;
+          if (coordinate < 0.0f) coordinate = 0.0f;
+          sampled[axis] = coordinate * size;
+        }
+        const DWORD pixel = pixels[(y + 6) * kClientWidth + x + 4];
+        const int column = int(pixel >> 16 & 0xFF) / 16, row = int(pixel & 0xFF) / 16;
+        const int expectedColumn = std::min(int(sampled[0]), size - 1), expectedRow = std::min(int(sampled[1]), size - 1);
+        // Within a twentieth of a texel of a texel edge the rounding may fall either way.
+        const auto nearEdge = [](float t) { return std::abs(t - std::round(t)) < 0.05f; };
+        EXPECT_LE(std::abs(column - expectedColumn), nearEdge(sampled[0]) ? 1 : 0) << kind << " at " << x << "," << y;
+        EXPECT_LE(std::abs(row - expectedRow), nearEdge(sampled[1]) ? 1 : 0) << kind << " at " << x << "," << y;
+        if (column == expectedColumn && row == expectedRow) ++exact;
+        if ((columns ? row != y : column != x)) ++shifted;
+      }
+    }
+    EXPECT_GT(exact, size * size * 9 / 10) << kind;
+    EXPECT_GT(shifted, 0) << kind << ": the noise moved some pixels";
+  }
+  static constexpr DWORD kSeed = 4242;
+};
+
+TEST_F(DISABLED_TearSeededTest, TheShaderPathShiftsAsTheFormulaPredictsAndClampsAtTheEdges) {
+  VostDriveClock(kSeed);
+  for (int kind : {42, 43}) ExpectPredictedShifts(kind, 240);
+  VostReleaseClock();
 }
 
 // Cards that cannot take the shader path, or whose noise texture would not be 32-bit.
