@@ -371,19 +371,24 @@ VostImeRecord Display::ImeRecord() {
   return m_Ime;
 }
 
-std::vector<VostDisplayMode> Display::Modes() {
-  std::lock_guard<std::mutex> guard(m_StateLock);
+const std::vector<VostDisplayMode>& Display::KnownModes() const {
   return m_RecordedModes.empty() ? m_RealModes : m_RecordedModes;
 }
 
-VostDisplayMode Display::DesktopMode() { return Modes().front(); }
+std::vector<VostDisplayMode> Display::Modes() {
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return KnownModes();
+}
+
+VostDisplayMode Display::DesktopMode() {
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  return KnownModes().front();
+}
 
 VostDisplayMode Display::CurrentMode() {
-  {
-    std::lock_guard<std::mutex> guard(m_StateLock);
-    if (m_Mode) return *m_Mode;
-  }
-  return DesktopMode();
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  if (m_Mode) return *m_Mode;
+  return KnownModes().front();
 }
 
 bool Display::IsModeChanged() {

@@ -82,6 +82,8 @@ class Display {
   void ThreadMain();
   bool InitializeSdl();
   void ReadRealModes();
+  // The recorded modes when a test set them, else the real ones; the caller holds m_StateLock.
+  const std::vector<VostDisplayMode>& KnownModes() const;
   void RunTasks();
   void DrainEvents();
   // The SDL side of a top-level window, touched only on the display thread.

@@ -52,14 +52,15 @@ LONG ChangeDisplaySettingsA(LPDEVMODEA mode, DWORD flags) {
 BOOL EnumDisplaySettingsA(LPCSTR, DWORD modeNumber, LPDEVMODEA mode) {
   if (!mode) return FALSE;
   Display& display = Display::Get();
-  std::vector<VostDisplayMode> modes = display.Modes();
   VostDisplayMode chosen;
-  if (modeNumber == ENUM_CURRENT_SETTINGS)
+  // The current mode is asked before every draw call (device loss); it needs no copy of the list.
+  if (modeNumber == ENUM_CURRENT_SETTINGS) {
     chosen = display.CurrentMode();
-  else if (modeNumber < modes.size())
+  } else {
+    const std::vector<VostDisplayMode> modes = display.Modes();
+    if (modeNumber >= modes.size()) return FALSE;
     chosen = modes[modeNumber];
-  else
-    return FALSE;
+  }
   std::memset(mode, 0, sizeof(*mode));
   mode->dmSize = sizeof(DEVMODEA);
   mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
