@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <x86intrin.h>
@@ -41,6 +43,12 @@ struct CpuidOverrides {
   std::mutex lock;
   std::map<std::pair<DWORD, DWORD>, std::array<DWORD, 4>> leaves;  // by leaf and subleaf
 };
+// The AVX2 answer is read once per generation of the overrides: the device asks on every draw,
+// and the identification instruction is slow. The cache holds the generation it was read in
+// (above bit 0) and the answer (bit 0); a reader that raced an override stores the old
+// generation, so the next one reads again.
+std::atomic<uint64_t> g_OverrideGeneration{1};
+std::atomic<uint64_t> g_Avx2Cache{0};
 CpuidOverrides& Overrides() {
   static auto* overrides = new CpuidOverrides;
   return *overrides;
@@ -73,26 +81,39 @@ void VostOverrideCpuidEx(DWORD leaf, DWORD subleaf, const DWORD registers[4]) {
   CpuidOverrides& overrides = Overrides();
   std::lock_guard<std::mutex> guard(overrides.lock);
   std::copy(registers, registers + 4, overrides.leaves[{leaf, subleaf}].begin());
+  ++g_OverrideGeneration;
 }
 
 void VostClearCpuidOverrides() {
   CpuidOverrides& overrides = Overrides();
   std::lock_guard<std::mutex> guard(overrides.lock);
   overrides.leaves.clear();
+  ++g_OverrideGeneration;
 }
 
-BOOL VostProcessorHasAvx2() {
+namespace {
+bool ReadProcessorHasAvx2() {
   DWORD highest[4], standard[4], extended[4];
   VostCpuid(0, highest);
-  if (highest[0] < 7) return FALSE;
+  if (highest[0] < 7) return false;
   VostCpuid(1, standard);
   constexpr DWORD kOsxsave = 1u << 27, kAvx = 1u << 28;
-  if ((standard[2] & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return FALSE;
+  if ((standard[2] & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return false;
   unsigned xcr0, xcr0High;
   __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-  if ((xcr0 & 6u) != 6u) return FALSE;  // SSE and AVX state saved by the system
+  if ((xcr0 & 6u) != 6u) return false;  // SSE and AVX state saved by the system
   VostCpuid(7, extended);
   return (extended[1] & (1u << 5)) != 0;
+}
+}  // namespace
+
+BOOL VostProcessorHasAvx2() {
+  const uint64_t generation = g_OverrideGeneration.load();
+  const uint64_t cached = g_Avx2Cache.load();
+  if (cached >> 1 == generation) return BOOL(cached & 1);
+  const bool answer = ReadProcessorHasAvx2();
+  g_Avx2Cache.store(generation << 1 | uint64_t(answer));
+  return answer;
 }
 
 ULONGLONG VostReadTimeStampCounter() {
