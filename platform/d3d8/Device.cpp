@@ -662,7 +662,12 @@ HRESULT Device::CreateVertexShader(const DWORD* declaration, const DWORD* functi
 HRESULT Device::SetVertexShader(DWORD handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetVertexShader", {handle});
-  if ((handle & kShaderHandleBit) && !m_VertexShaders.count(handle)) return D3DERR_INVALIDCALL;
+  // An unknown handle, or a format without a position, is refused and the current one stays.
+  if (handle & kShaderHandleBit) {
+    if (!m_VertexShaders.count(handle)) return D3DERR_INVALIDCALL;
+  } else if ((handle & D3DFVF_POSITION_MASK) == 0) {
+    return D3DERR_INVALIDCALL;
+  }
   m_VertexShader = handle;
   return S_OK;
 }

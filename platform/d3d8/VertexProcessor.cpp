@@ -186,6 +186,7 @@ bool TriangleIndices(D3DPRIMITIVETYPE type, UINT count, std::vector<UINT>* indic
 bool VertexDeclaration::Parse(const DWORD* tokens, VertexDeclaration* out) {
   static constexpr DWORD kSizes[] = {4, 8, 12, 16, 4};
   out->elements.clear();
+  out->size = 0;
   DWORD offset = 0;
   for (int i = 0; i < 64 && tokens; ++i) {
     const DWORD token = tokens[i];
@@ -198,6 +199,7 @@ bool VertexDeclaration::Parse(const DWORD* tokens, VertexDeclaration* out) {
       if (type > D3DVSDT_D3DCOLOR) return false;
       out->elements.push_back({token & 0x1F, type, offset});
       offset += kSizes[type];
+      out->size = offset;
     } else {
       return false;
     }
@@ -220,6 +222,7 @@ bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UI
   std::vector<UINT> indices;
   UINT needed = 0;
   if (!TriangleIndices(type, count, &indices, &needed) || needed > available) return false;
+  if (stride < (pipeline.shader ? pipeline.shader->declaration.size : FvfStride(pipeline.fvf))) return false;
   const bool useShader = pipeline.shader && pipeline.shader->program;
   const bool pretransformed = !useShader && !pipeline.shader && (pipeline.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   out->texCoordSets = useShader ? kMaxTexCoords : std::min(FvfTexCoordSets(pipeline.fvf), kMaxTexCoords);

@@ -18,6 +18,7 @@ struct VertexDeclaration {
     DWORD reg, type, offset;
   };
   std::vector<Element> elements;
+  UINT size = 0;  // bytes of one vertex
   // False for tokens this layer does not read (only stream 0 data is supported).
   static bool Parse(const DWORD* tokens, VertexDeclaration* out);
 };
@@ -41,7 +42,9 @@ struct ProcessedPrimitives {
 };
 
 // Vertex `start`.. of `data` (`stride` bytes apart, `available` of them) as `count` primitives.
-// False when the primitive type is not a triangle type or the vertices run short.
+// False when the primitive type is not a triangle type, the vertices run short or `stride` is
+// smaller than one vertex of the pipeline's format (its vertices would overlap and the last run
+// past the data).
 bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UINT count, const BYTE* data,
                        UINT stride, UINT available, ProcessedPrimitives* out);
 

@@ -191,4 +191,58 @@ TEST_F(Boundary, VertexShadersWithRegistersOutOfRangeAreRefused) {
   }
 }
 
+TEST_F(Boundary, VerticesCloserThanTheirFormatAreRefused) {
+  // Three 16-byte vertices in a 48-byte buffer, read as 20-byte colour vertices: the last would
+  // end 4 bytes past the buffer.
+  constexpr UINT kShortStride = 16;
+  IDirect3DVertexBuffer8* buffer = nullptr;
+  ASSERT_EQ(S_OK, m_Device->CreateVertexBuffer(3 * kShortStride, 0, 0, D3DPOOL_MANAGED, &buffer));
+  BYTE* bytes = nullptr;
+  ASSERT_EQ(S_OK, buffer->Lock(0, 0, &bytes, 0));
+  std::memset(bytes, 0, 3 * kShortStride);
+  buffer->Unlock();
+  const DWORD kDeclaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT4), D3DVSD_REG(5, D3DVSDT_D3DCOLOR),
+                                D3DVSD_END()};
+  DWORD declared = 0;
+  const DWORD kPassThrough[] = {0xFFFE0101u, kOpMov, Destination(kRegRasterOut, 0), Source(kRegInput, 0), kOpEnd};
+  ASSERT_EQ(S_OK, m_Device->CreateVertexShader(kDeclaration, kPassThrough, &declared, 0));
+  const ColorVertex vertices[3] = {};
+  ASSERT_EQ(S_OK, m_Device->BeginScene());
+  for (DWORD format : {kColorFvf, declared}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(S_OK, m_Device->SetVertexShader(format));
+    ASSERT_EQ(S_OK, m_Device->SetStreamSource(0, buffer, kShortStride));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, kShortStride));
+    EXPECT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, sizeof(ColorVertex)));
+  }
+  ASSERT_EQ(S_OK, m_Device->EndScene());
+  m_Device->SetStreamSource(0, nullptr, 0);
+  buffer->Release();
+  EXPECT_EQ(S_OK, m_Device->DeleteVertexShader(declared));
+}
+
+TEST_F(Boundary, UnknownVertexShadersAreRefusedAndTheCurrentOneStays) {
+  const DWORD kDeclaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_END()};
+  const DWORD kPassThrough[] = {0xFFFE0101u, kOpMov, Destination(kRegRasterOut, 0), Source(kRegInput, 0), kOpEnd};
+  DWORD deleted = 0;
+  ASSERT_EQ(S_OK, m_Device->CreateVertexShader(kDeclaration, kPassThrough, &deleted, 0));
+  ASSERT_EQ(S_OK, m_Device->DeleteVertexShader(deleted));
+  const struct {
+    const char* what;
+    DWORD handle;
+  } cases[] = {
+      {"never created", 0x7FFFFFFFu}, {"deleted", deleted}, {"format without a position", D3DFVF_DIFFUSE},
+      {"zero", 0},
+  };
+  ASSERT_EQ(S_OK, m_Device->SetVertexShader(kColorFvf));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->SetVertexShader(c.handle));
+    DWORD current = 0;
+    ASSERT_EQ(S_OK, m_Device->GetVertexShader(&current));
+    EXPECT_EQ(kColorFvf, current);
+  }
+}
+
 }  // namespace
