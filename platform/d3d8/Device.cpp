@@ -52,7 +52,6 @@ Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE ty
                const D3DPRESENT_PARAMETERS& parameters)
     : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)) {
   FillCaps(m_Profile, type, &m_Caps);
-  m_UseAvx2 = VostProcessorHasAvx2() != FALSE;
   ApplyPresentation(parameters);
   m_RenderStates[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
 }
@@ -587,7 +586,7 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
   if (m_PixelShader) state->pixelShader = m_PixelShaders[m_PixelShader];
   state->pixelConstants = m_PixelConstants;
   state->texCoordSets = texCoordSets;
-  state->useAvx2 = m_UseAvx2;
+  state->useAvx2 = VostProcessorHasAvx2() != FALSE;  // cached until a test overrides the processor's answer
   return state;
 }
 

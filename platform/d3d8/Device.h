@@ -126,8 +126,6 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   com::ComPtr<IDirect3D8> m_Direct3D;
   DeviceProfile m_Profile;
   D3DCAPS8 m_Caps;
-  // Asked once: the processor does not change, and asking costs more than a small draw.
-  bool m_UseAvx2 = false;
   HWND m_Window;
   D3DPRESENT_PARAMETERS m_Parameters{};
   com::ComPtr<Surface> m_BackBuffer;
