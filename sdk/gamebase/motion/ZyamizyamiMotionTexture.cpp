@@ -153,21 +153,11 @@ bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
   device->SetTexture(0, &picture);
   device->SetTexture(1, &noise);
   device->SetVertexShader(kVertexFvf);
+  // Made again where a reset or another window's device took it.
+  shader.Ready();
   device->SetPixelShader(shader.m_PixelShader.GetShader());
   device->SetVertexBuffer(&buffer);
-  const float s = 100.0f / float(m_Columns ? image.cy : image.cx);
-  const float constants[4][4] = {{s, s, s, s},
-                                 {uA, vA, 0, 0},
-                                 {0, 0, 0, 0},
-                                 {1.0f / float(pictureTexture.cx), 1.0f / float(pictureTexture.cy), 0, 0}};
-  device->SetPixelShaderConstant(constants, 4);
-  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-  device->DrawPrimitive();
-  device->SetVertexShader(0);
-  device->SetPixelShader(0);
-  device->SetVertexBuffer(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetTexture(1, nullptr);
+  G3D::DrawNoiseQuad(device, 100.0f / float(m_Columns ? image.cy : image.cx), image, pictureTexture);
   return true;
 }
 

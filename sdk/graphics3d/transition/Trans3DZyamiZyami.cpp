@@ -105,20 +105,9 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   device->SetPixelShader(shader.m_PixelShader.GetShader());
   device->SetVertexBuffer(&buffer);
 
-  const SIZE oldSize = oldImage->GetSize(), size = picture->GetSize(), textureSize = picture->GetTextureSize();
-  const float k = 100.0f / float(axis == NoiseAxis::kRows ? oldSize.cx : oldSize.cy);
-  const float tw = float(textureSize.cx), th = float(textureSize.cy);
-  const float constants[4][4] = {
-      {k, k, k, k}, {float(size.cx) / tw, float(size.cy) / th, 0, 0}, {0, 0, 0, 0}, {1 / tw, 1 / th, 0, 0}};
-  device->SetPixelShaderConstant(constants, 4);
-  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-  device->DrawPrimitive();
-
-  device->SetVertexShader(0);
-  device->SetPixelShader(0);
-  device->SetVertexBuffer(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetTexture(1, nullptr);
+  const SIZE oldSize = oldImage->GetSize();
+  DrawNoiseQuad(device, 100.0f / float(axis == NoiseAxis::kRows ? oldSize.cx : oldSize.cy), picture->GetSize(),
+                picture->GetTextureSize());
   return true;
 }
 
@@ -138,6 +127,23 @@ bool DrawTorn(ITexture* picture, int level, NoiseAxis axis) {
 }
 
 }  // namespace
+
+void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize) {
+  const float tw = float(textureSize.cx), th = float(textureSize.cy);
+  const float constants[4][4] = {{scale, scale, scale, scale},
+                                 {float(size.cx) / tw, float(size.cy) / th, 0, 0},
+                                 {0, 0, 0, 0},
+                                 {1 / tw, 1 / th, 0, 0}};
+  device->SetPixelShaderConstant(constants, 4);
+  device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  device->DrawPrimitive();
+
+  device->SetVertexShader(0);
+  device->SetPixelShader(0);
+  device->SetVertexBuffer(nullptr);
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+}
 
 ShaderZyami::ShaderZyami()
     : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}

@@ -39,6 +39,11 @@ inline constexpr DWORD kNeutralNoiseTexel = 0x80808080;
 // skipped by a random count; displacement j is 128 + j in red (rows) or green (columns).
 void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::CRandom& random);
 
+// The quad in the bound vertex buffer through the bound noise shader: constants c0 = `scale`,
+// c1 = the picture's share of its texture, c2 = 0, c3 = one texel; alpha blended; then the
+// shaders, the buffer and both textures are unbound.
+void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize);
+
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
                ShaderZyami& shader, Math::CRandom& (*generator)());
 
