@@ -25,6 +25,8 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   const bool fast = path == RasterPath::kFastWhereAble;
   const auto run = fast ? RunPixelShaderSpanFast : RunPixelShaderSpan;
   const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
+  // The fast path interpolates only the diffuse colour and the coordinate sets the program reads.
+  const int attributeCount = std::min(setup.attributeCount, 4 + 4 * state.pixelShader->TexCoordSetsRead());
   double attributes[kPixelShaderSpan][kAttributeCount];
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -54,7 +56,7 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
       if (!fast && !setup.Covers(px, py)) continue;
       if (fast) {
         const double ox = px - setup.x0, oy = py - setup.y0;
-        kernels.interpolate(setup.base, setup.dx, setup.dy, setup.attributeCount, ox, oy, setup.InverseW(ox, oy),
+        kernels.interpolate(setup.base, setup.dx, setup.dy, attributeCount, ox, oy, setup.InverseW(ox, oy),
                             attributes[count]);
       } else {
         setup.Interpolate(px, py, attributes[count]);

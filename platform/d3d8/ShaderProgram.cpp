@@ -322,6 +322,12 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     }
     // texkill tests the register it names (ps.1.4), so that one is read too.
     if (opcode == kOpTexKill) noteRead(in.destination.type, in.destination.index);
+    // Texture registers name the coordinate sets the texture instructions read.
+    if (program->m_Pixel && info->hasDestination && in.destination.type == kRegTexture)
+      program->m_TexCoordSets = std::max(program->m_TexCoordSets, int(in.destination.index) + 1);
+    for (int i = 0; i < in.sourceCount && program->m_Pixel; ++i)
+      if (in.source[i].type == kRegTexture)
+        program->m_TexCoordSets = std::max(program->m_TexCoordSets, int(in.source[i].index) + 1);
     if (program->m_Pixel && WritesWholeDestination(opcode) && in.destination.mask == 0xF) {
       const uint32_t bit = 1u << (in.destination.index & 31);
       if (in.destination.type == kRegTemp) fullTemporaries |= bit;
@@ -480,34 +486,28 @@ void RunPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& r
 
 // ---- The fast path: the same arithmetic, with the per-pixel decisions taken once per span.
 
-// WriteMasked over a span, with the common whole-register write without saturation unrolled.
-void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4* target, int count, float low,
-               float high) {
-  if (d.mask != 0xF || d.saturate) {
-    for (int p = 0; p < count; ++p) Registers::WriteMasked(d, values[p], &target[p], low, high);
-    return;
-  }
-  // max(low, x) then min(high, x) in this operand order is std::clamp exactly, NaN included.
-  const __m128 scale = _mm_set1_ps(d.scale), lowest = _mm_set1_ps(low), highest = _mm_set1_ps(high);
-  for (int p = 0; p < count; ++p) {
-    const __m128 x = _mm_mul_ps(_mm_loadu_ps(values[p].data()), scale);
-    _mm_storeu_ps(target[p].data(), _mm_min_ps(highest, _mm_max_ps(lowest, x)));
-  }
+// WriteMasked over a span: the scale, clamps and mask in the kernels' vector loop.
+void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4* target, int count,
+               const PixelRun& run) {
+  SpanKernelsFor(run.state.useAvx2)
+      .channels(ChannelOp::kMov, values[0].data(), values[0].data(), values[0].data(), 4 * count, d.scale, d.saturate,
+                run.low, run.high, d.mask, target[0].data());
 }
 
 // Samples of a stage at the interpolated coordinates of `count` pixels (u at coordinates[0], v after
-// it, kAttributeCount doubles a pixel): positions in vectors, then bilinear samples in vectors
-// where all four texels are inside, one at a time elsewhere.
+// it, kAttributeCount doubles a pixel): positions in vectors, then samples in vectors where every
+// texel a sample reads is inside, one at a time elsewhere.
 void SampleInterpolated(const StageState& stage, const double* coordinates, int count, const SpanKernels& kernels,
                         uint32_t* texels) {
   const TexelView& view = stage.texture;
   int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
   kernels.texelPositions(coordinates, kAttributeCount, view.width, view.height, count, x, y);
-  const bool vectors = stage.Linear() && view.width > 1 && view.height > 1;
+  const bool linear = stage.Linear();
+  const auto listed = linear ? kernels.bilinearListed : kernels.pointListed;
+  const bool vectors = !linear || (view.width > 1 && view.height > 1);
   for (int p = 0; p < count;) {
     if (vectors)
-      p += kernels.bilinearListed(view.texels, view.width, view.height, view.pitch, view.alphaOr, x + p, y + p, count - p,
-                                  texels + p);
+      p += listed(view.texels, view.width, view.height, view.pitch, view.alphaOr, x + p, y + p, count - p, texels + p);
     for (const int stop = std::min(count, p + kernels.pixelsPerStep); p < stop; ++p) texels[p] = SampleAt(stage, x[p], y[p]);
   }
 }
@@ -536,7 +536,7 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   }
   Float4 values[kPixelShaderSpan];
   SpanKernelsFor(run.state.useAvx2).texelsToFloats(texels, run.count, values[0].data());
-  WriteSpan(d, values, destination, run.count, run.low, run.high);
+  WriteSpan(d, values, destination, run.count, run);
   return true;
 }
 
@@ -553,14 +553,6 @@ const Float4* SourceSpan(const ShaderProgram::Source& s, PixelSpanRegisters& reg
     for (int p = 0; p < count; ++p) scratch[p] = Registers::Swizzled(ref.base[p], s);
   }
   return scratch;
-}
-
-// Channel-wise operations over whole spans, channel by channel as Compute does them.
-template <typename Op>
-void ChannelSpan(const Float4* a, const Float4* b, const Float4* c, Float4* out, int count, Op op) {
-  const float *x = a[0].data(), *y = b[0].data(), *z = c[0].data();
-  float* r = out[0].data();
-  for (int k = 0; k < 4 * count; ++k) r[k] = op(x[k], y[k], z[k]);
 }
 
 // The channel operation of an opcode the span kernels run whole, if it has one.
@@ -583,30 +575,21 @@ bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, P
   for (int i = 0; i < in.sourceCount; ++i) s[i] = SourceSpan(in.source[i], regs, run.state, run.count, scratch[i]);
   for (int i = in.sourceCount; i < 3; ++i) s[i] = s[0];
   const int n = run.count;
-  // Whole-register writes: the operation, scale and clamps in one vector loop into the register.
+  // The operation, scale, clamps and write mask in one vector loop into the register.
   ChannelOp op;
   const ShaderProgram::Destination& d = in.destination;
-  if (d.mask == 0xF && ChannelOpOf(in.opcode, &op)) {
+  if (ChannelOpOf(in.opcode, &op)) {
     SpanKernelsFor(run.state.useAvx2)
         .channels(op, s[0][0].data(), s[1][0].data(), s[2][0].data(), 4 * n, d.scale, d.saturate, run.low, run.high,
-                  LocateDestination(regs, d)[0].data());
+                  d.mask, LocateDestination(regs, d)[0].data());
     return true;
   }
-  switch (in.opcode) {
-    case kOpMov: std::copy(s[0], s[0] + n, result); break;
-    case kOpAdd: ChannelSpan(s[0], s[1], s[2], result, n, kAdd); break;
-    case kOpSub: ChannelSpan(s[0], s[1], s[2], result, n, kSub); break;
-    case kOpMul: ChannelSpan(s[0], s[1], s[2], result, n, kMul); break;
-    case kOpMad: ChannelSpan(s[0], s[1], s[2], result, n, kMad); break;
-    case kOpLrp: ChannelSpan(s[0], s[1], s[2], result, n, kLrp); break;
-    case kOpCmp: ChannelSpan(s[0], s[1], s[2], result, n, kCmp); break;
-    default:  // the rest pixel by pixel through Compute
-      for (int p = 0; p < n; ++p) {
-        const Float4 sources[3] = {s[0][p], s[1][p], s[2][p]};
-        if (!Compute(in.opcode, sources, run.ps14, &result[p])) return false;
-      }
+  // The rest pixel by pixel through Compute.
+  for (int p = 0; p < n; ++p) {
+    const Float4 sources[3] = {s[0][p], s[1][p], s[2][p]};
+    if (!Compute(in.opcode, sources, run.ps14, &result[p])) return false;
   }
-  WriteSpan(in.destination, result, LocateDestination(regs, in.destination), n, run.low, run.high);
+  WriteSpan(in.destination, result, LocateDestination(regs, in.destination), n, run);
   return true;
 }
 

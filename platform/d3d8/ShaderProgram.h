@@ -45,9 +45,12 @@ class ShaderProgram {
   uint32_t TexturesReadUnwritten() const { return m_ReadTextures; }
   // Bit n: input colour register n is read somewhere.
   uint32_t ReadInputRegisters() const { return m_ReadInputs; }
+  // Pixel shaders: the texture coordinate sets below this one are all the program can read.
+  int TexCoordSetsRead() const { return m_TexCoordSets; }
 
  private:
   uint32_t m_ReadTemporaries = 0, m_ReadTextures = 0, m_ReadInputs = 0;
+  int m_TexCoordSets = 0;
   bool m_Pixel = false;
   DWORD m_Version = 0;
   std::vector<Instruction> m_Code;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace vost::d3d8 {
 namespace {
@@ -144,6 +145,26 @@ int BilinearListed(const uint32_t* texels, int width, int height, int pitch, uin
   return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, ListedPositions<Ops>(x, y), count, out);
 }
 
+// Nearest samples at listed texel positions (x[i], y[i]) as SampleAt takes them, a step at a time
+// while every texel is inside.
+template <typename Ops>
+int PointListed(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
+                const int32_t* y, int count, uint32_t* out) {
+  using V = typename Ops::Vector;
+  const V half = Ops::Splat32(128), columns = Ops::Splat32(uint32_t(width)), rows = Ops::Splat32(uint32_t(height));
+  const V rowPitch = Ops::Splat32(uint32_t(pitch)), orBits = Ops::Splat32(alphaOr);
+  ListedPositions<Ops> walk(x, y);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    V tx, ty;
+    walk.Next(&tx, &ty);
+    const V column = Ops::template Srai32<8>(Ops::Add32(tx, half)), row = Ops::template Srai32<8>(Ops::Add32(ty, half));
+    if (!Ops::AllBelow(column, columns) || !Ops::AllBelow(row, rows)) break;
+    Ops::Store(out + i, Ops::Or(Ops::Gather(texels, Ops::Add32(Ops::Mullo32(row, rowPitch), column)), orBits));
+  }
+  return i;
+}
+
 // SnapTexelPosition(double(float(c)) * size - 0.5) for each coordinate, the same double steps in
 // the same order: * 256 + 0.5 + 1e-4, then the floor, or +-2^30 outside +-2^30 (NaN below).
 template <typename Ops>
@@ -219,19 +240,28 @@ inline typename Ops::Floats ChannelVector(typename Ops::Floats a, typename Ops::
 }
 
 // max(low, x) then min(high, x) in this operand order is ClampScalar exactly, NaN and -0 included.
+// Channels outside `mask` (bit i: channel i of each group of four) keep what `out` held.
 template <typename Ops, ChannelOp kOp>
 void ChannelLoop(const float* a, const float* b, const float* c, int floats, float scale, bool saturate, float low,
-                 float high, float* out) {
+                 float high, unsigned mask, float* out) {
   using F = typename Ops::Floats;
   const F factor = Ops::SplatF(scale), lowest = Ops::SplatF(low), highest = Ops::SplatF(high);
   const F zero = Ops::SplatF(0), one = Ops::SplatF(1);
+  uint32_t laneBits[Ops::kFloats];
+  for (int i = 0; i < Ops::kFloats; ++i) laneBits[i] = (mask >> (i % 4)) & 1u ? 0xFFFFFFFFu : 0u;
+  float lanes[Ops::kFloats];
+  std::memcpy(lanes, laneBits, sizeof lanes);
+  const F written = Ops::LoadF(lanes);
+  const bool whole = (mask & 0xFu) == 0xFu;
   int k = 0;
   for (; k + Ops::kFloats <= floats; k += Ops::kFloats) {
     F x = Ops::MulF(ChannelVector<Ops, kOp>(Ops::LoadF(a + k), Ops::LoadF(b + k), Ops::LoadF(c + k)), factor);
     if (saturate) x = Ops::MinF(one, Ops::MaxF(zero, x));
-    Ops::StoreF(out + k, Ops::MinF(highest, Ops::MaxF(lowest, x)));
+    x = Ops::MinF(highest, Ops::MaxF(lowest, x));
+    Ops::StoreF(out + k, whole ? x : Ops::SelectF(written, x, Ops::LoadF(out + k)));
   }
   for (; k < floats; ++k) {
+    if (!((mask >> (k % 4)) & 1u)) continue;
     float x = ChannelScalar<kOp>(a[k], b[k], c[k]) * scale;
     if (saturate) x = ClampScalar(x, 0.0f, 1.0f);
     out[k] = ClampScalar(x, low, high);
@@ -240,15 +270,15 @@ void ChannelLoop(const float* a, const float* b, const float* c, int floats, flo
 
 template <typename Ops>
 void Channels(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale, bool saturate,
-              float low, float high, float* out) {
+              float low, float high, unsigned mask, float* out) {
   switch (op) {
-    case ChannelOp::kMov: return ChannelLoop<Ops, ChannelOp::kMov>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kAdd: return ChannelLoop<Ops, ChannelOp::kAdd>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kSub: return ChannelLoop<Ops, ChannelOp::kSub>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kMul: return ChannelLoop<Ops, ChannelOp::kMul>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kMad: return ChannelLoop<Ops, ChannelOp::kMad>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kLrp: return ChannelLoop<Ops, ChannelOp::kLrp>(a, b, c, floats, scale, saturate, low, high, out);
-    case ChannelOp::kCmp: return ChannelLoop<Ops, ChannelOp::kCmp>(a, b, c, floats, scale, saturate, low, high, out);
+    case ChannelOp::kMov: return ChannelLoop<Ops, ChannelOp::kMov>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kAdd: return ChannelLoop<Ops, ChannelOp::kAdd>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kSub: return ChannelLoop<Ops, ChannelOp::kSub>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kMul: return ChannelLoop<Ops, ChannelOp::kMul>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kMad: return ChannelLoop<Ops, ChannelOp::kMad>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kLrp: return ChannelLoop<Ops, ChannelOp::kLrp>(a, b, c, floats, scale, saturate, low, high, mask, out);
+    case ChannelOp::kCmp: return ChannelLoop<Ops, ChannelOp::kCmp>(a, b, c, floats, scale, saturate, low, high, mask, out);
   }
 }
 
@@ -270,7 +300,7 @@ void TexelsToFloats(const uint32_t* argb, int count, float* out) {
 
 template <typename Ops>
 SpanKernels MakeSpanKernels() {
-  return {Ops::kPixels,    BilinearInside<Ops>,        BilinearListed<Ops>,       TexelPositions<Ops>, Interpolate<Ops>,
+  return {Ops::kPixels,    BilinearInside<Ops>,        BilinearListed<Ops>,       PointListed<Ops>, TexelPositions<Ops>, Interpolate<Ops>,
           Channels<Ops>, TexelsToFloats<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
 }
 

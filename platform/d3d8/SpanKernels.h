@@ -19,6 +19,9 @@ struct SpanKernels {
   // The same bilinear samples at listed texel positions (x[i], y[i]).
   int (*bilinearListed)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
                         const int32_t* y, int count, uint32_t* out);
+  // Nearest samples (point filtering) at listed texel positions, the same way.
+  int (*pointListed)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
+                     const int32_t* y, int count, uint32_t* out);
   // Texel positions as TexelPositionOf gives them for coordinates rounded to float first (a pixel
   // shader's texture coordinates): u of pixel p at coordinates[p * stride], v after it.
   void (*texelPositions)(const double* coordinates, int stride, int width, int height, int count, int32_t* x,
@@ -29,9 +32,10 @@ struct SpanKernels {
                       double inverseW, double* out);
   // out[k] = clamp(op(a[k], b[k], c[k]) * scale, low, high) over `floats` floats, saturated to
   // [0, 1] first when asked: the single-precision steps of the shader interpreter in its order
-  // (lrp is a * b + (1 - a) * c, cmp picks b where a >= 0). `out` may be one of the sources.
+  // (lrp is a * b + (1 - a) * c, cmp picks b where a >= 0). Only the channels of the write
+  // `mask` (bit i: channel i of every four floats) are written. `out` may be one of the sources.
   void (*channels)(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale,
-                   bool saturate, float low, float high, float* out);
+                   bool saturate, float low, float high, unsigned mask, float* out);
   // A8R8G8B8 texels as the shader registers hold them: (r, g, b, a), each byte / 255 in single
   // precision, four floats a texel.
   void (*texelsToFloats)(const uint32_t* argb, int count, float* out);

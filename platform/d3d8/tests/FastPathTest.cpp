@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/TextureStages.h"
+#include "platform/d3d8/tests/GameShaderTexts.h"
 #include "platform/win32/kernel/SystemApi.h"
 
 namespace vost::d3d8 {
@@ -48,6 +51,14 @@ std::shared_ptr<const ShaderProgram> ModulatingPixelShader() {
                           kSource | (kRegTexture << kRegisterTypeShift), kSource | (kRegInput << kRegisterTypeShift),
                           kOpEnd};
   return ShaderProgram::Decode(tokens, nullptr);
+}
+
+std::shared_ptr<const ShaderProgram> RulePixelShader() {
+  ID3DXBuffer* buffer = nullptr;
+  EXPECT_EQ(S_OK, D3DXAssembleShader(kRulePixel, UINT(std::strlen(kRulePixel)), 0, nullptr, &buffer, nullptr));
+  auto program = ShaderProgram::Decode(static_cast<const DWORD*>(buffer->GetBufferPointer()), nullptr);
+  buffer->Release();
+  return program;
 }
 
 // Run with the SSE2 loops (false) and the AVX2 loops (true) where the processor has them.
@@ -156,13 +167,20 @@ TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
       v.rhw = Next() % 2 ? 1.0f : float(1 + Next() % 8) / 8.0f;
       const bool flat = round % 2 == 0;
       for (int c = 0; c < 4; ++c) v.diffuse[c] = flat ? 200.0f : float(Next() % 256);
-      v.tex[0][0] = float(int(Next() % 400) - 100) / 100.0f;
-      v.tex[0][1] = float(int(Next() % 400) - 100) / 100.0f;
+      for (auto& set : v.tex)
+        for (int k = 0; k < 2; ++k) set[k] = float(int(Next() % 400) - 100) / 100.0f;
       triangles.push_back(v);
     }
     if (round % 3 == 0)
       for (ScreenVertex& v : triangles) v.rhw = triangles[0].rhw;  // affine
     if (round % 4 == 1) state->pixelShader = ModulatingPixelShader();  // the shader path's own row walk
+    if (round % 8 == 3) {
+      // The rule fade's program over two stages, with a coordinate set more than it reads.
+      state->pixelShader = RulePixelShader();
+      state->stages[1] = state->stages[0];
+      state->texCoordSets = 3;
+      state->pixelConstants[0] = {0.5f, 0.5f, 0.5f, float(Next() % 256) / 255.0f};
+    }
     const PixelRect everything{0, 0, kTarget, kTarget};
     ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
     auto referenceState = std::make_shared<DrawState>(*state);

@@ -27,6 +27,17 @@ class SpanKernelAgainstReference : public ::testing::TestWithParam<bool> {
   const SpanKernels& Kernels() const { return SpanKernelsFor(GetParam()); }
   uint32_t Next() { return uint32_t(m_Random()); }
 
+  // A stage over `texels` filled anew at random; every third round's texels count as opaque.
+  StageState RandomStage(std::vector<uint32_t>& texels, int width, int height, int pitch, DWORD filter, DWORD address,
+                         int round) {
+    for (uint32_t& t : texels) t = Next();
+    StageState stage;
+    stage.magFilter = stage.minFilter = filter;
+    stage.addressU = stage.addressV = address;
+    stage.texture = {texels.data(), width, height, pitch, round % 3 ? 0u : 0xFF000000u};
+    return stage;
+  }
+
   std::mt19937 m_Random{77};
 };
 
@@ -35,11 +46,7 @@ TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
   std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
   int done = 0;
   for (int round = 0; round < 2000; ++round) {
-    for (uint32_t& t : texels) t = Next();
-    StageState stage;
-    stage.magFilter = stage.minFilter = D3DTEXF_LINEAR;
-    stage.addressU = stage.addressV = D3DTADDRESS_CLAMP;
-    stage.texture = {texels.data(), kWidth, kHeight, kPitch, round % 3 ? 0u : 0xFF000000u};
+    const StageState stage = RandomStage(texels, kWidth, kHeight, kPitch, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, round);
     // Positions in 1/256 texel as 32.32 values; whole-texel steps (weights 0 and 256) now and then.
     const bool whole = round % 5 == 0;
     const int64_t u = (int64_t(Next() % (kWidth * 256)) << 32) + (whole ? 0 : Next());
@@ -62,6 +69,39 @@ TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
     done += made;
   }
   EXPECT_GT(done, 4000);  // the loops really ran
+}
+
+// The listed samplers of the shader path, point and bilinear, stop at the first step with a texel
+// outside; what they give before it is the sampler's.
+TEST_P(SpanKernelAgainstReference, ListedSamplesMatchTheSampler) {
+  constexpr int kWidth = 19, kHeight = 11, kPitch = 24;
+  std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
+  for (const DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+    SCOPED_TRACE(filter);
+    const auto listed = filter == D3DTEXF_LINEAR ? Kernels().bilinearListed : Kernels().pointListed;
+    int done = 0;
+    for (int round = 0; round < 2000; ++round) {
+      const StageState stage = RandomStage(texels, kWidth, kHeight, kPitch, filter, D3DTADDRESS_WRAP, round);
+      const int count = int(Next() % 40);
+      // Positions in 1/256 texel, mostly inside, a few a little outside on any side.
+      std::vector<int32_t> x(static_cast<size_t>(count)), y(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const bool outside = Next() % 64 == 0;
+        x[size_t(i)] = int32_t(Next() % (kWidth * 256 + (outside ? 512 : 0))) - (outside ? 256 : 0);
+        y[size_t(i)] = int32_t(Next() % (kHeight * 256 + (outside ? 512 : 0))) - (outside ? 256 : 0);
+      }
+      std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEFu);
+      const int made = listed(texels.data(), kWidth, kHeight, kPitch, stage.texture.alphaOr, x.data(), y.data(), count,
+                              out.data());
+      ASSERT_LE(made, count);
+      ASSERT_EQ(0, made % Kernels().pixelsPerStep);
+      EXPECT_EQ(0xDEADBEEFu, out[size_t(made)]) << "wrote past what it reports";
+      for (int i = 0; i < made; ++i)
+        ASSERT_EQ(SampleAt(stage, x[size_t(i)], y[size_t(i)]), out[size_t(i)]) << "round " << round << " pixel " << i;
+      done += made;
+    }
+    EXPECT_GT(done, 4000);  // the loops really ran
+  }
 }
 
 TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
@@ -163,14 +203,18 @@ TEST_P(SpanKernelAgainstReference, ChannelOperationsMatchTheInterpreter) {
     const float scale = scales[Next() % std::size(scales)];
     const bool saturate = Next() % 2 != 0, ps14 = Next() % 2 != 0;
     const float low = ps14 ? -8.0f : -1.0f, high = ps14 ? 8.0f : 1.0f;
+    const unsigned mask = Next() % 2 ? 0xFu : Next() % 16;  // channels outside it keep their value
+    float before[4 * kPixelShaderSpan];
     for (int k = 0; k < floats; ++k) {
       a[k] = value();
       b[k] = value();
       c[k] = value();
+      out[k] = before[k] = value();
     }
-    Kernels().channels(op, a, b, c, floats, scale, saturate, low, high, out);
+    Kernels().channels(op, a, b, c, floats, scale, saturate, low, high, mask, out);
     for (int k = 0; k < floats; ++k) {
-      const float expected = ReferenceChannel(op, a[k], b[k], c[k], scale, saturate, low, high);
+      const float expected = (mask >> (k % 4)) & 1u ? ReferenceChannel(op, a[k], b[k], c[k], scale, saturate, low, high)
+                                                     : before[k];
       ASSERT_TRUE(std::memcmp(&expected, &out[k], sizeof expected) == 0 || (std::isnan(expected) && std::isnan(out[k])))
           << "round " << round << " op " << int(op) << " float " << k << ": " << a[k] << ", " << b[k] << ", " << c[k]
           << " gave " << out[k] << " for " << expected;
