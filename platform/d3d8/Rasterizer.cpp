@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 
 #include "platform/d3d8/Blender.h"
 #include "platform/d3d8/FastPaths.h"
@@ -151,7 +153,22 @@ void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath p
 }
 
 void FillRect(const TargetView& target, const PixelRect& rect, uint32_t color) {
-  for (int y = rect.top; y < rect.bottom; ++y) std::fill(target.Row(y) + rect.left, target.Row(y) + rect.right, color);
+  // Rectangles larger than the caches are written around them: no row is read first, which
+  // halves the memory traffic of a full-screen clear.
+  constexpr int64_t kStreamedPixels = 1 << 18;
+  if (int64_t(rect.right - rect.left) * (rect.bottom - rect.top) < kStreamedPixels) {
+    for (int y = rect.top; y < rect.bottom; ++y) std::fill(target.Row(y) + rect.left, target.Row(y) + rect.right, color);
+    return;
+  }
+  const __m128i colors = _mm_set1_epi32(int(color));
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    uint32_t* p = target.Row(y) + rect.left;
+    uint32_t* const end = target.Row(y) + rect.right;
+    for (; p < end && (reinterpret_cast<uintptr_t>(p) & 15) != 0; ++p) *p = color;
+    for (; end - p >= 4; p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), colors);
+    for (; p < end; ++p) *p = color;
+  }
+  _mm_sfence();  // the streamed stores are seen before whatever reads the target next
 }
 
 }  // namespace vost::d3d8
