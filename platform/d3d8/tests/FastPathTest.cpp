@@ -276,6 +276,25 @@ TEST(TextureStages, OnlyStagesThatPassTheCurrentColourThroughAreSwitchedOff) {
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
+// Fills large enough to be streamed, at every alignment of their edges, write their rectangle and
+// nothing else.
+TEST(FastPath, LargeFillsWriteTheirRectangleOnly) {
+  constexpr int kWidth = 700, kHeight = 420, kPitch = 704;
+  std::vector<uint32_t> pixels(size_t(kPitch) * kHeight);
+  const TargetView target{pixels.data(), kWidth, kHeight, kPitch, 0};
+  for (int left : {0, 1, 3})
+    for (int right : {kWidth - 3, kWidth - 1, kWidth}) {
+      const PixelRect rect{left, 3, right, kHeight - 2};
+      ASSERT_GE(int64_t(rect.right - rect.left) * (rect.bottom - rect.top), int64_t(1) << 18);  // streamed
+      std::vector<uint32_t> expected(pixels.size(), 0x12345678u);
+      for (int y = rect.top; y < rect.bottom; ++y)
+        std::fill_n(expected.begin() + y * kPitch + rect.left, rect.right - rect.left, 0xFFC08040u);
+      std::fill(pixels.begin(), pixels.end(), 0x12345678u);
+      FillRect(target, rect, 0xFFC08040u);
+      ASSERT_TRUE(pixels == expected) << "fill from " << left << " to " << right;
+    }
+}
+
 TEST(FastPath, RotatedQuadsAreLeftToTheGeneralPath) {
   std::vector<uint32_t> pixels(16 * 16);
   DrawState state;
