@@ -1,7 +1,6 @@
 #include "platform/d3d8/Rasterizer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -15,9 +14,22 @@
 namespace vost::d3d8 {
 namespace {
 
+// floor(value + 0.5 + 1e-4) clamped to [0, 255]; inside that range the floor is the truncation.
 uint32_t SnapColor(double value) {
-  const int snapped = int(std::floor(value + 0.5 + 1e-4));
-  return uint32_t(std::clamp(snapped, 0, 255));
+  const double shifted = value + 0.5 + 1e-4;
+  if (!(shifted >= 1.0)) return 0;
+  return shifted >= 255.0 ? 255u : uint32_t(shifted);
+}
+
+// The columns of row py to visit: those the triangle covers when taken from its edges (`fast`),
+// else the whole area, each pixel tested on its own.
+void RowColumns(const TriangleSetup& setup, const PixelRect& area, int py, bool fast, int* left, int* right) {
+  *left = area.left;
+  *right = area.right;
+  if (!fast) return;
+  setup.RowSpan(py, left, right);
+  *left = std::max(*left, area.left);
+  *right = std::min(*right, area.right);
 }
 
 // Pixel shaders run over batches of the covered pixels of a row.
@@ -48,12 +60,8 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
           row[columns[i]] = BlendPixel(state, colors[i], row[columns[i]]);
       count = 0;
     };
-    int left = area.left, right = area.right;
-    if (fast) {
-      setup.RowSpan(py, &left, &right);
-      left = std::max(left, area.left);
-      right = std::min(right, area.right);
-    }
+    int left, right;
+    RowColumns(setup, area, py, fast, &left, &right);
     for (int px = left; px < right; ++px) {
       if (!fast && !setup.Covers(px, py)) continue;
       if (fast) {
@@ -70,23 +78,33 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   }
 }
 
-void DrawTriangleReference(const DrawState& state, int enabledStages, const TriangleSetup& setup,
-                           const PixelRect& area) {
-  // The fixed stages sample through their texel planes.
+// The fixed stages pixel by pixel. The fast path (draws the span loops leave, such as two
+// textures) takes each row's covered pixels from the edges at once and interpolates only the
+// diffuse colour: the stages sample through their texel planes or the setup's attributes.
+void DrawTriangleStages(const DrawState& state, int enabledStages, const TriangleSetup& setup, const PixelRect& area,
+                        RasterPath path) {
+  const bool fast = path == RasterPath::kFastWhereAble;
   StageSampling sampling[kMaxStages];
   for (int i = 0; i < enabledStages; ++i)
     if (StageReadsTexture(state.stages[i])) sampling[i] = PrepareStageSampling(state, setup, i);
   double attributes[kAttributeCount];
   for (int py = area.top; py < area.bottom; ++py) {
     uint32_t* row = state.target.Row(py);
-    for (int px = area.left; px < area.right; ++px) {
-      if (!setup.Covers(px, py)) continue;
-      setup.Interpolate(px, py, attributes);
+    int left, right;
+    RowColumns(setup, area, py, fast, &left, &right);
+    for (int px = left; px < right; ++px) {
+      if (!fast && !setup.Covers(px, py)) continue;
       const double ox = px - setup.x0, oy = py - setup.y0;
+      const double inverseW = setup.InverseW(ox, oy);
+      if (fast) {
+        for (int k = 0; k < 4; ++k) attributes[k] = setup.Attribute(k, ox, oy, inverseW);
+      } else {
+        setup.Interpolate(px, py, attributes);
+      }
       StageTexels texels;
       for (int i = 0; i < enabledStages; ++i)
         texels.texel[i] = StageReadsTexture(state.stages[i])
-                              ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, setup.InverseW(ox, oy))
+                              ? SampleStage(state.stages[i], sampling[i], setup, px, py, ox, oy, inverseW)
                               : 0xFFFFFFFFu;
       const uint32_t color = CombineStages(state, enabledStages, DiffuseFromAttributes(attributes), texels);
       if (PassesAlphaTest(state, color >> 24)) row[px] = BlendPixel(state, color, row[px]);
@@ -148,7 +166,7 @@ void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath p
       continue;
     }
     if (path == RasterPath::kFastWhereAble && DrawTriangleFast(state, setup, area)) continue;
-    DrawTriangleReference(state, enabledStages, setup, area);
+    DrawTriangleStages(state, enabledStages, setup, area, path);
   }
 }
 

@@ -181,6 +181,16 @@ TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
       state->texCoordSets = 3;
       state->pixelConstants[0] = {0.5f, 0.5f, 0.5f, float(Next() % 256) / 255.0f};
     }
+    if (round % 8 == 7) {
+      // A second texture stage over another coordinate set, as the rule fade's processor path draws.
+      StageState& second = state->stages[1];
+      second = state->stages[0];
+      second.colorOp = Next() % 2 ? D3DTOP_MODULATE : D3DTOP_ADD;
+      second.alphaOp = Next() % 2 ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE;
+      second.colorArg2 = second.alphaArg2 = D3DTA_CURRENT;
+      second.texCoordIndex = 1;
+      state->texCoordSets = 2;
+    }
     const PixelRect everything{0, 0, kTarget, kTarget};
     ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
     auto referenceState = std::make_shared<DrawState>(*state);
