@@ -1,0 +1,21 @@
+#include "sdk/gamelibrary/cg/SpriteInfoCounter.h"
+
+namespace VostGameSDK4th::GameLibrary {
+
+void CBezierCounter::Set(int start, int end, int steps) {
+  _StoreRange(start, end, steps);
+  SetPosition(0);
+}
+
+int CBezierCounter::Calculate(int position) {
+  const double t = double(position) / double(m_Steps);
+  return m_Start + static_cast<int>((double(m_End) - double(m_Start)) * (3.0 * t * t - 2.0 * t * t * t));
+}
+
+Base::Math::ICounter* MakeSpriteInfoCounter(const std::string& easing) {
+  if (easing == "quadratic") return new Base::Math::CQuadraticCounter;
+  if (easing == "bezier") return new CBezierCounter;
+  return new Base::Math::CLinearCounter;
+}
+
+}  // namespace VostGameSDK4th::GameLibrary
