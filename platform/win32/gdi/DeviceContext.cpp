@@ -167,6 +167,32 @@ HGDIOBJ GetStockObject(int kind) {
   return kind >= 0 && kind <= DEFAULT_GUI_FONT ? stock[kind] : nullptr;
 }
 
+int GetObjectA(HGDIOBJ object, int size, void* buffer) {
+  GdiObject* found = ToObject(object);
+  if (!found || found->kind != GdiObject::Kind::kBitmap || !buffer || size < static_cast<int>(sizeof(BITMAP))) return 0;
+  auto* bitmap = static_cast<DibBitmap*>(found);
+  *static_cast<BITMAP*>(buffer) = BITMAP{0, bitmap->width, bitmap->height, bitmap->pitch, 1,
+                                         static_cast<WORD>(bitmap->bitCount), bitmap->pixels.data()};
+  return sizeof(BITMAP);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop) {
+  DeviceContext* to = ToDC(dest);
+  DeviceContext* from = ToDC(source);
+  if (!to || !to->bitmap || !from || !from->bitmap || rop != SRCCOPY) return FALSE;
+  DibBitmap* d = to->bitmap;
+  DibBitmap* s = from->bitmap;
+  for (int row = 0; row < height; ++row) {
+    const LONG dy = y + row, sy = ySrc + row;
+    if (dy < 0 || dy >= d->height || sy < 0 || sy >= s->height) continue;
+    for (int col = 0; col < width; ++col) {
+      const LONG dx = x + col, sx = xSrc + col;
+      if (dx >= 0 && dx < d->width && sx >= 0 && sx < s->width) d->Write(dx, dy, s->Read(sx, sy));
+    }
+  }
+  return TRUE;
+}
+
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DeviceContext* dc = ToDC(hdc);
   if (!dc || !dc->bitmap) return FALSE;

@@ -50,6 +50,16 @@ struct BITMAPINFO {
 #define BI_BITFIELDS 3
 #define DIB_RGB_COLORS 0
 
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
+
 // Stock objects.
 #define WHITE_BRUSH 0
 #define LTGRAY_BRUSH 1
@@ -61,6 +71,7 @@ struct BITMAPINFO {
 #define DEFAULT_GUI_FONT 17
 
 // Raster operations of PatBlt.
+#define SRCCOPY 0x00CC0020
 #define PATCOPY 0x00F00021
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
@@ -100,6 +111,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL GdiFlush();
 HGDIOBJ GetStockObject(int kind);
+// Only BITMAP records of bitmaps; answers the bytes written.
+int GetObjectA(HGDIOBJ object, int size, void* buffer);
+// SRCCOPY between the bitmaps of two memory device contexts, clipped to both.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc,
                       int ySrc, UINT startScan, UINT scanLines, const void* bits,

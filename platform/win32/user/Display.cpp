@@ -288,6 +288,21 @@ bool Display::Present(const WindowPtr& window, const void* pixels, int width, in
   return shown;
 }
 
+bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  bool read = false;
+  Run([&] {
+    SdlWindow* sdl = SdlWindowOf(window->handle);
+    if (m_Headless || !sdl || !sdl->texture || SDL_GetRendererOutputSize(sdl->renderer, &width, &height) != 0) return;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    // The frame is drawn again so the read sees it whatever the back buffer held after the swap.
+    SDL_RenderClear(sdl->renderer);
+    SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
+    read = SDL_RenderReadPixels(sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
+    SDL_RenderPresent(sdl->renderer);
+  });
+  return read;
+}
+
 void Display::Raise(HWND window) {
   Run([this, window] {
     if (SdlWindow* sdl = SdlWindowOf(window)) SDL_RaiseWindow(sdl->window);

@@ -41,6 +41,8 @@ class Display {
   void SyncAllWindows();
   void FillBlack(const WindowPtr& window);
   bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
+  // Reads back what the window shows (X8R8G8B8, top to bottom).
+  bool Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height);
   void Raise(HWND window);
   void WarpMouse(HWND window, POINT inside);
   // The SDL window id of a window (0 without one), and the window of an id (display thread).

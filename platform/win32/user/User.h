@@ -112,6 +112,7 @@ typedef DEVMODEA* LPDEVMODEA;
 #define WM_IME_STARTCOMPOSITION 0x010D
 #define WM_IME_ENDCOMPOSITION 0x010E
 #define WM_IME_COMPOSITION 0x010F
+#define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
@@ -268,6 +269,33 @@ typedef DEVMODEA* LPDEVMODEA;
 #define IDYES 6
 #define IDNO 7
 
+// Dialogs and their controls
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_CENTER 0x0800L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_BITMAP 0x0000000EL
+#define SS_TYPEMASK 0x0000001FL
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BN_CLICKED 0
+#define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+#define PBS_SMOOTH 0x01
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_GETPOS (WM_USER + 8)
+#define PROGRESS_CLASSA "msctls_progress32"
+#define WC_DIALOG "#32770"
+#define IMAGE_BITMAP 0
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_LOADFROMFILE 0x0010
+typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
 // List box
 #define LB_ADDSTRING 0x0180
 #define LB_RESETCONTENT 0x0184
@@ -391,6 +419,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// The parent of a child window, the owner of a top-level one.
+HWND GetParent(HWND window);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Pointer-sized values, so GWL_USERDATA and GWL_WNDPROC hold pointers of a 64-bit build.
@@ -436,6 +466,24 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Dialogs from the templates a program registered for its module (DialogTemplate.h); the name
+// is MAKEINTRESOURCEA(id).
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+HWND GetDlgItem(HWND dialog, int id);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// Enter presses the default button (IDOK without one), Esc sends IDCANCEL, Tab moves the focus;
+// every other message of the dialog and its controls is dispatched. FALSE: not the dialog's.
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+// Only bitmaps loaded from BMP files (LR_LOADFROMFILE), into a DIB section; null for a missing
+// or malformed file.
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
+// The common controls are always there.
+void InitCommonControls();
 
 // Input state, answered from what the display has seen
 BOOL GetKeyboardState(LPBYTE keyState);

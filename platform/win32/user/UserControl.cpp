@@ -151,3 +151,8 @@ int VostGetDisplayCalls(VostDisplayCall* calls, int maxCalls) {
 }
 
 void VostClearDisplayCalls() { Display::Get().ClearCalls(); }
+
+bool VostCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  return record && Display::Get().Capture(record, pixels, width, height);
+}

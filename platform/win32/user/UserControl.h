@@ -5,6 +5,9 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <string>
+#include <vector>
+
 // Physical mouse buttons of the injection calls.
 enum VostMouseButton { VostButtonLeft = 1, VostButtonMiddle = 2, VostButtonRight = 3 };
 
@@ -74,3 +77,21 @@ struct VostDisplayCall {
 void VostUseRecordedDisplay(const VostDisplayMode* modes, int count);
 int VostGetDisplayCalls(VostDisplayCall* calls, int maxCalls);
 void VostClearDisplayCalls();
+
+// Without a display, every change a dialog or one of its controls goes through is recorded:
+// tests read what the user would have seen. `control` is 0 for the dialog itself.
+enum class VostDialogChange { kTitle, kText, kEnabled, kRange, kPosition, kPicture, kShown, kDestroyed };
+struct VostDialogTraceEntry {
+  int dialogId;  // the template's id
+  int control;
+  VostDialogChange change;
+  std::string text;  // kTitle, kText (Shift-JIS)
+  long long value;   // kEnabled and kShown 0/1, kRange low * 65536 + high, kPosition, kPicture the handle
+};
+std::vector<VostDialogTraceEntry> VostGetDialogTrace();
+void VostClearDialogTrace();
+// The dialog as the display shows it: X8R8G8B8 rows, top to bottom, of its client area.
+bool VostRenderDialog(HWND dialog, std::vector<uint32_t>& pixels, int& width, int& height);
+// What the display shows in a top-level window's client area, read back from the display; false
+// without a display.
+bool VostCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);

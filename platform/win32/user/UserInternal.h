@@ -1,6 +1,7 @@
 // Services the files of the user layer share among themselves.
 #pragma once
 
+#include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/WindowTable.h"
 
 namespace vost::user {
@@ -21,5 +22,20 @@ void DestroyWindowsOfThread(DWORD thread);
 void RequestPaint(const WindowPtr& window, bool erase);
 // Mouse-message key flags from the input state.
 WPARAM MouseKeyFlags();
+
+// Dialogs: a change to a dialog or one of its controls repaints the dialog and, without a
+// display, is recorded in the trace; other windows are left alone.
+void NoteDialogChange(HWND window, VostDialogChange change, const std::string& text, long long value);
+// The dialog's font (null for a window that is not a dialog).
+HFONT DialogFontOf(HWND dialog);
+// Controls of a dialog in creation order.
+std::vector<WindowPtr> ControlsOf(HWND dialog);
+bool PaintDialog(HWND dialog, std::vector<uint32_t>& pixels, int& width, int& height);
+
+// Procedures of the system classes of dialogs and their controls.
+LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace vost::user

@@ -163,6 +163,12 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL IsWindow(HWND window) { return WindowTable::Get().Find(window) ? TRUE : FALSE; }
 
+HWND GetParent(HWND window) {
+  HWND parent = nullptr;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) { parent = r.parent; });
+  return parent;
+}
+
 namespace vost::user {
 
 void DestroyWindowsOfThread(DWORD thread) {
@@ -325,6 +331,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
   if (!record) return FALSE;
   WindowTable::Get().With(record, [text](WindowRecord& r) { r.title = text ? text : ""; });
   SyncIfTopLevel(record);
+  NoteDialogChange(window, VostDialogChange::kText, text ? text : "", 0);
   return TRUE;
 }
 
@@ -375,6 +382,8 @@ BOOL ShowWindow(HWND window, int command) {
       sizeKind = r.minimized ? SIZE_MINIMIZED : r.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
   });
   if (!known) return wasVisible ? TRUE : FALSE;
+  if (becameVisible || (wasVisible && command == SW_HIDE))
+    NoteDialogChange(window, VostDialogChange::kShown, "", becameVisible ? 1 : 0);
   if (sizeKind >= 0) SendSize(window, static_cast<WPARAM>(sizeKind));
   if (becameVisible) RequestPaint(record, true);
   if (!child) Display::Get().SyncSdlWindow(record);

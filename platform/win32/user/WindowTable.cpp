@@ -1,5 +1,7 @@
 #include "platform/win32/user/WindowTable.h"
 
+#include "platform/win32/user/UserInternal.h"
+
 #include <strings.h>
 
 namespace vost::user {
@@ -16,8 +18,6 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Never destroyed, so threads that end while the process exits can still leave their windows.
 WindowTable& WindowTable::Get() {
   static auto* table = new WindowTable;
@@ -25,10 +25,14 @@ WindowTable& WindowTable::Get() {
 }
 
 WindowTable::WindowTable() {
-  for (const char* name : {"BUTTON", "COMBOBOX", "EDIT", "MDICLIENT", "SCROLLBAR", "STATIC", "LISTBOX"}) {
+  const std::pair<const char*, WNDPROC> systemClasses[] = {
+      {"BUTTON", ControlProcedure},    {"COMBOBOX", ControlProcedure},  {"EDIT", ControlProcedure},
+      {"MDICLIENT", ControlProcedure}, {"SCROLLBAR", ControlProcedure}, {"STATIC", StaticProcedure},
+      {"LISTBOX", ListBoxProcedure},   {WC_DIALOG, DialogProcedure},    {PROGRESS_CLASSA, ProgressProcedure}};
+  for (const auto& [name, procedure] : systemClasses) {
     WindowClass control;
     control.name = name;
-    control.procedure = std::string(name) == "LISTBOX" ? ListBoxProcedure : ControlProcedure;
+    control.procedure = procedure;
     control.system = true;
     m_Classes.push_back(control);
   }

@@ -55,6 +55,10 @@ struct WindowRecord {
   HIMC imeContext = nullptr;
   std::vector<std::string> lines;  // list-box contents
   int selection = -1;
+  int rangeLow = 0;  // progress bar
+  int rangeHigh = 100;
+  int position = 0;
+  HANDLE image = nullptr;  // picture control
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };

@@ -1,0 +1,98 @@
+// A progress dialog of the installer's small size with Japanese texts, a picture and the bar at
+// half way, shown in a real window; the window's content is written as a BMP file.
+//   dialogsample SHOT.bmp [SECONDS]
+#include "platform/win32/Windows.h"
+#include "platform/win32/user/DialogTemplate.h"
+#include "platform/win32/user/UserControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kDialogId = 1;
+constexpr int kPictureId = 2;
+
+// A 24-bit picture: a diagonal colour ramp.
+HBITMAP RampPicture(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const int pitch = (width * 3 + 3) & ~3;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      BYTE* p = static_cast<BYTE*>(bits) + y * pitch + x * 3;
+      p[0] = static_cast<BYTE>(255 * y / height), p[1] = 128, p[2] = static_cast<BYTE>(255 * x / width);
+    }
+  return bitmap;
+}
+
+bool WriteBmp(const char* path, const std::vector<uint32_t>& pixels, int width, int height) {
+  const DWORD pitch = static_cast<DWORD>(width) * 3 + 3 & ~3u, size = 54 + pitch * height;
+  BITMAPFILEHEADER head{0x4D42, size, 0, 0, 54};
+  BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, pitch * height, 0, 0, 0, 0};
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  std::fwrite(&head, sizeof head, 1, file);
+  std::fwrite(&info, sizeof info, 1, file);
+  std::vector<uint8_t> row(pitch, 0);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+      row[x * 3] = p & 0xFF, row[x * 3 + 1] = (p >> 8) & 0xFF, row[x * 3 + 2] = (p >> 16) & 0xFF;
+    }
+    std::fwrite(row.data(), 1, pitch, file);
+  }
+  return std::fclose(file) == 0;
+}
+
+INT_PTR CALLBACK SampleProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+void Pump(HWND dialog, DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  while (GetTickCount() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessageA(dialog, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: dialogsample SHOT.bmp [SECONDS]\n");
+    return 2;
+  }
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  VostRegisterBitmapResource(module, kPictureId, RampPicture(40, 40));
+  const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_VISIBLE;
+  VostRegisterDialogTemplate(module, kDialogId,
+                             VostDialogTemplate{"インストール", 281, 70, frame, 10, "ＭＳ Ｐゴシック", FW_NORMAL,
+                                                SHIFTJIS_CHARSET,
+                                                {{IDCANCEL, "BUTTON", "中止", 115, 49, 50, 14, WS_TABSTOP},
+                                                 {1001, PROGRESS_CLASSA, "", 35, 29, 239, 14, WS_BORDER},
+                                                 {1003, "STATIC", "", 35, 14, 239, 8, SS_LEFT},
+                                                 {1004, "STATIC", "0 %", 240, 46, 34, 8, SS_RIGHT},
+                                                 {1002, "STATIC", "", 7, 7, 23, 23, SS_BITMAP, kPictureId}}});
+  HWND dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(kDialogId), nullptr, SampleProc, 0);
+  if (!dialog) return 1;
+  SetWindowTextA(dialog, "Velmora インストール");
+  SetWindowTextA(GetDlgItem(dialog, 1003), "コピー中：シナリオ第一章.pak");
+  SetWindowTextA(GetDlgItem(dialog, 1004), " 50 %");
+  SendDlgItemMessageA(dialog, 1001, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
+  SendDlgItemMessageA(dialog, 1001, PBM_SETPOS, 500, 0);
+  Pump(dialog, argc > 2 ? static_cast<DWORD>(std::atoi(argv[2]) * 1000) : 1000);
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  const bool shot = VostCaptureWindow(dialog, pixels, width, height) && WriteBmp(argv[1], pixels, width, height);
+  if (!shot) std::fprintf(stderr, "no screenshot: %s\n", VostIsHeadless() ? "no display" : "capture failed");
+  DestroyWindow(dialog);
+  return shot ? 0 : 1;
+}
