@@ -166,7 +166,9 @@ DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 void ExitProcess(UINT exitCode) { std::exit(static_cast<int>(exitCode)); }
 
-LPSTR GetCommandLineA() {
+namespace {
+
+std::string& CommandLine() {
   static std::string line = [] {
     std::ifstream file("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -181,5 +183,11 @@ LPSTR GetCommandLineA() {
     }
     return text;
   }();
-  return line.data();
+  return line;
 }
+
+}  // namespace
+
+LPSTR GetCommandLineA() { return CommandLine().data(); }
+
+void VostSetCommandLine(LPCSTR line) { CommandLine() = line ? line : ""; }

@@ -42,3 +42,5 @@ DWORD GetCurrentProcessId();
 [[noreturn]] void ExitProcess(UINT exitCode);
 // The program's command line, quoted by the Windows rules, arguments in Shift-JIS.
 LPSTR GetCommandLineA();
+// Tests replace the command line the process answers (Shift-JIS, as Windows writes it).
+void VostSetCommandLine(LPCSTR line);

@@ -2,20 +2,27 @@
 
 namespace VostGameSDK4th::Base::File {
 
-CFindFile::~CFindFile() { _Close(); }
+CFindFile::~CFindFile() { Close(); }
 
-void CFindFile::_Close() {
+void CFindFile::Close() {
   if (m_hFind) FindClose(m_hFind);
   m_hFind = nullptr;
 }
 
 bool CFindFile::Find(const std::string& path, WIN32_FIND_DATAA& data) {
-  _Close();
+  Close();
   const HANDLE found = FindFirstFileA(path.c_str(), &data);
   if (found == INVALID_HANDLE_VALUE) return false;
   m_hFind = found;
   return true;
 }
+
+bool CFindFile::Exists(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  return Find(path, data);
+}
+
+bool CFindFile::FindNext(WIN32_FIND_DATAA& data) { return m_hFind && FindNextFileA(m_hFind, &data); }
 
 // The attributes answer from the platform's cached folder listings, where a search would
 // list the folder again; a name with wildcards is only ever itself.

@@ -14,11 +14,15 @@ class CFindFile {
   CFindFile& operator=(const CFindFile&) = delete;
   virtual ~CFindFile();
 
-  // Keeps the search open until the next Find or the destructor.
+  // Keeps the search open until the next Find, Close or the destructor.
   bool Find(const std::string& path, WIN32_FIND_DATAA& data);
+  // Whether anything matches the path or pattern; the search stays open as with Find.
+  bool Exists(const std::string& path);
+  // The next match of the open search; false with none open or nothing more.
+  bool FindNext(WIN32_FIND_DATAA& data);
+  void Close();
 
  private:
-  void _Close();
   HANDLE m_hFind = nullptr;
 };
 

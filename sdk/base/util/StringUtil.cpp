@@ -52,10 +52,10 @@ std::string RemoveCarriageReturns(const std::string& text) {
 
 namespace {
 
-int Windows9xCode(const OSVERSIONINFOA& info) {
+int Windows9xCode(const OSVERSIONINFOA& info, const OSVersionCodes& codes) {
   const char service = info.szCSDVersion[1];
   if (info.dwMajorVersion < 4) return 1;
-  if (info.dwMajorVersion > 4) return 13;
+  if (info.dwMajorVersion > 4) return codes.newer9x;
   switch (info.dwMinorVersion) {
     case 0: return (service == 'B' || service == 'C') ? 3 : 2;
     case 10: return service == 'A' ? 5 : 4;
@@ -64,16 +64,16 @@ int Windows9xCode(const OSVERSIONINFOA& info) {
   }
 }
 
-int WindowsNtCode(const OSVERSIONINFOA& info) {
+int WindowsNtCode(const OSVERSIONINFOA& info, const OSVersionCodes& codes) {
   if (info.dwMajorVersion <= 4) return 7;
-  if (info.dwMajorVersion == 5) return info.dwMinorVersion <= 2 ? 8 + static_cast<int>(info.dwMinorVersion) : 13;
-  if (info.dwMajorVersion == 6) return info.dwMinorVersion <= 1 ? 11 + static_cast<int>(info.dwMinorVersion) : 13;
-  return 13;
+  if (info.dwMajorVersion == 5) return info.dwMinorVersion <= 2 ? 8 + static_cast<int>(info.dwMinorVersion) : codes.newerNt5;
+  if (info.dwMajorVersion == 6) return info.dwMinorVersion <= 1 ? codes.nt6[info.dwMinorVersion] : codes.newerNt6;
+  return codes.newerNt;
 }
 
 }  // namespace
 
-int GetOSVersionCode(int& servicePackMajor) {
+int GetOSVersionCode(int& servicePackMajor, const OSVersionCodes& codes) {
   OSVERSIONINFOEXA info{};
   info.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXA);
   bool extended = GetVersionExA(&info) != FALSE;
@@ -84,10 +84,16 @@ int GetOSVersionCode(int& servicePackMajor) {
   servicePackMajor = extended ? info.wServicePackMajor : 0;
   switch (info.dwPlatformId) {
     case VER_PLATFORM_WIN32s: return 1;
-    case VER_PLATFORM_WIN32_WINDOWS: return Windows9xCode(info);
-    case VER_PLATFORM_WIN32_NT: return WindowsNtCode(info);
+    case VER_PLATFORM_WIN32_WINDOWS: return Windows9xCode(info, codes);
+    case VER_PLATFORM_WIN32_NT: return WindowsNtCode(info, codes);
     default: return 0;
   }
+}
+
+int GetOSVersionCode(int& servicePackMajor) {
+  // Vista 11, Windows 7 12, anything newer 13.
+  static constexpr OSVersionCodes kGameCodes{13, 13, {11, 12}, 13, 13};
+  return GetOSVersionCode(servicePackMajor, kGameCodes);
 }
 
 bool ShellExecuteOpen(const std::string& verb, const std::string& target) {

@@ -20,6 +20,15 @@ bool GetToday(int& year, int& month, int& day, int& hour, int& minute, int& seco
 std::string RemoveCarriageReturns(const std::string& text);
 // A code for the Windows version (8 or above: 2000 or later; 7 or above: the NT family).
 int GetOSVersionCode(int& servicePackMajor);
+// The codes the programs differ in: systems newer than the ones each program knows by name.
+struct OSVersionCodes {
+  int newer9x;   // a Windows 9x with a major version above 4
+  int newerNt5;  // NT 5.3 and up
+  int nt6[2];    // NT 6.0 and 6.1
+  int newerNt6;  // NT 6.2 and up within major 6
+  int newerNt;   // NT major 7 and up
+};
+int GetOSVersionCode(int& servicePackMajor, const OSVersionCodes& codes);
 // Opens a document or web page with the shell; true when the shell accepted it.
 bool ShellExecuteOpen(const std::string& verb, const std::string& target);
 // left <= x < right and top <= y < bottom.

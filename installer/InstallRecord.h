@@ -1,0 +1,44 @@
+// The installer's command line, the per-user install record file "Information.reg" and its
+// records.
+#pragma once
+
+#include "sdk/base/file/FileWin32.h"
+
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+struct InstallRecord {
+  std::string name;
+  std::string installDirectory;
+  std::string gameExecute;  // full path
+  std::string uninstaller;  // full path
+  bool flag = false;
+};
+
+// Information.reg: a u32 count, then records of four 260-byte NUL-terminated texts and a u32 flag.
+constexpr size_t kRecordFieldBytes = 260;
+constexpr size_t kRecordBytes = 4 * kRecordFieldBytes + 4;
+constexpr size_t kRecordCountBytes = 4;
+
+// Whether a text fits a record field with its NUL.
+inline bool FitsRecordField(const std::string& text) { return text.size() < kRecordFieldBytes; }
+bool FitsRecord(const InstallRecord& record);
+
+// The records of an open record file, in file order. Only whole records are read, whatever the
+// count says; a field without NUL is read as all its 260 bytes. False when the count cannot be read.
+bool ReadInstallRecords(File::CFileWin32& file, std::vector<InstallRecord>& records);
+// Writes the records after the count, then the count, then syncs; false when any step fails.
+bool WriteInstallRecords(File::CFileWin32& file, const std::vector<InstallRecord>& records);
+
+// The folder and file of the record: the per-user application data folder, "Tolbin\SetupInformation".
+std::string InstallRecordDirectory();
+std::string InstallRecordPath();
+
+// The installer's arguments: eight from the launcher, a ninth "t" from the elevated re-launch.
+constexpr int kInstallerArgumentCount = 8;
+// Each value in double quotes, separated by blanks, no escapes: values must hold no double quote.
+std::string QuoteArguments(const std::vector<std::string>& values);
+
+}  // namespace VostGameSDK4th::Base::Auxiliary

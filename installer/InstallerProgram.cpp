@@ -1,0 +1,319 @@
+#include "installer/InstallerProgram.h"
+
+#include "installer/EnumFilename.h"
+#include "installer/InstallerResources.h"
+#include "installer/InstallerUtil.h"
+#include "installer/SetupHelper2.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/File.h"
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <array>
+
+namespace VostGameSDK4th::Installer {
+
+using Base::AppFrame::CAppInitializer;
+using Base::AppFrame::CInitializerScript;
+using Base::Auxiliary::CSetupHelper2;
+using Base::Auxiliary::InstallRecord;
+
+namespace {
+
+constexpr int kPictureCount = 50;
+constexpr DWORD kPollMilliseconds = 10;
+constexpr DWORD kCancelPause = 500;
+constexpr DWORD kFinishPause = 1000;
+constexpr int kFullPermille = 1000;
+
+bool g_Cancel = false;           // set by the progress dialog when the user confirms the cancel
+HBITMAP g_FinishBitmap = nullptr;  // the finish dialog's picture from the settings
+
+struct ProgressDialog {
+  HWND dialog = nullptr;
+  HWND bar = nullptr;
+  HWND status = nullptr;
+  HWND percent = nullptr;
+  HWND picture = nullptr;
+  HWND cancel = nullptr;
+};
+
+std::string Argument(int index) { return CAppInitializer::GetArgument(index); }
+bool IsT(int index) { return Argument(index) == "t"; }
+
+void ShowError(HWND owner, const char* text) { MessageBoxA(owner, text, "エラー", MB_OK | MB_ICONERROR); }
+
+std::string NameOf(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  return name;
+}
+
+InstallRecord RecordFromArguments() {
+  return InstallRecord{Argument(2), Argument(4), CollapseBackslashes(Argument(4) + "\\" + Argument(5)),
+                       CollapseBackslashes(Argument(4) + "\\" + Argument(6)), true};
+}
+
+// Whether the install folder takes files: its first file is opened for writing (made when
+// missing). What the test made for it goes again, so a refusal leaves nothing behind.
+bool CanWriteInstallFolder(const std::string& installFolder, const std::string& firstRelative) {
+  const std::string testFile = CollapseBackslashes(installFolder + "\\" + firstRelative);
+  std::vector<std::string> made = CreateMissingFolders(installFolder);
+  if (GetFileAttributesA(installFolder.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  for (const std::string& folder : CreateMissingFolders(FolderOf(testFile))) made.push_back(folder);
+  const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool writable;
+  {
+    Base::File::CFile file;
+    writable = file.Create(testFile, false);
+  }
+  if (writable && !existed) DeleteFileA(testFile.c_str());
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) RemoveDirectoryPath(*folder);
+  return writable;
+}
+
+// Starts this program again with the same arguments and "t", elevated, and waits for it.
+void Relaunch() {
+  std::vector<std::string> arguments;
+  for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i) arguments.push_back(Argument(i));
+  arguments.push_back("t");
+  ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
+}
+
+ProgressDialog OpenProgressDialog(HINSTANCE instance, bool large) {
+  ProgressDialog p;
+  p.dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(large ? kLargeProgressDialog : kSmallProgressDialog),
+                                nullptr, ProgressDialogProc, 0);
+  p.bar = GetDlgItem(p.dialog, kProgressBar);
+  p.status = GetDlgItem(p.dialog, kStatusText);
+  p.percent = GetDlgItem(p.dialog, kPercentText);
+  p.picture = GetDlgItem(p.dialog, kPicture);
+  p.cancel = GetDlgItem(p.dialog, IDCANCEL);
+  SendMessageA(p.bar, PBM_SETRANGE, 0, MAKELPARAM(0, kFullPermille));
+  SetWindowTextA(p.status, "インストール初期処理");
+  EnableWindow(p.cancel, FALSE);
+  SetWindowTextA(p.dialog, FormatString("%s インストール", Argument(2).c_str()).c_str());
+  ShowWindow(p.dialog, SW_SHOWNORMAL);
+  PumpDialogMessages(p.dialog);
+  return p;
+}
+
+std::array<InstallPicture, kPictureCount> LoadPictures() {
+  std::array<InstallPicture, kPictureCount> pictures;
+  for (int n = 1; n <= kPictureCount; ++n) {
+    const std::string file = CInitializerScript::GetString(FormatString("InstallBitmap%d", n));
+    if (file.empty()) continue;
+    pictures[n - 1].bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    pictures[n - 1].threshold = CInitializerScript::GetInt(FormatString("InstallBitmapPer%d", n));
+  }
+  return pictures;
+}
+
+void DeletePictures(std::array<InstallPicture, kPictureCount>& pictures) {
+  for (InstallPicture& picture : pictures)
+    if (picture.bitmap) DeleteObject(picture.bitmap);
+}
+
+void SwitchPicture(const ProgressDialog& p, const std::array<InstallPicture, kPictureCount>& pictures, int percent,
+                   HBITMAP& current) {
+  const int chosen = ChoosePicture(pictures.data(), kPictureCount, percent);
+  if (chosen < 0 || pictures[chosen].bitmap == current) return;
+  current = pictures[chosen].bitmap;
+  SendMessageA(p.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(current));
+}
+
+// The copy list and its total; false (after the box) when a file cannot be looked up.
+bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, const std::string& source,
+               CSetupHelper2& helper, std::vector<std::string>& hidden) {
+  uint64_t total = 0;
+  for (int i = 0; i < files.GetCount(); ++i) {
+    WIN32_FIND_DATAA data;
+    Base::File::CFindFile finder;
+    if (!finder.Find(files.GetName(i), data)) {
+      ShowError(p.dialog, "ファイル情報の取得ができません。");
+      return false;
+    }
+    total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) + data.nFileSizeLow;
+    const std::string relative = GetRelativePath(files.GetName(i), source);
+    helper.AddCopyFile(relative);
+    const std::string destination = CollapseBackslashes(Argument(4) + "\\" + relative);
+    std::string name, extension;
+    SplitExtension(destination, name, extension);
+    if (extension == "ini" || relative == "FULL") hidden.push_back(destination);
+    helper.SetTotalSize(total);
+  }
+  return true;
+}
+
+void PollCopy(const ProgressDialog& p, CSetupHelper2& helper, const std::array<InstallPicture, kPictureCount>& pictures,
+              bool large, HBITMAP& currentPicture) {
+  int lastPermille = 0;
+  std::string lastName;
+  while (!helper.IsFinished() && !helper.IsError() && !g_Cancel) {
+    const std::string name = NameOf(helper.GetCurrentFileName());
+    if (name != lastName) {
+      lastName = name;
+      SetWindowTextA(p.status, FormatString("コピー中：%s", name.c_str()).c_str());
+    }
+    // Nothing to copy counts as all of it.
+    const uint64_t total = helper.GetTotalSize();
+    const int permille = total ? static_cast<int>(helper.GetCopiedSize() * kFullPermille / total) : kFullPermille;
+    if (permille != lastPermille) {
+      lastPermille = permille;
+      SetWindowTextA(p.percent, FormatString("%3d %%", permille / 10).c_str());
+      SendMessageA(p.bar, PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+      if (large) SwitchPicture(p, pictures, permille / 10, currentPicture);
+    }
+    PumpDialogMessages(p.dialog);
+    Sleep(kPollMilliseconds);
+  }
+}
+
+// Hidden files, the record, the shortcuts and the uninstall list; false when the record failed.
+bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
+  const InstallRecord record = RecordFromArguments();
+  for (const std::string& path : hidden) AddHiddenAttribute(path);
+  const bool recorded = helper.WriteInstallRecord(record);
+  const std::string& name = record.name;
+  if (IsT(7)) {
+    helper.CreateDesktopShortcut(record.gameExecute, name);
+    helper.AddDesktopShortcutToUninstall(name);
+  }
+  if (IsT(8)) {
+    const std::string folder = "TOLBIN\\" + name, shortcut = folder + "\\" + name;
+    helper.CreateProgramsFolder("TOLBIN");
+    helper.CreateProgramsFolder(folder);
+    helper.CreateProgramsShortcut(record.gameExecute, shortcut);
+    helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
+    helper.AddProgramsFolderToUninstall("TOLBIN");
+    helper.AddProgramsFolderToUninstall(folder);
+    helper.AddProgramsShortcutToUninstall(shortcut);
+    helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
+  }
+  helper.WriteUninstallIni("uninstall.ini");
+  return recorded;
+}
+
+void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
+  const bool large = IsT(1);
+  // Made only now: the record file it holds open would lock out an elevated second run.
+  CSetupHelper2 helper;
+  const ProgressDialog p = OpenProgressDialog(instance, large);
+  std::array<InstallPicture, kPictureCount> pictures{};
+  HBITMAP currentPicture = nullptr;
+  if (large) {
+    pictures = LoadPictures();
+    currentPicture = pictures[0].bitmap;
+    SendMessageA(p.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(currentPicture));
+  }
+  SetWindowTextA(p.status, "インストールサイズ計算中");
+  PumpDialogMessages(p.dialog);
+  helper.SetOwnerWindow(p.dialog);
+  helper.SetAppName(Argument(2));
+  helper.SetSourceDirectory(Argument(3));
+  helper.SetInstallDirectory(Argument(4));
+  std::vector<std::string> hidden;
+  if (!ListFiles(p, files, source, helper, hidden)) {
+    DestroyWindow(p.dialog);
+    DeletePictures(pictures);
+    return;
+  }
+  SetWindowTextA(p.status, "インストール中");
+  const bool started = helper.Start();
+  EnableWindow(p.cancel, TRUE);
+  if (started) PollCopy(p, helper, pictures, large, currentPicture);
+  EnableWindow(p.cancel, FALSE);
+  if (!started || helper.IsError() || (!helper.IsFinished() && g_Cancel)) {
+    SetWindowTextA(p.status, "キャンセル処理");
+    PumpDialogMessages(p.dialog);
+    helper.Rollback();
+    Sleep(kCancelPause);
+    DestroyWindow(p.dialog);
+    DeletePictures(pictures);
+    return;
+  }
+  SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
+  SetWindowTextA(p.status, "インストール後処理");
+  PumpDialogMessages(p.dialog);
+  const bool recorded = FinishInstallation(helper, hidden);
+  Sleep(kFinishPause);
+  DestroyWindow(p.dialog);
+  if (!recorded)
+    ShowError(nullptr, "インストール情報の書き込みに失敗しました。");
+  else if (large)
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(kFinishDialog), nullptr, FinishDialogProc, 0);
+  else
+    MessageBoxA(nullptr, "インストールが正常に終了しました。", "正常終了", MB_OK | MB_ICONINFORMATION);
+  DeletePictures(pictures);
+}
+
+}  // namespace
+
+int ChoosePicture(const InstallPicture* pictures, int count, int percent) {
+  for (int n = count - 1; n >= 0; --n)
+    if (pictures[n].bitmap && pictures[n].threshold != -1 && pictures[n].threshold <= percent) return n;
+  return -1;
+}
+
+INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
+  if (MessageBoxA(dialog, "セットアップをキャンセルしますか？", "確認", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    g_Cancel = true;
+  return TRUE;
+}
+
+INT_PTR CALLBACK FinishDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    const std::string file = CInitializerScript::GetString("DialogBitmap");
+    g_FinishBitmap = static_cast<HBITMAP>(LoadImageA(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (g_FinishBitmap)
+      SendDlgItemMessageA(dialog, kPicture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(g_FinishBitmap));
+    SetWindowTextA(dialog, FormatString("%s インストール", Argument(2).c_str()).c_str());
+    return FALSE;
+  }
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam));
+    if (g_FinishBitmap) DeleteObject(g_FinishBitmap);
+    g_FinishBitmap = nullptr;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void PumpDialogMessages(HWND dialog) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageA(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+}
+
+int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
+  CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
+  g_Cancel = false;
+  RegisterInstallerResources(instance);
+  for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i)
+    if (Argument(i).empty()) {
+      MessageBoxA(nullptr, "Setup.exeより起動してください。", "エラー", MB_OK | MB_ICONERROR);
+      return 0;
+    }
+  // Every text the record keeps must fit its field: nothing is copied that could not be recorded.
+  if (!Base::Auxiliary::FitsRecord(RecordFromArguments())) {
+    ShowError(nullptr, "インストール情報が長すぎるため、インストールできません。");
+    return 0;
+  }
+  const std::string source = GetFullPath(Argument(3));
+  Base::File::CEnumFilename files;
+  files.Enumerate(source, "*.*", true);
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {
+    Relaunch();
+    return 0;
+  }
+  RunInstallation(instance, files, source);
+  return 0;
+}
+
+}  // namespace VostGameSDK4th::Installer

@@ -1,0 +1,134 @@
+#include "installer/InstallerUtil.h"
+
+#include "installer/Registory.h"
+#include "platform/win32/Windows.h"
+#include "platform/win32/com/ComPtr.h"
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/thread/ThreadLocal.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <cstring>
+
+namespace VostGameSDK4th::Installer {
+
+namespace {
+
+constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr int kElevatedFrom = 11;
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  return folder;
+}
+
+void AddHiddenAttribute(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+}
+
+int GetOSVersionCode(int& servicePackMajor) {
+  // Every NT 6.x is 11; what this program does not know by name is 12.
+  static constexpr OSVersionCodes kInstallerCodes{12, 12, {11, 11}, 11, 12};
+  return ::GetOSVersionCode(servicePackMajor, kInstallerCodes);
+}
+
+int GetOSVersionCode() {
+  int servicePack = 0;
+  return GetOSVersionCode(servicePack);
+}
+
+std::string GetDesktopPath() {
+  Base::File::CRegistory registry;
+  if (!registry.Open(kShellFoldersKey)) {
+    DebugLog("GetDesktopPath() レジストリオープンに失敗");
+    return "";
+  }
+  std::string desktop;
+  if (!registry.GetString("Desktop", desktop)) {
+    DebugLog("GetDesktopPath() レジストリ値取得に失敗");
+    return "";
+  }
+  return desktop;
+}
+
+std::string GetRelativePath(const std::string& path, const std::string& base) {
+  if (base.empty() || path.size() < base.size()) return "";
+  if (ToLowerPath(path.substr(0, base.size())) != ToLowerPath(base)) return "";
+  const size_t cut = base.back() == '\\' ? base.size() : base.size() + 1;
+  return cut < path.size() ? path.substr(cut) : "";
+}
+
+std::string GetDriveRoot(const std::string& path) {
+  if (!IsAbsolutePath(path) || path.size() < 2 || path[1] != ':') return "";
+  return CollapseBackslashes(path.substr(0, 2) + "\\");
+}
+
+std::vector<std::string> CreateMissingFolders(const std::string& folder) {
+  std::vector<std::string> missing;
+  for (std::string at = folder; !at.empty() && GetFileAttributesA(at.c_str()) == INVALID_FILE_ATTRIBUTES;) {
+    missing.insert(missing.begin(), at);
+    const std::string parent = GetParentDirectory(at);
+    if (parent == at) break;
+    at = parent;
+  }
+  CreateDirectoryRecursive(folder);
+  std::vector<std::string> made;
+  for (const std::string& at : missing)
+    if (GetFileAttributesA(at.c_str()) != INVALID_FILE_ATTRIBUTES) made.push_back(at);
+  return made;
+}
+
+bool RemoveDirectoryPath(const std::string& path) { return RemoveDirectoryA(GetFullPath(path).c_str()) != FALSE; }
+
+bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
+                         const std::string& parameters) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = GetOSVersionCode() >= kElevatedFrom ? "runas" : "";
+  info.lpFile = program.c_str();
+  info.lpParameters = parameters.c_str();
+  info.lpDirectory = folder.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExA(&info)) return false;
+  if (wait) WaitForSingleObject(info.hProcess, INFINITE);
+  if (info.hProcess) CloseHandle(info.hProcess);
+  return true;
+}
+
+uint64_t GetDiskFreeBytes(const std::string& path) {
+  typedef BOOL (*FreeSpaceQuery)(LPCSTR, ULARGE_INTEGER*, ULARGE_INTEGER*, ULARGE_INTEGER*);
+  // The entry point is looked up by name, as on systems that may lack it; this platform always has it.
+  auto query = reinterpret_cast<FreeSpaceQuery>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA"));
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!query || !query(path.c_str(), &available, &total, &free)) return 0;
+  return available.QuadPart;
+}
+
+bool CreateShortcut(const std::string& target, const std::string& link) {
+  CreateDirectoryRecursive(FolderOf(link));
+  const std::string workingFolder = FolderOf(target);
+  ::ComInitialize();
+  IShellLinkA* shellLink = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                 reinterpret_cast<void**>(&shellLink)))) {
+    shellLink->SetPath(target.c_str());
+    shellLink->SetWorkingDirectory(workingFolder.c_str());
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      WCHAR wide[MAX_PATH + 1] = {};
+      MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+      file->Save(wide, TRUE);
+      file->Release();
+    }
+    shellLink->Release();
+  }
+  ::ComUninitialize();
+  return true;
+}
+
+}  // namespace VostGameSDK4th::Installer

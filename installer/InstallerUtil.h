@@ -1,0 +1,39 @@
+// What the installer and the setup launcher need beyond the shared path functions: the Windows
+// version for the elevation decision, relative paths, drive roots and free space, a shell start
+// that waits, shortcut files and the desktop folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::Installer {
+
+// This program's table: every NT 6.x is 11, anything newer 12 (11 and up ask for elevation).
+int GetOSVersionCode(int& servicePackMajor);
+int GetOSVersionCode();
+// The registry's "Desktop" shell folder; empty (and a debug-log line) when it cannot be read.
+std::string GetDesktopPath();
+// `path` without the `base` folder and its separator, compared without case; empty when `path`
+// does not start with `base`.
+std::string GetRelativePath(const std::string& path, const std::string& base);
+// "C:\" for a path on drive C; empty for a relative or network path.
+std::string GetDriveRoot(const std::string& path);
+// The folder part of a path (SplitDirectoryAndName).
+std::string FolderOf(const std::string& path);
+// Adds the hidden attribute to what the file or folder has.
+void AddHiddenAttribute(const std::string& path);
+// Creates `folder` with every missing folder above it; answers the ones made, parents first.
+std::vector<std::string> CreateMissingFolders(const std::string& folder);
+// Removes an empty folder.
+bool RemoveDirectoryPath(const std::string& path);
+// Starts `program` through the shell (elevated from code 11 on) and waits for it when asked.
+bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
+                         const std::string& parameters);
+// Bytes the caller may still write where `path` lies; 0 when the query fails.
+uint64_t GetDiskFreeBytes(const std::string& path);
+// A shortcut file at `link` that starts `target` in the target's folder. True even when the link
+// could not be made, as callers never look.
+bool CreateShortcut(const std::string& target, const std::string& link);
+
+}  // namespace VostGameSDK4th::Installer

@@ -1,0 +1,406 @@
+// The copy worker and its rollback.
+#include "installer/SetupHelper2.h"
+
+#include "installer/InstallerUtil.h"
+#include "platform/win32/Windows.h"
+#include "sdk/base/util/PathUtil.h"
+
+#include <algorithm>
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+namespace {
+
+constexpr size_t kChunkBytes = 0x4000;
+constexpr uint64_t kUnknownSize = ~0ULL;
+
+typedef Thread::CCriticalLock Lock;
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A name beside `path` that nothing has yet.
+std::string UnusedName(const std::string& path, const std::string& suffix) {
+  std::string candidate = path + suffix;
+  for (int n = 1; Exists(candidate); ++n) candidate = path + suffix + std::to_string(n);
+  return candidate;
+}
+
+// The system's text for the thread's last error, as it comes; empty when there is none.
+std::string SystemText() {
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
+                                      0, text, sizeof text, nullptr);
+  return std::string(text, length);
+}
+
+uint64_t SizeOf(File::CFileWin32& file) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file.m_hFile, &size) ? static_cast<uint64_t>(size.QuadPart) : kUnknownSize;
+}
+
+// The folder that holds `path`, or the nearest one above it that exists.
+std::string NearestExistingFolder(std::string path) {
+  while (!Exists(path)) {
+    const std::string parent = GetParentDirectory(path);
+    if (parent == path || parent.empty()) break;
+    path = parent;
+  }
+  return path;
+}
+
+// Critical-error boxes stay off while the worker runs.
+class NonErrMes {
+ public:
+  NonErrMes() : m_Previous(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+  ~NonErrMes() { SetErrorMode(m_Previous); }
+  NonErrMes(const NonErrMes&) = delete;
+  NonErrMes& operator=(const NonErrMes&) = delete;
+
+ private:
+  UINT m_Previous;
+};
+
+std::string WithoutTrailingBackslash(const std::string& folder) {
+  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+}  // namespace
+
+CSetupHelper2::CSetupHelper2() {
+  OpenInstallRecordFile();
+  Reset();
+}
+
+CSetupHelper2::~CSetupHelper2() {
+  Stop();
+  CloseInstallRecordFile();
+}
+
+void CSetupHelper2::Reset() {
+  Stop();
+  Lock lock(&m_Lock);
+  m_hOwnerWindow = nullptr;
+  m_TotalSize = m_CopiedSize = 0;
+  m_AppName.clear();
+  m_SourceDirectory.clear();
+  m_InstallDirectory.clear();
+  m_CurrentSourcePath.clear();
+  m_CurrentDestinationPath.clear();
+  m_CopyList.clear();
+  m_UninstallFiles.clear();
+  m_UninstallDirectories.clear();
+  m_Outcomes.clear();
+  m_CreatedDirectories.clear();
+  m_Finished = m_Error = false;
+}
+
+void CSetupHelper2::SetOwnerWindow(HWND window) {
+  Lock lock(&m_Lock);
+  m_hOwnerWindow = window;
+}
+
+void CSetupHelper2::SetAppName(const std::string& name) {
+  Lock lock(&m_Lock);
+  m_AppName = name;
+}
+
+void CSetupHelper2::SetSourceDirectory(const std::string& folder) {
+  Lock lock(&m_Lock);
+  m_SourceDirectory = WithoutTrailingBackslash(folder);
+}
+
+// The folder is written as the paths below it are, so walks up from them meet it.
+void CSetupHelper2::SetInstallDirectory(const std::string& folder) {
+  Lock lock(&m_Lock);
+  m_InstallDirectory = WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(folder)));
+}
+
+void CSetupHelper2::AddCopyFile(const std::string& relativePath) {
+  Lock lock(&m_Lock);
+  m_CopyList.push_back(relativePath);
+}
+
+void CSetupHelper2::SetTotalSize(uint64_t total) {
+  Lock lock(&m_Lock);
+  m_TotalSize = total;
+}
+
+std::string CSetupHelper2::GetSourcePath(const std::string& relativePath) {
+  Lock lock(&m_Lock);
+  return CollapseBackslashes(m_SourceDirectory + "\\" + relativePath);
+}
+
+std::string CSetupHelper2::GetInstallPath(const std::string& relativePath) {
+  Lock lock(&m_Lock);
+  return CollapseBackslashes(m_InstallDirectory + "\\" + relativePath);
+}
+
+bool CSetupHelper2::Start() {
+  std::vector<std::string> entries;
+  std::string installDirectory;
+  {
+    Lock lock(&m_Lock);
+    entries = m_CopyList;
+    installDirectory = m_InstallDirectory;
+    m_Outcomes.assign(entries.size(), Outcome{});
+  }
+  for (const std::string& entry : entries)
+    if (!entry.empty()) _AddUninstallFile(GetInstallPath(entry));
+  for (const std::string& entry : entries) {
+    if (entry.empty()) continue;
+    for (std::string folder = Installer::FolderOf(GetInstallPath(entry)); !folder.empty() && folder != installDirectory;) {
+      _AddUninstallDirectory(folder);
+      const std::string parent = GetParentDirectory(folder);
+      if (parent == folder) break;
+      folder = parent;
+    }
+  }
+  _AddUninstallDirectory(installDirectory);
+  return CThread::Start(THREAD_PRIORITY_TIME_CRITICAL);
+}
+
+bool CSetupHelper2::IsFinished() {
+  Lock lock(&m_Lock);
+  return m_Finished;
+}
+
+bool CSetupHelper2::IsError() {
+  Lock lock(&m_Lock);
+  return m_Error;
+}
+
+uint64_t CSetupHelper2::GetTotalSize() {
+  Lock lock(&m_Lock);
+  return m_TotalSize;
+}
+
+uint64_t CSetupHelper2::GetCopiedSize() {
+  Lock lock(&m_Lock);
+  return m_CopiedSize;
+}
+
+std::string CSetupHelper2::GetCurrentFileName() {
+  Lock lock(&m_Lock);
+  return m_CurrentSourcePath;
+}
+
+void CSetupHelper2::_AddUninstallFile(const std::string& path) {
+  Lock lock(&m_Lock);
+  if (std::find(m_UninstallFiles.begin(), m_UninstallFiles.end(), path) == m_UninstallFiles.end())
+    m_UninstallFiles.push_back(path);
+}
+
+bool CSetupHelper2::_AddUninstallDirectory(const std::string& path) {
+  Lock lock(&m_Lock);
+  if (std::find(m_UninstallDirectories.begin(), m_UninstallDirectories.end(), path) != m_UninstallDirectories.end())
+    return false;
+  m_UninstallDirectories.push_back(path);
+  return true;
+}
+
+void CSetupHelper2::_SetError() {
+  Lock lock(&m_Lock);
+  m_Error = true;
+}
+
+// Shown without the lock held: the user-interface thread keeps polling meanwhile.
+CSetupHelper2::Answer CSetupHelper2::_Ask(const std::string& text, const char* caption) {
+  HWND owner;
+  {
+    Lock lock(&m_Lock);
+    owner = m_hOwnerWindow;
+  }
+  return MessageBoxA(owner, text.c_str(), caption, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY ? Answer::kRetry
+                                                                                              : Answer::kCancel;
+}
+
+void CSetupHelper2::ThreadProc() {
+  NonErrMes noCriticalErrorBoxes;
+  uint64_t total;
+  std::string installDirectory;
+  HWND owner;
+  size_t count;
+  bool recordOpen;
+  {
+    Lock lock(&m_Lock);
+    total = m_TotalSize;
+    installDirectory = m_InstallDirectory;
+    owner = m_hOwnerWindow;
+    count = m_CopyList.size();
+    recordOpen = m_InstallRecordFile.IsOpen();
+  }
+  // The space where the folder is, not the drive's root: on this system the root may lie elsewhere.
+  if (Installer::GetDiskFreeBytes(NearestExistingFolder(installDirectory)) <= total) {
+    MessageBoxA(owner,
+                "インストール先の容量が不足しています。\n十分な容量を確保してから再度インストールを試みてください。",
+                "容量不足", MB_OK | MB_ICONERROR);
+    _SetError();
+    return;
+  }
+  if (!recordOpen) {
+    MessageBoxA(owner, "レジストリファイルがオープンできません。", "エラー", MB_OK | MB_ICONERROR);
+    _SetError();
+    return;
+  }
+  std::vector<char> buffer(kChunkBytes);
+  uint64_t base = 0;
+  bool completed = true;
+  for (size_t i = 0; i < count && completed; ++i) {
+    if (!IsRunning()) {
+      _SetError();
+      completed = false;
+      break;
+    }
+    uint64_t size = 0;
+    completed = _CopyEntry(i, base, buffer, size);
+    base += size;
+  }
+  if (completed && !IsError()) _DeleteBackups();
+  Lock lock(&m_Lock);
+  m_CopiedSize = m_TotalSize;
+  m_Finished = true;
+}
+
+bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& buffer, uint64_t& size) {
+  std::string entry;
+  {
+    Lock lock(&m_Lock);
+    entry = m_CopyList[index];
+  }
+  for (;;) {
+    std::string sourcePath, destinationPath, temporary;
+    File::CFileWin32 source, destination;
+    {
+      Lock lock(&m_Lock);
+      m_CurrentSourcePath = sourcePath = GetSourcePath(entry);
+      m_CurrentDestinationPath = destinationPath = GetInstallPath(entry);
+      if (source.Open(sourcePath)) {
+        _CreateFolderOf(destinationPath);
+        temporary = UnusedName(destinationPath, ".new");
+        destination.Create(true, temporary);
+      }
+    }
+    if (!source.IsOpen() || !destination.IsOpen()) {
+      const std::string text =
+          sourcePath + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText();
+      const char* caption = source.IsOpen() ? "FileCreateError" : "FileLoadError";
+      source.Close();
+      if (_Ask(text, caption) == Answer::kRetry) continue;
+      _SetError();
+      return false;
+    }
+    size = SizeOf(source);
+    bool retry = false, whole = false;
+    if (size == kUnknownSize)
+      retry = _Ask("ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError") == Answer::kRetry;
+    else
+      whole = _CopyContents(source, destination, sourcePath, size, base, buffer, retry) && destination.Flush();
+    source.Close();
+    destination.Close();
+    if (whole && _PutInPlace(index, temporary, destinationPath)) return true;
+    DeleteFileA(temporary.c_str());
+    if (whole)
+      retry = _Ask("ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText(), "WriteFileError") ==
+              Answer::kRetry;
+    if (retry) continue;
+    if (size == kUnknownSize || whole) _SetError();
+    // A stop or a cancel inside the copy has set the error already.
+    if (size == kUnknownSize) size = 0;
+    return false;
+  }
+}
+
+bool CSetupHelper2::_CopyContents(File::CFileWin32& source, File::CFileWin32& destination, const std::string& sourcePath,
+                                  uint64_t size, uint64_t base, std::vector<char>& buffer, bool& retry) {
+  uint64_t done = 0;
+  while (IsRunning() && done < size) {
+    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(size - done, buffer.size()));
+    std::string text;
+    const char* caption;
+    if (!source.Read(buffer.data(), chunk)) {
+      text = sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText();
+      caption = "ReadFileError";
+    } else if (!destination.Write(buffer.data(), chunk)) {
+      text = "ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText();
+      caption = "WriteFileError";
+    } else {
+      done += chunk;
+      Lock lock(&m_Lock);
+      m_CopiedSize = base + done;
+      continue;
+    }
+    // A retry starts the file again: the progress falls back to where this file began.
+    retry = _Ask(text, caption) == Answer::kRetry;
+    if (!retry) {
+      _SetError();
+      RequestStop();
+    }
+    return false;
+  }
+  if (done < size) _SetError();
+  return done >= size;
+}
+
+// The new file takes the destination's name; an earlier file there first moves to a backup name.
+bool CSetupHelper2::_PutInPlace(size_t index, const std::string& temporary, const std::string& destination) {
+  Lock lock(&m_Lock);
+  Outcome& outcome = m_Outcomes[index];
+  const Outcome before = outcome;
+  if (Exists(destination)) {
+    if (outcome.kind != Outcome::kUntouched) {
+      DeleteFileA(destination.c_str());
+    } else {
+      const std::string backup = UnusedName(destination, ".bak");
+      if (!MoveFileA(destination.c_str(), backup.c_str())) return false;
+      outcome = Outcome{Outcome::kReplaced, backup};
+    }
+  } else if (outcome.kind == Outcome::kUntouched) {
+    outcome.kind = Outcome::kCreated;
+  }
+  if (MoveFileA(temporary.c_str(), destination.c_str())) return true;
+  if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched)
+    MoveFileA(outcome.backup.c_str(), destination.c_str());
+  outcome = before;
+  return false;
+}
+
+// Creates the folder of `path` and remembers the folders that did not exist before.
+void CSetupHelper2::_CreateFolderOf(const std::string& path) {
+  for (const std::string& made : Installer::CreateMissingFolders(Installer::FolderOf(path)))
+    m_CreatedDirectories.push_back(made);
+}
+
+void CSetupHelper2::_DeleteBackups() {
+  Lock lock(&m_Lock);
+  for (Outcome& outcome : m_Outcomes)
+    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
+      DeleteFileA(outcome.backup.c_str());
+      outcome.backup.clear();
+    }
+}
+
+void CSetupHelper2::_UndoOutcomes() {
+  for (size_t i = m_Outcomes.size(); i-- > 0;) {
+    Outcome& outcome = m_Outcomes[i];
+    const std::string destination = GetInstallPath(m_CopyList[i]);
+    if (outcome.kind != Outcome::kUntouched) DeleteFileA(destination.c_str());
+    if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty())
+      MoveFileA(outcome.backup.c_str(), destination.c_str());
+    outcome = Outcome{};
+  }
+}
+
+void CSetupHelper2::Rollback() {
+  _SetError();
+  Stop();
+  Lock lock(&m_Lock);
+  _UndoOutcomes();
+  // Deepest first; only the folders the copy made, and only when they are empty again.
+  std::vector<std::string> folders = m_CreatedDirectories;
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& folder : folders) Installer::RemoveDirectoryPath(folder);
+  m_CreatedDirectories.clear();
+}
+
+}  // namespace VostGameSDK4th::Base::Auxiliary

@@ -1,0 +1,107 @@
+// The installer's engine: copies a list of files into the game folder on its own thread with
+// progress counters the user-interface thread polls, undoes a cancelled or failed copy, and keeps
+// the install record file and the uninstall lists.
+//
+// Nothing the installer did not create is lost: an existing destination is renamed to a backup
+// name in its folder before the new file, written under a temporary name, takes its place; a
+// rollback puts every backup back and deletes only the files and folders the copy created;
+// backups go once the whole copy has succeeded.
+#pragma once
+
+#include "installer/InstallRecord.h"
+#include "sdk/base/file/FileWin32.h"
+#include "sdk/base/thread/CriticalSection.h"
+#include "sdk/base/thread/Thread.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+class CSetupHelper2 : public Thread::CThread {
+ public:
+  // Opens (or creates) the install record file exclusively for the object's life.
+  CSetupHelper2();
+  ~CSetupHelper2() override;
+
+  void Reset();
+  void SetOwnerWindow(HWND window);
+  void SetAppName(const std::string& name);
+  void SetSourceDirectory(const std::string& folder);
+  void SetInstallDirectory(const std::string& folder);
+  void AddCopyFile(const std::string& relativePath);
+  void SetTotalSize(uint64_t total);
+  std::string GetSourcePath(const std::string& relativePath);
+  std::string GetInstallPath(const std::string& relativePath);
+
+  // Fills the uninstall lists and starts the copy; false when the thread cannot start.
+  bool Start();
+  bool IsFinished();
+  bool IsError();
+  uint64_t GetTotalSize();
+  uint64_t GetCopiedSize();
+  std::string GetCurrentFileName();
+  // Stops the copy and undoes it (user-interface thread).
+  void Rollback();
+
+  // Install record, uninstall list and shortcuts.
+  bool OpenInstallRecordFile();
+  void CloseInstallRecordFile();
+  bool WriteInstallRecord(InstallRecord record);
+  bool FindInstallRecord(InstallRecord& record, const std::string& name);
+  bool WriteUninstallIni(const std::string& fileName);
+  bool CreateDesktopShortcut(const std::string& target, const std::string& name);
+  bool CreateProgramsFolder(const std::string& relativeFolder);
+  bool CreateProgramsShortcut(const std::string& target, const std::string& relativeName);
+  void AddDesktopShortcutToUninstall(const std::string& name);
+  void AddProgramsShortcutToUninstall(const std::string& relativeName);
+  void AddProgramsFolderToUninstall(const std::string& relativeFolder);
+
+  void ThreadProc() override;
+
+  // Shortcut files are desktop entries.
+  static constexpr const char* kShortcutExtension = ".desktop";
+
+ private:
+  // What the copy did to one destination.
+  struct Outcome {
+    enum Kind { kUntouched, kCreated, kReplaced } kind = kUntouched;
+    std::string backup;  // kReplaced: where the earlier file waits
+  };
+  enum class Answer { kRetry, kCancel };
+
+  void _AddUninstallFile(const std::string& path);
+  bool _AddUninstallDirectory(const std::string& path);
+  // Copies one entry; false when the user cancelled or a stop was requested.
+  // `size` receives the bytes the entry counts for in the progress.
+  bool _CopyEntry(size_t index, uint64_t base, std::vector<char>& buffer, uint64_t& size);
+  bool _CopyContents(File::CFileWin32& source, File::CFileWin32& destination, const std::string& sourcePath,
+                     uint64_t size, uint64_t base, std::vector<char>& buffer, bool& retry);
+  bool _PutInPlace(size_t index, const std::string& temporary, const std::string& destination);
+  void _CreateFolderOf(const std::string& path);
+  Answer _Ask(const std::string& text, const char* caption);
+  void _SetError();
+  void _DeleteBackups();
+  void _UndoOutcomes();
+
+  HWND m_hOwnerWindow = nullptr;
+  std::string m_AppName;
+  std::string m_SourceDirectory;
+  std::string m_InstallDirectory;
+  std::vector<std::string> m_CopyList;
+  uint64_t m_TotalSize = 0;
+  std::string m_CurrentSourcePath;
+  std::string m_CurrentDestinationPath;
+  uint64_t m_CopiedSize = 0;
+  bool m_Finished = false;
+  bool m_Error = false;
+  std::vector<std::string> m_UninstallFiles;
+  std::vector<std::string> m_UninstallDirectories;
+  File::CFileWin32 m_InstallRecordFile;
+  std::vector<Outcome> m_Outcomes;               // one per copy-list entry
+  std::vector<std::string> m_CreatedDirectories;  // in creation order
+  Thread::CCriticalSection m_Lock;
+};
+
+}  // namespace VostGameSDK4th::Base::Auxiliary

@@ -1,0 +1,73 @@
+// A temporary world for the installer's tests: its own home, data and desktop folders, a
+// distribution folder and a game folder, message boxes answered as arranged.
+#pragma once
+
+#include "platform/win32/Windows.h"
+#include "platform/win32/tests/TempFolder.h"
+#include "platform/win32/user/UserControl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+namespace vost::test {
+
+class InstallerFixture : public TempFolder {
+ protected:
+  void SetUp() override {
+    TempFolder::SetUp();
+    for (const char* folder : {"home", "data", "desktop", "source", "game"}) mkdir((m_Linux + "/" + folder).c_str(), 0755);
+    setenv("HOME", (m_Linux + "/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_Linux + "/data").c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (m_Linux + "/desktop").c_str(), 1);
+    VostClearMessageBoxAnswers();
+    VostClearDialogTrace();
+    m_Boxes = VostGetMessageBoxCount();
+  }
+  void TearDown() override {
+    VostPinDiskFreeSpace(nullptr);
+    VostClearMessageBoxAnswers();
+    TempFolder::TearDown();
+  }
+
+  // Writes a file below the temporary folder (forward slashes), making its folders.
+  void Write(const std::string& linuxName, const std::string& bytes) const {
+    std::string path = m_Linux + "/" + linuxName;
+    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& linuxName) const {
+    std::ifstream file(m_Linux + "/" + linuxName, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+  bool ExistsOnDisk(const std::string& linuxName) const {
+    struct stat info;
+    return lstat((m_Linux + "/" + linuxName).c_str(), &info) == 0;
+  }
+  bool IsHidden(const std::string& linuxName) const {
+    const DWORD attributes = GetFileAttributesA(Win(linuxName).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
+  }
+  // The message boxes shown since SetUp, and the last one's text and caption.
+  int BoxesShown() const { return VostGetMessageBoxCount() - m_Boxes; }
+  static std::pair<std::string, std::string> LastBox() {
+    char text[1024], caption[128];
+    VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+    return {text, caption};
+  }
+  // Every file below a folder with its bytes, as `find` lists them (for "nothing else changed").
+  std::string Snapshot(const std::string& linuxFolder) const {
+    const std::string list = m_Linux + "/snapshot.txt";
+    std::system(("cd '" + m_Linux + "/" + linuxFolder + "' && find . | sort | while read f; do echo \"$f\"; "
+                 "[ -f \"$f\" ] && md5sum < \"$f\"; done > '" + list + "'").c_str());
+    std::ifstream file(list);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+
+  int m_Boxes = 0;
+};
+
+}  // namespace vost::test

@@ -1,0 +1,217 @@
+// The installer from its command line to its end, headless: the dialog's trace, the files, the
+// install record, the uninstall list, the refusals and the elevated re-launch.
+#include "installer/InstallRecord.h"
+#include "installer/InstallerProgram.h"
+#include "installer/tests/InstallerFixture.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using namespace VostGameSDK4th;
+using Installer::InstallPicture;
+
+class InstallerProgramTest : public vost::test::InstallerFixture {
+ protected:
+  void SetUp() override {
+    InstallerFixture::SetUp();
+    Write("source/a.bin", std::string(40000, 'a'));
+    Write("source/sub/b.bin", "b");
+    Write("source/data/config.ini", "[c]");
+    // Two names differing only in case would be one file in one folder, as on Windows.
+    Write("source/sub/CONFIG.INI", "[C]");
+    Write("source/FULL", "f");
+    Write("source/data/FULL", "g");
+    Write("game/velmora", "game");
+    Write("run/cfg/init.ini", "DialogBitmap none.bmp\n");
+  }
+  // The eight arguments setup passes, each replaceable.
+  std::vector<std::string> Arguments() const {
+    return {"f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
+  }
+  void Run(const std::vector<std::string>& arguments) {
+    std::vector<std::string> line = {"installer"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+    SetCurrentDirectoryA(Win("run").c_str());
+    EXPECT_EQ(Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), 0);
+  }
+  static std::vector<std::string> Texts(int control) {
+    std::vector<std::string> texts;
+    for (const VostDialogTraceEntry& entry : VostGetDialogTrace())
+      if (entry.control == control && entry.change == VostDialogChange::kText) texts.push_back(entry.text);
+    return texts;
+  }
+  std::string RecordFile() const { return Read("data/Tolbin/SetupInformation/Information.reg"); }
+};
+
+TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
+  Run(Arguments());
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("インストールが正常に終了しました。"), std::string("正常終了")));
+  EXPECT_EQ(BoxesShown(), 1);
+  const std::vector<std::string> status = Texts(1003);
+  const std::vector<std::string> expected = {"インストール初期処理", "インストールサイズ計算中", "インストール中"};
+  ASSERT_GE(status.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(status.begin(), status.begin() + 3), expected);
+  EXPECT_EQ(status[3].rfind("コピー中：", 0), 0u);
+  EXPECT_EQ(status.back(), "インストール後処理");
+  // The percent text follows the copy (the bar alone is set to the end afterwards).
+  int lastPercent = -1;
+  for (const std::string& text : Texts(1004)) {
+    int percent = -1;
+    ASSERT_EQ(std::sscanf(text.c_str(), "%3d %%", &percent), 1) << text;
+    EXPECT_EQ(text, FormatString("%3d %%", percent));
+    EXPECT_GE(percent, lastPercent);
+    lastPercent = percent;
+  }
+  std::vector<VostDialogTraceEntry> trace = VostGetDialogTrace();
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const VostDialogTraceEntry& e) {
+    return e.dialogId == 105 && e.control == 0 && e.change == VostDialogChange::kTitle && e.text == "Velmora インストール";
+  }));
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const VostDialogTraceEntry& e) {
+    return e.control == 1001 && e.change == VostDialogChange::kRange && e.value == 1000;
+  }));
+  auto positions = std::count_if(trace.begin(), trace.end(), [](const VostDialogTraceEntry& e) {
+    return e.control == 1001 && e.change == VostDialogChange::kPosition && e.value == 1000;
+  });
+  EXPECT_GE(positions, 1);
+
+  EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
+  EXPECT_EQ(Read("game/sub/CONFIG.INI"), "[C]");
+  EXPECT_TRUE(IsHidden("game/FULL"));
+  EXPECT_TRUE(IsHidden("game/data/config.ini"));
+  EXPECT_FALSE(IsHidden("game/sub/CONFIG.INI"));
+  EXPECT_FALSE(IsHidden("game/data/FULL"));
+  EXPECT_FALSE(IsHidden("game/a.bin"));
+
+  std::string record(4 + 1044, '\0');
+  record[0] = 1;
+  const std::string fields[] = {"Velmora", Win("game"), Win("game") + "\\velmora", Win("game") + "\\uninstall"};
+  for (int i = 0; i < 4; ++i) record.replace(4 + 260 * i, fields[i].size(), fields[i]);
+  record[4 + 1040] = 1;
+  EXPECT_EQ(RecordFile(), record);
+
+  const std::string game = Win("game");
+  const std::string block = "#AppName,Velmora\r\n#UninstallFile\r\n" + game + "\\a.bin\r\n" + game + "\\data\\config.ini\r\n" +
+                            game + "\\data\\FULL\r\n" + game + "\\FULL\r\n" + game + "\\sub\\b.bin\r\n" + game +
+                            "\\sub\\CONFIG.INI\r\n" + game + "\\uninstall.ini\r\n##\r\n#UninstallDirectory\r\n" + game +
+                            "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
+  EXPECT_EQ(Read("game/uninstall.ini"), block);
+
+  // Again over the same folder: the hidden files are replaced, the record in place.
+  Run(Arguments());
+  EXPECT_EQ(LastBox().second, "正常終了");
+  EXPECT_EQ(RecordFile(), record);
+  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+}
+
+TEST_F(InstallerProgramTest, ShortcutsAreMadeAndListed) {
+  std::vector<std::string> arguments = Arguments();
+  arguments[6] = arguments[7] = "t";
+  Run(arguments);
+  EXPECT_EQ(LastBox().second, "正常終了");
+  const std::string programs = Win("data\\applications");
+  const std::string folder = programs + "\\TOLBIN\\Velmora";
+  const std::vector<std::string> links = {Win("desktop\\Velmora.desktop"), folder + "\\Velmora.desktop",
+                                          folder + "\\Velmoraのアンインストール.desktop"};
+  const std::string list = Read("game/uninstall.ini");
+  for (const std::string& link : links) {
+    EXPECT_NE(GetFileAttributesA(link.c_str()), INVALID_FILE_ATTRIBUTES) << link;
+    EXPECT_NE(list.find(link + "\r\n"), std::string::npos) << link;
+    char linux[MAX_PATH];
+    ASSERT_TRUE(VostToLinuxPath(link.c_str(), linux, sizeof linux));
+    EXPECT_EQ(std::system((std::string("desktop-file-validate '") + linux + "' >&2").c_str()), 0);
+  }
+  EXPECT_NE(list.find(programs + "\\TOLBIN\r\n" + folder + "\r\n##\r\n"), std::string::npos);
+}
+
+TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
+  struct Case {
+    int argument;
+    std::string value;
+    const char* text;
+  };
+  const std::string longFolder = Win(std::string(300 - m_Windows.size() - 1, 'g'));
+  for (const Case& c : {Case{2, "", "Setup.exeより起動してください。"},
+                        Case{4, longFolder, "インストール情報が長すぎるため、インストールできません。"}}) {
+    std::vector<std::string> arguments = Arguments();
+    arguments[c.argument - 1] = c.value;
+    const int before = BoxesShown();
+    Run(arguments);
+    EXPECT_EQ(BoxesShown(), before + 1);
+    EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+  }
+  EXPECT_FALSE(ExistsOnDisk("game/a.bin"));
+  EXPECT_FALSE(ExistsOnDisk(std::string(300 - m_Windows.size() - 1, 'g')));
+}
+
+TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
+  const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;  // the total: the copy needs more
+  VostPinDiskFreeSpace(&free);
+  const std::string before = Snapshot("game");
+  Run(Arguments());
+  EXPECT_EQ(LastBox().second, "容量不足");
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_EQ(RecordFile(), "");
+}
+
+// The folder cannot be made (a file stands in the way; tests may run as root): the installer
+// asks for itself elevated with the eight arguments and "t", is refused, and copies nothing.
+TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
+  Write("blocker", "file");
+  std::vector<std::string> arguments = Arguments();
+  arguments[3] = Win("blocker\\game");
+  Run(arguments);
+  VostElevationRequest request;
+  ASSERT_TRUE(VostLastElevationRequest(request));
+  EXPECT_EQ(request.file, GetModulePath());
+  arguments.push_back("t");
+  EXPECT_EQ(request.parameters, Base::Auxiliary::QuoteArguments(arguments));
+  EXPECT_EQ(BoxesShown(), 0);
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+}
+
+TEST(InstallerPictures, HighestNumberedReachedEntryWins) {
+  std::vector<InstallPicture> pictures(50);
+  const int thresholds[] = {0, 50, 25};
+  for (int i = 0; i < 3; ++i)
+    pictures[i] = InstallPicture{reinterpret_cast<HBITMAP>(static_cast<intptr_t>(0x100 + i)), thresholds[i]};
+  pictures[10].threshold = 5;  // a threshold without a picture never shows
+  struct Case {
+    int percent, entry;
+  };
+  for (const Case& c : {Case{0, 0}, Case{24, 0}, Case{30, 2}, Case{60, 2}, Case{100, 2}})
+    EXPECT_EQ(Installer::ChoosePicture(pictures.data(), 50, c.percent), c.entry) << c.percent;
+  pictures[0].threshold = -1;
+  EXPECT_EQ(Installer::ChoosePicture(pictures.data(), 50, 10), -1);
+}
+
+// The large dialog: the first picture from the settings replaces the resource picture at once,
+// the finish dialog ends with its default button.
+TEST_F(InstallerProgramTest, LargeDialogShowsPicturesAndTheFinishDialog) {
+  Write("run/cfg/init.ini", "InstallBitmap1 " + Win("p.bmp") + "\nInstallBitmapPer1 0\nDialogBitmap none.bmp\n");
+  std::string bmp(54 + 4, '\0');
+  const uint32_t header[] = {static_cast<uint32_t>(bmp.size()), 0, 54, 40, 1, 1, 0x00180001, 0, 4, 0, 0, 0, 0};
+  bmp[0] = 'B', bmp[1] = 'M';
+  std::memcpy(bmp.data() + 2, header, sizeof header);
+  Write("p.bmp", bmp);
+  std::vector<std::string> arguments = Arguments();
+  arguments[0] = "t";
+  Run(arguments);
+  std::vector<VostDialogTraceEntry> trace = VostGetDialogTrace();
+  auto picture = std::find_if(trace.begin(), trace.end(), [](const VostDialogTraceEntry& e) {
+    return e.dialogId == 101 && e.control == 1002 && e.change == VostDialogChange::kPicture;
+  });
+  ASSERT_NE(picture, trace.end());
+  EXPECT_NE(picture->value, 0);
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const VostDialogTraceEntry& e) {
+    return e.dialogId == 103 && e.change == VostDialogChange::kTitle && e.text == "Velmora インストール";
+  }));
+  EXPECT_EQ(BoxesShown(), 0);  // the finish dialog, not the box
+}
+
+}  // namespace

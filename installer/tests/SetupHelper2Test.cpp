@@ -1,0 +1,172 @@
+// The copy worker: copying with progress, refusals, Retry and Cancel, a rollback that loses
+// nothing the copy did not create, and the install record and uninstall list it keeps.
+#include "installer/SetupHelper2.h"
+#include "installer/tests/InstallerFixture.h"
+
+#include <thread>
+
+namespace {
+
+using namespace VostGameSDK4th::Base;
+using Auxiliary::CSetupHelper2;
+using Auxiliary::InstallRecord;
+
+class CopyWorkerTest : public vost::test::InstallerFixture {
+ protected:
+  void SetUp() override {
+    InstallerFixture::SetUp();
+    m_Big = std::string(40000, '\0');
+    for (size_t i = 0; i < m_Big.size(); ++i) m_Big[i] = static_cast<char>(i * 7 + i / 251);
+    Write("source/a.bin", m_Big);
+    Write("source/sub/b.bin", "new b");
+    Write("source/data/config.ini", "[new]");
+    Write("game/a.bin", "old a");  // replaced by the copy
+    Write("game/keep.txt", "mine");
+  }
+  // Configures the worker for `entries` (below source) into the game folder, written with a
+  // trailing backslash as a user may type it.
+  void Configure(CSetupHelper2& helper, const std::vector<std::string>& entries) {
+    helper.SetAppName("Velmora");
+    helper.SetSourceDirectory(Win("source"));
+    helper.SetInstallDirectory(Win("game") + "\\");
+    uint64_t total = 0;
+    for (const std::string& entry : entries) {
+      helper.AddCopyFile(entry);
+      std::string linux = entry;
+      std::replace(linux.begin(), linux.end(), '\\', '/');
+      total += Read("source/" + linux).size();
+    }
+    helper.SetTotalSize(total);
+  }
+  // Runs the worker until it has ended.
+  static void Run(CSetupHelper2& helper) {
+    ASSERT_TRUE(helper.Start());
+    while (!helper.IsFinished() && !(helper.IsError() && !helper.IsRunning())) std::this_thread::yield();
+    helper.Stop();
+  }
+
+  const std::vector<std::string> m_Entries = {"a.bin", "data\\config.ini", "sub\\b.bin"};
+  std::string m_Big;
+};
+
+TEST_F(CopyWorkerTest, CopiesEveryFileAndListsThemForTheUninstaller) {
+  CSetupHelper2 helper;
+  Configure(helper, m_Entries);
+  Run(helper);
+  EXPECT_TRUE(helper.IsFinished());
+  EXPECT_FALSE(helper.IsError());
+  EXPECT_EQ(helper.GetCopiedSize(), helper.GetTotalSize());
+  EXPECT_EQ(helper.GetCurrentFileName(), Win("source\\sub\\b.bin"));
+  EXPECT_EQ(Read("game/a.bin"), m_Big);
+  EXPECT_EQ(Read("game/sub/b.bin"), "new b");
+  EXPECT_EQ(Read("game/data/config.ini"), "[new]");
+  EXPECT_EQ(BoxesShown(), 0);
+  // No backup or temporary name is left once the copy has succeeded.
+  EXPECT_EQ(Snapshot("game").find(".bak"), std::string::npos);
+  EXPECT_EQ(Snapshot("game").find(".new"), std::string::npos);
+
+  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+  const std::string game = Win("game");
+  const std::string block = "#AppName,Velmora\r\n#UninstallFile\r\n" + game + "\\a.bin\r\n" + game + "\\data\\config.ini\r\n" +
+                            game + "\\sub\\b.bin\r\n" + game + "\\uninstall.ini\r\n##\r\n#UninstallDirectory\r\n" + game +
+                            "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
+  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+  EXPECT_TRUE(IsHidden("game/uninstall.ini"));
+}
+
+TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {
+  const std::string before = Snapshot("game");
+  CSetupHelper2 helper;
+  Configure(helper, m_Entries);
+  const ULONGLONG free = helper.GetTotalSize();  // the copy needs strictly more
+  VostPinDiskFreeSpace(&free);
+  Run(helper);
+  EXPECT_TRUE(helper.IsError());
+  EXPECT_FALSE(helper.IsFinished());
+  EXPECT_EQ(LastBox().second, "容量不足");
+  helper.Rollback();
+  EXPECT_EQ(Snapshot("game"), before);
+}
+
+TEST_F(CopyWorkerTest, AnEmptyListFinishesAtOnce) {
+  CSetupHelper2 helper;
+  Configure(helper, {});
+  Run(helper);
+  EXPECT_TRUE(helper.IsFinished());
+  EXPECT_FALSE(helper.IsError());
+  EXPECT_EQ(BoxesShown(), 0);
+}
+
+// A cancel midway: what the copy replaced comes back byte for byte, what it created goes with
+// the folders it made, and nothing else changes.
+TEST_F(CopyWorkerTest, CancelledCopyRollsBackWithoutLosingAnything) {
+  Write("source/x/y/deep.bin", "deep");
+  Write("game/data/other.txt", "was here");
+  Write("game/data/config.ini", "[old]");
+  SetFileAttributesA(Win("game/data/config.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  const std::string before = Snapshot("game");
+  CSetupHelper2 helper;
+  Configure(helper, {"a.bin", "data\\config.ini", "x\\y\\deep.bin", "sub\\b.bin"});
+  helper.AddCopyFile("gone.bin");  // vanished after the size was taken
+  helper.AddCopyFile("sub\\c.bin");
+  VostPushMessageBoxAnswer(IDRETRY);
+  VostPushMessageBoxAnswer(IDCANCEL);
+  Run(helper);
+  EXPECT_TRUE(helper.IsError());
+  EXPECT_TRUE(helper.IsFinished());
+  EXPECT_EQ(BoxesShown(), 2);
+  EXPECT_EQ(LastBox().second, "FileLoadError");
+  EXPECT_EQ(LastBox().first.rfind(Win("source\\gone.bin") + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:", 0),
+            0u);
+  EXPECT_EQ(Read("game/x/y/deep.bin"), "deep");  // copied before the cancel
+  helper.Rollback();
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_TRUE(IsHidden("game/data/config.ini"));
+}
+
+// A hidden file from an earlier installation is replaced, not refused.
+TEST_F(CopyWorkerTest, SecondRunReplacesHiddenFiles) {
+  for (const char* content : {"[first]", "[second]"}) {
+    Write("source/data/config.ini", content);
+    CSetupHelper2 helper;
+    Configure(helper, {"data\\config.ini"});
+    Run(helper);
+    EXPECT_FALSE(helper.IsError());
+    EXPECT_EQ(Read("game/data/config.ini"), content);
+    SetFileAttributesA(Win("game/data/config.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  }
+  EXPECT_EQ(BoxesShown(), 0);
+}
+
+TEST_F(CopyWorkerTest, InstallRecordsAreMergedByNameAndLockedWhileOpen) {
+  Write("game/velmora", "x");
+  {
+    CSetupHelper2 helper;
+    EXPECT_TRUE(IsHidden("data/Tolbin/SetupInformation"));
+    EXPECT_TRUE(IsHidden("data/Tolbin/SetupInformation/Information.reg"));
+    EXPECT_EQ(Read("data/Tolbin/SetupInformation/Information.reg"), "");
+    File::CFileWin32 other;
+    EXPECT_FALSE(other.Create(false, Win("data/Tolbin/SetupInformation/Information.reg")));  // held exclusively
+    const InstallRecord first{"Velmora", Win("game"), Win("game\\velmora"), Win("game\\uninstall"), true};
+    EXPECT_TRUE(helper.WriteInstallRecord(first));
+    EXPECT_TRUE(helper.WriteInstallRecord(InstallRecord{"Other", "Z:\\o", "Z:\\o\\gone", "Z:\\o\\u", false}));
+    InstallRecord again = first;
+    again.uninstaller = Win("game\\remove");
+    EXPECT_TRUE(helper.WriteInstallRecord(again));
+    EXPECT_FALSE(helper.WriteInstallRecord(InstallRecord{std::string(260, 'x'), "", "", "", false}));
+    InstallRecord found;
+    ASSERT_TRUE(helper.FindInstallRecord(found, "Velmora"));
+    EXPECT_EQ(found.uninstaller, Win("game\\remove"));
+    EXPECT_FALSE(helper.FindInstallRecord(found, "velmora"));  // names compare by bytes
+    EXPECT_FALSE(helper.FindInstallRecord(found, "Other"));    // its program is gone
+  }
+  const std::string bytes = Read("data/Tolbin/SetupInformation/Information.reg");
+  ASSERT_EQ(bytes.size(), 4 + 2 * 1044u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\2\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(4, 8), std::string("Velmora\0", 8));  // replaced in place, still first
+  File::CFileWin32 other;
+  EXPECT_TRUE(other.Create(false, Win("data/Tolbin/SetupInformation/Information.reg")));
+}
+
+}  // namespace

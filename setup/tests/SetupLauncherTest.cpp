@@ -1,0 +1,98 @@
+// The launcher: the installer's command line from the settings and the install record, and every
+// way it refuses. The installer it starts is this test program again, recording what it got.
+#include "installer/InstallRecord.h"
+#include "installer/SetupHelper2.h"
+#include "installer/tests/InstallerFixture.h"
+#include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/tests/HelperProcess.h"
+#include "sdk/base/system/SingleApp.h"
+#include "sdk/base/thread/Mutex.h"
+#include "setup/SetupLauncher.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using namespace VostGameSDK4th;
+
+// The stand-in installer: writes its arguments and whether it could take the record file for
+// itself into the file the test names.
+TEST(SetupStub, RecordCommandLine) {
+  const char* output = std::getenv("VOST_SETUP_STUB");
+  if (!output) GTEST_SKIP() << "runs only as the launcher's installer";
+  std::ofstream file(output, std::ios::binary);
+  const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());
+  for (size_t i = 1; i < arguments.size(); ++i) file << arguments[i] << "\n";
+  Base::File::CFileWin32 record;
+  file << (record.Create(false, Base::Auxiliary::InstallRecordPath()) ? "record open" : "record locked") << "\n";
+}
+
+class SetupLauncherTest : public vost::test::InstallerFixture {
+ protected:
+  void SetUp() override {
+    InstallerFixture::SetUp();
+    Write("game folder/velmora", "game");
+    Settings("velmora");
+  }
+  void Settings(const std::string& gameExecute) {
+    Write("run/cfg/init.ini", "AppName Velmora\nMessage1 をアップデートします。\nMessage2 よろしいですか？\nDiskDirectory " +
+                                  Win("source") + "\nGameExecute " + gameExecute +
+                                  "\nGameUninstall uninstall\nInstallExecute " + vost::test::ThisProgram() + "\n");
+  }
+  void Record(const std::string& gameExecute) {
+    Base::Auxiliary::CSetupHelper2 helper;
+    ASSERT_TRUE(helper.WriteInstallRecord(Base::Auxiliary::InstallRecord{
+        "Velmora", Win("game folder"), Win("game folder\\" + gameExecute), Win("game folder\\uninstall"), true}));
+  }
+  // Runs the launcher; the installer it starts records into stub.txt.
+  void Run() {
+    SetCurrentDirectoryA(Win("run").c_str());
+    setenv("GTEST_FILTER", "SetupStub.RecordCommandLine", 1);
+    setenv("VOST_SETUP_STUB", (m_Linux + "/stub.txt").c_str(), 1);
+    EXPECT_EQ(Setup::SetupMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), 0);
+    unsetenv("GTEST_FILTER");
+    unsetenv("VOST_SETUP_STUB");
+  }
+};
+
+TEST_F(SetupLauncherTest, RunsTheInstallerOnTheInstalledGame) {
+  Record("velmora");
+  Run();
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("Velmoraをアップデートします。\r\nよろしいですか？"), std::string("確認")));
+  EXPECT_EQ(Read("stub.txt"), "f\nVelmora\n" + Win("source") + "\n" + Win("game folder") +
+                                  "\nvelmora\nuninstall\nf\nf\nrecord open\n");
+}
+
+TEST_F(SetupLauncherTest, RefusalsStartNothing) {
+  struct Case {
+    const char* what;
+    int boxes;
+    const char* text;
+  };
+  const char* notInstalled =
+      "ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。";
+  for (const Case& c : {Case{"no record", 2, notInstalled}, Case{"stale record", 2, notInstalled},
+                        Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"}, Case{"answer no", 1, nullptr},
+                        Case{"game running", 1, "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"},
+                        Case{"second setup", 0, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    std::remove((m_Linux + "/data/Tolbin/SetupInformation/Information.reg").c_str());
+    Settings(what == "quote" ? "vel\"mora" : "velmora");
+    if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
+    if (what == "answer no") VostPushMessageBoxAnswer(IDNO);
+    Base::Thread::CMutex game;
+    if (what == "game running") ASSERT_EQ(game.Create("Velmora"), 1);
+    Base::AppFrame::CSingleApp first;
+    if (what == "second setup") ASSERT_TRUE(first.Create());
+    const int before = BoxesShown();
+    Run();
+    EXPECT_EQ(BoxesShown() - before, c.boxes);
+    if (c.text) EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+    EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+  }
+}
+
+}  // namespace
