@@ -240,11 +240,13 @@ BOOL FlushFileBuffers(HANDLE file) {
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
-  std::string linux;
-  if (!ResolveExisting(path, linux)) return INVALID_FILE_ATTRIBUTES;
-  struct stat info;
-  if (stat(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), INVALID_FILE_ATTRIBUTES);
-  return AttributesOf(linux, info);
+  ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error) return Fail(resolved.error, INVALID_FILE_ATTRIBUTES);
+  // The status taken while resolving serves, unless it is a link's own.
+  struct stat& info = resolved.status;
+  if ((!resolved.statusKnown || S_ISLNK(info.st_mode)) && stat(resolved.linux.c_str(), &info) != 0)
+    return Fail(ErrorOfErrno(errno), INVALID_FILE_ATTRIBUTES);
+  return AttributesOf(resolved.linux, info);
 }
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {

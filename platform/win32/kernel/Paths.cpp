@@ -208,15 +208,14 @@ ResolvedPath ResolvePath(const char* path) {
     whole = ChildPath(whole, names[i]);
   }
   // Most paths are spelled as on disk: one lookup instead of one per component.
-  struct stat wholeInfo;
-  if (lstat(whole.c_str(), &wholeInfo) == 0) return result.linux = whole, result;
+  if (lstat(whole.c_str(), &result.status) == 0) return result.linux = whole, result.statusKnown = true, result;
   result.linux.assign(1, '/');
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string& name = names[i];
     const std::string exact = ChildPath(result.linux, name);
-    struct stat info;
-    if (lstat(exact.c_str(), &info) == 0) {
+    if (lstat(exact.c_str(), &result.status) == 0) {
       result.linux = exact;
+      result.statusKnown = i + 1 == components.size();
       continue;
     }
     std::string onDisk = Listings().Find(result.linux, name);

@@ -4,6 +4,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vost::kernel {
@@ -17,6 +18,8 @@ std::vector<std::string> SplitComponents(const std::string& full);
 struct ResolvedPath {
   std::string linux;  // the path on disk (for a missing name: its folder's path + the name)
   DWORD error = 0;    // 0, ERROR_FILE_NOT_FOUND (only the name is missing), ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME
+  bool statusKnown = false;  // `status` is the lstat of `linux`, taken on the way
+  struct stat status{};
 };
 // Resolves any Windows path against the current folder to its file on disk.
 ResolvedPath ResolvePath(const char* path);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST_F(InstallerFiles, AttributesCombineWithReadOnlyAndFolders) {
 const char* HelperRole() { return std::getenv("VOST_INSTALLER_HELPER"); }
 
 // Helper: exit code 0 when the named file opens with share mode 0, 1 on a sharing violation.
+// Attributes read once a file's change time has settled are remembered; a later change of the
+// stored attributes, by this layer or by anyone writing the extended attribute, is still seen.
+TEST_F(InstallerFiles, RememberedAttributesFollowLaterChanges) {
+  Touch("settled.txt");
+  const std::string name = Win("settled.txt");
+  Sleep(150);
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  Sleep(150);
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_EQ(setxattr((m_Linux + "/settled.txt").c_str(), "user.vost.attributes", "4", 1, 0), 0);  // SYSTEM
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_SYSTEM));
+}
+
 TEST(InstallerHelper, OpenExclusively) {
   if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
   HANDLE file = CreateFileA(HelperRole(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
