@@ -195,8 +195,36 @@ std::vector<std::string> SplitComponents(const std::string& full) {
   return components;
 }
 
+namespace {
+
+// A full path on drive Z of plain ASCII names, without "." or ".." or empty names, is its Linux
+// path with the separators turned: no folder walk, no conversion.
+bool PlainLinuxPath(const char* path, std::string& linux) {
+  if ((path[0] != kDrive && path[0] != LowerAscii(kDrive)) || path[1] != ':' || (path[2] != '\\' && path[2] != '/'))
+    return false;
+  linux.assign(path + 2);
+  size_t nameStart = 0;
+  for (size_t i = 0; i <= linux.size(); ++i) {
+    const char c = i < linux.size() ? linux[i] : '/';
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (c != '\\' && c != '/') continue;
+    if (i < linux.size()) linux[i] = '/';
+    const size_t length = i - nameStart;
+    if (i > 0 && (length == 0 || (length == 1 && linux[nameStart] == '.') ||
+                  (length == 2 && linux[nameStart] == '.' && linux[nameStart + 1] == '.')))
+      return false;
+    nameStart = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 ResolvedPath ResolvePath(const char* path) {
   ResolvedPath result;
+  std::string plain;
+  if (path && PlainLinuxPath(path, plain) && lstat(plain.c_str(), &result.status) == 0)
+    return result.linux = std::move(plain), result.statusKnown = true, result;
   std::string full;
   if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
   if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;
