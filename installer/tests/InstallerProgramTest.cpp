@@ -55,9 +55,16 @@ TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
   EXPECT_EQ(BoxesShown(), 1);
   const std::vector<std::string> status = Texts(1003);
   const std::vector<std::string> expected = {"インストール初期処理", "インストールサイズ計算中", "インストール中"};
-  ASSERT_GE(status.size(), 5u);
+  ASSERT_GE(status.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(status.begin(), status.begin() + 3), expected);
-  EXPECT_EQ(status[3].rfind("コピー中：", 0), 0u);
+  // Between them the file being copied, as often as a poll saw a new one (none when the copy
+  // ended before the first poll).
+  for (size_t i = 3; i + 1 < status.size(); ++i) {
+    const std::string name = status[i].substr(std::string("コピー中：").size());
+    EXPECT_EQ(status[i], "コピー中：" + name);
+    EXPECT_TRUE(name == "a.bin" || name == "b.bin" || name == "config.ini" || name == "CONFIG.INI" || name == "FULL")
+        << name;
+  }
   EXPECT_EQ(status.back(), "インストール後処理");
   // The percent text follows the copy (the bar alone is set to the end afterwards).
   int lastPercent = -1;
