@@ -9,29 +9,12 @@ namespace vost::gdi {
 
 namespace {
 
-struct MaskField {
-  int shift = 0;
-  int bits = 0;
-};
-
 MaskField FieldOf(DWORD mask) {
   MaskField f;
   if (!mask) return f;
   while (!((mask >> f.shift) & 1)) ++f.shift;
   while (f.shift + f.bits < 32 && ((mask >> (f.shift + f.bits)) & 1)) ++f.bits;
   return f;
-}
-
-BYTE WidenField(DWORD v, MaskField f) {
-  if (!f.bits) return 0;
-  const DWORD value = (v >> f.shift) & ((1u << f.bits) - 1);
-  return static_cast<BYTE>(f.bits >= 8 ? value >> (f.bits - 8) : value << (8 - f.bits));
-}
-
-DWORD NarrowField(BYTE c, MaskField f) {
-  if (!f.bits) return 0;
-  const DWORD value = f.bits >= 8 ? DWORD(c) << (f.bits - 8) : DWORD(c) >> (8 - f.bits);
-  return value << f.shift;
 }
 
 // Default masks of BI_RGB: 5-5-5 for 16 bits, 8-8-8 for 24 and 32.
@@ -47,20 +30,23 @@ LONG PitchOf(LONG width, int bitCount) { return ((width * bitCount + 31) / 32) *
 
 }  // namespace
 
-COLORREF DibBitmap::Read(LONG x, LONG y) {
-  const BYTE* p = Row(y) + x * (bitCount / 8);
-  DWORD v = 0;
-  std::memcpy(&v, p, static_cast<size_t>(bitCount / 8));
-  return RGB(WidenField(v, FieldOf(masks[0])), WidenField(v, FieldOf(masks[1])),
-             WidenField(v, FieldOf(masks[2])));
+void DibBitmap::SetFormat(int bits, const DWORD channelMasks[3]) {
+  bitCount = bits;
+  bytesPerPixel = bits / 8;
+  for (int i = 0; i < 3; ++i) {
+    masks[i] = channelMasks[i];
+    fields[i] = FieldOf(channelMasks[i]);
+  }
 }
 
-void DibBitmap::Write(LONG x, LONG y, COLORREF color) {
-  BYTE* p = Row(y) + x * (bitCount / 8);
-  const DWORD v = NarrowField(GetRValue(color), FieldOf(masks[0])) |
-                  NarrowField(GetGValue(color), FieldOf(masks[1])) |
-                  NarrowField(GetBValue(color), FieldOf(masks[2]));
-  std::memcpy(p, &v, static_cast<size_t>(bitCount / 8));
+void DibBitmap::FillSpan(LONG x, LONG y, LONG count, COLORREF color) {
+  const DWORD value = Encode(color);
+  BYTE* p = Pixel(x, y);
+  if (value == 0) {
+    std::memset(p, 0, static_cast<size_t>(count) * bytesPerPixel);
+    return;
+  }
+  for (LONG i = 0; i < count; ++i, p += bytesPerPixel) Store(p, value);
 }
 
 DeviceContext* ToDC(HDC hdc) { return GdiHandleTable::Get().FindDC(hdc); }
@@ -90,11 +76,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   dib->width = h.biWidth;
   dib->height = std::abs(h.biHeight);
   dib->topDown = h.biHeight < 0;
-  dib->bitCount = h.biBitCount;
+  DWORD masks[3];
   if (h.biCompression == BI_BITFIELDS)
-    std::memcpy(dib->masks, reinterpret_cast<const BYTE*>(info) + h.biSize, sizeof(dib->masks));
+    std::memcpy(masks, reinterpret_cast<const BYTE*>(info) + h.biSize, sizeof(masks));
   else
-    DefaultMasks(dib->bitCount, dib->masks);
+    DefaultMasks(h.biBitCount, masks);
+  dib->SetFormat(h.biBitCount, masks);
   dib->pitch = PitchOf(dib->width, dib->bitCount);
   dib->pixels.assign(static_cast<size_t>(dib->pitch) * dib->height, 0);
   if (bits) *bits = dib->pixels.data();
@@ -116,10 +103,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         auto b = std::make_unique<DibBitmap>();
         b->stock = true;
         b->width = b->height = 1;
-        b->bitCount = 32;
         b->pitch = 4;
         b->pixels.assign(4, 0);
-        DefaultMasks(32, b->masks);
+        DWORD masks[3];
+        DefaultMasks(32, masks);
+        b->SetFormat(32, masks);
         return static_cast<DibBitmap*>(ToObject(NewObject(std::move(b))));
       }();
       DibBitmap* old = dc->bitmap ? dc->bitmap : stockBitmap;
@@ -209,8 +197,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DibBitmap* b = dc->bitmap;
   const LONG left = std::max(x, 0), top = std::max(y, 0);
   const LONG right = std::min<LONG>(x + width, b->width), bottom = std::min<LONG>(y + height, b->height);
-  for (LONG row = top; row < bottom; ++row)
-    for (LONG col = left; col < right; ++col) b->Write(col, row, color);
+  for (LONG row = top; row < bottom && left < right; ++row) b->FillSpan(left, row, right - left, color);
   return TRUE;
 }
 
@@ -239,11 +226,13 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     const LONG dy = yDest + static_cast<LONG>(row);
     if (dy < 0 || dy >= dest->height) continue;
     const BYTE* src = base + static_cast<size_t>(memoryRow) * pitch;
-    for (DWORD col = 0; col < width; ++col) {
-      const LONG sx = xSrc + static_cast<LONG>(col), dx = xDest + static_cast<LONG>(col);
-      if (sx < 0 || sx >= h.biWidth || dx < 0 || dx >= dest->width) continue;
-      const BYTE* p = src + sx * bytes;
-      dest->Write(dx, dy, RGB(p[2], p[1], p[0]));
+    const LONG firstCol = std::max<LONG>({0, -xSrc, -xDest});
+    const LONG endCol = std::min<LONG>({static_cast<LONG>(width), h.biWidth - xSrc, dest->width - xDest});
+    if (firstCol < endCol) {
+      const BYTE* p = src + static_cast<size_t>(xSrc + firstCol) * bytes;
+      BYTE* out = dest->Pixel(xDest + firstCol, dy);
+      for (LONG col = firstCol; col < endCol; ++col, p += bytes, out += dest->bytesPerPixel)
+        dest->Store(out, dest->Encode(RGB(p[2], p[1], p[0])));
     }
     ++drawn;
   }

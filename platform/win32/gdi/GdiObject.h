@@ -1,6 +1,7 @@
 // The objects behind GDI handles; private to the GDI area.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,21 +20,58 @@ struct GdiObject {
   HGDIOBJ handle = nullptr;  // set when the handle table takes it
 };
 
+// One colour channel of a DIB pixel: where its bits sit.
+struct MaskField {
+  int shift = 0;
+  int bits = 0;
+};
+
 // A DIB section: rows of `pitch` bytes, bottom-up unless `topDown`.
 struct DibBitmap : GdiObject {
   DibBitmap() : GdiObject(Kind::kBitmap) {}
   LONG width = 0;
   LONG height = 0;
   int bitCount = 0;
+  int bytesPerPixel = 0;
   bool topDown = false;
   DWORD masks[3] = {0, 0, 0};  // red, green, blue
+  MaskField fields[3];         // the masks decoded once, for the pixel loops
   LONG pitch = 0;
   std::vector<BYTE> pixels;
 
+  // Sets the depth and masks; call before any pixel access.
+  void SetFormat(int bits, const DWORD channelMasks[3]);
   BYTE* Row(LONG y) { return pixels.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * pitch; }
-  COLORREF Read(LONG x, LONG y);
-  void Write(LONG x, LONG y, COLORREF color);
+  BYTE* Pixel(LONG x, LONG y) { return Row(y) + static_cast<size_t>(x) * bytesPerPixel; }
+  COLORREF Decode(const BYTE* pixel) const;
+  DWORD Encode(COLORREF color) const;
+  void Store(BYTE* pixel, DWORD value) const { std::memcpy(pixel, &value, static_cast<size_t>(bytesPerPixel)); }
+  // Writes `color` to `count` pixels from (x, y); the span must lie inside the bitmap.
+  void FillSpan(LONG x, LONG y, LONG count, COLORREF color);
 };
+
+inline BYTE WidenField(DWORD v, MaskField f) {
+  if (!f.bits) return 0;
+  const DWORD value = (v >> f.shift) & ((1u << f.bits) - 1);
+  return static_cast<BYTE>(f.bits >= 8 ? value >> (f.bits - 8) : value << (8 - f.bits));
+}
+
+inline DWORD NarrowField(BYTE c, MaskField f) {
+  if (!f.bits) return 0;
+  const DWORD value = f.bits >= 8 ? DWORD(c) << (f.bits - 8) : DWORD(c) >> (8 - f.bits);
+  return value << f.shift;
+}
+
+inline COLORREF DibBitmap::Decode(const BYTE* pixel) const {
+  DWORD v = 0;
+  std::memcpy(&v, pixel, static_cast<size_t>(bytesPerPixel));
+  return RGB(WidenField(v, fields[0]), WidenField(v, fields[1]), WidenField(v, fields[2]));
+}
+
+inline DWORD DibBitmap::Encode(COLORREF color) const {
+  return NarrowField(GetRValue(color), fields[0]) | NarrowField(GetGValue(color), fields[1]) |
+         NarrowField(GetBValue(color), fields[2]);
+}
 
 struct Brush : GdiObject {
   explicit Brush(COLORREF c) : GdiObject(Kind::kBrush), color(c) {}

@@ -22,17 +22,23 @@ BYTE Mix(BYTE dest, BYTE src, int coverage) {
   return static_cast<BYTE>((dest * (255 - coverage) + src * coverage + 127) / 255);
 }
 
+// Blends the glyph's coverage into the bitmap, one clipped row at a time.
 void DrawGlyph(DibBitmap* b, const GlyphImage& g, int penX, int baseline, COLORREF color) {
-  for (int gy = 0; gy < g.rows; ++gy) {
-    const LONG y = baseline - g.top + gy;
-    if (y < 0 || y >= b->height) continue;
-    for (int gx = 0; gx < g.width; ++gx) {
-      const LONG x = penX + g.left + gx;
-      const int c = g.coverage[static_cast<size_t>(gy) * g.width + gx];
-      if (c == 0 || x < 0 || x >= b->width) continue;
-      const COLORREF d = b->Read(x, y);
-      b->Write(x, y, RGB(Mix(GetRValue(d), GetRValue(color), c), Mix(GetGValue(d), GetGValue(color), c),
-                         Mix(GetBValue(d), GetBValue(color), c)));
+  const LONG left = penX + g.left;
+  const int firstCol = static_cast<int>(std::clamp<LONG>(-left, 0, g.width));
+  const int endCol = static_cast<int>(std::clamp<LONG>(b->width - left, firstCol, g.width));
+  const int firstRow = static_cast<int>(std::clamp<LONG>(g.top - baseline, 0, g.rows));
+  const int endRow = static_cast<int>(std::clamp<LONG>(b->height - baseline + g.top, firstRow, g.rows));
+  const BYTE red = GetRValue(color), green = GetGValue(color), blue = GetBValue(color);
+  for (int gy = firstRow; gy < endRow; ++gy) {
+    const BYTE* coverage = &g.coverage[static_cast<size_t>(gy) * g.width];
+    BYTE* pixel = b->Pixel(left + firstCol, baseline - g.top + gy);
+    for (int gx = firstCol; gx < endCol; ++gx, pixel += b->bytesPerPixel) {
+      const int c = coverage[gx];
+      if (c == 0) continue;
+      const COLORREF d = b->Decode(pixel);
+      b->Store(pixel, b->Encode(RGB(Mix(GetRValue(d), red, c), Mix(GetGValue(d), green, c),
+                                    Mix(GetBValue(d), blue, c))));
     }
   }
 }
@@ -82,9 +88,10 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int bytes) {
   const std::u32string codes = DecodeShiftJis(text, bytes);
   if (dc->bkMode == OPAQUE) {
     const int width = Extent(face, codes);
-    for (int row = std::max(y, 0); row < std::min<int>(y + face.CellHeight(), dc->bitmap->height); ++row)
-      for (int col = std::max(x, 0); col < std::min<int>(x + width, dc->bitmap->width); ++col)
-        dc->bitmap->Write(col, row, dc->bkColor);
+    const int left = std::max(x, 0), right = std::min<int>(x + width, dc->bitmap->width);
+    const int bottom = std::min<int>(y + face.CellHeight(), dc->bitmap->height);
+    for (int row = std::max(y, 0); row < bottom && left < right; ++row)
+      dc->bitmap->FillSpan(left, row, right - left, dc->bkColor);
   }
   int penX = x;
   for (char32_t c : codes) {
