@@ -105,6 +105,8 @@ class CD3DDevice {
   bool IsAlphaBlend();
   bool IsLight();
   ID3DTexture* GetTexture(DWORD stage);
+  // Takes `texture` off every stage that holds it.
+  void UnbindTexture(ID3DTexture* texture);
   CD3DVertexBuffer* GetVertexBuffer();
   DWORD GetVertexShader();
   DWORD GetPixelShader();

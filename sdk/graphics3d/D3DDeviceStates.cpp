@@ -277,6 +277,12 @@ ID3DTexture* CD3DDevice::GetTexture(DWORD stage) {
   return stage < kTextureStageCount ? m_StageTexture[stage] : nullptr;
 }
 
+void CD3DDevice::UnbindTexture(ID3DTexture* texture) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
+    if (m_StageTexture[stage] == texture) SetTexture(stage, nullptr);
+}
+
 void CD3DDevice::_ClearStateCache() {
   const CD3DMaterial material = m_Material;
   m_VertexShader = 0;

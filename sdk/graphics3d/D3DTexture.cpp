@@ -167,13 +167,13 @@ bool CD3DTexture::CreateAlphaFromFile(const std::string& fileName, D3DFORMAT for
 
 void CD3DTexture::Release() {
   CD3DTextureLock lock(&m_CriticalSection);
-  CRestore3DResourceManager::GetInstance()->Unregister(this);
-  Unlock();
-  EndSurface();
-  if (CD3DDevice* device = GetDevice()) {
-    for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
-      if (device->GetTexture(stage) == this) device->SetTexture(stage, nullptr);
+  CRestore3DResourceManager::UnregisterListed(this);
+  // Only a texture that holds a Direct3D texture can be locked or lent as a surface.
+  if (m_D3DTexture) {
+    Unlock();
+    EndSurface();
   }
+  if (CD3DDevice* device = GetDevice()) device->UnbindTexture(this);
   if (m_D3DTexture) {
     if (CD3DDeviceCaps* caps = GetDeviceCaps()) caps->SubTextureMemory(int(m_TextureWidth), int(m_TextureHeight));
     m_D3DTexture->Release();

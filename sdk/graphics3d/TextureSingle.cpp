@@ -8,7 +8,7 @@ CTextureSingle::CTextureSingle() { m_Texture.SetManaged(false); }
 CTextureSingle::~CTextureSingle() { Release(); }
 
 void CTextureSingle::Release() {
-  CRestore3DResourceManager::GetInstance()->Unregister(this);
+  CRestore3DResourceManager::UnregisterListed(this);
   m_Texture.Release();
 }
 

@@ -10,7 +10,7 @@ CTextureText::~CTextureText() { Release(); }
 
 void CTextureText::Release() {
   CD3DDeviceScopedLock deviceLock;
-  CRestore3DResourceManager::GetInstance()->Unregister(this);
+  CRestore3DResourceManager::UnregisterListed(this);
   m_Texture.Release();
   m_Text.clear();
   m_TextOrigin = POINT{0, 0};
