@@ -37,6 +37,8 @@ void DibBitmap::SetFormat(int bits, const DWORD channelMasks[3]) {
     masks[i] = channelMasks[i];
     fields[i] = FieldOf(channelMasks[i]);
   }
+  // 24 bits always take the default masks; 32 bits keep a fourth byte the blend must clear.
+  byteChannels = bits == 24;
 }
 
 void DibBitmap::FillSpan(LONG x, LONG y, LONG count, COLORREF color) {

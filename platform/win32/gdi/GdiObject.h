@@ -36,6 +36,7 @@ struct DibBitmap : GdiObject {
   bool topDown = false;
   DWORD masks[3] = {0, 0, 0};  // red, green, blue
   MaskField fields[3];         // the masks decoded once, for the pixel loops
+  bool byteChannels = false;   // 24 bits: blue, green, red, a byte each
   LONG pitch = 0;
   std::vector<BYTE> pixels;
 

@@ -36,6 +36,12 @@ void DrawGlyph(DibBitmap* b, const GlyphImage& g, int penX, int baseline, COLORR
     for (int gx = firstCol; gx < endCol; ++gx, pixel += b->bytesPerPixel) {
       const int c = coverage[gx];
       if (c == 0) continue;
+      if (b->byteChannels) {
+        pixel[0] = Mix(pixel[0], blue, c);
+        pixel[1] = Mix(pixel[1], green, c);
+        pixel[2] = Mix(pixel[2], red, c);
+        continue;
+      }
       const COLORREF d = b->Decode(pixel);
       b->Store(pixel, b->Encode(RGB(Mix(GetRValue(d), red, c), Mix(GetGValue(d), green, c),
                                     Mix(GetBValue(d), blue, c))));
