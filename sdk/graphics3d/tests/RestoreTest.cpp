@@ -1,7 +1,9 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Restore3DResource.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace Graphics3DTesting {
@@ -100,6 +102,20 @@ TEST(RestoreRegistryTest, EdgeCases) {
          r->OnLostDevice(WindowB());
        },
        {}},
+      {"unregistered and registered again in one broadcast is one entry, which UnregisterListed removes",
+       [](auto* r, Probe* a, Probe* b, Events&) {
+         r->Register(a, WindowA());
+         r->Register(b, WindowA());
+         a->action = [r, b](Probe*) {
+           r->Unregister(b);
+           r->Register(b, WindowA());
+         };
+         r->OnLostDevice(WindowA());
+         a->action = nullptr;
+         CRestore3DResourceManager::UnregisterListed(b);
+         r->OnResetDevice(WindowA());
+       },
+       {"a:lost", "a:reset"}},
       {"registration order, not reverse",
        [](auto* r, Probe* a, Probe* b, Events&) {
          r->Register(b, WindowA());
@@ -220,6 +236,28 @@ TEST_F(RestoreProtocolTest, PresentRestoresOnlyWhenTheDeviceIsLost) {
   EXPECT_FALSE(m_Frame->IsDeviceLost());
   EXPECT_TRUE(m_Frame->Present());
   EXPECT_EQ(2u, events.size());
+}
+
+bool Listed(HWND hWnd, G3D::IRestore3DResource* resource) {
+  const std::vector<G3D::IRestore3DResource*> listed = CRestore3DResourceManager::GetInstance()->GetResources(hWnd);
+  return std::find(listed.begin(), listed.end(), resource) != listed.end();
+}
+
+// A texture emptied by a loss keeps its entry until released; an empty one leaves the stages.
+TEST_F(RestoreProtocolTest, EmptyTexturesLeaveTheRegistryAndTheStagesWhenReleased) {
+  StartFrame();
+  G3D::CD3DTexture lost, empty;
+  ASSERT_TRUE(lost.Create(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false));
+  ASSERT_TRUE(Listed(Window(), &lost));
+  CRestore3DResourceManager::GetInstance()->OnLostDevice(Window());
+  EXPECT_FALSE(lost.IsCreated());
+  EXPECT_TRUE(Listed(Window(), &lost));
+  lost.Release();
+  EXPECT_FALSE(Listed(Window(), &lost));
+  EXPECT_TRUE(Device()->SetTexture(1, &empty));
+  empty.Release();
+  EXPECT_EQ(nullptr, Device()->GetTexture(1));
+  EXPECT_FALSE(Listed(Window(), &empty));
 }
 
 }  // namespace
