@@ -175,10 +175,13 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc,
   for (int row = 0; row < height; ++row) {
     const LONG dy = y + row, sy = ySrc + row;
     if (dy < 0 || dy >= d->height || sy < 0 || sy >= s->height) continue;
-    for (int col = 0; col < width; ++col) {
-      const LONG dx = x + col, sx = xSrc + col;
-      if (dx >= 0 && dx < d->width && sx >= 0 && sx < s->width) d->Write(dx, dy, s->Read(sx, sy));
-    }
+    const LONG firstCol = std::max<LONG>({0, -x, -xSrc});
+    const LONG endCol = std::min<LONG>({width, d->width - x, s->width - xSrc});
+    if (firstCol >= endCol) continue;
+    const BYTE* src = s->Pixel(xSrc + firstCol, sy);
+    BYTE* out = d->Pixel(x + firstCol, dy);
+    for (LONG col = firstCol; col < endCol; ++col, src += s->bytesPerPixel, out += d->bytesPerPixel)
+      d->Store(out, d->Encode(s->Decode(src)));
   }
   return TRUE;
 }
