@@ -12,9 +12,10 @@ namespace {
 constexpr size_t kTableSlots = 100000;
 
 // Every wave sound of the process, for muting. The loader thread registers sounds while the
-// application thread walks the table, so both go under the table's lock.
+// application thread walks the table, so both go under the table's lock. A plain lock: nothing
+// done under it reaches back into the table (muting only sets the buffers' volumes).
 struct SoundTable {
-  std::recursive_mutex lock;
+  std::mutex lock;
   CWaveSound* slots[kTableSlots] = {};
   bool audible = true;
 };
@@ -28,7 +29,7 @@ SoundTable& Table() {
 
 CWaveSound::CWaveSound(HWND window) : window(window) {
   SoundTable& table = Table();
-  std::lock_guard<std::recursive_mutex> guard(table.lock);
+  std::lock_guard<std::mutex> guard(table.lock);
   for (CWaveSound*& slot : table.slots) {
     if (!slot) {
       slot = this;
@@ -40,7 +41,7 @@ CWaveSound::CWaveSound(HWND window) : window(window) {
 CWaveSound::~CWaveSound() {
   {
     SoundTable& table = Table();
-    std::lock_guard<std::recursive_mutex> guard(table.lock);
+    std::lock_guard<std::mutex> guard(table.lock);
     std::replace(std::begin(table.slots), std::end(table.slots), this, static_cast<CWaveSound*>(nullptr));
   }
   Close();
@@ -67,7 +68,7 @@ bool CWaveSound::SetVolume(LONG value) {
   if (!m_pTarget) return false;
   bool audible;
   {
-    std::lock_guard<std::recursive_mutex> guard(Table().lock);
+    std::lock_guard<std::mutex> guard(Table().lock);
     audible = Table().audible;
   }
   return m_pTarget->SetVolume(audible ? value : DSBVOLUME_MIN);
@@ -77,7 +78,7 @@ bool CWaveSound::Restore() { return m_pTarget && m_pTarget->Restore(); }
 
 void SilenceAllSoundVolume() {
   SoundTable& table = Table();
-  std::lock_guard<std::recursive_mutex> guard(table.lock);
+  std::lock_guard<std::mutex> guard(table.lock);
   if (!table.audible) return;
   table.audible = false;
   for (CWaveSound* sound : table.slots)
@@ -86,7 +87,7 @@ void SilenceAllSoundVolume() {
 
 void ResumeAllSoundVolume() {
   SoundTable& table = Table();
-  std::lock_guard<std::recursive_mutex> guard(table.lock);
+  std::lock_guard<std::mutex> guard(table.lock);
   if (table.audible) return;
   table.audible = true;
   for (CWaveSound* sound : table.slots)
