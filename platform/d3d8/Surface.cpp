@@ -48,14 +48,12 @@ Surface::Surface(Device* device, Texture* container, const PixelFormat& format, 
            width, height};
   // Texture levels count through their texture; the device's own back buffer not at all.
   if (!m_Tracked) return;
-  m_Device->AddRef();
+  m_DeviceReference = com::ComPtr<Device>(device);
   m_Device->CountResource(pool, +1);
 }
 
 Surface::~Surface() {
-  if (!m_Tracked) return;
-  m_Device->CountResource(m_Desc.Pool, -1);
-  m_Device->Release();
+  if (m_Tracked) m_Device->CountResource(m_Desc.Pool, -1);
 }
 
 void Surface::DeleteWithContainer() { delete this; }
@@ -66,8 +64,7 @@ ULONG Surface::Release() { return m_Container ? m_Container->Release() : ComObje
 
 HRESULT Surface::GetDevice(IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
-  m_Device->AddRef();
-  *device = m_Device;
+  *device = com::ComPtr<Device>(m_Device).Detach();
   return S_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/com/ComObject.h"
+#include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DrawState.h"
 #include "platform/d3d8/PixelFormat.h"
@@ -60,6 +61,9 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
  private:
   ~Surface() override;
   Device* m_Device;
+  // Only a surface of its own holds its device; a texture's levels hold it through the texture,
+  // and the device's own buffers would keep it alive forever.
+  com::ComPtr<Device> m_DeviceReference;
   Texture* m_Container;
   PixelBuffer m_Pixels;
   D3DSURFACE_DESC m_Desc;
