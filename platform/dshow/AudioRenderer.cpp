@@ -78,11 +78,11 @@ void AudioRenderer::Start(double from, double stop) {
     m_LastPlayFrame = 0;
     m_SoundEnded = m_DrainSeen = false;
     m_Buffer->SetCurrentPosition(0);
-    _Fill();
+    Fill();
     m_Buffer->Play(0, 0, DSBPLAY_LOOPING);
   }
   ResetEvent(m_HaltEvent);
-  m_Thread = std::thread(&AudioRenderer::_Feed, this);
+  m_Thread = std::thread(&AudioRenderer::Feed, this);
 }
 
 void AudioRenderer::Halt() {
@@ -93,7 +93,7 @@ void AudioRenderer::Halt() {
   if (m_Buffer) m_Buffer->Stop();
 }
 
-void AudioRenderer::_Poll() {
+void AudioRenderer::Poll() {
   DWORD play = 0;
   if (FAILED(m_Buffer->GetCurrentPosition(&play, nullptr))) return;
   const DWORD frame = play / kFrameBytes;
@@ -101,7 +101,7 @@ void AudioRenderer::_Poll() {
   m_LastPlayFrame = frame;
 }
 
-void AudioRenderer::_Fill() {
+void AudioRenderer::Fill() {
   if (m_Played > m_Written) {
     // The ring ran dry: what played meanwhile was old, so the sound skips as far to stay in time.
     const uint64_t behind = m_Played - m_Written;
@@ -138,8 +138,8 @@ void AudioRenderer::_Fill() {
 double AudioRenderer::Elapsed() {
   std::lock_guard hold(m_Lock);
   if (!m_Buffer) return 0.0;
-  if (!m_DrainSeen) _Poll();
-  if (!_Drained()) return double(m_Played) / MovieSound::kRate;
+  if (!m_DrainSeen) Poll();
+  if (!Drained()) return double(m_Played) / MovieSound::kRate;
   if (!m_DrainSeen) {
     // The sound is over: the clock goes on from here on the platform's clock.
     m_DrainSeen = true;
@@ -150,12 +150,12 @@ double AudioRenderer::Elapsed() {
 }
 
 // The renderer's thread: keeps the ring filled until halted.
-void AudioRenderer::_Feed() {
+void AudioRenderer::Feed() {
   do {
     std::lock_guard hold(m_Lock);
     if (m_DrainSeen) continue;
-    _Poll();
-    _Fill();
+    Poll();
+    Fill();
   } while (WaitForSingleObject(m_HaltEvent, kRefillMilliseconds) != WAIT_OBJECT_0);
 }
 

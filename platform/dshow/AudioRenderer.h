@@ -41,11 +41,11 @@ class AudioRenderer : public com::ComObject<com::Implements<IBaseFilter, &IID_IB
  private:
   ~AudioRenderer() override;
   // Counts the frames the buffer played since the last look. Under m_Lock.
-  void _Poll();
+  void Poll();
   // Writes sound (silence after its end) into the free part of the ring. Under m_Lock.
-  void _Fill();
-  bool _Drained() const { return m_SoundEnded && m_Played >= m_SoundFrames; }
-  void _Feed();
+  void Fill();
+  bool Drained() const { return m_SoundEnded && m_Played >= m_SoundFrames; }
+  void Feed();
 
   com::ComPtr<IDirectSound> m_Device;
   com::ComPtr<LinkedPin> m_Input;

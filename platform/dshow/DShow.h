@@ -162,4 +162,4 @@ struct IBasicAudio : public IUnknown {
 
 // The platform's filter graph and audio renderer classes; including this header registers them.
 bool VostRegisterDirectShowClasses();
-inline const bool g_DirectShowClassesRegistered = VostRegisterDirectShowClasses();
+inline const bool kDirectShowClassesRegistered = VostRegisterDirectShowClasses();

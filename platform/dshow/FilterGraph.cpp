@@ -66,7 +66,7 @@ HRESULT FileSource::FindPin(LPCWSTR id, IPin** pin) { return FindOnePin(m_Output
 FilterGraph::FilterGraph() : m_HaltEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 FilterGraph::~FilterGraph() {
-  _Halt();
+  Halt();
   if (m_VideoIn) m_VideoIn->Disconnect();
   if (m_AudioRenderer) m_AudioRenderer->Disconnect();
   if (m_Source) m_Source->Output()->SetConnected(nullptr);
@@ -107,11 +107,11 @@ HRESULT FilterGraph::AddSourceFilter(LPCWSTR fileName, LPCWSTR, IBaseFilter** fi
   return S_OK;
 }
 
-FileSource* FilterGraph::_SourceOf(IPin* out) {
+FileSource* FilterGraph::SourceOf(IPin* out) {
   return m_Source && m_Source->Output() == out ? m_Source.Get() : nullptr;
 }
 
-HRESULT FilterGraph::_ConnectVideo(FileSource* source, RendererInputPin* in) {
+HRESULT FilterGraph::ConnectVideo(FileSource* source, RendererInputPin* in) {
   // Positive height: bottom-up rows.
   const CMediaType type = Rgb24VideoType(source->Decoder().Width(), source->Decoder().Height());
   const HRESULT result = in->ReceiveConnection(source->Output(), &type);
@@ -126,22 +126,22 @@ HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE*) { 
 HRESULT FilterGraph::Connect(IPin* out, IPin* in) {
   if (!out || !in) return E_POINTER;
   std::lock_guard hold(m_Lock);
-  FileSource* source = _SourceOf(out);
+  FileSource* source = SourceOf(out);
   auto* video = dynamic_cast<RendererInputPin*>(in);
   if (!source || !video) return VFW_E_CANNOT_RENDER;
   if (m_VideoIn) return VFW_E_ALREADY_CONNECTED;
-  return _ConnectVideo(source, video);
+  return ConnectVideo(source, video);
 }
 
 HRESULT FilterGraph::Render(IPin* out) {
   if (!out) return E_POINTER;
   std::lock_guard hold(m_Lock);
-  FileSource* source = _SourceOf(out);
+  FileSource* source = SourceOf(out);
   if (!source) return VFW_E_CANNOT_RENDER;
   if (m_VideoIn) return VFW_E_ALREADY_CONNECTED;
   const auto video = std::find_if(m_Filters.begin(), m_Filters.end(), [&](auto& filter) {
     auto* renderer = dynamic_cast<CBaseVideoRenderer*>(filter.Get());
-    return renderer && SUCCEEDED(_ConnectVideo(source, renderer->InputPin()));
+    return renderer && SUCCEEDED(ConnectVideo(source, renderer->InputPin()));
   });
   if (video == m_Filters.end()) return VFW_E_CANNOT_RENDER;
   // The sound, when the graph has somewhere to play it; a movie without one plays silently.
@@ -151,15 +151,15 @@ HRESULT FilterGraph::Render(IPin* out) {
   return S_OK;
 }
 
-void FilterGraph::_Start() {
+void FilterGraph::Start() {
   if (m_Thread.joinable()) m_Thread.join();  // a run that reached the end of the data
   ResetEvent(m_HaltEvent);
-  if (_HasSound()) m_AudioRenderer->Start(m_Position, _StopLocked());
+  if (HasSound()) m_AudioRenderer->Start(m_Position, StopLocked());
   m_RunStartTick = timeGetTime();
-  m_Thread = std::thread(&FilterGraph::_Stream, this, m_Position);
+  m_Thread = std::thread(&FilterGraph::StreamFrom, this, m_Position);
 }
 
-void FilterGraph::_Halt() {
+void FilterGraph::Halt() {
   SetEvent(m_HaltEvent);
   if (m_Thread.joinable()) m_Thread.join();
   if (m_AudioRenderer) m_AudioRenderer->Halt();
@@ -169,19 +169,19 @@ HRESULT FilterGraph::Run() {
   std::unique_lock hold(m_Lock);
   if (m_State == State_Running) return S_OK;
   m_State = State_Running;
-  if (m_Source && !m_DataEnded) _Start();
+  if (m_Source && !m_DataEnded) Start();
   else m_RunStartTick = timeGetTime();
   return S_OK;
 }
 
-HRESULT FilterGraph::Pause() { return _Freeze(State_Paused); }
-HRESULT FilterGraph::Stop() { return _Freeze(State_Stopped); }
+HRESULT FilterGraph::Pause() { return Freeze(State_Paused); }
+HRESULT FilterGraph::Stop() { return Freeze(State_Stopped); }
 
-HRESULT FilterGraph::_Freeze(FILTER_STATE state) {
+HRESULT FilterGraph::Freeze(FILTER_STATE state) {
   std::unique_lock hold(m_Lock);
-  const double position = _PositionLocked();
+  const double position = PositionLocked();
   hold.unlock();
-  _Halt();
+  Halt();
   hold.lock();
   m_Position = position;
   m_State = state;
@@ -213,26 +213,26 @@ HRESULT FilterGraph::get_Duration(REFTIME* length) {
   return S_OK;
 }
 
-double FilterGraph::_StopLocked() const {
+double FilterGraph::StopLocked() const {
   return m_StopTime >= 0.0 ? m_StopTime : (m_Source ? m_Source->Decoder().Duration() : 0.0);
 }
 
 // The clock: the sound while it plays, else the platform's.
-double FilterGraph::_ClockLocked() const {
+double FilterGraph::ClockLocked() const {
   if (m_State != State_Running) return m_Position;
-  return m_Position + (_HasSound() ? m_AudioRenderer->Elapsed() : double(timeGetTime() - m_RunStartTick) / 1000.0);
+  return m_Position + (HasSound() ? m_AudioRenderer->Elapsed() : double(timeGetTime() - m_RunStartTick) / 1000.0);
 }
 
-double FilterGraph::_PositionLocked() const {
-  const double stop = _StopLocked();
-  return m_DataEnded ? stop : std::min(_ClockLocked(), stop);
+double FilterGraph::PositionLocked() const {
+  const double stop = StopLocked();
+  return m_DataEnded ? stop : std::min(ClockLocked(), stop);
 }
 
 HRESULT FilterGraph::get_CurrentPosition(REFTIME* time) {
   if (!time) return E_POINTER;
   std::lock_guard hold(m_Lock);
   if (!m_Source) return E_UNEXPECTED;
-  *time = _PositionLocked();
+  *time = PositionLocked();
   return S_OK;
 }
 
@@ -240,11 +240,11 @@ HRESULT FilterGraph::put_CurrentPosition(REFTIME time) {
   std::unique_lock hold(m_Lock);
   if (!m_Source) return E_UNEXPECTED;
   hold.unlock();
-  _Halt();
+  Halt();
   hold.lock();
   m_Position = std::clamp(time, 0.0, m_Source->Decoder().Duration());
   m_DataEnded = m_CompleteReported = false;
-  if (m_State == State_Running) _Start();
+  if (m_State == State_Running) Start();
   return S_OK;
 }
 
@@ -295,14 +295,14 @@ HRESULT FilterGraph::get_Balance(long* balance) {
   return S_OK;
 }
 
-bool FilterGraph::_WaitUntil(double seconds) {
+bool FilterGraph::WaitUntil(double seconds) {
   for (;;) {
     double ahead;
     bool sound;
     {
       std::lock_guard hold(m_Lock);
-      ahead = seconds - _ClockLocked();
-      sound = _HasSound();
+      ahead = seconds - ClockLocked();
+      sound = HasSound();
     }
     if (ahead <= 1e-9) return true;
     // The sound's clock moves without the platform's: it is looked at again every few milliseconds.
@@ -313,12 +313,12 @@ bool FilterGraph::_WaitUntil(double seconds) {
 }
 
 // The streaming thread of one run, from `from` seconds.
-void FilterGraph::_Stream(double from) {
+void FilterGraph::StreamFrom(double from) {
   MovieDecoder& decoder = m_Source->Decoder();
   double stop;
   {
     std::lock_guard hold(m_Lock);
-    stop = _StopLocked();
+    stop = StopLocked();
   }
   decoder.Seek(from);
   std::vector<BYTE> rows;
@@ -326,7 +326,7 @@ void FilterGraph::_Stream(double from) {
   while (decoder.NextFrame(rows, &time)) {
     if (time >= stop) break;
     if (time + decoder.FrameInterval() <= from + 1e-6) continue;  // before the start: decoded only
-    if (!_WaitUntil(time)) return;
+    if (!WaitUntil(time)) return;
     FrameSample* sample = new FrameSample(rows, time);
     RendererInputPin* in;
     {
@@ -338,7 +338,7 @@ void FilterGraph::_Stream(double from) {
     shownUntil = time + decoder.FrameInterval();
   }
   // The end of the data: the position reaches the stop time once the last frame has shown.
-  if (!_WaitUntil(std::min(shownUntil, stop))) return;
+  if (!WaitUntil(std::min(shownUntil, stop))) return;
   com::ComPtr<AudioRenderer> audio;
   {
     std::lock_guard hold(m_Lock);

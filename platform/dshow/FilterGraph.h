@@ -75,19 +75,19 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
 
  private:
   ~FilterGraph() override;
-  void _Start();
-  void _Halt();
-  HRESULT _Freeze(FILTER_STATE state);
-  double _ClockLocked() const;
-  double _PositionLocked() const;
-  double _StopLocked() const;
-  void _Stream(double from);
+  void Start();
+  void Halt();
+  HRESULT Freeze(FILTER_STATE state);
+  double ClockLocked() const;
+  double PositionLocked() const;
+  double StopLocked() const;
+  void StreamFrom(double from);
   // Waits until the graph's clock reaches `seconds`; false when the graph is halted meanwhile.
-  bool _WaitUntil(double seconds);
+  bool WaitUntil(double seconds);
   // The sound is connected to the audio renderer.
-  bool _HasSound() const { return m_AudioRenderer && m_AudioRenderer->IsConnected(); }
-  FileSource* _SourceOf(IPin* out);
-  HRESULT _ConnectVideo(FileSource* source, RendererInputPin* in);
+  bool HasSound() const { return m_AudioRenderer && m_AudioRenderer->IsConnected(); }
+  FileSource* SourceOf(IPin* out);
+  HRESULT ConnectVideo(FileSource* source, RendererInputPin* in);
 
   mutable std::mutex m_Lock;
   std::vector<com::ComPtr<IBaseFilter>> m_Filters;

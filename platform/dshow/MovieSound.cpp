@@ -48,7 +48,7 @@ void MovieSound::Seek(double seconds) {
   m_SeekTarget = seconds;
 }
 
-bool MovieSound::_Decode() {
+bool MovieSound::Decode() {
   Codec& c = *m_Codec;
   m_Pending.clear();
   m_PendingAt = 0;
@@ -85,7 +85,7 @@ bool MovieSound::_Decode() {
 DWORD MovieSound::Read(short* out, DWORD frames) {
   DWORD done = 0;
   while (done < frames) {
-    if (m_PendingAt == m_Pending.size() && !_Decode()) break;
+    if (m_PendingAt == m_Pending.size() && !Decode()) break;
     const DWORD take = std::min(frames - done, DWORD((m_Pending.size() - m_PendingAt) / kChannels));
     if (out) std::memcpy(out + size_t(done) * kChannels, m_Pending.data() + m_PendingAt, size_t(take) * kChannels * sizeof(short));
     m_PendingAt += size_t(take) * kChannels;

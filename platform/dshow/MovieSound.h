@@ -31,7 +31,7 @@ class MovieSound {
   struct Codec;
   MovieSound();
   // Decodes and converts the next frame into the pending samples; false at the end.
-  bool _Decode();
+  bool Decode();
 
   std::unique_ptr<Codec> m_Codec;
   std::vector<short> m_Pending;  // converted, not read yet
