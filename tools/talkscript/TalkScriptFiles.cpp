@@ -1,12 +1,11 @@
 // The assembler and disassembler on files: sources are read whole, outputs are written to a
 // temporary file beside the target and renamed over it, so a failure leaves nothing behind.
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/win32/kernel/ProcessApi.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/talkscript/TalkScriptText.h"
 
@@ -25,7 +24,7 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 bool WriteWhole(const std::string& path, const void* data, size_t size) {
   const fs::path target(path);
   const fs::path temporary =
-      target.parent_path() / std::string(".").append(target.filename().string()).append(".tmp").append(std::to_string(getpid()));
+      target.parent_path() / std::string(".").append(target.filename().string()).append(".tmp").append(std::to_string(GetCurrentProcessId()));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
