@@ -1,5 +1,7 @@
 #include "sdk/graphics3d/Direct3D8.h"
 
+#include <algorithm>
+
 #include "platform/d3d8/D3DX8.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
@@ -89,34 +91,51 @@ CDirect3D8Manager::~CDirect3D8Manager() {
   m_Direct3DList.clear();
 }
 
+namespace {
+void LogSecondDirect3D() { DebugLog("CDirect3D8Manager::Initialize() hWndにDirect3Dが複数作成されようとしました"); }
+}  // namespace
+
 bool CDirect3D8Manager::Initialize(HWND hWnd) {
-  CDirect3D8Manager* self = GetInstance();
-  Thread::CCriticalLock lock(&self->m_CriticalSection);
-  for (CDirect3D8* direct3D : self->m_Direct3DList) {
-    if (direct3D->m_hWnd == hWnd) {
-      DebugLog("CDirect3D8Manager::Initialize() hWndにDirect3Dが複数作成されようとしました");
-      return false;
-    }
+  if (GetDirect3D8(hWnd)) {
+    LogSecondDirect3D();
+    return false;
   }
+  // Built outside the manager's lock: building takes the device's lock, and texture code holding
+  // the device's lock looks the device up here.
   auto* direct3D = new CDirect3D8(hWnd);
   if (!direct3D->m_D3D) {
     delete direct3D;
     return false;
   }
+  if (!_Add(direct3D)) {  // another thread made one for this window meanwhile
+    LogSecondDirect3D();
+    delete direct3D;
+    return false;
+  }
+  return true;
+}
+
+bool CDirect3D8Manager::_Add(CDirect3D8* direct3D) {
+  CDirect3D8Manager* self = GetInstance();
+  Thread::CCriticalLock lock(&self->m_CriticalSection);
+  for (CDirect3D8* known : self->m_Direct3DList)
+    if (known->m_hWnd == direct3D->m_hWnd) return false;
   self->m_Direct3DList.push_back(direct3D);
   return true;
 }
 
 void CDirect3D8Manager::Finalize(HWND hWnd) {
-  CDirect3D8Manager* self = GetInstance();
-  Thread::CCriticalLock lock(&self->m_CriticalSection);
-  for (auto entry = self->m_Direct3DList.begin(); entry != self->m_Direct3DList.end(); ++entry) {
-    if ((*entry)->m_hWnd == hWnd) {
-      delete *entry;
-      self->m_Direct3DList.erase(entry);
-      return;
-    }
+  CDirect3D8* found = nullptr;
+  {
+    CDirect3D8Manager* self = GetInstance();
+    Thread::CCriticalLock lock(&self->m_CriticalSection);
+    auto entry = std::find_if(self->m_Direct3DList.begin(), self->m_Direct3DList.end(),
+                              [hWnd](CDirect3D8* direct3D) { return direct3D->m_hWnd == hWnd; });
+    if (entry == self->m_Direct3DList.end()) return;
+    found = *entry;
+    self->m_Direct3DList.erase(entry);
   }
+  delete found;  // takes the device's lock: never under the manager's
 }
 
 CDirect3D8* CDirect3D8Manager::GetDirect3D8(HWND hWnd) {

@@ -51,6 +51,8 @@ class CDirect3D8Manager {
  private:
   friend class Thread::StaticInstance<CDirect3D8Manager>;
   CDirect3D8Manager() = default;
+  // Adds a made object unless the window has one already.
+  static bool _Add(CDirect3D8* direct3D);
 
   std::list<CDirect3D8*> m_Direct3DList;
   Thread::CCriticalSection m_CriticalSection;
