@@ -1,6 +1,7 @@
 #include "sdk/base/math/Counter.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace VostGameSDK4th::Base::Math {
 
@@ -45,12 +46,15 @@ void CLinearCounter::Set(int start, int end, int steps) {
   SetPosition(0);
 }
 
-int CLinearCounter::Calculate(int position) { return m_Start + (m_End - m_Start) * position / m_Steps; }
+// In 64 bits: a span times a position may pass the int range even where the value does not.
+int CLinearCounter::Calculate(int position) {
+  return static_cast<int>(m_Start + (int64_t(m_End) - m_Start) * position / m_Steps);
+}
 
 void CMirroredCounter::Set(int start, int end, int steps) {
   int k = _StoreRange(start, end, steps);
   m_Reversed = steps < 0;
-  m_Factor = static_cast<double>(m_Reversed ? start - end : end - start) / _Shape(k);
+  m_Factor = (m_Reversed ? double(start) - end : double(end) - start) / _Shape(k);
   m_BaseValue = m_Reversed ? end : start;
   SetPosition(0);
 }
@@ -60,8 +64,8 @@ int CMirroredCounter::Calculate(int position) {
   return static_cast<int>(_Curve(m) * m_Factor + m_BaseValue);
 }
 
-double CQuadraticCounter::_Shape(int steps) { return static_cast<double>(steps * steps); }
-double CQuadraticCounter::_Curve(int position) { return static_cast<double>(position * position); }
+double CQuadraticCounter::_Shape(int steps) { return static_cast<double>(steps) * steps; }
+double CQuadraticCounter::_Curve(int position) { return static_cast<double>(position) * position; }
 
 double CLogCounter::_Shape(int steps) { return std::log(static_cast<double>(steps + 1)); }
 double CLogCounter::_Curve(int position) { return std::log(static_cast<double>(position + 1)); }
@@ -76,7 +80,7 @@ int CSinCounter::Calculate(int position) {
   constexpr double kPi = 3.14159265358979323846;
   int m = m_Reversed ? m_Steps - position : position;
   double angle = (m * 90.0 / m_Steps) * kPi / 180.0;
-  double span = m_Reversed ? m_Start - m_End : m_End - m_Start;
+  double span = m_Reversed ? double(m_Start) - m_End : double(m_End) - m_Start;
   return static_cast<int>(std::sin(angle) * span + (m_Reversed ? m_End : m_Start));
 }
 

@@ -279,8 +279,10 @@ D3DMATRIX CTalkCgImage::_Placement(float centerScale) {
   const float cx = float(int(float(m_ScaleCenterX) * centerScale));
   const float cy = float(int(float(m_ScaleCenterY) * centerScale));
   const float rx = float(m_RotateCenterX), ry = float(m_RotateCenterY);
-  const float c = float(Base::Math::CSinTable::Cos(m_Angle)) / 65536.0f;
-  const float s = float(Base::Math::CSinTable::Sin(m_Angle)) / 65536.0f;
+  // Only the low nine bits count; masked first so that any stored angle is safe to offset.
+  const int angle = m_Angle & 511;
+  const float c = float(Base::Math::CSinTable::Cos(angle)) / 65536.0f;
+  const float s = float(Base::Math::CSinTable::Sin(angle)) / 65536.0f;
   const float turn[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const D3DMATRIX rotation = FromFloats(turn);
   if (IsZero(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);

@@ -112,6 +112,7 @@ TEST_F(SpriteInfoAnimeTest, TextsGiveTheirValuesFrameByFrame) {
       {"blur", "blur 200 0 4", 0, 1280, &RecordingLayer::blur, {{3, 100}, {5, 200}}},
       {"pos_z", "pos_z 40 0 4", 0, 1280, &RecordingLayer::z, {{3, 20}, {5, 40}}},
       {"relative_pos_z by the screen factor", "relative_pos_z 100 0 1", 2, 800, &RecordingLayer::z, {{2, 62}}},
+      {"values far apart interpolate", "pos_x -2000000000 0 1\npos_x 2000000000 1 4", 0, 1280, nullptr, {{4, 0}}},
       {"later track wins on shared frames", "pos_x 100 0 10\npos_x 50 5 1", 0, 1280, nullptr,
        {{6, 100}, {7, 50}, {8, 70}}},
   };
