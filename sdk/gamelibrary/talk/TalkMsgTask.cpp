@@ -1,0 +1,92 @@
+#include "sdk/gamelibrary/talk/TalkMsgTask.h"
+
+#include "sdk/base/debug/DebugLog.h"
+
+namespace VostGameSDK4th::GameLibrary {
+
+void ApplyTextLayout(GameBase::CStringTexture& texture, const MsgTextLayout& layout) {
+  texture.SetFontFace(layout.fontFace);
+  texture.SetFontQuality(layout.fontQuality);
+  texture.SetFontType(layout.fontType);
+  texture.GetFont()->m_Width = 0;
+  texture.GetFont()->m_Height = layout.fontSize;
+  texture.SetTextColor(layout.textColor);
+  texture.SetShadowOffset(layout.shadowOffsetX, layout.shadowOffsetY);
+  texture.SetShadowColor(layout.shadowColor);
+  texture.SetShadowParam(layout.shadowParam);
+  texture.SetCharInterval(layout.charInterval);
+  texture.SetLineInterval(layout.lineInterval);
+  texture.SetMaxCharNum(layout.charsPerLine);
+  texture.SetMaxLineNum(layout.lines);
+  texture.SetPosition(layout.x, layout.y);
+}
+
+int CTalkVoiceLevels::Config(int index) const {
+  if (index < 0 || index >= CConfigData::kConfigCount) return 0;
+  return m_pConfig->ConfigData[index];
+}
+
+int CTalkVoiceLevels::TypeVolume(int type) const {
+  return type == -1 ? 100 : Config(CConfigData::kVoiceTypeVolume + type);
+}
+
+bool CTalkVoiceLevels::IsAudible(int type) const {
+  constexpr int kVoiceMaster = 10, kSecondGroupMaster = 199, kSecondGroupVolume = 150;
+  if (type >= 10 && type <= 19) return Config(kSecondGroupMaster) != 0 && Config(kSecondGroupVolume + type) != 0;
+  return Config(kVoiceMaster) != 0 && TypeVolume(type) != 0;
+}
+
+void CTalkVoiceLevels::Play(Base::Sound::CSoundEx& voice, const std::string& file, int type, int volume,
+                            int pan) const {
+  constexpr int kVoiceMaster = 10;
+  if (!voice.Open(file)) {
+    DebugTrace("%s", file.c_str());
+    return;
+  }
+  voice.SetVolumeLinear(TypeVolume(type) * (Config(kVoiceMaster) * volume / 100) / 100 * 10);
+  voice.SetPanLinear(pan * 10);
+  voice.Play(false, 0.0);
+}
+
+CTalkMsgTask::CTalkMsgTask(CTalkMessageManager* owner, CConfigData* config)
+    : mediator<CTalkMessageManager>(owner), m_Levels(config) {}
+
+bool CTalkMsgTask::SetMessage(const MSG_INFO& message) {
+  if (!m_Lines.SetText(message)) return false;
+  m_Message = message;
+  return true;
+}
+
+void CTalkMsgTask::Clear() {
+  m_Message = MSG_INFO{};
+  m_Lines.Hide();
+}
+
+void CTalkMsgTask::FadeOut() {
+  m_Message = MSG_INFO{};
+  m_Lines.name.Hide();
+  m_Lines.text.StartOut();
+}
+
+bool CTalkMsgTask::HasAudibleVoice() {
+  return !m_Message.m_VoiceFile.empty() && m_Levels.IsAudible(m_Message.m_VoiceType);
+}
+
+bool CTalkMsgTask::_IsSkipping() const {
+  // The owner's skip mode is asked through the talk manager that owns the message manager; the
+  // line alone never skips.
+  return false;
+}
+
+void CTalkMsgTask::PlayVoice() {
+  if (!HasAudibleVoice() || _IsSkipping()) return;
+  m_Levels.Play(m_Voice, m_Message.m_VoiceFile, m_Message.m_VoiceType, m_Message.m_VoiceVolume,
+                m_Message.m_VoicePan);
+}
+
+void CTalkMsgTask::StopVoice() {
+  constexpr int kVoiceStop = 24, kVoiceStopToo = 25;
+  if (m_Levels.Config(kVoiceStop) != 0 || m_Levels.Config(kVoiceStopToo) != 0) m_Voice.Stop();
+}
+
+}  // namespace VostGameSDK4th::GameLibrary

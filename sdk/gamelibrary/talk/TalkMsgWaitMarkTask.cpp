@@ -1,0 +1,41 @@
+#include "sdk/gamelibrary/talk/TalkMsgWaitMarkTask.h"
+
+#include "sdk/gamebase/texture/TextureFilter.h"
+
+namespace VostGameSDK4th::GameLibrary {
+
+using GameBase::MatrixProduct;
+
+bool CTalkMsgWaitMarkTask::SetImage(const std::string& file, int pattern, float speed) {
+  m_Cells = GameBase::CDivideTexture{};
+  m_Image.Release();
+  if (!m_Image.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true)) return false;
+  m_Cells = GameBase::CDivideTexture(&m_Image, pattern, 1);
+  m_Pattern = pattern;
+  m_Speed = speed;
+  return true;
+}
+
+void CTalkMsgWaitMarkTask::Update() {
+  if (!active) return;
+  // A strip of no cells (missing settings) is one cell, as its grid is.
+  const float cells = float(m_Pattern < 1 ? 1 : m_Pattern);
+  m_Counter += m_Speed;
+  if (m_Counter >= cells) m_Counter -= cells;
+}
+
+void CTalkMsgWaitMarkTask::Draw() {
+  if (!active || !HasCells()) return;
+  constexpr int kScreenSizeIndex = 53;
+  constexpr float kScales[] = {1.0f, 0.8f, 0.625f};
+  const int index = m_pConfig->ConfigData[kScreenSizeIndex];
+  if (index == 0) {
+    m_Cells.Draw(float(x), float(y), 0xFFFFFFFF, GetCell(), 0);
+  } else if (index == 1 || index == 2) {
+    const float k = kScales[index];
+    const D3DMATRIX placed = MatrixProduct(GameBase::Scaling(k, k), GameBase::Translation(float(x), float(y)));
+    m_Cells.DrawTransform(placed, 0, 0, 0xFFFFFFFF, GetCell(), 0);
+  }
+}
+
+}  // namespace VostGameSDK4th::GameLibrary
