@@ -158,10 +158,7 @@ bool GaussianBlurPass(GaussianBlurInfo& info, bool vertical, CD3DDevice* device,
     device->SetAlphaBlendMode(D3DBLEND_ONE, offset == -radius ? D3DBLEND_ZERO : D3DBLEND_ONE);
     device->DrawPrimitive();
   }
-  device->SetVertexShader(0);
-  device->SetPixelShader(0);
-  device->SetVertexBuffer(nullptr);
-  for (DWORD stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);
+  EndShaderPass(device, 4);
   return true;
 }
 

@@ -20,4 +20,11 @@ bool CShaderPair::Ready() {
   return m_VertexShader.GetShader() && m_PixelShader.GetShader();
 }
 
+void EndShaderPass(CD3DDevice* device, DWORD stages) {
+  device->SetVertexShader(0);
+  device->SetPixelShader(0);
+  device->SetVertexBuffer(nullptr);
+  for (DWORD stage = 0; stage < stages; ++stage) device->SetTexture(stage, nullptr);
+}
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DShader.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -30,5 +31,8 @@ class CShaderPair {
   const char* m_PixelText;
   UINT m_PixelLength;
 };
+
+// Ends a shader pass: no shaders, no vertex buffer and no textures on the first `stages` stages.
+void EndShaderPass(CD3DDevice* device, DWORD stages);
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

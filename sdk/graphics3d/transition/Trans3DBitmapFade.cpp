@@ -138,11 +138,7 @@ bool CTrans3DBitmapFade::_DrawWithShader(CD3DDevice* device, ITexture* oldImage,
   device->EnableAlphaBlend(true);
   device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   device->DrawPrimitive();
-  device->SetVertexShader(0);
-  device->SetPixelShader(0);
-  device->SetVertexBuffer(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetTexture(1, nullptr);
+  EndShaderPass(device, 2);
   return true;
 }
 

@@ -138,11 +138,7 @@ void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize)
   device->SetAlphaBlendMode(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   device->DrawPrimitive();
 
-  device->SetVertexShader(0);
-  device->SetPixelShader(0);
-  device->SetVertexBuffer(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetTexture(1, nullptr);
+  EndShaderPass(device, 2);
 }
 
 ShaderZyami::ShaderZyami()
