@@ -129,6 +129,10 @@ class ITalkCgImageTaskBase : public GameBase::ITask {
     m_PointerPos[0] = x;
     m_PointerPos[1] = y;
   }
+  POINT GetPointerPos() const { return POINT{m_PointerPos[0], m_PointerPos[1]}; }
+
+  // A movie layer that plays.
+  bool IsPlaying() const { return m_IsPlaying; }
 
   CConfigData* m_Config = nullptr;
   CTalkCgImageManager* m_Manager = nullptr;
