@@ -15,4 +15,9 @@ void TalkMessageManagerData::Serialize(IArchive* archive) {
   SerializeRecordList(archive, m_Backlog, MSG_INFO::kFixedBytes);
 }
 
+void TalkMessageManagerData::PushLog(const MSG_INFO& message) {
+  m_Backlog.push_front(message);
+  while (!m_Backlog.empty() && int64_t(m_Backlog.size()) > int64_t(m_BacklogCapacity)) m_Backlog.pop_back();
+}
+
 }  // namespace VostGameSDK4th::GameLibrary

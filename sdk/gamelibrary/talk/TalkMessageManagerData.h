@@ -42,6 +42,8 @@ struct TalkMessageManagerData : SaveRecordOf<TalkMessageManagerData> {
 
   void Serialize(IArchive* archive) override;
   bool operator==(const TalkMessageManagerData&) const = default;
+  // A copy becomes the newest entry; the oldest go past the capacity.
+  void PushLog(const MSG_INFO& message);
 };
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -19,14 +19,14 @@ MSG_INFO* CTalkMsgLogTask::GetEntry(int index) {
   return &m_Entries[size_t(index)];
 }
 
-void CTalkMsgLogTask::_Close() {
+void CTalkMsgLogTask::Close() {
   m_Open = false;
   m_Lines.Hide();
 }
 
 void CTalkMsgLogTask::Show(int index) {
   const MSG_INFO* entry = GetEntry(index);
-  if (!entry) return _Close();
+  if (!entry) return Close();
   m_ShownIndex = index;
   m_Open = true;
   m_Lines.SetText(*entry);
@@ -35,7 +35,7 @@ void CTalkMsgLogTask::Show(int index) {
 
 void CTalkMsgLogTask::ShowNewer() {
   if (!m_Open) return Show(0);
-  if (m_ShownIndex <= 0) return _Close();
+  if (m_ShownIndex <= 0) return Close();
   if (GetEntry(m_ShownIndex - 1)) Show(m_ShownIndex - 1);
 }
 

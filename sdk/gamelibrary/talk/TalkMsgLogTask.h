@@ -30,6 +30,8 @@ class CTalkMsgLogTask : public ITalkMsgTaskBase, public Base::AppFrame::mediator
   void Show(int index);
   // One newer; past the newest the view closes.
   void ShowNewer();
+  // Closed: both textures hidden.
+  void Close();
   bool HasVoice();
   void PlayVoice();
   void SetNameLayout(const MsgTextLayout& layout) { ApplyTextLayout(m_Lines.name, layout); }
@@ -47,8 +49,6 @@ class CTalkMsgLogTask : public ITalkMsgTaskBase, public Base::AppFrame::mediator
   Base::Sound::CSoundEx& GetVoice() { return m_Voice; }
 
  private:
-  void _Close();
-
   CTalkMsgLines m_Lines;
   std::deque<MSG_INFO> m_Entries;  // newest first
   Base::Sound::CSoundEx m_Voice;

@@ -6,9 +6,13 @@ namespace VostGameSDK4th::GameLibrary {
 
 using GameBase::MatrixProduct;
 
-bool CTalkMsgWaitMarkTask::SetImage(const std::string& file, int pattern, float speed) {
+void CTalkMsgWaitMarkTask::ReleaseImage() {
   m_Cells = GameBase::CDivideTexture{};
   m_Image.Release();
+}
+
+bool CTalkMsgWaitMarkTask::SetImage(const std::string& file, int pattern, float speed) {
+  ReleaseImage();
   if (!m_Image.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true)) return false;
   m_Cells = GameBase::CDivideTexture(&m_Image, pattern, 1);
   m_Pattern = pattern;

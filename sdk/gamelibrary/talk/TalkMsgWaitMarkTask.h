@@ -27,6 +27,8 @@ class CTalkMsgWaitMarkTask : public GameBase::ITask {
   // A strip of `pattern` cells advanced `speed` cells an update; an image that does not load
   // leaves the mark without cells, never drawn.
   bool SetImage(const std::string& file, int pattern, float speed);
+  // No image and no cells: the mark never draws.
+  void ReleaseImage();
 
   int GetPattern() const { return m_Pattern; }
   float GetSpeed() const { return m_Speed; }
