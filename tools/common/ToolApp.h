@@ -11,6 +11,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,24 @@ inline bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName)
   if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
   return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+// The device of the window's draw frame; null, with a line on stderr, when there is none.
+inline G3D::CD3DDevice* FrameDevice() {
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  if (!device) std::fprintf(stderr, "no Direct3D device\n");
+  return device;
+}
+
+// The back buffer as FOLDER/<stem>-<frame>.bmp (the frame number `digits` wide); true when
+// written, else a line on stderr.
+inline bool SaveFrame(G3D::CD3DDevice* device, const std::string& folder, const char* stem, int frame, int digits) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%0*d", digits, frame);
+  const std::string name = folder + "/" + stem + "-" + number + ".bmp";
+  if (SaveBackBuffer(device, name)) return true;
+  std::fprintf(stderr, "%s not written\n", name.c_str());
+  return false;
 }
 
 // A window of the given title and client size running `Frame` (constructed from the options).

@@ -184,7 +184,8 @@ void CTalkMessageManager::_StartText(bool whole) {
 
 void CTalkMessageManager::Update() {
   CTalkMsgWinTask& win = *m_Win;
-  if (_Text().IsVisible() && !_Text().IsIn() && !m_WaitMark->active && !m_RpgLayout) {
+  // A text fading out does not bring the mark back: it went when the fade began.
+  if (_TextShownSteady() && !_Text().IsIn() && !m_WaitMark->active && !m_RpgLayout) {
     m_WaitMark->active = true;
     m_WaitMark->SetCounter(0.0f);
   }

@@ -403,6 +403,8 @@ TEST_F(TalkMessageManagerTest, TheBattleLayoutStartsNoWaitMark) {
   Text().GetPosition(position);
   EXPECT_EQ(220, position[0]);
   EXPECT_EQ(20, Text().GetFont()->m_Height);
+  Text().SetOutMotionKind(1);
+  Text().SetOutMotionFrame(6);
   SetMessage("abc");
   m_Manager->CompleteMessage();
   Updates(5);
@@ -414,8 +416,11 @@ TEST_F(TalkMessageManagerTest, TheBattleLayoutStartsNoWaitMark) {
   m_Manager->Update();
   EXPECT_TRUE(m_Manager->GetWaitMark().active);
   m_Manager->FadeOutMessage();
-  m_Manager->Update();
-  EXPECT_FALSE(m_Manager->GetWaitMark().active);
+  for (int i = 0; i < 4; ++i) {  // not back while the text fades
+    m_Manager->Update();
+    EXPECT_TRUE(Text().IsOut());
+    EXPECT_FALSE(m_Manager->GetWaitMark().active);
+  }
 }
 
 TEST_F(TalkMessageManagerTest, TheBacklogOpensAtTheNewestAndStaysAtTheOldest) {

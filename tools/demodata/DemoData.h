@@ -1,0 +1,45 @@
+// The demo game's data, written by code into one folder: pictures, text files and the settings
+// of cfg\init.ini. Each part of the game adds its own data through one writer function, listed
+// in WriteDemoData.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/demodata/DemoImage.h"
+
+namespace DemoData {
+
+class CDemoDataWriter {
+ public:
+  explicit CDemoDataWriter(std::string folder) : m_Folder(std::move(folder)) {}
+
+  // A game path ("sys\\a.bmp") under the folder, its parent folders made.
+  std::string Path(const std::string& gamePath) const;
+  bool WriteImage(const std::string& gamePath, const CDemoImage& image);
+  // Shift-JIS text; line feeds become CRLF as the game's text files have them.
+  bool WriteText(const std::string& gamePath, const std::string& text);
+  // A settings pair; a later value of the same key replaces the earlier.
+  void SetKey(const std::string& key, const std::string& value);
+  void SetKey(const std::string& key, int value) { SetKey(key, std::to_string(value)); }
+  // cfg\init.ini: the lines of `base` (if any) whose keys were not set, then the keys set.
+  bool WriteSettings(const std::string& base);
+  // False once any write failed.
+  bool Ok() const { return m_Ok; }
+  int FileCount() const { return m_Files; }
+
+ private:
+  std::string m_Folder;
+  std::vector<std::pair<std::string, std::string>> m_Keys;
+  bool m_Ok = true;
+  int m_Files = 0;
+};
+
+// The message window: its settings, button declaration file and pictures.
+void WriteTalkWindowData(CDemoDataWriter& writer);
+
+// Every part's data, then the settings over `baseSettings` (empty: none).
+bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
+
+}  // namespace DemoData

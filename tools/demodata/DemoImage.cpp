@@ -1,0 +1,102 @@
+#include "tools/demodata/DemoImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace DemoData {
+
+namespace {
+
+uint32_t Blend(uint32_t a, uint32_t b, int t, int range) {
+  uint32_t out = 0xFF000000;
+  for (int shift : {0, 8, 16}) {
+    const int ca = int(a >> shift & 0xFF), cb = int(b >> shift & 0xFF);
+    out |= uint32_t(ca + (cb - ca) * t / std::max(range, 1)) << shift;
+  }
+  return out;
+}
+
+void Put16(std::vector<char>& out, size_t at, uint16_t v) {
+  out[at] = char(v & 0xFF), out[at + 1] = char(v >> 8);
+}
+void Put32(std::vector<char>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + size_t(i)] = char(v >> (8 * i) & 0xFF);
+}
+
+}  // namespace
+
+CDemoImage::CDemoImage(int width, int height, uint32_t color)
+    : m_Width(std::max(width, 1)), m_Height(std::max(height, 1)), m_Pixels(size_t(m_Width) * size_t(m_Height), color) {}
+
+void CDemoImage::Set(int x, int y, uint32_t color) {
+  if (x >= 0 && y >= 0 && x < m_Width && y < m_Height) m_Pixels[size_t(y) * size_t(m_Width) + size_t(x)] = color;
+}
+
+void CDemoImage::FillRect(int left, int top, int right, int bottom, uint32_t color) {
+  for (int y = std::max(top, 0); y < std::min(bottom, m_Height); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, m_Width); ++x) Set(x, y, color);
+}
+
+void CDemoImage::FillRoundRect(int left, int top, int right, int bottom, int radius, uint32_t color) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const int dx = std::max({left + radius - x - 1, x - (right - radius), 0});
+      const int dy = std::max({top + radius - y - 1, y - (bottom - radius), 0});
+      if (dx * dx + dy * dy <= radius * radius) Set(x, y, color);
+    }
+}
+
+void CDemoImage::Ring(float cx, float cy, float inner, float outer, uint32_t color, int gaps) {
+  const float pi = 3.14159265f;
+  for (int y = int(cy - outer) - 1; y <= int(cy + outer) + 1; ++y)
+    for (int x = int(cx - outer) - 1; x <= int(cx + outer) + 1; ++x) {
+      const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      if (r > outer || r < inner) continue;
+      if (gaps > 0) {
+        const float turn = (std::atan2(dy, dx) + pi) / (2 * pi) * float(gaps);
+        if (turn - std::floor(turn) < 0.12f) continue;
+      }
+      Set(x, y, color);
+    }
+}
+
+void CDemoImage::Gradient(int left, int top, int right, int bottom, uint32_t topColor, uint32_t bottomColor) {
+  for (int y = top; y < bottom; ++y) FillRect(left, y, right, y + 1, Blend(topColor, bottomColor, y - top, bottom - top));
+}
+
+void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color) {
+  const int height = bottom - top;
+  for (int y = top; y < bottom; ++y) {
+    const int half = std::min(y - top, bottom - 1 - y);
+    FillRect(left, y, left + (right - left) * (2 * half + 1) / std::max(height, 1), y + 1, color);
+  }
+}
+
+bool CDemoImage::SaveBmp(const std::string& path) const {
+  const size_t pitch = (size_t(m_Width) * 3 + 3) & ~size_t(3);
+  const size_t header = 54, size = header + pitch * size_t(m_Height);
+  std::vector<char> out(size, 0);
+  out[0] = 'B', out[1] = 'M';
+  Put32(out, 2, uint32_t(size));
+  Put32(out, 10, uint32_t(header));
+  Put32(out, 14, 40);
+  Put32(out, 18, uint32_t(m_Width));
+  Put32(out, 22, uint32_t(m_Height));
+  Put16(out, 26, 1);
+  Put16(out, 28, 24);
+  Put32(out, 34, uint32_t(pitch * size_t(m_Height)));
+  for (int y = 0; y < m_Height; ++y) {
+    char* row = out.data() + header + pitch * size_t(m_Height - 1 - y);
+    for (int x = 0; x < m_Width; ++x) {
+      const uint32_t c = At(x, y);
+      row[3 * x] = char(c & 0xFF), row[3 * x + 1] = char(c >> 8 & 0xFF), row[3 * x + 2] = char(c >> 16 & 0xFF);
+    }
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(out.data(), std::streamsize(out.size()));
+  return bool(file);
+}
+
+}  // namespace DemoData

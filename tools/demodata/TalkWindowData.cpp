@@ -1,0 +1,231 @@
+// The message window of the demo: a dark rounded window across the bottom of the 1280 x 720
+// screen, a button plate that slides up at its bottom right with five buttons (Save, Load,
+// Config, HideWin, Voice), four buttons on the window itself (Skip, Auto, BackText, NextText),
+// the wait mark, the indicator, the glasses frames and the square band.
+#include <cmath>
+#include <sstream>
+
+#include "tools/demodata/DemoData.h"
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kButtonWidth = 96, kButtonHeight = 40;
+constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
+constexpr int kWinX = 24, kWinY = 490, kWinWidth = 1232, kWinHeight = 190;
+constexpr int kPlateX = 640, kPlateY = 664, kPlateWidth = 620, kPlateHeight = 56;
+
+// The mark cells, one per action, in this column order.
+enum Mark { kSave, kLoad, kConfig, kHideWin, kVoice, kSkip, kAuto, kBackText, kNextText, kMarkCount };
+
+CDemoImage Window() {
+  CDemoImage image(kWinWidth, kWinHeight);
+  image.FillRoundRect(0, 0, kWinWidth, kWinHeight, 18, kEdge);
+  image.FillRoundRect(3, 3, kWinWidth - 3, kWinHeight - 3, 15, kDeep);
+  for (int y = 3; y < kWinHeight - 3; ++y)
+    for (int x = 3; x < kWinWidth - 3; ++x)
+      if (image.At(x, y) == kDeep) image.Set(x, y, y < kWinHeight / 2 ? kShallow : kDeep);
+  image.FillRect(24, 44, kWinWidth - 24, 46, kEdge);  // under the speaker's name
+  return image;
+}
+
+CDemoImage Plate() {
+  CDemoImage image(kPlateWidth, kPlateHeight);
+  image.FillRoundRect(0, 0, kPlateWidth, kPlateHeight + 20, 14, kEdge);
+  image.FillRoundRect(3, 3, kPlateWidth - 3, kPlateHeight + 20, 11, 0xFF202C50);
+  return image;
+}
+
+// Five state rows: normal, over, checked, checked and over, disabled.
+CDemoImage ButtonFrames(uint32_t tint) {
+  const uint32_t rows[5] = {tint, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
+  CDemoImage image(kButtonWidth, 5 * kButtonHeight, kShallow);  // no colour key on button frames
+  for (int row = 0; row < 5; ++row) {
+    const int top = row * kButtonHeight;
+    image.FillRoundRect(0, top, kButtonWidth, top + kButtonHeight, 8, rows[row]);
+    image.FillRoundRect(3, top + 3, kButtonWidth - 3, top + kButtonHeight - 3, 6, 0xFF101830);
+  }
+  return image;
+}
+
+// An icon per action on the colour key, so the frame shows around it.
+CDemoImage Marks() {
+  CDemoImage image(kMarkCount * kButtonWidth, kButtonHeight);
+  for (int mark = 0; mark < kMarkCount; ++mark) {
+    const int left = mark * kButtonWidth, cx = left + kButtonWidth / 2, cy = kButtonHeight / 2;
+    switch (Mark(mark)) {
+      case kSave: image.FillRect(cx - 10, cy - 10, cx + 10, cy + 10, kInk), image.FillRect(cx - 6, cy - 10, cx + 6, cy - 3, 0xFF303850); break;
+      case kLoad: image.FillRect(cx - 12, cy - 8, cx + 12, cy + 10, kInk), image.FillRect(cx - 12, cy - 12, cx - 2, cy - 8, kInk); break;
+      case kConfig: image.Ring(float(cx), float(cy), 5.0f, 11.0f, kInk, 8); break;
+      case kHideWin: image.FillRect(cx - 14, cy - 3, cx + 14, cy + 3, kInk); break;
+      case kVoice: image.FillRect(cx - 12, cy - 5, cx - 4, cy + 5, kInk), image.Ring(float(cx), float(cy), 7.0f, 9.0f, kInk, 4); break;
+      case kSkip: image.Arrow(cx - 14, cy - 9, cx, cy + 9, kInk), image.Arrow(cx, cy - 9, cx + 14, cy + 9, kInk); break;
+      case kAuto: image.Ring(float(cx), float(cy), 8.0f, 11.0f, kInk), image.Arrow(cx - 3, cy - 5, cx + 5, cy + 5, kInk); break;
+      case kBackText: image.Arrow(cx - 2, cy - 9, cx + 12, cy + 9, kInk), image.FillRect(cx - 12, cy - 9, cx - 6, cy + 9, kInk); break;
+      case kNextText: image.Arrow(cx - 8, cy - 9, cx + 8, cy + 9, kInk); break;
+      case kMarkCount: break;
+    }
+  }
+  return image;
+}
+
+// A ring growing through the cells on the window's colour (these pictures have no colour key):
+// the plate's animated item and the indicator's strip.
+CDemoImage Pulse(int cells, int size, uint32_t color) {
+  CDemoImage image(cells * size, size, kDeep);
+  for (int cell = 0; cell < cells; ++cell) {
+    const float r = float(size) * (0.15f + 0.3f * float(cell) / float(cells));
+    image.Ring(float(cell * size + size / 2), float(size / 2), r - 3.0f, r, color);
+  }
+  return image;
+}
+
+// A dot going round in eight cells.
+CDemoImage WaitMark() {
+  constexpr int kCell = 24;
+  CDemoImage image(8 * kCell, kCell);
+  for (int cell = 0; cell < 8; ++cell) {
+    const float angle = float(cell) * 3.14159265f / 4.0f;
+    image.Ring(float(cell * kCell + kCell / 2), float(kCell / 2), 8.0f, 10.0f, kEdge);
+    image.FillCircle(float(cell * kCell + kCell / 2) + 8.0f * std::cos(angle), float(kCell / 2) + 8.0f * std::sin(angle),
+                     3.5f, kInk);
+  }
+  return image;
+}
+
+CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
+  CDemoImage image(size, size);
+  image.Ring(float(size) / 2, float(size) / 2, float(size) / 2 - thickness, float(size) / 2 - 1, color, gaps);
+  return image;
+}
+
+// One record of the declaration file: the button at (x, y) showing mark column `mark`.
+std::string Record(const char* layer, const char* action, Mark mark, int x, int y, const char* frames,
+                   int hoverX, int hoverY, const char* hover, int hoverMotion) {
+  std::ostringstream r;
+  r << layer << ' ' << action << '\n'
+    << "sys\\msgbtn_marks.bmp\n" << kMarkCount << " 1\n" << int(mark) << " 0\n1\n"
+    << x << ' ' << y << '\n' << frames << "\n1 5\n"
+    << "sys\\msgplate_item.bmp\n" << x << ' ' << y << "\n6 1\n0 0\n1\n"
+    << hover << '\n' << hoverX << ' ' << hoverY << "\n1 1\n0 0\n" << hoverMotion << "\n##\n";
+  return r.str();
+}
+
+std::string Declarations(bool playView) {
+  struct Button {
+    const char* layer;
+    const char* action;
+    Mark mark;
+  };
+  const Button under[] = {{"#under", "Save", kSave}, {"#under", "Load", kLoad}, {"#under", "Config", kConfig},
+                          {"#under", "HideWin", kHideWin}, {"#under", "Voice", kVoice}};
+  const Button inner[] = {{"#inner", "Skip", kSkip}, {"#inner", "Auto", kAuto}, {"#inner", "BackText", kBackText},
+                          {"#inner", "NextText", kNextText}};
+  std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";
+  int i = 0;
+  for (const Button& b : under) {
+    const int x = kPlateX + 20 + 118 * i++, y = kPlateY + 10;
+    if (!playView || b.mark == kHideWin)
+      text += Record(b.layer, b.action, b.mark, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
+                     "sys\\msgbtn_hover.bmp", 1);
+  }
+  i = 0;
+  for (const Button& b : inner) {
+    const int x = kWinX + kWinWidth - 4 * 104 - 8 + 104 * i++, y = kWinY + 8;
+    text += Record(b.layer, b.action, b.mark, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
+  }
+  return text;
+}
+
+CDemoImage Glow() {
+  CDemoImage image(kButtonWidth, kButtonHeight, kShallow);
+  image.FillRoundRect(0, 0, kButtonWidth, kButtonHeight, 8, 0xFF3A4C90);
+  image.FillRoundRect(4, 4, kButtonWidth - 4, kButtonHeight - 4, 6, 0xFF101830);
+  return image;
+}
+
+void SetKeys(CDemoDataWriter& w) {
+  w.SetKey("MsgWaitMarkFilename", "sys\\waitmark.bmp");
+  w.SetKey("MsgWaitMarkPattern", 8);
+  w.SetKey("MsgWaitMarkSpeed", "0.250000");
+  w.SetKey("MsgWaitMarkPosX", kWinX + kWinWidth - 48);
+  w.SetKey("MsgWaitMarkPosY", kWinY + kWinHeight - 44);
+  w.SetKey("MsgWinFilename", "sys\\msgwin.bmp");
+  w.SetKey("MsgWinPosX", kWinX);
+  w.SetKey("MsgWinPosY", kWinY);
+  for (const char* plate : {"MsgWinButtonPlate", "MsgWinButtonPlatePlayView"}) {
+    const std::string key = plate;
+    w.SetKey(key + "Disable", 0);
+    w.SetKey(key + "Filename", "sys\\msgplate.bmp");
+    w.SetKey(key + "PosX", kPlateX);
+    w.SetKey(key + "PosY", kPlateY);
+  }
+  w.SetKey("MsgWinButtonPlateBottomPosX", kPlateX);
+  w.SetKey("MsgWinButtonPlateBottomPosY", 720);
+  w.SetKey("MsgWinShowType", 2);
+  w.SetKey("MsgWinButtonShowType", 2);
+  w.SetKey("MsgWinSquareFilename", "sys\\msgwin_square.bmp");
+  w.SetKey("MsgWinSquarePosX", 0);
+  w.SetKey("MsgWinSquarePosY", 720);
+  w.SetKey("MsgWinSquareMovement", 240);
+  w.SetKey("MsgNamePosX", kWinX + 36);
+  w.SetKey("MsgNamePosY", kWinY + 12);
+  w.SetKey("MsgStringPosX", kWinX + 56);
+  w.SetKey("MsgStringPosY", kWinY + 62);
+  w.SetKey("MsgFont", 0);
+  w.SetKey("MsgFontQuality", 2);
+  w.SetKey("MsgFontType", 2);
+  w.SetKey("MsgFontSize", 28);
+  struct Colour {
+    const char* key;
+    int rgb[3];
+  };
+  const Colour colours[] = {{"MsgColor", {255, 255, 255}}, {"MsgNameColor", {255, 220, 140}},
+                            {"MsgLogColor", {190, 210, 255}}};
+  for (const Colour& colour : colours)
+    for (int c = 0; c < 3; ++c) w.SetKey(std::string(colour.key) + "RGB"[c], colour.rgb[c]);
+  w.SetKey("MsgCharInterval", 0);
+  w.SetKey("MsgLineInterval", 10);
+  w.SetKey("MsgMaxCharNum", 68);
+  w.SetKey("MsgMaxLineNum", 3);
+  for (int i = 0; i < 3; ++i) w.SetKey("GlassesFrameName" + std::to_string(i), "sys\\glasses" + std::to_string(i) + ".bmp");
+  w.SetKey("RpgMsgWinPosX", 40);
+  w.SetKey("RpgMsgWinPosY", 20);
+  w.SetKey("RpgMsgStringPosX", 96);
+  w.SetKey("RpgMsgStringPosY", 80);
+  w.SetKey("RpgMsgFontSize", 24);
+  w.SetKey("RpgMsgMaxCharNum", 80);
+  w.SetKey("RpgMsgMaxLineNum", 3);
+  w.SetKey("MsgButtonDeclFilename", "cfg\\msgbutton.txt");
+  w.SetKey("MsgButtonPlayViewDeclFilename", "cfg\\msgbutton_playview.txt");
+}
+
+}  // namespace
+
+void WriteTalkWindowData(CDemoDataWriter& w) {
+  SetKeys(w);
+  w.WriteText("cfg\\msgbutton.txt", Declarations(false));
+  w.WriteText("cfg\\msgbutton_playview.txt", Declarations(true));
+  w.WriteImage("sys\\msgwin.bmp", Window());
+  w.WriteImage("sys\\msgplate.bmp", Plate());
+  w.WriteImage("sys\\msgbtn_under.bmp", ButtonFrames(0xFF34448A));
+  w.WriteImage("sys\\msgbtn_inner.bmp", ButtonFrames(0xFF2A3868));
+  w.WriteImage("sys\\msgbtn_marks.bmp", Marks());
+  w.WriteImage("sys\\msgplate_item.bmp", Pulse(6, 40, 0xFF90C0FF));
+  CDemoImage bar(kButtonWidth, 4, 0xFFF0C060);
+  w.WriteImage("sys\\msgbtn_hover.bmp", bar);
+  w.WriteImage("sys\\msgbtn_glow.bmp", Glow());
+  w.WriteImage("sys\\waitmark.bmp", WaitMark());
+  w.WriteImage("sys\\glasses0.bmp", Frame(220, 6.0f, 0, 0xFF80E0F0));
+  w.WriteImage("sys\\glasses1.bmp", Frame(110, 8.0f, 6, 0xFFA0F0FF));
+  w.WriteImage("sys\\glasses2.bmp", Frame(230, 3.0f, 12, 0xFF60C0E0));
+  CDemoImage square(1280, 240, 0xFF080810);
+  square.FillRect(0, 0, 1280, 2, kEdge);
+  w.WriteImage("sys\\msgwin_square.bmp", square);
+  CDemoImage indicator = Pulse(5, 40, 0xFFF0C060);
+  indicator.Arrow(12, 12, 28, 28, 0xFFF0C060);
+  w.WriteImage("obj\\l002_002.bmp", indicator);
+}
+
+}  // namespace DemoData

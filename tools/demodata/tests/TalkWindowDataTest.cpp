@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/gamebase/tests/GameBaseFixture.h"
+#include "sdk/gamelibrary/talk/TalkMessageManager.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+using namespace VostGameSDK4th::GameLibrary;
+
+// The demo data written into a folder of its own and loaded there as the game loads it.
+class TalkWindowDataTest : public GameBaseTesting::GameBaseFixture {
+ protected:
+  void SetUp() override {
+    GameBaseFixture::SetUp();
+    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
+    m_Folder = std::filesystem::temp_directory_path() / ("vost-demodata-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(m_Folder);
+    std::ofstream(m_Folder / "base.ini") << "AppName Demo\r\nMsgWinPosX 999\r\nFPS 60\r\n";
+    ASSERT_TRUE(DemoData::WriteDemoData(m_Folder.string(), (m_Folder / "base.ini").string()));
+    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
+    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
+    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
+    m_Config.SetDefaultConfig();
+    m_Config.m_ScreenWidth = 1280;
+    m_Config.m_ScreenHeight = 720;
+  }
+  void TearDown() override {
+    m_Initializer.reset();
+    SetCurrentDirectoryA(m_SavedFolder);
+    std::filesystem::remove_all(m_Folder);
+    GameBaseFixture::TearDown();
+  }
+  std::string Settings() {
+    std::ifstream file(m_Folder / "cfg" / "init.ini", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  char m_SavedFolder[MAX_PATH] = {};
+  char m_CommandLine[9] = "demodata";
+  std::filesystem::path m_Folder;
+  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+  CConfigData m_Config;
+};
+
+TEST_F(TalkWindowDataTest, TheSettingsKeepTheBaseAndReplaceTheirOwnKeys) {
+  const std::string settings = Settings();
+  EXPECT_NE(std::string::npos, settings.find("AppName Demo\r\n"));
+  EXPECT_NE(std::string::npos, settings.find("FPS 60\r\n"));
+  EXPECT_EQ(std::string::npos, settings.find("999"));
+  EXPECT_NE(std::string::npos, settings.find("MsgWinPosX 40\r\n"));
+  EXPECT_EQ(settings.find("\nMsgWinPosX "), settings.rfind("\nMsgWinPosX "));
+}
+
+TEST_F(TalkWindowDataTest, TheWindowLoadsWithEveryButtonBound) {
+  CTalkMessageManager manager(&m_Config, false);
+  CTalkMsgWinTask& win = manager.GetWinTask();
+  EXPECT_TRUE(win.GetWindowImage()->IsCreated());
+  EXPECT_TRUE(manager.GetWaitMark().HasCells());
+  EXPECT_EQ(8, manager.GetWaitMark().GetPattern());
+  for (int action : {kMsgActionSave, kMsgActionLoad, kMsgActionSkip, kMsgActionAuto, kMsgActionBackText,
+                     kMsgActionNextText, kMsgActionVoice, kMsgActionHideWin, kMsgActionConfig}) {
+    SCOPED_TRACE(action);
+    const int button = manager.GetActionButton(action);
+    ASSERT_GE(button, 0);
+    EXPECT_TRUE(win.GetButton(button).IsCreate());
+    int width = 0, height = 0;
+    win.GetButton(button).GetSize(&width, &height);
+    EXPECT_EQ(96, width);
+    EXPECT_EQ(40, height);
+    EXPECT_NE(nullptr, win.GetHover(button));
+    EXPECT_NE(nullptr, win.GetPlateItem(button));
+  }
+  // The plate holds the under buttons, the window the inner ones.
+  const POINT plate = win.GetPlatePosition(), window = win.GetWindowPosition();
+  int x, y;
+  win.GetButton(manager.GetActionButton(kMsgActionSave)).GetPosition(&x, &y);
+  EXPECT_GT(y, plate.y);
+  win.GetButton(manager.GetActionButton(kMsgActionSkip)).GetPosition(&x, &y);
+  EXPECT_GT(y, window.y);
+  EXPECT_LT(y, plate.y);
+}
+
+TEST_F(TalkWindowDataTest, ThePlayViewHasItsOwnButtons) {
+  CTalkMessageManager manager(&m_Config, true);
+  EXPECT_GE(manager.GetActionButton(kMsgActionHideWin), 0);
+  EXPECT_GE(manager.GetActionButton(kMsgActionSkip), 20);
+  EXPECT_EQ(-1, manager.GetActionButton(kMsgActionSave));
+}
+
+}  // namespace
