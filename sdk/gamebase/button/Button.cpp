@@ -332,7 +332,7 @@ void CButton3::Disable() {
 void CButton3::DrawTransform(DWORD color, const D3DMATRIX& matrix) {
   if (!IsCreate()) return;
   if (m_Mode == 0) _DrawMode0(color, matrix);
-  if (m_Mode == 1) _DrawMode1(matrix);
+  if (m_Mode == 1) _DrawMode1(color, matrix);
 }
 
 void CButton3::_DrawMode0(DWORD color, const D3DMATRIX& matrix) {
@@ -341,7 +341,7 @@ void CButton3::_DrawMode0(DWORD color, const D3DMATRIX& matrix) {
   _DrawCell(m_Mark, color, matrix, m_MarkCell[0], m_MarkCell[1]);
 }
 
-void CButton3::_DrawMode1(const D3DMATRIX& matrix) {
+void CButton3::_DrawMode1(DWORD color, const D3DMATRIX& matrix) {
   int markWidth, markHeight, cell[2];
   GetSize(&markWidth, &markHeight);
   m_Frame.GetCellSize(cell);
@@ -352,8 +352,9 @@ void CButton3::_DrawMode1(const D3DMATRIX& matrix) {
   const D3DMATRIX secondMatrix =
       MatrixProduct(scaled, Translation(float(m_PosX) + ratio * float(markWidth - cell[0]), float(m_PosY)));
   const D3DMATRIX markMatrix = MatrixProduct(matrix, Translation(float(m_PosX), float(m_PosY)));
-  const DWORD frameColor = DWORD(int(m_PulseAlpha * 255.0f)) << 24 | 0x00FFFFFF;
-  const DWORD markColor = m_Disable ? 0x7FFFFFFF : 0xFFFFFFFF;
+  const bool fading = m_FadeState == 1 || m_FadeState == 3;
+  const DWORD frameColor = fading ? color : DWORD(int(m_PulseAlpha * 255.0f)) << 24 | 0x00FFFFFF;
+  const DWORD markColor = fading ? color : m_Disable ? 0x7FFFFFFF : 0xFFFFFFFF;
   const int state = _StateShown();
   if (_FrameShown(state)) {
     const int32_t* frameCell = m_StateCells[state];

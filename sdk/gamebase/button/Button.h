@@ -176,6 +176,9 @@ class CButton3 : public CButtonCore {
   void SetScreenSize(int width, int height);
   void SetMode(int mode) { m_Mode = mode; }
   void SetFrameOnlyActive(bool frameOnly) { m_FrameOnlyActive = frameOnly; }
+  // The owner's opening or closing (1 or 3): the pulsing look then draws with the colour the
+  // owner passes, so the button fades with the window around it.
+  void SetFadeState(int state) { m_FadeState = state; }
 
  protected:
   CDivideTexture& _Cells() override { return m_Frame; }
@@ -186,7 +189,7 @@ class CButton3 : public CButtonCore {
   void _ResetPulse();
   bool _FrameShown(int state) { return !m_FrameOnlyActive || (state >= 1 && state <= 3); }
   void _DrawMode0(DWORD color, const D3DMATRIX& matrix);
-  void _DrawMode1(const D3DMATRIX& matrix);
+  void _DrawMode1(DWORD color, const D3DMATRIX& matrix);
 
   ITexture* m_SourceTexture = nullptr;
   CDivideTexture m_Frame;
@@ -208,6 +211,7 @@ class CButton3 : public CButtonCore {
   float m_PulseAlpha = 0.0f;
   int32_t m_PulsePhase = 0;
   bool m_PulseTouched = false;
+  int32_t m_FadeState = 0;
 };
 
 }  // namespace VostGameSDK4th::GameBase

@@ -295,6 +295,26 @@ TEST_F(Button3Test, ThePulseCycleTakesFortyThreeUpdates) {
   EXPECT_NEAR(10.0f, frameWidth(), 1e-3);
 }
 
+TEST_F(Button3Test, ThePulsingLookTakesTheOwnersColourOnlyWhileItFades) {
+  CButton3 button;
+  MakeButton3(button, 1);
+  Frame(button, kX + 1, kY + 1);  // over: the frame is drawn with the pulse alpha
+  auto colours = [&] {
+    StartRecording();
+    button.Draw(0x40FFFFFF);
+    std::vector<DWORD> drawn;
+    for (const auto& quad : DrawnQuads()) drawn.push_back(quad[0].diffuse);
+    return drawn;
+  };
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFF}), colours()) << "own colours outside a fade";
+  for (int state : {1, 3}) {
+    button.SetFadeState(state);
+    EXPECT_EQ((std::vector<DWORD>{0x40FFFFFF, 0x40FFFFFF}), colours()) << "fade state " << state;
+  }
+  button.SetFadeState(2);
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFF}), colours());
+}
+
 TEST_F(Button3Test, RecreateKeepsTheStateAndTheFrameOnlyFlag) {
   CButton3 button;
   MakeButton3(button, 0);

@@ -1,0 +1,59 @@
+// What the menu widgets ask of the application object: its configuration, its input, scene
+// changes and the feedback sounds. The game's application object implements it; the widgets
+// hold it through their mediator link.
+#pragma once
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/input/Mouse.h"
+#include "sdk/base/input/VirtualKey.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+
+class IMenuApp {
+ public:
+  virtual VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() = 0;
+  virtual VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() = 0;
+  virtual VostGameSDK4th::Base::Input::IMouse& GetMouse() = 0;
+  // A transition runs or a scene command waits for the next update.
+  virtual bool IsSceneBusy() = 0;
+  virtual void JumpScene(int kind, int transition, int frames) = 0;
+  // The current scene leaves over a 30-frame fade.
+  virtual void PopScene() = 0;
+  // Click, cancel and cursor-entering sounds.
+  virtual void PlaySystemSound0() = 0;
+  virtual void PlaySystemSound1() = 0;
+  virtual void PlaySystemSound2() = 0;
+  virtual ~IMenuApp() = default;
+};
+
+using CMenuAppLink = VostGameSDK4th::Base::AppFrame::mediator<IMenuApp>;
+
+// Scene kinds the widgets ask for.
+enum MenuSceneKind {
+  SCENE_LOAD = 7,
+  SCENE_SAVE = 8,
+  SCENE_CG_VIEW = 9,
+  SCENE_PLAY_VIEW = 11,
+  SCENE_SOUND_VIEW = 12,
+  SCENE_CONFIG = 13,
+  SCENE_QUIT = 20,
+  SCENE_TITLE = 21,
+};
+
+// Config ints the widgets read.
+enum MenuConfigInt {
+  CONFIG_CAPTIONS = 13,       // hover captions and effect pictures
+  CONFIG_CONFIRMATIONS = 14,  // 0: every question answers yes at once
+};
+
+// The cursor of a button that must not see the real one.
+inline constexpr int kOffScreenCursor = -9999;
+
+// The client size of the calling thread's application window; (0, 0) without one.
+SIZE GetMenuClientSize();
+// The menus' drawing scale: client width / 1280.
+float GetMenuScale();
+// A design length on screen, truncated toward zero.
+inline int ScaleToPixels(float design, float scale) { return static_cast<int>(design * scale); }
+// A config int of the link's configuration; `fallback` without a link.
+int GetMenuConfigInt(IMenuApp* app, int index, int fallback);
