@@ -215,3 +215,8 @@ void CConfirmationWindow::_DrawMoving(float s) {
     button.SetPosition(int(x), int(y));
   }
 }
+
+void CConfirmationWindow::Restore() {
+  if (!GetOwner()) return;
+  for (auto& button : m_Buttons) button.Recreate();
+}

@@ -112,7 +112,14 @@ class MenuFixture : public Graphics3DTesting::GraphicsFixture {
     Input();
   }
 
-  void Clear(D3DCOLOR color) { Raw()->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0); }
+  // One frame's drawing over a cleared target.
+  template <class Drawing>
+  void DrawFrame(D3DCOLOR background, Drawing draw) {
+    ASSERT_TRUE(Device()->BeginScene());
+    Device()->ClearTarget(background);
+    draw();
+    Device()->EndScene();
+  }
   uint32_t Pixel(int x, int y) {
     const SIZE size = Device()->GetScreenSize();
     return ReadTarget()[size_t(y) * size.cx + x] & 0xFFFFFF;
