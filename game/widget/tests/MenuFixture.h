@@ -57,6 +57,10 @@ struct Picture {
 class MenuFixture : public Graphics3DTesting::GraphicsFixture {
  protected:
   void Open(int clientWidth, int clientHeight, int desktopWidth = 1920, int desktopHeight = 1080) {
+    // Again for another desktop: the device of a window does not outlive a display change.
+    m_Menu.reset();
+    m_Frame.reset();
+    CloseWindow();
     Graphics3DTesting::Machine machine;
     machine.width = desktopWidth;
     machine.height = desktopHeight;
@@ -66,7 +70,7 @@ class MenuFixture : public Graphics3DTesting::GraphicsFixture {
     Activate();
     m_Frame = std::make_unique<G3D::CDirect3DDrawFrame>();
     m_Menu = std::make_unique<RecordingApp>();
-    GetCurrentDirectoryA(sizeof m_SavedFolder, m_SavedFolder);
+    if (!m_SavedFolder[0]) GetCurrentDirectoryA(sizeof m_SavedFolder, m_SavedFolder);
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
   }
   void TearDown() override {
