@@ -1,0 +1,274 @@
+#include "sdk/gameframewithscript/Squirrel.h"
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/File.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace VostGameSDK4th::GameBase {
+
+namespace {
+
+constexpr SQInteger kInitialStackSize = 1024;
+constexpr size_t kPrintBufferSize = 2048;
+constexpr char kInclude[] = "#include";
+constexpr size_t kIncludeLength = sizeof kInclude - 1;
+
+// The walk over one file's bytes. A Shift-JIS lead byte always takes the byte after it along
+// (inside comments and names too), so a second byte is never read as syntax; a lead byte that
+// ends the file is taken alone.
+class ScriptText {
+ public:
+  ScriptText(const char* bytes, size_t size) : m_Bytes(bytes), m_Size(size) {}
+
+  bool AtEnd() const { return m_Index >= m_Size; }
+  size_t Remaining() const { return m_Size - m_Index; }
+  bool StartsWith(const char* text, size_t length) const {
+    return m_Size - m_Index >= length && std::memcmp(m_Bytes + m_Index, text, length) == 0;
+  }
+  char Peek() const { return m_Bytes[m_Index]; }
+  // The next character, one or two bytes, appended to `out` when given.
+  void Take(std::vector<char>* out) {
+    const size_t length = CharLength();
+    if (out) out->insert(out->end(), m_Bytes + m_Index, m_Bytes + m_Index + length);
+    m_Index += length;
+  }
+  void Skip(size_t bytes) { m_Index += bytes; }
+  // Skips characters up to the first of `stops`; true when one was found (it is left in place).
+  bool SkipTo(const char* stops, std::vector<char>* out = nullptr) {
+    while (!AtEnd() && (Peek() == 0 || !std::strchr(stops, Peek()))) Take(out);
+    return !AtEnd();
+  }
+  // Skips up to and including the first "*/"; to the end when there is none.
+  void SkipBlockComment() {
+    while (!AtEnd() && !StartsWith("*/", 2)) Take(nullptr);
+    if (!AtEnd()) Skip(2);
+  }
+
+ private:
+  size_t CharLength() const {
+    const bool pair = IsShiftJisLeadByte(static_cast<unsigned char>(m_Bytes[m_Index])) && m_Index + 1 < m_Size;
+    return pair ? 2 : 1;
+  }
+
+  const char* m_Bytes;
+  size_t m_Size;
+  size_t m_Index = 0;
+};
+
+// The name of an "#include" whose keyword was just passed: everything from after the first '"'
+// or '<' up to the first '"' or '>' (both delimiters passed over).
+std::string ReadIncludeName(ScriptText& text) {
+  std::vector<char> name;
+  if (text.SkipTo("\"<")) {
+    text.Skip(1);
+    if (text.SkipTo("\">", &name)) text.Skip(1);
+  }
+  return std::string(name.begin(), name.end());
+}
+
+// An absolute name as written; any other beside the including file.
+std::string IncludePath(const std::string& includingFullPath, const std::string& name) {
+  if (IsAbsolutePath(name)) return name;
+  std::string folder, ignored;
+  SplitDirectoryAndName(includingFullPath, folder, ignored);
+  return CollapseBackslashes(folder + "\\" + name);
+}
+
+// The full path with "." and ".." resolved, so that a file reached through another folder is
+// still read once (an include cycle through ".." would otherwise never end).
+std::string ResolvedFullPath(const std::string& fileName) {
+  const std::string full = GetFullPath(fileName);
+  char resolved[MAX_PATH];
+  const DWORD length = full.empty() ? 0 : GetFullPathNameA(full.c_str(), MAX_PATH, resolved, nullptr);
+  return (length == 0 || length >= MAX_PATH) ? full : std::string(resolved, length);
+}
+
+bool ReadWholeFile(const std::string& fileName, std::vector<char>& bytes) {
+  Base::File::CFile file;
+  if (!file.Load(fileName)) return false;
+  const int size = file.GetSize();
+  bytes.resize(size > 0 ? size_t(size) : 0);
+  const bool complete = bytes.empty() || file.Read(bytes.data(), 1, unsigned(bytes.size())) == bytes.size();
+  file.Close();
+  return complete;
+}
+
+}  // namespace
+
+CSquirrel::~CSquirrel() { Close(); }
+
+void CSquirrel::Close() {
+  if (m_VM) sq_close(m_VM);
+  m_VM = nullptr;
+  m_HeightAfterCall = -1;
+  _ReleaseFunctions();
+}
+
+bool CSquirrel::Open() {
+  Close();
+  m_VM = sq_open(kInitialStackSize);
+  if (!m_VM) return false;
+  sqstd_seterrorhandlers(m_VM);
+  sq_setprintfunc(m_VM, _PrintFunc);
+  return true;
+}
+
+bool CSquirrel::Load(const std::string& fileName) {
+  if (!m_VM) return false;
+  std::vector<std::string> readPaths;
+  std::vector<char> script;
+  if (!_ReadScript(fileName, readPaths, script)) return false;
+  // Nothing left after the comments: an empty script, which defines nothing.
+  if (script.empty()) return true;
+  const SQInteger height = sq_gettop(m_VM);
+  if (SQ_FAILED(sq_compilebuffer(m_VM, script.data(), SQInteger(script.size()), fileName.c_str(), SQTrue)))
+    return false;
+  _CallTop(height);
+  return true;
+}
+
+bool CSquirrel::CallFunction(const std::string& functionName) {
+  if (!m_VM) return false;
+  const SQInteger height = sq_gettop(m_VM);
+  sq_pushroottable(m_VM);
+  sq_pushstring(m_VM, functionName.c_str(), -1);
+  if (SQ_SUCCEEDED(sq_get(m_VM, -2))) {
+    _CallTop(height);
+  } else {
+    sq_settop(m_VM, height);
+  }
+  return true;
+}
+
+void CSquirrel::_CallTop(SQInteger height) {
+  sq_pushroottable(m_VM);
+  sq_call(m_VM, 1, SQFalse, SQTrue);
+  // A call that waits ends in a later WakeUp; an earlier waiting call keeps its own height.
+  if (IsSuspended()) {
+    if (m_HeightAfterCall < 0) m_HeightAfterCall = height;
+    return;
+  }
+  sq_settop(m_VM, height);
+}
+
+void CSquirrel::_RestoreHeight() {
+  if (m_HeightAfterCall < 0 || IsSuspended()) return;
+  sq_settop(m_VM, m_HeightAfterCall);
+  m_HeightAfterCall = -1;
+}
+
+void CSquirrel::_RegisterFunctor(const std::string& name, ISqFuncObj* functor) {
+  m_Functions.push_back(functor);
+  sq_pushroottable(m_VM);
+  sq_pushstring(m_VM, name.c_str(), -1);
+  sq_pushuserpointer(m_VM, functor);
+  sq_newclosure(m_VM, _NativeEntry, 1);
+  sq_newslot(m_VM, -3, SQFalse);
+  sq_pop(m_VM, 1);
+}
+
+void CSquirrel::_ReleaseFunctions() {
+  for (ISqFuncObj* functor : m_Functions) MemoryFree(functor);
+  m_Functions.clear();
+}
+
+std::string CSquirrel::GetStringArg(int argument) {
+  const SQChar* text = nullptr;
+  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_STRING || SQ_FAILED(sq_getstring(m_VM, argument + 2, &text)))
+    return std::string();
+  return text;
+}
+
+int CSquirrel::GetIntArg(int argument) {
+  SQInteger value = 0;
+  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_INTEGER) return 0;
+  sq_getinteger(m_VM, argument + 2, &value);
+  return value;
+}
+
+float CSquirrel::GetFloatArg(int argument) {
+  SQFloat value = 0.0f;
+  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_FLOAT) return 0.0f;
+  sq_getfloat(m_VM, argument + 2, &value);
+  return value;
+}
+
+bool CSquirrel::GetBoolArg(int argument) {
+  SQBool value = SQFalse;
+  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_BOOL) return false;
+  sq_getbool(m_VM, argument + 2, &value);
+  return value != SQFalse;
+}
+
+bool CSquirrel::IsSuspended() { return m_VM && sq_getvmstate(m_VM) == SQ_VMSTATE_SUSPENDED; }
+
+int CSquirrel::Suspend() {
+  if (!m_VM) return -1;
+  if (IsSuspended()) return 0;
+  return sq_suspendvm(m_VM);
+}
+
+void CSquirrel::WakeUp() {
+  if (!IsSuspended()) return;
+  sq_wakeupvm(m_VM, SQTrue, SQTrue, SQTrue);
+  _RestoreHeight();
+}
+
+bool CSquirrel::_ReadScript(const std::string& fileName, std::vector<std::string>& readPaths,
+                            std::vector<char>& script) {
+  const std::string fullPath = ResolvedFullPath(fileName);
+  if (std::find(readPaths.begin(), readPaths.end(), fullPath) != readPaths.end()) return true;
+  readPaths.push_back(fullPath);
+  std::vector<char> bytes;
+  if (!ReadWholeFile(fileName, bytes)) return false;
+
+  ScriptText text(bytes.data(), bytes.size());
+  while (!text.AtEnd()) {
+    if (text.StartsWith("//", 2)) {
+      text.SkipTo("\n");
+    } else if (text.StartsWith("/*", 2)) {
+      text.Skip(2);
+      text.SkipBlockComment();
+    } else if (text.Remaining() > kIncludeLength && text.StartsWith(kInclude, kIncludeLength)) {
+      text.Skip(kIncludeLength);
+      const std::string name = ReadIncludeName(text);
+      if (!_ReadScript(IncludePath(fullPath, name), readPaths, script)) return false;
+    } else if (text.Peek() == '#') {
+      text.Skip(1);
+    } else {
+      text.Take(&script);
+    }
+  }
+  return true;
+}
+
+void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
+  auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
+  if (!window->IsEnabled()) return;
+  char line[kPrintBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  const size_t length = std::strlen(line);
+  if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
+  window->Output(line);
+}
+
+SQInteger CSquirrel::_NativeEntry(HSQUIRRELVM vm) {
+  const SQInteger top = sq_gettop(vm);
+  if (sq_gettype(vm, top) != OT_USERPOINTER) return sq_throwerror(vm, "invalid this pointer");
+  SQUserPointer functor = nullptr;
+  if (SQ_FAILED(sq_getuserpointer(vm, top, &functor)) || !functor)
+    return sq_throwerror(vm, "invalid get this pointer");
+  return static_cast<ISqFuncObj*>(functor)->Call();
+}
+
+}  // namespace VostGameSDK4th::GameBase

@@ -1,0 +1,100 @@
+// The one way the script-driven frame talks to Squirrel: a VM that reads scripts with their
+// includes, calls global functions by name, binds member functions of the frame's objects as
+// global script functions (natives), lets a native suspend the script until the owner wakes it
+// on a later frame, and sends what the VM prints to the debug log.
+#pragma once
+
+#include "platform/squirrel/squirrel.h"
+#include "sdk/base/memory/Allocator.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::GameBase {
+
+class CSquirrel;
+
+// One callable behind a native. Functors are trivially destructible: they are released with
+// MemoryFree without a destructor call.
+class ISqFuncObj {
+ public:
+  virtual int Call() = 0;
+
+ protected:
+  ~ISqFuncObj() = default;
+};
+
+template <class T>
+class CSqMemberFuncObj : public ISqFuncObj {
+ public:
+  typedef int (T::*Function)(CSquirrel*);
+
+  CSqMemberFuncObj(Function function, T* object, CSquirrel* owner)
+      : m_Function(function), m_Object(object), m_Owner(owner) {}
+  int Call() override { return (m_Object->*m_Function)(m_Owner); }
+
+ private:
+  Function m_Function;
+  T* m_Object;
+  CSquirrel* m_Owner;
+};
+
+// Natives read script argument k at stack index k + 2 and answer the exact type tag only: an
+// integer where a float is expected reads 0.0. A native pushes at most one result and returns
+// how many it pushed, or Suspend() to make the script wait.
+class CSquirrel {
+ public:
+  CSquirrel() = default;
+  virtual ~CSquirrel();
+  CSquirrel(const CSquirrel&) = delete;
+  CSquirrel& operator=(const CSquirrel&) = delete;
+
+  // Also forgets every native registered before.
+  void Close();
+  bool Open();
+  // False without a VM, for a file (or an include) that cannot be read and for a compile error;
+  // a runtime error of the top level is printed and still answers true.
+  bool Load(const std::string& fileName);
+  // True whenever a VM is open, also when no global of that name exists.
+  bool CallFunction(const std::string& functionName);
+
+  template <class T>
+  void RegisterMemberFunction(const std::string& name, int (T::*function)(CSquirrel*), T* object) {
+    if (!m_VM) return;
+    void* place = MemoryAllocate(sizeof(CSqMemberFuncObj<T>));
+    if (!place) return;
+    _RegisterFunctor(name, new (place) CSqMemberFuncObj<T>(function, object, this));
+  }
+
+  // "" for an argument of another type.
+  std::string GetStringArg(int argument);
+  int GetIntArg(int argument);
+  float GetFloatArg(int argument);
+  bool GetBoolArg(int argument);
+  HSQUIRRELVM GetVM() { return m_VM; }
+  bool IsSuspended();
+  // What a native returns to make the script wait for the next WakeUp.
+  int Suspend();
+  void WakeUp();
+
+ private:
+  // Appends the file's text to `script` with comments and stray '#' removed and every include
+  // expanded once per Load.
+  bool _ReadScript(const std::string& fileName, std::vector<std::string>& readPaths, std::vector<char>& script);
+  void _RegisterFunctor(const std::string& name, ISqFuncObj* functor);
+  void _ReleaseFunctions();
+  // Calls what lies on top of the stack with the root table as `this`, then brings the stack
+  // back to `height` once the call has ended (after the WakeUp that ends it, when it waits).
+  void _CallTop(SQInteger height);
+  void _RestoreHeight();
+  static void _PrintFunc(HSQUIRRELVM vm, const SQChar* format, ...);
+  static SQInteger _NativeEntry(HSQUIRRELVM vm);
+
+  HSQUIRRELVM m_VM = nullptr;
+  std::vector<ISqFuncObj*> m_Functions;
+  // The stack height a suspended call returns the stack to when it ends; -1 when none waits.
+  SQInteger m_HeightAfterCall = -1;
+};
+
+}  // namespace VostGameSDK4th::GameBase

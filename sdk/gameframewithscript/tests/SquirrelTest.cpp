@@ -1,0 +1,237 @@
+#include "sdk/gameframewithscript/Squirrel.h"
+
+#include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/tests/LogCapture.h"
+
+#include <algorithm>
+
+namespace VostGameSDK4th::GameBase {
+namespace {
+
+// The object whose member functions the scripts call.
+struct Host {
+  std::vector<std::string> notes;
+  std::string types;
+
+  int Note(CSquirrel* squirrel) {
+    notes.push_back(squirrel->GetStringArg(0));
+    return 0;
+  }
+  // Each argument read as the type it is asked as.
+  int Types(CSquirrel* squirrel) {
+    types = std::to_string(squirrel->GetIntArg(0)) + " " + std::to_string(squirrel->GetFloatArg(1)) + " " +
+            (squirrel->GetBoolArg(2) ? "true" : "false") + " [" + squirrel->GetStringArg(3) + "]";
+    return 0;
+  }
+  int Twice(CSquirrel* squirrel) {
+    sq_pushinteger(squirrel->GetVM(), squirrel->GetIntArg(0) * 2);
+    return 1;
+  }
+  int Wait(CSquirrel* squirrel) { return squirrel->Suspend(); }
+};
+
+class SquirrelTest : public Base::File::FileTreeTest {
+ protected:
+  void SetUp() override {
+    FileTreeTest::SetUp();
+    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
+    ASSERT_TRUE(SetCurrentDirectoryA(Win().c_str()));
+  }
+  void TearDown() override {
+    m_Squirrel.Close();
+    SetCurrentDirectoryA(m_SavedFolder);
+    FileTreeTest::TearDown();
+  }
+  void OpenWithNatives() {
+    ASSERT_TRUE(m_Squirrel.Open());
+    m_Squirrel.RegisterMemberFunction("Note", &Host::Note, &m_Host);
+    m_Squirrel.RegisterMemberFunction("Types", &Host::Types, &m_Host);
+    m_Squirrel.RegisterMemberFunction("Twice", &Host::Twice, &m_Host);
+    m_Squirrel.RegisterMemberFunction("Wait", &Host::Wait, &m_Host);
+  }
+  // Loads the text as "scene\test.nut".
+  bool LoadText(const std::string& text) {
+    Put("scene/test.nut", text);
+    return m_Squirrel.Load("scene\\test.nut");
+  }
+  bool Logged(const std::string& part) {
+    return std::any_of(m_Log.lines.begin(), m_Log.lines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }
+  using Notes = std::vector<std::string>;
+
+  char m_SavedFolder[MAX_PATH] = {};
+  LogCapture m_Log;
+  Host m_Host;
+  CSquirrel m_Squirrel;
+};
+
+TEST_F(SquirrelTest, IncludesAreReadBesideTheIncludingFileAndEachFileOnce) {
+  // a includes sub\b, b includes c beside itself, c includes a again (a cycle through ".."); a
+  // then names c by its absolute path and b by a second relative path.
+  Put("scene/sub/b.nut", "Note(\"b\");\n#include \"c.nut\"\n");
+  Put("scene/sub/c.nut", "Note(\"c\");\n#include \"..\\a.nut\"\n");
+  Put("scene/a.nut", "#include \"sub\\b.nut\"\n#include \"" + Win("scene/sub/c.nut") +
+                         "\"\n#include <sub\\..\\sub\\\\b.nut>\nNote(\"a\");\n");
+  OpenWithNatives();
+  EXPECT_TRUE(m_Squirrel.Load("scene\\a.nut"));
+  EXPECT_EQ((Notes{"b", "c", "a"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, AMissingIncludeFailsTheLoadAndNothingRuns) {
+  OpenWithNatives();
+  EXPECT_FALSE(LoadText("Note(\"before\");\n#include \"missing.nut\"\nNote(\"after\");\n"));
+  EXPECT_FALSE(m_Squirrel.Load("scene\\absent.nut"));
+  EXPECT_TRUE(m_Host.notes.empty());
+}
+
+TEST_F(SquirrelTest, CommentsAndStrayHashesVanish) {
+  OpenWithNatives();
+  EXPECT_TRUE(LoadText("Note(\"x\") // Note(\"line comment\");\nNote(\"y\");\n"
+                       "/*/ Note(\"block\");\n Note(\"comment\"); */Note(\"z\")\n"
+                       "#Note(\"w\");\n"
+                       "Note(\"u\"); /* an unclosed comment runs to the end\nNote(\"never\");"));
+  EXPECT_EQ((Notes{"x", "y", "z", "w", "u"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, ShiftJisPairsAreCopiedWholeAndALastLeadByteAlone) {
+  // "\x83\x5C" is one character whose second byte is a backslash; b.nut ends in a lone lead byte
+  // that pairs with the first byte of the text after the include.
+  Put("scene/b.nut", "Note(\"\x83\x5C\");//\x83\x5C\nNote(\"\x81");
+  OpenWithNatives();
+  EXPECT_TRUE(LoadText("#include \"b.nut\"x\");\n//\x81"));
+  EXPECT_EQ((Notes{"\x83\x5C", "\x81x"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, ACompileErrorIsLoggedWithItsLineInThePreprocessedText) {
+  Put("scene/three.nut", "local one = 1;\nlocal two = 2;\nlocal three = 3;\n");
+  OpenWithNatives();
+  // The block comment takes its line ends with it (line 1 stays), the include adds three lines
+  // and the line end of its own line stays (line 5): the error is on line 6.
+  EXPECT_FALSE(LoadText("/* one\ntwo\nthree */\n#include \"three.nut\"\nlocal x = ;\n"));
+  EXPECT_TRUE(Logged("scene\\test.nut line = (6) column = (")) << (m_Log.lines.empty() ? "" : m_Log.lines.back());
+  EXPECT_TRUE(Logged(") : error "));
+}
+
+TEST_F(SquirrelTest, ARuntimeErrorLogsTheCallStackAndTheLoadStillSucceeds) {
+  OpenWithNatives();
+  EXPECT_TRUE(LoadText("function Fails() { throw \"boom\"; }\nNote(\"ran\");\nFails();\nNote(\"not reached\");\n"));
+  EXPECT_EQ((Notes{"ran"}), m_Host.notes);
+  EXPECT_TRUE(Logged("AN ERROR HAS OCCURED [boom]"));
+  EXPECT_TRUE(Logged("CALLSTACK"));
+  EXPECT_TRUE(Logged("*FUNCTION [Fails()] scene\\test.nut line [1]"));
+}
+
+TEST_F(SquirrelTest, AScriptEmptyAfterItsCommentsLoadsAsEmpty) {
+  OpenWithNatives();
+  EXPECT_TRUE(LoadText("// nothing\n/* at all */"));
+  EXPECT_TRUE(LoadText(""));
+}
+
+TEST_F(SquirrelTest, NativesReadArgumentsByTheirExactType) {
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText("Types(7, 2.5, true, \"text\");"));
+  EXPECT_EQ("7 2.500000 true [text]", m_Host.types);
+  ASSERT_TRUE(LoadText("Types(7.5, 2, 1, 3);"));
+  EXPECT_EQ("0 0.000000 false []", m_Host.types);
+  ASSERT_TRUE(LoadText("Types();"));
+  EXPECT_EQ("0 0.000000 false []", m_Host.types);
+  ASSERT_TRUE(LoadText("Note(Twice(21).tostring());"));
+  EXPECT_EQ((Notes{"42"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, CallFunctionRunsAGlobalAndIgnoresUnknownNames) {
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText("function main() { Note(\"main\"); }\n"));
+  const SQInteger height = sq_gettop(m_Squirrel.GetVM());
+  EXPECT_TRUE(m_Squirrel.CallFunction("main"));
+  EXPECT_TRUE(m_Squirrel.CallFunction("nothing"));
+  EXPECT_EQ((Notes{"main"}), m_Host.notes);
+  EXPECT_EQ(height, sq_gettop(m_Squirrel.GetVM()));
+}
+
+TEST_F(SquirrelTest, ASuspendedScriptContinuesAtEachWakeUp) {
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText("function main() { Note(\"1\"); Wait(); Note(\"2\"); Wait(); Note(\"3\"); }\n"));
+  const SQInteger height = sq_gettop(m_Squirrel.GetVM());
+  EXPECT_FALSE(m_Squirrel.IsSuspended());
+  EXPECT_TRUE(m_Squirrel.CallFunction("main"));
+  EXPECT_EQ((Notes{"1"}), m_Host.notes);
+  EXPECT_TRUE(m_Squirrel.IsSuspended());
+  EXPECT_EQ(0, m_Squirrel.Suspend()) << "already suspended";
+  m_Squirrel.WakeUp();
+  EXPECT_EQ((Notes{"1", "2"}), m_Host.notes);
+  m_Squirrel.WakeUp();
+  EXPECT_EQ((Notes{"1", "2", "3"}), m_Host.notes);
+  EXPECT_FALSE(m_Squirrel.IsSuspended());
+  EXPECT_EQ(height, sq_gettop(m_Squirrel.GetVM()));
+  m_Squirrel.WakeUp();
+  EXPECT_EQ(3u, m_Host.notes.size()) << "nothing waits";
+}
+
+TEST_F(SquirrelTest, ATopLevelThatWaitsEndsInALaterWakeUp) {
+  OpenWithNatives();
+  const SQInteger height = sq_gettop(m_Squirrel.GetVM());
+  ASSERT_TRUE(LoadText("Note(\"a\");\nWait();\nNote(\"b\");\n"));
+  EXPECT_TRUE(m_Squirrel.IsSuspended());
+  m_Squirrel.WakeUp();
+  EXPECT_EQ((Notes{"a", "b"}), m_Host.notes);
+  EXPECT_EQ(height, sq_gettop(m_Squirrel.GetVM()));
+}
+
+TEST_F(SquirrelTest, ManyCallsLeaveTheStackAsTheyFoundIt) {
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText("count <- 0;\nfunction step() { count++; }\nfunction pause() { Wait(); count++; }\n"
+                       "function fails() { throw \"x\"; }\n"));
+  const SQInteger height = sq_gettop(m_Squirrel.GetVM());
+  m_Log.lines.clear();
+  for (int i = 0; i < 10000; ++i) {
+    m_Squirrel.CallFunction(i % 4 == 0 ? "step" : i % 4 == 1 ? "unknown" : i % 4 == 2 ? "pause" : "fails");
+    m_Squirrel.WakeUp();
+    m_Log.lines.clear();
+  }
+  EXPECT_EQ(height, sq_gettop(m_Squirrel.GetVM()));
+  ASSERT_TRUE(LoadText("Note(count.tostring());"));
+  EXPECT_EQ((Notes{"5000"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, ASecondOpenDropsTheNatives) {
+  OpenWithNatives();
+  ASSERT_TRUE(m_Squirrel.Open());
+  EXPECT_TRUE(LoadText("Note(\"gone\");"));
+  EXPECT_TRUE(m_Host.notes.empty());
+  EXPECT_TRUE(Logged("AN ERROR HAS OCCURED"));
+}
+
+TEST_F(SquirrelTest, TheLaterOfTwoNativesOfOneNameAnswers) {
+  OpenWithNatives();
+  m_Squirrel.RegisterMemberFunction("Twice", &Host::Note, &m_Host);
+  EXPECT_TRUE(LoadText("Twice(\"note\");"));
+  EXPECT_EQ((Notes{"note"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, WithoutAVmNothingRuns) {
+  Put("scene/test.nut", "Note(\"x\");");
+  EXPECT_FALSE(m_Squirrel.Load("scene\\test.nut"));
+  EXPECT_FALSE(m_Squirrel.CallFunction("main"));
+  m_Squirrel.RegisterMemberFunction("Note", &Host::Note, &m_Host);
+  EXPECT_EQ(-1, m_Squirrel.Suspend());
+  EXPECT_EQ(0, m_Squirrel.GetIntArg(0));
+  EXPECT_EQ("", m_Squirrel.GetStringArg(0));
+  EXPECT_FALSE(m_Squirrel.IsSuspended());
+  m_Squirrel.WakeUp();
+  EXPECT_TRUE(m_Host.notes.empty());
+}
+
+TEST_F(SquirrelTest, ALongPrintIsLoggedCutToOneLine) {
+  OpenWithNatives();
+  m_Log.lines.clear();
+  ASSERT_TRUE(LoadText("local s = \"\";\nfor (local i = 0; i < 5000; i++) s += \"x\";\nprint(s + \"\\n\");\n"
+                       "print(\"short\\n\");\n"));
+  ASSERT_EQ(2u, m_Log.lines.size());
+  EXPECT_EQ(std::string(2047, 'x'), m_Log.lines[0]);
+  EXPECT_EQ("short", m_Log.lines[1]);
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::GameBase
