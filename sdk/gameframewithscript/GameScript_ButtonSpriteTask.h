@@ -14,20 +14,16 @@ struct SCRIPT_BUTTON_CELLS {
   int cell[5][2];
 };
 
-class CGameScript_ButtonSpriteTask : public GameBase::ITask {
+class CGameScript_ButtonSpriteTask : public CGameScript_TaskBase {
  public:
   explicit CGameScript_ButtonSpriteTask(CTexturePool* pool) : m_Pool(pool) {}
   ~CGameScript_ButtonSpriteTask() override;
   CGameScript_ButtonSpriteTask(const CGameScript_ButtonSpriteTask&) = delete;
   CGameScript_ButtonSpriteTask& operator=(const CGameScript_ButtonSpriteTask&) = delete;
 
-  void Initialize() override {}
   void Update() override;
   void Draw() override;
   void Restore() override;
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
   // Kinds 0 to 2 make a plain button (stays checked, checks for a moment, toggles), 3 to 5 the
   // same with the hover pulse; any other kind holds the image only and draws nothing. False only

@@ -18,7 +18,7 @@ struct SCRIPT_PARTICLE {
   float scale;
 };
 
-class CGameScript_ParticleSpriteTask : public GameBase::ITask {
+class CGameScript_ParticleSpriteTask : public CGameScript_TaskBase {
  public:
   static constexpr int kImageCount = 5;
 
@@ -29,13 +29,8 @@ class CGameScript_ParticleSpriteTask : public GameBase::ITask {
   CGameScript_ParticleSpriteTask(const CGameScript_ParticleSpriteTask&) = delete;
   CGameScript_ParticleSpriteTask& operator=(const CGameScript_ParticleSpriteTask&) = delete;
 
-  void Initialize() override {}
   void Update() override { Step(); }
   void Draw() override { DrawParticles(); }
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
   // Direction in degrees (0 right, 90 up), speed in pixels per frame, rate in particles per
   // thousand frames. Runs a thousand steps, so the screen is filled before the first draw. A

@@ -2,7 +2,7 @@
 // volume (the master) times the script's own.
 #pragma once
 
-#include "sdk/gamebase/task/Task.h"
+#include "sdk/gameframewithscript/GameScript_TaskBase.h"
 #include "sdk/sound/SoundEx.h"
 
 namespace VostGameSDK4th::GameFrameWithScript {
@@ -10,20 +10,12 @@ namespace VostGameSDK4th::GameFrameWithScript {
 // Sound kinds, each following its configured volume; other kinds follow none.
 enum { SCRIPT_SOUND_BGM = 0, SCRIPT_SOUND_SE = 1, SCRIPT_SOUND_VOICE = 2 };
 
-class CGameScript_SoundTask : public GameBase::ITask {
+class CGameScript_SoundTask : public CGameScript_TaskBase {
  public:
   static constexpr int kFullVolume = 1000;
 
   CGameScript_SoundTask() = default;
   ~CGameScript_SoundTask() override { m_Sound.Close(); }
-
-  void Initialize() override {}
-  void Update() override {}
-  void Draw() override {}
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
   // master x own / 1000, both 0..1000.
   int EffectiveVolume() const { return m_MasterVolume * m_OwnVolume / kFullVolume; }

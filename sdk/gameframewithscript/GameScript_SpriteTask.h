@@ -3,7 +3,7 @@
 // position, with a brightness that is the alpha of the drawing.
 #pragma once
 
-#include "sdk/gamebase/task/Task.h"
+#include "sdk/gameframewithscript/GameScript_TaskBase.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 
@@ -34,20 +34,14 @@ struct SCRIPT_SPRITE_FORM {
 // The brightness the scripts may set.
 int ClampBright(int bright);
 
-class CGameScript_SpriteTask : public GameBase::ITask {
+class CGameScript_SpriteTask : public CGameScript_TaskBase {
  public:
   explicit CGameScript_SpriteTask(CTexturePool* pool) : m_Pool(pool) {}
   ~CGameScript_SpriteTask() override;
   CGameScript_SpriteTask(const CGameScript_SpriteTask&) = delete;
   CGameScript_SpriteTask& operator=(const CGameScript_SpriteTask&) = delete;
 
-  void Initialize() override {}
-  void Update() override {}
   void Draw() override;
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
   // False (the task then empty) when the image cannot be had.
   bool Load(const std::string& fileName, bool colorKey);
@@ -65,20 +59,14 @@ class CGameScript_SpriteTask : public GameBase::ITask {
   int m_X = 0, m_Y = 0;
 };
 
-class CGameScript_DivideSpriteTask : public GameBase::ITask {
+class CGameScript_DivideSpriteTask : public CGameScript_TaskBase {
  public:
   explicit CGameScript_DivideSpriteTask(CTexturePool* pool) : m_Pool(pool) {}
   ~CGameScript_DivideSpriteTask() override { Release(); }
   CGameScript_DivideSpriteTask(const CGameScript_DivideSpriteTask&) = delete;
   CGameScript_DivideSpriteTask& operator=(const CGameScript_DivideSpriteTask&) = delete;
 
-  void Initialize() override {}
-  void Update() override {}
   void Draw() override;
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
   bool Load(const std::string& fileName, bool colorKey, int columns, int rows);
   void Release();

@@ -13,6 +13,7 @@
 namespace GameFrameWithScriptTesting {
 
 namespace Input = VostGameSDK4th::Base::Input;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 using namespace VostGameSDK4th::GameFrameWithScript;
 
 // Keys held now and in the frame before, by Windows code.
