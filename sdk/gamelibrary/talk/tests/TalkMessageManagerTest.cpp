@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -447,7 +448,7 @@ TEST_F(TalkMessageManagerTest, WindowShowTypesRunThroughTheirStates) {
     int type;
     int firstOffset, firstAlpha;
     int updatesToShow;
-  } cases[] = {{0, 0, 255, 0}, {1, 0, 17, 15}, {2, 130, 17, 15}};
+  } cases[] = {{0, 0, 255, 0}, {1, 0, 17, 15}, {2, 130, 17, 15}, {7, 0, 255, 0}, {-1, 0, 255, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Make(FullSettings() + "MsgWinShowType " + std::to_string(c.type) + "\n", "");
@@ -488,9 +489,10 @@ TEST_F(TalkMessageManagerTest, WindowShowTypesRunThroughTheirStates) {
 }
 
 TEST_F(TalkMessageManagerTest, ThePlateFollowsTheCursorInEveryShowType) {
-  for (int type : {0, 1, 2, 3}) {
-    SCOPED_TRACE(type);
-    Make(FullSettings() + "MsgWinButtonShowType " + std::to_string(type) + "\n", "");
+  for (int setting : {0, 1, 2, 3, 9}) {  // 9 acts as 0
+    SCOPED_TRACE(setting);
+    const int type = setting == 9 ? 0 : setting;
+    Make(FullSettings() + "MsgWinButtonShowType " + std::to_string(setting) + "\n", "");
     ShowWindowNow();
     if (type == 3) {
       EXPECT_EQ(0, Win().GetPlateOffsetX());
@@ -652,6 +654,54 @@ TEST_F(TalkMessageManagerTest, TheIndicatorShowsUnlessTheAnimatedOneIsOn) {
   StartRecording();
   Win().DrawWindow();
   EXPECT_TRUE(DrawnQuads().empty());
+}
+
+}  // namespace
+}  // namespace VostGameSDK4th::GameLibrary
+
+namespace VostGameSDK4th::GameLibrary {
+namespace {
+
+TEST_F(TalkMessageManagerTest, TheCaptureDrawsTheWindowAtTheThumbnailScale) {
+  Make(FullSettings(), Record("#inner Auto", 100, 620));
+  ShowWindowNow();
+  struct Case {
+    int index;
+    float width;
+  } cases[] = {{0, 100.0f}, {1, 80.0f}, {2, 62.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    m_Config.ConfigData[53] = c.index;
+    StartRecording();
+    Win().DrawCapture();
+    const auto quads = DrawnQuads();
+    ASSERT_GE(quads.size(), 3u);  // the window (in tiles), the button's frame and mark
+    float right = 0.0f;
+    for (size_t i = 0; i + 2 < quads.size(); ++i) right = std::max(right, quads[i][3].x);
+    EXPECT_FLOAT_EQ(c.width - 0.5f, right);
+  }
+  Win().SetHidden();
+  StartRecording();
+  Win().DrawCapture();
+  EXPECT_TRUE(DrawnQuads().empty());
+}
+
+TEST_F(TalkMessageManagerTest, SuspendAndResumeKeepTheWindowAndItsButtons) {
+  Make(FullSettings(), Record("#inner Auto", 100, 620));
+  ShowWindowNow();
+  Win().UpdateInput(105, 625, true);
+  ASSERT_TRUE(Win().GetButton(20).IsCheck());
+  StartRecording();
+  m_Manager->Draw();
+  const size_t before = DrawnQuads().size();
+  m_Manager->Suspend();
+  m_Manager->Resume();
+  m_Manager->Restore();
+  EXPECT_TRUE(Win().GetButton(20).IsCheck());
+  EXPECT_TRUE(Win().GetWindowImage()->IsCreated());
+  StartRecording();
+  m_Manager->Draw();
+  EXPECT_EQ(before, DrawnQuads().size());
 }
 
 }  // namespace
