@@ -1,0 +1,108 @@
+// Frames of the staff roll's busiest credit sheet on the software device at 1280x720: eight flame
+// lines of 30 emitters (240 emitters) with the credit rows' flame set, all burning, updated and
+// drawn each frame. Goal: 60 frames per second on 2 cores and no memory allocated per frame;
+// the C++ heap allocations of the frames are counted in the same run ("allocs/frame"). Run as
+//   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_FireParticlesBench
+#include <benchmark/benchmark.h>
+
+#include "bench/Graphics3DWindow.h"
+#include "game/staffroll/FireParticleLine.h"
+#include "sdk/graphics2d/tests/BmpFixture.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> g_Allocations{0};
+
+}  // namespace
+
+// Every C++ allocation of the process passes here and is counted.
+void* operator new(size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+namespace {
+
+using Graphics3DBench::Device;
+namespace G3D = Graphics3DBench::G3D;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kLines = 8, kEmitters = 30, kFlameSize = 32;
+
+// A soft round flame of kFlameSize pixels in the current folder's effect\ folder.
+void WriteFlame(const bmpfixture::Folder& folder) {
+  std::vector<std::vector<bmpfixture::Pixel>> rows(kFlameSize, std::vector<bmpfixture::Pixel>(kFlameSize));
+  for (int y = 0; y < kFlameSize; ++y)
+    for (int x = 0; x < kFlameSize; ++x) {
+      const float d = std::hypot(x - kFlameSize / 2.0f, y - kFlameSize / 2.0f) / (kFlameSize / 2.0f);
+      const BYTE v = BYTE(d >= 1 ? 0 : 255 * (1 - d));
+      rows[y][x] = bmpfixture::Pixel{BYTE(v / 4), BYTE(v / 2), v, 0};
+    }
+  std::filesystem::create_directories(folder.Path("effect"));
+  folder.Write("effect/_fireS.bmp", bmpfixture::MakeBmp(rows, 24));
+}
+
+FireParticleParams CreditFlames() {
+  FireParticleParams params{};
+  params.particleCount = 30;
+  params.spawnRangeX = 10;
+  params.spawnRangeY = 8;
+  params.alphaSpeed = -10;
+  params.alphaSpeedJitter = 0.1f;
+  params.xSpeedJitter = 0.5f;
+  params.ySpeed = -1.5f;
+  params.ySpeedJitter = 0.5f;
+  params.spawnInterval = 3;
+  params.particlesPerSpawn = 1;
+  return params;
+}
+
+void BM_CreditSheetFlames(benchmark::State& state) {
+  G3D::CD3DDevice* device = Device(kWidth, kHeight);
+  bmpfixture::Folder folder;
+  WriteFlame(folder);
+  char saved[4096] = {};
+  GetCurrentDirectoryA(sizeof saved, saved);
+  SetCurrentDirectoryA(folder.Path("").c_str());
+  const FireParticleParams params = CreditFlames();
+  std::vector<std::unique_ptr<CFireParticleLine>> lines;
+  for (int i = 0; i < kLines; ++i) {
+    const float y = 163.0f + 45.0f * float(i);
+    lines.push_back(std::make_unique<CFireParticleLine>());
+    lines.back()->Create(FireLineDesc{173, y, 522, y, kEmitters, 65, 0, 1.0f, "effect\\_fireS.bmp"}, &params);
+    lines.back()->Start(1);
+  }
+  // Every pool at its steady fill before counting.
+  for (int frame = 0; frame < 60; ++frame)
+    for (auto& line : lines) line->Update();
+  long long frames = 0, updateAllocations = 0;
+  const long long before = g_Allocations.load();
+  for (auto _ : state) {
+    const long long updateStart = g_Allocations.load();
+    for (auto& line : lines) line->Update();
+    updateAllocations += g_Allocations.load() - updateStart;
+    device->BeginScene();
+    device->ClearTarget(0xFF000000);
+    for (auto& line : lines) line->Draw();
+    device->EndScene();
+    device->Present();
+    ++frames;
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  const double perFrame = 1.0 / double(frames ? frames : 1);
+  state.counters["allocs/frame"] = double(g_Allocations.load() - before) * perFrame;
+  state.counters["update allocs/frame"] = double(updateAllocations) * perFrame;
+  SetCurrentDirectoryA(saved);
+}
+
+BENCHMARK(BM_CreditSheetFlames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
