@@ -50,21 +50,6 @@ void WriteFlame(const bmpfixture::Folder& folder) {
   folder.Write("effect/_fireS.bmp", bmpfixture::MakeBmp(rows, 24));
 }
 
-FireParticleParams CreditFlames() {
-  FireParticleParams params{};
-  params.particleCount = 30;
-  params.spawnRangeX = 10;
-  params.spawnRangeY = 8;
-  params.alphaSpeed = -10;
-  params.alphaSpeedJitter = 0.1f;
-  params.xSpeedJitter = 0.5f;
-  params.ySpeed = -1.5f;
-  params.ySpeedJitter = 0.5f;
-  params.spawnInterval = 3;
-  params.particlesPerSpawn = 1;
-  return params;
-}
-
 void BM_CreditSheetFlames(benchmark::State& state) {
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
   bmpfixture::Folder folder;
@@ -72,7 +57,7 @@ void BM_CreditSheetFlames(benchmark::State& state) {
   char saved[4096] = {};
   GetCurrentDirectoryA(sizeof saved, saved);
   SetCurrentDirectoryA(folder.Path("").c_str());
-  const FireParticleParams params = CreditFlames();
+  const FireParticleParams params = CreditFlameParams();
   std::vector<std::unique_ptr<CFireParticleLine>> lines;
   for (int i = 0; i < kLines; ++i) {
     const float y = 163.0f + 45.0f * float(i);

@@ -29,7 +29,37 @@ D3DCOLOR FlameColor(float alpha) {
   return D3DCOLOR(a) << 24 | 0xFFFFFF;
 }
 
+// A flame set of the staff roll, from its table: pool, spawn ranges, then each speed with its
+// jitter, then the spawn timing.
+FireParticleParams FlameSet(const char* texture, int particles, float rangeX, float rangeY, float alphaSpeed,
+                            float alphaJitter, float xSpeed, float xJitter, float ySpeed, float yJitter,
+                            int interval, int perSpawn) {
+  FireParticleParams params{};
+  params.textureFile = texture;
+  params.particleCount = particles;
+  params.spawnRangeX = rangeX;
+  params.spawnRangeY = rangeY;
+  params.alphaSpeed = alphaSpeed;
+  params.alphaSpeedJitter = alphaJitter;
+  params.xSpeed = xSpeed;
+  params.xSpeedJitter = xJitter;
+  params.ySpeed = ySpeed;
+  params.ySpeedJitter = yJitter;
+  params.drawScale = 1.0f;
+  params.spawnInterval = interval;
+  params.particlesPerSpawn = perSpawn;
+  return params;
+}
+
 }  // namespace
+
+FireParticleParams LogoFlameParams() {
+  return FlameSet("effect\\_fireL.bmp", 30, 10, 16, -9, 1.0f, 0, 1.0f, -5, 1.0f, 3, 1);
+}
+
+FireParticleParams CreditFlameParams() {
+  return FlameSet("effect\\_fireS.bmp", 30, 10, 8, -10, 0.1f, 0, 0.5f, -1.5f, 0.5f, 3, 1);
+}
 
 // --- CFireParticleEmitter ---
 

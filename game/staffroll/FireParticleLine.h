@@ -47,6 +47,11 @@ struct FireLineDesc {
   const char* textureFile;
 };
 
+// The staff roll's two flame sets (spawn shape 0; texture, position and draw scale are the
+// line's): under the logo and under the credit rows.
+FireParticleParams LogoFlameParams();
+FireParticleParams CreditFlameParams();
+
 class CFireParticleEmitter {
  public:
   CFireParticleEmitter() = default;

@@ -18,24 +18,6 @@ using VostGameSDK4th::GameBase::ScalingAbout;
 constexpr DWORD kClock = 123456;
 constexpr int kFlameSize = 16;
 
-// The staff roll's credit-row flames.
-FireParticleParams CreditParams() {
-  FireParticleParams params{};
-  params.textureFile = "effect\\_fireS.bmp";
-  params.particleCount = 30;
-  params.spawnRangeX = 10;
-  params.spawnRangeY = 8;
-  params.alphaSpeed = -10;
-  params.alphaSpeedJitter = 0.1f;
-  params.xSpeedJitter = 0.5f;
-  params.ySpeed = -1.5f;
-  params.ySpeedJitter = 0.5f;
-  params.drawScale = 1.0f;
-  params.spawnInterval = 3;
-  params.particlesPerSpawn = 1;
-  return params;
-}
-
 FireLineDesc Segment(int emitters, int ignitionFrames) {
   return FireLineDesc{173, 160, 505, 160, emitters, ignitionFrames, 0, 1.0f, "effect\\_fireS.bmp"};
 }
@@ -48,7 +30,7 @@ class FireParticleTest : public MenuFixture {
     Open(640, 360);
     std::filesystem::create_directories(m_Folder.Path("effect"));
     Write({"effect/_fireS.bmp", kFlameSize, kFlameSize, {0x603010}});
-    m_Params = CreditParams();
+    m_Params = CreditFlameParams();
   }
   void TearDown() override {
     VostReleaseClock();
@@ -233,6 +215,26 @@ TEST_F(FireParticleTest, TheCreditFlamesNeverFillTheirPool) {
   }
   EXPECT_LT(most, 30);
   EXPECT_GE(most, 8) << "one flame every 3 frames, each living about 26";
+}
+
+TEST_F(FireParticleTest, TheStaffRollsTwoFlameSets) {
+  const FireParticleParams logo = LogoFlameParams(), credits = CreditFlameParams();
+  EXPECT_STREQ("effect\\_fireL.bmp", logo.textureFile);
+  EXPECT_STREQ("effect\\_fireS.bmp", credits.textureFile);
+  for (const FireParticleParams& set : {logo, credits}) {
+    EXPECT_EQ(30, set.particleCount);
+    EXPECT_EQ(3, set.spawnInterval);
+    EXPECT_EQ(1, set.particlesPerSpawn);
+    EXPECT_EQ(0, set.spawnShape);
+    EXPECT_EQ(10.0f, set.spawnRangeX);
+    EXPECT_EQ(0.0f, set.xSpeed);
+  }
+  EXPECT_EQ((std::vector<float>{16, -9, 1, 1, -5, 1}),
+            (std::vector<float>{logo.spawnRangeY, logo.alphaSpeed, logo.alphaSpeedJitter, logo.xSpeedJitter,
+                                logo.ySpeed, logo.ySpeedJitter}));
+  EXPECT_EQ((std::vector<float>{8, -10, 0.1f, 0.5f, -1.5f, 0.5f}),
+            (std::vector<float>{credits.spawnRangeY, credits.alphaSpeed, credits.alphaSpeedJitter,
+                                credits.xSpeedJitter, credits.ySpeed, credits.ySpeedJitter}));
 }
 
 TEST_F(FireParticleTest, FlamesDrawAdditivelyScaledAboutTheirCentre) {
