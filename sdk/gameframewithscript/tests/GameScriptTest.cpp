@@ -1,6 +1,8 @@
 #include "sdk/gameframewithscript/tests/GameScriptFixture.h"
 
+#include "platform/win32/kernel/TimeApi.h"
 #include "platform/win32/user/UserControl.h"
+#include "sdk/base/math/Random.h"
 
 namespace GameFrameWithScriptTesting {
 namespace {
@@ -236,6 +238,31 @@ TEST_F(GameScriptTest, SuspendUnloadsThePicturesAndResumeBringsThemBack) {
   m_Script->Resume();
   EXPECT_TRUE(texture->IsCreated());
   m_Pool->ReleaseTexture(texture);
+}
+
+}  // namespace
+}  // namespace GameFrameWithScriptTesting
+
+namespace GameFrameWithScriptTesting {
+namespace {
+
+// The generator is seeded from the clock at its first use: this runs alone in a process of its
+// own, with the clock driven from a known time before any number is drawn.
+class DISABLED_ScriptRandomSeededTest : public GameScriptFixture {};
+
+TEST_F(DISABLED_ScriptRandomSeededTest, GetRandomDrawsFromAGeneratorSeededWithTheClock) {
+  constexpr DWORD kSeed = 271828;
+  VostDriveClock(kSeed);
+  VostGameSDK4th::Base::Math::CRandom independent;
+  independent.Seed(kSeed);
+  for (int n : {1000, 7, -1, 65536, 3}) {
+    SCOPED_TRACE(n);
+    const int expected = int(independent.GetRandom() % DWORD(n));
+    EXPECT_EQ("i:" + std::to_string(expected), Eval("GetRandom(" + std::to_string(n) + ")"));
+  }
+  EXPECT_EQ("i:0", Eval("GetRandom(0)")) << "draws nothing";
+  EXPECT_EQ("i:" + std::to_string(int(independent.GetRandom() % 100u)), Eval("GetRandom(100)"));
+  VostReleaseClock();
 }
 
 }  // namespace
