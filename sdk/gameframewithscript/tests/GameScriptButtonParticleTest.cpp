@@ -236,7 +236,9 @@ TEST_F(GameScriptParticleTest, WithoutAnyImageNoParticleIsMade) {
 }
 
 TEST_F(GameScriptParticleTest, EachParticleIsOneAdditiveQuadAtTheBrightness) {
-  auto task = Make(270, 4, 100);
+  // A high rate, so that the warm-up surely left particles in flight.
+  auto task = Make(270, 4, 1000);
+  ASSERT_FALSE(task->GetParticles().empty());
   task->m_Bright = 0;
   StartRecording();
   task->Draw();
