@@ -92,7 +92,12 @@ TEST_F(GameScriptButtonTest, ARestoredButtonKeepsItsPlaceAndState) {
   auto task = Make(2);
   Frame(*task, true);
   ASSERT_TRUE(task->GetButton()->IsCheck());
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->RestoreDevice());
   task->Restore();
+  StartRecording();
+  task->Draw();
+  EXPECT_EQ(1u, DrawnQuads().size()) << "drawn again after the reset";
   EXPECT_TRUE(task->GetButton()->IsCheck());
   EXPECT_EQ(20, task->GetPosition().x);
   EXPECT_EQ(10, task->GetPosition().y);
