@@ -76,6 +76,7 @@ bool CDemoDataWriter::WriteSettings(const std::string& base) {
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   CDemoDataWriter writer(folder);
   WriteTalkWindowData(writer);
+  WriteMenuWidgetData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

@@ -38,6 +38,8 @@ class CDemoDataWriter {
 
 // The message window: its settings, button declaration file and pictures.
 void WriteTalkWindowData(CDemoDataWriter& writer);
+// The menus' widgets (menu bar, question, window-size preview, strip) and the staff roll's flames.
+void WriteMenuWidgetData(CDemoDataWriter& writer);
 
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);

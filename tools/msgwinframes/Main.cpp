@@ -2,13 +2,12 @@
 // types in, the wait mark turns, the cursor brings up the button plate and hovers a button, the
 // backlog shows an older message, and the window leaves. Selected frames are written as BMP files.
 //   msgwinframes OUT     writes the demo data to OUT/data and the frames to OUT/msgwin-NNN.bmp
-#include "tools/common/ToolApp.h"
+#include "tools/common/DemoFrames.h"
 
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/D3DTexture.h"
-#include "tools/demodata/DemoData.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,10 +23,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kFrameCount = 200;
 constexpr int kFrameStep = 5;  // every fifth frame is written
 
-struct Options {
-  std::string out;
-  std::string data;
-};
+using Options = ToolApp::DemoFramesOptions;
 
 MSG_INFO Message(const char* name, const char* text) {
   MSG_INFO message;
@@ -121,23 +117,4 @@ class CMsgWinFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: msgwinframes OUT\n");
-    return 2;
-  }
-  // The settings are read from the folder the program runs in, before the window opens.
-  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
-  const std::filesystem::path data = out / "data";
-  if (!DemoData::WriteDemoData(data.string(), "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
-    return 1;
-  }
-  std::filesystem::current_path(data);
-  return ToolApp::RunToolApp<CMsgWinFramesFrame, Options>(
-      "msgwinframes", kWidth, kHeight, [&out, &data](Options& options, const std::string&, const std::string&) {
-        options.out = out.string();
-        options.data = data.string();
-        return false;
-      });
-}
+int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMsgWinFramesFrame>(argc, argv, "msgwinframes", kWidth, kHeight); }

@@ -1,0 +1,163 @@
+// The pictures of the menus' widgets in the demo: the menu bar with its labels, captions and
+// plate, the yes/no question, the window-size preview with its digits, the scrolling strip, and
+// the staff roll's two flames. The menus load them without a colour key, so every pixel is
+// opaque; labels and captions are drawn as simple marks.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/demodata/DemoData.h"
+
+namespace DemoData {
+
+namespace {
+
+constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
+constexpr uint32_t kStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
+
+// Design sizes of the 1280 x 720 picture.
+constexpr int kBarWidth = 185, kLabelWidth = 150, kLabelHeight = 48;
+constexpr int kCaptionWidth = 600, kCaptionHeight = 56;
+constexpr int kQuestionWidth = 552, kQuestionRow = 90, kAnswerHeight = 100;
+constexpr int kDigitWidth = 12, kDigitHeight = 16;
+
+// Frames stand out 8 pixels right of and below their opaque labels, so the state shows.
+constexpr int kFrameMargin = 8;
+
+// Five state cells stacked, each a rounded frame of the state's colour.
+CDemoImage StateFrames(int width, int height) {
+  CDemoImage image(width, 5 * height, kDeep);
+  for (int row = 0; row < 5; ++row) {
+    const int top = row * height;
+    image.FillRoundRect(0, top, width, top + height, 8, kStateRows[row]);
+    image.FillRoundRect(3, top + 3, width - 3, top + height - 3, 6, kDeep);
+  }
+  return image;
+}
+
+// `count` cells side by side, cell i marked by i + 1 bars (a label without letters).
+CDemoImage CountedCells(int count, int width, int height, uint32_t background) {
+  CDemoImage image(count * width, height, background);
+  for (int cell = 0; cell < count; ++cell) {
+    const int left = cell * width;
+    image.FillRect(left + 2, height - 4, left + width - 2, height - 2, kEdge);
+    for (int bar = 0; bar <= cell; ++bar) {
+      const int x = left + 16 + bar * 12;
+      image.FillRect(x, height / 4, x + 6, height * 3 / 4, kInk);
+    }
+  }
+  return image;
+}
+
+// Seven-segment digits 0-9, then the "x" between width and height.
+CDemoImage Digits() {
+  static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  CDemoImage image(11 * kDigitWidth, kDigitHeight, kDeep);
+  const int w = kDigitWidth - 4, h = (kDigitHeight - 4) / 2;
+  for (int digit = 0; digit < 10; ++digit) {
+    const int x = digit * kDigitWidth + 2, y = 2;
+    const int s = kSegments[digit];
+    if (s & 0x01) image.FillRect(x, y, x + w, y + 2, kInk);
+    if (s & 0x02) image.FillRect(x + w - 2, y, x + w, y + h, kInk);
+    if (s & 0x04) image.FillRect(x + w - 2, y + h, x + w, y + 2 * h, kInk);
+    if (s & 0x08) image.FillRect(x, y + 2 * h - 2, x + w, y + 2 * h, kInk);
+    if (s & 0x10) image.FillRect(x, y + h, x + 2, y + 2 * h, kInk);
+    if (s & 0x20) image.FillRect(x, y, x + 2, y + h, kInk);
+    if (s & 0x40) image.FillRect(x, y + h - 1, x + w, y + h + 1, kInk);
+  }
+  for (int i = 0; i < 8; ++i) {  // the "x"
+    const int x = 10 * kDigitWidth + 2 + i;
+    image.FillRect(x, 4 + i, x + 1, 5 + i, kInk);
+    image.FillRect(x, 11 - i, x + 1, 12 - i, kInk);
+  }
+  return image;
+}
+
+// A hollow frame of the given colour, the inside dark.
+CDemoImage Outline(int width, int height, uint32_t color) {
+  CDemoImage image(width, height, color);
+  image.FillRect(3, 3, width - 3, height - 3, kDeep);
+  return image;
+}
+
+// A soft round flame on black: the game draws it additively, so black adds nothing.
+CDemoImage Flame(int size) {
+  CDemoImage image(size, size, 0xFF000000);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = float(x) + 0.5f - size / 2.0f, dy = (float(y) + 0.5f - size / 2.0f) * 0.8f;
+      const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / (size / 2.0f));
+      const auto channel = [t](float peak) { return uint32_t(std::min(255.0f, peak * t * t)); };
+      image.Set(x, y, 0xFF000000 | channel(255) << 16 | channel(150) << 8 | channel(40));
+    }
+  return image;
+}
+
+void WriteMenuBar(CDemoDataWriter& writer) {
+  CDemoImage bar(kBarWidth, 720, kShallow);
+  bar.Gradient(0, 0, kBarWidth, 720, kShallow, kDeep);
+  bar.FillRect(0, 0, 3, 720, kEdge);
+  writer.WriteImage("obj\\e000_102.bmp", bar);
+  writer.WriteImage("obj\\a001_003.bmp", StateFrames(kLabelWidth + kFrameMargin, kLabelHeight + kFrameMargin));
+  writer.WriteImage("obj\\e004_001.bmp", CountedCells(8, kLabelWidth, kLabelHeight, kShallow));
+  CDemoImage back(kLabelWidth, kLabelHeight, kShallow);
+  back.Arrow(kLabelWidth / 2 - 12, 12, kLabelWidth / 2 + 12, kLabelHeight - 12, kInk);
+  writer.WriteImage("obj\\e004_000.bmp", back);
+  writer.WriteImage("obj\\e005_001.bmp", CountedCells(8, kCaptionWidth, kCaptionHeight, 0xFF202C50));
+  writer.WriteImage("obj\\e005_000.bmp", CountedCells(1, kCaptionWidth, kCaptionHeight, 0xFF202C50));
+  CDemoImage plate(kCaptionWidth + 20, kCaptionHeight, kEdge);
+  plate.FillRect(3, 3, kCaptionWidth + 17, kCaptionHeight - 3, 0xFF202C50);
+  writer.WriteImage("obj\\e005_002.bmp", plate);
+}
+
+void WriteQuestion(CDemoDataWriter& writer) {
+  CDemoImage plate(598, 520, kEdge);
+  plate.FillRoundRect(3, 3, 595, 517, 14, kDeep);
+  writer.WriteImage("obj\\a003_000.bmp", plate);
+  // Six questions, one a row, told apart by their count of marks.
+  CDemoImage questions(kQuestionWidth, 6 * kQuestionRow, kDeep);
+  for (int row = 0; row < 6; ++row)
+    for (int mark = 0; mark <= row; ++mark)
+      questions.FillCircle(float(40 + mark * 40), float(row * kQuestionRow + kQuestionRow / 2), 12.0f, kInk);
+  writer.WriteImage("obj\\i000_000.bmp", questions);
+  CDemoImage sizeQuestion(kQuestionWidth, kQuestionRow, kDeep);
+  sizeQuestion.FillRect(40, 30, 140, 60, kEdge);
+  sizeQuestion.FillRect(160, 20, 300, 70, kEdge);
+  writer.WriteImage("obj\\a003_001.bmp", sizeQuestion);
+  CDemoImage answers(2 * kQuestionWidth, kAnswerHeight, kShallow);
+  answers.Ring(kQuestionWidth / 2.0f, kAnswerHeight / 2.0f, 20.0f, 30.0f, kInk);  // yes
+  const int noX = kQuestionWidth + kQuestionWidth / 2;
+  for (int i = -25; i < 25; ++i) {  // no
+    answers.FillRect(noX + i, kAnswerHeight / 2 + i - 3, noX + i + 1, kAnswerHeight / 2 + i + 3, kInk);
+    answers.FillRect(noX + i, kAnswerHeight / 2 - i - 3, noX + i + 1, kAnswerHeight / 2 - i + 3, kInk);
+  }
+  writer.WriteImage("obj\\a003_002.bmp", answers);
+  writer.WriteImage("obj\\a003_003.bmp", StateFrames(kQuestionWidth + kFrameMargin, kAnswerHeight + kFrameMargin));
+}
+
+void WriteSizePreview(CDemoDataWriter& writer) {
+  // Wide enough for the width digits, narrow enough that the centred "x" comes before the height.
+  writer.WriteImage("obj\\a004_000.bmp", Outline(196, 150, kEdge));
+  writer.WriteImage("obj\\a004_001.bmp", Digits());
+  writer.WriteImage("obj\\a004_002.bmp", Outline(160, 100, 0xFFD89040));
+  writer.WriteImage("obj\\a004_003.bmp", Outline(160, 100, kInk));
+}
+
+void WriteStrip(CDemoDataWriter& writer) {
+  CDemoImage strip(1280, 79, kDeep);
+  for (int x = 0; x < 1280; x += 80) strip.FillRoundRect(x + 8, 20, x + 72, 60, 18, kShallow);
+  strip.FillRect(0, 75, 1280, 79, kEdge);
+  writer.WriteImage("obj\\d000_205.bmp", strip);
+}
+
+}  // namespace
+
+void WriteMenuWidgetData(CDemoDataWriter& writer) {
+  WriteMenuBar(writer);
+  WriteQuestion(writer);
+  WriteSizePreview(writer);
+  WriteStrip(writer);
+  writer.WriteImage("effect\\_fireL.bmp", Flame(48));
+  writer.WriteImage("effect\\_fireS.bmp", Flame(24));
+}
+
+}  // namespace DemoData
