@@ -69,8 +69,7 @@ MSG_INFO Message() {
 
 void RunFrames(benchmark::State& state, bool backlog) {
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
-  static CBenchData* data = new CBenchData;
-  (void)data;
+  static CBenchData data;  // removed with its folder at exit
   CConfigData config;
   config.SetDefaultConfig();
   config.m_ScreenWidth = kWidth;
