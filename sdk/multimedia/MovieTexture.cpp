@@ -167,6 +167,13 @@ void CMovieTexture::_ConnectTwoPins() {
 bool CMovieTexture::Play() { return m_Graph && m_Control && SUCCEEDED(m_Control->Run()); }
 bool CMovieTexture::Pause() { return m_Graph && m_Control && SUCCEEDED(m_Control->Pause()); }
 
+bool CMovieTexture::Stop() { return m_Graph && m_Control && SUCCEEDED(m_Control->Stop()); }
+
+void CMovieTexture::GetVideoSize(int size[2]) {
+  size[0] = size[1] = 0;
+  if (m_Renderer) m_Renderer->GetVideoSize(size);
+}
+
 bool CMovieTexture::_IsState(FILTER_STATE state) {
   OAFilterState current = State_Stopped;
   return m_Graph && m_Control && SUCCEEDED(m_Control->GetState(1, &current)) && current == state;

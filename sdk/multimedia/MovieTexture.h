@@ -18,21 +18,27 @@ class CMovieTexture {
   CMovieTexture(const CMovieTexture&) = delete;
   CMovieTexture& operator=(const CMovieTexture&) = delete;
 
-  bool Load(const std::string& fileName);
-  bool Play();
-  bool Pause();
-  bool IsPlay();
-  bool IsPause();
-  bool SetPosition(double seconds);
-  double GetPosition();
-  double GetDuration();
-  bool SetVolume(int linear);
-  bool ResetBalance();
+  // The play controls are virtual so that a layer's tests can record what it asks of its movie.
+  virtual bool Load(const std::string& fileName);
+  virtual bool Play();
+  virtual bool Pause();
+  virtual bool Stop();
+  virtual bool IsPlay();
+  virtual bool IsPause();
+  virtual bool HasGraph() const { return m_Graph != nullptr; }
+  virtual bool SetPosition(double seconds);
+  virtual double GetPosition();
+  virtual double GetDuration();
+  virtual bool SetVolume(int linear);
+  virtual bool ResetBalance();
   // The texture with the latest complete frame, or null; sets whether the movie has ended.
-  Graphics::Graphics3D::CD3DTexture* UpdateTexture();
+  virtual Graphics::Graphics3D::CD3DTexture* UpdateTexture();
   bool IsEnded() const { return m_Ended; }
+  void ClearEnded() { m_Ended = false; }
   CTextureRenderer* GetRenderer() const { return m_Renderer; }
-  void Release();
+  // The video's width and height; (0, 0) without a renderer.
+  virtual void GetVideoSize(int size[2]);
+  virtual void Release();
 
  private:
   bool _CreateGraph(const std::string& fileName);

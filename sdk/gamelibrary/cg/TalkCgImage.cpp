@@ -4,6 +4,7 @@
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
@@ -24,45 +25,6 @@ constexpr int kPointFilter = 1, kLinearFilter = 2;
 constexpr int kWavePhaseRange = 512;
 constexpr int kWaveStripRows = 2;
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-D3DMATRIX Translation3(float x, float y, float z) {
-  D3DMATRIX out;
-  G3D::MatrixTranslation(&out, x, y, z);
-  return out;
-}
-
-D3DMATRIX Scaling3(float x, float y, float z) {
-  D3DMATRIX out;
-  G3D::MatrixScaling(&out, x, y, z);
-  return out;
-}
-
-D3DMATRIX FromFloats(const float* values) {
-  D3DMATRIX out;
-  std::copy(values, values + 16, &out.m[0][0]);
-  return out;
-}
-
-D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain) {
-  D3DMATRIX out = FromFloats(kIdentity);
-  for (const D3DMATRIX& m : chain) out = MatrixProduct(out, m);
-  return out;
-}
-
-bool IsZero(const float* matrix) {
-  return std::all_of(matrix, matrix + 16, [](float v) { return v == 0.0f; });
-}
-
-// Draws with the stem of the draw mode at (0, 0); modes outside 0..2 draw nothing.
-template <class Picture>
-void DrawByMode(Picture* picture, int mode, const D3DMATRIX& matrix, D3DCOLOR color) {
-  switch (mode) {
-    case 0: picture->DrawTransform(&matrix, 0.0f, 0.0f, color); break;
-    case 1: picture->DrawAddTransform(&matrix, 0.0f, 0.0f, color); break;
-    case 2: picture->DrawSubTransform(&matrix, 0.0f, 0.0f, color); break;
-    default: break;
-  }
-}
 
 bool CanBlur(G3D::CD3DDevice* device) {
   G3D::CD3DDeviceCaps* caps = device ? device->GetDeviceCaps() : nullptr;
@@ -278,16 +240,9 @@ D3DMATRIX CTalkCgImage::_Translation() {
 D3DMATRIX CTalkCgImage::_Placement(float centerScale) {
   const float cx = float(int(float(m_ScaleCenterX) * centerScale));
   const float cy = float(int(float(m_ScaleCenterY) * centerScale));
-  const float rx = float(m_RotateCenterX), ry = float(m_RotateCenterY);
-  // Only the low nine bits count; masked first so that any stored angle is safe to offset.
-  const int angle = m_Angle & 511;
-  const float c = float(Base::Math::CSinTable::Cos(angle)) / 65536.0f;
-  const float s = float(Base::Math::CSinTable::Sin(angle)) / 65536.0f;
-  const float turn[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const D3DMATRIX rotation = FromFloats(turn);
-  if (IsZero(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);
-  return Product({Translation3(-rx, -ry, 0), rotation, Translation3(rx, ry, 0), Translation3(-cx, -cy, 0),
-                  Scaling3(m_ScaleX, m_ScaleY, 1), Translation3(cx, cy, 0), FromFloats(m_Matrix), _Translation()});
+  if (IsZeroMatrix(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);
+  return PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX, m_ScaleY, cx, cy, m_Matrix,
+                         _Translation());
 }
 
 GameBase::CMotionTextureBase* CTalkCgImage::_CurrentMotion() {

@@ -1,0 +1,34 @@
+// The placement chain the picture layers share: rotation about a centre, scaling about a
+// centre, the layer's free matrix, then the position; and the draw by a layer's draw mode.
+#pragma once
+
+#include "platform/d3d8/D3D8Types.h"
+
+#include <initializer_list>
+
+namespace VostGameSDK4th::GameLibrary {
+
+D3DMATRIX Translation3(float x, float y, float z);
+D3DMATRIX Scaling3(float x, float y, float z);
+D3DMATRIX FromFloats(const float* values);
+// The chain multiplied in order (row vectors: the first factor acts first).
+D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain);
+bool IsZeroMatrix(const float* matrix);
+
+// translation(-r) x rotation(angle, 512ths of a turn) x translation(r) x translation(-c) x
+// scaling(sx, sy) x translation(c) x matrix x position.
+D3DMATRIX PlacementMatrix(int angle, float rotateX, float rotateY, float scaleX, float scaleY, float centerX,
+                          float centerY, const float* matrix, const D3DMATRIX& position);
+
+// Draws with the stem of the draw mode at (0, 0); modes outside 0..2 draw nothing.
+template <class Picture>
+void DrawByMode(Picture* picture, int mode, const D3DMATRIX& matrix, D3DCOLOR color) {
+  switch (mode) {
+    case 0: picture->DrawTransform(&matrix, 0.0f, 0.0f, color); break;
+    case 1: picture->DrawAddTransform(&matrix, 0.0f, 0.0f, color); break;
+    case 2: picture->DrawSubTransform(&matrix, 0.0f, 0.0f, color); break;
+    default: break;
+  }
+}
+
+}  // namespace VostGameSDK4th::GameLibrary
