@@ -3,7 +3,12 @@
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
+#include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
+#include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
+#include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
+#include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
 
 #include <tuple>
 
@@ -32,6 +37,30 @@ ITalkCgImageTaskBase* Build(Owner owner, const char* failureTrace, const std::st
   return nullptr;
 }
 
+// The movie layer made whatever the extra-content switch says: it loads its movie now only while
+// the switch is 1, and otherwise itself once the switch becomes 1 (it listens to the
+// configuration). The configuration keeps what the layer needs for that late load.
+bool CreateMovie(CTalkCgImageMovie& layer, const std::string& file, int loop) {
+  constexpr int kExtraContent = 19, kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
+  CConfigData* config = layer.m_Config;
+  if (!config) return false;
+  const bool loadNow = config->ConfigData[kExtraContent] == 1;
+  if (loadNow && !layer.Create(file, loop)) return false;
+  config->GlobalData[kMovieLoaded] = loadNow ? 1 : 0;
+  config->GlobalData[kMovieLoop] = loop;
+  config->GlobalString[kMovieFile] = file;
+  config->AddNotifyUpdateConfig(&layer);
+  return true;
+}
+
+// A particle layer has run its first 1000 frames before it is first drawn.
+bool CreateParticles(CTalkCgImageParticle1& layer, int kind, const ParticleInitializeInfo& info) {
+  constexpr int kWarmUpFrames = 1000;
+  if (!layer.Create(kind, info)) return false;
+  for (int frame = 0; frame < kWarmUpFrames; ++frame) layer.Update();
+  return true;
+}
+
 // One entry a record type: the layer kind it builds and its load step. A kind not built yet
 // has none, so its loads fail as a failed creation does.
 const Creator kCreators[kTalkCgRecordTypeCount] = {
@@ -54,11 +83,28 @@ const Creator kCreators[kTalkCgRecordTypeCount] = {
     /* Rain */ nullptr,
     /* RainEx: the extra value is recorded, not passed */ nullptr,
     /* Aura */ nullptr,
-    /* Zangeki */ nullptr,
-    /* Movie */ nullptr,
+    /* Zangeki */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageZangeki>(o, nullptr, p.m_FileName, [&](CTalkCgImageZangeki& l) {
+        return l.Create(p.m_ZangekiKind, p.m_ZangekiParam1, p.m_ZangekiParam2);
+      });
+    },
+    /* Movie */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageMovie>(o, nullptr, p.m_FileName,
+                                      [&](CTalkCgImageMovie& l) { return CreateMovie(l, p.m_FileName, p.m_MovieLoop); });
+    },
     /* Text: colour, effect colour, effect, face type, font width and height after the text */ nullptr,
-    /* Particle1: 1000 updates after a successful create */ nullptr,
-    /* Eye */ nullptr,
+    /* Particle1: 1000 updates after a successful create */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageParticle1>(o, nullptr, p.m_FileName, [&](CTalkCgImageParticle1& l) {
+        return CreateParticles(l, p.m_ParticleKind, p.m_ParticleInfo);
+      });
+    },
+    /* Eye */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageEye>(o, nullptr, p.m_FileName, [&](CTalkCgImageEye& l) { return l.Load(p.m_FileName); });
+    },
     /* Glasses2 */ nullptr,
 };
 

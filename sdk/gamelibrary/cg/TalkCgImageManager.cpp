@@ -343,6 +343,22 @@ void CTalkCgImageManager::UpdateMovieLayer() {
   if (GameBase::ITask* movie = m_TaskControl.GetTask(kMovieTaskId)) movie->Update();
 }
 
+bool CTalkCgImageManager::StoreMoviePosition(double position) {
+  CCriticalLock lock(&m_Lock);
+  GraphicsData* record = _Record(kMovieLayerId);
+  if (!record) return false;
+  record->m_MoviePosition = position;
+  return true;
+}
+
+bool CTalkCgImageManager::FindMoviePosition(double* position) {
+  CCriticalLock lock(&m_Lock);
+  const GraphicsData* record = _Record(kMovieLayerId);
+  if (!record) return false;
+  *position = record->m_MoviePosition;
+  return true;
+}
+
 void CTalkCgImageManager::SetPointerPos(int x, int y) {
   for (int taskId : _TaskIds())
     if (auto* layer = static_cast<ITalkCgImageTaskBase*>(m_TaskControl.GetTask(taskId))) layer->SetPointerPos(x, y);

@@ -229,6 +229,10 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
 
   // The live record, for the layers that store state of their own in it (the movie's position).
   TalkCgImageManagerData& GetLiveSaveData() { return m_SaveData; }
+  // The movie's play position in the live record of the movie layer (102), under the lock, so
+  // that a later load of the movie starts there; false when there is no such record.
+  bool StoreMoviePosition(double position);
+  bool FindMoviePosition(double* position);
   GameBase::CTaskControlWithTrans& GetTaskControl() { return m_TaskControl; }
 
   int m_PendingDeleteId = -1;

@@ -1,4 +1,4 @@
-// The effect layers' tests: the software device on a headless window, a configuration with the
+// The effect layers' tests: the software device on a headless window, a driven clock, a configuration with the
 // effects on at 1280 wide, the owner's pool, and a fresh current folder for the content files
 // that the layers load by their fixed names.
 #pragma once
@@ -6,12 +6,14 @@
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 
 #include "platform/d3d8/TestHooks.h"
+#include "platform/win32/kernel/TimeApi.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ class CgEffectFixture : public GameBaseFixture {
 
   void SetUp() override {
     GameBaseFixture::SetUp();
+    // The generators seed from the clock and the movies play by it: it moves only when told.
+    VostDriveClock(1000);
     m_Config.m_ScreenWidth = 1280;
     m_Config.ConfigData[1] = 1;
     m_Config.ConfigData[9] = 100;
@@ -30,8 +34,11 @@ class CgEffectFixture : public GameBaseFixture {
     GetCurrentDirectoryA(sizeof cwd, cwd);
     m_OldFolder = cwd;
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
+    m_Manager = std::make_unique<VostGameSDK4th::GameLibrary::CTalkCgImageManager>(&m_Config, &m_Pool);
   }
   void TearDown() override {
+    m_Manager.reset();
+    VostReleaseClock();
     SetCurrentDirectoryA(m_OldFolder.c_str());
     GameBaseFixture::TearDown();
   }
@@ -89,7 +96,8 @@ class CgEffectFixture : public GameBaseFixture {
   std::string m_OldFolder;
   VostGameSDK4th::GameLibrary::CConfigData m_Config;
   VostGameSDK4th::GameBase::CTexturePool m_Pool;
-  VostGameSDK4th::GameLibrary::CTalkCgImageManager m_Manager{&m_Config, &m_Pool};
+  // Made on the window's thread after it, and gone before it.
+  std::unique_ptr<VostGameSDK4th::GameLibrary::CTalkCgImageManager> m_Manager;
 };
 
 }  // namespace GameBaseTesting

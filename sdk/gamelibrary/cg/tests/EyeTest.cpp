@@ -35,7 +35,7 @@ class EyeTest : public CgEffectFixture {
   std::unique_ptr<CTalkCgImageEye> Make() {
     auto layer = std::make_unique<CTalkCgImageEye>();
     layer->m_Config = &m_Config;
-    layer->m_Manager = &m_Manager;
+    layer->m_Manager = m_Manager.get();
     return layer;
   }
   std::unique_ptr<CTalkCgImageEye> Load(const std::string& text) {

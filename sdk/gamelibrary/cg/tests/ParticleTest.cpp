@@ -32,7 +32,7 @@ class ParticleTest : public CgEffectFixture {
   std::unique_ptr<CTalkCgImageParticle1> Make(int kind, const ParticleInitializeInfo& info) {
     auto layer = std::make_unique<CTalkCgImageParticle1>();
     layer->m_Config = &m_Config;
-    layer->m_Manager = &m_Manager;
+    layer->m_Manager = m_Manager.get();
     EXPECT_TRUE(layer->Create(kind, info));
     return layer;
   }

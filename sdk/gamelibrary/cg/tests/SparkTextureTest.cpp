@@ -10,14 +10,6 @@ using VostGameSDK4th::GameLibrary::CSparkTexture;
 
 class SparkTextureTest : public CgEffectFixture {
  protected:
-  void SetUp() override {
-    CgEffectFixture::SetUp();
-    VostDriveClock(1000);
-  }
-  void TearDown() override {
-    VostReleaseClock();
-    CgEffectFixture::TearDown();
-  }
   // Both spark pictures of one size, so either choice draws the same rectangle.
   void WriteSparks(int width, int height, D3DCOLOR color = 0xFF808080) {
     WriteSolidBmp("zanobj/zan006-000.bmp", width, height, color);

@@ -73,7 +73,7 @@ class ZangekiTest : public CgEffectFixture {
   std::unique_ptr<CTalkCgImageZangeki> MakeLayer(int kind, int a, int b) {
     auto layer = std::make_unique<CTalkCgImageZangeki>(Recorder());
     layer->m_Config = &m_Config;
-    layer->m_Manager = &m_Manager;
+    layer->m_Manager = m_Manager.get();
     EXPECT_TRUE(layer->Create(kind, a, b));
     return layer;
   }

@@ -1,0 +1,161 @@
+// The effect kinds made through the manager's loads: the creators, the particles' warm-up, the
+// movie's bookkeeping in the configuration, its late load and its position in the live record.
+#include "sdk/gamelibrary/cg/tests/CgEffectFixture.h"
+
+#include "platform/win32/kernel/TimeApi.h"
+#include "sdk/gamelibrary/cg/TalkCgImageEye.h"
+#include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
+#include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
+#include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
+#include "sdk/multimedia/tests/MovieWriter.h"
+
+namespace GameBaseTesting {
+namespace {
+
+using namespace VostGameSDK4th::GameLibrary;
+
+constexpr int kExtra = 19, kFinished = 334;
+constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
+
+class CgEffectCreationTest : public CgEffectFixture {
+ protected:
+  // A two-second movie of four colours at the relative path (forward slashes).
+  void WriteMovie(const std::string& path) {
+    MultimediaTesting::MovieRecipe recipe;
+    recipe.format = "asf";
+    recipe.videoCodec = "wmv2";
+    recipe.colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+    recipe.framesPerColour = 5;
+    std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(path)).parent_path());
+    ASSERT_TRUE(MultimediaTesting::WriteMovie(m_Folder.Path(path), recipe));
+  }
+  CTalkCgImageMovie* Movie() { return dynamic_cast<CTalkCgImageMovie*>(m_Manager->GetImage(102)); }
+  TalkCgImageManagerData::GraphicsData* MovieRecord(TalkCgImageManagerData& data) { return data.Find(102); }
+};
+
+TEST_F(CgEffectCreationTest, CutInIsMadeAtItsLayerIdOrNotAtAll) {
+  ASSERT_TRUE(m_Manager->LoadImageZangeki(1, 0, 9));
+  auto* layer = dynamic_cast<CTalkCgImageZangeki*>(m_Manager->GetImage(100001));
+  ASSERT_NE(nullptr, layer);
+  ASSERT_NE(nullptr, layer->GetEffect());
+  EXPECT_FALSE(layer->GetEffect()->IsEnd());
+  EXPECT_EQ(&m_Config, layer->m_Config);
+  m_Manager->DeleteImage(100001, true);
+  EXPECT_FALSE(m_Manager->LoadImageZangeki(5, 0, 0));
+  EXPECT_EQ(nullptr, m_Manager->GetImage(100001));
+}
+
+TEST_F(CgEffectCreationTest, ParticleLayerHasRunItsWarmUp) {
+  WriteSolidBmp("fx/p.bmp", 8, 8, 0xFF808080);
+  ParticleInitializeInfo info;
+  info.m_ImageFile[0] = "fx\\p.bmp";
+  info.m_SpeedFactor = 1.0f;
+  info.m_Amount = 1000;
+  info.m_EmitterX = 640;
+  info.m_EmitterY = 360;
+  ASSERT_TRUE(m_Manager->LoadImageParticle1(300, true, 0, info));
+  auto* burst = dynamic_cast<CTalkCgImageParticle1*>(m_Manager->GetImage(300));
+  ASSERT_NE(nullptr, burst);
+  EXPECT_TRUE(burst->GetSystem()->GetParticles().empty()) << "a burst fading 3 a frame is gone after 1000 frames";
+  info.m_Direction = 128;
+  ASSERT_TRUE(m_Manager->LoadImageParticle1(301, true, 4, info));
+  EXPECT_FALSE(dynamic_cast<CTalkCgImageParticle1*>(m_Manager->GetImage(301))->GetSystem()->GetParticles().empty());
+  EXPECT_FALSE(m_Manager->LoadImageParticle1(302, true, 6, info));
+  info.m_ImageFile[1] = "fx\\none.bmp";
+  EXPECT_FALSE(m_Manager->LoadImageParticle1(303, true, 0, info));
+  EXPECT_EQ(nullptr, m_Manager->GetImage(303));
+}
+
+TEST_F(CgEffectCreationTest, EyeLayerLoadsItsFile) {
+  WriteSolidBmp("chara/a.bmp", 64, 64, 0xFF808080);
+  WriteSolidBmp("chara/b.bmp", 32, 8, 0xFFFFFFFF);
+  WriteText("chara/eye.txt", "#eye_anime_sc\n#base chara\\a.bmp\n#eye chara\\b.bmp 4 1 10 10\n#anime\n0 0 1\n##\n");
+  WriteText("chara/bad.txt", "#eye\n");
+  ASSERT_TRUE(m_Manager->LoadImageEye(210, "chara\\eye.txt"));
+  auto* eye = dynamic_cast<CTalkCgImageEye*>(m_Manager->GetImage(210));
+  ASSERT_NE(nullptr, eye);
+  EXPECT_TRUE(eye->IsLoaded());
+  EXPECT_FALSE(m_Manager->LoadImageEye(211, "chara\\bad.txt"));
+  EXPECT_EQ(nullptr, m_Manager->GetImage(211));
+}
+
+TEST_F(CgEffectCreationTest, MovieLoadRecordsItselfInTheConfiguration) {
+  WriteMovie("mov/op.wmv");
+  m_Config.ConfigData[kExtra] = 1;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
+  CTalkCgImageMovie* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  EXPECT_TRUE(movie->GetMovie().HasGraph());
+  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
+  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]);
+  EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[kMovieFile]);
+  EXPECT_NEAR(2.0, movie->GetMovie().GetDuration(), 0.11);
+  // A movie that cannot load makes no layer.
+  m_Manager->DeleteImage(102, true);
+  EXPECT_FALSE(m_Manager->LoadImageMovie(102, true, "mov\\none.wmv", 1));
+  EXPECT_EQ(nullptr, Movie());
+}
+
+TEST_F(CgEffectCreationTest, MovieLoadsLateWithoutItsExtensionAndStartsAtTheKeptPosition) {
+  WriteMovie("mov/ed");  // found only once ".wmv" is dropped
+  m_Config.ConfigData[kExtra] = 0;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0));
+  CTalkCgImageMovie* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  EXPECT_FALSE(movie->GetMovie().HasGraph());
+  EXPECT_EQ(0, m_Config.GlobalData[kMovieLoaded]);
+  EXPECT_EQ("mov\\ed.wmv", m_Config.GlobalString[kMovieFile]);
+  ASSERT_TRUE(m_Manager->StoreMoviePosition(0.75));
+  m_Config.ConfigData[kExtra] = 1;
+  m_Config.NotifyUpdateConfig();
+  EXPECT_TRUE(movie->GetMovie().HasGraph());
+  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
+  EXPECT_NEAR(0.75, movie->GetMovie().GetPosition(), 0.0011);
+  EXPECT_FALSE(movie->IsHold());
+  EXPECT_TRUE(movie->IsPlaying());
+}
+
+TEST_F(CgEffectCreationTest, ConfigurationChangeKeepsThePlayPositionInTheLiveRecord) {
+  WriteMovie("mov/op.wmv");
+  m_Config.ConfigData[kExtra] = 1;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
+  CTalkCgImageMovie* movie = Movie();
+  ASSERT_NE(nullptr, movie);
+  movie->BeginInMotion();
+  VostAdvanceClock(500);
+  const double position = movie->GetMovie().GetPosition();
+  ASSERT_GT(position, 0.4);
+  m_Config.NotifyUpdateConfig();
+  EXPECT_TRUE(movie->GetMovie().IsPause());
+  TalkCgImageManagerData saved;
+  m_Manager->GetSaveData(saved);
+  ASSERT_NE(nullptr, MovieRecord(saved));
+  EXPECT_NEAR(position, MovieRecord(saved)->m_MoviePosition, 0.0011);
+  // Switched off: held, and the next update pauses it and clears the playing flag.
+  m_Config.ConfigData[kExtra] = 0;
+  m_Config.NotifyUpdateConfig();
+  EXPECT_TRUE(movie->IsHold());
+  movie->Update();
+  EXPECT_FALSE(movie->IsPlaying());
+  EXPECT_FALSE(m_Manager->IsMoviePlaying());
+}
+
+TEST_F(CgEffectCreationTest, RefusedMovieLeavesNoListenerBehind) {
+  WriteMovie("mov/op.wmv");
+  m_Config.ConfigData[kExtra] = 1;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
+  CTalkCgImageMovie* first = Movie();
+  EXPECT_FALSE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 0));
+  EXPECT_EQ(first, Movie());
+  // The refused layer is gone (a listener left behind would be reached freed); the change
+  // reaches the live one.
+  m_Config.ConfigData[kFinished] = 0;
+  first->BeginInMotion();
+  ASSERT_TRUE(first->GetMovie().IsPlay());
+  m_Config.NotifyUpdateConfig();
+  EXPECT_TRUE(first->GetMovie().IsPause());
+  EXPECT_TRUE(first->IsPlaying());
+}
+
+}  // namespace
+}  // namespace GameBaseTesting
