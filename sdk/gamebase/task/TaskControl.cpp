@@ -243,9 +243,14 @@ TASK_INFO* CTaskControl::_Find(int32_t id) {
   };
   TASK_INFO* entry;
   if (m_IsSorted) {
-    // Equal ids sit together in a sorted list: search only their run.
-    auto run = std::ranges::equal_range(m_TaskList, id, std::greater<>(), IdOf);
-    entry = firstLive(run.begin(), run.end());
+    // Equal ids sit together in a sorted list: search only their run. (The iterator form: the
+    // ranges one does not compile with clang 14 and libstdc++ 12, which the fuzz build uses.)
+    struct IdDescending {
+      bool operator()(const TASK_INFO* e, int value) const { return e->id > value; }
+      bool operator()(int value, const TASK_INFO* e) const { return value > e->id; }
+    };
+    auto run = std::equal_range(m_TaskList.begin(), m_TaskList.end(), id, IdDescending{});
+    entry = firstLive(run.first, run.second);
   } else {
     entry = firstLive(m_TaskList.begin(), m_TaskList.end());
   }
