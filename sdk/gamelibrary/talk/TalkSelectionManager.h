@@ -40,6 +40,8 @@ class CTalkSelectionManager : public GameBase::ITask {
   void SetActive(bool active) { m_Data.m_Active = active; }
   bool IsPlateCreated() { return m_Plate.IsCreated(); }
   int GetCount() const { return m_Count; }
+  // Choice button i (0..19), for its owner's and tests' inspection.
+  GameBase::CButton& GetButton(int i) { return m_Button[i]; }
 
   void Initialize() override {}
   void Update() override;

@@ -422,6 +422,39 @@ TEST_F(TalkCgImageTest, BlurIsDroppedWithoutPixelShaders) {
   ExpectQuad(quads[0], Placement(), "sharp");
 }
 
+TEST_F(TalkCgImageTest, BlurIsDroppedWithFewerThanFourStagesOrThePoolSpent) {
+  // The device's pool lent out until it refuses: no room for the two half-size textures.
+  {
+    auto layer = MakeShown();
+    layer->SetBlur(128);
+    std::vector<G3D::CD3DTexture*> borrowed;
+    for (int side = 2048; side >= 1; side /= 2)  // a few of each size, down to one pixel
+      while (G3D::CD3DTexture* texture = Device()->CreatePoolTexture(D3DFMT_A8R8G8B8, side, side))
+        borrowed.push_back(texture);
+    ASSERT_FALSE(borrowed.empty());
+    const auto quads = DrawRecorded(*layer);
+    ASSERT_EQ(1u, quads.size());
+    ExpectQuad(quads[0], Placement(), "sharp, the pool spent");
+    for (G3D::CD3DTexture* texture : borrowed) Device()->ReleasePoolTexture(texture);
+    EXPECT_EQ(2u, DrawRecorded(*layer).size()) << "blurred again once the pool has room";
+  }
+  // A card of three blend stages, pixel shaders and all.
+  m_Frame.reset();
+  CloseWindow();
+  UseMachine(Graphics3DTesting::Machine());
+  vost::d3d8::DeviceProfile threeStages = vost::d3d8::GetProfile();
+  threeStages.maxTextureBlendStages = 3;
+  vost::d3d8::SetProfile(&threeStages);
+  OpenWindow();
+  m_Frame = std::make_unique<G3D::CDirect3DDrawFrame>();
+  ASSERT_EQ(3u, Caps()->m_Caps.MaxTextureBlendStages);
+  auto layer = MakeShown();
+  layer->SetBlur(128);
+  const auto quads = DrawRecorded(*layer);
+  ASSERT_EQ(1u, quads.size());
+  ExpectQuad(quads[0], Placement(), "sharp, three stages");
+}
+
 TEST_F(TalkCgImageTest, CreateResetsTheAttributes) {
   auto layer = MakeShown();
   Place(*layer, Placement{1024, 5, 6, 7, 2.0f, 3.0f, 1, 2, 100, 3, 4, 0.5f, 0, 0, true});

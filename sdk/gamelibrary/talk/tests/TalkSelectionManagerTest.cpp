@@ -118,9 +118,13 @@ TEST_F(TalkSelectionManagerTest, TheButtonStatesShowTheirRows) {
     if (c.rows == 3) {
       EXPECT_TRUE(Near(At(Picture(), 5, 5), kRow1)) << "over";
       EXPECT_TRUE(Frame(true, 5, 5));
-      EXPECT_TRUE(Near(At(Picture(), 5, 5), kRow2)) << "checked";
+      EXPECT_TRUE(Near(At(Picture(), 5, 5), kRow2)) << "checked, the cursor over it";
       EXPECT_TRUE(Near(At(Picture(), 5, 13), kRow2));
       EXPECT_TRUE(Near(At(Picture(), 5, 14), kPlate)) << "one 10-pixel cell";
+      EXPECT_FALSE(Frame(false, 30, 30));
+      EXPECT_TRUE(Near(At(Picture(), 5, 5), kRow2)) << "checked, the cursor away";
+      m_Manager->GetButton(0).Disable();
+      EXPECT_TRUE(Near(At(Picture(), 5, 5), kRow2)) << "disabled";
     } else {
       EXPECT_TRUE(Near(At(Picture(), 5, 8), kRow0)) << "a 5-pixel cell of the first row";
       EXPECT_TRUE(Near(At(Picture(), 5, 9), kPlate)) << "a 5-pixel cell";

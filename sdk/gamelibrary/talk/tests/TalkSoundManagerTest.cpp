@@ -336,6 +336,18 @@ TEST_F(TalkSoundManagerTest, TheWorkerOpensQueuedSoundsThatLoadTakes) {
   EXPECT_FALSE(m_Manager->Load(kVoice, 5, "missing.wav"));
 }
 
+TEST_F(TalkSoundManagerTest, ARequestTheWorkerHasNotReachedIsDroppedAndLoadOpensTheFile) {
+  m_Manager->AddRequest(kVoice, 1, "va_1.wav");
+  WaitServed();
+  // Woken again, the worker first sleeps 5 ms, which the driven clock, no longer moved, holds.
+  m_Manager->AddRequest(kVoice, 2, "missing.wav");
+  EXPECT_EQ(m_Manager->GetUnservedRequestCount(), 1u);
+  EXPECT_FALSE(m_Manager->Load(kVoice, 2, "missing.wav")) << "opened here, not taken";
+  EXPECT_EQ(m_Manager->GetUnservedRequestCount(), 0u) << "the request was dropped";
+  EXPECT_FALSE(m_Manager->Load(kVoice, 2, "missing.wav")) << "and does not come back";
+  EXPECT_TRUE(m_Manager->Load(kVoice, 1, "va_1.wav")) << "the served one is still there";
+}
+
 TEST_F(TalkSoundManagerTest, AManagerWithRequestsPendingEndsItsWorker) {
   for (int channel = 0; channel < 30; ++channel) m_Manager->AddRequest(kSe, channel, "se.wav");
   std::atomic<bool> ended = false;
