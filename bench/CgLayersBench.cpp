@@ -38,7 +38,11 @@ class CFilledLayer : public CTalkCgImage {
   }
 };
 
+// Which of the effects the scene keeps: every one, or all but one, to see where the time goes.
+enum Scene { kAll, kNoBlur, kNoWave, kNoAnimation, kStillOnly };
+
 void BM_CgLayers(benchmark::State& state) {
+  const auto scene = Scene(state.range(0));
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
   CConfigData config;
   config.m_ScreenWidth = kWidth;
@@ -54,15 +58,19 @@ void BM_CgLayers(benchmark::State& state) {
     layers.push_back(std::make_unique<CFilledLayer>(&config, &manager, 400, 600, 0xC0C08060 + i * 0x10));
     layers.back()->SetPosition(40 + i * 160, 100);
   }
-  layers[1]->SetSpriteInfoAnime3DText("relative_pos_x 200 0 60\nrelative_pos_x -200 60 60\n");
-  layers[1]->StartSpriteInfoAnime(true);
-  layers[2]->SetSpriteInfoAnime3DText("rotate 512 center center 0 120\nscale 1.2 center center 0 120\n");
-  layers[2]->StartSpriteInfoAnime(true);
-  layers[3]->SetBlur(128);
-  layers[4]->SetWave(true);
-  layers[4]->SetWaveSpeed(8);
-  layers[4]->SetWavePitch(4);
-  layers[4]->SetWaveAmplitude(10);
+  if (scene != kNoAnimation && scene != kStillOnly) {
+    layers[1]->SetSpriteInfoAnime3DText("relative_pos_x 200 0 60\nrelative_pos_x -200 60 60\n");
+    layers[1]->StartSpriteInfoAnime(true);
+    layers[2]->SetSpriteInfoAnime3DText("rotate 512 center center 0 120\nscale 1.2 center center 0 120\n");
+    layers[2]->StartSpriteInfoAnime(true);
+  }
+  if (scene != kNoBlur && scene != kStillOnly) layers[3]->SetBlur(128);
+  if (scene != kNoWave && scene != kStillOnly) {
+    layers[4]->SetWave(true);
+    layers[4]->SetWaveSpeed(8);
+    layers[4]->SetWavePitch(4);
+    layers[4]->SetWaveAmplitude(10);
+  }
   for (auto _ : state) {
     for (auto& layer : layers) layer->Update();
     device->BeginScene();
@@ -74,6 +82,11 @@ void BM_CgLayers(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_CgLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CgLayers)
+    ->ArgName("scene")  // 0 all, 1 without the blur, 2 without the wave, 3 without animations, 4 none of them
+    ->DenseRange(kAll, kStillOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

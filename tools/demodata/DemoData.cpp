@@ -1,5 +1,8 @@
 #include "tools/demodata/DemoData.h"
 
+#include "sdk/gamelibrary/cg/TalkCgImage.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +30,24 @@ std::string CDemoDataWriter::Path(const std::string& gamePath) const {
 }
 
 bool CDemoDataWriter::WriteImage(const std::string& gamePath, const CDemoImage& image) {
-  const bool ok = image.SaveBmp(Path(gamePath));
+  bool ok = image.SaveBmp(Path(gamePath));
+  m_Ok = m_Ok && ok;
+  m_Files += ok;
+  if (!image.IsOpaque())
+    ok = WriteBytes(VostGameSDK4th::Base::Graphics::Graphics2D::AlphaCompanionPath(gamePath), image.AlphaBytes()) && ok;
+  return ok;
+}
+
+bool CDemoDataWriter::WriteLayerImage(const std::string& gamePath, const CDemoImage& image) {
+  const bool full = WriteImage(gamePath, image);
+  const std::string small = VostGameSDK4th::GameLibrary::CTalkCgImage::SmallFileName(gamePath);
+  return WriteImage(small, image.Shrunk(kSmallCopyDivisor)) && full;
+}
+
+bool CDemoDataWriter::WriteBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(Path(gamePath), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const bool ok = !bytes.empty() && bool(file);  // nothing to write: a sound that did not encode
   m_Ok = m_Ok && ok;
   m_Files += ok;
   return ok;
@@ -39,12 +59,7 @@ bool CDemoDataWriter::WriteText(const std::string& gamePath, const std::string& 
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  std::ofstream file(Path(gamePath), std::ios::binary);
-  file.write(crlf.data(), std::streamsize(crlf.size()));
-  const bool ok = bool(file);
-  m_Ok = m_Ok && ok;
-  m_Files += ok;
-  return ok;
+  return WriteBytes(gamePath, std::vector<uint8_t>(crlf.begin(), crlf.end()));
 }
 
 void CDemoDataWriter::SetKey(const std::string& key, const std::string& value) {
@@ -77,6 +92,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   CDemoDataWriter writer(folder);
   WriteTalkWindowData(writer);
   WriteMenuWidgetData(writer);
+  WriteChoiceAndSoundData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

@@ -3,6 +3,7 @@
 // in WriteDemoData.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,12 @@ class CDemoDataWriter {
 
   // A game path ("sys\\a.bmp") under the folder, its parent folders made.
   std::string Path(const std::string& gamePath) const;
+  // The picture, with its ".alp" companion when it is not opaque.
   bool WriteImage(const std::string& gamePath, const CDemoImage& image);
+  // A layer picture (background, character, event picture): the picture and its "obj\small\"
+  // copy, an eighth in size, under the name the layer's thumbnail draw loads.
+  bool WriteLayerImage(const std::string& gamePath, const CDemoImage& image);
+  bool WriteBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes);
   // Shift-JIS text; line feeds become CRLF as the game's text files have them.
   bool WriteText(const std::string& gamePath, const std::string& text);
   // A settings pair; a later value of the same key replaces the earlier.
@@ -36,10 +42,15 @@ class CDemoDataWriter {
   int m_Files = 0;
 };
 
+constexpr int kSmallCopyDivisor = 8;
+
 // The message window: its settings, button declaration file and pictures.
 void WriteTalkWindowData(CDemoDataWriter& writer);
 // The menus' widgets (menu bar, question, window-size preview, strip) and the staff roll's flames.
 void WriteMenuWidgetData(CDemoDataWriter& writer);
+// The choice plate's settings and pictures, the story's layer pictures (a background and a
+// character), and the sounds: music, an effect and two voices of different voice types.
+void WriteChoiceAndSoundData(CDemoDataWriter& writer);
 
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);

@@ -74,6 +74,41 @@ void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color)
   }
 }
 
+void CDemoImage::FillEllipse(int cx, int cy, int radiusX, int radiusY, uint32_t color) {
+  if (radiusX <= 0 || radiusY <= 0) return;
+  for (int y = cy - radiusY; y <= cy + radiusY; ++y)
+    for (int x = cx - radiusX; x <= cx + radiusX; ++x) {
+      const double dx = double(x - cx) / radiusX, dy = double(y - cy) / radiusY;
+      if (dx * dx + dy * dy <= 1.0) Set(x, y, color);
+    }
+}
+
+CDemoImage CDemoImage::Shrunk(int divisor) const {
+  divisor = std::max(divisor, 1);
+  CDemoImage small((m_Width + divisor - 1) / divisor, (m_Height + divisor - 1) / divisor);
+  for (int sy = 0; sy < small.m_Height; ++sy)
+    for (int sx = 0; sx < small.m_Width; ++sx) {
+      uint32_t sums[4] = {}, count = 0;
+      for (int y = sy * divisor; y < std::min(m_Height, (sy + 1) * divisor); ++y)
+        for (int x = sx * divisor; x < std::min(m_Width, (sx + 1) * divisor); ++x, ++count)
+          for (int c = 0; c < 4; ++c) sums[c] += At(x, y) >> (8 * c) & 0xFF;
+      uint32_t mean = 0;
+      for (int c = 0; c < 4; ++c) mean |= (sums[c] + count / 2) / count << (8 * c);
+      small.Set(sx, sy, mean);
+    }
+  return small;
+}
+
+bool CDemoImage::IsOpaque() const {
+  return std::all_of(m_Pixels.begin(), m_Pixels.end(), [](uint32_t p) { return p >> 24 == 0xFF; });
+}
+
+std::vector<uint8_t> CDemoImage::AlphaBytes() const {
+  std::vector<uint8_t> alpha(m_Pixels.size());
+  std::transform(m_Pixels.begin(), m_Pixels.end(), alpha.begin(), [](uint32_t p) { return uint8_t(p >> 24); });
+  return alpha;
+}
+
 bool CDemoImage::SaveBmp(const std::string& path) const {
   const size_t pitch = (size_t(m_Width) * 3 + 3) & ~size_t(3);
   const size_t header = 54, size = header + pitch * size_t(m_Height);

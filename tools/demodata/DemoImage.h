@@ -1,6 +1,6 @@
 // Pictures of the demo game drawn by code: a colour buffer with a few painting operations,
 // saved as a 24-bit BMP. Pure green (0xFF00FF00) is the colour key of the pictures that have
-// transparent parts.
+// transparent parts; pictures drawn with alpha below 0xFF get an ".alp" companion instead.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,14 @@ class CDemoImage {
   void Gradient(int left, int top, int right, int bottom, uint32_t topColor, uint32_t bottomColor);
   // A triangle pointing right inside the rectangle.
   void Arrow(int left, int top, int right, int bottom, uint32_t color);
+  // An ellipse about (cx, cy) of the given half axes.
+  void FillEllipse(int cx, int cy, int radiusX, int radiusY, uint32_t color);
+  // One pixel for every `divisor` x `divisor` block (the last ones cut at the edges), each the
+  // mean of its block, alpha included: the thumbnail copies of layer pictures.
+  CDemoImage Shrunk(int divisor) const;
+  bool IsOpaque() const;
+  // One alpha byte a pixel, rows top down: the ".alp" companion of a picture that is not opaque.
+  std::vector<uint8_t> AlphaBytes() const;
   bool SaveBmp(const std::string& path) const;
 
  private:
