@@ -9,6 +9,7 @@
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
+#include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
@@ -87,6 +88,41 @@ void BM_EmptyFrame(benchmark::State& state) {
   RunFrames(state, [] {});
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A movie whose frame is always the same 1280x720 picture: the layer's draw without decoding.
+class CStillMovie : public VostGameSDK4th::Base::Multimedia::CMovieTexture {
+ public:
+  explicit CStillMovie(int width) : m_Width(width) {
+    m_Frame.Create(width, width * 9 / 16, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    m_Frame.Fill(0xFF406080);
+  }
+  bool Load(const std::string&) override { return true; }
+  bool HasGraph() const override { return true; }
+  bool IsPlay() override { return true; }
+  double GetPosition() override { return 1.0; }
+  double GetDuration() override { return 10.0; }
+  G3D::CD3DTexture* UpdateTexture() override { return &m_Frame; }
+  void GetVideoSize(int size[2]) override {
+    size[0] = m_Width;
+    size[1] = m_Width * 9 / 16;
+  }
+
+ private:
+  int m_Width;
+  G3D::CD3DTexture m_Frame;
+};
+
+// The movie layer's draw of a screen-wide frame, and of a 1600-wide one scaled to the screen.
+void BM_Movie(benchmark::State& state) {
+  Device(kWidth, kHeight);
+  Content& content = TheContent();
+  content.config.ConfigData[19] = 1;
+  CTalkCgImageMovie layer(std::make_unique<CStillMovie>(int(state.range(0))));
+  layer.m_Config = &content.config;
+  layer.Create("still", 1);
+  RunFrames(state, [&] { layer.Draw(); });
+}
+BENCHMARK(BM_Movie)->ArgName("video width")->Arg(1280)->Arg(1600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cut-in at its given frame, drawn again and again: the zooms over white are the heaviest.
 void BM_CutIn(benchmark::State& state) {

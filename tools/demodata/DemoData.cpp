@@ -53,6 +53,13 @@ bool CDemoDataWriter::WriteBytes(const std::string& gamePath, const std::vector<
   return ok;
 }
 
+bool CDemoDataWriter::WriteFile(const std::string& gamePath, const std::function<bool(const std::string&)>& write) {
+  const bool ok = write(Path(gamePath));
+  m_Ok = m_Ok && ok;
+  m_Files += ok;
+  return ok;
+}
+
 bool CDemoDataWriter::WriteText(const std::string& gamePath, const std::string& text) {
   std::string crlf;
   for (char c : text) {
@@ -93,6 +100,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteTalkWindowData(writer);
   WriteMenuWidgetData(writer);
   WriteChoiceAndSoundData(writer);
+  WriteCgEffectData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

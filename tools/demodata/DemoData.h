@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ class CDemoDataWriter {
   bool WriteBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes);
   // Shift-JIS text; line feeds become CRLF as the game's text files have them.
   bool WriteText(const std::string& gamePath, const std::string& text);
+  // A file that `write` makes at the path it is given (a sound, a movie); counted as the others.
+  bool WriteFile(const std::string& gamePath, const std::function<bool(const std::string&)>& write);
   // A settings pair; a later value of the same key replaces the earlier.
   void SetKey(const std::string& key, const std::string& value);
   void SetKey(const std::string& key, int value) { SetKey(key, std::to_string(value)); }
@@ -51,6 +54,9 @@ void WriteMenuWidgetData(CDemoDataWriter& writer);
 // The choice plate's settings and pictures, the story's layer pictures (a background and a
 // character), and the sounds: music, an effect and two voices of different voice types.
 void WriteChoiceAndSoundData(CDemoDataWriter& writer);
+// The talk effects: slash pictures and sounds, sparks, particle pictures, an eye sheet with its
+// figure and blink file, and a short movie kept loose.
+void WriteCgEffectData(CDemoDataWriter& writer);
 
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);

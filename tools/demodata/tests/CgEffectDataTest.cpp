@@ -1,0 +1,86 @@
+// The talk effects' demo data loaded as the layers load it.
+#include "sdk/gamebase/tests/GameBaseFixture.h"
+
+#include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/cg/TalkCgImageEye.h"
+#include "sdk/gamelibrary/cg/TalkCgImageManager.h"
+#include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
+#include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
+#include "sdk/gamelibrary/cg/Zangeki.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/multimedia/MovieTexture.h"
+#include "sdk/sound/AudioFileOGG.h"
+#include "tools/demodata/DemoData.h"
+
+#include <filesystem>
+
+namespace GameBaseTesting {
+namespace {
+
+using namespace VostGameSDK4th::GameLibrary;
+
+class CgEffectDataTest : public GameBaseFixture {
+ protected:
+  void SetUp() override {
+    GameBaseFixture::SetUp();
+    m_Folder = std::filesystem::temp_directory_path() / ("vost-cgfxdata-" + std::to_string(GetCurrentProcessId()));
+    DemoData::CDemoDataWriter writer(m_Folder.string());
+    DemoData::WriteCgEffectData(writer);
+    ASSERT_TRUE(writer.Ok());
+    char cwd[4096] = {};
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    m_OldFolder = cwd;
+    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.string().c_str()));
+    m_Config.m_ScreenWidth = 1280;
+    m_Config.ConfigData[1] = 1;
+    m_Manager = std::make_unique<CTalkCgImageManager>(&m_Config, &m_Pool);
+  }
+  void TearDown() override {
+    m_Manager.reset();
+    SetCurrentDirectoryA(m_OldFolder.c_str());
+    std::filesystem::remove_all(m_Folder);
+    GameBaseFixture::TearDown();
+  }
+
+  std::filesystem::path m_Folder;
+  std::string m_OldFolder;
+  CConfigData m_Config;
+  VostGameSDK4th::GameBase::CTexturePool m_Pool;
+  std::unique_ptr<CTalkCgImageManager> m_Manager;
+};
+
+TEST_F(CgEffectDataTest, EveryEffectFindsItsContent) {
+  // Each slash of the table and the parts of the sequences.
+  for (int b = 0; b < 12; ++b) {
+    CZangeki2 slash(&m_Config);
+    slash.Start(0, b);
+    EXPECT_TRUE(slash.m_Sprite.m_Texture.IsCreated()) << b;
+  }
+  CZangeki1 first(&m_Config);
+  first.Start(0, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(first.m_Sprite[i].m_Texture.IsCreated()) << i;
+  for (const char* sound : {"se\\se_kin01.ogg", "se\\se_kin02.ogg", "se\\se_bun01.ogg", "se\\se_bun02.ogg",
+                            "se\\se_nuke25.ogg", "se\\se_gusya.ogg", "se\\se_bakin.ogg"}) {
+    VostGameSDK4th::Base::Sound::CAudioFileOGG file;
+    EXPECT_TRUE(file.Open(sound)) << sound;
+  }
+  ParticleInitializeInfo info;
+  info.m_ImageFile[0] = "particle\\star.bmp";
+  info.m_ImageFile[1] = "particle\\snow.bmp";
+  info.m_SpeedFactor = 1.0f;
+  info.m_Amount = 1000;
+  CTalkCgImageParticle1 particles;
+  particles.m_Config = &m_Config;
+  EXPECT_TRUE(particles.Create(0, info));
+  CTalkCgImageEye eye;
+  eye.m_Config = &m_Config;
+  eye.m_Manager = m_Manager.get();
+  ASSERT_TRUE(eye.Load("chara\\eye_blink.txt"));
+  EXPECT_EQ(2u, eye.GetAnimations().size());
+  VostGameSDK4th::Base::Multimedia::CMovieTexture movie;
+  ASSERT_TRUE(movie.Load("mov\\demo.wmv"));
+  EXPECT_NEAR(2.0, movie.GetDuration(), 0.1);
+}
+
+}  // namespace
+}  // namespace GameBaseTesting
