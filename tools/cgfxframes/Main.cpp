@@ -66,14 +66,14 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
       return;
     }
     movie.BeginInMotion();
-    Play(movie, "movie", 45, 3, [] { Sleep(33); });
+    Play(movie, "movie", 45, 9, [] { Sleep(33); });
   }
   void PlayCutIns() {
     for (int kind = 0; kind < 5; ++kind) {
       CTalkCgImageZangeki cutIn;
       cutIn.m_Config = &m_Config;
       cutIn.Create(kind, kind % 2, kind == 1 ? 9 : 8);
-      Play(cutIn, "cutin" + std::to_string(kind), 175, 5);
+      Play(cutIn, "cutin" + std::to_string(kind), 175, 25);
     }
   }
   void PlayParticles() {
@@ -91,7 +91,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
       CTalkCgImageParticle1 particles;
       particles.m_Config = &m_Config;
       particles.Create(kind, info);
-      Play(particles, "particles" + std::to_string(kind), 90, 6);
+      Play(particles, "particles" + std::to_string(kind), 90, 30);
     }
   }
   void PlayEye(CTalkCgImageManager& manager) {
@@ -103,7 +103,7 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
       return;
     }
     eye.SetPosition(kWidth / 2 - 128, 120);
-    Play(eye, "eye", 240, 3);
+    Play(eye, "eye", 240, 40);
   }
   // Updates and draws the layer over the background, writing every `every`th frame.
   void Play(ITalkCgImageTaskBase& layer, const std::string& stem, int frames, int every,
