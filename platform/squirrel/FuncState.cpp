@@ -75,8 +75,19 @@ void SQFuncState::Append(const CodeBlock& block) {
   m_Lines.insert(m_Lines.end(), block.lines.begin(), block.lines.end());
 }
 
+void SQFuncState::ThreadJumpsToReturns() {
+  for (SQInteger k = 0; k < Pos(); ++k) {
+    SQInstruction& jump = m_Code[k];
+    if (jump.op != kOpJmp || jump.arg < 0) continue;
+    SQInteger target = k + 1 + jump.arg;
+    const SQInstruction& t = m_Code[target];
+    if ((t.op == kOpReturn || t.op == kOpReturnnull) && m_Lines[target] == m_Lines[k]) jump = t;
+  }
+}
+
 SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& source) {
   PopLocals(0);
+  ThreadJumpsToReturns();
   auto* p = new SQFunctionProto(m_Ss);
   p->m_Code = std::move(m_Code);
   for (SQInteger i = 0; i < static_cast<SQInteger>(m_Lines.size()); ++i)

@@ -55,6 +55,10 @@ struct SQFuncState {
   std::vector<ObjectPtr> m_Functions;
 
  private:
+  // A forward jump that lands on a return on the same line returns at once (`return c ? a : b`):
+  // one dispatch fewer, and line events are unchanged.
+  void ThreadJumpsToReturns();
+
   std::vector<SQInstruction> m_Code;
   std::vector<SQInteger> m_Lines;
   std::vector<ObjectPtr> m_Literals;

@@ -63,7 +63,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ObjectPtr* stk;
   const ObjectPtr* lits;
   SQMemberCache* caches;
-  const SQInstruction* code;
   ObjectPtr tmp;
   SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
 #define LOAD_FRAME()                                 \
@@ -71,182 +70,215 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ci = &m_Callstack.back();                           \
   stk = &m_Stack[ci->base];                           \
   lits = ci->proto->m_Literals.data();                \
-  caches = ci->proto->m_MemberCaches.data();          \
-  code = ci->proto->m_Code.data()
-#define PUSH(v)                                                   \
-  do {                                                            \
-    if (m_Top >= capacity) {                                       \
-      if (!GrowStack(m_Top + 1)) {                                \
-        RaiseError("stack overflow");                             \
-        goto error;                                               \
-      }                                                           \
-      capacity = static_cast<SQInteger>(m_Stack.size());          \
-    }                                                             \
-    m_Stack[m_Top] = v;                                             \
-    ++m_Top;                                                       \
+  caches = ci->proto->m_MemberCaches.data()
+#define PUSH(v)                                          \
+  do {                                                   \
+    SQInteger pushAt = m_Top;                            \
+    if (pushAt >= capacity) {                            \
+      if (!GrowStack(pushAt + 1)) {                      \
+        RaiseError("stack overflow");                    \
+        goto error;                                      \
+      }                                                  \
+      capacity = static_cast<SQInteger>(m_Stack.size()); \
+    }                                                    \
+    m_Stack[pushAt] = v;                                 \
+    m_Top = pushAt + 1;                                  \
   } while (0)
 #define CHECK(x) \
   if (!(x)) goto error
 #define TOP() m_Stack[m_Top - 1]
 #define SECOND() m_Stack[m_Top - 2]
+  // Threaded dispatch: a handler jumps straight to the next one through this table (one indirect
+  // jump per handler instead of a shared switch; a few percent on call-heavy scripts).
+#define OP(x) \
+  case x:     \
+  L_##x
+  static void* const kHandlers[] = {
+      &&L_kOpLoadnull, &&L_kOpLoadtrue, &&L_kOpLoadfalse, &&L_kOpLoadint, &&L_kOpLoadfloat, &&L_kOpLoadk,
+      &&L_kOpLoadlocal, &&L_kOpSetlocal, &&L_kOpPoplocal, &&L_kOpLoadfree, &&L_kOpLoadroot, &&L_kOpPop,
+      &&L_kOpDup, &&L_kOpDup2, &&L_kOpGet, &&L_kOpGetk, &&L_kOpSet, &&L_kOpNewslot, &&L_kOpDelete,
+      &&L_kOpGetname, &&L_kOpSetname, &&L_kOpGetparent, &&L_kOpAdd, &&L_kOpSub, &&L_kOpMul, &&L_kOpDiv,
+      &&L_kOpMod, &&L_kOpBand, &&L_kOpBor, &&L_kOpBxor, &&L_kOpShl, &&L_kOpShr, &&L_kOpUshr, &&L_kOpNeg,
+      &&L_kOpNot, &&L_kOpBnot, &&L_kOpTypeof, &&L_kOpClone, &&L_kOpResume, &&L_kOpEq, &&L_kOpNe, &&L_kOpLt,
+      &&L_kOpLe, &&L_kOpGt, &&L_kOpGe, &&L_kOpIn, &&L_kOpInstanceof, &&L_kOpJmp, &&L_kOpJz, &&L_kOpJzk,
+      &&L_kOpJnzk, &&L_kOpCall, &&L_kOpTailcall, &&L_kOpPrepcall, &&L_kOpPrepcallk, &&L_kOpReturn,
+      &&L_kOpReturnnull, &&L_kOpNewtable, &&L_kOpNewarray, &&L_kOpAppend, &&L_kOpTableslot, &&L_kOpClosure,
+      &&L_kOpNewclass, &&L_kOpClassslot, &&L_kOpForeach, &&L_kOpIncl, &&L_kOpIncf, &&L_kOpIncn, &&L_kOpYield,
+      &&L_kOpPushtrap, &&L_kOpPoptrap, &&L_kOpThrow, &&L_kOpVargc, &&L_kOpVargv, &&L_kOpDelegate, &&L_kOpLine,
+  };
+  static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpLine + 1, "a handler for every opcode");
+  // Opcodes come from our compiler only, so the next one needs no range check. A computed jump
+  // runs no destructors: a handler holding a local with one ends with `break` instead.
+#define NEXT()             \
+  do {                     \
+    ci->ip = ip;           \
+    in = ip++;             \
+    goto* kHandlers[in->op]; \
+  } while (0)
+  const SQInstruction* in;  // the instruction being run; ip is the next one
   LOAD_FRAME();
   ip = ci->ip;
   for (;;) {
     try {
     ci->ip = ip;
-    const SQInstruction& i = *ip++;
-    switch (i.op) {
-      case kOpLoadnull: PUSH(ObjectPtr()); break;
-      case kOpLoadtrue: PUSH(ObjectPtr::Bool(true)); break;
-      case kOpLoadfalse: PUSH(ObjectPtr::Bool(false)); break;
-      case kOpLoadint: PUSH(ObjectPtr::Integer(i.arg)); break;
-      case kOpLoadfloat: {
+    in = ip++;
+    if (in->op <= kOpLine) goto* kHandlers[in->op];
+    switch (in->op) {
+      OP(kOpLoadnull): PUSH(ObjectPtr()); NEXT();
+      OP(kOpLoadtrue): PUSH(ObjectPtr::Bool(true)); NEXT();
+      OP(kOpLoadfalse): PUSH(ObjectPtr::Bool(false)); NEXT();
+      OP(kOpLoadint): PUSH(ObjectPtr::Integer(in->arg)); NEXT();
+      OP(kOpLoadfloat): {
         SQFloat f;
-        std::memcpy(&f, &i.arg, sizeof f);
+        std::memcpy(&f, &in->arg, sizeof f);
         PUSH(ObjectPtr::Float(f));
-        break;
+        NEXT();
       }
-      case kOpLoadk: PUSH(lits[i.arg]); break;
-      case kOpLoadlocal:
-        if (GetType(stk[i.arg]) == OT_INTEGER && (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER))) {
+      OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
+      OP(kOpLoadlocal):
+        if (GetType(stk[in->arg]) == OT_INTEGER && (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER))) {
           // `n - 1`, `n < 2`, `i < count` with integers: one step
-          SQInteger x = AsInteger(stk[i.arg]), y = ip->op == kOpLoadint ? ip[0].arg : AsInteger(stk[ip->arg]);
+          SQInteger x = AsInteger(stk[in->arg]), y = ip->op == kOpLoadint ? ip[0].arg : AsInteger(stk[ip->arg]);
           switch (ip[1].op) {
-            case kOpAdd: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; continue;
-            case kOpSub: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; continue;
+            case kOpAdd: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; NEXT();
+            case kOpSub: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; NEXT();
             case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
               if (ip[2].op != kOpJz) break;
               uint8_t op = ip[1].op;
               bool r = op == kOpLt ? x < y : op == kOpLe ? x <= y : op == kOpGt ? x > y : x >= y;
               ip += r ? 3 : 3 + ip[2].arg;
-              continue;
+              NEXT();
             }
             default: break;
           }
         }
         if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
-          if (const ObjectPtr* v = CachedMember(stk[i.arg], lits[ip->arg], caches[ip->arg])) {
+          if (const ObjectPtr* v = CachedMember(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
             ++ip;
             PUSH(*v);
-            PUSH(stk[i.arg]);
-            break;
+            PUSH(stk[in->arg]);
+            NEXT();
           }
         }
-        PUSH(stk[i.arg]);
-        break;
-      case kOpSetlocal:
+        PUSH(stk[in->arg]);
+        NEXT();
+      OP(kOpSetlocal):
         if (ip->op == kOpPop) {  // an assignment statement: the value moves into the local
-          stk[i.arg] = std::move(m_Stack[--m_Top]);
+          stk[in->arg] = std::move(m_Stack[--m_Top]);
           ++ip;
-          break;
+          NEXT();
         }
-        stk[i.arg] = TOP();
-        break;
-      case kOpPoplocal: stk[i.arg] = std::move(m_Stack[--m_Top]); break;
-      case kOpLoadfree: PUSH(As<SQClosure>(ci->closure)->m_Outervalues[i.arg]); break;
-      case kOpLoadroot: PUSH(m_Roottable); break;
-      case kOpPop: m_Stack[--m_Top].Null(); break;
-      case kOpDup: PUSH(TOP()); break;
-      case kOpDup2: PUSH(SECOND()); PUSH(SECOND()); break;
-      case kOpGet:
+        stk[in->arg] = TOP();
+        NEXT();
+      OP(kOpPoplocal): stk[in->arg] = std::move(m_Stack[--m_Top]); NEXT();
+      OP(kOpLoadfree): PUSH(As<SQClosure>(ci->closure)->m_Outervalues[in->arg]); NEXT();
+      OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
+      OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
+      OP(kOpDup): PUSH(TOP()); NEXT();
+      OP(kOpDup2): PUSH(SECOND()); PUSH(SECOND()); NEXT();
+      OP(kOpGet):
         CHECK(Get(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
-        break;
-      case kOpGetk:
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+        NEXT();
+      OP(kOpGetk):
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
           TOP() = *v;
-          break;
+          NEXT();
         }
-        if (const ObjectPtr* v = CachedSlot(TOP(), lits[i.arg], caches[i.arg])) {
+        if (const ObjectPtr* v = CachedSlot(TOP(), lits[in->arg], caches[in->arg])) {
           TOP() = *v;
-          break;
+          NEXT();
         }
-        CHECK(Get(TOP(), lits[i.arg], tmp, false));
+        CHECK(Get(TOP(), lits[in->arg], tmp, false));
         TOP() = std::move(tmp);
-        break;
-      case kOpSet:
-      case kOpNewslot:
-        if (i.op == kOpSet) {
+        NEXT();
+      OP(kOpSet):
+      OP(kOpNewslot):
+        if (in->op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
           CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         }
         m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
-        break;
-      case kOpDelete:
+        NEXT();
+      OP(kOpDelete):
         CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
-        break;
-      case kOpGetname: {
-        const ObjectPtr* v = CachedMember(stk[0], lits[i.arg], caches[i.arg]);
-        if (!v) v = CachedSlot(stk[0], lits[i.arg], caches[i.arg]);
+        NEXT();
+      OP(kOpGetname): {
+        const ObjectPtr* v = CachedMember(stk[0], lits[in->arg], caches[in->arg]);
+        if (!v) v = CachedSlot(stk[0], lits[in->arg], caches[in->arg]);
         if (v) {
           PUSH(*v);
-          break;
+          if (ip->op == kOpLoadlocal && ip->arg == 0) {  // `name(...)`: the callee and `this` at once
+            ++ip;
+            PUSH(stk[0]);
+          }
+          NEXT();
         }
-        int r = GetEx(stk[0], lits[i.arg], tmp, false);
-        if (r == 0) r = GetEx(m_Roottable, lits[i.arg], tmp, false);
+        int r = GetEx(stk[0], lits[in->arg], tmp, false);
+        if (r == 0) r = GetEx(m_Roottable, lits[in->arg], tmp, false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_Val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[in->arg])->m_Val);
           goto error;
         }
         PUSH(std::move(tmp));
-        break;
+        NEXT();
       }
-      case kOpSetname: {
-        if (ObjectPtr* v = CachedField(stk[0], lits[i.arg], caches[i.arg])) {
+      OP(kOpSetname): {
+        if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
           if (ip->op == kOpPop) {  // an assignment statement: the value moves into the field
             *v = std::move(m_Stack[--m_Top]);
             ++ip;
           } else {
             *v = TOP();
           }
-          break;
+          NEXT();
         }
-        int r = SetEx(stk[0], lits[i.arg], TOP(), false);
-        if (r == 0) r = SetEx(m_Roottable, lits[i.arg], TOP(), false);
+        int r = SetEx(stk[0], lits[in->arg], TOP(), false);
+        if (r == 0) r = SetEx(m_Roottable, lits[in->arg], TOP(), false);
         CHECK(r >= 0);
         if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[i.arg])->m_Val);
+          RaiseError("the index '%s' does not exist", As<SQString>(lits[in->arg])->m_Val);
           goto error;
         }
-        break;
+        NEXT();
       }
-      case kOpGetparent: {
+      OP(kOpGetparent): {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
         else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
         else o.Null();
-        break;
+        NEXT();
       }
-      case kOpAdd:
-      case kOpSub:
-      case kOpMul: {
+      OP(kOpAdd):
+      OP(kOpSub):
+      OP(kOpMul): {
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
           SQInteger x = AsInteger(a), y = AsInteger(b);
-          SQInteger r = i.op == kOpAdd ? WrapAdd(x, y) : i.op == kOpSub ? WrapSub(x, y) : WrapMul(x, y);
+          SQInteger r = in->op == kOpAdd ? WrapAdd(x, y) : in->op == kOpSub ? WrapSub(x, y) : WrapMul(x, y);
           Pop();
           TOP()._unVal.nInteger = r;
-          break;
+          NEXT();
         }
-        CHECK(Arith(i.op, a, b, tmp));
+        CHECK(Arith(in->op, a, b, tmp));
         Pop();
         TOP() = std::move(tmp);
-        break;
+        NEXT();
       }
-      case kOpDiv: case kOpMod: case kOpBand: case kOpBor: case kOpBxor: case kOpShl: case kOpShr:
-      case kOpUshr:
-        CHECK(Arith(i.op, SECOND(), TOP(), tmp));
+      OP(kOpDiv): OP(kOpMod): OP(kOpBand): OP(kOpBor): OP(kOpBxor): OP(kOpShl): OP(kOpShr):
+      OP(kOpUshr):
+        CHECK(Arith(in->op, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
-        break;
-      case kOpNeg: {
+        NEXT();
+      OP(kOpNeg): {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, AsInteger(o));
         else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
@@ -260,23 +292,23 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         break;
       }
-      case kOpNot: TOP() = ObjectPtr::Bool(IsFalse(TOP())); break;
-      case kOpBnot:
+      OP(kOpNot): TOP() = ObjectPtr::Bool(IsFalse(TOP())); NEXT();
+      OP(kOpBnot):
         if (GetType(TOP()) != OT_INTEGER) {
           RaiseError("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
           goto error;
         }
         TOP()._unVal.nInteger = ~AsInteger(TOP());
-        break;
-      case kOpTypeof:
+        NEXT();
+      OP(kOpTypeof):
         CHECK(TypeOf(TOP(), tmp));
         TOP() = std::move(tmp);
-        break;
-      case kOpClone:
+        NEXT();
+      OP(kOpClone):
         CHECK(Clone(TOP(), tmp));
         TOP() = std::move(tmp);
-        break;
-      case kOpResume: {
+        NEXT();
+      OP(kOpResume): {
         if (GetType(TOP()) != OT_GENERATOR) {
           RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(GetType(TOP())));
           goto error;
@@ -286,38 +318,38 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       }
-      case kOpEq:
-      case kOpNe: {
+      OP(kOpEq):
+      OP(kOpNe): {
         bool eq = IsEqual(SECOND(), TOP());
         Pop();
-        TOP() = ObjectPtr::Bool(i.op == kOpEq ? eq : !eq);
-        break;
+        TOP() = ObjectPtr::Bool(in->op == kOpEq ? eq : !eq);
+        NEXT();
       }
-      case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
+      OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): {
         SQInteger c;
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = AsInteger(a) < AsInteger(b) ? -1 : AsInteger(a) > AsInteger(b) ? 1 : 0;
         else CHECK(Compare(a, b, c));
-        bool r = i.op == kOpLt ? c < 0 : i.op == kOpLe ? c <= 0 : i.op == kOpGt ? c > 0 : c >= 0;
+        bool r = in->op == kOpLt ? c < 0 : in->op == kOpLe ? c <= 0 : in->op == kOpGt ? c > 0 : c >= 0;
         if (ip->op == kOpJz) {  // a loop or `if` condition: branch without materialising the bool
           Pop(2);
           const SQInstruction& jz = *ip++;
           if (!r) ip += jz.arg;
-          break;
+          NEXT();
         }
         Pop();
         TOP() = ObjectPtr::Bool(r);
-        break;
+        NEXT();
       }
-      case kOpIn: {  // own slots and delegates, never _get or the default delegates
+      OP(kOpIn): {  // own slots and delegates, never _get or the default delegates
         int r = GetEx(TOP(), SECOND(), tmp, true);
         CHECK(r >= 0);
         Pop();
         TOP() = ObjectPtr::Bool(r == 1);
-        break;
+        NEXT();
       }
-      case kOpInstanceof: {
+      OP(kOpInstanceof): {
         if (GetType(TOP()) != OT_CLASS || GetType(SECOND()) != OT_INSTANCE) {
           RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(TOP())), TypeName(GetType(SECOND())));
           goto error;
@@ -325,67 +357,67 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         bool r = As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
         Pop();
         TOP() = ObjectPtr::Bool(r);
-        break;
+        NEXT();
       }
-      case kOpJmp:
-        if (i.arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops can run without end
+      OP(kOpJmp):
+        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops can run without end
           RaiseError("step limit reached");
           goto error;
         }
-        ip += i.arg;
-        break;
-      case kOpJz: {
+        ip += in->arg;
+        NEXT();
+      OP(kOpJz): {
         bool f = IsFalse(TOP());
         Pop();
-        if (f) ip += i.arg;
-        break;
+        if (f) ip += in->arg;
+        NEXT();
       }
-      case kOpJzk:
-        if (IsFalse(TOP())) ip += i.arg;
+      OP(kOpJzk):
+        if (IsFalse(TOP())) ip += in->arg;
         else Pop();
-        break;
-      case kOpJnzk:
-        if (!IsFalse(TOP())) ip += i.arg;
+        NEXT();
+      OP(kOpJnzk):
+        if (!IsFalse(TOP())) ip += in->arg;
         else Pop();
-        break;
-      case kOpTailcall: {
+        NEXT();
+      OP(kOpTailcall): {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
-        SQInteger funcslot = m_Top - i.arg - 1;
+        SQInteger funcslot = m_Top - in->arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
         if (--m_Ss->m_StepsLeft < 0) {
           RaiseError("step limit reached");
           goto error;
         }
-        if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), i.arg)) {
+        if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
           SQInteger target = ci->base - 1, oldTop = m_Top;
-          for (SQInteger k = 0; k <= i.arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
-          m_Top = target + i.arg + 1;
+          for (SQInteger k = 0; k <= in->arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
+          m_Top = target + in->arg + 1;
           for (SQInteger k = m_Top; k < oldTop; ++k) m_Stack[k].Null();
           LeaveFrame(false);
-          if (!EnterClosure(As<SQClosure>(m_Stack[target]), target, i.arg, root, raiseerror)) {
+          if (!EnterClosure(As<SQClosure>(m_Stack[target]), target, in->arg, root, raiseerror)) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
           LOAD_FRAME();
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
-          break;
+          NEXT();
         }
         [[fallthrough]];
       }
-      case kOpCall: {
-        SQInteger funcslot = m_Top - i.arg - 1;
+      OP(kOpCall): {
+        SQInteger funcslot = m_Top - in->arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
         if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
-          CHECK(EnterClosure(As<SQClosure>(f), funcslot, i.arg, false, ci->raiseerror));
+          CHECK(EnterClosure(As<SQClosure>(f), funcslot, in->arg, false, ci->raiseerror));
           LOAD_FRAME();
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
-          break;
+          NEXT();
         }
         if (GetType(f) == OT_NATIVECLOSURE) {
-          CHECK(CallNative(As<SQNativeClosure>(f), funcslot, i.arg, tmp));
+          CHECK(CallNative(As<SQNativeClosure>(f), funcslot, in->arg, tmp));
           if (m_SuspendPending) {
             m_SuspendPending = false;
             if (m_Nesting != 1 || m_Suspended) {
@@ -401,34 +433,54 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             return true;
           }
         } else {
-          CHECK(Call(funcslot, i.arg, tmp, ci->raiseerror));
+          CHECK(Call(funcslot, in->arg, tmp, ci->raiseerror));
         }
         m_Stack[funcslot] = std::move(tmp);
         m_Top = funcslot + 1;
-        break;
+        NEXT();
       }
-      case kOpPrepcallk:
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[i.arg], caches[i.arg])) {
+      OP(kOpPrepcallk):
+        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
           PUSH(TOP());
           SECOND() = *v;
-          break;
+          NEXT();
         }
-        CHECK(Get(TOP(), lits[i.arg], tmp, false));
+        CHECK(Get(TOP(), lits[in->arg], tmp, false));
         PUSH(ReceiverFor(TOP(), tmp, stk[0]));
         SECOND() = std::move(tmp);
-        break;
-      case kOpPrepcall:
+        NEXT();
+      OP(kOpPrepcall):
         CHECK(Get(SECOND(), TOP(), tmp, false));
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
-        break;
-      case kOpReturn:
-      case kOpReturnnull: {
+        NEXT();
+      OP(kOpReturn):
+      OP(kOpReturnnull): {
+        SQInteger funcslot = ci->base - 1;
+        if (!ci->root && !ci->generator && GetType(m_Debughook) == OT_NULL) {
+          // Back to a script caller: the result waits on top while the frame's slots are cleared
+          // from the top down, the callee last, then takes the callee's slot.
+          SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
+          PopFrame(result >= 0 ? result : m_Top, funcslot);
+          ci = &m_Callstack.back();
+          stk = &m_Stack[ci->base];
+          lits = ci->proto->m_Literals.data();
+          caches = ci->proto->m_MemberCaches.data();
+          ip = ci->ip + 1;
+          if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
+            ++ip;
+            if (result >= 0) m_Stack[result].Null();
+            m_Top = funcslot;
+            NEXT();
+          }
+          if (result >= 0) m_Stack[funcslot] = std::move(m_Stack[result]);
+          m_Top = funcslot + 1;
+          NEXT();
+        }
         ObjectPtr v;
-        if (i.op == kOpReturn) v = std::move(m_Stack[--m_Top]);
+        if (in->op == kOpReturn) v = std::move(m_Stack[--m_Top]);
         if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
         bool root = ci->root;
-        SQInteger funcslot = ci->base - 1;
         if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
         LeaveFrame();
         if (root) {
@@ -446,23 +498,23 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         m_Top = funcslot + 1;
         break;
       }
-      case kOpNewtable: PUSH(ObjectPtr(m_Ss->NewTable(i.arg))); break;
-      case kOpNewarray: {
+      OP(kOpNewtable): PUSH(ObjectPtr(m_Ss->NewTable(in->arg))); NEXT();
+      OP(kOpNewarray): {
         auto* a = new SQArray(m_Ss, 0);
-        a->m_Values.reserve(i.arg);
+        a->m_Values.reserve(in->arg);
         PUSH(ObjectPtr(a));
-        break;
+        NEXT();
       }
-      case kOpAppend:
+      OP(kOpAppend):
         As<SQArray>(SECOND())->m_Values.push_back(std::move(TOP()));
         --m_Top;
-        break;
-      case kOpTableslot:
+        NEXT();
+      OP(kOpTableslot):
         CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         Pop(2);
-        break;
-      case kOpClosure: {
-        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_Functions[i.arg]);
+        NEXT();
+      OP(kOpClosure): {
+        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_Functions[in->arg]);
         auto* c = new SQClosure(m_Ss, p);
         ObjectPtr co(c);
         c->m_Outervalues.resize(p->m_Noutervalues);
@@ -472,26 +524,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(co);
         break;
       }
-      case kOpNewclass: {
+      OP(kOpNewclass): {
         ObjectPtr attrs, base;
-        if (i.b) attrs = std::move(m_Stack[--m_Top]);
-        if (i.a) {
+        if (in->b) attrs = std::move(m_Stack[--m_Top]);
+        if (in->a) {
           base = std::move(m_Stack[--m_Top]);
           if (GetType(base) != OT_CLASS) {
             RaiseError("trying to inherit from a %s", TypeName(GetType(base)));
             goto error;
           }
         }
-        auto* c = new SQClass(m_Ss, i.a ? As<SQClass>(base) : nullptr);
+        auto* c = new SQClass(m_Ss, in->a ? As<SQClass>(base) : nullptr);
         ObjectPtr co(c);
         c->m_Attributes = attrs;
         PUSH(co);
-        if (i.a && GetMetaMethod(base, kMtInherited, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
+        if (in->a && GetMetaMethod(base, kMtInherited, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
         break;
       }
-      case kOpClassslot: {
+      OP(kOpClassslot): {
         ObjectPtr attrs;
-        if (i.b) attrs = std::move(m_Stack[--m_Top]);
+        if (in->b) attrs = std::move(m_Stack[--m_Top]);
         ObjectPtr& cls = m_Stack[m_Top - 3];
         if (GetMetaMethod(cls, kMtNewmember, tmp)) {  // an inherited _newmember places the member itself
           ObjectPtr args[3] = {SECOND(), TOP(), attrs};
@@ -500,65 +552,65 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             break;
           }
         }
-        CHECK(NewSlot(cls, SECOND(), TOP(), i.a != 0));
+        CHECK(NewSlot(cls, SECOND(), TOP(), in->a != 0));
         SQInteger e;
-        if (i.b && As<SQClass>(cls)->GetMember(SECOND(), e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
+        if (in->b && As<SQClass>(cls)->GetMember(SECOND(), e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
         Pop(2);
         break;
       }
-      case kOpForeach: {
-        ObjectPtr* loop = &m_Stack[ci->base + i.b];  // the container, position, key and value
+      OP(kOpForeach): {
+        ObjectPtr* loop = &m_Stack[ci->base + in->b];  // the container, position, key and value
         if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
           SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
           const std::vector<ObjectPtr>& values = As<SQArray>(loop[0])->m_Values;
           if (pos >= static_cast<SQInteger>(values.size())) {
-            ip += i.arg;
-            break;
+            ip += in->arg;
+            NEXT();
           }
           loop[1].SetInteger(pos + 1);
           loop[2].SetInteger(pos);
           loop[3] = values[pos];
-          break;
+          NEXT();
         }
         bool ended;
-        CHECK(Foreach(ci->base + i.b, ended));
-        if (ended) ip += i.arg;
-        break;
+        CHECK(Foreach(ci->base + in->b, ended));
+        if (ended) ip += in->arg;
+        NEXT();
       }
-      case kOpIncl: {
-        ObjectPtr& v = stk[i.arg];
-        SQInteger d = i.a ? -1 : 1;
+      OP(kOpIncl): {
+        ObjectPtr& v = stk[in->arg];
+        SQInteger d = in->a ? -1 : 1;
         if (GetType(v) == OT_INTEGER) {
           SQInteger old = AsInteger(v);
           v._unVal.nInteger = WrapAdd(old, d);
           if (ip->op == kOpPop) {  // `i++` as a statement: its value would only be dropped
             ++ip;
-            break;
+            NEXT();
           }
-          PUSH(ObjectPtr::Integer(i.b ? old : AsInteger(v)));
-          break;
+          PUSH(ObjectPtr::Integer(in->b ? old : AsInteger(v)));
+          NEXT();
         }
         ObjectPtr old = v;
         CHECK(Arith(kOpAdd, old, ObjectPtr::Integer(d), tmp));
-        stk[i.arg] = tmp;
-        PUSH(i.b ? old : tmp);
+        stk[in->arg] = tmp;
+        PUSH(in->b ? old : tmp);
         break;
       }
-      case kOpIncf:
-        CHECK(DoIncrement(SECOND(), TOP(), i.a ? -1 : 1, i.b != 0, tmp));
+      OP(kOpIncf):
+        CHECK(DoIncrement(SECOND(), TOP(), in->a ? -1 : 1, in->b != 0, tmp));
         Pop();
         TOP() = std::move(tmp);
-        break;
-      case kOpIncn: {
+        NEXT();
+      OP(kOpIncn): {
         ObjectPtr probe;
-        int r = GetEx(stk[0], lits[i.arg], probe, false);
+        int r = GetEx(stk[0], lits[in->arg], probe, false);
         CHECK(r >= 0);
         const ObjectPtr& owner = r == 1 ? stk[0] : m_Roottable;
-        CHECK(DoIncrement(owner, lits[i.arg], i.a ? -1 : 1, i.b != 0, tmp));
+        CHECK(DoIncrement(owner, lits[in->arg], in->a ? -1 : 1, in->b != 0, tmp));
         PUSH(tmp);
         break;
       }
-      case kOpYield: {
+      OP(kOpYield): {
         SQGenerator* gen = ci->generator;
         ObjectPtr v = std::move(m_Stack[--m_Top]);
         SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
@@ -568,34 +620,34 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         gen->m_Traps.clear();
         for (const SQTrap& t : m_Traps)
           if (t.frame == frame) gen->m_Traps.push_back(t);
-        gen->m_Ip = static_cast<SQInteger>(ip - code);
+        gen->m_Ip = static_cast<SQInteger>(ip - ci->proto->m_Code.data());
         gen->m_State = SQGenerator::kSuspended;
         LeaveFrame();
         ret = std::move(v);
         return true;
       }
-      case kOpPushtrap:
-        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - code) + i.arg, m_Top - ci->base});
-        break;
-      case kOpPoptrap:
-        for (SQInteger k = 0; k < i.arg; ++k) m_Traps.pop_back();
-        break;
-      case kOpThrow: {
+      OP(kOpPushtrap):
+        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
+        NEXT();
+      OP(kOpPoptrap):
+        for (SQInteger k = 0; k < in->arg; ++k) m_Traps.pop_back();
+        NEXT();
+      OP(kOpThrow): {
         ObjectPtr v = std::move(m_Stack[--m_Top]);
         RaiseValue(v);
         goto error;
       }
-      case kOpVargc: PUSH(ObjectPtr::Integer(ci->nvargs)); break;
-      case kOpVargv: {
+      OP(kOpVargc): PUSH(ObjectPtr::Integer(ci->nvargs)); NEXT();
+      OP(kOpVargv): {
         const ObjectPtr& idx = TOP();
         if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
           RaiseError("the index doesn't exist");
           goto error;
         }
         TOP() = m_Vargs[ci->vargsbase + AsInteger(idx)];
-        break;
+        NEXT();
       }
-      case kOpDelegate: {
+      OP(kOpDelegate): {
         const ObjectPtr& parent = SECOND();
         if (GetType(TOP()) != OT_TABLE || (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL)) {
           RaiseError("delegate must be a table");
@@ -607,11 +659,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         SECOND() = std::move(TOP());
         --m_Top;
-        break;
+        NEXT();
       }
-      case kOpLine:
-        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('l', i.arg);
-        break;
+      OP(kOpLine):
+        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('l', in->arg);
+        NEXT();
       default:
         RaiseError("invalid instruction");
         goto error;
@@ -633,12 +685,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       LOAD_FRAME();
       SetTop(ci->base + t.stacktop);
       m_Stack[m_Top++] = m_Lasterror;
-      ip = code + t.target;
+      ip = ci->proto->m_Code.data() + t.target;
       continue;
     }
     Unwind(rootFrame);
     return false;
   }
+#undef OP
+#undef NEXT
 #undef LOAD_FRAME
 #undef PUSH
 #undef CHECK

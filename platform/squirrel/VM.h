@@ -22,6 +22,11 @@ struct SQCallInfo {
   SQGenerator* generator;  // set while a resumed generator runs in this frame
   bool root;  // returning leaves the interpreter loop
   bool raiseerror;
+  // Built in place on every script call.
+  SQCallInfo(const SQObject& closure, SQFunctionProto* proto, const SQInstruction* ip, SQInteger base, SQInteger vargsbase,
+             SQInteger nvargs, SQGenerator* generator, bool root, bool raiseerror)
+      : closure(closure), proto(proto), ip(ip), base(base), vargsbase(vargsbase), nvargs(nvargs), generator(generator),
+        root(root), raiseerror(raiseerror) {}
 };
 
 // Storage straight from the kernel: a large reservation costs nothing until its pages are touched
@@ -73,12 +78,13 @@ struct SQVM : SQRefCounted {
     return nargs == p->m_Nparams || (nargs > p->m_Nparams ? p->m_Varparams : p->m_Nparams - nargs <= p->m_Ndefaults);
   }
   bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.size()) < m_FrameLimit; }
-  void Pop(SQInteger n = 1) {
-    for (; n > 0 && m_Top > 0; --n) m_Stack[--m_Top].Null();
-  }
+  void Pop(SQInteger n = 1) { SetTop(std::max<SQInteger>(m_Top - n, 0)); }
+  // Slots are cleared from the top down, each before its value is released, and the top is
+  // counted in a register meanwhile (releasing never reads the stack).
   void SetTop(SQInteger abs) {
-    while (m_Top > abs) m_Stack[--m_Top].Null();
-    if (abs > m_Top) m_Top = abs;
+    ObjectPtr* slots = m_Stack.data();
+    for (SQInteger k = m_Top; k > abs;) slots[--k].Null();
+    m_Top = abs;
   }
 
   // Calls the value at stack slot `funcslot` with the nargs values above it (`this` first). On
@@ -149,6 +155,8 @@ struct SQVM : SQRefCounted {
   bool FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs);
   // Pops the top frame; its slots are cleared unless a tail call has already moved into them.
   void LeaveFrame(bool clearSlots = true);
+  // Pops the top frame, clearing the slots below `top` down to `clearFrom` (the caller sets the top).
+  void PopFrame(SQInteger top, SQInteger clearFrom);
   bool MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs);
@@ -177,16 +185,23 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
   SetTop(base + p->m_Nparams);
   m_Top = base + p->m_Nlocals;
-  m_Callstack.push_back(SQCallInfo{m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror});
+  m_Callstack.emplace_back(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
   return true;
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
+  SQInteger clearFrom = clearSlots ? m_Callstack.back().base - 1 : m_Top;
+  PopFrame(m_Top, clearFrom);
+  m_Top = clearFrom;
+}
+
+[[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
   const SQCallInfo& ci = m_Callstack.back();
   SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
   while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
   if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
-  if (clearSlots) SetTop(ci.base - 1);
+  ObjectPtr* slots = m_Stack.data();
+  for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
   m_Callstack.pop_back();
 }
 
