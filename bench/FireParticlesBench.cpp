@@ -9,27 +9,13 @@
 #include "game/staffroll/FireParticleLine.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
+
+#include "bench/AllocationCounter.h"
 
 namespace {
 
-std::atomic<long long> g_Allocations{0};
-
-}  // namespace
-
-// Every C++ allocation of the process passes here and is counted.
-void* operator new(size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-
-namespace {
+using allocation_counter::Count;
 
 using Graphics3DBench::Device;
 namespace G3D = Graphics3DBench::G3D;
@@ -69,11 +55,11 @@ void BM_CreditSheetFlames(benchmark::State& state) {
   for (int frame = 0; frame < 60; ++frame)
     for (auto& line : lines) line->Update();
   long long frames = 0, updateAllocations = 0;
-  const long long before = g_Allocations.load();
+  const long long before = Count();
   for (auto _ : state) {
-    const long long updateStart = g_Allocations.load();
+    const long long updateStart = Count();
     for (auto& line : lines) line->Update();
-    updateAllocations += g_Allocations.load() - updateStart;
+    updateAllocations += Count() - updateStart;
     device->BeginScene();
     device->ClearTarget(0xFF000000);
     for (auto& line : lines) line->Draw();
@@ -83,7 +69,7 @@ void BM_CreditSheetFlames(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   const double perFrame = 1.0 / double(frames ? frames : 1);
-  state.counters["allocs/frame"] = double(g_Allocations.load() - before) * perFrame;
+  state.counters["allocs/frame"] = double(Count() - before) * perFrame;
   state.counters["update allocs/frame"] = double(updateAllocations) * perFrame;
   SetCurrentDirectoryA(saved);
 }

@@ -1,5 +1,6 @@
 // Frames per second of the software Direct3D device on full-screen textured, alpha-blended
-// layers (plus one rotated, scaled layer), against a memcpy of one frame.
+// layers (plus one rotated, scaled layer), against a memcpy of one frame; the cost of one
+// small draw, with the heap allocations a draw makes counted (goal: none).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/RasterizerScenes.h"
 
 namespace {
@@ -48,6 +50,20 @@ void BM_BlurShaderPass(benchmark::State& state) {
                  " threads");
 }
 BENCHMARK(BM_BlurShaderPass)->Args({0, 1})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 240 draws of 16x16 pixels a frame on a small target, one thread: what a draw costs beyond
+// its pixels.
+void BM_SmallQuads(benchmark::State& state) {
+  constexpr int kQuads = 240;
+  D3DScene scene(320, 240, 1);
+  scene.SmallQuadFrame(kQuads, 16);  // the device's buffers at their size
+  const long long before = allocation_counter::Count();
+  for (auto _ : state) scene.SmallQuadFrame(kQuads, 16);
+  const double draws = double(state.iterations()) * kQuads;
+  state.counters["allocs/draw"] = double(allocation_counter::Count() - before) / draws;
+  state.counters["ns/draw"] = benchmark::Counter(draws * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SmallQuads)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;

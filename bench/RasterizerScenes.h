@@ -88,6 +88,37 @@ class D3DScene {
   void Frame(int layers, bool rotatedLayer, Ending ending = Ending::kPresent) {
     m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     m_Device->BeginScene();
+    SetLayerState();
+    for (int layer = 0; layer < layers; ++layer) Quad(0, 1, kLayerColor, 1);
+    if (rotatedLayer) Quad(kRotation, kScale, 0xFFFFFFFFu, 1);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_Device->EndScene();
+    End(ending);
+  }
+
+  // Cleared, then `count` small squares of `size` pixels in the layers' state, one draw each,
+  // spread over the screen (the shape of a particle effect's frame).
+  void SmallQuadFrame(int count, float size) {
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_Device->BeginScene();
+    SetLayerState();
+    for (int i = 0; i < count; ++i) {
+      const float left = float(uint32_t(i) * 97u % (m_Width - uint32_t(size)));
+      const float top = float(uint32_t(i) * 61u % (m_Height - uint32_t(size)));
+      Vertex v[4];
+      for (int k = 0; k < 4; ++k) {
+        const float x = left + (k & 1 ? size : 0), y = top + (k & 2 ? size : 0);
+        v[k] = {x - 0.5f, y - 0.5f, 0, 1, kLayerColor, {{x / float(kTextureWidth), y / float(kTextureHeight)}}};
+      }
+      m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex));
+    }
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_Device->EndScene();
+    End(Ending::kPresent);
+  }
+
+  // Texture times diffuse, bilinear, source-alpha blending.
+  void SetLayerState() {
     m_Device->SetTexture(0, m_Texture);
     m_Device->SetVertexShader(kFvf1);
     m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -99,11 +130,6 @@ class D3DScene {
     m_Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
     m_Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
-    for (int layer = 0; layer < layers; ++layer) Quad(0, 1, kLayerColor, 1);
-    if (rotatedLayer) Quad(kRotation, kScale, 0xFFFFFFFFu, 1);
-    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    m_Device->EndScene();
-    End(ending);
   }
 
   // One full-screen pass of the four-tap shader with one or four coordinate sets.

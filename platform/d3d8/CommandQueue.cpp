@@ -63,26 +63,26 @@ void WorkerPool::WorkerLoop() {
 
 CommandQueue::CommandQueue(unsigned threads) : m_Pool(std::max(1u, threads)) {}
 
-void CommandQueue::AddDraw(DrawCommand command) {
-  const TargetView& target = command.state->target;
-  m_TargetHeight = std::max(m_TargetHeight, target.height);
-  m_TargetWidth = std::max(m_TargetWidth, target.width);
-  const PixelRect& s = command.state->scissor;
+void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  m_TargetHeight = std::max(m_TargetHeight, state.target.height);
+  m_TargetWidth = std::max(m_TargetWidth, state.target.width);
+  const PixelRect& s = state.scissor;
   m_PixelWork += size_t(std::max(0, s.right - s.left)) * size_t(std::max(0, s.bottom - s.top));
-  Command c;
-  c.draw = std::move(command);
-  m_Commands.push_back(std::move(c));
+  Command& c = m_Commands.emplace_back();
+  c.draw = state;
+  c.firstVertex = m_Vertices.size();
+  c.vertexCount = triangles.size();
+  m_Vertices.insert(m_Vertices.end(), triangles.begin(), triangles.end());
 }
 
 void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
   m_TargetHeight = std::max(m_TargetHeight, target.height);
   m_TargetWidth = std::max(m_TargetWidth, target.width);
-  Command c;
+  Command& c = m_Commands.emplace_back();
   c.isClear = true;
   c.clearTarget = target;
   c.clearRect = rect;
   c.clearColor = color;
-  m_Commands.push_back(std::move(c));
 }
 
 void CommandQueue::RunBand(const PixelRect& band) const {
@@ -91,7 +91,8 @@ void CommandQueue::RunBand(const PixelRect& band) const {
       const PixelRect rect = Intersect(c.clearRect, band);
       if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
     } else {
-      ExecuteDraw(c.draw, band, RasterPath::kFastWhereAble);
+      ExecuteDraw(c.draw, std::span(m_Vertices).subspan(c.firstVertex, c.vertexCount), band,
+                  RasterPath::kFastWhereAble);
     }
   }
 }
@@ -108,6 +109,7 @@ void CommandQueue::Flush() {
     });
   }
   m_Commands.clear();
+  m_Vertices.clear();
   m_TargetHeight = m_TargetWidth = 0;
   m_PixelWork = 0;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -37,16 +38,19 @@ class CommandQueue {
  public:
   explicit CommandQueue(unsigned threads);
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
-  // locks flush first.
-  void AddDraw(DrawCommand command);
+  // locks flush first. The vertices are copied.
+  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Runs and forgets everything recorded.
   void Flush();
   bool Empty() const { return m_Commands.empty(); }
 
  private:
+  // The lists below keep their capacity from flush to flush: recording allocates nothing once
+  // they have grown to a frame's size.
   struct Command {
-    DrawCommand draw;
+    DrawState draw;
+    size_t firstVertex = 0, vertexCount = 0;  // in m_Vertices
     TargetView clearTarget;
     PixelRect clearRect;
     uint32_t clearColor = 0;
@@ -54,6 +58,7 @@ class CommandQueue {
   };
   void RunBand(const PixelRect& band) const;
   std::vector<Command> m_Commands;
+  std::vector<ScreenVertex> m_Vertices;  // of every draw recorded
   int m_TargetHeight = 0, m_TargetWidth = 0;
   size_t m_PixelWork = 0;
   WorkerPool m_Pool;

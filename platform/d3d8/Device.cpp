@@ -550,14 +550,14 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 // --- drawing ---
 
-std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
-  auto state = std::make_shared<DrawState>();
-  state->target = m_RenderTarget->Pixels().Target();
-  state->scissor = {int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
-                    int(m_Viewport.Y + m_Viewport.Height)};
+DrawState Device::MakeDrawState(int texCoordSets) {
+  DrawState state;
+  state.target = m_RenderTarget->Pixels().Target();
+  state.scissor = {int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
+                   int(m_Viewport.Y + m_Viewport.Height)};
   const int stages = int(std::min<DWORD>(m_Caps.MaxTextureBlendStages, kMaxStages));
   for (int s = 0; s < kMaxStages; ++s) {
-    StageState& stage = state->stages[s];
+    StageState& stage = state.stages[s];
     const DWORD* st = m_StageStates[s];
     stage.colorOp = s < stages ? st[D3DTSS_COLOROP] : D3DTOP_DISABLE;
     stage.colorArg1 = st[D3DTSS_COLORARG1];
@@ -572,21 +572,21 @@ std::shared_ptr<DrawState> Device::MakeDrawState(int texCoordSets) {
     stage.texCoordIndex = st[D3DTSS_TEXCOORDINDEX];
     if (m_Textures[s]) stage.texture = static_cast<Texture*>(m_Textures[s].Get())->Level().Pixels().Texels();
   }
-  DisableTrailingPassThroughStages(*state);
-  state->alphaTest = m_RenderStates[D3DRS_ALPHATESTENABLE] != 0;
-  state->alphaFunc = m_RenderStates[D3DRS_ALPHAFUNC];
-  state->alphaRef = m_RenderStates[D3DRS_ALPHAREF];
-  state->blend = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
-  state->srcBlend = m_RenderStates[D3DRS_SRCBLEND];
-  state->destBlend = m_RenderStates[D3DRS_DESTBLEND];
-  state->blendOp = m_RenderStates[D3DRS_BLENDOP];
-  state->colorWriteMask = m_RenderStates[D3DRS_COLORWRITEENABLE];
-  state->cullMode = m_RenderStates[D3DRS_CULLMODE];
-  state->textureFactor = m_RenderStates[D3DRS_TEXTUREFACTOR];
-  if (m_PixelShader) state->pixelShader = m_PixelShaders[m_PixelShader];
-  state->pixelConstants = m_PixelConstants;
-  state->texCoordSets = texCoordSets;
-  state->useAvx2 = VostProcessorHasAvx2() != FALSE;  // cached until a test overrides the processor's answer
+  DisableTrailingPassThroughStages(state);
+  state.alphaTest = m_RenderStates[D3DRS_ALPHATESTENABLE] != 0;
+  state.alphaFunc = m_RenderStates[D3DRS_ALPHAFUNC];
+  state.alphaRef = m_RenderStates[D3DRS_ALPHAREF];
+  state.blend = m_RenderStates[D3DRS_ALPHABLENDENABLE] != 0;
+  state.srcBlend = m_RenderStates[D3DRS_SRCBLEND];
+  state.destBlend = m_RenderStates[D3DRS_DESTBLEND];
+  state.blendOp = m_RenderStates[D3DRS_BLENDOP];
+  state.colorWriteMask = m_RenderStates[D3DRS_COLORWRITEENABLE];
+  state.cullMode = m_RenderStates[D3DRS_CULLMODE];
+  state.textureFactor = m_RenderStates[D3DRS_TEXTUREFACTOR];
+  if (m_PixelShader) state.pixelShader = m_PixelShaders[m_PixelShader];
+  state.pixelConstants = m_PixelConstants;
+  state.texCoordSets = texCoordSets;
+  state.useAvx2 = VostProcessorHasAvx2() != FALSE;  // cached until a test overrides the processor's answer
   return state;
 }
 
@@ -607,10 +607,8 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   pipeline.projection = m_Projection;
   pipeline.viewport = m_Viewport;
   pipeline.constants = m_VertexConstants;
-  ProcessedPrimitives primitives;
-  if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &primitives)) return D3DERR_INVALIDCALL;
-  DrawCommand command{MakeDrawState(primitives.texCoordSets), std::move(primitives.triangles)};
-  m_Queue.AddDraw(std::move(command));
+  if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &m_Primitives)) return D3DERR_INVALIDCALL;
+  m_Queue.AddDraw(MakeDrawState(m_Primitives.texCoordSets), m_Primitives.triangles);
   return S_OK;
 }
 

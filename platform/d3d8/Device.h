@@ -114,7 +114,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void ReleaseBindings();
   void SetTarget(Surface* target);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
-  std::shared_ptr<DrawState> MakeDrawState(int texCoordSets);
+  DrawState MakeDrawState(int texCoordSets);
   // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
   void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
@@ -149,6 +149,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   DWORD m_NextShaderHandle = 1;
 
   CommandQueue m_Queue;
+  ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
   bool m_InScene = false;
   Loss m_Loss = Loss::kNone;
   bool m_LostByDisplay = false;

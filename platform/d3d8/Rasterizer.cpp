@@ -146,12 +146,10 @@ uint32_t SampleStage(const StageState& stage, const StageSampling& sampling, con
   return SampleAt(stage, tx, ty);
 }
 
-void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath path) {
-  const DrawState& state = *command.state;
+void ExecuteDraw(const DrawState& state, std::span<const ScreenVertex> v, const PixelRect& band, RasterPath path) {
   const PixelRect clip = Intersect(state.scissor, band);
   if (clip.Empty()) return;
   const int enabledStages = EnabledStageCount(state);
-  const std::vector<ScreenVertex>& v = command.triangles;
   for (size_t i = 0; i + 3 <= v.size(); i += 3) {
     if (path == RasterPath::kFastWhereAble && i + 6 <= v.size() && DrawQuadFast(state, &v[i], clip)) {
       i += 3;

@@ -2,23 +2,19 @@
 // way) and, for screen-aligned quads, the fast path that gives the same bits.
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <span>
 
 #include "platform/d3d8/DrawState.h"
 #include "platform/d3d8/TriangleSetup.h"
 
 namespace vost::d3d8 {
 
-struct DrawCommand {
-  std::shared_ptr<const DrawState> state;
-  std::vector<ScreenVertex> triangles;  // three vertices each
-};
-
 enum class RasterPath { kFastWhereAble, kReferenceOnly };
 
-// Draws the pixels of `command` that lie in `band` (and in the state's scissor).
-void ExecuteDraw(const DrawCommand& command, const PixelRect& band, RasterPath path);
+// Draws the pixels of `triangles` (three vertices each) that lie in `band` (and in the state's
+// scissor).
+void ExecuteDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const PixelRect& band,
+                 RasterPath path);
 
 void FillRect(const TargetView& target, const PixelRect& rect, uint32_t color);
 

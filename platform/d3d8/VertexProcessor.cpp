@@ -1,17 +1,13 @@
 #include "platform/d3d8/VertexProcessor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
 namespace vost::d3d8 {
 namespace {
-
-struct ClipVertex {
-  Float4 position;  // clip space, or screen x, y, z, rhw when pre-transformed
-  float diffuse[4];  // blue, green, red, alpha in 0..255
-  float tex[kMaxTexCoords][4];
-};
 
 int TexCoordSize(DWORD fvf, int set) {
   static constexpr int kSizes[4] = {2, 3, 4, 1};
@@ -158,26 +154,22 @@ ScreenVertex ToScreen(const ClipVertex& v, bool pretransformed, const D3DVIEWPOR
   return s;
 }
 
-bool TriangleIndices(D3DPRIMITIVETYPE type, UINT count, std::vector<UINT>* indices, UINT* needed) {
+// Vertices `count` primitives of `type` read; false for a type that is not made of triangles.
+bool VerticesNeeded(D3DPRIMITIVETYPE type, UINT count, uint64_t* needed) {
   switch (type) {
-    case D3DPT_TRIANGLELIST:
-      *needed = count * 3;
-      for (UINT i = 0; i < count * 3; ++i) indices->push_back(i);
-      return true;
+    case D3DPT_TRIANGLELIST: *needed = uint64_t(count) * 3; return true;
     case D3DPT_TRIANGLESTRIP:
-      *needed = count + 2;
-      for (UINT i = 0; i < count; ++i) {
-        // Odd triangles swap their first two vertices to keep the winding.
-        if (i % 2 == 0) indices->insert(indices->end(), {i, i + 1, i + 2});
-        else indices->insert(indices->end(), {i + 1, i, i + 2});
-      }
-      return true;
-    case D3DPT_TRIANGLEFAN:
-      *needed = count + 2;
-      for (UINT i = 0; i < count; ++i) indices->insert(indices->end(), {0, i + 1, i + 2});
-      return true;
-    default:
-      return false;
+    case D3DPT_TRIANGLEFAN: *needed = uint64_t(count) + 2; return true;
+    default: return false;
+  }
+}
+
+// The vertex at corner `k` of triangle `t`.
+UINT CornerVertex(D3DPRIMITIVETYPE type, UINT t, UINT k) {
+  switch (type) {
+    case D3DPT_TRIANGLELIST: return 3 * t + k;
+    case D3DPT_TRIANGLESTRIP: return t + ((t % 2 != 0 && k < 2) ? 1 - k : k);  // odd ones swap two: the winding stays
+    default: return k == 0 ? 0 : t + k;  // fan
   }
 }
 
@@ -219,17 +211,18 @@ UINT FvfStride(DWORD fvf) {
 
 bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UINT count, const BYTE* data,
                        UINT stride, UINT available, ProcessedPrimitives* out) {
-  std::vector<UINT> indices;
-  UINT needed = 0;
-  if (!TriangleIndices(type, count, &indices, &needed) || needed > available) return false;
+  uint64_t needed = 0;
+  if (!VerticesNeeded(type, count, &needed) || needed > available) return false;
   if (stride < (pipeline.shader ? pipeline.shader->declaration.size : FvfStride(pipeline.fvf))) return false;
   const bool useShader = pipeline.shader && pipeline.shader->program;
   const bool pretransformed = !useShader && !pipeline.shader && (pipeline.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   out->texCoordSets = useShader ? kMaxTexCoords : std::min(FvfTexCoordSets(pipeline.fvf), kMaxTexCoords);
+  out->triangles.clear();
   const D3DMATRIX worldViewProjection = Multiply(Multiply(pipeline.world, pipeline.view), pipeline.projection);
-  std::vector<ClipVertex> vertices(needed);
-  for (UINT i = 0; i < needed; ++i) {
-    const BYTE* p = data + size_t(i) * stride;
+  std::vector<ClipVertex>& vertices = out->vertices;
+  vertices.resize(size_t(needed));
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const BYTE* p = data + i * stride;
     if (useShader) {
       vertices[i] = RunShaderVertex(pipeline, p);
     } else {
@@ -238,10 +231,10 @@ bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UI
     }
   }
   ClipPolygon clipBuffers[2];
-  for (size_t t = 0; t + 3 <= indices.size(); t += 3) {
-    const ClipVertex& a = vertices[indices[t]];
-    const ClipVertex& b = vertices[indices[t + 1]];
-    const ClipVertex& c = vertices[indices[t + 2]];
+  for (UINT t = 0; t < count; ++t) {
+    const ClipVertex& a = vertices[CornerVertex(type, t, 0)];
+    const ClipVertex& b = vertices[CornerVertex(type, t, 1)];
+    const ClipVertex& c = vertices[CornerVertex(type, t, 2)];
     if (pretransformed) {
       for (const ClipVertex* v : {&a, &b, &c}) out->triangles.push_back(ToScreen(*v, true, pipeline.viewport));
       continue;

@@ -36,15 +36,25 @@ struct VertexPipeline {
   const Float4* constants = nullptr;          // kVertexConstants registers
 };
 
+// One vertex after the transform, before the viewport mapping.
+struct ClipVertex {
+  Float4 position;  // clip space, or screen x, y, z, rhw when pre-transformed
+  float diffuse[4];  // blue, green, red, alpha in 0..255
+  float tex[kMaxTexCoords][4];
+};
+
+// Kept from draw to draw by its owner: its buffers keep their capacity, so a draw allocates
+// nothing once they have grown to the draws' size.
 struct ProcessedPrimitives {
   std::vector<ScreenVertex> triangles;
   int texCoordSets = 0;
+  std::vector<ClipVertex> vertices;  // scratch: the draw's vertices, transformed
 };
 
-// Vertex `start`.. of `data` (`stride` bytes apart, `available` of them) as `count` primitives.
-// False when the primitive type is not a triangle type, the vertices run short or `stride` is
-// smaller than one vertex of the pipeline's format (its vertices would overlap and the last run
-// past the data).
+// Vertex `start`.. of `data` (`stride` bytes apart, `available` of them) as `count` primitives,
+// in place of what `out` held. False when the primitive type is not a triangle type, the
+// vertices run short or `stride` is smaller than one vertex of the pipeline's format (its
+// vertices would overlap and the last run past the data).
 bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UINT count, const BYTE* data,
                        UINT stride, UINT available, ProcessedPrimitives* out);
 

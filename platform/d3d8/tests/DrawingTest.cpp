@@ -40,6 +40,45 @@ TEST_F(Drawing, HalfTransparentQuadOverBlackCoversExactlyItsPixels) {
     }
 }
 
+// One quad (2,3)-(6,5) as each primitive type assembles it: the same pixels. Each draw follows
+// a larger one in the same scene, so a draw that kept vertices of the one before shows.
+TEST_F(Drawing, ListStripAndFanAssembleTheSameQuad) {
+  const auto corner = [](float x, float y) { return ColorVertex{x - 0.5f, y - 0.5f, 0, 1, 0xFFFFFFFFu}; };
+  const ColorVertex lt = corner(2, 3), rt = corner(6, 3), lb = corner(2, 5), rb = corner(6, 5);
+  const ColorVertex large[4] = {corner(0, 0), corner(16, 0), corner(0, 16), corner(16, 16)};
+  struct Case {
+    D3DPRIMITIVETYPE type;
+    std::vector<ColorVertex> vertices;
+  };
+  const Case cases[] = {
+      {D3DPT_TRIANGLELIST, {lt, rt, lb, lb, rt, rb}},
+      {D3DPT_TRIANGLESTRIP, {lt, rt, lb, rb}},
+      {D3DPT_TRIANGLEFAN, {lt, rt, rb, lb}},
+  };
+  m_Device->SetVertexShader(kColorFvf);
+  m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_Device->BeginScene();
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, large, sizeof(ColorVertex)));
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(c.type, 2, c.vertices.data(), sizeof(ColorVertex)));
+    m_Device->EndScene();
+    const auto pixels = ReadTarget();
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+        EXPECT_EQ(inside ? 0xFFFFFFFFu : 0xFF000000u, At(pixels, x, y)) << x << "," << y;
+      }
+  }
+  // No primitives draw nothing and succeed; line types are refused.
+  m_Device->BeginScene();
+  EXPECT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, large, sizeof(ColorVertex)));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitiveUP(D3DPT_LINESTRIP, 2, large, sizeof(ColorVertex)));
+  m_Device->EndScene();
+}
+
 struct BlendCase {
   const char* name;
   DWORD source, destination, op;

@@ -145,10 +145,10 @@ TEST_P(FastPathAgainstReference, RandomQuadsAndStatesGiveIdenticalPixels) {
     const PixelRect everything{0, 0, kTarget, kTarget};
     fastDraws += DrawQuadFast(*state, quad.data(), everything) ? 1 : 0;
     fast.pixels = reference.pixels;  // the probe above drew; start both from the same picture again
-    ExecuteDraw({state, quad}, everything, RasterPath::kFastWhereAble);
+    ExecuteDraw(*state, quad, everything, RasterPath::kFastWhereAble);
     auto referenceState = std::make_shared<DrawState>(*state);
     referenceState->target = reference.View();
-    ExecuteDraw({referenceState, quad}, everything, RasterPath::kReferenceOnly);
+    ExecuteDraw(*referenceState, quad, everything, RasterPath::kReferenceOnly);
     ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
   }
   EXPECT_GT(fastDraws, 250);  // the fast path really ran
@@ -192,10 +192,10 @@ TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
       state->texCoordSets = 2;
     }
     const PixelRect everything{0, 0, kTarget, kTarget};
-    ExecuteDraw({state, triangles}, everything, RasterPath::kFastWhereAble);
+    ExecuteDraw(*state, triangles, everything, RasterPath::kFastWhereAble);
     auto referenceState = std::make_shared<DrawState>(*state);
     referenceState->target = reference.View();
-    ExecuteDraw({referenceState, triangles}, everything, RasterPath::kReferenceOnly);
+    ExecuteDraw(*referenceState, triangles, everything, RasterPath::kReferenceOnly);
     ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
   }
 }
@@ -205,11 +205,11 @@ TEST_P(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
     Canvas whole, banded;
     auto state = std::make_shared<DrawState>(RandomState(whole.View()));
     const std::vector<ScreenVertex> quad = RandomQuad(16, 16);
-    ExecuteDraw({state, quad}, {0, 0, kTarget, kTarget}, RasterPath::kReferenceOnly);
+    ExecuteDraw(*state, quad, {0, 0, kTarget, kTarget}, RasterPath::kReferenceOnly);
     auto bandState = std::make_shared<DrawState>(*state);
     bandState->target = banded.View();
     for (int top = 0; top < kTarget; top += 7)
-      ExecuteDraw({bandState, quad}, {0, top, kTarget, std::min(kTarget, top + 7)}, RasterPath::kFastWhereAble);
+      ExecuteDraw(*bandState, quad, {0, top, kTarget, std::min(kTarget, top + 7)}, RasterPath::kFastWhereAble);
     ASSERT_EQ(whole.pixels, banded.pixels) << "round " << round;
   }
 }
@@ -231,7 +231,7 @@ TEST_P(FastPathAgainstReference, TrailingPassThroughStagesAreSwitchedOffWithoutC
     const TexelView& texture = state->stages[0].texture;
     const std::vector<ScreenVertex> quad = RandomQuad(texture.Valid() ? texture.width : 4, texture.Valid() ? texture.height : 4);
     const PixelRect everything{0, 0, kTarget, kTarget};
-    ExecuteDraw({state, quad}, everything, RasterPath::kReferenceOnly);
+    ExecuteDraw(*state, quad, everything, RasterPath::kReferenceOnly);
     auto trimmedState = std::make_shared<DrawState>(*state);
     trimmedState->target = trimmed.View();
     DisableTrailingPassThroughStages(*trimmedState);
@@ -240,7 +240,7 @@ TEST_P(FastPathAgainstReference, TrailingPassThroughStagesAreSwitchedOffWithoutC
     trimmedState->target = probe.View();
     fastDraws += DrawQuadFast(*trimmedState, quad.data(), everything) ? 1 : 0;
     trimmedState->target = trimmed.View();
-    ExecuteDraw({trimmedState, quad}, everything, RasterPath::kFastWhereAble);
+    ExecuteDraw(*trimmedState, quad, everything, RasterPath::kFastWhereAble);
     ASSERT_EQ(reference.pixels, trimmed.pixels) << "round " << round;
   }
   EXPECT_GT(fastDraws, 50);
