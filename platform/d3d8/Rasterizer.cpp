@@ -37,11 +37,15 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   // The fast path takes each row's covered pixels from the edges at once and blends runs where
   // every pixel lives as one span.
   const bool fast = path == RasterPath::kFastWhereAble;
-  const auto run = fast ? RunPixelShaderSpanFast : RunPixelShaderSpan;
+  const ShaderProgram& program = *state.pixelShader;
   const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
-  // The fast path interpolates only the diffuse colour and the coordinate sets the program reads.
-  const int attributeCount = std::min(setup.attributeCount, 4 + 4 * state.pixelShader->TexCoordSetsRead());
-  double attributes[kPixelShaderSpan][kAttributeCount];
+  // The fast path interpolates only the diffuse colour and the coordinate sets the program reads;
+  // none of those when its texture loads compute their coordinates from the planes.
+  const bool placed = fast && program.CoordinatesOnlySampled();
+  const int diffuseCount = (program.ReadInputRegisters() & 1u) ? 4 : 0;
+  const int attributeCount =
+      std::min(setup.attributeCount, placed ? diffuseCount : 4 + 4 * program.TexCoordSetsRead());
+  double attributes[kPixelShaderSpan][kAttributeCount] = {};  // what is not interpolated reads as 0
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
   bool alive[kPixelShaderSpan];
@@ -49,7 +53,12 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     uint32_t* row = state.target.Row(py);
     int count = 0;
     auto runBatch = [&] {
-      run(*state.pixelShader, state, attributes, count, colors, alive);
+      if (fast) {
+        const PixelSpanPlace place{&setup, columns[0], py};
+        RunPixelShaderSpanFast(program, state, attributes, count, colors, alive, placed ? &place : nullptr);
+      } else {
+        RunPixelShaderSpan(program, state, attributes, count, colors, alive);
+      }
       if (fast && !state.alphaTest && std::all_of(alive, alive + count, [](bool a) { return a; })) {
         BlendSpan(state, colors, row + columns[0], count);  // the columns follow each other here
         count = 0;
@@ -64,12 +73,12 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     RowColumns(setup, area, py, fast, &left, &right);
     for (int px = left; px < right; ++px) {
       if (!fast && !setup.Covers(px, py)) continue;
-      if (fast) {
+      if (!fast) {
+        setup.Interpolate(px, py, attributes[count]);
+      } else if (attributeCount > 0) {
         const double ox = px - setup.x0, oy = py - setup.y0;
         kernels.interpolate(setup.base, setup.dx, setup.dy, attributeCount, ox, oy, setup.InverseW(ox, oy),
                             attributes[count]);
-      } else {
-        setup.Interpolate(px, py, attributes[count]);
       }
       columns[count++] = px;
       if (count == kPixelShaderSpan) runBatch();

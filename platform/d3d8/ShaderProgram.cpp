@@ -320,6 +320,7 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
       in.source[i] = DecodeSource(tokens[at++]);
       noteRead(in.source[i].type, in.source[i].index);
     }
+    if (opcode == kOpTexCoord || opcode == kOpTexKill) program->m_CoordinatesOnlySampled = false;
     // texkill tests the register it names (ps.1.4), so that one is read too.
     if (opcode == kOpTexKill) noteRead(in.destination.type, in.destination.index);
     // Texture registers name the coordinate sets the texture instructions read.
@@ -400,6 +401,7 @@ namespace {
 struct PixelRun {
   const DrawState& state;
   const double (*attributes)[kAttributeCount];
+  const PixelSpanPlace* place;  // null: coordinates from `attributes`
   int count;
   bool* alive;
   bool ps14;
@@ -407,7 +409,8 @@ struct PixelRun {
 };
 
 PixelRun BeginPixelRun(const ShaderProgram& program, const DrawState& state,
-                       const double (*attributes)[kAttributeCount], int count, bool* alive, PixelSpanRegisters& regs) {
+                       const double (*attributes)[kAttributeCount], const PixelSpanPlace* place, int count, bool* alive,
+                       PixelSpanRegisters& regs) {
   // Registers read before a whole write read as 0; the others need no clearing.
   for (DWORD r = 0; r < kPixelTemporaries; ++r)
     if (program.TemporariesReadUnwritten() & (1u << r)) std::fill(regs.temp[r], regs.temp[r] + count, Float4{});
@@ -422,7 +425,7 @@ PixelRun BeginPixelRun(const ShaderProgram& program, const DrawState& state,
   if (program.ReadInputRegisters() & 2u) std::fill(regs.color[1], regs.color[1] + count, Float4{});
   std::fill(alive, alive + count, true);
   const bool ps14 = program.MinorVersion() == 4;
-  return {state, attributes, count, alive, ps14, ps14 ? -8.0f : -1.0f, ps14 ? 8.0f : 1.0f};
+  return {state, attributes, place, count, alive, ps14, ps14 ? -8.0f : -1.0f, ps14 ? 8.0f : 1.0f};
 }
 
 void EndPixelRun(const PixelSpanRegisters& regs, int count, uint32_t* colors) {
@@ -494,14 +497,26 @@ void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4
                 run.low, run.high, d.mask, target[0].data());
 }
 
-// Samples of a stage at the interpolated coordinates of `count` pixels (u at coordinates[0], v after
-// it, kAttributeCount doubles a pixel): positions in vectors, then samples in vectors where every
-// texel a sample reads is inside, one at a time elsewhere.
-void SampleInterpolated(const StageState& stage, const double* coordinates, int count, const SpanKernels& kernels,
-                        uint32_t* texels) {
+// Texel positions of coordinate set `set` over the run's pixels, as TexCoordOf and Sample take them.
+void RunTexelPositions(const PixelRun& run, int set, const TexelView& view, const SpanKernels& kernels, int32_t* x,
+                       int32_t* y) {
+  if (!run.place) {
+    kernels.texelPositions(run.attributes[0] + 4 + 4 * set, kAttributeCount, view.width, view.height, run.count, x, y);
+    return;
+  }
+  const TriangleSetup& s = *run.place->setup;
+  const int k = 4 + 4 * set;
+  const double planes[6] = {s.base[k], s.dx[k], s.dy[k], s.base[k + 1], s.dx[k + 1], s.dy[k + 1]};
+  const double w[3] = {s.wBase, s.wDx, s.wDy};
+  kernels.rowTexelPositions(planes, s.perspective ? w : nullptr, s.x0, run.place->row - s.y0, run.place->left,
+                            view.width, view.height, run.count, x, y);
+}
+
+// Samples of a stage at listed texel positions: in vectors where every texel a sample reads is
+// inside, one at a time elsewhere.
+void SampleListed(const StageState& stage, const int32_t* x, const int32_t* y, int count, const SpanKernels& kernels,
+                  uint32_t* texels) {
   const TexelView& view = stage.texture;
-  int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
-  kernels.texelPositions(coordinates, kAttributeCount, view.width, view.height, count, x, y);
   const bool linear = stage.Linear();
   const auto listed = linear ? kernels.bilinearListed : kernels.pointListed;
   const bool vectors = !linear || (view.width > 1 && view.height > 1);
@@ -523,7 +538,10 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   const TexelView& view = stageState.texture;
   uint32_t texels[kPixelShaderSpan];
   if (set < run.state.texCoordSets) {
-    SampleInterpolated(stageState, run.attributes[0] + 4 + 4 * set, run.count, SpanKernelsFor(run.state.useAvx2), texels);
+    const SpanKernels& kernels = SpanKernelsFor(run.state.useAvx2);
+    int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
+    RunTexelPositions(run, set, view, kernels, x, y);
+    SampleListed(stageState, x, y, run.count, kernels, texels);
   } else {
     const uint32_t texel = SampleAt(stageState, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
     std::fill(texels, texels + run.count, texel);
@@ -621,15 +639,16 @@ bool RunFastPixelInstruction(const ShaderProgram::Instruction& in, const PixelRu
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
   PixelSpanRegisters regs;
-  const PixelRun run = BeginPixelRun(program, state, attributes, count, alive, regs);
+  const PixelRun run = BeginPixelRun(program, state, attributes, nullptr, count, alive, regs);
   for (const ShaderProgram::Instruction& in : program.Code()) RunPixelInstruction(in, run, regs);
   EndPixelRun(regs, count, colors);
 }
 
 void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
-                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
+                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive,
+                            const PixelSpanPlace* place) {
   PixelSpanRegisters regs;
-  const PixelRun run = BeginPixelRun(program, state, attributes, count, alive, regs);
+  const PixelRun run = BeginPixelRun(program, state, attributes, place, count, alive, regs);
   for (const ShaderProgram::Instruction& in : program.Code())
     if (!RunFastPixelInstruction(in, run, regs)) RunPixelInstruction(in, run, regs);
   PackColors(regs, count, colors);

@@ -47,10 +47,14 @@ class ShaderProgram {
   uint32_t ReadInputRegisters() const { return m_ReadInputs; }
   // Pixel shaders: the texture coordinate sets below this one are all the program can read.
   int TexCoordSetsRead() const { return m_TexCoordSets; }
+  // Pixel shaders: texture coordinates reach the program only through texture loads (no texcoord
+  // or texkill), which can compute them from the triangle's planes.
+  bool CoordinatesOnlySampled() const { return m_CoordinatesOnlySampled; }
 
  private:
   uint32_t m_ReadTemporaries = 0, m_ReadTextures = 0, m_ReadInputs = 0;
   int m_TexCoordSets = 0;
+  bool m_CoordinatesOnlySampled = true;
   bool m_Pixel = false;
   DWORD m_Version = 0;
   std::vector<Instruction> m_Code;
@@ -77,9 +81,20 @@ constexpr int kPixelShaderSpan = 32;
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
 
+// Where the pixels of a span lie: `count` neighbours from column `left` of row `row` of the
+// triangle `setup`.
+struct PixelSpanPlace {
+  const TriangleSetup* setup;
+  int left, row;
+};
+
 // The same results bit for bit, with the per-pixel decisions (stage, swizzle, modifier, opcode,
 // mask) taken once per instruction and span, and channel operations run over the whole span.
+// With `place`, texture loads compute their coordinates from the triangle's planes, the values
+// `attributes` would hold: a program whose coordinates are only sampled then needs just the
+// diffuse colour there (and nothing when it does not read v0).
 void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
-                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
+                            const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive,
+                            const PixelSpanPlace* place = nullptr);
 
 }  // namespace vost::d3d8

@@ -166,16 +166,15 @@ int PointListed(const uint32_t* texels, int width, int height, int pitch, uint32
 }
 
 // SnapTexelPosition(double(float(c)) * size - 0.5) for each coordinate, the same double steps in
-// the same order: * 256 + 0.5 + 1e-4, then the floor, or +-2^30 outside +-2^30 (NaN below).
+// the same order: * 256 + 0.5 + 1e-4, then the floor, or +-2^30 outside +-2^30 (NaN below). The
+// clamp to the limits gives those: max takes -2^30 for NaN, and the limits floor to themselves.
 template <typename Ops>
 typename Ops::Int32s SnapCoordinates(typename Ops::Doubles c, typename Ops::Doubles size) {
   using D = typename Ops::Doubles;
   const D texel = Ops::SubD(Ops::MulD(Ops::RoundToFloat(c), size), Ops::SplatD(0.5));
   const D scaled = Ops::AddD(Ops::AddD(Ops::MulD(texel, Ops::SplatD(256.0)), Ops::SplatD(0.5)), Ops::SplatD(1e-4));
   const D limit = Ops::SplatD(double(1 << 30));
-  const D inside = Ops::AndD(Ops::GreaterD(scaled, Ops::NegD(limit)), Ops::GreaterD(limit, scaled));
-  const D outside = Ops::SelectD(Ops::GreaterD(scaled, Ops::SplatD(0.0)), limit, Ops::NegD(limit));
-  return Ops::FloorToInt32(Ops::SelectD(inside, scaled, outside));
+  return Ops::FloorToInt32(Ops::MinD(Ops::MaxD(scaled, Ops::NegD(limit)), limit));
 }
 
 template <typename Ops>
@@ -192,6 +191,39 @@ void TexelPositions(const double* coordinates, int stride, int width, int height
     Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(Ops::SplatD(at[0]), w), 1);
     Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(Ops::SplatD(at[1]), h), 1);
   }
+}
+
+// (base + dx * ox + dy * oy) * inverseW in that order, as Interpolate gives it.
+template <typename Ops>
+typename Ops::Doubles PlaneAt(const double* plane, typename Ops::Doubles ox, typename Ops::Doubles oy) {
+  return Ops::AddD(Ops::AddD(Ops::SplatD(plane[0]), Ops::MulD(Ops::SplatD(plane[1]), ox)),
+                   Ops::MulD(Ops::SplatD(plane[2]), oy));
+}
+
+template <typename Ops>
+void RowTexelPositions(const double* planes, const double* w, double x0, double oy, int left, int width, int height,
+                       int count, int32_t* x, int32_t* y) {
+  using D = typename Ops::Doubles;
+  static constexpr double kLanes[4] = {0, 1, 2, 3};
+  const D sizeU = Ops::SplatD(double(width)), sizeV = Ops::SplatD(double(height));
+  const D origin = Ops::SplatD(x0), row = Ops::SplatD(oy), one = Ops::SplatD(1.0);
+  // The pixels from `p` on, `lanes` apart: the lanes' columns are exact integers, so ox is
+  // px - x0 rounded once, as the rasterizer computes it.
+  auto step = [&](int p, D lanes, int stored) {
+    const D ox = Ops::SubD(Ops::AddD(Ops::SplatD(double(left + p)), lanes), origin);
+    D u = PlaneAt<Ops>(planes, ox, row), v = PlaneAt<Ops>(planes + 3, ox, row);
+    if (w) {
+      const D inverseW = Ops::DivD(one, PlaneAt<Ops>(w, ox, row));
+      u = Ops::MulD(u, inverseW);
+      v = Ops::MulD(v, inverseW);
+    }
+    Ops::StoreInt32s(x + p, SnapCoordinates<Ops>(u, sizeU), stored);
+    Ops::StoreInt32s(y + p, SnapCoordinates<Ops>(v, sizeV), stored);
+  };
+  const D lanes = Ops::LoadD(kLanes);
+  int p = 0;
+  for (; p + Ops::kDoubles <= count; p += Ops::kDoubles) step(p, lanes, Ops::kDoubles);
+  for (; p < count; ++p) step(p, Ops::SplatD(0.0), 1);
 }
 
 template <typename Ops>
@@ -300,8 +332,9 @@ void TexelsToFloats(const uint32_t* argb, int count, float* out) {
 
 template <typename Ops>
 SpanKernels MakeSpanKernels() {
-  return {Ops::kPixels,    BilinearInside<Ops>,        BilinearListed<Ops>,       PointListed<Ops>, TexelPositions<Ops>, Interpolate<Ops>,
-          Channels<Ops>, TexelsToFloats<Ops>, SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
+  return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
+          TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
+          TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ struct SpanKernels {
   // shader's texture coordinates): u of pixel p at coordinates[p * stride], v after it.
   void (*texelPositions)(const double* coordinates, int stride, int width, int height, int count, int32_t* x,
                          int32_t* y);
+  // The same positions for the coordinates `interpolate` gives at pixels left .. left + count - 1 of
+  // one row, computed here: `planes` holds base, dx and dy of u, then of v; `w` those of the 1/w
+  // plane, null when the triangle is affine; `x0` the plane's origin column, `oy` the row's
+  // offset from its origin row.
+  void (*rowTexelPositions)(const double* planes, const double* w, double x0, double oy, int left, int width,
+                            int height, int count, int32_t* x, int32_t* y);
   // Interpolated attributes: out[k] = (base[k] + dx[k] * ox + dy[k] * oy) * inverseW for k < count,
   // the steps of TriangleSetup::Attribute in its order.
   void (*interpolate)(const double* base, const double* dx, const double* dy, int count, double ox, double oy,

@@ -52,10 +52,11 @@ struct Avx2 : simd::Avx2Ops {
   static Doubles AddD(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }
   static Doubles SubD(Doubles a, Doubles b) { return _mm256_sub_pd(a, b); }
   static Doubles MulD(Doubles a, Doubles b) { return _mm256_mul_pd(a, b); }
+  static Doubles DivD(Doubles a, Doubles b) { return _mm256_div_pd(a, b); }
   static Doubles NegD(Doubles a) { return _mm256_sub_pd(_mm256_setzero_pd(), a); }
-  static Doubles AndD(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
-  static Doubles GreaterD(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
-  static Doubles SelectD(Doubles mask, Doubles a, Doubles b) { return _mm256_blendv_pd(b, a, mask); }
+  // The second operand where either is NaN.
+  static Doubles MaxD(Doubles a, Doubles b) { return _mm256_max_pd(a, b); }
+  static Doubles MinD(Doubles a, Doubles b) { return _mm256_min_pd(a, b); }
   static Int32s FloorToInt32(Doubles d) { return _mm256_cvttpd_epi32(_mm256_floor_pd(d)); }
   // The first `count` (1 or kDoubles) integers.
   static void StoreInt32s(int32_t* p, Int32s v, int count) {

@@ -57,12 +57,11 @@ struct Sse2 : simd::Sse2Ops {
   static Doubles AddD(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
   static Doubles SubD(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }
   static Doubles MulD(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
+  static Doubles DivD(Doubles a, Doubles b) { return _mm_div_pd(a, b); }
   static Doubles NegD(Doubles a) { return _mm_sub_pd(_mm_setzero_pd(), a); }
-  static Doubles AndD(Doubles a, Doubles b) { return _mm_and_pd(a, b); }
-  static Doubles GreaterD(Doubles a, Doubles b) { return _mm_cmpgt_pd(a, b); }
-  static Doubles SelectD(Doubles mask, Doubles a, Doubles b) {
-    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
-  }
+  // The second operand where either is NaN.
+  static Doubles MaxD(Doubles a, Doubles b) { return _mm_max_pd(a, b); }
+  static Doubles MinD(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
   // floor() of values within +-2^30: truncated, one less where that went up.
   static Int32s FloorToInt32(Doubles d) {
     const __m128i truncated = _mm_cvttpd_epi32(d);

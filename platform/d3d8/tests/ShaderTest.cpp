@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/d3d8/D3DX8.h"
+#include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
@@ -323,24 +324,12 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     }
   }
 
- private:
-  std::vector<uint32_t> m_Texels[3];
-};
-
-TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
-  for (const char* text : {kRulePixel, kBlurPixel, kNoisePixel}) {
-    SCOPED_TRACE(text);
-    ExpectSameResults(Assemble(text), 200);
-  }
-}
-
-// Random programs: every opcode the pixel runner knows, random registers, swizzles, source
-// modifiers, write masks, saturation and result scales.
-TEST_P(PixelShaderSpans, RandomProgramsMatchTheReference) {
-  static const DWORD kArithmetic[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
-                                      kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
-  static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
-  for (int round = 0; round < 300; ++round) {
+  // Random programs: every opcode the pixel runner knows, random registers, swizzles, source
+  // modifiers, write masks, saturation and result scales.
+  std::vector<DWORD> RandomProgram() {
+    static const DWORD kArithmetic[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
+                                        kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
+    static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
     const bool ps14 = Uniform(0, 1) != 0;
     const DWORD temporaries = ps14 ? 6 : 2;
     std::vector<DWORD> tokens = {ps14 ? DWORD(D3DPS_VERSION(1, 4)) : DWORD(D3DPS_VERSION(1, 1))};
@@ -379,9 +368,64 @@ TEST_P(PixelShaderSpans, RandomProgramsMatchTheReference) {
       for (int s = 0; s < (ps14 ? info->sourcesPs14 : info->sources); ++s) tokens.push_back(anySource());
     }
     tokens.push_back(kOpEnd);
+    return tokens;
+  }
+
+ private:
+  std::vector<uint32_t> m_Texels[3];
+};
+
+TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
+  for (const char* text : {kRulePixel, kBlurPixel, kNoisePixel}) {
+    SCOPED_TRACE(text);
+    ExpectSameResults(Assemble(text), 200);
+  }
+}
+
+TEST_P(PixelShaderSpans, RandomProgramsMatchTheReference) {
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<DWORD> tokens = RandomProgram();
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectSameResults(tokens, 4);
   }
+}
+
+// Random programs on random triangles (affine and perspective) drawn by the fast path, whose
+// texture loads compute their coordinates from the triangles' planes, and by the reference.
+TEST_P(PixelShaderSpans, RandomProgramsOnRandomTrianglesMatchTheReference) {
+  constexpr int kTarget = 40;
+  int placed = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string error;
+    const auto program = ShaderProgram::Decode(RandomProgram().data(), &error);
+    ASSERT_TRUE(program) << error;
+    placed += program->CoordinatesOnlySampled() ? 1 : 0;
+    std::vector<uint32_t> fast(kTarget * kTarget), reference(fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = uint32_t(m_Random()) | 0xFF000000u;
+    DrawState state = RandomState();
+    state.pixelShader = program;
+    state.cullMode = D3DCULL_NONE;
+    state.scissor = {0, 0, kTarget, kTarget};
+    state.blend = Uniform(0, 1) != 0;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    std::vector<ScreenVertex> triangles(6);
+    const bool affine = Uniform(0, 1) != 0;
+    for (ScreenVertex& v : triangles) {
+      v.x = Real(-4.0f, kTarget + 4.0f);
+      v.y = Real(-4.0f, kTarget + 4.0f);
+      v.rhw = affine ? 1.0f : Real(0.1f, 1.0f);
+      for (float& c : v.diffuse) c = float(Uniform(0, 255));
+      for (auto& set : v.tex)
+        for (float& c : set) c = Uniform(0, 1) ? Real(0.1f, 0.9f) : Real(-1.5f, 2.5f);
+    }
+    state.target = {fast.data(), kTarget, kTarget, kTarget, 0xFF000000u};
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kFastWhereAble);
+    state.target.pixels = reference.data();
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference, fast) << "round " << round;
+  }
+  EXPECT_GT(placed, 50);  // most programs take the planes' path
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),

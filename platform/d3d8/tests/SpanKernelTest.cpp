@@ -160,13 +160,53 @@ TEST_P(SpanKernelAgainstReference, ShaderTexelPositionsMatchTheSampler) {
     for (int p = 0; p < count; ++p) {
       for (int k = 0; k < 2; ++k) {
         const double exact = double(int(Next() % 4096)) / 1024.0 - 1.0;  // on texel centres and edges
-        coordinates[p][k] = Next() % 8 == 0 ? far(m_Random) : Next() % 2 ? exact : near(m_Random);
+        static const double kSpecial[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -0.0};
+        coordinates[p][k] = Next() % 32 == 0  ? kSpecial[Next() % 5]
+                            : Next() % 8 == 0 ? far(m_Random)
+                            : Next() % 2      ? exact
+                                              : near(m_Random);
       }
     }
     Kernels().texelPositions(coordinates[0], kAttributeCount, width, height, count, x, y);
     for (int p = 0; p < count; ++p) {
       ASSERT_EQ(TexelPositionOf(float(coordinates[p][0]), width), x[p]) << "round " << round << " pixel " << p;
       ASSERT_EQ(TexelPositionOf(float(coordinates[p][1]), height), y[p]) << "round " << round << " pixel " << p;
+    }
+  }
+}
+
+// Texel positions computed from a triangle's planes, against the interpolated attribute as the
+// rasterizer computes it, rounded to float and snapped; affine and perspective, with 1/w planes
+// that reach 0 (infinite coordinates) and coordinates far outside.
+TEST_P(SpanKernelAgainstReference, RowTexelPositionsMatchTheInterpolatedCoordinates) {
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
+  for (int round = 0; round < 500; ++round) {
+    TriangleSetup setup{};
+    setup.perspective = round % 2 == 1;
+    setup.x0 = unit(m_Random) * 50 + 20;
+    setup.y0 = unit(m_Random) * 50 + 20;
+    const double range = round % 8 == 0 ? 1e6 : 2.0;
+    for (int k = 4; k < 6; ++k) {
+      setup.base[k] = unit(m_Random) * range;
+      setup.dx[k] = unit(m_Random) * range / 64;
+      setup.dy[k] = unit(m_Random) * range / 64;
+    }
+    setup.wBase = round % 16 == 1 ? 0.0 : 1.0 + unit(m_Random) * 0.5;
+    setup.wDx = round % 16 == 1 ? 0.0 : unit(m_Random) / 256;
+    setup.wDy = unit(m_Random) / 256;
+    const int left = int(Next() % 80) - 10, row = int(Next() % 80) - 10;
+    const int count = int(Next() % (kPixelShaderSpan + 1));
+    const int width = 1 + int(Next() % 2048), height = 1 + int(Next() % 2048);
+    const double planes[6] = {setup.base[4], setup.dx[4], setup.dy[4], setup.base[5], setup.dx[5], setup.dy[5]};
+    const double w[3] = {setup.wBase, setup.wDx, setup.wDy};
+    const double oy = row - setup.y0;
+    Kernels().rowTexelPositions(planes, setup.perspective ? w : nullptr, setup.x0, oy, left, width, height, count, x, y);
+    for (int p = 0; p < count; ++p) {
+      const double ox = (left + p) - setup.x0, inverseW = setup.InverseW(ox, oy);
+      const float u = float(setup.Attribute(4, ox, oy, inverseW)), v = float(setup.Attribute(5, ox, oy, inverseW));
+      ASSERT_EQ(TexelPositionOf(u, width), x[p]) << "round " << round << " pixel " << p;
+      ASSERT_EQ(TexelPositionOf(v, height), y[p]) << "round " << round << " pixel " << p;
     }
   }
 }
