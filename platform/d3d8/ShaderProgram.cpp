@@ -493,7 +493,7 @@ void RunPixelInstruction(const ShaderProgram::Instruction& in, const PixelRun& r
 void WriteSpan(const ShaderProgram::Destination& d, const Float4* values, Float4* target, int count,
                const PixelRun& run) {
   SpanKernelsFor(run.state.useAvx2)
-      .channels(ChannelOp::kMov, values[0].data(), values[0].data(), values[0].data(), 4 * count, d.scale, d.saturate,
+      .channels(ChannelOp::kMov, values[0].data(), values[0].data(), values[0].data(), 0, 4 * count, d.scale, d.saturate,
                 run.low, run.high, d.mask, target[0].data());
 }
 
@@ -534,39 +534,43 @@ bool FastTextureLoad(const ShaderProgram::Instruction& in, const PixelRun& run, 
   const StageState& stageState = run.state.stages[stage % kMaxStages];
   if (!stageState.texture.Valid()) return false;
   // Texels of the whole span first, then their conversion; coordinates as TexCoordOf gives them.
+  // Without the coordinate set every pixel samples at (0, 0): one texel, converted once.
   const int set = int(run.ps14 ? in.source[0].index : stage);
-  const TexelView& view = stageState.texture;
-  uint32_t texels[kPixelShaderSpan];
-  if (set < run.state.texCoordSets) {
-    const SpanKernels& kernels = SpanKernelsFor(run.state.useAvx2);
-    int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
-    RunTexelPositions(run, set, view, kernels, x, y);
-    SampleListed(stageState, x, y, run.count, kernels, texels);
-  } else {
-    const uint32_t texel = SampleAt(stageState, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
-    std::fill(texels, texels + run.count, texel);
-  }
+  const SpanKernels& kernels = SpanKernelsFor(run.state.useAvx2);
   const ShaderProgram::Destination& d = in.destination;
   Float4* destination = LocateDestination(regs, d);
-  if (d.mask == 0xF && !d.saturate && d.scale == 1.0f) {  // texel values in [0, 1] pass any register range as they are
-    SpanKernelsFor(run.state.useAvx2).texelsToFloats(texels, run.count, destination[0].data());
-    return true;
-  }
+  // Texel values in [0, 1] pass any register range as they are.
+  const bool plain = d.mask == 0xF && !d.saturate && d.scale == 1.0f;
   Float4 values[kPixelShaderSpan];
-  SpanKernelsFor(run.state.useAvx2).texelsToFloats(texels, run.count, values[0].data());
-  WriteSpan(d, values, destination, run.count, run);
+  Float4* converted = plain ? destination : values;
+  if (set < run.state.texCoordSets) {
+    uint32_t texels[kPixelShaderSpan];
+    int32_t x[kPixelShaderSpan], y[kPixelShaderSpan];
+    RunTexelPositions(run, set, stageState.texture, kernels, x, y);
+    SampleListed(stageState, x, y, run.count, kernels, texels);
+    kernels.texelsToFloats(texels, run.count, converted[0].data());
+  } else {
+    const TexelView& view = stageState.texture;
+    const uint32_t texel = SampleAt(stageState, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
+    kernels.texelsToFloats(&texel, 1, converted[0].data());
+    std::fill(converted + 1, converted + run.count, converted[0]);
+  }
+  if (!plain) WriteSpan(d, values, destination, run.count, run);
   return true;
 }
 
-// A source as a contiguous span: the register itself when read plainly, else a swizzled copy.
+// A source as a contiguous span: the register itself when read plainly, else a swizzled copy. With
+// `repeated`, a constant is its one (swizzled) value, and *repeated says so.
 const Float4* SourceSpan(const ShaderProgram::Source& s, PixelSpanRegisters& regs, const DrawState& state, int count,
-                         Float4* scratch) {
+                         Float4* scratch, bool* repeated) {
   const SourceRef ref = Locate(regs, state, s);
   const bool plain = s.modifier == kSrcNone && s.swizzle[0] == 0 && s.swizzle[1] == 1 && s.swizzle[2] == 2 &&
                      s.swizzle[3] == 3;
+  if (repeated) *repeated = ref.stride == 0;
   if (plain && ref.stride == 1) return ref.base;
   if (ref.stride == 0) {
-    std::fill(scratch, scratch + count, Registers::Swizzled(*ref.base, s));
+    scratch[0] = Registers::Swizzled(*ref.base, s);
+    if (!repeated) std::fill(scratch + 1, scratch + count, scratch[0]);
   } else {
     for (int p = 0; p < count; ++p) scratch[p] = Registers::Swizzled(ref.base[p], s);
   }
@@ -590,19 +594,26 @@ bool ChannelOpOf(DWORD opcode, ChannelOp* op) {
 bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
   Float4 scratch[3][kPixelShaderSpan], result[kPixelShaderSpan];
   const Float4* s[3];
-  for (int i = 0; i < in.sourceCount; ++i) s[i] = SourceSpan(in.source[i], regs, run.state, run.count, scratch[i]);
-  for (int i = in.sourceCount; i < 3; ++i) s[i] = s[0];
   const int n = run.count;
-  // The operation, scale, clamps and write mask in one vector loop into the register.
-  ChannelOp op;
   const ShaderProgram::Destination& d = in.destination;
+  // The operation, scale, clamps and write mask in one vector loop into the register; constants
+  // stay one value.
+  ChannelOp op;
   if (ChannelOpOf(in.opcode, &op)) {
+    unsigned repeated = 0;
+    for (int i = 0; i < 3; ++i) {
+      bool one = false;
+      s[i] = i < in.sourceCount ? SourceSpan(in.source[i], regs, run.state, n, scratch[i], &one) : s[0];
+      if (i < in.sourceCount ? one : (repeated & 1u) != 0) repeated |= 1u << i;
+    }
     SpanKernelsFor(run.state.useAvx2)
-        .channels(op, s[0][0].data(), s[1][0].data(), s[2][0].data(), 4 * n, d.scale, d.saturate, run.low, run.high,
-                  d.mask, LocateDestination(regs, d)[0].data());
+        .channels(op, s[0][0].data(), s[1][0].data(), s[2][0].data(), repeated, 4 * n, d.scale, d.saturate, run.low,
+                  run.high, d.mask, LocateDestination(regs, d)[0].data());
     return true;
   }
   // The rest pixel by pixel through Compute.
+  for (int i = 0; i < in.sourceCount; ++i) s[i] = SourceSpan(in.source[i], regs, run.state, n, scratch[i], nullptr);
+  for (int i = in.sourceCount; i < 3; ++i) s[i] = s[0];
   for (int p = 0; p < n; ++p) {
     const Float4 sources[3] = {s[0][p], s[1][p], s[2][p]};
     if (!Compute(in.opcode, sources, run.ps14, &result[p])) return false;
@@ -611,14 +622,22 @@ bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, P
   return true;
 }
 
-// EndPixelRun four channels at a time: the same float steps, then truncation and packing.
+// EndPixelRun four channels at a time: the same float steps, then truncation and packing, four
+// pixels a store.
 void PackColors(const PixelSpanRegisters& regs, int count, uint32_t* colors) {
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-  for (int p = 0; p < count; ++p) {
+  auto channels = [&](int p) {  // b, g, r, a of pixel p as 32-bit integers
     const __m128 clamped = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(regs.temp[0][p].data())));
-    const __m128i rgba = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, full), half));
-    const __m128i bgra = _mm_shuffle_epi32(rgba, _MM_SHUFFLE(3, 0, 1, 2));
-    const __m128i words = _mm_packs_epi32(bgra, bgra);
+    return _mm_shuffle_epi32(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, full), half)), _MM_SHUFFLE(3, 0, 1, 2));
+  };
+  int p = 0;
+  for (; p + 4 <= count; p += 4) {
+    const __m128i low = _mm_packs_epi32(channels(p), channels(p + 1));
+    const __m128i high = _mm_packs_epi32(channels(p + 2), channels(p + 3));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(colors + p), _mm_packus_epi16(low, high));
+  }
+  for (; p < count; ++p) {
+    const __m128i words = _mm_packs_epi32(channels(p), channels(p));
     colors[p] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
   }
 }

@@ -271,12 +271,31 @@ inline typename Ops::Floats ChannelVector(typename Ops::Floats a, typename Ops::
   return a;
 }
 
+// One source of ChannelLoop: a span of floats, or a register value repeated to a vector's width.
+template <typename Ops>
+class ChannelSource {
+ public:
+  ChannelSource(const float* values, bool repeated) : m_Values(values), m_Step(repeated ? 0 : 1) {
+    if (!repeated) return;
+    for (int i = 0; i < Ops::kFloats; ++i) m_Pattern[i] = values[i % 4];
+    m_Values = m_Pattern;
+  }
+  typename Ops::Floats Vector(int k) const { return Ops::LoadF(m_Values + k * m_Step); }
+  float Scalar(int k) const { return m_Values[m_Step ? k : k % 4]; }
+
+ private:
+  float m_Pattern[Ops::kFloats];
+  const float* m_Values;
+  int m_Step;
+};
+
 // max(low, x) then min(high, x) in this operand order is ClampScalar exactly, NaN and -0 included.
 // Channels outside `mask` (bit i: channel i of each group of four) keep what `out` held.
 template <typename Ops, ChannelOp kOp>
-void ChannelLoop(const float* a, const float* b, const float* c, int floats, float scale, bool saturate, float low,
-                 float high, unsigned mask, float* out) {
+void ChannelLoop(const float* a, const float* b, const float* c, unsigned repeated, int floats, float scale,
+                 bool saturate, float low, float high, unsigned mask, float* out) {
   using F = typename Ops::Floats;
+  const ChannelSource<Ops> sa(a, repeated & 1u), sb(b, repeated & 2u), sc(c, repeated & 4u);
   const F factor = Ops::SplatF(scale), lowest = Ops::SplatF(low), highest = Ops::SplatF(high);
   const F zero = Ops::SplatF(0), one = Ops::SplatF(1);
   uint32_t laneBits[Ops::kFloats];
@@ -287,30 +306,33 @@ void ChannelLoop(const float* a, const float* b, const float* c, int floats, flo
   const bool whole = (mask & 0xFu) == 0xFu;
   int k = 0;
   for (; k + Ops::kFloats <= floats; k += Ops::kFloats) {
-    F x = Ops::MulF(ChannelVector<Ops, kOp>(Ops::LoadF(a + k), Ops::LoadF(b + k), Ops::LoadF(c + k)), factor);
+    F x = Ops::MulF(ChannelVector<Ops, kOp>(sa.Vector(k), sb.Vector(k), sc.Vector(k)), factor);
     if (saturate) x = Ops::MinF(one, Ops::MaxF(zero, x));
     x = Ops::MinF(highest, Ops::MaxF(lowest, x));
     Ops::StoreF(out + k, whole ? x : Ops::SelectF(written, x, Ops::LoadF(out + k)));
   }
   for (; k < floats; ++k) {
     if (!((mask >> (k % 4)) & 1u)) continue;
-    float x = ChannelScalar<kOp>(a[k], b[k], c[k]) * scale;
+    float x = ChannelScalar<kOp>(sa.Scalar(k), sb.Scalar(k), sc.Scalar(k)) * scale;
     if (saturate) x = ClampScalar(x, 0.0f, 1.0f);
     out[k] = ClampScalar(x, low, high);
   }
 }
 
 template <typename Ops>
-void Channels(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale, bool saturate,
-              float low, float high, unsigned mask, float* out) {
+void Channels(ChannelOp op, const float* a, const float* b, const float* c, unsigned repeated, int floats,
+              float scale, bool saturate, float low, float high, unsigned mask, float* out) {
   switch (op) {
-    case ChannelOp::kMov: return ChannelLoop<Ops, ChannelOp::kMov>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kAdd: return ChannelLoop<Ops, ChannelOp::kAdd>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kSub: return ChannelLoop<Ops, ChannelOp::kSub>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kMul: return ChannelLoop<Ops, ChannelOp::kMul>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kMad: return ChannelLoop<Ops, ChannelOp::kMad>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kLrp: return ChannelLoop<Ops, ChannelOp::kLrp>(a, b, c, floats, scale, saturate, low, high, mask, out);
-    case ChannelOp::kCmp: return ChannelLoop<Ops, ChannelOp::kCmp>(a, b, c, floats, scale, saturate, low, high, mask, out);
+#define VOST_CHANNEL_CASE(kind) \
+  case ChannelOp::kind: return ChannelLoop<Ops, ChannelOp::kind>(a, b, c, repeated, floats, scale, saturate, low, high, mask, out);
+    VOST_CHANNEL_CASE(kMov)
+    VOST_CHANNEL_CASE(kAdd)
+    VOST_CHANNEL_CASE(kSub)
+    VOST_CHANNEL_CASE(kMul)
+    VOST_CHANNEL_CASE(kMad)
+    VOST_CHANNEL_CASE(kLrp)
+    VOST_CHANNEL_CASE(kCmp)
+#undef VOST_CHANNEL_CASE
   }
 }
 

@@ -40,8 +40,9 @@ struct SpanKernels {
   // [0, 1] first when asked: the single-precision steps of the shader interpreter in its order
   // (lrp is a * b + (1 - a) * c, cmp picks b where a >= 0). Only the channels of the write
   // `mask` (bit i: channel i of every four floats) are written. `out` may be one of the sources.
-  void (*channels)(ChannelOp op, const float* a, const float* b, const float* c, int floats, float scale,
-                   bool saturate, float low, float high, unsigned mask, float* out);
+  // Bit i of `repeated`: source i is four floats standing for every pixel (a constant register).
+  void (*channels)(ChannelOp op, const float* a, const float* b, const float* c, unsigned repeated, int floats,
+                   float scale, bool saturate, float low, float high, unsigned mask, float* out);
   // A8R8G8B8 texels as the shader registers hold them: (r, g, b, a), each byte / 255 in single
   // precision, four floats a texel.
   void (*texelsToFloats)(const uint32_t* argb, int count, float* out);

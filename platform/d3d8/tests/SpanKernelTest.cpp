@@ -251,10 +251,14 @@ TEST_P(SpanKernelAgainstReference, ChannelOperationsMatchTheInterpreter) {
       c[k] = value();
       out[k] = before[k] = value();
     }
-    Kernels().channels(op, a, b, c, floats, scale, saturate, low, high, mask, out);
+    // Sources standing for every pixel with their first four floats, as constant registers do.
+    const unsigned repeated = Next() % 2 ? 0u : Next() % 8;
+    auto at = [&](const float* source, int i, int k) { return (repeated >> i) & 1u ? source[k % 4] : source[k]; };
+    Kernels().channels(op, a, b, c, repeated, floats, scale, saturate, low, high, mask, out);
     for (int k = 0; k < floats; ++k) {
-      const float expected = (mask >> (k % 4)) & 1u ? ReferenceChannel(op, a[k], b[k], c[k], scale, saturate, low, high)
-                                                     : before[k];
+      const float expected = (mask >> (k % 4)) & 1u
+                                 ? ReferenceChannel(op, at(a, 0, k), at(b, 1, k), at(c, 2, k), scale, saturate, low, high)
+                                 : before[k];
       ASSERT_TRUE(std::memcmp(&expected, &out[k], sizeof expected) == 0 || (std::isnan(expected) && std::isnan(out[k])))
           << "round " << round << " op " << int(op) << " float " << k << ": " << a[k] << ", " << b[k] << ", " << c[k]
           << " gave " << out[k] << " for " << expected;
