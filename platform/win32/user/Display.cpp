@@ -269,23 +269,31 @@ void Display::FillBlack(const WindowPtr& window) {
 }
 
 bool Display::Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
-  bool shown = false;
-  Run([&] {
-    SdlWindow* sdl = SdlWindowOf(window->handle);
+  // The task holds two pointers, which std::function keeps without allocating: a frame
+  // allocates nothing.
+  struct Frame {
+    const WindowPtr& window;
+    const void* pixels;
+    int width, height, pitch;
+    bool shown;
+  } frame{window, pixels, width, height, pitch, false};
+  Run([this, &frame] {
+    SdlWindow* sdl = SdlWindowOf(frame.window->handle);
     if (!sdl || !EnsureRenderer(*sdl)) return;
-    if (!sdl->texture || sdl->textureWidth != width || sdl->textureHeight != height) {
+    if (!sdl->texture || sdl->textureWidth != frame.width || sdl->textureHeight != frame.height) {
       if (sdl->texture) SDL_DestroyTexture(sdl->texture);
-      sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-      sdl->textureWidth = sdl->texture ? width : 0;
-      sdl->textureHeight = sdl->texture ? height : 0;
+      sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
+                                       frame.height);
+      sdl->textureWidth = sdl->texture ? frame.width : 0;
+      sdl->textureHeight = sdl->texture ? frame.height : 0;
     }
-    if (!sdl->texture || SDL_UpdateTexture(sdl->texture, nullptr, pixels, pitch) != 0) return;
+    if (!sdl->texture || SDL_UpdateTexture(sdl->texture, nullptr, frame.pixels, frame.pitch) != 0) return;
     SDL_RenderClear(sdl->renderer);
     SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl->renderer);
-    shown = true;
+    frame.shown = true;
   });
-  return shown;
+  return frame.shown;
 }
 
 bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height) {
