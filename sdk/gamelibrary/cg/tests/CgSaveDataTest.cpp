@@ -1,0 +1,158 @@
+#include "sdk/gamelibrary/cg/tests/CgManagerFixture.h"
+
+namespace GameBaseTesting {
+namespace {
+
+using namespace VostGameSDK4th::GameLibrary;
+using GraphicsData = TalkCgImageManagerData::GraphicsData;
+
+class CgSaveDataTest : public CgManagerFixture {
+ protected:
+  void SetUp() override {
+    CgManagerFixture::SetUp();
+    m_File = Picture("chara/a.bmp", 16, 32);
+  }
+  static GraphicsData Record(int id, int type, const std::string& file = std::string()) {
+    GraphicsData record;
+    record.m_Valid = true;
+    record.m_Shown = true;
+    record.m_Id = id;
+    record.m_Type = type;
+    record.m_FileName = file;
+    return record;
+  }
+  std::vector<int> RecordIds() {
+    std::vector<int> ids;
+    for (const GraphicsData& record : Saved().m_GraphicsList) ids.push_back(record.m_Id);
+    return ids;
+  }
+
+  std::string m_File;
+};
+
+TEST_F(CgSaveDataTest, ARunningAnimationContinuesFromItsSavedFrame) {
+  LoadShown(200, m_File);
+  Manager().SetSpriteInfoAnimeText(200, "pos_x 100 0 20");
+  Manager().StartSpriteInfoAnime(200, false);
+  for (int i = 0; i < 5; ++i) Manager().Update();
+  const TalkCgImageManagerData saved = Saved();
+  ASSERT_EQ(1u, saved.m_GraphicsList.size());
+  const int frame = saved.m_GraphicsList.front().m_AnimeFrame;
+  EXPECT_EQ(Manager().GetSpriteInfoAnimeFrame(200), frame);
+  ASSERT_GT(frame, 0);
+  int x = 0, y = 0;
+  Manager().GetPosition(200, &x, &y);
+
+  Manager().SetSaveData(saved);
+  EXPECT_TRUE(Manager().IsSpriteInfoAnime(200));
+  EXPECT_EQ(frame, Manager().GetSpriteInfoAnimeFrame(200));
+  Manager().Update();
+  Manager().GetPosition(200, &x, &y);
+  EXPECT_GT(x, 0);
+  EXPECT_LT(x, 100);
+  // The live record holds the replayed values: the default brightness 256 comes back as 255.
+  EXPECT_EQ(255, Saved().m_GraphicsList.front().m_Bright);
+}
+
+TEST_F(CgSaveDataTest, PositionsComeBackAtTheCurrentScreenSize) {
+  LoadShown(300, m_File);
+  Manager().SetPosition(300, 400, 100);
+  const TalkCgImageManagerData saved = Saved();
+  UseScreen(800, 450);
+  Manager().SetSaveData(saved);
+  int x = 0, y = 0;
+  Manager().GetPosition(300, &x, &y);
+  EXPECT_EQ(250, x);
+  EXPECT_EQ(62, y);
+  const GraphicsData record = Saved().m_GraphicsList.front();
+  EXPECT_EQ(250, record.m_PosX);
+  EXPECT_EQ(400, record.m_DesignPosX);
+}
+
+TEST_F(CgSaveDataTest, KindsThatAreNotRebuiltAndFailedLoadsLeaveNoRecord) {
+  TalkCgImageManagerData data;
+  data.m_GraphicsList = {Record(100, TalkCgRequestType_Image, m_File), Record(110, TalkCgRequestType_Anime2, "a.txt"),
+                         Record(100001, TalkCgRequestType_Zangeki), Record(120, TalkCgRequestType_Image, "none.bmp"),
+                         Record(130, 99), Record(-999999, TalkCgRequestType_Color)};
+  data.m_GraphicsList.back().m_Width = 1280;
+  GraphicsData invalid = Record(140, TalkCgRequestType_Image, m_File);
+  invalid.m_Valid = false;
+  data.m_GraphicsList.push_back(invalid);
+  Manager().SetSaveData(data);
+  EXPECT_EQ((std::vector<int>{100, -999999}), RecordIds());
+  EXPECT_NE(nullptr, Manager().GetImage(100));
+  for (int id : {110, 100001, 120, 130, 140}) EXPECT_EQ(nullptr, Manager().GetImage(id)) << id;
+}
+
+TEST_F(CgSaveDataTest, SettingsAndVisibilityAreReplayed) {
+  LoadShown(200, m_File);
+  Manager().SetInMotion(200, 1, 10);
+  Manager().SetRotate(200, 32, 1, 2);
+  Manager().SetScale(200, 2.0f, 1.5f, 3, 4);
+  Manager().SetBright(200, 100);
+  Manager().SetBlur(200, 20);
+  Manager().SetDrawMode(200, 1);
+  Manager().SetWave(200, true);
+  Manager().SetWaveSpeed(200, 5);
+  Manager().SetWavePitch(200, 6);
+  Manager().SetWaveAmplitude(200, 7);
+  ASSERT_TRUE(Manager().LoadImage(300, true, m_File));  // never shown
+  Manager().SetBright(300, 255);                        // the default 256 would come back as 255
+  TalkCgImageManagerData saved = Saved();
+  Manager().SetSaveData(saved);
+  TalkCgImageManagerData rebuilt = Saved();
+  EXPECT_EQ(saved, rebuilt);
+  EXPECT_EQ(100, Manager().GetBright(200));
+  EXPECT_EQ(20, Manager().GetBlur(200));
+  EXPECT_EQ(1, Manager().GetDrawMode(200));
+  EXPECT_TRUE(Manager().IsWave(200));
+  EXPECT_EQ(7, Manager().GetWaveAmplitude(200));
+  int angle = 0, center[2] = {};
+  Manager().GetRotate(200, &angle, center);
+  EXPECT_EQ(32, angle);
+  EXPECT_EQ(2, center[1]);
+  // Hidden layers stay hidden: only the shown one draws (a wave draws in strips).
+  Manager().SetWave(200, false);
+  const auto sizes = DrawnSizes();
+  EXPECT_FALSE(sizes.empty());
+  Manager().DeleteImage(200, true);
+  EXPECT_TRUE(DrawnSizes().empty());
+}
+
+TEST_F(CgSaveDataTest, SavedShakesRestartExceptTheOnesThatEndThemselves) {
+  for (int kind : {0, 2, 4, 5, 6, 8}) {
+    SCOPED_TRACE(kind);
+    TalkCgImageManagerData data;
+    data.m_ShakeOn = true;
+    data.m_ShakeKind = kind;
+    data.m_MotionBlurOn = true;
+    data.m_MotionBlurLevel = 100;
+    Manager().SetSaveData(data);
+    const bool restarts = kind != 4 && kind != 5 && kind != 8;
+    EXPECT_EQ(restarts, Manager().IsShake());
+    EXPECT_EQ(restarts, Saved().m_ShakeOn);
+    EXPECT_TRUE(Manager().IsMotionBlur());
+    EXPECT_EQ(100, Saved().m_MotionBlurLevel);
+  }
+  // With effects off the blur is only recorded.
+  m_Config.ConfigData[kEffectSwitch] = 0;
+  TalkCgImageManagerData data;
+  data.m_MotionBlurOn = true;
+  data.m_MotionBlurLevel = 50;
+  Manager().SetSaveData(data);
+  EXPECT_FALSE(Manager().IsMotionBlur());
+  EXPECT_TRUE(Saved().m_MotionBlurOn);
+}
+
+TEST_F(CgSaveDataTest, TheLiveRecordItselfCanBeHandedBack) {
+  LoadShown(200, m_File);
+  Manager().SetPosition(200, 10, 20);
+  Manager().SetSaveData(Manager().GetLiveSaveData());
+  EXPECT_EQ((std::vector<int>{200}), RecordIds());
+  int x = 0, y = 0;
+  Manager().GetPosition(200, &x, &y);
+  EXPECT_EQ(10, x);
+}
+
+}  // namespace
+}  // namespace GameBaseTesting
