@@ -270,14 +270,18 @@ void CTalkCgImage::Draw() {
   if (!IsCreated()) return;
   const float k = _ScreenFactor();
   const D3DMATRIX world = _Placement(k);
-  const D3DMATRIX screen = MatrixProduct(Scaling3(k, k, 0), world);
   const D3DCOLOR color = LayerColor(m_Bright, m_Alpha);
-  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-  if (m_IsWave && device && _IsScreenEffect()) {
-    _DrawWave(screen, color);
+  if (m_IsWave && G3D::CD3DDeviceReference::GetDevice() && _IsScreenEffect()) {
+    _DrawWave(MatrixProduct(Scaling3(k, k, 0), world), color);
     return;
   }
+  _DrawShown(world, color);
+}
+
+void CTalkCgImage::_DrawShown(const D3DMATRIX& world, D3DCOLOR color) {
   if (m_MotionState == GameBase::MOTION_STATE_HIDE) return;
+  const float k = _ScreenFactor();
+  const D3DMATRIX screen = MatrixProduct(Scaling3(k, k, 0), world);
   GameBase::CMotionTextureBase* motion = _CurrentMotion();
   const D3DMATRIX translation = _Translation();
   const bool translationOnly = GameBase::IsEqualMatrix(&world.m[0][0], &translation.m[0][0]);
@@ -288,6 +292,7 @@ void CTalkCgImage::Draw() {
     SetCurrentTextureFilter(kPointFilter, kPointFilter);
     return;
   }
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
   if (m_Blur > 0 && CanBlur(device)) {
     BlurTextures blur(device, m_Texture->GetSize());
     if (blur.Blur(m_Texture, m_Blur)) {
@@ -298,9 +303,11 @@ void CTalkCgImage::Draw() {
     }
   }
   SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
-  DrawByMode(m_Texture, m_DrawMode, screen, color);
+  _DrawSharp(screen, color);
   SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
+
+void CTalkCgImage::_DrawSharp(const D3DMATRIX& screen, D3DCOLOR color) { DrawByMode(m_Texture, m_DrawMode, screen, color); }
 
 std::string CTalkCgImage::SmallFileName(const std::string& file) {
   static const std::string kSmall = "obj\\small\\";

@@ -69,6 +69,10 @@ class CTalkCgImage : public ITalkCgImageTaskBase {
   int GetMotionState() const { return m_MotionState; }
   int GetWavePhase() const { return m_WavePhase; }
   const std::string& GetFileName() const { return m_FileName; }
+  // The picture drawn; null until Create or Load.
+  ITexture* GetTexture() { return m_Texture; }
+  // The layer transform without the screen factor.
+  D3DMATRIX GetPlacement() { return _Placement(1.0f); }
 
   // The thumbnail's file: "obj\small\" after the first six characters of a "sys_" name, else
   // in front of it.
@@ -82,6 +86,10 @@ class CTalkCgImage : public ITalkCgImageTaskBase {
   void _ResetAttributes();
   void _CreateMotion(GameBase::CMotionTextureBase** motion, int kind, int frames);
   void _DrawWave(const D3DMATRIX& matrix, D3DCOLOR color);
+  // The picture as its motion state shows it: through a motion, blurred or sharp.
+  void _DrawShown(const D3DMATRIX& world, D3DCOLOR color);
+  // The sharp picture in the draw mode; the stage-0 filter is linear meanwhile.
+  virtual void _DrawSharp(const D3DMATRIX& screen, D3DCOLOR color);
   GameBase::CMotionTextureBase* _CurrentMotion();
 
   ITexture* m_Texture = nullptr;

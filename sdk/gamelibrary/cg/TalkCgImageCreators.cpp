@@ -2,8 +2,11 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
+#include "sdk/gamelibrary/cg/TalkCgImageAnime.h"
+#include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
+#include "sdk/gamelibrary/cg/TalkCgImageGlasses2.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
@@ -23,6 +26,8 @@ using Creator = ITalkCgImageTaskBase* (*)(Owner, Params);
 
 // The traces of the kinds that trace a failed load, each followed by the file name.
 constexpr const char* kImageFailed = "CTalkCgImage::画像ロード失敗:";
+constexpr const char* kAnimeFailed = "CTalkCgAnime::画像ロード失敗:";
+constexpr const char* kFailed = "画像ロード失敗:";
 
 // A new layer of the kind with the owner's configuration, kept when `load` succeeds on it.
 template <class Layer, class Load>
@@ -68,8 +73,20 @@ const Creator kCreators[kTalkCgRecordTypeCount] = {
     [](Owner o, Params p) {
       return Build<CTalkCgImage>(o, kImageFailed, p.m_FileName, [&](CTalkCgImage& l) { return l.Load(p.m_FileName, false); });
     },
-    /* Anime */ nullptr,
-    /* Anime2 */ nullptr,
+    /* Anime */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageAnime>(o, kAnimeFailed, p.m_FileName, [&](CTalkCgImageAnime& l) {
+        if (!l.Create(p.m_FileName, p.m_AnimeParam1, p.m_AnimeFlag)) return false;
+        l.SetSpeed(p.m_AnimeParam2);
+        return true;
+      });
+    },
+    /* Anime2 */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageAnime2>(o, kFailed, p.m_FileName, [&](CTalkCgImageAnime2& l) {
+        return l.Load(p.m_FileName, p.m_AnimeParam2, p.m_AnimeFlag);
+      });
+    },
     /* Color */
     [](Owner o, Params p) {
       return Build<CTalkCgImageColor>(o, nullptr, p.m_FileName,
@@ -105,7 +122,10 @@ const Creator kCreators[kTalkCgRecordTypeCount] = {
     [](Owner o, Params p) {
       return Build<CTalkCgImageEye>(o, nullptr, p.m_FileName, [&](CTalkCgImageEye& l) { return l.Load(p.m_FileName); });
     },
-    /* Glasses2 */ nullptr,
+    /* Glasses2 */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageGlasses2>(o, kFailed, p.m_FileName, [&](CTalkCgImageGlasses2& l) { return l.Load(p.m_FileName); });
+    },
 };
 
 template <class Key>

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +46,26 @@ class CgManagerFixture : public GameBaseFixture {
   }
   // A width x height 24-bit picture of one colour in the current folder.
   std::string Picture(const std::string& name, int width, int height, bmpfixture::Pixel pixel = {40, 80, 120, 0}) {
+    return Picture(name, width, height, [pixel](int, int) { return pixel; });
+  }
+  // A picture whose pixel (x, y) is pixel(x, y); its name as the game spells it.
+  std::string Picture(const std::string& name, int width, int height,
+                      const std::function<bmpfixture::Pixel(int, int)>& pixel) {
     const std::filesystem::path path = m_Folder.Path(name);
     std::filesystem::create_directories(path.parent_path());
-    m_Folder.Write(name, bmpfixture::MakeBmp(std::vector(height, std::vector(width, pixel)), 24));
+    std::vector<std::vector<bmpfixture::Pixel>> rows{size_t(height), std::vector<bmpfixture::Pixel>(size_t(width))};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) rows[size_t(y)][size_t(x)] = pixel(x, y);
+    m_Folder.Write(name, bmpfixture::MakeBmp(rows, 24));
     std::string file = name;
     for (char& c : file)
       if (c == '/') c = '\\';
     return file;
+  }
+  // A text file in the current folder; its name as the game spells it.
+  std::string Text(const std::string& name, const std::string& text) {
+    m_Folder.Write(name, std::vector<BYTE>(text.begin(), text.end()));
+    return name;
   }
   GL::CTalkCgImageManager& Manager() { return *m_Manager; }
   VostGameSDK4th::GameBase::CTaskControlWithTrans& Tasks() { return m_Manager->GetTaskControl(); }
@@ -74,6 +88,12 @@ class CgManagerFixture : public GameBaseFixture {
   void LoadShown(int id, const std::string& file, bool immediate = true) {
     ASSERT_TRUE(m_Manager->LoadImage(id, immediate, file));
     m_Manager->EndInMotion(id);
+  }
+  // The layer ids of the live record in its order.
+  std::vector<int> RecordIds() {
+    std::vector<int> ids;
+    for (const auto& record : Saved().m_GraphicsList) ids.push_back(record.m_Id);
+    return ids;
   }
   GL::TalkCgImageManagerData Saved() {
     GL::TalkCgImageManagerData data;

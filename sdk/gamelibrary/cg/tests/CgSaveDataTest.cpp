@@ -21,11 +21,6 @@ class CgSaveDataTest : public CgManagerFixture {
     record.m_FileName = file;
     return record;
   }
-  std::vector<int> RecordIds() {
-    std::vector<int> ids;
-    for (const GraphicsData& record : Saved().m_GraphicsList) ids.push_back(record.m_Id);
-    return ids;
-  }
 
   std::string m_File;
 };

@@ -29,11 +29,6 @@ class TalkCgImageManagerTest : public CgManagerFixture {
     VostGameSDK4th::Base::Thread::CCriticalLock lock(&Manager().GetLock());
     Manager().GetRequestList().push_back(request);
   }
-  std::vector<int> RecordIds() {
-    std::vector<int> ids;
-    for (const GraphicsData& record : Saved().m_GraphicsList) ids.push_back(record.m_Id);
-    return ids;
-  }
   // Runs a transition of `frames` updates to its end.
   void Transit(int frames = 2) {
     ASSERT_TRUE(Manager().StartTrans(1, frames));
