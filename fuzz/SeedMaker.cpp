@@ -12,6 +12,7 @@
 #include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
 
 using namespace VostGameSDK4th::Base::File;
 namespace fs = std::filesystem;
@@ -116,6 +117,51 @@ void MakeTalkScripts(const fs::path& folder) {
   }
 }
 
+// CG layer records after their mode byte: pictures of the names the CG harness's folder holds,
+// shown, moved, animated and waving, with a shake and a motion blur.
+void MakeCgPictures(const fs::path& folder) {
+  using VostGameSDK4th::GameLibrary::TalkCgImageManagerData;
+  TalkCgImageManagerData data;
+  const struct {
+    int type, id;
+    const char* file;
+  } layers[] = {{3, -999999, ""},
+                  {0, 100, "cgfuzz\\a.bmp"},
+                  {1, 200, "cgfuzz\\a.bmp"},
+                  {2, 300, "cgfuzz\\a.txt"},
+                  {17, 1201, "cgfuzz\\a.bmp"}};
+  for (const auto& layer : layers) {
+    TalkCgImageManagerData::GraphicsData record;
+    record.m_Valid = record.m_Shown = true;
+    record.m_Type = layer.type;
+    record.m_Id = layer.id;
+    record.m_FileName = layer.file;
+    record.m_Width = 64;
+    record.m_Height = 48;
+    record.m_Color = 0xFF000000;
+    record.m_AnimeParam1 = 4;
+    record.m_AnimeParam2 = layer.type == 2 ? 1000 : -2;
+    record.m_AnimeFlag = true;
+    record.m_DesignPosX = layer.id % 40;
+    record.m_AnimeRunning = layer.id == 100;
+    record.m_AnimeText = "pos_x 20 0 8\nrotate 64 center center 0 8";
+    record.m_WaveOn = layer.id == 200;
+    record.m_WaveSpeed = 4;
+    data.m_GraphicsList.push_back(record);
+  }
+  data.m_ShakeOn = true;
+  data.m_ShakeKind = 2;
+  data.m_MotionBlurOn = true;
+  data.m_MotionBlurLevel = 100;
+  for (uint8_t mode : {0, 4, 6, 9}) {
+    CArchive archive(true);
+    data.Serialize(&archive);
+    std::vector<uint8_t> bytes{mode};
+    bytes.insert(bytes.end(), archive.GetBuffer()->begin(), archive.GetBuffer()->end());
+    Put(folder / ("picture" + std::to_string(mode)), bytes);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +174,6 @@ int main(int argc, char** argv) {
   MakeBlocks(root / "ZipFuzz");
   MakeRecords(root / "ArchiveFuzz");
   MakeTalkScripts(root / "TalkScriptFuzz");
+  MakeCgPictures(root / "CgSaveDataFuzz");
   return 0;
 }

@@ -101,6 +101,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteMenuWidgetData(writer);
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
+  WriteCgLayerData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

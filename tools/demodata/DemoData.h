@@ -58,6 +58,22 @@ void WriteChoiceAndSoundData(CDemoDataWriter& writer);
 // figure and blink file, and a short movie kept loose.
 void WriteCgEffectData(CDemoDataWriter& writer);
 
+// The CG layers' pictures, under the names the game loads them by.
+struct CgLayerFiles {
+  static constexpr const char* kBackground = "obj\\bg\\demo_room.bmp";
+  static constexpr const char* kBackgroundGlasses = "obj\\glasses\\demo_room.bmp";
+  static constexpr const char* kCharacter = "obj\\chara\\demo_a.bmp";
+  static constexpr const char* kCharacterGlasses = "obj\\glasses\\demo_a.bmp";
+  // Six frames side by side for the frame-animation layer.
+  static constexpr const char* kStrip = "obj\\anime\\demo_lamp.bmp";
+  static constexpr int kStripFrames = 6;
+  // An animation text and its sprite sheet of 4 x 2 cells.
+  static constexpr const char* kAnimeText = "obj\\anime\\demo_sparkle.txt";
+  static constexpr const char* kAnimeSheet = "obj\\anime\\demo_sparkle.bmp";
+};
+// Every picture above, with its eighth-size copy under "obj\small\" for save thumbnails.
+void WriteCgLayerData(CDemoDataWriter& writer);
+
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
 
