@@ -46,11 +46,14 @@ CDemoImage Character(bool glasses) {
   return image;
 }
 
+// A wall lamp in its niche, opaque: thumbnails are read without a colour key.
 CDemoImage Lamp() {
   constexpr int kFrame = 160;
   CDemoImage image(CgLayerFiles::kStripFrames * kFrame, kFrame);
   for (int i = 0; i < CgLayerFiles::kStripFrames; ++i) {
     const int left = i * kFrame, cx = left + kFrame / 2;
+    image.FillRect(left, 0, left + kFrame, kFrame, 0xFF806850);
+    image.FillRoundRect(left + 20, 20, left + kFrame - 20, kFrame - 4, 30, 0xFF302018);
     image.FillRect(cx - 10, 100, cx + 10, 150, 0xFF604020);
     const float flame = 22.0f + 8.0f * std::sin(float(i) * 1.05f);
     image.FillCircle(float(cx), 80.0f, flame, 0xFFFFA030);
