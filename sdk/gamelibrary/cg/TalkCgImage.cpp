@@ -220,7 +220,8 @@ void CTalkCgImage::EndOutMotion() {
 
 void CTalkCgImage::Update() {
   if (m_IsWave) {
-    m_WavePhase += m_WaveSpeed;
+    // Wrapping, not overflowing, for speeds far beyond a turn (save records can carry any).
+    m_WavePhase = int(uint32_t(m_WavePhase) + uint32_t(m_WaveSpeed));
     if (m_WavePhase < 0) m_WavePhase += kWavePhaseRange;
     if (m_WavePhase > kWavePhaseRange) m_WavePhase -= kWavePhaseRange;
   }

@@ -1,5 +1,7 @@
 #include "sdk/gamelibrary/cg/tests/CgManagerFixture.h"
 
+#include <climits>
+
 namespace GameBaseTesting {
 namespace {
 
@@ -137,6 +139,31 @@ TEST_F(CgSaveDataTest, SavedShakesRestartExceptTheOnesThatEndThemselves) {
   Manager().SetSaveData(data);
   EXPECT_FALSE(Manager().IsMotionBlur());
   EXPECT_TRUE(Saved().m_MotionBlurOn);
+}
+
+// Records are read from files: values far out of their use must still rebuild and run.
+TEST_F(CgSaveDataTest, ExtremeRecordedValuesRebuildAndRun) {
+  TalkCgImageManagerData data;
+  GraphicsData record = Record(INT_MAX, TalkCgRequestType_Image, m_File);
+  record.m_WaveOn = true;
+  record.m_WaveSpeed = INT_MAX;
+  record.m_Rotate = INT_MIN;
+  record.m_DesignPosX = INT_MIN;
+  record.m_InMotionFrames = INT_MAX;
+  data.m_GraphicsList.push_back(record);
+  record.m_Id = INT_MIN;
+  record.m_Type = TalkCgRequestType_Anime;
+  record.m_AnimeParam1 = INT_MAX;
+  data.m_GraphicsList.push_back(record);
+  data.m_ShakeOn = true;
+  data.m_ShakeKind = 2;
+  Manager().SetSaveData(data);
+  EXPECT_EQ((std::vector<int>{INT_MAX}), RecordIds());
+  for (int i = 0; i < 4; ++i) {
+    Manager().Update();
+    Manager().Draw();
+  }
+  EXPECT_TRUE(Manager().IsWave(INT_MAX));
 }
 
 TEST_F(CgSaveDataTest, TheLiveRecordItselfCanBeHandedBack) {
