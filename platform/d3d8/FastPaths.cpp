@@ -147,6 +147,10 @@ void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Co
   }
   StageTexels stageTexels;
   for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
+  if (textureStage < 0) {  // nothing varies along the run (an untextured fill): one colour for all
+    std::fill(out, out + count, CombineStages(state, enabledStages, diffuse, stageTexels));
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     if (textureStage >= 0) stageTexels.texel[textureStage] = texels[i];
     out[i] = CombineStages(state, enabledStages, diffuse, stageTexels);
@@ -176,9 +180,13 @@ class SpanWriter {
   SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse)
       : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Combiner(combiner),
         m_Diffuse(diffuse) {
-    if (combiner == Combiner::kGeneral || !BlendsSourceOver(state)) return;
+    if (!BlendsSourceOver(state)) return;
     const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
-    m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
+    // The general stages still blend in the vector loop once their colours are made.
+    if (combiner == Combiner::kGeneral)
+      m_SourceOver = kernels.sourceOver;
+    else
+      m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
   }
 
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
@@ -191,7 +199,10 @@ class SpanWriter {
       CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, texels, scratch, count);
       colors = scratch;
     }
-    WriteSpan(m_State, colors, destination, count);
+    if (m_SourceOver)
+      m_SourceOver(colors, 0, m_State.target.alphaOr, destination, count);
+    else
+      WriteSpan(m_State, colors, destination, count);
   }
 
  private:
@@ -200,6 +211,7 @@ class SpanWriter {
   Combiner m_Combiner;
   uint32_t m_Diffuse;
   void (*m_Fused)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
+  void (*m_SourceOver)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
 };
 
 // What a quad draw works in, kept by each raster thread from draw to draw: a picture drawn as
