@@ -1,5 +1,6 @@
 // The choice plate at 1280x720 with nine buttons on the software device: the darkening over the
-// whole screen, the plate and the buttons, one frame a pass. Goal: under 2 ms on 2 cores; run as
+// whole screen, the plate and the buttons, one frame a pass (Present runs the draws the device
+// queued, then copies the frame to the window). Goal: under 2 ms on 2 cores; run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_TalkChoiceBench
 #include <benchmark/benchmark.h>
 
