@@ -113,12 +113,12 @@ bool CZangeki1::_StepOnce() {
 
 void CZangeki1::DrawParts() {
   if (m_Step == 17 || m_Step == 18) _FillScreen(kWhite);
-  m_Sprite[0].Draw();
-  m_Sprite[1].Draw();
-  m_Sprite[2].Draw();
+  _DrawSprite(m_Sprite[0]);
+  _DrawSprite(m_Sprite[1]);
+  _DrawSprite(m_Sprite[2]);
   m_Spark.Draw();
-  m_Sprite[3].Draw();
-  m_Sprite[4].Draw();
+  _DrawSprite(m_Sprite[3]);
+  _DrawSprite(m_Sprite[4]);
 }
 
 // One slash of the table.
@@ -153,7 +153,7 @@ bool CZangeki2::_StepOnce() {
 
 void CZangeki2::DrawParts() {
   _FillScreen(kBlack);
-  m_Sprite.Draw();
+  _DrawSprite(m_Sprite);
 }
 
 // Three slashes of fixed pictures and a zoom.
@@ -217,7 +217,7 @@ bool CZangeki3::_StepOnce() {
 
 void CZangeki3::DrawParts() {
   _FillScreen(m_Step == 10 || m_Step == 11 ? kWhite : kBlack);
-  m_Sprite.Draw();
+  _DrawSprite(m_Sprite);
 }
 
 // A wipe, flashes, blows and two zooms.
@@ -296,8 +296,8 @@ bool CZangeki4::_StepOnce() {
 
 void CZangeki4::DrawParts() {
   _FillScreen(m_Step == 7 || m_Step == 8 || m_Step == 12 ? kWhite : kBlack);
-  m_Sprite[0].Draw();
-  m_Sprite[1].Draw();
+  _DrawSprite(m_Sprite[0]);
+  _DrawSprite(m_Sprite[1]);
 }
 
 // A slash of the table, a second sound and a zoom.
@@ -352,7 +352,7 @@ bool CZangeki5::_StepOnce() {
 
 void CZangeki5::DrawParts() {
   _FillScreen(m_Step == 7 || m_Step == 8 ? kWhite : kBlack);
-  m_Sprite.Draw();
+  _DrawSprite(m_Sprite);
 }
 
 }  // namespace VostGameSDK4th::GameLibrary

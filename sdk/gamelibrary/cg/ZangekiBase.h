@@ -88,6 +88,10 @@ class CZangekiBase : public GameBase::ITask {
   // an index outside the table loads nothing and sets nothing.
   static void _LoadSlashImage(GameBase::CSpriteTexture& sprite, int index, int* direction,
                               Base::Math::CLinearCounter& c0);
+  // A hidden sprite would blend to no change: it is not drawn at all.
+  static void _DrawSprite(GameBase::CSpriteTexture& sprite) {
+    if (sprite.m_Alpha > 0) sprite.Draw();
+  }
   static void _Show(GameBase::CSpriteTexture& sprite) { sprite.m_Alpha = 255; }
   static void _Hide(GameBase::CSpriteTexture& sprite) { sprite.m_Alpha = 0; }
 

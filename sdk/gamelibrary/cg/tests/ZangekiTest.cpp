@@ -248,12 +248,16 @@ TEST_F(ZangekiTest, ZoomsEndWhereTheirTablesSay) {
 
 TEST_F(ZangekiTest, OverlayOfTheFirstSequenceStaysHidden) {
   WriteSolidBmp("zanobj/zan007-000.bmp", 8, 8, 0xFFFFFFFF);
+  WriteSolidBmp("zanobj/zan005-002.bmp", 8, 8, 0xFFFFFFFF);
   auto layer = MakeLayer(0, 0, 0);
   auto* effect = static_cast<CZangeki1*>(layer->GetEffect());
   ASSERT_TRUE(effect->m_Sprite[3].m_Texture.IsCreated());
+  // Hidden sprites send nothing to the device; the first is shown by step 1.
+  EXPECT_TRUE(TexturedQuads(Record([&] { layer->Draw(); })).empty());
   for (int frame = 1; frame <= 145; ++frame) {
     layer->Update();
     EXPECT_EQ(0, effect->m_Sprite[3].m_Alpha) << frame;
+    if (frame == 1) EXPECT_EQ(1u, TexturedQuads(Record([&] { layer->Draw(); })).size());
   }
 }
 
