@@ -29,6 +29,13 @@ class CgEffectCreationTest : public CgEffectFixture {
     std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(path)).parent_path());
     ASSERT_TRUE(MultimediaTesting::WriteMovie(m_Folder.Path(path), recipe));
   }
+  // The movie layer's own traces among the logged lines (the movie object logs its failures too).
+  std::vector<std::string> MovieTraces() {
+    std::vector<std::string> traces;
+    for (const std::string& line : m_Log.lines)
+      if (line.rfind("ムービー", 0) == 0) traces.push_back(line);
+    return traces;
+  }
   CTalkCgImageMovie* Movie() { return dynamic_cast<CTalkCgImageMovie*>(m_Manager->GetImage(102)); }
   TalkCgImageManagerData::GraphicsData* MovieRecord(TalkCgImageManagerData& data) { return data.Find(102); }
 };
@@ -107,12 +114,42 @@ TEST_F(CgEffectCreationTest, MovieLoadsLateWithoutItsExtensionAndStartsAtTheKept
   EXPECT_EQ("mov\\ed.wmv", m_Config.GlobalString[kMovieFile]);
   ASSERT_TRUE(m_Manager->StoreMoviePosition(0.75));
   m_Config.ConfigData[kExtra] = 1;
+  m_Log.lines.clear();
   m_Config.NotifyUpdateConfig();
+  EXPECT_EQ(std::vector<std::string>{"ムービーを読み込んだよ"}, MovieTraces()) << "found by the retry";
   EXPECT_TRUE(movie->GetMovie().HasGraph());
   EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
   EXPECT_NEAR(0.75, movie->GetMovie().GetPosition(), 0.0011);
   EXPECT_FALSE(movie->IsHold());
   EXPECT_TRUE(movie->IsPlaying());
+}
+
+TEST_F(CgEffectCreationTest, FailedLateLoadsTraceAndLeaveTheLayerWithoutAMovie) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> traces;
+  };
+  const Case cases[] = {
+      {"mov\\none.wmv", {"ムービーよみこみ失敗", "ムービーを読み込んだよ"}},
+      {"mov\\none", {"ムービーよみこみ失敗"}},  // nothing to drop: no second attempt
+  };
+  for (const Case& c : cases) {
+    m_Config.ConfigData[kExtra] = 0;
+    ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, c.file, 1)) << c.file;
+    CTalkCgImageMovie* movie = Movie();
+    ASSERT_NE(nullptr, movie);
+    m_Config.ConfigData[kExtra] = 1;
+    m_Log.lines.clear();
+    m_Config.NotifyUpdateConfig();
+    EXPECT_EQ(c.traces, MovieTraces()) << c.file;
+    EXPECT_FALSE(movie->GetMovie().HasGraph());
+    EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
+    movie->Update();
+    EXPECT_TRUE(TexturedQuads(Record([&] { movie->Draw(); })).empty());
+    m_Manager->DeleteImage(102, true);
+    m_Manager->Update();  // the deleted layer goes, and stops listening
+    m_Config.GlobalData[kMovieLoaded] = 0;
+  }
 }
 
 TEST_F(CgEffectCreationTest, ConfigurationChangeKeepsThePlayPositionInTheLiveRecord) {
