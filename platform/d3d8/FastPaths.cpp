@@ -17,8 +17,6 @@
 namespace vost::d3d8 {
 namespace {
 
-int64_t ToFixed(float v) { return int64_t(std::llround(double(v) * (1 << kSubPixelBits))); }
-
 bool SameVertex(const ScreenVertex& a, const ScreenVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool Clockwise(const ScreenVertex* t) {

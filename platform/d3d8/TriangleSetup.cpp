@@ -5,9 +5,14 @@
 #include <cmath>
 
 namespace vost::d3d8 {
-namespace {
 
-int64_t ToFixed(float v) { return int64_t(std::llround(double(v) * (1 << kSubPixelBits))); }
+int64_t ToFixed(float v) {
+  constexpr double kLimit = double(int64_t(1) << (21 + kSubPixelBits));
+  const double fixed = double(v) * (1 << kSubPixelBits);
+  return std::llround(fixed != fixed ? 0.0 : std::clamp(fixed, -kLimit, kLimit));
+}
+
+namespace {
 
 // Inside is on the right of v0 -> v1 for clockwise triangles on the screen (y down).
 Edge MakeEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {

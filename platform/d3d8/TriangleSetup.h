@@ -18,6 +18,10 @@ struct ScreenVertex {
 constexpr int kAttributeCount = 4 + 4 * kMaxTexCoords;
 constexpr int kSubPixelBits = 8;
 
+// A screen coordinate in 1/256 pixel, rounded half away from zero. Clamped at 2^21 pixels (far
+// beyond any target), so that the edge sums and products of vertices anywhere stay inside 64 bits.
+int64_t ToFixed(float v);
+
 struct Edge {
   int64_t a, b, c;  // a * x + b * y + c over positions in 1/256 pixel; inside when >= 0
   int64_t At(int64_t x, int64_t y) const { return a * x + b * y + c; }

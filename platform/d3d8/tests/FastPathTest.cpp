@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -315,6 +316,31 @@ TEST(FastPath, RotatedQuadsAreLeftToTheGeneralPath) {
   quad[1].x += 1.0f;
   quad[4].x += 1.0f;
   EXPECT_FALSE(DrawQuadFast(state, quad.data(), state.scissor));
+}
+
+// A picture layer can be moved anywhere by a save record: vertices far off the screen are handled
+// without overflow: off the screen they draw nothing.
+TEST(FastPath, FarOffVerticesDrawNothingAndDoNotOverflow) {
+  std::vector<uint32_t> pixels(16 * 16, 0x12345678u);
+  DrawState state;
+  state.target = {pixels.data(), 16, 16, 16, 0};
+  state.scissor = {0, 0, 16, 16};
+  const float white[4] = {255, 255, 255, 255};
+  for (float far : {-2.0e9f, -1.0e30f}) {
+    const std::vector<ScreenVertex> quad = Quad(far, far, far / 2, far / 2, 0, 0, 1, 1, white);
+    DrawQuadFast(state, quad.data(), state.scissor);
+  }
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == 0x12345678u; }));
+  // The general path's set-up: a far-off triangle, and one whose corners a million pixels away take in
+  // the screen.
+  TriangleSetup setup;
+  const ScreenVertex far[3] = {Corner(-1.0e30f, 3, 0, 0, white), Corner(-2.0e9f, -1.0e30f, 1, 0, white),
+                               Corner(-3.0e9f, 2.0e9f, 0, 1, white)};
+  SetUpTriangle(far[0], far[1], far[2], D3DCULL_NONE, 1, &setup);
+  const ScreenVertex around[3] = {Corner(-1.0e6f, -1.0e6f, 0, 0, white), Corner(2.0e6f, -1.0e6f, 1, 0, white),
+                                  Corner(-1.0e6f, 2.0e6f, 0, 1, white)};
+  ASSERT_TRUE(SetUpTriangle(around[0], around[1], around[2], D3DCULL_NONE, 1, &setup));
+  EXPECT_TRUE(setup.Covers(8, 8));
 }
 
 }  // namespace
