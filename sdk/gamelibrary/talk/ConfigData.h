@@ -20,6 +20,9 @@ class INotifyUpdateConfig {
   virtual ~INotifyUpdateConfig() = default;
 };
 
+// Voice types 10 to 19 belong to the second voice group.
+inline bool IsSecondVoiceType(int type) { return type >= 10 && type <= 19; }
+
 struct CG_VIEW_VARIANT {
   int32_t id = 0;  // index into the CG flags
   std::string image;

@@ -12,7 +12,6 @@ using Base::AppFrame::CInitializerScript;
 namespace {
 
 constexpr int kSquareScreen = 52;
-constexpr int kSecondVoiceFirst = 10, kSecondVoiceLast = 19;
 
 int Setting(const std::string& key) { return CInitializerScript::GetInt(key); }
 std::string Text(const std::string& key) { return CInitializerScript::GetString(key); }
@@ -274,7 +273,7 @@ bool CTalkMessageManager::IsWindowMoving() {
 bool CTalkMessageManager::IsSecondVoiceTable() const {
   const MSG_INFO& message = m_Data.m_Current;
   return message.m_VoiceFile.empty() ||
-         (message.m_VoiceType >= kSecondVoiceFirst && message.m_VoiceType <= kSecondVoiceLast);
+         IsSecondVoiceType(message.m_VoiceType);
 }
 
 // --- backlog ---

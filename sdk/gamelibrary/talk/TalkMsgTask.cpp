@@ -1,5 +1,7 @@
 #include "sdk/gamelibrary/talk/TalkMsgTask.h"
 
+#include "sdk/gamelibrary/talk/TalkManager.h"
+
 #include "sdk/base/debug/DebugLog.h"
 
 namespace VostGameSDK4th::GameLibrary {
@@ -32,7 +34,7 @@ int CTalkVoiceLevels::TypeVolume(int type) const {
 
 bool CTalkVoiceLevels::IsAudible(int type) const {
   constexpr int kVoiceMaster = 10, kSecondGroupMaster = 199, kSecondGroupVolume = 150;
-  if (type >= 10 && type <= 19) return Config(kSecondGroupMaster) != 0 && Config(kSecondGroupVolume + type) != 0;
+  if (IsSecondVoiceType(type)) return Config(kSecondGroupMaster) != 0 && Config(kSecondGroupVolume + type) != 0;
   return Config(kVoiceMaster) != 0 && TypeVolume(type) != 0;
 }
 
@@ -73,9 +75,10 @@ bool CTalkMsgTask::HasAudibleVoice() {
 }
 
 bool CTalkMsgTask::_IsSkipping() const {
-  // The owner's skip mode is asked through the talk manager that owns the message manager; the
-  // line alone never skips.
-  return false;
+  // The skip mode is the talk manager's, above the message manager; the line alone never skips.
+  CTalkMessageManager* messages = GetOwner();
+  CTalkManager* talk = messages ? messages->GetOwner() : nullptr;
+  return talk && talk->IsSkip();
 }
 
 void CTalkMsgTask::PlayVoice() {

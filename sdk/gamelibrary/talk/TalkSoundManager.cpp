@@ -2,6 +2,7 @@
 
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/gamelibrary/talk/TalkManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -335,10 +336,22 @@ void CTalkSoundManager::SetSaveData(const TalkSoundManagerData& data) {
 
 // The owner's checks (the CG viewer hides the SE group, a message voice outside the second-voice
 // types keeps that group as it is) come with the talk manager; without an owner none applies.
+bool CTalkSoundManager::_IsGroupHeldByOwner(int group) {
+  CTalkManager* owner = GetOwner();
+  if (!owner) return false;
+  // A playing movie carries its own effect sounds; the message voice keeps the second voices down.
+  if (group == kTalkSoundSe) return owner->GetCgManager().IsMoviePlaying();
+  if (group != kTalkSoundSubVoice) return false;
+  const MSG_INFO& message = owner->GetMessageManager().GetMsgTask().GetMessage();
+  return !message.m_VoiceFile.empty() && !IsSecondVoiceType(message.m_VoiceType);
+}
+
 void CTalkSoundManager::OnUpdateConfig(CConfigData*) {
   CCriticalLock lock(&m_Lock);
-  for (int group = 0; group < kGroupCount; ++group)
+  for (int group = 0; group < kGroupCount; ++group) {
+    if (_IsGroupHeldByOwner(group)) continue;
     for (int channel = 0; channel < kChannelCount; ++channel) SetVolume(group, channel, _Data(group, channel).m_Volume);
+  }
 }
 
 void CTalkSoundManager::_ServeOneRequest() {

@@ -113,6 +113,8 @@ class CTalkSoundManager : public INotifyUpdateConfig,
   void _ForEachSound(int group, Function f);
   void _FadeSubVoiceBack(int channel, CSoundEx* sound);
   void _ServeOneRequest();
+  // Groups the owner's state keeps from a configuration change.
+  bool _IsGroupHeldByOwner(int group);
 
   CConfigData* m_Config;
   CSoundEx* m_Sound[kGroupCount][kChannelCount] = {};
