@@ -102,6 +102,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);
+  WriteTalkSceneData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

@@ -74,6 +74,9 @@ struct CgLayerFiles {
 // Every picture above, with its eighth-size copy under "obj\small\" for save thumbnails.
 void WriteCgLayerData(CDemoDataWriter& writer);
 
+// The first talk scene's street and the rule image of its change of scene.
+void WriteTalkSceneData(CDemoDataWriter& writer);
+
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
 

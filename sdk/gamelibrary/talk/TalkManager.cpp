@@ -2,6 +2,7 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FilePool.h"
+#include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -385,7 +386,8 @@ bool CTalkManager::_IsWaiting() {
 }
 
 bool CTalkManager::_IsCutInRunning() {
-  return m_Cg->GetImage(CTalkCgImageManager::kZangekiLayerId) != nullptr;
+  auto* layer = dynamic_cast<CTalkCgImageZangeki*>(m_Cg->GetImage(CTalkCgImageManager::kZangekiLayerId));
+  return layer && layer->GetEffect() && !layer->GetEffect()->IsEnd();
 }
 
 void CTalkManager::_RunCommands() {

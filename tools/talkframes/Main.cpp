@@ -1,0 +1,118 @@
+// The demo's first talk scene played by the talk manager in a window nobody sees: messages with
+// voices advanced by clicks, a background changed through a rule image, a character, music, a
+// shake, a flash and, after the script, the choice plate restored from a save record. Every
+// fifteenth frame is written as a BMP file, every fifth while a transition or a shake runs.
+//   talkframes OUT     writes the demo data to OUT/data and the frames to OUT/talk-NNNN.bmp
+#include "tools/common/DemoFrames.h"
+
+#include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/talk/TalkManager.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace VostGameSDK4th::GameLibrary;
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace AppFrame = VostGameSDK4th::Base::AppFrame;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720, kFramesPerSecond = 60;
+constexpr int kFrameLimit = 2400;
+constexpr int kFrameStep = 15;
+constexpr int kEffectFrameStep = 5;
+constexpr int kReadingFrames = 50;  // how long the player reads a whole message before clicking
+constexpr int kChoiceFrames = 60;
+constexpr char kScript[] = "scenario\\talk_demo.bin";
+
+using Options = ToolApp::DemoFramesOptions;
+
+class CTalkFramesFrame : public AppFrame::CAppFrame {
+ public:
+  explicit CTalkFramesFrame(const Options& options) : m_Options(options) {}
+
+  void Main() override {
+    SetCurrentDirectoryA(m_Options.data.c_str());
+    std::error_code error;
+    std::filesystem::create_directories("scenario", error);
+    std::filesystem::copy_file(TALK_DEMO_SCRIPT, "scenario/talk_demo.bin",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) {
+      std::fprintf(stderr, "the demo script %s could not be copied\n", TALK_DEMO_SCRIPT);
+      return;
+    }
+    G3D::CDirect3DDrawFrame drawFrame;
+    m_Device = ToolApp::FrameDevice();
+    if (!m_Device) return;
+    CConfigData config;
+    config.SetDefaultConfig();
+    config.m_ScreenWidth = kWidth;
+    config.m_ScreenHeight = kHeight;
+    config.m_FPS = kFramesPerSecond;  // the generated settings leave the frame rate out
+    config.ConfigData[1] = 1;    // motions and screen effects on
+    config.ConfigData[4] = 80;   // message speed: the glyphs fade in
+    config.ConfigData[6] = 100;  // window opacity
+    config.ConfigData[53] = 0;
+    VostGameSDK4th::GameBase::CTexturePool pool;
+    CTalkManager talk(&config, &pool, nullptr, nullptr, false);
+    talk.SetDrawFrame(&drawFrame);
+    if (!talk.PlayScript(kScript)) {
+      std::fprintf(stderr, "%s could not be played\n", kScript);
+      return;
+    }
+    PlayScene(drawFrame, talk);
+    ShowChoices(drawFrame, talk);
+    std::printf("%d frames of %d x %d written to %s\n", m_Written, kWidth, kHeight, m_Options.out.c_str());
+  }
+
+ private:
+  // Clicks once each whole message has been read for a while.
+  void PlayScene(G3D::CDirect3DDrawFrame& drawFrame, CTalkManager& talk) {
+    int reading = 0;
+    while (!talk.IsFinished() && m_Frame < kFrameLimit) {
+      CTalkMessageManager& messages = talk.GetMessageManager();
+      GameFrame(drawFrame, talk, reading == kReadingFrames);
+      const bool whole = messages.IsMessageVisible() && !messages.IsMessageTyping() && !messages.IsMessageHiding();
+      reading = whole ? reading + 1 : 0;
+    }
+  }
+
+  // The choice plate as a loaded save shows it: the scene's state with the choices on.
+  void ShowChoices(G3D::CDirect3DDrawFrame& drawFrame, CTalkManager& talk) {
+    TalkManagerData saved;
+    talk.GetSaveData(saved);
+    saved.m_Selection.m_Active = true;
+    saved.m_Selection.m_Count = 2;
+    saved.m_Selection.m_Text[0] = "obj\\sel_001.bmp";
+    saved.m_Selection.m_Text[1] = "obj\\sel_002.bmp";
+    talk.SetSaveData(saved);
+    for (int i = 0; i < kChoiceFrames; ++i) GameFrame(drawFrame, talk, false);
+  }
+
+  void GameFrame(G3D::CDirect3DDrawFrame& drawFrame, CTalkManager& talk, bool click) {
+    talk.SetScreenOffset(-9999, -9999);
+    talk.UpdateInput(click, false, true, -9999, -9999);
+    talk.Update();
+    if (drawFrame.IsDeviceLost()) drawFrame.RestoreDevice();
+    if (drawFrame.BeginScene()) {
+      talk.Draw();
+      drawFrame.EndScene();
+      const bool effect = talk.GetCgManager().IsTrans() || talk.GetCgManager().IsShake();
+      if (m_Frame % (effect ? kEffectFrameStep : kFrameStep) == 0)
+        m_Written += ToolApp::SaveFrame(m_Device, m_Options.out, "talk", m_Frame, 4);
+      drawFrame.Present();
+    }
+    ++m_Frame;
+  }
+
+  const Options& m_Options;
+  G3D::CD3DDevice* m_Device = nullptr;
+  int m_Frame = 0;
+  int m_Written = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CTalkFramesFrame>(argc, argv, "talkframes", kWidth, kHeight); }
