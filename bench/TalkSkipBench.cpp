@@ -1,0 +1,136 @@
+// Skip mode through a generated scenario of 2,000 lines: a 1280x720 background every ten lines
+// (loaded and revealed by a transition), a message with a voice on every other line. Each
+// benchmark iteration is one frame of the talk manager (input and update, nothing drawn). The
+// counters give the worst frame of the run and one background load alone, measured in the same
+// run, and the worst frame once the first pass has rendered the text's glyphs. Goal: mean under
+// 1 ms; the worst frame within 1 ms of the background load. Run on one core:
+//   VOST_D3D8_THREADS=1 taskset -c 0 build/release/bench/bench_TalkSkipBench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/Graphics3DWindow.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "sdk/gamelibrary/talk/TalkManager.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/talkscript/TalkScriptText.h"
+
+namespace {
+
+using namespace VostGameSDK4th::GameLibrary;
+namespace G3D = Graphics3DBench::G3D;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kLines = 2000;
+constexpr char kScript[] = "scenario\\skip_bench.bin";
+
+double Now() {
+  LARGE_INTEGER counter, frequency;
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+// The scenario: every tenth line a background change, the others messages with a voice.
+std::string ScenarioSource() {
+  std::string source;
+  for (int line = 0; line < kLines; ++line) {
+    if (line % 10 == 0) {
+      source += (line / 10) % 2 ? "LoadBg s0=\"bg\\\\bg_020_000.bmp\"\n" : "LoadBg s0=\"bg\\\\bg_010_000.bmp\"\n";
+      source += "UpdateCg i0=1 i1=500\n";
+    } else {
+      // Plain text: the sources here are compiled to Shift-JIS, the assembler reads UTF-8.
+      source += "ShowMsg s0=\"Minato\" s1=\"Only the sound of the waves was left in the harbour. " + std::to_string(line) +
+                "\" s2=\"kok_0001\" i0=100\n";
+    }
+  }
+  return source;
+}
+
+// The demo data with the scenario, and the settings loaded.
+class CBenchData {
+ public:
+  CBenchData() {
+    m_Folder = std::filesystem::temp_directory_path() / ("vost-talkskip-bench-" + std::to_string(GetCurrentProcessId()));
+    DemoData::WriteDemoData(m_Folder.string(), "");
+    std::vector<ScriptCommand> records;
+    VostGameSDK4th::Tools::TalkScriptError error;
+    if (!VostGameSDK4th::Tools::AssembleTalkScript(ScenarioSource(), records, error)) {
+      std::fprintf(stderr, "scenario line %d: %s\n", error.line, error.message.c_str());
+      std::abort();
+    }
+    std::filesystem::create_directories(m_Folder / "scenario");
+    const std::vector<uint8_t> bytes = WriteCompiledScript(records);
+    FILE* file = std::fopen((m_Folder / "scenario" / "skip_bench.bin").c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    SetCurrentDirectoryA(m_Folder.c_str());
+    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
+    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
+  }
+  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
+
+ private:
+  char m_Name[16] = "talkskipbench";
+  std::filesystem::path m_Folder;
+  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+};
+
+void Configure(CConfigData& config) {
+  config.SetDefaultConfig();
+  config.m_ScreenWidth = kWidth;
+  config.m_ScreenHeight = kHeight;
+  config.m_FPS = 60;
+}
+
+// One background load alone: the picture into a fresh layer of the next picture.
+double BackgroundLoadSeconds(CConfigData& config, VostGameSDK4th::GameBase::CTexturePool& pool) {
+  CTalkCgImageManager cg(&config, &pool);
+  const double start = Now();
+  cg.LoadImage(100, false, "bg\\bg_010_000.bmp");
+  cg.EndInMotion(100);
+  return Now() - start;
+}
+
+void BM_SkipFrame(benchmark::State& state) {
+  static CBenchData data;
+  Graphics3DBench::Device(kWidth, kHeight);
+  CConfigData config;
+  Configure(config);
+  VostGameSDK4th::GameBase::CTexturePool pool;
+  CTalkManager talk(&config, &pool, nullptr, nullptr, false);
+  talk.SetSkipMode(true);
+  talk.PlayScript(kScript);
+  // The first pass also renders every glyph of the text once; later passes find them cached.
+  double worst = 0, worstWarm = 0, load = 1e9;
+  int64_t frames = 0, scripts = 1;
+  for (auto _ : state) {
+    const double start = Now();
+    talk.UpdateInput(false, false, true, -9999, -9999);
+    talk.Update();
+    const double elapsed = Now() - start;
+    worst = std::max(worst, elapsed);
+    if (scripts > 1) worstWarm = std::max(worstWarm, elapsed);
+    ++frames;
+    if (talk.IsFinished()) {
+      state.PauseTiming();
+      load = std::min(load, BackgroundLoadSeconds(config, pool));
+      talk.PlayScript(kScript);
+      ++scripts;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["worst_ms"] = worst * 1e3;
+  state.counters["worst_warm_ms"] = worstWarm * 1e3;
+  state.counters["bg_load_ms"] = std::min(load, BackgroundLoadSeconds(config, pool)) * 1e3;
+  state.counters["frames_per_script"] = double(frames) / double(scripts);
+}
+BENCHMARK(BM_SkipFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
