@@ -410,6 +410,58 @@ TEST_F(TalkManagerTest, TheRightButtonHidesTheWindowUntilAnyPress) {
   EXPECT_GT(FramesUntilMessage("two"), 0);
 }
 
+// --- window buttons ---
+
+TEST_F(TalkManagerTest, WindowButtonsFollowTheState) {
+  for (const char* name : {"lbl.bmp", "item.bmp", "hover.bmp"}) Picture(name, 10, 10);
+  Picture("btn.bmp", 20, 100);
+  std::string decl;
+  int x = 100;
+  for (const char* action : {"Skip", "Auto", "BackText", "NextText", "Voice"}) {
+    const std::string at = std::to_string(x) + " 650\n";
+    decl += std::string("#inner ") + action + "\nlbl.bmp\n1 1\n0 0\n1\n" + at + "btn.bmp\n1 5\nitem.bmp\n" + at +
+            "1 1\n0 0\n1\nhover.bmp\n" + at + "1 1\n0 0\n1\n##\n";
+    x += 40;
+  }
+  Put("decl.txt", decl);
+  Make();
+  auto button = [&](int action) -> GameBase::CButton3& {
+    return Messages().GetWinTask().GetButton(Messages().GetActionButton(action));
+  };
+  Put("voice/a001.ogg", "x");
+  Script("s.bin", "ShowMsg s0=\"n\" s1=\"one\"\nShowMsg s0=\"n\" s1=\"two\" s2=\"a001\"\nWait i0=100000\n");
+  ASSERT_TRUE(Manager().PlayScript("s.bin"));
+  Frame();
+  Manager().UpdateMsgWinButtons();
+  EXPECT_FALSE(button(kMsgActionSkip).IsCheck());
+  EXPECT_FALSE(button(kMsgActionBackText).IsDisable());  // entry 0 is there
+  EXPECT_TRUE(button(kMsgActionNextText).IsDisable());   // the backlog is closed
+  EXPECT_TRUE(button(kMsgActionVoice).IsDisable());      // no voice
+  EXPECT_TRUE(Manager().IsMsgWinButtonDisable(kMsgActionNextText));
+  EXPECT_FALSE(Manager().IsMsgWinButtonDisable(kMsgActionSave));  // no such button
+  Manager().SetSkipMode(true);
+  Manager().SetAutoMode(true);
+  Manager().UpdateMsgWinButtons();
+  EXPECT_TRUE(button(kMsgActionSkip).IsCheck());
+  EXPECT_TRUE(button(kMsgActionAuto).IsCheck());
+  Manager().SetSkipMode(false);
+  Manager().SetAutoMode(false);
+  ASSERT_TRUE(ShownWhole("one"));
+  Frame(true);
+  ASSERT_GT(FramesUntilMessage("two"), 0);
+  Manager().UpdateMsgWinButtons();
+  EXPECT_FALSE(button(kMsgActionSkip).IsCheck());
+  EXPECT_FALSE(button(kMsgActionVoice).IsDisable());
+  Messages().GetLogTask().Show(1);  // the oldest entry: nothing older
+  Manager().UpdateMsgWinButtons();
+  EXPECT_TRUE(button(kMsgActionBackText).IsDisable());
+  EXPECT_FALSE(button(kMsgActionNextText).IsDisable());
+  Manager().DisableMsgWinButton(kMsgActionAuto);
+  EXPECT_TRUE(Manager().IsMsgWinButtonDisable(kMsgActionAuto));
+  Manager().UncheckMsgWinButton(kMsgActionAuto);
+  EXPECT_FALSE(Manager().IsMsgWinButtonDisable(kMsgActionAuto));
+}
+
 // --- saving ---
 
 TEST_F(TalkManagerTest, ASaveRecordRestoresTheState) {
