@@ -220,6 +220,40 @@ void CSceneLayout::ShowPage(int category, int page) {
     if (m_PagePictures[i]) m_PagePictures[i]->m_Form.bright = i == shown ? 255 : 0;
 }
 
+void CSceneLayout::SelectCategory(int category, int pageCount) {
+  for (int i = 0; i < 10; ++i) {
+    if (GameBase::IButton* button = m_Buttons[10 + i] ? m_Buttons[10 + i]->GetButton() : nullptr) {
+      if (i == category) {
+        button->Check();
+      } else {
+        button->Uncheck();
+      }
+    }
+    CGameScript_ButtonSpriteTask* page = m_Buttons[20 + i].get();
+    if (!page || !page->GetButton()) continue;
+    if (i < pageCount) {
+      page->GetButton()->Uncheck();
+      page->m_Form.bright = 255;
+    } else {
+      page->GetButton()->Disable();
+      page->m_Form.bright = 0;
+    }
+  }
+}
+
+void CSceneLayout::SelectPage(int category, int page) {
+  for (int i = 0; i < 10; ++i) {
+    GameBase::IButton* button = m_Buttons[20 + i] ? m_Buttons[20 + i]->GetButton() : nullptr;
+    if (!button) continue;
+    if (i == page) {
+      button->Check();
+    } else if (!button->IsDisable()) {
+      button->Uncheck();
+    }
+  }
+  ShowPage(category, page);
+}
+
 int CSceneLayout::CaptionFor(int place) const {
   if (!_InRange(place, int(m_Captions.size()))) return -1;
   const int owner = m_Captions[place].share >= 0 ? m_Captions[place].share : place;

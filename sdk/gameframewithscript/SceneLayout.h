@@ -85,6 +85,11 @@ class CSceneLayout {
   bool CheckGrid(const std::string& path);
   // Shows the page picture of (category, page) and hides the other 99.
   void ShowPage(int category, int page);
+  // The category buttons (places 10-19) as one radio group; the page buttons (20-29) below the
+  // category's page count unchecked and shown, the others disabled and hidden.
+  void SelectCategory(int category, int pageCount);
+  // Page button p checked, the other enabled ones unchecked, its page picture shown.
+  void SelectPage(int category, int page);
 
   // The caption drawn for a place: its own, or the one its share index names; -1 when none.
   int CaptionFor(int place) const;

@@ -138,6 +138,34 @@ TEST_F(SceneLayoutTest, PagePicturesReplaceAndShowOneAtATime) {
   EXPECT_EQ(255, layout.PagePicture(0)->m_Form.bright);
 }
 
+TEST_F(SceneLayoutTest, CategoryAndPageButtonsActAsRadioGroups) {
+  std::string text;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    text += ButtonRecord("#button_category_page" + n, i * 5, 0, "", 0, 0);
+    text += ButtonRecord("#button_sub_page" + n, i * 5, 20, "", 0, 0);
+  }
+  CSceneLayout layout(m_Pool.get());
+  ASSERT_TRUE(Read(text, layout));
+  layout.SelectCategory(2, 3);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(i == 2, layout.Button(10 + i)->GetButton()->IsCheck());
+    EXPECT_EQ(i >= 3, layout.Button(20 + i)->GetButton()->IsDisable());
+    EXPECT_EQ(i < 3 ? 255 : 0, layout.Button(20 + i)->m_Form.bright);
+  }
+  layout.SelectPage(2, 1);
+  layout.SelectPage(2, 2);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(i == 2, layout.Button(20 + i)->GetButton()->IsCheck());
+    EXPECT_EQ(i >= 3, layout.Button(20 + i)->GetButton()->IsDisable()) << "disabled pages stay disabled";
+  }
+  layout.SelectCategory(5, 10);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(layout.Button(20 + i)->GetButton()->IsDisable()) << i;
+  EXPECT_FALSE(layout.Button(12)->GetButton()->IsCheck());
+}
+
 TEST_F(SceneLayoutTest, GridCheckAndTheFrameRecord) {
   struct Case {
     const char* record;
