@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int kEffectSwitch = 1;
 constexpr int kExtraContent = 19;
 constexpr int kScreenSizeIndex = 53;
+// What a movie layer's creation keeps in the configuration for a late load.
+constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
 constexpr DWORD kPreloadWaitMs = 500;
 constexpr int kMovieTaskId = 2 * CTalkCgImageManager::kMovieLayerId;
 
@@ -38,6 +41,19 @@ GraphicsData Params(int type, const std::string& file = std::string()) {
   params.m_Type = type;
   params.m_FileName = file;
   return params;
+}
+
+struct MovieSettings {
+  int32_t loaded, loop;
+  std::string file;
+};
+MovieSettings KeptMovieSettings(const CConfigData& config) {
+  return {config.GlobalData[kMovieLoaded], config.GlobalData[kMovieLoop], config.GlobalString[kMovieFile]};
+}
+void RestoreMovieSettings(CConfigData& config, MovieSettings kept) {
+  config.GlobalData[kMovieLoaded] = kept.loaded;
+  config.GlobalData[kMovieLoop] = kept.loop;
+  config.GlobalString[kMovieFile] = std::move(kept.file);
 }
 
 std::string WithoutFirstWmv(std::string file) {
@@ -262,7 +278,12 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
   CCriticalLock lock(&m_Lock);
   GraphicsData params = Params(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
+  // The layer's creation writes the movie settings before the control decides on the layer; a
+  // refused one must leave the live movie's settings as they were.
+  std::optional<MovieSettings> kept;
+  if (m_Config) kept = KeptMovieSettings(*m_Config);
   if (!_Load(id, immediate, LoadRule::KeepOld, params, TalkCgRequestType_Movie)) {
+    if (kept) RestoreMovieSettings(*m_Config, std::move(*kept));
     DebugTrace("CreateCgMovieに失敗");
     return false;
   }
@@ -306,6 +327,7 @@ void CTalkCgImageManager::DeleteImage(int id, bool immediate) {
   CCriticalLock lock(&m_Lock);
   const int32_t taskId = TaskId(id);
   if (immediate) {
+    _StopListening(taskId);
     m_TaskControl.KillTaskById(taskId);
   } else {
     if (IsTrans()) EndTrans();
@@ -315,14 +337,21 @@ void CTalkCgImageManager::DeleteImage(int id, bool immediate) {
   m_SaveData.Remove(id);
 }
 
+void CTalkCgImageManager::_StopListening(int32_t taskId) {
+  if (!m_Config) return;
+  if (auto* listener = dynamic_cast<INotifyUpdateConfig*>(m_TaskControl.GetTask(taskId)))
+    m_Config->RemoveNotifyUpdateConfig(listener);
+}
+
 void CTalkCgImageManager::DeleteImageAll(bool immediate) {
   CCriticalLock lock(&m_Lock);
   if (!immediate && IsTrans()) EndTrans();
   for (int taskId : _TaskIds()) {
     if (!IsLayerTask(taskId)) continue;
-    if (immediate)
+    if (immediate) {
+      _StopListening(taskId);
       m_TaskControl.KillTaskById(taskId);
-    else
+    } else
       m_TaskControl.KillTaskAtTransById(taskId);
     m_TaskControl.ChangeTaskIdById(taskId, taskId + 1);
   }

@@ -281,6 +281,9 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   // A design-space position at the configuration's screen size.
   POINT _ToScreen(int x, int y) const;
   std::vector<int> _TaskIds();
+  // A layer killed at once is destroyed only at the control's next Update; until then it must not
+  // hear configuration changes meant for a layer made again under its id.
+  void _StopListening(int32_t taskId);
   int _ScreenSizeIndex() const;
   bool _IsScreenEffect() const;
   POINT _ShakeOffset();

@@ -194,5 +194,62 @@ TEST_F(CgEffectCreationTest, RefusedMovieLeavesNoListenerBehind) {
   EXPECT_TRUE(first->IsPlaying());
 }
 
+TEST_F(CgEffectCreationTest, RefusedMovieLeavesTheLiveMoviesSettings) {
+  WriteMovie("mov/op.wmv");
+  WriteMovie("mov/ed.wmv");
+  for (const int extra : {0, 1}) {
+    m_Config.ConfigData[kExtra] = extra;
+    ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1)) << extra;
+    CTalkCgImageMovie* live = Movie();
+    ASSERT_NE(nullptr, live);
+    EXPECT_FALSE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0)) << extra;
+    EXPECT_EQ(extra, m_Config.GlobalData[kMovieLoaded]) << extra;
+    EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]) << extra;
+    EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[kMovieFile]) << extra;
+    // The next change (extra content on) loads or keeps the live movie with its own loop value.
+    m_Config.ConfigData[kExtra] = 1;
+    m_Config.NotifyUpdateConfig();
+    EXPECT_TRUE(live->GetMovie().HasGraph()) << extra;
+    EXPECT_EQ(1, live->GetLoop()) << extra;
+    m_Manager->DeleteImage(102, true);
+    m_Manager->Update();
+  }
+}
+
+TEST_F(CgEffectCreationTest, MovieDeletedAndMadeAgainInOneFrameLeavesOneListener) {
+  WriteMovie("mov/op.wmv");
+  WriteMovie("mov/ed.wmv");
+  m_Config.ConfigData[kExtra] = 0;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
+  CTalkCgImageMovie* old = Movie();
+  m_Manager->DeleteImage(102, true);
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0));
+  CTalkCgImageMovie* made = Movie();
+  ASSERT_NE(old, made);
+  // Only the new layer hears the change: the old one, still waiting for the control's next
+  // Update, neither loads a movie nor marks the movie loaded before the new one can.
+  m_Config.ConfigData[kExtra] = 1;
+  m_Log.lines.clear();
+  m_Config.NotifyUpdateConfig();
+  EXPECT_FALSE(old->GetMovie().HasGraph());
+  EXPECT_TRUE(made->GetMovie().HasGraph());
+  EXPECT_EQ(0, made->GetLoop());
+  EXPECT_TRUE(MovieTraces().empty());
+  m_Manager->DeleteImage(102, true);
+  m_Manager->Update();
+  // Deleting everything at once stops the layers listening too.
+  m_Config.ConfigData[kExtra] = 0;
+  m_Config.GlobalData[kMovieLoaded] = 0;
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
+  old = Movie();
+  m_Manager->DeleteImageAll(true);
+  ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0));
+  made = Movie();
+  m_Config.ConfigData[kExtra] = 1;
+  m_Config.NotifyUpdateConfig();
+  EXPECT_FALSE(old->GetMovie().HasGraph());
+  EXPECT_TRUE(made->GetMovie().HasGraph());
+}
+
 }  // namespace
 }  // namespace GameBaseTesting
