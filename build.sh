@@ -35,9 +35,9 @@ configure_and_build() { # dir, cmake options...
 
 # The test programs with threads of their own, built and run again under ThreadSanitizer.
 run_threaded_tests() {
-  local threaded=(win32 base d3d8 dsound sound installer)
+  local threaded=(win32 base d3d8 dsound sound installer graphics3d multimedia gamelibrary)
   [ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+    -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   cmake --build build/tsan --target "${threaded[@]/%/_tests}"
   TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$PWD/cmake/tsan.supp" \
     ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
@@ -58,7 +58,7 @@ case "${1:-}" in
   test)
     install_missing
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" "${@:2}"

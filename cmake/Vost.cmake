@@ -14,6 +14,14 @@ function(vost_library name)
     list(FILTER sources EXCLUDE REGEX "^${subdir}/")
     list(FILTER tests EXCLUDE REGEX "^${subdir}/")
   endforeach()
+  # Under ThreadSanitizer the transitions' pixel kernels, which run on the calling thread alone,
+  # are built uninstrumented: instrumenting their thousands of format instances takes minutes a
+  # file and checks no thread.
+  if(VOST_SANITIZE STREQUAL "thread")
+    set(kernels ${sources} ${tests})
+    list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
+    set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${V_DEPS} Threads::Threads)

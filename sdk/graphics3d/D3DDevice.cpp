@@ -50,6 +50,8 @@ CD3DDevice::CD3DDevice(CDirect3D8* owner)
 }
 
 CD3DDevice::~CD3DDevice() {
+  // The device lock comes before the registry's, as in a restore.
+  Thread::CCriticalLock lock(&m_CriticalSection);
   // Every resource of the window gives its Direct3D objects up while the device still exists.
   CRestore3DResourceManager::GetInstance()->OnDestroyDevice(CurrentWindow());
   if (m_DefaultRenderTarget) m_DefaultRenderTarget->Release();

@@ -249,7 +249,10 @@ TEST_F(RestoreProtocolTest, EmptyTexturesLeaveTheRegistryAndTheStagesWhenRelease
   G3D::CD3DTexture lost, empty;
   ASSERT_TRUE(lost.Create(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false));
   ASSERT_TRUE(Listed(Window(), &lost));
-  CRestore3DResourceManager::GetInstance()->OnLostDevice(Window());
+  {
+    G3D::CD3DDeviceScopedLock deviceFirst;  // as the device broadcasts a loss
+    CRestore3DResourceManager::GetInstance()->OnLostDevice(Window());
+  }
   EXPECT_FALSE(lost.IsCreated());
   EXPECT_TRUE(Listed(Window(), &lost));
   lost.Release();
