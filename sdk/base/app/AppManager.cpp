@@ -72,16 +72,20 @@ void CAppManager::AttachThread(DWORD owner) {
     if (entry.owner == owner) entry.attached.push_back(thread);
 }
 
-void CAppManager::AddWinMsgHook(IWinMsgHook* hook) {
+// The window's hook list is changed outside this manager's lock: the window calls its hooks
+// holding the list's lock, and a hook may ask this manager for the application.
+IWindow* CAppManager::CurrentWindow() {
   Thread::CCriticalLock lock(&m_Lock);
   IAppBase* app = GetAppBase();
-  if (IWindow* window = app ? app->GetWindow() : nullptr) window->AddMsgHook(hook);
+  return app ? app->GetWindow() : nullptr;
+}
+
+void CAppManager::AddWinMsgHook(IWinMsgHook* hook) {
+  if (IWindow* window = CurrentWindow()) window->AddMsgHook(hook);
 }
 
 void CAppManager::RemoveWinMsgHook(IWinMsgHook* hook) {
-  Thread::CCriticalLock lock(&m_Lock);
-  IAppBase* app = GetAppBase();
-  if (IWindow* window = app ? app->GetWindow() : nullptr) window->RemoveMsgHook(hook);
+  if (IWindow* window = CurrentWindow()) window->RemoveMsgHook(hook);
 }
 
 HWND GetCurrentAppHWnd() { return CAppManager::GetInstance()->GetHWnd(); }

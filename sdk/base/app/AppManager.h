@@ -12,6 +12,7 @@ namespace VostGameSDK4th::Base::AppFrame {
 
 class CAppFrame;
 class IWinMsgHook;
+class IWindow;
 
 class CAppManager {
  public:
@@ -38,6 +39,7 @@ class CAppManager {
   };
   CAppManager() = default;
   Entry* FindEntry(DWORD thread);
+  IWindow* CurrentWindow();
   Entry* FindOrAddEntry();
   template <typename T>
   void Unregister(T* Entry::*field, T* value);

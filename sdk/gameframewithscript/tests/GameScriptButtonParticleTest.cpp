@@ -197,17 +197,23 @@ TEST_F(GameScriptParticleTest, TheDirectionPicksTheEdgeOfEntry) {
     int direction;
     const char* edge;
   };
+  // A particle sits on the edge it enters by; its other coordinate is random and may fall on a
+  // corner, so the expected edge is checked, not guessed from the position.
+  const auto onEdge = [this](const std::string& edge, const SCRIPT_PARTICLE& born) {
+    if (edge == "left") return born.x == -Width(born);
+    if (edge == "right") return born.x == kArea;
+    if (edge == "bottom") return born.y == kArea;
+    return born.y == -Height(born);
+  };
   for (const Case& c : {Case{45, "left"}, Case{46, "bottom"}, Case{180, "right"}, Case{360, "left"},
                         Case{361, "top"}, Case{0, "left"}, Case{135, "bottom"}, Case{225, "right"}}) {
     SCOPED_TRACE(c.direction);
     // Standing particles stay where they were placed (moving ones may leave in their first step).
     auto task = Make(c.direction, 0, 50);
-    const SCRIPT_PARTICLE born = NextBorn(*task);
-    const std::string edge = born.x == -Width(born) ? "left" : born.x == kArea ? "right"
-                             : born.y == kArea      ? "bottom"
-                             : born.y == -Height(born) ? "top"
-                                                       : "inside";
-    EXPECT_EQ(c.edge, edge);
+    for (int i = 0; i < 3; ++i) {
+      const SCRIPT_PARTICLE born = NextBorn(*task);
+      EXPECT_TRUE(onEdge(c.edge, born)) << "placed at " << born.x << ", " << born.y;
+    }
   }
 }
 
