@@ -103,6 +103,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);
   WriteTalkSceneData(writer);
+  WriteAtmosphereData(writer);
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

@@ -73,6 +73,11 @@ struct CgLayerFiles {
 };
 // Every picture above, with its eighth-size copy under "obj\small\" for save thumbnails.
 void WriteCgLayerData(CDemoDataWriter& writer);
+// The pictures of the talk picture's atmosphere layers: film noise, rain streaks, sand grains,
+// a scrolling mist and an aura character with its flame columns and outline.
+void WriteAtmosphereData(CDemoDataWriter& writer);
+inline constexpr const char* kAtmosphereMistPicture = "bg\\fx_mist.bmp";
+inline constexpr const char* kAtmosphereAuraPicture = "chara\\fx_aura.bmp";
 
 // The first talk scene's street and the rule image of its change of scene.
 void WriteTalkSceneData(CDemoDataWriter& writer);

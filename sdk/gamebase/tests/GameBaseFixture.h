@@ -39,6 +39,15 @@ class GameBaseFixture : public Graphics3DTesting::GraphicsFixture {
     return texture;
   }
 
+  // Stage-0 filter changes to `filter` among the recorded calls.
+  static int FilterSets(const std::vector<vost::d3d8::RecordedCall>& calls, DWORD filter) {
+    int count = 0;
+    for (const auto& call : calls)
+      if (call.name == "SetTextureStageState" && call.args.size() == 3 && call.args[0] == 0 &&
+          call.args[1] == D3DTSS_MINFILTER && call.args[2] == filter)
+        ++count;
+    return count;
+  }
   DWORD MinFilter() { return StageState(D3DTSS_MINFILTER); }
   DWORD MagFilter() { return StageState(D3DTSS_MAGFILTER); }
   void SetFilter(DWORD filter) {

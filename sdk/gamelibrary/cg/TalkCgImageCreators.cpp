@@ -4,12 +4,17 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageAnime.h"
 #include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
+#include "sdk/gamelibrary/cg/TalkCgImageAura.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
+#include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 #include "sdk/gamelibrary/cg/TalkCgImageGlasses2.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
+#include "sdk/gamelibrary/cg/TalkCgImageNoise.h"
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
+#include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
+#include "sdk/gamelibrary/cg/TalkCgImageText.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 
@@ -92,14 +97,51 @@ const Creator kCreators[kTalkCgRecordTypeCount] = {
       return Build<CTalkCgImageColor>(o, nullptr, p.m_FileName,
                                       [&](CTalkCgImageColor& l) { return l.Create(p.m_Width, p.m_Height, p.m_Color); });
     },
-    /* Noise */ nullptr,
-    /* NoiseEx */ nullptr,
-    /* ScrollX */ nullptr,
-    /* ScrollY */ nullptr,
-    /* Sand */ nullptr,
-    /* Rain */ nullptr,
-    /* RainEx: the extra value is recorded, not passed */ nullptr,
-    /* Aura */ nullptr,
+    /* Noise */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageNoise>(o, nullptr, p.m_FileName,
+                                      [&](CTalkCgImageNoise& l) { return l.Create(p.m_Width, p.m_Height); });
+    },
+    /* NoiseEx */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageNoiseEx>(
+          o, nullptr, p.m_FileName, [&](CTalkCgImageNoiseEx& l) { return l.Create(p.m_FileName, p.m_Width, p.m_Height); });
+    },
+    /* ScrollX: its drawing reads a configuration of its own, the base's sprite-info animation the base's */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageScrollX>(o, nullptr, p.m_FileName, [&](CTalkCgImageScrollX& l) {
+        l.m_ScrollConfig = o->GetConfig();
+        return l.Create(p.m_FileName, p.m_ScrollSpeedX);
+      });
+    },
+    /* ScrollY */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageScrollY>(
+          o, nullptr, p.m_FileName, [&](CTalkCgImageScrollY& l) { return l.Create(p.m_FileName, p.m_ScrollSpeedY); });
+    },
+    /* Sand */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageSand>(o, nullptr, p.m_FileName, [&](CTalkCgImageSand& l) {
+        return l.Create(p.m_SandSpeed, p.m_SandRotation, p.m_SandMaxCount);
+      });
+    },
+    /* Rain */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageRain>(o, nullptr, p.m_FileName, [&](CTalkCgImageRain& l) {
+        return l.Create(p.m_RainSpeed, p.m_RainRotation, p.m_RainMaxCount);
+      });
+    },
+    /* RainEx: the extra value is recorded, not passed */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageRainEx>(o, nullptr, p.m_FileName, [&](CTalkCgImageRainEx& l) {
+        return l.Create(p.m_RainExSpeed, p.m_RainExMaxCount, p.m_RainExCenterX, p.m_RainExCenterY);
+      });
+    },
+    /* Aura */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageAura>(o, nullptr, p.m_FileName,
+                                     [&](CTalkCgImageAura& l) { return l.Create(p.m_FileName, p.m_AuraKind); });
+    },
     /* Zangeki */
     [](Owner o, Params p) {
       return Build<CTalkCgImageZangeki>(o, nullptr, p.m_FileName, [&](CTalkCgImageZangeki& l) {
@@ -111,7 +153,13 @@ const Creator kCreators[kTalkCgRecordTypeCount] = {
       return Build<CTalkCgImageMovie>(o, nullptr, p.m_FileName,
                                       [&](CTalkCgImageMovie& l) { return CreateMovie(l, p.m_FileName, p.m_MovieLoop); });
     },
-    /* Text: colour, effect colour, effect, face type, font width and height after the text */ nullptr,
+    /* Text: colour, effect colour, effect, face type, font width and height after the text */
+    [](Owner o, Params p) {
+      return Build<CTalkCgImageText>(o, nullptr, p.m_FileName, [&](CTalkCgImageText& l) {
+        return l.SetText(p.m_FileName, p.m_Color, p.m_TextEffectColor, p.m_TextEffect, p.m_TextFaceType, p.m_Width,
+                         p.m_Height);
+      });
+    },
     /* Particle1: 1000 updates after a successful create */
     [](Owner o, Params p) {
       return Build<CTalkCgImageParticle1>(o, nullptr, p.m_FileName, [&](CTalkCgImageParticle1& l) {

@@ -153,9 +153,11 @@ class GraphicsFixture : public ::testing::Test {
   }
 
   // The textured quads drawn since recording started.
-  std::vector<std::vector<G3D::DRAW_VERTEX>> DrawnQuads() {
+  std::vector<std::vector<G3D::DRAW_VERTEX>> DrawnQuads() { return QuadsOf(Recorded()); }
+  // The textured quads among recorded calls.
+  static std::vector<std::vector<G3D::DRAW_VERTEX>> QuadsOf(const std::vector<vost::d3d8::RecordedCall>& calls) {
     std::vector<std::vector<G3D::DRAW_VERTEX>> quads;
-    for (const auto& call : Recorded()) {
+    for (const auto& call : calls) {
       if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(G3D::DRAW_VERTEX)) continue;
       quads.emplace_back(4);
       std::memcpy(quads.back().data(), call.vertices.data(), call.vertices.size());

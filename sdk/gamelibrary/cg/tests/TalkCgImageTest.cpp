@@ -106,24 +106,6 @@ class TalkCgImageTest : public GameBaseFixture {
       EXPECT_NEAR(corners[i].y - 0.5f, quad[i].y, 2e-3) << what << " corner " << i;
     }
   }
-  static std::vector<std::vector<DRAW_VERTEX>> Quads(const std::vector<vost::d3d8::RecordedCall>& calls) {
-    std::vector<std::vector<DRAW_VERTEX>> quads;
-    for (const auto& call : calls) {
-      if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(DRAW_VERTEX)) continue;
-      quads.emplace_back(4);
-      std::memcpy(quads.back().data(), call.vertices.data(), call.vertices.size());
-    }
-    return quads;
-  }
-  // Stage-0 filter changes to `filter` among the recorded calls.
-  static int FilterSets(const std::vector<vost::d3d8::RecordedCall>& calls, DWORD filter) {
-    int count = 0;
-    for (const auto& call : calls)
-      if (call.name == "SetTextureStageState" && call.args.size() == 3 && call.args[0] == 0 &&
-          call.args[1] == D3DTSS_MINFILTER && call.args[2] == filter)
-        ++count;
-    return count;
-  }
 
   CConfigData m_Config;
   CTexturePool m_Pool;
@@ -329,7 +311,7 @@ TEST_F(TalkCgImageTest, ALayerNeverBroughtInDrawsOnlyItsWave) {
   layer->Draw();
   const auto calls = Recorded();
   EXPECT_EQ(1, FilterSets(calls, D3DTEXF_LINEAR));
-  const auto strips = Quads(calls);
+  const auto strips = QuadsOf(calls);
   ASSERT_EQ(4u, strips.size());  // rows 0, 2, 4, 6 of 7
   for (int i = 0; i < 4; ++i) {
     const int row = 2 * i;
@@ -402,7 +384,7 @@ TEST_F(TalkCgImageTest, BlurDrawsTheHalfSizePoolPictureDoubled) {
   const auto calls = Recorded();
   // A pure translation keeps point filtering for the blurred draw.
   EXPECT_EQ(0, FilterSets(calls, D3DTEXF_LINEAR) - 1);  // the stretch into the first texture only
-  const auto quads = Quads(calls);
+  const auto quads = QuadsOf(calls);
   ASSERT_EQ(2u, quads.size());  // the stretch into the first texture, then the result
   ExpectQuad(quads.back(), p, "blurred", kWidth / 2 * 2, kHeight / 2 * 2);
   // The pool textures came back: a second draw finds them again.
