@@ -292,6 +292,52 @@ TEST_F(TalkCommandTest, DeleteBgAndDeleteCgAllLeaveAColourOrTheBlackBase) {
   EXPECT_TRUE(Has(CTalkCgImageManager::kBaseLayerId));
 }
 
+TEST_F(TalkCommandTest, EachEffectLayerComesWithItsBeginAndGoesWithItsEnd) {
+  for (const char* name : {"parts/0_000_000.bmp", "parts/0_000_001.bmp", "parts/0_000_002.bmp", "sys/rain.bmp",
+                           "noise.bmp", "sys/noise2_small.bmp"})
+    Picture(name, 16, 16);
+  struct Case {
+    const char* begin;
+    int id;
+    const char* end;
+  } cases[] = {
+      {"BeginNoise", 10000, "EndNoise"},
+      {"BeginNoise2 s0=\"noise.bmp\"", 10000, "EndNoise"},
+      {"BeginSand i0=0 i1=3 i2=40", 9998, "EndSand"},
+      {"BeginRain i0=0 i1=3 i2=40", 9997, "EndRain"},
+      {"BeginRainEx i0=0 i1=3 i2=40 i3=640 i4=360", 9996, "EndRainEx"},
+      {"Zangeki i0=1", CTalkCgImageManager::kZangekiLayerId, "DelZangeki"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.begin);
+    Run(c.begin);
+    EXPECT_TRUE(RanOn());
+    Reveal();
+    EXPECT_TRUE(Has(c.id));
+    Run(c.end);
+    Reveal();
+    EXPECT_FALSE(Has(c.id));
+  }
+}
+
+TEST_F(TalkCommandTest, ScrollsTextAndAurasArePlaced) {
+  Picture("scroll.bmp", 64, 32);
+  Picture("aura.bmp", 40, 20);
+  Run("LoadScrollX i0=3000 i2=120 i3=1500 i4=1 s0=\"scroll.bmp\"\nLoadScrollY i0=3100 i1=80 i3=500 s0=\"scroll.bmp\"\n"
+      "LoadSpriteAura i0=2 i1=10 i2=30 i3=3200 s0=\"aura.bmp\"\nLoadText i0=0 i1=50 i2=60 i3=3300 i7=255 s0=\"text\"");
+  Reveal();
+  for (int id : {3000, 4001, 3100, 3200, 3300}) EXPECT_TRUE(Has(id)) << id;
+  EXPECT_FALSE(Has(4101));  // the vertical scroll has no companion
+  EXPECT_EQ(120, Position(3000).y);
+  EXPECT_EQ(120, Position(4001).y);
+  EXPECT_EQ(1, Cg().GetDrawMode(3000));
+  EXPECT_EQ(80, Position(3100).x);
+  EXPECT_EQ((1280 - 40) / 2 + 10 - 170, Position(3200).x);
+  EXPECT_EQ(30, Position(3200).y);
+  EXPECT_EQ(50, Position(3300).x);
+  EXPECT_EQ(60, Position(3300).y);
+}
+
 // --- sounds ---
 
 TEST_F(TalkCommandTest, SoundCommandsAddressTheirGroupsAndChannels) {
