@@ -50,10 +50,17 @@ case "${1:-}" in
   run)
     install_missing
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF
-    # The program reads cfg\init.ini from the folder it starts in: the demo game's.
-    program=$PWD/build/release/tools/framedemo/framedemo
-    cd demo
-    exec "$program" "${@:2}"
+    # The game folder: the demo game's data (settings kept from demo/cfg/init.ini) and the game,
+    # which reads cfg\init.ini from the folder it starts in.
+    game=$PWD/build/release/Velmora
+    build/release/tools/demodata/program/makedemodata "$game" --base demo/cfg/init.ini >/dev/null
+    cp build/release/game/main/Velmora "$game/Velmora"
+    cd "$game"
+    # Without a display the game runs on SDL's dummy drivers.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    fi
+    exec ./Velmora "${@:2}"
     ;;
   test)
     install_missing

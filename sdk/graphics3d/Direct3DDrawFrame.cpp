@@ -9,14 +9,20 @@ namespace {
 CD3DDevice* DeviceOf(CDirect3D8* direct3D) { return direct3D ? direct3D->m_Device : nullptr; }
 }  // namespace
 
-CDirect3DDrawFrame::CDirect3DDrawFrame() : m_hWnd(AppFrame::GetCurrentAppHWnd()), m_Direct3D8(nullptr) {
-  if (m_hWnd && CDirect3D8Manager::Initialize(m_hWnd)) m_Direct3D8 = CDirect3D8Manager::GetDirect3D8(m_hWnd);
-}
+CDirect3DDrawFrame::CDirect3DDrawFrame() : m_hWnd(nullptr), m_Direct3D8(nullptr) { CreateDirect3D(); }
 
-CDirect3DDrawFrame::~CDirect3DDrawFrame() {
-  CDirect3D8Manager::Finalize(m_hWnd);
+CDirect3DDrawFrame::~CDirect3DDrawFrame() { ReleaseDirect3D(); }
+
+void CDirect3DDrawFrame::ReleaseDirect3D() {
+  if (m_hWnd) CDirect3D8Manager::Finalize(m_hWnd);
   m_hWnd = nullptr;
   m_Direct3D8 = nullptr;
+}
+
+bool CDirect3DDrawFrame::CreateDirect3D() {
+  m_hWnd = AppFrame::GetCurrentAppHWnd();
+  if (m_hWnd && CDirect3D8Manager::Initialize(m_hWnd)) m_Direct3D8 = CDirect3D8Manager::GetDirect3D8(m_hWnd);
+  return m_Direct3D8 != nullptr;
 }
 
 bool CDirect3DDrawFrame::Clear(D3DCOLOR color) {

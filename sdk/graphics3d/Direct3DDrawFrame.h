@@ -27,6 +27,10 @@ class CDirect3DDrawFrame {
   virtual ~CDirect3DDrawFrame();
 
   CDirect3D8* GetDirect3D8() const { return m_Direct3D8; }
+  // A window-size change: the window's Direct3D goes and the links are cleared, then the frame
+  // links to the calling thread's window again and creates its Direct3D (false when refused).
+  void ReleaseDirect3D();
+  bool CreateDirect3D();
 
  private:
   // A failure with the device lost starts the restore at once; the operation stays false.

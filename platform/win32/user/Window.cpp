@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/MessageQueue.h"
+#include "platform/win32/user/Paint.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
 #include "platform/win32/user/WindowTable.h"
@@ -416,6 +417,26 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL erase) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return FALSE;
   RequestPaint(record, erase != FALSE);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
+  bool erase = false;
+  if (!WindowTable::Get().With(window, [&](WindowRecord& r) {
+        erase = r.erasePending;
+        r.erasePending = false;
+        r.paintPending = false;
+      }))
+    return nullptr;
+  *paint = PAINTSTRUCT{};
+  paint->hdc = GetDC(window);
+  paint->fErase = erase ? TRUE : FALSE;
+  GetClientRect(window, &paint->rcPaint);
+  return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paint && paint->hdc) ReleaseDC(window, paint->hdc);
   return TRUE;
 }
 

@@ -1,0 +1,295 @@
+#include "game/app/App.h"
+
+#include "platform/win32/user/Paint.h"
+
+#include "game/GameKey.h"
+#include "game/app/ChangeWindow.h"
+#include "game/scene/SceneFactory.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/file/InitializerScript.h"
+#include "sdk/gamelibrary/talk/ScriptToolHelper.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/transition/Trans3DFactory.h"
+#include "sdk/sound/WaveSound.h"
+
+namespace Velmora {
+
+using namespace VostGameSDK4th;
+using Base::AppFrame::CInitializerScript;
+using Base::Graphics::Graphics3D::CD3DDevice;
+using Base::Graphics::Graphics3D::CTrans3DFactory;
+using Base::Graphics::Graphics3D::Trans_Fade;
+using Base::Graphics::Graphics3D::Trans_None;
+
+namespace {
+
+constexpr int kMusicVolume = 8;
+constexpr int kEffectVolume = 9;
+constexpr int kKeySwap = 20;
+constexpr int kFirstStartDone = 4;
+constexpr int kMovieFlag = 40;
+constexpr DWORD kDeviceRetryMs = 1000;
+const char* const kSystemSoundFiles[3] = {"sys\\001.ogg", "sys\\002.ogg", "sys\\004.ogg"};
+
+CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
+  return frame.GetDirect3D8() ? frame.GetDirect3D8()->m_Device : nullptr;
+}
+
+}  // namespace
+
+CApp::CApp(GameBase::ITaskFactory* sceneFactory, int frameLimit)
+    : m_pSceneFactoryOverride(sceneFactory), m_FrameLimit(frameLimit) {
+  m_FPSTimer.SetFPS(DWORD(CInitializerScript::GetInt("FPS")));
+  m_ConfigData.Load();
+  m_ConfigData.SetScreenSize();
+  _BindKeys();
+  Base::AppFrame::CAppManager::GetInstance()->AddWinMsgHook(this);
+  m_EditText.Initialize();
+}
+
+CApp::~CApp() {
+  Base::AppFrame::CAppManager::GetInstance()->RemoveWinMsgHook(this);
+  m_ConfigData.Save();
+  m_DrawFrame.ReleaseDirect3D();
+}
+
+Base::AppFrame::IWindow* CApp::_Window() { return GetAppBase() ? GetAppBase()->GetWindow() : nullptr; }
+
+void CApp::_BindKeys() {
+  using namespace Base::Input;
+  const bool swapped = m_ConfigData.ConfigData[kKeySwap] != 0;
+  m_VirtualKey.Bind(GK_OK, &m_Mouse, MOUSE_L);
+  m_VirtualKey.Bind(GK_OK, &m_Keyboard, swapped ? VK_RETURN : VK_SPACE);
+  m_VirtualKey.Bind(GK_NO, &m_Mouse, MOUSE_R);
+  m_VirtualKey.Bind(GK_NO, &m_Keyboard, swapped ? VK_SPACE : VK_RETURN);
+  // Refused by Bind: GK_NO already has a keyboard key, so Escape is not a second one.
+  m_VirtualKey.Bind(GK_NO, &m_Keyboard, VK_ESCAPE);
+  m_VirtualKey.Bind(GK_SKIP, &m_Keyboard, VK_CONTROL);
+  m_VirtualKey.Bind(GK_PAGEUP, &m_Keyboard, VK_PRIOR);
+  m_VirtualKey.Bind(GK_PAGEDOWN, &m_Keyboard, VK_NEXT);
+}
+
+void CApp::Main() {
+  _StartUp();
+  CSceneFactory gameFactory(this);
+  CTrans3DFactory transitions;
+  GameBase::CSceneTaskControl sceneControl;
+  sceneControl.SetSceneFactory(m_pSceneFactoryOverride ? m_pSceneFactoryOverride : &gameFactory);
+  sceneControl.GetTaskControl().SetTransFactory(&transitions);
+  m_pSceneControl = &sceneControl;
+  _QueueFirstScene();
+  if (HWND window = GetHWnd()) BringWindowToTop(window);
+  if (m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE] != m_NextWindowType) {
+    m_NextWindowType = m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE];
+    m_ConfigData.ConfigData[CONFIG_SCREEN_MODE] = 0;
+  }
+  while (PumpMessage()) {
+    _RunFrame();
+    if (m_FrameLimit > 0 && ++m_Frames >= m_FrameLimit) ForceClose();
+  }
+  m_pSceneControl = nullptr;
+}
+
+void CApp::_StartUp() {
+  for (int i = 0; i < 3; ++i) m_SystemSound[i].Open(kSystemSoundFiles[i]);
+  auto& config = m_ConfigData.ConfigData;
+  if (config[CONFIG_WINDOW_TYPE] < 0) config[CONFIG_WINDOW_TYPE] = 0;
+  if (config[CONFIG_START_SCREEN] == 0 || m_ConfigData.GlobalData[kFirstStartDone] == 0) {
+    if (config[CONFIG_SCREEN_MODE] == 16 || config[CONFIG_SCREEN_MODE] == 32) config[CONFIG_SCREEN_MODE] = 0;
+    config[CONFIG_WINDOW_TYPE] = WINDOW_800x600;
+    config[CONFIG_ASPECT_CLASS] = 1;
+    config[CONFIG_SIZE_CLASS] = 2;
+    config[CONFIG_CHOSEN_WINDOW_TYPE] = WINDOW_800x600;
+    ChangeWindowType();
+  }
+  _ProbeWindowSizes();
+  m_ConfigData.SetSoundViewed("bgm\\M01.ogg");
+  ApplyConfig();
+}
+
+void CApp::_ProbeWindowSizes() {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  auto* direct3D = m_DrawFrame.GetDirect3D8();
+  for (int i = 0; i < kWindowSizeCount; ++i) {
+    m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] =
+        CChangeWindowManager::IsEnableWindowSize(screenWidth, i, screenHeight) ? 0 : 1;
+    m_ConfigData.GlobalData[GLOBAL_MODE_PROBE + i] =
+        direct3D && direct3D->IsDisplayMode(UINT(kWindowSizes[i].width), UINT(kWindowSizes[i].height)) ? 1 : 0;
+  }
+}
+
+void CApp::_QueueFirstScene() {
+  int kind = SCENE_LOGO, transition = Trans_None;
+  if (GameLibrary::CScriptToolHelper::GetInstance()->IsConnected()) {
+    kind = SCENE_BEGIN_SCRIPT;
+  } else if (m_ConfigData.GlobalData[kFirstStartDone] == 0) {
+    kind = SCENE_START_UP;
+    transition = Trans_Fade;
+  } else if (m_ConfigData.ConfigData[CONFIG_START_SCREEN] == 0) {
+    kind = SCENE_START_UP;
+  }
+  m_pSceneControl->JumpScene(kind);
+  m_pSceneControl->SetTrans(transition, 0);
+}
+
+void CApp::_RunFrame() {
+  auto& config = m_ConfigData.ConfigData;
+  if (m_NextWindowType != config[CONFIG_WINDOW_TYPE]) {
+    config[CONFIG_WINDOW_TYPE] = m_NextWindowType;
+    ChangeWindowType();
+    m_ConfigData.GlobalData[kMovieFlag] = 0;
+  }
+  if (m_ChangePending) {
+    _RetryPendingChange();
+    return;
+  }
+  if (config[CONFIG_SCREEN_MODE] != GetFullScreenBitDepth()) {
+    config[CONFIG_SCREEN_MODE] = GetFullScreenBitDepth();
+    ApplyConfig();
+  }
+  Base::AppFrame::IWindow* window = _Window();
+  const bool minimised = window && window->IsIconic();
+  if (!minimised) _FitClientSize();
+  if (window && window->IsActive() && !minimised) {
+    _ActiveFrame();
+  } else {
+    _InactiveFrame();
+  }
+  CD3DDevice* device = DeviceOf(m_DrawFrame);
+  if (!device || !device->IsVSync()) m_FPSTimer.Wait();
+}
+
+void CApp::_ActiveFrame() {
+  Base::Sound::ResumeAllSoundVolume();
+  m_Keyboard.Update();
+  m_Mouse.Update();
+  if (m_DrawFrame.IsDeviceLost() && m_DrawFrame.RestoreDevice()) _RestoreScenes();
+  m_EditText.Update();
+  if (m_EditText.IsInputActive()) m_EditText.UpdateCaret();
+  m_FPSTimer.BeginFrame();
+  m_pSceneControl->Update();
+  m_FPSTimer.CheckFrame();
+  _Draw();
+}
+
+void CApp::_InactiveFrame() {
+  Base::Sound::SilenceAllSoundVolume();
+  m_Keyboard.SetGuardFrame(2);
+  m_Mouse.SetGuardFrame(2);
+  Base::AppFrame::IWindow* window = _Window();
+  if (m_DrawFrame.IsDeviceLost() && !(window && window->IsIconic()) && m_DrawFrame.RestoreDevice()) _RestoreScenes();
+  _Draw();
+}
+
+void CApp::_Draw() {
+  if (m_FPSTimer.IsSkipDraw() || m_DrawFrame.IsDeviceLost()) return;
+  if (!m_DrawFrame.BeginScene()) return;
+  m_pSceneControl->Draw();
+  m_DrawFrame.EndScene();
+  m_DrawFrame.Present();
+}
+
+void CApp::_RestoreScenes() {
+  if (m_pSceneControl) m_pSceneControl->Restore();
+}
+
+void CApp::_FitClientSize() {
+  Base::AppFrame::IWindow* window = _Window();
+  int width = 0, height = 0;
+  if (!window || !GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height)) return;
+  int clientWidth = 0, clientHeight = 0;
+  window->GetClientSize(clientWidth, clientHeight);
+  if (clientWidth == width && clientHeight == height) return;
+  window->SetPosition(0, 0);
+  window->SetClientSize(width, height);
+  m_DrawFrame.RestoreDevice();
+  _RestoreScenes();
+}
+
+void CApp::ChangeWindowType() {
+  Base::AppFrame::IWindow* window = _Window();
+  if (window) window->Hide();
+  SetFullScreen(0);
+  CChangeWindowManager::GetInstance().NotifyPreChange();
+  m_DrawFrame.ReleaseDirect3D();
+  int width = 0, height = 0;
+  if (window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height))
+    window->SetClientSize(width, height);
+  if (!m_DrawFrame.CreateDirect3D()) {
+    // Direct3D refused: the window is shown and the rest waits for a later retry.
+    m_ChangePending = true;
+    m_LastRetry = timeGetTime();
+    if (window) window->Show();
+    return;
+  }
+  _FinishWindowChange();
+}
+
+void CApp::_RetryPendingChange() {
+  if (timeGetTime() - m_LastRetry < kDeviceRetryMs) {
+    m_FPSTimer.Wait();
+    return;
+  }
+  m_LastRetry = timeGetTime();
+  m_DrawFrame.ReleaseDirect3D();
+  if (!m_DrawFrame.CreateDirect3D()) return;
+  m_ChangePending = false;
+  if (Base::AppFrame::IWindow* window = _Window()) window->Hide();
+  _FinishWindowChange();
+}
+
+void CApp::_FinishWindowChange() {
+  m_ConfigData.SetScreenSize();
+  CChangeWindowManager::GetInstance().NotifyPostChange();
+  CChangeWindowManager::GetInstance().NotifyReload();
+  const int mode = m_ConfigData.ConfigData[CONFIG_SCREEN_MODE];
+  if (mode == 0 || mode == 16 || mode == 32) SetFullScreen(mode);
+  if (Base::AppFrame::IWindow* window = _Window()) window->Show();
+}
+
+LRESULT CApp::OnWindowMessage(HWND window, UINT message, WPARAM, LPARAM) {
+  if (message != WM_PAINT) return 0;
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  const RECT area = paint.rcPaint;
+  EndPaint(window, &paint);
+  if (!m_DrawFrame.IsDeviceLost()) m_DrawFrame.PresentRect(area.left, area.top, area.right, area.bottom);
+  return 1;
+}
+
+SIZE CApp::GetScreenSize() {
+  CD3DDevice* device = DeviceOf(m_DrawFrame);
+  return device ? device->GetScreenSize() : SIZE{0, 0};
+}
+
+void CApp::JumpScene(int kind, int transition, int frames) {
+  m_pSceneControl->JumpScene(kind);
+  m_pSceneControl->SetTrans(transition, frames);
+}
+
+void CApp::PushScene(int kind, int frames) {
+  m_pSceneControl->PushScene(kind);
+  m_pSceneControl->SetTrans(Trans_Fade, frames);
+}
+
+void CApp::PopScene() {
+  m_pSceneControl->PopScene();
+  m_pSceneControl->SetTrans(Trans_Fade, 30);
+}
+
+bool CApp::IsSceneBusy() { return m_pSceneControl && m_pSceneControl->IsBusy(); }
+
+void CApp::_PlaySystemSound(int index) {
+  m_SystemSound[index].SetVolumeLinear(m_ConfigData.ConfigData[kEffectVolume] * 500 / 100);
+  m_SystemSound[index].Play(false, 0.0);
+}
+
+void CApp::ApplyConfig() {
+  const int mode = m_ConfigData.ConfigData[CONFIG_SCREEN_MODE];
+  if (mode != GetFullScreenBitDepth()) SetFullScreen(mode);
+  m_BgmSound.SetVolumeLinear(m_ConfigData.ConfigData[kMusicVolume] * m_BgmVolumeScale / 100);
+  m_ConfigData.NotifyUpdateConfig();
+}
+
+}  // namespace Velmora

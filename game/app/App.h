@@ -1,0 +1,103 @@
+// The game's root object: every long-lived service, the start-up, the first scene and the main
+// loop over the scene stack, with window-size changes between frames.
+#pragma once
+
+#include "game/widget/MenuApp.h"
+#include "sdk/base/app/AppBase.h"
+#include "sdk/base/input/Keyboard.h"
+#include "sdk/base/input/Mouse.h"
+#include "sdk/base/input/VirtualKey.h"
+#include "sdk/base/timer/FPSTimer.h"
+#include "sdk/base/window/WinMsgHook.h"
+#include "sdk/gamebase/task/SceneTaskControl.h"
+#include "sdk/gamebase/text/EditTextTexture.h"
+#include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/talk/GameData.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/sound/SoundEx.h"
+
+namespace Velmora {
+
+class CGameMainScene;
+
+class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
+             public VostGameSDK4th::Base::AppFrame::IWinMsgHook,
+             public IMenuApp {
+ public:
+  // `sceneFactory` replaces the game's scene factory (tests); `frameLimit` > 0 ends the game
+  // after that many loop iterations, as a force-close does.
+  explicit CApp(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0);
+  ~CApp() override;
+  CApp(const CApp&) = delete;
+  CApp& operator=(const CApp&) = delete;
+
+  void Main() override;
+  LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  SIZE GetScreenSize();
+  void JumpScene(int kind, int transition, int frames) override;
+  void PushScene(int kind, int frames);
+  void PopScene() override;
+  bool IsSceneBusy() override;
+  void PlaySystemSound0() override { _PlaySystemSound(0); }
+  void PlaySystemSound1() override { _PlaySystemSound(1); }
+  void PlaySystemSound2() override { _PlaySystemSound(2); }
+  void ApplyConfig();
+  void ChangeWindowType();
+  void _FitClientSize();
+  void _BindKeys();
+
+  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_ConfigData; }
+  VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_VirtualKey; }
+  VostGameSDK4th::Base::Input::IMouse& GetMouse() override { return m_Mouse; }
+  VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame& GetDrawFrame() { return m_DrawFrame; }
+  VostGameSDK4th::GameBase::CSceneTaskControl* GetSceneControl() { return m_pSceneControl; }
+
+  VostGameSDK4th::Base::Sound::CSoundEx m_BgmSound;
+  int m_BgmVolumeScale = 0;
+  int m_GameMainSceneCount = 0;
+  int m_PlayViewSceneCount = 0;
+  VostGameSDK4th::Base::Timer::CFPSTimer m_FPSTimer;
+  VostGameSDK4th::Base::Input::CKeyboard m_Keyboard;
+  VostGameSDK4th::Base::Input::CMouse m_Mouse;
+  VostGameSDK4th::Base::Input::CVirtualKey m_VirtualKey;
+  VostGameSDK4th::GameBase::CSceneTaskControl* m_pSceneControl = nullptr;
+  VostGameSDK4th::GameLibrary::CConfigData m_ConfigData;
+  VostGameSDK4th::GameLibrary::CGameData m_GameData;
+  VostGameSDK4th::GameLibrary::CGameData m_SceneStartGameData;
+  VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
+  VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
+  CGameMainScene* m_pGameMainScene = nullptr;
+  VostGameSDK4th::GameBase::CEditTextTexture m_EditText;
+  VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame m_DrawFrame;
+  int m_ViewReturnState = 0;
+  int m_NextWindowType = 0;
+
+ private:
+  void _StartUp();
+  void _QueueFirstScene();
+  void _ProbeWindowSizes();
+  void _RunFrame();
+  void _ActiveFrame();
+  void _InactiveFrame();
+  // After a lost device came back, or the back buffer changed size.
+  void _RestoreScenes();
+  void _Draw();
+  void _PlaySystemSound(int index);
+  VostGameSDK4th::Base::AppFrame::IWindow* _Window();
+  // A window change whose Direct3D could not be made waits, shown, for a retry.
+  void _RetryPendingChange();
+  void _FinishWindowChange();
+
+  VostGameSDK4th::GameBase::ITaskFactory* m_pSceneFactoryOverride;
+  int m_FrameLimit;
+  int m_Frames = 0;
+  bool m_ChangePending = false;
+  DWORD m_LastRetry = 0;
+};
+
+// The application thread's stack holds the object (at least 8 MiB here).
+static_assert(sizeof(CApp) < 2 * 1024 * 1024, "CApp lives on the application thread's stack");
+
+}  // namespace Velmora

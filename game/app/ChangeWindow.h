@@ -1,0 +1,100 @@
+// The game's six window sizes, the listeners that rebuild themselves around a window change,
+// and the saved window type read before the application object exists.
+#pragma once
+
+#include "sdk/base/thread/CriticalSection.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+
+#include <vector>
+
+namespace Velmora {
+
+// Codes: 10 x aspect class (0 16:9, 1 4:3) + size class (0 1280 wide, 1 1024, 2 800).
+enum WindowType : int {
+  WINDOW_1280x720 = 0,
+  WINDOW_1024x576 = 1,
+  WINDOW_800x450 = 2,
+  WINDOW_1280x960 = 10,
+  WINDOW_1024x768 = 11,
+  WINDOW_800x600 = 12,
+};
+
+// Configuration and global ints of the window size.
+enum WindowConfig : int {
+  CONFIG_SCREEN_MODE = 0,
+  CONFIG_START_SCREEN = 30,
+  CONFIG_WINDOW_TYPE = 50,
+  CONFIG_CHOSEN_WINDOW_TYPE = 51,
+  CONFIG_ASPECT_CLASS = 52,
+  CONFIG_SIZE_CLASS = 53,
+  GLOBAL_DESKTOP_PROBE = 20,  // + size index: 1 when the size does not fit on the desktop
+  GLOBAL_MODE_PROBE = 30,     // + size index: 1 when the adapter lists a mode of the size
+};
+
+inline constexpr int kWindowSizeCount = 6;
+
+struct WindowSize {
+  int type;
+  int width;
+  int height;
+};
+
+// In size-index order (the first-start scene's buttons, the probe rows).
+inline constexpr WindowSize kWindowSizes[kWindowSizeCount] = {
+    {WINDOW_1280x720, 1280, 720}, {WINDOW_1024x576, 1024, 576}, {WINDOW_800x450, 800, 450},
+    {WINDOW_1280x960, 1280, 960}, {WINDOW_1024x768, 1024, 768}, {WINDOW_800x600, 800, 600},
+};
+
+// The client size of a window type; false for codes outside the table.
+bool GetWindowTypeSize(int type, int& width, int& height);
+
+class IChangeWindow {
+ public:
+  // Before the device and the talk managers go: save state, release device objects.
+  virtual void OnPreChangeWindow() = 0;
+  // After the new device and main talk manager exist: rebuild.
+  virtual void OnPostChangeWindow() = 0;
+  // After every listener has rebuilt.
+  virtual void OnReloadWindow() {}
+  virtual ~IChangeWindow() = default;
+};
+
+class CChangeWindowManager {
+ public:
+  static CChangeWindowManager& GetInstance();
+  virtual ~CChangeWindowManager() = default;
+  CChangeWindowManager(const CChangeWindowManager&) = delete;
+  CChangeWindowManager& operator=(const CChangeWindowManager&) = delete;
+
+  // Both are ignored while a notification runs.
+  void Register(IChangeWindow* listener);
+  void Unregister(IChangeWindow* listener);
+  void NotifyPreChange() { _Notify(&IChangeWindow::OnPreChangeWindow); }
+  void NotifyPostChange() { _Notify(&IChangeWindow::OnPostChangeWindow); }
+  void NotifyReload() { _Notify(&IChangeWindow::OnReloadWindow); }
+  // The size of index 0-5 fits on a screen of that size.
+  static bool IsEnableWindowSize(int screenWidth, int sizeIndex, int screenHeight);
+
+ private:
+  CChangeWindowManager() = default;
+  void _Notify(void (IChangeWindow::*operation)());
+
+  std::vector<IChangeWindow*> m_Listeners;
+  bool m_Notifying = false;
+  VostGameSDK4th::Base::Thread::CCriticalSection m_Lock;
+};
+
+// The saved window type, read when the window is created, before the application object.
+class CChangeWindowType {
+ public:
+  CChangeWindowType() { m_ConfigData.Load(); }
+  // The client size the window opens at (type 0 from the settings' WindowWidth, WindowHeight).
+  void GetInitialClientSize(int& width, int& height);
+  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() { return m_ConfigData; }
+
+ private:
+  VostGameSDK4th::GameLibrary::CConfigData m_ConfigData;
+  int m_WindowType = 0;
+};
+
+}  // namespace Velmora

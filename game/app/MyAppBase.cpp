@@ -1,0 +1,85 @@
+#include "game/app/MyAppBase.h"
+
+#include "game/app/App.h"
+#include "game/app/ChangeWindow.h"
+#include "sdk/base/app/DebugWindowApplication.h"
+#include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/system/SingleApp.h"
+#include "sdk/base/thread/Mutex.h"
+#include "sdk/base/thread/ThreadManager.h"
+#include "sdk/gamelibrary/talk/ScriptToolHelper.h"
+#include "sdk/sound/DirectSound.h"
+
+namespace Velmora {
+
+using namespace VostGameSDK4th::Base;
+using AppFrame::CInitializerScript;
+
+namespace {
+
+void OpenSoundDevice(HWND window) { Sound::CDirectSoundManager::GetInstance()->Initialize(window); }
+void CloseSoundDevice(HWND window) { Sound::CDirectSoundManager::GetInstance()->Finalize(window); }
+
+bool IsTwentyFourBitDesktop() {
+  HDC screen = GetDC(nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL);
+  ReleaseDC(nullptr, screen);
+  return bits == 24;
+}
+
+void StartLog() {
+  auto* log = Auxiliary::CDebugWindow::GetInstance();
+  log->SetFileLogging(true);
+  log->_RotateLog();
+  if (CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
+}
+
+}  // namespace
+
+CMyAppBase::~CMyAppBase() { Stop(); }
+
+void CMyAppBase::Main() {
+  CApp app(m_pSceneFactory, m_FrameLimit);
+  app.Run();
+}
+
+void CMyAppBase::GetWindowInfo(AppFrame::CWindowInfo* info) {
+  CChangeWindowType saved;
+  saved.GetInitialClientSize(info->m_Width, info->m_Height);
+  info->m_Title = CInitializerScript::GetString("WindowTitle");
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), "ID_ICON");
+  info->m_WndClass.hIcon = icon;
+  info->m_WndClass.hIconSm = icon;
+}
+
+bool CMyAppBase::ConfirmClose() {
+  return MessageBoxA(AppFrame::GetCurrentAppHWnd(), "ゲームを終了します。\nよろしいですか？", "終了確認",
+                     MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+int GameMain(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory, int frameLimit) {
+  VostGameSDK4th::GameLibrary::CScriptToolHelper::GetInstance()->Initialize();
+  AppFrame::CSingleApp single;
+  if (!single.Create()) {
+    Thread::CThreadManager::GetInstance()->StopAll();
+    return 0;
+  }
+  Sound::GetDirectSoundConfig()->globalFocus = true;
+  Thread::CMutex product;
+  if (product.Create(CInitializerScript::GetString("AppName").c_str()) != 1) return 0;
+  if (IsTwentyFourBitDesktop()) {
+    MessageBoxA(nullptr,
+                "画面解像度24bitカラーで起動することができません。\n16bitカラーか、32bitカラーに変更して、再度変更してください。",
+                "警告", MB_OK | MB_ICONERROR);
+  } else {
+    StartLog();
+    AppFrame::CAppFrame::SetSoundDeviceHooks(OpenSoundDevice, CloseSoundDevice);
+    CMyAppBase app(sceneFactory, frameLimit);
+    app.Run();
+    Thread::CThreadManager::GetInstance()->WaitAll();
+  }
+  return 0;
+}
+
+}  // namespace Velmora

@@ -1,0 +1,28 @@
+// The game program's entry and its application base: one running copy, no 24-bit desktop,
+// the log, the window at the saved window type, and the close question.
+#pragma once
+
+#include "sdk/base/app/GameAppBase.h"
+#include "sdk/gamebase/task/Task.h"
+
+namespace Velmora {
+
+class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
+ public:
+  // See CApp for both arguments.
+  explicit CMyAppBase(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0)
+      : m_pSceneFactory(sceneFactory), m_FrameLimit(frameLimit) {}
+  ~CMyAppBase() override;
+  void Main() override;
+  void GetWindowInfo(VostGameSDK4th::Base::AppFrame::CWindowInfo* info) override;
+  bool ConfirmClose() override;
+
+ private:
+  VostGameSDK4th::GameBase::ITaskFactory* m_pSceneFactory;
+  int m_FrameLimit;
+};
+
+// The process entry after the settings were read: returns the exit code (always 0).
+int GameMain(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0);
+
+}  // namespace Velmora

@@ -1,0 +1,50 @@
+#include "game/scene/JumpScene.h"
+
+#include "game/app/App.h"
+#include "sdk/graphics3d/transition/Trans3DFactory.h"
+
+namespace Velmora {
+
+namespace {
+
+constexpr int kMusicFadeMs = 1000;
+constexpr int kExit = -1;
+
+const JumpSceneSpec kJumpScenes[] = {
+    {SCENE_JUMP_TO_EXIT, false, false, {}, kExit, 0},
+    {SCENE_JUMP_TO_TITLE, true, true, {0, 1, 2, 4}, SCENE_TITLE_MENU, 60},
+    {SCENE_JUMP_TO_GAME_MAIN, false, false, {}, SCENE_GAME_MAIN, 30},
+    {SCENE_JUMP_TO_GAME_MAIN_PLAY_VIEW, false, false, {0, 1, 2}, SCENE_GAME_MAIN_PLAY_VIEW, 30},
+    {SCENE_JUMP_TO_GAME_MAIN_SKIP_TITLE, false, false, {}, SCENE_GAME_MAIN_SKIP_TITLE, 30},
+    {SCENE_JUMP_TO_GAME_MAIN_RESTORE, true, true, {0, 1, 2}, SCENE_GAME_MAIN_RESTORE, 30},
+    {SCENE_JUMP_TO_GAME_MAIN_RESTORE_SELECTION, true, true, {0, 1, 4, 2}, SCENE_GAME_MAIN_RESTORE_SELECTION, 30},
+    {SCENE_JUMP_TO_GAME_MAIN_TRIAL, false, false, {}, SCENE_GAME_MAIN_TRIAL, 30},
+};
+
+}  // namespace
+
+const JumpSceneSpec* FindJumpSceneSpec(int kind) {
+  for (const JumpSceneSpec& spec : kJumpScenes)
+    if (spec.kind == kind) return &spec;
+  return nullptr;
+}
+
+void CJumpScene::Initialize() {
+  CApp* app = GetOwner();
+  if (m_Spec.clearStack) app->GetSceneControl()->ClearSceneStack();
+  app->m_BgmSound.StopFadeOut(kMusicFadeMs);
+}
+
+void CJumpScene::Update() {
+  CApp* app = GetOwner();
+  if (app->IsSceneBusy()) return;
+  if (m_Spec.target == kExit) {
+    app->ForceClose();
+    return;
+  }
+  app->JumpScene(m_Spec.target, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade, m_Spec.transitionFrames);
+}
+
+void CJumpScene::Draw() { GetOwner()->GetDrawFrame().Clear(0xFF000000); }
+
+}  // namespace Velmora
