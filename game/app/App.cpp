@@ -45,10 +45,12 @@ CApp::CApp(GameBase::ITaskFactory* sceneFactory, int frameLimit)
   m_ConfigData.SetScreenSize();
   _BindKeys();
   Base::AppFrame::CAppManager::GetInstance()->AddWinMsgHook(this);
+  CreateTalkManager();
   m_EditText.Initialize();
 }
 
 CApp::~CApp() {
+  _DeleteTalkManagers();
   Base::AppFrame::CAppManager::GetInstance()->RemoveWinMsgHook(this);
   m_ConfigData.Save();
   m_DrawFrame.ReleaseDirect3D();
@@ -192,6 +194,24 @@ void CApp::_Draw() {
 
 void CApp::_RestoreScenes() {
   if (m_pSceneControl) m_pSceneControl->Restore();
+  if (m_pTalkManager) m_pTalkManager->Restore();
+  if (m_pPlayViewTalkManager) m_pPlayViewTalkManager->Restore();
+}
+
+void CApp::_NewTalkManager(GameLibrary::CTalkManager*& manager, bool playView) {
+  delete manager;
+  manager = new GameLibrary::CTalkManager(&m_ConfigData, &m_TexturePool, &m_VirtualKey, &m_Mouse, playView);
+  manager->SetDrawFrame(&m_DrawFrame);
+}
+
+void CApp::CreateTalkManager() { _NewTalkManager(m_pTalkManager, false); }
+
+void CApp::CreatePlayViewTalkManager() { _NewTalkManager(m_pPlayViewTalkManager, true); }
+
+void CApp::_DeleteTalkManagers() {
+  delete m_pTalkManager;
+  delete m_pPlayViewTalkManager;
+  m_pTalkManager = m_pPlayViewTalkManager = nullptr;
 }
 
 void CApp::_FitClientSize() {
@@ -212,6 +232,7 @@ void CApp::ChangeWindowType() {
   if (window) window->Hide();
   SetFullScreen(0);
   CChangeWindowManager::GetInstance().NotifyPreChange();
+  _DeleteTalkManagers();
   m_DrawFrame.ReleaseDirect3D();
   int width = 0, height = 0;
   if (window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height))
@@ -241,6 +262,7 @@ void CApp::_RetryPendingChange() {
 
 void CApp::_FinishWindowChange() {
   m_ConfigData.SetScreenSize();
+  CreateTalkManager();
   CChangeWindowManager::GetInstance().NotifyPostChange();
   CChangeWindowManager::GetInstance().NotifyReload();
   const int mode = m_ConfigData.ConfigData[CONFIG_SCREEN_MODE];

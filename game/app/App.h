@@ -14,6 +14,7 @@
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
+#include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/sound/SoundEx.h"
 
@@ -44,6 +45,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void PlaySystemSound1() override { _PlaySystemSound(1); }
   void PlaySystemSound2() override { _PlaySystemSound(2); }
   void ApplyConfig();
+  void CreateTalkManager();
+  void CreatePlayViewTalkManager();
   void ChangeWindowType();
   void _FitClientSize();
   void _BindKeys();
@@ -66,6 +69,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameLibrary::CConfigData m_ConfigData;
   VostGameSDK4th::GameLibrary::CGameData m_GameData;
   VostGameSDK4th::GameLibrary::CGameData m_SceneStartGameData;
+  VostGameSDK4th::GameLibrary::CTalkManager* m_pTalkManager = nullptr;
+  VostGameSDK4th::GameLibrary::CTalkManager* m_pPlayViewTalkManager = nullptr;
   VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
   VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
   CGameMainScene* m_pGameMainScene = nullptr;
@@ -89,6 +94,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   // A window change whose Direct3D could not be made waits, shown, for a retry.
   void _RetryPendingChange();
   void _FinishWindowChange();
+  void _DeleteTalkManagers();
+  void _NewTalkManager(VostGameSDK4th::GameLibrary::CTalkManager*& manager, bool playView);
 
   VostGameSDK4th::GameBase::ITaskFactory* m_pSceneFactoryOverride;
   int m_FrameLimit;

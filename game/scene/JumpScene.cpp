@@ -21,6 +21,16 @@ const JumpSceneSpec kJumpScenes[] = {
     {SCENE_JUMP_TO_GAME_MAIN_TRIAL, false, false, {}, SCENE_GAME_MAIN_TRIAL, 30},
 };
 
+// Stops the listed sound groups, the multi-voice sequence, the line's voice (kept from starting
+// again) and the backlog's voice replay.
+void CleanUpTalk(VostGameSDK4th::GameLibrary::CTalkManager* manager, const std::vector<int>& groups) {
+  if (!manager) return;
+  for (int group : groups) manager->GetSoundManager().StopAll(group, kMusicFadeMs);
+  manager->StopMultiVoice();
+  manager->StopMessageVoices();
+  manager->GetMessageManager().voiceStarted = true;
+}
+
 }  // namespace
 
 const JumpSceneSpec* FindJumpSceneSpec(int kind) {
@@ -32,12 +42,18 @@ const JumpSceneSpec* FindJumpSceneSpec(int kind) {
 void CJumpScene::Initialize() {
   CApp* app = GetOwner();
   if (m_Spec.clearStack) app->GetSceneControl()->ClearSceneStack();
+  if (!m_Spec.soundGroups.empty()) CleanUpTalk(app->m_pTalkManager, m_Spec.soundGroups);
+  if (m_Spec.replayManagerToo) CleanUpTalk(app->m_pPlayViewTalkManager, m_Spec.soundGroups);
   app->m_BgmSound.StopFadeOut(kMusicFadeMs);
 }
 
 void CJumpScene::Update() {
   CApp* app = GetOwner();
   if (app->IsSceneBusy()) return;
+  if (m_Spec.clearStack) {
+    if (app->m_pTalkManager) app->m_pTalkManager->Reset();
+    if (app->m_pPlayViewTalkManager) app->m_pPlayViewTalkManager->Reset();
+  }
   if (m_Spec.target == kExit) {
     app->ForceClose();
     return;

@@ -12,7 +12,7 @@ namespace Velmora {
 // clears the scene stack and resets both talk managers, and its target.
 struct JumpSceneSpec {
   int kind;
-  bool clearStack;          // clear the scene stack, clean up, and reset the talk managers
+  bool clearStack;          // clear the scene stack; reset the talk managers before the jump
   bool replayManagerToo;    // the clean-up covers the scene-replay talk manager too
   std::vector<int> soundGroups;
   int target;               // -1: end the game
