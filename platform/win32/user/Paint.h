@@ -3,14 +3,15 @@
 
 #include "platform/win32/user/User.h"
 
-typedef struct tagPAINTSTRUCT {
+struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
   RECT rcPaint;
   BOOL fRestore;
   BOOL fIncUpdate;
   BYTE rgbReserved[32];
-} PAINTSTRUCT, *LPPAINTSTRUCT;
+};
+typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
 // The paint rectangle is the pending update area: the whole client area here (after a show,
 // an expose or a resize), as the window keeps no finer one. BeginPaint validates it.
