@@ -72,6 +72,14 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 
+// Makes everything written so far to the file systems that hold the existing files or folders
+// `paths` durable, each file system once (syncfs): one flush after many writes in place of one
+// per file. FALSE with the error of the first path that cannot be opened or flushed.
+BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count);
+// Tests put a hook in the flush's place (null restores it); it receives the same arguments.
+typedef BOOL (*VostFileSystemFlushHook)(const LPCSTR* paths, DWORD count);
+void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook);
+
 // Entries in a stable order (by name, letters without regard to case); "." and ".." in folders
 // other than the root, as Windows lists them. "*.*" also matches names without a dot.
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);

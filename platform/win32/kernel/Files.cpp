@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vost::kernel;
 
@@ -108,6 +110,22 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
 }
 
 std::atomic<UINT> g_ErrorMode{0};
+std::atomic<VostFileSystemFlushHook> g_FileSystemFlushHook{nullptr};
+
+// Flushes the file system of `linux` unless one of `flushed` is it already, and adds it there.
+bool FlushFileSystemOnce(const std::string& linux, std::vector<dev_t>& flushed) {
+  const int fd = open(linux.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(ErrorOfErrno(errno), false);
+  struct stat info;
+  bool done = fstat(fd, &info) == 0;
+  if (done && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
+    done = syncfs(fd) == 0;
+    if (done) flushed.push_back(info.st_dev);
+  }
+  const int error = errno;
+  close(fd);
+  return done ? true : Fail(ErrorOfErrno(error), false);
+}
 
 // Replacing a hidden or system file needs those attributes in the request, as on Windows.
 bool ReplaceRefused(const std::string& linux, DWORD disposition, DWORD flags) {
@@ -121,6 +139,14 @@ bool TakeExclusiveLock(int fd) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0)
     if (errno != EINTR) return false;
   return true;
+}
+
+// An empty file is left alone: ext4 takes the truncation of a file as a sign that it is being
+// replaced and writes its blocks out on close, one file at a time, where a later flush would
+// write all of them at once.
+bool TruncateUnlessEmpty(int fd) {
+  struct stat info;
+  return (fstat(fd, &info) == 0 && info.st_size == 0) || ftruncate(fd, 0) == 0;
 }
 
 }  // namespace
@@ -143,7 +169,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     close(fd);
     return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
   }
-  if (exclusive && (OpenFlags(access, disposition, flags) & O_TRUNC) && ftruncate(fd, 0) != 0) {
+  if (exclusive && (OpenFlags(access, disposition, flags) & O_TRUNC) && !TruncateUnlessEmpty(fd)) {
     int error = errno;
     close(fd);
     return Fail(ErrorOfErrno(error), INVALID_HANDLE_VALUE);
@@ -238,6 +264,18 @@ BOOL FlushFileBuffers(HANDLE file) {
   if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
   return fsync(object->Fd()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
 }
+
+BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count) {
+  if (VostFileSystemFlushHook hook = g_FileSystemFlushHook.load()) return hook(paths, count);
+  std::vector<dev_t> flushed;
+  for (DWORD i = 0; i < count; ++i) {
+    std::string linux;
+    if (!ResolveExisting(paths[i], linux) || !FlushFileSystemOnce(linux, flushed)) return FALSE;
+  }
+  return TRUE;
+}
+
+void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook) { g_FileSystemFlushHook = hook; }
 
 DWORD GetFileAttributesA(LPCSTR path) {
   ResolvedPath resolved = ResolvePath(path);

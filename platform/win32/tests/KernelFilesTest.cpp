@@ -68,7 +68,10 @@ TEST_F(KernelFiles, DispositionsAndTheirErrors) {
     HANDLE file = CreateFileA(Win("F.TXT").c_str(), GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.disposition << " " << c.existsBefore;
     EXPECT_EQ(GetLastError(), c.error) << c.disposition << " " << c.existsBefore;
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    // Only CREATE_ALWAYS empties a file that was there, also under the exclusive share mode.
+    EXPECT_EQ(GetFileSize(file, nullptr), c.existsBefore && c.disposition != CREATE_ALWAYS ? 1u : 0u) << c.disposition;
+    CloseHandle(file);
   }
   // A missing folder on the way is a path error; a folder is not a file.
   EXPECT_EQ(CreateFileA(Win("none\\f.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
@@ -165,6 +168,32 @@ TEST_F(KernelFiles, FoldersMovesCopiesAndDeletes) {
   EXPECT_TRUE(RemoveDirectoryA(Win("dir").c_str()));
   EXPECT_FALSE(DeleteFileA(Win("dir\\copy.txt").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+std::vector<std::string> g_FlushedPaths;
+BOOL RecordFlush(const LPCSTR* paths, DWORD count) {
+  g_FlushedPaths.assign(paths, paths + count);
+  return FALSE;
+}
+
+// One flush for many folders and files, on one file system or several; a missing path fails it.
+TEST_F(KernelFiles, FileSystemsAreFlushedForTheirFoldersAndFiles) {
+  ASSERT_TRUE(CreateDirectoryA(Win("dir").c_str(), nullptr));
+  Touch("dir/new.txt", "written");
+  const std::string folder = Win("DIR"), file = Win("dir\\new.txt");
+  const LPCSTR several[] = {folder.c_str(), file.c_str(), m_Windows.c_str(), "Z:\\", "Z:\\proc"};
+  EXPECT_TRUE(VostFlushFileSystems(several, 5));
+  EXPECT_TRUE(VostFlushFileSystems(nullptr, 0));
+  const std::string missing = Win("dir\\gone");
+  const LPCSTR withMissing[] = {folder.c_str(), missing.c_str()};
+  EXPECT_FALSE(VostFlushFileSystems(withMissing, 2));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+  VostSetFileSystemFlushHook(&RecordFlush);
+  EXPECT_FALSE(VostFlushFileSystems(several, 2));
+  VostSetFileSystemFlushHook(nullptr);
+  EXPECT_EQ(g_FlushedPaths, (std::vector<std::string>{folder, file}));
+  EXPECT_TRUE(VostFlushFileSystems(several, 2));
 }
 
 TEST_F(KernelFiles, FullPathsAndTheCurrentFolder) {
