@@ -1,6 +1,6 @@
 // Installing a generated 200 MB tree (a thousand small files and a few large ones) with the copy
 // worker, beside `cp -r` and `sync` of the same tree in the same run. Each run copies into a
-// fresh folder.
+// fresh folder; the installer makes its copy durable with one flush, the other side with `sync`.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -50,6 +50,8 @@ struct Tree {
     for (std::string& name : relative)
       for (char& c : name)
         if (c == '/') c = '\\';
+    // The tree goes to disk now, so neither side's flush writes it.
+    sync();
   }
   ~Tree() { fs::remove_all(root); }
 };

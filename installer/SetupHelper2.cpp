@@ -33,6 +33,8 @@ std::string SystemText() {
   return std::string(text, length);
 }
 
+std::string WriteErrorText() { return "ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText(); }
+
 uint64_t SizeOf(File::CFileWin32& file) {
   LARGE_INTEGER size{};
   return GetFileSizeEx(file.m_hFile, &size) ? static_cast<uint64_t>(size.QuadPart) : kUnknownSize;
@@ -255,7 +257,7 @@ void CSetupHelper2::ThreadProc() {
     completed = _CopyEntry(i, base, buffer, size);
     base += size;
   }
-  if (completed && !IsError()) _DeleteBackups();
+  if (completed && !IsError() && _MakeInstalledFilesDurable()) _DeleteBackups();
   Lock lock(&m_Lock);
   m_CopiedSize = m_TotalSize;
   m_Finished = true;
@@ -294,14 +296,13 @@ bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& b
     if (size == kUnknownSize)
       retry = _Ask("ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError") == Answer::kRetry;
     else
-      whole = _CopyContents(source, destination, sourcePath, size, base, buffer, retry) && destination.Flush();
+      whole = _CopyContents(source, destination, sourcePath, size, base, buffer, retry);
     source.Close();
     destination.Close();
     if (whole && _PutInPlace(index, temporary, destinationPath)) return true;
     DeleteFileA(temporary.c_str());
     if (whole)
-      retry = _Ask("ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText(), "WriteFileError") ==
-              Answer::kRetry;
+      retry = _Ask(WriteErrorText(), "WriteFileError") == Answer::kRetry;
     if (retry) continue;
     if (size == kUnknownSize || whole) _SetError();
     // A stop or a cancel inside the copy has set the error already.
@@ -321,7 +322,7 @@ bool CSetupHelper2::_CopyContents(File::CFileWin32& source, File::CFileWin32& de
       text = sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText();
       caption = "ReadFileError";
     } else if (!destination.Write(buffer.data(), chunk)) {
-      text = "ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText();
+      text = WriteErrorText();
       caption = "WriteFileError";
     } else {
       done += chunk;
@@ -368,6 +369,33 @@ bool CSetupHelper2::_PutInPlace(size_t index, const std::string& temporary, cons
 void CSetupHelper2::_CreateFolderOf(const std::string& path) {
   for (const std::string& made : Installer::CreateMissingFolders(Installer::FolderOf(path)))
     m_CreatedDirectories.push_back(made);
+}
+
+// The folders that received a file, each once.
+std::vector<std::string> CSetupHelper2::_InstalledFolders() {
+  Lock lock(&m_Lock);
+  std::vector<std::string> folders;
+  for (size_t i = 0; i < m_Outcomes.size(); ++i) {
+    if (m_Outcomes[i].kind == Outcome::kUntouched) continue;
+    const std::string folder = Installer::FolderOf(GetInstallPath(m_CopyList[i]));
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
+// Write-through for the whole copy at once: one flush of the file systems that received the new
+// files, before any backup is deleted, so what the user had goes only once its replacement is on
+// disk. A failed flush asks as a failed write does; a cancel leaves the backups for the rollback.
+bool CSetupHelper2::_MakeInstalledFilesDurable() {
+  const std::vector<std::string> folders = _InstalledFolders();
+  std::vector<LPCSTR> paths;
+  for (const std::string& folder : folders) paths.push_back(folder.c_str());
+  while (!VostFlushFileSystems(paths.data(), static_cast<DWORD>(paths.size())))
+    if (_Ask(WriteErrorText(), "WriteFileError") == Answer::kCancel) {
+      _SetError();
+      return false;
+    }
+  return true;
 }
 
 void CSetupHelper2::_DeleteBackups() {

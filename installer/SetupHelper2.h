@@ -5,7 +5,7 @@
 // Nothing the installer did not create is lost: an existing destination is renamed to a backup
 // name in its folder before the new file, written under a temporary name, takes its place; a
 // rollback puts every backup back and deletes only the files and folders the copy created;
-// backups go once the whole copy has succeeded.
+// backups go once the whole copy has succeeded and one flush has put it on disk.
 #pragma once
 
 #include "installer/InstallRecord.h"
@@ -82,6 +82,8 @@ class CSetupHelper2 : public Thread::CThread {
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
   void _SetError();
+  std::vector<std::string> _InstalledFolders();
+  bool _MakeInstalledFilesDurable();
   void _DeleteBackups();
   void _UndoOutcomes();
 

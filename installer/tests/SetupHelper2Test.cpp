@@ -125,6 +125,85 @@ TEST_F(CopyWorkerTest, CancelledCopyRollsBackWithoutLosingAnything) {
   EXPECT_TRUE(IsHidden("game/data/config.ini"));
 }
 
+// What a flush of the file systems saw of the game folder, from a hook in its place.
+struct FlushSeen {
+  std::vector<std::string> folders;
+  bool backupKept = false;    // the replaced file still waited under its backup name
+  bool newFilesIn = false;    // every new file had its content under its own name
+};
+std::vector<FlushSeen> g_Flushes;
+std::vector<BOOL> g_FlushResults;  // answered in turn; TRUE once they run out
+std::string g_GameFolder;          // Linux path
+
+BOOL RecordFlush(const LPCSTR* paths, DWORD count) {
+  auto read = [](const std::string& name) {
+    std::ifstream file(g_GameFolder + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  FlushSeen seen;
+  seen.folders.assign(paths, paths + count);
+  seen.backupKept = read("a.bin.bak") == "old a";
+  seen.newFilesIn = read("a.bin").size() == 40000 && read("sub/b.bin") == "new b" && read("data/config.ini") == "[new]";
+  g_Flushes.push_back(seen);
+  const size_t answered = g_Flushes.size() - 1;
+  return answered < g_FlushResults.size() ? g_FlushResults[answered] : TRUE;
+}
+
+// The copy is made durable by one flush for all its files, after the last file is in place and
+// before the backup of the file it replaced is deleted; a failed flush asks Retry or Cancel, and
+// a cancel keeps the backup for the rollback.
+class DurableCopyTest : public CopyWorkerTest {
+ protected:
+  void SetUp() override {
+    CopyWorkerTest::SetUp();
+    g_Flushes.clear();
+    g_FlushResults.clear();
+    g_GameFolder = m_Linux + "/game";
+    VostSetFileSystemFlushHook(&RecordFlush);
+  }
+  void TearDown() override {
+    VostSetFileSystemFlushHook(nullptr);
+    CopyWorkerTest::TearDown();
+  }
+};
+
+TEST_F(DurableCopyTest, OneFlushForTheWholeCopyBeforeAnyBackupGoes) {
+  const std::string game = Win("game");
+  const struct {
+    std::vector<BOOL> results;
+    int answer;  // to the failed flush's box; 0 when none shows
+    bool finished;
+  } cases[] = {{{}, 0, true}, {{FALSE}, IDRETRY, true}, {{FALSE}, IDCANCEL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Write("game/a.bin", "old a");
+    std::system(("rm -rf '" + m_Linux + "/game/sub' '" + m_Linux + "/game/data'").c_str());
+    const std::string before = Snapshot("game");
+    g_Flushes.clear();
+    g_FlushResults = c.results;
+    const int boxes = BoxesShown();
+    if (c.answer) VostPushMessageBoxAnswer(c.answer);
+    CSetupHelper2 helper;
+    Configure(helper, m_Entries);
+    Run(helper);
+    ASSERT_EQ(g_Flushes.size(), c.results.size() + (c.finished ? 1 : 0));
+    for (const FlushSeen& seen : g_Flushes) {
+      EXPECT_EQ(seen.folders, (std::vector<std::string>{game, game + "\\data", game + "\\sub"}));
+      EXPECT_TRUE(seen.backupKept);
+      EXPECT_TRUE(seen.newFilesIn);
+    }
+    EXPECT_EQ(BoxesShown() - boxes, c.answer ? 1 : 0);
+    if (c.answer) {
+      EXPECT_EQ(LastBox().second, "WriteFileError");
+    }
+    EXPECT_EQ(helper.IsError(), !c.finished);
+    EXPECT_EQ(ExistsOnDisk("game/a.bin.bak"), !c.finished);
+    if (c.finished) continue;
+    helper.Rollback();
+    EXPECT_EQ(Snapshot("game"), before);
+  }
+}
+
 // A hidden file from an earlier installation is replaced, not refused.
 TEST_F(CopyWorkerTest, SecondRunReplacesHiddenFiles) {
   for (const char* content : {"[first]", "[second]"}) {
