@@ -10,7 +10,7 @@ namespace {
 constexpr int kMusicFadeMs = 1000;
 constexpr int kExit = -1;
 
-const JumpSceneSpec kJumpScenes[] = {
+const JumpScenePlan kJumpScenes[] = {
     {SCENE_JUMP_TO_EXIT, false, false, {}, kExit, 0},
     {SCENE_JUMP_TO_TITLE, true, true, {0, 1, 2, 4}, SCENE_TITLE_MENU, 60},
     {SCENE_JUMP_TO_GAME_MAIN, false, false, {}, SCENE_GAME_MAIN, 30},
@@ -33,32 +33,32 @@ void CleanUpTalk(VostGameSDK4th::GameLibrary::CTalkManager* manager, const std::
 
 }  // namespace
 
-const JumpSceneSpec* FindJumpSceneSpec(int kind) {
-  for (const JumpSceneSpec& spec : kJumpScenes)
-    if (spec.kind == kind) return &spec;
+const JumpScenePlan* FindJumpScenePlan(int kind) {
+  for (const JumpScenePlan& plan : kJumpScenes)
+    if (plan.kind == kind) return &plan;
   return nullptr;
 }
 
 void CJumpScene::Initialize() {
   CApp* app = GetOwner();
-  if (m_Spec.clearStack) app->GetSceneControl()->ClearSceneStack();
-  if (!m_Spec.soundGroups.empty()) CleanUpTalk(app->m_pTalkManager, m_Spec.soundGroups);
-  if (m_Spec.replayManagerToo) CleanUpTalk(app->m_pPlayViewTalkManager, m_Spec.soundGroups);
+  if (m_Plan.clearStack) app->GetSceneControl()->ClearSceneStack();
+  if (!m_Plan.soundGroups.empty()) CleanUpTalk(app->m_pTalkManager, m_Plan.soundGroups);
+  if (m_Plan.replayManagerToo) CleanUpTalk(app->m_pPlayViewTalkManager, m_Plan.soundGroups);
   app->m_BgmSound.StopFadeOut(kMusicFadeMs);
 }
 
 void CJumpScene::Update() {
   CApp* app = GetOwner();
   if (app->IsSceneBusy()) return;
-  if (m_Spec.clearStack) {
+  if (m_Plan.clearStack) {
     if (app->m_pTalkManager) app->m_pTalkManager->Reset();
     if (app->m_pPlayViewTalkManager) app->m_pPlayViewTalkManager->Reset();
   }
-  if (m_Spec.target == kExit) {
+  if (m_Plan.target == kExit) {
     app->ForceClose();
     return;
   }
-  app->JumpScene(m_Spec.target, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade, m_Spec.transitionFrames);
+  app->JumpScene(m_Plan.target, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade, m_Plan.transitionFrames);
 }
 
 void CJumpScene::Draw() { GetOwner()->GetDrawFrame().Clear(0xFF000000); }

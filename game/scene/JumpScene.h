@@ -10,7 +10,7 @@ namespace Velmora {
 
 // What a jump scene does: the sound groups its talk clean-up stops (in order), whether it
 // clears the scene stack and resets both talk managers, and its target.
-struct JumpSceneSpec {
+struct JumpScenePlan {
   int kind;
   bool clearStack;          // clear the scene stack; reset the talk managers before the jump
   bool replayManagerToo;    // the clean-up covers the scene-replay talk manager too
@@ -20,11 +20,11 @@ struct JumpSceneSpec {
 };
 
 // The jump scene of a kind 20-27, or null.
-const JumpSceneSpec* FindJumpSceneSpec(int kind);
+const JumpScenePlan* FindJumpScenePlan(int kind);
 
 class CJumpScene : public IGameTask {
  public:
-  explicit CJumpScene(const JumpSceneSpec& spec) : m_Spec(spec) {}
+  explicit CJumpScene(const JumpScenePlan& plan) : m_Plan(plan) {}
   void Initialize() override;
   void Update() override;
   void Draw() override;
@@ -33,10 +33,10 @@ class CJumpScene : public IGameTask {
   void Resume() override {}
   void Finalize() override {}
   void DrawCapture() override { Draw(); }
-  const JumpSceneSpec& GetSpec() const { return m_Spec; }
+  const JumpScenePlan& GetPlan() const { return m_Plan; }
 
  private:
-  const JumpSceneSpec& m_Spec;
+  const JumpScenePlan& m_Plan;
 };
 
 }  // namespace Velmora

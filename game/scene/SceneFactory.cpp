@@ -6,7 +6,7 @@ namespace Velmora {
 
 VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   IGameTask* scene = nullptr;
-  if (const JumpSceneSpec* jump = FindJumpSceneSpec(kind)) scene = new CJumpScene(*jump);
+  if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) scene = new CJumpScene(*jump);
   if (scene) scene->SetOwner(GetOwner());
   return scene;
 }

@@ -31,10 +31,10 @@ TEST(SceneFactoryTest, JumpKindsMakeTheirJumpScenes) {
   for (const Row& row : rows) {
     auto* scene = dynamic_cast<CJumpScene*>(factory.Create(row.kind));
     ASSERT_NE(scene, nullptr) << row.kind;
-    EXPECT_EQ(scene->GetSpec().target, row.target) << row.kind;
-    EXPECT_EQ(scene->GetSpec().transitionFrames, row.frames) << row.kind;
-    EXPECT_EQ(scene->GetSpec().clearStack, row.clearStack) << row.kind;
-    EXPECT_EQ(scene->GetSpec().soundGroups, row.groups) << row.kind;
+    EXPECT_EQ(scene->GetPlan().target, row.target) << row.kind;
+    EXPECT_EQ(scene->GetPlan().transitionFrames, row.frames) << row.kind;
+    EXPECT_EQ(scene->GetPlan().clearStack, row.clearStack) << row.kind;
+    EXPECT_EQ(scene->GetPlan().soundGroups, row.groups) << row.kind;
     factory.Release(scene);
   }
 }
