@@ -2,6 +2,7 @@
 // loop over the scene stack, with window-size changes between frames.
 #pragma once
 
+#include "game/app/StoryScene.h"
 #include "game/widget/MenuApp.h"
 #include "sdk/base/app/AppBase.h"
 #include "sdk/base/input/Keyboard.h"
@@ -74,6 +75,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
   VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
   CGameMainScene* m_pGameMainScene = nullptr;
+  // The game-main scene as the save screen sees it; null while no story runs.
+  IStoryScene* m_pStoryScene = nullptr;
   VostGameSDK4th::GameBase::CEditTextTexture m_EditText;
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame m_DrawFrame;
   int m_ViewReturnState = 0;

@@ -25,6 +25,18 @@ void CScrollStrip::Create(float speed, float scale) {
   }
 }
 
+void CreateMenuScrollStrip(CScrollStrip& strip, float scale) {
+  constexpr float kOffsets[CScrollStrip::kItemCount] = {0, -500, 0, 500};
+  constexpr float kSpeeds[CScrollStrip::kItemCount] = {1.0f, 0.5f, 1.0f, 0.5f};
+  constexpr D3DCOLOR kColors[CScrollStrip::kItemCount] = {0xFFFFFFFF, 0x64FFFFFF, 0xFFFFFFFF, 0x64FFFFFF};
+  strip.Create(0.5f, scale);
+  for (int i = 0; i < CScrollStrip::kItemCount; ++i) {
+    strip.MoveItem(i, kOffsets[i], 0);
+    strip.m_Items[size_t(i)].speed = kSpeeds[i];
+    strip.m_Items[size_t(i)].color = kColors[i];
+  }
+}
+
 void CScrollStrip::MoveItem(int index, float dx, float dy) {
   if (index < 0 || index >= int(m_Items.size())) return;
   if (dx == kStripStep) dx = _Width() / float(m_Items.size() / 2);

@@ -33,3 +33,7 @@ class CScrollStrip : public VostGameSDK4th::Base::Graphics::Graphics3D::CTexture
  private:
   float _Width() { return float(GetSize().cx); }
 };
+
+// The band every menu scene shows: along each edge an opaque copy at one design pixel a frame and
+// a faint one at half that speed, 500 pixels behind.
+void CreateMenuScrollStrip(CScrollStrip& strip, float scale);

@@ -99,6 +99,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   CDemoDataWriter writer(folder);
   WriteTalkWindowData(writer);
   WriteMenuWidgetData(writer);
+  WriteDataSceneData(writer);
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);

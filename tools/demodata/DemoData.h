@@ -51,6 +51,8 @@ constexpr int kSmallCopyDivisor = 8;
 void WriteTalkWindowData(CDemoDataWriter& writer);
 // The menus' widgets (menu bar, question, window-size preview, strip) and the staff roll's flames.
 void WriteMenuWidgetData(CDemoDataWriter& writer);
+// The save and load screens' pictures.
+void WriteDataSceneData(CDemoDataWriter& writer);
 // The choice plate's settings and pictures, the story's layer pictures (a background and a
 // character), and the sounds: music, an effect and two voices of different voice types.
 void WriteChoiceAndSoundData(CDemoDataWriter& writer);

@@ -58,4 +58,25 @@ TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
     EXPECT_GT(Size(file).cx, 0) << file;
 }
 
+TEST(DataSceneDataTest, PicturesFitTheSlotLayout) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vost-datascene-" + std::to_string(GetCurrentProcessId()));
+  DemoData::CDemoDataWriter writer(folder.string());
+  DemoData::WriteDataSceneData(writer);
+  ASSERT_TRUE(writer.Ok());
+  const auto size = [&](const char* file) { return BmpSize(folder / file); };
+  const SIZE pages = size("obj/e002_000.bmp"), slot = size("obj/e003_000.bmp"), comment = size("obj/e003_003.bmp");
+  EXPECT_EQ(0, pages.cx % 10);
+  EXPECT_EQ(0, pages.cy % 5);
+  EXPECT_LE(pages.cx / 10, 64) << "page buttons stand 64 apart";
+  EXPECT_EQ(0, slot.cy % 5);
+  EXPECT_LE(slot.cx, 510) << "two columns 510 apart";
+  EXPECT_LE(slot.cy / 5, 119) << "rows 119 apart";
+  EXPECT_LE(279 - 59 + comment.cx, slot.cx) << "the comment button inside its slot";
+  EXPECT_EQ(0, size("obj/e003_001.bmp").cx % 10) << "ten digits";
+  EXPECT_LE(size("obj/e003_001.bmp").cx / 10, 18) << "digits stand 18 apart";
+  for (const char* file : {"obj/e000_100.bmp", "obj/e000_101.bmp", "obj/e001_000.bmp", "obj/e001_001.bmp", "obj/d000_002.bmp"})
+    EXPECT_EQ(1280, size(file).cx) << file;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

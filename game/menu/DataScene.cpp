@@ -1,0 +1,487 @@
+#include "game/menu/DataScene.h"
+
+#include "game/GameKey.h"
+#include "game/app/App.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/graphics3d/transition/Trans3DFactory.h"
+
+#include <cstdio>
+
+namespace Velmora {
+
+namespace {
+
+using namespace VostGameSDK4th;
+using GameBase::MatrixProduct;
+using GameBase::Scaling;
+using GameBase::ScalingAbout;
+using GameBase::SetCurrentTextureFilter;
+using GameBase::Translation;
+
+constexpr int kLoadTransition = Base::Graphics::Graphics3D::Trans_Fade, kLoadFrames = 60;
+constexpr int kPoint = 1, kLinear = 2;
+constexpr int kContentFlags = 6;
+constexpr int kApplyConfigBit = 1 << 8;
+// A slot saved in these parts of the story loads only once its content flag is set.
+struct LockedPart {
+  int systemInt, flag;
+};
+constexpr LockedPart kLockedParts[] = {{60, 1 << 2}, {62, 1 << 4}};
+constexpr int kSizeClass = 53, kBandShown = 52;
+constexpr int kTextSizes[3] = {16, 12, 8};
+constexpr int kImeQuietFrames = 10;
+constexpr DWORD kTypingGuardMs = 1000;
+constexpr size_t kCommentBytes = 30, kCutBytes = 28;
+const char kEllipsis[] = "\x81\x63";
+constexpr D3DCOLOR kWhite = 0xFFFFFFFF, kEmptyLoadDigits = 0x96FFFFFF;
+
+// Design positions of the 1280-pixel-wide page; slot i is offset by (510 (i mod 2), 119 (i / 2)).
+constexpr float kSlotX = 59, kSlotY = 109, kCommentButtonX = 279, kCommentButtonY = 160;
+constexpr float kThumbX = 88, kThumbY = 119, kNumberX = 344, kNumberY = 118;
+constexpr float kYearX = 313, kDateY = 140, kTimeY = 162, kLeftPairX = 409, kRightPairX = 468;
+constexpr float kCommentX = 259, kCommentY = 189, kMarkX = 454, kMarkY = 96;
+constexpr float kDigitStep = 18, kPageX = 407, kPageStep = 64, kPageY = 28, kBandY = 720;
+float SlotDx(int i) { return 510.0f * float(i % 2); }
+float SlotDy(int i) { return 119.0f * float(i / 2); }
+
+bool LoadPicture(Base::Graphics::Graphics3D::CTextureMulti& texture, const std::string& file) {
+  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+}
+
+// Scaling by s, then the design position times s.
+D3DMATRIX Placed(float s, float x, float y) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void MakeButton(GameBase::CButton& button, Base::Graphics::Graphics3D::ITexture* picture, int cols, int rows,
+                int col, bool uncheckOnClick) {
+  button.Create(picture, cols, rows, col, 0, col, 1, col, 2, col, 3, col, 4);
+  button.SetAutoUncheck(false);
+  button.SetEnableCheck(true);
+  button.SetEnableUncheck(uncheckOnClick);
+}
+
+void PlaceButton(GameBase::CButton& button, float x, float y, float s) {
+  const int left = ScaleToPixels(x, s), top = ScaleToPixels(y, s);
+  button.SetPosition(left, top);
+  int width, height;
+  button.GetSize(&width, &height);
+  button.SetHitRect(left, top, left + ScaleToPixels(float(width), s), top + ScaleToPixels(float(height), s));
+}
+
+void OpenGroup(CButtonManager& group, IMenuApp* app) {
+  group.SetOwner(app);
+  group.m_State = BUTTON_GROUP_OPEN;
+}
+
+}  // namespace
+
+SlotFiles GetSlotFiles(int number) {
+  const std::string folder = CollapseBackslashes(Base::AppFrame::GetUserDataDirectory() + "\\save");
+  char name[32];
+  SlotFiles files;
+  std::snprintf(name, sizeof name, "\\save%03d.sav", number);
+  files.live = GetFullPath(folder + name);
+  std::snprintf(name, sizeof name, "\\save%03ds.sav", number);
+  files.sceneStart = GetFullPath(folder + name);
+  std::snprintf(name, sizeof name, "\\save%03d.bmp", number);
+  files.thumbnail = GetFullPath(folder + name);
+  return files;
+}
+
+std::string ClipComment(const std::string& text) {
+  if (text.size() <= kCommentBytes) return text;
+  size_t cut = 0;
+  while (cut < kCutBytes) {
+    const size_t next = cut + (IsLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1);
+    if (next > kCutBytes) break;
+    cut = next;
+  }
+  return text.substr(0, cut) + kEllipsis;
+}
+
+CDataScene::~CDataScene() {
+  if (CApp* app = GetOwner(); app && m_Editing && app->m_EditText.IsInputActive()) app->m_EditText.EndInput();
+}
+
+void CDataScene::Initialize() {
+  CApp* app = GetOwner();
+  m_Confirm = std::make_unique<CConfirmationWindow>(app);
+  m_MenuBar.SetOwner(app);
+  m_MenuBar.Initialize();
+  m_MenuBar.m_Confirm = m_Confirm.get();
+  m_MenuBar.m_Buttons.m_Buttons[m_IsLoad ? 1 : 0].button->Check();
+  m_Scale = GetMenuScale();
+  _LoadPictures();
+  _CreateButtons(m_Scale);
+  const int size = app->GetConfigData().ConfigData[kSizeClass];
+  for (auto& comment : m_Comments) {
+    comment = std::make_unique<GameBase::CEditTextTexture>();
+    comment->GetTextTexture().GetFont()->m_Height = kTextSizes[size >= 0 && size <= 2 ? size : 0];
+  }
+  for (int i = 0; i < kSlots; ++i)
+    m_Comments[i]->SetPosition(ScaleToPixels(kCommentX + SlotDx(i), m_Scale),
+                               ScaleToPixels(kCommentY + SlotDy(i), m_Scale));
+  _UpdateSlotButtons();
+  for (int i = 0; i < kPages; ++i) m_PageButtons.AddButton(&m_PageButton[i], nullptr);
+  for (int i = 0; i < kSlots; ++i) {
+    m_SlotButtons.AddButton(&m_SlotButton[i], nullptr);
+    m_CommentButtons.AddButton(&m_CommentButton[i], nullptr);
+  }
+  for (CButtonManager* group : {&m_PageButtons, &m_SlotButtons, &m_CommentButtons}) OpenGroup(*group, app);
+  _UpdateSlotButtons();
+  const int last = app->GetConfigData().GlobalData[kLastSavedGlobal];
+  SetPage(last < 0 ? 0 : last / kSlots % kPages);
+  m_PanelZoom.Set(0, 1000, 15);
+  m_PanelClosing = false;
+  CreateMenuScrollStrip(m_ScrollStrip, m_Scale);
+}
+
+void CDataScene::_LoadPictures() {
+  LoadPicture(m_Title, m_IsLoad ? "obj\\e000_101.bmp" : "obj\\e000_100.bmp");
+  LoadPicture(m_Frame, "obj\\d000_002.bmp");
+  LoadPicture(m_Panel, m_IsLoad ? "obj\\e001_001.bmp" : "obj\\e001_000.bmp");
+  if (GetOwner()->GetConfigData().ConfigData[kBandShown] != 0) LoadPicture(m_Overlay, "obj\\n000_000.bmp");
+  LoadPicture(m_Mark, "obj\\e003_002.bmp");
+  LoadPicture(m_PagePicture, "obj\\e002_000.bmp");
+  LoadPicture(m_SlotPicture, "obj\\e003_000.bmp");
+  LoadPicture(m_CommentPicture, "obj\\e003_003.bmp");
+  LoadPicture(m_DigitPicture, "obj\\e003_001.bmp");
+  m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
+}
+
+void CDataScene::_CreateButtons(float s) {
+  for (int i = 0; i < kPages; ++i) {
+    MakeButton(m_PageButton[i], &m_PagePicture, 10, 5, i, false);
+    PlaceButton(m_PageButton[i], kPageX + kPageStep * float(i), kPageY, s);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    MakeButton(m_SlotButton[i], &m_SlotPicture, 1, 5, 0, false);
+    PlaceButton(m_SlotButton[i], kSlotX + SlotDx(i), kSlotY + SlotDy(i), s);
+    MakeButton(m_CommentButton[i], &m_CommentPicture, 1, 5, 0, true);
+    PlaceButton(m_CommentButton[i], kCommentButtonX + SlotDx(i), kCommentButtonY + SlotDy(i), s);
+  }
+}
+
+void CDataScene::Restore() {
+  m_PageButtons.Restore();
+  m_SlotButtons.Restore();
+  if (m_Confirm) m_Confirm->Restore();
+}
+
+void CDataScene::SetPage(int page) {
+  m_Page = page;
+  for (int i = 0; i < kPages; ++i) {
+    if (i == page) m_PageButton[i].Check();
+    else m_PageButton[i].Uncheck();
+  }
+  for (int i = 0; i < kSlots; ++i) _ReadSlot(i, page);
+  _UpdateSlotButtons();
+}
+
+void CDataScene::_ReadSlot(int index, int page) {
+  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  m_Live[index].Clear();
+  m_SceneStart[index].Clear();
+  m_Thumbnails[index].Release();
+  m_Live[index].Load(files.live);
+  m_SceneStart[index].Load(files.sceneStart);
+  if (m_Live[index].m_Saved) {
+    LoadPicture(m_Thumbnails[index], files.thumbnail);
+    if (m_Comments[index]) m_Comments[index]->SetText(m_Live[index].m_Comment);
+  } else if (m_Comments[index]) {
+    m_Comments[index]->SetText("");
+  }
+}
+
+// Both data files or neither: the scene-start file follows only a written live file, and the
+// last-saved mark only both.
+void CDataScene::_WriteSlot(int index, int page) {
+  CApp* app = GetOwner();
+  IStoryScene* story = app->m_pStoryScene;
+  if (!story) return;
+  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  story->StoreTalkData();
+  app->m_GameData.m_Comment = m_Live[index].m_Comment;
+  if (!app->m_GameData.Save(files.live, true)) return;
+  story->SaveSmallImage(files.thumbnail);
+  if (!app->m_SceneStartGameData.Save(files.sceneStart, true)) return;
+  app->GetConfigData().GlobalData[kLastSavedGlobal] = page * kSlots + index;
+  SetPage(page);
+}
+
+void CDataScene::_WriteComment(int index, int page) {
+  CApp* app = GetOwner();
+  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  std::string text;
+  app->m_EditText.GetText(text);
+  text = ClipComment(text);
+  m_Live[index].m_Comment = text;
+  m_Live[index].Save(files.live, false);
+  m_Comments[index]->SetText(text);
+  SetPage(page);
+}
+
+void CDataScene::_LoadSlot(int index) {
+  CApp* app = GetOwner();
+  app->m_GameData.Assign(m_Live[index]);
+  app->m_SceneStartGameData.Assign(m_SceneStart[index]);
+  app->JumpScene(SCENE_JUMP_TO_GAME_MAIN_RESTORE, kLoadTransition, kLoadFrames);
+}
+
+void CDataScene::_UpdateSlotButtons() {
+  const int flags = GetOwner()->GetConfigData().GlobalData[kContentFlags];
+  for (int i = 0; i < kSlots; ++i) {
+    bool enabled = HoldsData(i);
+    if (m_IsLoad) {
+      for (const LockedPart& part : kLockedParts)
+        if (m_Live[i].LocalSystemData[size_t(part.systemInt)] == 1 && (flags & part.flag) == 0) enabled = false;
+    }
+    auto set = [&](CButton& button, CButtonManager& group, bool on) {
+      if (on) button.Uncheck();
+      else button.Disable();
+      if (size_t(i) < group.m_Buttons.size()) group.m_Buttons[size_t(i)].alpha = on ? 255 : kDisabledAlpha;
+    };
+    set(m_SlotButton[i], m_SlotButtons, !m_IsLoad || enabled);
+    set(m_CommentButton[i], m_CommentButtons, enabled);
+  }
+}
+
+void CDataScene::Update() {
+  CApp* app = GetOwner();
+  auto& keys = app->GetVirtualKey();
+  const bool wasCommentActive = m_CommentActive;
+  if (m_Confirm->m_State == CONFIRMATION_OPEN || m_Confirm->m_State == CONFIRMATION_OPENING) {
+    if (keys.IsPush(GK_NO)) _UpdateSlotButtons();
+    _AnswerQuestion();
+  }
+  if (!wasCommentActive) m_MenuBar.Update();
+  const POINT cursor = app->GetMouse().GetPos();
+  m_Confirm->UpdateCursor(keys.IsPush(GK_OK), cursor.x, cursor.y);
+  m_Confirm->Update();
+  m_PanelZoom.Increment();
+  if ((m_MenuBar.m_LastChosen == 0 || m_MenuBar.m_LastChosen == 1) && !m_PanelClosing) {
+    m_PanelClosing = true;
+    m_PanelZoom.Set(1000, 0, 15);
+  }
+  m_ScrollStrip.Update();
+  if (app->m_pTalkManager) app->m_pTalkManager->StopMessageVoices();
+  for (auto& comment : m_Comments) comment->Update();
+  if (app->IsSceneBusy()) return;
+  if (app->GetConfigData().GlobalData[kContentFlags] & kApplyConfigBit) app->ApplyConfig();
+  _UpdateComments();
+  if (_UpdateEditing()) return;
+  _UpdatePagesAndSlots();
+}
+
+void CDataScene::_AnswerQuestion() {
+  if (m_Confirm->m_State != CONFIRMATION_OPEN) return;
+  if (m_Confirm->m_Answer == 0) {
+    if (m_Confirm->m_Message == kLoadMessage) _LoadSlot(m_PendingSlot);
+    if (m_Confirm->m_Message == kSaveMessage || m_Confirm->m_Message == kOverwriteMessage)
+      _WriteSlot(m_PendingSlot, m_Page);
+    m_Confirm->Close();
+    _UpdateSlotButtons();
+  } else if (m_Confirm->m_Answer == 1) {
+    _UpdateSlotButtons();
+  }
+}
+
+void CDataScene::_UpdateComments() {
+  CApp* app = GetOwner();
+  m_EditSlot = -1;
+  m_CommentActive = false;
+  POINT cursor{kOffScreenCursor, kOffScreenCursor};
+  bool click = false;
+  if (m_Confirm->m_State == CONFIRMATION_CLOSED && !app->IsSceneBusy()) {
+    cursor = app->GetMouse().GetPos();
+    click = app->GetVirtualKey().IsPush(GK_OK);
+  }
+  m_CommentButtons.UpdateCursor(click, cursor.x, cursor.y);
+  m_CommentButtons.Update();
+  for (int i = 0; i < kSlots && m_EditSlot < 0; ++i) {
+    if (m_CommentButton[i].IsOver() || m_CommentButton[i].IsCheck()) {
+      m_EditSlot = i;
+      m_CommentActive = true;
+    }
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (m_CommentButton[i].IsEnter()) app->PlaySystemSound2();
+    if (m_CommentButton[i].IsOnCheck()) _BeginEditing(i);
+  }
+}
+
+bool CDataScene::_UpdateEditing() {
+  CApp* app = GetOwner();
+  if (!app->m_EditText.IsInputActive()) return false;
+  app->m_Keyboard.SetGuardTime(0);
+  if (app->m_EditText.IsComposing()) m_ImeGuard = kImeQuietFrames;
+  else if (m_ImeGuard > 0) --m_ImeGuard;
+  const bool secondClick = m_EditingSlot >= 0 && m_CommentButton[m_EditingSlot].IsOnUncheck();
+  if (secondClick || (app->m_Keyboard.IsPush(VK_RETURN) && m_ImeGuard == 0)) {
+    _FinishEditing();
+    return true;
+  }
+  app->m_Keyboard.SetGuardTime(kTypingGuardMs);
+  return false;
+}
+
+void CDataScene::_UpdatePagesAndSlots() {
+  CApp* app = GetOwner();
+  const bool closed = m_Confirm->m_State == CONFIRMATION_CLOSED;
+  POINT cursor{kOffScreenCursor, kOffScreenCursor};
+  bool click = false;
+  if (!m_CommentActive && closed) {
+    cursor = app->GetMouse().GetPos();
+    click = app->GetVirtualKey().IsPush(GK_OK);
+  }
+  for (CButtonManager* group : {&m_PageButtons, &m_SlotButtons}) {
+    group->UpdateCursor(click, cursor.x, cursor.y);
+    group->Update();
+  }
+  if (app->GetVirtualKey().IsPush(GK_NO) && closed) {
+    app->PlaySystemSound1();
+    if (app->m_EditText.IsInputActive()) app->m_EditText.EndInput();
+    m_Editing = false;
+    app->PopScene();
+    _UpdateSlotButtons();
+    return;
+  }
+  for (int i = 0; i < kPages; ++i) {
+    if (m_PageButton[i].IsEnter()) app->PlaySystemSound2();
+    if (m_PageButton[i].IsOnCheck()) {
+      app->PlaySystemSound0();
+      SetPage(i);
+    }
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    if (m_SlotButton[i].IsEnter()) app->PlaySystemSound2();
+    if (m_SlotButton[i].IsOnCheck()) {
+      app->PlaySystemSound0();
+      _ClickSlot(i);
+    }
+  }
+}
+
+void CDataScene::_ClickSlot(int index) {
+  const bool confirmations = GetOwner()->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] != 0;
+  if (m_IsLoad) {
+    if (!confirmations) return _LoadSlot(index);
+    m_PendingSlot = index;
+    m_Confirm->Open(kLoadMessage);
+  } else if (HoldsData(index)) {
+    m_PendingSlot = index;
+    m_Confirm->Open(kOverwriteMessage);
+  } else if (confirmations) {
+    m_PendingSlot = index;
+    m_Confirm->Open(kSaveMessage);
+  } else {
+    _WriteSlot(index, m_Page);
+    _UpdateSlotButtons();
+  }
+}
+
+void CDataScene::_BeginEditing(int index) {
+  CApp* app = GetOwner();
+  app->PlaySystemSound0();
+  for (CButton& button : m_CommentButton)
+    if (!button.IsDisable()) button.Uncheck();
+  if (app->m_EditText.IsInputActive()) app->m_EditText.EndInput();
+  app->m_EditText.SetText(m_Live[index].m_Comment);
+  app->m_EditText.SetPosition(ScaleToPixels(kCommentX + SlotDx(index), m_Scale),
+                              ScaleToPixels(kCommentY + SlotDy(index), m_Scale));
+  app->m_EditText.UpdateCaret();
+  app->m_EditText.BeginInput();
+  m_ImeGuard = kImeQuietFrames;
+  m_CommentButton[index].Check();
+  m_EditSlot = m_EditingSlot = index;
+  m_CommentActive = true;
+  m_Editing = true;
+}
+
+void CDataScene::_FinishEditing() {
+  CApp* app = GetOwner();
+  app->m_EditText.EndInput();
+  app->PlaySystemSound0();
+  _WriteComment(m_EditingSlot, m_Page);
+  _UpdateSlotButtons();
+  m_EditSlot = -1;
+  m_CommentActive = false;
+  m_Editing = false;
+}
+
+void CDataScene::Draw() {
+  const float s = m_Scale;
+  const D3DMATRIX S = Scaling(s, s);
+  SetCurrentTextureFilter(kLinear, kLinear);
+  m_Title.DrawTransform(&S, 0, 0, kWhite);
+  m_Frame.DrawTransform(&S, 0, 0, kWhite);
+  m_ScrollStrip.Draw();
+  m_PageButtons.DrawTransformColor(S, kWhite);
+  const SIZE panel = m_Panel.GetSize();
+  const float zoom = float(m_PanelZoom.GetValue()) / 1000.0f;
+  const D3DMATRIX zoomed =
+      MatrixProduct(ScalingAbout(zoom, zoom, float(panel.cx) / 2, float(panel.cy) / 2), S);
+  m_Panel.DrawTransform(&zoomed, 0, 0, kWhite);
+  if (GetOwner()->GetConfigData().ConfigData[kBandShown] == 1) {
+    const D3DMATRIX band = Placed(s, 0, kBandY);
+    m_Overlay.DrawTransform(&band, 0, 0, kWhite);
+  }
+  m_SlotButtons.DrawTransformColor(S, kWhite);
+  for (int i = 0; i < kSlots; ++i) _DrawSlot(i);
+  for (int i = 0; i < kSlots; ++i)
+    if (HoldsData(i)) _DrawComment(i);
+  m_CommentButtons.DrawTransformColor(S, kWhite);
+  m_MenuBar.DrawTransform(S);
+  m_Confirm->Draw();
+  SetCurrentTextureFilter(kPoint, kPoint);
+}
+
+void CDataScene::_DrawSlot(int i) {
+  const float s = m_Scale, dx = SlotDx(i), dy = SlotDy(i);
+  const int number = m_Page * kSlots + i + 1;
+  if (HoldsData(i)) {
+    const D3DCOLOR c = D3DCOLOR(SlotAlpha(i)) << 24 | 0xFFFFFF;
+    const int32_t* time = m_Live[i].LocalSystemData.data() + VostGameSDK4th::GameLibrary::CGameData::kSaveTimeFirst;
+    _DrawNumber(time[0], 4, kYearX + dx, kDateY + dy, c, true);
+    _DrawNumber(time[1], 2, kLeftPairX + dx, kDateY + dy, c, false);
+    _DrawNumber(time[2], 2, kRightPairX + dx, kDateY + dy, c, false);
+    _DrawNumber(time[3], 2, kLeftPairX + dx, kTimeY + dy, c, false);
+    _DrawNumber(time[4], 2, kRightPairX + dx, kTimeY + dy, c, false);
+    const D3DMATRIX thumb = Placed(s, kThumbX + dx, kThumbY + dy);
+    m_Thumbnails[i].DrawTransform(&thumb, 0, 0, c);
+    _DrawComment(i);
+    _DrawNumber(number, 3, kNumberX + dx, kNumberY + dy, c, true);
+  } else {
+    _DrawNumber(number, 3, kNumberX + dx, kNumberY + dy, m_IsLoad ? kEmptyLoadDigits : kWhite, true);
+  }
+  const int last = GetOwner()->GetConfigData().GlobalData[kLastSavedGlobal];
+  if (last == m_Page * kSlots + i && HoldsData(i)) {
+    const D3DMATRIX mark = Placed(s, kMarkX + dx, kMarkY + dy);
+    m_Mark.DrawTransform(&mark, 0, 0, kWhite);
+  }
+}
+
+void CDataScene::_DrawComment(int i) {
+  if (m_CommentButton[i].IsCheck()) {
+    GetOwner()->m_EditText.Draw();
+    return;
+  }
+  m_Comments[i]->GetTextTexture().SetAlpha(SlotAlpha(i));
+  m_Comments[i]->Draw();
+}
+
+// Padded numbers show every place; the others (two places) their tens only from 10.
+void CDataScene::_DrawNumber(int value, int digits, float x, float y, D3DCOLOR color, bool padded) {
+  int divisor = 1;
+  for (int k = 1; k < digits; ++k) divisor *= 10;
+  for (int k = 0; k < digits; ++k, divisor /= 10) {
+    if (!padded && k + 1 < digits && value < divisor) continue;
+    const D3DMATRIX placed = Placed(m_Scale, x + kDigitStep * float(k), y);
+    m_Digits.DrawTransform(placed, 0, 0, color, value / divisor % 10, 0);
+  }
+}
+
+}  // namespace Velmora

@@ -1,0 +1,119 @@
+// The save screen and the load screen: ten pages of ten slots, each with its thumbnail, save
+// time, number and a comment typed through the input method. The ten visible slots' game data
+// stay in memory, so a load is a copy and the page draws without file access.
+#pragma once
+
+#include "game/scene/SceneFactory.h"
+#include "game/widget/ButtonManager.h"
+#include "game/widget/ConfirmationWindow.h"
+#include "game/widget/MenuBar.h"
+#include "game/widget/ScrollStrip.h"
+#include "sdk/base/math/Counter.h"
+#include "sdk/gamebase/button/Button.h"
+#include "sdk/gamebase/text/EditTextTexture.h"
+#include "sdk/gamebase/texture/DivideTexture.h"
+#include "sdk/gamelibrary/talk/GameData.h"
+#include "sdk/graphics3d/TextureMulti.h"
+
+#include <memory>
+#include <string>
+
+namespace Velmora {
+
+// The three files of save slot `number` (1..100) in the save folder of the user data folder.
+struct SlotFiles {
+  std::string live, sceneStart, thumbnail;
+};
+SlotFiles GetSlotFiles(int number);
+
+// A comment as stored: up to 30 bytes as typed; longer ones cut after at most 28 bytes on a whole
+// Shift-JIS character, followed by the two-byte ellipsis.
+std::string ClipComment(const std::string& text);
+
+class CDataScene : public IGameTask {
+ public:
+  static constexpr int kSlots = 10;
+  static constexpr int kPages = 10;
+  // Global int 0: the last saved slot's number - 1, -1 when none.
+  static constexpr int kLastSavedGlobal = 0;
+  // The confirmation window's questions.
+  static constexpr int kLoadMessage = 2, kSaveMessage = 3, kOverwriteMessage = 4;
+  static constexpr int kDisabledAlpha = 80;
+
+  explicit CDataScene(bool load) : m_IsLoad(load) {}
+  ~CDataScene() override;
+  CDataScene(const CDataScene&) = delete;
+  CDataScene& operator=(const CDataScene&) = delete;
+
+  void Initialize() override;
+  void Update() override;
+  void Draw() override;
+  void Restore() override;
+  void Suspend() override {}
+  void Resume() override {}
+  void Finalize() override {}
+
+  void SetPage(int page);
+  void _ReadSlot(int index, int page);
+  void _WriteSlot(int index, int page);
+  void _WriteComment(int index, int page);
+  void _LoadSlot(int index);
+  void _UpdateSlotButtons();
+
+  // What tests and the owner read.
+  bool HoldsData(int index) const { return m_Live[index].m_Saved; }
+  const VostGameSDK4th::GameLibrary::CGameData& Live(int index) const { return m_Live[index]; }
+  const VostGameSDK4th::GameLibrary::CGameData& SceneStart(int index) const { return m_SceneStart[index]; }
+  bool HasThumbnail(int index) { return m_Thumbnails[index].IsCreated(); }
+  int SlotAlpha(int index) const { return m_SlotButtons.m_Buttons[size_t(index)].alpha; }
+
+  std::unique_ptr<CConfirmationWindow> m_Confirm;
+  CMenuBar m_MenuBar;
+  CButtonManager m_PageButtons;
+  CButtonManager m_SlotButtons;
+  CButtonManager m_CommentButtons;
+  int m_EditSlot = -1;
+  bool m_CommentActive = false;
+  int m_EditingSlot = -1;
+  bool m_Editing = false;
+  bool m_IsLoad;
+  int m_Page = 0;
+  int m_PendingSlot = -1;
+  VostGameSDK4th::Base::Math::CQuadraticCounter m_PanelZoom;  // per mille
+  bool m_PanelClosing = false;
+
+ private:
+  using CTextureMulti = VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti;
+  using CButton = VostGameSDK4th::GameBase::CButton;
+
+  void _LoadPictures();
+  void _CreateButtons(float s);
+  void _AnswerQuestion();
+  void _UpdateComments();
+  // True when editing finished this frame.
+  bool _UpdateEditing();
+  void _UpdatePagesAndSlots();
+  void _ClickSlot(int index);
+  void _BeginEditing(int index);
+  void _FinishEditing();
+  void _DrawSlot(int index);
+  void _DrawComment(int index);
+  void _DrawNumber(int value, int digits, float x, float y, D3DCOLOR color, bool padded);
+
+  CTextureMulti m_Title, m_Frame, m_Panel, m_Overlay;
+  VostGameSDK4th::GameLibrary::CGameData m_Live[kSlots];
+  VostGameSDK4th::GameLibrary::CGameData m_SceneStart[kSlots];
+  CTextureMulti m_Thumbnails[kSlots];
+  CTextureMulti m_Mark;
+  CTextureMulti m_PagePicture, m_SlotPicture, m_CommentPicture, m_DigitPicture;
+  CButton m_PageButton[kPages];
+  CButton m_SlotButton[kSlots];
+  VostGameSDK4th::GameBase::CDivideTexture m_Digits;
+  CButton m_CommentButton[kSlots];
+  std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_Comments[kSlots];
+  CScrollStrip m_ScrollStrip;
+  int m_ImeGuard = 0;
+  float m_Scale = 1.0f;
+};
+
+}  // namespace Velmora

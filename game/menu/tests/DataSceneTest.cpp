@@ -1,0 +1,434 @@
+#include "game/menu/DataScene.h"
+
+#include "game/app/App.h"
+#include "game/widget/tests/MenuFixture.h"
+#include "platform/win32/Windows.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace MenuTesting {
+namespace {
+
+using Velmora::CApp;
+using Velmora::CDataScene;
+using VostGameSDK4th::GameLibrary::CConfigData;
+using VostGameSDK4th::GameLibrary::CGameData;
+using VostGameSDK4th::GameLibrary::INotifyUpdateConfig;
+
+// The platform's backslash path as a file of this machine.
+std::string LocalPath(std::string path) {
+  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(LocalPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+bool Exists(const std::string& path) { return std::filesystem::exists(LocalPath(path)); }
+
+// The running story as the save screen sees it: a marker put into the live data, a picture file.
+class StoryDouble : public Velmora::IStoryScene {
+ public:
+  explicit StoryDouble(CApp& app) : m_App(app) {}
+  void StoreTalkData() override { m_App.m_GameData.LocalSenarioData[7] = ++stores; }
+  bool SaveSmallImage(const std::string& path) override {
+    std::ofstream(LocalPath(path), std::ios::binary) << "thumbnail " << stores;
+    return true;
+  }
+  CApp& m_App;
+  int stores = 0;
+};
+
+// Counts ApplyConfig, which tells every configuration listener.
+struct ApplyCounter : INotifyUpdateConfig {
+  void OnUpdateConfig(CConfigData*) override { ++count; }
+  int count = 0;
+};
+
+// Scene kinds the root scene control was asked to make.
+struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
+  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
+    kinds.push_back(kind);
+    return nullptr;
+  }
+  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  std::vector<int> kinds;
+};
+
+// At 1280 x 720 (s = 1): slot buttons 200 x 50, comment buttons 150 x 20, page buttons 40 x 30.
+POINT SlotPoint(int i) { return POINT{59 + 510 * (i % 2) + 10, 109 + 119 * (i / 2) + 10}; }
+POINT CommentPoint(int i) { return POINT{279 + 510 * (i % 2) + 10, 160 + 119 * (i / 2) + 5}; }
+POINT PagePoint(int page) { return POINT{407 + 64 * page + 5, 28 + 5}; }
+
+class DataSceneTest : public MenuFixture {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    m_HadXdg = xdg != nullptr;
+    m_SavedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", m_Folder.Path("xdg").c_str(), 1);
+    Open(1280, 720);
+    Write({"obj/e003_000.bmp", 200, 250, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}, true});
+    Write({"obj/e003_003.bmp", 150, 100, {0x111111, 0x212121, 0x313131, 0x414141, 0x515151}, true});
+    Write({"obj/e002_000.bmp", 400, 150, {0x606060}});
+    Write({"obj/e003_001.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    Write({"obj/e003_002.bmp", 20, 20, {0xFF0000}});
+    m_App = std::make_unique<CApp>();
+    m_App->GetConfigData().SetDefaultConfig();
+    m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = -1;
+    m_Control.SetSceneFactory(&m_Factory);
+    m_App->m_pSceneControl = &m_Control;
+    m_App->GetConfigData().AddNotifyUpdateConfig(&m_Applies);
+    m_App->m_Mouse.Initialize();
+  }
+  void TearDown() override {
+    m_Scene.reset();
+    if (m_App) m_App->m_pSceneControl = nullptr;
+    m_App.reset();
+    if (m_HadXdg) setenv("XDG_DATA_HOME", m_SavedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    MenuFixture::TearDown();
+  }
+
+  void MakeScene(bool load) {
+    m_Scene.reset();
+    m_Scene = std::make_unique<CDataScene>(load);
+    m_Scene->SetOwner(m_App.get());
+    m_Scene->Initialize();
+  }
+  void UseStory() {
+    m_Story = std::make_unique<StoryDouble>(*m_App);
+    m_App->m_pStoryScene = m_Story.get();
+  }
+  // A slot file pair written as a save of the story would leave them.
+  void PutSlot(int number, const std::string& comment, int systemInt = -1) {
+    CGameData data;
+    data.m_Comment = comment;
+    if (systemInt >= 0) data.LocalSystemData[size_t(systemInt)] = 1;
+    const Velmora::SlotFiles files = Velmora::GetSlotFiles(number);
+    ASSERT_TRUE(data.Save(files.live, true));
+    ASSERT_TRUE(data.Save(files.sceneStart, true));
+  }
+
+  // One frame of the main loop: input polled, then the scene.
+  void Frame() {
+    VostFlushDisplayEvents();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    m_App->m_Keyboard.Update();
+    m_App->m_Mouse.Update();
+    m_App->m_EditText.Update();
+    m_Scene->Update();
+  }
+  void Click(POINT at, VostMouseButton button = VostButtonLeft) {
+    VostInjectMouseMove(Window(), at.x, at.y);
+    Frame();
+    VostInjectMouseButton(Window(), button, true, at.x, at.y);
+    Frame();
+    VostInjectMouseButton(Window(), button, false, at.x, at.y);
+    Frame();
+  }
+  void Key(int key) {
+    VostInjectKey(Window(), key, true);
+    Frame();
+    VostInjectKey(Window(), key, false);
+    Frame();
+  }
+  CGameData Stored(int number) {
+    CGameData data;
+    data.Load(Velmora::GetSlotFiles(number).live);
+    return data;
+  }
+
+  std::unique_ptr<CApp> m_App;
+  std::unique_ptr<CDataScene> m_Scene;
+  std::unique_ptr<StoryDouble> m_Story;
+  RecordingFactory m_Factory;
+  VostGameSDK4th::GameBase::CSceneTaskControl m_Control;
+  ApplyCounter m_Applies;
+  bool m_HadXdg = false;
+  std::string m_SavedXdg;
+};
+
+TEST_F(DataSceneTest, SavingToSlot57WritesItsFilesAndTheNextVisitOpensItsPage) {
+  UseStory();
+  MakeScene(false);
+  EXPECT_EQ(0, m_Scene->m_Page);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  Click(PagePoint(5));
+  ASSERT_EQ(5, m_Scene->m_Page);
+  Click(SlotPoint(6));
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(57);
+  EXPECT_EQ("save057.sav", std::filesystem::path(LocalPath(files.live)).filename());
+  EXPECT_EQ("save057s.sav", std::filesystem::path(LocalPath(files.sceneStart)).filename());
+  EXPECT_EQ("save057.bmp", std::filesystem::path(LocalPath(files.thumbnail)).filename());
+  for (const std::string& file : {files.live, files.sceneStart, files.thumbnail}) EXPECT_TRUE(Exists(file)) << file;
+  EXPECT_EQ("thumbnail 1", ReadAll(files.thumbnail));
+  EXPECT_EQ(56, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_TRUE(m_Scene->HoldsData(6));
+  EXPECT_EQ(1, m_Scene->Live(6).LocalSenarioData[7]) << "the talk state is stored before the write";
+  MakeScene(false);
+  EXPECT_EQ(5, m_Scene->m_Page);
+  EXPECT_TRUE(m_Scene->HoldsData(6));
+}
+
+TEST_F(DataSceneTest, EmptySlotAsksToSaveAndUsedSlotToOverwrite) {
+  UseStory();
+  PutSlot(2, "old");
+  MakeScene(false);
+  Click(SlotPoint(0));
+  EXPECT_EQ(CDataScene::kSaveMessage, m_Scene->m_Confirm->m_Message);
+  EXPECT_EQ(0, m_Scene->m_PendingSlot);
+  m_Scene->m_Confirm->Close();
+  for (int i = 0; i < 20; ++i) Frame();
+  Click(SlotPoint(1));
+  EXPECT_EQ(CDataScene::kOverwriteMessage, m_Scene->m_Confirm->m_Message);
+  EXPECT_EQ(1, m_Scene->m_PendingSlot);
+  EXPECT_EQ(0, m_Story->stores) << "nothing is written before the answer";
+}
+
+TEST_F(DataSceneTest, WithoutConfirmationsAnEmptySlotIsWrittenOnTheClickAndAUsedOneOnTheNextUpdate) {
+  UseStory();
+  PutSlot(2, "kept comment");
+  MakeScene(false);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  VostInjectMouseMove(Window(), SlotPoint(0).x, SlotPoint(0).y);
+  Frame();
+  VostInjectMouseButton(Window(), VostButtonLeft, true, SlotPoint(0).x, SlotPoint(0).y);
+  Frame();
+  EXPECT_EQ(1, m_Story->stores) << "the empty slot is written on the click";
+  EXPECT_TRUE(Exists(Velmora::GetSlotFiles(1).live));
+  VostInjectMouseButton(Window(), VostButtonLeft, false, SlotPoint(0).x, SlotPoint(0).y);
+  Frame();
+  VostInjectMouseMove(Window(), SlotPoint(1).x, SlotPoint(1).y);
+  Frame();
+  VostInjectMouseButton(Window(), VostButtonLeft, true, SlotPoint(1).x, SlotPoint(1).y);
+  Frame();
+  EXPECT_EQ(1, m_Story->stores) << "the used slot waits for the answer";
+  Frame();
+  EXPECT_EQ(2, m_Story->stores);
+  EXPECT_EQ("kept comment", Stored(2).m_Comment) << "overwriting keeps the comment";
+  EXPECT_EQ(1, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+}
+
+TEST_F(DataSceneTest, LoadCopiesBothBlocksAndRestoresTheStory) {
+  PutSlot(3, "to load");
+  CGameData start;
+  start.LocalSenarioData[9] = 99;
+  ASSERT_TRUE(start.Save(Velmora::GetSlotFiles(3).sceneStart, true));
+  MakeScene(true);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  Click(SlotPoint(2));
+  EXPECT_EQ("to load", m_App->m_GameData.m_Comment);
+  EXPECT_EQ(99, m_App->m_SceneStartGameData.LocalSenarioData[9]);
+  EXPECT_TRUE(m_Control.IsBusy());
+  m_Control.Update();
+  EXPECT_EQ(std::vector<int>{Velmora::SCENE_JUMP_TO_GAME_MAIN_RESTORE}, m_Factory.kinds);
+}
+
+TEST_F(DataSceneTest, LoadWithConfirmationAsksFirst) {
+  PutSlot(1, "x");
+  MakeScene(true);
+  Click(SlotPoint(0));
+  EXPECT_EQ(CDataScene::kLoadMessage, m_Scene->m_Confirm->m_Message);
+  EXPECT_NE(CONFIRMATION_CLOSED, m_Scene->m_Confirm->m_State);
+  EXPECT_FALSE(m_App->m_GameData.m_Saved) << "nothing is loaded before the answer";
+}
+
+TEST_F(DataSceneTest, LockedPartsLoadOnlyWithTheirContentFlag) {
+  struct Case {
+    int systemInt, flags;
+    bool loadable;
+  };
+  const Case cases[] = {
+      {-1, 0, true}, {60, 0, false}, {60, 4, true}, {62, 0, false}, {62, 16, true}, {60, 9, false}, {62, 9, false},
+  };
+  for (const Case& c : cases) {
+    PutSlot(1, "", c.systemInt);
+    m_App->GetConfigData().GlobalData[6] = c.flags;
+    MakeScene(true);
+    EXPECT_EQ(c.loadable ? 255 : CDataScene::kDisabledAlpha, m_Scene->SlotAlpha(0)) << c.systemInt << " " << c.flags;
+    EXPECT_EQ(!c.loadable, m_Scene->m_SlotButtons.m_Buttons[0].button->IsDisable());
+  }
+  m_Applies.count = 0;
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(0, m_Applies.count) << "flags as loaded never set bit 8";
+  m_App->GetConfigData().GlobalData[6] = 1 << 8;
+  Frame();
+  EXPECT_EQ(1, m_Applies.count);
+}
+
+TEST_F(DataSceneTest, SaveScreenShowsEmptySlotsEnabledAndTheirCommentsDisabled) {
+  PutSlot(1, "c");
+  MakeScene(false);
+  EXPECT_FALSE(m_Scene->m_SlotButtons.m_Buttons[1].button->IsDisable());
+  EXPECT_EQ(255, m_Scene->SlotAlpha(1));
+  EXPECT_TRUE(m_Scene->m_CommentButtons.m_Buttons[1].button->IsDisable());
+  EXPECT_EQ(CDataScene::kDisabledAlpha, m_Scene->m_CommentButtons.m_Buttons[1].alpha);
+  EXPECT_FALSE(m_Scene->m_CommentButtons.m_Buttons[0].button->IsDisable());
+}
+
+TEST_F(DataSceneTest, WithoutStoryNothingIsWritten) {
+  MakeScene(false);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  Click(SlotPoint(0));
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(1);
+  for (const std::string& file : {files.live, files.sceneStart, files.thumbnail}) EXPECT_FALSE(Exists(file)) << file;
+  EXPECT_EQ(-1, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+}
+
+TEST_F(DataSceneTest, ReadOnlySaveFolderLeavesOldFilesMarkAndPage) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  UseStory();
+  PutSlot(12, "old");
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(12);
+  const std::string before = ReadAll(files.live), beforeStart = ReadAll(files.sceneStart);
+  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  MakeScene(false);
+  ASSERT_EQ(1, m_Scene->m_Page);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  const std::string folder = std::filesystem::path(LocalPath(files.live)).parent_path();
+  chmod(folder.c_str(), 0555);
+  Click(SlotPoint(1));
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(1, m_Story->stores) << "the write was tried";
+  EXPECT_EQ(1, m_Scene->m_Page);
+  EXPECT_EQ(before, ReadAll(files.live));
+  EXPECT_EQ(beforeStart, ReadAll(files.sceneStart));
+  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+}
+
+TEST_F(DataSceneTest, UnwritableLiveFileWritesNothingElse) {
+  UseStory();
+  PutSlot(13, "old");
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(13);
+  const std::string beforeStart = ReadAll(files.sceneStart);
+  std::filesystem::remove(LocalPath(files.live));
+  std::filesystem::create_directories(LocalPath(files.live) + "/blocked");
+  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  MakeScene(false);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  m_Scene->_WriteSlot(2, 1);
+  EXPECT_EQ(1, m_Story->stores) << "the write was tried";
+  EXPECT_EQ(beforeStart, ReadAll(files.sceneStart)) << "the scene-start file follows only a written live file";
+  EXPECT_FALSE(Exists(files.thumbnail));
+  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+}
+
+TEST_F(DataSceneTest, TruncatedSlotShowsEmpty) {
+  PutSlot(4, "whole");
+  const std::string path = LocalPath(Velmora::GetSlotFiles(4).live);
+  const auto size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, size / 2);
+  PutSlot(5, "whole");
+  MakeScene(true);
+  EXPECT_FALSE(m_Scene->HoldsData(3));
+  EXPECT_TRUE(m_Scene->HoldsData(4));
+  EXPECT_EQ(CDataScene::kDisabledAlpha, m_Scene->SlotAlpha(3));
+}
+
+TEST_F(DataSceneTest, PageDrawsThumbnailMarkAndEmptyLoadDigitsDimmed) {
+  PutSlot(1, "drawn");
+  std::vector<std::vector<bmpfixture::Pixel>> rows(20, std::vector<bmpfixture::Pixel>(40, bmpfixture::Pixel{0, 0xC0, 0, 0}));
+  const std::string thumbnail = LocalPath(Velmora::GetSlotFiles(1).thumbnail);
+  std::ofstream(thumbnail, std::ios::binary).write(reinterpret_cast<const char*>(bmpfixture::MakeBmp(rows, 24).data()),
+                                                   std::streamsize(bmpfixture::MakeBmp(rows, 24).size()));
+  Write({"obj/e003_001.bmp", 100, 16, {0x0000F0}});
+  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 0;
+  MakeScene(true);
+  DrawFrame(0, [&] { m_Scene->Draw(); });
+  EXPECT_EQ(0x00C000u, Pixel(88 + 5, 119 + 5)) << "the thumbnail";
+  EXPECT_EQ(0xFF0000u, Pixel(454 + 5, 96 + 5)) << "the last-saved mark";
+  EXPECT_EQ(0x0000F0u, Pixel(344 + 2, 118 + 2)) << "a used slot's number in full";
+  // An empty slot of the load screen: its number at alpha 0x96 over black.
+  EXPECT_EQ(0x00008Du, Pixel(344 + 510 + 2, 118 + 2));
+}
+
+TEST_F(DataSceneTest, CommentsAreCutOnWholeCharacters) {
+  const std::string ascii30(30, 'a'), ascii31(31, 'b');
+  // 27 single bytes, then a two-byte character whose lead byte is byte 28.
+  const std::string split = std::string(27, 'c') + "\x82\xA0" + "dd";
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {ascii30, ascii30},
+      {ascii31, std::string(28, 'b') + "\x81\x63"},
+      {split, std::string(27, 'c') + "\x81\x63"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].out, Velmora::ClipComment(cases[i].in)) << i;
+  // Fourteen two-byte characters fill 28 bytes exactly.
+  std::string wide;
+  for (int i = 0; i < 16; ++i) wide += "\x82\xA0";
+  EXPECT_EQ(wide.substr(0, 28) + "\x81\x63", Velmora::ClipComment(wide));
+}
+
+TEST_F(DataSceneTest, EditingACommentKeepsDateSceneStartAndThumbnail) {
+  PutSlot(1, "before");
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(1);
+  std::ofstream(LocalPath(files.thumbnail), std::ios::binary) << "picture";
+  CGameData dated;
+  dated.Load(files.live);
+  dated.LocalSystemData[0] = 1999;
+  dated.Save(files.live, false);
+  const std::string start = ReadAll(files.sceneStart);
+  MakeScene(false);
+  Click(CommentPoint(0));
+  ASSERT_TRUE(m_Scene->m_Editing);
+  ASSERT_TRUE(m_App->m_EditText.IsInputActive());
+  m_App->m_EditText.SetText(std::string(31, 'z'));
+  for (int i = 0; i < 10; ++i) Frame();
+  Key(VK_RETURN);
+  EXPECT_FALSE(m_App->m_EditText.IsInputActive());
+  const CGameData stored = Stored(1);
+  EXPECT_EQ(std::string(28, 'z') + "\x81\x63", stored.m_Comment);
+  EXPECT_EQ(1999, stored.LocalSystemData[0]) << "the date stays";
+  EXPECT_EQ(start, ReadAll(files.sceneStart));
+  EXPECT_EQ("picture", ReadAll(files.thumbnail));
+}
+
+TEST_F(DataSceneTest, EnterFinishesOnlyAfterTenQuietFrames) {
+  PutSlot(1, "");
+  MakeScene(false);
+  Click(CommentPoint(0));
+  ASSERT_TRUE(m_App->m_EditText.IsInputActive());
+  m_App->m_EditText.SetText("abc");
+  Key(VK_RETURN);
+  EXPECT_TRUE(m_App->m_EditText.IsInputActive()) << "within ten frames of the start";
+  for (int i = 0; i < 10; ++i) Frame();
+  VostInjectComposition(Window(), "ka", 2);
+  Frame();
+  ASSERT_TRUE(m_App->m_EditText.IsComposing());
+  Key(VK_RETURN);
+  EXPECT_TRUE(m_App->m_EditText.IsInputActive()) << "while composing";
+  EXPECT_EQ("", Stored(1).m_Comment);
+}
+
+TEST_F(DataSceneTest, CancelWhileTypingLeavesWithoutSaving) {
+  PutSlot(1, "first");
+  MakeScene(false);
+  Click(CommentPoint(0));
+  ASSERT_TRUE(m_App->m_EditText.IsInputActive());
+  m_App->m_EditText.SetText("second");
+  VostInjectMouseMove(Window(), 5, 700);
+  Frame();
+  Click(POINT{5, 700}, VostButtonRight);
+  EXPECT_FALSE(m_App->m_EditText.IsInputActive());
+  EXPECT_TRUE(m_Control.IsBusy()) << "the scene pops itself";
+  EXPECT_EQ("first", Stored(1).m_Comment);
+}
+
+}  // namespace
+}  // namespace MenuTesting
