@@ -70,6 +70,10 @@ class CFireParticleEmitter {
   bool IsEmitting() const { return m_Emitting != 0; }
   bool HasLiveParticle() const;
   const std::vector<FireParticle>& GetParticles() const { return m_Pool; }
+  SIZE GetTextureSize() { return m_Texture.GetSize(); }
+  // Where flames start: the line's point less half the texture width, and its y.
+  float GetX() const { return m_X; }
+  float GetY() const { return m_Y; }
 
   // Uniform in [-|r|, |r|) in steps of 0.001; -|r| when |r| is below 0.0005.
   float _RandomSymmetric(float range);

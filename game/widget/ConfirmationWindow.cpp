@@ -27,17 +27,6 @@ constexpr float kMessageX = 364, kMessageY = 92;
 constexpr float kButtonX[2] = {364, 364}, kButtonY[2] = {192, 300};
 constexpr float kOpenButtonX[2] = {361, 361}, kOpenButtonY[2] = {188, 299};
 
-bool LoadPicture(G3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-}
-
-void FillBackBuffer(D3DCOLOR color) {
-  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-  if (!device) return;
-  const SIZE size = device->GetScreenSize();
-  G3D::DrawFillRect(device, color, G3D::RECTF{0.0f, 0.0f, float(size.cx), float(size.cy)});
-}
-
 }  // namespace
 
 CConfirmationWindow::~CConfirmationWindow() { Close(); }
@@ -53,7 +42,7 @@ void CConfirmationWindow::Open(int message) {
   m_Message = message;
   m_Zoom.Set(500, 1000, -kMotionSteps);
   m_Fade.Set(0, 255, kMotionSteps);
-  LoadPicture(m_ButtonFrame, "obj\\a003_003.bmp");
+  LoadScenePicture(m_ButtonFrame, "obj\\a003_003.bmp");
   _LoadPictures(message);
   _CreateButtons();
   if (_IsConfirmationOn()) return;
@@ -66,15 +55,15 @@ void CConfirmationWindow::Open(int message) {
 // Numbers outside 0..6 load nothing and keep the previous row.
 void CConfirmationWindow::_LoadPictures(int message) {
   if (message < 0 || message > kWholePictureMessage) return;
-  LoadPicture(m_Plate, "obj\\a003_000.bmp");
+  LoadScenePicture(m_Plate, "obj\\a003_000.bmp");
   if (message == kWholePictureMessage) {
-    LoadPicture(m_MessagePicture, "obj\\a003_001.bmp");
+    LoadScenePicture(m_MessagePicture, "obj\\a003_001.bmp");
     m_MessageCell = kWholePictureMessage;
   } else {
-    LoadPicture(m_MessagePicture, "obj\\i000_000.bmp");
+    LoadScenePicture(m_MessagePicture, "obj\\i000_000.bmp");
     m_MessageCell = kMessageRow[message];
   }
-  LoadPicture(m_Label, "obj\\a003_002.bmp");
+  LoadScenePicture(m_Label, "obj\\a003_002.bmp");
 }
 
 void CConfirmationWindow::_SetButtonsFlag() {

@@ -1,6 +1,10 @@
 #include "game/widget/MenuApp.h"
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DTexture.h"
+
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
 SIZE GetMenuClientSize() {
   RECT client{0, 0, 0, 0};
@@ -13,4 +17,15 @@ float GetMenuScale() { return static_cast<float>(GetMenuClientSize().cx) / 1280.
 
 int GetMenuConfigInt(IMenuApp* app, int index, int fallback) {
   return app ? app->GetConfigData().ConfigData[index] : fallback;
+}
+
+bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file) {
+  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+}
+
+void FillBackBuffer(D3DCOLOR color) {
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  if (!device) return;
+  const SIZE size = device->GetScreenSize();
+  G3D::DrawFillRect(device, color, G3D::RECTF{0.0f, 0.0f, float(size.cx), float(size.cy)});
 }

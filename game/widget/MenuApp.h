@@ -8,6 +8,7 @@
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/graphics3d/TextureMulti.h"
 
 class IMenuApp {
  public:
@@ -55,5 +56,9 @@ SIZE GetMenuClientSize();
 float GetMenuScale();
 // A design length on screen, truncated toward zero.
 inline int ScaleToPixels(float design, float scale) { return static_cast<int>(design * scale); }
+// A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key.
+bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
+// A rectangle of the colour (alpha-blended) over the current device's whole back buffer.
+void FillBackBuffer(D3DCOLOR color);
 // A config int of the link's configuration; `fallback` without a link.
 int GetMenuConfigInt(IMenuApp* app, int index, int fallback);

@@ -27,10 +27,6 @@ constexpr float kEffectX = 641, kEffectY = 649, kPlateRestX = 1170, kBarX = 1095
 constexpr int kSlideDistance = 529;  // from the plate's rest at 1170 to 641
 constexpr int kEffectFrames = 15;
 
-bool LoadPicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-}
-
 }  // namespace
 
 void CMenuBar::Initialize() {
@@ -51,13 +47,13 @@ void CMenuBar::Initialize() {
 }
 
 void CMenuBar::_LoadPictures() {
-  LoadPicture(m_BarPicture, "obj\\e000_102.bmp");
-  LoadPicture(m_FramePicture, "obj\\a001_003.bmp");
-  LoadPicture(m_LabelPicture, "obj\\e004_001.bmp");
-  LoadPicture(m_BackLabelPicture, "obj\\e004_000.bmp");
-  LoadPicture(m_CaptionPicture, "obj\\e005_001.bmp");
-  LoadPicture(m_BackCaptionPicture, "obj\\e005_000.bmp");
-  LoadPicture(m_PlatePicture, "obj\\e005_002.bmp");
+  LoadScenePicture(m_BarPicture, "obj\\e000_102.bmp");
+  LoadScenePicture(m_FramePicture, "obj\\a001_003.bmp");
+  LoadScenePicture(m_LabelPicture, "obj\\e004_001.bmp");
+  LoadScenePicture(m_BackLabelPicture, "obj\\e004_000.bmp");
+  LoadScenePicture(m_CaptionPicture, "obj\\e005_001.bmp");
+  LoadScenePicture(m_BackCaptionPicture, "obj\\e005_000.bmp");
+  LoadScenePicture(m_PlatePicture, "obj\\e005_002.bmp");
 }
 
 void CMenuBar::_CreateButton(int index, const SIZE& client, float s) {
