@@ -73,6 +73,7 @@ class CGameStaffRollScene : public VostGameSDK4th::GameBase::ITask,
   int GetScreenSizeIndex() const { return m_ScreenSizeIndex; }
   int GetCurrentPicture() const { return m_CurrentPicture; }
   bool IsCrossfading() const { return m_Crossfading; }
+  int GetCrossfade() { return m_Crossfade.GetValue(); }
   int GetOverlay() { return m_Overlay.GetValue(); }
   int GetLogoStep() const { return m_LogoStep; }
   int GetLogoAlpha() { return m_LogoAlpha.GetValue(); }

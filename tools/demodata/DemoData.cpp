@@ -78,6 +78,24 @@ void CDemoDataWriter::SetKey(const std::string& key, const std::string& value) {
   m_Keys.emplace_back(key, value);
 }
 
+void CDemoDataWriter::AddListLine(const std::string& gamePath, const std::string& line) {
+  m_ListLines.emplace_back(gamePath, line);
+}
+
+bool CDemoDataWriter::WriteLists() {
+  std::vector<std::string> files;
+  for (const auto& entry : m_ListLines)
+    if (std::find(files.begin(), files.end(), entry.first) == files.end()) files.push_back(entry.first);
+  bool ok = true;
+  for (const std::string& file : files) {
+    std::string text;
+    for (const auto& [path, line] : m_ListLines)
+      if (path == file) text += line + '\n';
+    ok = WriteText(file, text) && ok;
+  }
+  return ok;
+}
+
 bool CDemoDataWriter::WriteSettings(const std::string& base) {
   std::string text;
   if (!base.empty()) {
@@ -105,6 +123,8 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteCgLayerData(writer);
   WriteTalkSceneData(writer);
   WriteAtmosphereData(writer);
+  WriteStaffRollData(writer);
+  writer.WriteLists();
   writer.WriteSettings(baseSettings);
   return writer.Ok();
 }

@@ -32,6 +32,9 @@ class CDemoDataWriter {
   // A settings pair; a later value of the same key replaces the earlier.
   void SetKey(const std::string& key, const std::string& value);
   void SetKey(const std::string& key, int value) { SetKey(key, std::to_string(value)); }
+  // A line of a list file several parts add to (the music list); written by WriteLists.
+  void AddListLine(const std::string& gamePath, const std::string& line);
+  bool WriteLists();
   // cfg\init.ini: the lines of `base` (if any) whose keys were not set, then the keys set.
   bool WriteSettings(const std::string& base);
   // False once any write failed.
@@ -41,6 +44,7 @@ class CDemoDataWriter {
  private:
   std::string m_Folder;
   std::vector<std::pair<std::string, std::string>> m_Keys;
+  std::vector<std::pair<std::string, std::string>> m_ListLines;  // (file, line) in order added
   bool m_Ok = true;
   int m_Files = 0;
 };
@@ -83,6 +87,9 @@ inline constexpr const char* kAtmosphereAuraPicture = "chara\\fx_aura.bmp";
 
 // The first talk scene's street and the rule image of its change of scene.
 void WriteTalkSceneData(CDemoDataWriter& writer);
+
+// The staff roll: the three endings' pictures, the credit sheets and the ending theme.
+void WriteStaffRollData(CDemoDataWriter& writer);
 
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);

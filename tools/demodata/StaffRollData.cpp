@@ -1,0 +1,117 @@
+// The staff roll of the demo: eight pictures for each of the three endings (a landscape whose
+// light moves on from picture to picture, in each ending's own colours), the eleven credit
+// sheets with one cell of 45 pixels per credit row (a role in gold over names in white, drawn as
+// bars of glyph blocks on a transparent ground), and the ending theme with its music-list record.
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoSound.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kPictureWidth = 653, kPictureHeight = 720;
+constexpr int kPicturesPerEnding = 8;
+constexpr int kEndings = 3;
+constexpr int kSheetWidth = 520, kRowHeight = 45;
+// The rows of credit sheets 41 to 51.
+constexpr int kSheetRows[] = {1, 8, 5, 4, 5, 6, 7, 5, 4, 3, 2};
+constexpr uint32_t kRoleInk = 0xFFE8C870, kNameInk = 0xFFF4F0E8;
+
+struct EndingColours {
+  uint32_t skyTop, skyBottom, light, land;
+};
+constexpr EndingColours kEndingColours[kEndings] = {
+    {0xFF1A2448, 0xFFE8A070, 0xFFFFE8B0, 0xFF283020},  // dawn
+    {0xFF0A1030, 0xFF405890, 0xFFF0F0FF, 0xFF181C28},  // night
+    {0xFF3060A0, 0xFFB0D0F0, 0xFFFFFFE0, 0xFF406830},  // noon
+};
+
+// Picture `index` of an ending: the light crosses the sky as the roll goes on.
+CDemoImage EndingPicture(int ending, int index) {
+  const EndingColours& c = kEndingColours[ending];
+  CDemoImage picture(kPictureWidth, kPictureHeight);
+  picture.Gradient(0, 0, kPictureWidth, 470, c.skyTop, c.skyBottom);
+  const int lightX = 80 + index * (kPictureWidth - 160) / (kPicturesPerEnding - 1);
+  picture.FillCircle(float(lightX), float(120 + (index % 4) * 40), 46.0f, c.light);
+  picture.Gradient(0, 470, kPictureWidth, kPictureHeight, c.land, 0xFF101010);
+  for (int hill = 0; hill < 3; ++hill)
+    picture.FillEllipse(100 + hill * 230 + index * 9, 500, 190, 70 + hill * 10, c.land);
+  // A lit window that moves from picture to picture, so each one tells apart.
+  picture.FillRect(60 + index * 66, 540, 96 + index * 66, 580, c.light);
+  return picture;
+}
+
+// One glyph of 18 x 20 pixels at (x, y): strokes picked by `shape`, so a line reads as writing.
+void Glyph(CDemoImage& sheet, int x, int y, int shape, uint32_t ink) {
+  sheet.FillRect(x, y + 1, x + 18, y + 4, ink);  // the top stroke every glyph has
+  switch (shape % 4) {
+    case 0: sheet.FillRect(x + 7, y, x + 11, y + 20, ink); break;
+    case 1:
+      sheet.FillRect(x + 2, y + 8, x + 16, y + 11, ink);
+      sheet.FillRect(x, y + 17, x + 18, y + 20, ink);
+      break;
+    case 2:
+      sheet.FillRect(x + 1, y, x + 4, y + 20, ink);
+      sheet.FillRect(x + 14, y, x + 17, y + 20, ink);
+      break;
+    default: sheet.Ring(float(x) + 9.0f, float(y) + 12.0f, 4.0f, 7.5f, ink); break;
+  }
+}
+
+// A credit line of `words` words of varying length at the top of its cell, where its flames
+// burn.
+void Line(CDemoImage& sheet, int top, int words, int seed, uint32_t ink) {
+  int x = 48;
+  for (int w = 0; w < words; ++w) {
+    const int glyphs = 2 + (seed * 7 + w * 3) % 4;
+    for (int g = 0; g < glyphs && x + 18 < kSheetWidth; ++g, x += 22) Glyph(sheet, x, top + 4, seed + g * 5 + w, ink);
+    x += 26;
+  }
+}
+
+CDemoImage CreditSheet(int sheet) {
+  const int rows = kSheetRows[sheet];
+  CDemoImage image(kSheetWidth, rows * kRowHeight, 0x00000000);
+  for (int row = 0; row < rows; ++row) {
+    const bool role = row == 0 && rows > 1;
+    Line(image, row * kRowHeight, role ? 1 : 2, sheet * 11 + row, role ? kRoleInk : kNameInk);
+  }
+  return image;
+}
+
+// A slow cadence in four chords with a melody over it, heard once.
+std::vector<short> Theme() {
+  static const double kChords[4][3] = {{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
+  static const double kMelody[8] = {523.3, 493.9, 440.0, 392.0, 440.0, 349.2, 392.0, 523.3};
+  std::vector<DemoNote> notes;
+  for (int bar = 0; bar < 4; ++bar) {
+    for (int voice = 0; voice < 3; ++voice)
+      notes.push_back({bar * 2.0, 1.95, kChords[bar][voice], 0.12, voice - 1.0, 0, 3});
+    notes.push_back({bar * 2.0, 1.95, kChords[bar][0] / 2, 0.2, 0, 0, 2});
+    for (int beat = 0; beat < 2; ++beat)
+      notes.push_back({bar * 2.0 + beat, 0.9, kMelody[bar * 2 + beat], 0.18, 0, 0.01, 4});
+  }
+  return SynthesizeNotes(notes, 8.5);
+}
+
+}  // namespace
+
+void WriteStaffRollData(CDemoDataWriter& writer) {
+  char name[32];
+  for (int ending = 0; ending < kEndings; ++ending)
+    for (int i = 0; i < kPicturesPerEnding; ++i) {
+      std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", 2 + ending, i);
+      writer.WriteImage(name, EndingPicture(ending, i));
+    }
+  for (int sheet = 0; sheet < int(std::size(kSheetRows)); ++sheet) {
+    std::snprintf(name, sizeof name, "obj\\n001_%03d.bmp", 41 + sheet);
+    writer.WriteImage(name, CreditSheet(sheet));
+  }
+  writer.WriteBytes("bgm\\bgm29.ogg", OggBytes(Theme()));
+  writer.AddListLine("cfg\\sound_view.ini", "bgm\\bgm29.ogg - - 0 0");
+}
+
+}  // namespace DemoData
