@@ -1,12 +1,19 @@
-// Frames of the staff roll's busiest credit sheet on the software device at 1280x720: eight flame
-// lines of 30 emitters (240 emitters) with the credit rows' flame set, all burning, updated and
-// drawn each frame. Goal: 60 frames per second on 2 cores and no memory allocated per frame;
-// the C++ heap allocations of the frames are counted in the same run ("allocs/frame"). Run as
+// Frames of the staff roll's busiest credit sheet on the software device at 1280x720. Goal: 60
+// frames per second on 2 cores and no memory allocated per frame; the C++ heap allocations of the
+// frames are counted in the same run ("allocs/frame"). Two figures:
+// - BM_CreditSheetFlames: the flames alone, eight lines of 30 emitters (240) with the credit
+//   rows' flame set, all burning, updated and drawn each frame;
+// - BM_StaffRollCreditPhase: the whole staff-roll scene over the demo data in its second credit
+//   phase (eight rows, 16 + 7 x 32 = 240 emitters), every row's line burning: the flames'
+//   updates and the scene's draw (ending picture, frame, sheet rows, flames).
+// Run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_FireParticlesBench
 #include <benchmark/benchmark.h>
 
 #include "bench/Graphics3DWindow.h"
 #include "game/staffroll/FireParticleLine.h"
+#include "game/staffroll/StaffRollScene.h"
+#include "tools/demodata/DemoData.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 
 #include <cmath>
@@ -75,5 +82,59 @@ void BM_CreditSheetFlames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CreditSheetFlames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The story scene as the staff roll sees it; busy while timed, so the scene stays in its phase.
+class CBenchRollOwner : public IStaffRollOwner {
+ public:
+  CBenchRollOwner() { m_Config.SetDefaultConfig(); }
+  bool IsBusy() override { return busy; }
+  void ExecuteStory() override {}
+  void HideMessageWindow() override {}
+  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_Config; }
+  VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_Keys; }
+  bool busy = false;
+
+ private:
+  VostGameSDK4th::GameLibrary::CConfigData m_Config;
+  VostGameSDK4th::Base::Input::CVirtualKey m_Keys;
+};
+
+void BM_StaffRollCreditPhase(benchmark::State& state) {
+  G3D::CD3DDevice* device = Device(kWidth, kHeight);
+  bmpfixture::Folder folder;
+  if (!DemoData::WriteDemoData(folder.Path("game"), "")) state.SkipWithError("no demo data");
+  char saved[4096] = {};
+  GetCurrentDirectoryA(sizeof saved, saved);
+  SetCurrentDirectoryA(folder.Path("game").c_str());
+  CBenchRollOwner owner;
+  CGameStaffRollScene roll(0, &owner);
+  roll.Initialize();
+  for (int frame = 0; frame < 20000 && !(roll.GetPhase() == 2 && roll.GetRowCount() == 8); ++frame) roll.Update();
+  owner.busy = true;
+  const int rows = roll.GetRowCount();
+  for (int i = 0; i < rows; ++i) roll.GetRowLine(i).Start(1);
+  for (int frame = 0; frame < 60; ++frame)
+    for (int i = 0; i < rows; ++i) roll.GetRowLine(i).Update();
+  long long frames = 0;
+  const long long before = Count();
+  for (auto _ : state) {
+    roll.Update();
+    for (int i = 0; i < rows; ++i) roll.GetRowLine(i).Update();
+    device->BeginScene();
+    device->ClearTarget(0xFF000000);
+    roll.Draw();
+    device->EndScene();
+    device->Present();
+    ++frames;
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  int emitters = 0;
+  for (int i = 0; i < rows; ++i) emitters += roll.GetRowLine(i).GetEmitterCount();
+  state.counters["emitters"] = double(emitters);
+  state.counters["allocs/frame"] = double(Count() - before) / double(frames ? frames : 1);
+  SetCurrentDirectoryA(saved);
+}
+
+BENCHMARK(BM_StaffRollCreditPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
