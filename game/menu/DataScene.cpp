@@ -63,14 +63,6 @@ void MakeButton(GameBase::CButton& button, Base::Graphics::Graphics3D::ITexture*
   button.SetEnableUncheck(uncheckOnClick);
 }
 
-void PlaceButton(GameBase::CButton& button, float x, float y, float s) {
-  const int left = ScaleToPixels(x, s), top = ScaleToPixels(y, s);
-  button.SetPosition(left, top);
-  int width, height;
-  button.GetSize(&width, &height);
-  button.SetHitRect(left, top, left + ScaleToPixels(float(width), s), top + ScaleToPixels(float(height), s));
-}
-
 void OpenGroup(CButtonManager& group, IMenuApp* app) {
   group.SetOwner(app);
   group.m_State = BUTTON_GROUP_OPEN;
@@ -155,13 +147,13 @@ void CDataScene::_LoadPictures() {
 void CDataScene::_CreateButtons(float s) {
   for (int i = 0; i < kPages; ++i) {
     MakeButton(m_PageButton[i], &m_PagePicture, 10, 5, i, false);
-    PlaceButton(m_PageButton[i], kPageX + kPageStep * float(i), kPageY, s);
+    PlaceMenuButton(m_PageButton[i], kPageX + kPageStep * float(i), kPageY, s);
   }
   for (int i = 0; i < kSlots; ++i) {
     MakeButton(m_SlotButton[i], &m_SlotPicture, 1, 5, 0, false);
-    PlaceButton(m_SlotButton[i], kSlotX + SlotDx(i), kSlotY + SlotDy(i), s);
+    PlaceMenuButton(m_SlotButton[i], kSlotX + SlotDx(i), kSlotY + SlotDy(i), s);
     MakeButton(m_CommentButton[i], &m_CommentPicture, 1, 5, 0, true);
-    PlaceButton(m_CommentButton[i], kCommentButtonX + SlotDx(i), kCommentButtonY + SlotDy(i), s);
+    PlaceMenuButton(m_CommentButton[i], kCommentButtonX + SlotDx(i), kCommentButtonY + SlotDy(i), s);
   }
 }
 

@@ -221,3 +221,11 @@ void CButtonManager2::Restore() {
     }
   }
 }
+
+void PlaceMenuButton(IButton& button, float x, float y, float s) {
+  const int left = ScaleToPixels(x, s), top = ScaleToPixels(y, s);
+  button.SetPosition(left, top);
+  int width, height;
+  button.GetSize(&width, &height);
+  button.SetHitRect(left, top, left + ScaleToPixels(float(width), s), top + ScaleToPixels(float(height), s));
+}

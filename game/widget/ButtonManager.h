@@ -36,6 +36,10 @@ struct BUTTON_ENTRY2 {
   int32_t alpha;
 };
 
+// A created button placed at design (x, y) x s, its hit rectangle its size x s from there,
+// every value truncated toward zero.
+void PlaceMenuButton(IButton& button, float x, float y, float s);
+
 class CButtonManager : public VostGameSDK4th::GameBase::ITask, public CMenuAppLink {
  public:
   CButtonManager() : CMenuAppLink(nullptr) {}

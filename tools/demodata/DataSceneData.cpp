@@ -1,7 +1,8 @@
-// The pictures of the save and load screens in the demo: title backgrounds, the slot panel, the
-// page, slot and comment buttons in their five state rows, the digits and the last-saved mark.
-// Flat colours, each picture its own, so a misplaced one shows at once.
+// The pictures of the save and load screens and of the settings screen in the demo: backgrounds,
+// panels, buttons in their five state rows, captions, slider parts and digits; and the settings'
+// four test sounds. Flat colours, each picture its own, so a misplaced one shows at once.
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoSound.h"
 
 namespace DemoData {
 
@@ -46,6 +47,32 @@ CDemoImage SlotPanel(uint32_t color) {
   return image;
 }
 
+// A frame with a clear inside: the slider track, over its fill.
+CDemoImage Outline(int width, int height, uint32_t color) {
+  CDemoImage image(width, height);
+  image.FillRect(0, 0, width, 2, color);
+  image.FillRect(0, height - 2, width, height, color);
+  image.FillRect(0, 0, 2, height, color);
+  image.FillRect(width - 2, 0, width, height, color);
+  return image;
+}
+
+// `count` caption cells, each a flat plate with count-many marks of its index.
+CDemoImage CaptionCells(int count, int width, int height, uint32_t color) {
+  CDemoImage image(count * width, height, color);
+  for (int cell = 0; cell < count; ++cell)
+    for (int mark = 0; mark <= cell; ++mark)
+      image.FillRect(cell * width + 6 + mark * 8, 6, cell * width + 10 + mark * 8, height - 6, 0xFFF0F0F0);
+  return image;
+}
+
+// A looping test tone: a few notes of one pitch family.
+std::vector<short> TestTone(double frequency, double seconds) {
+  std::vector<DemoNote> notes;
+  for (double t = 0; t + 0.4 <= seconds; t += 0.5) notes.push_back(DemoNote{t, 0.4, frequency, 0.25, 0, 0, 3});
+  return SynthesizeNotes(notes, seconds);
+}
+
 // The frame every menu screen draws over its background: clear inside a border.
 CDemoImage MenuFrame() {
   CDemoImage image(1280, 720);
@@ -70,6 +97,38 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e003_002.bmp", CDemoImage(40, 20, 0xFFE03030));
   writer.WriteImage("obj\\e003_003.bmp", StateCells(1, 200, 24));
   writer.WriteImage("obj\\n000_000.bmp", CDemoImage(1280, 240, 0xFF202020));
+}
+
+void WriteConfigSceneData(CDemoDataWriter& writer) {
+  writer.WriteImage("obj\\e000_000.bmp", CDemoImage(1280, 720, 0xFF302830));
+  writer.WriteImage("obj\\h000_000.bmp", Outline(1280, 720, 0xFFA08060));
+  writer.WriteImage("obj\\h001_000.bmp", CDemoImage(520, 350, 0xA0203050));
+  writer.WriteImage("obj\\h003_000.bmp", CDemoImage(520, 240, 0xA0205030));
+  writer.WriteImage("obj\\h004_000.bmp", CDemoImage(520, 160, 0xA0502030));
+  writer.WriteImage("obj\\h005_000.bmp", CDemoImage(520, 340, 0xA0504020));
+  writer.WriteImage("obj\\o000_100.bmp", CDemoImage(520, 50, 0xA0405050));
+  writer.WriteImage("obj\\h006_000.bmp", CaptionCells(3, 150, 48, 0xFF404868));
+  writer.WriteImage("obj\\h007_004.bmp", CaptionCells(3, 300, 30, 0xFF283848));
+  writer.WriteImage("obj\\h001_001.bmp", StateCells(12, 100, 24));
+  writer.WriteImage("obj\\h004_001.bmp", StateCells(9, 100, 24));
+  writer.WriteImage("obj\\h005_002.bmp", StateCells(6, 100, 24));
+  writer.WriteImage("obj\\h005_001.bmp", StateCells(1, 50, 40));
+  writer.WriteImage("obj\\h002_003.bmp", StateCells(2, 22, 22));
+  writer.WriteImage("obj\\a001_004.bmp", StateCells(1, 30, 30));
+  writer.WriteImage("obj\\o000_101.bmp", StateCells(2, 100, 24));
+  writer.WriteImage("obj\\o000_102.bmp", CDemoImage(400, 60, 0xFF385058));
+  const int captionCells[4] = {8, 3, 3, 7};
+  const uint32_t captionColors[4] = {0xFF283850, 0xFF285038, 0xFF502838, 0xFF504028};
+  for (int i = 0; i < 4; ++i)
+    writer.WriteImage("obj\\h007_00" + std::to_string(i) + ".bmp", CaptionCells(captionCells[i], 220, 24, captionColors[i]));
+  writer.WriteImage("obj\\h002_001.bmp", Outline(410, 16, 0xFFD0D0D0));
+  writer.WriteImage("obj\\h002_002.bmp", CDemoImage(400, 8, 0xFF40C060));
+  writer.WriteImage("obj\\h002_000.bmp", CDemoImage(16, 24, 0xFFE0E040));
+  writer.WriteImage("obj\\h002_004.bmp", DigitCells(16, 20));
+  writer.WriteBytes("bgm\\m01.ogg", OggBytes(TestTone(262, 4)));
+  writer.WriteBytes("se\\se_114b.ogg", OggBytes(TestTone(784, 1)));
+  writer.WriteBytes("voice\\qul0_0253.ogg", OggBytes(TestTone(330, 2)));
+  writer.WriteBytes("voice\\qul9_0000.ogg", OggBytes(TestTone(392, 2)));
 }
 
 }  // namespace DemoData

@@ -118,6 +118,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteTalkWindowData(writer);
   WriteMenuWidgetData(writer);
   WriteDataSceneData(writer);
+  WriteConfigSceneData(writer);
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);

@@ -57,6 +57,8 @@ void WriteTalkWindowData(CDemoDataWriter& writer);
 void WriteMenuWidgetData(CDemoDataWriter& writer);
 // The save and load screens' pictures.
 void WriteDataSceneData(CDemoDataWriter& writer);
+// The settings screen's pictures and its four test sounds.
+void WriteConfigSceneData(CDemoDataWriter& writer);
 // The choice plate's settings and pictures, the story's layer pictures (a background and a
 // character), and the sounds: music, an effect and two voices of different voice types.
 void WriteChoiceAndSoundData(CDemoDataWriter& writer);

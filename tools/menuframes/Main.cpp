@@ -85,15 +85,7 @@ class CMenuFramesFrame : public AppFrame::CAppFrame {
   void Play(G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device, CDemoMenuApp& app) {
     const float s = GetMenuScale();
     CScrollStrip strip;
-    strip.Create(0.5f, s);
-    const float moves[4] = {0, -500, 0, 500};
-    const float speeds[4] = {1.0f, 0.5f, 1.0f, 0.5f};
-    const D3DCOLOR colors[4] = {0xFFFFFFFF, 0x64FFFFFF, 0xFFFFFFFF, 0x64FFFFFF};
-    for (int i = 0; i < 4; ++i) {
-      strip.MoveItem(i, moves[i], 0);
-      strip.m_Items[i].speed = speeds[i];
-      strip.m_Items[i].color = colors[i];
-    }
+    CreateMenuScrollStrip(strip, s);
     CConfirmationWindow question(&app);
     CMenuBar bar;
     bar.SetOwner(&app);

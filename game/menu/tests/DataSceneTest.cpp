@@ -1,7 +1,6 @@
 #include "game/menu/DataScene.h"
 
-#include "game/app/App.h"
-#include "game/widget/tests/MenuFixture.h"
+#include "game/menu/tests/MenuSceneFixture.h"
 #include "platform/win32/Windows.h"
 
 #include <sys/stat.h>
@@ -21,18 +20,6 @@ using VostGameSDK4th::GameLibrary::CConfigData;
 using VostGameSDK4th::GameLibrary::CGameData;
 using VostGameSDK4th::GameLibrary::INotifyUpdateConfig;
 
-// The platform's backslash path as a file of this machine.
-std::string LocalPath(std::string path) {
-  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(LocalPath(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-bool Exists(const std::string& path) { return std::filesystem::exists(LocalPath(path)); }
-
 // The running story as the save screen sees it: a marker put into the live data, a picture file.
 class StoryDouble : public Velmora::IStoryScene {
  public:
@@ -46,55 +33,26 @@ class StoryDouble : public Velmora::IStoryScene {
   int stores = 0;
 };
 
-// Counts ApplyConfig, which tells every configuration listener.
-struct ApplyCounter : INotifyUpdateConfig {
-  void OnUpdateConfig(CConfigData*) override { ++count; }
-  int count = 0;
-};
-
-// Scene kinds the root scene control was asked to make.
-struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
-  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
-    kinds.push_back(kind);
-    return nullptr;
-  }
-  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
-  std::vector<int> kinds;
-};
-
 // At 1280 x 720 (s = 1): slot buttons 200 x 50, comment buttons 150 x 20, page buttons 40 x 30.
 POINT SlotPoint(int i) { return POINT{59 + 510 * (i % 2) + 10, 109 + 119 * (i / 2) + 10}; }
 POINT CommentPoint(int i) { return POINT{279 + 510 * (i % 2) + 10, 160 + 119 * (i / 2) + 5}; }
 POINT PagePoint(int page) { return POINT{407 + 64 * page + 5, 28 + 5}; }
 
-class DataSceneTest : public MenuFixture {
+class DataSceneTest : public MenuSceneFixture {
  protected:
   void SetUp() override {
     GraphicsFixture::SetUp();
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    m_HadXdg = xdg != nullptr;
-    m_SavedXdg = xdg ? xdg : "";
-    setenv("XDG_DATA_HOME", m_Folder.Path("xdg").c_str(), 1);
-    Open(1280, 720);
+    OpenApp(1280, 720);
     Write({"obj/e003_000.bmp", 200, 250, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}, true});
     Write({"obj/e003_003.bmp", 150, 100, {0x111111, 0x212121, 0x313131, 0x414141, 0x515151}, true});
     Write({"obj/e002_000.bmp", 400, 150, {0x606060}});
     Write({"obj/e003_001.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
     Write({"obj/e003_002.bmp", 20, 20, {0xFF0000}});
-    m_App = std::make_unique<CApp>();
-    m_App->GetConfigData().SetDefaultConfig();
     m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = -1;
-    m_Control.SetSceneFactory(&m_Factory);
-    m_App->m_pSceneControl = &m_Control;
-    m_App->GetConfigData().AddNotifyUpdateConfig(&m_Applies);
-    m_App->m_Mouse.Initialize();
   }
   void TearDown() override {
     m_Scene.reset();
-    if (m_App) m_App->m_pSceneControl = nullptr;
-    m_App.reset();
-    if (m_HadXdg) setenv("XDG_DATA_HOME", m_SavedXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    CloseApp();
     MenuFixture::TearDown();
   }
 
@@ -118,47 +76,17 @@ class DataSceneTest : public MenuFixture {
     ASSERT_TRUE(data.Save(files.sceneStart, true));
   }
 
-  // One frame of the main loop: input polled, then the scene.
-  void Frame() {
-    VostFlushDisplayEvents();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    m_App->m_Keyboard.Update();
-    m_App->m_Mouse.Update();
-    m_App->m_EditText.Update();
-    m_Scene->Update();
-  }
-  void Click(POINT at, VostMouseButton button = VostButtonLeft) {
-    VostInjectMouseMove(Window(), at.x, at.y);
-    Frame();
-    VostInjectMouseButton(Window(), button, true, at.x, at.y);
-    Frame();
-    VostInjectMouseButton(Window(), button, false, at.x, at.y);
-    Frame();
-  }
-  void Key(int key) {
-    VostInjectKey(Window(), key, true);
-    Frame();
-    VostInjectKey(Window(), key, false);
-    Frame();
-  }
+  void Frame() { MenuSceneFixture::Frame(*m_Scene); }
+  void Click(POINT at, VostMouseButton button = VostButtonLeft) { MenuSceneFixture::Click(*m_Scene, at, button); }
+  void Key(int key) { MenuSceneFixture::Key(*m_Scene, key); }
   CGameData Stored(int number) {
     CGameData data;
     data.Load(Velmora::GetSlotFiles(number).live);
     return data;
   }
 
-  std::unique_ptr<CApp> m_App;
   std::unique_ptr<CDataScene> m_Scene;
   std::unique_ptr<StoryDouble> m_Story;
-  RecordingFactory m_Factory;
-  VostGameSDK4th::GameBase::CSceneTaskControl m_Control;
-  ApplyCounter m_Applies;
-  bool m_HadXdg = false;
-  std::string m_SavedXdg;
 };
 
 TEST_F(DataSceneTest, SavingToSlot57WritesItsFilesAndTheNextVisitOpensItsPage) {
@@ -232,8 +160,8 @@ TEST_F(DataSceneTest, LoadCopiesBothBlocksAndRestoresTheStory) {
   Click(SlotPoint(2));
   EXPECT_EQ("to load", m_App->m_GameData.m_Comment);
   EXPECT_EQ(99, m_App->m_SceneStartGameData.LocalSenarioData[9]);
-  EXPECT_TRUE(m_Control.IsBusy());
-  m_Control.Update();
+  EXPECT_TRUE(m_Control->IsBusy());
+  m_Control->Update();
   EXPECT_EQ(std::vector<int>{Velmora::SCENE_JUMP_TO_GAME_MAIN_RESTORE}, m_Factory.kinds);
 }
 
@@ -426,7 +354,7 @@ TEST_F(DataSceneTest, CancelWhileTypingLeavesWithoutSaving) {
   Frame();
   Click(POINT{5, 700}, VostButtonRight);
   EXPECT_FALSE(m_App->m_EditText.IsInputActive());
-  EXPECT_TRUE(m_Control.IsBusy()) << "the scene pops itself";
+  EXPECT_TRUE(m_Control->IsBusy()) << "the scene pops itself";
   EXPECT_EQ("first", Stored(1).m_Comment);
 }
 

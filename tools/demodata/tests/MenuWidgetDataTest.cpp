@@ -79,4 +79,30 @@ TEST(DataSceneDataTest, PicturesFitTheSlotLayout) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vost-configscene-" + std::to_string(GetCurrentProcessId()));
+  DemoData::CDemoDataWriter writer(folder.string());
+  DemoData::WriteConfigSceneData(writer);
+  ASSERT_TRUE(writer.Ok());
+  struct Grid {
+    const char* file;
+    int columns, maxWidth, maxHeight;  // the nearest neighbours' spacing
+  };
+  const Grid grids[] = {{"obj/h001_001.bmp", 12, 106, 28}, {"obj/h004_001.bmp", 9, 106, 28},
+                        {"obj/h005_002.bmp", 6, 106, 28},  {"obj/h005_001.bmp", 1, 200, 56},
+                        {"obj/h002_003.bmp", 2, 440, 56},  {"obj/o000_101.bmp", 2, 119, 60}};
+  for (const Grid& grid : grids) {
+    const SIZE size = BmpSize(folder / grid.file);
+    EXPECT_EQ(0, size.cx % grid.columns) << grid.file;
+    EXPECT_EQ(0, size.cy % 5) << grid.file;
+    EXPECT_LE(size.cx / grid.columns, grid.maxWidth) << grid.file;
+    EXPECT_LE(size.cy / 5, grid.maxHeight) << grid.file;
+  }
+  EXPECT_EQ(0, BmpSize(folder / "obj/h002_004.bmp").cx % 10) << "ten digits";
+  EXPECT_LE(BmpSize(folder / "obj/h002_004.bmp").cx / 10, 18) << "digit places 18 apart";
+  for (const char* sound : {"bgm/m01.ogg", "se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})
+    EXPECT_GT(std::filesystem::file_size(folder / sound), 1000u) << sound;
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

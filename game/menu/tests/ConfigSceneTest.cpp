@@ -1,0 +1,422 @@
+#include "game/menu/ConfigScene.h"
+
+#include "game/menu/tests/MenuSceneFixture.h"
+#include "sdk/base/tests/LogCapture.h"
+#include "sdk/sound/tests/SoundTestSupport.h"
+
+#include <functional>
+#include <set>
+
+namespace MenuTesting {
+namespace {
+
+using Velmora::CConfigScene;
+
+// Cells: system 100 x 30, display / play / voice 80 x 20, test sound and option 40 x 20, steps
+// 20 x 20, variant 80 x 20; track 410 x 4, fill 400 x 8, knob 16 x 20 (h = 8), digits 10 x 16.
+class ConfigSceneTest : public MenuSceneFixture {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    OpenApp(1280, 720);
+    WritePictures();
+  }
+  void TearDown() override {
+    m_Scene.reset();
+    CloseApp();
+    MenuFixture::TearDown();
+  }
+  void WritePictures() {
+    for (const char* folder : {"obj/bg", "sys_4/obj"}) std::filesystem::create_directories(m_Folder.Path(folder));
+    const std::vector<D3DCOLOR> rows = {0x101010, 0x202020, 0x303030, 0x404040, 0x505050};
+    Write({"obj/a001_003.bmp", 100, 150, rows, true});
+    Write({"obj/h006_000.bmp", 300, 30, {0x606060}});
+    Write({"obj/h001_001.bmp", 960, 100, rows, true});
+    Write({"obj/h004_001.bmp", 720, 100, rows, true});
+    Write({"obj/h005_002.bmp", 480, 100, rows, true});
+    Write({"obj/h005_001.bmp", 40, 100, rows, true});
+    Write({"obj/h002_003.bmp", 40, 100, rows, true});
+    Write({"obj/a001_004.bmp", 40, 100, rows, true});
+    Write({"obj/o000_101.bmp", 160, 100, rows, true});
+    Write({"obj/h002_001.bmp", 410, 4, {0x000040}});
+    Write({"obj/h002_002.bmp", 400, 8, {0x00C000}});
+    Write({"obj/h002_000.bmp", 16, 20, {0xC00000}});
+    Write({"obj/h002_004.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    Write({"obj/n000_000.bmp", 1280, 240, {0x0000A0}});
+  }
+  void MakeScene() {
+    m_Scene.reset();
+    m_Scene = std::make_unique<CConfigScene>();
+    m_Scene->SetOwner(m_App.get());
+    m_Scene->Initialize();
+  }
+  int& Config(int i) { return m_App->GetConfigData().ConfigData[size_t(i)]; }
+  int& Global(int i) { return m_App->GetConfigData().GlobalData[size_t(i)]; }
+  void Frame() { MenuSceneFixture::Frame(*m_Scene); }
+  void Click(POINT at, VostMouseButton button = VostButtonLeft) {
+    m_App->m_Mouse.SetGuardFrame(0);
+    m_App->m_Keyboard.SetGuardFrame(0);
+    MenuSceneFixture::Click(*m_Scene, at, button);
+  }
+  // A point inside a button (design = pixel at 1280 x 720).
+  static POINT In(const IButton& button) {
+    int x, y;
+    const_cast<IButton&>(button).GetPosition(&x, &y);
+    return POINT{x + 3, y + 3};
+  }
+  POINT System(int i) { return In(m_Scene->m_System[i]); }
+
+  std::unique_ptr<CConfigScene> m_Scene;
+};
+
+TEST_F(ConfigSceneTest, EachControlWritesItsConfigIntAndAppliesIt) {
+  struct Case {
+    const char* group;
+    int button, config, before, after;
+  };
+  const Case cases[] = {
+      {"display", 10, 1, 0, 1},  {"display", 11, 1, 1, 0},  {"display", 12, 2, 0, 1},  {"display", 13, 2, 1, 0},
+      {"display", 14, 14, 0, 1}, {"display", 15, 14, 1, 0}, {"display", 16, 13, 0, 1}, {"display", 17, 13, 1, 0},
+      {"play", 0, 7, 0, 1},      {"play", 1, 7, 1, 0},      {"play", 2, 11, 4, 0},     {"play", 3, 11, 0, 2},
+      {"play", 4, 11, 0, 1},     {"play", 5, 11, 0, 3},     {"play", 6, 11, 0, 4},     {"play", 7, 20, 1, 0},
+      {"play", 8, 20, 0, 1},     {"voice", 2, 24, 0, 1},    {"voice", 3, 24, 1, 0},    {"variant", 0, 35, 0, 1},
+      {"variant", 1, 35, 1, 0},
+  };
+  MakeScene();
+  for (const Case& c : cases) {
+    Config(c.config) = c.before;
+    m_App->ApplyConfig();
+    Velmora::CPlainButtonSet& set = std::string(c.group) == "display" ? m_Scene->m_Display
+                                    : std::string(c.group) == "play"  ? m_Scene->m_Play
+                                    : std::string(c.group) == "voice" ? m_Scene->m_Voice
+                                                                      : m_Scene->m_Variant;
+    m_Applies.count = 0;
+    Click(In(set[size_t(c.button)]));
+    EXPECT_EQ(c.after, Config(c.config)) << c.group << " " << c.button;
+    EXPECT_GE(m_Applies.count, 1) << c.group << " " << c.button;
+    EXPECT_TRUE(set[size_t(c.button)].IsCheck()) << c.group << " " << c.button;
+  }
+}
+
+TEST_F(ConfigSceneTest, OptionToggleWritesWithoutApplying) {
+  Config(30) = 1;
+  MakeScene();
+  EXPECT_FALSE(m_Scene->m_Option[0].IsCheck());
+  m_Applies.count = 0;
+  Click(In(m_Scene->m_Option[0]));
+  EXPECT_EQ(0, Config(30));
+  Click(In(m_Scene->m_Option[0]));
+  EXPECT_EQ(1, Config(30));
+  EXPECT_EQ(0, m_Applies.count);
+}
+
+TEST_F(ConfigSceneTest, KeyAssignmentBindsReturnAndSpaceAndDefaultsRestoreTheStandardPair) {
+  MakeScene();
+  auto& keys = m_App->GetVirtualKey();
+  auto held = [&](int key, int gameKey) {
+    m_App->m_Keyboard.SetGuardFrame(0);
+    VostInjectKey(Window(), key, true);
+    VostFlushDisplayEvents();
+    m_App->m_Keyboard.Update();
+    const bool down = keys.IsDown(gameKey);
+    VostInjectKey(Window(), key, false);
+    VostFlushDisplayEvents();
+    m_App->m_Keyboard.Update();
+    return down;
+  };
+  EXPECT_TRUE(held(VK_SPACE, GK_OK));
+  Click(In(m_Scene->m_Play[8]));
+  EXPECT_TRUE(held(VK_RETURN, GK_OK));
+  EXPECT_TRUE(held(VK_SPACE, GK_NO));
+  EXPECT_FALSE(held(VK_SPACE, GK_OK));
+  Click(System(0));
+  EXPECT_EQ(0, Config(20));
+  EXPECT_TRUE(held(VK_SPACE, GK_OK));
+  EXPECT_TRUE(held(VK_RETURN, GK_NO));
+}
+
+TEST_F(ConfigSceneTest, DisplayRulesDisableWhatTheDesktopAndAdapterCannotGive) {
+  struct Case {
+    int screenMode, windowType;
+    std::vector<std::pair<int, int>> globals;
+    std::vector<int> disabled;
+  };
+  const Case cases[] = {
+      // Rule A: sizes that do not fit the desktop.
+      {0, 0, {{22, 1}, {25, 1}, {30, 1}}, {6, 9}},
+      // Rule B: no full-screen mode of the window's size.
+      {0, 10, {{33, 0}}, {1, 2, 3}},
+      {0, 10, {{33, 1}}, {}},
+      // Rule C: in full screen, other sizes without a mode.
+      {32, 0, {{30, 1}, {31, 1}, {35, 1}}, {6, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < 6; ++k) Global(20 + k) = Global(30 + k) = 0;
+    for (auto [index, value] : c.globals) Global(index) = value;
+    Config(0) = c.screenMode;
+    Config(50) = Config(51) = c.windowType;
+    MakeScene();
+    std::vector<int> disabled;
+    for (int k = 0; k <= 9; ++k)
+      if (m_Scene->m_Display[size_t(k)].IsDisable()) disabled.push_back(k);
+    EXPECT_EQ(c.disabled, disabled) << c.screenMode << " " << c.windowType;
+  }
+}
+
+TEST_F(ConfigSceneTest, AllVoicesOffThenOnRestoresEveryVoiceType) {
+  MakeScene();
+  Click(In(m_Scene->m_Voice[4]));
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(0, Config(100 + t));
+    EXPECT_EQ(0, Config(160 + t));
+  }
+  EXPECT_EQ(1, Config(200));
+  for (int k = 4; k <= 7; ++k) EXPECT_TRUE(m_Scene->m_Voice[size_t(k)].IsCheck()) << k;
+  Click(In(m_Scene->m_Voice[4]));
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(100, Config(100 + t)) << t;
+    EXPECT_EQ(100, Config(160 + t)) << t;
+  }
+  EXPECT_EQ(0, Config(200));
+  EXPECT_EQ(1, Config(21));
+}
+
+TEST_F(ConfigSceneTest, TrackClicksStepByTenAndClampToTheRange) {
+  struct Case {
+    int config, value;
+    POINT at;
+    int expected;
+  };
+  const Case cases[] = {
+      // Slider 0 at 5: knob from 89 - 8 + 20 = 101; a click at 90 is left of it.
+      {6, 5, {90, 326}, 0},
+      // Slider 3 at 195: knob from 89 - 8 + 390 = 471 to 487; a click at 490 is right of it.
+      {12, 195, {490, 635}, 200},
+      {8, 50, {700, 326}, 40},
+  };
+  for (const Case& c : cases) {
+    Config(c.config) = c.value;
+    MakeScene();
+    Click(c.at);
+    EXPECT_EQ(c.expected, Config(c.config)) << c.config;
+  }
+}
+
+TEST_F(ConfigSceneTest, DraggingTheKnobFollowsTheCursorUntilRelease) {
+  Config(12) = 20;  // slider 3: knob from 89 - 8 + 40 = 121
+  MakeScene();
+  VostInjectMouseMove(Window(), 125, 635);
+  Frame();
+  VostInjectMouseButton(Window(), VostButtonLeft, true, 125, 635);
+  Frame();
+  ASSERT_TRUE(m_Scene->m_Dragging);
+  VostInjectMouseMove(Window(), 289, 100);
+  Frame();
+  EXPECT_EQ(100, Config(12)) << "(289 - 12 - 76) x 200 / 400";
+  VostInjectMouseButton(Window(), VostButtonLeft, false, 289, 100);
+  Frame();
+  EXPECT_FALSE(m_Scene->m_Dragging);
+  VostInjectMouseMove(Window(), 400, 635);
+  Frame();
+  EXPECT_EQ(100, Config(12));
+}
+
+TEST_F(ConfigSceneTest, WithoutFillPictureADragKeepsTheValue) {
+  std::filesystem::remove(m_Folder.Path("obj/h002_002.bmp"));
+  Config(12) = 20;
+  MakeScene();
+  VostInjectMouseMove(Window(), 125, 635);
+  Frame();
+  VostInjectMouseButton(Window(), VostButtonLeft, true, 125, 635);
+  Frame();
+  VostInjectMouseMove(Window(), 289, 635);
+  Frame();
+  EXPECT_EQ(20, Config(12));
+}
+
+TEST_F(ConfigSceneTest, NothingMovesUnderAnOpenConfirmation) {
+  Config(6) = 5;
+  Config(1) = 0;
+  MakeScene();
+  m_Scene->m_ConfirmationWindow->Open(0);
+  Click(POINT{90, 326});
+  Click(In(m_Scene->m_Display[10]));
+  EXPECT_EQ(5, Config(6));
+  EXPECT_EQ(0, Config(1));
+}
+
+TEST_F(ConfigSceneTest, CancelAfterAWindowTypeChangeRequestsTheOldTypeAgain) {
+  Config(0) = 0;
+  Config(50) = Config(51) = 1;
+  MakeScene();
+  Config(50) = Config(51) = 11;
+  Click(System(1));
+  EXPECT_EQ(1, m_Scene->m_PendingDisplay);
+  EXPECT_EQ(-1, Config(50));
+  EXPECT_EQ(1, m_App->m_NextWindowType);
+  EXPECT_EQ(0, Config(0));
+  EXPECT_EQ(1, Config(51));
+  LogCapture log;
+  m_Scene->OnPreChangeWindow();
+  m_Scene->OnReloadWindow();
+  EXPECT_EQ(-1, m_Scene->m_PendingDisplay);
+  EXPECT_EQ(1, m_Scene->m_Backup.ConfigData[51]) << "the backup survives the change";
+}
+
+TEST_F(ConfigSceneTest, CancelAfterOnlyAScreenModeChangeRequestsNoWindowType) {
+  Config(0) = 0;
+  Config(50) = Config(51) = 0;
+  MakeScene();
+  m_App->m_NextWindowType = 0;
+  Config(0) = 16;
+  Click(System(1));
+  EXPECT_EQ(-1, m_Scene->m_PendingDisplay);
+  EXPECT_EQ(0, m_App->m_NextWindowType);
+  EXPECT_EQ(0, Config(0)) << "ApplyConfig returns to a window";
+  EXPECT_EQ(0, Config(50));
+}
+
+TEST_F(ConfigSceneTest, LeavingDefaultsAndSizeButtonsStopTheTestSounds) {
+  const std::vector<std::string> files = {"bgm/m01.ogg", "se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"};
+  for (const std::string& file : files) {
+    std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(file)).parent_path());
+    SoundFixtures::WriteOgg(m_Folder.Path(file), 1, 22050, 2.0);
+  }
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  // A sound device on the mixer's virtual clock.
+  vost::dsound::testing::UseVirtualClock(true);
+  auto device = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
+  vost::dsound::testing::UseVirtualClock(false);
+  const Case cases[] = {
+      {"back", [&] { Click(System(2)); }},
+      {"cancel key", [&] { Click(POINT{5, 700}, VostButtonRight); }},
+      {"defaults", [&] { Click(System(0)); }},
+      {"window size", [&] { Click(In(m_Scene->m_Display[5])); }},
+  };
+  for (const Case& c : cases) {
+    Config(50) = Config(51) = 0;
+    MakeScene();
+    for (int n = 0; n < CConfigScene::kTestSounds; ++n) m_Scene->_PlayTestSound(n);
+    ASSERT_TRUE(m_Scene->TestSound(1).IsPlay()) << c.name;
+    c.act();
+    for (int n = 0; n < CConfigScene::kTestSounds; ++n) EXPECT_FALSE(m_Scene->TestSound(n).IsPlay()) << c.name << n;
+    ResetControl();
+  }
+}
+
+TEST_F(ConfigSceneTest, AWindowChangeRebuildsEveryGroupOnceAndTraces) {
+  MakeScene();
+  LogCapture log;
+  m_Scene->OnPreChangeWindow();
+  EXPECT_TRUE(m_Scene->m_DisplayButtons.m_Buttons.empty());
+  m_Scene->OnReloadWindow();
+  struct Group {
+    const char* name;
+    CButtonManager& group;
+    size_t count;
+  };
+  const Group groups[] = {{"system", m_Scene->m_SystemButtons, 3},  {"display", m_Scene->m_DisplayButtons, 18},
+                          {"play", m_Scene->m_PlayButtons, 9},      {"voice", m_Scene->m_VoiceButtons, 8},
+                          {"test", m_Scene->m_TestSoundButtons, 4}, {"step", m_Scene->m_StepButtons, 16},
+                          {"variant", m_Scene->m_VariantButtons, 2}};
+  for (const Group& g : groups) {
+    EXPECT_EQ(g.count, g.group.m_Buttons.size()) << g.name;
+    std::set<IButton*> distinct;
+    for (const BUTTON_ENTRY& entry : g.group.m_Buttons) distinct.insert(entry.button);
+    EXPECT_EQ(g.count, distinct.size()) << g.name;
+  }
+  EXPECT_EQ(1u, m_Scene->m_OptionToggle.m_Buttons.size());
+  auto traced = [&](const std::string& line) {
+    return std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
+  };
+  EXPECT_TRUE(traced("ConfigSceneリリース"));
+  EXPECT_TRUE(traced("ConfigScene読み込み終了"));
+}
+
+TEST_F(ConfigSceneTest, DeviceResetWhileWindowedRequestsTheSelectedTypeAgain) {
+  Config(0) = 0;
+  Config(50) = 12;
+  Config(51) = 11;
+  MakeScene();
+  m_Scene->Restore();
+  EXPECT_EQ(11, m_App->m_NextWindowType);
+  EXPECT_EQ(1, Config(53));
+}
+
+TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
+  Write({"obj/bg/ev_019_104.bmp", 8, 8, {0x804000}});
+  Write({"obj/bg/ev_019_004.bmp", 8, 8, {0x408000}});
+  Write({"obj/bg/plain_room.bmp", 8, 8, {0x404080}});
+  auto& layers = m_App->m_pTalkManager->GetCgManager();
+  // Characters 10..16 of "obj\bg\bg019_104.bmp" are "019_104".
+  ASSERT_TRUE(layers.LoadImage(99, true, "obj\\bg\\ev_019_104.bmp"));
+  layers.SetPosition(99, 12, 34);
+  Config(35) = 0;
+  MakeScene();
+  Click(In(m_Scene->m_Variant[0]));
+  EXPECT_EQ(1, Config(35));
+  const auto* record = layers.GetLiveSaveData().Find(99);
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ("obj\\bg\\ev_019_004.bmp", record->m_FileName);
+  EXPECT_EQ(12, record->m_PosX);
+  EXPECT_EQ(34, record->m_PosY);
+  EXPECT_EQ(255, layers.GetBright(99));
+  // An unmarked name changes only the setting.
+  layers.DeleteImage(99, true);
+  ASSERT_TRUE(layers.LoadImage(99, true, "obj\\bg\\plain_room.bmp"));
+  Click(In(m_Scene->m_Variant[1]));
+  EXPECT_EQ(0, Config(35));
+  EXPECT_EQ("obj\\bg\\plain_room.bmp", layers.GetLiveSaveData().Find(99)->m_FileName);
+}
+
+class ConfigSceneLayoutTest : public ConfigSceneTest {
+ protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    OpenApp(800, 600);
+    WritePictures();
+  }
+};
+
+TEST_F(ConfigSceneLayoutTest, At800x600ButtonsBandFillAndVariantPairSitWhereTheyScale) {
+  Config(52) = 1;
+  Config(6) = 7;
+  Config(12) = 50;
+  Config(8) = 100;
+  MakeScene();
+  int x, y;
+  m_Scene->m_System[0].GetPosition(&x, &y);
+  EXPECT_EQ(387, x);
+  EXPECT_EQ(18, y);
+  m_Scene->m_Variant[0].GetPosition(&x, &y);
+  EXPECT_EQ(int(623 * 0.625f), y);
+  DrawFrame(0xFFFFFF, [&] { m_Scene->Draw(); });
+  EXPECT_EQ(0x0000A0u, Pixel(2, 451)) << "the bottom band from design row 720";
+  EXPECT_NE(0x0000A0u, Pixel(2, 449));
+  // Slider 4 at 100: its fill from design x 625 spans 250 pixels (to 640), the track over it.
+  const int fillY = int(329 * 0.625f) + 3;  // below the track
+  EXPECT_EQ(0x00C000u, Pixel(int(625 * 0.625f) + 200, fillY));
+  EXPECT_NE(0x00C000u, Pixel(int(625 * 0.625f) + 252, fillY)) << "the fill ends at 250";
+  // Slider 3 at 50 shows "050": a zero in the hundreds place.
+  EXPECT_EQ(0x000000u, Pixel(int(427 * 0.625f) + 2, int(608 * 0.625f) + 2) & 0xFFFFFF);
+  EXPECT_EQ(0x000005u, Pixel(int(449 * 0.625f) + 2, int(608 * 0.625f) + 2));
+  // Slider 0 at 7: only a units digit.
+  EXPECT_EQ(0x000007u, Pixel(int(468 * 0.625f) + 2, int(299 * 0.625f) + 2));
+  EXPECT_EQ(0xFFFFFFu, Pixel(int(449 * 0.625f) + 2, int(299 * 0.625f) + 2));
+}
+
+TEST_F(ConfigSceneLayoutTest, ExtraContentMovesTheVariantPairDown) {
+  Write({"sys_4/obj/o000_001.bmp", 160, 100, {0x707070}});
+  Global(6) = 1 << 3;
+  MakeScene();
+  int x, y;
+  m_Scene->m_Variant[0].GetPosition(&x, &y);
+  EXPECT_EQ(int(683 * 0.625f), y);
+  EXPECT_EQ(2u, m_Scene->m_ExtraButtons.m_Buttons.size());
+}
+
+}  // namespace
+}  // namespace MenuTesting

@@ -1,0 +1,110 @@
+// A menu scene's world: the window and device of the widget tests, a real application object
+// with its configuration under a temporary user data folder, a root scene control whose factory
+// records the kinds asked for, and a listener that counts ApplyConfig.
+#pragma once
+
+#include "game/app/App.h"
+#include "game/widget/tests/MenuFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace MenuTesting {
+
+// The platform's "Z:\..." path as a file of this machine.
+inline std::string LocalPath(std::string path) {
+  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(LocalPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline bool Exists(const std::string& path) { return std::filesystem::exists(LocalPath(path)); }
+
+// Counts ApplyConfig, which tells every configuration listener.
+struct ApplyCounter : VostGameSDK4th::GameLibrary::INotifyUpdateConfig {
+  void OnUpdateConfig(VostGameSDK4th::GameLibrary::CConfigData*) override { ++count; }
+  int count = 0;
+};
+
+// Scene kinds the root scene control was asked to make.
+struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
+  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
+    kinds.push_back(kind);
+    return nullptr;
+  }
+  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  std::vector<int> kinds;
+};
+
+class MenuSceneFixture : public MenuFixture {
+ protected:
+  void OpenApp(int width, int height) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    m_HadXdg = xdg != nullptr;
+    m_SavedXdg = xdg ? xdg : "";
+    setenv("XDG_DATA_HOME", m_Folder.Path("xdg").c_str(), 1);
+    Open(width, height);
+    m_App = std::make_unique<Velmora::CApp>();
+    m_App->GetConfigData().SetDefaultConfig();
+    ResetControl();
+    m_App->GetConfigData().AddNotifyUpdateConfig(&m_Applies);
+    m_App->m_Mouse.Initialize();
+  }
+  // A fresh root scene control: nothing queued, no transition.
+  void ResetControl() {
+    m_Control = std::make_unique<VostGameSDK4th::GameBase::CSceneTaskControl>();
+    m_Control->SetSceneFactory(&m_Factory);
+    m_App->m_pSceneControl = m_Control.get();
+  }
+  // Scenes go before this.
+  void CloseApp() {
+    if (m_App) m_App->m_pSceneControl = nullptr;
+    m_App.reset();
+    if (m_HadXdg) setenv("XDG_DATA_HOME", m_SavedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+
+  // One frame of the main loop: input polled, then the scene.
+  void Frame(VostGameSDK4th::GameBase::ITask& scene) {
+    VostFlushDisplayEvents();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    m_App->m_Keyboard.Update();
+    m_App->m_Mouse.Update();
+    m_App->m_EditText.Update();
+    scene.Update();
+  }
+  // Move, press, release: a frame each.
+  void Click(VostGameSDK4th::GameBase::ITask& scene, POINT at, VostMouseButton button = VostButtonLeft) {
+    VostInjectMouseMove(Window(), at.x, at.y);
+    Frame(scene);
+    VostInjectMouseButton(Window(), button, true, at.x, at.y);
+    Frame(scene);
+    VostInjectMouseButton(Window(), button, false, at.x, at.y);
+    Frame(scene);
+  }
+  void Key(VostGameSDK4th::GameBase::ITask& scene, int key) {
+    VostInjectKey(Window(), key, true);
+    Frame(scene);
+    VostInjectKey(Window(), key, false);
+    Frame(scene);
+  }
+
+  std::unique_ptr<Velmora::CApp> m_App;
+  RecordingFactory m_Factory;
+  std::unique_ptr<VostGameSDK4th::GameBase::CSceneTaskControl> m_Control;
+  ApplyCounter m_Applies;
+  bool m_HadXdg = false;
+  std::string m_SavedXdg;
+};
+
+}  // namespace MenuTesting
