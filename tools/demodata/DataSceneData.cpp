@@ -8,15 +8,19 @@ namespace DemoData {
 
 namespace {
 
+// The menus load their pictures without a colour key: clear pixels carry alpha 0 (an .alp file).
+constexpr uint32_t kTransparent = 0x00000000;
 constexpr uint32_t kStateRows[5] = {0xFF304878, 0xFF5078C0, 0xFFC08838, 0xFFE0B058, 0xFF505050};
 
-// Five state cells stacked per column, column c tinted by c so the page buttons differ.
-CDemoImage StateCells(int columns, int width, int height) {
-  CDemoImage image(columns * width, 5 * height, 0xFF000000);
+// Five state cells stacked per column, column c marked c + 1 times so the buttons differ; a
+// hollow cell is a frame of the state's colour around a clear inside (drawn over text).
+CDemoImage StateCells(int columns, int width, int height, bool hollow = false) {
+  CDemoImage image(columns * width, 5 * height, hollow ? kTransparent : 0xFF000000);
   for (int column = 0; column < columns; ++column)
     for (int row = 0; row < 5; ++row) {
       const int left = column * width, top = row * height;
       image.FillRect(left, top, left + width, top + height, kStateRows[row]);
+      if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kTransparent);
       // c + 1 marks, so page i shows its number's count.
       for (int mark = 0; mark <= column && columns > 1; ++mark)
         image.FillRect(left + 4 + mark * 5, top + height - 8, left + 7 + mark * 5, top + height - 4, 0xFFF0F0F0);
@@ -24,22 +28,16 @@ CDemoImage StateCells(int columns, int width, int height) {
   return image;
 }
 
-// Ten digit cells, digit d as d + 1 short bars over a dark cell.
+// Ten seven-segment digit cells over a dark cell.
 CDemoImage DigitCells(int width, int height) {
   CDemoImage image(10 * width, height, 0xFF101820);
-  for (int digit = 0; digit < 10; ++digit) {
-    const int left = digit * width;
-    image.FillRect(left + 2, 2, left + width - 2, 4, 0xFFE8E8E8);
-    for (int bar = 0; bar < digit; ++bar)
-      image.FillRect(left + 2 + (bar % 5) * 3, 6 + (bar / 5) * 6, left + 4 + (bar % 5) * 3, 10 + (bar / 5) * 6,
-                     0xFFE8E8E8);
-  }
+  DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
   return image;
 }
 
 // The panel is a full-screen picture, clear but for the two columns of slot plates.
 CDemoImage SlotPanel(uint32_t color) {
-  CDemoImage image(1280, 720);
+  CDemoImage image(1280, 720, kTransparent);
   for (int i = 0; i < 10; ++i) {
     const int left = 50 + 510 * (i % 2), top = 100 + 119 * (i / 2);
     image.FillRect(left, top, left + 500, top + 112, color);
@@ -49,7 +47,7 @@ CDemoImage SlotPanel(uint32_t color) {
 
 // A frame with a clear inside: the slider track, over its fill.
 CDemoImage Outline(int width, int height, uint32_t color) {
-  CDemoImage image(width, height);
+  CDemoImage image(width, height, kTransparent);
   image.FillRect(0, 0, width, 2, color);
   image.FillRect(0, height - 2, width, height, color);
   image.FillRect(0, 0, 2, height, color);
@@ -75,7 +73,7 @@ std::vector<short> TestTone(double frequency, double seconds) {
 
 // The frame every menu screen draws over its background: clear inside a border.
 CDemoImage MenuFrame() {
-  CDemoImage image(1280, 720);
+  CDemoImage image(1280, 720, kTransparent);
   image.FillRect(0, 0, 1280, 6, 0xFF8898D0);
   image.FillRect(0, 714, 1280, 720, 0xFF8898D0);
   image.FillRect(0, 0, 6, 720, 0xFF8898D0);
@@ -95,7 +93,7 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e003_000.bmp", StateCells(1, 480, 105));
   writer.WriteImage("obj\\e003_001.bmp", DigitCells(16, 20));
   writer.WriteImage("obj\\e003_002.bmp", CDemoImage(40, 20, 0xFFE03030));
-  writer.WriteImage("obj\\e003_003.bmp", StateCells(1, 200, 24));
+  writer.WriteImage("obj\\e003_003.bmp", StateCells(1, 200, 24, true));
   writer.WriteImage("obj\\n000_000.bmp", CDemoImage(1280, 240, 0xFF202020));
 }
 

@@ -55,6 +55,8 @@ constexpr int kSmallCopyDivisor = 8;
 void WriteTalkWindowData(CDemoDataWriter& writer);
 // The menus' widgets (menu bar, question, window-size preview, strip) and the staff roll's flames.
 void WriteMenuWidgetData(CDemoDataWriter& writer);
+// Digits 0-9 as seven segments, one a cell from the left of the picture.
+void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, uint32_t ink);
 // The save and load screens' pictures.
 void WriteDataSceneData(CDemoDataWriter& writer);
 // The settings screen's pictures and its four test sounds.

@@ -9,6 +9,22 @@
 
 namespace DemoData {
 
+void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, uint32_t ink) {
+  static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  const int w = cellWidth - 4, h = (cellHeight - 4) / 2;
+  for (int digit = 0; digit < 10; ++digit) {
+    const int x = digit * cellWidth + 2, y = 2;
+    const int s = kSegments[digit];
+    if (s & 0x01) image.FillRect(x, y, x + w, y + 2, ink);
+    if (s & 0x02) image.FillRect(x + w - 2, y, x + w, y + h, ink);
+    if (s & 0x04) image.FillRect(x + w - 2, y + h, x + w, y + 2 * h, ink);
+    if (s & 0x08) image.FillRect(x, y + 2 * h - 2, x + w, y + 2 * h, ink);
+    if (s & 0x10) image.FillRect(x, y + h, x + 2, y + 2 * h, ink);
+    if (s & 0x20) image.FillRect(x, y, x + 2, y + h, ink);
+    if (s & 0x40) image.FillRect(x, y + h - 1, x + w, y + h + 1, ink);
+  }
+}
+
 namespace {
 
 constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
@@ -50,20 +66,8 @@ CDemoImage CountedCells(int count, int width, int height, uint32_t background) {
 
 // Seven-segment digits 0-9, then the "x" between width and height.
 CDemoImage Digits() {
-  static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   CDemoImage image(11 * kDigitWidth, kDigitHeight, kDeep);
-  const int w = kDigitWidth - 4, h = (kDigitHeight - 4) / 2;
-  for (int digit = 0; digit < 10; ++digit) {
-    const int x = digit * kDigitWidth + 2, y = 2;
-    const int s = kSegments[digit];
-    if (s & 0x01) image.FillRect(x, y, x + w, y + 2, kInk);
-    if (s & 0x02) image.FillRect(x + w - 2, y, x + w, y + h, kInk);
-    if (s & 0x04) image.FillRect(x + w - 2, y + h, x + w, y + 2 * h, kInk);
-    if (s & 0x08) image.FillRect(x, y + 2 * h - 2, x + w, y + 2 * h, kInk);
-    if (s & 0x10) image.FillRect(x, y + h, x + 2, y + 2 * h, kInk);
-    if (s & 0x20) image.FillRect(x, y, x + 2, y + h, kInk);
-    if (s & 0x40) image.FillRect(x, y + h - 1, x + w, y + h + 1, kInk);
-  }
+  DrawSevenSegmentDigits(image, kDigitWidth, kDigitHeight, kInk);
   for (int i = 0; i < 8; ++i) {  // the "x"
     const int x = 10 * kDigitWidth + 2 + i;
     image.FillRect(x, 4 + i, x + 1, 5 + i, kInk);
