@@ -117,10 +117,6 @@ constexpr int kBgmChannels = 10, kSecondVoiceChannels = 30, kBgmGroup = 0, kSeco
 constexpr size_t kMarkAt = 10, kMarkLength = 7, kVariantChar = 14;
 constexpr int kBackgroundLayer = 99;
 
-bool LoadPicture(Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-}
-
 D3DMATRIX Placed(float s, float x, float y) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
 
 // The index 0..5 of a window type; -1 for other codes.
@@ -150,7 +146,7 @@ void SetCaption(GameBase::CFadeMotionTexture& caption, Base::Graphics::Graphics3
 
 }  // namespace
 
-void CPlainButtonSet::Load(const char* picture) { LoadPicture(m_Picture, picture); }
+void CPlainButtonSet::Load(const char* picture) { LoadScenePicture(m_Picture, picture); }
 
 void CPlainButtonSet::Create(std::span<const PlainButtonSpec> specs, int columns, float s) {
   m_Buttons.clear();
@@ -229,31 +225,31 @@ void CConfigScene::_Build(bool firstTime) {
 }
 
 void CConfigScene::_LoadImages() {
-  LoadPicture(m_Background, "obj\\e000_000.bmp");
-  LoadPicture(m_Overlay, "obj\\d000_002.bmp");
-  LoadPicture(m_Frame, "obj\\h000_000.bmp");
-  if (_Config(CONFIG_ASPECT_CLASS) == 1) LoadPicture(m_Band, "obj\\n000_000.bmp");
+  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
+  LoadScenePicture(m_Overlay, "obj\\d000_002.bmp");
+  LoadScenePicture(m_Frame, "obj\\h000_000.bmp");
+  if (_Config(CONFIG_ASPECT_CLASS) == 1) LoadScenePicture(m_Band, "obj\\n000_000.bmp");
   const char* panels[4] = {"obj\\h001_000.bmp", "obj\\h003_000.bmp", "obj\\h004_000.bmp", "obj\\h005_000.bmp"};
-  for (int i = 0; i < 4; ++i) LoadPicture(m_Panels[i], panels[i]);
+  for (int i = 0; i < 4; ++i) LoadScenePicture(m_Panels[i], panels[i]);
   if (_HasExtra()) {
-    LoadPicture(m_ExtraPanel, "sys_4\\obj\\o000_000.bmp");
+    LoadScenePicture(m_ExtraPanel, "sys_4\\obj\\o000_000.bmp");
     m_Extra.Load("sys_4\\obj\\o000_001.bmp");
-    LoadPicture(m_ExtraCaptionPicture, "sys_4\\obj\\o000_002.bmp");
+    LoadScenePicture(m_ExtraCaptionPicture, "sys_4\\obj\\o000_002.bmp");
   }
-  LoadPicture(m_SystemFrame, "obj\\a001_003.bmp");
-  LoadPicture(m_SystemLabels, "obj\\h006_000.bmp");
-  LoadPicture(m_SystemCaptionPicture, "obj\\h007_004.bmp");
+  LoadScenePicture(m_SystemFrame, "obj\\a001_003.bmp");
+  LoadScenePicture(m_SystemLabels, "obj\\h006_000.bmp");
+  LoadScenePicture(m_SystemCaptionPicture, "obj\\h007_004.bmp");
   m_Display.Load("obj\\h001_001.bmp");
   m_Play.Load("obj\\h004_001.bmp");
   m_Voice.Load("obj\\h005_002.bmp");
   m_TestSound.Load("obj\\h005_001.bmp");
   m_Step.Load("obj\\h002_003.bmp");
   m_Option.Load("obj\\a001_004.bmp");
-  for (int i = 0; i < 4; ++i) LoadPicture(m_CaptionPictures[i], kCaptionSheets[i].picture);
-  LoadPicture(m_Track, "obj\\h002_001.bmp");
-  LoadPicture(m_Fill, "obj\\h002_002.bmp");
-  LoadPicture(m_Knob, "obj\\h002_000.bmp");
-  LoadPicture(m_DigitPicture, "obj\\h002_004.bmp");
+  for (int i = 0; i < 4; ++i) LoadScenePicture(m_CaptionPictures[i], kCaptionSheets[i].picture);
+  LoadScenePicture(m_Track, "obj\\h002_001.bmp");
+  LoadScenePicture(m_Fill, "obj\\h002_002.bmp");
+  LoadScenePicture(m_Knob, "obj\\h002_000.bmp");
+  LoadScenePicture(m_DigitPicture, "obj\\h002_004.bmp");
   m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
 }
 
@@ -283,9 +279,9 @@ void CConfigScene::_CreateCaptions() {
                  float(at.y), s);
     }
   if (_HasExtra()) SetCaption(m_ExtraCaption, m_ExtraCaptionPicture, 1, 0, 584, 524, s);
-  LoadPicture(m_VariantPanel, "obj\\o000_100.bmp");
+  LoadScenePicture(m_VariantPanel, "obj\\o000_100.bmp");
   m_Variant.Load("obj\\o000_101.bmp");
-  LoadPicture(m_VariantCaptionPicture, "obj\\o000_102.bmp");
+  LoadScenePicture(m_VariantCaptionPicture, "obj\\o000_102.bmp");
   PlainButtonSpec variant[2] = {kVariantSpecs[0], kVariantSpecs[1]};
   if (_HasExtra())
     for (PlainButtonSpec& spec : variant) spec.y += kVariantShift;

@@ -46,10 +46,6 @@ constexpr float kDigitStep = 18, kPageX = 407, kPageStep = 64, kPageY = 28, kBan
 float SlotDx(int i) { return 510.0f * float(i % 2); }
 float SlotDy(int i) { return 119.0f * float(i / 2); }
 
-bool LoadPicture(Base::Graphics::Graphics3D::CTextureMulti& texture, const std::string& file) {
-  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-}
-
 // Scaling by s, then the design position times s.
 D3DMATRIX Placed(float s, float x, float y) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
 
@@ -132,15 +128,15 @@ void CDataScene::Initialize() {
 }
 
 void CDataScene::_LoadPictures() {
-  LoadPicture(m_Title, m_IsLoad ? "obj\\e000_101.bmp" : "obj\\e000_100.bmp");
-  LoadPicture(m_Frame, "obj\\d000_002.bmp");
-  LoadPicture(m_Panel, m_IsLoad ? "obj\\e001_001.bmp" : "obj\\e001_000.bmp");
-  if (GetOwner()->GetConfigData().ConfigData[kBandShown] != 0) LoadPicture(m_Overlay, "obj\\n000_000.bmp");
-  LoadPicture(m_Mark, "obj\\e003_002.bmp");
-  LoadPicture(m_PagePicture, "obj\\e002_000.bmp");
-  LoadPicture(m_SlotPicture, "obj\\e003_000.bmp");
-  LoadPicture(m_CommentPicture, "obj\\e003_003.bmp");
-  LoadPicture(m_DigitPicture, "obj\\e003_001.bmp");
+  LoadScenePicture(m_Title, m_IsLoad ? "obj\\e000_101.bmp" : "obj\\e000_100.bmp");
+  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
+  LoadScenePicture(m_Panel, m_IsLoad ? "obj\\e001_001.bmp" : "obj\\e001_000.bmp");
+  if (GetOwner()->GetConfigData().ConfigData[kBandShown] != 0) LoadScenePicture(m_Overlay, "obj\\n000_000.bmp");
+  LoadScenePicture(m_Mark, "obj\\e003_002.bmp");
+  LoadScenePicture(m_PagePicture, "obj\\e002_000.bmp");
+  LoadScenePicture(m_SlotPicture, "obj\\e003_000.bmp");
+  LoadScenePicture(m_CommentPicture, "obj\\e003_003.bmp");
+  LoadScenePicture(m_DigitPicture, "obj\\e003_001.bmp");
   m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
 }
 
@@ -181,7 +177,7 @@ void CDataScene::_ReadSlot(int index, int page) {
   m_Live[index].Load(files.live);
   m_SceneStart[index].Load(files.sceneStart);
   if (m_Live[index].m_Saved) {
-    LoadPicture(m_Thumbnails[index], files.thumbnail);
+    LoadScenePicture(m_Thumbnails[index], files.thumbnail.c_str());
     if (m_Comments[index]) m_Comments[index]->SetText(m_Live[index].m_Comment);
   } else if (m_Comments[index]) {
     m_Comments[index]->SetText("");
