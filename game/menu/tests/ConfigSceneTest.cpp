@@ -307,6 +307,34 @@ TEST_F(ConfigSceneTest, LeavingDefaultsAndSizeButtonsStopTheTestSounds) {
   }
 }
 
+TEST_F(ConfigSceneTest, PlayingMusicOrSecondVoicesDisableTheirTestSounds) {
+  std::filesystem::create_directories(m_Folder.Path("bgm"));
+  SoundFixtures::WriteOgg(m_Folder.Path("bgm/tone.ogg"), 1, 22050, 2.0);
+  vost::dsound::testing::UseVirtualClock(true);
+  auto device = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
+  vost::dsound::testing::UseVirtualClock(false);
+  struct Case {
+    int group, channel, volume;
+    bool musicDisabled, voiceDisabled;
+  };
+  const Case cases[] = {
+      {-1, 0, 0, false, false}, {0, 2, 100, true, false}, {0, 2, 0, false, false}, {3, 5, 100, false, true},
+  };
+  for (const Case& c : cases) {
+    auto& sounds = m_App->m_pTalkManager->GetSoundManager();
+    if (c.group >= 0) {
+      ASSERT_TRUE(sounds.Load(c.group, c.channel, "bgm\\tone.ogg"));
+      sounds.SetVolume(c.group, c.channel, c.volume);
+      ASSERT_TRUE(sounds.Play(c.group, c.channel, 0, 0, 0.0));
+    }
+    MakeScene();
+    EXPECT_EQ(c.musicDisabled, m_Scene->m_TestSound[0].IsDisable()) << c.group << " " << c.volume;
+    EXPECT_EQ(c.voiceDisabled, m_Scene->m_TestSound[3].IsDisable()) << c.group << " " << c.volume;
+    EXPECT_FALSE(m_Scene->m_TestSound[1].IsDisable());
+    if (c.group >= 0) sounds.Stop(c.group, c.channel, 0);
+  }
+}
+
 TEST_F(ConfigSceneTest, AWindowChangeRebuildsEveryGroupOnceAndTraces) {
   MakeScene();
   LogCapture log;
