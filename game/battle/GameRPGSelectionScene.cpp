@@ -16,23 +16,12 @@ using VostGameSDK4th::GameBase::Translation;
 
 constexpr float kDesignWidth = 1280.0f;
 constexpr int kGuardFrames = 30;
-constexpr float kStatusX = 80, kStatusY = 16;
-constexpr float kValue1Y = 68, kValue2Y = 100, kFixedY = 132;
-constexpr float kHundredsX = 172, kTensX = 192, kOnesX = 212;
 constexpr float kPlateX = 80, kPlateY = 504, kSideX = 382;
 constexpr float kCommandX = 166, kCommandY = 558, kCommandStep = 32;
 constexpr float kMarkerX = 136, kMarkerY = 562;
 constexpr int kParked = 9999;
-constexpr int kDigitColumns = 10;
 
 enum Phase { PHASE_START = 0, PHASE_OPENING = 1, PHASE_CHOOSING = 2, PHASE_CLOSING = 3, PHASE_ROUTE = 4, PHASE_DONE = 5 };
-
-// The six pictures of a set: the set number is the first digit after "rpg".
-std::string SetPicture(int set, int group, int index) {
-  char name[40];
-  std::snprintf(name, sizeof name, "obj\\rpg\\rpg%d%02d_%03d.bmp", set, group, index);
-  return name;
-}
 
 bool Load(G3D::CTextureMulti& texture, const std::string& file, bool colorKey) {
   return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, colorKey);
@@ -43,34 +32,7 @@ bool Step(VostGameSDK4th::Base::Math::CQuadraticCounter& counter) {
   return counter.IsEnd();
 }
 
-D3DMATRIX Placed(float x, float y, float s) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
-
 }  // namespace
-
-int BattlePictureSet(int battleValue1) { return battleValue1 >= 95 ? 0 : battleValue1 >= 1 ? 1 : 2; }
-
-int BattleValue1Digits(int value, BattleDigit out[3]) {
-  if (value <= 0) {
-    out[0] = {kOnesX, 0};
-    return 1;
-  }
-  const int hundreds = value / 100, tens = value / 10 % 10;
-  int count = 0;
-  if (hundreds != 0) out[count++] = {kHundredsX, hundreds};
-  if (tens != 0 || hundreds != 0) out[count++] = {kTensX, tens};
-  out[count++] = {kOnesX, value % 10};
-  return count;
-}
-
-int BattleValue2Digits(int value, BattleDigit out[3]) {
-  if (value <= 0) {
-    out[0] = {kOnesX, 0};
-    return 1;
-  }
-  out[0] = {kTensX, value / 10 % 10};
-  out[1] = {kOnesX, value % 10};
-  return 2;
-}
 
 CGameRPGSelectionScene::CGameRPGSelectionScene(IStorySceneHost* host) : mediator<IStorySceneHost>(host) {}
 
@@ -95,14 +57,12 @@ void CGameRPGSelectionScene::_Create() {
 
 void CGameRPGSelectionScene::_LoadPictures() {
   const int set = m_PictureSet;
-  Load(m_PlateTexture, SetPicture(set, 1, 0), true);
+  Load(m_PlateTexture, BattlePicture(set, 1, 0), true);
   m_HoverIndex = 0;
-  Load(m_CursorTexture, SetPicture(set, 1, 2), false);
-  Load(m_SideTexture, SetPicture(set, 2, 0), false);
-  Load(m_StatusTexture, SetPicture(set, 0, 0), false);
-  Load(m_DigitTexture, SetPicture(set, 0, 1), false);
-  m_DigitCells = VostGameSDK4th::GameBase::CDivideTexture(&m_DigitTexture, kDigitColumns, 1);
-  Load(m_ButtonTexture, SetPicture(set, 1, 1), false);
+  Load(m_CursorTexture, BattlePicture(set, 1, 2), false);
+  Load(m_SideTexture, BattlePicture(set, 2, 0), false);
+  m_Status.Load(set);
+  Load(m_ButtonTexture, BattlePicture(set, 1, 1), false);
 }
 
 void CGameRPGSelectionScene::_CreateButtons() {
@@ -203,24 +163,8 @@ void CGameRPGSelectionScene::Draw() {
   const float s = float(GetMenuClientSize().cx) / kDesignWidth;
   FillBackBuffer(0xFF000000);
   if (VostGameSDK4th::GameLibrary::CTalkManager* talk = GetOwner()->GetTalkManager()) talk->Draw();
-  _DrawStatus(s);
+  m_Status.Draw(m_BattleValue1, m_BattleValue2, s);
   _DrawWindow(s);
-}
-
-void CGameRPGSelectionScene::_DrawStatus(float s) {
-  const D3DMATRIX status = Placed(kStatusX, kStatusY, s);
-  m_StatusTexture.DrawTransform(&status, 0, 0, 0xFFFFFFFF);
-  BattleDigit digits[3];
-  _DrawDigits(digits, BattleValue1Digits(m_BattleValue1, digits), kValue1Y, s);
-  _DrawDigits(digits, BattleValue2Digits(m_BattleValue2, digits), kValue2Y, s);
-  const BattleDigit fixed[2] = {{kTensX, 2}, {kOnesX, 5}};
-  _DrawDigits(fixed, 2, kFixedY, s);
-}
-
-// Cell (digit, 1) of the one-row grid: the grid clamps the row to 0 and a digit above 9 (the
-// hundreds of a value from 1000 up) to 9.
-void CGameRPGSelectionScene::_DrawDigits(const BattleDigit* digits, int count, float y, float s) {
-  for (int i = 0; i < count; ++i) m_DigitCells.DrawTransform(Placed(digits[i].x, y, s), 0, 0, 0xFFFFFFFF, digits[i].digit, 1);
 }
 
 void CGameRPGSelectionScene::_DrawWindow(float s) {
@@ -233,8 +177,8 @@ void CGameRPGSelectionScene::_DrawWindow(float s) {
     m_PlateTexture.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
     m_SideTexture.DrawTransform(&side, 0, 0, 0xFFFFFFFF);
   } else if (m_Phase == PHASE_CHOOSING) {
-    const D3DMATRIX plate = Placed(kPlateX, kPlateY, s), side = Placed(kSideX, kPlateY, s);
-    const D3DMATRIX marker = Placed(kMarkerX, kMarkerY + kCommandStep * float(m_HoverIndex), s);
+    const D3DMATRIX plate = DesignPlacement(kPlateX, kPlateY, s), side = DesignPlacement(kSideX, kPlateY, s);
+    const D3DMATRIX marker = DesignPlacement(kMarkerX, kMarkerY + kCommandStep * float(m_HoverIndex), s);
     m_PlateTexture.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
     m_ButtonManager.DrawTransformColor(Scaling(s, s), 0xFFFFFFFF);
     m_SideTexture.DrawTransform(&side, 0, 0, 0xFFFFFFFF);

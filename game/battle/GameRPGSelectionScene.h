@@ -3,6 +3,7 @@
 // writes the command's index into the live game data, rolls up and runs the route.
 #pragma once
 
+#include "game/battle/BattleStatusPanel.h"
 #include "game/story/StorySceneHost.h"
 #include "game/widget/ButtonManager.h"
 #include "sdk/base/app/GameAppBase.h"
@@ -22,17 +23,6 @@ enum BattleRequest {
   BATTLE_VALUE_2 = 701,
   BATTLE_LAST_COMMAND_ON = 702,
 };
-
-// The picture set of a battle: 0 from 95 up, 1 from 1 to 94, 2 at 0 or below.
-int BattlePictureSet(int battleValue1);
-// Where a battle value's digits stand: x in design units and the digit, at most three; the
-// second value always shows two digits.
-struct BattleDigit {
-  float x;
-  int digit;
-};
-int BattleValue1Digits(int value, BattleDigit out[3]);
-int BattleValue2Digits(int value, BattleDigit out[3]);
 
 class CGameRPGSelectionScene : public VostGameSDK4th::GameBase::ITask,
                                public VostGameSDK4th::Base::AppFrame::mediator<IStorySceneHost> {
@@ -70,12 +60,10 @@ class CGameRPGSelectionScene : public VostGameSDK4th::GameBase::ITask,
   void _UpdateCursor();
   void _UpdatePhase();
   void _UpdateChoosing();
-  void _DrawStatus(float s);
-  void _DrawDigits(const BattleDigit* digits, int count, float y, float s);
   void _DrawWindow(float s);
 
-  CTextureMulti m_PlateTexture, m_CursorTexture, m_SideTexture, m_StatusTexture, m_DigitTexture, m_ButtonTexture;
-  VostGameSDK4th::GameBase::CDivideTexture m_DigitCells;
+  CTextureMulti m_PlateTexture, m_CursorTexture, m_SideTexture, m_ButtonTexture;
+  CBattleStatusPanel m_Status;
   CButtonManager m_ButtonManager;
   std::unique_ptr<VostGameSDK4th::GameBase::CButton[]> m_pButtons;
   int m_ButtonCount = 0;

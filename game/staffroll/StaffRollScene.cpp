@@ -139,9 +139,6 @@ bool Step(VostGameSDK4th::Base::Math::CLinearCounter& counter) {
   return counter.IsEnd();
 }
 
-// A design-unit placement: the picture scaled by s at its design position times s.
-D3DMATRIX Placed(float x, float y, float s) { return MatrixProduct(Translation(x, y), Scaling(s, s)); }
-
 }  // namespace
 
 CGameStaffRollScene::CGameStaffRollScene(int ending, IStaffRollOwner* owner, std::unique_ptr<CSoundEx> music)
@@ -164,7 +161,7 @@ void CGameStaffRollScene::Initialize() {
   m_Crossfade.Set(0, 0, kFadeFrames);
   m_CurrentPicture = 0;
   m_Crossfading = false;
-  char name[32];
+  char name[40];
   for (int i = 0; i < kPictureCount; ++i) {
     std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", 2 + m_Ending, i);
     LoadScenePicture(m_Pictures[i], name);
@@ -380,7 +377,7 @@ void CGameStaffRollScene::_ReleaseRows() {
 void CGameStaffRollScene::_CreateRows() {
   _ReleaseRows();
   m_LogoLine.Release();
-  char name[32];
+  char name[40];
   std::snprintf(name, sizeof name, "obj\\n001_%03d.bmp", kFirstSheet + m_Phase);
   LoadScenePicture(m_Sheet, name);
   if (m_Phase == kFirstCreditPhase) {
@@ -489,7 +486,7 @@ void CGameStaffRollScene::Draw() {
 }
 
 void CGameStaffRollScene::_DrawPictures(float s) {
-  const D3DMATRIX placed = Placed(kPictureX, 0, s);
+  const D3DMATRIX placed = DesignPlacement(kPictureX, 0, s);
   if (m_Crossfading) {
     const int v = m_Crossfade.GetValue();
     m_Pictures[m_CurrentPicture - 1].DrawTransform(&placed, 0, 0, Alpha(v));
@@ -500,10 +497,10 @@ void CGameStaffRollScene::_DrawPictures(float s) {
 }
 
 void CGameStaffRollScene::_DrawFrames(float s) {
-  const D3DMATRIX first = Placed(0, 0, s);
+  const D3DMATRIX first = DesignPlacement(0, 0, s);
   m_Frame[0].DrawTransform(&first, 0, 0, 0xFFFFFFFF);
   if (GetOwner()->GetConfigData().ConfigData[kFourByThree] != 1) return;
-  const D3DMATRIX second = Placed(0, kSecondFrameY, s);
+  const D3DMATRIX second = DesignPlacement(0, kSecondFrameY, s);
   m_Frame[1].DrawTransform(&second, 0, 0, 0xFFFFFFFF);
 }
 
@@ -517,7 +514,7 @@ void CGameStaffRollScene::_DrawLogo(float s) {
   const SIZE size = m_Logo.GetSize();
   const float k = float(m_LogoScale.GetValue()) / 1000.0f;
   const D3DMATRIX scaled = ScalingAbout(k, k, float(size.cx) / 2.0f, float(size.cy) / 2.0f);
-  const D3DMATRIX placed = MatrixProduct(scaled, Placed(float(m_LogoX.GetValue()), kLogoY, s));
+  const D3DMATRIX placed = MatrixProduct(scaled, DesignPlacement(float(m_LogoX.GetValue()), kLogoY, s));
   const D3DCOLOR a = D3DCOLOR(m_LogoAlpha.GetValue() & 0xFF) * 0x01010101u;
   m_Logo.DrawTransform(&placed, 0, 0, a);
   if (m_LogoLine.GetEmitterCount() == 0) return;
@@ -530,7 +527,7 @@ void CGameStaffRollScene::_DrawRows(float s) {
   for (int i = 0; i < int(m_Rows.size()); ++i) {
     CreditRow& row = *m_Rows[i];
     const D3DCOLOR a = D3DCOLOR(RowAlpha(row.fade.GetValue()) & 0xFF) * 0x01010101u;
-    if (m_Sheet.IsCreated()) m_SheetCells.DrawTransform(Placed(row.x, row.y, s), 0, 0, a, 0, i);
+    if (m_Sheet.IsCreated()) m_SheetCells.DrawTransform(DesignPlacement(row.x, row.y, s), 0, 0, a, 0, i);
     row.line.Draw();
   }
 }

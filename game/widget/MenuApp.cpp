@@ -2,6 +2,7 @@
 
 #include "sdk/base/app/AppManager.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -28,4 +29,9 @@ void FillBackBuffer(D3DCOLOR color) {
   if (!device) return;
   const SIZE size = device->GetScreenSize();
   G3D::DrawFillRect(device, color, G3D::RECTF{0.0f, 0.0f, float(size.cx), float(size.cy)});
+}
+
+D3DMATRIX DesignPlacement(float x, float y, float s) {
+  using namespace VostGameSDK4th::GameBase;
+  return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
 }

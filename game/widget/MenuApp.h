@@ -60,5 +60,8 @@ inline int ScaleToPixels(float design, float scale) { return static_cast<int>(de
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
 // A rectangle of the colour (alpha-blended) over the current device's whole back buffer.
 void FillBackBuffer(D3DCOLOR color);
+// A picture at a design position of the 1280-wide screen: scaled by s, then moved to the
+// position times s.
+D3DMATRIX DesignPlacement(float x, float y, float s);
 // A config int of the link's configuration; `fallback` without a link.
 int GetMenuConfigInt(IMenuApp* app, int index, int fallback);

@@ -125,6 +125,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteTalkSceneData(writer);
   WriteAtmosphereData(writer);
   WriteStaffRollData(writer);
+  WriteBattleData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
   return writer.Ok();

@@ -95,6 +95,10 @@ void WriteTalkSceneData(CDemoDataWriter& writer);
 // The staff roll: the three endings' pictures, the credit sheets and the ending theme.
 void WriteStaffRollData(CDemoDataWriter& writer);
 
+// The battle pictures in their three sets: status panels, digits, command windows and labels,
+// markers, the figures beside the window and the message window's battle form.
+void WriteBattleData(CDemoDataWriter& writer);
+
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
 

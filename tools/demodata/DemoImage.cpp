@@ -74,6 +74,36 @@ void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color)
   }
 }
 
+void CDemoImage::Glyph(int x, int y, int shape, uint32_t color) {
+  FillRect(x, y + 1, x + 18, y + 4, color);  // the top stroke every glyph has
+  switch (shape % 4) {
+    case 0: FillRect(x + 7, y, x + 11, y + 20, color); break;
+    case 1:
+      FillRect(x + 2, y + 8, x + 16, y + 11, color);
+      FillRect(x, y + 17, x + 18, y + 20, color);
+      break;
+    case 2:
+      FillRect(x + 1, y, x + 4, y + 20, color);
+      FillRect(x + 14, y, x + 17, y + 20, color);
+      break;
+    default: Ring(float(x) + 9.0f, float(y) + 12.0f, 4.0f, 7.5f, color); break;
+  }
+}
+
+void CDemoImage::Digit(int left, int top, int right, int bottom, int digit, int stroke, uint32_t color) {
+  // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle), as bits 0 to 6.
+  static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  const int bits = kSegments[((digit % 10) + 10) % 10];
+  const int middle = (top + bottom) / 2;
+  if (bits & 0x01) FillRect(left, top, right, top + stroke, color);
+  if (bits & 0x02) FillRect(right - stroke, top, right, middle, color);
+  if (bits & 0x04) FillRect(right - stroke, middle, right, bottom, color);
+  if (bits & 0x08) FillRect(left, bottom - stroke, right, bottom, color);
+  if (bits & 0x10) FillRect(left, middle, left + stroke, bottom, color);
+  if (bits & 0x20) FillRect(left, top, left + stroke, middle, color);
+  if (bits & 0x40) FillRect(left, middle - stroke / 2, right, middle - stroke / 2 + stroke, color);
+}
+
 void CDemoImage::FillEllipse(int cx, int cy, int radiusX, int radiusY, uint32_t color) {
   if (radiusX <= 0 || radiusY <= 0) return;
   for (int y = cy - radiusY; y <= cy + radiusY; ++y)

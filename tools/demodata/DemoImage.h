@@ -30,6 +30,11 @@ class CDemoImage {
   void Gradient(int left, int top, int right, int bottom, uint32_t topColor, uint32_t bottomColor);
   // A triangle pointing right inside the rectangle.
   void Arrow(int left, int top, int right, int bottom, uint32_t color);
+  // A mark of 18 x 20 pixels at (x, y) that reads as a written character; `shape` picks its
+  // strokes.
+  void Glyph(int x, int y, int shape, uint32_t color);
+  // A digit 0-9 of seven segments filling the rectangle, strokes `stroke` pixels wide.
+  void Digit(int left, int top, int right, int bottom, int digit, int stroke, uint32_t color);
   // An ellipse about (cx, cy) of the given half axes.
   void FillEllipse(int cx, int cy, int radiusX, int radiusY, uint32_t color);
   // One pixel for every `divisor` x `divisor` block (the last ones cut at the edges), each the

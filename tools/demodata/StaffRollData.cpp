@@ -44,30 +44,13 @@ CDemoImage EndingPicture(int ending, int index) {
   return picture;
 }
 
-// One glyph of 18 x 20 pixels at (x, y): strokes picked by `shape`, so a line reads as writing.
-void Glyph(CDemoImage& sheet, int x, int y, int shape, uint32_t ink) {
-  sheet.FillRect(x, y + 1, x + 18, y + 4, ink);  // the top stroke every glyph has
-  switch (shape % 4) {
-    case 0: sheet.FillRect(x + 7, y, x + 11, y + 20, ink); break;
-    case 1:
-      sheet.FillRect(x + 2, y + 8, x + 16, y + 11, ink);
-      sheet.FillRect(x, y + 17, x + 18, y + 20, ink);
-      break;
-    case 2:
-      sheet.FillRect(x + 1, y, x + 4, y + 20, ink);
-      sheet.FillRect(x + 14, y, x + 17, y + 20, ink);
-      break;
-    default: sheet.Ring(float(x) + 9.0f, float(y) + 12.0f, 4.0f, 7.5f, ink); break;
-  }
-}
-
 // A credit line of `words` words of varying length at the top of its cell, where its flames
 // burn.
 void Line(CDemoImage& sheet, int top, int words, int seed, uint32_t ink) {
   int x = 48;
   for (int w = 0; w < words; ++w) {
     const int glyphs = 2 + (seed * 7 + w * 3) % 4;
-    for (int g = 0; g < glyphs && x + 18 < kSheetWidth; ++g, x += 22) Glyph(sheet, x, top + 4, seed + g * 5 + w, ink);
+    for (int g = 0; g < glyphs && x + 18 < kSheetWidth; ++g, x += 22) sheet.Glyph(x, top + 4, seed + g * 5 + w, ink);
     x += 26;
   }
 }
@@ -100,7 +83,7 @@ std::vector<short> Theme() {
 }  // namespace
 
 void WriteStaffRollData(CDemoDataWriter& writer) {
-  char name[32];
+  char name[40];
   for (int ending = 0; ending < kEndings; ++ending)
     for (int i = 0; i < kPicturesPerEnding; ++i) {
       std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", 2 + ending, i);

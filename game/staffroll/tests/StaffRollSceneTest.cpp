@@ -78,7 +78,7 @@ class StaffRollTest : public MenuFixture {
     Write({"effect/_fireS.bmp", 8, 8, {0x804020}});
     Write({"obj/d000_003.bmp", kLogoWidth, kLogoHeight, {0x3060C0}});
     for (int i = 0; i < 8; ++i) {
-      char name[32];
+      char name[40];
       std::snprintf(name, sizeof name, "obj/n003_%03d.bmp", i);
       Write({name, 64, 72, {D3DCOLOR(0x10 * (i + 1)) << 16}});
     }
@@ -126,7 +126,9 @@ TEST_F(StaffRollTest, WhiteFadeInThenTheLogoStepsTakeTheirFrames) {
     if (!fadeInEnd && m_Scene->GetState() == STAFF_ROLL_RUNNING) fadeInEnd = m_Scene->GetFrameCount();
     if (m_Scene->GetPhase() == 0 && !entered.count(m_Scene->GetLogoStep()))
       entered[m_Scene->GetLogoStep()] = m_Scene->GetFrameCount();
-    if (m_Scene->GetLogoStep() == 10) EXPECT_EQ(-50, m_Scene->GetLogoX());
+    if (m_Scene->GetLogoStep() == 10) {
+      EXPECT_EQ(-50, m_Scene->GetLogoX());
+    }
     return m_Scene->GetPhase() == 1;
   });
   EXPECT_EQ(120, fadeInEnd);

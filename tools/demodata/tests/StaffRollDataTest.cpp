@@ -36,7 +36,7 @@ TEST_F(StaffRollDataTest, EachEndingHasEightDifferentPicturesFillingTheRightOfTh
   for (int ending = 2; ending <= 4; ++ending) {
     std::set<std::vector<BYTE>> distinct;
     for (int i = 0; i < 8; ++i) {
-      char name[32];
+      char name[40];
       std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", ending, i);
       SCOPED_TRACE(name);
       CImageFileBMP picture;
@@ -53,7 +53,7 @@ TEST_F(StaffRollDataTest, EachEndingHasEightDifferentPicturesFillingTheRightOfTh
 TEST_F(StaffRollDataTest, CreditSheetsHoldOneCellOfInkPerRow) {
   const int rows[] = {1, 8, 5, 4, 5, 6, 7, 5, 4, 3, 2};
   for (int sheet = 0; sheet < 11; ++sheet) {
-    char name[32];
+    char name[40];
     std::snprintf(name, sizeof name, "obj\\n001_%03d.bmp", 41 + sheet);
     SCOPED_TRACE(name);
     CImageFileBMP image;

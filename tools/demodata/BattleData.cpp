@@ -1,0 +1,98 @@
+// The battle pictures of the demo in their three sets (0 strong, 1 hurt, 2 beaten), each in its
+// own colours: the status panel with the labels of its three rows, the digits 0-9 side by side,
+// the command window (its corners in the colour key), the four command labels side by side, the
+// cursor marker, the figure beside the window and the battle form of the message window.
+#include "tools/demodata/DemoData.h"
+
+#include <cstdio>
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kSets = 3;
+constexpr int kPanelWidth = 170, kPanelHeight = 150;
+constexpr int kDigitWidth = 16, kDigitHeight = 24;
+constexpr int kWindowWidth = 300, kWindowHeight = 180;
+constexpr int kCommands = 4, kLabelWidth = 240, kLabelHeight = 32;
+constexpr int kMarkerSize = 24;
+constexpr int kFigureWidth = 200, kFigureHeight = 180;
+constexpr int kMessageWidth = 1232, kMessageHeight = 190;
+
+struct SetColours {
+  uint32_t edge, deep, ink;
+};
+constexpr SetColours kSetColours[kSets] = {
+    {0xFFC8D8F0, 0xFF1A2850, 0xFFFFFFFF},
+    {0xFFF0C060, 0xFF402810, 0xFFF4A200},
+    {0xFFF06050, 0xFF401010, 0xFFF40011},
+};
+
+std::string Name(int set, int group, int index) {
+  char name[40];
+  std::snprintf(name, sizeof name, "obj\\rpg\\rpg%d%02d_%03d.bmp", set, group, index);
+  return name;
+}
+
+CDemoImage Plate(int width, int height, const SetColours& c, uint32_t ground) {
+  CDemoImage image(width, height, ground);
+  image.FillRoundRect(0, 0, width, height, 12, c.edge);
+  image.FillRoundRect(3, 3, width - 3, height - 3, 9, c.deep);
+  return image;
+}
+
+// The panel: a label of two glyphs before each of the three rows of digits (y 52, 84, 116 in
+// the panel; the digits stand from x 92).
+CDemoImage Panel(const SetColours& c) {
+  CDemoImage panel = Plate(kPanelWidth, kPanelHeight, c, 0x00000000);
+  panel.FillRect(12, 12, kPanelWidth - 12, 16, c.edge);
+  for (int row = 0; row < 3; ++row)
+    for (int g = 0; g < 2; ++g) panel.Glyph(14 + g * 22, 54 + row * 32, row * 2 + g, c.ink);
+  return panel;
+}
+
+CDemoImage Digits(const SetColours& c) {
+  CDemoImage digits(kDigitWidth * 10, kDigitHeight, 0x00000000);
+  for (int d = 0; d < 10; ++d) digits.Digit(d * kDigitWidth + 2, 2, (d + 1) * kDigitWidth - 2, kDigitHeight - 2, d, 3, c.ink);
+  return digits;
+}
+
+CDemoImage Labels(const SetColours& c) {
+  CDemoImage labels(kCommands * kLabelWidth, kLabelHeight, 0x00000000);
+  for (int command = 0; command < kCommands; ++command)
+    for (int g = 0; g < 2 + command % 2; ++g) labels.Glyph(command * kLabelWidth + 8 + g * 22, 6, command + g * 3, c.ink);
+  return labels;
+}
+
+CDemoImage Marker(const SetColours& c) {
+  CDemoImage marker(kMarkerSize, kMarkerSize, 0x00000000);
+  marker.Arrow(4, 2, kMarkerSize - 4, kMarkerSize - 2, c.edge);
+  return marker;
+}
+
+// A figure that stands taller the stronger the set.
+CDemoImage Figure(int set, const SetColours& c) {
+  CDemoImage figure(kFigureWidth, kFigureHeight, 0x00000000);
+  const int head = 40 + set * 20;
+  figure.FillEllipse(kFigureWidth / 2, kFigureHeight - 40, 60, 50, c.edge);
+  figure.FillCircle(float(kFigureWidth / 2), float(head), 26.0f, c.edge);
+  figure.FillCircle(float(kFigureWidth / 2), float(head), 22.0f, c.deep);
+  return figure;
+}
+
+}  // namespace
+
+void WriteBattleData(CDemoDataWriter& writer) {
+  for (int set = 0; set < kSets; ++set) {
+    const SetColours& c = kSetColours[set];
+    writer.WriteImage(Name(set, 0, 0), Panel(c));
+    writer.WriteImage(Name(set, 0, 1), Digits(c));
+    writer.WriteImage(Name(set, 1, 0), Plate(kWindowWidth, kWindowHeight, c, kClear));
+    writer.WriteImage(Name(set, 1, 1), Labels(c));
+    writer.WriteImage(Name(set, 1, 2), Marker(c));
+    writer.WriteImage(Name(set, 2, 0), Figure(set, c));
+    writer.WriteImage(Name(set, 3, 0), Plate(kMessageWidth, kMessageHeight, c, kClear));
+  }
+}
+
+}  // namespace DemoData

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/demodata/DemoData.h"
+
+namespace DemoData {
+namespace {
+
+using VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
+
+class BattleDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
+ protected:
+  void SetUp() override {
+    FileTreeTest::SetUp();
+    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
+    CDemoDataWriter writer(Disk("game").string());
+    WriteBattleData(writer);
+    ASSERT_TRUE(writer.Ok());
+    ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(m_SavedFolder);
+    FileTreeTest::TearDown();
+  }
+  static std::string Name(int set, int group, int index) {
+    char name[40];
+    std::snprintf(name, sizeof name, "obj\\rpg\\rpg%d%02d_%03d.bmp", set, group, index);
+    return name;
+  }
+  // The alpha bytes of a cell of a picture with an alpha companion.
+  static std::vector<BYTE> CellAlpha(CImageFileBMP& image, int left, int width) {
+    std::vector<BYTE> cell;
+    const int pitch = image.GetSize().cx;
+    for (int y = 0; y < image.GetSize().cy; ++y)
+      for (int x = left; x < left + width; ++x) cell.push_back(image.GetAlphaBits()[size_t(y) * pitch + x]);
+    return cell;
+  }
+  char m_SavedFolder[MAX_PATH] = {};
+};
+
+TEST_F(BattleDataTest, EachSetHoldsThePicturesOfBothBattleScenesInTheirLayoutSizes) {
+  struct Expected {
+    int group, index, width, height;
+    bool alpha;
+  };
+  const Expected pictures[] = {
+      {0, 0, 170, 150, true},  // panel: holds the digits at x 92..148, y 52..140 of its own
+      {0, 1, 160, 24, true},   {1, 0, 300, 180, false}, {1, 1, 960, 32, true},
+      {1, 2, 24, 24, true},    {2, 0, 200, 180, true},  {3, 0, 1232, 190, false},
+  };
+  for (int set = 0; set < 3; ++set)
+    for (const Expected& e : pictures) {
+      SCOPED_TRACE(Name(set, e.group, e.index));
+      CImageFileBMP image;
+      ASSERT_TRUE(image.Open(Name(set, e.group, e.index)));
+      EXPECT_EQ(e.width, image.GetSize().cx);
+      EXPECT_EQ(e.height, image.GetSize().cy);
+      EXPECT_EQ(e.alpha, image.GetAlphaBits() != nullptr);
+    }
+}
+
+TEST_F(BattleDataTest, DigitsAndLabelsAreDistinctCells) {
+  for (int set = 0; set < 3; ++set) {
+    CImageFileBMP digits, labels;
+    ASSERT_TRUE(digits.Open(Name(set, 0, 1)));
+    ASSERT_TRUE(labels.Open(Name(set, 1, 1)));
+    std::set<std::vector<BYTE>> digitCells, labelCells;
+    for (int d = 0; d < 10; ++d) digitCells.insert(CellAlpha(digits, d * 16, 16));
+    for (int c = 0; c < 4; ++c) labelCells.insert(CellAlpha(labels, c * 240, 240));
+    EXPECT_EQ(10u, digitCells.size()) << "set " << set;
+    EXPECT_EQ(4u, labelCells.size()) << "set " << set;
+  }
+}
+
+}  // namespace
+}  // namespace DemoData
