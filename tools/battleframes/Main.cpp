@@ -4,6 +4,7 @@
 //   battleframes OUT   writes the demo data to OUT/data and the pictures to
 //                      OUT/battle-S-opening.bmp and OUT/battle-S-open.bmp
 #include "tools/common/DemoFrames.h"
+#include "tools/common/DemoStoryHost.h"
 
 #include "game/battle/GameRPGSelectionScene.h"
 #include "platform/win32/user/UserControl.h"
@@ -14,7 +15,6 @@
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-namespace Input = VostGameSDK4th::Base::Input;
 
 namespace {
 
@@ -24,35 +24,6 @@ constexpr int kValue1[3] = {405, 48, 0};
 constexpr int kValue2[3] = {63, 7, 0};
 
 using Options = ToolApp::DemoFramesOptions;
-
-// The application and the story scene as the command choice sees them: the demo's input, no
-// talk manager, no sounds; the route is only reported.
-class CDemoBattleHost : public IStorySceneHost, public IMenuApp {
- public:
-  CDemoBattleHost() { m_Config.SetDefaultConfig(); }
-  bool IsBusy() override { return false; }
-  void ExecuteStory() override { std::printf("the route runs\n"); }
-  VostGameSDK4th::GameLibrary::CTalkManager* GetTalkManager() override { return nullptr; }
-  VostGameSDK4th::GameLibrary::CGameData& GetGameData() override { return m_Data; }
-  IMenuApp& GetApp() override { return *this; }
-  Input::IKeyboard& GetKeyboard() override { return m_Keyboard; }
-  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_Config; }
-  Input::CVirtualKey& GetVirtualKey() override { return m_Keys; }
-  Input::IMouse& GetMouse() override { return m_Mouse; }
-  bool IsSceneBusy() override { return false; }
-  void JumpScene(int, int, int) override {}
-  void PopScene() override {}
-  void PlaySystemSound0() override {}
-  void PlaySystemSound1() override {}
-  void PlaySystemSound2() override {}
-
- private:
-  VostGameSDK4th::GameLibrary::CConfigData m_Config;
-  VostGameSDK4th::GameLibrary::CGameData m_Data;
-  Input::CVirtualKey m_Keys;
-  Input::CMouse m_Mouse;
-  Input::CKeyboard m_Keyboard;
-};
 
 class CBattleFramesFrame : public AppFrame::CAppFrame {
  public:
@@ -71,7 +42,7 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
 
  private:
   int Play(G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device, int set) {
-    CDemoBattleHost host;
+    ToolApp::CDemoStoryHost host;
     std::vector<int32_t>& local = host.GetGameData().LocalSystemData;
     local[BATTLE_COMMAND_COUNT] = 4;
     local[BATTLE_VALUE_1] = kValue1[set];
