@@ -13,6 +13,7 @@
 #include "bench/Graphics3DWindow.h"
 #include "game/staffroll/FireParticleLine.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "tools/common/DemoStoryHost.h"
 #include "tools/demodata/DemoData.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 
@@ -83,22 +84,6 @@ void BM_CreditSheetFlames(benchmark::State& state) {
 
 BENCHMARK(BM_CreditSheetFlames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The story scene as the staff roll sees it; busy while timed, so the scene stays in its phase.
-class CBenchRollOwner : public IStaffRollOwner {
- public:
-  CBenchRollOwner() { m_Config.SetDefaultConfig(); }
-  bool IsBusy() override { return busy; }
-  void ExecuteStory() override {}
-  void HideMessageWindow() override {}
-  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_Config; }
-  VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_Keys; }
-  bool busy = false;
-
- private:
-  VostGameSDK4th::GameLibrary::CConfigData m_Config;
-  VostGameSDK4th::Base::Input::CVirtualKey m_Keys;
-};
-
 void BM_StaffRollCreditPhase(benchmark::State& state) {
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
   bmpfixture::Folder folder;
@@ -106,7 +91,7 @@ void BM_StaffRollCreditPhase(benchmark::State& state) {
   char saved[4096] = {};
   GetCurrentDirectoryA(sizeof saved, saved);
   SetCurrentDirectoryA(folder.Path("game").c_str());
-  CBenchRollOwner owner;
+  ToolApp::CDemoStoryHost owner;
   CGameStaffRollScene roll(0, &owner);
   roll.Initialize();
   for (int frame = 0; frame < 20000 && !(roll.GetPhase() == 2 && roll.GetRowCount() == 8); ++frame) roll.Update();

@@ -141,8 +141,8 @@ bool Step(VostGameSDK4th::Base::Math::CLinearCounter& counter) {
 
 }  // namespace
 
-CGameStaffRollScene::CGameStaffRollScene(int ending, IStaffRollOwner* owner, std::unique_ptr<CSoundEx> music)
-    : mediator<IStaffRollOwner>(owner),
+CGameStaffRollScene::CGameStaffRollScene(int ending, IStorySceneHost* owner, std::unique_ptr<CSoundEx> music)
+    : mediator<IStorySceneHost>(owner),
       m_Ending(ending),
       m_Pictures(new CTextureMulti[kPictureCount]),
       m_Music(music ? std::move(music) : std::make_unique<CSoundEx>()) {}
@@ -169,7 +169,7 @@ void CGameStaffRollScene::Initialize() {
   m_NextSwitch = kSwitchFrames;
   m_SwitchOrigin = 0;
 
-  VostGameSDK4th::GameLibrary::CConfigData& config = GetOwner()->GetConfigData();
+  VostGameSDK4th::GameLibrary::CConfigData& config = GetOwner()->GetApp().GetConfigData();
   static const char kTheme[] = "bgm\\bgm29.ogg";
   m_Music->Open(kTheme);
   m_Music->SetVolumeLinear(config.ConfigData[kBgmVolume] * 600 / 100);
@@ -194,9 +194,8 @@ void CGameStaffRollScene::Update() {
 }
 
 void CGameStaffRollScene::_EndTrigger() {
-  IStaffRollOwner* owner = GetOwner();
-  const bool skipped =
-      owner->GetConfigData().GlobalData[kSecondRound] == 1 && owner->GetVirtualKey().IsPush(GK_OK);
+  IMenuApp& app = GetOwner()->GetApp();
+  const bool skipped = app.GetConfigData().GlobalData[kSecondRound] == 1 && app.GetVirtualKey().IsPush(GK_OK);
   const bool over = m_State < STAFF_ROLL_FADING_OUT && m_FrameCount >= kMinimumFrames && m_Phase == kLastPhase;
   if (!skipped && !over) return;
   // The overlay keeps its course: a cut during the fade-in runs on to black.
@@ -217,10 +216,10 @@ void CGameStaffRollScene::_UpdateState() {
       if (Step(m_Overlay)) m_State = STAFF_ROLL_FINISHED;
       break;
     case STAFF_ROLL_FINISHED: {
-      IStaffRollOwner* owner = GetOwner();
-      owner->HideMessageWindow();
+      IStorySceneHost* owner = GetOwner();
+      if (VostGameSDK4th::GameLibrary::CTalkManager* talk = owner->GetTalkManager()) talk->HideMsgWindowImmediately();
       owner->ExecuteStory();
-      owner->GetConfigData().GlobalData[kSecondRound] = 1;
+      owner->GetApp().GetConfigData().GlobalData[kSecondRound] = 1;
       break;
     }
     default: break;
@@ -499,7 +498,7 @@ void CGameStaffRollScene::_DrawPictures(float s) {
 void CGameStaffRollScene::_DrawFrames(float s) {
   const D3DMATRIX first = DesignPlacement(0, 0, s);
   m_Frame[0].DrawTransform(&first, 0, 0, 0xFFFFFFFF);
-  if (GetOwner()->GetConfigData().ConfigData[kFourByThree] != 1) return;
+  if (GetOwner()->GetApp().GetConfigData().ConfigData[kFourByThree] != 1) return;
   const D3DMATRIX second = DesignPlacement(0, kSecondFrameY, s);
   m_Frame[1].DrawTransform(&second, 0, 0, 0xFFFFFFFF);
 }

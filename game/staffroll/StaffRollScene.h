@@ -5,31 +5,16 @@
 #pragma once
 
 #include "game/staffroll/FireParticleLine.h"
+#include "game/story/StorySceneHost.h"
 #include "sdk/base/app/GameAppBase.h"
-#include "sdk/base/input/VirtualKey.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/sound/SoundEx.h"
 
 #include <memory>
 #include <vector>
-
-// What the staff roll asks of the story scene that runs it.
-class IStaffRollOwner {
- public:
-  // A transition runs or a scene command waits on the story scene's or the root scene stack.
-  virtual bool IsBusy() = 0;
-  // The story route: it queues the sub-scene that follows.
-  virtual void ExecuteStory() = 0;
-  // The main talk manager's message window disappears at once.
-  virtual void HideMessageWindow() = 0;
-  virtual VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() = 0;
-  virtual VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() = 0;
-  virtual ~IStaffRollOwner() = default;
-};
 
 enum StaffRollState {
   STAFF_ROLL_FADING_IN = 0,
@@ -39,7 +24,7 @@ enum StaffRollState {
 };
 
 class CGameStaffRollScene : public VostGameSDK4th::GameBase::ITask,
-                            public VostGameSDK4th::Base::AppFrame::mediator<IStaffRollOwner> {
+                            public VostGameSDK4th::Base::AppFrame::mediator<IStorySceneHost> {
  public:
   using CLinearCounter = VostGameSDK4th::Base::Math::CLinearCounter;
   using CTextureMulti = VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti;
@@ -52,7 +37,7 @@ class CGameStaffRollScene : public VostGameSDK4th::GameBase::ITask,
   static constexpr int kSecondRound = 50;
 
   // `ending` 0-2 picks the picture sequence; `music` replaces the theme's sound object (tests).
-  CGameStaffRollScene(int ending, IStaffRollOwner* owner, std::unique_ptr<CSoundEx> music = nullptr);
+  CGameStaffRollScene(int ending, IStorySceneHost* owner, std::unique_ptr<CSoundEx> music = nullptr);
   ~CGameStaffRollScene() override;
   CGameStaffRollScene(const CGameStaffRollScene&) = delete;
   CGameStaffRollScene& operator=(const CGameStaffRollScene&) = delete;

@@ -1,6 +1,6 @@
 // The story scene and the application as a story sub-scene sees them, for the frame programs
 // and benchmarks that run a sub-scene alone: the demo's configuration, live game data and input,
-// no talk manager, no sounds; the route only counts its runs.
+// no talk manager, no sounds; busy on demand; the route only counts its runs.
 #pragma once
 
 #include "game/story/StorySceneHost.h"
@@ -11,7 +11,7 @@ namespace ToolApp {
 class CDemoStoryHost : public IStorySceneHost, public IMenuApp {
  public:
   CDemoStoryHost() { m_Config.SetDefaultConfig(); }
-  bool IsBusy() override { return false; }
+  bool IsBusy() override { return busy; }
   void ExecuteStory() override { ++routeRuns; }
   VostGameSDK4th::GameLibrary::CTalkManager* GetTalkManager() override { return nullptr; }
   VostGameSDK4th::GameLibrary::CGameData& GetGameData() override { return m_Data; }
@@ -27,6 +27,7 @@ class CDemoStoryHost : public IStorySceneHost, public IMenuApp {
   void PlaySystemSound1() override {}
   void PlaySystemSound2() override {}
 
+  bool busy = false;
   int routeRuns = 0;
 
  private:

@@ -4,6 +4,7 @@
 //   rollframes OUT     writes the demo data to OUT/data and the pictures to
 //                      OUT/roll-E-logo.bmp, OUT/roll-E-credits.bmp, OUT/roll-E-crossfade.bmp
 #include "tools/common/DemoFrames.h"
+#include "tools/common/DemoStoryHost.h"
 
 #include "game/staffroll/StaffRollScene.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
@@ -14,7 +15,6 @@
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-namespace Input = VostGameSDK4th::Base::Input;
 
 namespace {
 
@@ -23,21 +23,6 @@ constexpr int kEndings = 3;
 constexpr int kUpdateLimit = 4000;
 
 using Options = ToolApp::DemoFramesOptions;
-
-// The story scene as the staff roll sees it: never busy; the route is only reported.
-class CDemoRollOwner : public IStaffRollOwner {
- public:
-  CDemoRollOwner() { m_Config.SetDefaultConfig(); }
-  bool IsBusy() override { return false; }
-  void ExecuteStory() override { std::printf("the route runs\n"); }
-  void HideMessageWindow() override {}
-  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_Config; }
-  Input::CVirtualKey& GetVirtualKey() override { return m_Keys; }
-
- private:
-  VostGameSDK4th::GameLibrary::CConfigData m_Config;
-  Input::CVirtualKey m_Keys;  // nothing bound: the roll runs uncut
-};
 
 struct Shot {
   const char* name;
@@ -72,7 +57,7 @@ class CRollFramesFrame : public AppFrame::CAppFrame {
         // Half-way through the first change of picture.
         {"crossfade", [](CGameStaffRollScene& roll) { return roll.IsCrossfading() && roll.GetCrossfade() <= 128; }},
     };
-    CDemoRollOwner owner;
+    ToolApp::CDemoStoryHost owner;
     CGameStaffRollScene roll(ending, &owner);
     roll.Initialize();
     int written = 0, updates = 0;

@@ -40,18 +40,22 @@ class RecordingMusic : public CSoundEx {
   std::vector<std::string>* m_Calls;
 };
 
-// The story scene as the staff roll sees it: busy on demand, counting route runs.
-class RecordingOwner : public IStaffRollOwner {
+// The story scene as the staff roll sees it: busy on demand, counting route runs; no talk
+// manager.
+class RecordingOwner : public IStorySceneHost {
  public:
   explicit RecordingOwner(RecordingApp* app) : m_App(app) {}
   bool IsBusy() override { return busy; }
   void ExecuteStory() override { calls.push_back("route"); }
-  void HideMessageWindow() override { calls.push_back("hide"); }
-  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() override { return m_App->config; }
-  VostGameSDK4th::Base::Input::CVirtualKey& GetVirtualKey() override { return m_App->keys; }
+  VostGameSDK4th::GameLibrary::CTalkManager* GetTalkManager() override { return nullptr; }
+  VostGameSDK4th::GameLibrary::CGameData& GetGameData() override { return data; }
+  IMenuApp& GetApp() override { return *m_App; }
+  Input::IKeyboard& GetKeyboard() override { return keyboard; }
 
   bool busy = false;
   std::vector<std::string> calls;
+  VostGameSDK4th::GameLibrary::CGameData data;
+  Input::CKeyboard keyboard;
 
  private:
   RecordingApp* m_App;
@@ -258,7 +262,7 @@ TEST_F(StaffRollTest, TheRollEndsAfterPhaseElevenAnd7500FramesThenRunsTheRoute) 
   EXPECT_TRUE(m_Owner->calls.empty());
   EXPECT_EQ(0, m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound]);
   m_Scene->Update();
-  EXPECT_EQ((std::vector<std::string>{"hide", "route"}), m_Owner->calls);
+  EXPECT_EQ((std::vector<std::string>{"route"}), m_Owner->calls);
   EXPECT_EQ(1, m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound]);
 }
 
