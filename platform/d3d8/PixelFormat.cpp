@@ -1,6 +1,8 @@
 #include "platform/d3d8/PixelFormat.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace vost::d3d8 {
 namespace {
@@ -42,6 +44,51 @@ uint32_t Reduce(uint32_t value8, ChannelLayout channel) {
   return ((value8 * max + 127) / 255) << channel.shift;
 }
 
+// Each channel's 8-bit value for every value the format can hold, already in its A8R8G8B8
+// place: a row decodes with four lookups a pixel, without the divisions of `Expand`. An absent
+// channel has the mask 0 and its fixed value in entry 0.
+struct DecodeTable {
+  std::array<std::array<uint32_t, 256>, 4> values{};
+  std::array<uint32_t, 4> masks{};
+  std::array<uint8_t, 4> shifts{};
+};
+
+DecodeTable MakeDecodeTable(const PixelFormat& format) {
+  DecodeTable table;
+  const ChannelLayout channels[4] = {format.alpha, format.red, format.green, format.blue};
+  for (int c = 0; c < 4; ++c) {
+    const ChannelLayout channel = channels[c];
+    const uint32_t place = 24 - 8 * c;
+    table.masks[c] = channel.bits == 0 ? 0 : (1u << channel.bits) - 1;
+    table.shifts[c] = channel.shift;
+    for (uint32_t value = 0; value <= table.masks[c]; ++value)
+      table.values[c][value] = Expand(value << channel.shift, channel, c == 0 ? 255 : 0) << place;
+  }
+  return table;
+}
+
+// The tables of the formats above, made once; null for a format record of another origin.
+const DecodeTable* FindDecodeTable(const PixelFormat& format) {
+  static const auto tables = [] {
+    std::array<DecodeTable, std::size(kFormats)> made;
+    for (size_t i = 0; i < std::size(kFormats); ++i) made[i] = MakeDecodeTable(kFormats[i]);
+    return made;
+  }();
+  for (size_t i = 0; i < std::size(kFormats); ++i)
+    if (&kFormats[i] == &format) return &tables[i];
+  return nullptr;
+}
+
+void DecodeRowByTable(const DecodeTable& table, int bytesPerPixel, const uint8_t* source, uint32_t* destination,
+                      int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t raw = ReadRaw(source + i * bytesPerPixel, bytesPerPixel);
+    uint32_t argb = 0;
+    for (int c = 0; c < 4; ++c) argb |= table.values[c][(raw >> table.shifts[c]) & table.masks[c]];
+    destination[i] = argb;
+  }
+}
+
 }  // namespace
 
 const PixelFormat* FindPixelFormat(D3DFORMAT format) {
@@ -67,6 +114,10 @@ void DecodeRow(const PixelFormat& format, const uint8_t* source, uint32_t* desti
     std::memcpy(destination, source, size_t(count) * 4);
     if (!format.HasAlpha())
       for (int i = 0; i < count; ++i) destination[i] |= 0xFF000000u;
+    return;
+  }
+  if (const DecodeTable* table = FindDecodeTable(format)) {
+    DecodeRowByTable(*table, format.bytesPerPixel, source, destination, count);
     return;
   }
   for (int i = 0; i < count; ++i) destination[i] = DecodePixel(format, source + i * format.bytesPerPixel);
