@@ -129,18 +129,50 @@ uint32_t BlendPixel(const DrawState& state, uint32_t source, uint32_t destinatio
   return ((blended & mask) | (destination & ~mask)) | state.target.alphaOr;
 }
 
-void BlendSpan(const DrawState& state, const uint32_t* source, uint32_t* destination, int count) {
-  const uint32_t maskBits = WriteMaskBits(state.colorWriteMask);
-  const __m128i mask = _mm_set1_epi32(int(maskBits));
+namespace {
+
+// The additive stem's blend (source colour times itself plus the destination): the same
+// operations as the general four-pixel blend, without its per-step choice of factors.
+bool IsAdditive(const DrawState& state) {
+  return state.blend && state.blendOp == D3DBLENDOP_ADD && state.srcBlend == D3DBLEND_SRCCOLOR &&
+         state.destBlend == D3DBLEND_ONE;
+}
+
+[[gnu::always_inline]] inline __m128i AddSquaredHalf(__m128i s, __m128i d) {
+  return _mm_add_epi16(Mul255x8(s, s), Mul255x8(d, _mm_set1_epi16(255)));
+}
+
+[[gnu::always_inline]] inline __m128i AddSquaredFour(__m128i source, __m128i destination) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = AddSquaredHalf(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(destination, zero));
+  const __m128i high = AddSquaredHalf(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(destination, zero));
+  return _mm_packus_epi16(low, high);
+}
+
+// Whole groups of four pixels through `blendFour`, under the write mask; returns how many.
+template <class BlendFourPixels>
+int BlendFours(const DrawState& state, BlendFourPixels blendFour, const uint32_t* source, uint32_t* destination,
+               int count) {
+  const __m128i mask = _mm_set1_epi32(int(WriteMaskBits(state.colorWriteMask)));
   const __m128i alphaOr = _mm_set1_epi32(int(state.target.alphaOr));
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-    const __m128i blended = BlendFour(state, s, d);
+    const __m128i blended = blendFour(s, d);
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(blended, mask), _mm_andnot_si128(mask, d)), alphaOr);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), out);
   }
+  return i;
+}
+
+}  // namespace
+
+void BlendSpan(const DrawState& state, const uint32_t* source, uint32_t* destination, int count) {
+  const auto additive = [](__m128i s, __m128i d) { return AddSquaredFour(s, d); };
+  const auto general = [&state](__m128i s, __m128i d) { return BlendFour(state, s, d); };
+  int i = IsAdditive(state) ? BlendFours(state, additive, source, destination, count)
+                            : BlendFours(state, general, source, destination, count);
   for (; i < count; ++i) destination[i] = BlendPixel(state, source[i], destination[i]);
 }
 
