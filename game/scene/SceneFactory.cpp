@@ -2,6 +2,7 @@
 
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
+#include "game/scene/GameMainScene.h"
 #include "game/scene/JumpScene.h"
 
 namespace Velmora {
@@ -11,6 +12,11 @@ VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) scene = new CJumpScene(*jump);
   if (kind == SCENE_DATA_LOAD || kind == SCENE_DATA_SAVE) scene = new CDataScene(kind == SCENE_DATA_LOAD);
   if (kind == SCENE_SETTINGS) scene = new CConfigScene();
+  if (kind >= SCENE_GAME_MAIN && kind <= SCENE_GAME_MAIN_TRIAL) {
+    scene = new CGameMainScene(kind == SCENE_GAME_MAIN_RESTORE, kind == SCENE_GAME_MAIN_RESTORE_SELECTION,
+                               kind == SCENE_GAME_MAIN_SKIP_TITLE, kind == SCENE_GAME_MAIN_PLAY_VIEW,
+                               kind == SCENE_GAME_MAIN_TRIAL);
+  }
   if (scene) scene->SetOwner(GetOwner());
   return scene;
 }

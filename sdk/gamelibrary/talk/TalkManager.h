@@ -110,6 +110,8 @@ class CTalkManager : public GameBase::ITask,
   bool IsMsgWinButtonDisable(int action);
   void UncheckMsgWinButton(int action);
   void DisableMsgWinButton(int action);
+  // The message window's button bound to the action; null when the window has none.
+  GameBase::IButton* GetMsgWinButton(int action) { return _ActionButton(action); }
 
   void GetSaveData(TalkManagerData& out);
   void SetSaveData(const TalkManagerData& data);
