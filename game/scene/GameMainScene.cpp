@@ -8,7 +8,6 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
-#include "sdk/graphics3d/Direct3D8.h"
 
 namespace Velmora {
 
@@ -313,8 +312,7 @@ bool CGameMainScene::SaveSmallImage(const std::string& path) {
   using namespace Base::Graphics::Graphics3D;
   CApp* app = GetOwner();
   const int aspect = app->m_ConfigData.ConfigData[CONFIG_ASPECT];
-  CDirect3D8* direct3D = app->m_DrawFrame.GetDirect3D8();
-  CD3DDevice* device = direct3D ? direct3D->m_Device : nullptr;
+  CD3DDevice* device = CD3DDeviceReference::GetDevice();
   if (!device) return false;
   bool saved = false;
   const bool began = !device->IsBeginScene() && device->BeginScene();

@@ -5,7 +5,6 @@
 #include "platform/win32/kernel/FileApi.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/graphics3d/D3DTexture.h"
-#include "sdk/graphics3d/Direct3D8.h"
 
 namespace Velmora {
 
@@ -397,10 +396,10 @@ void CGameTalkScene::Draw() {
   if (!talk) return;
   talk->GetCgManager().Draw();
   const bool glasses = _HasGlassesContent();
-  auto* direct3D = app.m_DrawFrame.GetDirect3D8();
-  if (glasses && _GlassesFlag() != 0 && direct3D) {
+  if (glasses && _GlassesFlag() != 0) {
+    auto* device = Base::Graphics::Graphics3D::CD3DDeviceReference::GetDevice();
     for (const RECTF& rect : m_GlassesRects)
-      Base::Graphics::Graphics3D::DrawFillRect(direct3D->m_Device, D3DCOLOR(m_GlassesBlackAlpha) << 24, rect);
+      Base::Graphics::Graphics3D::DrawFillRect(device, D3DCOLOR(m_GlassesBlackAlpha) << 24, rect);
   }
   CTalkMsgWinTask& window = talk->GetMessageManager().GetWinTask();
   if (glasses && _Config(CONFIG_GLASSES_FRAME) == 1) window.DrawGlassesFrame();

@@ -1,5 +1,6 @@
 #include "game/scene/StoryRoute.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -349,6 +350,18 @@ const Row* FindRow(int position) {
 std::string CStoryRoute::ScriptFile(const std::string& name) { return "scr\\VELM_" + name + ".txt"; }
 
 bool CStoryRoute::HasRow(int position) { return FindRow(position) != nullptr; }
+
+std::vector<std::string> CStoryRoute::ScriptFiles() {
+  std::vector<std::string> files;
+  for (const auto& [position, row] : RouteTable())
+    for (const Case& c : row) {
+      if (c.action == Action::kTalk || c.action == Action::kBattle) files.push_back(ScriptFile(c.name));
+      if (c.action == Action::kTalkFile) files.push_back(c.name);
+    }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  return files;
+}
 
 void CStoryRoute::BranchStory(int flagIndex, int base) {
   const auto& global = m_Config.GlobalData;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
@@ -81,8 +82,10 @@ class CStoryRoute {
 
   // The script file of a route name.
   static std::string ScriptFile(const std::string& name);
-  // Whether the table holds a row at the position (tests and the replay entries).
+  // Whether the table holds a row at the position.
   static bool HasRow(int position);
+  // Every script file the table plays, sorted, each once (the demo game writes them all).
+  static std::vector<std::string> ScriptFiles();
 
  private:
   IStoryRouteHost& m_Host;

@@ -126,6 +126,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteAtmosphereData(writer);
   WriteStaffRollData(writer);
   WriteBattleData(writer);
+  WriteStoryScriptData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
   return writer.Ok();

@@ -99,6 +99,9 @@ void WriteStaffRollData(CDemoDataWriter& writer);
 // markers, the figures beside the window and the message window's battle form.
 void WriteBattleData(CDemoDataWriter& writer);
 
+// Every script of the story route as a short scene showing its name.
+void WriteStoryScriptData(CDemoDataWriter& writer);
+
 // Every part's data, then the settings over `baseSettings` (empty: none).
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
 
