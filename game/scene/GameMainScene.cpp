@@ -4,6 +4,7 @@
 #include "game/scene/GameTalkScene.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
@@ -29,7 +30,6 @@ constexpr int L_ROUTE_TOTAL = 200;
 constexpr int L_ROUTE_PENDING = 300;
 constexpr int S_SKIP_TITLE_START = 5000;
 constexpr int CONFIG_GLASSES_COPY = 16;
-constexpr int CONFIG_CG_VARIANT = 35;
 constexpr int CONFIG_ASPECT = 52;
 constexpr int kBackgroundLayer = 99;
 constexpr int kMovieLayer = 102;
@@ -240,23 +240,16 @@ void CGameMainScene::_RestoreTalkState(const CGameData& data) {
   if (talk && talk->GetCgManager().IsMoviePlaying()) talk->GetCgManager().UpdateMovieLayer();
 }
 
-// The background's CG variant follows the setting: "019_004" and "037_008" at characters 10-16
-// are the variant-0 pictures of "019_104" and "037_108".
+// The event picture's CG variant follows the setting, as the talk command that loads it does.
 void CGameMainScene::_SwapBackgroundVariant() {
   CApp* app = GetOwner();
   CTalkManager* talk = app->m_pTalkManager;
   if (!talk) return;
   const auto* record = app->m_GameData.m_pTalk->m_Cg.Find(kBackgroundLayer);
-  if (!record || record->m_FileName.size() < 17) return;
-  const int variant = app->m_ConfigData.ConfigData[CONFIG_CG_VARIANT];
-  if (variant != 0 && variant != 1) return;
-  const bool toAlternative = variant == 0;
-  const std::string marker = record->m_FileName.substr(10, 7);
-  const bool matches = toAlternative ? (marker == "019_004" || marker == "037_008")
-                                     : (marker == "019_104" || marker == "037_108");
-  if (!matches) return;
-  std::string name = record->m_FileName;
-  name[14] = toAlternative ? '1' : '0';
+  if (!record) return;
+  const std::string name =
+      GameLibrary::EventPictureVariant(record->m_FileName, app->m_ConfigData.ConfigData[CTalkManager::kConfigVariant]);
+  if (name == record->m_FileName) return;
   const int x = record->m_DesignPosX, y = record->m_DesignPosY;
   auto& cg = talk->GetCgManager();
   cg.DeleteImage(kBackgroundLayer, false);

@@ -211,5 +211,43 @@ TEST_F(GameMainSceneTest, ThumbnailIsTheScreenPointSampledTo154By86) {
   }
 }
 
+// The event picture saved under one CG variant setting comes back as the other variant's picture,
+// at its place; other names stay.
+TEST_F(GameMainSceneTest, RestoreSwapsTheEventPictureToTheVariantSetting) {
+  std::filesystem::create_directories(m_Folder.Path("obj/ev"));
+  for (const char* file : {"obj/ev/xyz019_004.bmp", "obj/ev/xyz019_104.bmp", "obj/ev/xyz019_005.bmp"})
+    Write({file, 32, 18, {0x804020}});
+  struct Case {
+    const char* saved;
+    int variant;
+    const char* restored;
+  };
+  const Case cases[] = {
+      {"obj\\ev\\xyz019_004.bmp", 0, "obj\\ev\\xyz019_104.bmp"},
+      {"obj\\ev\\xyz019_104.bmp", 1, "obj\\ev\\xyz019_004.bmp"},
+      {"obj\\ev\\xyz019_004.bmp", 1, "obj\\ev\\xyz019_004.bmp"},
+      {"obj\\ev\\xyz019_005.bmp", 0, "obj\\ev\\xyz019_005.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    MakeScene();
+    VostGameSDK4th::GameLibrary::CTalkManager& talk = *m_App->m_pTalkManager;
+    ASSERT_TRUE(talk.GetCgManager().LoadImage(99, true, c.saved));
+    talk.GetCgManager().SetPosition(99, 40, 20);
+    m_Scene->StoreTalkData();
+    Config(VostGameSDK4th::GameLibrary::CTalkManager::kConfigVariant) = c.variant;
+    L(L_SUB_SCENE_KIND) = SUB_SCENE_TALK;
+    MakeScene({.restore = true});
+    VostGameSDK4th::GameLibrary::TalkManagerData now;
+    talk.GetSaveData(now);
+    const auto* layer = now.m_Cg.Find(99);
+    ASSERT_NE(layer, nullptr);
+    std::string restored = c.restored;
+    EXPECT_EQ(layer->m_FileName, restored);
+    EXPECT_EQ(layer->m_DesignPosX, 40);
+    EXPECT_EQ(layer->m_DesignPosY, 20);
+  }
+}
+
 }  // namespace
 }  // namespace StoryTesting
