@@ -2,6 +2,8 @@
 
 #include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
 
+#include <vector>
+
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 const int32_t OrderedDitherThresholdTable[16] = {256, 640, 128, 768,  896, 512, 1024, 384,
@@ -35,6 +37,7 @@ void WalkThresholdMask(TransFrame& frame, uint32_t cellMask) {
   PixelOpContext* context = &frame.context;
   const TransSpanWriter<D, S, M> spans;
   const int width = frame.Width(), height = frame.Height();
+  std::vector<int> columns(static_cast<size_t>(width));  // a partial row's pixels
   int rowPhase = int((int64_t(frame.dst.y) - frame.args->y) & 3);
   int columnPhase = int((int64_t(frame.dst.x) - frame.args->x) & 3);
   for (int row = 0; row < height; ++row) {
@@ -42,9 +45,10 @@ void WalkThresholdMask(TransFrame& frame, uint32_t cellMask) {
     if (cells == 0xF) {
       spans.Transfer(context, 0, width);
     } else if (cells != 0) {
-      for (int n = 0; n < width; ++n) {
-        if (cells >> ((columnPhase + n) & 3) & 1) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, n, n);
-      }
+      int count = 0;
+      for (int n = 0; n < width; ++n)
+        if (cells >> ((columnPhase + n) & 3) & 1) columns[size_t(count++)] = n;
+      spans.TransferAt(context, columns.data(), count);
     }
     columnPhase = (columnPhase + width) & 3;
     rowPhase = (rowPhase + 1) & 3;

@@ -111,6 +111,41 @@ class TransSpanWriter {
     for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, sourceOf(i), i);
   }
 
+  // The pixels at the listed offsets (ascending), each from the source pixel at the same offset. The
+  // vector row works on the listed pixels gathered into a row, the results are put back.
+  void TransferAt(const PixelOpContext* context, const int* offsets, int count) const {
+    using namespace TransPixelSpanDetail;
+    BYTE* dst = context->DstCur;
+    const BYTE* src = context->SrcCur;
+    if constexpr (CopiesWords<D, S, M>) {
+      for (int k = 0; k < count; ++k) KeepOrTake<D>(dst + offsets[k] * D::Bytes, LoadWord<D>(src + offsets[k] * S::Bytes));
+      return;
+    }
+    int k = 0;
+    if constexpr (UsesVectorRow<D, S, M>) {
+      if (m_Row) {
+        uint32_t pixels[kFillChunk];
+        Word<D> targets[kFillChunk];
+        BYTE masks[kFillChunk];
+        while (count - k >= 8) {
+          const int chunk = std::min(count - k, kFillChunk);
+          for (int i = 0; i < chunk; ++i) {
+            const int at = offsets[k + i];
+            pixels[i] = LoadWord<S>(src + at * S::Bytes);
+            targets[i] = LoadWord<D>(dst + at * D::Bytes);
+            if constexpr (M == PixelOpMode::SrcAlpha) masks[i] = context->SrcAlphaCur[at];
+          }
+          const int done = m_Row(reinterpret_cast<BYTE*>(targets), reinterpret_cast<const BYTE*>(pixels),
+                                 M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), chunk, 255);
+          for (int i = 0; i < done; ++i) std::memcpy(dst + offsets[k + i] * D::Bytes, &targets[i], sizeof targets[i]);
+          if (done == 0) break;
+          k += done;
+        }
+      }
+    }
+    for (; k < count; ++k) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, offsets[k], offsets[k]);
+  }
+
   // Pixels begin .. end - 1, all from the one source pixel at offset `source`.
   void Fill(const PixelOpContext* context, int source, int begin, int end) const {
     using namespace TransPixelSpanDetail;

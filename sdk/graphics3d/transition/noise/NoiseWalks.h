@@ -2,20 +2,12 @@
 
 // The row and column noise walks over any source of draws, so that tests can script the draws, and
 // the positioned pixel writer of the column family.
-#include <type_traits>
 
 #include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
+#include "sdk/graphics3d/transition/noise/ColumnNoiseRows.h"
 #include "sdk/graphics3d/transition/noise/NoiseRuns.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
-
-// The source format whose pixel switch a column writer runs: X8R8G8B8 pixels go through the R8G8B8
-// switch except on R8G8B8 and X8R8G8B8 destinations (the same bytes are read either way).
-template <class D, class S>
-using ColumnSwitchSource =
-    std::conditional_t<std::is_same_v<S, Format::X8R8G8B8> && !std::is_same_v<D, Format::R8G8B8> &&
-                           !std::is_same_v<D, Format::X8R8G8B8>,
-                       Format::R8G8B8, S>;
 
 // The positioned writer in mode M: the pixel (dstX, dstY) from the current destination positions
 // takes the source pixel (srcX, srcY) from the current source positions; the positions are put back.
@@ -38,22 +30,38 @@ inline void BlendPixelAtInMode(PixelOpContext& context, BYTE opacity, int dstX, 
 
 inline int32_t NoiseRange(const TransFrame& frame) { return 1024 - frame.level; }
 
-// Ranges 0 and 1 (levels 1023 and up): every run is a pair from the visible edge on, so the row's
-// pixel x' + i shows source pixel left' + (i | 1); the runs' draws are taken all the same (they give
-// 0). The pixels written are those of the run walk: pairs whose source lies in the source surface,
-// within the destination and the clip edges.
+// Ranges 0 and 1 (levels 1023 and up): every run is a pair from the visible edge on, so the line's
+// position visibleStart + i shows source position sourceStart + (i | 1); the runs' draws are taken all
+// the same (they give 0). The positions written are those of the run walk: pairs whose source lies in
+// the source surface, within the destination and the clip edges.
+struct PairLine {
+  int64_t runs;        // the runs of one line, one draw each after the first start's
+  int64_t begin, end;  // the positions written
+};
+
+inline PairLine MakePairLine(const NoiseLine& line, int32_t range) {
+  const int64_t runs = (line.visibleLength + range + 1) / 2;
+  const int64_t pairsInSource = (line.sourceLimit - line.sourceStart) / 2;
+  return {runs, std::max(line.visibleStart, line.writeBegin),
+          std::min(line.visibleStart + 2 * std::min(runs, pairsInSource), line.writeEnd)};
+}
+
+// The draws the run walk of one pair line takes.
+template <class Draws>
+void TakePairDraws(const PairLine& pairs, NoiseDraws<Draws>& draw) {
+  draw();
+  for (int64_t run = 0; run < pairs.runs; ++run) draw();
+}
+
 template <class D, class S, PixelOpMode M, class Draws>
 void WritePairRow(const NoiseLine& line, int32_t range, NoiseDraws<Draws>& draw, const PixelOpContext* context,
                   const TransSpanWriter<D, S, M>& spans) {
-  const int64_t runs = (line.visibleLength + range + 1) / 2;
-  draw();
-  for (int64_t run = 0; run < runs; ++run) draw();
-  const int64_t pairsInSource = (line.sourceLimit - line.sourceStart) / 2;
-  const int64_t begin = std::max(line.visibleStart, line.writeBegin);
-  const int64_t end = std::min(line.visibleStart + 2 * std::min(runs, pairsInSource), line.writeEnd);
-  if (begin >= end) return;
+  const PairLine pairs = MakePairLine(line, range);
+  TakePairDraws(pairs, draw);
+  if (pairs.begin >= pairs.end) return;
   const int64_t origin = line.visibleStart, source = line.sourceStart;
-  spans.TransferMapped(context, int(begin), int(end), [&](int column) { return int(source + ((column - origin) | 1)); });
+  spans.TransferMapped(context, int(pairs.begin), int(pairs.end),
+                       [&](int column) { return int(source + ((column - origin) | 1)); });
 }
 
 template <class D, class S, PixelOpMode M, class Draws>
@@ -75,33 +83,29 @@ void WalkRowNoise(TransFrame& frame, Draws& draws) {
   }
 }
 
+// Column noise: the runs of every column are walked first, in column order as the draws come; then
+// the rows are written through the span writer (ColumnNoiseRows.h). At ranges 0 and 1 every column
+// shows the same pairs, so each written row is one source row.
 template <class D, class S, PixelOpMode M, class Draws>
 void WalkColumnNoise(TransFrame& frame, Draws& draws) {
   const TransKernelArgs& a = *frame.args;
-  PixelOpContext& context = frame.context;
   const int32_t range = NoiseRange(frame);
   NoiseDraws<Draws> draw(draws, range);
   const NoiseLine line = MakeNoiseLine(frame.dst.y, frame.src.top, frame.Height(), a.srcHeight, a.dstHeight,
                                        a.clipRect.top, a.clipRect.bottom);
-  for (int column = frame.Width(); column > 0; --column) {
-    WalkNoiseLine(line, range, draw, [&](int source, int begin, int end) {
-      // The positioned writer's pixels (0, row) from (0, source), the pointers stepped down the run.
-      PixelOpContext at = context;
-      at.DstCur += ptrdiff_t(begin) * at.DstPitch;
-      at.DstAlphaCur += ptrdiff_t(begin) * at.DstAlphaPitch;
-      at.SrcCur += ptrdiff_t(source) * at.SrcPitch;
-      at.SrcAlphaCur += ptrdiff_t(source) * at.SrcAlphaPitch;
-      for (int row = begin; row < end; ++row) {
-        Graphics2D::BlendPixelInMode<D, ColumnSwitchSource<D, S>, M>(&at, 255, 0, 0);
-        at.DstCur += at.DstPitch;
-        at.DstAlphaCur += at.DstAlphaPitch;
-      }
-    });
-    context.DstCur += D::Bytes;
-    context.DstAlphaCur += context.DstAlphaStep;
-    context.SrcCur += S::Bytes;
-    context.SrcAlphaCur += context.SrcAlphaStep;
+  ColumnNoiseRows<D, S, M> rows(frame.context, frame.Width());
+  if (range <= 1) {
+    const PairLine pairs = MakePairLine(line, range);
+    for (int column = frame.Width(); column > 0; --column) TakePairDraws(pairs, draw);
+    for (int64_t row = pairs.begin; row < pairs.end; ++row)
+      rows.WriteSourceRow(int(row), int(line.sourceStart + ((row - line.visibleStart) | 1)));
+    return;
   }
+  for (int column = 0; column < frame.Width(); ++column) {
+    rows.StartColumn();
+    WalkNoiseLine(line, range, draw, [&](int source, int begin, int end) { rows.AddRun(source, begin, end); });
+  }
+  rows.WriteRuns(int(line.writeBegin), int(line.writeEnd));
 }
 
 // The row noise kernel of a pair with the draws makeDraws() gives, asked for only once something is

@@ -164,9 +164,10 @@ struct RandomDrawing {
   TestSurface dst, src;
   TransKernelArgs args;
 
-  RandomDrawing(uint32_t dstFormat, uint32_t srcFormat, int mode, std::mt19937& random, int maxWidth = 13)
-      : dst(dstFormat, Between(random, 1, maxWidth), Between(random, 1, 11), mode >= 3),
-        src(srcFormat, Between(random, 1, maxWidth), Between(random, 1, 11), mode == 2 || mode == 4) {
+  RandomDrawing(uint32_t dstFormat, uint32_t srcFormat, int mode, std::mt19937& random, int maxWidth = 13,
+                int maxHeight = 11)
+      : dst(dstFormat, Between(random, 1, maxWidth), Between(random, 1, maxHeight), mode >= 3),
+        src(srcFormat, Between(random, 1, maxWidth), Between(random, 1, maxHeight), mode == 2 || mode == 4) {
     dst.Randomize(random);
     src.Randomize(random);
     if (Between(random, 0, 2) == 0) ShareColours(random);

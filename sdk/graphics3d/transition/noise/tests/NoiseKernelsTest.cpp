@@ -149,6 +149,49 @@ TEST_F(NoiseTest, MatchesTheRunRuleAndPixelModelOnRandomDrawings) {
   }
 }
 
+// Column noise on every pair against the pair's positioned writer applied down each column in the
+// walk's order, on pictures tall and wide enough for long runs and rows, at levels across the range;
+// the same bytes and draws.
+TEST_F(NoiseTest, ColumnNoiseWritesWhatThePositionedWritersWriteOnEveryPair) {
+  std::mt19937 random(23);
+  const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
+  const int32_t levels[] = {0, 1, 300, 512, 1000, 1021, 1022, 1023, 1024};
+  int i = 0;
+  for (uint32_t d : Reference::kFormats) {
+    for (uint32_t s : Reference::kFormats) {
+      for (int mode = 0; mode < 5; ++mode, ++i) {
+        RandomDrawing drawing(d, s, mode, random, i % 4 ? 24 : 90, 70);
+        drawing.args.level = levels[i % 9];
+        ChooseRowsForCase(i, features);
+        std::vector<uint32_t> script;
+        const auto next = [&] {
+          script.push_back(uint32_t(random()) >> (script.size() % 3 * 9));
+          return script.back();
+        };
+        TestSurface expected = drawing.dst;
+        const TransKernelArgs& a = drawing.args;
+        PixelOpContext context;
+        Graphics2D::SetupPixelOpContext(&context, expected.pixels.Bits(), drawing.src.pixels.Bits(),
+                                        expected.alpha ? expected.alpha->Bits() : nullptr, a.srcAlphaBits,
+                                        a.isColorKey != 0, a.colorKey, a.dstPitch, a.srcPitch, a.dstAlphaPitch,
+                                        a.srcAlphaPitch);
+        context.DstCur = context.DstBits;
+        context.SrcCur = context.SrcBits;
+        context.DstAlphaCur = context.DstAlphaBits;
+        context.SrcAlphaCur = context.SrcAlphaBits;
+        for (const PixelWrite& w : NoiseModel(Axis::Columns, drawing, next))
+          TransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, w.dstX, w.dstY, w.srcX, w.srcY);
+        ScriptedDraws draws(script);
+        ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, a, draws));
+        SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode << " level " << a.level);
+        EXPECT_EQ(draws.Taken(), int(script.size()));
+        ExpectSameBytes(drawing.dst, expected);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
 PixelOpContext ContextAt(TestSurface& dst, TestSurface& src, int dstX, int dstY, int srcX, int srcY) {
   PixelOpContext context;
   Graphics2D::SetupPixelOpContext(&context, dst.pixels.Bits(), src.pixels.Bits(), dst.alpha ? dst.alpha->Bits() : nullptr,
