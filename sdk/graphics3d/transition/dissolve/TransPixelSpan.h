@@ -42,6 +42,17 @@ inline void KeepOrTake(BYTE* dst, Word<F> source) {
   std::memcpy(dst, &out, sizeof out);
 }
 
+// Pixels whose byte in `live` is set take the word computed for them; a select the compiler can
+// vectorise.
+template <class F>
+inline void KeepLive(BYTE* dst, const Word<F>* computed, const uint8_t* live, int count) {
+  for (int i = 0; i < count; ++i) {
+    const Word<F> keep = Word<F>(-Word<F>(live[i] != 0));
+    const Word<F> out = Word<F>((computed[i] & keep) | (LoadWord<F>(dst + i * F::Bytes) & ~keep));
+    std::memcpy(dst + i * F::Bytes, &out, sizeof out);
+  }
+}
+
 // The modes the vector rows serve: Plain, ColorKey (with the key) and SrcAlpha (with the mask row).
 template <class D, class S, PixelOpMode M>
 constexpr bool UsesVectorRow = Graphics2D::HasVectorRow<D, S> && (M == PixelOpMode::Plain ||
@@ -144,6 +155,41 @@ class TransSpanWriter {
       }
     }
     for (; k < count; ++k) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, offsets[k], offsets[k]);
+  }
+
+  // Pixels begin .. end - 1 whose byte in `live` is set, each from the source pixel at the same offset;
+  // the others keep their bytes. The vector row runs over the whole stretch on a copy of the
+  // destination and only the live results are kept, which beats gathering scattered pixels.
+  void TransferLive(const PixelOpContext* context, const uint8_t* live, int begin, int end) const {
+    using namespace TransPixelSpanDetail;
+    BYTE* dst = context->DstCur;
+    const BYTE* src = context->SrcCur;
+    if constexpr (CopiesWords<D, S, M>) {
+      for (int i = begin; i < end; ++i) {
+        const Word<D> d = LoadWord<D>(dst + i * D::Bytes), s = LoadWord<S>(src + i * S::Bytes);
+        const Word<D> out = (live[i] && ((d ^ s) & ColorBits<D>())) ? s : d;
+        std::memcpy(dst + i * D::Bytes, &out, sizeof out);
+      }
+      return;
+    }
+    if constexpr (UsesVectorRow<D, S, M>) {
+      if (m_Row) {
+        Word<D> targets[kFillChunk];
+        while (end - begin >= 8) {
+          const int count = std::min(end - begin, kFillChunk);
+          BYTE* const at = dst + begin * D::Bytes;
+          std::memcpy(targets, at, size_t(count) * D::Bytes);
+          const BYTE* mask = M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur + begin : nullptr;
+          const int done = m_Row(reinterpret_cast<BYTE*>(targets), src + begin * S::Bytes, mask, Key(context),
+                                 count, 255);
+          KeepLive<D>(at, targets, live + begin, done);
+          if (done == 0) break;
+          begin += done;
+        }
+      }
+    }
+    for (int i = begin; i < end; ++i)
+      if (live[i]) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, i, i);
   }
 
   // Pixels begin .. end - 1, all from the one source pixel at offset `source`.

@@ -3,8 +3,9 @@
 // Column noise written a row at a time. The runs of the columns are kept as the walk gives them;
 // each destination row then gathers, per column, the source pixel its current run shows into a row
 // of the switch format and hands the row's written columns to the span writer (vector rows where
-// the pair has them). Every pixel gets the same operation on the same inputs as when it is written
-// down its column, and none is written twice, so the order does not change the result.
+// the pair has them; a row with columns outside any run keeps those columns' bytes). Every pixel gets
+// the same operation on the same inputs as when it is written down its column, and none is blended
+// twice, so the order does not change the result.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +57,6 @@ class ColumnNoiseRows {
     m_Cursor.assign(m_FirstRun.begin(), m_FirstRun.end() - 1);
     m_Live.assign(size_t(m_Width), 0);
     m_LiveCount = 0;
-    m_LiveChanged = true;
     for (int column = 0; column < m_Width; ++column)
       if (m_Cursor[column] != m_FirstRun[column + 1]) Wait(column, m_Runs[m_Cursor[column]].begin);
     for (int row = first; row < end; ++row) {
@@ -107,8 +107,7 @@ class ColumnNoiseRows {
 
   // At `row` the column's run ends, or its next run begins, or both.
   void Step(int column, int row) {
-    const uint8_t wasLive = m_Live[size_t(column)];
-    if (wasLive) {
+    if (m_Live[size_t(column)]) {
       m_Live[size_t(column)] = 0;
       --m_LiveCount;
       ++m_Cursor[size_t(column)];
@@ -123,21 +122,13 @@ class ColumnNoiseRows {
     } else if (more) {
       Wait(column, m_Runs[m_Cursor[size_t(column)]].begin);
     }
-    m_LiveChanged |= m_Live[size_t(column)] != wasLive;
   }
 
-  // The row's columns that are inside a run: all of them as one stretch, else as a list kept until a
-  // column enters or leaves a run.
+  // The row's columns that are inside a run: all of them as one stretch, else the live ones of the row.
   void WriteLiveColumns(int row) {
     const PixelOpContext at = RowContext(row);
     if (m_LiveCount == m_Width) return m_Spans.Transfer(&at, 0, m_Width);
-    if (m_LiveChanged) {
-      m_LiveColumns.clear();
-      for (int column = 0; column < m_Width; ++column)
-        if (m_Live[size_t(column)]) m_LiveColumns.push_back(column);
-      m_LiveChanged = false;
-    }
-    m_Spans.TransferAt(&at, m_LiveColumns.data(), int(m_LiveColumns.size()));
+    m_Spans.TransferLive(&at, m_Live.data(), 0, m_Width);
   }
 
   const PixelOpContext m_Context;
@@ -151,8 +142,6 @@ class ColumnNoiseRows {
   std::vector<int> m_Link;
   std::vector<uint8_t> m_Live;  // the column is inside a run
   int m_LiveCount = 0;
-  std::vector<int> m_LiveColumns;  // the columns inside a run, when not all are
-  bool m_LiveChanged = true;
   int m_FirstRow = 0;
 };
 
