@@ -3,6 +3,8 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <pthread.h>
@@ -80,10 +82,15 @@ class ThreadObject : public KernelObject {
 thread_local ThreadObject* t_thread = nullptr;
 thread_local int t_foreignPriority = THREAD_PRIORITY_NORMAL;  // threads not started here
 
-// Marks the thread ended when its routine returns or _endthreadex unwinds it.
+// Marks the thread ended when its routine returns or _endthreadex unwinds it. SDL keeps
+// per-thread storage (its error text) only for threads it started itself: the storage of
+// ours, made by any SDL call that set an error (opening the audio output does), is freed here.
 struct ThreadEnd {
   ThreadObject* thread;
-  ~ThreadEnd() { thread->MarkEnded(); }
+  ~ThreadEnd() {
+    SDL_TLSCleanup();
+    thread->MarkEnded();
+  }
 };
 
 void ThreadObject::Run() {
