@@ -38,7 +38,7 @@ CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
 
 }  // namespace
 
-CApp::CApp(GameBase::ITaskFactory* sceneFactory, int frameLimit)
+CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
     : m_pSceneFactoryOverride(sceneFactory), m_FrameLimit(frameLimit) {
   m_FPSTimer.SetFPS(DWORD(CInitializerScript::GetInt("FPS")));
   m_ConfigData.Load();
@@ -75,9 +75,11 @@ void CApp::_BindKeys() {
 void CApp::Main() {
   _StartUp();
   CSceneFactory gameFactory(this);
+  CSceneFactory* factory = m_pSceneFactoryOverride ? m_pSceneFactoryOverride : &gameFactory;
+  factory->SetOwner(this);
   CTrans3DFactory transitions;
   GameBase::CSceneTaskControl sceneControl;
-  sceneControl.SetSceneFactory(m_pSceneFactoryOverride ? m_pSceneFactoryOverride : &gameFactory);
+  sceneControl.SetSceneFactory(factory);
   sceneControl.GetTaskControl().SetTransFactory(&transitions);
   m_pSceneControl = &sceneControl;
   _QueueFirstScene();
@@ -88,7 +90,7 @@ void CApp::Main() {
   }
   while (PumpMessage()) {
     _RunFrame();
-    if (m_FrameLimit > 0 && ++m_Frames >= m_FrameLimit) ForceClose();
+    if (++m_Frames == m_FrameLimit) ForceClose();
   }
   m_pSceneControl = nullptr;
 }

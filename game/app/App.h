@@ -22,14 +22,15 @@
 namespace Velmora {
 
 class CGameMainScene;
+class CSceneFactory;
 
 class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
              public VostGameSDK4th::Base::AppFrame::IWinMsgHook,
              public IMenuApp {
  public:
-  // `sceneFactory` replaces the game's scene factory (tests); `frameLimit` > 0 ends the game
-  // after that many loop iterations, as a force-close does.
-  explicit CApp(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0);
+  // `sceneFactory` replaces the game's scene factory (tests; it is given this object as owner);
+  // `frameLimit` > 0 ends the game after that many loop iterations, as a force-close does.
+  explicit CApp(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0);
   ~CApp() override;
   CApp(const CApp&) = delete;
   CApp& operator=(const CApp&) = delete;
@@ -57,6 +58,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::Input::IMouse& GetMouse() override { return m_Mouse; }
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame& GetDrawFrame() { return m_DrawFrame; }
   VostGameSDK4th::GameBase::CSceneTaskControl* GetSceneControl() { return m_pSceneControl; }
+  // Main-loop iterations so far.
+  int GetFrameCount() const { return m_Frames; }
 
   VostGameSDK4th::Base::Sound::CSoundEx m_BgmSound;
   int m_BgmVolumeScale = 0;
@@ -100,7 +103,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _DeleteTalkManagers();
   void _NewTalkManager(VostGameSDK4th::GameLibrary::CTalkManager*& manager, bool playView);
 
-  VostGameSDK4th::GameBase::ITaskFactory* m_pSceneFactoryOverride;
+  CSceneFactory* m_pSceneFactoryOverride;
   int m_FrameLimit;
   int m_Frames = 0;
   bool m_ChangePending = false;

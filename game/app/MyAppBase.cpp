@@ -58,7 +58,7 @@ bool CMyAppBase::ConfirmClose() {
                      MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
-int GameMain(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory, int frameLimit) {
+int GameMain(CSceneFactory* sceneFactory, int frameLimit) {
   VostGameSDK4th::GameLibrary::CScriptToolHelper::GetInstance()->Initialize();
   AppFrame::CSingleApp single;
   if (!single.Create()) {

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "sdk/base/app/GameAppBase.h"
-#include "sdk/gamebase/task/Task.h"
 
 namespace Velmora {
+
+class CSceneFactory;
 
 class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
  public:
   // See CApp for both arguments.
-  explicit CMyAppBase(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0)
+  explicit CMyAppBase(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0)
       : m_pSceneFactory(sceneFactory), m_FrameLimit(frameLimit) {}
   ~CMyAppBase() override;
   void Main() override;
@@ -18,11 +19,11 @@ class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
   bool ConfirmClose() override;
 
  private:
-  VostGameSDK4th::GameBase::ITaskFactory* m_pSceneFactory;
+  CSceneFactory* m_pSceneFactory;
   int m_FrameLimit;
 };
 
 // The process entry after the settings were read: returns the exit code (always 0).
-int GameMain(VostGameSDK4th::GameBase::ITaskFactory* sceneFactory = nullptr, int frameLimit = 0);
+int GameMain(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0);
 
 }  // namespace Velmora

@@ -1,13 +1,17 @@
+#include <atomic>
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/PixelFormat.h"
+#include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/User.h"
 
 namespace vost::d3d8 {
 namespace {
+
+std::atomic<int> g_RefusedCreations{0};
 
 D3DFORMAT FormatOfDepth(DWORD bits) { return bits == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8; }
 
@@ -118,9 +122,13 @@ void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps) {
   caps->MaxPixelShaderValue = profile.pixelShaderVersion ? 8.0f : 0.0f;
 }
 
+void RefuseDirect3DCreation(int count) { g_RefusedCreations = count; }
+
 }  // namespace vost::d3d8
 
 IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+  for (int left = vost::d3d8::g_RefusedCreations; left > 0;)
+    if (vost::d3d8::g_RefusedCreations.compare_exchange_weak(left, left - 1)) return nullptr;
   return new vost::d3d8::Direct3D8();
 }

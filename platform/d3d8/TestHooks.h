@@ -1,5 +1,5 @@
 // What tests (and the window layer) can do to a device beyond the Direct3D calls: lose it,
-// make its next Reset fail, and record the calls made on it.
+// make its next Reset fail, record the calls made on it; refuse Direct3D itself.
 #pragma once
 
 #include <string>
@@ -16,6 +16,9 @@ void LoseDevice(IDirect3DDevice8* device, BOOL resettable);
 void AllowReset(IDirect3DDevice8* device);
 // The next Reset fails with D3DERR_INVALIDCALL and the device stays lost.
 void FailNextReset(IDirect3DDevice8* device);
+
+// The next `count` Direct3DCreate8 calls fail, as on a machine whose driver refuses Direct3D.
+void RefuseDirect3DCreation(int count);
 
 struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"

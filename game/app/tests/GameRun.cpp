@@ -1,0 +1,145 @@
+#include "game/app/tests/GameRun.h"
+
+#include "game/app/MyAppBase.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/timer/TimerInitializer.h"
+#include "sdk/sound/tests/SoundFixtures.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace Velmora::GameRun {
+
+using namespace VostGameSDK4th;
+
+namespace {
+
+constexpr const char* kFolderVariable = "VELMORA_TEST_GAME_FOLDER";
+
+class ScriptedScene : public IGameTask {
+ public:
+  ScriptedScene(ScriptedFactory& factory, int kind) : m_Factory(factory), m_Kind(kind) {}
+  void Initialize() override {}
+  void Update() override {
+    const int update = ++m_Factory.updates;
+    if (m_Factory.onUpdate) m_Factory.onUpdate(*GetOwner(), m_Kind, update);
+  }
+  void Draw() override { GetOwner()->GetDrawFrame().Clear(0xFF204060); }
+  void Restore() override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Finalize() override {}
+  void DrawCapture() override { Draw(); }
+
+ private:
+  ScriptedFactory& m_Factory;
+  int m_Kind;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+GameFolder::GameFolder(const std::string& appName) {
+  static int counter = 0;
+  m_Path = (std::filesystem::temp_directory_path() /
+            ("velmora-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+               .string();
+  std::filesystem::create_directories(m_Path + "/cfg");
+  std::filesystem::create_directories(m_Path + "/sys");
+  std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << appName << "\nWindowTitle test\n"
+                                          << "UserDataDirectory Velmora\nDebugMode 0\nFPS 60\n";
+  for (const char* name : {"001", "002", "004"})
+    SoundFixtures::WriteOgg(m_Path + "/sys/" + name + ".ogg", 2, 44100, 0.1);
+}
+
+GameFolder::~GameFolder() { std::filesystem::remove_all(m_Path); }
+
+std::string GameFolder::SavePath(const std::string& name) const { return m_Path + "/data/Velmora/save/" + name; }
+
+ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment) const {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
+  variables.push_back(std::string(kFolderVariable) + "=" + m_Path);
+  variables.push_back("XDG_DATA_HOME=" + m_Path + "/data");
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> arguments = {program, "--gtest_filter=GameChild.DISABLED_" + scenario,
+                                        "--gtest_also_run_disabled_tests"};
+  auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (std::string& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<char*> argv = pointers(arguments), envp = pointers(variables);
+  const std::string outputPath = m_Path + "/child-output.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, m_Path.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  ChildRun run;
+  pid_t child = 0;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.output = ReadAll(outputPath);
+  return run;
+}
+
+GameBase::ITask* ScriptedFactory::Create(int32_t kind) {
+  created.push_back({kind, GetOwner()->GetFrameCount()});
+  const bool scripted = kind == SCENE_BEGIN || kind == SCENE_BEGIN_SCRIPT ||
+                        (kind >= SCENE_START_UP && kind <= SCENE_GAME_MAIN_TRIAL);
+  if (!scripted) return CSceneFactory::Create(kind);
+  auto* scene = new ScriptedScene(*this, kind);
+  scene->SetOwner(GetOwner());
+  return scene;
+}
+
+std::vector<int> ScriptedFactory::CreatedKinds() const {
+  std::vector<int> kinds;
+  for (const Creation& creation : created) kinds.push_back(creation.kind);
+  return kinds;
+}
+
+int RunGame(ScriptedFactory* factory, int frameLimit) {
+  auto* initializer = new Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  // The game's folder is its executable's; here it is the one the parent laid out.
+  SetCurrentDirectoryA(ChildSetting(kFolderVariable).c_str());
+  Base::Timer::CTimerInitializer::GetInstance();
+  const int exitCode = GameMain(factory, frameLimit);
+  delete initializer;
+  return exitCode;
+}
+
+std::string ChildSetting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void ClientSize(CApp& app, int& width, int& height) {
+  width = height = 0;
+  if (auto* base = app.GetAppBase())
+    if (auto* window = base->GetWindow()) window->GetClientSize(width, height);
+}
+
+}  // namespace Velmora::GameRun

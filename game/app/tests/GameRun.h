@@ -1,0 +1,69 @@
+// Whole-game runs for the game program's tests. A parent test lays out a game folder (settings,
+// system sounds, a user-data folder of its own) and runs one child scenario in a new process
+// started there, as a player starts the game; the child scenario runs the game's entry with a
+// scripted scene factory and checks what it sees from the scenes' updates. A child that fails an
+// expectation, leaks or crashes gives the parent a non-zero exit code and its output.
+#pragma once
+
+#include "game/app/App.h"
+#include "game/scene/SceneFactory.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Velmora::GameRun {
+
+struct ChildRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+class GameFolder {
+ public:
+  // `appName` is the settings' AppName (the product mutex's name).
+  explicit GameFolder(const std::string& appName);
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  // Runs GameChild.DISABLED_<scenario> of this test program in the folder; `environment` holds
+  // extra NAME=VALUE entries.
+  ChildRun Run(const std::string& scenario, const std::vector<std::string>& environment = {}) const;
+  std::string SavePath(const std::string& name) const;  // a file of the user's save folder
+  const std::string& Path() const { return m_Path; }
+
+ private:
+  std::string m_Path;
+};
+
+// Child side: the scenes of kinds 0, 1 and 4-19 are scripted; the jump scenes and every kind
+// without a scene come from the game's factory.
+class ScriptedFactory : public CSceneFactory {
+ public:
+  ScriptedFactory() : CSceneFactory(nullptr) {}
+  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
+
+  struct Creation {
+    int kind;
+    int frame;  // the loop iteration it was made in
+  };
+  std::vector<Creation> created;
+  std::vector<int> CreatedKinds() const;
+  // Called at every update of a scripted scene with its kind and the count of scripted updates
+  // so far (1 at the first).
+  std::function<void(CApp& app, int kind, int update)> onUpdate;
+  int updates = 0;
+};
+
+// Child side: the game's entry as its main runs it, in the folder the parent started the child
+// in (the settings are read there, sounds and pictures found there).
+int RunGame(ScriptedFactory* factory, int frameLimit);
+
+// Child side: the value of a variable the parent set, or "".
+std::string ChildSetting(const char* name);
+
+// The client size of the game's window.
+void ClientSize(CApp& app, int& width, int& height);
+
+}  // namespace Velmora::GameRun

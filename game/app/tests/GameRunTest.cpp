@@ -1,0 +1,332 @@
+// The game program run whole, each scenario in a process of its own (see GameRun.h).
+#include "game/app/tests/GameRun.h"
+
+#include "game/GameKey.h"
+#include "game/app/ChangeWindow.h"
+#include "platform/d3d8/TestHooks.h"
+#include "platform/win32/user/UserControl.h"
+#include "sdk/base/system/SingleApp.h"
+#include "sdk/base/thread/Mutex.h"
+#include "sdk/graphics3d/transition/Trans3DFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Velmora::GameRun {
+namespace {
+
+using VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade;
+
+constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops here and fails
+
+std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
+
+void UseDesktop(int width, int height, int bits) {
+  // The desktop first, then the modes the adapter lists.
+  const VostDisplayMode modes[] = {{width, height, bits, 60}, {1024, 768, bits, 60}, {800, 600, bits, 60}};
+  VostUseRecordedDisplay(modes, 3);
+}
+
+std::string LastMessageBoxCaption() {
+  char text[512] = {}, caption[128] = {};
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  return caption;
+}
+
+// Records the listener calls of a window change with what the application held at each.
+class ChangeRecorder : public IChangeWindow {
+ public:
+  explicit ChangeRecorder(CApp& app, ScriptedFactory& factory) : m_App(app), m_Factory(factory) {
+    CChangeWindowManager::GetInstance().Register(this);
+  }
+  ~ChangeRecorder() override { CChangeWindowManager::GetInstance().Unregister(this); }
+  void OnPreChangeWindow() override {
+    log.push_back("pre");
+    heldBeforeRelease = m_App.m_pTalkManager != nullptr && m_App.GetDrawFrame().GetDirect3D8() != nullptr;
+    updatesAtPre = m_Factory.updates;
+  }
+  void OnPostChangeWindow() override {
+    log.push_back("post");
+    rebuiltAtPost = m_App.m_pTalkManager != nullptr && m_App.GetDrawFrame().GetDirect3D8() != nullptr;
+    updatesAtPost = m_Factory.updates;
+    ClientSize(m_App, widthAtPost, heightAtPost);
+  }
+  void OnReloadWindow() override { log.push_back("reload"); }
+
+  std::vector<std::string> log;
+  bool heldBeforeRelease = false, rebuiltAtPost = false;
+  int updatesAtPre = -1, updatesAtPost = -1, widthAtPost = 0, heightAtPost = 0;
+
+ private:
+  CApp& m_App;
+  ScriptedFactory& m_Factory;
+};
+
+// ---- child scenarios ----------------------------------------------------------------------
+
+// A fresh user: the first-start scene over a 0-frame fade, the window type set to 800 x 600,
+// the desktop probes, the key bindings, the system sounds' volumes; cfg.sav saved at the end.
+TEST(GameChild, DISABLED_FreshUser) {
+  UseDesktop(1024, 768, 32);
+  ScriptedFactory factory;
+  bool checked = false;
+  factory.onUpdate = [&](CApp& app, int kind, int update) {
+    if (update == 1) {
+      EXPECT_EQ(kind, SCENE_START_UP);
+      const auto& config = app.GetConfigData().ConfigData;
+      EXPECT_EQ(config[CONFIG_WINDOW_TYPE], 12);
+      EXPECT_EQ(config[CONFIG_CHOSEN_WINDOW_TYPE], 12);
+      EXPECT_EQ(config[CONFIG_ASPECT_CLASS], 1);
+      EXPECT_EQ(config[CONFIG_SIZE_CLASS], 2);
+      int width = 0, height = 0;
+      ClientSize(app, width, height);
+      EXPECT_EQ(width, 800);
+      EXPECT_EQ(height, 600);
+      const auto& global = app.GetConfigData().GlobalData;
+      const int doesNotFit[kWindowSizeCount] = {1, 0, 0, 1, 0, 0}, listedMode[kWindowSizeCount] = {0, 0, 0, 0, 1, 1};
+      for (int i = 0; i < kWindowSizeCount; ++i) {
+        EXPECT_EQ(global[GLOBAL_DESKTOP_PROBE + i], doesNotFit[i]) << i;
+        EXPECT_EQ(global[GLOBAL_MODE_PROBE + i], listedMode[i]) << i;
+      }
+      EXPECT_NE(app.m_pTalkManager, nullptr);
+      auto& effectVolume = app.GetConfigData().ConfigData[9];
+      effectVolume = 100;
+      app.PlaySystemSound0();
+      EXPECT_EQ(app.m_SystemSound[0].GetVolumeLinear(), 500);
+      effectVolume = 0;
+      app.PlaySystemSound2();
+      EXPECT_EQ(app.m_SystemSound[2].GetVolumeLinear(), 0);
+      VostInjectKey(app.GetHWnd(), VK_SPACE, true);
+    } else if (update == 4) {
+      EXPECT_TRUE(app.GetVirtualKey().IsDown(GK_OK));
+      EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_NO));
+      VostInjectKey(app.GetHWnd(), VK_SPACE, false);
+      VostInjectKey(app.GetHWnd(), VK_RETURN, true);
+    } else if (update == 7) {
+      EXPECT_TRUE(app.GetVirtualKey().IsDown(GK_NO));
+      EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_OK));
+      VostInjectKey(app.GetHWnd(), VK_RETURN, false);
+      // What a finished first start leaves, for the next run of this folder.
+      app.GetConfigData().GlobalData[4] = ChildSetting("VELMORA_FIRST_START_DONE") == "1" ? 1 : 0;
+      checked = true;
+      app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(factory.CreatedKinds(), std::vector<int>{SCENE_START_UP});
+  EXPECT_EQ(VostGetMessageBoxCount(), 0);
+}
+
+// The first scene once the first start is done: the logo, or the first-start scene again when
+// the player asked for it at every start (ConfigData[30] 0) at 800 x 600; the window opens at
+// the saved type (11: 1024 x 768).
+TEST(GameChild, DISABLED_SavedUser) {
+  UseDesktop(1920, 1080, 32);
+  const bool askEveryStart = ChildSetting("VELMORA_ASK_EVERY_START") == "1";
+  ScriptedFactory factory;
+  factory.onUpdate = [&](CApp& app, int kind, int update) {
+    int width = 0, height = 0;
+    ClientSize(app, width, height);
+    EXPECT_EQ(kind, askEveryStart ? SCENE_START_UP : SCENE_LOGO);
+    if (update == 1) {
+      EXPECT_EQ(width, std::atoi(ChildSetting("VELMORA_EXPECT_WIDTH").c_str()));
+      EXPECT_EQ(height, std::atoi(ChildSetting("VELMORA_EXPECT_HEIGHT").c_str()));
+    }
+    if (update == 1 && ChildSetting("VELMORA_SAVE_TYPE_11") == "1") {
+      app.GetConfigData().ConfigData[CONFIG_WINDOW_TYPE] = 11;
+      app.m_NextWindowType = 11;
+    }
+    if (update == 3) {
+      if (ChildSetting("VELMORA_SET_ASK_EVERY_START") == "1") app.GetConfigData().ConfigData[CONFIG_START_SCREEN] = 0;
+      app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  ASSERT_FALSE(factory.created.empty());
+}
+
+// A window-type change between frames: the listeners before the device and the talk manager go,
+// after both are back at the new size, then the reload; a drag to another size is undone.
+TEST(GameChild, DISABLED_WindowChange) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  std::unique_ptr<ChangeRecorder> recorder;
+  bool done = false;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    int width = 0, height = 0;
+    if (update == 1) {
+      recorder = std::make_unique<ChangeRecorder>(app, factory);
+      app.m_NextWindowType = 0;
+    } else if (update == 2) {
+      EXPECT_EQ(recorder->log, (std::vector<std::string>{"pre", "post", "reload"}));
+      EXPECT_TRUE(recorder->heldBeforeRelease);
+      EXPECT_TRUE(recorder->rebuiltAtPost);
+      EXPECT_EQ(recorder->widthAtPost, 1280);
+      EXPECT_EQ(recorder->heightAtPost, 720);
+      EXPECT_EQ(app.GetConfigData().ConfigData[CONFIG_WINDOW_TYPE], 0);
+      const SIZE screen = app.GetScreenSize();
+      EXPECT_EQ(screen.cx, 1280);
+      EXPECT_EQ(screen.cy, 720);
+      app.GetAppBase()->GetWindow()->SetClientSize(700, 500);  // as a drag would
+    } else if (update == 3) {
+      ClientSize(app, width, height);
+      EXPECT_EQ(width, 1280);
+      EXPECT_EQ(height, 720);
+      EXPECT_EQ(recorder->log.size(), 3u);
+      done = true;
+      app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_TRUE(done);
+}
+
+// Direct3D refused by a window change: no scene updates while the change waits, a retry each
+// second, and the change finished when Direct3D comes back.
+TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  std::unique_ptr<ChangeRecorder> recorder;
+  bool done = false;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    if (update == 1) {
+      recorder = std::make_unique<ChangeRecorder>(app, factory);
+      vost::d3d8::RefuseDirect3DCreation(2);  // the change's and the first retry's
+      app.m_NextWindowType = 11;
+    } else if (update == 2) {
+      EXPECT_EQ(recorder->log, (std::vector<std::string>{"pre", "post", "reload"}));
+      EXPECT_EQ(recorder->updatesAtPost, recorder->updatesAtPre);
+      EXPECT_TRUE(recorder->rebuiltAtPost);
+      EXPECT_EQ(recorder->widthAtPost, 1024);
+      EXPECT_EQ(recorder->heightAtPost, 768);
+      // At least two retries a second apart: the loop kept running without the scenes.
+      EXPECT_GE(app.GetFrameCount() - factory.created[0].frame, 60);
+      done = true;
+      app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_TRUE(done);
+}
+
+// Closing asks "終了確認": No keeps the game running, Yes ends it with 0.
+TEST(GameChild, DISABLED_CloseQuestion) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  int questionsAtNo = -1;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    if (update == 1) {
+      VostPushMessageBoxAnswer(IDNO);
+      PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
+    } else if (update == 4) {
+      questionsAtNo = VostGetMessageBoxCount();
+      EXPECT_EQ(LastMessageBoxCaption(), "終了確認");
+      VostPushMessageBoxAnswer(IDYES);
+      PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_EQ(questionsAtNo, 1);
+  EXPECT_EQ(VostGetMessageBoxCount(), 2);
+  EXPECT_LT(factory.updates, 60);  // ended by the answer, not by the frame limit
+}
+
+// The entry's refusals: the parent holds a mutex, or the desktop has 24 bits per pixel. A
+// refused start makes no window and no scene; 16 and 32 bits start.
+TEST(GameChild, DISABLED_Entry) {
+  const int bits = std::atoi(ChildSetting("VELMORA_DESKTOP_BITS").c_str());
+  UseDesktop(1920, 1080, bits);
+  ScriptedFactory factory;
+  factory.onUpdate = [&](CApp& app, int, int) { app.ForceClose(); };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  const std::string expected = ChildSetting("VELMORA_EXPECT");
+  if (expected == "refused") {
+    EXPECT_TRUE(factory.created.empty());
+    EXPECT_EQ(VostGetMessageBoxCount(), 0);
+  } else if (expected == "warning") {
+    EXPECT_TRUE(factory.created.empty());
+    EXPECT_EQ(VostGetMessageBoxCount(), 1);
+    EXPECT_EQ(LastMessageBoxCaption(), "警告");
+  } else {
+    EXPECT_EQ(factory.CreatedKinds(), std::vector<int>{SCENE_START_UP});
+    EXPECT_EQ(VostGetMessageBoxCount(), 0);
+  }
+}
+
+// Jump scenes on the game's scene control: to the title once the fade into the jump scene has
+// ended, then the exit, which ends the game with 0 and no question.
+TEST(GameChild, DISABLED_JumpScenes) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  factory.onUpdate = [&](CApp& app, int kind, int) {
+    if (kind == SCENE_START_UP && !app.IsSceneBusy()) app.JumpScene(SCENE_JUMP_TO_TITLE, Trans_Fade, 20);
+    if (kind == SCENE_TITLE_MENU && !app.IsSceneBusy()) app.JumpScene(SCENE_JUMP_TO_EXIT, Trans_Fade, 5);
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_EQ(factory.CreatedKinds(),
+            (std::vector<int>{SCENE_START_UP, SCENE_JUMP_TO_TITLE, SCENE_TITLE_MENU, SCENE_JUMP_TO_EXIT}));
+  ASSERT_EQ(factory.created.size(), 4u);
+  // The title is asked for only after the 20-frame fade into the jump scene.
+  EXPECT_GE(factory.created[2].frame - factory.created[1].frame, 20);
+  EXPECT_EQ(VostGetMessageBoxCount(), 0);
+}
+
+// ---- parent tests ---------------------------------------------------------------------------
+
+void ExpectPasses(const GameFolder& folder, const std::string& scenario, const std::vector<std::string>& environment = {}) {
+  const ChildRun run = folder.Run(scenario, environment);
+  EXPECT_EQ(run.exitCode, 0) << scenario << "\n" << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << scenario << "\n" << run.output;
+}
+
+TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
+  GameFolder folder(UniqueAppName("first"));
+  ExpectPasses(folder, "FreshUser", {"VELMORA_FIRST_START_DONE=1"});
+  EXPECT_TRUE(std::filesystem::exists(folder.SavePath("cfg.sav")));
+  const std::vector<std::vector<std::string>> runs = {
+      {"VELMORA_SAVE_TYPE_11=1", "VELMORA_EXPECT_WIDTH=800", "VELMORA_EXPECT_HEIGHT=600"},
+      {"VELMORA_SET_ASK_EVERY_START=1", "VELMORA_EXPECT_WIDTH=1024", "VELMORA_EXPECT_HEIGHT=768"},
+      {"VELMORA_ASK_EVERY_START=1", "VELMORA_EXPECT_WIDTH=800", "VELMORA_EXPECT_HEIGHT=600"},
+  };
+  for (const auto& environment : runs) ExpectPasses(folder, "SavedUser", environment);
+}
+
+TEST(GameProgramTest, WindowChangesAndTheirFailure) {
+  GameFolder folder(UniqueAppName("change"));
+  ExpectPasses(folder, "WindowChange");
+  ExpectPasses(folder, "Direct3DRefusedInAWindowChange");
+}
+
+TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
+  GameFolder folder(UniqueAppName("close"));
+  ExpectPasses(folder, "CloseQuestion");
+  ExpectPasses(folder, "JumpScenes");
+}
+
+TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {
+  const std::string appName = UniqueAppName("entry");
+  GameFolder folder(appName);
+  for (const char* bits : {"16", "32"}) ExpectPasses(folder, "Entry", {std::string("VELMORA_DESKTOP_BITS=") + bits});
+  ExpectPasses(folder, "Entry", {"VELMORA_DESKTOP_BITS=24", "VELMORA_EXPECT=warning"});
+  {
+    VostGameSDK4th::Base::Thread::CMutex product;
+    ASSERT_EQ(product.Create(appName.c_str()), 1);
+    ExpectPasses(folder, "Entry", {"VELMORA_DESKTOP_BITS=32", "VELMORA_EXPECT=refused"});
+  }
+  {
+    // This program is the child's executable too: its path names the same mutex.
+    VostGameSDK4th::Base::AppFrame::CSingleApp single;
+    ASSERT_TRUE(single.Create());
+    ExpectPasses(folder, "Entry", {"VELMORA_DESKTOP_BITS=32", "VELMORA_EXPECT=refused"});
+  }
+}
+
+}  // namespace
+}  // namespace Velmora::GameRun
