@@ -50,11 +50,13 @@ case "${1:-}" in
   run)
     install_missing
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF
-    # The game folder: the demo game's data (settings kept from demo/cfg/init.ini) and the game,
-    # which reads cfg\init.ini from the folder it starts in.
+    # The game folder: the demo game's data (settings kept from demo/cfg/init.ini), written loose
+    # into build/release/demodata and packed into the game folder, an archive a top folder; and
+    # the game, which reads cfg\init.ini from the folder it starts in. Unchanged files stay.
     game=$PWD/build/release/Velmora
-    build/release/tools/demodata/program/makedemodata "$game" --base demo/cfg/init.ini >/dev/null
-    cp build/release/game/main/Velmora "$game/Velmora"
+    build/release/tools/demodata/program/makedemodata build/release/demodata --base demo/cfg/init.ini \
+      --game "$game" >/dev/null
+    cmp -s build/release/game/main/Velmora "$game/Velmora" || cp build/release/game/main/Velmora "$game/Velmora"
     cd "$game"
     # Without a display the game runs on SDL's dummy drivers.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -18,7 +18,25 @@ std::string FirstToken(const std::string& line) {
   return line.substr(start, line.find_first_of(" \t,", start) - start);
 }
 
+bool SameBytes(const std::filesystem::path& first, const std::filesystem::path& second) {
+  std::error_code error;
+  if (std::filesystem::file_size(first, error) != std::filesystem::file_size(second, error) || error) return false;
+  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
+
+bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::filesystem::path& target) {
+  std::error_code error;
+  if (SameBytes(scratch, target)) {
+    std::filesystem::remove(scratch, error);
+    return true;
+  }
+  std::filesystem::rename(scratch, target, error);
+  return !error;
+}
 
 std::string CDemoDataWriter::Path(const std::string& gamePath) const {
   std::string relative = gamePath;
@@ -30,9 +48,7 @@ std::string CDemoDataWriter::Path(const std::string& gamePath) const {
 }
 
 bool CDemoDataWriter::WriteImage(const std::string& gamePath, const CDemoImage& image) {
-  bool ok = image.SaveBmp(Path(gamePath));
-  m_Ok = m_Ok && ok;
-  m_Files += ok;
+  bool ok = WriteFile(gamePath, [&](const std::string& path) { return image.SaveBmp(path); });
   if (!image.IsOpaque())
     ok = WriteBytes(VostGameSDK4th::Base::Graphics::Graphics2D::AlphaCompanionPath(gamePath), image.AlphaBytes()) && ok;
   return ok;
@@ -45,16 +61,28 @@ bool CDemoDataWriter::WriteLayerImage(const std::string& gamePath, const CDemoIm
 }
 
 bool CDemoDataWriter::WriteBytes(const std::string& gamePath, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(Path(gamePath), std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  const bool ok = !bytes.empty() && bool(file);  // nothing to write: a sound that did not encode
-  m_Ok = m_Ok && ok;
-  m_Files += ok;
-  return ok;
+  return WriteFile(gamePath, [&](const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return !bytes.empty() && bool(file);  // nothing to write: a sound that did not encode
+  });
 }
 
+// The file is made beside its target and replaces it only when the bytes differ.
 bool CDemoDataWriter::WriteFile(const std::string& gamePath, const std::function<bool(const std::string&)>& write) {
-  const bool ok = write(Path(gamePath));
+  // The first writer of a path keeps it (the opening's own scripts before the route's
+  // placeholders), so a second run never swaps one for the other.
+  if (!m_Written.insert(gamePath).second) return true;
+  const std::filesystem::path target = Path(gamePath);
+  // Same extension: writers may choose the format by it.
+  const std::filesystem::path scratch = target.parent_path() / ("~" + target.filename().string());
+  bool ok = write(scratch.string());
+  if (ok) {
+    ok = KeepScratchIfChanged(scratch, target);
+  } else {
+    std::error_code error;
+    std::filesystem::remove(scratch, error);
+  }
   m_Ok = m_Ok && ok;
   m_Files += ok;
   return ok;
@@ -113,8 +141,12 @@ bool CDemoDataWriter::WriteSettings(const std::string& base) {
   return WriteText("cfg\\init.ini", text);
 }
 
-bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
+bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
+                   const std::string& scriptSources) {
+  std::vector<DemoScript> scripts;
+  if (!AssembleDemoScripts(scriptSources, scripts, error)) return false;
   CDemoDataWriter writer(folder);
+  WriteDemoScripts(writer, scripts);
   WriteTalkWindowData(writer);
   WriteMenuWidgetData(writer);
   WriteDataSceneData(writer);
@@ -129,6 +161,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   WriteStoryScriptData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
+  if (!writer.Ok()) error = "the demo data could not all be written to " + folder;
   return writer.Ok();
 }
 

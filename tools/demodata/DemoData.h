@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "tools/demodata/DemoImage.h"
 
 namespace DemoData {
+
+// A file made beside its target (`scratch`) replaces the target only when their bytes differ and
+// is removed otherwise: a second build rewrites nothing, so nothing built from it is redone.
+bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::filesystem::path& target);
 
 class CDemoDataWriter {
  public:
@@ -43,6 +49,7 @@ class CDemoDataWriter {
 
  private:
   std::string m_Folder;
+  std::set<std::string> m_Written;
   std::vector<std::pair<std::string, std::string>> m_Keys;
   std::vector<std::pair<std::string, std::string>> m_ListLines;  // (file, line) in order added
   bool m_Ok = true;
@@ -102,7 +109,31 @@ void WriteBattleData(CDemoDataWriter& writer);
 // Every script of the story route as a short scene showing its name.
 void WriteStoryScriptData(CDemoDataWriter& writer);
 
-// Every part's data, then the settings over `baseSettings` (empty: none).
-bool WriteDemoData(const std::string& folder, const std::string& baseSettings);
+// Compiled talk scripts of the demo, assembled from the text sources of one folder.
+struct DemoScript {
+  std::string gamePath;  // "scr\<source name>"
+  std::vector<uint8_t> bytes;
+};
+// Only scripts named like "pp_01_00.txt" to "pp_03_00.txt" may name bg_000_000.bmp to
+// bg_000_003.bmp, which the talk picture blanks in every other script.
+bool MayNameBlankedBackgrounds(const std::string& scriptName);
+// Every ".txt" source of the folder, in name order; false with a message naming the first
+// source that is malformed or names a blanked background.
+bool AssembleDemoScripts(const std::string& sourceFolder, std::vector<DemoScript>& scripts, std::string& error);
+void WriteDemoScripts(CDemoDataWriter& writer, const std::vector<DemoScript>& scripts);
+// The route's opening scripts (story positions 0 to 5), in the source tree.
+inline constexpr const char* kOpeningScriptSources = VOST_DEMO_SOURCE "/scenario/opening";
+
+// Every part's data, then the settings over `baseSettings` (empty: none). The scripts are
+// assembled first: a refused one stops everything, with `error` naming it and nothing written.
+bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
+                   const std::string& scriptSources = kOpeningScriptSources);
+// The game folder from the data `WriteDemoData` wrote: each top folder packed into its
+// "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.
+bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error);
+inline bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
+  std::string error;
+  return WriteDemoData(folder, baseSettings, error);
+}
 
 }  // namespace DemoData

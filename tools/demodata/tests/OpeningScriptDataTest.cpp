@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/win32/kernel/FileApi.h"
+#include "sdk/base/file/File.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/talkscript/TalkScriptText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OpeningScriptDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Folder = fs::temp_directory_path() / ("vost-opening-" + std::to_string(getpid()));
+    fs::create_directories(m_Folder / "sources");
+  }
+  void TearDown() override { fs::remove_all(m_Folder); }
+  void Source(const std::string& name, const std::string& text) {
+    std::ofstream(m_Folder / "sources" / name, std::ios::binary) << text;
+  }
+  std::string Sources() const { return (m_Folder / "sources").string(); }
+  fs::path m_Folder;
+};
+
+// The route's opening: positions 0-4 and 5, each reassembling from its disassembly to the same
+// bytes, with a background, a character, music and voiced lines.
+TEST_F(OpeningScriptDataTest, EveryOpeningScriptReassemblesFromItsDisassembly) {
+  std::vector<DemoData::DemoScript> scripts;
+  std::string error;
+  ASSERT_TRUE(DemoData::AssembleDemoScripts(DemoData::kOpeningScriptSources, scripts, error)) << error;
+  std::vector<std::string> names;
+  for (const auto& script : scripts) {
+    names.push_back(script.gamePath);
+    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+    ASSERT_TRUE(VostGameSDK4th::GameLibrary::ReadCompiledScript(script.bytes.data(), script.bytes.size(), records)) << script.gamePath;
+    const std::string text = VostGameSDK4th::Tools::DisassembleTalkScript(records);
+    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> again;
+    VostGameSDK4th::Tools::TalkScriptError failure;
+    ASSERT_TRUE(VostGameSDK4th::Tools::AssembleTalkScript(text, again, failure)) << failure.message;
+    EXPECT_EQ(VostGameSDK4th::GameLibrary::WriteCompiledScript(again), script.bytes) << script.gamePath;
+    for (const char* part : {"LoadBg", "LoadSc", "PlayBGM", "s2=\"kok_", "s2=\"miy_"})
+      EXPECT_NE(text.find(part), std::string::npos) << script.gamePath << " lacks " << part;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"scr\\VELM_SCENE01_00_00.txt", "scr\\se_00_00_00.txt", "scr\\se_00_00_01.txt",
+                                             "scr\\se_00_00_02.txt", "scr\\se_00_00_03.txt", "scr\\se_00_00_04.txt"}));
+}
+
+TEST_F(OpeningScriptDataTest, OnlyThePpScriptsMayNameTheBlankedBackgrounds) {
+  const std::map<std::string, bool> names = {
+      {"pp_01_00.txt", true}, {"PP_02_00.txt", true}, {"VELM_pp_03_00.txt", true},
+      {"pp_04_00.txt", false}, {"se_00_00_00.txt", false}, {"pp_01_01.txt", false},
+  };
+  for (const auto& [name, allowed] : names) EXPECT_EQ(DemoData::MayNameBlankedBackgrounds(name), allowed) << name;
+  Source("se_00_00_09.txt", "LoadBg s0=\"bg\\\\BG_000_002.bmp\"\n");
+  std::vector<DemoData::DemoScript> scripts;
+  std::string error;
+  EXPECT_FALSE(DemoData::AssembleDemoScripts(Sources(), scripts, error));
+  EXPECT_NE(error.find("se_00_00_09.txt"), std::string::npos) << error;
+  fs::rename(m_Folder / "sources" / "se_00_00_09.txt", m_Folder / "sources" / "pp_02_00.txt");
+  EXPECT_TRUE(DemoData::AssembleDemoScripts(Sources(), scripts, error)) << error;
+}
+
+// A refused or malformed source stops the generator, naming it, before anything is written.
+TEST_F(OpeningScriptDataTest, ABadSourceStopsTheGeneratorWithNothingWritten) {
+  const std::pair<std::string, std::string> bad[] = {
+      {"se_00_00_07.txt", "Wait i0=100\nNoSuchCommand i0=1\n"},
+      {"se_00_00_08.txt", "LoadBg s0=\"bg\\\\bg_000_000.bmp\"\n"},
+  };
+  for (const auto& [name, text] : bad) {
+    fs::remove_all(m_Folder / "sources");
+    fs::create_directories(m_Folder / "sources");
+    Source("a_good.txt", "Wait i0=100\n");
+    Source(name, text);
+    std::string error;
+    EXPECT_FALSE(DemoData::WriteDemoData((m_Folder / "game").string(), "", error, Sources()));
+    EXPECT_NE(error.find(name), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(m_Folder / "game"));
+  }
+}
+
+std::map<std::string, fs::file_time_type> WriteTimes(const fs::path& folder) {
+  std::map<std::string, fs::file_time_type> times;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) times[entry.path().string()] = entry.last_write_time();
+  return times;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A second run over the same folder leaves every file as it was.
+TEST_F(OpeningScriptDataTest, ASecondRunRewritesNothing) {
+  const fs::path data = m_Folder / "data";
+  std::string error;
+  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), "", error)) << error;
+  const auto times = WriteTimes(data);
+  EXPECT_GT(times.size(), 50u);
+  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), "", error)) << error;
+  EXPECT_EQ(WriteTimes(data), times);
+}
+
+// The game folder: every file of the data opens there through the file layer with its bytes
+// (from its folder's archive, or loose for the settings and movies); a loose copy an older
+// layout left is removed; a second layout rewrites nothing.
+TEST_F(OpeningScriptDataTest, EveryFileOpensFromTheGameFolder) {
+  const fs::path data = m_Folder / "data", game = m_Folder / "game";
+  const std::map<std::string, std::string> files = {
+      {"scr/se_00_00_00.txt", "script"}, {"obj/a001_001.bmp", "cells"}, {"obj/small/a.bmp", "small"},
+      {"cfg/init.ini", "AppName x\r\n"}, {"mov/demo.wmv", "movie"}, {"readme.txt", "top"},
+  };
+  for (const auto& [name, bytes] : files) {
+    fs::create_directories((data / name).parent_path());
+    std::ofstream(data / name, std::ios::binary) << bytes;
+  }
+  fs::create_directories(game / "scr");
+  std::ofstream(game / "scr" / "stale.txt") << "left by an older layout";
+  std::string error;
+  ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), game.string(), error)) << error;
+  EXPECT_TRUE(fs::exists(game / "scr.pak"));
+  EXPECT_TRUE(fs::exists(game / "obj.pak"));
+  EXPECT_FALSE(fs::exists(game / "scr"));
+  EXPECT_EQ(FileBytes(game / "cfg" / "init.ini"), files.at("cfg/init.ini"));
+  EXPECT_EQ(FileBytes(game / "mov" / "demo.wmv"), files.at("mov/demo.wmv"));
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryA(game.c_str()));
+  for (const auto& [path, bytes] : files) {
+    std::string name = path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    VostGameSDK4th::Base::File::CFile file;
+    ASSERT_EQ(file.Load(name), 1) << name;
+    std::string read(size_t(file.GetSize()), '\0');
+    EXPECT_EQ(file.Read(read.data(), 1, unsigned(read.size())), read.size()) << name;
+    EXPECT_EQ(read, bytes) << name;
+  }
+  SetCurrentDirectoryA(saved);
+  const auto times = WriteTimes(game);
+  ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), game.string(), error)) << error;
+  EXPECT_EQ(WriteTimes(game), times);
+}
+
+}  // namespace
