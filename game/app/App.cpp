@@ -13,6 +13,9 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/sound/WaveSound.h"
 
+#include <iterator>
+#include <memory>
+
 namespace Velmora {
 
 using namespace VostGameSDK4th;
@@ -30,6 +33,8 @@ constexpr int kKeySwap = 20;
 constexpr int kFirstStartDone = 4;
 constexpr int kMovieFlag = 40;
 constexpr DWORD kDeviceRetryMs = 1000;
+constexpr DWORD kCaretColor = 0xFFFFFFFF;
+constexpr int kEditFontHeights[] = {16, 12, 10};  // by size class: 1280, 1024, 800 wide
 const char* const kSystemSoundFiles[3] = {"sys\\001.ogg", "sys\\002.ogg", "sys\\004.ogg"};
 
 CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
@@ -47,6 +52,7 @@ CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
   Base::AppFrame::CAppManager::GetInstance()->AddWinMsgHook(this);
   CreateTalkManager();
   m_EditText.Initialize();
+  m_EditText.SetCaretColor(kCaretColor);
 }
 
 CApp::~CApp() {
@@ -73,7 +79,11 @@ void CApp::_BindKeys() {
 }
 
 void CApp::Main() {
+  const bool debugMode = CInitializerScript::GetInt("DebugMode") != 0;
   _StartUp();
+  std::unique_ptr<Base::Auxiliary::CDebugStringLayer3D> overlay;
+  if (debugMode) overlay = std::make_unique<Base::Auxiliary::CDebugStringLayer3D>();
+  m_pDebugOverlay = overlay.get();
   CSceneFactory gameFactory(this);
   CSceneFactory* factory = m_pSceneFactoryOverride ? m_pSceneFactoryOverride : &gameFactory;
   factory->SetOwner(this);
@@ -93,6 +103,7 @@ void CApp::Main() {
     if (++m_Frames == m_FrameLimit) ForceClose();
   }
   m_pSceneControl = nullptr;
+  m_pDebugOverlay = nullptr;
 }
 
 void CApp::_StartUp() {
@@ -165,16 +176,29 @@ void CApp::_RunFrame() {
 }
 
 void CApp::_ActiveFrame() {
+  if (m_pDebugOverlay) m_pDebugOverlay->Start();
   Base::Sound::ResumeAllSoundVolume();
   m_Keyboard.Update();
   m_Mouse.Update();
   if (m_DrawFrame.IsDeviceLost() && m_DrawFrame.RestoreDevice()) _RestoreScenes();
   m_EditText.Update();
   if (m_EditText.IsInputActive()) m_EditText.UpdateCaret();
+  _SizeEditField();
   m_FPSTimer.BeginFrame();
   m_pSceneControl->Update();
   m_FPSTimer.CheckFrame();
-  _Draw();
+  _Draw(true);
+}
+
+void CApp::_SizeEditField() {
+  const int sizeClass = m_ConfigData.ConfigData[CONFIG_SIZE_CLASS];
+  if (sizeClass < 0 || sizeClass >= int(std::size(kEditFontHeights))) return;
+  const int height = kEditFontHeights[sizeClass];
+  for (GameBase::CStringTexture* texture : {&m_EditText.GetTextTexture(), &m_EditText.GetCompositionTexture()}) {
+    texture->GetFont()->m_Height = height;
+    texture->GetFont()->m_Width = 0;
+  }
+  m_EditText.SetCaretWidth(height);
 }
 
 void CApp::_InactiveFrame() {
@@ -183,15 +207,18 @@ void CApp::_InactiveFrame() {
   m_Mouse.SetGuardFrame(2);
   Base::AppFrame::IWindow* window = _Window();
   if (m_DrawFrame.IsDeviceLost() && !(window && window->IsIconic()) && m_DrawFrame.RestoreDevice()) _RestoreScenes();
-  _Draw();
+  _Draw(false);
 }
 
-void CApp::_Draw() {
+void CApp::_Draw(bool withOverlay) {
   if (m_FPSTimer.IsSkipDraw() || m_DrawFrame.IsDeviceLost()) return;
   if (!m_DrawFrame.BeginScene()) return;
   m_pSceneControl->Draw();
+  Base::Auxiliary::CDebugStringLayer3D* overlay = withOverlay ? m_pDebugOverlay : nullptr;
+  if (overlay) overlay->Update();
   m_DrawFrame.EndScene();
   m_DrawFrame.Present();
+  if (overlay) overlay->AddFrameTime();
 }
 
 void CApp::_RestoreScenes() {

@@ -16,6 +16,7 @@
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
+#include "sdk/graphics3d/DebugStringLayer3D.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/sound/SoundEx.h"
 
@@ -60,6 +61,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameBase::CSceneTaskControl* GetSceneControl() { return m_pSceneControl; }
   // Main-loop iterations so far.
   int GetFrameCount() const { return m_Frames; }
+  // The diagnostics overlay while the main loop runs with DebugMode on, else null.
+  VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* GetDebugOverlay() { return m_pDebugOverlay; }
 
   VostGameSDK4th::Base::Sound::CSoundEx m_BgmSound;
   int m_BgmVolumeScale = 0;
@@ -94,7 +97,9 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _InactiveFrame();
   // After a lost device came back, or the back buffer changed size.
   void _RestoreScenes();
-  void _Draw();
+  void _Draw(bool withOverlay);
+  // The edit field's font height and caret width follow the window's size class.
+  void _SizeEditField();
   void _PlaySystemSound(int index);
   VostGameSDK4th::Base::AppFrame::IWindow* _Window();
   // A window change whose Direct3D could not be made waits, shown, for a retry.
@@ -105,6 +110,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
 
   CSceneFactory* m_pSceneFactoryOverride;
   int m_FrameLimit;
+  VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
   int m_Frames = 0;
   bool m_ChangePending = false;
   DWORD m_LastRetry = 0;

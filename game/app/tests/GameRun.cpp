@@ -54,7 +54,7 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-GameFolder::GameFolder(const std::string& appName) {
+GameFolder::GameFolder(const std::string& appName, int debugMode) {
   static int counter = 0;
   m_Path = (std::filesystem::temp_directory_path() /
             ("velmora-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
@@ -62,7 +62,7 @@ GameFolder::GameFolder(const std::string& appName) {
   std::filesystem::create_directories(m_Path + "/cfg");
   std::filesystem::create_directories(m_Path + "/sys");
   std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << appName << "\nWindowTitle test\n"
-                                          << "UserDataDirectory Velmora\nDebugMode 0\nFPS 60\n";
+                                          << "UserDataDirectory Velmora\nDebugMode " << debugMode << "\nFPS 60\n";
   for (const char* name : {"001", "002", "004"})
     SoundFixtures::WriteOgg(m_Path + "/sys/" + name + ".ogg", 2, 44100, 0.1);
 }

@@ -22,7 +22,7 @@ struct ChildRun {
 class GameFolder {
  public:
   // `appName` is the settings' AppName (the product mutex's name).
-  explicit GameFolder(const std::string& appName);
+  explicit GameFolder(const std::string& appName, int debugMode = 0);
   ~GameFolder();
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;

@@ -95,6 +95,8 @@ TEST(GameChild, DISABLED_FreshUser) {
         EXPECT_EQ(global[GLOBAL_MODE_PROBE + i], listedMode[i]) << i;
       }
       EXPECT_NE(app.m_pTalkManager, nullptr);
+      EXPECT_EQ(app.GetDebugOverlay(), nullptr);
+      EXPECT_EQ(app.m_EditText.GetCaretColor(), 0xFFFFFFFFu);
       auto& effectVolume = app.GetConfigData().ConfigData[9];
       effectVolume = 100;
       app.PlaySystemSound0();
@@ -104,6 +106,10 @@ TEST(GameChild, DISABLED_FreshUser) {
       EXPECT_EQ(app.m_SystemSound[2].GetVolumeLinear(), 0);
       VostInjectKey(app.GetHWnd(), VK_SPACE, true);
     } else if (update == 4) {
+      // Size class 2 (800 wide): the edit field's text at 10 pixels, its caret as wide.
+      EXPECT_EQ(app.m_EditText.GetTextTexture().GetFont()->m_Height, 10);
+      EXPECT_EQ(app.m_EditText.GetCompositionTexture().GetFont()->m_Height, 10);
+      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 10);
       EXPECT_TRUE(app.GetVirtualKey().IsDown(GK_OK));
       EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_NO));
       VostInjectKey(app.GetHWnd(), VK_SPACE, false);
@@ -175,11 +181,15 @@ TEST(GameChild, DISABLED_WindowChange) {
       EXPECT_EQ(screen.cx, 1280);
       EXPECT_EQ(screen.cy, 720);
       app.GetAppBase()->GetWindow()->SetClientSize(700, 500);  // as a drag would
+      app.GetConfigData().ConfigData[CONFIG_SIZE_CLASS] = 0;    // as the settings scene sets it
     } else if (update == 3) {
       ClientSize(app, width, height);
       EXPECT_EQ(width, 1280);
       EXPECT_EQ(height, 720);
       EXPECT_EQ(recorder->log.size(), 3u);
+      EXPECT_EQ(app.m_EditText.GetTextTexture().GetFont()->m_Height, 16);
+      EXPECT_EQ(app.m_EditText.GetCaretWidth(), 16);
+      EXPECT_EQ(app.GetDebugOverlay() != nullptr, ChildSetting("VELMORA_DEBUG_MODE") == "1");
       done = true;
       app.ForceClose();
     }
@@ -302,6 +312,9 @@ TEST(GameProgramTest, WindowChangesAndTheirFailure) {
   GameFolder folder(UniqueAppName("change"));
   ExpectPasses(folder, "WindowChange");
   ExpectPasses(folder, "Direct3DRefusedInAWindowChange");
+  // The diagnostics overlay drawn over the frames before and after the change.
+  GameFolder debugFolder(UniqueAppName("debug"), 1);
+  ExpectPasses(debugFolder, "WindowChange", {"VELMORA_DEBUG_MODE=1"});
 }
 
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {

@@ -198,6 +198,11 @@ void CEditTextTexture::ResetBlink() {
   _UpdateCaretPosition();
 }
 
+void CEditTextTexture::SetCaretColor(DWORD color) {
+  m_CaretColor = color;
+  if (m_CaretTexture.IsCreated()) m_CaretTexture.Fill(color);
+}
+
 void CEditTextTexture::_CreateCaret() {
   m_CaretTexture.Release();
   int margin[2];

@@ -36,6 +36,12 @@ class CEditTextTexture : public Base::AppFrame::IWinMsgHook, public ITask {
   void UpdateCaret() { _UpdateCaretPosition(); }
   void SetCaretColumn(int column);
   void ResetBlink();
+  // The caret's colour; a caret texture that exists is filled with it at once.
+  void SetCaretColor(DWORD color);
+  DWORD GetCaretColor() const { return m_CaretColor; }
+  // Taken when the caret texture is next made (when input begins).
+  void SetCaretWidth(int width) { m_CaretWidth = width; }
+  int GetCaretWidth() const { return m_CaretWidth; }
 
   LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
