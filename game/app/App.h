@@ -20,6 +20,8 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/sound/SoundEx.h"
 
+#include <atomic>
+
 namespace Velmora {
 
 class CGameMainScene;
@@ -59,7 +61,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::Input::IMouse& GetMouse() override { return m_Mouse; }
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame& GetDrawFrame() { return m_DrawFrame; }
   VostGameSDK4th::GameBase::CSceneTaskControl* GetSceneControl() { return m_pSceneControl; }
-  // Main-loop iterations so far.
+  // Main-loop iterations so far; any thread may ask.
   int GetFrameCount() const { return m_Frames; }
   // The diagnostics overlay while the main loop runs with DebugMode on, else null.
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* GetDebugOverlay() { return m_pDebugOverlay; }
@@ -111,7 +113,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   CSceneFactory* m_pSceneFactoryOverride;
   int m_FrameLimit;
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
-  int m_Frames = 0;
+  std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)
   bool m_ChangePending = false;
   DWORD m_LastRetry = 0;
 };

@@ -8,6 +8,7 @@
 #include "game/app/App.h"
 #include "game/scene/SceneFactory.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ class ScriptedFactory : public CSceneFactory {
   // Called at every update of a scripted scene with its kind and the count of scripted updates
   // so far (1 at the first).
   std::function<void(CApp& app, int kind, int update)> onUpdate;
-  int updates = 0;
+  std::atomic<int> updates{0};
 };
 
 // Child side: the game's entry as its main runs it, in the folder the parent started the child

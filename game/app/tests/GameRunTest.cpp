@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora::GameRun {
@@ -226,6 +227,41 @@ TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
   EXPECT_TRUE(done);
 }
 
+// A minimised window: no scene updates (the sound layer's tests cover the silencing the inactive
+// frame asks for); restored, the scenes go on, a sound keeps its volume and input is ignored for
+// 2 frames.
+TEST(GameChild, DISABLED_MinimiseAndRestore) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  std::thread controller;
+  int updatesWhileMinimised = -1;
+  std::vector<bool> okDown;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    if (update == 1) {
+      app.GetConfigData().ConfigData[9] = 100;
+      app.PlaySystemSound0();
+      const HWND window = app.GetHWnd();
+      VostInjectMinimize(window);
+      const int from = app.GetFrameCount();
+      controller = std::thread([&app, &factory, window, from, &updatesWhileMinimised] {
+        while (app.GetFrameCount() < from + 10) Sleep(1);  // ten frames minimised
+        updatesWhileMinimised = factory.updates;
+        VostInjectRestore(window);
+        VostInjectFocus(window, true);
+        VostInjectKey(window, VK_SPACE, true);
+      });
+    } else {
+      okDown.push_back(app.GetVirtualKey().IsDown(GK_OK));
+      if (update == 2) EXPECT_EQ(app.m_SystemSound[0].GetVolumeLinear(), 500);
+      if (update == 6) app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  controller.join();
+  EXPECT_EQ(updatesWhileMinimised, 1);
+  EXPECT_EQ(okDown, (std::vector<bool>{false, false, true, true, true}));
+}
+
 // Closing asks "終了確認": No keeps the game running, Yes ends it with 0.
 TEST(GameChild, DISABLED_CloseQuestion) {
   UseDesktop(1920, 1080, 32);
@@ -320,6 +356,7 @@ TEST(GameProgramTest, WindowChangesAndTheirFailure) {
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
   GameFolder folder(UniqueAppName("close"));
   ExpectPasses(folder, "CloseQuestion");
+  ExpectPasses(folder, "MinimiseAndRestore");
   ExpectPasses(folder, "JumpScenes");
 }
 
