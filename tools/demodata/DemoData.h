@@ -124,6 +124,21 @@ void WriteDemoScripts(CDemoDataWriter& writer, const std::vector<DemoScript>& sc
 // The route's opening scripts (story positions 0 to 5), in the source tree.
 inline constexpr const char* kOpeningScriptSources = VOST_DEMO_SOURCE "/scenario/opening";
 
+// The cells a scene cuts a picture into: the picture's size is a multiple of them.
+struct PictureGrid {
+  std::string gamePath;
+  int columns, rows;
+};
+const std::vector<PictureGrid>& PictureGrids();
+const PictureGrid* FindPictureGrid(const std::string& gamePath);
+// A picture the demo wrote (24-bit BMP with its ".alp" companion, if any), alpha included.
+bool LoadDemoPicture(const std::string& path, CDemoImage& picture);
+// The picture over a checkerboard where it is see-through, with `columns` x `rows` cells outlined.
+CDemoImage PreviewOf(const CDemoImage& picture, int columns, int rows);
+// A preview of every picture below `data`, under the same path below `out`; the count, or -1
+// with `error`.
+int WritePreviews(const std::string& data, const std::string& out, std::string& error);
+
 // Every part's data, then the settings over `baseSettings` (empty: none). The scripts are
 // assembled first: a refused one stops everything, with `error` naming it and nothing written.
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,

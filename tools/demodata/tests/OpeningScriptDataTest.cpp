@@ -100,15 +100,79 @@ std::string FileBytes(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The whole demo data, written once for the suite.
+class DemoDataRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_Folder = fs::temp_directory_path() / ("vost-demorun-" + std::to_string(getpid()));
+    std::string error;
+    s_Written = DemoData::WriteDemoData((s_Folder / "data").string(), "", error);
+    EXPECT_TRUE(s_Written) << error;
+  }
+  static void TearDownTestSuite() { fs::remove_all(s_Folder); }
+  void SetUp() override { ASSERT_TRUE(s_Written); }
+  static fs::path s_Folder;
+  static bool s_Written;
+};
+fs::path DemoDataRunTest::s_Folder;
+bool DemoDataRunTest::s_Written = false;
+
 // A second run over the same folder leaves every file as it was.
-TEST_F(OpeningScriptDataTest, ASecondRunRewritesNothing) {
-  const fs::path data = m_Folder / "data";
-  std::string error;
-  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), "", error)) << error;
+TEST_F(DemoDataRunTest, ASecondRunRewritesNothing) {
+  const fs::path data = s_Folder / "data";
   const auto times = WriteTimes(data);
   EXPECT_GT(times.size(), 50u);
+  std::string error;
   ASSERT_TRUE(DemoData::WriteDemoData(data.string(), "", error)) << error;
   EXPECT_EQ(WriteTimes(data), times);
+}
+
+// Pictures cut into cells are multiples of their grids; the preview writes every picture, the
+// grid drawn on the cell borders.
+TEST_F(DemoDataRunTest, PicturesFitTheirGridsAndEachHasAPreview) {
+  const fs::path data = s_Folder / "data", previews = s_Folder / "previews";
+  int gridded = 0;
+  for (const DemoData::PictureGrid& grid : DemoData::PictureGrids()) {
+    std::string path = grid.gamePath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    DemoData::CDemoImage picture(1, 1);
+    if (!fs::exists(data / path)) continue;  // written with its scene
+    ASSERT_TRUE(DemoData::LoadDemoPicture((data / path).string(), picture)) << path;
+    EXPECT_EQ(picture.Width() % grid.columns, 0) << path;
+    EXPECT_EQ(picture.Height() % grid.rows, 0) << path;
+    ++gridded;
+  }
+  EXPECT_GE(gridded, 2);
+  std::string error;
+  const int written = DemoData::WritePreviews(data.string(), previews.string(), error);
+  ASSERT_GT(written, 0) << error;
+  int pictures = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data))
+    pictures += entry.is_regular_file() && entry.path().extension() == ".bmp";
+  EXPECT_EQ(written, pictures);
+  DemoData::CDemoImage strip(1, 1);
+  std::string stripPath = DemoData::CgLayerFiles::kStrip;
+  std::replace(stripPath.begin(), stripPath.end(), '\\', '/');
+  ASSERT_TRUE(DemoData::LoadDemoPicture((previews / stripPath).string(), strip));
+  const int cell = strip.Width() / DemoData::CgLayerFiles::kStripFrames;
+  EXPECT_EQ(strip.At(cell, strip.Height() / 2), 0xFFFF00FFu);
+  EXPECT_EQ(strip.At(cell * 2, 1), 0xFFFF00FFu);
+}
+
+// The preview: see-through pixels over the checkerboard, half-transparent ones blended onto it,
+// opaque ones kept, the grid on the cell borders.
+TEST(PicturePreviewTest, SeeThroughPartsShowTheCheckerboardAndTheGridIsDrawn) {
+  DemoData::CDemoImage picture(60, 40, 0xFF102030);
+  picture.Set(1, 1, DemoData::kClear);
+  picture.Set(2, 1, 0x80FFFFFF);
+  const DemoData::CDemoImage preview = DemoData::PreviewOf(picture, 3, 2);
+  EXPECT_EQ(preview.At(5, 5), 0xFF102030u);
+  EXPECT_EQ(preview.At(1, 1), 0xFFC8C8C8u);
+  EXPECT_EQ(preview.At(2, 1), 0xFFE3E3E3u);
+  for (int y : {0, 19, 39}) EXPECT_EQ(preview.At(20, y), 0xFFFF00FFu) << y;
+  EXPECT_EQ(preview.At(40, 5), 0xFFFF00FFu);
+  EXPECT_EQ(preview.At(10, 20), 0xFFFF00FFu);
+  EXPECT_EQ(preview.At(19, 5), 0xFF102030u);
 }
 
 // The game folder: every file of the data opens there through the file layer with its bytes
