@@ -62,7 +62,8 @@ GameFolder::GameFolder(const std::string& appName, int debugMode) {
   std::filesystem::create_directories(m_Path + "/cfg");
   std::filesystem::create_directories(m_Path + "/sys");
   std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << appName << "\nWindowTitle test\n"
-                                          << "UserDataDirectory Velmora\nDebugMode " << debugMode << "\nFPS 60\n";
+                                          << "UserDataDirectory Velmora\nDebugMode " << debugMode << "\nFPS 60\n"
+                                          << "WindowWidth 1000\nWindowHeight 700\n";
   for (const char* name : {"001", "002", "004"})
     SoundFixtures::WriteOgg(m_Path + "/sys/" + name + ".ogg", 2, 44100, 0.1);
 }

@@ -3,6 +3,8 @@
 
 #include "game/GameKey.h"
 #include "game/app/ChangeWindow.h"
+#include "game/app/MyAppBase.h"
+#include "sdk/base/file/AppInitializer.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/system/SingleApp.h"
@@ -150,13 +152,50 @@ TEST(GameChild, DISABLED_SavedUser) {
       app.GetConfigData().ConfigData[CONFIG_WINDOW_TYPE] = 11;
       app.m_NextWindowType = 11;
     }
+    if (update == 1 && ChildSetting("VELMORA_ASK_EVERY_START") == "1") VostInjectKey(app.GetHWnd(), VK_RETURN, true);
     if (update == 3) {
-      if (ChildSetting("VELMORA_SET_ASK_EVERY_START") == "1") app.GetConfigData().ConfigData[CONFIG_START_SCREEN] = 0;
+      if (ChildSetting("VELMORA_ASK_EVERY_START") == "1") {
+        // Swapped keys, saved by the run before: Return is OK, Space is NO.
+        EXPECT_TRUE(app.GetVirtualKey().IsDown(GK_OK));
+        EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_NO));
+      }
+      if (ChildSetting("VELMORA_SET_ASK_EVERY_START") == "1") {
+        app.GetConfigData().ConfigData[CONFIG_START_SCREEN] = 0;
+        app.GetConfigData().ConfigData[20] = 1;  // the settings scene's key swap
+      }
       app.ForceClose();
     }
   };
   EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
   ASSERT_FALSE(factory.created.empty());
+}
+
+// The window's first client size, from the saved configuration: 800 x 600 at ConfigData[30] 0
+// or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else.
+TEST(GameChild, DISABLED_InitialClientSize) {
+  auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  struct Row {
+    int startScreen, type, width, height;
+  };
+  const Row rows[] = {
+      {1, 0, 1000, 700}, {1, 1, 1024, 576}, {1, 2, 800, 450}, {1, 10, 1280, 960}, {1, 11, 1024, 768},
+      {1, 12, 800, 600}, {1, -1, 800, 600}, {1, 7, 800, 600}, {0, 11, 800, 600}, {0, 0, 800, 600},
+  };
+  for (const Row& row : rows) {
+    {
+      VostGameSDK4th::GameLibrary::CConfigData saved;
+      saved.ConfigData[CONFIG_START_SCREEN] = row.startScreen;
+      saved.ConfigData[CONFIG_WINDOW_TYPE] = row.type;
+      ASSERT_TRUE(saved.Save());
+    }
+    CMyAppBase app;
+    VostGameSDK4th::Base::AppFrame::CWindowInfo info;
+    app.GetWindowInfo(&info);
+    EXPECT_EQ(info.m_Width, row.width) << row.startScreen << " " << row.type;
+    EXPECT_EQ(info.m_Height, row.height) << row.startScreen << " " << row.type;
+    EXPECT_EQ(info.m_Title, "test");
+  }
+  delete initializer;
 }
 
 // A window-type change between frames: the listeners before the device and the talk manager go,
@@ -346,6 +385,7 @@ TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
 
 TEST(GameProgramTest, WindowChangesAndTheirFailure) {
   GameFolder folder(UniqueAppName("change"));
+  ExpectPasses(folder, "InitialClientSize");
   ExpectPasses(folder, "WindowChange");
   ExpectPasses(folder, "Direct3DRefusedInAWindowChange");
   // The diagnostics overlay drawn over the frames before and after the change.
