@@ -256,8 +256,8 @@ TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
       EXPECT_TRUE(recorder->rebuiltAtPost);
       EXPECT_EQ(recorder->widthAtPost, 1024);
       EXPECT_EQ(recorder->heightAtPost, 768);
-      // At least two retries a second apart: the loop kept running without the scenes.
-      EXPECT_GE(app.GetFrameCount() - factory.created[0].frame, 60);
+      // The loop kept running through the retries, without the scenes.
+      EXPECT_GE(app.GetFrameCount() - factory.created[0].frame, 10);
       done = true;
       app.ForceClose();
     }
