@@ -1,7 +1,9 @@
 #include "game/scene/GameMainScene.h"
 
 #include "game/app/App.h"
+#include "game/battle/GameRPGSelectionScene.h"
 #include "game/scene/GameTalkScene.h"
+#include "game/staffroll/StaffRollScene.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
@@ -44,13 +46,19 @@ std::string SaveFolderFile(const char* name) {
 }
 
 GameBase::ITask* CGameMainSceneFactory::Create(int32_t kind) {
+  CGameMainScene* owner = GetOwner();
   IGameMainTask* scene = nullptr;
   switch (kind) {
     case SUB_SCENE_TALK: scene = new CGameTalkScene(false); break;
     case SUB_SCENE_TALK_PLAY_VIEW: scene = new CGameTalkScene(true); break;
+    // Sub-scenes built on the host side take the story scene as they are made.
+    case SUB_SCENE_STAFF_ROLL0:
+    case SUB_SCENE_STAFF_ROLL1:
+    case SUB_SCENE_STAFF_ROLL2: return new CGameStaffRollScene(kind - SUB_SCENE_STAFF_ROLL0, owner);
+    case SUB_SCENE_RPG_SELECTION: return new CGameRPGSelectionScene(owner);
     default: break;
   }
-  if (scene) scene->SetOwner(GetOwner());
+  if (scene) scene->SetOwner(owner);
   return scene;
 }
 
@@ -170,6 +178,12 @@ void CGameMainScene::Draw() {
 bool CGameMainScene::IsBusy() {
   return m_pSubSceneControl->IsBusy() || GetOwner()->IsSceneBusy();
 }
+
+CGameData& CGameMainScene::GetGameData() { return GetOwner()->m_GameData; }
+
+IMenuApp& CGameMainScene::GetApp() { return *GetOwner(); }
+
+Base::Input::IKeyboard& CGameMainScene::GetKeyboard() { return GetOwner()->m_Keyboard; }
 
 void CGameMainScene::ChangeSubScene(int kind) {
   GetOwner()->m_GameData.LocalSystemData[L_SUB_SCENE_KIND] = kind;

@@ -8,6 +8,7 @@
 #include "game/app/StoryScene.h"
 #include "game/scene/SceneFactory.h"
 #include "game/scene/StoryRoute.h"
+#include "game/story/StorySceneHost.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -16,7 +17,8 @@ namespace Velmora {
 
 class CGameMainScene;
 
-// The base of every sub-scene; its owner is the story scene.
+// The base of the story's own sub-scenes (talk, battle talk); the others reach the story scene
+// through its story sub-scene host side.
 class IGameMainTask : public VostGameSDK4th::GameBase::ITask,
                       public VostGameSDK4th::Base::AppFrame::mediator<CGameMainScene> {
  public:
@@ -32,7 +34,7 @@ class CGameMainSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
   void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
 };
 
-class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStoryScene {
+class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStoryScene, public IStorySceneHost {
  public:
   CGameMainScene(bool restore, bool restoreSelection, bool skipTitle, bool playView, bool trial);
   ~CGameMainScene() override;
@@ -56,7 +58,14 @@ class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStorySc
   bool IsSkipTitle() const override { return m_IsSkipTitle; }
   bool IsPlayView() const { return m_IsPlayView; }
   // A scene change of the story or of the application is under way.
-  bool IsBusy();
+  bool IsBusy() override;
+
+  // The story scene as its other sub-scenes (staff roll, battle command choice) see it.
+  void ExecuteStory() override { _ExecuteStory(); }
+  VostGameSDK4th::GameLibrary::CTalkManager* GetTalkManager() override { return GetTalkManager(m_IsPlayView); }
+  VostGameSDK4th::GameLibrary::CGameData& GetGameData() override;
+  IMenuApp& GetApp() override;
+  VostGameSDK4th::Base::Input::IKeyboard& GetKeyboard() override;
 
   void _ExecuteStory() { _Route().ExecuteStory(); }
   void _NextStory() { _Route().NextStory(); }

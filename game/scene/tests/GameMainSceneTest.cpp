@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/battle/GameRPGSelectionScene.h"
+#include "game/staffroll/StaffRollScene.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace StoryTesting {
@@ -150,7 +152,7 @@ TEST_F(GameMainSceneTest, ReplayEndLoadsTheStashedStoryAndPops) {
   EXPECT_EQ(Config(CONFIG_STORY_LEAVE), 1);
   EXPECT_EQ(m_App->m_ViewReturnState, 2);
   EXPECT_EQ(L(L_STORY_POSITION), 1234);
-  EXPECT_TRUE(m_Control.IsBusy()) << "the pop is queued";
+  EXPECT_TRUE(m_Control->IsBusy()) << "the pop is queued";
 }
 
 // A sub-scene that paints four quadrants of known colours.
@@ -247,6 +249,57 @@ TEST_F(GameMainSceneTest, RestoreSwapsTheEventPictureToTheVariantSetting) {
     EXPECT_EQ(layer->m_DesignPosX, 40);
     EXPECT_EQ(layer->m_DesignPosY, 20);
   }
+}
+
+}  // namespace
+}  // namespace StoryTesting
+
+namespace StoryTesting {
+namespace {
+
+class HostedSubSceneTest : public StoryFixture {
+ protected:
+  // The sub-scene of the kind, made at the story's next update.
+  template <class Scene>
+  Scene* Enter(int kind) {
+    m_Scene->ChangeSubScene(kind);
+    m_Scene->Update();
+    return dynamic_cast<Scene*>(m_Scene->GetSubSceneControl().GetTaskControl().GetTask(kind));
+  }
+};
+
+TEST_F(HostedSubSceneTest, StaffRollsRunOnTheStoryAndHandBackToTheRouteWhenCut) {
+  for (int kind : {SUB_SCENE_STAFF_ROLL0, SUB_SCENE_STAFF_ROLL1, SUB_SCENE_STAFF_ROLL2}) {
+    SCOPED_TRACE(kind);
+    MakeScene();
+    G(CGameStaffRollScene::kSecondRound) = 1;
+    auto* roll = Enter<CGameStaffRollScene>(kind);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(L(L_SUB_SCENE_KIND), kind);
+    EXPECT_EQ(roll->GetState(), STAFF_ROLL_FADING_IN);
+    EXPECT_EQ(L(L_STORY_POSITION), 0) << "the route waits for the roll";
+    const int frames = roll->GetFrameCount();
+    m_App->JumpScene(SCENE_JUMP_TO_TITLE, 0, 0);
+    m_Scene->Update();
+    EXPECT_EQ(roll->GetFrameCount(), frames) << "the roll holds while the application changes scene";
+    ResetControl();
+    Click(*m_Scene, POINT{10, 10});  // a second playthrough may cut the roll short
+    EXPECT_EQ(roll->GetState(), STAFF_ROLL_FADING_OUT);
+    for (int i = 0; i < 1000 && L(L_SUB_SCENE_KIND) == kind; ++i) m_Scene->Update();
+    EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_TALK) << "the route ran from the story's position";
+    EXPECT_EQ(L(L_STORY_POSITION), 1);
+  }
+}
+
+TEST_F(HostedSubSceneTest, BattleCommandChoiceReadsTheLiveRequestAndWaitsForAClick) {
+  MakeScene();
+  L(BATTLE_COMMAND_COUNT) = 3;
+  auto* choice = Enter<CGameRPGSelectionScene>(SUB_SCENE_RPG_SELECTION);
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->GetButtonCount(), 3);
+  for (int i = 0; i < 50; ++i) m_Scene->Update();
+  EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_RPG_SELECTION) << "no command chosen, no route";
+  EXPECT_EQ(L(L_STORY_POSITION), 0);
 }
 
 }  // namespace

@@ -14,18 +14,10 @@ namespace {
 using namespace Velmora;
 using VostGameSDK4th::GameLibrary::ScriptCommand;
 
-// The platform's backslash path as a file of this machine.
-std::string LocalPath(std::string path) {
-  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 class GameTalkSceneTest : public StoryFixture {
  protected:
   void SetUp() override {
     StoryFixture::SetUp();
-    m_App->m_Mouse.Initialize();
     for (int i = 0; i < 5; ++i) Script("scr/se_00_00_0" + std::to_string(i) + ".txt", "");
   }
   void Script(const std::string& file, const std::string& source) {
@@ -109,7 +101,7 @@ TEST_F(GameTalkSceneTest, CancelWithTheGlassesOnOnlyTakesThemOff) {
   talk.Update();
   EXPECT_EQ(L(L_GLASSES_ON), 0);
   EXPECT_TRUE(m_App->m_pTalkManager->windowVisible);
-  EXPECT_FALSE(m_Control.IsBusy()) << "no menu pushed";
+  EXPECT_FALSE(m_Control->IsBusy()) << "no menu pushed";
 }
 
 TEST_F(GameTalkSceneTest, WindowChangeCarriesTheStoryThroughTwoFilesAndDeletesThem) {
