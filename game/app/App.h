@@ -43,7 +43,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
 
   SIZE GetScreenSize();
   void JumpScene(int kind, int transition, int frames) override;
-  void PushScene(int kind, int frames);
+  virtual void PushScene(int kind, int frames);
   void PopScene() override;
   bool IsSceneBusy() override;
   void PlaySystemSound0() override { _PlaySystemSound(0); }

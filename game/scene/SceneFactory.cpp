@@ -4,11 +4,20 @@
 #include "game/menu/DataScene.h"
 #include "game/scene/GameMainScene.h"
 #include "game/scene/JumpScene.h"
+#include "game/scene/LogoScene.h"
+#include "game/scene/StartUpScene.h"
+#include "game/scene/TitleScene.h"
 
 namespace Velmora {
 
 VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   IGameTask* scene = nullptr;
+  switch (kind) {
+    case SCENE_START_UP: scene = new CStartUpScene; break;
+    case SCENE_LOGO: scene = new CLogoScene; break;
+    case SCENE_TITLE_MENU: scene = new CTitleScene; break;
+    default: break;
+  }
   if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) scene = new CJumpScene(*jump);
   if (kind == SCENE_DATA_LOAD || kind == SCENE_DATA_SAVE) scene = new CDataScene(kind == SCENE_DATA_LOAD);
   if (kind == SCENE_SETTINGS) scene = new CConfigScene();

@@ -151,6 +151,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteMenuWidgetData(writer);
   WriteDataSceneData(writer);
   WriteConfigSceneData(writer);
+  WriteFrontSceneData(writer);
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);

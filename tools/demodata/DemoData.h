@@ -68,6 +68,8 @@ void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, ui
 void WriteDataSceneData(CDemoDataWriter& writer);
 // The settings screen's pictures and its four test sounds.
 void WriteConfigSceneData(CDemoDataWriter& writer);
+// The first-start screen, the logos, the title, the system sounds and the title music.
+void WriteFrontSceneData(CDemoDataWriter& writer);
 // The choice plate's settings and pictures, the story's layer pictures (a background and a
 // character), and the sounds: music, an effect and two voices of different voice types.
 void WriteChoiceAndSoundData(CDemoDataWriter& writer);

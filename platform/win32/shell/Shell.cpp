@@ -5,6 +5,7 @@
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -98,8 +99,18 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
   return TRUE;
 }
 
+namespace {
+std::atomic<VostShellExecuteHook> g_ShellExecuteHook{nullptr};
+}  // namespace
+
+void VostSetShellExecuteHook(VostShellExecuteHook hook) { g_ShellExecuteHook = hook; }
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
   auto result = [](intptr_t code) { return reinterpret_cast<HINSTANCE>(code); };
+  if (VostShellExecuteHook hook = g_ShellExecuteHook) {
+    hook(verb ? verb : "", file ? file : "");
+    return result(42);
+  }
   if (verb && std::strcmp(verb, "open") != 0) return result(SE_ERR_NOASSOC);
   if (!file || !*file) return result(ERROR_FILE_NOT_FOUND);
   // A path of this system is handed over as the Linux path; anything else (an address) as is.

@@ -1,0 +1,74 @@
+// The first start: the player picks one of the six window sizes on an 800 x 600 screen, the
+// window changes at once and a question asks whether the size is fine; yes goes on to the logos,
+// no returns to the choice at 800 x 600. A box decides whether the screen shows at the next start.
+#pragma once
+
+#include "game/app/ChangeWindow.h"
+#include "game/scene/ScenePicture.h"
+#include "game/scene/SceneFactory.h"
+#include "game/widget/ButtonManager.h"
+#include "game/widget/ConfirmationWindow.h"
+#include "game/widget/ScreenSizeSelector.h"
+#include "sdk/base/math/Counter.h"
+
+#include <memory>
+
+namespace Velmora {
+
+class CStartUpScene : public IGameTask, public IChangeWindow {
+ public:
+  enum State { CHOOSING = 0, CONFIRMING = 1, LEAVING = 2, LEAVING_COUNT = 3, DONE = 4 };
+  static constexpr int kSizeMessage = 6;  // the window-size question
+  static constexpr int kFallbackSize = 5;  // 800 x 600
+
+  CStartUpScene() = default;
+  ~CStartUpScene() override;
+  CStartUpScene(const CStartUpScene&) = delete;
+  CStartUpScene& operator=(const CStartUpScene&) = delete;
+
+  void Initialize() override;
+  void Update() override;
+  void Draw() override;
+  void Restore() override;
+  void Suspend() override;
+  void Resume() override;
+  void Finalize() override {}
+  void DrawCapture() override { Draw(); }
+
+  void OnPreChangeWindow() override { _Release(); }
+  void OnPostChangeWindow() override;
+
+  int GetState() const { return m_State; }
+  int GetSelected() const { return m_Selected; }
+  VostGameSDK4th::GameBase::CButton& GetSizeButton(int index) { return m_SizeButton[index]; }
+  VostGameSDK4th::GameBase::CButton3& GetOkButton() { return m_OkButton; }
+  VostGameSDK4th::GameBase::CButton& GetCheckBox() { return m_CheckBox; }
+  CConfirmationWindow* GetConfirmation() { return m_Confirm.get(); }
+  CScreenSizeSelector& GetSelector() { return m_Selector; }
+
+ private:
+  void _Create();
+  void _CreateButtons();
+  void _Release();
+  void _RefreshButtons();
+  // Closes the question after yes, no or cancel; false while it stays.
+  bool _AnswerQuestion();
+  void _Choose();
+  void _ApplySize(int index);
+  void _UpdateSelector(POINT cursor);
+
+  std::unique_ptr<CConfirmationWindow> m_Confirm;
+  CScenePicture m_Background, m_Panel, m_SizePicture, m_OkFrame, m_OkLabel, m_CheckPicture;
+  CScenePicture m_StageBackground[2], m_Band;
+  VostGameSDK4th::GameBase::CButton m_SizeButton[kWindowSizeCount];
+  VostGameSDK4th::GameBase::CButton3 m_OkButton;
+  VostGameSDK4th::GameBase::CButton m_CheckBox;
+  CButtonManager m_SizeButtons, m_OkButtons, m_CheckButtons;
+  CScreenSizeSelector m_Selector;
+  VostGameSDK4th::Base::Math::CLinearCounter m_Counter;
+  int m_State = CHOOSING;
+  int m_Selected = -1;
+  bool m_Registered = false;
+};
+
+}  // namespace Velmora
