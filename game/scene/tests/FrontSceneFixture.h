@@ -100,6 +100,13 @@ class FrontSceneFixture : public Graphics3DTesting::GraphicsFixture {
     return Start<Scene>(clientWidth, clientHeight, desktopWidth, desktopHeight, [](auto&) {});
   }
 
+  // Scene, application and window gone, for the next case of a table.
+  void Stop() {
+    m_Scene.reset();
+    m_Game.reset();
+    CloseWindow();
+  }
+
   // One frame: the injected input delivered and polled, then the scene's update.
   void Frame() {
     VostFlushDisplayEvents();

@@ -55,9 +55,7 @@ TEST_F(LogoSceneTest, OnceSeenAClickCutsAHoldButNotAFade) {
     StartLogo(true);
     g_Calls.clear();
     EXPECT_EQ(UpdatesToJump({c.clickAt}), 580 - c.saved);
-    m_Scene.reset();
-    m_Game.reset();
-    CloseWindow();
+    Stop();
   }
 }
 
@@ -87,9 +85,7 @@ TEST_F(LogoSceneTest, AFourToThreeWindowDrawsTheBandUnderThePicture) {
     const uint32_t band = DrawAndRead(100, int(720 * s) + 6), above = DrawAndRead(100, int(720 * s) - 6);
     EXPECT_EQ(above, 0x000000u);
     EXPECT_EQ(band, aspect == 1 ? 0x101830u : 0x00FF00u);
-    m_Scene.reset();
-    m_Game.reset();
-    CloseWindow();
+    Stop();
   }
 }
 

@@ -1,0 +1,139 @@
+#include "game/scene/StartUpScene.h"
+#include "game/scene/tests/FrontSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace FrontTesting {
+namespace {
+
+using Velmora::CStartUpScene;
+
+// Centres of the demo's buttons on the 800 x 600 screen (size cells 170 x 36, OK 158 x 56).
+POINT SizeButton(int index) {
+  static const int kRowY[3] = {234, 278, 318};
+  return POINT{217 + 231 * (index / 3) + 85, kRowY[index % 3] + 18};
+}
+constexpr POINT kOk{362 + 79, 391 + 28}, kCheckBox{174 + 100, 453 + 15};
+
+class StartUpSceneTest : public FrontSceneFixture {
+ protected:
+  // A 1024 x 768 desktop, the window at 800 x 600.
+  CStartUpScene& StartScene() { return Start<CStartUpScene>(800, 600, 1024, 768); }
+  void ClickAt(POINT p) { Click(p.x, p.y); }
+  // Size 4 chosen, OK clicked, and the question open.
+  void ChooseAndAsk(CStartUpScene& scene) {
+    ClickAt(SizeButton(4));
+    ClickAt(kOk);
+    Frames(CConfirmationWindow::kMotionSteps + 2);
+    ASSERT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+  }
+};
+
+TEST_F(StartUpSceneTest, SizesThatDoNotFitAreDisabledAndOkWaitsForAChoice) {
+  CStartUpScene& scene = StartScene();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(scene.GetSizeButton(i).IsDisable(), i == 0 || i == 3) << i;
+  EXPECT_TRUE(scene.GetOkButton().IsDisable());
+  ClickAt(SizeButton(0));  // disabled: nothing
+  ClickAt(kOk);
+  EXPECT_EQ(scene.GetSelected(), -1);
+  EXPECT_EQ(scene.GetState(), CStartUpScene::CHOOSING);
+  EXPECT_FALSE(Called("sound0"));
+}
+
+TEST_F(StartUpSceneTest, ChoosingAndOkWriteTheSizeAndAsk) {
+  CStartUpScene& scene = StartScene();
+  ClickAt(SizeButton(4));
+  auto& config = m_Game->GetConfigData();
+  EXPECT_EQ(config.GlobalData[10], 4);
+  EXPECT_TRUE(scene.GetSizeButton(4).IsCheck());
+  EXPECT_FALSE(scene.GetOkButton().IsDisable());
+  EXPECT_TRUE(Called("sound0"));
+  ClickAt(SizeButton(1));
+  EXPECT_TRUE(scene.GetSizeButton(1).IsCheck());
+  EXPECT_FALSE(scene.GetSizeButton(4).IsCheck());
+  ClickAt(SizeButton(4));
+  config.ConfigData[0] = 32;
+  ClickAt(kOk);
+  EXPECT_EQ(config.ConfigData[51], 11);
+  EXPECT_EQ(config.ConfigData[52], 1);
+  EXPECT_EQ(config.ConfigData[53], 1);
+  EXPECT_EQ(config.ConfigData[0], 0);
+  EXPECT_EQ(m_Game->m_NextWindowType, 11);
+  EXPECT_EQ(scene.GetConfirmation()->m_Message, CStartUpScene::kSizeMessage);
+  EXPECT_NE(scene.GetConfirmation()->m_State, CONFIRMATION_CLOSED);
+  // The window change rebuilds the scene around its state.
+  auto& windows = Velmora::CChangeWindowManager::GetInstance();
+  windows.NotifyPreChange();
+  windows.NotifyPostChange();
+  EXPECT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+  EXPECT_EQ(scene.GetSelected(), 4);
+  EXPECT_TRUE(scene.GetSizeButton(4).IsCheck());
+  Frames(CConfirmationWindow::kMotionSteps + 2);
+  EXPECT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+}
+
+TEST_F(StartUpSceneTest, TheAnswerDecides) {
+  struct Case {
+    const char* what;
+    int answer;  // -1: cancel with GK_NO
+    int state;
+    int nextType;
+  };
+  const Case cases[] = {
+      {"yes", 0, CStartUpScene::LEAVING, 11},
+      {"no", 1, CStartUpScene::CHOOSING, 12},
+      {"cancel", -1, CStartUpScene::CHOOSING, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CStartUpScene& scene = StartScene();
+    ChooseAndAsk(scene);
+    Take();
+    if (c.answer < 0) {
+      Cancel();
+      EXPECT_TRUE(Called("sound1"));
+    } else {
+      scene.GetConfirmation()->m_Answer = c.answer;
+      Frame();
+    }
+    EXPECT_EQ(scene.GetState(), c.state);
+    EXPECT_EQ(m_Game->m_NextWindowType, c.nextType);
+    EXPECT_NE(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+    if (c.answer == 0) {
+      Frames(30);
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[4], 0);
+      EXPECT_FALSE(Called("jump 5 0 60"));
+      Frame();
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[4], 1);
+      EXPECT_TRUE(Called("jump 5 0 60"));
+    } else {
+      EXPECT_EQ(m_Game->GetConfigData().ConfigData[51], 12);
+    }
+    Stop();
+  }
+}
+
+TEST_F(StartUpSceneTest, TheBoxWritesWhetherTheScreenShowsAgain) {
+  CStartUpScene& scene = StartScene();
+  auto& config = m_Game->GetConfigData().ConfigData;
+  EXPECT_EQ(scene.GetCheckBox().IsCheck(), config[30] != 1);
+  const int first = scene.GetCheckBox().IsCheck() ? 1 : 0;
+  ClickAt(kCheckBox);
+  EXPECT_EQ(config[30], first);
+  ClickAt(kCheckBox);
+  EXPECT_EQ(config[30], 1 - first);
+}
+
+TEST_F(StartUpSceneTest, ThePreviewFadesInOverASizeAndOutOffIt) {
+  CStartUpScene& scene = StartScene();
+  const POINT p = SizeButton(2);
+  MoveTo(p.x, p.y);
+  EXPECT_EQ(scene.GetSelector().m_Alpha, 10);
+  Frames(3);
+  EXPECT_EQ(scene.GetSelector().m_Alpha, 40);
+  MoveTo(5, 5);
+  EXPECT_EQ(scene.GetSelector().m_Alpha, 30);
+}
+
+}  // namespace
+}  // namespace FrontTesting

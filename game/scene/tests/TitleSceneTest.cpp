@@ -1,0 +1,165 @@
+#include "game/scene/TitleScene.h"
+#include "game/scene/tests/FrontSceneFixture.h"
+#include "sdk/base/math/SinTable.h"
+
+#include <gtest/gtest.h>
+
+namespace FrontTesting {
+namespace {
+
+using Velmora::CTitleScene;
+
+// A point inside main or extras row i at 1280 x 720 (buttons 300 x 50 from x 827).
+POINT Row(int i) { return POINT{827 + 40, 185 + 57 * i + 25}; }
+
+class TitleSceneTest : public FrontSceneFixture {
+ protected:
+  CTitleScene& StartTitle(int musicVolume = 100) {
+    return Start<CTitleScene>(1280, 720, 1920, 1080, [&](auto& config) { config.ConfigData[8] = musicVolume; });
+  }
+  // Updates until the state is reached; the count taken.
+  int RunTo(CTitleScene& title, int state, int limit = 400) {
+    for (int n = 1; n <= limit; ++n) {
+      Frame();
+      if (title.GetState() == state) return n;
+    }
+    return -1;
+  }
+  void OpenMainMenu(CTitleScene& title) {
+    ASSERT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+    Click(5, 5);
+    ASSERT_GT(RunTo(title, CTitleScene::MAIN_MENU), 0);
+    Frames(CButtonManager2::kTransitionSteps);
+    Take();
+  }
+  void ClickRow(int i) {
+    const POINT p = Row(i);
+    Click(p.x, p.y);
+  }
+};
+
+TEST_F(TitleSceneTest, IntroIgnoresInputThenThePromptWaitsAndBlinks) {
+  CTitleScene& title = StartTitle();
+  int updates = 0;
+  while (title.GetState() < CTitleScene::PROMPT_WAIT && updates < 400) {
+    Click(5, 5);  // ignored in states 0-5
+    updates += 2;
+  }
+  EXPECT_FALSE(Called("sound0"));
+  EXPECT_EQ(title.GetState(), CTitleScene::PROMPT_WAIT);
+  Click(5, 5);
+  EXPECT_TRUE(Called("sound0"));
+  EXPECT_EQ(title.GetState(), CTitleScene::PROMPT_BLINK);
+  EXPECT_EQ(RunTo(title, 8), 30 - 1);  // the click's release frame was the blink's first
+  EXPECT_GT(RunTo(title, CTitleScene::MAIN_MENU), 0);
+}
+
+TEST_F(TitleSceneTest, ThePromptPulsesFromAlmostClear) {
+  CTitleScene& title = StartTitle();
+  ASSERT_GT(RunTo(title, 5), 0);
+  EXPECT_EQ(title.GetPulseAngle(), -128);
+  EXPECT_EQ(title.GetPromptAlpha(), 1);
+  Frame();
+  EXPECT_EQ(title.GetPromptAlpha(), int(VostGameSDK4th::Base::Math::GetSinTable16(-124) * 127 + 128));
+  Frames(63);
+  EXPECT_EQ(title.GetPromptAlpha(), 255);  // a quarter turn on: sin = 1
+}
+
+TEST_F(TitleSceneTest, MainMenuButtonsDoTheirActions) {
+  struct Case {
+    int button;
+    const char* call;  // "" when none
+    int state;
+  };
+  const Case cases[] = {
+      {CTitleScene::NEW_GAME, "jump 24 1 60", CTitleScene::LEAVING},
+      {CTitleScene::LOAD, "push 7 60", CTitleScene::MAIN_MENU},
+      {CTitleScene::EXTRAS, "", 20},
+      {CTitleScene::SETTINGS, "push 13 30", CTitleScene::MAIN_MENU},
+      {CTitleScene::WEB_PAGE, "open http://www.example.com/velmora/", CTitleScene::MAIN_MENU},
+      {CTitleScene::EXIT, "", CTitleScene::MAIN_MENU},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    CTitleScene& title = StartTitle();
+    OpenMainMenu(title);
+    ClickRow(c.button);
+    EXPECT_TRUE(Called("sound0"));
+    if (*c.call) EXPECT_TRUE(Called(c.call));
+    EXPECT_LE(title.GetState(), c.state == 20 ? 21 : c.state);
+    EXPECT_GE(title.GetState(), c.state);
+    if (c.button == CTitleScene::NEW_GAME) EXPECT_EQ(m_Game->GetConfigData().GlobalData[2], 1);
+    if (c.button == CTitleScene::EXIT) {
+      EXPECT_EQ(title.GetConfirmation()->m_Message, CTitleScene::kExitMessage);
+      EXPECT_NE(title.GetConfirmation()->m_State, CONFIRMATION_CLOSED);
+    }
+    Stop();
+  }
+}
+
+TEST_F(TitleSceneTest, AnEmptyAddressOpensTheBareScheme) {
+  CTitleScene& title = StartTitle();
+  OpenMainMenu(title);
+  m_Initializer.reset();  // no settings: DownLoadURL is empty
+  ClickRow(CTitleScene::WEB_PAGE);
+  EXPECT_TRUE(Called("open http://"));
+}
+
+TEST_F(TitleSceneTest, TheExitQuestion) {
+  for (int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    CTitleScene& title = StartTitle();
+    OpenMainMenu(title);
+    ClickRow(CTitleScene::EXIT);
+    Frames(CConfirmationWindow::kMotionSteps + 2);
+    ASSERT_EQ(title.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+    Take();
+    title.GetConfirmation()->m_Answer = answer;
+    Frame();
+    if (answer == 0) {
+      EXPECT_TRUE(Called("jump 20 1 60"));
+    } else {
+      EXPECT_FALSE(title.GetMainButton(CTitleScene::EXIT).IsCheck());
+      EXPECT_NE(title.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+    }
+    Stop();
+  }
+}
+
+TEST_F(TitleSceneTest, CancelLeadsBackAMenuAtATime) {
+  CTitleScene& title = StartTitle();
+  OpenMainMenu(title);
+  ClickRow(CTitleScene::EXTRAS);
+  ASSERT_GT(RunTo(title, CTitleScene::EXTRAS_MENU), 0);
+  Take();
+  const int kinds[] = {9, 11, 12};
+  for (int i = 0; i < 3; ++i) {
+    ClickRow(i);
+    EXPECT_TRUE(Called("push " + std::to_string(kinds[i]) + " 30")) << i;
+  }
+  Cancel();
+  EXPECT_TRUE(Called("sound1"));
+  Frame();
+  EXPECT_EQ(title.GetState(), CTitleScene::MAIN_MENU);
+  Cancel();
+  EXPECT_GE(title.GetState(), 11);
+  EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+}
+
+// The music's playing needs a sound device; the headless run of the game hears it.
+TEST_F(TitleSceneTest, TheMusicScaleAndTheWindowChangeRestartTheIntro) {
+  CTitleScene& title = StartTitle(100);
+  EXPECT_EQ(m_Game->m_BgmVolumeScale, CTitleScene::kMusicVolumeScale);
+  m_Game->GetConfigData().ConfigData[25] = 1;
+  OpenMainMenu(title);
+  title.Suspend();
+  auto& windows = Velmora::CChangeWindowManager::GetInstance();
+  windows.NotifyPreChange();
+  windows.NotifyPostChange();
+  EXPECT_EQ(title.GetState(), 0);
+  EXPECT_EQ(m_Game->GetConfigData().ConfigData[25], 0);
+  EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+}
+
+}  // namespace
+}  // namespace FrontTesting
