@@ -458,12 +458,11 @@ void CTitleScene::Draw() {
     DrawScenePicture(m_Logo, s, float(m_LogoX.GetValue()), 8, alpha);
   }
   if (m_State > PROMPT_BLINK && m_State != 11 && m_State != 12) DrawScenePicture(m_HintPlate, s, kHoverX, kNoteY);
-  _DrawCaptions(s);
+  // The buttons' frames under the captions, which name them.
   const D3DMATRIX scale = Scaling(s, s);
-  for (auto* group : {&m_MainGroup, &m_ExtraGroup}) {
-    group->DrawTransform(scale);
-    group->DrawEffectTransform(scale);
-  }
+  for (auto* group : {&m_MainGroup, &m_ExtraGroup}) group->DrawTransform(scale);
+  _DrawCaptions(s);
+  for (auto* group : {&m_MainGroup, &m_ExtraGroup}) group->DrawEffectTransform(scale);
   m_Confirm->Draw();
 }
 
@@ -479,9 +478,8 @@ void CTitleScene::_DrawCaptions(float s) {
   if (!main && !extras) return;
   auto& cells = main ? m_MainCaptionCells : m_ExtraCaptionCells;
   const int count = main ? kMainCount : kExtraCount;
-  const D3DMATRIX scale = Scaling(s, s);
   for (int i = 0; i < count; ++i)
-    cells.DrawTransform(scale, float(m_Rows[i].x.GetValue()), RowY(i), AlphaColor(m_MenuAlpha.GetValue()), i, 0);
+    cells.DrawTransform(PlacedScale(s, float(m_Rows[i].x.GetValue()), RowY(i)), 0, 0, AlphaColor(m_MenuAlpha.GetValue()), i, 0);
 }
 
 }  // namespace Velmora

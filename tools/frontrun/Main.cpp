@@ -1,0 +1,237 @@
+// The game as a fresh user meets it, run in this process with clicks injected at set frames:
+// the first-start screen (a size hovered, chosen, confirmed), both logos, the title's prompt, its
+// main menu and extras, and the exit question answered yes, which ends the game. Frames of each
+// step are written as BMP files; with SDL's disk audio driver the music lands in a file.
+//   frontrun OUT      demo data in OUT/data, a fresh user folder in OUT/home, frames in OUT
+#include "game/app/App.h"
+#include "game/app/MyAppBase.h"
+#include "game/scene/SceneFactory.h"
+#include "platform/win32/user/UserControl.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/timer/TimerInitializer.h"
+#include "sdk/sound/DirectSound.h"
+#include "tools/common/ToolApp.h"
+#include "tools/demodata/DemoData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Velmora;
+namespace AppFrame = VostGameSDK4th::Base::AppFrame;
+
+// What happens at a frame of a scene: a move, a click (left or right) or a picture.
+enum StepKind { MOVE, CLICK, CANCEL, SHOT };
+struct Step {
+  int scene, frame;
+  StepKind kind;
+  float x, y;        // design pixels
+  const char* name;  // the picture's name
+  bool scaled = true;  // on the 1280-wide grid; the size choice is an unscaled 800 x 600 screen
+};
+
+// The question's yes button: its middle on the 1280 grid.
+constexpr Step kScript[] = {
+    {SCENE_START_UP, 30, SHOT, 0, 0, "first-start"},
+    {SCENE_START_UP, 40, MOVE, 217 + 231 + 85, 278 + 18, nullptr, false},  // over 1024 x 768
+    {SCENE_START_UP, 70, SHOT, 0, 0, "first-start-preview"},
+    {SCENE_START_UP, 80, CLICK, 217 + 85, 278 + 18, nullptr, false},  // 1024 x 576
+    {SCENE_START_UP, 90, CLICK, 362 + 79, 391 + 28, nullptr, false},  // OK
+    {SCENE_START_UP, 130, SHOT, 0, 0, "first-start-question"},
+    {SCENE_START_UP, 150, CLICK, 640, 240, nullptr},
+    {SCENE_LOGO, 100, SHOT, 0, 0, "logo-first"},
+    {SCENE_LOGO, 420, SHOT, 0, 0, "logo-second"},
+    {SCENE_TITLE_MENU, 60, SHOT, 0, 0, "title-intro"},
+    {SCENE_TITLE_MENU, 230, SHOT, 0, 0, "title-prompt"},
+    {SCENE_TITLE_MENU, 240, CLICK, 640, 400, nullptr},
+    {SCENE_TITLE_MENU, 310, MOVE, 827 + 40, 185 + 25, nullptr},
+    {SCENE_TITLE_MENU, 330, SHOT, 0, 0, "title-main-menu"},
+    {SCENE_TITLE_MENU, 340, CLICK, 827 + 40, 185 + 57 * 2 + 25, nullptr},  // extras
+    {SCENE_TITLE_MENU, 380, SHOT, 0, 0, "title-extras"},
+    {SCENE_TITLE_MENU, 390, CANCEL, 640, 400, nullptr},
+    {SCENE_TITLE_MENU, 420, CLICK, 827 + 40, 185 + 57 * 5 + 25, nullptr},  // exit
+    {SCENE_TITLE_MENU, 460, SHOT, 0, 0, "title-exit-question"},
+    {SCENE_TITLE_MENU, 470, CLICK, 640, 240, nullptr},
+};
+
+constexpr int kShots = 10;
+constexpr int kHoverFrames = 5;
+// Injected events reach the game when the display is next polled: a button is held a few frames
+// so that its press and release never arrive in one poll.
+constexpr int kHoldFrames = 3;
+CApp* g_App = nullptr;
+std::string g_Out;
+int g_Written = 0;
+
+// What the scenes drew so far this frame, as a BMP file.
+bool SaveRenderTarget(const std::string& fileName) {
+  namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+  G3D::CD3DDevice* device = ToolApp::FrameDevice();
+  G3D::CD3DSurface target, copy;
+  if (!device || !target.Attach(device->GetRenderTargetSurface())) return false;
+  const SIZE size = target.GetSize();
+  if (!copy.Create(D3DFORMAT(target.GetFormat()), size.cx, size.cy)) return false;
+  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &target, &copy)) return false;
+  return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+// A scene of the game that plays the script's steps for its kind as its frames pass.
+class CScriptedScene : public IGameTask {
+ public:
+  CScriptedScene(int kind, VostGameSDK4th::GameBase::ITask* scene) : m_Kind(kind), m_Scene(scene) {}
+  ~CScriptedScene() override { delete m_Scene; }
+  void Initialize() override { m_Scene->Initialize(); }
+  void Update() override {
+    if (m_Release && m_Frame >= m_ReleaseAt) _ReleaseButton();
+    m_Scene->Update();
+    ++m_Frame;
+    for (const Step& step : kScript)
+      if (step.scene == m_Kind && step.frame == m_Frame) {
+        _Play(step);
+      } else if (step.scene == m_Kind && step.frame == m_Frame + kHoverFrames && step.kind == CLICK) {
+        Step hover = step;  // the cursor comes to a button a moment before it clicks
+        hover.kind = MOVE;
+        _Play(hover);
+      }
+  }
+  void Draw() override {
+    // A window change hides and shows the window: it needs the focus again.
+    if (auto* window = g_App->GetAppBase()->GetWindow(); !window->IsActive())
+      VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
+    m_Scene->Draw();
+    if (!m_Shot.empty()) _Save();
+  }
+  void Restore() override { m_Scene->Restore(); }
+  void Suspend() override { m_Scene->Suspend(); }
+  void Resume() override { m_Scene->Resume(); }
+  void Finalize() override { m_Scene->Finalize(); }
+  void DrawCapture() override { m_Scene->DrawCapture(); }
+
+ private:
+  void _Play(const Step& step) {
+    HWND window = AppFrame::GetCurrentAppHWnd();
+    const float s = step.scaled ? GetMenuScale() : 1.0f;
+    const int x = int(step.x * s), y = int(step.y * s);
+    switch (step.kind) {
+      case MOVE:
+        VostInjectMouseMove(window, x, y);
+        break;
+      case CLICK:
+      case CANCEL: {
+        const VostMouseButton button = step.kind == CLICK ? VostButtonLeft : VostButtonRight;
+        VostInjectMouseMove(window, x, y);
+        VostInjectMouseButton(window, button, true, x, y);
+        m_Release = button;
+        m_ReleaseAt = m_Frame + kHoldFrames;
+        break;
+      }
+      case SHOT:
+        m_Shot = step.name;
+        break;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("%ld x %ld%s, %s frame %d: %s\n", client.right, client.bottom, g_App && g_App->IsSceneBusy() ? " busy" : "", m_Kind == SCENE_START_UP ? "first start" : m_Kind == SCENE_LOGO ? "logo" : "title",
+                m_Frame, step.name ? step.name : step.kind == MOVE ? "move" : step.kind == CLICK ? "click" : "cancel");
+  }
+  void _ReleaseButton() {
+    VostInjectMouseButton(AppFrame::GetCurrentAppHWnd(), VostMouseButton(m_Release), false, 0, 0);
+    m_Release = 0;
+  }
+  // The scene as drawn so far this frame.
+  void _Save() {
+    const std::string name = g_Out + "/" + m_Shot + ".bmp";
+    if (SaveRenderTarget(name)) ++g_Written;
+    m_Shot.clear();
+  }
+
+  int m_Kind;
+  VostGameSDK4th::GameBase::ITask* m_Scene;
+  int m_Frame = 0;
+  int m_Release = 0;
+  int m_ReleaseAt = 0;
+  std::string m_Shot;
+};
+
+class CScriptedFactory : public VostGameSDK4th::GameBase::ITaskFactory {
+ public:
+  explicit CScriptedFactory(CApp* app) : m_Scenes(app) {}
+  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
+    auto* scene = m_Scenes.Create(kind);
+    if (!scene || kind > SCENE_TITLE_MENU) return scene;
+    std::printf("scene %d\n", kind);
+    return new CScriptedScene(kind, scene);
+  }
+  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+
+ private:
+  CSceneFactory m_Scenes;
+};
+
+// The game's application base with the scripted factory, made once the application exists.
+class CScriptedAppBase : public CMyAppBase {
+ public:
+  void Main() override {
+    // Without a window manager nobody gives the window the focus, which the game waits for.
+    VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
+    CApp game(&m_Factory, kFrameLimit);
+    m_Factory.app = g_App = &game;
+    game.Run();
+  }
+  struct LateFactory : VostGameSDK4th::GameBase::ITaskFactory {
+    CApp* app = nullptr;
+    std::unique_ptr<CScriptedFactory> scripted;
+    VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
+      if (!scripted) scripted = std::make_unique<CScriptedFactory>(app);
+      return scripted->Create(kind);
+    }
+    void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  };
+  static constexpr int kFrameLimit = 3000;  // a stuck run still ends
+  LateFactory m_Factory;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: frontrun OUT\n");
+    return 2;
+  }
+  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+  const std::filesystem::path data = out / "data", home = out / "home";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  // The demo's own settings lines; the game reads them from the folder it starts in.
+  const std::filesystem::path base = out / "base.ini";
+  std::ofstream(base) << "AppName VelmoraFrontRun\r\nUserDataDirectory Tolbin\\Velmora\r\nFPS 60\r\n";
+  if (!DemoData::WriteDemoData(data.string(), base.string())) {
+    std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
+    return 1;
+  }
+  g_Out = out.string();
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  std::filesystem::current_path(data);
+  char commandLine[] = "frontrun";
+  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, commandLine, SW_SHOWNORMAL);
+  SetCurrentDirectoryA(data.c_str());  // the initializer moved to the program's folder
+  VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
+  AppFrame::CAppFrame::SetSoundDeviceHooks(
+      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Initialize(window); },
+      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Finalize(window); });
+  {
+    CScriptedAppBase app;
+    app.Run();
+    VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
+  }
+  delete initializer;
+  std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
+  return g_Written == kShots ? 0 : 1;
+}
