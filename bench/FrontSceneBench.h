@@ -39,6 +39,7 @@ class CBenchScene {
     m_Folder = std::filesystem::temp_directory_path() / ("vost-front-bench-" + std::to_string(GetCurrentProcessId()));
     DemoData::CDemoDataWriter writer(m_Folder.string());
     DemoData::WriteMenuWidgetData(writer);
+    DemoData::WriteDataSceneData(writer);  // the menus' frame and the band
     DemoData::WriteFrontSceneData(writer);
     writer.WriteSettings("");
     SetCurrentDirectoryA(m_Folder.c_str());

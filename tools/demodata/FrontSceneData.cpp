@@ -1,7 +1,8 @@
 // The front scenes of the demo: the first-start screen (panel, six size buttons, OK label, the
 // check box and the backgrounds behind the size question), the two logos, the title (background,
-// intro layers, prompt, frame, mark, logo, menu buttons with captions and notes) and the band
-// under 4:3 windows; the three system sounds and the title music.
+// intro layers, prompt, mark, logo, menu buttons with captions and notes); the three system
+// sounds and the title music. The menus' frame and the band under 4:3 windows, which every menu
+// shows, come with the save screen's data.
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
@@ -61,9 +62,6 @@ void WriteFirstStart(CDemoDataWriter& w) {
   CDemoImage veil(1280, 720, kSeeThrough);
   veil.FillEllipse(640, 360, 520, 260, 0x40A0B0FF);
   w.WriteImage("obj\\a002_001.bmp", veil);
-  CDemoImage band(1280, 240, kNight);
-  band.FillRect(0, 0, 1280, 4, kGold);
-  w.WriteImage("obj\\n000_000.bmp", band);
 }
 
 void WriteLogos(CDemoDataWriter& w) {
@@ -103,12 +101,6 @@ void WriteTitle(CDemoDataWriter& w) {
   dusk.FillEllipse(300, 647, 600, 240, 0xFF203020);
   w.WriteImage("obj\\d000_203.bmp", dusk);
   w.WriteImage("obj\\d001_000.bmp", Captions(1, 240, 40, kPale));
-  CDemoImage frame(1280, 720, kSeeThrough);
-  for (int edge = 0; edge < 6; ++edge) {
-    frame.FillRect(0, edge, 1280, edge + 1, kGold);
-    frame.FillRect(0, 719 - edge, 1280, 720 - edge, kGold);
-  }
-  w.WriteImage("obj\\d000_002.bmp", frame);
   CDemoImage mark(160, 40, kSeeThrough);
   mark.FillRoundRect(0, 8, 160, 32, 8, 0xC0A0A8C8);
   w.WriteImage("obj\\d000_003.bmp", mark);

@@ -45,6 +45,7 @@ class FrontSceneFixture : public Graphics3DTesting::GraphicsFixture {
     std::filesystem::create_directories(s_Folder);
     DemoData::CDemoDataWriter writer(s_Folder.string());
     DemoData::WriteMenuWidgetData(writer);
+    DemoData::WriteDataSceneData(writer);  // the menus' frame and the band
     DemoData::WriteFrontSceneData(writer);
     writer.WriteSettings("");
     ASSERT_TRUE(writer.Ok());

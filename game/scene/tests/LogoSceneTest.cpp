@@ -84,7 +84,7 @@ TEST_F(LogoSceneTest, AFourToThreeWindowDrawsTheBandUnderThePicture) {
     const float s = 1024.0f / 1280.0f;
     const uint32_t band = DrawAndRead(100, int(720 * s) + 6), above = DrawAndRead(100, int(720 * s) - 6);
     EXPECT_EQ(above, 0x000000u);
-    EXPECT_EQ(band, aspect == 1 ? 0x101830u : 0x00FF00u);
+    EXPECT_EQ(band, aspect == 1 ? 0x202020u : 0x00FF00u);
     Stop();
   }
 }
