@@ -5,7 +5,7 @@
 
 #include "game/app/App.h"
 #include "game/app/ChangeWindow.h"
-#include "platform/win32/shell/Shell.h"
+#include "platform/win32/shell/ShellHook.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"

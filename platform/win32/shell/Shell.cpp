@@ -1,4 +1,5 @@
 #include "platform/win32/shell/Shell.h"
+#include "platform/win32/shell/ShellHook.h"
 
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Kernel.h"

@@ -44,7 +44,3 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
 // The verb "open" (or none) hands the target to the desktop's opener (xdg-open) as one argument;
 // the result is above 32 when that program started.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show);
-// Tests: while a hook is set, ShellExecuteA hands it the verb and the file, starts nothing and
-// reports success; null restores the opener.
-typedef void (*VostShellExecuteHook)(LPCSTR verb, LPCSTR file);
-void VostSetShellExecuteHook(VostShellExecuteHook hook);
