@@ -160,42 +160,31 @@ class CScriptedScene : public IGameTask {
   std::string m_Shot;
 };
 
-class CScriptedFactory : public VostGameSDK4th::GameBase::ITaskFactory {
+// The game's factory, every front scene wrapped in the script.
+class CScriptedFactory : public CSceneFactory {
  public:
-  explicit CScriptedFactory(CApp* app) : m_Scenes(app) {}
+  CScriptedFactory() : CSceneFactory(nullptr) {}
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
-    auto* scene = m_Scenes.Create(kind);
+    auto* scene = CSceneFactory::Create(kind);
     if (!scene || kind > SCENE_TITLE_MENU) return scene;
     std::printf("scene %d\n", kind);
     return new CScriptedScene(kind, scene);
   }
-  void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
-
- private:
-  CSceneFactory m_Scenes;
 };
 
-// The game's application base with the scripted factory, made once the application exists.
+// The game's application base with the scripted factory.
 class CScriptedAppBase : public CMyAppBase {
  public:
   void Main() override {
     // Without a window manager nobody gives the window the focus, which the game waits for.
     VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
     CApp game(&m_Factory, kFrameLimit);
-    m_Factory.app = g_App = &game;
+    g_App = &game;
     game.Run();
+    g_App = nullptr;
   }
-  struct LateFactory : VostGameSDK4th::GameBase::ITaskFactory {
-    CApp* app = nullptr;
-    std::unique_ptr<CScriptedFactory> scripted;
-    VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
-      if (!scripted) scripted = std::make_unique<CScriptedFactory>(app);
-      return scripted->Create(kind);
-    }
-    void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
-  };
   static constexpr int kFrameLimit = 3000;  // a stuck run still ends
-  LateFactory m_Factory;
+  CScriptedFactory m_Factory;
 };
 
 }  // namespace
