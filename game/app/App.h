@@ -88,6 +88,11 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameBase::CEditTextTexture m_EditText;
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame m_DrawFrame;
   int m_ViewReturnState = 0;
+  // The CG the gallery opened the viewer on and the viewer shows now; set while the gallery
+  // still has to follow it.
+  bool m_CgViewReturn = false;
+  int m_CgViewCategory = 0;
+  int m_CgViewIndex = 0;
   int m_NextWindowType = 0;
 
  private:

@@ -3,6 +3,10 @@
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
 #include "game/scene/GameMainScene.h"
+#include "game/menu/CgViewScene.h"
+#include "game/menu/InnerCgViewScene.h"
+#include "game/menu/PlayViewScene.h"
+#include "game/menu/SoundViewScene.h"
 #include "game/scene/JumpScene.h"
 #include "game/scene/LogoScene.h"
 #include "game/scene/StartUpScene.h"
@@ -26,6 +30,10 @@ VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
                                kind == SCENE_GAME_MAIN_SKIP_TITLE, kind == SCENE_GAME_MAIN_PLAY_VIEW,
                                kind == SCENE_GAME_MAIN_TRIAL);
   }
+  if (kind == SCENE_CG_GALLERY) scene = new CCgViewScene;
+  if (kind == SCENE_INNER_CG) scene = new CInnerCgViewScene;
+  if (kind == SCENE_PLAY_VIEW_LIST) scene = new CPlayViewScene;
+  if (kind == SCENE_SOUND_ROOM) scene = new CSoundViewScene;
   if (scene) scene->SetOwner(GetOwner());
   return scene;
 }

@@ -92,14 +92,18 @@ class MenuFixture : public Graphics3DTesting::GraphicsFixture {
     m_Folder.Write(picture.file, bmpfixture::MakeBmp(rows, 24));
   }
 
-  // Delivers what was injected, then polls the mouse, as one frame of the main loop begins.
-  void Input() {
+  // Delivers what was injected to the window.
+  void PumpMessages() {
     VostFlushDisplayEvents();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+  }
+  // Delivers what was injected, then polls the mouse, as one frame of the main loop begins.
+  void Input() {
+    PumpMessages();
     m_Menu->mouse.Update();
   }
   void MoveTo(int x, int y) {

@@ -7,38 +7,17 @@
 
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/tests/ChildProcess.h"
-#include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
+#include "sdk/gamelibrary/talk/tests/ConfigTreeFixture.h"
 #include "sdk/gamelibrary/talk/tests/RecordTesting.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
-// The configuration reads its list files from the current folder and writes under the user
-// data folder: both point into the test's own tree while it runs.
-class ConfigDataTest : public Base::File::FileTreeTest {
+class ConfigDataTest : public ConfigTreeTest {
  protected:
-  void SetUp() override {
-    FileTreeTest::SetUp();
-    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    m_SavedXdg = xdg ? xdg : "";
-    m_HadXdg = xdg != nullptr;
-    setenv("XDG_DATA_HOME", (m_Root / "xdg").c_str(), 1);
-    ASSERT_TRUE(SetCurrentDirectoryA(Win().c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(m_SavedFolder);
-    if (m_HadXdg) setenv("XDG_DATA_HOME", m_SavedXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
-    FileTreeTest::TearDown();
-  }
   std::unique_ptr<CConfigData> Make() { return std::make_unique<CConfigData>(); }
   const std::string kSave = "xdg/Tolbin/save/";
-
-  char m_SavedFolder[MAX_PATH] = {};
-  std::string m_SavedXdg;
-  bool m_HadXdg = false;
 };
 
 TEST_F(ConfigDataTest, CgListKeepsClosedRecordsWithVariantsInRange) {

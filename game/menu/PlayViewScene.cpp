@@ -1,0 +1,103 @@
+#include "game/menu/PlayViewScene.h"
+
+#include "game/GameKey.h"
+#include "game/app/App.h"
+#include "game/menu/MenuMusic.h"
+#include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/util/PathUtil.h"
+
+using Velmora::CApp;
+
+namespace {
+
+constexpr int kReplayBarEntry = 3;
+constexpr float kPageStep = 64;
+
+}  // namespace
+
+std::string PlayViewStashFolder() {
+  return CollapseBackslashes(VostGameSDK4th::Base::AppFrame::GetUserDataDirectory() + "\\save");
+}
+
+CPlayViewScene::~CPlayViewScene() {
+  CApp* app = GetOwner();
+  if (!app) return;
+  delete app->m_pPlayViewTalkManager;
+  app->m_pPlayViewTalkManager = nullptr;
+  app->GetConfigData().GlobalData[kReplayRunning] = 0;
+}
+
+void CPlayViewScene::Initialize() {
+  CApp* app = GetOwner();
+  m_MenuMusic = app->m_BgmSound.IsPlay();
+  app->CreatePlayViewTalkManager();
+  m_Rooms = ReadPlayViewList("cfg\\play_view.ini");
+  _CreateSheetScene(kReplayBarEntry, "obj\\f001_001.bmp");
+  _ChangePage(0);
+  app->m_ViewReturnState = 0;
+}
+
+void CPlayViewScene::_UpdatePage(int subPage) {
+  auto& read = GetOwner()->GetConfigData().GetReadChecker();
+  const float s = GetMenuScale();
+  const auto& entries = m_Rooms[m_Sheet.m_Category];
+  const int size = int(entries.size());
+  m_Sheet.ShowPages(size / 12 + 1, subPage, kPageStep, s);
+  for (int slot = 0; slot < CThumbnailSheet::kSlotCount; ++slot) {
+    const int n = subPage * CThumbnailSheet::kSlotCount + slot;
+    if (n >= size) {
+      m_Sheet.SetSlot(slot, SlotState::Parked, "", s);
+      continue;
+    }
+    const bool unlocked = IsPlayViewUnlocked(entries[n], read);
+    m_Sheet.SetSlot(slot, unlocked ? SlotState::Unlocked : SlotState::Locked, entries[n].thumbnail, s);
+  }
+}
+
+void CPlayViewScene::_RestartMenuMusic() {
+  CApp* app = GetOwner();
+  if (m_MenuMusic && !app->m_BgmSound.IsPlay()) StartMenuMusic(*app);
+}
+
+void CPlayViewScene::Update() {
+  CApp* app = GetOwner();
+  m_Chrome.UpdateBarAndStrip();
+  if (app->m_ViewReturnState == 2) m_Sheet.ForgetCursor();
+  if (app->IsSceneBusy()) return;
+  app->m_ViewReturnState = 0;
+  _RestartMenuMusic();
+  if (_UpdateSheetInput([app] { app->GetConfigData().NotifyUpdateConfig(); })) return;
+  const int slot = _ReadSheetButtons();
+  const auto& entries = m_Rooms[m_Sheet.m_Category];
+  const size_t n = size_t(m_Sheet.m_SubPage * CThumbnailSheet::kSlotCount + slot);
+  if (slot >= 0 && n < entries.size()) _StartReplay(entries[n]);
+}
+
+bool CPlayViewScene::_StartReplay(const PLAY_VIEW_ENTRY& entry) {
+  CApp* app = GetOwner();
+  app->PlaySystemSound0();
+  const std::string folder = PlayViewStashFolder();
+  if (app->m_pTalkManager) {
+    VostGameSDK4th::GameLibrary::TalkManagerData talk;
+    app->m_pTalkManager->GetSaveData(talk);
+    *app->m_GameData.m_pTalk = talk;
+  }
+  m_GameDataCopy.Assign(app->m_GameData);
+  // The end of the replay reads both files back over the running game: without them it must
+  // not start.
+  const bool saved = m_GameDataCopy.Save(folder + "\\play_view.sav", true) &&
+                     app->m_SceneStartGameData.Save(folder + "\\play_view2.sav", true);
+  if (!saved) {
+    DebugLog("CPlayViewScene::_StartReplay() 退避ファイルを書けないため回想を開始しない[%s]", folder.c_str());
+    return false;
+  }
+  auto& global = app->GetConfigData().GlobalData;
+  global[kReplayRunning] = 1;
+  global[kReplayStart] = entry.position;
+  app->m_ViewReturnState = 1;
+  app->PushScene(Velmora::SCENE_JUMP_TO_GAME_MAIN_PLAY_VIEW, 30);
+  return true;
+}
+
+void CPlayViewScene::Draw() { _DrawSheetScene(nullptr); }

@@ -1,0 +1,75 @@
+#include "game/menu/SheetMenuScene.h"
+
+#include "game/GameKey.h"
+#include "game/app/App.h"
+#include "game/app/ChangeWindow.h"
+#include "sdk/gamebase/texture/TextureFilter.h"
+
+namespace {
+
+constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
+
+}  // namespace
+
+bool CSheetMenuScene::_Is43() { return GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_ASPECT_CLASS] == 1; }
+
+void CSheetMenuScene::_CreateSheetScene(int barEntry, const char* header) {
+  const float s = GetMenuScale();
+  m_Chrome.Create(GetOwner(), barEntry, s);
+  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
+  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
+  LoadScenePicture(m_Header, header);
+  LoadScenePicture(m_SecondHeader, "obj\\f002_001.bmp");
+  if (_Is43()) LoadScenePicture(m_Bottom43, "obj\\n000_000.bmp");
+  m_Sheet.Create(GetOwner(), s);
+}
+
+bool CSheetMenuScene::_UpdateSheetInput(const std::function<void()>& beforePop) {
+  Velmora::CApp* app = GetOwner();
+  auto& keys = app->GetVirtualKey();
+  const bool click = keys.IsPush(GK_OK);
+  const POINT cursor = app->GetMouse().GetPos();
+  m_Chrome.UpdateConfirm(click, cursor);
+  m_Sheet.UpdateButtons(click, cursor, m_Chrome.IsConfirmClosed());
+  if (!keys.IsPush(GK_NO) || !m_Chrome.IsConfirmClosed()) return false;
+  app->PlaySystemSound1();
+  if (beforePop) beforePop();
+  app->PopScene();
+  return true;
+}
+
+void CSheetMenuScene::_ChangePage(int category) {
+  m_Sheet.SelectCategory(category);
+  _UpdatePage(0);
+}
+
+int CSheetMenuScene::_ReadSheetButtons() {
+  return m_Sheet.ReadButtons(
+      GetOwner(), [this](int category) { _ChangePage(category); }, [this](int page) { _UpdatePage(page); });
+}
+
+void CSheetMenuScene::_DrawSheetScene(const std::function<void(int slot, float x, float y)>& extra) {
+  const float s = GetMenuScale();
+  VostGameSDK4th::GameBase::SetCurrentTextureFilter(2, 2);
+  const D3DMATRIX origin = DesignMatrix(s, 0, 0);
+  m_Background.DrawTransform(&origin, 0, 0, kOpaque);
+  m_Frame.DrawTransform(&origin, 0, 0, kOpaque);
+  m_Chrome.m_Strip.Draw();
+  m_Sheet.DrawTitle(s);
+  if (_Is43()) {
+    const D3DMATRIX bottom = DesignMatrix(s, 0, 720);
+    m_Bottom43.DrawTransform(&bottom, 0, 0, kOpaque);
+  }
+  m_Header.DrawTransform(&origin, 0, 0, kOpaque);
+  const D3DMATRIX second = DesignMatrix(s, 0, 105);
+  m_SecondHeader.DrawTransform(&second, 0, 0, kOpaque);
+  m_Sheet.DrawSlots(s, m_Sheet.m_SubPage * CThumbnailSheet::kSlotCount + 1, extra);
+  m_Sheet.DrawGroups(s);
+  m_Chrome.DrawBarAndConfirm(s);
+  VostGameSDK4th::GameBase::SetCurrentTextureFilter(1, 1);
+}
+
+void CSheetMenuScene::Restore() {
+  m_Sheet.Restore();
+  m_Chrome.Restore();
+}
