@@ -152,6 +152,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteDataSceneData(writer);
   WriteConfigSceneData(writer);
   WriteFrontSceneData(writer);
+  WriteMenuViewData(writer);
   WriteChoiceAndSoundData(writer);
   WriteCgEffectData(writer);
   WriteCgLayerData(writer);

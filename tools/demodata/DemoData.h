@@ -70,6 +70,9 @@ void WriteDataSceneData(CDemoDataWriter& writer);
 void WriteConfigSceneData(CDemoDataWriter& writer);
 // The first-start screen, the logos, the title, the system sounds and the title music.
 void WriteFrontSceneData(CDemoDataWriter& writer);
+// The CG gallery's, CG viewer's, replay list's and music room's pictures, the event pictures
+// and the lines of their three lists.
+void WriteMenuViewData(CDemoDataWriter& writer);
 // The choice plate's settings and pictures, the story's layer pictures (a background and a
 // character), and the sounds: music, an effect and two voices of different voice types.
 void WriteChoiceAndSoundData(CDemoDataWriter& writer);

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/Windows.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "tools/demodata/DemoData.h"
+
+namespace {
+
+SIZE BmpSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[26] = {};
+  if (!in.read(header, sizeof header)) return SIZE{0, 0};
+  int32_t width, height;
+  std::memcpy(&width, header + 18, 4);
+  std::memcpy(&height, header + 22, 4);
+  return SIZE{width, height < 0 ? -height : height};
+}
+
+// The gallery's, viewer's, replay list's and music room's data in a folder of its own, read
+// back by the configuration from there.
+class MenuViewDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Folder = std::filesystem::temp_directory_path() / ("vost-menuview-" + std::to_string(GetCurrentProcessId()));
+    DemoData::CDemoDataWriter writer(m_Folder.string());
+    DemoData::WriteMenuViewData(writer);
+    ASSERT_TRUE(writer.WriteLists());
+    ASSERT_TRUE(writer.Ok());
+    GetCurrentDirectoryA(MAX_PATH, m_Saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(("Z:" + m_Folder.string()).c_str()));
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(m_Saved);
+    std::filesystem::remove_all(m_Folder);
+  }
+  SIZE Size(const std::string& file) { return BmpSize(m_Folder / file); }
+
+  std::filesystem::path m_Folder;
+  char m_Saved[MAX_PATH] = {};
+};
+
+TEST_F(MenuViewDataTest, ListsReadBackWithEveryPictureTheyName) {
+  VostGameSDK4th::GameLibrary::CConfigData config;
+  EXPECT_EQ(config.GetCgViewPageCount(), 3);
+  for (int category = 0; category < 3; ++category) EXPECT_GT(config.GetCgViewCount(category), 0) << category;
+  ASSERT_NE(config.GetCgViewRecord(0, 0), nullptr);
+  EXPECT_EQ(config.GetCgViewRecord(0, 0)->variants.size(), 2u);
+  for (const auto& record : config.GetCgViewTable()) {
+    std::string thumbnail = record.thumbnail;
+    std::replace(thumbnail.begin(), thumbnail.end(), '\\', '/');
+    EXPECT_GT(Size(thumbnail).cx, 0) << thumbnail;
+    for (const auto& variant : record.variants) {
+      std::string picture = variant.image;
+      std::replace(picture.begin(), picture.end(), '\\', '/');
+      EXPECT_EQ(Size(picture).cx, 1280) << picture;
+    }
+  }
+  ASSERT_EQ(config.GetSoundViewTable().size(), 2u);
+  EXPECT_EQ(config.GetSoundViewFile(1), "bgm\\m10.ogg");
+  std::ifstream replay(m_Folder / "cfg/play_view.ini");
+  std::string first;
+  std::getline(replay, first);
+  EXPECT_NE(first.find("SCENE01_00_00"), std::string::npos);
+}
+
+TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
+  struct Grid {
+    const char* file;
+    int columns, rows;
+  };
+  const Grid grids[] = {
+      {"obj/f002_002.bmp", 3, 5}, {"obj/f002_000.bmp", 4, 5}, {"obj/f003_000.bmp", 1, 5},
+      {"obj/f003_002.bmp", 10, 1}, {"obj/j000_001.bmp", 6, 1}, {"obj/j001_000.bmp", 6, 1},
+      {"obj/l001_002.bmp", 1, 5}, {"obj/j000_002.bmp", 10, 1}, {"obj/g003_000.bmp", 7, 1},
+      {"obj/g003_001.bmp", 1, 5}, {"obj/g006_000.bmp", 7, 1}, {"obj/g005_001.bmp", 4, 1},
+      {"obj/g005_002.bmp", 4, 1}, {"obj/g001_000.bmp", 1, 5}, {"obj/g001_001.bmp", 1, 5},
+  };
+  for (const Grid& grid : grids) {
+    const SIZE size = Size(grid.file);
+    ASSERT_GT(size.cx, 0) << grid.file;
+    EXPECT_EQ(size.cx % grid.columns, 0) << grid.file;
+    EXPECT_EQ(size.cy % grid.rows, 0) << grid.file;
+  }
+  // The thumbnail frames stand 240 x 150 apart; the sheet's digits 17 apart.
+  EXPECT_LE(Size("obj/f003_000.bmp").cx, 240);
+  EXPECT_LE(Size("obj/f003_000.bmp").cy / 5, 150);
+  EXPECT_LE(Size("obj/f003_002.bmp").cx / 10, 17);
+  // The music room's buttons stand 51 apart, its controls 72.
+  EXPECT_LE(Size("obj/g001_000.bmp").cy / 5, 51);
+  EXPECT_LE(Size("obj/g003_000.bmp").cx / 7, 72);
+  for (const char* file : {"obj/f001_000.bmp", "obj/f001_001.bmp", "obj/f002_001.bmp",
+                           "obj/f002_003.bmp", "obj/f002_004.bmp", "obj/f002_005.bmp", "obj/f003_001.bmp",
+                           "obj/j000_000.bmp", "obj/g000_000.bmp", "obj/g000_001.bmp", "obj/g000_002.bmp",
+                           "obj/g000_003.bmp", "obj/g002_000.bmp", "obj/g004_000.bmp", "obj/g004_001.bmp",
+                           "obj/g004_002.bmp", "obj/g006_001.bmp"})
+    EXPECT_GT(Size(file).cx, 0) << file;
+}
+
+}  // namespace
