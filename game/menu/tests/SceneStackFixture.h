@@ -64,7 +64,7 @@ class SceneStackTest : public MenuFixture {
   // The window, then (with the lists in place) the application object and its scene stack.
   void OpenWindow(int width, int height) { Open(width, height); }
   void StartApp() {
-    m_App = std::make_unique<Velmora::CApp>(&m_Factory);
+    m_App = std::make_unique<Velmora::CApp>();
     m_Game = std::make_unique<Velmora::CSceneFactory>(m_App.get());
     m_Factory.game = m_Game.get();
     m_Control = std::make_unique<VostGameSDK4th::GameBase::CSceneTaskControl>();
