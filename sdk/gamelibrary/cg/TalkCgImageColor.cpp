@@ -9,8 +9,10 @@ namespace G3D = Base::Graphics::Graphics3D;
 
 void CTalkCgImageColor::Draw() {
   if (!m_IsCreated) return;
+  // Positions and sizes come from save records: their sum may leave the int range.
   G3D::DrawFillRect(G3D::CD3DDeviceReference::GetDevice(), m_Color,
-                    G3D::RECTF{float(m_PosX), float(m_PosY), float(m_PosX + m_Width), float(m_PosY + m_Height)});
+                    G3D::RECTF{float(m_PosX), float(m_PosY), float(int64_t(m_PosX) + m_Width),
+                              float(int64_t(m_PosY) + m_Height)});
 }
 
 void CTalkCgImageColor::SetPosition(int x, int y) {

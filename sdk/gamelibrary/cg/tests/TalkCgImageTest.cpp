@@ -7,6 +7,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
@@ -514,6 +515,32 @@ TEST_F(TalkCgImageTest, ThumbnailDrawsTheSmallCopyWithItsRatios) {
     ExpectQuad(full[0], p, "no thumbnail");
   }
   SetCurrentDirectoryA(cwd);
+}
+
+// A save record can place a colour layer anywhere: its far edge is computed without int overflow.
+TEST_F(TalkCgImageTest, ColourLayerFarOutKeepsItsFarEdge) {
+  UseScreen(1280);
+  CTalkCgImageColor layer;
+  layer.m_Config = &m_Config;
+  ASSERT_TRUE(layer.Create(INT_MAX, 2000000000, 0xFF000000));
+  layer.SetPosition(INT_MAX - 10, -2000000000);
+  StartRecording();
+  layer.Draw();
+  float right = -1e30f, bottom = -1e30f;
+  bool drawn = false;
+  for (const auto& call : Recorded())
+    if (call.name == "DrawPrimitiveUP" && call.vertices.size() == 4 * sizeof(G3D::COLOR_VERTEX)) {
+      std::vector<G3D::COLOR_VERTEX> quad(4);
+      std::memcpy(quad.data(), call.vertices.data(), call.vertices.size());
+      for (const auto& v : quad) {
+        right = std::max(right, v.x);
+        bottom = std::max(bottom, v.y);
+      }
+      drawn = true;
+    }
+  ASSERT_TRUE(drawn);
+  EXPECT_NEAR(2.0 * INT_MAX, double(right), 1e3 * 2.0 * INT_MAX * 1e-6);
+  EXPECT_NEAR(0.0, double(bottom), 1.0);
 }
 
 TEST_F(TalkCgImageTest, ColourLayerFillsItsRectangleUnscaled) {
