@@ -6,6 +6,7 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gameframewithscript/ScriptKeyNames.h"
+#include "sdk/gameframewithscript/ScriptResults.h"
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
@@ -18,19 +19,6 @@ using Mouse = Base::Input::IMouse;
 
 constexpr int kButtonCellArguments = 6;  // the five cells follow the id, kind, file, key and grid
 constexpr int kVolumeScale = 10;          // the scripts' 0..100 against the sounds' 0..1000
-
-int PushInt(CSquirrel* squirrel, int value) {
-  sq_pushinteger(squirrel->GetVM(), value);
-  return 1;
-}
-int PushFloat(CSquirrel* squirrel, float value) {
-  sq_pushfloat(squirrel->GetVM(), value);
-  return 1;
-}
-int PushBool(CSquirrel* squirrel, bool value) {
-  sq_pushbool(squirrel->GetVM(), value ? SQTrue : SQFalse);
-  return 1;
-}
 
 // Mode 0 held now, 1 pushed this frame, 2 released this frame; any other mode asks nothing.
 template <class Device>

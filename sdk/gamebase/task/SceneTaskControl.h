@@ -66,6 +66,8 @@ class CSceneTaskControl : public ITask {
   void ClearSceneStack();
   // A transition runs or one is queued: scenes hold back their input and scene changes.
   bool IsBusy();
+  // The kind of the current scene; INVALID_TASK_ID while there is none.
+  int32_t GetCurrentKind() const { return m_HasCurrent ? m_CurrentKind : INVALID_TASK_ID; }
 
   // Set by the owner before the first command, with the transition factory of the task control.
   void SetSceneFactory(ITaskFactory* factory) { m_SceneFactory = factory; }

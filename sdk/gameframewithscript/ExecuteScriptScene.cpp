@@ -1,0 +1,44 @@
+#include "sdk/gameframewithscript/ExecuteScriptScene.h"
+
+namespace VostGameSDK4th::GameFrameWithScript {
+
+namespace {
+// The configuration's volume ints, 0..100.
+constexpr int kBgmVolume = 8, kSeVolume = 9, kVoiceVolume = 10;
+constexpr int kVolumeScale = 10;
+}  // namespace
+
+void CExecuteScriptScene::Initialize() {
+  CGameFrameWithScript* frame = GetOwner();
+  m_GameScript.m_pKeyboard = frame->GetKeyboard();
+  m_GameScript.m_pMouse = frame->GetMouse();
+  m_GameScript.m_pVirtualKey = frame->GetVirtualKey();
+  m_GameScript.m_pConfig = &frame->GetConfigData();
+  m_GameScript.m_pTexturePool = &frame->GetTexturePool();
+  CSquirrel& squirrel = m_GameScript.GetSquirrel();
+  squirrel.Close();
+  if (squirrel.Open()) m_GameScript.RegisterFunctions();
+  frame->RegisterFunctions(squirrel);
+  squirrel.Load(m_ScriptFile);
+  squirrel.CallFunction(m_FunctionName);
+  frame->GetConfigData().AddNotifyUpdateConfig(this);
+}
+
+void CExecuteScriptScene::Draw() {
+  if (Base::Graphics::Graphics3D::CDirect3DDrawFrame* drawFrame = GetOwner()->GetDrawFrame())
+    drawFrame->Clear(0xFF000000);
+  m_GameScript.Draw();
+}
+
+void CExecuteScriptScene::Finalize() {
+  m_GameScript.GetSquirrel().Close();
+  GetOwner()->GetConfigData().RemoveNotifyUpdateConfig(this);
+}
+
+void CExecuteScriptScene::OnUpdateConfig(GameLibrary::CConfigData* config) {
+  m_GameScript.SetBgmVolume(config->ConfigData[kBgmVolume] * kVolumeScale);
+  m_GameScript.SetSeVolume(config->ConfigData[kSeVolume] * kVolumeScale);
+  m_GameScript.SetVoiceVolume(config->ConfigData[kVoiceVolume] * kVolumeScale);
+}
+
+}  // namespace VostGameSDK4th::GameFrameWithScript

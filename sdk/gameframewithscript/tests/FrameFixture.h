@@ -1,0 +1,68 @@
+// A script-driven frame in a temporary program folder, handed the test window, draw frame and
+// input devices as a begin scene hands it the application's.
+#pragma once
+
+#include "sdk/gameframewithscript/ExecuteScriptScene.h"
+#include "sdk/gameframewithscript/GameFrameWithScript.h"
+#include "sdk/gameframewithscript/tests/LayoutFixture.h"
+#include "sdk/sound/DirectSound.h"
+
+#include <memory>
+#include <string>
+
+namespace GameFrameWithScriptTesting {
+
+using VostGameSDK4th::GameLibrary::SceneStackEntry;
+
+class FrameFixture : public LayoutFixture {
+ protected:
+  void SetUp() override {
+    LayoutFixture::SetUp();
+    m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
+  }
+  void TearDown() override {
+    m_GameFrame.reset();
+    m_Sound.reset();
+    LayoutFixture::TearDown();
+  }
+
+  void WriteFile(const std::string& name, const std::string& text) {
+    m_Folder.Write(name, std::vector<BYTE>(text.begin(), text.end()));
+  }
+  // A frame reading the cfg\init.ini written so far, with every device handed over.
+  CGameFrameWithScript& MakeFrame() {
+    m_GameFrame.reset();
+    m_GameFrame = std::make_unique<CGameFrameWithScript>();
+    m_GameFrame->SetAppBase(m_App.get());
+    m_GameFrame->SetDrawFrame(m_Frame.get());
+    m_GameFrame->SetKeyboard(&m_Keyboard);
+    m_GameFrame->SetMouse(&m_Mouse);
+    m_GameFrame->SetVirtualKey(&m_VirtualKey);
+    return *m_GameFrame;
+  }
+  // Frames of the frame: its update, and its draw inside a scene of the device.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      m_GameFrame->Update();
+      if (m_Frame->BeginScene()) {
+        m_GameFrame->Draw();
+        m_Frame->EndScene();
+      }
+      m_Mouse.wasDown = m_Mouse.down;
+      m_Keyboard.before = m_Keyboard.now;
+    }
+  }
+  std::vector<SceneStackEntry> Records() { return m_GameFrame->GetGameData().m_SceneStack; }
+  int Global(int index) { return m_GameFrame->GetConfigData().GlobalData[size_t(index)]; }
+  // The script scene the frame shows now; null when the current scene is of another kind.
+  CExecuteScriptScene* CurrentScriptScene() {
+    auto& control = m_GameFrame->GetSceneControl();
+    if (control.GetCurrentKind() != ExecuteScene_Normal) return nullptr;
+    return dynamic_cast<CExecuteScriptScene*>(control.GetTaskControl().GetTask(ExecuteScene_Normal));
+  }
+
+  std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> m_Sound;
+  std::unique_ptr<CGameFrameWithScript> m_GameFrame;
+};
+
+}  // namespace GameFrameWithScriptTesting
