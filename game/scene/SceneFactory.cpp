@@ -2,6 +2,7 @@
 
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
+#include "game/scene/BeginScene.h"
 #include "game/scene/GameMainScene.h"
 #include "game/menu/CgViewScene.h"
 #include "game/menu/InnerCgViewScene.h"
@@ -34,6 +35,8 @@ VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   if (kind == SCENE_INNER_CG) scene = new CInnerCgViewScene;
   if (kind == SCENE_PLAY_VIEW_LIST) scene = new CPlayViewScene;
   if (kind == SCENE_SOUND_ROOM) scene = new CSoundViewScene;
+  if (kind == SCENE_BEGIN) scene = new CBeginScene;
+  if (kind == SCENE_BEGIN_SCRIPT) scene = new CBeginScriptScene;
   if (scene) scene->SetOwner(GetOwner());
   return scene;
 }

@@ -86,6 +86,14 @@ bool CConfigData::Save() {
   return marksSaved && configSaved;
 }
 
+bool CConfigData::Reload() {
+  CConfigData fresh;
+  if (!fresh.Load()) return false;
+  Assign(fresh);
+  m_ReadChecker.Load(SaveFolderPath("read.sav"));
+  return true;
+}
+
 void CConfigData::Serialize(IArchive* archive) {
   SerializeArray(archive, ConfigData);
   SerializeArray(archive, GlobalData);

@@ -87,6 +87,8 @@ class CConfigData : public ISerialize {
   bool Load();
   // read.sav, then cfg.sav; true only when both were written.
   bool Save();
+  // Both files again, taken over only when they load: another copy of the configuration wrote them.
+  bool Reload();
   void Serialize(IArchive* archive) override;
   // Copies the stored arrays only.
   void Assign(const CConfigData& other);
