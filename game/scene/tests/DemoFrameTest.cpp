@@ -1,0 +1,102 @@
+// The demo game's frame scripts in a begin scene on the headless devices: the first scene calls
+// the demo scene, a save is made while the demo scene runs, the demo scene returns, and the save
+// loads back to it.
+#include "game/scene/BeginScene.h"
+#include "sdk/gameframewithscript/tests/FrameFixture.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/demodata/DemoData.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace Velmora {
+namespace {
+
+using GameFrameWithScriptTesting::FrameFixture;
+using VostGameSDK4th::GameLibrary::SceneStackEntry;
+namespace G2D = VostGameSDK4th::Base::Graphics::Graphics2D;
+
+class DemoFrameTest : public FrameFixture {
+ protected:
+  void SetUp() override {
+    FrameFixture::SetUp();
+    const char* tests = std::getenv("VOST_TEST_DATA");
+    const std::string base = tests ? std::string(tests) + "/../../demo/cfg/init.ini" : "";
+    ASSERT_TRUE(DemoData::WriteDemoData(m_Folder.Path(""), std::filesystem::exists(base) ? base : ""));
+    // The demo's thumbnail (154 x 86) is larger than the test window: a later key replaces it.
+    std::ifstream settings(m_Folder.Path("cfg/init.ini"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("SaveSmallImageSizeW 154\r\nSaveSmallImageSizeH 86\r\n"));
+    WriteCfg("init.ini", text + "SaveSmallImageSizeW 32\r\nSaveSmallImageSizeH 18\r\n");
+  }
+  void Run(CBeginScene& scene, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      scene.Update();
+      if (m_Frame->BeginScene()) {
+        scene.Draw();
+        m_Frame->EndScene();
+      }
+      m_Mouse.wasDown = m_Mouse.down;
+      m_Mouse.down = false;
+    }
+  }
+  void Click(CBeginScene& scene, int x, int y) {
+    m_Mouse.pos = POINT{x, y};
+    Run(scene, 1);
+    m_Mouse.down = true;
+    Run(scene, 1);
+  }
+  std::string CurrentScript(CBeginScene& scene) {
+    auto& control = scene.GetFrame().GetSceneControl();
+    auto* task = dynamic_cast<VostGameSDK4th::GameFrameWithScript::CExecuteScriptScene*>(control.GetTaskControl().GetTask(0));
+    return control.GetCurrentKind() == 0 && task ? task->GetScriptFile() : "";
+  }
+};
+
+TEST_F(DemoFrameTest, CallSaveReturnAndLoadBack) {
+  const SceneStackEntry main{0, "pg\\main.txt", "scene"}, demo{0, "pg\\demo.txt", "scene"};
+  CBeginScene scene;
+  scene.StartFrame(BeginSceneDevices{m_App.get(), m_Frame.get(), &m_Keyboard, &m_Mouse, &m_VirtualKey});
+  auto& frame = scene.GetFrame();
+  EXPECT_EQ("pg\\entry.txt", frame.GetEntryPointScriptFilename());
+  EXPECT_EQ("pg\\title.txt", frame.GetTitleSceneScriptFilename());
+  Run(scene, 3);
+  EXPECT_EQ("pg\\main.txt", CurrentScript(scene));
+  EXPECT_EQ(1, frame.GetConfigData().GlobalData[100]);
+  EXPECT_EQ("main 1", frame.GetGameData().LocalSenarioString[1]) << "read and written through the include's scene";
+
+  Click(scene, 10, 10);
+  Run(scene, 40);
+  EXPECT_EQ((std::vector<SceneStackEntry>{main, demo}), frame.GetGameData().m_SceneStack);
+  EXPECT_EQ("pg\\demo.txt", CurrentScript(scene));
+
+  const std::string slot = m_Folder.Path("save001.sav");
+  ASSERT_TRUE(frame.SaveGame(slot));
+  ASSERT_TRUE(frame.CreateSaveSmallImage());
+  const std::string picture = m_Folder.Path("save001.bmp");
+  ASSERT_TRUE(G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), picture));
+  G2D::CImageFileBMP written;
+  ASSERT_TRUE(written.Open(picture));
+  EXPECT_EQ(32, written.GetSize().cx);
+  EXPECT_EQ(18, written.GetSize().cy);
+
+  // The first button returns; the first scene starts again.
+  Click(scene, 420, 584);
+  Run(scene, 40);
+  EXPECT_EQ((std::vector<SceneStackEntry>{main}), frame.GetGameData().m_SceneStack);
+  EXPECT_EQ("pg\\main.txt", CurrentScript(scene));
+  EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]);
+  EXPECT_EQ(2, frame.GetGameData().LocalSenarioData[1]);
+
+  ASSERT_TRUE(frame.LoadGame(slot));
+  Run(scene, 45);
+  EXPECT_EQ((std::vector<SceneStackEntry>{main, demo}), frame.GetGameData().m_SceneStack);
+  EXPECT_EQ("pg\\demo.txt", CurrentScript(scene));
+  EXPECT_EQ(1, frame.GetGameData().LocalSenarioData[1]) << "the slot's data";
+  EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]) << "the configuration is not in the slot";
+  scene.Finalize();
+}
+
+}  // namespace
+}  // namespace Velmora

@@ -1,0 +1,190 @@
+// The script-driven frame's demo: its settings in cfg\init.ini, its scripts under "pg\" (the
+// first scene with an include, the demo scene it calls, the entry and title scripts), and the
+// pictures and sounds those scripts load.
+#include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoSound.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace DemoData {
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// Shared by the scripts: waits written once.
+constexpr char kLibraryScript[] = R"(// Waits shared by the demo frame's scripts.
+function WaitFrames(count) {
+  for (local i = 0; i < count; i++) Suspend();
+}
+function WaitTransition() {
+  while (IsTransition()) Suspend();
+}
+)";
+
+// The first scene: counts its starts (kept in the configuration) and notes them in the game data
+// (kept in a save), shows a marker per start, then calls the demo scene on a click. The plain
+// call ends this scene: the return starts it again from the top.
+constexpr char kMainScript[] = R"(#include "lib.txt"
+// The demo frame's first scene.
+function scene() {
+  local starts = GetGlobalData(100) + 1;
+  SetGlobalData(100, starts);
+  SetLocalSenarioData(1, starts);
+  SetLocalSenarioString(1, "main " + starts);
+  LoadSprite(10, "pg\\main_back.bmp", false);
+  for (local i = 0; i < starts && i < 12; i++) {
+    LoadSprite(20 + i, "pg\\marker.bmp", true);
+    SetSpritePos(20 + i, 96 + i * 96, 560);
+  }
+  print("main scene started " + starts + " times, note " + GetLocalSenarioString(1));
+  WaitTransition();
+  while (!IsPushLButton(1)) Suspend();
+  CallScene("pg\\demo.txt", "Trans_Fade", 30);
+  while (true) Suspend();
+}
+)";
+
+// The demo scene: a background, a turning star, a divided sprite stepping through its cells,
+// falling particles, three buttons (the first returns), music, and a sound on each click.
+constexpr char kDemoScript[] = R"(#include "lib.txt"
+// The demo scene of the script frame.
+function scene() {
+  LoadSprite(10, "pg\\demo_back.bmp", false);
+  LoadSprite(20, "pg\\star.bmp", true);
+  SetSpritePos(20, 576, 160);
+  LoadDivideSprite(30, "pg\\cells.bmp", true, 4, 1);
+  SetDivideSpritePos(30, 900, 190);
+  LoadParticleSprite(40, "pg\\snow0.bmp", "pg\\snow1.bmp", "pg\\snow0.bmp", "pg\\snow1.bmp", "pg\\snow0.bmp", 270, 3, 300);
+  for (local i = 0; i < 3; i++) {
+    LoadButtonSprite(50 + i, i, "pg\\button.bmp", true, 5, 1, 0,0, 1,0, 2,0, 3,0, 4,0);
+    SetButtonSpritePos(50 + i, 340 + i * 220, 560);
+  }
+  LoadSound(1, "pg\\music.ogg", 0);
+  PlaySound(1, 0, 0.0);
+  LoadSound(2, "pg\\click.wav", 1);
+  local frame = 0;
+  while (true) {
+    SetSpriteRotate(20, 0, 0, frame * 8, GetSpriteWidth(20) / 2, GetSpriteHeight(20) / 2);
+    SetDivideSpriteNum(30, (frame / 15) % 4, 0);
+    for (local i = 0; i < 3; i++) {
+      if (IsPushDownButtonSprite(50 + i)) {
+        PlaySound(2, 1, 0.0);
+        print("button " + i + " clicked in frame " + frame);
+        if (i == 0 && !IsTransition()) {
+          FadeOutSound(1, 500);
+          ReturnScene("Trans_Fade", 30);
+        }
+      }
+    }
+    frame++;
+    Suspend();
+  }
+}
+)";
+
+// The scripts the clear-and-jump scenes run: the entry point starts the first scene again, the
+// title shows the background and waits for a click.
+constexpr char kEntryScript[] = R"(#include "lib.txt"
+function scene() {
+  JumpScene("pg\\main.txt", "Trans_Fade", 30);
+}
+)";
+constexpr char kTitleScript[] = R"(#include "lib.txt"
+function scene() {
+  LoadSprite(10, "pg\\main_back.bmp", false);
+  WaitTransition();
+  while (!IsPushLButton(1)) Suspend();
+  JumpScene("pg\\main.txt", "Trans_Fade", 30);
+}
+)";
+
+CDemoImage Background(uint32_t top, uint32_t bottom) {
+  CDemoImage image(kWidth, kHeight, 0xFF000000);
+  image.Gradient(0, 0, kWidth, kHeight, top, bottom);
+  return image;
+}
+
+CDemoImage Star() {
+  CDemoImage image(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const int dx = x - 64, dy = y - 64;
+      const bool arm = std::abs(dx) < 12 || std::abs(dy) < 12 || std::abs(dx - dy) < 12 || std::abs(dx + dy) < 12;
+      if (dx * dx + dy * dy < 60 * 60 && arm) image.Set(x, y, 0xFFFADC28);
+    }
+  return image;
+}
+
+CDemoImage Cells() {
+  static const uint32_t kColours[4] = {0xFFE63C3C, 0xFF3CC83C, 0xFF2878E6, 0xFFC83CC8};
+  CDemoImage image(4 * 96, 96);
+  for (int cell = 0; cell < 4; ++cell) image.FillCircle(cell * 96 + 48.0f, 48.0f, 20.0f + cell * 7, kColours[cell]);
+  return image;
+}
+
+CDemoImage Flake(int size, uint32_t colour) {
+  CDemoImage image(size, size, 0xFF000000);
+  image.FillCircle(size / 2.0f, size / 2.0f, size / 2.0f - 0.5f, colour);
+  return image;
+}
+
+// Five states side by side: normal, over, checked, checked and over, disabled.
+CDemoImage Buttons() {
+  static const uint32_t kStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
+  CDemoImage image(5 * 160, 48, 0xFFE6E6E6);
+  for (int state = 0; state < 5; ++state) image.FillRect(state * 160 + 4, 4, state * 160 + 156, 44, kStates[state]);
+  return image;
+}
+
+CDemoImage Marker() {
+  CDemoImage image(64, 64);
+  image.FillCircle(32.0f, 32.0f, 28.0f, 0xFFF0D25A);
+  image.FillCircle(32.0f, 32.0f, 14.0f, 0xFFB4783C);
+  return image;
+}
+
+// The message window of a phase: a plate of the phase's colour.
+CDemoImage PhaseWindow(uint32_t colour) {
+  CDemoImage image(1200, 200, 0xB0000000);
+  image.FillRoundRect(8, 8, 1192, 192, 16, colour);
+  return image;
+}
+
+std::vector<short> Loop() {
+  std::vector<DemoNote> notes;
+  static const double kScale[8] = {261.6, 293.7, 329.6, 392.0, 440.0, 392.0, 329.6, 293.7};
+  for (int step = 0; step < 16; ++step) notes.push_back({step * 0.25, 0.3, kScale[step % 8], 0.2, step % 2 ? 0.3 : -0.3, 0, 2});
+  return SynthesizeNotes(notes, 4.0);
+}
+
+}  // namespace
+
+void WriteScriptFrameData(CDemoDataWriter& w) {
+  w.SetKey("EntryPointScriptFilename", "pg\\entry.txt");
+  w.SetKey("TitleSceneScriptFilename", "pg\\title.txt");
+  w.SetKey("SaveSmallImageSizeW", 154);
+  w.SetKey("SaveSmallImageSizeH", 86);
+  w.SetKey("PhaseWinPosX", 40);
+  w.SetKey("PhaseWinPosY", 500);
+  w.WriteText("pg\\lib.txt", kLibraryScript);
+  w.WriteText("pg\\main.txt", kMainScript);
+  w.WriteText("pg\\demo.txt", kDemoScript);
+  w.WriteText("pg\\entry.txt", kEntryScript);
+  w.WriteText("pg\\title.txt", kTitleScript);
+  w.WriteImage("pg\\main_back.bmp", Background(0xFF203050, 0xFF604060));
+  w.WriteImage("pg\\demo_back.bmp", Background(0xFF302818, 0xFF183828));
+  w.WriteImage("pg\\marker.bmp", Marker());
+  w.WriteImage("pg\\star.bmp", Star());
+  w.WriteImage("pg\\cells.bmp", Cells());
+  w.WriteImage("pg\\snow0.bmp", Flake(8, 0xFFC8C8C8));
+  w.WriteImage("pg\\snow1.bmp", Flake(4, 0xFFA0A0B4));
+  w.WriteImage("pg\\button.bmp", Buttons());
+  w.WriteImage("pg\\phase0.bmp", PhaseWindow(0xE0283C64));
+  w.WriteImage("pg\\phase1.bmp", PhaseWindow(0xE0643C28));
+  w.WriteBytes("pg\\music.ogg", OggBytes(Loop()));
+  w.WriteBytes("pg\\click.wav", WavBytes(SynthesizeNotes({{0.0, 0.1, 880.0, 0.3, 0, 0, 1}}, 0.12)));
+}
+
+}  // namespace DemoData
