@@ -1,7 +1,9 @@
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
+#include "sdk/gameframewithscript/ExecuteScriptToolScene.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics2d/kernels/BltSurface.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -84,6 +86,9 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
   switch (kind) {
     case ExecuteScene_Normal:
       return new CExecuteScriptScene(frame->GetCurrentScriptFilename(), frame->GetCurrentFunctionName());
+    case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
+    case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;
+    case ExecuteScene_Clear_JumpTitleScene: return new CExecuteClearAndJumpTitleScene;
     default: return nullptr;
   }
 }

@@ -369,5 +369,47 @@ TEST_F(GameFrameWithScriptTest, SettingsAndReadMarksChangedInTheFrameAreSaved) {
   EXPECT_TRUE(saved.GetReadChecker().IsRead("story.txt", 4));
 }
 
+// The title (kind 12) or the entry script (kind 11) starts afresh on the 70th update, with the
+// talk state, the scene stack and the game data cleared.
+TEST_F(GameFrameWithScriptTest, ClearAndJumpScenesStartTheirScriptOnThe70thUpdate) {
+  WriteCfg("init.ini", "EntryPointScriptFilename entry.nut\nTitleSceneScriptFilename title.nut\n");
+  struct Case {
+    int32_t kind;
+    SceneStackEntry record;
+  };
+  for (const Case& c : {Case{ExecuteScene_Clear_JumpTitleScene, {0, "title.nut", "scene"}},
+                        Case{ExecuteScene_Clear_JumpInitScene, {0, "entry.nut", "scene"}}}) {
+    SCOPED_TRACE(c.kind);
+    CGameFrameWithScript& frame = StartScene("function scene() { SetLocalSenarioData(4, 8); SetLocalSystemString(2, \"x\"); }\n");
+    frame._CallScene(c.kind, G3D::Trans_None, 0);
+    Frames(1);  // the scene is made and updated once
+    auto* scene = dynamic_cast<IExecuteScene*>(frame.GetSceneControl().GetTaskControl().GetTask(c.kind));
+    ASSERT_NE(nullptr, scene);
+    ASSERT_EQ(c.kind, frame.GetSceneControl().GetCurrentKind());
+    for (int update = 2; update < 70; ++update) scene->Update();
+    EXPECT_EQ(2u, Records().size());
+    EXPECT_EQ(8, frame.GetGameData().LocalSenarioData[4]);
+    scene->Update();
+    EXPECT_EQ((std::vector<SceneStackEntry>{c.record}), Records());
+    EXPECT_EQ(0, frame.GetGameData().LocalSenarioData[4]);
+    EXPECT_EQ("", frame.GetGameData().LocalSystemString[2]);
+    Frames(2);
+    ASSERT_NE(nullptr, CurrentScriptScene());
+    EXPECT_EQ(c.record.scriptFile, CurrentScriptScene()->GetScriptFile());
+  }
+}
+
+TEST_F(GameFrameWithScriptTest, ClearAndJumpTitleByNameAndTheScriptToolSceneWithoutTheTool) {
+  CGameFrameWithScript& frame = StartScene("function scene() { Suspend(); JumpScene(\"Clear_JumpTitleScene\", \"Trans_Fade\", 60); }\n");
+  Frames(2);
+  EXPECT_EQ((std::vector<SceneStackEntry>{{12, "", ""}}), Records());
+  EXPECT_EQ(ExecuteScene_Clear_JumpTitleScene, frame.GetSceneControl().GetCurrentKind());
+  // Without the tool the script-tool scene plays nothing and stays.
+  frame._JumpScene(ExecuteScene_ScriptTool, G3D::Trans_None, 0);
+  Frames(3);
+  EXPECT_EQ(ExecuteScene_ScriptTool, frame.GetSceneControl().GetCurrentKind());
+  EXPECT_EQ((std::vector<SceneStackEntry>{{10, "", ""}}), Records());
+}
+
 }  // namespace
 }  // namespace GameFrameWithScriptTesting
