@@ -7,17 +7,13 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
-class CExecuteClearAndJumpSceneBase : public IExecuteScene {
+class CExecuteClearAndJumpSceneBase : public CPlainExecuteScene {
  public:
   static constexpr int kWaitFrames = 70;
 
   void Initialize() override { GetOwner()->ResetTalkManagers(); }
   void Update() override;
   void Draw() override;
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
  protected:
   // The script that starts afresh: its file and function.

@@ -7,16 +7,12 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
-class CExecuteScriptToolScene : public IExecuteScene {
+class CExecuteScriptToolScene : public CPlainExecuteScene {
  public:
   void Initialize() override;
   // Runs while the scene is current: after the talk scene it pushed has returned.
   void Update() override;
   void Draw() override;
-  void Restore() override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Finalize() override {}
 
  private:
   void _Play(const std::string& script);

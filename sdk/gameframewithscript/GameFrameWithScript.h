@@ -70,6 +70,15 @@ class IExecuteScene : public GameBase::ITask,
   void Serialize(Base::File::IArchive*) override {}
 };
 
+// A scene with nothing to do on a device reset, a suspension, a resumption or its end.
+class CPlainExecuteScene : public IExecuteScene {
+ public:
+  void Restore() override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Finalize() override {}
+};
+
 // Makes the frame's scenes by kind; negative kinds belong to a user factory (none is set).
 class CGameFrameWithScript_InnerTaskFactory : public GameBase::ITaskFactory,
                                               public Base::AppFrame::mediator<CGameFrameWithScript> {
