@@ -4,6 +4,7 @@
 #include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptToolScene.h"
+#include "sdk/gameframewithscript/ExecuteTalkScene.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics2d/kernels/BltSurface.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -86,6 +87,8 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
   switch (kind) {
     case ExecuteScene_Normal:
       return new CExecuteScriptScene(frame->GetCurrentScriptFilename(), frame->GetCurrentFunctionName());
+    case ExecuteScene_Talk: return new CExecuteTalkScene(false);
+    case ExecuteScene_Talk_PlayView: return new CExecuteTalkScene(true);
     case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
     case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;
     case ExecuteScene_Clear_JumpTitleScene: return new CExecuteClearAndJumpTitleScene;

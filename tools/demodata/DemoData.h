@@ -114,7 +114,7 @@ void WriteBattleData(CDemoDataWriter& writer);
 // Every script of the story route as a short scene showing its name.
 void WriteStoryScriptData(CDemoDataWriter& writer);
 
-// The script-driven frame's settings, its scripts under "pg\\" and their pictures and sounds.
+// The script-driven frame's settings, its scripts under "pg\" and their pictures and sounds.
 void WriteScriptFrameData(CDemoDataWriter& writer);
 
 // Compiled talk scripts of the demo, assembled from the text sources of one folder.

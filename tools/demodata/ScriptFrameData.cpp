@@ -152,6 +152,68 @@ CDemoImage PhaseWindow(uint32_t colour) {
   return image;
 }
 
+// The questions' plate: a panel with a band in the question's colour and its sign (0 exit: a
+// door; 1 title: a roof; 2 more saves: a stack of cards).
+constexpr int kPlateWidth = 480, kPlateHeight = 200, kPlateX = 400, kPlateY = 240;
+CDemoImage QuestionPlate(int question) {
+  static const uint32_t kBands[3] = {0xFFB43C3C, 0xFF3C78B4, 0xFF3CA05A};
+  CDemoImage image(kPlateWidth, kPlateHeight);
+  image.FillRoundRect(0, 0, kPlateWidth, kPlateHeight, 20, 0xF0202838);
+  image.FillRoundRect(12, 12, kPlateWidth - 12, 44, 10, kBands[question]);
+  const uint32_t sign = 0xFFF0F0F0;
+  if (question == 0) {
+    image.FillRect(210, 60, 270, 130, sign);
+    image.FillRect(218, 68, 262, 130, 0xFF202838);
+    image.FillCircle(254.0f, 100.0f, 4.0f, sign);
+  } else if (question == 1) {
+    for (int row = 0; row < 36; ++row) image.FillRect(240 - row, 60 + row, 240 + row, 61 + row, sign);
+    image.FillRect(214, 96, 266, 130, sign);
+  } else {
+    for (int card = 0; card < 3; ++card) image.FillRect(206 + card * 10, 60 + card * 10, 256 + card * 10, 110 + card * 10, card == 2 ? sign : 0xFFA0A0A8);
+  }
+  return image;
+}
+
+// Yes (a ring) on the first row, no (a cross) on the second; five state cells of 120 x 48 each.
+constexpr int kAnswerWidth = 120, kAnswerHeight = 48;
+CDemoImage AnswerButtons() {
+  static const uint32_t kStates[5] = {0xFF34445C, 0xFF4C6C94, 0xFF945C34, 0xFFB47C44, 0xFF505050};
+  CDemoImage image(5 * kAnswerWidth, 2 * kAnswerHeight);
+  for (int row = 0; row < 2; ++row) {
+    for (int state = 0; state < 5; ++state) {
+      const int left = state * kAnswerWidth, top = row * kAnswerHeight;
+      image.FillRoundRect(left + 2, top + 2, left + kAnswerWidth - 2, top + kAnswerHeight - 2, 8, kStates[state]);
+      const float cx = left + kAnswerWidth / 2.0f, cy = top + kAnswerHeight / 2.0f;
+      if (row == 0) {
+        image.Ring(cx, cy, 10.0f, 15.0f, 0xFFF0F0F0);
+        continue;
+      }
+      for (int d = -13; d <= 13; ++d) {
+        image.FillRect(int(cx) + d - 2, int(cy) + d - 2, int(cx) + d + 2, int(cy) + d + 2, 0xFFF0F0F0);
+        image.FillRect(int(cx) + d - 2, int(cy) - d - 2, int(cx) + d + 2, int(cy) - d + 2, 0xFFF0F0F0);
+      }
+    }
+  }
+  return image;
+}
+
+// cfg\MessageBox.ini: per question its plate, then the yes and the no button.
+std::string MessageBoxLayout() {
+  static const char* const kKeys[3] = {"#msgbox_exit", "#msgbox_gototitle", "#msgbox_moresave"};
+  std::string text = "// The script frame's questions: plate, then the yes and the no button.\n";
+  const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; };
+  for (int question = 0; question < 3; ++question) {
+    text += std::string(kKeys[question]) + "\npg\\msgbox_" + std::to_string(question) + ".bmp\n" + at(kPlateX, kPlateY) +
+            "1,1\n0,0\n";
+    for (int answer = 0; answer < 2; ++answer) {
+      text += "pg\\msgbox_answer.bmp\n" + at(kPlateX + 90 + answer * 180, kPlateY + 130) + "5,2\n";
+      for (int state = 0; state < 5; ++state) text += at(state, answer);
+    }
+    text += "##\n";
+  }
+  return text;
+}
+
 std::vector<short> Loop() {
   std::vector<DemoNote> notes;
   static const double kScale[8] = {261.6, 293.7, 329.6, 392.0, 440.0, 392.0, 329.6, 293.7};
@@ -183,6 +245,10 @@ void WriteScriptFrameData(CDemoDataWriter& w) {
   w.WriteImage("pg\\button.bmp", Buttons());
   w.WriteImage("pg\\phase0.bmp", PhaseWindow(0xE0283C64));
   w.WriteImage("pg\\phase1.bmp", PhaseWindow(0xE0643C28));
+  for (int question = 0; question < 3; ++question)
+    w.WriteImage("pg\\msgbox_" + std::to_string(question) + ".bmp", QuestionPlate(question));
+  w.WriteImage("pg\\msgbox_answer.bmp", AnswerButtons());
+  w.WriteText("cfg\\MessageBox.ini", MessageBoxLayout());
   w.WriteBytes("pg\\music.ogg", OggBytes(Loop()));
   w.WriteBytes("pg\\click.wav", WavBytes(SynthesizeNotes({{0.0, 0.1, 880.0, 0.3, 0, 0, 1}}, 0.12)));
 }

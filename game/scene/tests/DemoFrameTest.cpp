@@ -2,6 +2,7 @@
 // the demo scene, a save is made while the demo scene runs, the demo scene returns, and the save
 // loads back to it.
 #include "game/scene/BeginScene.h"
+#include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
@@ -96,6 +97,20 @@ TEST_F(DemoFrameTest, CallSaveReturnAndLoadBack) {
   EXPECT_EQ(1, frame.GetGameData().LocalSenarioData[1]) << "the slot's data";
   EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]) << "the configuration is not in the slot";
   scene.Finalize();
+}
+
+// The demo's questions: each opens with its plate and both answers.
+TEST_F(DemoFrameTest, MessageBoxQuestionsOpen) {
+  VostGameSDK4th::GameBase::CTexturePool pool;
+  VostGameSDK4th::GameFrameWithScript::CGameScript_MessageBoxTask box(&pool, 1280, 720);
+  ASSERT_TRUE(box.HasDimLayer()) << "the file was read";
+  for (int question = 0; question < 3; ++question) {
+    ASSERT_TRUE(box.Open(question)) << question;
+    EXPECT_NE(nullptr, box.GetButton(0));
+    EXPECT_NE(nullptr, box.GetButton(1));
+    EXPECT_EQ(nullptr, box.GetButton(2));
+    box.Release();
+  }
 }
 
 }  // namespace

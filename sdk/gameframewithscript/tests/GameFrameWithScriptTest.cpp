@@ -102,13 +102,13 @@ TEST_F(GameFrameWithScriptTest, SceneFunctionsRecordTheirScenes) {
     CGameFrameWithScript& frame =
         StartScene(std::string("function scene() {\n  Suspend();\n  Suspend();\n  ") + c.statement + ";\n  Suspend();\n}\n");
     ASSERT_EQ((std::vector<SceneStackEntry>{start}), Records());
-    const size_t made = frame.GetInnerTaskFactory().GetTaskCount();
     Frames(1);  // the statement runs
     EXPECT_EQ(c.records, Records());
     Frames(1);  // the command is applied
     EXPECT_EQ(c.current, frame.GetSceneControl().GetCurrentKind());
-    // Only script scenes are made yet; user kinds have no factory.
-    if (c.current != ExecuteScene_Normal) EXPECT_LE(frame.GetInnerTaskFactory().GetTaskCount(), made);
+    // The menu scenes are not made yet; user kinds have no factory.
+    const bool made = c.current >= ExecuteScene_Normal && c.current <= ExecuteScene_Talk_PlayView;
+    EXPECT_EQ(made, frame.GetSceneControl().GetTaskControl().GetTask(c.current) != nullptr);
   }
 }
 
