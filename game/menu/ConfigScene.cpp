@@ -31,7 +31,7 @@ enum : int {
   kCgVariant = 35, kVoiceVolume = 100, kSecondVolume = 160, kAllVoicesOff = 200,
 };
 
-const PlainButtonSpec kDisplaySpecs[] = {
+const PlainButtonLayout kDisplayLayouts[] = {
     {0, 257, 127, 0, BUTTON_RADIO},  {1, 376, 127, 0, BUTTON_RADIO},  {2, 257, 155, 1, BUTTON_RADIO},
     {3, 376, 155, 1, BUTTON_RADIO},  {4, 211, 183, 2, BUTTON_RADIO},  {5, 317, 183, 2, BUTTON_RADIO},
     {6, 423, 183, 2, BUTTON_RADIO},  {7, 211, 211, 2, BUTTON_RADIO},  {8, 317, 211, 2, BUTTON_RADIO},
@@ -39,21 +39,21 @@ const PlainButtonSpec kDisplaySpecs[] = {
     {10, 257, 267, 4, BUTTON_RADIO}, {11, 376, 267, 4, BUTTON_RADIO}, {10, 257, 351, 6, BUTTON_RADIO},
     {11, 376, 351, 6, BUTTON_RADIO}, {10, 257, 379, 7, BUTTON_RADIO}, {11, 376, 379, 7, BUTTON_RADIO},
 };
-const PlainButtonSpec kPlaySpecs[] = {
+const PlainButtonLayout kPlayLayouts[] = {
     {0, 793, 127, 11, BUTTON_RADIO}, {1, 912, 127, 11, BUTTON_RADIO}, {2, 743, 155, 12, BUTTON_RADIO},
     {3, 853, 155, 12, BUTTON_RADIO}, {4, 959, 155, 12, BUTTON_RADIO}, {5, 793, 183, 12, BUTTON_RADIO},
     {6, 912, 183, 12, BUTTON_RADIO}, {7, 793, 211, 13, BUTTON_RADIO}, {8, 912, 211, 13, BUTTON_RADIO},
 };
-const PlainButtonSpec kVoiceSpecs[] = {
+const PlainButtonLayout kVoiceLayouts[] = {
     {0, 793, 519, 18, BUTTON_RADIO},  {1, 912, 519, 18, BUTTON_RADIO},  {0, 793, 547, 19, BUTTON_RADIO},
     {1, 912, 547, 19, BUTTON_RADIO},  {2, 668, 575, 20, BUTTON_TOGGLE}, {3, 774, 575, 20, BUTTON_TOGGLE},
     {4, 880, 575, 20, BUTTON_TOGGLE}, {5, 986, 575, 20, BUTTON_TOGGLE},
 };
-const PlainButtonSpec kTestSoundSpecs[] = {
+const PlainButtonLayout kTestSoundLayouts[] = {
     {0, 893, 298, -1, BUTTON_TOGGLE}, {0, 893, 354, -1, BUTTON_TOGGLE},
     {0, 893, 410, -1, BUTTON_TOGGLE}, {0, 893, 466, -1, BUTTON_TOGGLE},
 };
-const PlainButtonSpec kStepSpecs[] = {
+const PlainButtonLayout kStepLayouts[] = {
     {0, 60, 320, -1, BUTTON_PUSH},  {1, 500, 320, -1, BUTTON_PUSH},  {0, 60, 517, -1, BUTTON_PUSH},
     {1, 500, 517, -1, BUTTON_PUSH}, {0, 60, 573, -1, BUTTON_PUSH},   {1, 500, 573, -1, BUTTON_PUSH},
     {0, 60, 629, -1, BUTTON_PUSH},  {1, 500, 629, -1, BUTTON_PUSH},  {0, 596, 320, -1, BUTTON_PUSH},
@@ -61,16 +61,16 @@ const PlainButtonSpec kStepSpecs[] = {
     {0, 596, 432, -1, BUTTON_PUSH}, {1, 1036, 432, -1, BUTTON_PUSH}, {0, 596, 488, -1, BUTTON_PUSH},
     {1, 1036, 488, -1, BUTTON_PUSH},
 };
-const PlainButtonSpec kOptionSpecs[] = {{0, 112, 407, -1, BUTTON_TOGGLE}};
-const PlainButtonSpec kExtraSpecs[] = {{0, 792, 637, -1, BUTTON_RADIO}, {1, 912, 637, -1, BUTTON_RADIO}};
+const PlainButtonLayout kOptionLayouts[] = {{0, 112, 407, -1, BUTTON_TOGGLE}};
+const PlainButtonLayout kExtraLayouts[] = {{0, 792, 637, -1, BUTTON_RADIO}, {1, 912, 637, -1, BUTTON_RADIO}};
 // The CG-variant pair moves down by 60 when the extra-content pair is shown above it.
-const PlainButtonSpec kVariantSpecs[] = {{0, 793, 623, -1, BUTTON_RADIO}, {1, 912, 623, -1, BUTTON_RADIO}};
+const PlainButtonLayout kVariantLayouts[] = {{0, 793, 623, -1, BUTTON_RADIO}, {1, 912, 623, -1, BUTTON_RADIO}};
 constexpr float kVariantShift = 60;
 
-struct SystemButtonSpec {
+struct SystemButtonLayout {
   float x, y, captionX, captionY;
 };
-constexpr SystemButtonSpec kSystemSpecs[3] = {{620, 29, 490, 78}, {770, 29, 640, 78}, {920, 29, 790, 78}};
+constexpr SystemButtonLayout kSystemLayouts[3] = {{620, 29, 490, 78}, {770, 29, 640, 78}, {920, 29, 790, 78}};
 enum { kDefaultsButton, kCancelButton, kBackButton };
 
 // Caption pictures, their cell counts and the design positions of their cells.
@@ -86,14 +86,14 @@ const CaptionSheet kCaptionSheets[4] = {
     {"obj\\h007_003.bmp", 7, {{560, 177}, {560, 233}, {560, 289}, {560, 345}, {560, 373}, {560, 401}, {560, 429}}},
 };
 
-struct SliderSpec {
+struct SliderLayout {
   int config, maximum, caption;
   float trackX, trackY, fillX, fillY, knobY;
   float digitX[3], digitY;
   int unitsPerValue;
   float dragOrigin;
 };
-constexpr SliderSpec kSliderSpecs[CConfigScene::kSliders] = {
+constexpr SliderLayout kSliderLayouts[CConfigScene::kSliders] = {
     {6, 100, 5, 85, 325, 89, 329, 321, {427, 449, 468}, 299, 4, 76},
     {4, 100, 8, 85, 522, 89, 526, 518, {427, 449, 468}, 496, 4, 76},
     {5, 100, 9, 85, 578, 89, 582, 574, {427, 449, 468}, 552, 4, 76},
@@ -105,11 +105,11 @@ constexpr SliderSpec kSliderSpecs[CConfigScene::kSliders] = {
 };
 constexpr float kDragGrip = 12.5f;
 
-struct TestSoundSpec {
+struct TestSoundFile {
   const char* file;
   int volumeConfig;
 };
-constexpr TestSoundSpec kTestSoundSpecsFiles[CConfigScene::kTestSounds] = {
+constexpr TestSoundFile kTestSoundFiles[CConfigScene::kTestSounds] = {
     {"bgm\\m01.ogg", 8}, {"se\\se_114b.ogg", 9}, {"voice\\qul0_0253.ogg", 10}, {"voice\\qul9_0000.ogg", 199}};
 constexpr int kBgmChannels = 10, kSecondVoiceChannels = 30, kBgmGroup = 0, kSecondVoiceGroup = 3;
 
@@ -148,16 +148,16 @@ void SetCaption(GameBase::CFadeMotionTexture& caption, Base::Graphics::Graphics3
 
 void CPlainButtonSet::Load(const char* picture) { LoadScenePicture(m_Picture, picture); }
 
-void CPlainButtonSet::Create(std::span<const PlainButtonSpec> specs, int columns, float s) {
+void CPlainButtonSet::Create(std::span<const PlainButtonLayout> layouts, int columns, float s) {
   m_Buttons.clear();
-  for (const PlainButtonSpec& spec : specs) {
+  for (const PlainButtonLayout& layout : layouts) {
     auto button = std::make_unique<GameBase::CButton>();
-    const int c = spec.column;
+    const int c = layout.column;
     button->Create(&m_Picture, columns, 5, c, 0, c, 1, c, 2, c, 3, c, 4);
-    button->SetAutoUncheck(spec.behaviour == BUTTON_PUSH);
+    button->SetAutoUncheck(layout.behaviour == BUTTON_PUSH);
     button->SetEnableCheck(true);
-    button->SetEnableUncheck(spec.behaviour == BUTTON_TOGGLE);
-    PlaceMenuButton(*button, spec.x, spec.y, s);
+    button->SetEnableUncheck(layout.behaviour == BUTTON_TOGGLE);
+    PlaceMenuButton(*button, layout.x, layout.y, s);
     m_Buttons.push_back(std::move(button));
   }
 }
@@ -198,13 +198,13 @@ void CConfigScene::_Build(bool firstTime) {
   _LoadImages();
   _CreateSystemButtons();
   const float s = m_Scale;
-  m_Display.Create(kDisplaySpecs, 12, s);
-  m_Play.Create(kPlaySpecs, 9, s);
-  m_Voice.Create(kVoiceSpecs, 6, s);
-  m_TestSound.Create(kTestSoundSpecs, 1, s);
-  m_Step.Create(kStepSpecs, 2, s);
-  m_Option.Create(kOptionSpecs, 1, s);
-  if (_HasExtra()) m_Extra.Create(kExtraSpecs, 2, s);
+  m_Display.Create(kDisplayLayouts, 12, s);
+  m_Play.Create(kPlayLayouts, 9, s);
+  m_Voice.Create(kVoiceLayouts, 6, s);
+  m_TestSound.Create(kTestSoundLayouts, 1, s);
+  m_Step.Create(kStepLayouts, 2, s);
+  m_Option.Create(kOptionLayouts, 1, s);
+  if (_HasExtra()) m_Extra.Create(kExtraLayouts, 2, s);
   _CreateCaptions();
   _FillButtonGroups();
   _LimitDisplayChoices();
@@ -263,14 +263,14 @@ void CConfigScene::_CreateSystemButtons() {
     button.SetAutoUncheck(true);
     button.SetEnableCheck(true);
     button.SetEnableUncheck(false);
-    PlaceMenuButton(button, kSystemSpecs[i].x, kSystemSpecs[i].y, m_Scale);
+    PlaceMenuButton(button, kSystemLayouts[i].x, kSystemLayouts[i].y, m_Scale);
   }
 }
 
 void CConfigScene::_CreateCaptions() {
   const float s = m_Scale;
   for (int i = 0; i < 3; ++i)
-    SetCaption(m_SystemCaptions[i], m_SystemCaptionPicture, 3, i, kSystemSpecs[i].captionX, kSystemSpecs[i].captionY, s);
+    SetCaption(m_SystemCaptions[i], m_SystemCaptionPicture, 3, i, kSystemLayouts[i].captionX, kSystemLayouts[i].captionY, s);
   int index = 0;
   for (int sheet = 0; sheet < 4; ++sheet)
     for (int cell = 0; cell < kCaptionSheets[sheet].cells; ++cell, ++index) {
@@ -282,28 +282,28 @@ void CConfigScene::_CreateCaptions() {
   LoadScenePicture(m_VariantPanel, "obj\\o000_100.bmp");
   m_Variant.Load("obj\\o000_101.bmp");
   LoadScenePicture(m_VariantCaptionPicture, "obj\\o000_102.bmp");
-  PlainButtonSpec variant[2] = {kVariantSpecs[0], kVariantSpecs[1]};
+  PlainButtonLayout variant[2] = {kVariantLayouts[0], kVariantLayouts[1]};
   if (_HasExtra())
-    for (PlainButtonSpec& spec : variant) spec.y += kVariantShift;
+    for (PlainButtonLayout& layout : variant) layout.y += kVariantShift;
   m_Variant.Create(variant, 2, s);
   SetCaption(m_VariantCaption, m_VariantCaptionPicture, 1, 0, 584, 524, s);
 }
 
 void CConfigScene::_FillButtonGroups() {
   for (int i = 0; i < 3; ++i) m_SystemButtons.AddButton(&m_System[i], &m_SystemCaptions[i]);
-  auto fill = [&](CButtonManager& group, CPlainButtonSet& set, std::span<const PlainButtonSpec> specs,
+  auto fill = [&](CButtonManager& group, CPlainButtonSet& set, std::span<const PlainButtonLayout> layouts,
                   CMotionTextureBase* shared) {
     for (size_t i = 0; i < set.size(); ++i)
-      group.AddButton(&set[i], specs[i].caption >= 0 ? &m_Captions[specs[i].caption] : shared);
+      group.AddButton(&set[i], layouts[i].caption >= 0 ? &m_Captions[layouts[i].caption] : shared);
   };
-  fill(m_DisplayButtons, m_Display, kDisplaySpecs, nullptr);
-  fill(m_PlayButtons, m_Play, kPlaySpecs, nullptr);
-  fill(m_VoiceButtons, m_Voice, kVoiceSpecs, nullptr);
-  fill(m_TestSoundButtons, m_TestSound, kTestSoundSpecs, nullptr);
-  fill(m_StepButtons, m_Step, kStepSpecs, nullptr);
+  fill(m_DisplayButtons, m_Display, kDisplayLayouts, nullptr);
+  fill(m_PlayButtons, m_Play, kPlayLayouts, nullptr);
+  fill(m_VoiceButtons, m_Voice, kVoiceLayouts, nullptr);
+  fill(m_TestSoundButtons, m_TestSound, kTestSoundLayouts, nullptr);
+  fill(m_StepButtons, m_Step, kStepLayouts, nullptr);
   m_OptionToggle.AddButton(&m_Option[0], nullptr, nullptr);
-  if (_HasExtra()) fill(m_ExtraButtons, m_Extra, kExtraSpecs, &m_ExtraCaption);
-  fill(m_VariantButtons, m_Variant, kVariantSpecs, &m_VariantCaption);
+  if (_HasExtra()) fill(m_ExtraButtons, m_Extra, kExtraLayouts, &m_ExtraCaption);
+  fill(m_VariantButtons, m_Variant, kVariantLayouts, &m_VariantCaption);
 }
 
 std::vector<CButtonManager*> CConfigScene::_Groups() {
@@ -339,7 +339,7 @@ void CConfigScene::Restore() {
   for (CButtonManager* group : {&m_SystemButtons, &m_DisplayButtons, &m_PlayButtons, &m_VoiceButtons, &m_StepButtons})
     group->Restore();
   m_OptionToggle.Restore();
-  for (const SliderSpec& slider : kSliderSpecs) m_Captions[slider.caption].Restore();
+  for (const SliderLayout& slider : kSliderLayouts) m_Captions[slider.caption].Restore();
   const int selected = _Config(CONFIG_CHOSEN_WINDOW_TYPE);
   const int index = WindowIndex(selected);
   if (_Config(kScreenMode) == 0 && index >= 0) {
@@ -396,7 +396,7 @@ void CConfigScene::OnReloadWindow() {
 
 void CConfigScene::OnUpdateConfig(GameLibrary::CConfigData* config) {
   for (int n = 0; n < kTestSounds; ++n)
-    m_TestSounds[n].SetVolumeLinear(config->ConfigData[size_t(kTestSoundSpecsFiles[n].volumeConfig)] * 10);
+    m_TestSounds[n].SetVolumeLinear(config->ConfigData[size_t(kTestSoundFiles[n].volumeConfig)] * 10);
   _SyncButtons();
 }
 
@@ -415,7 +415,7 @@ void CConfigScene::Update() {
   m_ConfirmationWindow->Update();
   const bool open = m_ConfirmationWindow->m_State != CONFIRMATION_CLOSED;
   _UpdateGroups(open ? false : click, open ? POINT{kOffScreenCursor, kOffScreenCursor} : mouse);
-  for (const SliderSpec& slider : kSliderSpecs) m_Captions[slider.caption].Update();
+  for (const SliderLayout& slider : kSliderLayouts) m_Captions[slider.caption].Update();
   bool underCursor = false;
   for (CButtonManager* group : _Groups()) {
     if (group == &m_SystemButtons) continue;
@@ -638,7 +638,7 @@ void CConfigScene::_StepActions() {
   for (int b = 0; b < int(m_Step.size()); ++b) {
     if (!m_Step[size_t(b)].IsOnCheck()) continue;
     app->PlaySystemSound0();
-    const SliderSpec& slider = kSliderSpecs[b / 2];
+    const SliderLayout& slider = kSliderLayouts[b / 2];
     int& value = _Config(slider.config);
     if (b % 2 == 0 && value > 0) --value;
     if (b % 2 == 1 && value < slider.maximum) ++value;
@@ -665,8 +665,8 @@ void CConfigScene::_TestSoundActions() {
 
 void CConfigScene::_PlayTestSound(int n) {
   Base::Sound::CSoundEx& sound = m_TestSounds[n];
-  sound.Open(kTestSoundSpecsFiles[n].file);
-  sound.SetVolumeLinear(_Config(kTestSoundSpecsFiles[n].volumeConfig) * 10);
+  sound.Open(kTestSoundFiles[n].file);
+  sound.SetVolumeLinear(_Config(kTestSoundFiles[n].volumeConfig) * 10);
   sound.Play(true, 0.0);
 }
 
@@ -730,7 +730,7 @@ void CConfigScene::_SwitchBackgroundVariant(bool marked) {
 }
 
 int CConfigScene::KnobX(int n) {
-  const SliderSpec& slider = kSliderSpecs[n];
+  const SliderLayout& slider = kSliderLayouts[n];
   const int h = m_Knob.GetSize().cx / 2;
   const float design = slider.fillX - float(h) + float(slider.unitsPerValue * _Config(slider.config));
   return ScaleToPixels(design, m_Scale);
@@ -746,7 +746,7 @@ void CConfigScene::_Sliders(POINT cursor, bool anyButtonUnderCursor) {
     return cursor.x >= left && cursor.x < left + width && cursor.y >= top && cursor.y < top + height;
   };
   for (int n = 0; n < kSliders; ++n) {
-    const SliderSpec& slider = kSliderSpecs[n];
+    const SliderLayout& slider = kSliderLayouts[n];
     const int trackLeft = ScaleToPixels(slider.trackX, s), trackTop = ScaleToPixels(slider.trackY, s);
     const bool inTrack = inside(trackLeft, trackTop, ScaleToPixels(float(track.cx), s), ScaleToPixels(float(track.cy), s));
     CFadeMotionTexture& caption = m_Captions[slider.caption];
@@ -768,7 +768,7 @@ void CConfigScene::_Sliders(POINT cursor, bool anyButtonUnderCursor) {
     _Apply();
   }
   if (!m_Dragging) return;
-  const SliderSpec& slider = kSliderSpecs[m_DragSlider];
+  const SliderLayout& slider = kSliderLayouts[m_DragSlider];
   const int span = ScaleToPixels(float(m_Fill.GetSize().cx), s);
   // A fill picture that did not load gives no scale: the value stays.
   if (span <= 0) return;
@@ -908,18 +908,18 @@ void CConfigScene::Draw() {
   if (_HasExtra()) _DrawPicture(m_ExtraPanel, 558, 612);
   _DrawPicture(m_VariantPanel, 558, _HasExtra() ? 672 : 612);
   const SIZE fill = m_Fill.GetSize();
-  for (const SliderSpec& slider : kSliderSpecs) {
+  for (const SliderLayout& slider : kSliderLayouts) {
     const int v = _Config(slider.config);
     if (v > 0 && fill.cx > 0)
       _DrawPicture(m_Fill, slider.fillX, slider.fillY, float(slider.unitsPerValue * v) / float(fill.cx), 1);
   }
-  for (const SliderSpec& slider : kSliderSpecs) _DrawPicture(m_Track, slider.trackX, slider.trackY);
+  for (const SliderLayout& slider : kSliderLayouts) _DrawPicture(m_Track, slider.trackX, slider.trackY);
   for (int n = 0; n < kSliders; ++n) {
-    const D3DMATRIX knob = MatrixProduct(S, Translation(float(KnobX(n)), float(ScaleToPixels(kSliderSpecs[n].knobY, s))));
+    const D3DMATRIX knob = MatrixProduct(S, Translation(float(KnobX(n)), float(ScaleToPixels(kSliderLayouts[n].knobY, s))));
     m_Knob.DrawTransform(&knob, 0, 0, kWhite);
   }
   for (int n = 0; n < kSliders; ++n) {
-    const SliderSpec& slider = kSliderSpecs[n];
+    const SliderLayout& slider = kSliderLayouts[n];
     const int v = _Config(slider.config);
     const bool padded = n == 3;
     if (padded || v >= 100) _DrawDigit(v / 100 % 10, slider.digitX[0], slider.digitY);
@@ -934,7 +934,7 @@ void CConfigScene::Draw() {
     m_OptionToggle.DrawTransform(S);
   }
   if (_Config(kTutorial) != 0)
-    for (const SliderSpec& slider : kSliderSpecs) {
+    for (const SliderLayout& slider : kSliderLayouts) {
       const D3DMATRIX matrix = S;
       m_Captions[slider.caption].DrawTransform(&matrix);
     }

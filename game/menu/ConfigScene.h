@@ -27,7 +27,7 @@ enum ButtonBehaviour { BUTTON_PUSH, BUTTON_RADIO, BUTTON_TOGGLE };
 
 // One plain button of a picture seen as columns x 5 state rows: its column, design position,
 // caption index (-1 none) and behaviour.
-struct PlainButtonSpec {
+struct PlainButtonLayout {
   int column;
   float x, y;
   int caption;
@@ -39,7 +39,7 @@ class CPlainButtonSet {
  public:
   using CTextureMulti = VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti;
   void Load(const char* picture);
-  void Create(std::span<const PlainButtonSpec> specs, int columns, float s);
+  void Create(std::span<const PlainButtonLayout> layouts, int columns, float s);
   void Release();
   VostGameSDK4th::GameBase::CButton& operator[](size_t i) { return *m_Buttons[i]; }
   size_t size() const { return m_Buttons.size(); }

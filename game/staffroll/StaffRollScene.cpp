@@ -49,7 +49,7 @@ constexpr int kFixedColumn = -1;
 constexpr float kFixedLineY = 163.0f;
 
 // One credit row: its phase, where its sheet row is drawn, its flame modes, and its line.
-struct CreditRowSpec {
+struct CreditRowLayout {
   int phase;
   float y;
   int startMode, stopMode;
@@ -58,7 +58,7 @@ struct CreditRowSpec {
   int emitters, ignitionFrames;
 };
 
-constexpr CreditRowSpec kCreditRows[] = {
+constexpr CreditRowLayout kCreditRows[] = {
     {1, 253, 2, 7, 175, 486, 2, 32, 65},
     {2, 163, 2, 7, 290, 380, kFixedColumn, 16, 40},
     {2, 208, 2, 7, 173, 505, 1, 32, 65},
@@ -383,21 +383,21 @@ void CGameStaffRollScene::_CreateRows() {
     m_FlameParams = CreditFlameParams();
     m_LineDesc.textureFile = "effect\\_fireS.bmp";
   }
-  for (const CreditRowSpec& spec : kCreditRows) {
-    if (spec.phase != m_Phase) continue;
+  for (const CreditRowLayout& layout : kCreditRows) {
+    if (layout.phase != m_Phase) continue;
     auto row = std::make_unique<CreditRow>();
     row->x = kRowX;
-    row->y = spec.y;
+    row->y = layout.y;
     row->fade.Set(0, 100, kRowFadeFrames);
-    row->startMode = spec.startMode;
-    row->stopMode = spec.stopMode;
-    const float y = spec.column == kFixedColumn ? kFixedLineY : kLineY[m_ScreenSizeIndex][spec.column];
-    m_LineDesc.x0 = spec.x0;
+    row->startMode = layout.startMode;
+    row->stopMode = layout.stopMode;
+    const float y = layout.column == kFixedColumn ? kFixedLineY : kLineY[m_ScreenSizeIndex][layout.column];
+    m_LineDesc.x0 = layout.x0;
     m_LineDesc.y0 = y;
-    m_LineDesc.x1 = spec.x1;
+    m_LineDesc.x1 = layout.x1;
     m_LineDesc.y1 = y;
-    m_LineDesc.emitterCount = spec.emitters;
-    m_LineDesc.ignitionFrames = spec.ignitionFrames;
+    m_LineDesc.emitterCount = layout.emitters;
+    m_LineDesc.ignitionFrames = layout.ignitionFrames;
     row->line.Create(m_LineDesc, &m_FlameParams);
     m_Rows.push_back(std::move(row));
   }
