@@ -1,5 +1,7 @@
 #include "sdk/gameframewithscript/ConfigNumber.h"
 
+#include "sdk/base/util/StringUtil.h"
+
 namespace VostGameSDK4th::GameFrameWithScript {
 
 void CConfigNumber::SetEntry(const std::string& fileName, int index, int cols, int rows, int col, int row) {
@@ -33,6 +35,14 @@ void CConfigNumber::Release() {
 void CConfigNumber::Draw(int glyph, float x, float y, DWORD color) {
   if (!IsLoaded(glyph)) return;
   m_CellTextures[glyph].Draw(x, y, color, m_Cells[glyph][0], m_Cells[glyph][1]);
+}
+
+int ReadGlyphEntries(CLayoutRecordReader& reader, CConfigNumber& number, int count) {
+  int read = 0;
+  for (std::string fields[5]; read < count && reader.ReadFields(fields, 5); ++read)
+    number.SetEntry(fields[0], read, ::StringToInt(fields[1]), ::StringToInt(fields[2]), ::StringToInt(fields[3]),
+                    ::StringToInt(fields[4]));
+  return read;
 }
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

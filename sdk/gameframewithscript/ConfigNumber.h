@@ -4,6 +4,7 @@
 
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gameframewithscript/LayoutRecordReader.h"
 
 #include <string>
 
@@ -37,5 +38,9 @@ class CConfigNumber {
   GameBase::CTexturePool::ITexture* m_Textures[kEntries] = {};
   GameBase::CDivideTexture m_CellTextures[kEntries];
 };
+
+// Entry lines "file, columns, rows, column, row" of a layout record into entries 0, 1, ... up to
+// `count` lines or the record's end; the number of entry lines read.
+int ReadGlyphEntries(CLayoutRecordReader& reader, CConfigNumber& number, int count);
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
 #include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptToolScene.h"
@@ -89,6 +90,7 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
       return new CExecuteScriptScene(frame->GetCurrentScriptFilename(), frame->GetCurrentFunctionName());
     case ExecuteScene_Talk: return new CExecuteTalkScene(false);
     case ExecuteScene_Talk_PlayView: return new CExecuteTalkScene(true);
+    case ExecuteScene_CgView_Inner: return new CExecuteCgViewInnerScene;
     case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
     case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;
     case ExecuteScene_Clear_JumpTitleScene: return new CExecuteClearAndJumpTitleScene;
