@@ -4,8 +4,13 @@
 
 namespace VostGameSDK4th::GameBase {
 
+namespace {
+// Spare ids lie far above every scene kind in use, so they never take a kind's own id.
+constexpr int32_t kFirstSpareId = 0x40000000;
+}  // namespace
+
 CSceneTaskControl::CSceneTaskControl()
-    : m_SceneFactory(nullptr), m_HasCurrent(false), m_CurrentKind(0), m_TransQueued(false) {}
+    : m_SceneFactory(nullptr), m_HasCurrent(false), m_CurrentKind(0), m_CurrentId(0), m_TransQueued(false) {}
 
 CSceneTaskControl::~CSceneTaskControl() { m_TaskControl.Clear(); }
 
@@ -38,7 +43,7 @@ void CSceneTaskControl::ClearCommand() { m_Commands.clear(); }
 
 void CSceneTaskControl::ClearSceneStack() {
   for (const SCENE_STACK& saved : m_SceneStack) {
-    if (saved.suspended) m_TaskControl.KillTaskById(saved.kind);
+    if (saved.suspended) m_TaskControl.KillTaskById(saved.id);
   }
   m_SceneStack.clear();
 }
@@ -58,7 +63,7 @@ void CSceneTaskControl::_Execute(const SCENE_COMMAND& command) {
   switch (command.op) {
     case kSceneJump:
       if (command.kinds.empty()) return;
-      if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+      if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentId);
       _MakeCurrent(command.kinds.front());
       return;
     case kSceneCall:
@@ -79,18 +84,18 @@ void CSceneTaskControl::_Execute(const SCENE_COMMAND& command) {
 
 void CSceneTaskControl::_Stack(const std::vector<int32_t>& kinds, bool keepAlive) {
   if (m_HasCurrent) {
-    m_SceneStack.push_front(SCENE_STACK{m_CurrentKind, keepAlive});
+    m_SceneStack.push_front(SCENE_STACK{m_CurrentKind, keepAlive, m_CurrentId});
     if (keepAlive) {
-      m_TaskControl.SuspendTaskAtTransById(m_CurrentKind);
+      m_TaskControl.SuspendTaskAtTransById(m_CurrentId);
     } else {
-      m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+      m_TaskControl.KillTaskAtTransById(m_CurrentId);
     }
   }
-  for (size_t i = 0; i + 1 < kinds.size(); ++i) m_SceneStack.push_front(SCENE_STACK{kinds[i], false});
+  for (size_t i = 0; i + 1 < kinds.size(); ++i) m_SceneStack.push_front(SCENE_STACK{kinds[i], false, kinds[i]});
 }
 
 void CSceneTaskControl::_Pop() {
-  if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentKind);
+  if (m_HasCurrent) m_TaskControl.KillTaskAtTransById(m_CurrentId);
   if (m_SceneStack.empty()) {
     m_HasCurrent = false;
     return;
@@ -102,16 +107,27 @@ void CSceneTaskControl::_Pop() {
     return;
   }
   m_CurrentKind = top.kind;
+  m_CurrentId = top.id;
   m_HasCurrent = true;
-  m_TaskControl.ResumeTaskAtTransById(top.kind);
+  m_TaskControl.ResumeTaskAtTransById(top.id);
 }
 
 // The scene waits in the next layer until a transition starts; when none can be made the kind
 // is current all the same.
 void CSceneTaskControl::_MakeCurrent(int32_t kind) {
   m_CurrentKind = kind;
+  m_CurrentId = _FreeId(kind);
   m_HasCurrent = true;
-  m_TaskControl.AddNextTaskByFactory(kind, kind, m_SceneFactory);
+  m_TaskControl.AddNextTaskByFactory(kind, m_CurrentId, m_SceneFactory);
+}
+
+// A scene pushed over one of its own kind (a script scene's fast call of another script) would
+// otherwise find its id taken and never be made.
+int32_t CSceneTaskControl::_FreeId(int32_t kind) {
+  if (!m_TaskControl.IsExistTaskById(kind)) return kind;
+  int32_t id = kFirstSpareId;
+  while (m_TaskControl.IsExistTaskById(id)) ++id;
+  return id;
 }
 
 }  // namespace VostGameSDK4th::GameBase

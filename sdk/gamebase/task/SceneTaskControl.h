@@ -1,5 +1,6 @@
-// A stack of scenes. A scene is a task made by the scene factory from its kind, which is also
-// its task id. Scenes never switch directly: they queue jumps, calls, pushes, pops and
+// A stack of scenes. A scene is a task made by the scene factory from its kind; its task id is
+// the kind, unless a live scene of the same kind holds that id (a push of the kind that is
+// current), when it takes a spare id of its own. Scenes never switch directly: they queue jumps, calls, pushes, pops and
 // transitions, executed at the start of the control's next update on its layered task control,
 // so every scene change shows when the next queued transition starts.
 #pragma once
@@ -25,6 +26,7 @@ struct SCENE_STACK {
   int32_t kind;
   // True: the scene still exists, suspended, and is resumed on return; false: it is made again.
   bool suspended;
+  int32_t id;  // the task id of the scene kept alive
 };
 
 class CSceneTaskControl : public ITask {
@@ -68,6 +70,8 @@ class CSceneTaskControl : public ITask {
   bool IsBusy();
   // The kind of the current scene; INVALID_TASK_ID while there is none.
   int32_t GetCurrentKind() const { return m_HasCurrent ? m_CurrentKind : INVALID_TASK_ID; }
+  // The current scene's task; null while there is none or it could not be made.
+  ITask* GetCurrentScene() { return m_HasCurrent ? m_TaskControl.GetTask(m_CurrentId) : nullptr; }
 
   // Set by the owner before the first command, with the transition factory of the task control.
   void SetSceneFactory(ITaskFactory* factory) { m_SceneFactory = factory; }
@@ -80,6 +84,8 @@ class CSceneTaskControl : public ITask {
   void _Stack(const std::vector<int32_t>& kinds, bool keepAlive);
   void _Pop();
   void _MakeCurrent(int32_t kind);
+  // The kind when no visible scene holds it as its id, else the first free spare id.
+  int32_t _FreeId(int32_t kind);
   void _Queue(SceneOp op, std::vector<int32_t> kinds);
 
   ITaskFactory* m_SceneFactory;
@@ -88,6 +94,7 @@ class CSceneTaskControl : public ITask {
   std::deque<SCENE_STACK> m_SceneStack;  // the front is the top
   bool m_HasCurrent;
   int32_t m_CurrentKind;
+  int32_t m_CurrentId;
   bool m_TransQueued;
 };
 

@@ -58,7 +58,7 @@ class FrameFixture : public LayoutFixture {
   CExecuteScriptScene* CurrentScriptScene() {
     auto& control = m_GameFrame->GetSceneControl();
     if (control.GetCurrentKind() != ExecuteScene_Normal) return nullptr;
-    return dynamic_cast<CExecuteScriptScene*>(control.GetTaskControl().GetTask(ExecuteScene_Normal));
+    return dynamic_cast<CExecuteScriptScene*>(control.GetCurrentScene());
   }
 
   std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> m_Sound;

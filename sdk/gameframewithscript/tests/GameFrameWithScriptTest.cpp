@@ -294,6 +294,35 @@ TEST_F(GameFrameWithScriptTest, ReturnRestartsAfterACallAndResumesAfterAFastCall
   }
 }
 
+// A script scene fast-calls another script scene: both are of kind 0, yet the called one is made
+// and runs, and its return resumes the caller where it waited.
+TEST_F(GameFrameWithScriptTest, FastCallOfAnotherScriptSceneResumesTheCaller) {
+  WriteFile("inner.nut", "function scene() { SetGlobalData(2, 7); Suspend(); Suspend(); ReturnScene(\"Trans_None\", 0); while (true) Suspend(); }\n");
+  StartScene(
+      "function scene() {\n"
+      "  SetGlobalData(0, GetGlobalData(0) + 1);\n"
+      "  CallFastScene(\"inner.nut\", \"Trans_None\", 0);\n"
+      "  while (IsTransition()) Suspend();\n"
+      "  Suspend();\n"
+      "  SetGlobalData(1, GetGlobalData(1) + 1);\n"
+      "  while (true) Suspend();\n"
+      "}\n");
+  // The call is applied in the pass that made the caller: the called scene is made and updated.
+  const SceneStackEntry start{0, "scene.nut", "scene"};
+  EXPECT_EQ((std::vector<SceneStackEntry>{start, {0, "inner.nut", "scene"}}), Records());
+  ASSERT_NE(nullptr, CurrentScriptScene());
+  EXPECT_EQ("inner.nut", CurrentScriptScene()->GetScriptFile());
+  EXPECT_EQ(7, Global(2)) << "the called script ran";
+  EXPECT_EQ(0, Global(1)) << "the caller waits";
+  Frames(4);
+  EXPECT_EQ((std::vector<SceneStackEntry>{start}), Records());
+  ASSERT_NE(nullptr, CurrentScriptScene());
+  EXPECT_EQ("scene.nut", CurrentScriptScene()->GetScriptFile());
+  EXPECT_EQ(1, Global(0)) << "resumed, not started again";
+  EXPECT_EQ(1, Global(1));
+  EXPECT_EQ(1, m_GameFrame->GetSceneControl().GetTaskControl().GetTaskCount());
+}
+
 TEST_F(GameFrameWithScriptTest, ScriptSceneRunsTheFirstPartInsideInitializeAndAStepAFrame) {
   WriteFile("steps.nut",
             "function main() { SetGlobalData(0, 1); Suspend(); SetGlobalData(0, 2); Suspend(); SetGlobalData(0, 3); }\n");

@@ -100,6 +100,42 @@ TEST_F(SceneTaskControlTest, APushSuspendsAtItsEndAndAPopResumesAtItsStart) {
   EXPECT_FALSE(scenes.GetTaskControl().IsSuspendTaskById(2));
 }
 
+// A scene pushed over one of its own kind is made, runs alone while the caller waits suspended,
+// and the pop resumes the very caller; pushed twice, the pops come back in order.
+TEST_F(SceneTaskControlTest, APushOfTheCurrentKindMakesAnotherSceneAndThePopResumesTheCaller) {
+  std::vector<RecordingTask*> scenesOfKind;
+  factory.onCreate = [&scenesOfKind](RecordingTask& scene) { scenesOfKind.push_back(&scene); };
+  Change(&CSceneTaskControl::JumpScene, 2);
+  Change(&CSceneTaskControl::PushScene, 2);
+  Change(&CSceneTaskControl::PushScene, 2);
+  ASSERT_EQ(3u, scenesOfKind.size());
+  EXPECT_EQ(scenesOfKind[2], scenes.GetCurrentScene());
+  EXPECT_EQ(2, scenes.GetCurrentKind());
+  CTaskControlWithTrans& tasks = scenes.GetTaskControl();
+  EXPECT_TRUE(tasks.IsSuspendTask(scenesOfKind[0]));
+  EXPECT_TRUE(tasks.IsSuspendTask(scenesOfKind[1]));
+  journal.Clear();
+  Frame();
+  EXPECT_EQ((Names{"2"}), journal.Of("Update")) << "only the newest runs";
+  for (int back : {1, 0}) {
+    SCOPED_TRACE(back);
+    journal.Clear();
+    Pop(2);
+    EXPECT_EQ(scenesOfKind[size_t(back)], scenes.GetCurrentScene());
+    EXPECT_FALSE(tasks.IsSuspendTask(scenesOfKind[size_t(back)]));
+    EXPECT_EQ((Names{"2"}), journal.Of("Resume"));
+    EXPECT_EQ((Names{"2"}), journal.Of("Finalize")) << "the popped scene only";
+  }
+  EXPECT_EQ(3u, scenesOfKind.size()) << "no scene was made again";
+  EXPECT_EQ(1, tasks.GetTaskCount());
+  Change(&CSceneTaskControl::PushScene, 2);
+  journal.Clear();
+  scenes.ClearSceneStack();
+  Frame();
+  EXPECT_EQ((Names{"2"}), journal.Of("Finalize")) << "the kept caller goes, the current scene stays";
+  EXPECT_EQ(scenesOfKind.back(), scenes.GetCurrentScene());
+}
+
 TEST_F(SceneTaskControlTest, ACallThenAPopMakesTheSceneAgain) {
   Change(&CSceneTaskControl::JumpScene, 2);
   Change(&CSceneTaskControl::CallScene, 7);
