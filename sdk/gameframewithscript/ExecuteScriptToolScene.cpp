@@ -9,11 +9,11 @@ using GameLibrary::CScriptToolHelper;
 
 void CExecuteScriptToolScene::_Play(const std::string& script) {
   GetOwner()->_CallFastTalkScene(script, false, Base::Graphics::Graphics3D::Trans_None, 0);
-  CScriptToolHelper::GetInstance()->SetScriptName(script);
+  GetOwner()->GetScriptTool()->SetScriptName(script);
 }
 
 void CExecuteScriptToolScene::Initialize() {
-  CScriptToolHelper* tool = CScriptToolHelper::GetInstance();
+  CScriptToolHelper* tool = GetOwner()->GetScriptTool();
   if (!tool->IsConnected()) return;
   if (tool->GetArgumentCount() > 0) {
     m_ArgumentMode = true;
@@ -29,7 +29,7 @@ void CExecuteScriptToolScene::Initialize() {
 
 // Without the tool nothing was played: the scene only shows the talk picture.
 void CExecuteScriptToolScene::Update() {
-  CScriptToolHelper* tool = CScriptToolHelper::GetInstance();
+  CScriptToolHelper* tool = GetOwner()->GetScriptTool();
   GameLibrary::CTalkManager* manager = GetOwner()->GetTalkManager();
   if (!tool->IsConnected() || !manager || !manager->IsFinished()) return;
   if (m_ArgumentMode && m_NextArgument < tool->GetArgumentCount()) {

@@ -17,6 +17,8 @@ constexpr int kTalkMuteMs = 1000;
 constexpr int kRightClickAction = 11, kConfirmations = 14;
 constexpr int kQuestionExit = 0, kQuestionTitle = 1;
 constexpr int kYes = 0, kNo = 1;
+// The message window's plate sets: the normal buttons and the system page.
+constexpr int kNormalPage = 0, kSystemPage = 1;
 }  // namespace
 
 CExecuteTalkScene::~CExecuteTalkScene() = default;
@@ -35,7 +37,10 @@ void CExecuteTalkScene::Initialize() {
   frame->GetConfigData().AddNotifyUpdateConfig(this);
   m_pMessageBox = std::make_unique<CGameScript_MessageBoxTask>(
       &frame->GetTexturePool(), frame->GetConfigData().m_ScreenWidth, frame->GetConfigData().m_ScreenHeight);
+  _ShowPage(kNormalPage);
 }
+
+void CExecuteTalkScene::_ShowPage(int page) { _Manager()->GetMessageManager().GetWinTask().SetPlateSet(page); }
 
 void CExecuteTalkScene::Finalize() {
   m_pMessageBox.reset();
@@ -206,6 +211,9 @@ void CExecuteTalkScene::_OnAction(int action, GameBase::IButton& button) {
   switch (action) {
     case kMsgActionGotoSystem:
     case kMsgActionReturnSystem:
+      _StopVoices();
+      _ShowPage(action == kMsgActionGotoSystem ? kSystemPage : kNormalPage);
+      break;
     case kMsgActionBackSelection: _StopVoices(); break;
     case kMsgActionSave: _CallMenu(ExecuteScene_Save); break;
     case kMsgActionLoad: _CallMenu(ExecuteScene_Load); break;

@@ -1,7 +1,7 @@
 // The frame's talk scene: shows the talk script one of the frame's talk managers plays, turns
 // the player's input into talk input, carries out the message window's buttons (save, load,
-// settings, title, exit, backlog, voice, skip, auto, window hiding), asks before title and exit,
-// and returns to the scene below once the script has ended.
+// settings, title, exit, backlog, voice, skip, auto, window hiding, system page), asks before
+// title and exit, and returns to the scene below once the script has ended.
 #pragma once
 
 #include "sdk/base/math/Counter.h"
@@ -50,6 +50,8 @@ class CExecuteTalkScene : public IExecuteScene, public GameLibrary::INotifyUpdat
   void _MessageWindowButtons();
   void _OnAction(int action, GameBase::IButton& button);
   void _Ask(int question);
+  // The message window's plate set: the normal buttons or the system page.
+  void _ShowPage(int page);
 
   bool m_PlayView;
   bool m_Returned = false;

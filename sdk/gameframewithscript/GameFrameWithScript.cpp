@@ -214,8 +214,12 @@ void CGameFrameWithScript::SetStartScript(const std::string& file, const std::st
   m_StartFunction = function;
 }
 
+GameLibrary::CScriptToolHelper* CGameFrameWithScript::GetScriptTool() {
+  return m_pScriptTool ? m_pScriptTool : GameLibrary::CScriptToolHelper::GetInstance();
+}
+
 void CGameFrameWithScript::Start() {
-  if (GameLibrary::CScriptToolHelper::GetInstance()->IsConnected()) {
+  if (GetScriptTool()->IsConnected()) {
     _Enter(&GameBase::CSceneTaskControl::JumpScene, SceneStackEntry{ExecuteScene_ScriptTool, "", ""}, G3D::Trans_None,
            0);
     return;

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+namespace VostGameSDK4th::GameLibrary {
+class CScriptToolHelper;
+}
+
 namespace VostGameSDK4th::GameFrameWithScript {
 
 enum ExecuteSceneKind : int32_t {
@@ -115,6 +119,9 @@ class CGameFrameWithScript : public GameBase::ITask {
   void SetVirtualKey(Base::Input::CVirtualKey* virtualKey);
   bool OpenSystemSound(int channel, const std::string& file);
   void SetStartScript(const std::string& file, const std::string& function);
+  // The bridge to the script editor: the process-wide one unless the host gives another.
+  void SetScriptTool(GameLibrary::CScriptToolHelper* tool) { m_pScriptTool = tool; }
+  GameLibrary::CScriptToolHelper* GetScriptTool();
   void Start();
 
   void Initialize() override {}
@@ -261,6 +268,7 @@ class CGameFrameWithScript : public GameBase::ITask {
   GameLibrary::CConfigData m_ConfigData;
   GameLibrary::CGameData m_GameData;
   Base::AppFrame::IAppBase* m_pAppBase = nullptr;
+  GameLibrary::CScriptToolHelper* m_pScriptTool = nullptr;
   Base::Graphics::Graphics3D::CDirect3DDrawFrame* m_pDrawFrame = nullptr;
   Base::Input::IKeyboard* m_pKeyboard = nullptr;
   Base::Input::IMouse* m_pMouse = nullptr;

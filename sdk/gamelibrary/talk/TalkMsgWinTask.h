@@ -103,7 +103,9 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   void DrawWindow();
   void UpdateGlassesFrames();
   void SetScreenOffset(int x, int y) { m_ScreenOffsetX = x, m_ScreenOffsetY = y; }
+  // The plate layer the window shows: 0 the normal buttons, 1 the system page.
   void SetPlateSet(int set) { m_PlateSet = set == 1 ? 1 : 0; }
+  int GetPlateSet() const { return m_PlateSet; }
 
   int GetState() const { return m_State; }
   int GetPlateState() const { return m_PlateState; }
