@@ -47,7 +47,8 @@ function scene() {
 )";
 
 // The demo scene: a background, a turning star, a divided sprite stepping through its cells,
-// falling particles, three buttons (the first returns), music, and a sound on each click.
+// falling particles, three buttons (the first returns, the third resets to the title), music, and
+// a sound on each click.
 constexpr char kDemoScript[] = R"(#include "lib.txt"
 // The demo scene of the script frame.
 function scene() {
@@ -76,6 +77,10 @@ function scene() {
           FadeOutSound(1, 500);
           ReturnScene("Trans_Fade", 30);
         }
+        if (i == 2 && !IsTransition()) {
+          FadeOutSound(1, 500);
+          JumpScene("Clear_JumpTitleScene", "Trans_Fade", 60);
+        }
       }
     }
     frame++;
@@ -84,8 +89,9 @@ function scene() {
 }
 )";
 
-// The scripts the clear-and-jump scenes run: the entry point starts the first scene again, the
-// title shows the background and waits for a click.
+// The scripts the clear-and-jump scenes run: the entry point starts the first scene again; the
+// title shows the background, plays the opening's first talk on a click and, once the talk has
+// returned, resets to the entry point by name.
 constexpr char kEntryScript[] = R"(#include "lib.txt"
 function scene() {
   JumpScene("pg\\main.txt", "Trans_Fade", 30);
@@ -96,7 +102,12 @@ function scene() {
   LoadSprite(10, "pg\\main_back.bmp", false);
   WaitTransition();
   while (!IsPushLButton(1)) Suspend();
-  JumpScene("pg\\main.txt", "Trans_Fade", 30);
+  CallFastTalkScene("scr\\se_00_00_00.txt", false, "Trans_Fade", 30);
+  WaitTransition();
+  Suspend();
+  WaitTransition();
+  JumpScene("Clear_JumpInitScene", "Trans_Fade", 60);
+  while (true) Suspend();
 }
 )";
 

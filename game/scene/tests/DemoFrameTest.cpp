@@ -1,6 +1,6 @@
 // The demo game's frame scripts in a begin scene on the headless devices: the first scene calls
 // the demo scene, a save is made while the demo scene runs, the demo scene returns, and the save
-// loads back to it.
+// loads back to it; then the title, its talk and the entry point.
 #include "game/scene/BeginScene.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace Velmora {
@@ -55,7 +56,7 @@ class DemoFrameTest : public FrameFixture {
   }
 };
 
-TEST_F(DemoFrameTest, CallSaveReturnAndLoadBack) {
+TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   const SceneStackEntry main{0, "pg\\main.txt", "scene"}, demo{0, "pg\\demo.txt", "scene"};
   CBeginScene scene;
   scene.StartFrame(BeginSceneDevices{m_App.get(), m_Frame.get(), &m_Keyboard, &m_Mouse, &m_VirtualKey});
@@ -96,6 +97,33 @@ TEST_F(DemoFrameTest, CallSaveReturnAndLoadBack) {
   EXPECT_EQ("pg\\demo.txt", CurrentScript(scene));
   EXPECT_EQ(1, frame.GetGameData().LocalSenarioData[1]) << "the slot's data";
   EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]) << "the configuration is not in the slot";
+
+  // The third button resets to the title script, whose click plays the opening's first talk in a
+  // talk scene; once the talk has returned the title resets to the entry point by name, which
+  // starts the first scene again.
+  const SceneStackEntry title{0, "pg\\title.txt", "scene"};
+  auto& control = frame.GetSceneControl();
+  auto runUntil = [&](const std::function<bool()>& done, int limit, bool clicking) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      if (clicking && i % 4 == 0) Click(scene, 640, 360);
+      Run(scene, 1);
+    }
+    return done();
+  };
+  Click(scene, 860, 584);
+  ASSERT_TRUE(runUntil([&] { return CurrentScript(scene) == "pg\\title.txt"; }, 300, false));
+  EXPECT_EQ((std::vector<SceneStackEntry>{title}), frame.GetGameData().m_SceneStack);
+  Run(scene, 25);
+  Click(scene, 10, 10);
+  ASSERT_TRUE(runUntil([&] { return control.GetCurrentKind() == 1; }, 10, false));
+  EXPECT_EQ((std::vector<SceneStackEntry>{title, {1, "", ""}}), frame.GetGameData().m_SceneStack);
+  EXPECT_EQ("scr\\se_00_00_00.txt", frame.GetTalkManager()->GetScriptFileName());
+  ASSERT_TRUE(runUntil([&] { return control.GetCurrentKind() == 11; }, 3000, true)) << "the talk ends and returns";
+  EXPECT_TRUE(frame.GetTalkManager()->IsFinished());
+  EXPECT_EQ((std::vector<SceneStackEntry>{{11, "", ""}}), frame.GetGameData().m_SceneStack);
+  ASSERT_TRUE(runUntil([&] { return CurrentScript(scene) == "pg\\main.txt"; }, 300, false));
+  EXPECT_EQ((std::vector<SceneStackEntry>{main}), frame.GetGameData().m_SceneStack);
+  EXPECT_EQ(3, frame.GetConfigData().GlobalData[100]);
   scene.Finalize();
 }
 
