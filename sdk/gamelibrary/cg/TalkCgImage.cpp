@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/transition/GaussianBlur.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -234,8 +235,9 @@ void CTalkCgImage::Update() {
 
 D3DMATRIX CTalkCgImage::_Translation() {
   const bool shaken = _IsScreenEffect();
-  return Translation3(float(m_PosX + (shaken ? m_OffsetX : 0)), float(m_PosY + (shaken ? m_OffsetY : 0)),
-                      float(m_PosZ));
+  // In 64 bits: save records can put a layer and its shake anywhere in the int range.
+  return Translation3(float(int64_t(m_PosX) + (shaken ? m_OffsetX : 0)),
+                      float(int64_t(m_PosY) + (shaken ? m_OffsetY : 0)), float(m_PosZ));
 }
 
 D3DMATRIX CTalkCgImage::_Placement(float centerScale) {

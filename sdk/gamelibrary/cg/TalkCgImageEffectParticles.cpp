@@ -29,6 +29,11 @@ constexpr int kRainLeft = -404, kRainTop = -404, kRainRight = 1684, kRainBottom 
 // The streak pivot inside a rain strip.
 constexpr float kStreakPivotX = 202.0f, kStreakPivotY = 3.0f;
 
+// Positions and alphas saturate at the int range: save records can carry any centre and speed, and
+// a particle pinned there is far outside every field.
+int Saturated(int64_t value) { return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+int Saturated(double value) { return int(std::clamp(value, double(INT32_MIN), double(INT32_MAX))); }
+
 // The 32-bit product of a table entry and a speed, shifted down arithmetically.
 int TableProduct(int index, int speed) {
   return int32_t(int64_t(CSinTable::Sin(index)) * speed) >> 16;
@@ -104,8 +109,8 @@ int CTalkCgImageEffectParticles::ParticleSpeed(int speed, int picture, DWORD ran
 }
 
 void CTalkCgImageEffectParticles::Move(EFFECT_PARTICLE& particle) {
-  particle.y += TableProduct(particle.angle + 256, particle.speed);
-  particle.x -= TableProduct(particle.angle + 384, particle.speed);
+  particle.y = Saturated(int64_t(particle.y) + TableProduct(particle.angle + 256, particle.speed));
+  particle.x = Saturated(int64_t(particle.x) - TableProduct(particle.angle + 384, particle.speed));
   particle.drawX = particle.x / 16;
   particle.drawY = particle.y / 16;
   if (particle.speed == 0) particle.alive = false;
@@ -131,8 +136,8 @@ void CTalkCgImageEffectParticles::_Spawn() {
     EFFECT_PARTICLE& particle = m_Particles.emplace_back();
     particle.picture = _Below(kPictureCount);
     _Place(particle);
-    particle.x *= 16;
-    particle.y *= 16;
+    particle.x = Saturated(int64_t(particle.x) * 16);
+    particle.y = Saturated(int64_t(particle.y) * 16);
     particle.speed = ParticleSpeed(m_Speed, particle.picture, m_Random.GetRandom());
   }
 }
@@ -308,18 +313,18 @@ void CTalkCgImageRainEx::_Place(EFFECT_PARTICLE& particle) {
   particle.angle = int(m_Random.GetRandom() & 511);
   const int index = _ScreenSizeIndex();
   const float f = index == 0 ? 1.0f : index == 1 ? 0.800000011920929f : 0.625f;
-  const int cx = int(float(m_CenterX) * f), cy = int(float(m_CenterY) * f);
+  const int64_t cx = Saturated(double(float(m_CenterX) * f)), cy = Saturated(double(float(m_CenterY) * f));
   // Offset by the streak pivot, so the streaks burst from the centre itself.
-  particle.x = cx + _Below(20) - 10 - 202;
-  particle.y = cy + _Below(20) - 10;
+  particle.x = Saturated(cx + _Below(20) - 10 - 202);
+  particle.y = Saturated(cy + _Below(20) - 10);
   particle.tailAlpha = -128;
   particle.headAlpha = 0;
 }
 
 void CTalkCgImageRainEx::_Advance(EFFECT_PARTICLE& particle) {
   const double step = particle.speed / 50.0;
-  particle.tailAlpha = std::min(int(particle.tailAlpha + step), kAlphaCap);
-  particle.headAlpha = std::min(int(particle.headAlpha + step), kAlphaCap);
+  particle.tailAlpha = std::min(Saturated(particle.tailAlpha + step), kAlphaCap);
+  particle.headAlpha = std::min(Saturated(particle.headAlpha + step), kAlphaCap);
 }
 
 void CTalkCgImageRainEx::_Draw(const EFFECT_PARTICLE& particle) {

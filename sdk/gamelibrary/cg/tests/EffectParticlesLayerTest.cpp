@@ -180,6 +180,64 @@ TEST_F(EffectParticlesTest, CreateRunsAThousandUpdatesOfTheRules) {
   EXPECT_TRUE(burst->GetParticles().empty());  // a speed of 0 dies in its first step
 }
 
+// Save records can carry any speed: a step saturates at the int range instead of wrapping round.
+TEST(EffectParticlesMoveTest, StepsSaturateAtTheIntRange) {
+  struct Case {
+    const char* name;
+    int x, y, angle, speed;
+  } cases[] = {
+      {"a step right", 1600, 1600, 0, 32},
+      {"a slanted step", 1600, -1600, 40, 300},
+      {"right past the range", INT_MAX - 10, 0, 0, 1000},
+      {"left past the range", INT_MIN + 10, 0, 256, 1000},
+      {"up past the range", 0, INT_MIN + 5, 128, 30000},
+      {"down past the range", 0, INT_MAX - 5, 384, 30000},
+      {"slanted at the largest speed", INT_MAX, INT_MIN, 64, INT_MAX},
+  };
+  auto product = [](int index, int speed) { return int64_t(int32_t(int64_t(T(index)) * speed) >> 16); };
+  auto clamp = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+  for (const Case& c : cases) {
+    EFFECT_PARTICLE p;
+    p.x = c.x, p.y = c.y, p.angle = c.angle, p.speed = c.speed;
+    CTalkCgImageEffectParticles::Move(p);
+    const int x = clamp(c.x - product(c.angle + 384, c.speed)), y = clamp(c.y + product(c.angle + 256, c.speed));
+    EXPECT_EQ(x, p.x) << c.name;
+    EXPECT_EQ(y, p.y) << c.name;
+    EXPECT_EQ(x / 16, p.drawX) << c.name;
+    EXPECT_EQ(y / 16, p.drawY) << c.name;
+  }
+}
+
+// Save records can carry any centre and speed: streaks born far out stay on their side of the int
+// range, and their ends fade only the way their speed goes.
+TEST_F(EffectParticlesTest, BurstsFarOutOrFastStayWithinTheIntRange) {
+  struct Case {
+    const char* name;
+    int speed, cx, cy, sizeIndex, sideX, sideY;
+  } cases[] = {
+      {"far right and up", 180, INT_MAX, INT_MIN, 0, 1, -1},
+      {"far left and down", 180, INT_MIN, INT_MAX, 0, -1, 1},
+      {"far right and down at 1024", 180, INT_MAX, INT_MAX, 1, 1, 1},
+      {"at huge speeds either way", -2000000000, 640, 360, 0, 0, 0},
+  };
+  DWORD clock = 900;
+  for (const Case& c : cases) {
+    VostDriveClock(clock += 31);
+    m_Config.ConfigData[53] = c.sizeIndex;
+    auto burst = MakeRainEx(c.speed, 50, c.cx, c.cy);
+    for (int frame = 0; frame < 20; ++frame) burst->Update();
+    ASSERT_FALSE(burst->GetParticles().empty()) << c.name;
+    for (const EFFECT_PARTICLE& p : burst->GetParticles()) {
+      // Zero for a centre on the screen.
+      EXPECT_TRUE(!c.sideX || int64_t(p.drawX) * c.sideX > 100000000) << c.name << " x " << p.drawX;
+      EXPECT_TRUE(!c.sideY || int64_t(p.drawY) * c.sideY > 100000000) << c.name << " y " << p.drawY;
+      EXPECT_LE(p.tailAlpha, p.headAlpha) << c.name;
+      EXPECT_LE(p.headAlpha, p.speed < 0 ? 0 : 255) << c.name;
+      EXPECT_LE(p.tailAlpha, p.speed < 0 ? -128 : 255) << c.name;
+    }
+  }
+}
+
 TEST_F(EffectParticlesTest, SpawningFollowsTheMaximumCount) {
   // A maximum of 0 adds 5 while the list is empty, a negative one none, and a speed of 0 dies at
   // once.

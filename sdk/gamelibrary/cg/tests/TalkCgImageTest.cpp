@@ -517,6 +517,32 @@ TEST_F(TalkCgImageTest, ThumbnailDrawsTheSmallCopyWithItsRatios) {
   SetCurrentDirectoryA(cwd);
 }
 
+// Save records can put a layer and its shake anywhere in the int range: the sum keeps its side.
+TEST_F(TalkCgImageTest, FarOutPositionsKeepTheirShake) {
+  struct Case {
+    const char* name;
+    int x, offsetX, y, offsetY;
+  } cases[] = {
+      {"right and up", INT_MAX - 5, 100, INT_MIN + 5, -100},
+      {"left and down", INT_MIN, -1, INT_MAX, 1},
+      {"near", 100, 7, 50, -3},
+  };
+  auto layer = MakeShown();
+  for (const Case& c : cases) {
+    Placement p;
+    p.x = c.x;
+    p.y = c.y;
+    p.offsetX = c.offsetX;
+    p.offsetY = c.offsetY;
+    Place(*layer, p);
+    const auto quads = DrawRecorded(*layer);
+    ASSERT_EQ(1u, quads.size()) << c.name;
+    const double x = double(c.x) + c.offsetX - 0.5, y = double(c.y) + c.offsetY - 0.5;
+    EXPECT_NEAR(x, double(quads[0][0].x), 1e-3 + std::abs(x) * 1e-6) << c.name;
+    EXPECT_NEAR(y, double(quads[0][0].y), 1e-3 + std::abs(y) * 1e-6) << c.name;
+  }
+}
+
 // A save record can place a colour layer anywhere: its far edge is computed without int overflow.
 TEST_F(TalkCgImageTest, ColourLayerFarOutKeepsItsFarEdge) {
   UseScreen(1280);
