@@ -176,26 +176,25 @@ bool CSceneLayout::BuildButton(int place, int kind, const SCENE_BUTTON_RECORD& r
   } else {
     m_Buttons[place].reset();
   }
-  _BuildCaption(place, record);
+  BuildCaption(place, record.captionFile, record.captionX, record.captionY, record.captionKind);
   return loaded;
 }
 
-void CSceneLayout::_BuildCaption(int place, const SCENE_BUTTON_RECORD& record) {
+void CSceneLayout::BuildCaption(int place, const std::string& file, int x, int y, int kind) {
   if (!_InRange(place, int(m_Captions.size()))) return;
   SCENE_CAPTION& caption = m_Captions[place];
   _ReleaseCaption(caption);
   for (int i = 0; i < int(m_Captions.size()); ++i) {
     const SCENE_CAPTION& other = m_Captions[i];
-    if (i == place || other.file != record.captionFile || !other.motion) continue;
-    int x = 0, y = 0;
-    other.motion->GetPosition(&x, &y);
-    if (x == record.captionX && y == record.captionY) caption.share = i;
+    if (i == place || other.file != file || !other.motion) continue;
+    int otherX = 0, otherY = 0;
+    other.motion->GetPosition(&otherX, &otherY);
+    if (otherX == x && otherY == y) caption.share = i;
   }
-  if (caption.share >= 0 || record.captionFile.empty()) return;
-  caption.texture = m_Pool->GetTexture(record.captionFile, false);
-  caption.file = record.captionFile;
-  if (caption.texture)
-    caption.motion = CreateCaptionMotion(record.captionKind, caption.texture, record.captionX, record.captionY);
+  if (caption.share >= 0 || file.empty()) return;
+  caption.texture = m_Pool->GetTexture(file, false);
+  caption.file = file;
+  if (caption.texture) caption.motion = CreateCaptionMotion(kind, caption.texture, x, y);
 }
 
 void CSceneLayout::_ReleaseCaption(SCENE_CAPTION& caption) {

@@ -79,6 +79,10 @@ class CSceneLayout {
   // The button of a record at a place with a kind, and its caption; false when the image fails.
   bool BuildButton(int place, int kind, const SCENE_BUTTON_RECORD& record);
   static void ReadButtonRecord(CLayoutRecordReader& reader, SCENE_BUTTON_RECORD& record);
+  // The caption of a place (a button's, or a slider's in the settings scene): the place's earlier
+  // caption handed back, then shared with an earlier place of the same file at the same position,
+  // or its own picture and motion of the kind.
+  void BuildCaption(int place, const std::string& file, int x, int y, int kind);
 
   // The "#page_frame_num" grid as the list scenes use it: false (logged once with the file name)
   // below one column or row or above 500 places.
@@ -132,7 +136,6 @@ class CSceneLayout {
   void _ReadObject(CLayoutRecordReader& reader);
   void _ReadFrame(CLayoutRecordReader& reader);
   void _ReadPageShowObject(CLayoutRecordReader& reader);
-  void _BuildCaption(int place, const SCENE_BUTTON_RECORD& record);
   void _ReleaseCaption(SCENE_CAPTION& caption);
   template <class Action>
   void _ForEachTask(Action action);

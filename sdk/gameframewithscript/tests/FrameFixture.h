@@ -41,11 +41,13 @@ class FrameFixture : public LayoutFixture {
     return *m_GameFrame;
   }
   // Frames of the frame: its update, and its draw inside a scene of the device.
-  void Frames(int count) {
+  void Frames(int count) { FramesOf(*m_GameFrame, count); }
+  // Frames of one task (a scene driven alone); the input moves on after each.
+  void FramesOf(VostGameSDK4th::GameBase::ITask& task, int count) {
     for (int i = 0; i < count; ++i) {
-      m_GameFrame->Update();
+      task.Update();
       if (m_Frame->BeginScene()) {
-        m_GameFrame->Draw();
+        task.Draw();
         m_Frame->EndScene();
       }
       m_Mouse.wasDown = m_Mouse.down;

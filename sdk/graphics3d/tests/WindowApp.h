@@ -13,7 +13,7 @@ class WindowApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
   void Main() override {}
   bool Run() override { return true; }
   void Close() override {}
-  void ForceClose() override {}
+  void ForceClose() override { ++forceCloses; }
   bool PumpMessage() override { return true; }
   void RequestQuit() override {}
   VostGameSDK4th::Base::AppFrame::IWindow* GetWindow() override { return &window; }
@@ -34,6 +34,7 @@ class WindowApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
   }
 
   VostGameSDK4th::Base::AppFrame::CWindow window;
+  int forceCloses = 0;  // close requests that skip the question
 };
 
 }  // namespace Graphics3DTesting

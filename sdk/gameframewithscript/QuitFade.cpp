@@ -1,0 +1,32 @@
+#include "sdk/gameframewithscript/QuitFade.h"
+
+#include "sdk/gameframewithscript/GameFrameWithScript.h"
+#include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/Direct3D8.h"
+
+namespace VostGameSDK4th::GameFrameWithScript {
+
+namespace G3D = Base::Graphics::Graphics3D;
+
+void CQuitFade::Start(CGameFrameWithScript& frame) {
+  m_Counter.Set(0, 255, kFrames);
+  m_Running = true;
+  for (GameLibrary::CTalkManager* manager : {frame.GetTalkManager(), frame.GetPlayViewTalkManager()})
+    if (manager) manager->GetSoundManager().MuteAll(kSoundFadeMs);
+}
+
+void CQuitFade::Step(CGameFrameWithScript& frame) {
+  if (!m_Running) return;
+  m_Counter.Increment();
+  if (m_Counter.IsEnd() && frame.GetAppBase()) frame.GetAppBase()->ForceClose();
+}
+
+void CQuitFade::Draw(CGameFrameWithScript& frame) {
+  if (!m_Running) return;
+  const GameLibrary::CConfigData& config = frame.GetConfigData();
+  const D3DCOLOR black = D3DCOLOR(m_Counter.GetValue()) << 24;
+  G3D::DrawFillRect(G3D::CD3DDeviceReference::GetDevice(), black,
+                    G3D::RECTF{0, 0, float(config.m_ScreenWidth), float(config.m_ScreenHeight)});
+}
+
+}  // namespace VostGameSDK4th::GameFrameWithScript
