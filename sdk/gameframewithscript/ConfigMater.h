@@ -27,6 +27,8 @@ class CConfigMater : public CGameScript_TaskBase {
   void Load();
   void Release();
   void UpdateCursor(bool held, int x, int y);
+  // The bar's size; (0, 0) without a bar.
+  SIZE GetBarSize() { return m_Bar ? m_Bar->GetSize() : SIZE{0, 0}; }
 
   // Filled by the owner before Load. The owner keeps max at 1 or more.
   std::string m_ImageFile;  // drawn over the bar

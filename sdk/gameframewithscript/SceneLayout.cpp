@@ -289,7 +289,11 @@ void CSceneLayout::_ForEachTask(Action action) {
 }
 
 void CSceneLayout::Update() {
-  _ForEachTask([](GameBase::ITask& task) { task.Update(); });
+  for (auto& task : m_Objects) task->Update();
+  for (auto& task : m_PagePictures)
+    if (task) task->Update();
+  for (SCENE_CAPTION& caption : m_Captions)
+    if (caption.motion) caption.motion->Update();
 }
 
 void CSceneLayout::DrawObjects() {

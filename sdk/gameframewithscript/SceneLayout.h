@@ -103,7 +103,8 @@ class CSceneLayout {
   // No button wants a caption: every visible caption not going out starts out.
   void LeaveCaptions();
 
-  // The tasks of the records: objects, page pictures, buttons, captions.
+  // Objects, page pictures and captions; the buttons are updated by the scene's button loop,
+  // between their cursor and their actions.
   void Update();
   // Objects only: the scenes draw the rest in their own order.
   void DrawObjects();
