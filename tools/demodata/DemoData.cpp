@@ -161,6 +161,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteStaffRollData(writer);
   WriteBattleData(writer);
   WriteStoryScriptData(writer);
+  WriteGlassesData(writer);
   WriteScriptFrameData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);

@@ -114,6 +114,11 @@ void WriteBattleData(CDemoDataWriter& writer);
 // Every script of the story route as a short scene showing its name.
 void WriteStoryScriptData(CDemoDataWriter& writer);
 
+// The glasses content: a character under "sys_1", her companion in the "sys_3" archive and the
+// loose "check" file.
+void WriteGlassesData(CDemoDataWriter& writer);
+inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
+
 // The script-driven frame's settings, its scripts under "pg\" and their pictures and sounds.
 void WriteScriptFrameData(CDemoDataWriter& writer);
 

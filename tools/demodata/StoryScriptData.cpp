@@ -1,5 +1,5 @@
-// Every script the story route plays, as a short scene that shows its own name: the room, a
-// character coming in, and two voiced lines.
+// Every script the story route plays, as a short scene that shows its own name: the room, the
+// character of the glasses content coming in, and two voiced lines.
 #include "tools/demodata/DemoData.h"
 
 #include "game/scene/StoryRoute.h"
@@ -17,10 +17,17 @@ std::string SceneName(const std::string& file) {
   return name.substr(0, name.rfind('.'));
 }
 
+// A path as a quoted string of the assembler: each backslash doubled.
+std::string Escaped(const std::string& path) {
+  std::string text;
+  for (char c : path) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return text;
+}
+
 // The assembler reads UTF-8: the speakers' names are written as its bytes.
 std::string SceneSource(const std::string& name) {
   return "LoadBg s0=\"bg\\\\bg_010_000.bmp\"\n"
-         "LoadSc i0=0 i3=110 s0=\"chr\\\\c001_000.bmp\"\n"
+         "LoadSc i0=0 i3=110 s0=\"" + Escaped(kGlassesCharacter) + "\"\n"
          "UpdateCg i0=1 i1=300\n"
          "Wait i0=300\n"
          "ShowMsgWindow\n"

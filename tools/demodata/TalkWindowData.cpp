@@ -1,8 +1,11 @@
 // The message window of the demo: a dark rounded window across the bottom of the 1280 x 720
-// screen, a button plate that slides up at its bottom right with five buttons (Save, Load,
-// Config, HideWin, Voice), four buttons on the window itself (Skip, Auto, BackText, NextText),
-// the wait mark, the indicator, the glasses frames and the square band.
+// screen, a button plate that slides up at its bottom right with nine buttons (Save, Load,
+// QuickSave, QuickLoad, BackSelection, Config, Title, Exit, GotoSystem), eight buttons on the
+// window itself (HideWin, Voice, Grass, ReturnSystem, Skip, Auto, BackText, NextText), the wait
+// mark, the indicator, the glasses frames and the square band. The replay form declares the
+// same seventeen; its scene disables those a replay has no use for.
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "tools/demodata/DemoData.h"
@@ -14,10 +17,14 @@ namespace {
 constexpr int kButtonWidth = 96, kButtonHeight = 40;
 constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
 constexpr int kWinX = 24, kWinY = 490, kWinWidth = 1232, kWinHeight = 190;
-constexpr int kPlateX = 640, kPlateY = 664, kPlateWidth = 620, kPlateHeight = 56;
+constexpr int kButtonStep = 104;
+constexpr int kPlateX = 288, kPlateY = 664, kPlateWidth = 968, kPlateHeight = 56;
 
 // The mark cells, one per action, in this column order.
-enum Mark { kSave, kLoad, kConfig, kHideWin, kVoice, kSkip, kAuto, kBackText, kNextText, kMarkCount };
+enum Mark {
+  kSave, kLoad, kConfig, kHideWin, kVoice, kSkip, kAuto, kBackText, kNextText,
+  kQuickSave, kQuickLoad, kBackSelection, kTitle, kExit, kGrass, kGotoSystem, kReturnSystem, kMarkCount
+};
 
 CDemoImage Window() {
   CDemoImage image(kWinWidth, kWinHeight);
@@ -64,6 +71,25 @@ CDemoImage Marks() {
       case kAuto: image.Ring(float(cx), float(cy), 8.0f, 11.0f, kInk), image.Arrow(cx - 3, cy - 5, cx + 5, cy + 5, kInk); break;
       case kBackText: image.Arrow(cx - 2, cy - 9, cx + 12, cy + 9, kInk), image.FillRect(cx - 12, cy - 9, cx - 6, cy + 9, kInk); break;
       case kNextText: image.Arrow(cx - 8, cy - 9, cx + 8, cy + 9, kInk); break;
+      case kQuickSave: image.FillRect(cx - 14, cy - 8, cx + 2, cy + 8, kInk), image.Arrow(cx + 4, cy - 8, cx + 14, cy + 8, kInk); break;
+      case kQuickLoad: image.Arrow(cx - 14, cy - 8, cx - 4, cy + 8, kInk), image.FillRect(cx - 2, cy - 8, cx + 14, cy + 8, kInk); break;
+      case kBackSelection:
+        image.FillRect(cx - 12, cy - 2, cx + 4, cy + 2, kInk), image.FillRect(cx + 2, cy - 10, cx + 6, cy + 10, kInk);
+        image.Arrow(cx + 6, cy - 12, cx + 14, cy - 4, kInk), image.Arrow(cx + 6, cy + 4, cx + 14, cy + 12, kInk);
+        break;
+      case kTitle:
+        for (int row = 0; row < 9; ++row) image.FillRect(cx - row - 2, cy - 10 + row, cx + row + 2, cy - 9 + row, kInk);
+        image.FillRect(cx - 9, cy - 1, cx + 9, cy + 11, kInk), image.FillRect(cx - 3, cy + 4, cx + 3, cy + 11, 0xFF303850);
+        break;
+      case kExit:
+        for (int d = -9; d <= 9; ++d) image.FillRect(cx + d - 2, cy + d - 1, cx + d + 2, cy + d + 1, kInk), image.FillRect(cx + d - 2, cy - d - 1, cx + d + 2, cy - d + 1, kInk);
+        break;
+      case kGrass:
+        image.Ring(float(cx - 9), float(cy), 4.0f, 7.0f, kInk), image.Ring(float(cx + 9), float(cy), 4.0f, 7.0f, kInk);
+        image.FillRect(cx - 3, cy - 2, cx + 3, cy + 1, kInk);
+        break;
+      case kGotoSystem: image.Ring(float(cx), float(cy), 6.0f, 12.0f, kInk, 6), image.FillCircle(float(cx), float(cy), 3.0f, kInk); break;
+      case kReturnSystem: image.Ring(float(cx), float(cy), 7.0f, 11.0f, kInk, 1), image.Arrow(cx + 4, cy - 14, cx + 12, cy - 4, kInk); break;
       case kMarkCount: break;
     }
   }
@@ -112,28 +138,29 @@ std::string Record(const char* layer, const char* action, Mark mark, int x, int 
   return r.str();
 }
 
-std::string Declarations(bool playView) {
+// Both forms declare every action.
+std::string Declarations() {
   struct Button {
-    const char* layer;
     const char* action;
     Mark mark;
   };
-  const Button under[] = {{"#under", "Save", kSave}, {"#under", "Load", kLoad}, {"#under", "Config", kConfig},
-                          {"#under", "HideWin", kHideWin}, {"#under", "Voice", kVoice}};
-  const Button inner[] = {{"#inner", "Skip", kSkip}, {"#inner", "Auto", kAuto}, {"#inner", "BackText", kBackText},
-                          {"#inner", "NextText", kNextText}};
+  const Button under[] = {{"Save", kSave},   {"Load", kLoad},   {"QuickSave", kQuickSave},
+                          {"QuickLoad", kQuickLoad}, {"BackSelection", kBackSelection}, {"Config", kConfig},
+                          {"Title", kTitle}, {"Exit", kExit}, {"GotoSystem", kGotoSystem}};
+  const Button inner[] = {{"HideWin", kHideWin}, {"Voice", kVoice}, {"Grass", kGrass}, {"ReturnSystem", kReturnSystem},
+                          {"Skip", kSkip},       {"Auto", kAuto},   {"BackText", kBackText}, {"NextText", kNextText}};
   std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";
   int i = 0;
   for (const Button& b : under) {
-    const int x = kPlateX + 20 + 118 * i++, y = kPlateY + 10;
-    if (!playView || b.mark == kHideWin)
-      text += Record(b.layer, b.action, b.mark, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
-                     "sys\\msgbtn_hover.bmp", 1);
+    const int x = kPlateX + 20 + kButtonStep * i++, y = kPlateY + 10;
+    text += Record("#under", b.action, b.mark, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
+                   "sys\\msgbtn_hover.bmp", 1);
   }
   i = 0;
+  constexpr int kInnerCount = int(std::size(inner));
   for (const Button& b : inner) {
-    const int x = kWinX + kWinWidth - 4 * 104 - 8 + 104 * i++, y = kWinY + 8;
-    text += Record(b.layer, b.action, b.mark, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
+    const int x = kWinX + kWinWidth - kInnerCount * kButtonStep - 8 + kButtonStep * i++, y = kWinY + 8;
+    text += Record("#inner", b.action, b.mark, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
   }
   return text;
 }
@@ -205,8 +232,8 @@ void SetKeys(CDemoDataWriter& w) {
 
 void WriteTalkWindowData(CDemoDataWriter& w) {
   SetKeys(w);
-  w.WriteText("cfg\\msgbutton.txt", Declarations(false));
-  w.WriteText("cfg\\msgbutton_playview.txt", Declarations(true));
+  w.WriteText("cfg\\msgbutton.txt", Declarations());
+  w.WriteText("cfg\\msgbutton_playview.txt", Declarations());
   w.WriteImage("sys\\msgwin.bmp", Window());
   w.WriteImage("sys\\msgplate.bmp", Plate());
   w.WriteImage("sys\\msgbtn_under.bmp", ButtonFrames(0xFF34448A));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "game/scene/StoryRoute.h"
+#include "platform/win32/kernel/FileApi.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/demodata/DemoData.h"
 
@@ -36,6 +41,33 @@ TEST(StoryScriptDataTest, EveryRouteScriptIsACompiledSceneShowingItsName) {
     EXPECT_TRUE(shown);
   }
   std::filesystem::remove_all(folder);
+}
+
+// Laid out as a player's game folder, the glasses content is seen as installed, and the story's
+// character has her companion in it; without the loose "check" file it is not.
+TEST(StoryScriptDataTest, TheGlassesContentIsInstalledInTheGameFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("story_glasses_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  CDemoDataWriter writer((root / "data").string());
+  WriteGlassesData(writer);
+  ASSERT_TRUE(writer.Ok());
+  const std::string companion = VostGameSDK4th::GameLibrary::CharacterCompanionName(kGlassesCharacter);
+  EXPECT_EQ(companion, "sys_3\\sc\\a101_100.bmp");
+  std::string error;
+  ASSERT_TRUE(LayOutGameFolder((root / "data").string(), (root / "game").string(), error)) << error;
+  EXPECT_TRUE(fs::exists(root / "game" / "sys_3.pak"));
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryA((root / "game").c_str()));
+  VostGameSDK4th::GameLibrary::CConfigData config;
+  config._CheckContentFiles();
+  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] & 1, 1);
+  fs::remove(root / "game" / "check");
+  config._CheckContentFiles();
+  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] & 1, 0);
+  SetCurrentDirectoryA(saved);
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
@@ -60,40 +61,45 @@ TEST_F(TalkWindowDataTest, TheSettingsKeepTheBaseAndReplaceTheirOwnKeys) {
   EXPECT_EQ(settings.find("\nMsgWinPosX "), settings.rfind("\nMsgWinPosX "));
 }
 
-TEST_F(TalkWindowDataTest, TheWindowLoadsWithEveryButtonBound) {
-  CTalkMessageManager manager(&m_Config, false);
-  CTalkMsgWinTask& win = manager.GetWinTask();
-  EXPECT_TRUE(win.GetWindowImage()->IsCreated());
-  EXPECT_TRUE(manager.GetWaitMark().HasCells());
-  EXPECT_EQ(8, manager.GetWaitMark().GetPattern());
-  for (int action : {kMsgActionSave, kMsgActionLoad, kMsgActionSkip, kMsgActionAuto, kMsgActionBackText,
-                     kMsgActionNextText, kMsgActionVoice, kMsgActionHideWin, kMsgActionConfig}) {
-    SCOPED_TRACE(action);
-    const int button = manager.GetActionButton(action);
-    ASSERT_GE(button, 0);
-    EXPECT_TRUE(win.GetButton(button).IsCreate());
-    int width = 0, height = 0;
-    win.GetButton(button).GetSize(&width, &height);
-    EXPECT_EQ(96, width);
-    EXPECT_EQ(40, height);
-    EXPECT_NE(nullptr, win.GetHover(button));
-    EXPECT_NE(nullptr, win.GetPlateItem(button));
+// Both forms bind every action, the plate holding the under buttons, the window the inner ones.
+TEST_F(TalkWindowDataTest, BothFormsLoadWithEveryActionBound) {
+  for (bool playView : {false, true}) {
+    SCOPED_TRACE(playView);
+    CTalkMessageManager manager(&m_Config, playView);
+    CTalkMsgWinTask& win = manager.GetWinTask();
+    EXPECT_TRUE(win.GetWindowImage()->IsCreated());
+    EXPECT_TRUE(manager.GetWaitMark().HasCells());
+    EXPECT_EQ(8, manager.GetWaitMark().GetPattern());
+    const POINT plate = win.GetPlatePosition(), window = win.GetWindowPosition();
+    std::vector<RECT> placed;
+    for (int action = 0; action < kMsgActionCount; ++action) {
+      SCOPED_TRACE(kMsgButtonActionNames[action].name);
+      const int button = manager.GetActionButton(action);
+      ASSERT_GE(button, 0);
+      EXPECT_TRUE(win.GetButton(button).IsCreate());
+      int x = 0, y = 0, width = 0, height = 0;
+      win.GetButton(button).GetSize(&width, &height);
+      win.GetButton(button).GetPosition(&x, &y);
+      EXPECT_EQ(96, width);
+      EXPECT_EQ(40, height);
+      EXPECT_NE(nullptr, win.GetHover(button));
+      EXPECT_NE(nullptr, win.GetPlateItem(button));
+      if (button < 20) {
+        EXPECT_GT(y, plate.y);
+      } else {
+        EXPECT_GT(y, window.y);
+        EXPECT_LT(y, plate.y);
+      }
+      EXPECT_GE(x, 0);
+      EXPECT_LE(x + width, 1280);
+      const RECT area{x, y, x + width, y + height};
+      for (const RECT& other : placed)
+        EXPECT_TRUE(area.right <= other.left || other.right <= area.left || area.bottom <= other.top ||
+                    other.bottom <= area.top)
+            << "buttons overlap";
+      placed.push_back(area);
+    }
   }
-  // The plate holds the under buttons, the window the inner ones.
-  const POINT plate = win.GetPlatePosition(), window = win.GetWindowPosition();
-  int x, y;
-  win.GetButton(manager.GetActionButton(kMsgActionSave)).GetPosition(&x, &y);
-  EXPECT_GT(y, plate.y);
-  win.GetButton(manager.GetActionButton(kMsgActionSkip)).GetPosition(&x, &y);
-  EXPECT_GT(y, window.y);
-  EXPECT_LT(y, plate.y);
-}
-
-TEST_F(TalkWindowDataTest, ThePlayViewHasItsOwnButtons) {
-  CTalkMessageManager manager(&m_Config, true);
-  EXPECT_GE(manager.GetActionButton(kMsgActionHideWin), 0);
-  EXPECT_GE(manager.GetActionButton(kMsgActionSkip), 20);
-  EXPECT_EQ(-1, manager.GetActionButton(kMsgActionSave));
 }
 
 }  // namespace
