@@ -44,13 +44,15 @@ struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
 
 class MenuSceneFixture : public MenuFixture {
  protected:
+  // `App`: the application object, or a test's recording kind of it.
+  template <class App = Velmora::CApp>
   void OpenApp(int width, int height) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     m_HadXdg = xdg != nullptr;
     m_SavedXdg = xdg ? xdg : "";
     setenv("XDG_DATA_HOME", m_Folder.Path("xdg").c_str(), 1);
     Open(width, height);
-    m_App = std::make_unique<Velmora::CApp>();
+    m_App = std::make_unique<App>();
     m_App->GetConfigData().SetDefaultConfig();
     ResetControl();
     m_App->GetConfigData().AddNotifyUpdateConfig(&m_Applies);

@@ -1,12 +1,15 @@
 // The application object on the headless device in a 1280 x 720 window, with a root scene
-// control that records the scene kinds it is asked for (the menu scenes' world), and a story
-// scene of a chosen start mode owned by the test.
+// control that records the scene kinds it is asked for (the menu scenes' world) and an
+// application that records the scene changes asked of it, and a story scene of a chosen start
+// mode owned by the test.
 #pragma once
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "game/scene/GameMainScene.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace StoryTesting {
 
@@ -18,12 +21,30 @@ struct StartMode {
   bool restore = false, restoreSelection = false, skipTitle = false, playView = false, trial = false;
 };
 
+// Scene changes as "jump KIND TRANSITION FRAMES" and "push KIND FRAMES", then done as asked.
+class RecordingStoryApp : public CApp {
+ public:
+  void JumpScene(int kind, int transition, int frames) override {
+    calls.push_back("jump " + std::to_string(kind) + " " + std::to_string(transition) + " " + std::to_string(frames));
+    CApp::JumpScene(kind, transition, frames);
+  }
+  void PushScene(int kind, int frames) override {
+    calls.push_back("push " + std::to_string(kind) + " " + std::to_string(frames));
+    CApp::PushScene(kind, frames);
+  }
+  std::vector<std::string> calls;
+};
+
 class StoryFixture : public MenuTesting::MenuSceneFixture {
  protected:
   void SetUp() override {
     GraphicsFixture::SetUp();
-    OpenApp(1280, 720);
+    PrepareFolder();
+    OpenApp<RecordingStoryApp>(1280, 720);
   }
+  // Before the application is made: files and settings it reads.
+  virtual void PrepareFolder() {}
+  std::vector<std::string>& Calls() { return static_cast<RecordingStoryApp&>(*m_App).calls; }
   void TearDown() override {
     m_Scene.reset();
     CloseApp();
