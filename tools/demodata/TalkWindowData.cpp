@@ -126,41 +126,48 @@ CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
   return image;
 }
 
-// One record of the declaration file: the button at (x, y) showing mark column `mark`.
-std::string Record(const char* layer, const char* action, Mark mark, int x, int y, const char* frames,
-                   int hoverX, int hoverY, const char* hover, int hoverMotion) {
+// How a click treats a button: a push button unchecks itself, a switch stays until clicked again.
+enum ButtonKind { kPush = 1, kSwitch = 2 };
+
+struct Button {
+  const char* action;
+  Mark mark;
+  ButtonKind kind = kPush;
+};
+
+// One record of the declaration file: the button at (x, y) showing its mark column.
+std::string Record(const char* layer, const Button& button, int x, int y, const char* frames, int hoverX, int hoverY,
+                   const char* hover, int hoverMotion) {
   std::ostringstream r;
-  r << layer << ' ' << action << '\n'
-    << "sys\\msgbtn_marks.bmp\n" << kMarkCount << " 1\n" << int(mark) << " 0\n1\n"
+  r << layer << ' ' << button.action << '\n'
+    << "sys\\msgbtn_marks.bmp\n" << kMarkCount << " 1\n" << int(button.mark) << " 0\n" << int(button.kind) << "\n"
     << x << ' ' << y << '\n' << frames << "\n1 5\n"
     << "sys\\msgplate_item.bmp\n" << x << ' ' << y << "\n6 1\n0 0\n1\n"
     << hover << '\n' << hoverX << ' ' << hoverY << "\n1 1\n0 0\n" << hoverMotion << "\n##\n";
   return r.str();
 }
 
-// Both forms declare every action.
+// Both forms declare every action; hiding the window, skipping, auto mode and the glasses are
+// switches.
 std::string Declarations() {
-  struct Button {
-    const char* action;
-    Mark mark;
-  };
   const Button under[] = {{"Save", kSave},   {"Load", kLoad},   {"QuickSave", kQuickSave},
                           {"QuickLoad", kQuickLoad}, {"BackSelection", kBackSelection}, {"Config", kConfig},
                           {"Title", kTitle}, {"Exit", kExit}, {"GotoSystem", kGotoSystem}};
-  const Button inner[] = {{"HideWin", kHideWin}, {"Voice", kVoice}, {"Grass", kGrass}, {"ReturnSystem", kReturnSystem},
-                          {"Skip", kSkip},       {"Auto", kAuto},   {"BackText", kBackText}, {"NextText", kNextText}};
+  const Button inner[] = {{"HideWin", kHideWin, kSwitch}, {"Voice", kVoice},       {"Grass", kGrass, kSwitch},
+                          {"ReturnSystem", kReturnSystem},  {"Skip", kSkip, kSwitch}, {"Auto", kAuto, kSwitch},
+                          {"BackText", kBackText},          {"NextText", kNextText}};
   std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";
   int i = 0;
   for (const Button& b : under) {
     const int x = kPlateX + 20 + kButtonStep * i++, y = kPlateY + 10;
-    text += Record("#under", b.action, b.mark, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
+    text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
                    "sys\\msgbtn_hover.bmp", 1);
   }
   i = 0;
   constexpr int kInnerCount = int(std::size(inner));
   for (const Button& b : inner) {
     const int x = kWinX + kWinWidth - kInnerCount * kButtonStep - 8 + kButtonStep * i++, y = kWinY + 8;
-    text += Record("#inner", b.action, b.mark, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
+    text += Record("#inner", b, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
   }
   return text;
 }

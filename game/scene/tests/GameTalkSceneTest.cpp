@@ -330,5 +330,16 @@ TEST_F(GameTalkSceneTest, TheReplayFormDisablesTheStoryButtonsAndItsExitEndsTheR
   EXPECT_TRUE(m_Control->IsBusy()) << "the replay's scene pops";
 }
 
+// The demo's Auto button is a switch: auto mode stays on after the click.
+TEST_F(GameTalkSceneTest, TheAutoButtonSwitchesAutoModeOn) {
+  std::string lines = kWaitingMessage;
+  for (int i = 0; i < 8; ++i) lines += "ShowMsg s0=\"a\" s1=\"auto\" s2=\"\" i0=100\n";
+  Script("scr/se_00_00_00.txt", lines);
+  WaitForMessage();
+  ClickButton(kMsgActionAuto);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_TRUE(m_App->m_pTalkManager->IsAutoMode());
+}
+
 }  // namespace
 }  // namespace StoryTesting

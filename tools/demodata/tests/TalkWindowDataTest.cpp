@@ -84,6 +84,10 @@ TEST_F(TalkWindowDataTest, BothFormsLoadWithEveryActionBound) {
       EXPECT_EQ(40, height);
       EXPECT_NE(nullptr, win.GetHover(button));
       EXPECT_NE(nullptr, win.GetPlateItem(button));
+      const bool isSwitch = action == kMsgActionHideWin || action == kMsgActionSkip || action == kMsgActionAuto ||
+                            action == kMsgActionGrass;
+      EXPECT_EQ(win.GetButton(button).IsAutoUncheck(), !isSwitch);
+      EXPECT_EQ(win.GetButton(button).IsEnableUncheck(), isSwitch);
       if (button < 20) {
         EXPECT_GT(y, plate.y);
       } else {
