@@ -20,14 +20,24 @@ namespace ToolApp {
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
-// The back buffer through a system-memory copy into a BMP file.
-inline bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
-  G3D::CD3DSurface back, copy;
-  if (!back.Attach(device->GetBackBuffer())) return false;
-  const SIZE size = back.GetSize();
-  if (!copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy)) return false;
+// A surface of the device through a system-memory copy into a BMP file.
+inline bool SaveDeviceSurface(IDirect3DSurface8* surface, const std::string& fileName) {
+  G3D::CD3DSurface source, copy;
+  if (!source.Attach(surface)) return false;
+  const SIZE size = source.GetSize();
+  if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
+  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
   return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+// The back buffer into a BMP file.
+inline bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
+  return SaveDeviceSurface(device->GetBackBuffer(), fileName);
+}
+
+// What was drawn so far this frame (the render target) into a BMP file.
+inline bool SaveRenderTarget(G3D::CD3DDevice* device, const std::string& fileName) {
+  return device && SaveDeviceSurface(device->GetRenderTargetSurface(), fileName);
 }
 
 // The device of the window's draw frame; null, with a line on stderr, when there is none.

@@ -70,18 +70,6 @@ CApp* g_App = nullptr;
 std::string g_Out;
 int g_Written = 0;
 
-// What the scenes drew so far this frame, as a BMP file.
-bool SaveRenderTarget(const std::string& fileName) {
-  namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
-  G3D::CD3DDevice* device = ToolApp::FrameDevice();
-  G3D::CD3DSurface target, copy;
-  if (!device || !target.Attach(device->GetRenderTargetSurface())) return false;
-  const SIZE size = target.GetSize();
-  if (!copy.Create(D3DFORMAT(target.GetFormat()), size.cx, size.cy)) return false;
-  if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &target, &copy)) return false;
-  return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
-}
-
 // A scene of the game that plays the script's steps for its kind as its frames pass.
 class CScriptedScene : public IGameTask {
  public:
@@ -148,7 +136,7 @@ class CScriptedScene : public IGameTask {
   // The scene as drawn so far this frame.
   void _Save() {
     const std::string name = g_Out + "/" + m_Shot + ".bmp";
-    if (SaveRenderTarget(name)) ++g_Written;
+    if (ToolApp::SaveRenderTarget(ToolApp::FrameDevice(), name)) ++g_Written;
     m_Shot.clear();
   }
 

@@ -1,0 +1,155 @@
+// The story's costs at 1280x720 on the software device, with the demo's pictures and message
+// window. Goals: a story frame (update and draw: a background, five characters with their
+// glasses companions, the message window typing a long line) at 60 frames a second on 2 cores;
+// the save thumbnail under 30 ms; the story's part of a window change in the middle of a script
+// (its two files written, the talk managers made again, read back, deleted and the talk state
+// rebuilt) under 1 s. Run as
+//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=2 taskset -c 0,1
+//     build/release/bench/bench_StoryBench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/Graphics3DWindow.h"
+#include "game/app/App.h"
+#include "game/app/ChangeWindow.h"
+#include "game/scene/GameMainScene.h"
+#include "game/scene/GameTalkScene.h"
+#include "game/scene/StoryRoute.h"
+#include "sdk/base/file/AppInitializer.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/demodata/DemoData.h"
+#include "tools/talkscript/TalkScriptText.h"
+
+namespace {
+
+using Graphics3DBench::Device;
+namespace G3D = Graphics3DBench::G3D;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kMessages = 400;
+
+// The first opening script: the room, five characters, then long lines one after another.
+std::string StorySource() {
+  std::string source = "LoadBg s0=\"bg\\\\bg_010_000.bmp\"\n";
+  for (int position = 0; position < 5; ++position)
+    source += "LoadSc i0=" + std::to_string(position) + " i3=110 s0=\"" +
+              (position % 2 ? std::string("chr\\\\c001_000.bmp") : std::string("sys_1\\\\sc\\\\a101_000.bmp")) + "\"\n";
+  source += "UpdateCg i0=1 i1=0\nShowMsgWindow\n";
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91";  // sixty characters
+  for (int m = 0; m < kMessages; ++m) source += "ShowMsg s0=\"\xE3\x83\x9F\xE3\x83\x8A\xE3\x83\x88\" s1=\"" + line + "\" s2=\"\" i0=100\n";
+  return source;
+}
+
+// The demo's message window, pictures and settings, the bench's story script as the first
+// opening script, the user data folder inside the benchmark's own folder.
+class CBenchData {
+ public:
+  CBenchData() {
+    m_Folder = std::filesystem::temp_directory_path() / ("vost-story-bench-" + std::to_string(GetCurrentProcessId()));
+    DemoData::CDemoDataWriter writer(m_Folder.string());
+    DemoData::WriteTalkWindowData(writer);
+    DemoData::WriteChoiceAndSoundData(writer);
+    DemoData::WriteGlassesData(writer);
+    DemoData::WriteStoryScriptData(writer);
+    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+    VostGameSDK4th::Tools::TalkScriptError error;
+    if (!VostGameSDK4th::Tools::AssembleTalkScript(StorySource(), records, error)) std::abort();
+    writer.WriteBytes("scr\\se_00_00_00.txt", VostGameSDK4th::GameLibrary::WriteCompiledScript(records));
+    writer.WriteSettings("");
+    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
+    SetCurrentDirectoryA(m_Folder.c_str());
+    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
+    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
+  }
+  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
+
+ private:
+  char m_Name[16] = "storybench";
+  std::filesystem::path m_Folder;
+  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+};
+
+// The application with its talk manager made for 1280x720, and the story started: its talk
+// scene plays the bench's script.
+struct Story {
+  Story() {
+    Device(kWidth, kHeight);
+    static CBenchData data;  // removed with its folder at exit
+    app.GetConfigData().SetDefaultConfig();
+    app.m_ConfigData.m_ScreenWidth = kWidth;
+    app.m_ConfigData.m_ScreenHeight = kHeight;
+    app.m_ConfigData.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] = Velmora::CONTENT_GLASSES;
+    app.m_pSceneControl = &control;
+    app.CreateTalkManager();
+    scene = std::make_unique<Velmora::CGameMainScene>(false, false, false, false, false);
+    scene->SetOwner(&app);
+    scene->Initialize();
+    scene->Update();
+    app.m_pTalkManager->SetAutoMode(true);
+  }
+  Velmora::CGameTalkScene* Talk() {
+    return dynamic_cast<Velmora::CGameTalkScene*>(
+        scene->GetSubSceneControl().GetTaskControl().GetTask(Velmora::SUB_SCENE_TALK));
+  }
+  void Frame(G3D::CD3DDevice* device) {
+    scene->Update();
+    device->BeginScene();
+    scene->Draw();
+    device->EndScene();
+    device->Present();
+  }
+  Velmora::CApp app;
+  VostGameSDK4th::GameBase::CSceneTaskControl control;
+  std::unique_ptr<Velmora::CGameMainScene> scene;
+};
+
+Story& TheStory() {
+  static Story* story = new Story();
+  return *story;
+}
+
+void BM_StoryFrame(benchmark::State& state) {
+  Story& story = TheStory();
+  G3D::CD3DDevice* device = Device(kWidth, kHeight);
+  for (int i = 0; i < 60; ++i) story.Frame(device);  // the layers fade in, the window slides up
+  if (!story.Talk() || !story.app.m_pTalkManager->GetCgManager().GetImage(200))
+    state.SkipWithError("the story's script is not playing");
+  int typing = 0;
+  for (auto _ : state) {
+    story.Frame(device);
+    typing += story.app.m_pTalkManager->GetMessageManager().IsMessageTyping() ? 1 : 0;
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["typing"] = double(typing) / double(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_SaveSmallImage(benchmark::State& state) {
+  Story& story = TheStory();
+  const std::string path = Velmora::SaveFolderFile("bench_thumbnail.bmp");
+  for (auto _ : state)
+    if (!story.scene->SaveSmallImage(path)) state.SkipWithError("no thumbnail");
+}
+
+void BM_StoryWindowChange(benchmark::State& state) {
+  Story& story = TheStory();
+  auto& windows = Velmora::CChangeWindowManager::GetInstance();
+  for (auto _ : state) {
+    windows.NotifyPreChange();
+    story.app.CreateTalkManager();
+    windows.NotifyPostChange();
+  }
+  if (!story.Talk() || story.app.m_GameData.LocalSystemData[Velmora::L_SUB_SCENE_KIND] != Velmora::SUB_SCENE_TALK)
+    state.SkipWithError("the story did not go on");
+}
+
+}  // namespace
+
+BENCHMARK(BM_StoryFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_SaveSmallImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoryWindowChange)->Unit(benchmark::kMillisecond)->UseRealTime();
