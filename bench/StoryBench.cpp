@@ -75,8 +75,8 @@ class CBenchData {
   std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
 };
 
-// The application with its talk manager made for 1280x720, and the story started: its talk
-// scene plays the bench's script.
+// The application with its talk manager made for 1280x720, and the story: its talk scene plays
+// the bench's script, started again by each benchmark.
 struct Story {
   Story() {
     Device(kWidth, kHeight);
@@ -87,11 +87,18 @@ struct Story {
     app.m_ConfigData.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] = Velmora::CONTENT_GLASSES;
     app.m_pSceneControl = &control;
     app.CreateTalkManager();
+    Restart();
+  }
+  // A new game: the bench's script from its start, in auto mode, 60 frames on (the layers faded
+  // in, the window slid up).
+  void Restart() {
+    scene.reset();
     scene = std::make_unique<Velmora::CGameMainScene>(false, false, false, false, false);
     scene->SetOwner(&app);
     scene->Initialize();
     scene->Update();
     app.m_pTalkManager->SetAutoMode(true);
+    for (int i = 0; i < 60; ++i) Frame(Device(kWidth, kHeight));
   }
   Velmora::CGameTalkScene* Talk() {
     return dynamic_cast<Velmora::CGameTalkScene*>(
@@ -116,8 +123,8 @@ Story& TheStory() {
 
 void BM_StoryFrame(benchmark::State& state) {
   Story& story = TheStory();
+  story.Restart();
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
-  for (int i = 0; i < 60; ++i) story.Frame(device);  // the layers fade in, the window slides up
   if (!story.Talk() || !story.app.m_pTalkManager->GetCgManager().GetImage(200))
     state.SkipWithError("the story's script is not playing");
   int typing = 0;
@@ -131,18 +138,21 @@ void BM_StoryFrame(benchmark::State& state) {
 
 void BM_SaveSmallImage(benchmark::State& state) {
   Story& story = TheStory();
-  const std::string path = Velmora::SaveFolderFile("bench_thumbnail.bmp");
+  story.Restart();
+  const std::string path = "bench_thumbnail.bmp";  // in the benchmark's folder
   for (auto _ : state)
     if (!story.scene->SaveSmallImage(path)) state.SkipWithError("no thumbnail");
 }
 
 void BM_StoryWindowChange(benchmark::State& state) {
   Story& story = TheStory();
+  story.Restart();
   auto& windows = Velmora::CChangeWindowManager::GetInstance();
   for (auto _ : state) {
     windows.NotifyPreChange();
     story.app.CreateTalkManager();
     windows.NotifyPostChange();
+    story.scene->Update();  // the talk sub-scene is entered again
   }
   if (!story.Talk() || story.app.m_GameData.LocalSystemData[Velmora::L_SUB_SCENE_KIND] != Velmora::SUB_SCENE_TALK)
     state.SkipWithError("the story did not go on");
