@@ -90,8 +90,9 @@ function scene() {
 )";
 
 // The scripts the clear-and-jump scenes run: the entry point starts the first scene again; the
-// title shows the background, plays the opening's first talk on a click and, once the talk has
-// returned, resets to the entry point by name.
+// title shows the background and plays the opening's first talk on a click. The call ends the
+// title scene; the return starts it again, and with the talk played (system int 7, cleared with
+// the game data by each reset) it resets to the entry point by name.
 constexpr char kEntryScript[] = R"(#include "lib.txt"
 function scene() {
   JumpScene("pg\\main.txt", "Trans_Fade", 30);
@@ -101,12 +102,13 @@ constexpr char kTitleScript[] = R"(#include "lib.txt"
 function scene() {
   LoadSprite(10, "pg\\main_back.bmp", false);
   WaitTransition();
-  while (!IsPushLButton(1)) Suspend();
-  CallFastTalkScene("scr\\se_00_00_00.txt", false, "Trans_Fade", 30);
-  WaitTransition();
-  Suspend();
-  WaitTransition();
-  JumpScene("Clear_JumpInitScene", "Trans_Fade", 60);
+  if (GetLocalSystemData(7) == 0) {
+    while (!IsPushLButton(1)) Suspend();
+    SetLocalSystemData(7, 1);
+    CallTalkScene("scr\\se_00_00_00.txt", false, "Trans_Fade", 30);
+  } else {
+    JumpScene("Clear_JumpInitScene", "Trans_Fade", 60);
+  }
   while (true) Suspend();
 }
 )";

@@ -99,8 +99,8 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]) << "the configuration is not in the slot";
 
   // The third button resets to the title script, whose click plays the opening's first talk in a
-  // talk scene; once the talk has returned the title resets to the entry point by name, which
-  // starts the first scene again.
+  // talk scene; once the talk has returned the title starts again and resets to the entry point
+  // by name, which starts the first scene again.
   const SceneStackEntry title{0, "pg\\title.txt", "scene"};
   auto& control = frame.GetSceneControl();
   auto runUntil = [&](const std::function<bool()>& done, int limit, bool clicking) {
@@ -118,6 +118,8 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   ASSERT_TRUE(runUntil([&] { return control.GetCurrentKind() == 1; }, 10, false));
   EXPECT_EQ((std::vector<SceneStackEntry>{title, {1, "", ""}}), frame.GetGameData().m_SceneStack);
   EXPECT_EQ("scr\\se_00_00_00.txt", frame.GetTalkManager()->GetScriptFileName());
+  Run(scene, 60);
+  EXPECT_FALSE(frame.GetTalkManager()->IsFinished()) << "the talk waits for clicks";
   ASSERT_TRUE(runUntil([&] { return control.GetCurrentKind() == 11; }, 3000, true)) << "the talk ends and returns";
   EXPECT_TRUE(frame.GetTalkManager()->IsFinished());
   EXPECT_EQ((std::vector<SceneStackEntry>{{11, "", ""}}), frame.GetGameData().m_SceneStack);
