@@ -116,12 +116,13 @@ bool CLayoutExecuteScene::_UpdatePageButtons(CAPTION_RULE rule) {
     asked = asked || asks;
     task->Update();
     if (_IsControlBusy()) continue;
+    const bool sounds = _PlaysButtonSounds(place);
     if (button->IsEnter()) {
-      GetOwner()->PlaySystemSound0();
+      if (sounds) GetOwner()->PlaySystemSound0();
       if (rule == CAPTION_ON_ENTER) m_pLayout->EnterCaption(place);
     }
     if (asks && rule == CAPTION_WHILE_ASKING) m_pLayout->EnterCaption(place);
-    if (button->IsOnCheck()) GetOwner()->PlaySystemSound1();
+    if (sounds && button->IsOnCheck()) GetOwner()->PlaySystemSound1();
   }
   return asked;
 }

@@ -106,12 +106,30 @@ class CLayoutExecuteScene : public IExecuteScene, public GameLibrary::INotifyUpd
   void _Check(int place);
   void _Uncheck(int place);
 
+  // Whether the button of a place plays the hover and check sounds (every place by default).
+  virtual bool _PlaysButtonSounds(int /*place*/) { return true; }
+
   // --- actions ---
   void _Ask(int question);
-  void _GoToTitle() { GetOwner()->ClearAndJumpTitle(); }
-  void _StartQuitFade() { m_QuitFade.Start(*GetOwner()); }
-  void _Return() { GetOwner()->_ReturnScene(kMenuTransition, kMenuTransitionFrames); }
-  void _Jump(int32_t kind) { GetOwner()->_JumpScene(kind, kMenuTransition, kMenuTransitionFrames); }
+  // The ways out of the scene; each tells the scene it is being left.
+  void _GoToTitle() {
+    GetOwner()->ClearAndJumpTitle();
+    _OnLeave();
+  }
+  void _StartQuitFade() {
+    m_QuitFade.Start(*GetOwner());
+    _OnLeave();
+  }
+  void _Return() {
+    GetOwner()->_ReturnScene(kMenuTransition, kMenuTransitionFrames);
+    _OnLeave();
+  }
+  void _Jump(int32_t kind) {
+    GetOwner()->_JumpScene(kind, kMenuTransition, kMenuTransitionFrames);
+    _OnLeave();
+  }
+  // After a way out was taken (a scene that holds sounds lets them go here).
+  virtual void _OnLeave() {}
 
   // --- draw ---
   bool _CaptionsShown() { return GetOwner()->GetConfigData().ConfigData[kConfigCaptions] != 0; }

@@ -214,7 +214,8 @@ bool CSceneLayout::CheckGrid(const std::string& path) {
 }
 
 void CSceneLayout::ShowPage(int category, int page) {
-  const int shown = category * 10 + page;
+  // A page outside the ten of a category has no picture (the next category's would stand there).
+  const int shown = _InRange(category, 10) && _InRange(page, 10) ? category * 10 + page : -1;
   for (int i = 0; i < kPages; ++i)
     if (m_PagePictures[i]) m_PagePictures[i]->m_Form.bright = i == shown ? 255 : 0;
 }
@@ -259,10 +260,9 @@ int CSceneLayout::CaptionFor(int place) const {
   return m_Captions[owner].motion ? owner : -1;
 }
 
-void CSceneLayout::EnterCaption(int place) {
-  const int shown = CaptionFor(place);
-  for (int i = 0; i < int(m_Captions.size()); ++i) {
-    GameBase::CMotionTextureBase* motion = m_Captions[i].motion.get();
+void SwitchCaptions(std::span<SCENE_CAPTION> captions, int shown) {
+  for (int i = 0; i < int(captions.size()); ++i) {
+    GameBase::CMotionTextureBase* motion = captions[size_t(i)].motion.get();
     if (!motion) continue;
     if (i == shown) {
       if (!motion->IsVisible() || motion->IsOut()) motion->StartIn();
@@ -272,10 +272,9 @@ void CSceneLayout::EnterCaption(int place) {
   }
 }
 
-void CSceneLayout::LeaveCaptions() {
-  for (SCENE_CAPTION& caption : m_Captions)
-    if (caption.motion && caption.motion->IsVisible() && !caption.motion->IsOut()) caption.motion->StartOut();
-}
+void CSceneLayout::EnterCaption(int place) { SwitchCaptions(m_Captions, CaptionFor(place)); }
+
+void CSceneLayout::LeaveCaptions() { SwitchCaptions(m_Captions, -1); }
 
 template <class Action>
 void CSceneLayout::_ForEachTask(Action action) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ class CSceneLayout {
   // or its own picture and motion of the kind.
   void BuildCaption(int place, const std::string& file, int x, int y, int kind);
 
+  // Deletes the button of a place: the place shows nothing and takes no input.
+  void RemoveButton(int place) {
+    if (_InRange(place, kPlaces)) m_Buttons[place].reset();
+  }
+
   // The "#page_frame_num" grid as the list scenes use it: false (logged once with the file name)
   // below one column or row or above 500 places.
   bool CheckGrid(const std::string& path);
@@ -147,6 +153,10 @@ class CSceneLayout {
   std::unique_ptr<CGameScript_ButtonSpriteTask> m_Buttons[kPlaces];
   std::vector<SCENE_CAPTION> m_Captions;
 };
+
+// Captions of places: the one shown (-1: none) starts in when hidden or going out, every other
+// visible one not going out starts out.
+void SwitchCaptions(std::span<SCENE_CAPTION> captions, int shown);
 
 // A caption motion of a record's kind 0-5, set up hidden with its picture; null for other kinds.
 std::unique_ptr<GameBase::CMotionTextureBase> CreateCaptionMotion(int kind, ITexture* picture, int x, int y);

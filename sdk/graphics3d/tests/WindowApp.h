@@ -18,7 +18,7 @@ class WindowApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
   void RequestQuit() override {}
   VostGameSDK4th::Base::AppFrame::IWindow* GetWindow() override { return &window; }
   HWND GetHWnd() override { return window.GetHWnd(); }
-  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return nullptr; }
+  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return intervalTimer; }
 
   // Opens a borderless window with the given client size and registers the application for
   // the calling thread.
@@ -35,6 +35,8 @@ class WindowApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
 
   VostGameSDK4th::Base::AppFrame::CWindow window;
   int forceCloses = 0;  // close requests that skip the question
+  // What the application's sounds fade on; none (fades end at once) unless a test sets one.
+  VostGameSDK4th::Base::Timer::CIntervalTimer* intervalTimer = nullptr;
 };
 
 }  // namespace Graphics3DTesting
