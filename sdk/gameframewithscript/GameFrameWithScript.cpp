@@ -3,8 +3,10 @@
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
 #include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
+#include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptToolScene.h"
+#include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics2d/kernels/BltSurface.h"
@@ -90,6 +92,8 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
       return new CExecuteScriptScene(frame->GetCurrentScriptFilename(), frame->GetCurrentFunctionName());
     case ExecuteScene_Talk: return new CExecuteTalkScene(false);
     case ExecuteScene_Talk_PlayView: return new CExecuteTalkScene(true);
+    case ExecuteScene_PlayView: return new CExecutePlayViewScene;
+    case ExecuteScene_SoundView: return new CExecuteSoundViewScene;
     case ExecuteScene_CgView_Inner: return new CExecuteCgViewInnerScene;
     case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
     case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;

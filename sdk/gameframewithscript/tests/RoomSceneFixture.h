@@ -1,0 +1,108 @@
+// A layout-file scene of the frame driven alone, standing for the top of the frame's scene stack
+// over a script scene, with a mixer and an interval timer that move only when the test steps
+// them, button pictures of five 10 x 10 state cells and a question box.
+#pragma once
+
+#include "platform/dsound/DSoundTesting.h"
+#include "sdk/gameframewithscript/LayoutExecuteScene.h"
+#include "sdk/gameframewithscript/tests/FrameFixture.h"
+#include "sdk/sound/tests/ManualIntervalTimer.h"
+#include "sdk/sound/tests/SoundFixtures.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace GameFrameWithScriptTesting {
+
+template <class Scene>
+class RoomSceneFixture : public FrameFixture {
+ protected:
+  static constexpr int kCancelKey = 0x1B;
+
+  void SetUp() override {
+    FrameFixture::SetUp();
+    m_Sound.reset();
+    vost::dsound::testing::UseVirtualClock(true);
+    m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
+    vost::dsound::testing::UseVirtualClock(false);
+    m_App->intervalTimer = &m_Timer;
+    m_VirtualKey.Bind(1, &m_Keyboard, kCancelKey);
+    m_Button = Image("button.bmp", 50, 10);    // five state cells in a row
+    m_Column = Image("column.bmp", 10, 50);    // five state cells in a column
+    const std::string plate = Image("plate.bmp", 32, 16), yesNo = Image("yesno.bmp", 40, 8);
+    const auto box = [&](const std::string& key) {
+      return key + "\n" + plate + "\n10,20\n1 1\n0 0\n" + yesNo + "\n12,24\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + yesNo +
+             "\n30,24\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n##\n";
+    };
+    WriteCfg("MessageBox.ini", box("#msgbox_exit") + box("#msgbox_gototitle"));
+  }
+  void TearDown() override {
+    if (m_Scene) m_Scene->Finalize();
+    m_Scene.reset();
+    m_GameFrame.reset();
+    m_Sound.reset();
+    m_App->intervalTimer = nullptr;
+    FrameFixture::TearDown();
+  }
+
+  // A button record at (x, y) on the five-in-a-row picture, with a caption or none.
+  std::string ButtonRecord(const std::string& key, int x, int y, const std::string& caption = ",") {
+    return key + "\n" + m_Button + "\n" + std::to_string(x) + "," + std::to_string(y) +
+           "\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + caption + "\n0,0\n0,0\n0,0\n1\n##\n";
+  }
+  // The scene on a frame made now (the lists under cfg\ read as they stand), as the top of the
+  // scene stack over a script scene, after its layout file (a name under cfg\) is written; no
+  // file when `text` is null.
+  Scene& Open(const char* layoutFile, const std::string* text, const std::function<void(CGameFrameWithScript&)>& prepare = nullptr) {
+    if (m_Scene) m_Scene->Finalize();
+    m_Scene.reset();
+    if (text) WriteCfg(layoutFile, *text);
+    CGameFrameWithScript& frame = MakeFrame();
+    frame.GetConfigData().ConfigData[14] = 0;  // no questions unless a test asks for them
+    if (prepare) prepare(frame);
+    frame.GetGameData().PushSceneStack(SceneStackEntry{0, "title.nut", "title"});
+    frame.GetGameData().PushSceneStack(SceneStackEntry{m_Kind, "", ""});
+    m_Scene = std::make_unique<Scene>();
+    m_Scene->SetOwner(&frame);
+    m_Scene->Initialize();
+    return *m_Scene;
+  }
+  void Frames(int count) { FramesOf(*m_Scene, count); }
+  // A press of the left button at (x, y), and its release in the next frame.
+  void Click(int x, int y) {
+    m_Mouse.pos = POINT{x, y};
+    m_Mouse.down = true;
+    Frames(1);
+    m_Mouse.down = false;
+    Frames(1);
+  }
+  void PressCancel() {
+    m_Keyboard.now.insert(kCancelKey);
+    Frames(1);
+    m_Keyboard.now.clear();
+    Frames(1);
+  }
+  void SettleBox() {
+    for (int i = 0; i < 200 && m_Scene->GetMessageBox()->IsMoving(); ++i) Frames(1);
+  }
+  VostGameSDK4th::GameBase::IButton* Button(int place) {
+    CGameScript_ButtonSpriteTask* task = m_Scene->GetLayout()->Button(place);
+    return task ? task->GetButton() : nullptr;
+  }
+  // Sound and its fades for `milliseconds`: the mixer and the interval timer in step.
+  void Run(DWORD milliseconds) {
+    for (DWORD i = 0; i < milliseconds; ++i) {
+      const DWORD t = m_Timer.Now();
+      vost::dsound::testing::AdvanceVirtualClock(DWORD((t + 1) * 441 / 10 - t * 441 / 10));
+      m_Timer.Tick();
+    }
+  }
+
+  int32_t m_Kind = 0;
+  std::string m_Button, m_Column;
+  ManualIntervalTimer m_Timer;
+  std::unique_ptr<Scene> m_Scene;
+};
+
+}  // namespace GameFrameWithScriptTesting
