@@ -163,6 +163,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteStoryScriptData(writer);
   WriteGlassesData(writer);
   WriteScriptFrameData(writer);
+  WriteFrameRoomData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
   if (!writer.Ok()) error = "the demo data could not all be written to " + folder;

@@ -122,6 +122,15 @@ inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
 // The script-driven frame's settings, its scripts under "pg\" and their pictures and sounds.
 void WriteScriptFrameData(CDemoDataWriter& writer);
 
+// The script frame's music room and replay gallery: layout files, pictures, short tracks and the
+// replay rooms.
+void WriteFrameRoomData(CDemoDataWriter& writer);
+// A line of the music list naming the frame's music room pictures of a number (list button and
+// title, written by WriteFrameRoomData): 0 and 1 for the menus' and the story's music, 2 for the
+// ending theme, the frame's own tracks after them.
+std::string MusicListLine(const std::string& trackFile, int pictures);
+inline constexpr int kMenuMusicPictures = 0, kEndingThemePictures = 2, kFrameMusicPictures = 3;
+
 // Compiled talk scripts of the demo, assembled from the text sources of one folder.
 struct DemoScript {
   std::string gamePath;  // "scr\<source name>"

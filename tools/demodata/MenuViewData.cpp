@@ -155,8 +155,8 @@ void WriteMenuViewData(CDemoDataWriter& w) {
   w.AddListLine("cfg\\play_view.ini", "1 obj\\thumb\\ev_003.bmp chapter_two 31 SCENE02_00_00");
   // The menus' music and the story's; the room numbers its list buttons and titles by the
   // track's place in the list, which other parts' tracks share.
-  for (const char* track : {"bgm\\M01.ogg", "bgm\\m10.ogg"})
-    w.AddListLine("cfg\\sound_view.ini", std::string(track) + " - - 1 5 0 0 0 1 0 2 0 3 0 4");
+  static const char* const kTracks[] = {"bgm\\M01.ogg", "bgm\\m10.ogg"};
+  for (int i = 0; i < 2; ++i) w.AddListLine("cfg\\sound_view.ini", MusicListLine(kTracks[i], kMenuMusicPictures + i));
   WriteMusicRoomPictures(w, kMusicRoomPictures);
 }
 

@@ -90,20 +90,37 @@ function scene() {
 )";
 
 // The scripts the clear-and-jump scenes run: the entry point starts the first scene again; the
-// title shows the background and plays the opening's first talk on a click. The call ends the
-// title scene; the return starts it again, and with the talk played (system int 7, cleared with
-// the game data by each reset) it resets to the entry point by name.
+// title shows the background and the menu scenes' buttons and opens a menu scene from its button,
+// or plays the opening's first talk on a click elsewhere. The call ends the title scene; the return
+// starts it again, and with the talk played (system int 7, cleared with the game data by each
+// reset) it resets to the entry point by name.
 constexpr char kEntryScript[] = R"(#include "lib.txt"
 function scene() {
   JumpScene("pg\\main.txt", "Trans_Fade", 30);
 }
 )";
 constexpr char kTitleScript[] = R"(#include "lib.txt"
+// The frame's menu scenes the title opens, a button each ("pg\\menu_<name>.bmp", five states
+// in a column).
+menus <- ["SoundView", "PlayView"];
 function scene() {
   LoadSprite(10, "pg\\main_back.bmp", false);
+  for (local i = 0; i < menus.len(); i++) {
+    LoadButtonSprite(60 + i, 1, "pg\\menu_" + menus[i] + ".bmp", true, 1, 5, 0,0, 0,1, 0,2, 0,3, 0,4);
+    SetButtonSpritePos(60 + i, 40 + i * 200, 620);
+  }
   WaitTransition();
   if (GetLocalSystemData(7) == 0) {
-    while (!IsPushLButton(1)) Suspend();
+    while (true) {
+      for (local i = 0; i < menus.len(); i++) {
+        if (IsPushDownButtonSprite(60 + i)) {
+          CallScene(menus[i], "Trans_Fade", 20);
+          while (true) Suspend();
+        }
+      }
+      if (IsPushLButton(1)) break;
+      Suspend();
+    }
     SetLocalSystemData(7, 1);
     CallTalkScene("scr\\se_00_00_00.txt", false, "Trans_Fade", 30);
   } else {

@@ -94,7 +94,7 @@ void WriteStaffRollData(CDemoDataWriter& writer) {
     writer.WriteImage(name, CreditSheet(sheet));
   }
   writer.WriteBytes("bgm\\bgm29.ogg", OggBytes(Theme()));
-  writer.AddListLine("cfg\\sound_view.ini", "bgm\\bgm29.ogg - - 0 0");
+  writer.AddListLine("cfg\\sound_view.ini", MusicListLine("bgm\\bgm29.ogg", kEndingThemePictures));
 }
 
 }  // namespace DemoData

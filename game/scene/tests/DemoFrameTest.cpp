@@ -2,6 +2,8 @@
 // the demo scene, a save is made while the demo scene runs, the demo scene returns, and the save
 // loads back to it; then the title, its talk and the entry point.
 #include "game/scene/BeginScene.h"
+#include "sdk/gameframewithscript/ExecutePlayViewScene.h"
+#include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
@@ -126,6 +128,49 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   ASSERT_TRUE(runUntil([&] { return CurrentScript(scene) == "pg\\main.txt"; }, 300, false));
   EXPECT_EQ((std::vector<SceneStackEntry>{main}), frame.GetGameData().m_SceneStack);
   EXPECT_EQ(3, frame.GetConfigData().GlobalData[100]);
+  scene.Finalize();
+}
+
+// The title's buttons open the music room, with the demo's tracks and a track played from its
+// list, and the replay gallery with the demo's rooms; each returns to the title.
+TEST_F(DemoFrameTest, TitleOpensTheMusicRoomAndTheReplayGallery) {
+  namespace Frame = VostGameSDK4th::GameFrameWithScript;
+  CBeginScene scene;
+  scene.StartFrame(BeginSceneDevices{m_App.get(), m_Frame.get(), &m_Keyboard, &m_Mouse, &m_VirtualKey});
+  auto& frame = scene.GetFrame();
+  frame.GetConfigData().SoundViewFlag[3] = 1;
+  frame.GetConfigData().ExtraData[0] = 1;
+  Run(scene, 3);
+  frame.ClearAndJumpTitle();
+  Run(scene, 110);
+  ASSERT_EQ("pg\\title.txt", CurrentScript(scene));
+  auto& tasks = frame.GetSceneControl().GetTaskControl();
+
+  Click(scene, 130, 644);
+  Run(scene, 30);
+  ASSERT_EQ(Frame::ExecuteScene_SoundView, frame.GetSceneControl().GetCurrentKind());
+  auto* room = dynamic_cast<Frame::CExecuteSoundViewScene*>(tasks.GetTask(Frame::ExecuteScene_SoundView));
+  ASSERT_NE(nullptr, room);
+  EXPECT_EQ(11, room->GetTrackCount()) << "the menus', story's and ending's music and the frame's eight";
+  EXPECT_EQ(2, room->GetPageCount());
+  Click(scene, 190, 350);  // track 3, the frame's first, fourth in the first column
+  Run(scene, 2);
+  EXPECT_EQ(3, room->GetSelectedTrack());
+  EXPECT_TRUE(room->IsPlaying());
+  Click(scene, 1180, 680);  // return
+  Run(scene, 30);
+  ASSERT_EQ("pg\\title.txt", CurrentScript(scene));
+
+  Click(scene, 330, 644);
+  Run(scene, 30);
+  ASSERT_EQ(Frame::ExecuteScene_PlayView, frame.GetSceneControl().GetCurrentKind());
+  auto* gallery = dynamic_cast<Frame::CExecutePlayViewScene*>(tasks.GetTask(Frame::ExecuteScene_PlayView));
+  ASSERT_NE(nullptr, gallery);
+  EXPECT_EQ(6, gallery->GetPlacesPerPage());
+  EXPECT_EQ(2, gallery->GetPageCount(0));
+  EXPECT_EQ(1, gallery->GetPageCount(1));
+  EXPECT_NE(nullptr, gallery->GetThumbnail(0)) << "entry 0 unlocked";
+  EXPECT_EQ(nullptr, gallery->GetThumbnail(1));
   scene.Finalize();
 }
 

@@ -2,29 +2,17 @@
 
 #include <set>
 
-#include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace DemoData {
 namespace {
 
 using VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
 
-class BattleDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
+class BattleDataTest : public WrittenDataTest<WriteBattleData> {
  protected:
-  void SetUp() override {
-    FileTreeTest::SetUp();
-    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    CDemoDataWriter writer(Disk("game").string());
-    WriteBattleData(writer);
-    ASSERT_TRUE(writer.Ok());
-    ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(m_SavedFolder);
-    FileTreeTest::TearDown();
-  }
   static std::string Name(int set, int group, int index) {
     char name[40];
     std::snprintf(name, sizeof name, "obj\\rpg\\rpg%d%02d_%03d.bmp", set, group, index);
@@ -38,7 +26,6 @@ class BattleDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
       for (int x = left; x < left + width; ++x) cell.push_back(image.GetAlphaBits()[size_t(y) * pitch + x]);
     return cell;
   }
-  char m_SavedFolder[MAX_PATH] = {};
 };
 
 TEST_F(BattleDataTest, EachSetHoldsThePicturesOfBothBattleScenesInTheirLayoutSizes) {

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/sound/AudioFile.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace DemoData {
 namespace {
@@ -14,23 +14,7 @@ namespace {
 using VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
 
 // The staff roll's data alone, written into a folder and opened through the framework's readers.
-class StaffRollDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
- protected:
-  void SetUp() override {
-    FileTreeTest::SetUp();
-    GetCurrentDirectoryA(MAX_PATH, m_SavedFolder);
-    CDemoDataWriter writer(Disk("game").string());
-    WriteStaffRollData(writer);
-    ASSERT_TRUE(writer.WriteLists());
-    ASSERT_TRUE(writer.Ok());
-    ASSERT_TRUE(SetCurrentDirectoryA(Win("game").c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(m_SavedFolder);
-    FileTreeTest::TearDown();
-  }
-  char m_SavedFolder[MAX_PATH] = {};
-};
+using StaffRollDataTest = WrittenDataTest<WriteStaffRollData>;
 
 TEST_F(StaffRollDataTest, EachEndingHasEightDifferentPicturesFillingTheRightOfTheScreen) {
   for (int ending = 2; ending <= 4; ++ending) {

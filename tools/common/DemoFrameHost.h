@@ -1,0 +1,111 @@
+// The demo game's script-driven frame in a begin scene on a tool's window, for the tools that
+// show the frame headless: the demo data written to a folder that becomes the current folder and
+// the user data folder, the window's devices handed to the frame, and frames run with a scripted
+// cursor, written as BMP.
+#pragma once
+
+#include "tools/common/ToolApp.h"
+
+#include "game/scene/BeginScene.h"
+#include "platform/win32/user/UserControl.h"
+#include "sdk/base/input/Keyboard.h"
+#include "sdk/base/input/Mouse.h"
+#include "sdk/base/input/VirtualKey.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/sound/DirectSound.h"
+#include "tools/demodata/DemoData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace ToolApp {
+
+// Where the cursor is in a frame and whether the left button is held.
+struct ScriptedCursor {
+  POINT at;
+  bool down;
+};
+
+class CDemoFrameHost {
+ public:
+  CDemoFrameHost(AppFrame::CAppFrame& app, G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device,
+                 Velmora::CBeginScene& scene, VostGameSDK4th::Base::Input::CKeyboardWin32API& keyboard,
+                 VostGameSDK4th::Base::Input::CMouseWin32API& mouse)
+      : m_App(app), m_DrawFrame(drawFrame), m_Device(device), m_Scene(scene), m_Keyboard(keyboard), m_Mouse(mouse) {}
+
+  Velmora::CBeginScene& Scene() { return m_Scene; }
+
+  // `frames` frames: `cursor(i)` places the cursor of frame i (and may act on the frame before
+  // its update), `after(i)` follows the update; every `every`-th frame is written to
+  // OUT/frame-NNN.bmp. The count written.
+  template <class Cursor, class After>
+  int Run(const std::string& out, int frames, int every, Cursor cursor, After after) {
+    int written = 0;
+    bool down = false;
+    for (int i = 0; i < frames && m_App.PumpMessage(); ++i) {
+      if (m_DrawFrame.IsDeviceLost()) {
+        m_DrawFrame.RestoreDevice();
+        m_Scene.Restore();
+      }
+      const ScriptedCursor now = cursor(i);
+      VostInjectMouseMove(m_App.GetHWnd(), now.at.x, now.at.y);
+      if (now.down != down) VostInjectMouseButton(m_App.GetHWnd(), VostButtonLeft, now.down, now.at.x, now.at.y);
+      down = now.down;
+      m_App.PumpMessage();
+      m_Keyboard.Update();
+      m_Mouse.Update();
+      m_Scene.Update();
+      after(i);
+      if (!m_DrawFrame.BeginScene()) continue;
+      m_Scene.Draw();
+      m_DrawFrame.EndScene();
+      if (i % every == 0) written += SaveFrame(m_Device, out, "frame", i, 3);
+      m_DrawFrame.Present();
+    }
+    return written;
+  }
+
+ private:
+  AppFrame::CAppFrame& m_App;
+  G3D::CDirect3DDrawFrame& m_DrawFrame;
+  G3D::CD3DDevice* m_Device;
+  Velmora::CBeginScene& m_Scene;
+  VostGameSDK4th::Base::Input::CKeyboardWin32API& m_Keyboard;
+  VostGameSDK4th::Base::Input::CMouseWin32API& m_Mouse;
+};
+
+// Writes the demo data to `out`, starts the frame there in a begin scene on the window's devices
+// and hands the host to `run`; false, with a line on stderr, when the data or the device is
+// missing.
+template <class Run>
+bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
+  if (!DemoData::WriteDemoData(out, "")) {
+    std::fprintf(stderr, "the demo data could not be written to %s\n", out.c_str());
+    return false;
+  }
+  G3D::CDirect3DDrawFrame drawFrame;
+  G3D::CD3DDevice* device = FrameDevice();
+  if (!device) return false;
+  VostGameSDK4th::Base::Sound::CDirectSoundFrame sound(app.GetHWnd());
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  SetCurrentDirectoryA(out.c_str());
+  setenv("XDG_DATA_HOME", out.c_str(), 1);  // the frame's configuration stays in OUT
+  {
+    VostGameSDK4th::Base::Input::CKeyboardWin32API keyboard;
+    VostGameSDK4th::Base::Input::CMouseWin32API mouse;
+    VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
+    virtualKey.Bind(0, &mouse, VostGameSDK4th::Base::Input::MOUSE_L);
+    Velmora::CBeginScene scene;
+    scene.StartFrame(Velmora::BeginSceneDevices{app.GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
+    CDemoFrameHost host(app, drawFrame, device, scene, keyboard, mouse);
+    run(host);
+    scene.Finalize();
+  }
+  SetCurrentDirectoryA(folder);
+  return true;
+}
+
+}  // namespace ToolApp
