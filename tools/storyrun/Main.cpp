@@ -129,6 +129,15 @@ class CPlayedStory : public IGameTask {
     std::printf("frame %d: %s clicked\n", m_Frame, GameLibrary::kMsgButtonActionNames[action].name);
     return true;
   }
+  // As the settings scene chooses a size: the message window is laid out by the aspect and size
+  // classes, so a type changed alone leaves a 4:3 layout below a 16:9 window's bottom edge.
+  void _ChooseWindow(int sizeIndex) {
+    auto& config = g_App->GetConfigData().ConfigData;
+    config[CONFIG_CHOSEN_WINDOW_TYPE] = kWindowSizes[sizeIndex].type;
+    config[CONFIG_ASPECT_CLASS] = sizeIndex / 3;
+    config[CONFIG_SIZE_CLASS] = sizeIndex % 3;
+    g_App->m_NextWindowType = kWindowSizes[sizeIndex].type;
+  }
   void _Written(bool ok, const std::string& name) {
     std::printf("frame %d: %s %s\n", m_Frame, name.c_str(), ok ? "written" : "not written");
     if (ok) ++g_Written;
@@ -178,7 +187,7 @@ class CPlayedStory : public IGameTask {
       case kChangeWindow:  // mid-script: the talk state crosses the change through the save folder
         if (!_MessageWaits()) break;
         std::printf("frame %d: window 1024 x 576\n", m_Frame);
-        g_App->m_NextWindowType = WINDOW_1024x576;
+        _ChooseWindow(1);
         _Next(kChangedShot, 90);
         break;
       case kChangedShot:
