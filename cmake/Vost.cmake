@@ -1,3 +1,9 @@
+# Headers precompiled for every test program. <chrono> cannot be among them: it does not compile
+# with the Shift-JIS execution character set.
+set(VOST_TEST_PRECOMPILED
+  <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+  <memory> <string> <vector>)
+
 # vost_library(NAME [DEPS lib...])
 # One library per folder: every .cpp below the folder, except tests/ folders and
 # sub-folders that are libraries of their own. Tests in any tests/ folder below it
@@ -14,13 +20,18 @@ function(vost_library name)
     list(FILTER sources EXCLUDE REGEX "^${subdir}/")
     list(FILTER tests EXCLUDE REGEX "^${subdir}/")
   endforeach()
-  # Under ThreadSanitizer the transitions' pixel kernels, which run on the calling thread alone,
-  # are built uninstrumented: instrumenting their thousands of format instances takes minutes a
-  # file and checks no thread.
+  # The transitions' pixel kernels have thousands of format instances a file. Under ThreadSanitizer,
+  # as they run on the calling thread alone, they are built uninstrumented: instrumenting them takes
+  # minutes a file and checks no thread. Under the address sanitizer they are built unoptimised:
+  # every access is still checked, and they compile in less than half the time.
+  set(kernels ${sources} ${tests})
+  list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
+  # Options of their own make the test program's precompiled header unusable for them.
+  set_source_files_properties(${kernels} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(VOST_SANITIZE STREQUAL "thread")
-    set(kernels ${sources} ${tests})
-    list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
     set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+  elseif(VOST_SANITIZE)
+    set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -34,6 +45,9 @@ function(vost_library name)
   if(VOST_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
+    # googletest and the common standard headers are parsed once per test program, not once a file.
+    target_precompile_headers(${name}_tests PRIVATE ${VOST_TEST_PRECOMPILED})
+    target_compile_options(${name}_tests PRIVATE -fpch-preprocess)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests"
