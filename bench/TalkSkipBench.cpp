@@ -89,8 +89,10 @@ void Configure(CConfigData& config) {
   config.m_FPS = 60;
 }
 
-// One background load alone: the picture into a fresh layer of the next picture.
-double BackgroundLoadSeconds(CConfigData& config, VostGameSDK4th::GameBase::CTexturePool& pool) {
+// One background load alone: the picture into a fresh layer of the next picture, through a pool
+// of its own (the talk manager's pool may hold the picture already, and a pool hit loads nothing).
+double BackgroundLoadSeconds(CConfigData& config) {
+  VostGameSDK4th::GameBase::CTexturePool pool;
   CTalkCgImageManager cg(&config, &pool);
   const double start = Now();
   cg.LoadImage(100, false, "bg\\bg_010_000.bmp");
@@ -120,7 +122,7 @@ void BM_SkipFrame(benchmark::State& state) {
     ++frames;
     if (talk.IsFinished()) {
       state.PauseTiming();
-      load = std::min(load, BackgroundLoadSeconds(config, pool));
+      load = std::min(load, BackgroundLoadSeconds(config));
       talk.PlayScript(kScript);
       ++scripts;
       state.ResumeTiming();
@@ -128,7 +130,7 @@ void BM_SkipFrame(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst * 1e3;
   state.counters["worst_warm_ms"] = worstWarm * 1e3;
-  state.counters["bg_load_ms"] = std::min(load, BackgroundLoadSeconds(config, pool)) * 1e3;
+  state.counters["bg_load_ms"] = std::min(load, BackgroundLoadSeconds(config)) * 1e3;
   state.counters["frames_per_script"] = double(frames) / double(scripts);
 }
 BENCHMARK(BM_SkipFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -83,7 +83,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_FrontWidth = m_Parameters.BackBufferWidth;
   m_FrontHeight = m_Parameters.BackBufferHeight;
   m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
-  m_Display = CurrentDisplay();
+  RememberDisplay();
   ResetStates();
   return S_OK;
 }
@@ -172,8 +172,22 @@ Device::DisplayMode Device::CurrentDisplay() {
   return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
 }
 
+void Device::RememberDisplay() {
+  // The generation first: a change after it moves it again, so the next check asks anew.
+  m_DisplayGeneration = VostDisplayModeGeneration();
+  m_Display = CurrentDisplay();
+}
+
+bool Device::IsDisplayChanged() {
+  const unsigned long long generation = VostDisplayModeGeneration();
+  if (generation == m_DisplayGeneration) return false;
+  if (!(CurrentDisplay() == m_Display)) return true;
+  m_DisplayGeneration = generation;
+  return false;
+}
+
 void Device::CheckDisplay() {
-  if (m_Loss == Loss::kNone && !(CurrentDisplay() == m_Display)) {
+  if (m_Loss == Loss::kNone && IsDisplayChanged()) {
     m_Queue.Flush();
     m_Loss = Loss::kLost;
     m_LostByDisplay = true;

@@ -104,6 +104,11 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
     bool operator==(const DisplayMode&) const = default;
   };
   static DisplayMode CurrentDisplay();
+  // Takes the display's mode as the one the device was made for.
+  void RememberDisplay();
+  // Whether the mode differs from the remembered one; asked again only when the display's
+  // mode generation moved since the mode last matched (this runs before every draw).
+  bool IsDisplayChanged();
   // A change of the display mode (leaving or entering full screen) loses the device; it can be
   // reset once its window is not minimised.
   void CheckDisplay();
@@ -154,6 +159,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   Loss m_Loss = Loss::kNone;
   bool m_LostByDisplay = false;
   DisplayMode m_Display;
+  unsigned long long m_DisplayGeneration = 0;  // the display's generation when it last matched
   bool m_FailNextReset = false;
   int m_DefaultPoolResources = 0;
   int64_t m_TextureMemory = 0;

@@ -43,6 +43,18 @@ class WindowDevice : public ::testing::Test {
     return pp;
   }
 
+  // A full-screen request for a mode of the recorded display.
+  static DEVMODEA Mode(DWORD width, DWORD height, DWORD bits) {
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmBitsPerPel = bits;
+    return mode;
+  }
+
   HWND m_Window = nullptr;
   IDirect3D8* m_D3d = nullptr;
   IDirect3DDevice8* m_Device = nullptr;
@@ -62,13 +74,7 @@ TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
   EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
-  DEVMODEA mode;
-  std::memset(&mode, 0, sizeof mode);
-  mode.dmSize = sizeof mode;
-  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-  mode.dmPelsWidth = 800;
-  mode.dmPelsHeight = 600;
-  mode.dmBitsPerPel = 16;
+  DEVMODEA mode = Mode(800, 600, 16);
   ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
   EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
@@ -79,6 +85,22 @@ TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
   EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
   ASSERT_EQ(S_OK, m_Device->Reset(&pp));
   EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
+}
+
+// The mode is watched through the display's change count: a device checked many times still
+// sees a display put in place afterwards, and a mode set to the one it had changes nothing.
+TEST_F(WindowDevice, DisplayChangesAfterManyChecksStillLoseTheDevice) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
+  DEVMODEA same = Mode(1920, 1080, 32);
+  ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&same, CDS_FULLSCREEN));
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
+  EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
+  const VostDisplayMode other[] = {{1280, 720, 32, 60}};
+  VostUseRecordedDisplay(other, 1);
+  EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  ASSERT_EQ(S_OK, m_Device->Reset(&pp));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ void Display::ReadRealModes() {
   if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
   std::lock_guard<std::mutex> guard(m_StateLock);
   m_RealModes = modes;
+  m_ModeGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void Display::ThreadMain() {
@@ -423,6 +424,7 @@ void Display::SetMode(const std::optional<VostDisplayMode>& mode) {
   {
     std::lock_guard<std::mutex> guard(m_StateLock);
     m_Mode = mode;
+    m_ModeGeneration.fetch_add(1, std::memory_order_release);
   }
   SyncAllWindows();
 }
@@ -431,6 +433,7 @@ void Display::UseRecordedDisplay(const std::vector<VostDisplayMode>& modes) {
   std::lock_guard<std::mutex> guard(m_StateLock);
   m_RecordedModes = modes;
   m_Mode.reset();
+  m_ModeGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void Display::RecordCall(const VostDisplayCall& call) {

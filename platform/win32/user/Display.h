@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -58,6 +59,8 @@ class Display {
   VostDisplayMode CurrentMode();
   bool IsModeChanged();
   void SetMode(const std::optional<VostDisplayMode>& mode);
+  // Moves after every change that can change CurrentMode, once the change is visible.
+  unsigned long long ModeGeneration() const { return m_ModeGeneration.load(std::memory_order_acquire); }
   void UseRecordedDisplay(const std::vector<VostDisplayMode>& modes);
   void RecordCall(const VostDisplayCall& call);
   std::vector<VostDisplayCall> Calls();
@@ -116,6 +119,7 @@ class Display {
   std::vector<VostDisplayMode> m_RealModes;
   std::vector<VostDisplayMode> m_RecordedModes;
   std::optional<VostDisplayMode> m_Mode;
+  std::atomic<unsigned long long> m_ModeGeneration{1};
   std::vector<VostDisplayCall> m_Calls;
   VostImeRecord m_Ime{};
   std::array<BYTE, 256> m_Keys{};

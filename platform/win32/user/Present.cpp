@@ -20,6 +20,8 @@ void WaitForRefresh() {
 
 }  // namespace
 
+unsigned long long VostDisplayModeGeneration() { return Display::Get().ModeGeneration(); }
+
 BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
   WindowPtr record = WindowTable::Get().Find(window);
   bool child = true;
