@@ -19,13 +19,15 @@ class TransBltSurfaceTest : public Graphics2D::Testing::KernelTest {
     m_Src.Fill(0xFFFFFFFF);
     m_Dst.locks = m_Dst.unlocks = m_Src.locks = m_Src.unlocks = 0;
   }
-  int WhitePixels(RecordingSurface& surface) {
+  static int PixelsOf(RecordingSurface& surface, uint32_t rgb) {
     int count = 0;
     const SIZE size = surface.GetSize();
     for (int y = 0; y < size.cy; ++y)
-      for (int x = 0; x < size.cx; ++x) count += (surface.Pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      for (int x = 0; x < size.cx; ++x) count += (surface.Pixel(x, y) & 0xFFFFFF) == rgb;
     return count;
   }
+  static int WhitePixels(RecordingSurface& surface) { return PixelsOf(surface, 0xFFFFFF); }
+  static int BlackPixels(RecordingSurface& surface) { return PixelsOf(surface, 0); }
   void ExpectLocksReleased() {
     EXPECT_EQ(m_Dst.locks, m_Dst.unlocks);
     EXPECT_EQ(m_Src.locks, m_Src.unlocks);
@@ -50,12 +52,17 @@ TEST_F(TransBltSurfaceTest, EachFamilyReachesItsKernel) {
     ExpectLocksReleased();
     m_Dst.blts = 0;
   }
-  // The noise families move whole source pixels: at any level what lands is white.
+  // The noise families move whole source pixels: what lands is white, never a blend. Their runs are
+  // drawn from a clock-seeded generator, so only at level 1023 (runs of two from the edge on) is
+  // every pixel sure to be written.
   for (auto entry : {&TransZyamiZyami1BltSurfaceAt, &TransZyamiZyami2BltSurfaceAt}) {
-    SetUp();
-    EXPECT_TRUE(entry(&m_Src, &m_Dst, false, 1000, 0, 0));
-    EXPECT_GT(WhitePixels(m_Dst), 0);
-    ExpectLocksReleased();
+    for (int level : {1000, 1023}) {
+      SetUp();
+      EXPECT_TRUE(entry(&m_Src, &m_Dst, false, level, 0, 0));
+      EXPECT_EQ(64, WhitePixels(m_Dst) + BlackPixels(m_Dst)) << level;
+      if (level == 1023) EXPECT_EQ(64, WhitePixels(m_Dst));
+      ExpectLocksReleased();
+    }
   }
 }
 
