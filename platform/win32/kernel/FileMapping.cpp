@@ -19,17 +19,15 @@
 namespace {
 
 using vost::kernel::Fail;
+using vost::kernel::GuardFile;
+using vost::kernel::OpenLockFile;
 
 // The shared-memory object and lock files of a mapping name (names may hold any bytes).
 std::string NameStem(const std::string& name) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
   char text[48];
-  std::snprintf(text, sizeof text, "vost-mapping-%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(text, sizeof text, "vost-mapping-%016llx", static_cast<unsigned long long>(vost::kernel::NameHash(name)));
   return text;
 }
-
-int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
 // Every process with the name open holds a shared lock on its holders file; opening and the
 // last close run under the guard file, so that the last holder can remove the memory.
@@ -43,33 +41,31 @@ class Holders {
 
   // Joins the holders; first is true when nobody else held the name.
   bool Join(bool& first) {
-    const int guard = TakeGuard();
+    GuardFile guard(m_Stem + ".guard");
     m_Fd = OpenLockFile(m_Stem + ".open");
     if (m_Fd >= 0) {
       first = flock(m_Fd, LOCK_EX | LOCK_NB) == 0;
       flock(m_Fd, LOCK_SH);
     }
-    if (guard >= 0) close(guard);
     return m_Fd >= 0;
   }
-  // The last holder to leave removes the shared memory, as the mapping goes with it.
+  // The last holder to leave removes the shared memory, as the mapping goes with it, and the
+  // lock files.
   void Leave() {
     if (m_Fd < 0) return;
-    const int guard = TakeGuard();
+    GuardFile guard(m_Stem + ".guard");
     flock(m_Fd, LOCK_UN);
-    if (flock(m_Fd, LOCK_EX | LOCK_NB) == 0) shm_unlink(m_ShmName.c_str());
+    if (flock(m_Fd, LOCK_EX | LOCK_NB) == 0) {
+      shm_unlink(m_ShmName.c_str());
+      unlink((m_Stem + ".open").c_str());
+      guard.Remove();
+    }
     close(m_Fd);
     m_Fd = -1;
-    if (guard >= 0) close(guard);
   }
   const std::string& ShmName() const { return m_ShmName; }
 
  private:
-  int TakeGuard() {
-    const int guard = OpenLockFile(m_Stem + ".guard");
-    if (guard >= 0) flock(guard, LOCK_EX);
-    return guard;
-  }
   std::string m_Stem;
   std::string m_ShmName;
   int m_Fd = -1;

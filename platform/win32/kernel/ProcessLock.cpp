@@ -4,42 +4,57 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace vost::kernel {
 namespace {
 
 // Names may hold any bytes (paths, Shift-JIS): keep a readable part and add a hash of the whole.
 std::string LockFileStem(const std::string& name) {
-  uint64_t hash = 1469598103934665603ull;
   std::string readable;
   for (unsigned char c : name) {
-    hash = (hash ^ c) * 1099511628211ull;
     bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '_' || c == '-';
     if (readable.size() < 64) readable += plain ? static_cast<char>(c) : '_';
   }
   char suffix[24];
-  std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(NameHash(name)));
   return ProcessLock::Folder() + "/vost-mutex-" + readable + suffix;
+}
+
+bool StillNamed(int fd, const std::string& path) {
+  struct stat held {}, named {};
+  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+uint64_t NameHash(const std::string& name) {
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
 }
 
 int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
-// Serialises the creation test of one name between processes.
-class GuardLock {
- public:
-  explicit GuardLock(const std::string& path) : m_Fd(OpenLockFile(path)) {
-    if (m_Fd >= 0) flock(m_Fd, LOCK_EX);
+GuardFile::GuardFile(std::string path) : m_Path(std::move(path)) {
+  for (;;) {
+    m_Fd = OpenLockFile(m_Path);
+    if (m_Fd < 0) return;
+    if (flock(m_Fd, LOCK_EX) != 0 || StillNamed(m_Fd, m_Path)) return;
+    close(m_Fd);  // the last user removed it while this process waited
   }
-  ~GuardLock() {
-    if (m_Fd >= 0) close(m_Fd);
-  }
+}
 
- private:
-  int m_Fd;
-};
+GuardFile::~GuardFile() {
+  if (m_Fd >= 0) close(m_Fd);
+}
 
-}  // namespace
+void GuardFile::Remove() {
+  if (m_Fd >= 0) unlink(m_Path.c_str());
+}
 
 std::string ProcessLock::Folder() {
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -51,7 +66,7 @@ std::string ProcessLock::Folder() {
 
 ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {
   const std::string& stem = m_Stem;
-  GuardLock guard(stem + ".guard");
+  GuardFile guard(stem + ".guard");
   m_OpenFd = OpenLockFile(stem + ".open");
   m_OwnFd = OpenLockFile(stem + ".own");
   if (!IsOpen()) return;
@@ -59,16 +74,16 @@ ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {
   flock(m_OpenFd, LOCK_SH);
 }
 
-// The last process to close the name removes its files (the guard file stays: a process may be
-// waiting on it).
+// The last process to close the name removes its files.
 ProcessLock::~ProcessLock() {
-  GuardLock guard(m_Stem + ".guard");
+  GuardFile guard(m_Stem + ".guard");
   if (m_OwnFd >= 0) close(m_OwnFd);
   if (m_OpenFd < 0) return;
   bool last = flock(m_OpenFd, LOCK_EX | LOCK_NB) == 0;
   if (last) {
     unlink((m_Stem + ".open").c_str());
     unlink((m_Stem + ".own").c_str());
+    guard.Remove();
   }
   close(m_OpenFd);
 }

@@ -1,9 +1,30 @@
 // Inside the kernel layer: the cross-process half of a named mutex, made of lock files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vost::kernel {
+
+// A hash of a name's bytes, for lock-file and shared-memory names (names may hold any bytes).
+uint64_t NameHash(const std::string& name);
+int OpenLockFile(const std::string& path);
+
+// An exclusive lock on a guard file that serialises opening and the last close of a name. The
+// last user removes the file while holding it; a process that was waiting on the removed file
+// takes the new one, so no file of a name outlives its last user.
+class GuardFile {
+ public:
+  explicit GuardFile(std::string path);
+  ~GuardFile();
+  GuardFile(const GuardFile&) = delete;
+  GuardFile& operator=(const GuardFile&) = delete;
+  void Remove();
+
+ private:
+  std::string m_Path;
+  int m_Fd = -1;
+};
 
 // Every process with a handle to the name holds a shared lock on its ".open" file; the owning
 // process holds an exclusive lock on its ".own" file. The kernel drops both when a process dies.

@@ -1,10 +1,16 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/FileMapping.h"
 #include "platform/win32/tests/HelperProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,7 +64,102 @@ TEST(KernelHelper, HoldNamedMutex) {
   std::_Exit(0);
 }
 
+// Points the named objects' lock files at a private folder for one test.
+class PrivateLockFolder {
+ public:
+  PrivateLockFolder() {
+    char pattern[] = "/tmp/vost-locks-XXXXXX";
+    m_Path = mkdtemp(pattern);
+    if (const char* value = std::getenv("XDG_RUNTIME_DIR")) m_Saved = value;
+    setenv("XDG_RUNTIME_DIR", m_Path.c_str(), 1);
+  }
+  ~PrivateLockFolder() {
+    if (m_Saved.empty()) unsetenv("XDG_RUNTIME_DIR");
+    else setenv("XDG_RUNTIME_DIR", m_Saved.c_str(), 1);
+    std::filesystem::remove_all(m_Path);
+  }
+  const std::string& Path() const { return m_Path; }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Path)) names.push_back(entry.path().filename());
+    return names;
+  }
+
+ private:
+  std::string m_Path;
+  std::string m_Saved;
+};
+
+TEST(KernelProcess, NamedObjectsRemoveTheirFilesWithTheLastHandle) {
+  PrivateLockFolder folder;
+  struct Kind {
+    const char* what;
+    HANDLE (*open)(const std::string& name);
+  } kinds[] = {
+      {"mutex", [](const std::string& name) { return CreateMutexA(nullptr, TRUE, name.c_str()); }},
+      {"mapping",
+       [](const std::string& name) {
+         return CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    const std::string name = std::string("KernelProcess.files.") + kind.what;
+    HANDLE first = kind.open(name);
+    HANDLE second = kind.open(name);
+    ASSERT_NE(first, nullptr) << kind.what;
+    ASSERT_NE(second, nullptr) << kind.what;
+    EXPECT_FALSE(folder.Files().empty()) << kind.what;
+    CloseHandle(first);
+    EXPECT_FALSE(folder.Files().empty()) << kind.what << ": a handle is still open";
+    CloseHandle(second);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>()) << kind.what;
+    // The name can be created again after its files went.
+    HANDLE again = kind.open(name);
+    ASSERT_NE(again, nullptr) << kind.what;
+    EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS) << kind.what;
+    CloseHandle(again);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>()) << kind.what;
+  }
+}
+
+// Two processes open, take, release and close one name in a loop while its files come and go:
+// the mutex must still exclude (no lost increment) and nothing may stay behind.
+TEST(KernelProcess, NamedMutexExcludesWhileItsFilesAreRemovedAndMadeAgain) {
+  PrivateLockFolder folder;
+  const std::string counterPath = folder.Path() + "-counter";
+  { std::ofstream(counterPath) << 0; }
+  constexpr int kRounds = 100;
+  auto work = [&] {
+    for (int round = 0; round < kRounds; ++round) {
+      HANDLE mutex = CreateMutexA(nullptr, FALSE, "KernelProcess.churn");
+      if (!mutex || WaitForSingleObject(mutex, 30000) != WAIT_OBJECT_0) _exit(2);
+      int count = 0;
+      std::ifstream(counterPath) >> count;
+      std::ofstream(counterPath) << count + 1;
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+    }
+    _exit(0);
+  };
+  pid_t children[4];
+  for (pid_t& child : children) {
+    child = fork();
+    if (child == 0) work();
+  }
+  for (pid_t child : children) {
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int count = 0;
+  std::ifstream(counterPath) >> count;
+  std::remove(counterPath.c_str());
+  EXPECT_EQ(count, 4 * kRounds);
+  EXPECT_EQ(folder.Files(), std::vector<std::string>());
+}
+
 TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
+  PrivateLockFolder folder;  // the helper inherits it
   const std::string name = "KernelProcess.mutex." + std::to_string(getpid());
   HANDLE quit = CreateMutexA(nullptr, TRUE, (name + ".quit").c_str());
   ASSERT_NE(quit, nullptr);
@@ -74,6 +175,10 @@ TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   EXPECT_TRUE(ReleaseMutex(mutex));
   CloseHandle(mutex);
   CloseHandle(quit);
+  // The helper died holding its names: their files go with the last handle, or for the name only
+  // the helper held, with its next user.
+  EXPECT_FALSE(vost::test::MutexExists(name + ".ready"));
+  EXPECT_EQ(folder.Files(), std::vector<std::string>());
 }
 
 // Helper: exits with the number of its arguments after the filter, and 10 x the first one's length.
