@@ -4,6 +4,15 @@ set(VOST_TEST_PRECOMPILED
   <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
   <memory> <string> <vector>)
 
+# One precompiled header shared by every test program: all are compiled with the same options, and
+# one header of about 100 MB a build is parsed once instead of once per program.
+function(vost_test_precompiled_header)
+  add_library(vost_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
+  target_link_libraries(vost_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  target_precompile_headers(vost_test_pch PRIVATE ${VOST_TEST_PRECOMPILED})
+  target_compile_options(vost_test_pch PRIVATE -fpch-preprocess)
+endfunction()
+
 # vost_library(NAME [DEPS lib...])
 # One library per folder: every .cpp below the folder, except tests/ folders and
 # sub-folders that are libraries of their own. Tests in any tests/ folder below it
@@ -45,8 +54,8 @@ function(vost_library name)
   if(VOST_TESTS AND tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
-    # googletest and the common standard headers are parsed once per test program, not once a file.
-    target_precompile_headers(${name}_tests PRIVATE ${VOST_TEST_PRECOMPILED})
+    # googletest and the common standard headers are parsed once per build, not once a file.
+    target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
     target_compile_options(${name}_tests PRIVATE -fpch-preprocess)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES
