@@ -4,6 +4,7 @@
 #include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
 #include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
+#include "sdk/gameframewithscript/ExecuteConfigScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
 #include "sdk/gameframewithscript/ExecuteScriptToolScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
@@ -94,6 +95,7 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
     case ExecuteScene_Talk_PlayView: return new CExecuteTalkScene(true);
     case ExecuteScene_PlayView: return new CExecutePlayViewScene;
     case ExecuteScene_SoundView: return new CExecuteSoundViewScene;
+    case ExecuteScene_Config: return new CExecuteConfigScene;
     case ExecuteScene_CgView_Inner: return new CExecuteCgViewInnerScene;
     case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
     case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;

@@ -164,6 +164,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteGlassesData(writer);
   WriteScriptFrameData(writer);
   WriteFrameRoomData(writer);
+  WriteFrameConfigSceneData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
   if (!writer.Ok()) error = "the demo data could not all be written to " + folder;

@@ -121,6 +121,7 @@ inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
 
 // The script-driven frame's settings, its scripts under "pg\" and their pictures and sounds.
 void WriteScriptFrameData(CDemoDataWriter& writer);
+void WriteFrameConfigSceneData(CDemoDataWriter& writer);
 
 // The script frame's music room and replay gallery: layout files, pictures, short tracks and the
 // replay rooms.

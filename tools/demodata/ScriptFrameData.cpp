@@ -102,7 +102,7 @@ function scene() {
 constexpr char kTitleScript[] = R"(#include "lib.txt"
 // The frame's menu scenes the title opens, a button each ("pg\\menu_<name>.bmp", five states
 // in a column).
-menus <- ["SoundView", "PlayView"];
+menus <- ["SoundView", "PlayView", "Config"];
 function scene() {
   LoadSprite(10, "pg\\main_back.bmp", false);
   for (local i = 0; i < menus.len(); i++) {

@@ -1,0 +1,160 @@
+// The demo game's settings scene of the script-driven frame, headless: the frame starts in a
+// begin scene, goes to the title, whose button calls the settings scene; there the player holds
+// the button over the first slider, checks the "save" right-click option and rests the cursor on
+// a navigation button until its caption is in. The last frame is written as config.bmp, and the
+// settings changed are printed.
+//   configscenedemo OUT     the demo data is written to OUT first
+#include "tools/common/ToolApp.h"
+
+#include "game/scene/BeginScene.h"
+#include "platform/win32/user/UserControl.h"
+#include "sdk/base/input/Keyboard.h"
+#include "sdk/base/input/Mouse.h"
+#include "sdk/base/input/VirtualKey.h"
+#include "sdk/gameframewithscript/ExecuteConfigScene.h"
+#include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "sdk/sound/DirectSound.h"
+#include "tools/demodata/DemoData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace AppFrame = VostGameSDK4th::Base::AppFrame;
+namespace Input = VostGameSDK4th::Base::Input;
+namespace Frame = VostGameSDK4th::GameFrameWithScript;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrameLimit = 900;
+
+struct Options {
+  std::string out;
+};
+
+// The player's moves once the settings scene stands, by frames since then: where the cursor is
+// and whether the button is held.
+struct MOVE {
+  int from, until;
+  POINT at;
+  bool held;
+};
+constexpr MOVE kMoves[] = {
+    {0, 10, {900, 150}, false},   // over the first slider
+    {10, 20, {1000, 150}, true},  // held three quarters along its bar
+    {20, 30, {310, 374}, false},  // the "save" right-click option
+    {30, 32, {310, 374}, true},   // checked
+    {32, 70, {402, 48}, false},   // resting on a navigation button: its caption comes in
+};
+constexpr int kSettingsFrames = 70;
+
+class CConfigDemoFrame : public AppFrame::CAppFrame {
+ public:
+  explicit CConfigDemoFrame(const Options& options) : m_Options(options) {}
+
+  void Main() override {
+    if (m_Options.out.empty()) {
+      std::fprintf(stderr, "usage: configscenedemo OUT\n");
+      return;
+    }
+    if (!DemoData::WriteDemoData(m_Options.out, "")) {
+      std::fprintf(stderr, "the demo data could not be written to %s\n", m_Options.out.c_str());
+      return;
+    }
+    G3D::CDirect3DDrawFrame drawFrame;
+    G3D::CD3DDevice* device = ToolApp::FrameDevice();
+    if (!device) return;
+    VostGameSDK4th::Base::Sound::CDirectSoundFrame sound(GetHWnd());
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    SetCurrentDirectoryA(m_Options.out.c_str());
+    setenv("XDG_DATA_HOME", m_Options.out.c_str(), 1);  // the frame's configuration stays in OUT
+    {
+      Input::CKeyboardWin32API keyboard;
+      Input::CMouseWin32API mouse;
+      Input::CVirtualKey virtualKey;
+      virtualKey.Bind(0, &mouse, Input::MOUSE_L);
+      Velmora::CBeginScene scene;
+      scene.StartFrame(Velmora::BeginSceneDevices{GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
+      _Run(scene, drawFrame, device, keyboard, mouse);
+      scene.Finalize();
+    }
+    SetCurrentDirectoryA(folder);
+  }
+
+ private:
+  // One frame: the cursor placed, the input read, the scene updated and drawn.
+  void _Frame(Velmora::CBeginScene& scene, G3D::CDirect3DDrawFrame& drawFrame, Input::CKeyboardWin32API& keyboard,
+              Input::CMouseWin32API& mouse, POINT at, bool held) {
+    if (drawFrame.IsDeviceLost()) {
+      drawFrame.RestoreDevice();
+      scene.Restore();
+    }
+    VostInjectMouseMove(GetHWnd(), at.x, at.y);
+    if (held != m_Held) VostInjectMouseButton(GetHWnd(), VostButtonLeft, held, at.x, at.y);
+    m_Held = held;
+    PumpMessage();
+    keyboard.Update();
+    mouse.Update();
+    scene.Update();
+    if (!drawFrame.BeginScene()) return;
+    scene.Draw();
+    drawFrame.EndScene();
+    drawFrame.Present();
+  }
+
+  void _Run(Velmora::CBeginScene& scene, G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device,
+            Input::CKeyboardWin32API& keyboard, Input::CMouseWin32API& mouse) {
+    Frame::CGameFrameWithScript& frame = scene.GetFrame();
+    auto& control = frame.GetSceneControl();
+    const auto settled = [&](int32_t kind) { return control.GetCurrentKind() == kind && !control.IsBusy(); };
+    int frames = 0;
+    const auto until = [&](const auto& done, POINT at, bool held) {
+      while (!done() && frames < kFrameLimit && PumpMessage()) _Frame(scene, drawFrame, keyboard, mouse, at, held), ++frames;
+      return done();
+    };
+    _Frame(scene, drawFrame, keyboard, mouse, POINT{100, 100}, false);
+    frame.ClearAndJumpTitle();
+    // The title script stands once its scene is current and still; its settings button is the third of its menu buttons, at (440, 620).
+    int still = 0;
+    const bool title = until([&] { return settled(Frame::ExecuteScene_Normal) && ++still > 30; }, POINT{100, 100}, false);
+    const POINT button{530, 644};
+    _Frame(scene, drawFrame, keyboard, mouse, button, false);
+    _Frame(scene, drawFrame, keyboard, mouse, button, true);
+    _Frame(scene, drawFrame, keyboard, mouse, button, false);
+    const bool settings = until([&] { return settled(Frame::ExecuteScene_Config); }, button, false);
+    if (!title || !settings) {
+      std::fprintf(stderr, "the settings scene did not open (title %s)\n", title ? "shown" : "not shown");
+      return;
+    }
+    for (int i = 0; i < kSettingsFrames; ++i) {
+      for (const MOVE& move : kMoves)
+        if (i >= move.from && i < move.until) _Frame(scene, drawFrame, keyboard, mouse, move.at, move.held);
+    }
+    const std::string image = m_Options.out + "/config.bmp";
+    if (drawFrame.BeginScene()) {
+      scene.Draw();
+      drawFrame.EndScene();
+    }
+    const bool written = ToolApp::SaveBackBuffer(device, image);
+    const auto& ints = frame.GetConfigData().ConfigData;
+    std::printf("settings scene open; window brightness %d, right-click action %d; %s %s\n", ints[6], ints[11],
+                image.c_str(), written ? "written" : "not written");
+  }
+
+  const Options& m_Options;
+  bool m_Held = false;
+};
+
+}  // namespace
+
+int main() {
+  return ToolApp::RunToolApp<CConfigDemoFrame, Options>(
+      "configscenedemo", kWidth, kHeight, [](Options& options, const std::string& name, const std::string&) {
+        if (options.out.empty()) options.out = name;
+        return false;
+      });
+}
