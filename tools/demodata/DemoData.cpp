@@ -165,6 +165,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteScriptFrameData(writer);
   WriteFrameRoomData(writer);
   WriteFrameConfigSceneData(writer);
+  WriteFrameGalleryData(writer);
   writer.WriteLists();
   writer.WriteSettings(baseSettings);
   if (!writer.Ok()) error = "the demo data could not all be written to " + folder;

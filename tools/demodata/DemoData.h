@@ -131,6 +131,9 @@ void WriteFrameRoomData(CDemoDataWriter& writer);
 // ending theme, the frame's own tracks after them.
 std::string MusicListLine(const std::string& trackFile, int pictures);
 inline constexpr int kMenuMusicPictures = 0, kEndingThemePictures = 2, kFrameMusicPictures = 3;
+// The script frame's CG gallery, CG viewer and save and load scene: layout files, pictures and
+// the frame's CGs in the CG list.
+void WriteFrameGalleryData(CDemoDataWriter& writer);
 
 // Compiled talk scripts of the demo, assembled from the text sources of one folder.
 struct DemoScript {

@@ -91,34 +91,48 @@ function scene() {
 
 // The scripts the clear-and-jump scenes run: the entry point starts the first scene again; the
 // title shows the background and the menu scenes' buttons and opens a menu scene from its button,
-// or plays the opening's first talk on a click elsewhere. The call ends the title scene; the return
-// starts it again, and with the talk played (system int 7, cleared with the game data by each
-// reset) it resets to the entry point by name.
+// or plays the opening's first talk on a click beside them. The call ends the title scene; the
+// return starts it again, and with the talk played (system int 7, cleared with the game data by
+// each reset) it resets to the entry point by name.
 constexpr char kEntryScript[] = R"(#include "lib.txt"
 function scene() {
   JumpScene("pg\\main.txt", "Trans_Fade", 30);
 }
 )";
 constexpr char kTitleScript[] = R"(#include "lib.txt"
-// The frame's menu scenes the title opens, a button each ("pg\\menu_<name>.bmp", five states
-// in a column).
+// The frame's menu scenes the title opens: the rooms with a button each ("pg\\menu_<name>.bmp",
+// five states in a column), the galleries with a column each of "pg\\title_buttons.bmp".
 menus <- ["SoundView", "PlayView", "Config"];
+galleries <- ["CgView", "Load"];
+function pushedMenu() {
+  for (local i = 0; i < menus.len(); i++) if (IsPushDownButtonSprite(60 + i)) return menus[i];
+  for (local i = 0; i < galleries.len(); i++) if (IsPushDownButtonSprite(50 + i)) return galleries[i];
+  return null;
+}
+function overMenu() {
+  for (local i = 0; i < menus.len(); i++) if (IsIntersectMouseButtonSprite(60 + i)) return true;
+  for (local i = 0; i < galleries.len(); i++) if (IsIntersectMouseButtonSprite(50 + i)) return true;
+  return false;
+}
 function scene() {
   LoadSprite(10, "pg\\main_back.bmp", false);
   for (local i = 0; i < menus.len(); i++) {
     LoadButtonSprite(60 + i, 1, "pg\\menu_" + menus[i] + ".bmp", true, 1, 5, 0,0, 0,1, 0,2, 0,3, 0,4);
     SetButtonSpritePos(60 + i, 40 + i * 200, 620);
   }
+  for (local i = 0; i < galleries.len(); i++) {
+    LoadButtonSprite(50 + i, 0, "pg\\title_buttons.bmp", true, 5, 2, 0,i, 1,i, 2,i, 3,i, 4,i);
+    SetButtonSpritePos(50 + i, 880 + i * 180, 600);
+  }
   WaitTransition();
   if (GetLocalSystemData(7) == 0) {
     while (true) {
-      for (local i = 0; i < menus.len(); i++) {
-        if (IsPushDownButtonSprite(60 + i)) {
-          CallScene(menus[i], "Trans_Fade", 20);
-          while (true) Suspend();
-        }
+      local menu = pushedMenu();
+      if (menu != null) {
+        CallScene(menu, "Trans_Fade", 20);
+        while (true) Suspend();
       }
-      if (IsPushLButton(1)) break;
+      if (IsPushLButton(1) && !overMenu()) break;
       Suspend();
     }
     SetLocalSystemData(7, 1);
@@ -165,6 +179,20 @@ CDemoImage Buttons() {
   static const uint32_t kStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
   CDemoImage image(5 * 160, 48, 0xFFE6E6E6);
   for (int state = 0; state < 5; ++state) image.FillRect(state * 160 + 4, 4, state * 160 + 156, 44, kStates[state]);
+  return image;
+}
+
+// The title's buttons, one per row (the CG gallery, the load scene), each with its five state
+// cells and its mark.
+CDemoImage TitleButtons() {
+  static const uint32_t kStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
+  CDemoImage image(5 * 160, 2 * 64);
+  for (int row = 0; row < 2; ++row)
+    for (int state = 0; state < 5; ++state) {
+      const int left = state * 160, top = row * 64;
+      image.FillRoundRect(left + 4, top + 4, left + 156, top + 60, 10, kStates[state]);
+      image.Glyph(left + 71, top + 22, row + 1, 0xFFF0F0F0);
+    }
   return image;
 }
 
@@ -273,6 +301,7 @@ void WriteScriptFrameData(CDemoDataWriter& w) {
   w.WriteImage("pg\\snow0.bmp", Flake(8, 0xFFC8C8C8));
   w.WriteImage("pg\\snow1.bmp", Flake(4, 0xFFA0A0B4));
   w.WriteImage("pg\\button.bmp", Buttons());
+  w.WriteImage("pg\\title_buttons.bmp", TitleButtons());
   w.WriteImage("pg\\phase0.bmp", PhaseWindow(0xE0283C64));
   w.WriteImage("pg\\phase1.bmp", PhaseWindow(0xE0643C28));
   for (int question = 0; question < 3; ++question)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "platform/win32/Windows.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
@@ -21,14 +23,15 @@ SIZE BmpSize(const std::filesystem::path& file) {
   return SIZE{width, height < 0 ? -height : height};
 }
 
-// The gallery's, viewer's, replay list's and music room's data in a folder of its own, read
-// back by the configuration from there.
+// The gallery's, viewer's, replay list's and music room's data, with the script frame's gallery
+// data, in a folder of its own, read back by the configuration from there.
 class MenuViewDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_Folder = std::filesystem::temp_directory_path() / ("vost-menuview-" + std::to_string(GetCurrentProcessId()));
     DemoData::CDemoDataWriter writer(m_Folder.string());
     DemoData::WriteMenuViewData(writer);
+    DemoData::WriteFrameGalleryData(writer);
     ASSERT_TRUE(writer.WriteLists());
     ASSERT_TRUE(writer.Ok());
     GetCurrentDirectoryA(MAX_PATH, m_Saved);
@@ -39,6 +42,16 @@ class MenuViewDataTest : public ::testing::Test {
     std::filesystem::remove_all(m_Folder);
   }
   SIZE Size(const std::string& file) { return BmpSize(m_Folder / file); }
+  bool Exists(std::string file) {
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return std::filesystem::is_regular_file(m_Folder / file);
+  }
+  std::string Read(const std::string& relative) {
+    std::ifstream file(m_Folder / relative, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
 
   std::filesystem::path m_Folder;
   char m_Saved[MAX_PATH] = {};
@@ -99,6 +112,47 @@ TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
                            "obj/g000_003.bmp", "obj/g002_000.bmp", "obj/g004_000.bmp", "obj/g004_001.bmp",
                            "obj/g004_002.bmp", "obj/g006_001.bmp"})
     EXPECT_GT(Size(file).cx, 0) << file;
+}
+
+TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
+  VostGameSDK4th::GameLibrary::CConfigData config;
+  EXPECT_EQ(13, config.GetCgViewCount(0));
+  EXPECT_EQ(2, config.GetCgViewCount(1));
+  int twoVariants = 0, overlays = 0;
+  for (const auto& record : config.GetCgViewTable()) {
+    EXPECT_TRUE(Exists(record.thumbnail)) << record.thumbnail;
+    twoVariants += record.variants.size() == 2;
+    for (const auto& variant : record.variants) {
+      EXPECT_TRUE(Exists(variant.image)) << variant.image;
+      if (variant.alias.empty()) continue;
+      ++overlays;
+      EXPECT_TRUE(Exists(variant.alias)) << variant.alias;
+    }
+  }
+  EXPECT_GE(twoVariants, 3);
+  EXPECT_GE(overlays, 3);
+}
+
+// Every picture a layout file names is written; each file holds the records its scene reads.
+TEST_F(MenuViewDataTest, LayoutFilesNameOnlyWrittenPictures) {
+  const std::regex named(R"re(pg\\[A-Za-z0-9_\\]+\.bmp)re");
+  struct Layout {
+    const char* file;
+    std::vector<const char*> keys;
+  } const layouts[] = {
+      {"cfg/CgViewScene.ini", {"#page_frame_num", "#frame", "#object", "#button_category_page02", "#button_sub_page10"}},
+      {"cfg/CgViewSceneInner.ini", {"#plate", "#number", "#button_auto", "#button_exit"}},
+      {"cfg/DataScene.ini", {"#frame", "#data_bg", "#number_date", "#number_phase", "#button_return"}},
+  };
+  for (const Layout& layout : layouts) {
+    const std::string text = Read(layout.file);
+    ASSERT_FALSE(text.empty()) << layout.file;
+    for (const char* key : layout.keys) EXPECT_NE(std::string::npos, text.find(std::string(key) + "\r\n")) << key;
+    int names = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it, ++names)
+      EXPECT_TRUE(Exists(it->str())) << layout.file << ": " << it->str();
+    EXPECT_GT(names, 3) << layout.file;
+  }
 }
 
 }  // namespace
