@@ -51,17 +51,18 @@ CDemoImage PlaceFrame(int width, int height, int border, bool front) {
   return image;
 }
 
-// Digits 0-9 then the extra marks, one cell each.
+// Digits 0-9 then up to three marks, one cell each: a slash, a colon, a blank.
 CDemoImage DigitStrip(int width, int height, int marks) {
   CDemoImage image((10 + marks) * width, height, 0xFF101820);
   for (int digit = 0; digit < 10; ++digit)
     image.Digit(digit * width + 3, 3, (digit + 1) * width - 3, height - 3, digit, 3, 0xFFE8E8E8);
-  for (int mark = 0; mark < marks; ++mark) {
-    const int left = (10 + mark) * width;
-    if (mark % 3 == 0) image.FillRect(left + width / 2 - 2, height / 2 - 2, left + width / 2 + 2, height / 2 + 2, kInk);
-    if (mark % 3 == 1) for (int y : {height / 3, 2 * height / 3}) image.FillRect(left + width / 2 - 2, y - 2, left + width / 2 + 2, y + 2, kInk);
-    if (mark % 3 == 2) image.FillRect(left + 3, height - 8, left + width - 3, height - 4, kInk);
+  const int slash = 10 * width, colon = 11 * width + width / 2;
+  for (int y = 4; marks > 0 && y < height - 4; ++y) {
+    const int x = slash + 4 + (height - 4 - y) * (width - 8) / (height - 8);
+    image.FillRect(x, y, x + 3, y + 1, kInk);
   }
+  for (int y : {height / 3, 2 * height / 3})
+    if (marks > 1) image.FillRect(colon - 2, y - 2, colon + 2, y + 2, kInk);
   return image;
 }
 
@@ -123,7 +124,8 @@ std::string ButtonRecord(const std::string& key, const std::string& image, int r
                          const std::string& caption = "", int captionX = 0, int captionY = 0) {
   std::string text = key + "\n" + image + "\n" + At(x, y) + "5," + std::to_string(rows) + "\n";
   for (int state = 0; state < 5; ++state) text += At(state, row);
-  return text + (caption.empty() ? "" : caption) + "\n" + At(captionX, captionY) + "0,0\n0,0\n1\n##\n";
+  // A line of one empty field for no caption: an empty line would be passed over.
+  return text + (caption.empty() ? "," : caption) + "\n" + At(captionX, captionY) + "0,0\n0,0\n1\n##\n";
 }
 
 std::string NavigationRecords() {
@@ -187,7 +189,7 @@ void WriteGallery(CDemoDataWriter& w) {
 
 std::string ViewerLayout() {
   std::string text = "// The script frame's CG viewer.\n#plate\npg\\viewer_plate.bmp\n0,620\n1,1\n0,0\n##\n#number\n";
-  for (int glyph = 0; glyph <= 10; ++glyph) text += "pg\\viewer_digits.bmp, 11, 1, " + std::to_string(glyph) + ", 0\n";
+  for (int glyph = 0; glyph <= 10; ++glyph) text += "pg\\viewer_digits.bmp,11,1," + std::to_string(glyph) + ",0\n";
   for (int x : {1200, 1176, 1152, 1128, 1104}) text += At(x, 654);
   text += "##\n";
   static const char* const kKeys[5] = {"#button_auto", "#button_nextsub", "#button_nextcg", "#button_win",
@@ -217,15 +219,17 @@ std::string DataLayout() {
   text += At(80, 90) + At(290, 170) + At(80, 90) + At(290, 170) + At(143, 127) + At(290, 170) + "##\n";
   // The details row: slot number, date, time (ones at the right of each field), phase.
   text += "#number_data_no\n";
-  for (int digit = 0; digit < 10; ++digit) text += "pg\\data_digits.bmp, 13, 1, " + std::to_string(digit) + ", 0\n";
+  for (int digit = 0; digit < 10; ++digit) text += "pg\\data_digits.bmp,13,1," + std::to_string(digit) + ",0\n";
   text += At(152, 616) + At(128, 616) + At(104, 616) + "##\n#number_date\n";
-  for (int entry = 0; entry < 13; ++entry) text += "pg\\data_digits.bmp, 13, 1, " + std::to_string(entry) + ", 0\n";
+  // The date's marks: a slash after the year and the month, a blank after the day.
+  for (int entry = 0; entry < 13; ++entry)
+    text += "pg\\data_digits.bmp,13,1," + std::to_string(entry < 10 ? entry : entry < 12 ? 10 : 12) + ",0\n";
   for (int x : {372, 348, 324, 300, 396, 444, 420, 468, 516, 492, 540}) text += At(x, 616);
   text += "##\n#number_time\n";
   for (int entry = 0; entry < 13; ++entry)
-    text += "pg\\data_digits.bmp, 13, 1, " + std::to_string(entry < 10 ? entry : 11) + ", 0\n";
+    text += "pg\\data_digits.bmp,13,1," + std::to_string(entry < 10 ? entry : entry < 12 ? 11 : 12) + ",0\n";
   for (int x : {640, 616, 664, 712, 688, 736, 784, 760, 808}) text += At(x, 616);
-  text += "##\n#number_phase\n" + At(900, 608) + "pg\\data_phase.bmp, 1, 2, 0, 0\npg\\data_phase.bmp, 1, 2, 0, 1\n##\n";
+  text += "##\n#number_phase\n" + At(900, 608) + "pg\\data_phase.bmp,1,2,0,0\npg\\data_phase.bmp,1,2,0,1\n##\n";
   text += NavigationRecords() + PageRecords(10, 460, 668);
   return text;
 }
