@@ -208,8 +208,7 @@ void CExecuteCgViewInnerScene::_Close() {
 void CExecuteCgViewInnerScene::Update() {
   CGameFrameWithScript* frame = GetOwner();
   if (frame->GetSceneControl().IsBusy()) return;
-  for (int place = 0; place < kButtonPlaces; ++place)
-    if (const SCENE_CAPTION* caption = m_pLayout->Caption(place); caption && caption->motion) caption->motion->Update();
+  m_pLayout->Update();  // the captions: the buttons are updated with their cursor below
   Base::Input::CVirtualKey* keys = frame->GetVirtualKey();
   const POINT cursor = frame->GetMouse() ? frame->GetMouse()->GetPos() : POINT{kOffScreen, kOffScreen};
   if (cursor.y >= frame->GetConfigData().m_ScreenHeight - 1) m_PlateMotion = PLATE_BACK;

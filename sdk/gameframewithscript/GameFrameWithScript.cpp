@@ -2,6 +2,8 @@
 
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
+#include "sdk/gameframewithscript/ExecuteCgViewScene.h"
+#include "sdk/gameframewithscript/ExecuteDataScene.h"
 #include "sdk/gameframewithscript/ExecuteClearAndJumpScene.h"
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteConfigScene.h"
@@ -96,6 +98,9 @@ IExecuteScene* CGameFrameWithScript_InnerTaskFactory::_NewScene(int32_t kind) {
     case ExecuteScene_PlayView: return new CExecutePlayViewScene;
     case ExecuteScene_SoundView: return new CExecuteSoundViewScene;
     case ExecuteScene_Config: return new CExecuteConfigScene;
+    case ExecuteScene_CgView: return new CExecuteCgViewScene;
+    case ExecuteScene_Save: return new CExecuteDataScene(false);
+    case ExecuteScene_Load: return new CExecuteDataScene(true);
     case ExecuteScene_CgView_Inner: return new CExecuteCgViewInnerScene;
     case ExecuteScene_ScriptTool: return new CExecuteScriptToolScene;
     case ExecuteScene_Clear_JumpInitScene: return new CExecuteClearAndJumpInitScene;

@@ -68,7 +68,7 @@ bool CLayoutExecuteScene::_IsNoPushed() {
 }
 
 bool CLayoutExecuteScene::_IsInputBlocked() {
-  return _IsControlBusy() || IsQuitting() || m_pMessageBox->IsOpen() || m_pMessageBox->IsMoving();
+  return _IsControlBusy() || IsQuitting() || _IsSceneBusy() || m_pMessageBox->IsOpen() || m_pMessageBox->IsMoving();
 }
 
 bool CLayoutExecuteScene::_FeedButton(GameBase::IButton& button, bool blocked) {
@@ -84,14 +84,14 @@ bool CLayoutExecuteScene::_FeedButton(GameBase::IButton& button, bool blocked) {
 }
 
 void CLayoutExecuteScene::_UpdateMessageBox() {
-  const bool free = !_IsControlBusy() && !IsQuitting();
+  const bool free = !_IsControlBusy() && !IsQuitting() && !_IsSceneBusy();
   const POINT cursor = free ? _Cursor() : POINT{kOffScreen, kOffScreen};
   m_pMessageBox->UpdateCursor(cursor.x, cursor.y, free && _IsOkPushed());
   m_pMessageBox->Update();
 }
 
 void CLayoutExecuteScene::_UpdateReturnKey() {
-  if (!_IsNoPushed() || _IsControlBusy() || IsQuitting() || m_pMessageBox->IsMoving()) return;
+  if (!_IsNoPushed() || _IsControlBusy() || IsQuitting() || _IsSceneBusy() || m_pMessageBox->IsMoving()) return;
   GetOwner()->PlaySystemSound2();
   if (m_pMessageBox->IsOpen()) {
     _HideQuestion();

@@ -77,8 +77,12 @@ class CLayoutExecuteScene : public IExecuteScene, public GameLibrary::INotifyUpd
   bool _IsNoPushed();
   // The scene control is in a transition or has one queued.
   bool _IsControlBusy() { return GetOwner()->GetSceneControl().IsBusy(); }
-  // No button input: a transition, the quit fade, or the message box opening, open or closing.
+  // No button input: a transition, the quit fade, the scene's own work (below), or the message
+  // box opening, open or closing.
   bool _IsInputBlocked();
+  // Work of the scene that keeps its input away as a transition does (the save and load scene's
+  // pending save or load); none by default.
+  virtual bool _IsSceneBusy() { return false; }
   // Gives the button the cursor and click, or none while blocked; true when it was given the
   // real cursor and the cursor lies in its hit rectangle.
   bool _FeedButton(GameBase::IButton& button, bool blocked);

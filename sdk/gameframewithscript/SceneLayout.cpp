@@ -131,8 +131,7 @@ std::unique_ptr<CGameScript_DivideSpriteTask> CSceneLayout::_LoadPicture(const S
   return task;
 }
 
-void CSceneLayout::_ReadFrame(CLayoutRecordReader& reader) {
-  SCENE_FRAME& frame = m_Frame;
+void CSceneLayout::ReadFrameRecord(CLayoutRecordReader& reader, SCENE_FRAME& frame) {
   reader.ReadFile(frame.back.file);
   reader.ReadFile(frame.front.file);
   for (SCRIPT_LAYOUT_BUTTON* part : {&frame.back, &frame.front}) {

@@ -80,6 +80,8 @@ class CSceneLayout {
   // The button of a record at a place with a kind, and its caption; false when the image fails.
   bool BuildButton(int place, int kind, const SCENE_BUTTON_RECORD& record);
   static void ReadButtonRecord(CLayoutRecordReader& reader, SCENE_BUTTON_RECORD& record);
+  // The lines of a "#frame" record after any the scene reads first (the save scene's grid line).
+  static void ReadFrameRecord(CLayoutRecordReader& reader, SCENE_FRAME& frame);
   // The caption of a place (a button's, or a slider's in the settings scene): the place's earlier
   // caption handed back, then shared with an earlier place of the same file at the same position,
   // or its own picture and motion of the kind.
@@ -141,7 +143,7 @@ class CSceneLayout {
   static bool _InRange(int index, int size) { return index >= 0 && index < size; }
   std::unique_ptr<CGameScript_DivideSpriteTask> _LoadPicture(const SCRIPT_LAYOUT_PICTURE& picture, int bright);
   void _ReadObject(CLayoutRecordReader& reader);
-  void _ReadFrame(CLayoutRecordReader& reader);
+  void _ReadFrame(CLayoutRecordReader& reader) { ReadFrameRecord(reader, m_Frame); }
   void _ReadPageShowObject(CLayoutRecordReader& reader);
   void _ReleaseCaption(SCENE_CAPTION& caption);
   template <class Action>

@@ -5,6 +5,7 @@
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
+#include "sdk/gameframewithscript/LayoutExecuteScene.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
@@ -172,6 +173,42 @@ TEST_F(DemoFrameTest, TitleOpensTheMusicRoomAndTheReplayGallery) {
   EXPECT_NE(nullptr, gallery->GetThumbnail(0)) << "entry 0 unlocked";
   EXPECT_EQ(nullptr, gallery->GetThumbnail(1));
   scene.Finalize();
+}
+
+// The title's two buttons call the frame's CG gallery and its load scene on their demo layouts;
+// the return key goes back to the title.
+TEST_F(DemoFrameTest, TitleButtonsCallTheGalleryAndTheLoadScene) {
+  namespace Frame = VostGameSDK4th::GameFrameWithScript;
+  m_VirtualKey.Bind(1, &m_Keyboard, 0x1B);
+  struct Case {
+    int x;
+    int32_t kind;
+  } const cases[] = {{900, Frame::ExecuteScene_CgView}, {1080, Frame::ExecuteScene_Load}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CBeginScene scene;
+    scene.StartFrame(BeginSceneDevices{m_App.get(), m_Frame.get(), &m_Keyboard, &m_Mouse, &m_VirtualKey});
+    auto& frame = scene.GetFrame();
+    Run(scene, 3);
+    frame.ClearAndJumpTitle();
+    for (int i = 0; i < 300 && CurrentScript(scene) != "pg\\title.txt"; ++i) Run(scene, 1);
+    ASSERT_EQ("pg\\title.txt", CurrentScript(scene));
+    Run(scene, 25);
+    Click(scene, c.x, 620);
+    Run(scene, 30);
+    ASSERT_EQ(c.kind, frame.GetSceneControl().GetCurrentKind());
+    auto* layout = dynamic_cast<Frame::CLayoutExecuteScene*>(frame.GetSceneControl().GetTaskControl().GetTask(c.kind));
+    ASSERT_NE(nullptr, layout);
+    EXPECT_NE(nullptr, layout->GetLayout()->Button(Frame::CLayoutExecuteScene::PLACE_RETURN)) << "the demo layout";
+    m_Keyboard.before.clear();
+    m_Keyboard.now = {0x1B};
+    Run(scene, 1);
+    m_Keyboard.before = m_Keyboard.now;
+    m_Keyboard.now.clear();
+    Run(scene, 30);
+    EXPECT_EQ("pg\\title.txt", CurrentScript(scene));
+    scene.Finalize();
+  }
 }
 
 // The demo's questions: each opens with its plate and both answers.

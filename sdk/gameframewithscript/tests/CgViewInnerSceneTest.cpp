@@ -1,5 +1,5 @@
 #include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
-#include "sdk/gameframewithscript/tests/CgViewFixture.h"
+#include "sdk/gameframewithscript/tests/FrameMenuFixture.h"
 
 #include <map>
 
@@ -8,31 +8,18 @@ namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
-// Buttons 10 x 6 on a row at y 30 (auto, next variant, next CG, window, exit), a 40 x 8 plate
-// under them, and glyph g of the number display 2 + g pixels wide and 3 high at positions 0-4
-// (x 2, 10, 18, 26, 34 at y 2).
-class CgViewInnerSceneTest : public CgViewFixture {
+// The viewer's controls of the fixture's layout.
+class CgViewInnerSceneTest : public FrameMenuFixture {
  protected:
-  static constexpr int kButtonY = 30;
-  static constexpr int kAuto = 1, kNextVariant = 13, kNextCg = 25, kWindow = 37, kExit = 49;  // x inside each
+  static constexpr int kButtonY = kViewerButtonY;
+  static constexpr int kAuto = kViewerAuto, kNextVariant = kViewerNextVariant, kNextCg = kViewerNextCg,
+                       kWindow = kViewerWindow, kExit = kViewerExit;
 
   void SetUp() override {
-    CgViewFixture::SetUp();
+    FrameMenuFixture::SetUp();
     m_Picture = Image("cg.bmp", 16, 12);
     m_Picture2 = Image("cg2.bmp", 18, 12);
     m_Overlay = Image("overlay.bmp", 6, 6);
-  }
-  void WriteLayout() {
-    const std::string button = Image("button.bmp", 50, 6);
-    std::string text = "// the viewer's controls\n#plate\n" + Image("plate.bmp", 40, 8) + "\n0," + std::to_string(kButtonY) +
-                       "\n1,1\n0,0\n##\n#number\n";
-    for (int glyph = 0; glyph <= 10; ++glyph)
-      text += Image("glyph" + std::to_string(glyph) + ".bmp", 2 + glyph, 3) + ", 1, 1, 0, 0\n";
-    for (int position = 0; position < 5; ++position) text += std::to_string(2 + 8 * position) + ",2\n";
-    text += "##\n";
-    const char* keys[5] = {"#button_auto", "#button_nextsub", "#button_nextcg", "#button_win", "#button_exit"};
-    for (int place = 0; place < 5; ++place) text += ButtonRecord(keys[place], button, place * 12, kButtonY);
-    WriteCfg("CgViewSceneInner.ini", text);
   }
   CExecuteCgViewInnerScene* Open(int category, int index) {
     GetCgViewSelection() = CgViewSelection{category, index, 0, false};
@@ -69,7 +56,7 @@ class CgViewInnerSceneTest : public CgViewFixture {
 };
 
 TEST_F(CgViewInnerSceneTest, OpensOnTheFirstUnlockedVariantAndDrawsItsNumbers) {
-  WriteLayout();
+  WriteViewerLayout();
   // Five variants, only the third unlocked; 12 variants on the next CG for the tens digits.
   WriteCgList({Cg(0, {0, 1, 2, 3, 4}), Cg(0, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21})});
   StartFrame({2, 21});
@@ -92,7 +79,7 @@ TEST_F(CgViewInnerSceneTest, OpensOnTheFirstUnlockedVariantAndDrawsItsNumbers) {
 }
 
 TEST_F(CgViewInnerSceneTest, NextVariantWrapsWithinTheCgAndAutomaticPlayMovesOn) {
-  WriteLayout();
+  WriteViewerLayout();
   WriteCgList({Cg(0, {0, 1, 2}), Cg(0, {3}), Cg(1, {4, 5}), Cg(1, {6})});
   StartFrame({0, 2, 5, 6});
   CExecuteCgViewInnerScene* viewer = Open(0, 0);
@@ -120,7 +107,7 @@ TEST_F(CgViewInnerSceneTest, NextVariantWrapsWithinTheCgAndAutomaticPlayMovesOn)
 }
 
 TEST_F(CgViewInnerSceneTest, NextCgEndsItsSearchesAndClosingHandsTheCgBack) {
-  WriteLayout();
+  WriteViewerLayout();
   struct Case {
     const char* name;
     std::vector<CG> cgs;
@@ -159,7 +146,7 @@ TEST_F(CgViewInnerSceneTest, NothingUnlockedOrNoLayoutShowsNoCgAndTheReturnKeyCl
   WriteCgList({Cg(0, {0}), Cg(1, {1})});
   for (bool layout : {true, false}) {
     SCOPED_TRACE(layout);
-    if (layout) WriteLayout();
+    if (layout) WriteViewerLayout();
     else std::filesystem::remove(m_Folder.Path("cfg/CgViewSceneInner.ini"));
     StartFrame(layout ? std::set<int>{} : std::set<int>{0, 1});
     CExecuteCgViewInnerScene* viewer = Open(1, 0);
@@ -176,7 +163,7 @@ TEST_F(CgViewInnerSceneTest, NothingUnlockedOrNoLayoutShowsNoCgAndTheReturnKeyCl
 }
 
 TEST_F(CgViewInnerSceneTest, SecondImageOverlaysOnlyItsOwnVariant) {
-  WriteLayout();
+  WriteViewerLayout();
   CG cg{0, "", "", {{0, m_Picture, m_Overlay}, {1, m_Picture2, ""}, {2, "missing.bmp", ""}}};
   WriteCgList({cg});
   StartFrame({0, 1, 2});
@@ -195,7 +182,7 @@ TEST_F(CgViewInnerSceneTest, SecondImageOverlaysOnlyItsOwnVariant) {
 }
 
 TEST_F(CgViewInnerSceneTest, ThePlateSlidesAwayAndTheButtonsWaitForItsReturn) {
-  WriteLayout();
+  WriteViewerLayout();
   WriteCgList({Cg(0, {0}), Cg(0, {1})});
   StartFrame({0, 1});
   CExecuteCgViewInnerScene* viewer = Open(0, 0);

@@ -106,8 +106,8 @@ TEST_F(GameFrameWithScriptTest, SceneFunctionsRecordTheirScenes) {
     EXPECT_EQ(c.records, Records());
     Frames(1);  // the command is applied
     EXPECT_EQ(c.current, frame.GetSceneControl().GetCurrentKind());
-    // Of this list's menu scenes only the settings scene is made yet; user kinds have no factory.
-    const bool made = c.current >= ExecuteScene_Normal && c.current <= ExecuteScene_Config;
+    // Every scene kind of the list is made; user kinds have no factory.
+    const bool made = c.current >= ExecuteScene_Normal;
     EXPECT_EQ(made, frame.GetSceneControl().GetTaskControl().GetTask(c.current) != nullptr);
   }
 }

@@ -1,5 +1,5 @@
 // A frame resting on a script scene, with a CG list in cfg\cg_view2.ini, the unlock flags the
-// test sets and the cancel key bound, from which the CG gallery and viewer are opened.
+// test sets and the cancel key bound, from which the frame's menu scenes are opened.
 #pragma once
 
 #include "sdk/gameframewithscript/CgViewSelection.h"
@@ -11,7 +11,7 @@
 
 namespace GameFrameWithScriptTesting {
 
-class CgViewFixture : public FrameFixture {
+class FrameMenuFixture : public FrameFixture {
  protected:
   static constexpr int kCancelKey = 0x1B;
 
@@ -74,11 +74,30 @@ class CgViewFixture : public FrameFixture {
     Frames(1);
     m_Keyboard.now.erase(kCancelKey);
   }
-  // The button record lines of a layout file: five state cells in one row of `image`.
+  // The button record lines of a layout file: five state cells in one row of `image`; no caption
+  // is a line of one empty field (an empty line would be passed over).
   static std::string ButtonRecord(const std::string& key, const std::string& image, int x, int y,
                                   const std::string& caption = "", int captionX = 0, int captionY = 0) {
     return key + "\n" + image + "\n" + std::to_string(x) + "," + std::to_string(y) + "\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" +
-           caption + "\n" + std::to_string(captionX) + "," + std::to_string(captionY) + "\n0,0\n0,0\n1\n##\n";
+           (caption.empty() ? "," : caption) + "\n" + std::to_string(captionX) + "," + std::to_string(captionY) + "\n0,0\n0,0\n1\n##\n";
+  }
+  // The viewer's controls (cfg\CgViewSceneInner.ini): buttons 10 x 6 on a row at y 30 (auto, next
+  // variant, next CG, window, exit), a 40 x 8 plate under them, and glyph g of the number display
+  // 2 + g pixels wide and 3 high at positions 0-4 (x 2, 10, 18, 26, 34 at y 2).
+  static constexpr int kViewerButtonY = 30;
+  static constexpr int kViewerAuto = 1, kViewerNextVariant = 13, kViewerNextCg = 25, kViewerWindow = 37,
+                       kViewerExit = 49;  // x inside each
+  void WriteViewerLayout() {
+    const std::string button = Image("button.bmp", 50, 6);
+    std::string text = "// the viewer's controls\n#plate\n" + Image("plate.bmp", 40, 8) + "\n0," +
+                       std::to_string(kViewerButtonY) + "\n1,1\n0,0\n##\n#number\n";
+    for (int glyph = 0; glyph <= 10; ++glyph)
+      text += Image("glyph" + std::to_string(glyph) + ".bmp", 2 + glyph, 3) + ",1,1,0,0\n";
+    for (int position = 0; position < 5; ++position) text += std::to_string(2 + 8 * position) + ",2\n";
+    text += "##\n";
+    const char* keys[5] = {"#button_auto", "#button_nextsub", "#button_nextcg", "#button_win", "#button_exit"};
+    for (int place = 0; place < 5; ++place) text += ButtonRecord(keys[place], button, place * 12, kViewerButtonY);
+    WriteCfg("CgViewSceneInner.ini", text);
   }
   // Sizes of the quads drawn by one draw of the frame.
   std::vector<SIZE> DrawnSizes() {
