@@ -212,13 +212,22 @@ class SpanWriter {
   void (*m_SourceOver)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
 };
 
+// Whether this thread's quad scratch has been destroyed (the thread or the process is ending). A
+// device released later, by a static destructor, still draws its queued commands: those then work
+// in a scratch of their own. Trivially destructible, so it outlives every thread-local object.
+thread_local bool t_quadScratchGone = false;
+
 // What a quad draw works in, kept by each raster thread from draw to draw: a picture drawn as
 // many tiles makes many small draws, each of which would otherwise allocate and clear its own.
 struct QuadScratch {
   Axis columns, rows;
   std::vector<uint32_t> texels, colors;
 };
-thread_local QuadScratch t_quadScratch;
+struct ThreadQuadScratch {
+  QuadScratch scratch;
+  ~ThreadQuadScratch() { t_quadScratchGone = true; }
+};
+thread_local ThreadQuadScratch t_quadScratch;
 
 class QuadDrawer {
  public:
@@ -426,7 +435,9 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   if (area.Empty()) return true;
   double diffuse[4];
   for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
-  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area, t_quadScratch);
+  QuadScratch ownScratch;
+  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area,
+                    t_quadScratchGone ? ownScratch : t_quadScratch.scratch);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
   return true;

@@ -1,5 +1,7 @@
 #include "platform/d3d8/tests/DeviceFixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using Drawing = DeviceFixture;
@@ -38,6 +40,35 @@ TEST_F(Drawing, HalfTransparentQuadOverBlackCoversExactlyItsPixels) {
       const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
       EXPECT_EQ(inside ? 0xFF808080u : 0xFF000000u, At(pixels, x, y)) << x << "," << y;
     }
+}
+
+// A program may leave its device to a static destructor: exit() destroys the thread's own objects
+// first, and then the device draws what is still queued, without the thread's quad scratch.
+TEST_F(Drawing, QueuedDrawsRunWhenTheDeviceOutlivesTheThreadsOwnObjects) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto drawAndLeaveTheDeviceToExit = [this] {
+    DeviceProfile profile = DefaultProfile();
+    profile.rasterThreads = 1;
+    CreateWith(profile);
+    m_Device->BeginScene();
+    DrawColorQuad(2, 3, 6, 5, 0xFF808080);
+    m_Device->EndScene();
+    ReadTarget();  // drawn on this thread, which now keeps its scratch
+    m_Device->BeginScene();
+    DrawColorQuad(1, 1, 9, 9, 0xFF404040);
+    m_Device->EndScene();
+    struct ReleasedAtExit {
+      IDirect3DDevice8* device;
+      IDirect3D8* d3d;
+      ~ReleasedAtExit() {
+        device->Release();
+        d3d->Release();
+      }
+    };
+    static ReleasedAtExit atExit{m_Device, m_D3d};
+    std::exit(0);
+  };
+  EXPECT_EXIT(drawAndLeaveTheDeviceToExit(), ::testing::ExitedWithCode(0), "");
 }
 
 // One quad (2,3)-(6,5) as each primitive type assembles it: the same pixels. Each draw follows
