@@ -4,6 +4,8 @@
 // cfg\sound_view.ini.
 #include "tools/demodata/DemoData.h"
 
+#include "game/scene/StoryRoute.h"
+
 #include <cstdio>
 #include <string>
 
@@ -62,6 +64,20 @@ CDemoImage Header(int clearWidth, uint32_t color) {
 }
 
 constexpr const char* kCgList = "cfg\\cg_view2.ini";
+
+// The replay list's rows: the route's talk rows at their positions.
+struct ReplayRow {
+  int room;
+  const char* thumbnail;
+  const char* name;
+  int position;
+  const char* scene;  // the route's name of the row's script
+};
+constexpr ReplayRow kReplayRows[] = {
+    {0, "obj\\thumb\\ev_001.bmp", "opening", 5, "SCENE01_00_00"},
+    {0, "obj\\thumb\\ev_002.bmp", "after_the_choice", 30, "SCENE01_03_00"},
+    {1, "obj\\thumb\\ev_003.bmp", "chapter_two", 31, "SCENE02_00_00"},
+};
 
 std::string Numbered(const char* format, int index) {
   char name[64];
@@ -148,11 +164,13 @@ void WriteMenuViewData(CDemoDataWriter& w) {
   WriteSheetPictures(w);
   WriteCgPictures(w);
   WriteViewerPictures(w);
-  // Replay rows of the story route (room, thumbnail, name, route position, unlock scripts): the
-  // first scene, unlocked once it was read to its end, and two later ones.
-  w.AddListLine("cfg\\play_view.ini", "0 obj\\thumb\\ev_001.bmp opening 5 SCENE01_00_00");
-  w.AddListLine("cfg\\play_view.ini", "0 obj\\thumb\\ev_002.bmp after_the_choice 30 SCENE01_03_00");
-  w.AddListLine("cfg\\play_view.ini", "1 obj\\thumb\\ev_003.bmp chapter_two 31 SCENE02_00_00");
+  // Replay rows of the story route (room, thumbnail, name, route position, unlock script): the
+  // first scene, unlocked once it was read to its end, and two later ones. A script's read marks
+  // are kept under the file the route plays, so the unlock script is named by that file.
+  for (const ReplayRow& row : kReplayRows)
+    w.AddListLine("cfg\\play_view.ini", std::to_string(row.room) + " " + row.thumbnail + " " + row.name + " " +
+                                           std::to_string(row.position) + " " +
+                                           Velmora::CStoryRoute::ScriptFile(row.scene));
   // The menus' music and the story's; the room numbers its list buttons and titles by the
   // track's place in the list, which other parts' tracks share.
   static const char* const kTracks[] = {"bgm\\M01.ogg", "bgm\\m10.ogg"};

@@ -43,6 +43,17 @@ const std::vector<PictureGrid>& PictureGrids() {
       {"obj\\i000_000.bmp", 1, 6},  // six rows
       {CgLayerFiles::kStrip, CgLayerFiles::kStripFrames, 1},
       {CgLayerFiles::kAnimeSheet, 4, 2},
+      // The CG gallery and replay list: categories and sub-pages in five states, the thumbnail
+      // frame, the sheet's digits.
+      {"obj\\f002_002.bmp", 3, 5}, {"obj\\f002_000.bmp", 4, 5}, {"obj\\f003_000.bmp", 1, 5},
+      {"obj\\f003_002.bmp", 10, 1},
+      // The CG viewer: variant buttons, their labels, the auto button, its digits.
+      {"obj\\j000_001.bmp", 6, 1}, {"obj\\j001_000.bmp", 6, 1}, {"obj\\l001_002.bmp", 1, 5},
+      {"obj\\j000_002.bmp", 10, 1},
+      // The music room: control icons and their base, labels, speakers, the track buttons.
+      {"obj\\g003_000.bmp", 7, 1}, {"obj\\g003_001.bmp", 1, 5}, {"obj\\g006_000.bmp", 7, 1},
+      {"obj\\g005_001.bmp", 4, 1}, {"obj\\g005_002.bmp", 4, 1}, {"obj\\g001_000.bmp", 1, 5},
+      {"obj\\g001_001.bmp", 1, 5}, {"obj\\g001_002.bmp", 1, 5}, {"obj\\g001_003.bmp", 1, 5},
   };
   return grids;
 }

@@ -7,6 +7,8 @@
 #include <regex>
 #include <sstream>
 
+#include "game/menu/PlayViewList.h"
+#include "game/scene/StoryRoute.h"
 #include "platform/win32/Windows.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "tools/demodata/DemoData.h"
@@ -75,29 +77,43 @@ TEST_F(MenuViewDataTest, ListsReadBackWithEveryPictureTheyName) {
   }
   ASSERT_EQ(config.GetSoundViewTable().size(), 2u);
   EXPECT_EQ(config.GetSoundViewFile(1), "bgm\\m10.ogg");
-  std::ifstream replay(m_Folder / "cfg/play_view.ini");
-  std::string first;
-  std::getline(replay, first);
-  EXPECT_NE(first.find("SCENE01_00_00"), std::string::npos);
+}
+
+// A replay row unlocks when its script's end is marked under the file the route plays, which is
+// the name its talk manager marks.
+TEST_F(MenuViewDataTest, ReplayRowsNameTheScriptFilesTheRoutePlays) {
+  const PlayViewRooms rooms = ReadPlayViewList("cfg\\play_view.ini");
+  ASSERT_EQ(rooms[0].size(), 2u);
+  ASSERT_EQ(rooms[1].size(), 1u);
+  const std::vector<std::string> played = Velmora::CStoryRoute::ScriptFiles();
+  for (const auto& room : rooms)
+    for (const PLAY_VIEW_ENTRY& entry : room) {
+      EXPECT_NE(std::find(played.begin(), played.end(), entry.unlockScripts[0]), played.end()) << entry.name;
+      EXPECT_TRUE(Velmora::CStoryRoute::HasRow(entry.position)) << entry.name;
+    }
+  VostGameSDK4th::GameLibrary::CScriptReadChecker read;
+  read.SetRead(Velmora::CStoryRoute::ScriptFile("SCENE01_00_00"), kScriptEndReadMark);
+  EXPECT_TRUE(IsPlayViewUnlocked(rooms[0][0], read));
+  EXPECT_FALSE(IsPlayViewUnlocked(rooms[0][1], read));
+  EXPECT_FALSE(IsPlayViewUnlocked(rooms[1][0], read));
 }
 
 TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
-  struct Grid {
-    const char* file;
-    int columns, rows;
-  };
-  const Grid grids[] = {
-      {"obj/f002_002.bmp", 3, 5}, {"obj/f002_000.bmp", 4, 5}, {"obj/f003_000.bmp", 1, 5},
-      {"obj/f003_002.bmp", 10, 1}, {"obj/j000_001.bmp", 6, 1}, {"obj/j001_000.bmp", 6, 1},
-      {"obj/l001_002.bmp", 1, 5}, {"obj/j000_002.bmp", 10, 1}, {"obj/g003_000.bmp", 7, 1},
-      {"obj/g003_001.bmp", 1, 5}, {"obj/g006_000.bmp", 7, 1}, {"obj/g005_001.bmp", 4, 1},
-      {"obj/g005_002.bmp", 4, 1}, {"obj/g001_000.bmp", 1, 5}, {"obj/g001_001.bmp", 1, 5},
-  };
-  for (const Grid& grid : grids) {
-    const SIZE size = Size(grid.file);
-    ASSERT_GT(size.cx, 0) << grid.file;
-    EXPECT_EQ(size.cx % grid.columns, 0) << grid.file;
-    EXPECT_EQ(size.cy % grid.rows, 0) << grid.file;
+  // The pictures the gallery, viewer, replay list and music room cut into cells, each on the
+  // demo's grid table.
+  for (const char* file : {"obj\\f002_002.bmp", "obj\\f002_000.bmp", "obj\\f003_000.bmp", "obj\\f003_002.bmp",
+                           "obj\\j000_001.bmp", "obj\\j001_000.bmp", "obj\\l001_002.bmp", "obj\\j000_002.bmp",
+                           "obj\\g003_000.bmp", "obj\\g003_001.bmp", "obj\\g006_000.bmp", "obj\\g005_001.bmp",
+                           "obj\\g005_002.bmp", "obj\\g001_000.bmp", "obj\\g001_001.bmp", "obj\\g001_002.bmp",
+                           "obj\\g001_003.bmp"}) {
+    const DemoData::PictureGrid* grid = DemoData::FindPictureGrid(file);
+    ASSERT_NE(grid, nullptr) << file;
+    std::string local = file;
+    std::replace(local.begin(), local.end(), '\\', '/');
+    const SIZE size = Size(local);
+    ASSERT_GT(size.cx, 0) << file;
+    EXPECT_EQ(size.cx % grid->columns, 0) << file;
+    EXPECT_EQ(size.cy % grid->rows, 0) << file;
   }
   // The thumbnail frames stand 240 x 150 apart; the sheet's digits 17 apart.
   EXPECT_LE(Size("obj/f003_000.bmp").cx, 240);
