@@ -65,18 +65,18 @@ CDemoImage Header(int clearWidth, uint32_t color) {
 
 constexpr const char* kCgList = "cfg\\cg_view2.ini";
 
-// The replay list's rows: the route's talk rows at their positions.
+// The replay list's rows: the route's replay rows, each replaying the scene that unlocks it.
 struct ReplayRow {
   int room;
   const char* thumbnail;
   const char* name;
-  int position;
+  int position;       // the route's replay row
   const char* scene;  // the route's name of the row's script
 };
 constexpr ReplayRow kReplayRows[] = {
-    {0, "obj\\thumb\\ev_001.bmp", "opening", 5, "SCENE01_00_00"},
-    {0, "obj\\thumb\\ev_002.bmp", "after_the_choice", 30, "SCENE01_03_00"},
-    {1, "obj\\thumb\\ev_003.bmp", "chapter_two", 31, "SCENE02_00_00"},
+    {0, "obj\\thumb\\ev_001.bmp", "opening", 5000, "SCENE01_00_00"},
+    {0, "obj\\thumb\\ev_002.bmp", "chapter_two", 5001, "SCENE02_00_00"},
+    {1, "obj\\thumb\\ev_003.bmp", "chapter_three", 5002, "SCENE03_00_00"},
 };
 
 std::string Numbered(const char* format, int index) {
@@ -164,8 +164,8 @@ void WriteMenuViewData(CDemoDataWriter& w) {
   WriteSheetPictures(w);
   WriteCgPictures(w);
   WriteViewerPictures(w);
-  // Replay rows of the story route (room, thumbnail, name, route position, unlock script): the
-  // first scene, unlocked once it was read to its end, and two later ones. A script's read marks
+  // Replay rows (room, thumbnail, name, replay row, unlock script): the first scene, unlocked
+  // once it was read to its end, and two later ones. A script's read marks
   // are kept under the file the route plays, so the unlock script is named by that file.
   for (const ReplayRow& row : kReplayRows)
     w.AddListLine("cfg\\play_view.ini", std::to_string(row.room) + " " + row.thumbnail + " " + row.name + " " +

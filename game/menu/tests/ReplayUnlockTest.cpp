@@ -1,5 +1,6 @@
 // The demo's replay list against the story: the route's first scene, played by its talk scene to
-// its end, unlocks the replay row that names it, and only that row.
+// its end, unlocks the replay row that names it, and only that row; the row replays that scene
+// and ends the replay after it.
 #include "game/menu/PlayViewList.h"
 #include "game/scene/GameTalkScene.h"
 #include "game/scene/StoryRoute.h"
@@ -43,7 +44,6 @@ TEST_F(ReplayUnlockTest, TheFirstSceneReadToItsEndUnlocksItsRow) {
   EXPECT_FALSE(Unlocked(first));
 
   MakeScene({.skipTitle = true});
-  ASSERT_EQ(L(L_STORY_POSITION), first.position);
   m_Scene->Update();  // the route starts the talk scene
   m_Scene->Update();  // which is made
   auto* talk = dynamic_cast<CGameTalkScene*>(m_Scene->GetSubSceneControl().GetTaskControl().GetTask(SUB_SCENE_TALK));
@@ -56,6 +56,22 @@ TEST_F(ReplayUnlockTest, TheFirstSceneReadToItsEndUnlocksItsRow) {
   EXPECT_TRUE(Unlocked(first));
   EXPECT_FALSE(Unlocked(rooms[0][1]));
   EXPECT_FALSE(Unlocked(rooms[1][0]));
+
+  // The replay, as the list starts it.
+  m_App->CreatePlayViewTalkManager();
+  G(G_PLAY_VIEW_START) = first.position;
+  G(G_PLAY_VIEW_RUNNING) = 1;
+  MakeScene({.playView = true});
+  m_Scene->Update();
+  m_Scene->Update();
+  auto* replay =
+      dynamic_cast<CGameTalkScene*>(m_Scene->GetSubSceneControl().GetTaskControl().GetTask(SUB_SCENE_TALK_PLAY_VIEW));
+  ASSERT_NE(replay, nullptr);
+  EXPECT_EQ(m_App->m_pPlayViewTalkManager->GetScriptFileName(), CStoryRoute::ScriptFile("SCENE01_00_00"));
+  for (int i = 0; i < 10 && !replay->IsEnded(); ++i) replay->Update();
+  ASSERT_TRUE(replay->IsEnded());
+  for (int i = 0; i < 10 && m_App->m_ViewReturnState != 2; ++i) m_Scene->Update();
+  EXPECT_EQ(m_App->m_ViewReturnState, 2) << "the replay ended and handed back to the list";
 }
 
 }  // namespace
