@@ -1,6 +1,7 @@
 #include "game/app/tests/GameRun.h"
 
 #include "game/app/MyAppBase.h"
+#include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/tests/SoundFixtures.h"
@@ -122,7 +123,7 @@ std::vector<int> ScriptedFactory::CreatedKinds() const {
   return kinds;
 }
 
-int RunGame(ScriptedFactory* factory, int frameLimit) {
+int RunGame(CSceneFactory* factory, int frameLimit) {
   auto* initializer = new Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   // The game's folder is its executable's; here it is the one the parent laid out.
   SetCurrentDirectoryA(ChildSetting(kFolderVariable).c_str());
@@ -130,6 +131,12 @@ int RunGame(ScriptedFactory* factory, int frameLimit) {
   const int exitCode = GameMain(factory, frameLimit);
   delete initializer;
   return exitCode;
+}
+
+void UseDesktop(int width, int height, int bits) {
+  // The desktop first, then the modes the adapter lists.
+  const VostDisplayMode modes[] = {{width, height, bits, 60}, {1024, 768, bits, 60}, {800, 600, bits, 60}};
+  VostUseRecordedDisplay(modes, 3);
 }
 
 std::string ChildSetting(const char* name) {

@@ -59,7 +59,11 @@ class ScriptedFactory : public CSceneFactory {
 
 // Child side: the game's entry as its main runs it, in the folder the parent started the child
 // in (the settings are read there, sounds and pictures found there).
-int RunGame(ScriptedFactory* factory, int frameLimit);
+int RunGame(CSceneFactory* factory, int frameLimit);
+
+// Child side: a recorded display whose desktop has the size and depth; the adapter also lists
+// 1024 x 768 and 800 x 600.
+void UseDesktop(int width, int height, int bits);
 
 // Child side: the value of a variable the parent set, or "".
 std::string ChildSetting(const char* name);

@@ -30,12 +30,6 @@ constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops h
 
 std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
 
-void UseDesktop(int width, int height, int bits) {
-  // The desktop first, then the modes the adapter lists.
-  const VostDisplayMode modes[] = {{width, height, bits, 60}, {1024, 768, bits, 60}, {800, 600, bits, 60}};
-  VostUseRecordedDisplay(modes, 3);
-}
-
 std::string LastMessageBoxCaption() {
   char text[512] = {}, caption[128] = {};
   VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
