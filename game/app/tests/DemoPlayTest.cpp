@@ -378,13 +378,15 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
   EXPECT_EQ(p.created.front(), SCENE_START_UP);
 }
 
-// The same user again: the logo first, skipped; the replay list with the first scene unlocked,
+// The same user again: the logos first, skipped; the replay list with the first scene unlocked,
 // replayed and returned from; the gallery with the CG the first scene showed; the music room
 // playing the title music; the settings with the captions switched off; the exit question.
 TEST(GameChild, DISABLED_DemoSecondRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
   p.WaitFor(SCENE_LOGO);
+  p.PressUntil("the logos, skipped", 640, 360, [](CApp&) { return VostButtonLeft; },
+               [&p](CApp&) { return p.top != SCENE_LOGO; });
 
   OpenExtra(p, 1, SCENE_PLAY_VIEW_LIST);
   p.Then("the first row unlocked", [&p](CApp&) {
