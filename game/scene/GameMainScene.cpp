@@ -2,6 +2,8 @@
 
 #include "game/app/App.h"
 #include "game/battle/GameRPGSelectionScene.h"
+#include "game/scene/GameRPGTalkScene.h"
+#include "game/scene/GameSelectionScene2.h"
 #include "game/scene/GameTalkScene.h"
 #include "game/staffroll/StaffRollScene.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -51,6 +53,9 @@ GameBase::ITask* CGameMainSceneFactory::Create(int32_t kind) {
   switch (kind) {
     case SUB_SCENE_TALK: scene = new CGameTalkScene(false); break;
     case SUB_SCENE_TALK_PLAY_VIEW: scene = new CGameTalkScene(true); break;
+    case SUB_SCENE_SELECTION: scene = new CGameSelectionScene2("obj\\a003_003.bmp", 1, 5, owner->IsPlayView()); break;
+    case SUB_SCENE_RPG_TALK: scene = new CGameRPGTalkScene(false); break;
+    case SUB_SCENE_RPG_TALK_PLAY_VIEW: scene = new CGameRPGTalkScene(true); break;
     // Sub-scenes built on the host side take the story scene as they are made.
     case SUB_SCENE_STAFF_ROLL0:
     case SUB_SCENE_STAFF_ROLL1:

@@ -3,25 +3,21 @@
 // story carried across a window change in two temporary save files.
 #pragma once
 
-#include <memory>
-
 #include "game/app/ChangeWindow.h"
-#include "game/scene/GameMainScene.h"
-#include "game/widget/ConfirmationWindow.h"
+#include "game/scene/StorySubScene.h"
 #include "sdk/base/window/WinMsgHook.h"
-#include "sdk/gamelibrary/talk/GameData.h"
 #include "sdk/graphics3d/DrawTypes.h"
 
 namespace Velmora {
 
 using VostGameSDK4th::Base::Graphics::Graphics3D::RECTF;
 
-class CGameTalkScene : public IGameMainTask,
+class CGameTalkScene : public CStorySubScene,
                        public VostGameSDK4th::Base::AppFrame::IWinMsgHook,
                        public IChangeWindow {
  public:
   // `playView`: the scene-replay talk manager in place of the main one.
-  explicit CGameTalkScene(bool playView) : m_PlayView(playView) {}
+  explicit CGameTalkScene(bool playView) : CStorySubScene(playView) {}
   ~CGameTalkScene() override;
   CGameTalkScene(const CGameTalkScene&) = delete;
   CGameTalkScene& operator=(const CGameTalkScene&) = delete;
@@ -29,11 +25,6 @@ class CGameTalkScene : public IGameMainTask,
   void Initialize() override { _Create(); }
   void Update() override;
   void Draw() override;
-  void Restore() override;
-  void Suspend() override;
-  void Resume() override;
-  void Finalize() override {}
-  void DrawCapture() override;
 
   void OnPreChangeWindow() override;
   void OnPostChangeWindow() override;
@@ -42,44 +33,26 @@ class CGameTalkScene : public IGameMainTask,
 
   // The four rectangles that darken all but the square ending at the cursor.
   const RECTF* GetGlassesRects() const { return m_GlassesRects; }
-  bool IsEnded() const { return m_Ended; }
-  CConfirmationWindow* GetConfirmation() { return m_pConfirmation.get(); }
 
  private:
-  CApp& _App();
-  VostGameSDK4th::GameLibrary::CTalkManager* _Talk();
   void _Create();
   bool _HasGlassesContent();
   int& _GlassesFlag();
-  int& _Config(int index);
-  bool _IsWindowFullyHidden();
-  bool _IsConfirmationClosed() { return m_pConfirmation->m_State == CONFIRMATION_CLOSED; }
   void _PutOnGlasses();
   void _TakeOffGlasses();
   void _ForceGlassesOff();
   void _UpdateGlassesView();
   bool _UpdateGlassesExit();
   void _UpdateGrassButton(bool moviePlaying);
-  void _AnswerConfirmation();
-  void _UncheckQuestionButtons();
   void _RightClickAction(bool consumed);
   // False when the frame ends at the button.
   bool _ButtonActions();
-  void _StopVoices();
-  void _StopForLog();
-  void _Ask(int message);
-  void _PushMenu(int kind);
-  void _EndOfScript(bool answeredYes);
-  void _WriteChangeWindowData();
-  bool _ReadChangeWindowData();
-
-  bool m_PlayView;
-  std::unique_ptr<CConfirmationWindow> m_pConfirmation;
-  bool m_Ended = false;
+  void _Ask(int message) override;
+  // The replay ends and the story-leave flag it set is cleared again.
+  void _EndReplay() override;
   bool m_SoundsPaused = false;
   RECTF m_GlassesRects[4] = {};
   int m_GlassesBlackAlpha = 0;
-  VostGameSDK4th::GameLibrary::CGameData m_ChangeWindowData[2];
 };
 
 }  // namespace Velmora

@@ -3,9 +3,7 @@
 #include "game/scene/SceneFactory.h"
 #include "game/scene/tests/StoryFixture.h"
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/demodata/DemoData.h"
-#include "tools/talkscript/TalkScriptText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +13,6 @@ namespace StoryTesting {
 namespace {
 
 using namespace Velmora;
-using VostGameSDK4th::GameLibrary::ScriptCommand;
 
 using VostGameSDK4th::GameLibrary::CTalkManager;
 using namespace VostGameSDK4th::GameLibrary;
@@ -51,14 +48,6 @@ class GameTalkSceneTest : public StoryFixture {
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
     m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
     SetCurrentDirectoryA(saved);
-  }
-  void Script(const std::string& file, const std::string& source) {
-    std::vector<ScriptCommand> records;
-    VostGameSDK4th::Tools::TalkScriptError error;
-    ASSERT_TRUE(VostGameSDK4th::Tools::AssembleTalkScript(source, records, error)) << error.message;
-    const std::vector<uint8_t> bytes = VostGameSDK4th::GameLibrary::WriteCompiledScript(records);
-    std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(file)).parent_path());
-    m_Folder.Write(file, std::vector<BYTE>(bytes.begin(), bytes.end()));
   }
   // The story started and its first talk scene made.
   CGameTalkScene& StartTalk(StartMode mode = {}) {

@@ -6,7 +6,10 @@
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "game/scene/GameMainScene.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/talkscript/TalkScriptText.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,15 @@ class StoryFixture : public MenuTesting::MenuSceneFixture {
   int& S(int i) { return m_App->m_GameData.LocalSenarioData[size_t(i)]; }
   int& G(int i) { return m_App->m_ConfigData.GlobalData[size_t(i)]; }
   int& Config(int i) { return m_App->m_ConfigData.ConfigData[size_t(i)]; }
+  // A talk script assembled from its source text into the game folder.
+  void Script(const std::string& file, const std::string& source) {
+    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+    VostGameSDK4th::Tools::TalkScriptError error;
+    ASSERT_TRUE(VostGameSDK4th::Tools::AssembleTalkScript(source, records, error)) << error.message;
+    const std::vector<uint8_t> bytes = VostGameSDK4th::GameLibrary::WriteCompiledScript(records);
+    std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(file)).parent_path());
+    m_Folder.Write(file, std::vector<BYTE>(bytes.begin(), bytes.end()));
+  }
   bool HasSubScene() { return !m_Scene->GetSubSceneControl().GetTaskControl().IsEmpty(); }
 
   std::unique_ptr<CGameMainScene> m_Scene;

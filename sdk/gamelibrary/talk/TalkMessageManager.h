@@ -66,6 +66,8 @@ class CTalkMessageManager : public GameBase::ITask, public Base::AppFrame::media
   // The battle talk scene's window image, window and text places; no wait mark while it lasts.
   void ChangeRpgLayout(const std::string& windowImage, bool force);
   void ChangeNormalLayout();
+  // The battle layout's text colour, taken when the battle layout is next applied.
+  void SetRpgTextColor(DWORD color) { m_RpgText.textColor = color; }
 
   CTalkMsgTask& GetMsgTask() { return *m_Msg; }
   CTalkMsgLogTask& GetLogTask() { return *m_Log; }
