@@ -162,6 +162,7 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteBattleData(writer);
   WriteStoryScriptData(writer);
   WriteGlassesData(writer);
+  WriteChoicePictureData(writer);
   WriteScriptFrameData(writer);
   WriteFrameRoomData(writer);
   WriteFrameConfigSceneData(writer);

@@ -119,6 +119,11 @@ void WriteStoryScriptData(CDemoDataWriter& writer);
 void WriteGlassesData(CDemoDataWriter& writer);
 inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
 
+// The story's questions: the banner on the question plate and the two option labels of each of
+// the route's questions, "obj\k001_000.bmp" to "obj\k001_022.bmp".
+inline constexpr int kChoicePictureCount = 23;
+void WriteChoicePictureData(CDemoDataWriter& writer);
+
 // The script-driven frame's settings, its scripts under "pg\" and their pictures and sounds.
 void WriteScriptFrameData(CDemoDataWriter& writer);
 void WriteFrameConfigSceneData(CDemoDataWriter& writer);

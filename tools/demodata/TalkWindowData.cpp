@@ -224,10 +224,12 @@ void SetKeys(CDemoDataWriter& w) {
   w.SetKey("MsgMaxCharNum", 68);
   w.SetKey("MsgMaxLineNum", 3);
   for (int i = 0; i < 3; ++i) w.SetKey("GlassesFrameName" + std::to_string(i), "sys\\glasses" + std::to_string(i) + ".bmp");
-  w.SetKey("RpgMsgWinPosX", 40);
-  w.SetKey("RpgMsgWinPosY", 20);
-  w.SetKey("RpgMsgStringPosX", 96);
-  w.SetKey("RpgMsgStringPosY", 80);
+  // The battle window where the story's stands, under the speaker's name; the status panel keeps
+  // the top left corner.
+  w.SetKey("RpgMsgWinPosX", 24);
+  w.SetKey("RpgMsgWinPosY", 500);
+  w.SetKey("RpgMsgStringPosX", 80);
+  w.SetKey("RpgMsgStringPosY", 560);
   w.SetKey("RpgMsgFontSize", 24);
   w.SetKey("RpgMsgMaxCharNum", 80);
   w.SetKey("RpgMsgMaxLineNum", 3);

@@ -2,6 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/scene/tests/StoryFixture.h"
+#include "sdk/base/file/AppInitializer.h"
 
 #include <filesystem>
 
@@ -245,6 +246,68 @@ TEST_F(GameSelectionScene2Test, WindowChangeCarriesTheRequestAndAFreshChoiceAsks
   CGameSelectionScene2& fresh = Current();
   EXPECT_EQ(fresh.GetOptionCount(), 2);
   EXPECT_EQ(fresh.GetPhase(), CGameSelectionScene2::PHASE_OPENING) << "made again from the request";
+}
+
+
+// The message window with the buttons a question treats, for both forms.
+class GameSelectionScene2ButtonsTest : public GameSelectionScene2Test {
+ protected:
+  void SetUp() override {
+    GameSelectionScene2Test::SetUp();
+    for (const char* name : {"obj/lbl.bmp", "obj/item.bmp", "obj/hover.bmp"}) Write({name, 10, 10, {0x808080}});
+    Write({"obj/btn.bmp", 20, 100, {0x404040}});
+    std::string decl;
+    int x = 100;
+    for (const char* action : {"Save", "Load", "BackSelection", "Config", "Grass"}) {
+      const std::string at = std::to_string(x) + " 650\n";
+      decl += std::string("#inner ") + action + "\nobj\\lbl.bmp\n1 1\n0 0\n1\n" + at + "obj\\btn.bmp\n1 5\nobj\\item.bmp\n" +
+              at + "1 1\n0 0\n1\nobj\\hover.bmp\n" + at + "1 1\n0 0\n1\n##\n";
+      x += 40;
+    }
+    Text("decl.txt", decl);
+    Text("cfg/init.ini", "MsgButtonDeclFilename decl.txt\nMsgButtonPlayViewDeclFilename decl.txt\n");
+    m_Initializer =
+        std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
+    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
+    m_App->CreateTalkManager();
+    m_App->CreatePlayViewTalkManager();
+  }
+  void TearDown() override {
+    GameSelectionScene2Test::TearDown();
+    m_Initializer.reset();
+  }
+  void Text(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(name)).parent_path());
+    m_Folder.Write(name, std::vector<BYTE>(text.begin(), text.end()));
+  }
+  bool Disabled(bool playView, int action) {
+    auto* talk = playView ? m_App->m_pPlayViewTalkManager : m_App->m_pTalkManager;
+    return talk->IsMsgWinButtonDisable(action);
+  }
+
+  char m_CommandLine[8] = "velmora";
+  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+};
+
+TEST_F(GameSelectionScene2ButtonsTest, GrassStaysOffAndBackSelectionFollowsTheSnapshotFlag) {
+  using namespace VostGameSDK4th::GameLibrary;
+  ASSERT_NE(m_App->m_pTalkManager->GetMsgWinButton(kMsgActionGrass), nullptr);
+  auto choice = Make(2);
+  for (int flag : {0, 1, 0}) {
+    m_App->m_SceneStartGameData.LocalSystemData[L_SELECTION_SNAPSHOT] = flag;
+    choice->Update();
+    EXPECT_TRUE(Disabled(false, kMsgActionGrass));
+    EXPECT_EQ(Disabled(false, kMsgActionBackSelection), flag == 0) << flag;
+    EXPECT_FALSE(Disabled(false, kMsgActionSave));
+  }
+}
+
+TEST_F(GameSelectionScene2ButtonsTest, AReplayCannotReachTheSettingsThroughSaveLoadOrConfig) {
+  using namespace VostGameSDK4th::GameLibrary;
+  auto choice = Make(2, true);
+  choice->Update();
+  for (int action : {kMsgActionSave, kMsgActionLoad, kMsgActionConfig}) EXPECT_TRUE(Disabled(true, action)) << action;
+  EXPECT_FALSE(Disabled(true, kMsgActionBackSelection));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(TalkWindowDataTest, TheSettingsKeepTheBaseAndReplaceTheirOwnKeys) {
   EXPECT_NE(std::string::npos, settings.find("AppName Demo\r\n"));
   EXPECT_NE(std::string::npos, settings.find("FPS 60\r\n"));
   EXPECT_EQ(std::string::npos, settings.find("999"));
-  EXPECT_NE(std::string::npos, settings.find("MsgWinPosX 40\r\n"));
+  EXPECT_NE(std::string::npos, settings.find("\nMsgWinPosX 24\r\n"));
   EXPECT_EQ(settings.find("\nMsgWinPosX "), settings.rfind("\nMsgWinPosX "));
 }
 
