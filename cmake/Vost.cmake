@@ -64,11 +64,17 @@ function(vost_library name)
   endif()
 endfunction()
 
-# vost_executable(NAME [DEPS lib...]): every .cpp of the folder but its tests.
+# vost_executable(NAME [DEPS lib...] [RUN_BY_TESTS]): every .cpp of the folder but its tests.
+# A sanitized build makes by default only the programs its tests run: each program links every
+# library it uses instrumented (about 300 MB a program), and the optimised build compiles the same
+# sources. `cmake --build <dir> --target NAME` still makes any of them sanitized.
 function(vost_executable name)
-  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(V "RUN_BY_TESTS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${V_DEPS} Threads::Threads)
+  if(VOST_SANITIZE AND NOT V_RUN_BY_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
 endfunction()
