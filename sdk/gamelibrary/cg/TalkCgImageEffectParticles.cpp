@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamelibrary/cg/LayerMatrix.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -53,7 +54,9 @@ D3DMATRIX StreakMatrix(const EFFECT_PARTICLE& particle) {
 
 void CTalkCgImageEffectParticles::_Start(int speed, int maxCount) {
   m_Speed = speed;
-  m_MaxCount = maxCount;
+  m_MaxCount = std::min(maxCount, kMaxCountBound);
+  if (maxCount > kMaxCountBound)
+    DebugLog("CTalkCgImageEffectParticles::Create() 最大数%dを%dに制限", maxCount, kMaxCountBound);
   _Build();
   m_IsActive = true;
   for (int i = 0; i < kWarmUpFrames; ++i) Update();

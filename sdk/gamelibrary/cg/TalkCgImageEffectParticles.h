@@ -28,6 +28,11 @@ class CTalkCgImageEffectParticles : public ITalkCgImageTaskBase {
  public:
   static constexpr int kPictureCount = 3;
   static constexpr int kWarmUpFrames = 1000;
+  // The largest maximum count a layer takes. Save records and script commands can carry any
+  // count, and particles that never reach the sides where they die (a record's negative speed,
+  // a centre far outside) fill the list up to it during the warm-up updates; scripts use up to
+  // 1000, so this leaves them ten times the room.
+  static constexpr int kMaxCountBound = 10000;
 
   void Update() override;
   void Draw() override;

@@ -1,5 +1,7 @@
 #include "sdk/gamelibrary/cg/tests/CgManagerFixture.h"
 
+#include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
+
 #include <climits>
 
 namespace GameBaseTesting {
@@ -164,6 +166,36 @@ TEST_F(CgSaveDataTest, ExtremeRecordedValuesRebuildAndRun) {
     Manager().Draw();
   }
   EXPECT_TRUE(Manager().IsWave(INT_MAX));
+}
+
+// A sand or bursting-rain record with a huge maximum count whose particles never die (a negative
+// speed) rebuilds with the bounded count; the record keeps the count it carried.
+TEST_F(CgSaveDataTest, HugeParticleCountsAreBoundedAndKeptInTheRecord) {
+  constexpr int kBound = CTalkCgImageEffectParticles::kMaxCountBound;
+  TalkCgImageManagerData data;
+  GraphicsData sand = Record(9998, TalkCgRequestType_Sand);
+  sand.m_SandSpeed = -160;
+  sand.m_SandMaxCount = INT_MAX;
+  data.m_GraphicsList.push_back(sand);
+  GraphicsData burst = Record(9996, TalkCgRequestType_RainEx);
+  burst.m_RainExSpeed = -300;
+  burst.m_RainExMaxCount = INT_MAX - 1;
+  burst.m_RainExCenterX = 640;
+  burst.m_RainExCenterY = 360;
+  data.m_GraphicsList.push_back(burst);
+  Manager().SetSaveData(data);
+  for (int id : {9998, 9996}) {
+    auto* layer = dynamic_cast<CTalkCgImageEffectParticles*>(Manager().GetImage(id));
+    ASSERT_NE(nullptr, layer) << id;
+    EXPECT_EQ(kBound, layer->GetMaxCount()) << id;
+    EXPECT_LE(layer->GetParticles().size(), size_t(kBound + kBound / 24)) << id;
+  }
+  TalkCgImageManagerData again;
+  Manager().GetSaveData(again);
+  ASSERT_EQ(2u, again.m_GraphicsList.size());
+  for (const GraphicsData& record : again.m_GraphicsList)
+    EXPECT_EQ(record.m_Id == 9998 ? INT_MAX : INT_MAX - 1,
+              record.m_Id == 9998 ? record.m_SandMaxCount : record.m_RainExMaxCount);
 }
 
 TEST_F(CgSaveDataTest, TheLiveRecordItselfCanBeHandedBack) {

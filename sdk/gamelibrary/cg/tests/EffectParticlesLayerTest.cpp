@@ -7,6 +7,8 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 namespace GameBaseTesting {
 namespace {
@@ -256,6 +258,28 @@ TEST_F(EffectParticlesTest, SpawningFollowsTheMaximumCount) {
     seenFew |= !few->GetParticles().empty();
   }
   EXPECT_TRUE(seenFew);
+}
+
+// A maximum count beyond the bound is taken as the bound, with a log line; below it nothing
+// changes. With a negative speed no grain reaches the sides where it dies, so the list fills up
+// to the maximum.
+TEST_F(EffectParticlesTest, MaximumCountsBeyondTheBoundAreTakenAsTheBound) {
+  constexpr int kBound = CTalkCgImageEffectParticles::kMaxCountBound;
+  const std::string clamped = "CTalkCgImageEffectParticles::Create() 最大数";
+  struct Case {
+    int given, taken;
+  } cases[] = {{kBound - 1, kBound - 1}, {kBound, kBound}, {kBound + 1, kBound}};
+  for (const Case& c : cases) {
+    m_Log.lines.clear();
+    auto sand = MakeSand(-160, 0, c.given);
+    EXPECT_EQ(c.taken, sand->GetMaxCount()) << c.given;
+    // Filled past the maximum, by one frame's additions at most.
+    EXPECT_GT(sand->GetParticles().size(), size_t(c.taken)) << c.given;
+    EXPECT_LE(sand->GetParticles().size(), size_t(c.taken + c.taken / 24)) << c.given;
+    const bool logged = std::any_of(m_Log.lines.begin(), m_Log.lines.end(),
+                                    [&](const std::string& line) { return line.rfind(clamped, 0) == 0; });
+    EXPECT_EQ(c.given > kBound, logged) << c.given;
+  }
 }
 
 TEST_F(EffectParticlesTest, SpeedSpreadByPicture) {
