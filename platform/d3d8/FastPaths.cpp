@@ -118,40 +118,45 @@ Combiner ChooseCombiner(const DrawState& state, int enabledStages, uint32_t diff
   return Combiner::kGeneral;
 }
 
-void ModulateSpan(const uint32_t* texels, uint32_t diffuse, uint32_t* out, int count) {
+// Texels times diffuse colours, channel by channel as Mul255: one colour for the whole run
+// (`step` 0) or one a pixel (`step` 1).
+void ModulateSpan(const uint32_t* texels, const uint32_t* diffuses, int step, uint32_t* out, int count) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i wideDiffuse = _mm_unpacklo_epi8(_mm_set1_epi32(int(diffuse)), zero);
   const __m128i round = _mm_set1_epi16(128);
-  auto mul = [&](__m128i a) {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, wideDiffuse), round);
+  auto mul = [&](__m128i a, __m128i b) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), round);
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
   };
+  const __m128i constant = _mm_set1_epi32(int(diffuses[0]));
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-    const __m128i result = _mm_packus_epi16(mul(_mm_unpacklo_epi8(t, zero)), mul(_mm_unpackhi_epi8(t, zero)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    const __m128i d = step ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(diffuses + i)) : constant;
+    const __m128i low = mul(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = mul(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
   }
-  for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuse, Mul255);
+  for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuses[i * step], Mul255);
 }
 
-// Colours of a run of pixels from their texels (stage `textureStage`) and a constant diffuse.
-void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
-                 const uint32_t* texels, uint32_t* out, int count) {
+// Colours of a run of pixels from their texels (stage `textureStage`) and their diffuse colours:
+// one for the whole run (`step` 0) or one a pixel (`step` 1).
+void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Combiner combiner,
+                 const uint32_t* diffuses, int step, const uint32_t* texels, uint32_t* out, int count) {
   switch (combiner) {
     case Combiner::kTexture: std::memcpy(out, texels, size_t(count) * 4); return;
-    case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuse, out, count); return;
+    case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuses, step, out, count); return;
     case Combiner::kGeneral: break;
   }
   StageTexels stageTexels;
   for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
-  if (textureStage < 0) {  // nothing varies along the run (an untextured fill): one colour for all
-    std::fill(out, out + count, CombineStages(state, enabledStages, diffuse, stageTexels));
+  if (textureStage < 0 && step == 0) {  // nothing varies along the run (an untextured fill): one colour for all
+    std::fill(out, out + count, CombineStages(state, enabledStages, diffuses[0], stageTexels));
     return;
   }
   for (int i = 0; i < count; ++i) {
     if (textureStage >= 0) stageTexels.texel[textureStage] = texels[i];
-    out[i] = CombineStages(state, enabledStages, diffuse, stageTexels);
+    out[i] = CombineStages(state, enabledStages, diffuses[i * step], stageTexels);
   }
 }
 
@@ -172,29 +177,42 @@ bool BlendsSourceOver(const DrawState& state) {
 
 // From a span's texels to the target, decided once per draw: the texture (times a constant
 // diffuse) blended source-over in one vector loop where the state is that common case, else the
-// stages' colours into `scratch` and then the general blend.
+// stages' colours into `scratch` and then the source-over vector loop or the general blend. With
+// a diffuse that varies across the draw (`varyingDiffuse`) the colours are always made first.
 class SpanWriter {
  public:
-  SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse)
+  SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
+             bool varyingDiffuse = false)
       : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Combiner(combiner),
         m_Diffuse(diffuse) {
     if (!BlendsSourceOver(state)) return;
     const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
-    // The general stages still blend in the vector loop once their colours are made.
-    if (combiner == Combiner::kGeneral)
-      m_SourceOver = kernels.sourceOver;
-    else
+    m_SourceOver = kernels.sourceOver;
+    if (combiner != Combiner::kGeneral && !varyingDiffuse)
       m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
   }
 
+  // Texels with the draw's constant diffuse.
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
     if (m_Fused) {
       m_Fused(texels, m_Diffuse, m_State.target.alphaOr, destination, count);
       return;
     }
+    Write(texels, &m_Diffuse, 0, scratch, destination, count);
+  }
+
+  // Texels with diffuse colours a pixel.
+  void Write(const uint32_t* texels, const uint32_t* diffuses, uint32_t* scratch, uint32_t* destination,
+             int count) const {
+    Write(texels, diffuses, 1, scratch, destination, count);
+  }
+
+ private:
+  void Write(const uint32_t* texels, const uint32_t* diffuses, int step, uint32_t* scratch, uint32_t* destination,
+             int count) const {
     const uint32_t* colors = texels;
     if (m_Combiner != Combiner::kTexture) {
-      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, m_Diffuse, texels, scratch, count);
+      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, diffuses, step, texels, scratch, count);
       colors = scratch;
     }
     if (m_SourceOver)
@@ -203,7 +221,6 @@ class SpanWriter {
       WriteSpan(m_State, colors, destination, count);
   }
 
- private:
   const DrawState& m_State;
   int m_EnabledStages, m_TextureStage;
   Combiner m_Combiner;
@@ -310,11 +327,8 @@ class TriangleDrawer {
  public:
   TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
       : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage),
-        m_ConstantDiffuse(DiffuseIsConstant(setup)), m_Diffuse(m_ConstantDiffuse ? DiffuseFromAttributes(setup.base) : 0),
-        m_Writer(state, enabledStages, textureStage,
-                 m_ConstantDiffuse && textureStage >= 0 ? ChooseCombiner(state, enabledStages, m_Diffuse)
-                                                        : Combiner::kGeneral,
-                 m_Diffuse),
+        m_Diffuse(ChooseDiffuse(setup)), m_Writer(state, enabledStages, textureStage, WriterCombiner(),
+                                                  m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine),
         m_Kernels(SpanKernelsFor(state.useAvx2)) {
     if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
   }
@@ -330,31 +344,89 @@ class TriangleDrawer {
   }
 
  private:
+  // How the diffuse colour varies: not at all, along planes (stepped a run at a time) or with the
+  // perspective divide (each pixel on its own).
+  enum class DiffuseKind { kConstant, kAffine, kPerspective };
+  struct Diffuse {
+    DiffuseKind kind;
+    uint32_t flat;          // the whole colour when constant, else the channels flat across the triangle
+    unsigned varying = 0;   // bit k: channel k (blue, green, red, alpha) changes across the triangle
+  };
+
+  static Diffuse ChooseDiffuse(const TriangleSetup& setup) {
+    if (setup.perspective) return {DiffuseKind::kPerspective, 0};
+    Diffuse diffuse{DiffuseKind::kConstant, DiffuseFromAttributes(setup.base)};
+    // base + 0 * ox + 0 * oy is base itself for every finite ox, oy (a zero's sign aside, which no
+    // colour sees); with a far-out corner the products are computed as everywhere else.
+    const bool finiteOrigin = std::isfinite(setup.x0) && std::isfinite(setup.y0);
+    for (int k = 0; k < 4; ++k)
+      if (setup.dx[k] != 0 || setup.dy[k] != 0 || !finiteOrigin) diffuse.varying |= 1u << k;
+    if (!diffuse.varying) return diffuse;
+    diffuse.kind = DiffuseKind::kAffine;
+    for (int k = 0; k < 4; ++k)
+      if (diffuse.varying & (1u << k)) diffuse.flat &= ~(0xFFu << (8 * k));
+    return diffuse;
+  }
+
+  Combiner WriterCombiner() const {
+    if (m_TextureStage < 0 || m_Diffuse.kind == DiffuseKind::kPerspective) return Combiner::kGeneral;
+    // Any colour but white stands for a varying one: white alone lets the texture pass unchanged.
+    return ChooseCombiner(m_State, m_EnabledStages, m_Diffuse.kind == DiffuseKind::kConstant ? m_Diffuse.flat : 0);
+  }
+
   void DrawSpan(int y, int left, int count) {
     if (m_Texels.size() < size_t(count)) {
       m_Texels.resize(size_t(count));
       m_Colors.resize(size_t(count));
+      m_Diffuses.resize(size_t(count));
     }
     const double oy = y - m_Setup.y0;
     const StageState* stage = m_TextureStage >= 0 ? &m_State.stages[m_TextureStage] : nullptr;
-    if (stage && m_ConstantDiffuse && m_Sampling.u.exact && m_Sampling.v.exact && stage->texture.Valid()) {
+    if (stage && m_Sampling.u.exact && m_Sampling.v.exact && stage->texture.Valid()) {
       SampleExactSpan(*stage, y, left, count);
     } else {
       SampleSpan(stage, y, oy, left, count);
     }
     uint32_t* destination = m_State.target.Row(y) + left;
-    if (m_ConstantDiffuse) {
-      m_Writer.Write(m_Texels.data(), m_Colors.data(), destination, count);
-    } else {
-      WriteSpan(m_State, m_Colors.data(), destination, count);
+    switch (m_Diffuse.kind) {
+      case DiffuseKind::kConstant: m_Writer.Write(m_Texels.data(), m_Colors.data(), destination, count); return;
+      case DiffuseKind::kAffine:
+        AffineDiffuseSpan(oy, left, count);
+        m_Writer.Write(m_Texels.data(), m_Diffuses.data(), m_Colors.data(), destination, count);
+        return;
+      case DiffuseKind::kPerspective: WriteSpan(m_State, m_Colors.data(), destination, count); return;
     }
   }
 
-  static bool DiffuseIsConstant(const TriangleSetup& setup) {
-    if (setup.perspective) return false;
-    for (int k = 0; k < 4; ++k)
-      if (setup.dx[k] != 0 || setup.dy[k] != 0) return false;
-    return true;
+  // The diffuse colours of a run as DiffuseFromAttributes makes them from Attribute's values, the
+  // varying channels two pixels at a time in the same double steps: (base + dx * ox) + dy * oy
+  // (the divide by w is by 1), then SnapColor's + 0.5 + 1e-4, clamp to [0, 255] (NaN to 0) and
+  // truncation.
+  void AffineDiffuseSpan(double oy, int left, int count) {
+    std::fill_n(m_Diffuses.begin(), count, m_Diffuse.flat);
+    const __m128d origin = _mm_set1_pd(m_Setup.x0), two = _mm_set1_pd(2.0);
+    const __m128d half = _mm_set1_pd(0.5), bias = _mm_set1_pd(1e-4);
+    const __m128d zero = _mm_setzero_pd(), full = _mm_set1_pd(255.0);
+    for (int k = 0; k < 4; ++k) {
+      if (!(m_Diffuse.varying & (1u << k))) continue;
+      const __m128d base = _mm_set1_pd(m_Setup.base[k]), perX = _mm_set1_pd(m_Setup.dx[k]);
+      const __m128d rowPart = _mm_set1_pd(m_Setup.dy[k] * oy);
+      const int shift = 8 * k;
+      auto channels = [&](__m128d columns) {
+        const __m128d ox = _mm_sub_pd(columns, origin);
+        const __m128d value = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(perX, ox)), rowPart);
+        const __m128d shifted = _mm_add_pd(_mm_add_pd(value, half), bias);
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(shifted, zero), full));  // max gives 0 for NaN
+      };
+      __m128d columns = _mm_set_pd(double(left) + 1.0, double(left));
+      int i = 0;
+      for (; i + 2 <= count; i += 2, columns = _mm_add_pd(columns, two)) {
+        const __m128i bytes = channels(columns);
+        m_Diffuses[size_t(i)] |= uint32_t(_mm_cvtsi128_si32(bytes)) << shift;
+        m_Diffuses[size_t(i) + 1] |= uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))) << shift;
+      }
+      if (i < count) m_Diffuses[size_t(i)] |= uint32_t(_mm_cvtsi128_si32(channels(_mm_set1_pd(double(left + i))))) << shift;
+    }
   }
 
   // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
@@ -377,14 +449,16 @@ class TriangleDrawer {
     }
   }
 
+  // Texels pixel by pixel, and with a perspective-divided diffuse the pixels' colours too.
   void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
+    const bool colors = m_Diffuse.kind == DiffuseKind::kPerspective;
     for (int i = 0; i < count; ++i) {
       const int px = left + i;
       const double ox = px - m_Setup.x0;
       const double inverseW = m_Setup.InverseW(ox, oy);
       const uint32_t texel = stage ? SampleStage(*stage, m_Sampling, m_Setup, px, y, ox, oy, inverseW) : 0xFFFFFFFFu;
       m_Texels[i] = texel;
-      if (!m_ConstantDiffuse) {
+      if (colors) {
         double diffuse[4];
         for (int k = 0; k < 4; ++k) diffuse[k] = m_Setup.Attribute(k, ox, oy, inverseW);
         StageTexels stageTexels;
@@ -398,11 +472,10 @@ class TriangleDrawer {
   const TriangleSetup& m_Setup;
   int m_EnabledStages, m_TextureStage;
   StageSampling m_Sampling;
-  bool m_ConstantDiffuse;
-  uint32_t m_Diffuse;
+  Diffuse m_Diffuse;
   SpanWriter m_Writer;
   const SpanKernels& m_Kernels;
-  std::vector<uint32_t> m_Texels, m_Colors;
+  std::vector<uint32_t> m_Texels, m_Colors, m_Diffuses;
 };
 
 bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {

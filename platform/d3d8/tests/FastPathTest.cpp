@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -119,6 +120,16 @@ class FastPathAgainstReference : public ::testing::TestWithParam<bool> {
     return s;
   }
 
+  // The triangles drawn on the fast path into the state's target and on the reference path into
+  // `reference`.
+  static void DrawBothWays(const DrawState& state, const std::vector<ScreenVertex>& triangles, Canvas& reference) {
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    ExecuteDraw(state, triangles, everything, RasterPath::kFastWhereAble);
+    auto referenceState = std::make_shared<DrawState>(state);
+    referenceState->target = reference.View();
+    ExecuteDraw(*referenceState, triangles, everything, RasterPath::kReferenceOnly);
+  }
+
   std::vector<ScreenVertex> RandomQuad(int textureWidth, int textureHeight) {
     const float left = float(int(Next() % 40) - 6) - Pick({0.5f, 0.0f, 0.25f, 0.75f});
     const float top = float(int(Next() % 40) - 6) - Pick({0.5f, 0.0f, 0.3f});
@@ -192,11 +203,45 @@ TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
       second.texCoordIndex = 1;
       state->texCoordSets = 2;
     }
-    const PixelRect everything{0, 0, kTarget, kTarget};
-    ExecuteDraw(*state, triangles, everything, RasterPath::kFastWhereAble);
-    auto referenceState = std::make_shared<DrawState>(*state);
-    referenceState->target = reference.View();
-    ExecuteDraw(*referenceState, triangles, everything, RasterPath::kReferenceOnly);
+    DrawBothWays(*state, triangles, reference);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+}
+
+// Affine triangles whose diffuse colour changes across them, drawn by one stage: a streak with
+// only its alpha fading along it (the bursting rain's quads, turned), every channel varying, and
+// colours beyond 0..255 that the snapping clamps.
+TEST_P(FastPathAgainstReference, RandomTrianglesWithVaryingColoursGiveIdenticalPixels) {
+  for (int round = 0; round < 300; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    const int kind = round % 3;
+    auto colour = [&](int c) {
+      if (kind == 0) return c == 3 ? float(Next() % 256) : 255.0f;  // the alpha alone
+      if (kind == 1) return float(Next() % 256);
+      return float(int(Next() % 400) - 70) + Pick({0.0f, 0.5f, 0.25f});
+    };
+    // A quad turned by a random angle and stretched, as two triangles of a strip.
+    const float angle = float(Next() % 6283) / 1000.0f, length = float(4 + Next() % 60), width = float(1 + Next() % 12);
+    const float cx = float(Next() % 400) / 10.0f, cy = float(Next() % 400) / 10.0f;
+    const float ax = std::cos(angle), ay = std::sin(angle);
+    ScreenVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+      ScreenVertex& v = corners[i];
+      v = ScreenVertex{};
+      const float along = (i & 1 ? 0.5f : -0.5f) * length, across = (i & 2 ? 0.5f : -0.5f) * width;
+      v.x = cx + along * ax - across * ay;
+      v.y = cy + along * ay + across * ax;
+      v.rhw = 1.0f;
+      for (int c = 0; c < 4; ++c) v.diffuse[c] = colour(c);
+      v.tex[0][0] = i & 1 ? 1.0f : 0.0f;
+      v.tex[0][1] = i & 2 ? 0.9f : 0.1f;
+    }
+    if (kind == 0)  // the same alpha across the streak at each end, as the bursting rain draws it
+      for (int i = 2; i < 4; ++i) corners[i].diffuse[3] = corners[i - 2].diffuse[3];
+    const std::vector<ScreenVertex> triangles{corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]};
+    DrawBothWays(*state, triangles, reference);
     ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
   }
 }
