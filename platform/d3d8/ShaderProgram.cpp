@@ -277,6 +277,84 @@ Float4 SampleStageColor(const DrawState& state, int stage, double u, double v) {
   return ArgbToFloat4(Sample(state.stages[stage % kMaxStages], u, v));
 }
 
+// ---- Programs for the fused span loops (ShaderSpans.h).
+
+uint8_t FusedRegisterOf(DWORD type, DWORD index) {
+  switch (type) {
+    case kRegTemp: return uint8_t(kFusedTemp + index);
+    case kRegInput: return uint8_t(kFusedColor + index);
+    case kRegTexture: return uint8_t(kFusedTexture + index);
+    default: return uint8_t(kFusedConstant + index);
+  }
+}
+
+FusedSource FuseSource(const ShaderProgram::Source& s) {
+  FusedSource f;
+  f.reg = FusedRegisterOf(s.type, s.index);
+  f.modifier = s.modifier <= kSrcTimes2Negate ? FusedModifier(s.modifier) : FusedModifier::kNone;
+  for (int i = 0; i < 4; ++i) f.swizzle[i] = s.swizzle[i];
+  return f;
+}
+
+FusedStep FuseWrite(const ShaderProgram::Destination& d) {
+  FusedStep step;
+  step.destination = FusedRegisterOf(d.type, d.index);
+  step.mask = uint8_t(d.mask);
+  step.saturate = d.saturate;
+  step.scale = d.scale;
+  return step;
+}
+
+// The channel operation of an opcode the span kernels run whole, if it has one.
+bool ChannelOpOf(DWORD opcode, ChannelOp* op) {
+  switch (opcode) {
+    case kOpMov: *op = ChannelOp::kMov; return true;
+    case kOpAdd: *op = ChannelOp::kAdd; return true;
+    case kOpSub: *op = ChannelOp::kSub; return true;
+    case kOpMul: *op = ChannelOp::kMul; return true;
+    case kOpMad: *op = ChannelOp::kMad; return true;
+    case kOpLrp: *op = ChannelOp::kLrp; return true;
+    case kOpCmp: *op = ChannelOp::kCmp; return true;
+    default: return false;
+  }
+}
+
+// One instruction as a step; false when the fused loops do not run it.
+bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgram* fused) {
+  if (in.opcode == kOpNop || in.opcode == kOpPhase) return true;
+  if (fused->stepCount == kMaxFusedSteps) return false;
+  FusedStep step = FuseWrite(in.destination);
+  if (in.opcode == kOpTex) {
+    // Dependent reads (ps.1.4 coordinates from a temporary) stay with the interpreter.
+    if ((ps14 && in.source[0].type == kRegTemp) || fused->samplerCount == kMaxFusedSamplers) return false;
+    step.sample = true;
+    step.sampler = uint8_t(fused->samplerCount);
+    fused->samplerStage[fused->samplerCount] = uint8_t(in.destination.index % kMaxStages);
+    fused->samplerSet[fused->samplerCount++] = uint8_t(ps14 ? in.source[0].index : in.destination.index);
+  } else if (in.sourceCount > 0 && ChannelOpOf(in.opcode, &step.op)) {
+    for (int i = 0; i < 3; ++i) step.source[i] = FuseSource(in.source[i < in.sourceCount ? i : 0]);
+  } else {
+    return false;
+  }
+  fused->steps[fused->stepCount++] = step;
+  return true;
+}
+
+std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program) {
+  if (!program.CoordinatesOnlySampled()) return nullptr;
+  auto fused = std::make_shared<FusedProgram>();
+  const bool ps14 = program.MinorVersion() == 4;
+  for (const ShaderProgram::Instruction& in : program.Code())
+    if (!FuseInstruction(in, ps14, fused.get())) return nullptr;
+  fused->zeroed = (program.TemporariesReadUnwritten() & 0x3Fu) << kFusedTemp |
+                  (program.TexturesReadUnwritten() & 0xFFu) << kFusedTexture |
+                  (program.ReadInputRegisters() & 2u) << kFusedColor;
+  fused->readsDiffuse = (program.ReadInputRegisters() & 1u) != 0;
+  fused->low = ps14 ? -8.0f : -1.0f;
+  fused->high = ps14 ? 8.0f : 1.0f;
+  return fused;
+}
+
 }  // namespace
 
 std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, std::string* error) {
@@ -298,6 +376,7 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     const DWORD opcode = token & 0xFFFF;
     if (opcode == kOpEnd) {
       if (!(fullTemporaries & 1u)) program->m_ReadTemporaries |= 1u;  // r0 is the result
+      if (program->m_Pixel) program->m_Fused = FuseProgram(*program);
       return program;
     }
     if (opcode == kOpComment) {
@@ -577,20 +656,6 @@ const Float4* SourceSpan(const ShaderProgram::Source& s, PixelSpanRegisters& reg
   return scratch;
 }
 
-// The channel operation of an opcode the span kernels run whole, if it has one.
-bool ChannelOpOf(DWORD opcode, ChannelOp* op) {
-  switch (opcode) {
-    case kOpMov: *op = ChannelOp::kMov; return true;
-    case kOpAdd: *op = ChannelOp::kAdd; return true;
-    case kOpSub: *op = ChannelOp::kSub; return true;
-    case kOpMul: *op = ChannelOp::kMul; return true;
-    case kOpMad: *op = ChannelOp::kMad; return true;
-    case kOpLrp: *op = ChannelOp::kLrp; return true;
-    case kOpCmp: *op = ChannelOp::kCmp; return true;
-    default: return false;
-  }
-}
-
 bool FastArithmetic(const ShaderProgram::Instruction& in, const PixelRun& run, PixelSpanRegisters& regs) {
   Float4 scratch[3][kPixelShaderSpan], result[kPixelShaderSpan];
   const Float4* s[3];
@@ -653,6 +718,71 @@ bool RunFastPixelInstruction(const ShaderProgram::Instruction& in, const PixelRu
   }
 }
 
+// ---- The fused span loops: the program's steps per group of pixels.
+
+uint32_t SampleTexelAt(const StageState& stage, int32_t x, int32_t y) { return SampleAt(stage, x, y); }
+
+// A texture load's texels and coordinate planes for one triangle.
+FusedSampler PrepareFusedSampler(const StageState& stage, int set, const DrawState& state, const TriangleSetup& setup) {
+  FusedSampler sampler;
+  const TexelView& view = stage.texture;
+  sampler.uniform = !view.Valid() || set >= state.texCoordSets;
+  if (!view.Valid()) {
+    sampler.uniformTexel = 0xFFFFFFFFu;  // as Sample reads a stage without a texture
+    return sampler;
+  }
+  if (set >= state.texCoordSets) {  // every pixel samples at (0, 0)
+    sampler.uniformTexel = SampleAt(stage, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
+    return sampler;
+  }
+  sampler.texels = view.texels;
+  sampler.width = view.width;
+  sampler.height = view.height;
+  sampler.pitch = view.pitch;
+  sampler.alphaOr = view.alphaOr;
+  sampler.linear = stage.Linear();
+  sampler.stage = &stage;
+  const int k = 4 + 4 * set;
+  const double u[3] = {setup.base[k], setup.dx[k], setup.dy[k]}, v[3] = {setup.base[k + 1], setup.dx[k + 1], setup.dy[k + 1]};
+  std::copy(u, u + 3, sampler.u);
+  std::copy(v, v + 3, sampler.v);
+  return sampler;
+}
+
+static_assert(kFusedSpanPixels == kPixelShaderSpan, "the fused loops take the interpreter's spans");
+
+void RunFusedSpan(const FusedProgram& fused, const DrawState& state, const double (*attributes)[kAttributeCount],
+                  int count, uint32_t* colors, const PixelSpanPlace& place) {
+  const TriangleSetup& setup = *place.setup;
+  FusedSpan span;
+  span.program = &fused;
+  for (int i = 0; i < fused.samplerCount; ++i)
+    span.samplers[i] = PrepareFusedSampler(state.stages[fused.samplerStage[i]], fused.samplerSet[i], state, setup);
+  const double w[3] = {setup.wBase, setup.wDx, setup.wDy};
+  span.w = setup.perspective ? w : nullptr;
+  span.x0 = setup.x0;
+  span.oy = place.row - setup.y0;
+  span.left = place.left;
+  span.count = count;
+  float constants[kPixelShaderConstants][4];
+  for (int c = 0; c < kPixelShaderConstants; ++c) std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), constants[c]);
+  span.constants = constants;
+  // v0 as BeginPixelRun converts it, one row a channel.
+  float diffuse[4][kFusedSpanPixels] = {};
+  if (fused.readsDiffuse)
+    for (int p = 0; p < count; ++p) {
+      const double* a = attributes[p];
+      diffuse[0][p] = float(a[2] / 255);
+      diffuse[1][p] = float(a[1] / 255);
+      diffuse[2][p] = float(a[0] / 255);
+      diffuse[3][p] = float(a[3] / 255);
+    }
+  span.diffuse = diffuse;
+  span.sampleAt = SampleTexelAt;
+  span.colors = colors;
+  FusedShaderFor(state.useAvx2)(span);
+}
+
 }  // namespace
 
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
@@ -666,6 +796,11 @@ void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
 void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
                             const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive,
                             const PixelSpanPlace* place) {
+  if (place && program.Fused()) {
+    RunFusedSpan(*program.Fused(), state, attributes, count, colors, *place);
+    std::fill(alive, alive + count, true);
+    return;
+  }
   PixelSpanRegisters regs;
   const PixelRun run = BeginPixelRun(program, state, attributes, place, count, alive, regs);
   for (const ShaderProgram::Instruction& in : program.Code())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d8/DrawState.h"
+#include "platform/d3d8/ShaderSpans.h"
 #include "platform/d3d8/TriangleSetup.h"
 
 namespace vost::d3d8 {
@@ -50,8 +51,12 @@ class ShaderProgram {
   // Pixel shaders: texture coordinates reach the program only through texture loads (no texcoord
   // or texkill), which can compute them from the triangle's planes.
   bool CoordinatesOnlySampled() const { return m_CoordinatesOnlySampled; }
+  // Pixel shaders: the program as steps for the fused span loops, null when it uses an
+  // instruction they do not run (the interpreter runs it then).
+  const FusedProgram* Fused() const { return m_Fused.get(); }
 
  private:
+  std::shared_ptr<const FusedProgram> m_Fused;
   uint32_t m_ReadTemporaries = 0, m_ReadTextures = 0, m_ReadInputs = 0;
   int m_TexCoordSets = 0;
   bool m_CoordinatesOnlySampled = true;

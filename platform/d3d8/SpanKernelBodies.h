@@ -96,39 +96,51 @@ class ListedPositions {
   const int32_t* m_Y;
 };
 
+// Whether every texel the bilinear samples at texel positions (x, y) read lies inside.
+template <typename Ops>
+inline bool BilinearTexelsInside(int width, int height, typename Ops::Vector x, typename Ops::Vector y) {
+  return Ops::AllBelow(Ops::template Srai32<8>(x), Ops::Splat32(uint32_t(width - 1))) &&
+         Ops::AllBelow(Ops::template Srai32<8>(y), Ops::Splat32(uint32_t(height - 1)));
+}
+
+// Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
+template <typename Ops>
+inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
+                                       typename Ops::Vector ty) {
+  using V = typename Ops::Vector;
+  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
+  const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
+  const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
+  const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
+  const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
+  const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
+  const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+  const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
+  const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
+  const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
+  const V upperLow = Ops::UnpackLo8(c00, c10), upperHigh = Ops::UnpackHi8(c00, c10);
+  const V lowerLow = Ops::UnpackLo8(c01, c11), lowerHigh = Ops::UnpackHi8(c01, c11);
+  const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(upperLow, zero), Ops::UnpackLo8(lowerLow, zero),
+                                     Ops::template Shuffle32<0x00>(weightX), Ops::template Shuffle32<0x00>(weightY));
+  const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(upperLow, zero), Ops::UnpackHi8(lowerLow, zero),
+                                     Ops::template Shuffle32<0x55>(weightX), Ops::template Shuffle32<0x55>(weightY));
+  const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(upperHigh, zero), Ops::UnpackLo8(lowerHigh, zero),
+                                     Ops::template Shuffle32<0xAA>(weightX), Ops::template Shuffle32<0xAA>(weightY));
+  const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(upperHigh, zero), Ops::UnpackHi8(lowerHigh, zero),
+                                     Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
+  return Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3));
+}
+
 // Bilinear samples at the positions `walk` gives, a step at a time while every texel is inside.
 template <typename Ops, typename Walk>
 int BilinearSteps(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, Walk walk, int count,
                   uint32_t* out) {
-  using V = typename Ops::Vector;
-  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
-  const V lastX = Ops::Splat32(uint32_t(width - 1)), lastY = Ops::Splat32(uint32_t(height - 1));
-  const V rowPitch = Ops::Splat32(uint32_t(pitch));
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    V tx, ty;
+    typename Ops::Vector tx, ty;
     walk.Next(&tx, &ty);
-    const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
-    if (!Ops::AllBelow(x, lastX) || !Ops::AllBelow(y, lastY)) break;
-    const V index = Ops::Add32(Ops::Mullo32(y, rowPitch), x);
-    const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
-    const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
-    const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
-    const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
-    const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
-    const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
-    const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
-    const V upperLow = Ops::UnpackLo8(c00, c10), upperHigh = Ops::UnpackHi8(c00, c10);
-    const V lowerLow = Ops::UnpackLo8(c01, c11), lowerHigh = Ops::UnpackHi8(c01, c11);
-    const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(upperLow, zero), Ops::UnpackLo8(lowerLow, zero),
-                                       Ops::template Shuffle32<0x00>(weightX), Ops::template Shuffle32<0x00>(weightY));
-    const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(upperLow, zero), Ops::UnpackHi8(lowerLow, zero),
-                                       Ops::template Shuffle32<0x55>(weightX), Ops::template Shuffle32<0x55>(weightY));
-    const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(upperHigh, zero), Ops::UnpackLo8(lowerHigh, zero),
-                                       Ops::template Shuffle32<0xAA>(weightX), Ops::template Shuffle32<0xAA>(weightY));
-    const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(upperHigh, zero), Ops::UnpackHi8(lowerHigh, zero),
-                                       Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
-    Ops::Store(out + i, Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3)));
+    if (!BilinearTexelsInside<Ops>(width, height, tx, ty)) break;
+    Ops::Store(out + i, BilinearAt<Ops>(texels, pitch, alphaOr, tx, ty));
   }
   return i;
 }
@@ -145,22 +157,44 @@ int BilinearListed(const uint32_t* texels, int width, int height, int pitch, uin
   return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, ListedPositions<Ops>(x, y), count, out);
 }
 
+// The texel each nearest sample at texel positions (tx, ty) reads, as SampleAt rounds them.
+template <typename Ops>
+inline void PointTexels(typename Ops::Vector tx, typename Ops::Vector ty, typename Ops::Vector* column,
+                        typename Ops::Vector* row) {
+  const typename Ops::Vector half = Ops::Splat32(128);
+  *column = Ops::template Srai32<8>(Ops::Add32(tx, half));
+  *row = Ops::template Srai32<8>(Ops::Add32(ty, half));
+}
+
+template <typename Ops>
+inline bool PointTexelsInside(int width, int height, typename Ops::Vector tx, typename Ops::Vector ty) {
+  typename Ops::Vector column, row;
+  PointTexels<Ops>(tx, ty, &column, &row);
+  return Ops::AllBelow(column, Ops::Splat32(uint32_t(width))) && Ops::AllBelow(row, Ops::Splat32(uint32_t(height)));
+}
+
+// Nearest samples at texel positions (tx, ty) whose texels lie inside.
+template <typename Ops>
+inline typename Ops::Vector PointAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
+                                    typename Ops::Vector ty) {
+  typename Ops::Vector column, row;
+  PointTexels<Ops>(tx, ty, &column, &row);
+  const typename Ops::Vector index = Ops::Add32(Ops::Mullo32(row, Ops::Splat32(uint32_t(pitch))), column);
+  return Ops::Or(Ops::Gather(texels, index), Ops::Splat32(alphaOr));
+}
+
 // Nearest samples at listed texel positions (x[i], y[i]) as SampleAt takes them, a step at a time
 // while every texel is inside.
 template <typename Ops>
 int PointListed(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, const int32_t* x,
                 const int32_t* y, int count, uint32_t* out) {
-  using V = typename Ops::Vector;
-  const V half = Ops::Splat32(128), columns = Ops::Splat32(uint32_t(width)), rows = Ops::Splat32(uint32_t(height));
-  const V rowPitch = Ops::Splat32(uint32_t(pitch)), orBits = Ops::Splat32(alphaOr);
   ListedPositions<Ops> walk(x, y);
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    V tx, ty;
+    typename Ops::Vector tx, ty;
     walk.Next(&tx, &ty);
-    const V column = Ops::template Srai32<8>(Ops::Add32(tx, half)), row = Ops::template Srai32<8>(Ops::Add32(ty, half));
-    if (!Ops::AllBelow(column, columns) || !Ops::AllBelow(row, rows)) break;
-    Ops::Store(out + i, Ops::Or(Ops::Gather(texels, Ops::Add32(Ops::Mullo32(row, rowPitch), column)), orBits));
+    if (!PointTexelsInside<Ops>(width, height, tx, ty)) break;
+    Ops::Store(out + i, PointAt<Ops>(texels, pitch, alphaOr, tx, ty));
   }
   return i;
 }

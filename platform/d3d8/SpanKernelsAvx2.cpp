@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/ShaderSpanBodies.h"
 #include "platform/d3d8/SpanKernelBodies.h"
 #include "platform/simd/Avx2Ops.h"
 
@@ -38,6 +39,9 @@ struct Avx2 : simd::Avx2Ops {
   static Floats MaxF(Floats a, Floats b) { return _mm256_max_ps(a, b); }
   static Floats NotLessF(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }  // false where a is NaN
   static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
+  static Floats NegateF(Floats a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
+  static Floats FloatsOf(Vector v) { return _mm256_cvtepi32_ps(v); }
+  static Vector TruncateF(Floats f) { return _mm256_cvttps_epi32(f); }
   // Doubles four a vector, and the 32-bit integers made of them.
   using Doubles = __m256d;
   using Int32s = __m128i;
@@ -58,6 +62,9 @@ struct Avx2 : simd::Avx2Ops {
   static Doubles MaxD(Doubles a, Doubles b) { return _mm256_max_pd(a, b); }
   static Doubles MinD(Doubles a, Doubles b) { return _mm256_min_pd(a, b); }
   static Int32s FloorToInt32(Doubles d) { return _mm256_cvttpd_epi32(_mm256_floor_pd(d)); }
+  static Vector JoinInt32s(Int32s low, Int32s high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  }
   // The first `count` (1 or kDoubles) integers.
   static void StoreInt32s(int32_t* p, Int32s v, int count) {
     if (count == kDoubles) {
@@ -99,5 +106,7 @@ const SpanKernels& Avx2SpanKernels() {
   static const SpanKernels kernels = MakeSpanKernels<Avx2>();
   return kernels;
 }
+
+FusedShaderKernel Avx2FusedShader() { return RunFusedShader<Avx2>; }
 
 }  // namespace vost::d3d8

@@ -2,6 +2,7 @@
 #include <emmintrin.h>
 
 #include "platform/d3d8/SpanKernels.h"
+#include "platform/d3d8/ShaderSpanBodies.h"
 #include "platform/d3d8/SpanKernelBodies.h"
 #include "platform/simd/Sse2Ops.h"
 
@@ -45,6 +46,9 @@ struct Sse2 : simd::Sse2Ops {
   static Floats MaxF(Floats a, Floats b) { return _mm_max_ps(a, b); }
   static Floats NotLessF(Floats a, Floats b) { return _mm_cmpge_ps(a, b); }  // false where a is NaN
   static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+  static Floats NegateF(Floats a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
+  static Floats FloatsOf(Vector v) { return _mm_cvtepi32_ps(v); }
+  static Vector TruncateF(Floats f) { return _mm_cvttps_epi32(f); }
   // Doubles two a vector, and the 32-bit integers made of them.
   using Doubles = __m128d;
   using Int32s = __m128i;
@@ -68,6 +72,7 @@ struct Sse2 : simd::Sse2Ops {
     const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), d);
     return _mm_add_epi32(truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), 0x08));  // -1 where above
   }
+  static Vector JoinInt32s(Int32s low, Int32s high) { return _mm_unpacklo_epi64(low, high); }
   // The first `count` (1 or kDoubles) integers.
   static void StoreInt32s(int32_t* p, Int32s v, int count) {
     if (count == kDoubles) {
@@ -102,5 +107,7 @@ const SpanKernels& Sse2SpanKernels() {
   static const SpanKernels kernels = MakeSpanKernels<Sse2>();
   return kernels;
 }
+
+FusedShaderKernel Sse2FusedShader() { return RunFusedShader<Sse2>; }
 
 }  // namespace vost::d3d8

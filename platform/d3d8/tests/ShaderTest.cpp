@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <span>
 #include <string>
 
 #include "platform/d3d8/D3DX8.h"
@@ -271,13 +273,14 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
   float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(m_Random); }
 
-  // Three small random textures with random filters and addressing; stage 3 has none.
-  DrawState RandomState() {
+  // Three small random textures (sides up to `largest`) with random filters and addressing; stage
+  // 3 has none.
+  DrawState RandomState(int largest = 9) {
     DrawState state;
     static const DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
     for (int stage = 0; stage < 3; ++stage) {
       std::vector<uint32_t>& texels = m_Texels[stage];
-      const int width = Uniform(1, 9), height = Uniform(1, 9);
+      const int width = Uniform(1, largest), height = Uniform(1, largest);
       texels.resize(size_t(width * height));
       for (uint32_t& t : texels) t = uint32_t(m_Random());
       StageState& s = state.stages[size_t(stage)];
@@ -325,10 +328,13 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
   }
 
   // Random programs: every opcode the pixel runner knows, random registers, swizzles, source
-  // modifiers, write masks, saturation and result scales.
-  std::vector<DWORD> RandomProgram() {
-    static const DWORD kArithmetic[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
-                                        kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
+  // modifiers, write masks, saturation and result scales. With `fusable`, only what the fused span
+  // loops run: texture loads by coordinate set and the channel operations.
+  std::vector<DWORD> RandomProgram(bool fusable = false) {
+    static const DWORD kEvery[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
+                                   kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
+    static const DWORD kFusable[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpLrp, kOpCmp, kOpNop};
+    const std::span<const DWORD> kArithmetic = fusable ? std::span<const DWORD>(kFusable) : std::span<const DWORD>(kEvery);
     static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
     const bool ps14 = Uniform(0, 1) != 0;
     const DWORD temporaries = ps14 ? 6 : 2;
@@ -353,15 +359,15 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     // Texture loads first (some through the untextured stage 3, some dependent in ps.1.4).
     for (int i = Uniform(0, 4); i > 0; --i) {
       const DWORD stage = DWORD(Uniform(0, 3));
-      tokens.push_back(Uniform(0, 4) ? DWORD(kOpTex) : DWORD(Uniform(0, 1) ? kOpTexCoord : kOpTexKill));
+      tokens.push_back(fusable || Uniform(0, 4) ? DWORD(kOpTex) : DWORD(Uniform(0, 1) ? kOpTexCoord : kOpTexKill));
       const DWORD opcode = tokens.back();
       tokens.push_back(ps14 ? destination(kRegTemp, stage) : destination(kRegTexture, stage));
       if (ps14 && opcode != kOpTexKill)
-        tokens.push_back(opcode == kOpTex && Uniform(0, 2) == 0 ? source(kRegTemp, DWORD(Uniform(0, 5)))
-                                                                : source(kRegTexture, stage));
+        tokens.push_back(opcode == kOpTex && !fusable && Uniform(0, 2) == 0 ? source(kRegTemp, DWORD(Uniform(0, 5)))
+                                                                            : source(kRegTexture, stage));
     }
     for (int i = Uniform(1, 8); i > 0; --i) {
-      const DWORD opcode = kArithmetic[Uniform(0, int(std::size(kArithmetic)) - 1)];
+      const DWORD opcode = kArithmetic[size_t(Uniform(0, int(kArithmetic.size()) - 1))];
       const OpcodeInfo* info = FindOpcode(opcode);
       tokens.push_back(opcode);
       if (info->hasDestination) tokens.push_back(destination(kRegTemp, DWORD(Uniform(0, int(temporaries) - 1))));
@@ -369,6 +375,34 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     }
     tokens.push_back(kOpEnd);
     return tokens;
+  }
+
+  // Two random triangles of `program` drawn by the fast path and by the reference.
+  void ExpectSameTriangles(const std::shared_ptr<const ShaderProgram>& program, DrawState state) {
+    constexpr int kTarget = 40;
+    std::vector<uint32_t> fast(kTarget * kTarget), reference(fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = uint32_t(m_Random()) | 0xFF000000u;
+    state.pixelShader = program;
+    state.cullMode = D3DCULL_NONE;
+    state.scissor = {0, 0, kTarget, kTarget};
+    state.blend = Uniform(0, 1) != 0;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    std::vector<ScreenVertex> triangles(6);
+    const bool affine = Uniform(0, 1) != 0;
+    for (ScreenVertex& v : triangles) {
+      v.x = Real(-4.0f, kTarget + 4.0f);
+      v.y = Real(-4.0f, kTarget + 4.0f);
+      v.rhw = affine ? 1.0f : Real(0.1f, 1.0f);
+      for (float& c : v.diffuse) c = float(Uniform(0, 255));
+      for (auto& set : v.tex)
+        for (float& c : set) c = Uniform(0, 1) ? Real(0.1f, 0.9f) : Real(-1.5f, 2.5f);
+    }
+    state.target = {fast.data(), kTarget, kTarget, kTarget, 0xFF000000u};
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kFastWhereAble);
+    state.target.pixels = reference.data();
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference, fast);
   }
 
  private:
@@ -393,39 +427,38 @@ TEST_P(PixelShaderSpans, RandomProgramsMatchTheReference) {
 // Random programs on random triangles (affine and perspective) drawn by the fast path, whose
 // texture loads compute their coordinates from the triangles' planes, and by the reference.
 TEST_P(PixelShaderSpans, RandomProgramsOnRandomTrianglesMatchTheReference) {
-  constexpr int kTarget = 40;
   int placed = 0;
   for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     std::string error;
     const auto program = ShaderProgram::Decode(RandomProgram().data(), &error);
     ASSERT_TRUE(program) << error;
     placed += program->CoordinatesOnlySampled() ? 1 : 0;
-    std::vector<uint32_t> fast(kTarget * kTarget), reference(fast.size());
-    for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = uint32_t(m_Random()) | 0xFF000000u;
-    DrawState state = RandomState();
-    state.pixelShader = program;
-    state.cullMode = D3DCULL_NONE;
-    state.scissor = {0, 0, kTarget, kTarget};
-    state.blend = Uniform(0, 1) != 0;
-    state.srcBlend = D3DBLEND_SRCALPHA;
-    state.destBlend = D3DBLEND_INVSRCALPHA;
-    std::vector<ScreenVertex> triangles(6);
-    const bool affine = Uniform(0, 1) != 0;
-    for (ScreenVertex& v : triangles) {
-      v.x = Real(-4.0f, kTarget + 4.0f);
-      v.y = Real(-4.0f, kTarget + 4.0f);
-      v.rhw = affine ? 1.0f : Real(0.1f, 1.0f);
-      for (float& c : v.diffuse) c = float(Uniform(0, 255));
-      for (auto& set : v.tex)
-        for (float& c : set) c = Uniform(0, 1) ? Real(0.1f, 0.9f) : Real(-1.5f, 2.5f);
-    }
-    state.target = {fast.data(), kTarget, kTarget, kTarget, 0xFF000000u};
-    ExecuteDraw(state, triangles, state.scissor, RasterPath::kFastWhereAble);
-    state.target.pixels = reference.data();
-    ExecuteDraw(state, triangles, state.scissor, RasterPath::kReferenceOnly);
-    ASSERT_EQ(reference, fast) << "round " << round;
+    ExpectSameTriangles(program, RandomState());
   }
   EXPECT_GT(placed, 50);  // most programs take the planes' path
+}
+
+// The fused span loops on what they cover: random programs of their instructions and the
+// game's shaders, on textures small (addressed at every edge) and large (sampled in vectors).
+TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
+  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel)};
+  for (int round = 0; round < 200; ++round) programs.push_back(RandomProgram(true));
+  for (size_t i = 0; i < programs.size(); ++i) {
+    SCOPED_TRACE("program " + std::to_string(i));
+    std::string error;
+    const auto program = ShaderProgram::Decode(programs[i].data(), &error);
+    ASSERT_TRUE(program) << error;
+    ASSERT_TRUE(program->Fused());
+    ExpectSameTriangles(program, RandomState(i % 2 ? 9 : 80));
+  }
+}
+
+TEST(FusedPrograms, CoverTheBlurAndRuleShadersButNotDependentReads) {
+  std::string error;
+  EXPECT_TRUE(ShaderProgram::Decode(Assemble(kBlurPixel).data(), &error)->Fused());
+  EXPECT_TRUE(ShaderProgram::Decode(Assemble(kRulePixel).data(), &error)->Fused());
+  EXPECT_FALSE(ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error)->Fused());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),

@@ -1,0 +1,90 @@
+// Pixel shader programs translated once into steps the vector loops run per group of pixels (8
+// with AVX2, 4 with SSE2): texel positions, samples, their conversion to floats, the channel
+// operations and the packing of r0 stay within one group instead of passing through span-long
+// arrays. Plain data only: the AVX2 translation unit reads it without any shared inline code.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d8/SpanKernels.h"
+
+namespace vost::d3d8 {
+
+struct StageState;
+
+// One register file for the steps: r0-r5, t0-t7, v0-v1, c0-c7.
+enum FusedRegister : uint8_t {
+  kFusedTemp = 0,
+  kFusedTexture = 6,
+  kFusedColor = 14,
+  kFusedConstant = 16,
+  kFusedRegisters = 24,
+};
+
+// Source modifiers, in the interpreter's arithmetic.
+enum class FusedModifier : uint8_t { kNone, kNegate, kBias, kBiasNegate, kSign, kSignNegate, kComplement, kTimes2, kTimes2Negate };
+
+struct FusedSource {
+  uint8_t reg = 0;
+  FusedModifier modifier = FusedModifier::kNone;
+  uint8_t swizzle[4] = {0, 1, 2, 3};
+};
+
+// A texture load (from sampler `sampler` of the span) or a channel operation, then the write:
+// times `scale`, saturated when asked, clamped to the program's range, channels of `mask` only.
+struct FusedStep {
+  bool sample = false;
+  ChannelOp op = ChannelOp::kMov;
+  uint8_t destination = 0, mask = 0xF, sampler = 0;
+  bool saturate = false;
+  float scale = 1.0f;
+  FusedSource source[3];
+};
+
+constexpr int kMaxFusedSteps = 32;
+constexpr int kMaxFusedSamplers = 8;
+
+struct FusedProgram {
+  FusedStep steps[kMaxFusedSteps];
+  int stepCount = 0;
+  // Per texture load: its stage and coordinate set.
+  uint8_t samplerStage[kMaxFusedSamplers] = {}, samplerSet[kMaxFusedSamplers] = {};
+  int samplerCount = 0;
+  uint32_t zeroed = 0;  // bit n: register n starts every pixel at 0
+  bool readsDiffuse = false;
+  float low = -1.0f, high = 1.0f;
+};
+
+// A texture load of one span: its texels and the planes of its coordinates.
+struct FusedSampler {
+  const uint32_t* texels = nullptr;
+  int width = 0, height = 0, pitch = 0;
+  uint32_t alphaOr = 0;
+  bool linear = false;
+  bool uniform = false;  // every pixel reads `uniformTexel`
+  uint32_t uniformTexel = 0;
+  double u[3] = {}, v[3] = {};  // base, dx, dy
+  const StageState* stage = nullptr;  // for texels the vector loops leave to `sampleAt`
+};
+
+constexpr int kFusedSpanPixels = 32;
+
+// One span of a row: pixels left .. left + count - 1 (count at most kFusedSpanPixels).
+struct FusedSpan {
+  const FusedProgram* program = nullptr;
+  FusedSampler samplers[kMaxFusedSamplers];
+  const double* w = nullptr;  // base, dx, dy of the 1/w plane; null when affine
+  double x0 = 0, oy = 0;      // the planes' origin column and the row's offset from their origin row
+  int left = 0, count = 0;
+  const float (*constants)[4] = nullptr;              // c0-c7
+  const float (*diffuse)[kFusedSpanPixels] = nullptr;  // r, g, b, a rows of v0, when read
+  uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
+  uint32_t* colors = nullptr;  // A8R8G8B8 of r0
+};
+
+using FusedShaderKernel = void (*)(const FusedSpan& span);
+FusedShaderKernel Sse2FusedShader();
+FusedShaderKernel Avx2FusedShader();
+inline FusedShaderKernel FusedShaderFor(bool avx2) { return avx2 ? Avx2FusedShader() : Sse2FusedShader(); }
+
+}  // namespace vost::d3d8
