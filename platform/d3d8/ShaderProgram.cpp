@@ -768,8 +768,9 @@ void RunFusedSpan(const FusedProgram& fused, const DrawState& state, const doubl
   for (int c = 0; c < kPixelShaderConstants; ++c) std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), constants[c]);
   span.constants = constants;
   // v0 as BeginPixelRun converts it, one row a channel.
-  float diffuse[4][kFusedSpanPixels] = {};
-  if (fused.readsDiffuse)
+  float diffuse[4][kFusedSpanPixels];
+  if (fused.readsDiffuse) {
+    for (float* channel : diffuse) std::fill(channel + count, channel + kFusedSpanPixels, 0.0f);
     for (int p = 0; p < count; ++p) {
       const double* a = attributes[p];
       diffuse[0][p] = float(a[2] / 255);
@@ -777,6 +778,7 @@ void RunFusedSpan(const FusedProgram& fused, const DrawState& state, const doubl
       diffuse[2][p] = float(a[0] / 255);
       diffuse[3][p] = float(a[3] / 255);
     }
+  }
   span.diffuse = diffuse;
   span.sampleAt = SampleTexelAt;
   span.colors = colors;

@@ -103,18 +103,14 @@ inline bool BilinearTexelsInside(int width, int height, typename Ops::Vector x, 
          Ops::AllBelow(Ops::template Srai32<8>(y), Ops::Splat32(uint32_t(height - 1)));
 }
 
-// Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
+// Bilinear samples of the corner texels c00, c10 (right), c01 (below), c11 at texel positions
+// (tx, ty).
 template <typename Ops>
-inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
-                                       typename Ops::Vector ty) {
+inline typename Ops::Vector BilinearOfCorners(typename Ops::Vector c00, typename Ops::Vector c10,
+                                              typename Ops::Vector c01, typename Ops::Vector c11,
+                                              typename Ops::Vector tx, typename Ops::Vector ty) {
   using V = typename Ops::Vector;
-  const V zero = Ops::Zero(), orBits = Ops::Splat32(alphaOr), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
-  const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
-  const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
-  const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
-  const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
-  const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
-  const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+  const V zero = Ops::Zero(), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
   const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
   const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
   const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
@@ -129,6 +125,58 @@ inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32
   const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(upperHigh, zero), Ops::UnpackHi8(lowerHigh, zero),
                                      Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
   return Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3));
+}
+
+// Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
+template <typename Ops>
+inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32_t alphaOr, typename Ops::Vector tx,
+                                       typename Ops::Vector ty) {
+  using V = typename Ops::Vector;
+  const V orBits = Ops::Splat32(alphaOr);
+  const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
+  const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
+  const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
+  const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
+  const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
+  const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+  return BilinearOfCorners<Ops>(c00, c10, c01, c11, tx, ty);
+}
+
+// The first lane's texel column and row when every lane reads the one after the lane before it
+// on one row (a 1:1 mapping), else false.
+template <typename Ops>
+inline bool ConsecutiveTexels(typename Ops::Vector column, typename Ops::Vector row, int32_t* first,
+                              int32_t* firstRow) {
+  alignas(32) int32_t columns[Ops::kPixels], rows[Ops::kPixels];
+  Ops::Store(columns, column);
+  Ops::Store(rows, row);
+  alignas(32) static constexpr int32_t kLanes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const typename Ops::Vector expected = Ops::Add32(Ops::Splat32(uint32_t(columns[0])), Ops::Load(kLanes));
+  if (!Ops::AllSet(Ops::CmpEq32(column, expected)) || !Ops::AllSet(Ops::CmpEq32(row, Ops::Splat32(uint32_t(rows[0])))))
+    return false;
+  *first = columns[0];
+  *firstRow = rows[0];
+  return true;
+}
+
+// BilinearAt for texels all inside, read as rows where the mapping is 1:1.
+template <typename Ops>
+inline typename Ops::Vector BilinearInsideAt(const uint32_t* texels, int pitch, uint32_t alphaOr,
+                                             typename Ops::Vector tx, typename Ops::Vector ty) {
+  using V = typename Ops::Vector;
+  const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty), orBits = Ops::Splat32(alphaOr);
+  // At texel centres (no fraction) the weights give the first texel back exactly.
+  const bool centres = Ops::AllSet(Ops::CmpEq32(Ops::And(Ops::Or(tx, ty), Ops::Splat32(255)), Ops::Zero()));
+  int32_t column, row;
+  if (!ConsecutiveTexels<Ops>(x, y, &column, &row)) {
+    if (!centres) return BilinearAt<Ops>(texels, pitch, alphaOr, tx, ty);
+    return Ops::Or(Ops::Gather(texels, Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x)), orBits);
+  }
+  const uint32_t* upper = texels + size_t(row) * size_t(pitch) + size_t(column);
+  if (centres) return Ops::Or(Ops::Load(upper), orBits);
+  const uint32_t* lower = upper + pitch;
+  return BilinearOfCorners<Ops>(Ops::Or(Ops::Load(upper), orBits), Ops::Or(Ops::Load(upper + 1), orBits),
+                                Ops::Or(Ops::Load(lower), orBits), Ops::Or(Ops::Load(lower + 1), orBits), tx, ty);
 }
 
 // Bilinear samples at the positions `walk` gives, a step at a time while every texel is inside.
@@ -179,6 +227,9 @@ inline typename Ops::Vector PointAt(const uint32_t* texels, int pitch, uint32_t 
                                     typename Ops::Vector ty) {
   typename Ops::Vector column, row;
   PointTexels<Ops>(tx, ty, &column, &row);
+  int32_t first, firstRow;
+  if (ConsecutiveTexels<Ops>(column, row, &first, &firstRow))
+    return Ops::Or(Ops::Load(texels + size_t(firstRow) * size_t(pitch) + size_t(first)), Ops::Splat32(alphaOr));
   const typename Ops::Vector index = Ops::Add32(Ops::Mullo32(row, Ops::Splat32(uint32_t(pitch))), column);
   return Ops::Or(Ops::Gather(texels, index), Ops::Splat32(alphaOr));
 }

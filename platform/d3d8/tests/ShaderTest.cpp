@@ -269,6 +269,7 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
   }
 
   std::mt19937 m_Random{7};
+  std::vector<uint32_t> m_Quads[3];  // the quads' textures
 
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
   float Real(float low, float high) { return std::uniform_real_distribution<float>(low, high)(m_Random); }
@@ -377,9 +378,11 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     return tokens;
   }
 
-  // Two random triangles of `program` drawn by the fast path and by the reference.
-  void ExpectSameTriangles(const std::shared_ptr<const ShaderProgram>& program, DrawState state) {
-    constexpr int kTarget = 40;
+  static constexpr int kTarget = 40;
+
+  // `triangles` of `program` drawn by the fast path and by the reference.
+  void ExpectSameDraw(const std::shared_ptr<const ShaderProgram>& program, DrawState state,
+                      const std::vector<ScreenVertex>& triangles) {
     std::vector<uint32_t> fast(kTarget * kTarget), reference(fast.size());
     for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = uint32_t(m_Random()) | 0xFF000000u;
     state.pixelShader = program;
@@ -388,6 +391,15 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     state.blend = Uniform(0, 1) != 0;
     state.srcBlend = D3DBLEND_SRCALPHA;
     state.destBlend = D3DBLEND_INVSRCALPHA;
+    state.target = {fast.data(), kTarget, kTarget, kTarget, 0xFF000000u};
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kFastWhereAble);
+    state.target.pixels = reference.data();
+    ExecuteDraw(state, triangles, state.scissor, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference, fast);
+  }
+
+  // Two random triangles (affine or perspective).
+  void ExpectSameTriangles(const std::shared_ptr<const ShaderProgram>& program, const DrawState& state) {
     std::vector<ScreenVertex> triangles(6);
     const bool affine = Uniform(0, 1) != 0;
     for (ScreenVertex& v : triangles) {
@@ -398,11 +410,28 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
       for (auto& set : v.tex)
         for (float& c : set) c = Uniform(0, 1) ? Real(0.1f, 0.9f) : Real(-1.5f, 2.5f);
     }
-    state.target = {fast.data(), kTarget, kTarget, kTarget, 0xFF000000u};
-    ExecuteDraw(state, triangles, state.scissor, RasterPath::kFastWhereAble);
-    state.target.pixels = reference.data();
-    ExecuteDraw(state, triangles, state.scissor, RasterPath::kReferenceOnly);
-    ASSERT_EQ(reference, fast);
+    ExpectSameDraw(program, state, triangles);
+  }
+
+  // A quad over the target whose coordinate sets map the textures of stages 0-2 (all `size`
+  // square) with `scale` texels a pixel, each set shifted by its own whole or fractional texels:
+  // the blur's shape, rows of texel centres and rows between them.
+  void ExpectSameQuad(const std::shared_ptr<const ShaderProgram>& program, DrawState state, int size, float scale) {
+    const float corners[4][2] = {{0, 0}, {kTarget, 0}, {0, kTarget}, {kTarget, kTarget}};
+    float shift[kMaxTexCoords][2];
+    for (auto& set : shift)
+      for (float& c : set) c = Uniform(0, 1) ? float(Uniform(-2, 2)) : float(Uniform(-8, 8)) / 8.0f;
+    ScreenVertex v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      v[i].x = corners[i][0] - 0.5f;
+      v[i].y = corners[i][1] - 0.5f;
+      v[i].rhw = 1.0f;
+      for (float& c : v[i].diffuse) c = float(Uniform(0, 255));
+      for (int set = 0; set < kMaxTexCoords; ++set)
+        for (int axis = 0; axis < 2; ++axis)
+          v[i].tex[set][axis] = (corners[i][axis] * scale + shift[set][axis]) / float(size);
+    }
+    ExpectSameDraw(program, state, {v[0], v[1], v[2], v[1], v[3], v[2]});
   }
 
  private:
@@ -451,6 +480,33 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
     ASSERT_TRUE(program) << error;
     ASSERT_TRUE(program->Fused());
     ExpectSameTriangles(program, RandomState(i % 2 ? 9 : 80));
+  }
+}
+
+// Full-target quads: texel centres read 1:1 along rows, fractional and scaled mappings, axes flat
+// along a row, textures from a few texels (addressed at the edges) to larger than the target.
+TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
+  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel)};
+  for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
+  static const float kScales[] = {1.0f, 1.0f, 0.5f, 2.0f, 0.8f};
+  for (size_t i = 0; i < programs.size(); ++i) {
+    std::string error;
+    const auto program = ShaderProgram::Decode(programs[i].data(), &error);
+    ASSERT_TRUE(program) << error;
+    for (const int size : {8, 64}) {
+      const float scale = kScales[Uniform(0, 4)];
+      SCOPED_TRACE("program " + std::to_string(i) + ", size " + std::to_string(size) + ", scale " +
+                   std::to_string(scale));
+      DrawState state = RandomState(1);
+      for (int stage = 0; stage < 3; ++stage) {
+        std::vector<uint32_t>& texels = m_Quads[stage];
+        texels.resize(size_t(size * size));
+        for (uint32_t& t : texels) t = uint32_t(m_Random());
+        state.stages[size_t(stage)].texture = {texels.data(), size, size, size, Uniform(0, 1) ? 0xFF000000u : 0u};
+      }
+      state.texCoordSets = kMaxTexCoords;
+      ExpectSameQuad(program, state, size, scale);
+    }
   }
 }
 
