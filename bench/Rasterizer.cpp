@@ -10,6 +10,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/RasterizerScenes.h"
+#include "platform/win32/kernel/SystemApi.h"
 
 namespace {
 
@@ -50,6 +51,21 @@ void BM_BlurShaderPass(benchmark::State& state) {
                  " threads");
 }
 BENCHMARK(BM_BlurShaderPass)->Args({0, 1})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pass on one thread with the SSE2 loops, as on a processor without AVX2.
+void BM_BlurShaderPassSse2(benchmark::State& state) {
+  const DWORD noExtendedFeatures[4] = {};
+  VostOverrideCpuid(7, noExtendedFeatures);
+  {
+    D3DScene scene(1280, 960, 1);
+    const int coordinateSets = int(state.range(0));
+    for (auto _ : state) scene.ShaderFrame(coordinateSets);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel("1280x960, " + std::to_string(coordinateSets) + " coordinate sets, SSE2");
+  }
+  VostClearCpuidOverrides();
+}
+BENCHMARK(BM_BlurShaderPassSse2)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 240 draws of 16x16 pixels a frame on a small target, one thread: what a draw costs beyond
 // its pixels.
