@@ -45,6 +45,8 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   const int diffuseCount = (program.ReadInputRegisters() & 1u) ? 4 : 0;
   const int attributeCount =
       std::min(setup.attributeCount, placed ? diffuseCount : 4 + 4 * program.TexCoordSetsRead());
+  FusedTriangle fused;
+  const bool fusedReady = placed && PrepareFusedTriangle(program, state, setup, &fused);
   double attributes[kPixelShaderSpan][kAttributeCount] = {};  // what is not interpolated reads as 0
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -54,7 +56,7 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     int count = 0;
     auto runBatch = [&] {
       if (fast) {
-        const PixelSpanPlace place{&setup, columns[0], py};
+        const PixelSpanPlace place{&setup, columns[0], py, fusedReady ? &fused : nullptr};
         RunPixelShaderSpanFast(program, state, attributes, count, colors, alive, placed ? &place : nullptr);
       } else {
         RunPixelShaderSpan(program, state, attributes, count, colors, alive);

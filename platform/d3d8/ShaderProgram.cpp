@@ -749,27 +749,19 @@ FusedSampler PrepareFusedSampler(const StageState& stage, int set, const DrawSta
   return sampler;
 }
 
-static_assert(kFusedSpanPixels == kPixelShaderSpan, "the fused loops take the interpreter's spans");
+static_assert(kFusedSpanPixels == kPixelShaderSpan && std::size(FusedTriangle{}.constants) == kPixelShaderConstants,
+              "the fused loops take the interpreter's spans and constants");
 
-void RunFusedSpan(const FusedProgram& fused, const DrawState& state, const double (*attributes)[kAttributeCount],
+void RunFusedSpan(const FusedTriangle& triangle, const DrawState& state, const double (*attributes)[kAttributeCount],
                   int count, uint32_t* colors, const PixelSpanPlace& place) {
-  const TriangleSetup& setup = *place.setup;
   FusedSpan span;
-  span.program = &fused;
-  for (int i = 0; i < fused.samplerCount; ++i)
-    span.samplers[i] = PrepareFusedSampler(state.stages[fused.samplerStage[i]], fused.samplerSet[i], state, setup);
-  const double w[3] = {setup.wBase, setup.wDx, setup.wDy};
-  span.w = setup.perspective ? w : nullptr;
-  span.x0 = setup.x0;
-  span.oy = place.row - setup.y0;
+  span.triangle = &triangle;
+  span.oy = place.row - place.setup->y0;
   span.left = place.left;
   span.count = count;
-  float constants[kPixelShaderConstants][4];
-  for (int c = 0; c < kPixelShaderConstants; ++c) std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), constants[c]);
-  span.constants = constants;
   // v0 as BeginPixelRun converts it, one row a channel.
   float diffuse[4][kFusedSpanPixels];
-  if (fused.readsDiffuse) {
+  if (triangle.program->readsDiffuse) {
     for (float* channel : diffuse) std::fill(channel + count, channel + kFusedSpanPixels, 0.0f);
     for (int p = 0; p < count; ++p) {
       const double* a = attributes[p];
@@ -780,12 +772,29 @@ void RunFusedSpan(const FusedProgram& fused, const DrawState& state, const doubl
     }
   }
   span.diffuse = diffuse;
-  span.sampleAt = SampleTexelAt;
   span.colors = colors;
   FusedShaderFor(state.useAvx2)(span);
 }
 
 }  // namespace
+
+bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup,
+                          FusedTriangle* triangle) {
+  const FusedProgram* fused = program.Fused();
+  if (!fused) return false;
+  triangle->program = fused;
+  for (int i = 0; i < fused->samplerCount; ++i)
+    triangle->samplers[i] = PrepareFusedSampler(state.stages[fused->samplerStage[i]], fused->samplerSet[i], state, setup);
+  triangle->perspective = setup.perspective;
+  triangle->w[0] = setup.wBase;
+  triangle->w[1] = setup.wDx;
+  triangle->w[2] = setup.wDy;
+  triangle->x0 = setup.x0;
+  for (int c = 0; c < kPixelShaderConstants; ++c)
+    std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), triangle->constants[c]);
+  triangle->sampleAt = SampleTexelAt;
+  return true;
+}
 
 void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive) {
@@ -798,8 +807,8 @@ void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
 void RunPixelShaderSpanFast(const ShaderProgram& program, const DrawState& state,
                             const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive,
                             const PixelSpanPlace* place) {
-  if (place && program.Fused()) {
-    RunFusedSpan(*program.Fused(), state, attributes, count, colors, *place);
+  if (place && place->fused) {
+    RunFusedSpan(*place->fused, state, attributes, count, colors, *place);
     std::fill(alive, alive + count, true);
     return;
   }

@@ -87,11 +87,17 @@ void RunPixelShaderSpan(const ShaderProgram& program, const DrawState& state,
                         const double (*attributes)[kAttributeCount], int count, uint32_t* colors, bool* alive);
 
 // Where the pixels of a span lie: `count` neighbours from column `left` of row `row` of the
-// triangle `setup`.
+// triangle `setup`; `fused` its preparation for the fused span loops, when the program has them.
 struct PixelSpanPlace {
   const TriangleSetup* setup;
   int left, row;
+  const FusedTriangle* fused = nullptr;
 };
+
+// A triangle's preparation for the fused span loops: false (nothing to prepare) when the program
+// has no fused form.
+bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup,
+                          FusedTriangle* triangle);
 
 // The same results bit for bit, with the per-pixel decisions (stage, swizzle, modifier, opcode,
 // mask) taken once per instruction and span, and channel operations run over the whole span.

@@ -55,10 +55,35 @@ inline void WriteChannels(const FusedStep& step, const FusedProgram& program, co
   }
 }
 
-// The register file: one set of channels per group of pixels; constants (one value for every
-// pixel) keep theirs in the first.
+// The register file: one set of channels per group of pixels. A register holding one value for
+// every pixel of the span (constants, registers still at 0, texels of a load without coordinates
+// and what the steps compute from those alone) keeps it in the first set only: bit n of `uniform`.
 template <typename Ops>
 using FusedGroups = FusedChannels<Ops>[kFusedSpanPixels / Ops::kPixels];
+
+template <typename Ops>
+struct FusedRegisters {
+  FusedGroups<Ops> regs[kFusedRegisters];
+  uint32_t uniform = 0;
+  int groups = 0;
+
+  bool Uniform(int reg) const { return (uniform >> reg) & 1u; }
+  const FusedChannels<Ops>& Read(int reg, int group) const { return regs[reg][Uniform(reg) ? 0 : group]; }
+  // Where a step writes `reg`: once when its result is one value and it replaces every channel of
+  // the register, or the register held one value already; else per group, the one value first
+  // spread where the step leaves channels.
+  bool PrepareWrite(int reg, bool oneValue, bool wholeWrite) {
+    if (oneValue && (wholeWrite || Uniform(reg))) {
+      uniform |= 1u << reg;
+      return true;
+    }
+    if (Uniform(reg) && !wholeWrite)
+      for (int group = 1; group < groups; ++group)
+        for (int c = 0; c < 4; ++c) regs[reg][group][c] = regs[reg][0][c];
+    uniform &= ~(1u << reg);
+    return false;
+  }
+};
 
 // The common step shapes: every channel written, scale 1, no saturation; sources read plainly.
 inline bool PlainWrite(const FusedStep& step) { return step.mask == 0xF && step.scale == 1.0f && !step.saturate; }
@@ -67,50 +92,62 @@ inline bool PlainSource(const FusedSource& s) {
          s.swizzle[3] == 3;
 }
 
+// One channel operation over the groups `first` .. `last` - 1 (just the first set for a result
+// of one value). Sources of one value are swizzled and modified once; plain varying sources are
+// read where they are; mad of two one-value sources multiplies them once (the product is
+// rounded before the add either way).
 template <typename Ops, ChannelOp kOp, bool kPlain>
-inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedGroups<Ops>* regs, int groups) {
-  // Constants are swizzled and modified once; plain registers are read where they are.
+inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file,
+                          int groups) {
   FusedChannels<Ops> once[3];
-  const FusedChannels<Ops>* fixed[3] = {};
+  bool fixed[3];
   for (int i = 0; i < 3; ++i) {
     const FusedSource& source = step.source[i];
-    if (source.reg >= kFusedConstant) {
-      SourceChannels<Ops>(regs[source.reg][0], source, once[i]);
-      fixed[i] = &once[i];
-    }
+    fixed[i] = file.Uniform(source.reg);
+    if (fixed[i]) SourceChannels<Ops>(file.regs[source.reg][0], source, once[i]);
   }
+  const bool product = kOp == ChannelOp::kMad && fixed[0] && fixed[1];
+  if (product)
+    for (int c = 0; c < 4; ++c) once[0][c] = Ops::MulF(once[0][c], once[1][c]);
   const typename Ops::Floats lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high);
   for (int group = 0; group < groups; ++group) {
     FusedChannels<Ops> s[3], result;
     const FusedChannels<Ops>* in[3];
     for (int i = 0; i < 3; ++i) {
       if (fixed[i]) {
-        in[i] = fixed[i];
+        in[i] = &once[i];
       } else if (kPlain) {
-        in[i] = &regs[step.source[i].reg][group];
+        in[i] = &file.regs[step.source[i].reg][group];
       } else {
-        SourceChannels<Ops>(regs[step.source[i].reg][group], step.source[i], s[i]);
+        SourceChannels<Ops>(file.regs[step.source[i].reg][group], step.source[i], s[i]);
         in[i] = &s[i];
       }
     }
-    for (int c = 0; c < 4; ++c) result[c] = ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
+    for (int c = 0; c < 4; ++c)
+      result[c] = product ? Ops::AddF((*in[0])[c], (*in[2])[c])
+                          : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
+    FusedChannels<Ops>& target = file.regs[step.destination][group];
     if (kPlain) {
-      for (int c = 0; c < 4; ++c) regs[step.destination][group][c] = Ops::MinF(highest, Ops::MaxF(lowest, result[c]));
+      for (int c = 0; c < 4; ++c) target[c] = Ops::MinF(highest, Ops::MaxF(lowest, result[c]));
     } else {
-      WriteChannels<Ops>(step, program, result, regs[step.destination][group]);
+      WriteChannels<Ops>(step, program, result, target);
     }
   }
 }
 
 template <typename Ops, ChannelOp kOp>
-inline void ChannelStep(const FusedStep& step, const FusedProgram& program, FusedGroups<Ops>* regs, int groups) {
-  const bool plain = PlainWrite(step) && (PlainSource(step.source[0]) || step.source[0].reg >= kFusedConstant) &&
-                     (PlainSource(step.source[1]) || step.source[1].reg >= kFusedConstant) &&
-                     (PlainSource(step.source[2]) || step.source[2].reg >= kFusedConstant);
+inline void ChannelStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
+  bool plain = PlainWrite(step), oneValue = true;
+  for (const FusedSource& source : step.source) {
+    const bool uniform = file.Uniform(source.reg);
+    plain = plain && (PlainSource(source) || uniform);
+    oneValue = oneValue && uniform;
+  }
+  const int groups = file.PrepareWrite(step.destination, oneValue, step.mask == 0xF) ? 1 : file.groups;
   if (plain) {
-    ChannelGroups<Ops, kOp, true>(step, program, regs, groups);
+    ChannelGroups<Ops, kOp, true>(step, program, file, groups);
   } else {
-    ChannelGroups<Ops, kOp, false>(step, program, regs, groups);
+    ChannelGroups<Ops, kOp, false>(step, program, file, groups);
   }
 }
 
@@ -120,14 +157,14 @@ inline void GroupTexelPositions(const FusedSampler& sampler, const FusedSpan& sp
                                 typename Ops::Vector* x, typename Ops::Vector* y) {
   using D = typename Ops::Doubles;
   static constexpr double kLanes[4] = {0, 1, 2, 3};
-  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(span.x0), row = Ops::SplatD(span.oy);
+  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(span.triangle->x0), row = Ops::SplatD(span.oy);
   const D sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
   typename Ops::Int32s xs[2], ys[2];
   for (int half = 0; half < 2; ++half) {
     const D ox = Ops::SubD(Ops::AddD(Ops::SplatD(double(span.left + first + half * Ops::kDoubles)), lanes), origin);
     D u = PlaneAt<Ops>(sampler.u, ox, row), v = PlaneAt<Ops>(sampler.v, ox, row);
-    if (span.w) {
-      const D inverseW = Ops::DivD(Ops::SplatD(1.0), PlaneAt<Ops>(span.w, ox, row));
+    if (span.triangle->perspective) {
+      const D inverseW = Ops::DivD(Ops::SplatD(1.0), PlaneAt<Ops>(span.triangle->w, ox, row));
       u = Ops::MulD(u, inverseW);
       v = Ops::MulD(v, inverseW);
     }
@@ -143,7 +180,7 @@ template <typename Ops>
 inline typename Ops::Vector AxisTexelPositions(const double* plane, int size, const FusedSpan& span, int first) {
   using D = typename Ops::Doubles;
   static constexpr double kLanes[4] = {0, 1, 2, 3};
-  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(span.x0), row = Ops::SplatD(span.oy);
+  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(span.triangle->x0), row = Ops::SplatD(span.oy);
   typename Ops::Int32s halves[2];
   for (int half = 0; half < 2; ++half) {
     const D ox = Ops::SubD(Ops::AddD(Ops::SplatD(double(span.left + first + half * Ops::kDoubles)), lanes), origin);
@@ -168,7 +205,7 @@ inline typename Ops::Vector GroupTexels(const FusedSampler& sampler, const Fused
   alignas(32) uint32_t texels[Ops::kPixels] = {};
   Ops::Store(xs, x);
   Ops::Store(ys, y);
-  for (int i = 0; i < lanes; ++i) texels[i] = span.sampleAt(*sampler.stage, xs[i], ys[i]);
+  for (int i = 0; i < lanes; ++i) texels[i] = span.triangle->sampleAt(*sampler.stage, xs[i], ys[i]);
   return Ops::Load(texels);
 }
 
@@ -201,23 +238,27 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
 // Texture loads: every group's texels, converted and written.
 template <typename Ops>
 inline void SampleStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
-                       FusedGroups<Ops>* regs, int groups) {
-  const FusedSampler& sampler = span.samplers[step.sampler];
+                       FusedRegisters<Ops>& file) {
+  const FusedSampler& sampler = span.triangle->samplers[step.sampler];
+  const int destination = step.destination;
+  const bool once = file.PrepareWrite(destination, sampler.uniform, step.mask == 0xF);
   if (sampler.uniform) {
     FusedChannels<Ops> texel;
     TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), texel);
-    for (int group = 0; group < groups; ++group) WriteChannels<Ops>(step, program, texel, regs[step.destination][group]);
+    for (int group = 0; group < (once ? 1 : file.groups); ++group)
+      WriteChannels<Ops>(step, program, texel, file.regs[destination][group]);
     return;
   }
   // An affine axis flat along the row (dx 0: base + 0 * ox is base) has one position for the span.
   using V = typename Ops::Vector;
-  const bool flatU = !span.w && sampler.u[1] == 0.0, flatV = !span.w && sampler.v[1] == 0.0;
+  const bool affine = !span.triangle->perspective;
+  const bool flatU = affine && sampler.u[1] == 0.0, flatV = affine && sampler.v[1] == 0.0;
   const V rowX = flatU ? AxisTexelPositions<Ops>(sampler.u, sampler.width, span, 0) : V();
   const V rowY = flatV ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0) : V();
-  for (int group = 0; group < groups; ++group) {
+  for (int group = 0; group < file.groups; ++group) {
     const int first = group * Ops::kPixels;
     V x = rowX, y = rowY;
-    if (span.w) {
+    if (!affine) {
       GroupTexelPositions<Ops>(sampler, span, first, &x, &y);
     } else {
       if (!flatU) x = AxisTexelPositions<Ops>(sampler.u, sampler.width, span, first);
@@ -226,9 +267,9 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
     FusedChannels<Ops> texel;
     TexelChannels<Ops>(GroupTexels<Ops>(sampler, span, x, y, span.count - first), texel);
     if (PlainWrite(step)) {  // texel values lie inside every register range
-      for (int c = 0; c < 4; ++c) regs[step.destination][group][c] = texel[c];
+      for (int c = 0; c < 4; ++c) file.regs[destination][group][c] = texel[c];
     } else {
-      WriteChannels<Ops>(step, program, texel, regs[step.destination][group]);
+      WriteChannels<Ops>(step, program, texel, file.regs[destination][group]);
     }
   }
 }
@@ -237,30 +278,33 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
 // processor to overlap.
 template <typename Ops>
 void RunFusedShader(const FusedSpan& span) {
-  using F = typename Ops::Floats;
   constexpr int kGroup = Ops::kPixels;
   static_assert(Ops::kFloats == kGroup && 2 * Ops::kDoubles == kGroup, "one float lane and half a double vector a pixel");
-  const FusedProgram& program = *span.program;
-  const int groups = (span.count + kGroup - 1) / kGroup;
-  FusedGroups<Ops> regs[kFusedRegisters];
+  const FusedProgram& program = *span.triangle->program;
+  FusedRegisters<Ops> file;
+  file.groups = (span.count + kGroup - 1) / kGroup;
+  // Every register but v0 starts as one value: constants, registers read before a write at 0,
+  // and the rest written whole before they are read.
+  file.uniform = ~0u;
   for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 4; ++c) regs[kFusedConstant + r][0][c] = Ops::SplatF(span.constants[r][c]);
+    for (int c = 0; c < 4; ++c) file.regs[kFusedConstant + r][0][c] = Ops::SplatF(span.triangle->constants[r][c]);
   for (int r = 0; r < kFusedConstant; ++r)
     if (program.zeroed & (1u << r))
-      for (int group = 0; group < groups; ++group)
-        for (F& channel : regs[r][group]) channel = Ops::SplatF(0);
-  if (program.readsDiffuse)
-    for (int group = 0; group < groups; ++group)
-      for (int c = 0; c < 4; ++c) regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
+      for (typename Ops::Floats& channel : file.regs[r][0]) channel = Ops::SplatF(0);
+  if (program.readsDiffuse) {
+    file.uniform &= ~(1u << kFusedColor);
+    for (int group = 0; group < file.groups; ++group)
+      for (int c = 0; c < 4; ++c) file.regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
+  }
   for (int i = 0; i < program.stepCount; ++i) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
-      SampleStep<Ops>(step, program, span, regs, groups);
+      SampleStep<Ops>(step, program, span, file);
       continue;
     }
     switch (step.op) {
 #define VOST_FUSED_CASE(kind) \
-  case ChannelOp::kind: ChannelStep<Ops, ChannelOp::kind>(step, program, regs, groups); break;
+  case ChannelOp::kind: ChannelStep<Ops, ChannelOp::kind>(step, program, file); break;
       VOST_FUSED_CASE(kMov)
       VOST_FUSED_CASE(kAdd)
       VOST_FUSED_CASE(kSub)
@@ -271,9 +315,9 @@ void RunFusedShader(const FusedSpan& span) {
 #undef VOST_FUSED_CASE
     }
   }
-  for (int group = 0; group < groups; ++group) {
+  for (int group = 0; group < file.groups; ++group) {
     const int first = group * kGroup, lanes = span.count - first;
-    const typename Ops::Vector colors = PackedColors<Ops>(regs[kFusedTemp][group]);
+    const typename Ops::Vector colors = PackedColors<Ops>(file.Read(kFusedTemp, group));
     if (lanes >= kGroup) {
       Ops::Store(span.colors + first, colors);
     } else {

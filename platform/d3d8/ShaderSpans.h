@@ -69,16 +69,23 @@ struct FusedSampler {
 
 constexpr int kFusedSpanPixels = 32;
 
-// One span of a row: pixels left .. left + count - 1 (count at most kFusedSpanPixels).
-struct FusedSpan {
+// What the spans of one triangle share: the program, its texture loads, the 1/w plane, constants.
+struct FusedTriangle {
   const FusedProgram* program = nullptr;
   FusedSampler samplers[kMaxFusedSamplers];
-  const double* w = nullptr;  // base, dx, dy of the 1/w plane; null when affine
-  double x0 = 0, oy = 0;      // the planes' origin column and the row's offset from their origin row
-  int left = 0, count = 0;
-  const float (*constants)[4] = nullptr;              // c0-c7
-  const float (*diffuse)[kFusedSpanPixels] = nullptr;  // r, g, b, a rows of v0, when read
+  bool perspective = false;
+  double w[3] = {};  // base, dx, dy of the 1/w plane
+  double x0 = 0;     // the planes' origin column
+  float constants[8][4] = {};  // c0-c7
   uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
+};
+
+// One span of a row: pixels left .. left + count - 1 (count at most kFusedSpanPixels).
+struct FusedSpan {
+  const FusedTriangle* triangle = nullptr;
+  double oy = 0;  // the row's offset from the planes' origin row
+  int left = 0, count = 0;
+  const float (*diffuse)[kFusedSpanPixels] = nullptr;  // r, g, b, a rows of v0, when read
   uint32_t* colors = nullptr;  // A8R8G8B8 of r0
 };
 
