@@ -1,7 +1,8 @@
 // Frames per second of the talk picture layers on the software device at 1280x720: a colour
 // plane under eight still layers (a background, seven character-sized pictures), two of them
 // moving by looping sprite-info texts, one blurred at 128 through its two Gaussian passes and
-// one waving. Goal: 60 frames per second on 2 cores; run as
+// one waving. Goal: 60 frames per second on 2 cores. Scene 5 animates the blur amount (64 to 128
+// and back, a new amount every frame), so its passes run every frame. Run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_CgLayersBench
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,9 @@ class CFilledLayer : public CTalkCgImage {
   }
 };
 
-// Which of the effects the scene keeps: every one, or all but one, to see where the time goes.
-enum Scene { kAll, kNoBlur, kNoWave, kNoAnimation, kStillOnly };
+// Which of the effects the scene keeps: every one, or all but one, to see where the time goes;
+// or every one with the blur amount animated.
+enum Scene { kAll, kNoBlur, kNoWave, kNoAnimation, kStillOnly, kAnimatedBlur };
 
 void BM_CgLayers(benchmark::State& state) {
   const auto scene = Scene(state.range(0));
@@ -65,6 +67,10 @@ void BM_CgLayers(benchmark::State& state) {
     layers[2]->StartSpriteInfoAnime(true);
   }
   if (scene != kNoBlur && scene != kStillOnly) layers[3]->SetBlur(128);
+  if (scene == kAnimatedBlur) {
+    layers[3]->SetSpriteInfoAnime3DText("blur 64 0 60\nblur 128 60 60\n");
+    layers[3]->StartSpriteInfoAnime(true);
+  }
   if (scene != kNoWave && scene != kStillOnly) {
     layers[4]->SetWave(true);
     layers[4]->SetWaveSpeed(8);
@@ -83,8 +89,10 @@ void BM_CgLayers(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CgLayers)
-    ->ArgName("scene")  // 0 all, 1 without the blur, 2 without the wave, 3 without animations, 4 none of them
-    ->DenseRange(kAll, kStillOnly)
+    // 0 all, 1 without the blur, 2 without the wave, 3 without animations, 4 none of them, 5 all with
+    // the blur amount animated
+    ->ArgName("scene")
+    ->DenseRange(kAll, kAnimatedBlur)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -99,6 +99,35 @@ class CD3DDevice {
   bool SetViewLookAt(const CVector3& eye, const CVector3& at, const CVector3& up);
   bool SetProjectionPerspective(float nearZ, float farZ, float fov);
 
+  struct StageStates {
+    D3DTEXTUREADDRESS m_AddressU, m_AddressV;
+    D3DTEXTUREFILTERTYPE m_MinFilter, m_MagFilter;
+    DWORD m_ColorOp, m_ColorArg1, m_ColorArg2, m_AlphaOp, m_AlphaArg1, m_AlphaArg2;
+    bool operator==(const StageStates&) const = default;
+  };
+  // What a sequence of draws reads from the device besides the states it sets itself: every
+  // stage's sampling and blending states and the render states that change pixels but that
+  // draws seldom set (depth, stencil, alpha test, fog, dither, specular, antialias, shading and
+  // fill). A sequence that sets every other state it uses draws alike under equal snapshots.
+  struct PixelStates {
+    StageStates stages[kTextureStageCount];
+    bool zEnable, zWriteEnable;
+    D3DCMPFUNC zFunc;
+    bool stencilEnable;
+    bool alphaTestEnable;
+    D3DCMPFUNC alphaFunc;
+    BYTE alphaRef;
+    bool fogEnable;
+    D3DCOLOR fogColor;
+    float fogStart, fogEnd;
+    bool rangeFogEnable;
+    bool ditherEnable, specularEnable, antialiasEnable;
+    D3DSHADEMODE shadeMode;
+    D3DFILLMODE fillMode;
+    bool operator==(const PixelStates&) const = default;
+  };
+  PixelStates GetPixelStates();
+
   D3DCULL GetRenderState();
   bool IsZBuffer();
   bool IsZBufferWrite();
@@ -147,12 +176,6 @@ class CD3DDevice {
   void ReleasePoolTexture(CD3DTexture* texture);
 
  private:
-  struct StageStates {
-    D3DTEXTUREADDRESS m_AddressU, m_AddressV;
-    D3DTEXTUREFILTERTYPE m_MinFilter, m_MagFilter;
-    DWORD m_ColorOp, m_ColorArg1, m_ColorArg2, m_AlphaOp, m_AlphaArg1, m_AlphaArg2;
-  };
-
   void _ReleaseDevice();
   bool _CreateWithFallbacks(D3DPRESENT_PARAMETERS* parameters);
   void _BuildPresentParameters(D3DPRESENT_PARAMETERS* parameters);

@@ -5,7 +5,9 @@
 #include "sdk/graphics3d/D3DVertexBuffer.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 // Every setter: the device lock for the whole operation; nothing at all while the device is
 // lost; the value passed to Direct3D every time (the cache never suppresses a call); a failed
@@ -281,6 +283,30 @@ void CD3DDevice::UnbindTexture(ID3DTexture* texture) {
   Thread::CCriticalLock lock(&m_CriticalSection);
   for (DWORD stage = 0; stage < kTextureStageCount; ++stage)
     if (m_StageTexture[stage] == texture) SetTexture(stage, nullptr);
+}
+
+CD3DDevice::PixelStates CD3DDevice::GetPixelStates() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  PixelStates states{};
+  std::copy(std::begin(m_Stage), std::end(m_Stage), std::begin(states.stages));
+  states.zEnable = m_ZEnable;
+  states.zWriteEnable = m_ZWriteEnable;
+  states.zFunc = m_ZFunc;
+  states.stencilEnable = m_StencilEnable;
+  states.alphaTestEnable = m_AlphaTestEnable;
+  states.alphaFunc = m_AlphaFunc;
+  states.alphaRef = m_AlphaRef;
+  states.fogEnable = m_FogEnable;
+  states.fogColor = m_FogColor;
+  states.fogStart = m_FogStart;
+  states.fogEnd = m_FogEnd;
+  states.rangeFogEnable = m_RangeFogEnable;
+  states.ditherEnable = m_DitherEnable;
+  states.specularEnable = m_SpecularEnable;
+  states.antialiasEnable = m_AntialiasEnable;
+  states.shadeMode = m_ShadeMode;
+  states.fillMode = m_FillMode;
+  return states;
 }
 
 void CD3DDevice::_ClearStateCache() {

@@ -6,6 +6,8 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 
+#include <atomic>
+
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
@@ -28,6 +30,9 @@ bool HasSixteenBitFallback(D3DFORMAT format) {
          format == D3DFMT_X1R5G5B5;
 }
 
+// The last content stamp given out by any texture.
+std::atomic<uint64_t> g_LastContentStamp{0};
+
 UINT PowerOfTwoAtLeast(int size) {
   UINT side = 1;
   while (side < UINT(size)) side <<= 1;
@@ -40,7 +45,7 @@ CD3DTexture::CD3DTexture()
     : m_D3DTexture(nullptr), m_IsAlphaImage(false), m_ImageWidth(0), m_ImageHeight(0), m_TextureWidth(0),
       m_TextureHeight(0), m_Format(D3DFMT_UNKNOWN), m_Pool(D3DPOOL_DEFAULT), m_IsRenderTarget(false),
       m_IsLocked(false), m_LockedRect{0, nullptr}, m_IsColorKey(false), m_IsBeginSurface(false),
-      m_IsDisplayFormat(false) {}
+      m_IsDisplayFormat(false), m_ContentStamp(++g_LastContentStamp) {}
 
 CD3DTexture::~CD3DTexture() { Release(); }
 
@@ -192,7 +197,10 @@ void CD3DTexture::Release() {
   m_IsBeginSurface = false;
   m_IsDisplayFormat = false;
   m_Desc = TEXTURE_DESC{};
+  _Touch();
 }
+
+void CD3DTexture::_Touch() { m_ContentStamp = ++g_LastContentStamp; }
 
 CD3DTexture::TEXTURE_DESC CD3DTexture::_Describe(bool restore, bool unloaded) {
   TEXTURE_DESC desc;
@@ -270,6 +278,7 @@ VOST_TEXTURE_READ(Graphics2D::SurfaceFormat, GetFormat, m_Format)
 VOST_TEXTURE_READ(D3DPOOL, GetPool, m_Pool)
 VOST_TEXTURE_READ(bool, IsRenderTarget, m_IsRenderTarget)
 VOST_TEXTURE_READ(IDirect3DTexture8*, GetD3DTexture, m_D3DTexture)
+VOST_TEXTURE_READ(uint64_t, GetContentStamp, m_ContentStamp)
 #undef VOST_TEXTURE_READ
 
 D3DSURFACE_DESC* CD3DTexture::GetDesc(D3DSURFACE_DESC* out) {

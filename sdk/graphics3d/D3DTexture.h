@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/Restore3DResource.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -161,6 +162,11 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool CopyFromD3DTexture(ID3DTexture* source, int dstX, int dstY, int srcX, int srcY, int width,
                           int height) override;
 
+  // A number that changes whenever the pixels may have changed: on every creation and release and
+  // at both ends of each lock and of each lending of the level as a surface (copies, a render
+  // target's set-up). Numbers are never reused, so no texture repeats one that any texture had.
+  // Draws into a render target after its set-up do not change it.
+  uint64_t GetContentStamp();
   D3DSURFACE_DESC* GetDesc(D3DSURFACE_DESC* out);
   // Level 0 with a reference for the caller, or null.
   IDirect3DSurface8* GetSurface();
@@ -188,6 +194,8 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool _CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                            bool alphaImage);
   TEXTURE_DESC _Describe(bool restore, bool unloaded);
+  // A new content stamp: the pixels may change or have changed.
+  void _Touch();
   void _Remake(const TEXTURE_DESC& desc);
   bool _FillThroughSurface(DWORD color, const RECT& rect);
 
@@ -228,6 +236,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   CD3DSurface m_LevelSurface;
   bool m_IsDisplayFormat;
   TEXTURE_DESC m_Desc;
+  uint64_t m_ContentStamp;
   Thread::CCriticalSection m_CriticalSection;
 };
 

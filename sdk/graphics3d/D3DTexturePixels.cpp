@@ -21,6 +21,7 @@ bool CD3DTexture::Lock() {
     return false;
   }
   m_IsLocked = true;
+  _Touch();
   return true;
 }
 
@@ -31,6 +32,7 @@ void CD3DTexture::Unlock() {
   if (FAILED(result)) DebugLog("CD3DTexture::Unlock() UnlockRect()に失敗[APIReturnValue：%d]", int(result));
   m_IsLocked = false;
   m_LockedRect = D3DLOCKED_RECT{0, nullptr};
+  _Touch();
 }
 
 bool CD3DTexture::IsLocked() {
@@ -69,6 +71,7 @@ bool CD3DTexture::BeginSurface() {
     return false;
   }
   m_IsBeginSurface = true;
+  _Touch();
   return true;
 }
 
@@ -77,6 +80,7 @@ bool CD3DTexture::EndSurface() {
   if (!m_D3DTexture || !m_IsBeginSurface) return false;
   m_LevelSurface.Release();
   m_IsBeginSurface = false;
+  _Touch();
   return true;
 }
 

@@ -198,6 +198,19 @@ D3DCOLOR GetTexturePixel(ITexture* texture, int x, int y) {
   return pixel;
 }
 
+uint64_t ContentStamp(ITexture* texture) {
+  if (!texture || !texture->IsCreated()) return 0;
+  const SIZE grid = texture->GetTileNum();
+  uint64_t stamp = 0;
+  for (int y = 0; y < grid.cy; ++y)
+    for (int x = 0; x < grid.cx; ++x) {
+      CD3DTexture* tile = texture->GetTexture(x, y);
+      if (!tile || tile->IsRenderTarget()) return 0;
+      stamp = std::max(stamp, tile->GetContentStamp());
+    }
+  return stamp;
+}
+
 namespace {
 
 // A rectangle of a picture handed out piece by piece, each tile's extent its texture size.

@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/Restore3DResource.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -146,6 +147,10 @@ class IImageTexture : public ITexture {
 
 // The A8R8G8B8 colour of an image pixel; 0 outside every tile or when not created.
 D3DCOLOR GetTexturePixel(ITexture* texture, int x, int y);
+// A number that changes whenever any pixel of the picture may have changed: the largest content
+// stamp of its tiles. 0 when that cannot be told: not created, a tile missing, or a tile that is
+// a render target (draws into it change no stamp).
+uint64_t ContentStamp(ITexture* texture);
 bool CopyTextureToSurface(Graphics2D::ISurface* destination, ITexture* source, int dstX, int dstY, int srcX, int srcY,
                           int width, int height);
 bool CopyTextureToD3DTexture(ID3DTexture* destination, ITexture* source, int dstX, int dstY, int srcX, int srcY,

@@ -9,7 +9,6 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/D3DMatrix.h"
-#include "sdk/graphics3d/transition/GaussianBlur.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,33 +30,6 @@ bool CanBlur(G3D::CD3DDevice* device) {
   G3D::CD3DDeviceCaps* caps = device ? device->GetDeviceCaps() : nullptr;
   return caps && caps->m_Caps.MaxTextureBlendStages >= 4 && caps->IsPixelShaderVersion(0);
 }
-
-// The two half-size render textures of the blur, borrowed from the device's pool for one draw.
-class BlurTextures {
- public:
-  BlurTextures(G3D::CD3DDevice* device, SIZE size)
-      : m_Device(device), m_First(device->CreatePoolTexture(D3DFMT_A8R8G8B8, size.cx / 2, size.cy / 2)),
-        m_Second(device->CreatePoolTexture(D3DFMT_A8R8G8B8, size.cx / 2, size.cy / 2)) {}
-  ~BlurTextures() {
-    if (m_First) m_Device->ReleasePoolTexture(m_First);
-    if (m_Second) m_Device->ReleasePoolTexture(m_Second);
-  }
-  BlurTextures(const BlurTextures&) = delete;
-  BlurTextures& operator=(const BlurTextures&) = delete;
-
-  // The picture blurred into the second texture; false when the textures or a pass failed.
-  bool Blur(G3D::ITexture* picture, int blur) {
-    const double sigma = blur / 256.0 * 48.0;
-    return m_First && m_Second && G3D::GaussianBlurHorizontalStretch(m_Device, m_First, picture, sigma) &&
-           G3D::GaussianBlurVertical(m_Device, m_Second, m_First, sigma);
-  }
-  G3D::CD3DTexture* Result() { return m_Second; }
-
- private:
-  G3D::CD3DDevice* m_Device;
-  G3D::CD3DTexture* m_First;
-  G3D::CD3DTexture* m_Second;
-};
 
 }  // namespace
 
@@ -123,6 +95,7 @@ void CTalkCgImage::Release() {
   if (m_Texture && !m_IsOwnTexture && m_Manager && m_Manager->GetTexturePool())
     m_Manager->GetTexturePool()->ReleaseTexture(m_Texture);
   m_OwnTexture.Release();
+  m_LayerBlur->Release();
   m_Texture = nullptr;
   m_IsOwnTexture = false;
   m_FileName.clear();
@@ -172,7 +145,11 @@ void CTalkCgImage::GetMatrix(float* matrix) { std::copy(m_Matrix, m_Matrix + 16,
 
 void CTalkCgImage::SetBright(int bright) { m_Bright = std::clamp(bright, 0, 255); }
 
-void CTalkCgImage::SetBlur(int blur) { m_Blur = std::clamp(blur, 0, 255); }
+void CTalkCgImage::SetBlur(int blur) {
+  m_Blur = std::clamp(blur, 0, 255);
+  // A sharp layer keeps no blurred picture.
+  if (m_Blur == 0) m_LayerBlur->Release();
+}
 
 void CTalkCgImage::GetImageSize(int* width, int* height) {
   const SIZE size = IsCreated() ? m_Texture->GetSize() : SIZE{0, 0};
@@ -297,10 +274,9 @@ void CTalkCgImage::_DrawShown(const D3DMATRIX& world, D3DCOLOR color) {
   }
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
   if (m_Blur > 0 && CanBlur(device)) {
-    BlurTextures blur(device, m_Texture->GetSize());
-    if (blur.Blur(m_Texture, m_Blur)) {
+    if (G3D::CD3DTexture* blurred = m_LayerBlur->Blurred(device, m_Texture, m_Blur)) {
       if (!translationOnly) SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
-      DrawByMode(blur.Result(), m_DrawMode, MatrixProduct(Scaling3(2, 2, 0), screen), color);
+      DrawByMode(blurred, m_DrawMode, MatrixProduct(Scaling3(2, 2, 0), screen), color);
       SetCurrentTextureFilter(kPointFilter, kPointFilter);
       return;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sdk/gamebase/motion/MotionTextureFactory.h"
+#include "sdk/gamelibrary/cg/LayerBlur.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
@@ -74,6 +75,10 @@ class CTalkCgImage : public ITalkCgImageTaskBase {
   // The layer transform without the screen factor.
   D3DMATRIX GetPlacement() { return _Placement(1.0f); }
 
+  // Keeps the blurred picture in `shared` instead of the layer's own: the frames of one
+  // animation share one, so the animation holds at most one blurred picture.
+  void ShareLayerBlur(CLayerBlur* shared) { m_LayerBlur = shared; }
+
   // The thumbnail's file: "obj\small\" after the first six characters of a "sys_" name, else
   // in front of it.
   static std::string SmallFileName(const std::string& file);
@@ -115,6 +120,8 @@ class CTalkCgImage : public ITalkCgImageTaskBase {
   int m_WaveSpeed = 0, m_WavePitch = 0;
   int m_WaveAmplitude = 0;
   int m_WavePhase = 0;
+  CLayerBlur m_OwnLayerBlur;
+  CLayerBlur* m_LayerBlur = &m_OwnLayerBlur;
 };
 
 }  // namespace VostGameSDK4th::GameLibrary

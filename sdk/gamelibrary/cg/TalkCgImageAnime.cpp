@@ -2,6 +2,7 @@
 
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/gamelibrary/cg/PoolTexture.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DMatrix.h"
 #include "sdk/graphics3d/D3DSurface.h"
@@ -17,24 +18,6 @@ namespace G3D = Base::Graphics::Graphics3D;
 namespace {
 
 constexpr int kPointFilter = 1, kLinearFilter = 2;
-
-// A render texture borrowed from the device's pool for one draw.
-class PoolTexture {
- public:
-  PoolTexture(G3D::CD3DDevice* device, D3DFORMAT format, SIZE size)
-      : m_Device(device), m_Texture(device->CreatePoolTexture(format, int(size.cx), int(size.cy))) {}
-  ~PoolTexture() {
-    if (m_Texture) m_Device->ReleasePoolTexture(m_Texture);
-  }
-  PoolTexture(const PoolTexture&) = delete;
-  PoolTexture& operator=(const PoolTexture&) = delete;
-  G3D::CD3DTexture* operator->() { return m_Texture; }
-  G3D::CD3DTexture* Get() { return m_Texture; }
-
- private:
-  G3D::CD3DDevice* m_Device;
-  G3D::CD3DTexture* m_Texture;
-};
 
 // The render target, its depth surface and the viewport, put back at the end of the scope.
 class KeptTarget {
@@ -116,6 +99,7 @@ bool CTalkCgImageAnime::Create(const std::string& file, int frames, bool crossFa
     if (!frame) break;
     frame->m_Config = m_Config;
     frame->m_Manager = m_Manager;
+    frame->ShareLayerBlur(&m_LayerBlur);
     m_Frames.push_back(frame);
     if (!frame->Create(size.cx / frames, size.cy)) break;
   }
@@ -189,7 +173,7 @@ void CTalkCgImageAnime::_DrawCrossFade() {
     int x, y;
   } placed[2] = {{previous, 0, 0}, {current, 0, 0}};
   D3DFORMAT format = D3DFMT_A8R8G8B8;
-  std::unique_ptr<PoolTexture> textures[2];
+  std::unique_ptr<CPoolTexture> textures[2];
   {
     KeptTarget kept(device);
     if (!kept.IsValid()) return;
@@ -202,7 +186,7 @@ void CTalkCgImageAnime::_DrawCrossFade() {
       p.frame->GetPosition(&p.x, &p.y);
       p.x += m_OffsetX;
       p.y += m_OffsetY;
-      textures[i] = std::make_unique<PoolTexture>(device, format, p.frame->GetTexture()->GetSize());
+      textures[i] = std::make_unique<CPoolTexture>(device, format, p.frame->GetTexture()->GetSize());
       if (!textures[i]->Get()) return;
       CopyBeneath(textures[i]->Get(), kept.Target(), p.x, p.y);
       if (!RenderInto(device, textures[i]->Get(), p.frame)) return;

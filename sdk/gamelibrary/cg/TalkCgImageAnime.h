@@ -73,6 +73,8 @@ class CTalkCgImageAnime : public ITalkCgImageTaskBase {
   int m_Speed = 0;
   bool m_CrossFade = false;
   int m_OffsetX = 0, m_OffsetY = 0;
+  // The one blurred picture the frames share.
+  CLayerBlur m_LayerBlur;
   std::vector<CTalkCgImage*> m_Frames;
   std::string m_FileName;
   int m_CurrentFrame = 0;
