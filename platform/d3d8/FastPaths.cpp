@@ -175,18 +175,27 @@ bool BlendsSourceOver(const DrawState& state) {
          (state.colorWriteMask & 0xF) == 0xF;
 }
 
+// The widest vector step of the span loops (SpanKernels::pixelsPerStep), and a count rounded up to it.
+constexpr int kWidestStep = 8;
+int WholeSteps(int count) { return (count + kWidestStep - 1) / kWidestStep * kWidestStep; }
+
+using BlendKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
+
 // From a span's texels to the target, decided once per draw: the texture (times a constant
 // diffuse) blended source-over in one vector loop where the state is that common case, else the
 // stages' colours into `scratch` and then the source-over vector loop or the general blend. With
 // a diffuse that varies across the draw (`varyingDiffuse`) the colours are always made first.
+// Where the caller's texels, diffuses and scratch reach WholeSteps(count) pixels (`padded`),
+// the last pixels of a span are blended as a whole vector step too.
 class SpanWriter {
  public:
   SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
-             bool varyingDiffuse = false)
+             bool varyingDiffuse = false, bool padded = false)
       : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Combiner(combiner),
-        m_Diffuse(diffuse) {
+        m_Diffuse(diffuse), m_Padded(padded) {
     if (!BlendsSourceOver(state)) return;
     const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
+    m_Step = kernels.pixelsPerStep;
     m_SourceOver = kernels.sourceOver;
     if (combiner != Combiner::kGeneral && !varyingDiffuse)
       m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
@@ -195,7 +204,7 @@ class SpanWriter {
   // Texels with the draw's constant diffuse.
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
     if (m_Fused) {
-      m_Fused(texels, m_Diffuse, m_State.target.alphaOr, destination, count);
+      Blend(m_Fused, texels, m_Diffuse, destination, count);
       return;
     }
     Write(texels, &m_Diffuse, 0, scratch, destination, count);
@@ -212,27 +221,44 @@ class SpanWriter {
              int count) const {
     const uint32_t* colors = texels;
     if (m_Combiner != Combiner::kTexture) {
-      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, diffuses, step, texels, scratch, count);
+      // The modulation's own vector loop takes the padding too.
+      const int made = m_Padded && m_Combiner == Combiner::kModulateDiffuse ? WholeSteps(count) : count;
+      CombineSpan(m_State, m_EnabledStages, m_TextureStage, m_Combiner, diffuses, step, texels, scratch, made);
       colors = scratch;
     }
     if (m_SourceOver)
-      m_SourceOver(colors, 0, m_State.target.alphaOr, destination, count);
+      Blend(m_SourceOver, colors, 0, destination, count);
     else
       WriteSpan(m_State, colors, destination, count);
+  }
+
+  // Whole vector steps in place; with padded sources the rest through a step-sized copy of the
+  // target, so that no pixel takes the kernel's pixel-by-pixel loop.
+  void Blend(BlendKernel kernel, const uint32_t* sources, uint32_t diffuse, uint32_t* destination, int count) const {
+    const int whole = m_Padded ? count - count % m_Step : count;
+    if (whole) kernel(sources, diffuse, m_State.target.alphaOr, destination, whole);
+    if (whole == count) return;
+    uint32_t tail[kWidestStep] = {};
+    const int rest = count - whole;
+    std::copy_n(destination + whole, rest, tail);
+    kernel(sources + whole, diffuse, m_State.target.alphaOr, tail, m_Step);
+    std::copy_n(tail, rest, destination + whole);
   }
 
   const DrawState& m_State;
   int m_EnabledStages, m_TextureStage;
   Combiner m_Combiner;
   uint32_t m_Diffuse;
-  void (*m_Fused)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
-  void (*m_SourceOver)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int) = nullptr;
+  bool m_Padded;
+  int m_Step = 1;
+  BlendKernel m_Fused = nullptr;
+  BlendKernel m_SourceOver = nullptr;
 };
 
-// Whether this thread's quad scratch has been destroyed (the thread or the process is ending). A
+// Whether this thread's draw scratch has been destroyed (the thread or the process is ending). A
 // device released later, by a static destructor, still draws its queued commands: those then work
 // in a scratch of their own. Trivially destructible, so it outlives every thread-local object.
-thread_local bool t_quadScratchGone = false;
+thread_local bool t_drawScratchGone = false;
 
 // What a quad draw works in, kept by each raster thread from draw to draw: a picture drawn as
 // many tiles makes many small draws, each of which would otherwise allocate and clear its own.
@@ -240,11 +266,16 @@ struct QuadScratch {
   Axis columns, rows;
   std::vector<uint32_t> texels, colors;
 };
-struct ThreadQuadScratch {
-  QuadScratch scratch;
-  ~ThreadQuadScratch() { t_quadScratchGone = true; }
+// The same for triangles: a particle layer draws a thousand small ones a frame.
+struct TriangleScratch {
+  std::vector<uint32_t> texels, colors, diffuses;
 };
-thread_local ThreadQuadScratch t_quadScratch;
+struct ThreadDrawScratch {
+  QuadScratch quad;
+  TriangleScratch triangle;
+  ~ThreadDrawScratch() { t_drawScratchGone = true; }
+};
+thread_local ThreadDrawScratch t_drawScratch;
 
 class QuadDrawer {
  public:
@@ -325,11 +356,13 @@ class QuadDrawer {
 // same formulas as the reference, colours and blending a run at a time.
 class TriangleDrawer {
  public:
-  TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage)
+  TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage,
+                 TriangleScratch& scratch)
       : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage),
         m_Diffuse(ChooseDiffuse(setup)), m_Writer(state, enabledStages, textureStage, WriterCombiner(),
-                                                  m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine),
-        m_Kernels(SpanKernelsFor(state.useAvx2)) {
+                                                  m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine, true),
+        m_Kernels(SpanKernelsFor(state.useAvx2)), m_Texels(scratch.texels),
+        m_Colors(scratch.colors), m_Diffuses(scratch.diffuses) {
     if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
   }
 
@@ -375,11 +408,10 @@ class TriangleDrawer {
   }
 
   void DrawSpan(int y, int left, int count) {
-    if (m_Texels.size() < size_t(count)) {
-      m_Texels.resize(size_t(count));
-      m_Colors.resize(size_t(count));
-      m_Diffuses.resize(size_t(count));
-    }
+    // Room for whole vector steps past the span (see SpanWriter).
+    const size_t room = size_t(WholeSteps(count));
+    if (m_Texels.size() < room)
+      for (auto* list : {&m_Texels, &m_Colors, &m_Diffuses}) list->resize(room);
     const double oy = y - m_Setup.y0;
     const StageState* stage = m_TextureStage >= 0 ? &m_State.stages[m_TextureStage] : nullptr;
     if (stage && m_Sampling.u.exact && m_Sampling.v.exact && stage->texture.Valid()) {
@@ -429,24 +461,57 @@ class TriangleDrawer {
     }
   }
 
-  // Exact texel planes step by whole additions: the same integers as evaluating each pixel.
+  // Exact texel planes step by whole additions: the same integers as evaluating each pixel. With
+  // linear filtering, the pixels whose four texels all lie inside the texture form one run (the
+  // positions move linearly along the span): the vector loop samples it, whole steps as the
+  // planes give them and the last pixels as one listed step; the pixels before and after it,
+  // whose texels reach past the texture, are sampled one at a time with the addressing mode.
   void SampleExactSpan(const StageState& stage, int y, int left, int count) {
     const TexelPlane& u = m_Sampling.u;
     const TexelPlane& v = m_Sampling.v;
     const int64_t uStart = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
     const int64_t vStart = v.origin + v.perX * left + v.perY * y + TexelPlane::kSnapOffset;
-    auto uAt = [&](int i) { return uStart + u.perX * i; };
-    auto vAt = [&](int i) { return vStart + v.perX * i; };
+    auto xAt = [&](int i) { return int32_t((uStart + u.perX * i) >> 32); };
+    auto yAt = [&](int i) { return int32_t((vStart + v.perX * i) >> 32); };
+    auto sampleAlone = [&](int from, int to) {
+      for (int i = from; i < to; ++i) m_Texels[size_t(i)] = SampleAt(stage, xAt(i), yAt(i));
+    };
     const TexelView& view = stage.texture;
-    const bool vectors = stage.Linear() && view.width > 1 && view.height > 1;
-    for (int i = 0; i < count;) {
-      // Whole vector steps while every texel is inside; one step's pixels one at a time where not.
-      if (vectors)
-        i += m_Kernels.bilinearInside(view.texels, view.width, view.height, view.pitch, view.alphaOr, uAt(i), vAt(i),
-                                      u.perX, v.perX, count - i, &m_Texels[size_t(i)]);
-      for (const int stop = std::min(count, i + m_Kernels.pixelsPerStep); i < stop; ++i)
-        m_Texels[size_t(i)] = SampleAt(stage, int32_t(uAt(i) >> 32), int32_t(vAt(i) >> 32));
+    if (!stage.Linear() || view.width < 2 || view.height < 2) {
+      sampleAlone(0, count);
+      return;
     }
+    // As the vector loop tests them: the left-top texel's column below width - 1 and its row below
+    // height - 1, both taken unsigned.
+    const uint32_t lastColumn = uint32_t(view.width - 1), lastRow = uint32_t(view.height - 1);
+    auto inside = [&](int i) {
+      return uint32_t(xAt(i) >> kSubTexelBits) < lastColumn && uint32_t(yAt(i) >> kSubTexelBits) < lastRow;
+    };
+    int first = 0, end = count;
+    while (first < count && !inside(first)) ++first;
+    while (end > first && !inside(end - 1)) --end;
+    sampleAlone(0, first);
+    sampleAlone(end, count);
+    if (first == end) return;
+    int i = first + m_Kernels.bilinearInside(view.texels, view.width, view.height, view.pitch, view.alphaOr,
+                                             uStart + u.perX * first, vStart + v.perX * first, u.perX, v.perX,
+                                             end - first, &m_Texels[size_t(first)]);
+    if (i == end) return;
+    // The rest, less than a step: listed, the unused lanes at texel (0, 0), which is inside.
+    int32_t xs[kWidestStep] = {}, ys[kWidestStep] = {};
+    uint32_t sampled[kWidestStep];
+    const int rest = end - i;
+    for (int k = 0; k < rest; ++k) {
+      xs[k] = xAt(i + k);
+      ys[k] = yAt(i + k);
+    }
+    const int done = m_Kernels.bilinearListed(view.texels, view.width, view.height, view.pitch, view.alphaOr, xs,
+                                              ys, m_Kernels.pixelsPerStep, sampled);
+    if (done < rest) {  // not expected: every listed texel is inside
+      sampleAlone(i, end);
+      return;
+    }
+    std::copy_n(sampled, rest, &m_Texels[size_t(i)]);
   }
 
   // Texels pixel by pixel, and with a perspective-divided diffuse the pixels' colours too.
@@ -475,7 +540,9 @@ class TriangleDrawer {
   Diffuse m_Diffuse;
   SpanWriter m_Writer;
   const SpanKernels& m_Kernels;
-  std::vector<uint32_t> m_Texels, m_Colors, m_Diffuses;
+  std::vector<uint32_t>& m_Texels;
+  std::vector<uint32_t>& m_Colors;
+  std::vector<uint32_t>& m_Diffuses;
 };
 
 bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {
@@ -510,7 +577,7 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
   QuadScratch ownScratch;
   QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area,
-                    t_quadScratchGone ? ownScratch : t_quadScratch.scratch);
+                    t_drawScratchGone ? ownScratch : t_drawScratch.quad);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
   return true;
@@ -521,7 +588,9 @@ bool DrawTriangleFast(const DrawState& state, const TriangleSetup& setup, const 
   const int enabledStages = EnabledStageCount(state);
   const int textureStage = SingleTextureStage(state, enabledStages);
   if (textureStage == -2) return false;
-  TriangleDrawer(state, setup, enabledStages, textureStage).Draw(area);
+  TriangleScratch ownScratch;
+  TriangleDrawer(state, setup, enabledStages, textureStage, t_drawScratchGone ? ownScratch : t_drawScratch.triangle)
+      .Draw(area);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/D3DDeviceValidityScope.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Restore3DResource.h"
@@ -185,7 +186,10 @@ bool CD3DDevice::IsNotResettable() {
   return m_D3DDevice && m_D3DDevice->TestCooperativeLevel() == D3DERR_DEVICELOST;
 }
 
-bool CD3DDevice::IsValid() { return !IsDeviceLost(); }
+bool CD3DDevice::IsValid() {
+  if (const bool* scoped = CD3DDeviceValidityScope::ScopedValidity(this)) return *scoped;
+  return !IsDeviceLost();
+}
 
 bool CD3DDevice::RestoreDevice() {
   Thread::CCriticalLock lock(&m_CriticalSection);

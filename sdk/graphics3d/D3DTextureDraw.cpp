@@ -2,6 +2,7 @@
 // stems' primitive, and the untextured fill and inversion.
 #include "platform/d3d8/D3DX8.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceValidityScope.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/D3DTextureLock.h"
 
@@ -36,6 +37,7 @@ void SetTexCoords(DRAW_VERTEX* quad, const RECTF& src, SIZE texture) {
 
 bool FillQuad(CD3DDevice* device, D3DCOLOR color, const RECTF& rect, BlendFactors factors) {
   if (!device) return false;
+  CD3DDeviceValidityScope valid(device);
   const float l = rect.left - 0.5f, t = rect.top - 0.5f, r = rect.right - 0.5f, b = rect.bottom - 0.5f;
   const COLOR_VERTEX quad[4] = {{l, t, 0, 1, color}, {r, t, 0, 1, color}, {l, b, 0, 1, color}, {r, b, 0, 1, color}};
   device->SetVertexShader(kColorVertexFvf);
@@ -189,6 +191,7 @@ bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, D
   CD3DTextureLock lock(&m_CriticalSection);
   CD3DDevice* device = GetDevice();
   if (!IsCreated() || !device) return false;
+  CD3DDeviceValidityScope valid(device);
   const SIZE screen = device->GetScreenSize();
   const RECTF screenRect{0, 0, float(screen.cx), float(screen.cy)};
   if (stem == DrawStem::kSub) _InvertRect(device, screenRect);

@@ -1,5 +1,8 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include "sdk/graphics3d/D3DDeviceValidityScope.h"
+#include "sdk/graphics3d/D3DTexture.h"
+
 #include <cmath>
 
 namespace Graphics3DTesting {
@@ -74,6 +77,34 @@ TEST_F(DeviceStateTest, SetterRulesAsTheRecorderSeesThem) {
     EXPECT_EQ("SetRenderState", calls[i].name);
     EXPECT_EQ(expected[i], calls[i].args) << i;
   }
+}
+
+// A texture's draw takes whether the device is lost once, for its setters and its primitive: a
+// lost device takes none of them. A validity scope answers with what it took until it ends.
+TEST_F(DeviceStateTest, APrimitiveTakesTheDevicesValidityOnceForAllItsCalls) {
+  StartFrame();
+  G3D::CD3DTexture texture;
+  ASSERT_TRUE(texture.Create(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  StartRecording();
+  ASSERT_TRUE(texture.Draw(4, 4, 0xFFFFFFFF));
+  const auto drawn = Recorded();
+  EXPECT_EQ(1u, QuadsOf(drawn).size());
+  EXPECT_LT(8u, drawn.size());  // the stem's setters
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  StartRecording();
+  texture.Draw(4, 4, 0xFFFFFFFF);
+  EXPECT_TRUE(Recorded().empty());
+  ASSERT_TRUE(Device()->RestoreDevice());
+
+  {
+    G3D::CD3DDeviceValidityScope scope(Device());
+    vost::d3d8::LoseDevice(Raw(), TRUE);
+    EXPECT_TRUE(Device()->IsValid());
+    EXPECT_TRUE(Device()->EnableAlphaBlend(true));
+  }
+  EXPECT_FALSE(Device()->IsValid());
+  EXPECT_FALSE(Device()->EnableAlphaBlend(false));
+  ASSERT_TRUE(Device()->RestoreDevice());
 }
 
 TEST_F(DeviceStateTest, ViewportOutsideTheTargetIsLoggedWithTheErrorName) {
