@@ -139,6 +139,13 @@ void ModulateSpan(const uint32_t* texels, const uint32_t* diffuses, int step, ui
   for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuses[i * step], Mul255);
 }
 
+// The stages' colour where no stage reads a texture (an untextured fill): one for every pixel.
+uint32_t UntexturedColor(const DrawState& state, int enabledStages, uint32_t diffuse) {
+  StageTexels white;
+  for (int i = 0; i < enabledStages; ++i) white.texel[i] = 0xFFFFFFFFu;
+  return CombineStages(state, enabledStages, diffuse, white);
+}
+
 // Colours of a run of pixels from their texels (stage `textureStage`) and their diffuse colours:
 // one for the whole run (`step` 0) or one a pixel (`step` 1).
 void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Combiner combiner,
@@ -148,12 +155,12 @@ void CombineSpan(const DrawState& state, int enabledStages, int textureStage, Co
     case Combiner::kModulateDiffuse: ModulateSpan(texels, diffuses, step, out, count); return;
     case Combiner::kGeneral: break;
   }
-  StageTexels stageTexels;
-  for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
-  if (textureStage < 0 && step == 0) {  // nothing varies along the run (an untextured fill): one colour for all
-    std::fill(out, out + count, CombineStages(state, enabledStages, diffuses[0], stageTexels));
+  if (textureStage < 0 && step == 0) {
+    std::fill(out, out + count, UntexturedColor(state, enabledStages, diffuses[0]));
     return;
   }
+  StageTexels stageTexels;
+  for (int i = 0; i < enabledStages; ++i) stageTexels.texel[i] = 0xFFFFFFFFu;
   for (int i = 0; i < count; ++i) {
     if (textureStage >= 0) stageTexels.texel[textureStage] = texels[i];
     out[i] = CombineStages(state, enabledStages, diffuses[i * step], stageTexels);
@@ -182,11 +189,11 @@ int WholeSteps(int count) { return (count + kWidestStep - 1) / kWidestStep * kWi
 using BlendKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
 
 // From a span's texels to the target, decided once per draw: the texture (times a constant
-// diffuse) blended source-over in one vector loop where the state is that common case, else the
-// stages' colours into `scratch` and then the source-over vector loop or the general blend. With
-// a diffuse that varies across the draw (`varyingDiffuse`) the colours are always made first.
-// Where the caller's texels, diffuses and scratch reach WholeSteps(count) pixels (`padded`),
-// the last pixels of a span are blended as a whole vector step too.
+// diffuse) or an untextured fill's one colour blended source-over in one vector loop where the
+// state is that common case, else the stages' colours into `scratch` and then the source-over vector
+// loop or the general blend. With a diffuse that varies across the draw (`varyingDiffuse`) the
+// colours are always made first. Where the caller's texels, diffuses and scratch reach
+// WholeSteps(count) pixels (`padded`), the last pixels of a span are blended as a whole vector step too.
 class SpanWriter {
  public:
   SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
@@ -197,12 +204,20 @@ class SpanWriter {
     const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
     m_Step = kernels.pixelsPerStep;
     m_SourceOver = kernels.sourceOver;
-    if (combiner != Combiner::kGeneral && !varyingDiffuse)
+    if (textureStage < 0 && !varyingDiffuse) {
+      m_FillColor = UntexturedColor(state, enabledStages, diffuse);
+      m_FillOver = kernels.constantSourceOver;
+    } else if (combiner != Combiner::kGeneral && !varyingDiffuse) {
       m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
+    }
   }
 
-  // Texels with the draw's constant diffuse.
+  // Texels with the draw's constant diffuse; `texels` is not read when the draw has no texture stage.
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
+    if (m_FillOver) {
+      m_FillOver(m_FillColor, m_State.target.alphaOr, destination, count);
+      return;
+    }
     if (m_Fused) {
       Blend(m_Fused, texels, m_Diffuse, destination, count);
       return;
@@ -253,6 +268,8 @@ class SpanWriter {
   int m_Step = 1;
   BlendKernel m_Fused = nullptr;
   BlendKernel m_SourceOver = nullptr;
+  uint32_t m_FillColor = 0;
+  void (*m_FillOver)(uint32_t, uint32_t, uint32_t*, int) = nullptr;
 };
 
 // Whether this thread's draw scratch has been destroyed (the thread or the process is ending). A
@@ -332,7 +349,7 @@ class QuadDrawer {
 
   void DrawRow(int y) {
     const int rowIndex = y - m_Area.top;
-    const uint32_t* texels = m_TextureStage >= 0 ? FetchTexels(rowIndex) : White();
+    const uint32_t* texels = m_TextureStage >= 0 ? FetchTexels(rowIndex) : nullptr;
     m_Writer.Write(texels, m_Colors.data(), m_State.target.Row(y) + m_Area.left, m_Width);
   }
 

@@ -33,11 +33,11 @@ inline uint32_t ScalarSourceOver(uint32_t source, uint32_t destination) {
   return out;
 }
 
-// Per 16-bit channel: a * b / 255 rounded to nearest (both at most 255).
+// Per 16-bit channel: a * b / 255 rounded to nearest (both at most 255). With t = a * b + 128,
+// (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every t below 2^16: the high half of one multiply.
 template <typename Ops>
 inline typename Ops::Vector WideMul255(typename Ops::Vector a, typename Ops::Vector b) {
-  const typename Ops::Vector t = Ops::Add16(Ops::Mullo16(a, b), Ops::Splat16(128));
-  return Ops::template Srli16<8>(Ops::Add16(t, Ops::template Srli16<8>(t)));
+  return Ops::MulhiU16(Ops::Add16(Ops::Mullo16(a, b), Ops::Splat16(128)), Ops::Splat16(257));
 }
 
 template <typename Ops, bool kModulate>
@@ -63,6 +63,27 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
     const uint32_t source = kModulate ? ScalarModulate(colors[i], diffuse) : colors[i];
     destination[i] = ScalarSourceOver(source, destination[i]) | alphaOr;
   }
+}
+
+// Source-over of one colour (an untextured fill): the colour's share, colour * alpha / 255 per
+// channel, is the same for every pixel, which leaves one multiply of the destination by
+// 255 - alpha. The sum never passes 255 (c * alpha / 255 <= alpha), so packing clamps nothing.
+template <typename Ops>
+void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destination, int count) {
+  using V = typename Ops::Vector;
+  const uint32_t alpha = color >> 24;
+  const V zero = Ops::Zero();
+  const V share = Ops::UnpackLo8(Ops::Splat32(ScalarModulate(color, alpha * 0x01010101u)), zero);
+  const V inverse = Ops::Splat16(int(255 - alpha));
+  const V orBits = Ops::Splat32(alphaOr);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    const V d = Ops::Load(destination + i);
+    const V low = Ops::Add16(WideMul255<Ops>(Ops::UnpackLo8(d, zero), inverse), share);
+    const V high = Ops::Add16(WideMul255<Ops>(Ops::UnpackHi8(d, zero), inverse), share);
+    Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));
+  }
+  for (; i < count; ++i) destination[i] = ScalarSourceOver(color, destination[i]) | alphaOr;
 }
 
 // One pixel of each lane group: the channel pairs of its two upper and two lower texels (16-bit)
@@ -441,7 +462,8 @@ template <typename Ops>
 SpanKernels MakeSpanKernels() {
   return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
-          TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>};
+          TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
+          ConstantSourceOverSpan<Ops>};
 }
 
 }  // namespace

@@ -329,6 +329,57 @@ TEST(TextureStages, OnlyStagesThatPassTheCurrentColourThroughAreSwitchedOff) {
   EXPECT_EQ(EnabledStageCount(alone), 1);
 }
 
+// Untextured fills (the darkening behind a question, flat-coloured triangles): one colour from the
+// diffuse and the texture factor through the stages, over random pictures, as the reference draws.
+TEST_P(FastPathAgainstReference, UntexturedFillsGiveIdenticalPixels) {
+  struct Stage {
+    DWORD op, arg1, arg2;
+  } const stages[] = {{D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT},
+                      {D3DTOP_SELECTARG2, D3DTA_CURRENT, D3DTA_TFACTOR},
+                      {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR},
+                      {D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_TFACTOR | D3DTA_COMPLEMENT},
+                      {D3DTOP_DISABLE, D3DTA_DIFFUSE, D3DTA_CURRENT}};
+  int fastDraws = 0;
+  for (int round = 0; round < 300; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next();
+    const uint32_t alphaOr = round % 2 ? 0xFF000000u : 0;  // the target has alpha or not
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    state->target.alphaOr = alphaOr;
+    StageState& stage = state->stages[0];
+    const Stage& color = stages[Next() % std::size(stages)];
+    const Stage& alpha = stages[Next() % 4];
+    stage = StageState{};
+    stage.colorOp = color.op;
+    stage.colorArg1 = color.arg1;
+    stage.colorArg2 = color.arg2;
+    stage.alphaOp = alpha.op;
+    stage.alphaArg1 = alpha.arg1;
+    stage.alphaArg2 = alpha.arg2;
+    state->textureFactor = Next();
+    const float diffuse[4] = {float(Next() % 256), float(Next() % 256), float(Next() % 256),
+                              Pick({0.0f, 1.0f, 160.0f, 254.0f, 255.0f, float(Next() % 256)})};
+    const float left = float(int(Next() % 50) - 6) - Pick({0.5f, 0.0f, 0.25f});
+    const float top = float(int(Next() % 50) - 6) - Pick({0.5f, 0.0f});
+    std::vector<ScreenVertex> vertices =
+        Quad(left, top, left + float(1 + Next() % 50), top + float(1 + Next() % 50), 0, 0, 1, 1, diffuse);
+    if (round % 3 == 0) vertices[5].x += float(1 + Next() % 9);  // two triangles, not a rectangle
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    Canvas probe;
+    auto probeState = std::make_shared<DrawState>(*state);
+    probeState->target = probe.View();
+    probeState->target.alphaOr = alphaOr;
+    fastDraws += DrawQuadFast(*probeState, vertices.data(), everything) ? 1 : 0;
+    ExecuteDraw(*state, vertices, everything, RasterPath::kFastWhereAble);
+    auto referenceState = std::make_shared<DrawState>(*state);
+    referenceState->target = reference.View();
+    referenceState->target.alphaOr = alphaOr;
+    ExecuteDraw(*referenceState, vertices, everything, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+  EXPECT_GT(fastDraws, 120);  // the quad path really ran
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 

@@ -132,6 +132,30 @@ TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
   }
 }
 
+// One colour over a span, at every alpha, over destinations that take every value in every
+// channel; spans of any length end in the loop's scalar tail.
+TEST_P(SpanKernelAgainstReference, ConstantSourceOverMatchesTheBlender) {
+  DrawState state;
+  state.blend = true;
+  state.srcBlend = D3DBLEND_SRCALPHA;
+  state.destBlend = D3DBLEND_INVSRCALPHA;
+  for (uint32_t alpha = 0; alpha < 256; ++alpha)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+      const uint32_t color = alpha << 24 | (alpha % 3 ? Next() & 0x00FFFFFFu : 0x00FFFFFFu);
+      const int count = 256 + int(Next() % 17);
+      std::vector<uint32_t> destination(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        const uint32_t v = uint32_t(i) & 255;
+        destination[size_t(i)] = v << 24 | (255 - v) << 16 | ((v * 7) & 255) << 8 | ((v * 13 + 5) & 255);
+      }
+      state.target.alphaOr = alphaOr;
+      std::vector<uint32_t> expected = destination;
+      for (uint32_t& d : expected) d = BlendPixel(state, color, d);
+      Kernels().constantSourceOver(color, alphaOr, destination.data(), count);
+      ASSERT_EQ(expected, destination) << "colour " << std::hex << color << " or " << alphaOr;
+    }
+}
+
 TEST_P(SpanKernelAgainstReference, InterpolationMatchesTheTriangleSetup) {
   std::uniform_real_distribution<double> any(-300.0, 300.0);
   for (int round = 0; round < 2000; ++round) {
