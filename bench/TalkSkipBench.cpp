@@ -5,6 +5,10 @@
 // run, and the worst frame once the first pass has rendered the text's glyphs. Goal: mean under
 // 1 ms; the worst frame within 1 ms of the background load. Run on one core:
 //   VOST_D3D8_THREADS=1 taskset -c 0 build/release/bench/bench_TalkSkipBench
+// The data goes to the temporary folder (TMPDIR). Every load looks for archives up to the root,
+// and a name missing from a folder that changed since it was last listed lists it again: on a
+// machine where other programs keep writing to /tmp, point TMPDIR at a quiet folder, or the frames
+// measure /tmp's listing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -580,8 +580,10 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   if (!FindQuad(vertices, &quad)) return false;
   if (Culled(state.cullMode, Clockwise(vertices)) || Culled(state.cullMode, Clockwise(vertices + 3))) return false;
   const int enabledStages = EnabledStageCount(state);
-  const int textureStage = SingleTextureStage(state, enabledStages);
+  int textureStage = SingleTextureStage(state, enabledStages);
   if (textureStage == -2) return false;
+  // A stage with no texture bound reads white (a fill drawn after a picture): one colour again.
+  if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
   const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
   if (!AttributesSeparable(quad, set, state.texCoordSets)) return false;
 

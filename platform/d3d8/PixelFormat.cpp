@@ -111,9 +111,13 @@ void EncodePixel(const PixelFormat& format, uint32_t argb, uint8_t* pixel) {
 
 void DecodeRow(const PixelFormat& format, const uint8_t* source, uint32_t* destination, int count) {
   if (format.IsArgb32()) {
-    std::memcpy(destination, source, size_t(count) * 4);
-    if (!format.HasAlpha())
-      for (int i = 0; i < count; ++i) destination[i] |= 0xFF000000u;
+    // One pass over the row: a frame's rows go through here on every Present.
+    const uint32_t opaque = format.HasAlpha() ? 0 : 0xFF000000u;
+    for (int i = 0; i < count; ++i) {
+      uint32_t pixel;
+      std::memcpy(&pixel, source + size_t(i) * 4, 4);
+      destination[i] = pixel | opaque;
+    }
     return;
   }
   if (const DecodeTable* table = FindDecodeTable(format)) {

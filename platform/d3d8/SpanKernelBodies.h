@@ -40,6 +40,9 @@ inline typename Ops::Vector WideMul255(typename Ops::Vector a, typename Ops::Vec
   return Ops::MulhiU16(Ops::Add16(Ops::Mullo16(a, b), Ops::Splat16(128)), Ops::Splat16(257));
 }
 
+// Source-over of a span of colours (times a constant diffuse when kModulate). A step whose
+// colours are all opaque gives the colours, one whose colours are all clear the destination:
+// the blend's own results there (c * 255 / 255 = c, c * 0 / 255 = 0), without its multiplies.
 template <typename Ops, bool kModulate>
 void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination, int count) {
   using V = typename Ops::Vector;
@@ -47,6 +50,14 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
   const V wideDiffuse = Ops::UnpackLo8(Ops::Splat32(diffuse), zero);
   const V full = Ops::Splat16(255);
   const V orBits = Ops::Splat32(alphaOr);
+  const V alphaBits = Ops::Splat32(0xFF000000u);
+  // Modulated, an opaque texel stays opaque only under an opaque diffuse.
+  const bool opaqueStaysOpaque = !kModulate || (diffuse >> 24) == 255;
+  auto modulate = [&](V source) {
+    return kModulate ? Ops::PackUs16(WideMul255<Ops>(Ops::UnpackLo8(source, zero), wideDiffuse),
+                                     WideMul255<Ops>(Ops::UnpackHi8(source, zero), wideDiffuse))
+                     : source;
+  };
   auto blendHalf = [&](V source, V target) {
     if (kModulate) source = WideMul255<Ops>(source, wideDiffuse);
     const V alpha = Ops::BroadcastAlpha16(source);
@@ -54,7 +65,17 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
   };
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    const V s = Ops::Load(colors + i), d = Ops::Load(destination + i);
+    const V s = Ops::Load(colors + i);
+    const V alphas = Ops::And(s, alphaBits);
+    if (opaqueStaysOpaque && Ops::AllSet(Ops::CmpEq32(alphas, alphaBits))) {
+      Ops::Store(destination + i, Ops::Or(modulate(s), orBits));
+      continue;
+    }
+    if (Ops::AllSet(Ops::CmpEq32(alphas, zero))) {
+      if (alphaOr) Ops::Store(destination + i, Ops::Or(Ops::Load(destination + i), orBits));
+      continue;
+    }
+    const V d = Ops::Load(destination + i);
     const V low = blendHalf(Ops::UnpackLo8(s, zero), Ops::UnpackLo8(d, zero));
     const V high = blendHalf(Ops::UnpackHi8(s, zero), Ops::UnpackHi8(d, zero));
     Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));

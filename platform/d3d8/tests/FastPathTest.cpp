@@ -330,7 +330,8 @@ TEST(TextureStages, OnlyStagesThatPassTheCurrentColourThroughAreSwitchedOff) {
 }
 
 // Untextured fills (the darkening behind a question, flat-coloured triangles): one colour from the
-// diffuse and the texture factor through the stages, over random pictures, as the reference draws.
+// diffuse, the texture factor and a stage's unbound texture through the stages, over random
+// pictures, as the reference draws.
 TEST_P(FastPathAgainstReference, UntexturedFillsGiveIdenticalPixels) {
   struct Stage {
     DWORD op, arg1, arg2;
@@ -338,6 +339,7 @@ TEST_P(FastPathAgainstReference, UntexturedFillsGiveIdenticalPixels) {
                       {D3DTOP_SELECTARG2, D3DTA_CURRENT, D3DTA_TFACTOR},
                       {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR},
                       {D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_TFACTOR | D3DTA_COMPLEMENT},
+                      {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},  // no texture bound: white
                       {D3DTOP_DISABLE, D3DTA_DIFFUSE, D3DTA_CURRENT}};
   int fastDraws = 0;
   for (int round = 0; round < 300; ++round) {
@@ -348,7 +350,7 @@ TEST_P(FastPathAgainstReference, UntexturedFillsGiveIdenticalPixels) {
     state->target.alphaOr = alphaOr;
     StageState& stage = state->stages[0];
     const Stage& color = stages[Next() % std::size(stages)];
-    const Stage& alpha = stages[Next() % 4];
+    const Stage& alpha = stages[Next() % 5];
     stage = StageState{};
     stage.colorOp = color.op;
     stage.colorArg1 = color.arg1;

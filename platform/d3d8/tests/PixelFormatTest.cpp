@@ -26,6 +26,24 @@ TEST(PixelFormatTest, RowDecodeMatchesPixelDecodeForEveryValue) {
   }
 }
 
+// 32-bit rows, from any byte offset: an alpha channel kept, a missing one read as opaque.
+TEST(PixelFormatTest, ThirtyTwoBitRowsDecodeAsTheirPixels) {
+  for (D3DFORMAT id : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+    const PixelFormat* format = FindPixelFormat(id);
+    ASSERT_NE(nullptr, format) << id;
+    for (int count : {1, 7, 64, 131})
+      for (int offset : {0, 1, 3}) {
+        std::vector<uint8_t> bytes(size_t(count) * 4 + size_t(offset));
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+        std::vector<uint32_t> decoded(size_t(count) + 1, 0xDEADBEEFu);
+        DecodeRow(*format, bytes.data() + offset, decoded.data(), count);
+        for (int i = 0; i < count; ++i)
+          ASSERT_EQ(DecodePixel(*format, bytes.data() + offset + 4 * i), decoded[size_t(i)]) << id << " pixel " << i;
+        EXPECT_EQ(0xDEADBEEFu, decoded[size_t(count)]) << "wrote past the row";
+      }
+  }
+}
+
 // Spot values: 4-bit channels widen by 17, a missing alpha reads opaque, 5 and 6 bits round.
 TEST(PixelFormatTest, NarrowFormatsWidenToEightBits) {
   struct Case {

@@ -112,13 +112,17 @@ TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
   for (int round = 0; round < 3000; ++round) {
     const int count = int(Next() % 40);
     std::vector<uint32_t> colors(static_cast<size_t>(count)), destination(static_cast<size_t>(count));
-    // Alphas at the ends of the range as well as anywhere.
+    // Alphas at the ends of the range as well as anywhere; every fifth span wholly opaque and
+    // every fifth wholly clear (but now and then one pixel), as the insides of pictures are.
+    const int kind = round % 5;
     for (uint32_t& c : colors) {
       const uint32_t alphas[] = {0, 255, 1, 254, Next() & 255};
-      c = (Next() & 0x00FFFFFFu) | alphas[Next() % 5] << 24;
+      const uint32_t alpha = kind == 1 ? 255 : kind == 2 ? 0 : alphas[Next() % 5];
+      c = (Next() & 0x00FFFFFFu) | alpha << 24;
     }
+    if (kind != 0 && count > 0 && Next() % 3 == 0) colors[Next() % size_t(count)] = Next();
     for (uint32_t& d : destination) d = Next();
-    const uint32_t diffuse = round % 4 ? Next() : 0xC0FFFFFFu;
+    const uint32_t diffuse = round % 4 == 1 ? Next() | 0xFF000000u : round % 4 ? Next() : 0xC0FFFFFFu;
     state.target.alphaOr = round % 2 ? 0xFF000000u : 0;
     const bool modulate = round % 3 != 0;
     std::vector<uint32_t> expected = destination;

@@ -289,7 +289,7 @@ bool Display::Present(const WindowPtr& window, const void* pixels, int width, in
       sdl->textureHeight = sdl->texture ? frame.height : 0;
     }
     if (!sdl->texture || SDL_UpdateTexture(sdl->texture, nullptr, frame.pixels, frame.pitch) != 0) return;
-    SDL_RenderClear(sdl->renderer);
+    // The opaque texture covers the whole output, so nothing is cleared first.
     SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl->renderer);
     frame.shown = true;
