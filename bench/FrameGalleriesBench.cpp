@@ -10,60 +10,41 @@
 //   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy taskset -c 0 build/release/bench/bench_FrameGalleriesBench
 #include <benchmark/benchmark.h>
 
-#include "bench/Graphics3DWindow.h"
-#include "sdk/base/input/Mouse.h"
-#include "sdk/base/input/VirtualKey.h"
+#include "bench/DemoFrameBench.h"
 #include "sdk/gameframewithscript/ExecuteCgViewScene.h"
 #include "sdk/gameframewithscript/ExecuteDataScene.h"
 #include "sdk/graphics2d/Surface.h"
-#include "sdk/graphics2d/tests/BmpFixture.h"
-#include "tools/demodata/DemoData.h"
 
-#include <cstdlib>
 #include <memory>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
 
 using namespace VostGameSDK4th::GameFrameWithScript;
-using Graphics3DBench::Device;
-namespace G3D = Graphics3DBench::G3D;
-
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSavedSlots = 24;  // two pages of the demo's 4 x 3 grid
 
-// The demo data in a folder of its own, a frame on it with every CG unlocked, and two pages of
-// saved slots with thumbnails.
+// The demo data read loose, a frame on it with every CG unlocked, and two pages of saved slots
+// with thumbnails.
 struct DemoFrame {
-  DemoFrame() {
-    Device(kWidth, kHeight);
-    DemoData::WriteDemoData(folder.Path(""), "");
-    SetCurrentDirectoryA(folder.Path("").c_str());
-    setenv("XDG_DATA_HOME", folder.Path("").c_str(), 1);
-    mouse.Initialize();
-    virtualKey.Bind(0, &mouse, VostGameSDK4th::Base::Input::MOUSE_L);
-    frame = std::make_unique<CGameFrameWithScript>();
-    frame->SetDrawFrame(&drawFrame);
-    frame->SetMouse(&mouse);
-    frame->SetVirtualKey(&virtualKey);
-    for (int32_t& flag : frame->GetConfigData().CgViewFlag) flag = 1;
+  DemoFrame() : demo("framegalleries", kWidth, kHeight, FrameBench::DataForm::kLoose) {
+    CGameFrameWithScript& frame = demo.Frame();
+    for (int32_t& flag : frame.GetConfigData().CgViewFlag) flag = 1;
     VostGameSDK4th::Base::Graphics::Graphics2D::CDIB thumbnail;
     thumbnail.Create(154, 86, false, false, D3DFORMAT(103), 0);
     for (int number = 1; number <= kSavedSlots; ++number) {
-      frame->GetGameData().Save(CExecuteDataScene::SlotPath(number), true);
+      frame.GetGameData().Save(CExecuteDataScene::SlotPath(number), true);
       VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&thumbnail, CExecuteDataScene::ThumbnailPath(number));
     }
   }
-  bmpfixture::Folder folder;
-  G3D::CDirect3DDrawFrame drawFrame;
-  VostGameSDK4th::Base::Input::CMouse mouse;
-  VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
-  std::unique_ptr<CGameFrameWithScript> frame;
+  FrameBench::CDemoFrame demo;
 };
 
+// Gone at exit before the sound manager it registered with.
 DemoFrame& Demo() {
-  static DemoFrame* demo = new DemoFrame();
-  return *demo;
+  static DemoFrame demo;
+  return demo;
 }
 
 void PeakMemory(benchmark::State& state) {
@@ -75,7 +56,7 @@ void PeakMemory(benchmark::State& state) {
 template <class Scene, class... Args>
 std::unique_ptr<Scene> MakeScene(Args... args) {
   auto scene = std::make_unique<Scene>(args...);
-  scene->SetOwner(Demo().frame.get());
+  scene->SetOwner(&Demo().demo.Frame());
   return scene;
 }
 

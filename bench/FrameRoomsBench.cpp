@@ -8,53 +8,38 @@
 //   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=1 taskset -c 0 build/release/bench/bench_FrameRoomsBench
 #include <benchmark/benchmark.h>
 
-#include "bench/Graphics3DWindow.h"
-#include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/input/Mouse.h"
-#include "sdk/base/input/VirtualKey.h"
+#include "bench/DemoFrameBench.h"
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
-#include "sdk/sound/DirectSound.h"
-#include "tools/demodata/DemoData.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
 using namespace VostGameSDK4th::GameFrameWithScript;
-using Graphics3DBench::Device;
-namespace G3D = Graphics3DBench::G3D;
-
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kTracks = 100, kEntries = 300;
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-}
 
 // The demo's data with the larger lists and 5 x 4 pages, laid out as the game's folder; the
 // frame on the benchmark's window with every track and entry unlocked.
 class CBenchRooms {
  public:
-  CBenchRooms() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-framerooms-bench-" + std::to_string(GetCurrentProcessId()));
-    const std::filesystem::path data = m_Folder / "data", cfg = data / "cfg";
-    std::string error;
-    m_Ok = DemoData::WriteDemoData(data.string(), "", error);
+  CBenchRooms() : m_Demo("framerooms", kWidth, kHeight, FrameBench::DataForm::kArchives, WriteLargerLists) {
+    auto& config = m_Demo.Frame().GetConfigData();
+    std::fill(config.SoundViewFlag.begin(), config.SoundViewFlag.end(), 1);
+    std::fill(config.ExtraData.begin(), config.ExtraData.end(), 1);
+    m_Ok = m_Demo.Ok() && int(config.GetSoundViewTable().size()) == kTracks && config.GetPlayViewCount(0) == kEntries;
+  }
+  bool Ok() const { return m_Ok; }
+  CGameFrameWithScript& Frame() { return m_Demo.Frame(); }
+
+ private:
+  static void WriteLargerLists(const std::filesystem::path& data) {
+    const std::filesystem::path cfg = data / "cfg";
     std::string tracks, entries;
     for (int i = 0; i < kTracks; ++i) {
       char file[40];
@@ -66,48 +51,14 @@ class CBenchRooms {
       std::snprintf(line, sizeof line, "#p 0 pg\\room\\pv_thumb%02d.bmp pg\\room\\pv_caption%02d.bmp\r\n", i % 11, i % 11);
       entries += line;
     }
-    WriteText(cfg / "sound_view.ini", tracks);
-    WriteText(cfg / "play_view_room.ini", entries);
-    std::string music = ReadText(cfg / "SoundViewScene.ini"), replay = ReadText(cfg / "PlayViewScene.ini");
-    Replace(music, "#page_sound\r\n2,5", "#page_sound\r\n5,4");
-    Replace(replay, "#page_frame_num\r\n3,2", "#page_frame_num\r\n5,4");
-    WriteText(cfg / "SoundViewScene.ini", music);
-    WriteText(cfg / "PlayViewScene.ini", replay);
-    m_Ok = m_Ok && DemoData::LayOutGameFolder(data.string(), (m_Folder / "game").string(), error);
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA((m_Folder / "game").c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA((m_Folder / "game").c_str());  // the initializer moves to the program's folder
-    Device(kWidth, kHeight);
-    m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(
-        VostGameSDK4th::Base::AppFrame::CAppManager::GetInstance()->GetAppBase()->GetHWnd());
-    m_VirtualKey.Bind(0, &m_Mouse, VostGameSDK4th::Base::Input::MOUSE_L);
-    m_Frame = std::make_unique<CGameFrameWithScript>();
-    m_Frame->SetAppBase(VostGameSDK4th::Base::AppFrame::CAppManager::GetInstance()->GetAppBase());
-    m_Frame->SetMouse(&m_Mouse);
-    m_Frame->SetVirtualKey(&m_VirtualKey);
-    auto& config = m_Frame->GetConfigData();
-    std::fill(config.SoundViewFlag.begin(), config.SoundViewFlag.end(), 1);
-    std::fill(config.ExtraData.begin(), config.ExtraData.end(), 1);
-    m_Ok = m_Ok && int(config.GetSoundViewTable().size()) == kTracks && config.GetPlayViewCount(0) == kEntries;
+    std::ofstream(cfg / "sound_view.ini", std::ios::binary) << tracks;
+    std::ofstream(cfg / "play_view_room.ini", std::ios::binary) << entries;
+    FrameBench::ReplaceInFile(cfg / "SoundViewScene.ini", "#page_sound\r\n2,5", "#page_sound\r\n5,4");
+    FrameBench::ReplaceInFile(cfg / "PlayViewScene.ini", "#page_frame_num\r\n3,2", "#page_frame_num\r\n5,4");
   }
-  ~CBenchRooms() {
-    m_Frame.reset();
-    m_Sound.reset();
-    std::filesystem::remove_all(m_Folder);
-  }
-  bool Ok() const { return m_Ok; }
-  CGameFrameWithScript& Frame() { return *m_Frame; }
 
- private:
-  char m_Name[16] = "roomsbench";
-  std::filesystem::path m_Folder;
+  FrameBench::CDemoFrame m_Demo;
   bool m_Ok = false;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-  std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> m_Sound;
-  VostGameSDK4th::Base::Input::CMouse m_Mouse;
-  VostGameSDK4th::Base::Input::CVirtualKey m_VirtualKey;
-  std::unique_ptr<CGameFrameWithScript> m_Frame;
 };
 
 // Gone at exit before the sound manager it registered with.

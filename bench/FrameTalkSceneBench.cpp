@@ -74,7 +74,7 @@ struct TalkFrame {
     frame->GetConfigData().m_ScreenWidth = kWidth;
     frame->GetConfigData().m_ScreenHeight = kHeight;
     frame->GetConfigData().ConfigData[4] = 100;  // the message speed: the page shows whole
-    frame->SetDrawFrame(&drawFrame);
+    frame->SetDrawFrame(Graphics3DBench::DrawFrame(kWidth, kHeight));  // the window's: one a window
     frame->SetMouse(&mouse);
     frame->SetVirtualKey(&virtualKey);
     frame->SetStartScript("scene.nut", "main");
@@ -109,7 +109,6 @@ struct TalkFrame {
   }
 
   CTalkFolder folder;
-  G3D::CDirect3DDrawFrame drawFrame;
   VostGameSDK4th::Base::Input::CMouse mouse;
   VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
   std::unique_ptr<CGameFrameWithScript> frame;

@@ -185,7 +185,7 @@ struct FrameScene {
     setenv("XDG_DATA_HOME", folder.Path("").c_str(), 1);
     mouse.Initialize();
     frame = std::make_unique<CGameFrameWithScript>();
-    frame->SetDrawFrame(&drawFrame);
+    frame->SetDrawFrame(Graphics3DBench::DrawFrame(kWidth, kHeight));  // the window's: one a window
     frame->SetMouse(&mouse);
     frame->SetVirtualKey(&virtualKey);
     frame->SetStartScript("scene.nut", "main");
@@ -196,7 +196,6 @@ struct FrameScene {
     device->EndScene();
   }
   bmpfixture::Folder folder;
-  G3D::CDirect3DDrawFrame drawFrame;
   VostGameSDK4th::Base::Input::CMouse mouse;
   VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
   std::unique_ptr<CGameFrameWithScript> frame;

@@ -45,18 +45,34 @@ struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+struct Codecs {
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor;
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor;
+};
+
 // One compressor and one decompressor per thread, made on first use and kept: allocating them
-// costs more than decoding a small block.
-libdeflate_compressor* ThreadCompressor() {
-  thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(kCompressionLevel));
-  return compressor.get();
+// costs more than decoding a small block. At exit the thread's own objects are destroyed before
+// the static ones, whose destructors may still save or read a file (a frame saving its
+// configuration): from then on a call makes codecs of its own. The flag is trivially destructible,
+// so it can still be read then.
+thread_local bool t_CodecsGone = false;
+struct ThreadCodecs {
+  Codecs codecs;
+  ~ThreadCodecs() { t_CodecsGone = true; }
+};
+thread_local ThreadCodecs t_Codecs;
+
+// The thread's codecs, or `own` once they are gone.
+Codecs& CodecsOfThread(Codecs& own) { return t_CodecsGone ? own : t_Codecs.codecs; }
+
+libdeflate_compressor* Compressor(Codecs& codecs) {
+  if (!codecs.compressor) codecs.compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));
+  return codecs.compressor.get();
 }
 
-libdeflate_decompressor* ThreadDecompressor() {
-  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-      libdeflate_alloc_decompressor());
-  return decompressor.get();
+libdeflate_decompressor* Decompressor(Codecs& codecs) {
+  if (!codecs.decompressor) codecs.decompressor.reset(libdeflate_alloc_decompressor());
+  return codecs.decompressor.get();
 }
 
 }  // namespace
@@ -77,7 +93,8 @@ void CZip::Scramble(uint8_t* block, uint32_t size) {
 
 bool CZip::Compress() {
   if (!m_pCompressSource || m_CompressSourceSize == 0) return false;
-  libdeflate_compressor* compressor = ThreadCompressor();
+  Codecs own;
+  libdeflate_compressor* compressor = Compressor(CodecsOfThread(own));
   if (!compressor) return false;
   const size_t bound = libdeflate_zlib_compress_bound(compressor, m_CompressSourceSize);
   if (bound > UINT32_MAX - kSizeFieldBytes) return false;
@@ -110,7 +127,8 @@ bool CZip::Decompress() {
   const uint32_t decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
   ReleaseDecoded();
   if (uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
-  libdeflate_decompressor* decompressor = ThreadDecompressor();
+  Codecs own;
+  libdeflate_decompressor* decompressor = Decompressor(CodecsOfThread(own));
   if (!decompressor) return false;
   m_pDecoded = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(decodedSize, 1)));
   if (!m_pDecoded) return false;

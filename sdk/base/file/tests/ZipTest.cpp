@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -142,6 +144,35 @@ TEST(Zip, SetSourceDropsPreviousDecodedData) {
   EXPECT_TRUE(zip.SetSource(nullptr, 0));
   EXPECT_EQ(zip.m_pDecoded, nullptr);
   EXPECT_EQ(zip.m_DecodedSize, 0u);
+}
+
+// At exit the thread's own objects are destroyed before the static ones; a static object that
+// still saves and reads a block then (a frame writing its configuration) gets it right.
+TEST(Zip, BlocksRoundTripInTheDestructorOfAStaticObject) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct RoundTripAtExit {
+    std::vector<uint8_t> data;
+    ~RoundTripAtExit() {
+      CZip packer;
+      packer.m_pCompressSource = data.data();
+      packer.m_CompressSourceSize = static_cast<uint32_t>(data.size());
+      CZip reader;
+      const bool same = packer.Compress() && reader.SetSource(packer.m_pCompressed, packer.m_CompressedSize) &&
+                        reader.Decompress() && reader.m_DecodedSize == data.size() &&
+                        std::equal(data.begin(), data.end(), reader.m_pDecoded);
+      if (!same) std::_Exit(3);
+    }
+  };
+  auto useTheCodecsThenExit = [] {
+    const std::vector<uint8_t> data = Pattern(5000);
+    std::vector<uint8_t> block = CompressToBlock(data);
+    CZip reader;
+    reader.SetSource(block.data(), static_cast<uint32_t>(block.size()));
+    reader.Decompress();  // the thread now keeps both codecs
+    static RoundTripAtExit atExit{data};
+    std::exit(0);
+  };
+  EXPECT_EXIT(useTheCodecsThenExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
