@@ -30,6 +30,15 @@ void CExecuteScriptScene::Draw() {
   m_GameScript.Draw();
 }
 
+void CExecuteScriptScene::Suspend() {
+  CGameFrameWithScript* frame = GetOwner();
+  const bool covered = frame && frame->GetSceneControl().GetCurrentScene() != static_cast<GameBase::ITask*>(this);
+  if (covered)
+    m_GameScript.SuspendKeepingPictures();
+  else
+    m_GameScript.Suspend();
+}
+
 void CExecuteScriptScene::Finalize() {
   m_GameScript.GetSquirrel().Close();
   GetOwner()->GetConfigData().RemoveNotifyUpdateConfig(this);

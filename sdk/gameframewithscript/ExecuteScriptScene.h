@@ -20,7 +20,9 @@ class CExecuteScriptScene : public IExecuteScene, public GameLibrary::INotifyUpd
   void Update() override { m_GameScript.Update(); }
   void Draw() override;
   void Restore() override { m_GameScript.Restore(); }
-  void Suspend() override { m_GameScript.Suspend(); }
+  // Covered by another scene of the frame, the frame's one texture pool keeps its pictures: the
+  // covering scene draws from it. Suspended while current (the frame suspended), they are unloaded.
+  void Suspend() override;
   void Resume() override { m_GameScript.Resume(); }
   void Finalize() override;
   // The configured volumes (0..100) to the script's sounds (0..1000).

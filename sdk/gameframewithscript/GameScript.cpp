@@ -44,11 +44,13 @@ void CGameScript::_CursorPass() {
 
 void CGameScript::Suspend() {
   if (m_pTexturePool) m_pTexturePool->UnloadAll();
+  m_PicturesUnloaded = m_pTexturePool != nullptr;
   m_Tasks.Suspend();
 }
 
 void CGameScript::Resume() {
-  if (m_pTexturePool) m_pTexturePool->ReloadAll();
+  if (m_PicturesUnloaded) m_pTexturePool->ReloadAll();
+  m_PicturesUnloaded = false;
   m_Tasks.Resume();
 }
 

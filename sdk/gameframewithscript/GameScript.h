@@ -43,8 +43,13 @@ class CGameScript : public GameBase::ITask {
   void Update() override;
   void Draw() override { m_Tasks.Draw(); }
   void Restore() override { m_Tasks.Restore(); }
-  // Covered by another scene: the pool's pictures are unloaded until Resume.
+  // Covered by another scene, or the frame suspended: the pool's pictures are unloaded until
+  // Resume.
   void Suspend() override;
+  // Suspended under a scene that draws from the same texture pool: the pool's pictures stay, since
+  // that scene already uses some of them.
+  void SuspendKeepingPictures() { m_Tasks.Suspend(); }
+  // The pool's pictures come back when Suspend unloaded them.
   void Resume() override;
   void Finalize() override {}
 
@@ -64,6 +69,8 @@ class CGameScript : public GameBase::ITask {
   CTexturePool* m_pTexturePool = nullptr;
 
  private:
+  bool m_PicturesUnloaded = false;
+
   // General.
   int Suspend(CSquirrel* squirrel);
   int MessageBox(CSquirrel* squirrel);

@@ -323,6 +323,38 @@ TEST_F(GameFrameWithScriptTest, FastCallOfAnotherScriptSceneResumesTheCaller) {
   EXPECT_EQ(1, m_GameFrame->GetSceneControl().GetTaskControl().GetTaskCount());
 }
 
+// The called scene of a fast call draws its pictures from its first frames on, also once the
+// caller is suspended at the end of the transition: every scene of the frame draws from the
+// frame's one texture pool, here even the same picture. The frame itself suspended, the current
+// scene's pictures leave the device until it resumes.
+TEST_F(GameFrameWithScriptTest, AFastCalledSceneKeepsItsPicturesOverTheSuspendedCaller) {
+  const std::string red = Picture("red.bmp", kClientWidth, kClientHeight, {0, 0, 255, 0});
+  const std::string green = Picture("green.bmp", kClientWidth / 2, kClientHeight, {0, 255, 0, 0});
+  WriteFile("inner.nut", "function scene() {\n  LoadSprite(1, " + green + ", false);\n  LoadSprite(2, " + red +
+                             ", false);\n  SetSpritePos(2, 32, 0);\n  for (local i = 0; i < 12; i++) Suspend();\n"
+                             "  ReturnScene(\"Trans_None\", 0);\n  while (true) Suspend();\n}\n");
+  StartScene("function scene() {\n  LoadSprite(1, " + red + ", false);\n  CallFastScene(\"inner.nut\", \"Trans_Fade\", 4);\n"
+             "  while (true) Suspend();\n}\n");
+  const auto colour = [this](int x, int y) { return ReadTarget()[size_t(y * kClientWidth + x)] & 0xFFFFFF; };
+  Frames(6);
+  ASSERT_FALSE(m_GameFrame->GetSceneControl().IsBusy()) << "the transition has ended";
+  ASSERT_EQ("inner.nut", CurrentScriptScene()->GetScriptFile());
+  EXPECT_EQ(0x00FF00u, colour(8, 24)) << "the called scene's own picture";
+  EXPECT_EQ(0xFF0000u, colour(48, 24)) << "the picture it shares with the caller";
+  Frames(10);
+  ASSERT_EQ("scene.nut", CurrentScriptScene()->GetScriptFile());
+  EXPECT_EQ(0xFF0000u, colour(8, 24)) << "the caller shows its picture again";
+
+  const std::string redFile = red.substr(1, red.size() - 2);
+  ITexture* picture = m_GameFrame->GetTexturePool().GetTexture(redFile, false);
+  ASSERT_NE(nullptr, picture);
+  m_GameFrame->Suspend();
+  EXPECT_FALSE(picture->IsCreated());
+  m_GameFrame->Resume();
+  EXPECT_TRUE(picture->IsCreated());
+  m_GameFrame->GetTexturePool().ReleaseTexture(picture);
+}
+
 TEST_F(GameFrameWithScriptTest, ScriptSceneRunsTheFirstPartInsideInitializeAndAStepAFrame) {
   WriteFile("steps.nut",
             "function main() { SetGlobalData(0, 1); Suspend(); SetGlobalData(0, 2); Suspend(); SetGlobalData(0, 3); }\n");
