@@ -5,6 +5,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/tests/SoundFixtures.h"
+#include "tools/demodata/DemoData.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,6 +47,33 @@ class ScriptedScene : public IGameTask {
   int m_Kind;
 };
 
+// A scene of the game, run as it is, that tells its factory after each update.
+class WatchedScene : public CWrappedScene {
+ public:
+  WatchedScene(WatchingFactory& factory, int kind, GameBase::ITask* scene)
+      : CWrappedScene(scene), m_Factory(factory), m_Kind(kind) {}
+  void Update() override {
+    m_Scene->Update();
+    if (m_Factory.onUpdate) m_Factory.onUpdate(*GetOwner(), m_Kind, *m_Scene);
+  }
+
+ private:
+  WatchingFactory& m_Factory;
+  int m_Kind;
+};
+
+// The entries of `variables` whose names `overrides` set again are left out.
+std::vector<std::string> Without(const std::vector<std::string>& variables, const std::vector<std::string>& overrides) {
+  std::vector<std::string> kept;
+  for (const std::string& variable : variables) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool overridden = false;
+    for (const std::string& entry : overrides) overridden = overridden || entry.rfind(name, 0) == 0;
+    if (!overridden) kept.push_back(variable);
+  }
+  return kept;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -55,7 +83,7 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-GameFolder::GameFolder(const std::string& appName, int debugMode) {
+GameFolder::GameFolder(const std::string& appName, int debugMode) : m_AppName(appName) {
   static int counter = 0;
   m_Path = (std::filesystem::temp_directory_path() /
             ("velmora-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
@@ -71,17 +99,26 @@ GameFolder::GameFolder(const std::string& appName, int debugMode) {
 
 GameFolder::~GameFolder() { std::filesystem::remove_all(m_Path); }
 
+bool GameFolder::LayOutDemoGame(std::string& error) const {
+  const std::string data = m_Path + "/demo-data", base = m_Path + "/base.ini";
+  std::ofstream(base) << "AppName " << m_AppName << "\r\nUserDataDirectory Velmora\r\nFPS 60\r\n";
+  return DemoData::WriteDemoData(data, base, error) && DemoData::LayOutGameFolder(data, m_Path, error);
+}
+
 std::string GameFolder::SavePath(const std::string& name) const { return m_Path + "/data/Velmora/save/" + name; }
 
-ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment) const {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
-  variables.push_back(std::string(kFolderVariable) + "=" + m_Path);
-  variables.push_back("XDG_DATA_HOME=" + m_Path + "/data");
-  variables.insert(variables.end(), environment.begin(), environment.end());
+ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment,
+                         const std::vector<std::string>& gameArguments) const {
+  std::vector<std::string> overrides = {std::string(kFolderVariable) + "=" + m_Path, "XDG_DATA_HOME=" + m_Path + "/data",
+                                        "GTEST_FILTER=GameChild.DISABLED_" + scenario, "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
+  overrides.insert(overrides.end(), environment.begin(), environment.end());
+  std::vector<std::string> inherited;
+  for (char** entry = environ; *entry; ++entry) inherited.emplace_back(*entry);
+  std::vector<std::string> variables = Without(inherited, overrides);
+  variables.insert(variables.end(), overrides.begin(), overrides.end());
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> arguments = {program, "--gtest_filter=GameChild.DISABLED_" + scenario,
-                                        "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> arguments = {program};
+  arguments.insert(arguments.end(), gameArguments.begin(), gameArguments.end());
   auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> list;
     for (std::string& s : strings) list.push_back(s.data());
@@ -115,6 +152,15 @@ GameBase::ITask* ScriptedFactory::Create(int32_t kind) {
   auto* scene = new ScriptedScene(*this, kind);
   scene->SetOwner(GetOwner());
   return scene;
+}
+
+GameBase::ITask* WatchingFactory::Create(int32_t kind) {
+  created.push_back(kind);
+  GameBase::ITask* scene = CSceneFactory::Create(kind);
+  if (!scene) return nullptr;
+  auto* watched = new WatchedScene(*this, kind, scene);
+  watched->SetOwner(GetOwner());
+  return watched;
 }
 
 std::vector<int> ScriptedFactory::CreatedKinds() const {

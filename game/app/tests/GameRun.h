@@ -28,14 +28,20 @@ class GameFolder {
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
 
-  // Runs GameChild.DISABLED_<scenario> of this test program in the folder; `environment` holds
-  // extra NAME=VALUE entries.
-  ChildRun Run(const std::string& scenario, const std::vector<std::string>& environment = {}) const;
+  // Runs GameChild.DISABLED_<scenario> of this test program in the folder, started with
+  // `arguments` after the program's name as the game is (the test's own flags go in the
+  // environment); `environment` holds extra NAME=VALUE entries, which replace inherited ones.
+  ChildRun Run(const std::string& scenario, const std::vector<std::string>& environment = {},
+               const std::vector<std::string>& arguments = {}) const;
+  // The demo game laid out in the folder as a player's (archives, settings with this folder's
+  // AppName and user folder); false with the error.
+  bool LayOutDemoGame(std::string& error) const;
   std::string SavePath(const std::string& name) const;  // a file of the user's save folder
   const std::string& Path() const { return m_Path; }
 
  private:
   std::string m_Path;
+  std::string m_AppName;
 };
 
 // Child side: the scenes of kinds 0, 1 and 4-19 are scripted; the jump scenes and every kind
@@ -55,6 +61,38 @@ class ScriptedFactory : public CSceneFactory {
   // so far (1 at the first).
   std::function<void(CApp& app, int kind, int update)> onUpdate;
   std::atomic<int> updates{0};
+};
+
+// A scene of the game run inside a wrapper that owns it and passes every task operation on; a
+// wrapper overrides the operations it watches.
+class CWrappedScene : public IGameTask {
+ public:
+  explicit CWrappedScene(VostGameSDK4th::GameBase::ITask* scene) : m_Scene(scene) {}
+  ~CWrappedScene() override { delete m_Scene; }
+  CWrappedScene(const CWrappedScene&) = delete;
+  CWrappedScene& operator=(const CWrappedScene&) = delete;
+  void Initialize() override { m_Scene->Initialize(); }
+  void Update() override { m_Scene->Update(); }
+  void Draw() override { m_Scene->Draw(); }
+  void Restore() override { m_Scene->Restore(); }
+  void Suspend() override { m_Scene->Suspend(); }
+  void Resume() override { m_Scene->Resume(); }
+  void Finalize() override { m_Scene->Finalize(); }
+  void DrawCapture() override { m_Scene->DrawCapture(); }
+
+ protected:
+  VostGameSDK4th::GameBase::ITask* m_Scene;
+};
+
+// Child side: the game's own scenes, each watched: `onUpdate` runs after every update of one
+// with its kind and the scene itself.
+class WatchingFactory : public CSceneFactory {
+ public:
+  WatchingFactory() : CSceneFactory(nullptr) {}
+  VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
+
+  std::vector<int> created;  // the kinds made, in order
+  std::function<void(CApp& app, int kind, VostGameSDK4th::GameBase::ITask& scene)> onUpdate;
 };
 
 // Child side: the game's entry as its main runs it, in the folder the parent started the child

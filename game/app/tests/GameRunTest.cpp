@@ -4,19 +4,23 @@
 #include "game/GameKey.h"
 #include "game/app/ChangeWindow.h"
 #include "game/app/MyAppBase.h"
+#include "game/scene/BeginScene.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
+#include "tools/scripteditor/ScriptEditorStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,10 +361,37 @@ TEST(GameChild, DISABLED_JumpScenes) {
   EXPECT_EQ(VostGetMessageBoxCount(), 0);
 }
 
+// Started by the script editor ("SCRIPT_TOOL_EXECUTE" first on the command line) in the demo's
+// game folder: the frame's begin scene comes first, with no logo or title; the talk scripts the
+// parent names play in that order, paged on by the decide key, then the game ends by itself.
+TEST(GameChild, DISABLED_ScriptTool) {
+  UseDesktop(1920, 1080, 32);
+  constexpr int kFrameLimit = 3000;
+  WatchingFactory factory;
+  std::vector<std::string> played;
+  int frames = 0;
+  factory.onUpdate = [&](CApp& app, int kind, VostGameSDK4th::GameBase::ITask& scene) {
+    if (kind != SCENE_BEGIN_SCRIPT) return;
+    const std::string playing = static_cast<CBeginScene&>(scene).GetFrame().GetTalkManager()->GetScriptFileName();
+    if (!playing.empty() && (played.empty() || played.back() != playing)) played.push_back(playing);
+    ++frames;
+    if (frames % 6 == 0) VostInjectKey(app.GetHWnd(), VK_SPACE, true);
+    if (frames % 6 == 3) VostInjectKey(app.GetHWnd(), VK_SPACE, false);
+  };
+  EXPECT_EQ(RunGame(&factory, kFrameLimit), 0);
+  EXPECT_EQ(factory.created, std::vector<int>{SCENE_BEGIN_SCRIPT}) << "no logo, no title";
+  std::vector<std::string> expected;
+  std::stringstream names(ChildSetting("VELMORA_EXPECT_PLAYED"));
+  for (std::string name; std::getline(names, name, ',');) expected.push_back(name);
+  EXPECT_EQ(played, expected);
+  EXPECT_LT(frames, kFrameLimit - 1) << "ended by the frame limit, not by the script tool";
+}
+
 // ---- parent tests ---------------------------------------------------------------------------
 
-void ExpectPasses(const GameFolder& folder, const std::string& scenario, const std::vector<std::string>& environment = {}) {
-  const ChildRun run = folder.Run(scenario, environment);
+void ExpectPasses(const GameFolder& folder, const std::string& scenario, const std::vector<std::string>& environment = {},
+                  const std::vector<std::string>& arguments = {}) {
+  const ChildRun run = folder.Run(scenario, environment, arguments);
   EXPECT_EQ(run.exitCode, 0) << scenario << "\n" << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << scenario << "\n" << run.output;
 }
@@ -410,6 +441,71 @@ TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {
     ASSERT_TRUE(single.Create());
     ExpectPasses(folder, "Entry", {"VELMORA_DESKTOP_BITS=32", "VELMORA_EXPECT=refused"});
   }
+}
+
+// The demo's game folder, laid out once for the cases. The editor's block has the standard name:
+// the runs and the stand-in share a runtime folder of their own, so nothing else on the machine
+// meets them there.
+class ScriptToolRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_Folder = new GameFolder(UniqueAppName("tool"));
+    s_LaidOut = s_Folder->LayOutDemoGame(s_Error);
+  }
+  static void TearDownTestSuite() {
+    delete s_Folder;
+    s_Folder = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(s_LaidOut) << s_Error;
+    std::filesystem::create_directories(m_Runtime);
+    if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) m_SavedRuntime = saved;
+    setenv("XDG_RUNTIME_DIR", m_Runtime.c_str(), 1);
+    ASSERT_TRUE(m_Editor.Open());
+  }
+  void TearDown() override {
+    if (m_SavedRuntime.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", m_SavedRuntime.c_str(), 1);
+  }
+  void Run(const std::vector<std::string>& expectPlayed, const std::vector<std::string>& arguments) {
+    std::string played;
+    for (const std::string& name : expectPlayed) played += (played.empty() ? "" : ",") + name;
+    ExpectPasses(*s_Folder, "ScriptTool", {"XDG_RUNTIME_DIR=" + m_Runtime, "VELMORA_EXPECT_PLAYED=" + played}, arguments);
+  }
+  // What the game left in the block, as the stand-in prints it.
+  std::string Reports() {
+    std::ostringstream reports;
+    m_Editor.Poll(reports);
+    return reports.str();
+  }
+
+  static inline GameFolder* s_Folder = nullptr;
+  static inline bool s_LaidOut = false;
+  static inline std::string s_Error;
+  std::string m_Runtime = s_Folder->Path() + "/run-" + std::to_string(++s_Runs), m_SavedRuntime;
+  static inline int s_Runs = 0;
+  VostGameSDK4th::Tools::CScriptEditorStandIn m_Editor;
+};
+
+constexpr const char* kFirstScript = "scr\\se_00_00_01.txt";
+constexpr const char* kSecondScript = "scr\\se_00_00_02.txt";
+
+TEST_F(ScriptToolRunTest, TwoScriptsOnTheCommandLinePlayInTurnThenTheGameEnds) {
+  Run({kFirstScript, kSecondScript}, {"SCRIPT_TOOL_EXECUTE", kFirstScript, kSecondScript});
+  const std::string reports = Reports();
+  EXPECT_NE(reports.find(std::string("script ") + kSecondScript + "\n"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("started in script-tool mode 1\n"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("ended 1 1\n"), std::string::npos) << reports;
+}
+
+TEST_F(ScriptToolRunTest, BesideTheEditorItPlaysWhatTheEditorAsks) {
+  ASSERT_TRUE(m_Editor.Request(kSecondScript));
+  Run({kSecondScript}, {"SCRIPT_TOOL_EXECUTE"});
+  const std::string reports = Reports();
+  EXPECT_NE(reports.find(std::string("script ") + kSecondScript + "\n"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("ended 1 1\n"), std::string::npos) << reports;
 }
 
 }  // namespace

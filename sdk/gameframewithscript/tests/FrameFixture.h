@@ -2,10 +2,12 @@
 // input devices as a begin scene hands it the application's.
 #pragma once
 
+#include "platform/dsound/DSoundTesting.h"
 #include "sdk/gameframewithscript/ExecuteScriptScene.h"
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 #include "sdk/gameframewithscript/tests/LayoutFixture.h"
 #include "sdk/sound/DirectSound.h"
+#include "sdk/sound/tests/ManualIntervalTimer.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +25,24 @@ class FrameFixture : public LayoutFixture {
   void TearDown() override {
     m_GameFrame.reset();
     m_Sound.reset();
+    m_App->intervalTimer = nullptr;
     LayoutFixture::TearDown();
+  }
+  // The mixer on a clock and the sound fades on an interval timer that move only in Run.
+  void DriveTheSound() {
+    m_Sound.reset();
+    vost::dsound::testing::UseVirtualClock(true);
+    m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
+    vost::dsound::testing::UseVirtualClock(false);
+    m_App->intervalTimer = &m_Timer;
+  }
+  // Sound and its fades for `milliseconds`: the mixer and the interval timer in step.
+  void Run(DWORD milliseconds) {
+    for (DWORD i = 0; i < milliseconds; ++i) {
+      const DWORD t = m_Timer.Now();
+      vost::dsound::testing::AdvanceVirtualClock(DWORD((t + 1) * 441 / 10 - t * 441 / 10));
+      m_Timer.Tick();
+    }
   }
 
   void WriteFile(const std::string& name, const std::string& text) {
@@ -64,6 +83,7 @@ class FrameFixture : public LayoutFixture {
   }
 
   std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> m_Sound;
+  ManualIntervalTimer m_Timer;
   std::unique_ptr<CGameFrameWithScript> m_GameFrame;
 };
 

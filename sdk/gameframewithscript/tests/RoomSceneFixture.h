@@ -1,12 +1,10 @@
 // A layout-file scene of the frame driven alone, standing for the top of the frame's scene stack
-// over a script scene, with a mixer and an interval timer that move only when the test steps
-// them, button pictures of five 10 x 10 state cells and a question box.
+// over a script scene, with the sound driven by the test (FrameFixture::DriveTheSound), button
+// pictures of five 10 x 10 state cells and a question box.
 #pragma once
 
-#include "platform/dsound/DSoundTesting.h"
 #include "sdk/gameframewithscript/LayoutExecuteScene.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
-#include "sdk/sound/tests/ManualIntervalTimer.h"
 #include "sdk/sound/tests/SoundFixtures.h"
 
 #include <functional>
@@ -22,11 +20,7 @@ class RoomSceneFixture : public FrameFixture {
 
   void SetUp() override {
     FrameFixture::SetUp();
-    m_Sound.reset();
-    vost::dsound::testing::UseVirtualClock(true);
-    m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());
-    vost::dsound::testing::UseVirtualClock(false);
-    m_App->intervalTimer = &m_Timer;
+    DriveTheSound();
     m_VirtualKey.Bind(1, &m_Keyboard, kCancelKey);
     m_Button = Image("button.bmp", 50, 10);    // five state cells in a row
     m_Column = Image("column.bmp", 10, 50);    // five state cells in a column
@@ -40,16 +34,15 @@ class RoomSceneFixture : public FrameFixture {
   void TearDown() override {
     if (m_Scene) m_Scene->Finalize();
     m_Scene.reset();
-    m_GameFrame.reset();
-    m_Sound.reset();
-    m_App->intervalTimer = nullptr;
     FrameFixture::TearDown();
   }
 
-  // A button record at (x, y) on the five-in-a-row picture, with a caption or none.
-  std::string ButtonRecord(const std::string& key, int x, int y, const std::string& caption = ",") {
+  // A button record at (x, y) on the five-in-a-row picture, with a caption at (cx, cy) or none.
+  std::string ButtonRecord(const std::string& key, int x, int y, const std::string& caption = ",", int cx = 0,
+                           int cy = 0) {
     return key + "\n" + m_Button + "\n" + std::to_string(x) + "," + std::to_string(y) +
-           "\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + caption + "\n0,0\n0,0\n0,0\n1\n##\n";
+           "\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + caption + "\n" + std::to_string(cx) + "," + std::to_string(cy) +
+           "\n0,0\n0,0\n1\n##\n";
   }
   // The scene on a frame made now (the lists under cfg\ read as they stand), as the top of the
   // scene stack over a script scene, after its layout file (a name under cfg\) is written; no
@@ -63,11 +56,12 @@ class RoomSceneFixture : public FrameFixture {
     if (prepare) prepare(frame);
     frame.GetGameData().PushSceneStack(SceneStackEntry{0, "title.nut", "title"});
     frame.GetGameData().PushSceneStack(SceneStackEntry{m_Kind, "", ""});
-    m_Scene = std::make_unique<Scene>();
+    m_Scene = MakeScene();
     m_Scene->SetOwner(&frame);
     m_Scene->Initialize();
     return *m_Scene;
   }
+  virtual std::unique_ptr<Scene> MakeScene() { return std::make_unique<Scene>(); }
   void Frames(int count) { FramesOf(*m_Scene, count); }
   // A press of the left button at (x, y), and its release in the next frame.
   void Click(int x, int y) {
@@ -90,18 +84,9 @@ class RoomSceneFixture : public FrameFixture {
     CGameScript_ButtonSpriteTask* task = m_Scene->GetLayout()->Button(place);
     return task ? task->GetButton() : nullptr;
   }
-  // Sound and its fades for `milliseconds`: the mixer and the interval timer in step.
-  void Run(DWORD milliseconds) {
-    for (DWORD i = 0; i < milliseconds; ++i) {
-      const DWORD t = m_Timer.Now();
-      vost::dsound::testing::AdvanceVirtualClock(DWORD((t + 1) * 441 / 10 - t * 441 / 10));
-      m_Timer.Tick();
-    }
-  }
 
   int32_t m_Kind = 0;
   std::string m_Button, m_Column;
-  ManualIntervalTimer m_Timer;
   std::unique_ptr<Scene> m_Scene;
 };
 

@@ -5,11 +5,13 @@
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/gamelibrary/talk/TalkMsgButtonDecl.h"
+#include "sdk/sound/tests/SoundFixtures.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -197,12 +199,12 @@ class TalkButtonsTest : public TalkSceneTest {
 
   // A frame on a script scene that has called the talk scene, its window shown; asks the test
   // application to close.
-  CGameFrameWithScript& StartTalk(int confirmations) {
+  CGameFrameWithScript& StartTalk(int confirmations, const char* script = "long.bin") {
     CGameFrameWithScript& frame = StartOnScript();
     frame.SetAppBase(m_Closing.get());
     frame.GetConfigData().ConfigData[14] = confirmations;
     frame.GetConfigData().ConfigData[4] = 100;  // messages show at once
-    frame._CallFastTalkScene("long.bin", false, G3D::Trans_None, 0);
+    frame._CallFastTalkScene(script, false, G3D::Trans_None, 0);
     Frames(4);
     return frame;
   }
@@ -355,6 +357,102 @@ TEST_F(TalkButtonsTest, YesToExitFadesOutThenClosesTheProgram) {
   EXPECT_EQ(0, m_Closing->closeRequests);
   Frames(1);
   EXPECT_EQ(1, m_Closing->closeRequests);
+}
+
+// "Voice" plays the shown message's voice again; with the backlog open, the voice of the entry
+// it shows.
+constexpr const char* kFirstVoice = "voice\\first.ogg";
+constexpr const char* kSecondVoice = "voice\\second.ogg";
+TEST_F(TalkButtonsTest, VoicePlaysTheMessagesVoiceAgainOrTheBacklogEntrys) {
+  DriveTheSound();  // the voices stay where they are until the test runs the mixer
+  std::filesystem::create_directories(m_Folder.Path("voice"));
+  for (const char* name : {"voice/first.ogg", "voice/second.ogg"}) SoundFixtures::WriteOgg(m_Folder.Path(name), 1, 22050, 0.2);
+  Talk("voiced.bin", "ShowMsg s0=\"n\" s1=\"one\" s2=\"first\" i0=100\nShowMsg s0=\"n\" s1=\"two\" s2=\"second\" i0=100\n");
+  StartTalk(1, "voiced.bin");
+  auto& messages = Manager().GetMessageManager();
+  VostGameSDK4th::Base::Sound::CSoundEx& voice = messages.GetMsgTask().GetVoice();
+  ASSERT_TRUE(voice.IsPlay()) << "the message's voice plays as it shows";
+  EXPECT_EQ(kFirstVoice, voice.GetFileName());
+  voice.Stop();
+  Click(Talk::kMsgActionVoice);
+  EXPECT_TRUE(voice.IsPlay());
+  EXPECT_EQ(kFirstVoice, voice.GetFileName());
+
+  ClickAt(-50, -50);
+  Frames(2);
+  ASSERT_EQ(kSecondVoice, voice.GetFileName()) << "the next message shows";
+  auto& backlog = messages.GetLogTask();
+  Click(Talk::kMsgActionBackText);
+  // Older entries, a click each once the button has let go.
+  for (int i = 0; i < 3 && backlog.IsOpen() && backlog.GetEntry(backlog.GetShownIndex())->m_VoiceFile != kFirstVoice; ++i) {
+    Frames(5);
+    Click(Talk::kMsgActionBackText);
+  }
+  ASSERT_TRUE(backlog.IsOpen());
+  ASSERT_EQ(kFirstVoice, backlog.GetEntry(backlog.GetShownIndex())->m_VoiceFile);
+  voice.Stop();
+  backlog.GetVoice().Stop();
+  Click(Talk::kMsgActionVoice);
+  EXPECT_TRUE(backlog.GetVoice().IsPlay());
+  EXPECT_EQ(kFirstVoice, backlog.GetVoice().GetFileName()) << "the entry's voice";
+  EXPECT_FALSE(voice.IsPlay()) << "not the shown message's";
+}
+
+// Exit with confirmations off: while the screen fades to black, the sounds of both talk
+// managers fade out over one second.
+TEST_F(TalkButtonsTest, ExitFadesTheTalkSoundsOutOverOneSecond) {
+  DriveTheSound();
+  Sound("music.wav");
+  CGameFrameWithScript& frame = StartTalk(0);
+  const auto music = [&frame](bool replay) {
+    return (replay ? frame.GetPlayViewTalkManager() : frame.GetTalkManager())->GetSoundManager().GetSound(
+        VostGameSDK4th::GameLibrary::kTalkSoundBgm, 0);
+  };
+  int levels[2] = {};
+  for (bool replay : {false, true}) {
+    auto& sounds = (replay ? frame.GetPlayViewTalkManager() : frame.GetTalkManager())->GetSoundManager();
+    ASSERT_TRUE(sounds.Load(VostGameSDK4th::GameLibrary::kTalkSoundBgm, 0, m_Folder.Path("music.wav")));
+    sounds.SetVolume(VostGameSDK4th::GameLibrary::kTalkSoundBgm, 0, 100);
+    ASSERT_TRUE(sounds.Play(VostGameSDK4th::GameLibrary::kTalkSoundBgm, 0, 0, 0, 0.0));
+    levels[replay] = music(replay)->GetVolumeLinear();
+    ASSERT_GT(levels[replay], 0);
+  }
+  Click(Talk::kMsgActionExit);
+  ASSERT_TRUE(Scene().IsExiting());
+  Run(500);
+  for (bool replay : {false, true}) {
+    SCOPED_TRACE(replay ? "replay manager" : "main manager");
+    EXPECT_GT(music(replay)->GetVolumeLinear(), 0) << "half way";
+    EXPECT_LT(music(replay)->GetVolumeLinear(), levels[replay]);
+  }
+  Run(520);
+  for (bool replay : {false, true}) EXPECT_EQ(0, music(replay)->GetVolumeLinear()) << replay;
+}
+
+// The exit question stands open when the device is lost; the host restores the device and the
+// frame, and the question draws as before: its plate, its answers and the dim layer under them.
+TEST_F(TalkButtonsTest, TheQuestionDrawsAgainAfterTheDeviceIsLostAndReset) {
+  StartTalk(1);
+  Click(Talk::kMsgActionExit);
+  Frames(15);
+  ASSERT_TRUE(Box().IsOpen());
+  ASSERT_FALSE(Box().IsMoving());
+  const std::vector<uint32_t> before = ReadTarget();
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->IsDeviceLost());
+  ASSERT_TRUE(m_Frame->RestoreDevice());
+  m_GameFrame->Restore();
+  Frames(1);
+  EXPECT_TRUE(Box().HasDimLayer());
+  ASSERT_NE(nullptr, Box().GetButton(0));
+  EXPECT_TRUE(Box().GetButton(0)->IsCreate());
+  const std::vector<uint32_t> after = ReadTarget();
+  // The window under the dim layer, the plate, the yes and no answers.
+  for (const POINT at : {POINT{5, 4}, POINT{26, 34}, POINT{14, 26}, POINT{32, 26}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+    EXPECT_EQ(before[size_t(at.y * kClientWidth + at.x)], after[size_t(at.y * kClientWidth + at.x)]);
+  }
+  EXPECT_EQ(before, after);
 }
 
 // The script-tool scene with the tool attached. The bridge reads the program's own command line,
