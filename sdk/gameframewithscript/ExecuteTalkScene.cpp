@@ -12,11 +12,9 @@ namespace {
 constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
 constexpr int kOffScreen = -9999;
 constexpr int kMenuFadeFrames = 20;
-constexpr int kTalkMuteMs = 1000;
 // Configuration ints: the right-click action, the confirmation switch.
 constexpr int kRightClickAction = 11, kConfirmations = 14;
 constexpr int kQuestionExit = 0, kQuestionTitle = 1;
-constexpr int kYes = 0, kNo = 1;
 // The message window's plate sets: the normal buttons and the system page.
 constexpr int kNormalPage = 0, kSystemPage = 1;
 }  // namespace
@@ -52,11 +50,7 @@ void CExecuteTalkScene::Draw() {
   if (drawFrame) drawFrame->Clear(0xFF000000);
   _Manager()->Draw();
   m_pMessageBox->Draw();
-  if (!m_Exiting) return;
-  const CConfigData& config = GetOwner()->GetConfigData();
-  const D3DCOLOR black = D3DCOLOR(m_ExitFade.GetValue()) << 24;
-  G3D::DrawFillRect(G3D::CD3DDeviceReference::GetDevice(), black,
-                    G3D::RECTF{0, 0, float(config.m_ScreenWidth), float(config.m_ScreenHeight)});
+  m_QuitFade.Draw(*GetOwner());
 }
 
 void CExecuteTalkScene::DrawCapture() {
@@ -100,10 +94,7 @@ void CExecuteTalkScene::_GoToTitle() {
 }
 
 void CExecuteTalkScene::_BeginExit() {
-  m_ExitFade.Set(0, 255, kExitFadeFrames);
-  m_Exiting = true;
-  for (CTalkManager* manager : {GetOwner()->GetTalkManager(), GetOwner()->GetPlayViewTalkManager()})
-    if (manager) manager->GetSoundManager().MuteAll(kTalkMuteMs);
+  m_QuitFade.Start(*GetOwner());
   _UncheckTitleAndExit();
 }
 
@@ -118,15 +109,12 @@ void CExecuteTalkScene::Update() {
   const bool decide = keys && keys->IsPush(kGameKeyOk);
   const bool cancel = keys && keys->IsPush(kGameKeyNo);
   const POINT cursor = frame->GetMouse() ? frame->GetMouse()->GetPos() : POINT{kOffScreen, kOffScreen};
-  const bool free = !m_Exiting && !_IsBusy();
+  const bool free = !m_QuitFade.IsRunning() && !_IsBusy();
 
   // The question takes the pointer only while the scene is free.
   m_pMessageBox->UpdateCursor(free ? cursor.x : kOffScreen, free ? cursor.y : kOffScreen, decide && free);
   m_pMessageBox->Update();
-  if (m_Exiting) {
-    m_ExitFade.Increment();
-    if (m_ExitFade.IsEnd() && frame->GetAppBase()) frame->GetAppBase()->ForceClose();
-  }
+  m_QuitFade.Step(*frame);
   if (cancel && free && m_pMessageBox->IsOpen() && !m_pMessageBox->IsMoving()) {
     frame->PlaySystemSound2();
     m_pMessageBox->Hide();
@@ -157,19 +145,16 @@ void CExecuteTalkScene::_RightClickMenu() {
 }
 
 void CExecuteTalkScene::_AnswerQuestion() {
-  GameBase::IButton* yes = m_pMessageBox->GetButton(kYes);
-  GameBase::IButton* no = m_pMessageBox->GetButton(kNo);
-  if ((yes && yes->IsEnter()) || (no && no->IsEnter())) GetOwner()->PlaySystemSound0();
-  if (yes && yes->IsOnCheck()) {
-    GetOwner()->PlaySystemSound1();
-    if (m_pMessageBox->GetQuestion() == kQuestionExit) _BeginExit();
-    if (m_pMessageBox->GetQuestion() == kQuestionTitle) _GoToTitle();
-  }
-  if (no && no->IsOnCheck()) {
-    GetOwner()->PlaySystemSound1();
-    m_pMessageBox->Hide();
-    for (int action : {kMsgActionTitle, kMsgActionExit})
-      if (GameBase::IButton* button = _Button(action)) button->Uncheck();
+  switch (TakeAnswer(*m_pMessageBox, *GetOwner())) {
+    case ANSWER_YES:
+      if (m_pMessageBox->GetQuestion() == kQuestionExit) _BeginExit();
+      if (m_pMessageBox->GetQuestion() == kQuestionTitle) _GoToTitle();
+      break;
+    case ANSWER_NO:
+      m_pMessageBox->Hide();
+      _UncheckTitleAndExit();
+      break;
+    case ANSWER_NONE: break;
   }
 }
 

@@ -4,9 +4,9 @@
 // title and exit, and returns to the scene below once the script has ended.
 #pragma once
 
-#include "sdk/base/math/Counter.h"
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
+#include "sdk/gameframewithscript/QuitFade.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace VostGameSDK4th::GameFrameWithScript {
 
 class CExecuteTalkScene : public IExecuteScene, public GameLibrary::INotifyUpdateConfig {
  public:
-  static constexpr int kExitFadeFrames = 60;
+  static constexpr int kExitFadeFrames = CQuitFade::kFrames;
 
   explicit CExecuteTalkScene(bool playView) : m_PlayView(playView) {}
   ~CExecuteTalkScene() override;
@@ -33,7 +33,7 @@ class CExecuteTalkScene : public IExecuteScene, public GameLibrary::INotifyUpdat
   void _BeginExit();
 
   bool IsPlayView() const { return m_PlayView; }
-  bool IsExiting() const { return m_Exiting; }
+  bool IsExiting() const { return m_QuitFade.IsRunning(); }
   bool HasReturned() const { return m_Returned; }
   CGameScript_MessageBoxTask* GetMessageBox() { return m_pMessageBox.get(); }
 
@@ -56,8 +56,7 @@ class CExecuteTalkScene : public IExecuteScene, public GameLibrary::INotifyUpdat
   bool m_PlayView;
   bool m_Returned = false;
   std::unique_ptr<CGameScript_MessageBoxTask> m_pMessageBox;
-  bool m_Exiting = false;
-  Base::Math::CLinearCounter m_ExitFade;
+  CQuitFade m_QuitFade;
 };
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

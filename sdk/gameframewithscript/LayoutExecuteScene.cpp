@@ -134,17 +134,13 @@ void CLayoutExecuteScene::_HideQuestion() {
 }
 
 void CLayoutExecuteScene::_AnswerQuestion() {
-  GameBase::IButton* yes = m_pMessageBox->GetButton(kYes);
-  GameBase::IButton* no = m_pMessageBox->GetButton(kNo);
-  if ((yes && yes->IsEnter()) || (no && no->IsEnter())) GetOwner()->PlaySystemSound0();
-  if (yes && yes->IsOnCheck()) {
-    GetOwner()->PlaySystemSound1();
-    if (m_pMessageBox->GetQuestion() == QUESTION_EXIT) _StartQuitFade();
-    if (m_pMessageBox->GetQuestion() == QUESTION_TITLE) _GoToTitle();
-  }
-  if (no && no->IsOnCheck()) {
-    GetOwner()->PlaySystemSound1();
-    _HideQuestion();
+  switch (TakeAnswer(*m_pMessageBox, *GetOwner())) {
+    case ANSWER_YES:
+      if (m_pMessageBox->GetQuestion() == QUESTION_EXIT) _StartQuitFade();
+      if (m_pMessageBox->GetQuestion() == QUESTION_TITLE) _GoToTitle();
+      break;
+    case ANSWER_NO: _HideQuestion(); break;
+    case ANSWER_NONE: break;
   }
 }
 

@@ -1,12 +1,23 @@
 #include "sdk/gameframewithscript/QuitFade.h"
 
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
+#include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
 namespace G3D = Base::Graphics::Graphics3D;
+
+QUESTION_ANSWER TakeAnswer(CGameScript_MessageBoxTask& box, CGameFrameWithScript& frame) {
+  constexpr int kYes = 0, kNo = 1;
+  GameBase::IButton* yes = box.GetButton(kYes);
+  GameBase::IButton* no = box.GetButton(kNo);
+  if ((yes && yes->IsEnter()) || (no && no->IsEnter())) frame.PlaySystemSound0();
+  const QUESTION_ANSWER answer = yes && yes->IsOnCheck() ? ANSWER_YES : no && no->IsOnCheck() ? ANSWER_NO : ANSWER_NONE;
+  if (answer != ANSWER_NONE) frame.PlaySystemSound1();
+  return answer;
+}
 
 void CQuitFade::Start(CGameFrameWithScript& frame) {
   m_Counter.Set(0, 255, kFrames);

@@ -1,5 +1,6 @@
 // The frame's way out: the screen darkens to black over 60 frames while the talk managers'
-// sounds fade to silence, then the application closes without asking.
+// sounds fade to silence, then the application closes without asking. Beside it, the answer to
+// the question the message box asks before the way out (or the title).
 #pragma once
 
 #include "sdk/base/math/Counter.h"
@@ -7,6 +8,12 @@
 namespace VostGameSDK4th::GameFrameWithScript {
 
 class CGameFrameWithScript;
+class CGameScript_MessageBoxTask;
+
+enum QUESTION_ANSWER : int { ANSWER_NONE, ANSWER_YES, ANSWER_NO };
+// The answer clicked in the box this frame, with the frame's hover sound when the cursor enters
+// an answer and its decide sound on a click.
+QUESTION_ANSWER TakeAnswer(CGameScript_MessageBoxTask& box, CGameFrameWithScript& frame);
 
 class CQuitFade {
  public:

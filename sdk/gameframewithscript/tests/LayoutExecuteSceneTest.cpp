@@ -1,16 +1,15 @@
 #include "sdk/gameframewithscript/LayoutExecuteScene.h"
-#include "sdk/gameframewithscript/tests/FrameFixture.h"
+#include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 
 namespace GameFrameWithScriptTesting {
 namespace {
 
 namespace GameBase = VostGameSDK4th::GameBase;
-constexpr int kCancelKey = 0x1B;
 
 // The shared behaviour in the order a list scene runs it: objects and buttons of places 0-29.
 class ListScene : public CLayoutExecuteScene {
  public:
-  explicit ListScene(CAPTION_RULE rule) : m_Rule(rule) {}
+  explicit ListScene(CAPTION_RULE rule = CAPTION_ON_ENTER) : m_Rule(rule) {}
   void Initialize() override {
     _BeginLayout();
     _ReadLayout("cfg\\Scene.ini", CSceneLayout::RECORD_OBJECT, kSceneButtonKeys);
@@ -36,75 +35,27 @@ class ListScene : public CLayoutExecuteScene {
   CAPTION_RULE m_Rule;
 };
 
-class LayoutExecuteSceneTest : public FrameFixture {
+class LayoutExecuteSceneTest : public RoomSceneFixture<ListScene> {
  protected:
   void SetUp() override {
-    FrameFixture::SetUp();
-    m_VirtualKey.Bind(1, &m_Keyboard, kCancelKey);
-    m_Button = Image("button.bmp", 50, 10);  // five 10 x 10 state cells
+    RoomSceneFixture::SetUp();
+    m_Kind = ExecuteScene_CgView;
     m_Caption = Image("caption.bmp", 12, 4);
-    const std::string plate = Image("plate.bmp", 32, 16), yesNo = Image("yesno.bmp", 40, 8);
-    const auto box = [&](const std::string& key) {
-      return key + "\n" + plate + "\n10,20\n1 1\n0 0\n" + yesNo + "\n12,24\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + yesNo +
-             "\n30,24\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n##\n";
-    };
-    WriteCfg("MessageBox.ini", box("#msgbox_exit") + box("#msgbox_gototitle"));
   }
-  void TearDown() override {
-    if (m_Scene) m_Scene->Finalize();
-    m_Scene.reset();
-    FrameFixture::TearDown();
-  }
-  // A button record at (x, y) with a caption at (cx, cy), or none.
-  std::string ButtonRecord(const std::string& key, int x, int y, const std::string& caption = "", int cx = 0,
-                           int cy = 0) {
-    return key + "\n" + m_Button + "\n" + std::to_string(x) + "," + std::to_string(y) +
-           "\n5,1\n0,0\n1,0\n2,0\n3,0\n4,0\n" + caption + "\n" + std::to_string(cx) + "," + std::to_string(cy) +
-           "\n0,0\n0,0\n1\n##\n";
-  }
-  // The scene on a fresh frame, standing in for the current scene of the stack.
+  std::unique_ptr<ListScene> MakeScene() override { return std::make_unique<ListScene>(m_Rule); }
+  // The scene on a fresh frame, standing in for the current scene of the stack; questions asked,
+  // as the configuration has them by default.
   ListScene& Open(const std::string& text, CLayoutExecuteScene::CAPTION_RULE rule = CLayoutExecuteScene::CAPTION_ON_ENTER) {
-    if (m_Scene) m_Scene->Finalize();
-    m_Scene.reset();
-    WriteCfg("Scene.ini", text);
-    CGameFrameWithScript& frame = MakeFrame();
-    frame.GetGameData().PushSceneStack(SceneStackEntry{0, "title.nut", "title"});
-    frame.GetGameData().PushSceneStack(SceneStackEntry{ExecuteScene_CgView, "", ""});
-    m_Scene = std::make_unique<ListScene>(rule);
-    m_Scene->SetOwner(&frame);
-    m_Scene->Initialize();
-    return *m_Scene;
-  }
-  // Frames of the scene alone: its update and its draw.
-  void Frames(int count) { FramesOf(*m_Scene, count); }
-  // A press and release of the left button at (x, y).
-  void Click(int x, int y) {
-    m_Mouse.pos = POINT{x, y};
-    m_Mouse.down = true;
-    Frames(1);
-    m_Mouse.down = false;
-    Frames(1);
-  }
-  void PressCancel() {
-    m_Keyboard.now.insert(kCancelKey);
-    Frames(1);
-    m_Keyboard.now.clear();
-    Frames(1);
-  }
-  // Frames until the message box stops moving.
-  void SettleBox() {
-    for (int i = 0; i < 200 && m_Scene->GetMessageBox()->IsMoving(); ++i) Frames(1);
-  }
-  GameBase::IButton* Button(int place) {
-    CGameScript_ButtonSpriteTask* task = m_Scene->GetLayout()->Button(place);
-    return task ? task->GetButton() : nullptr;
+    m_Rule = rule;
+    return RoomSceneFixture::Open("Scene.ini", &text, [](CGameFrameWithScript& frame) { SetConfirmations(frame, 1); });
   }
   GameBase::CMotionTextureBase* Motion(int place) { return m_Scene->GetLayout()->Caption(place)->motion.get(); }
-  void SetConfirmations(int value) { m_GameFrame->GetConfigData().ConfigData[14] = value; }
+  static void SetConfirmations(CGameFrameWithScript& frame, int value) { frame.GetConfigData().ConfigData[14] = value; }
+  void SetConfirmations(int value) { SetConfirmations(*m_GameFrame, value); }
   int32_t TopKind() { return Records().back().kind; }
 
-  std::string m_Button, m_Caption;
-  std::unique_ptr<ListScene> m_Scene;
+  std::string m_Caption;
+  CLayoutExecuteScene::CAPTION_RULE m_Rule = CLayoutExecuteScene::CAPTION_ON_ENTER;
 };
 
 // Two buttons under one cursor: the first in place order takes it; the second gets no click.
