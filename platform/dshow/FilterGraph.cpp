@@ -4,7 +4,7 @@
 #include "platform/win32/kernel/CodePage.h"
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/SyncApi.h"
-#include "platform/win32/winmm/Winmm.h"
+#include "platform/win32/kernel/TimeApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ namespace vost::dshow {
 
 namespace {
 
-constexpr DWORD kSoundClockLookMilliseconds = 10;
+constexpr ULONGLONG kSoundClockLookMilliseconds = 10;
 
 // One decoded frame handed to the video renderer.
 class FrameSample : public com::ComObject<com::Implements<IMediaSample, &IID_IMediaSample>> {
@@ -155,7 +155,7 @@ void FilterGraph::Start() {
   if (m_Thread.joinable()) m_Thread.join();  // a run that reached the end of the data
   ResetEvent(m_HaltEvent);
   if (HasSound()) m_AudioRenderer->Start(m_Position, StopLocked());
-  m_RunStartTick = timeGetTime();
+  m_RunStartTick = GetTickCount64();
   m_Thread = std::thread(&FilterGraph::StreamFrom, this, m_Position);
 }
 
@@ -170,7 +170,7 @@ HRESULT FilterGraph::Run() {
   if (m_State == State_Running) return S_OK;
   m_State = State_Running;
   if (m_Source && !m_DataEnded) Start();
-  else m_RunStartTick = timeGetTime();
+  else m_RunStartTick = GetTickCount64();
   return S_OK;
 }
 
@@ -217,10 +217,12 @@ double FilterGraph::StopLocked() const {
   return m_StopTime >= 0.0 ? m_StopTime : (m_Source ? m_Source->Decoder().Duration() : 0.0);
 }
 
+double FilterGraph::ClockLocked() const { return ClockAtLocked(GetTickCount64()); }
+
 // The clock: the sound while it plays, else the platform's.
-double FilterGraph::ClockLocked() const {
+double FilterGraph::ClockAtLocked(ULONGLONG tick) const {
   if (m_State != State_Running) return m_Position;
-  return m_Position + (HasSound() ? m_AudioRenderer->Elapsed() : double(timeGetTime() - m_RunStartTick) / 1000.0);
+  return m_Position + (HasSound() ? m_AudioRenderer->Elapsed() : double(tick - m_RunStartTick) / 1000.0);
 }
 
 double FilterGraph::PositionLocked() const {
@@ -297,18 +299,20 @@ HRESULT FilterGraph::get_Balance(long* balance) {
 
 bool FilterGraph::WaitUntil(double seconds) {
   for (;;) {
-    double ahead;
-    bool sound;
+    ULONGLONG due;
     {
       std::lock_guard hold(m_Lock);
-      ahead = seconds - ClockLocked();
-      sound = HasSound();
+      const ULONGLONG now = GetTickCount64();
+      const double ahead = seconds - ClockAtLocked(now);
+      if (ahead <= 1e-9) return true;
+      ULONGLONG wait = std::max<ULONGLONG>(1, ULONGLONG(std::ceil(ahead * 1000.0 - 1e-6)));
+      // The sound's clock moves without the platform's: it is looked at again every few milliseconds.
+      if (HasSound()) wait = std::min<ULONGLONG>(wait, kSoundClockLookMilliseconds);
+      due = now + wait;
     }
-    if (ahead <= 1e-9) return true;
-    // The sound's clock moves without the platform's: it is looked at again every few milliseconds.
-    DWORD wait = DWORD(std::ceil(ahead * 1000.0 - 1e-6));
-    if (sound) wait = std::min(wait, kSoundClockLookMilliseconds);
-    if (WaitForSingleObject(m_HaltEvent, wait) == WAIT_OBJECT_0) return false;
+    // Until a tick, not for a time: the clock may move on before the wait starts (a busy machine,
+    // a test's driven clock), and the frame is still due when the clock reaches its time.
+    if (VostWaitForSingleObjectUntil(m_HaltEvent, due) == WAIT_OBJECT_0) return false;
   }
 }
 

@@ -79,6 +79,7 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
   void Halt();
   HRESULT Freeze(FILTER_STATE state);
   double ClockLocked() const;
+  double ClockAtLocked(ULONGLONG tick) const;  // `tick`: GetTickCount64's
   double PositionLocked() const;
   double StopLocked() const;
   void StreamFrom(double from);
@@ -97,7 +98,7 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
   FILTER_STATE m_State = State_Stopped;
   double m_Position = 0.0;
   double m_StopTime = -1.0;  // none set: the duration
-  DWORD m_RunStartTick = 0;
+  ULONGLONG m_RunStartTick = 0;
   bool m_DataEnded = false;
   bool m_CompleteReported = false;
   long m_Volume = 0, m_Balance = 0;

@@ -170,6 +170,9 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   D3DSURFACE_DESC* GetDesc(D3DSURFACE_DESC* out);
   // Level 0 with a reference for the caller, or null.
   IDirect3DSurface8* GetSurface();
+  // The texture's own lock: a thread that fills or reads the pixels of a texture another thread
+  // uses holds it (after the device's, see CD3DTextureLock) from Lock to Unlock.
+  Thread::CCriticalSection* GetCriticalSection() { return &m_CriticalSection; }
 
   // How to make the texture again after a device loss or an Unload.
   struct TEXTURE_DESC {

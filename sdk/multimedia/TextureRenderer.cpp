@@ -1,5 +1,6 @@
 #include "sdk/multimedia/TextureRenderer.h"
 
+#include "sdk/graphics3d/D3DTextureLock.h"
 #include "sdk/multimedia/FrameCopy.h"
 
 #include <cstdlib>
@@ -38,7 +39,10 @@ HRESULT CTextureRenderer::DoRenderSample(IMediaSample* sample) {
   int target, width, height, pitch;
   {
     Thread::CCriticalLock hold(&m_Lock);
-    m_FrontIndex = (m_FrontIndex + 1) % 2;
+    // After a dropped frame the other texture holds an older one: the front stays where it is and
+    // that texture is written again.
+    if (m_BackComplete) m_FrontIndex = (m_FrontIndex + 1) % 2;
+    m_BackComplete = false;
     target = 1 - m_FrontIndex;
     width = m_VideoWidth;
     height = m_VideoHeight;
@@ -48,12 +52,19 @@ HRESULT CTextureRenderer::DoRenderSample(IMediaSample* sample) {
   BYTE* data = nullptr;
   if (!sample || FAILED(sample->GetPointer(&data))) return E_FAIL;
   auto& texture = m_Textures[target];
-  if (!texture.Lock()) return E_FAIL;
-  const SIZE image = texture.GetSize();
-  const long length = sample->GetActualDataLength();
-  CopyFrame(FrameSource{data, size_t(length > 0 ? length : 0), width, height, pitch},
-            FrameTarget{texture.GetBits(), int(texture.GetPitch()), int(image.cx), int(image.cy), DWORD(texture.GetFormat())});
-  texture.Unlock();
+  {
+    // The texture's own lock keeps a drawing or reading thread out for the whole copy.
+    Graphics::Graphics3D::CD3DTextureLock own(texture.GetCriticalSection());
+    if (!texture.Lock()) return E_FAIL;
+    const SIZE image = texture.GetSize();
+    const long length = sample->GetActualDataLength();
+    CopyFrame(FrameSource{data, size_t(length > 0 ? length : 0), width, height, pitch},
+              FrameTarget{texture.GetBits(), int(texture.GetPitch()), int(image.cx), int(image.cy),
+                          DWORD(texture.GetFormat())});
+    texture.Unlock();
+  }
+  Thread::CCriticalLock hold(&m_Lock);
+  m_BackComplete = true;
   return S_OK;
 }
 

@@ -30,6 +30,7 @@ class CTextureRenderer : public CBaseVideoRenderer {
   int m_SourcePitch = 0;
   Graphics::Graphics3D::CD3DTexture m_Textures[2];
   int m_FrontIndex = 0;
+  bool m_BackComplete = true;  // the texture behind the front was written whole (or is still blank)
   bool m_TexturesCreated = false;
   Thread::CCriticalSection m_Lock;
   std::mutex m_CopyLock;

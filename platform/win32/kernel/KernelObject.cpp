@@ -83,22 +83,26 @@ std::condition_variable& WaitSignal() {
   return *signal;
 }
 
-DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds) {
+DWORD WaitForObjectsUntil(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, ULONGLONG deadline) {
   const DWORD thread = GetCurrentThreadId();
   bool poll = false;
   for (auto& object : objects) poll = poll || object->NeedsPolling();
   std::unique_lock<std::mutex> lock(WaitLock());
-  const ULONGLONG deadline = ClockNowMicroseconds() + ULONGLONG(milliseconds) * 1000;
   for (;;) {
     std::optional<DWORD> taken = waitAll ? TakeAll(objects, thread) : TakeAny(objects, thread);
     if (taken) return *taken;
-    if (milliseconds == 0) return WAIT_TIMEOUT;
-    if (milliseconds == INFINITE) {
+    if (deadline == kNoDeadline) {
       WaitUntilWoken(lock, poll);
     } else if (!WaitOnClock(lock, deadline, poll)) {
       return WAIT_TIMEOUT;
     }
   }
+}
+
+DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds) {
+  return WaitForObjectsUntil(objects, waitAll,
+                             milliseconds == INFINITE ? kNoDeadline
+                                                      : ClockNowMicroseconds() + ULONGLONG(milliseconds) * 1000);
 }
 
 }  // namespace vost::kernel
@@ -107,16 +111,34 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
 }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+namespace {
+
+// The kernel objects of `handles`, or none (the error set) when one is not waitable.
+std::optional<std::vector<std::shared_ptr<vost::kernel::KernelObject>>> WaitableObjects(DWORD count, const HANDLE* handles) {
   using namespace vost::kernel;
-  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return Fail(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) return Fail(ERROR_INVALID_PARAMETER, std::nullopt);
   std::vector<std::shared_ptr<KernelObject>> objects;
   for (DWORD i = 0; i < count; ++i) {
     std::shared_ptr<KernelObject> object = FindHandle(handles[i]);
-    if (!object || !object->IsWaitable()) return Fail(ERROR_INVALID_HANDLE, WAIT_FAILED);
+    if (!object || !object->IsWaitable()) return Fail(ERROR_INVALID_HANDLE, std::nullopt);
     objects.push_back(std::move(object));
   }
-  return WaitForObjects(objects, waitAll != FALSE, milliseconds);
+  return objects;
+}
+
+}  // namespace
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+  const auto objects = WaitableObjects(count, handles);
+  return objects ? vost::kernel::WaitForObjects(*objects, waitAll != FALSE, milliseconds) : WAIT_FAILED;
+}
+
+DWORD VostWaitForSingleObjectUntil(HANDLE handle, ULONGLONG tickCount64) {
+  const auto objects = WaitableObjects(1, &handle);
+  if (!objects) return WAIT_FAILED;
+  constexpr ULONGLONG kLastTick = vost::kernel::kNoDeadline / 1000 - 1;
+  return vost::kernel::WaitForObjectsUntil(*objects, false,
+                                           tickCount64 > kLastTick ? vost::kernel::kNoDeadline : tickCount64 * 1000);
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -44,6 +44,9 @@ void NotifyWaiters();  // call with WaitLock held
 
 // Waits for one (or all) of the objects; the Win32 results of WaitForMultipleObjects.
 DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds);
+// The same until the clock reaches `deadline` (clock microseconds; kNoDeadline: no timeout).
+inline constexpr ULONGLONG kNoDeadline = ~ULONGLONG(0);
+DWORD WaitForObjectsUntil(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, ULONGLONG deadline);
 
 // Sets the thread's last error and returns the given result, for short failure paths.
 template <class R>

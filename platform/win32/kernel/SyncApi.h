@@ -19,6 +19,9 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
+// WaitForSingleObject until GetTickCount64 reaches `tickCount64`: a deadline taken from an earlier
+// look at the clock holds however late the wait starts (a driven clock may have moved meanwhile).
+DWORD VostWaitForSingleObjectUntil(HANDLE handle, ULONGLONG tickCount64);
 
 // A re-entrant lock of the owning thread. The storage is opaque to callers.
 struct CRITICAL_SECTION {

@@ -24,6 +24,28 @@ unsigned WINAPI RecordAndWait(void* argument) {
   return 7;
 }
 
+// A thread that waits on `event` with `wait` and keeps the result.
+struct ClockWaiter {
+  HANDLE event;
+  DWORD (*wait)(HANDLE event);
+  std::atomic<DWORD> result{0xFFFF};
+  unsigned id = 0;
+  HANDLE thread = nullptr;
+
+  void Start() {
+    thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void* p) -> unsigned {
+      auto* w = static_cast<ClockWaiter*>(p);
+      w->result = w->wait(w->event);
+      return 0;
+    }, this, 0, &id));
+  }
+  DWORD Join() {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return result;
+  }
+};
+
 unsigned WINAPI EndEarly(void*) {
   _endthreadex(42);
 }
@@ -161,28 +183,42 @@ TEST(KernelClock, DrivenClockMovesOnlyByHandAndBySleep) {
   EXPECT_EQ(count.QuadPart * 1000 / frequency.QuadPart, 1020);
   // A timed wait ends when the driven clock passes its deadline, not before.
   HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  struct Waiter {
-    HANDLE event;
-    std::atomic<DWORD> result{0xFFFF};
-  } waiter{never};
-  unsigned id = 0;
-  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void* p) -> unsigned {
-    auto* w = static_cast<Waiter*>(p);
-    w->result = WaitForSingleObject(w->event, 50);
-    return 0;
-  }, &waiter, 0, &id));
-  ASSERT_TRUE(VostWaitForClockSleeper(id, 5000));
+  ClockWaiter waiter{never, [](HANDLE event) { return WaitForSingleObject(event, 50); }};
+  waiter.Start();
+  ASSERT_TRUE(VostWaitForClockSleeper(waiter.id, 5000));
   VostAdvanceClock(49);
-  ASSERT_TRUE(VostWaitForClockSleeper(id, 5000));
+  ASSERT_TRUE(VostWaitForClockSleeper(waiter.id, 5000));
   EXPECT_TRUE(VostWaitForClockSleepers(1, 5000));
   EXPECT_EQ(waiter.result, 0xFFFFu);
   VostAdvanceClock(1);
-  WaitForSingleObject(thread, INFINITE);
-  EXPECT_EQ(waiter.result, WAIT_TIMEOUT);
-  CloseHandle(thread);
+  EXPECT_EQ(waiter.Join(), WAIT_TIMEOUT);
   CloseHandle(never);
   VostReleaseClock();
   EXPECT_FALSE(VostIsClockDriven());
+}
+
+TEST(KernelClock, AWaitUntilATickEndsAtThatTickHoweverLateItStarts) {
+  VostDriveClock(1000);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The deadline was taken at 1000; the clock moved on before the wait began.
+  VostAdvanceClock(100);
+  EXPECT_EQ(WAIT_TIMEOUT, VostWaitForSingleObjectUntil(event, 1100));
+  EXPECT_EQ(WAIT_TIMEOUT, VostWaitForSingleObjectUntil(event, 900));
+  ClockWaiter waiter{event, [](HANDLE e) { return VostWaitForSingleObjectUntil(e, 1150); }};
+  waiter.Start();
+  ASSERT_TRUE(VostWaitForClockSleeper(waiter.id, 5000));
+  VostAdvanceClock(49);
+  ASSERT_TRUE(VostWaitForClockSleeper(waiter.id, 5000));
+  EXPECT_EQ(0xFFFFu, waiter.result);
+  VostAdvanceClock(1);
+  EXPECT_EQ(WAIT_TIMEOUT, waiter.Join());
+  // A signal ends it before its tick; a tick past any clock waits for the signal alone.
+  SetEvent(event);
+  EXPECT_EQ(WAIT_OBJECT_0, VostWaitForSingleObjectUntil(event, 5000));
+  EXPECT_EQ(WAIT_OBJECT_0, VostWaitForSingleObjectUntil(event, ~ULONGLONG(0)));
+  CloseHandle(event);
+  EXPECT_EQ(WAIT_FAILED, VostWaitForSingleObjectUntil(event, 5000));
+  VostReleaseClock();
 }
 
 TEST(KernelClock, TimerPeriodsAndLocalTime) {

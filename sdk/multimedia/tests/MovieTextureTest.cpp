@@ -5,6 +5,7 @@
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics2d/surface/Surface.h"
+#include "sdk/graphics3d/D3DTextureLock.h"
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/sound/DirectSound.h"
 #include "sdk/sound/SoundEx.h"
@@ -50,8 +51,10 @@ class MovieTextureTest : public Graphics3DTesting::GraphicsFixture {
 
   void Advance(double seconds) { VostAdvanceClock(DWORD(seconds * 1000 + 0.5)); }
 
-  // The colour at the texture's centre, once the streaming thread has delivered it.
+  // The colour at the texture's centre, read under the texture's own lock as a drawing thread
+  // holds it: the streaming thread writes the texture only outside it.
   static uint32_t Centre(Texture* texture) {
+    VostGameSDK4th::Base::Graphics::Graphics3D::CD3DTextureLock own(texture->GetCriticalSection());
     Graphics2D::CSurfaceLocker lock(texture);
     if (!texture->GetBits()) return 0xDEAD;
     const SIZE size = texture->GetSize();
@@ -300,8 +303,11 @@ class MovieSoundTest : public MovieTextureTest {
   }
 
   // The streaming thread looks at the sound's clock each time the platform's clock moves a little
-  // (as it always does in a running game); moving it does not move the movie.
-  void Nudge() override { VostAdvanceClock(10); }
+  // (as it always does in a running game); moving it does not move a movie with sound. A movie
+  // without sound runs on the platform's clock: waiting for its pictures must leave it alone.
+  void Nudge() override {
+    if (m_SoundIsTheClock) VostAdvanceClock(10);
+  }
 
   // Moves the platform's clock and the sound's together, as real time does; the mix meanwhile.
   static std::vector<short> AdvanceBoth(double seconds) {
@@ -322,6 +328,7 @@ class MovieSoundTest : public MovieTextureTest {
   }
 
   using Sound = VostGameSDK4th::Base::Sound::CDirectSoundManager;
+  bool m_SoundIsTheClock = true;
   // A tone at half the full scale: its level at 0 dB.
   const double m_FullLevel = 0.5 * 32767 / std::sqrt(2.0);
 };
@@ -384,6 +391,7 @@ TEST_F(MovieSoundTest, AMovieWithoutSoundLeavesTheMixEmptyAndKeepsThePlatformClo
   ASSERT_TRUE(m_Movie->Play());
   EXPECT_EQ(0.0, Level(AdvanceBoth(0.3), 0.0));
   EXPECT_NEAR(0.3, m_Movie->GetPosition(), 0.0011);
+  m_SoundIsTheClock = false;
   EXPECT_TRUE(Shows(kRed));
 }
 

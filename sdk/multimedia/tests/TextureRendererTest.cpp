@@ -1,7 +1,11 @@
 #include "sdk/multimedia/tests/MovieFixture.h"
 
 #include "sdk/graphics2d/surface/Surface.h"
+#include "sdk/graphics3d/D3DTextureLock.h"
 #include "sdk/multimedia/TextureRenderer.h"
+
+#include <future>
+#include <thread>
 
 namespace MultimediaTesting {
 namespace {
@@ -42,6 +46,12 @@ class TextureRendererTest : public Graphics3DTesting::GraphicsFixture {
         pixels.push_back(*reinterpret_cast<const DWORD*>(texture->GetBits() + y * texture->GetPitch() + x * 4));
     return pixels;
   }
+
+  // A plain frame of one colour, 4x2.
+  static std::vector<BYTE> Plain(DWORD colour) {
+    return BottomUpFrame(4, 2, [colour](int, int) { return colour; });
+  }
+  static DWORD Shown(Texture* texture) { return Pixels(texture)[0] & 0xFFFFFF; }
 
   Graphics3DTesting::Machine m_Machine;
   CTextureRenderer* m_Renderer = nullptr;
@@ -133,6 +143,47 @@ TEST_F(TextureRendererTest, ShortSamplesAndLargerLaterTypesStayInsideTheTextures
   // Clipped: the bottom four picture rows, first six pixels each (bottom-up, so rows 26..29).
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(0xFF000000u | DWORD(x + 0x100 * (26 + y)), pixels[y * 6 + x]);
+}
+
+TEST_F(TextureRendererTest, ADroppedFrameLeavesTheLatestCompleteFrameInFront) {
+  const CMediaType type = VideoType(4, 2);
+  ASSERT_EQ(S_OK, m_Renderer->SetMediaType(&type));
+  ASSERT_EQ(S_OK, Render(Plain(0xFF0000)));
+  ASSERT_EQ(S_OK, Render(Plain(0x00FF00)));
+  ASSERT_EQ(0xFF0000u, Shown(m_Renderer->GetTexture()));
+  {
+    // Locked by a reader that does not take the texture's own lock: the next frame is dropped.
+    Graphics2D::CSurfaceLocker reading(m_Renderer->GetTexture());
+    EXPECT_EQ(E_FAIL, Render(Plain(0x0000FF)));
+  }
+  EXPECT_EQ(0x00FF00u, Shown(m_Renderer->GetTexture()));
+  // The texture the dropped frame missed still holds red: the next frame goes there, behind green.
+  ASSERT_EQ(S_OK, Render(Plain(0x808080)));
+  EXPECT_EQ(0x00FF00u, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, Render(Plain(0xFFFFFF)));
+  EXPECT_EQ(0x808080u, Shown(m_Renderer->GetTexture()));
+}
+
+TEST_F(TextureRendererTest, AReaderUnderTheTexturesOwnLockDelaysTheNextFrameInsteadOfLosingIt) {
+  const CMediaType type = VideoType(4, 2);
+  ASSERT_EQ(S_OK, m_Renderer->SetMediaType(&type));
+  ASSERT_EQ(S_OK, Render(Plain(0xFF0000)));
+  ASSERT_EQ(S_OK, Render(Plain(0x00FF00)));
+  Texture* front = m_Renderer->GetTexture();
+  std::future<HRESULT> next;
+  {
+    namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+    G3D::CD3DTextureLock own(front->GetCriticalSection());
+    Graphics2D::CSurfaceLocker reading(front);
+    // The streaming thread's next frame goes into this very texture once it turns to the back.
+    next = std::async(std::launch::async, [this] { return Render(Plain(0x0000FF)); });
+    EXPECT_EQ(std::future_status::timeout, next.wait_for(std::chrono::milliseconds(50)));
+    EXPECT_EQ(0xFF0000u, *reinterpret_cast<const DWORD*>(front->GetBits()) & 0xFFFFFF);
+  }
+  EXPECT_EQ(S_OK, next.get());
+  EXPECT_EQ(0x00FF00u, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, Render(Plain(0x808080)));
+  EXPECT_EQ(0x0000FFu, Shown(m_Renderer->GetTexture()));
 }
 
 class RefusedFormatRendererTest : public TextureRendererTest {
