@@ -142,6 +142,9 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
     for (int set = 0; set < 3; ++set) {
       app.m_GameData.LocalSystemData[L_BATTLE_VALUE1] = kValue1[set];
       app.m_GameData.LocalSystemData[L_BATTLE_VALUE2] = kValue2[set];
+      // The last battle's message waits for its click: each battle starts on an empty line, as
+      // after a script's end.
+      app.m_pTalkManager->Reset();
       story.StartRPGTalkScene(CStoryRoute::ScriptFile("RPG_damage_00"), 0, 0, 1);
       for (int i = 0; i < kBattleTalkFrames; ++i) StoryFrame(app, story);
       written += Shot(drawFrame, device, story, "battle-talk-" + std::to_string(set));

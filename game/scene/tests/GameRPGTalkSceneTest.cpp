@@ -4,6 +4,9 @@
 #include "game/scene/GameTalkScene.h"
 #include "game/scene/tests/StoryFixture.h"
 
+#include <map>
+#include <vector>
+
 namespace StoryTesting {
 namespace {
 
@@ -112,6 +115,112 @@ TEST_F(GameRPGTalkSceneTest, ThePanelShowsOnlyWhenAskedForWhileTheLayoutStillFol
     EXPECT_EQ(Pixel(85, 20), panel == 1 ? kPanel : 0u);
     EXPECT_EQ(Pixel(192 + 8, 68 + 12), panel == 1 ? 0xFFFFFFu : 0u) << "the 4 of 40";
   }
+}
+
+// The demo's message window: the battle layouts' text in the colour of each, drawn.
+class BattleTextTest : public DemoWindowStoryFixture {
+ protected:
+  // A message that waits for a click.
+  static constexpr char kScript[] = "ShowMsgWindow\nShowMsg s0=\"\" s1=\"WWWWWW\" s2=\"\" i0=100\n";
+  static constexpr D3DCOLOR kWhite = 0xFFFFFF, kAmber = 0xF4A200, kRed = 0xF40011;
+
+  void SetUp() override {
+    DemoWindowStoryFixture::SetUp();
+    Script("scr/battle.txt", kScript);
+    Script("scr/talk.txt", kScript);
+    MakeScene();
+    L(L_STORY_POSITION) = kNoRow;
+  }
+  VostGameSDK4th::GameLibrary::CTalkMessageManager& Message() { return m_App->m_pTalkManager->GetMessageManager(); }
+  VostGameSDK4th::GameBase::CStringTexture& Text() { return Message().GetMsgTask().GetTextTexture(); }
+  // Updates until the message stands whole in the shown window.
+  void UntilTheMessageStands() {
+    auto stands = [&] { return Text().IsVisible() && !Message().IsMessageTyping() && !Message().IsWindowMoving(); };
+    for (int i = 0; i < 300 && !stands(); ++i) m_Scene->Update();
+    ASSERT_TRUE(stands());
+  }
+  void Battle(int value1) {
+    L(L_BATTLE_VALUE1) = value1;
+    m_Scene->StartRPGTalkScene("scr\\battle.txt", 0, 0, 0);
+    UntilTheMessageStands();
+  }
+  // The story as a save made now holds it: the talk state in the game data, written and read.
+  std::unique_ptr<VostGameSDK4th::GameLibrary::CGameData> Save() {
+    m_Scene->StoreTalkData();
+    const std::string file = m_Folder.Path("slot.sav");
+    EXPECT_TRUE(m_App->m_GameData.Save(file, true));
+    auto saved = std::make_unique<VostGameSDK4th::GameLibrary::CGameData>();
+    EXPECT_TRUE(saved->Load(file));
+    return saved;
+  }
+  // Loaded as the load scene does: the story made again, restoring the saved sub-scene.
+  void Load(const VostGameSDK4th::GameLibrary::CGameData& saved) {
+    m_App->m_GameData.Assign(saved);
+    MakeScene({.restore = true});
+    UntilTheMessageStands();
+  }
+  // How many pixels of the text's area show each of the layouts' colours.
+  std::map<D3DCOLOR, int> TextColours() {
+    std::map<D3DCOLOR, int> counts;
+    DrawFrame(0, [&] { m_Scene->Draw(); });
+    int position[2] = {}, size[2] = {};
+    Text().GetPosition(position);
+    Text().GetSize(size);
+    EXPECT_GT(size[0] * size[1], 0);
+    const std::vector<uint32_t> target = ReadTarget();
+    const int width = int(Device()->GetScreenSize().cx);
+    for (int y = position[1]; y < position[1] + size[1]; ++y)
+      for (int x = position[0]; x < position[0] + size[0]; ++x) {
+        const D3DCOLOR c = target[size_t(y) * width + x] & 0xFFFFFF;
+        if (c == kWhite || c == kAmber || c == kRed) ++counts[c];
+      }
+    return counts;
+  }
+  // The text is drawn in `colour` alone, its glyphs at the font size of the layout shown.
+  void ExpectTextIn(D3DCOLOR colour, int fontSize) {
+    std::map<D3DCOLOR, int> counts = TextColours();
+    EXPECT_GT(counts[colour], 100) << std::hex << colour;
+    for (D3DCOLOR other : {kWhite, kAmber, kRed})
+      if (other != colour) EXPECT_EQ(counts[other], 0) << std::hex << other << " in place of " << colour;
+    for (const auto* glyph : Text().GetGlyphs()) EXPECT_EQ(glyph->texture->m_Font.m_Height, fontSize);
+  }
+  int NormalFontSize() { return Message().GetNormalTextLayout().fontSize; }
+  int BattleFontSize() { return Message().GetRpgTextLayout().fontSize; }
+};
+
+TEST_F(BattleTextTest, EachLayoutDrawsItsMessageInItsColour) {
+  const struct {
+    int value;
+    D3DCOLOR colour;
+  } cases[] = {{95, kWhite}, {40, kAmber}, {0, kRed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    m_App->m_pTalkManager->Reset();
+    Battle(c.value);
+    ExpectTextIn(c.colour, BattleFontSize());
+  }
+}
+
+TEST_F(BattleTextTest, ALoadedMessageTakesTheLookOfTheSceneItIsLoadedInto) {
+  // A save made in a battle, loaded by a game whose talk manager was just made.
+  Battle(40);
+  const auto battle = Save();
+  m_App->CreateTalkManager();
+  ASSERT_FALSE(Message().IsRpgLayout());
+  Load(*battle);
+  EXPECT_TRUE(Message().IsRpgLayout());
+  ExpectTextIn(kAmber, BattleFontSize());
+  // A save made in a talk, loaded while the talk manager is still in a battle layout.
+  m_App->m_pTalkManager->Reset();
+  m_App->m_pTalkManager->PlayScript("scr\\talk.txt");
+  m_Scene->ChangeSubScene(SUB_SCENE_TALK);
+  UntilTheMessageStands();
+  const auto talk = Save();
+  m_App->m_pTalkManager->Reset();
+  Battle(0);
+  Load(*talk);
+  EXPECT_FALSE(Message().IsRpgLayout());
+  ExpectTextIn(kWhite, NormalFontSize());
 }
 
 }  // namespace

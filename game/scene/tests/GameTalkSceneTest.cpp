@@ -2,8 +2,6 @@
 
 #include "game/scene/SceneFactory.h"
 #include "game/scene/tests/StoryFixture.h"
-#include "sdk/base/file/AppInitializer.h"
-#include "tools/demodata/DemoData.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,33 +19,12 @@ constexpr char kWaitingMessage[] = "ShowMsgWindow\nShowMsg s0=\"a\" s1=\"waiting
 
 // The demo's message window with every button declared, read by the talk managers the
 // application makes; the first opening script shows a message and waits.
-class GameTalkSceneTest : public StoryFixture {
+class GameTalkSceneTest : public DemoWindowStoryFixture {
  protected:
   void SetUp() override {
-    StoryFixture::SetUp();
-    MakeTalkManager(1280, 720);
+    DemoWindowStoryFixture::SetUp();
     Script("scr/se_00_00_00.txt", kWaitingMessage);
     for (int i = 1; i < 5; ++i) Script("scr/se_00_00_0" + std::to_string(i) + ".txt", "");
-  }
-  void TearDown() override {
-    StoryFixture::TearDown();
-    m_Initializer.reset();
-  }
-  // Made again as the game makes it, once the configuration gave the screen its size.
-  void MakeTalkManager(int width, int height) {
-    m_App->m_ConfigData.m_ScreenWidth = width;
-    m_App->m_ConfigData.m_ScreenHeight = height;
-    m_App->CreateTalkManager();
-  }
-  void PrepareFolder() override {
-    DemoData::CDemoDataWriter writer(m_Folder.Path(""));
-    DemoData::WriteTalkWindowData(writer);
-    ASSERT_TRUE(writer.WriteSettings(""));
-    char saved[4096];
-    GetCurrentDirectoryA(sizeof saved, saved);
-    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
-    SetCurrentDirectoryA(saved);
   }
   // The story started and its first talk scene made.
   CGameTalkScene& StartTalk(StartMode mode = {}) {
@@ -92,8 +69,6 @@ class GameTalkSceneTest : public StoryFixture {
     Frame();
   }
 
-  char m_CommandLine[10] = "storytest";
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
 };
 
 TEST_F(GameTalkSceneTest, EndOfScriptAddsTheCountersAndRunsTheRouteOnce) {

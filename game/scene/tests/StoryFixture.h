@@ -6,7 +6,9 @@
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "game/scene/GameMainScene.h"
+#include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/demodata/DemoData.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 #include <filesystem>
@@ -78,6 +80,38 @@ class StoryFixture : public MenuTesting::MenuSceneFixture {
   bool HasSubScene() { return !m_Scene->GetSubSceneControl().GetTaskControl().IsEmpty(); }
 
   std::unique_ptr<CGameMainScene> m_Scene;
+};
+
+// The story over the demo's message window with every button declared and its settings read as
+// the game reads them; the talk managers are made again once the screen has its size.
+class DemoWindowStoryFixture : public StoryFixture {
+ protected:
+  void SetUp() override {
+    StoryFixture::SetUp();
+    MakeTalkManager(1280, 720);
+  }
+  void TearDown() override {
+    StoryFixture::TearDown();
+    m_Initializer.reset();
+  }
+  void MakeTalkManager(int width, int height) {
+    m_App->m_ConfigData.m_ScreenWidth = width;
+    m_App->m_ConfigData.m_ScreenHeight = height;
+    m_App->CreateTalkManager();
+  }
+  void PrepareFolder() override {
+    DemoData::CDemoDataWriter writer(m_Folder.Path(""));
+    DemoData::WriteTalkWindowData(writer);
+    ASSERT_TRUE(writer.WriteSettings(""));
+    char saved[4096];
+    GetCurrentDirectoryA(sizeof saved, saved);
+    ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
+    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_CommandLine, 1);
+    SetCurrentDirectoryA(saved);
+  }
+
+  char m_CommandLine[10] = "storytest";
+  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
 };
 
 }  // namespace StoryTesting

@@ -59,6 +59,17 @@ bool CTalkMsgTask::SetMessage(const MSG_INFO& message) {
   return true;
 }
 
+void CTalkMsgTask::SetLayout(const MsgTextLayout& layout) {
+  GameBase::CStringTexture& text = m_Lines.text;
+  ApplyTextLayout(text, layout);
+  // Glyphs keep the colour, size and line length they were rendered with: a message restored
+  // before the battle layout came would stay in the other layout's look. One fading out is left.
+  if (text.GetGlyphs().empty() || text.IsOut()) return;
+  const bool shown = text.IsVisible();
+  const std::string current = text.GetText();
+  if (text.SetText(current) && shown) text.Show();
+}
+
 void CTalkMsgTask::Clear() {
   m_Message = MSG_INFO{};
   m_Lines.Hide();

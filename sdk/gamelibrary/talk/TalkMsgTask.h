@@ -92,7 +92,9 @@ class CTalkMsgTask : public ITalkMsgTaskBase, public Base::AppFrame::mediator<CT
   void StopVoice();
   bool HasAudibleVoice();
   void SetNameLayout(const MsgTextLayout& layout) { ApplyTextLayout(m_Lines.name, layout); }
-  void SetLayout(const MsgTextLayout& layout) { ApplyTextLayout(m_Lines.text, layout); }
+  // The text's look and place; a text already laid out takes the new look at once, shown whole
+  // when it was on screen.
+  void SetLayout(const MsgTextLayout& layout);
 
   GameBase::CStringTexture& GetNameTexture() { return m_Lines.name; }
   GameBase::CStringTexture& GetTextTexture() { return m_Lines.text; }

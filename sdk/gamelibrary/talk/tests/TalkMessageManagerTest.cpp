@@ -424,6 +424,41 @@ TEST_F(TalkMessageManagerTest, TheBattleLayoutStartsNoWaitMark) {
   }
 }
 
+// Glyphs keep the look they were rendered in: a message laid out before a layout change (a save
+// loaded into a battle) is laid out again in the new one, shown as it was; one fading out is left.
+TEST_F(TalkMessageManagerTest, ALayoutChangeRendersTheLinesTextAgainInTheNewLook) {
+  constexpr D3DCOLOR kAmber = 0xFFF4A200;
+  Make(FullSettings(), "");
+  m_Manager->SetRpgTextColor(kAmber);
+  auto look = [&](D3DCOLOR colour, int height) {
+    ASSERT_EQ(Text().GetGlyphs().size(), 3u);
+    for (const auto* glyph : Text().GetGlyphs()) {
+      EXPECT_EQ(glyph->texture->GetColor(), colour);
+      EXPECT_EQ(glyph->texture->m_Font.m_Height, height);
+    }
+  };
+  Text().SetOutMotionKind(1);
+  Text().SetOutMotionFrame(6);
+  SetMessage("abc");
+  m_Manager->ChangeRpgLayout("plate.bmp", true);
+  look(kAmber, 20);
+  EXPECT_FALSE(Text().IsVisible()) << "a text not yet started stays hidden";
+  ShowWindowNow();
+  m_Manager->CompleteMessage();
+  Updates(3);
+  ASSERT_TRUE(Text().IsVisible());
+  m_Manager->ChangeNormalLayout();
+  look(0xFFFFFFFF, 24);
+  EXPECT_TRUE(Text().IsVisible());
+  EXPECT_FALSE(Text().IsIn());
+  m_Manager->FadeOutMessage();
+  Updates(1);
+  ASSERT_TRUE(Text().IsOut());
+  m_Manager->ChangeRpgLayout("plate.bmp", true);
+  look(0xFFFFFFFF, 24);
+  EXPECT_EQ(m_Glyphs.Held(), 4) << "the name's glyph and the text's three, the replaced ones released";
+}
+
 TEST_F(TalkMessageManagerTest, TheBacklogOpensAtTheNewestAndStaysAtTheOldest) {
   Make(FullSettings(), "");
   for (const char* text : {"old", "mid", "new"}) {
