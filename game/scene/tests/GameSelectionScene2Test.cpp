@@ -248,6 +248,60 @@ TEST_F(GameSelectionScene2Test, WindowChangeCarriesTheRequestAndAFreshChoiceAsks
   EXPECT_EQ(fresh.GetPhase(), CGameSelectionScene2::PHASE_OPENING) << "made again from the request";
 }
 
+// Saved as the save scene writes a slot (the talk state into the game data, both files), and
+// loaded as the load scene does (both read back, the story made again in its restore mode).
+TEST_F(GameSelectionScene2Test, ASaveMadeWhileAskingReentersTheChoiceWithItsRequestWhenLoaded) {
+  CGameSelectionScene2* asked = &Ask();
+  OpenChoice(*asked);
+  const int position = L(L_STORY_POSITION);
+  std::vector<RECT> places;
+  for (int i = 0; i < asked->GetOptionCount(); ++i) places.push_back(asked->GetOption(i).GetHitRect());
+  const std::string live = m_Folder.Path("slot.sav"), sceneStart = m_Folder.Path("slots.sav");
+  m_Scene->StoreTalkData();
+  ASSERT_TRUE(m_App->m_GameData.Save(live, true));
+  ASSERT_TRUE(m_App->m_SceneStartGameData.Save(sceneStart, true));
+
+  // Another game in between: a new story at its start.
+  MakeScene();
+  ASSERT_EQ(L(L_CHOICE_COUNT), 0);
+  ASSERT_EQ(m_App->m_GameData.LocalSystemString[STR_CHOICE_IMAGE], "");
+
+  VostGameSDK4th::GameLibrary::CGameData liveSlot, sceneStartSlot;
+  ASSERT_TRUE(liveSlot.Load(live));
+  ASSERT_TRUE(sceneStartSlot.Load(sceneStart));
+  m_App->m_GameData.Assign(liveSlot);
+  m_App->m_SceneStartGameData.Assign(sceneStartSlot);
+  MakeScene({.restore = true});
+  m_Scene->Update();
+  EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_SELECTION);
+  EXPECT_EQ(L(L_STORY_POSITION), position) << "the route did not run";
+  EXPECT_EQ(m_App->m_GameData.LocalSystemString[STR_CHOICE_IMAGE], "obj\\k001_000.bmp");
+  EXPECT_EQ(L(L_CHOICE_COUNT), 2);
+  EXPECT_EQ(L(L_CHOICE_ANSWER), 2) << "the request's label columns, no answer yet";
+  EXPECT_EQ(L(L_CHOICE_LABEL), 0);
+  EXPECT_EQ(L(L_CHOICE_LABEL + 1), 1);
+  CGameSelectionScene2& choice = Current();
+  ASSERT_EQ(choice.GetOptionCount(), 2);
+  EXPECT_EQ(choice.GetPhase(), CGameSelectionScene2::PHASE_OPENING) << "asked anew";
+  EXPECT_EQ(OpenChoice(choice), 16);
+  for (int i = 0; i < 2; ++i) {
+    const RECT r = choice.GetOption(i).GetHitRect();
+    EXPECT_EQ(r.left, places[size_t(i)].left);
+    EXPECT_EQ(r.top, places[size_t(i)].top);
+    EXPECT_EQ(r.right, places[size_t(i)].right);
+  }
+  // The loaded question answers as the saved one would have: the second option's scene follows.
+  const POINT at = Centre(choice, 1);
+  MoveTo(int(at.x), int(at.y));
+  Frame();
+  VostInjectMouseButton(Window(), VostButtonLeft, true, int(at.x), int(at.y));
+  Frame();
+  EXPECT_EQ(L(L_CHOICE_ANSWER), 1);
+  VostInjectMouseButton(Window(), VostButtonLeft, false, int(at.x), int(at.y));
+  for (int i = 0; i < 16; ++i) Frame();
+  EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_TALK);
+}
+
 
 // The message window with the buttons a question treats, for both forms.
 class GameSelectionScene2ButtonsTest : public GameSelectionScene2Test {
