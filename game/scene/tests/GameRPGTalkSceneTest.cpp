@@ -117,16 +117,20 @@ TEST_F(GameRPGTalkSceneTest, ThePanelShowsOnlyWhenAskedForWhileTheLayoutStillFol
   }
 }
 
-// The demo's message window: the battle layouts' text in the colour of each, drawn.
-class BattleTextTest : public DemoWindowStoryFixture {
+// The demo's message window in the battle layouts: the text drawn in the colour of each, and
+// reading only.
+class BattleWindowTest : public DemoWindowStoryFixture {
  protected:
   // A message that waits for a click.
   static constexpr char kScript[] = "ShowMsgWindow\nShowMsg s0=\"\" s1=\"WWWWWW\" s2=\"\" i0=100\n";
+  static constexpr char kTwoMessages[] =
+      "ShowMsgWindow\nShowMsg s0=\"\" s1=\"one\" s2=\"\" i0=100\nShowMsg s0=\"\" s1=\"two\" s2=\"\" i0=100\n";
   static constexpr D3DCOLOR kWhite = 0xFFFFFF, kAmber = 0xF4A200, kRed = 0xF40011;
 
   void SetUp() override {
     DemoWindowStoryFixture::SetUp();
     Script("scr/battle.txt", kScript);
+    Script("scr/read.txt", kTwoMessages);
     Script("scr/talk.txt", kScript);
     MakeScene();
     L(L_STORY_POSITION) = kNoRow;
@@ -139,10 +143,40 @@ class BattleTextTest : public DemoWindowStoryFixture {
     for (int i = 0; i < 300 && !stands(); ++i) m_Scene->Update();
     ASSERT_TRUE(stands());
   }
-  void Battle(int value1) {
+  void Battle(int value1, const char* script = "scr\\battle.txt") {
     L(L_BATTLE_VALUE1) = value1;
-    m_Scene->StartRPGTalkScene("scr\\battle.txt", 0, 0, 0);
+    m_Scene->StartRPGTalkScene(script, 0, 0, 0);
     UntilTheMessageStands();
+  }
+  // One frame of the game's loop with what was injected.
+  void Frame() {
+    Input();
+    m_App->m_Keyboard.Update();
+    m_App->m_Mouse.Update();
+    m_Scene->Update();
+  }
+  // The second message read to, then the backlog keys and the wheel both ways; whether any
+  // opened the backlog.
+  bool ReadOnAndAskForTheBacklog() {
+    VostInjectMouseButton(Window(), VostButtonLeft, true, 640, 620);
+    Frame();
+    VostInjectMouseButton(Window(), VostButtonLeft, false, 640, 620);
+    Frame();
+    UntilTheMessageStands();
+    EXPECT_EQ(Text().GetText(), "two");
+    bool opened = false;
+    auto& log = Message().GetLogTask();
+    for (int delta : {120, -120}) {
+      VostInjectWheel(Window(), delta);
+      Frame();
+      opened = opened || log.IsOpen();
+      if (log.IsOpen()) Message().CloseLog();
+    }
+    VostInjectKey(Window(), VK_PRIOR, true);
+    Frame();
+    VostInjectKey(Window(), VK_PRIOR, false);
+    Frame();
+    return opened || log.IsOpen();
   }
   // The story as a save made now holds it: the talk state in the game data, written and read.
   std::unique_ptr<VostGameSDK4th::GameLibrary::CGameData> Save() {
@@ -180,15 +214,17 @@ class BattleTextTest : public DemoWindowStoryFixture {
   void ExpectTextIn(D3DCOLOR colour, int fontSize) {
     std::map<D3DCOLOR, int> counts = TextColours();
     EXPECT_GT(counts[colour], 100) << std::hex << colour;
-    for (D3DCOLOR other : {kWhite, kAmber, kRed})
-      if (other != colour) EXPECT_EQ(counts[other], 0) << std::hex << other << " in place of " << colour;
+    for (D3DCOLOR other : {kWhite, kAmber, kRed}) {
+      if (other == colour) continue;
+      EXPECT_EQ(counts[other], 0) << std::hex << other << " in place of " << colour;
+    }
     for (const auto* glyph : Text().GetGlyphs()) EXPECT_EQ(glyph->texture->m_Font.m_Height, fontSize);
   }
   int NormalFontSize() { return Message().GetNormalTextLayout().fontSize; }
   int BattleFontSize() { return Message().GetRpgTextLayout().fontSize; }
 };
 
-TEST_F(BattleTextTest, EachLayoutDrawsItsMessageInItsColour) {
+TEST_F(BattleWindowTest, EachLayoutDrawsItsMessageInItsColour) {
   const struct {
     int value;
     D3DCOLOR colour;
@@ -201,7 +237,7 @@ TEST_F(BattleTextTest, EachLayoutDrawsItsMessageInItsColour) {
   }
 }
 
-TEST_F(BattleTextTest, ALoadedMessageTakesTheLookOfTheSceneItIsLoadedInto) {
+TEST_F(BattleWindowTest, ALoadedMessageTakesTheLookOfTheSceneItIsLoadedInto) {
   // A save made in a battle, loaded by a game whose talk manager was just made.
   Battle(40);
   const auto battle = Save();
@@ -221,6 +257,17 @@ TEST_F(BattleTextTest, ALoadedMessageTakesTheLookOfTheSceneItIsLoadedInto) {
   Load(*talk);
   EXPECT_FALSE(Message().IsRpgLayout());
   ExpectTextIn(kWhite, NormalFontSize());
+}
+
+TEST_F(BattleWindowTest, NeitherKeysNorTheWheelOpenTheBacklogInABattle) {
+  Battle(40, "scr\\read.txt");
+  EXPECT_FALSE(ReadOnAndAskForTheBacklog());
+  // The same input in a talk scene opens it.
+  m_App->m_pTalkManager->Reset();
+  m_App->m_pTalkManager->PlayScript("scr\\read.txt");
+  m_Scene->ChangeSubScene(SUB_SCENE_TALK);
+  UntilTheMessageStands();
+  EXPECT_TRUE(ReadOnAndAskForTheBacklog());
 }
 
 }  // namespace
