@@ -22,10 +22,11 @@
 
 namespace ToolApp {
 
-// Where the cursor is in a frame and whether the left button is held.
+// Where the cursor is in a frame and whether a button is held: the left one, or the right one.
 struct ScriptedCursor {
   POINT at;
   bool down;
+  bool right = false;
 };
 
 class CDemoFrameHost {
@@ -36,6 +37,7 @@ class CDemoFrameHost {
       : m_App(app), m_DrawFrame(drawFrame), m_Device(device), m_Scene(scene), m_Keyboard(keyboard), m_Mouse(mouse) {}
 
   Velmora::CBeginScene& Scene() { return m_Scene; }
+  G3D::CD3DDevice* Device() { return m_Device; }
 
   // `frames` frames: `cursor(i)` places the cursor of frame i (and may act on the frame before
   // its update), `after(i)` follows the update; every `every`-th frame is written to
@@ -43,48 +45,67 @@ class CDemoFrameHost {
   template <class Cursor, class After>
   int Run(const std::string& out, int frames, int every, Cursor cursor, After after) {
     int written = 0;
-    bool down = false;
     for (int i = 0; i < frames && m_App.PumpMessage(); ++i) {
-      if (m_DrawFrame.IsDeviceLost()) {
-        m_DrawFrame.RestoreDevice();
-        m_Scene.Restore();
-      }
-      const ScriptedCursor now = cursor(i);
-      VostInjectMouseMove(m_App.GetHWnd(), now.at.x, now.at.y);
-      if (now.down != down) VostInjectMouseButton(m_App.GetHWnd(), VostButtonLeft, now.down, now.at.x, now.at.y);
-      down = now.down;
-      m_App.PumpMessage();
-      m_Keyboard.Update();
-      m_Mouse.Update();
-      m_Scene.Update();
-      after(i);
-      if (!m_DrawFrame.BeginScene()) continue;
-      m_Scene.Draw();
-      m_DrawFrame.EndScene();
+      Update(cursor(i), [&] { after(i); });
+      if (!Draw()) continue;
       if (i % every == 0) written += SaveFrame(m_Device, out, "frame", i, 3);
       m_DrawFrame.Present();
     }
     return written;
   }
 
+  // One whole frame with the cursor there; false when the device could not draw.
+  bool Frame(const ScriptedCursor& now) {
+    Update(now, [] {});
+    if (!Draw()) return false;
+    m_DrawFrame.Present();
+    return true;
+  }
+
+  // The cursor placed, the input read and the scene updated; `after` follows the update.
+  template <class After>
+  void Update(const ScriptedCursor& now, After after) {
+    if (m_DrawFrame.IsDeviceLost()) {
+      m_DrawFrame.RestoreDevice();
+      m_Scene.Restore();
+    }
+    VostInjectMouseMove(m_App.GetHWnd(), now.at.x, now.at.y);
+    _Hold(VostButtonLeft, now.down && !now.right, m_LeftDown, now.at);
+    _Hold(VostButtonRight, now.down && now.right, m_RightDown, now.at);
+    m_App.PumpMessage();
+    m_Keyboard.Update();
+    m_Mouse.Update();
+    m_Scene.Update();
+    after();
+  }
+
+  // The scene drawn into the back buffer, not presented; false when the device could not draw.
+  bool Draw() {
+    if (!m_DrawFrame.BeginScene()) return false;
+    m_Scene.Draw();
+    m_DrawFrame.EndScene();
+    return true;
+  }
+
  private:
+  void _Hold(VostMouseButton button, bool held, bool& wasHeld, POINT at) {
+    if (held != wasHeld) VostInjectMouseButton(m_App.GetHWnd(), button, held, at.x, at.y);
+    wasHeld = held;
+  }
+
   AppFrame::CAppFrame& m_App;
   G3D::CDirect3DDrawFrame& m_DrawFrame;
   G3D::CD3DDevice* m_Device;
   Velmora::CBeginScene& m_Scene;
   VostGameSDK4th::Base::Input::CKeyboardWin32API& m_Keyboard;
   VostGameSDK4th::Base::Input::CMouseWin32API& m_Mouse;
+  bool m_LeftDown = false, m_RightDown = false;
 };
 
-// Writes the demo data to `out`, starts the frame there in a begin scene on the window's devices
-// and hands the host to `run`; false, with a line on stderr, when the data or the device is
-// missing.
+// Starts the frame on the demo data in `out` in a begin scene on the window's devices and hands
+// the host to `run`; false, with a line on stderr, when the device is missing.
 template <class Run>
-bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
-  if (!DemoData::WriteDemoData(out, "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", out.c_str());
-    return false;
-  }
+bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
   G3D::CDirect3DDrawFrame drawFrame;
   G3D::CD3DDevice* device = FrameDevice();
   if (!device) return false;
@@ -98,6 +119,7 @@ bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
     VostGameSDK4th::Base::Input::CMouseWin32API mouse;
     VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
     virtualKey.Bind(0, &mouse, VostGameSDK4th::Base::Input::MOUSE_L);
+    virtualKey.Bind(1, &mouse, VostGameSDK4th::Base::Input::MOUSE_R);
     Velmora::CBeginScene scene;
     scene.StartFrame(Velmora::BeginSceneDevices{app.GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
     CDemoFrameHost host(app, drawFrame, device, scene, keyboard, mouse);
@@ -106,6 +128,17 @@ bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
   }
   SetCurrentDirectoryA(folder);
   return true;
+}
+
+// Writes the demo data to `out`, then hosts the frame there (see HostDemoFrame); false, with a
+// line on stderr, when the data or the device is missing.
+template <class Run>
+bool RunDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
+  if (!DemoData::WriteDemoData(out, "")) {
+    std::fprintf(stderr, "the demo data could not be written to %s\n", out.c_str());
+    return false;
+  }
+  return HostDemoFrame(app, out, run);
 }
 
 }  // namespace ToolApp

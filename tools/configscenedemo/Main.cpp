@@ -4,26 +4,15 @@
 // a navigation button until its caption is in. The last frame is written as config.bmp, and the
 // settings changed are printed.
 //   configscenedemo OUT     the demo data is written to OUT first
-#include "tools/common/ToolApp.h"
+#include "tools/common/DemoFrameHost.h"
 
-#include "game/scene/BeginScene.h"
-#include "platform/win32/user/UserControl.h"
-#include "sdk/base/input/Keyboard.h"
-#include "sdk/base/input/Mouse.h"
-#include "sdk/base/input/VirtualKey.h"
 #include "sdk/gameframewithscript/ExecuteConfigScene.h"
-#include "sdk/graphics3d/Direct3D8.h"
-#include "sdk/graphics3d/Direct3DDrawFrame.h"
-#include "sdk/sound/DirectSound.h"
-#include "tools/demodata/DemoData.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-namespace Input = VostGameSDK4th::Base::Input;
 namespace Frame = VostGameSDK4th::GameFrameWithScript;
 
 namespace {
@@ -60,71 +49,26 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
       std::fprintf(stderr, "usage: configscenedemo OUT\n");
       return;
     }
-    if (!DemoData::WriteDemoData(m_Options.out, "")) {
-      std::fprintf(stderr, "the demo data could not be written to %s\n", m_Options.out.c_str());
-      return;
-    }
-    G3D::CDirect3DDrawFrame drawFrame;
-    G3D::CD3DDevice* device = ToolApp::FrameDevice();
-    if (!device) return;
-    VostGameSDK4th::Base::Sound::CDirectSoundFrame sound(GetHWnd());
-    char folder[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, folder);
-    SetCurrentDirectoryA(m_Options.out.c_str());
-    setenv("XDG_DATA_HOME", m_Options.out.c_str(), 1);  // the frame's configuration stays in OUT
-    {
-      Input::CKeyboardWin32API keyboard;
-      Input::CMouseWin32API mouse;
-      Input::CVirtualKey virtualKey;
-      virtualKey.Bind(0, &mouse, Input::MOUSE_L);
-      Velmora::CBeginScene scene;
-      scene.StartFrame(Velmora::BeginSceneDevices{GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
-      _Run(scene, drawFrame, device, keyboard, mouse);
-      scene.Finalize();
-    }
-    SetCurrentDirectoryA(folder);
+    ToolApp::RunDemoFrame(*this, m_Options.out, [this](ToolApp::CDemoFrameHost& host) { _Run(host); });
   }
 
  private:
-  // One frame: the cursor placed, the input read, the scene updated and drawn.
-  void _Frame(Velmora::CBeginScene& scene, G3D::CDirect3DDrawFrame& drawFrame, Input::CKeyboardWin32API& keyboard,
-              Input::CMouseWin32API& mouse, POINT at, bool held) {
-    if (drawFrame.IsDeviceLost()) {
-      drawFrame.RestoreDevice();
-      scene.Restore();
-    }
-    VostInjectMouseMove(GetHWnd(), at.x, at.y);
-    if (held != m_Held) VostInjectMouseButton(GetHWnd(), VostButtonLeft, held, at.x, at.y);
-    m_Held = held;
-    PumpMessage();
-    keyboard.Update();
-    mouse.Update();
-    scene.Update();
-    if (!drawFrame.BeginScene()) return;
-    scene.Draw();
-    drawFrame.EndScene();
-    drawFrame.Present();
-  }
-
-  void _Run(Velmora::CBeginScene& scene, G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device,
-            Input::CKeyboardWin32API& keyboard, Input::CMouseWin32API& mouse) {
-    Frame::CGameFrameWithScript& frame = scene.GetFrame();
+  void _Run(ToolApp::CDemoFrameHost& host) {
+    Frame::CGameFrameWithScript& frame = host.Scene().GetFrame();
     auto& control = frame.GetSceneControl();
     const auto settled = [&](int32_t kind) { return control.GetCurrentKind() == kind && !control.IsBusy(); };
     int frames = 0;
     const auto until = [&](const auto& done, POINT at, bool held) {
-      while (!done() && frames < kFrameLimit && PumpMessage()) _Frame(scene, drawFrame, keyboard, mouse, at, held), ++frames;
+      while (!done() && frames < kFrameLimit && PumpMessage()) host.Frame({at, held}), ++frames;
       return done();
     };
-    _Frame(scene, drawFrame, keyboard, mouse, POINT{100, 100}, false);
+    host.Frame({POINT{100, 100}, false});
     frame.ClearAndJumpTitle();
     // The title script stands once its scene is current and still; its settings button is the third of its menu buttons, at (440, 620).
     int still = 0;
     const bool title = until([&] { return settled(Frame::ExecuteScene_Normal) && ++still > 30; }, POINT{100, 100}, false);
     const POINT button{530, 644};
-    _Frame(scene, drawFrame, keyboard, mouse, button, false);
-    _Frame(scene, drawFrame, keyboard, mouse, button, true);
-    _Frame(scene, drawFrame, keyboard, mouse, button, false);
+    for (bool held : {false, true, false}) host.Frame({button, held});
     const bool settings = until([&] { return settled(Frame::ExecuteScene_Config); }, button, false);
     if (!title || !settings) {
       std::fprintf(stderr, "the settings scene did not open (title %s)\n", title ? "shown" : "not shown");
@@ -132,21 +76,17 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
     }
     for (int i = 0; i < kSettingsFrames; ++i) {
       for (const MOVE& move : kMoves)
-        if (i >= move.from && i < move.until) _Frame(scene, drawFrame, keyboard, mouse, move.at, move.held);
+        if (i >= move.from && i < move.until) host.Frame({move.at, move.held});
     }
     const std::string image = m_Options.out + "/config.bmp";
-    if (drawFrame.BeginScene()) {
-      scene.Draw();
-      drawFrame.EndScene();
-    }
-    const bool written = ToolApp::SaveBackBuffer(device, image);
+    host.Draw();
+    const bool written = ToolApp::SaveBackBuffer(host.Device(), image);
     const auto& ints = frame.GetConfigData().ConfigData;
     std::printf("settings scene open; window brightness %d, right-click action %d; %s %s\n", ints[6], ints[11],
                 image.c_str(), written ? "written" : "not written");
   }
 
   const Options& m_Options;
-  bool m_Held = false;
 };
 
 }  // namespace

@@ -3,14 +3,9 @@
 // main menu and extras, and the exit question answered yes, which ends the game. Frames of each
 // step are written as BMP files; with SDL's disk audio driver the music lands in a file.
 //   frontrun OUT      demo data in OUT/data, a fresh user folder in OUT/home, frames in OUT
-#include "game/app/App.h"
-#include "game/app/MyAppBase.h"
 #include "game/scene/SceneFactory.h"
-#include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"
-#include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/timer/TimerInitializer.h"
-#include "sdk/sound/DirectSound.h"
+#include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
 #include "tools/demodata/DemoData.h"
 
@@ -66,16 +61,13 @@ constexpr int kHoverFrames = 5;
 // Injected events reach the game when the display is next polled: a button is held a few frames
 // so that its press and release never arrive in one poll.
 constexpr int kHoldFrames = 3;
-CApp* g_App = nullptr;
 std::string g_Out;
 int g_Written = 0;
 
 // A scene of the game that plays the script's steps for its kind as its frames pass.
-class CScriptedScene : public IGameTask {
+class CScriptedScene : public ToolApp::CWrappedScene {
  public:
-  CScriptedScene(int kind, VostGameSDK4th::GameBase::ITask* scene) : m_Kind(kind), m_Scene(scene) {}
-  ~CScriptedScene() override { delete m_Scene; }
-  void Initialize() override { m_Scene->Initialize(); }
+  CScriptedScene(int kind, VostGameSDK4th::GameBase::ITask* scene) : CWrappedScene(scene), m_Kind(kind) {}
   void Update() override {
     if (m_Release && m_Frame >= m_ReleaseAt) _ReleaseButton();
     m_Scene->Update();
@@ -91,16 +83,11 @@ class CScriptedScene : public IGameTask {
   }
   void Draw() override {
     // A window change hides and shows the window: it needs the focus again.
-    if (auto* window = g_App->GetAppBase()->GetWindow(); !window->IsActive())
+    if (auto* window = ToolApp::RunningGame()->GetAppBase()->GetWindow(); !window->IsActive())
       VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
     m_Scene->Draw();
     if (!m_Shot.empty()) _Save();
   }
-  void Restore() override { m_Scene->Restore(); }
-  void Suspend() override { m_Scene->Suspend(); }
-  void Resume() override { m_Scene->Resume(); }
-  void Finalize() override { m_Scene->Finalize(); }
-  void DrawCapture() override { m_Scene->DrawCapture(); }
 
  private:
   void _Play(const Step& step) {
@@ -126,8 +113,11 @@ class CScriptedScene : public IGameTask {
     }
     RECT client{};
     GetClientRect(window, &client);
-    std::printf("%ld x %ld%s, %s frame %d: %s\n", client.right, client.bottom, g_App && g_App->IsSceneBusy() ? " busy" : "", m_Kind == SCENE_START_UP ? "first start" : m_Kind == SCENE_LOGO ? "logo" : "title",
-                m_Frame, step.name ? step.name : step.kind == MOVE ? "move" : step.kind == CLICK ? "click" : "cancel");
+    CApp* game = ToolApp::RunningGame();
+    std::printf("%ld x %ld%s, %s frame %d: %s\n", long(client.right), long(client.bottom),
+                game && game->IsSceneBusy() ? " busy" : "",
+                m_Kind == SCENE_START_UP ? "first start" : m_Kind == SCENE_LOGO ? "logo" : "title", m_Frame,
+                step.name ? step.name : step.kind == MOVE ? "move" : step.kind == CLICK ? "click" : "cancel");
   }
   void _ReleaseButton() {
     VostInjectMouseButton(AppFrame::GetCurrentAppHWnd(), VostMouseButton(m_Release), false, 0, 0);
@@ -141,7 +131,6 @@ class CScriptedScene : public IGameTask {
   }
 
   int m_Kind;
-  VostGameSDK4th::GameBase::ITask* m_Scene;
   int m_Frame = 0;
   int m_Release = 0;
   int m_ReleaseAt = 0;
@@ -160,20 +149,7 @@ class CScriptedFactory : public CSceneFactory {
   }
 };
 
-// The game's application base with the scripted factory.
-class CScriptedAppBase : public CMyAppBase {
- public:
-  void Main() override {
-    // Without a window manager nobody gives the window the focus, which the game waits for.
-    VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
-    CApp game(&m_Factory, kFrameLimit);
-    g_App = &game;
-    game.Run();
-    g_App = nullptr;
-  }
-  static constexpr int kFrameLimit = 3000;  // a stuck run still ends
-  CScriptedFactory m_Factory;
-};
+constexpr int kFrameLimit = 3000;  // a stuck run still ends
 
 }  // namespace
 
@@ -195,20 +171,7 @@ int main(int argc, char** argv) {
   }
   g_Out = out.string();
   setenv("XDG_DATA_HOME", home.c_str(), 1);
-  std::filesystem::current_path(data);
-  char commandLine[] = "frontrun";
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, commandLine, SW_SHOWNORMAL);
-  SetCurrentDirectoryA(data.c_str());  // the initializer moved to the program's folder
-  VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
-  AppFrame::CAppFrame::SetSoundDeviceHooks(
-      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Initialize(window); },
-      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Finalize(window); });
-  {
-    CScriptedAppBase app;
-    app.Run();
-    VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
-  }
-  delete initializer;
+  ToolApp::RunGameIn<CScriptedFactory, kFrameLimit>(data.string(), "frontrun");
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kShots ? 0 : 1;
 }

@@ -8,28 +8,17 @@
 // Every tenth frame is written as BMP, and the thumbnail as thumbnail.bmp.
 //   scriptframedemo OUT [--frames N]     the demo data is written to OUT first, before the
 // program settings are read, so that the talk window is the demo's
-#include "tools/common/ToolApp.h"
+#include "tools/common/DemoFrameHost.h"
 
-#include "game/scene/BeginScene.h"
-#include "sdk/gameframewithscript/ExecuteTalkScene.h"
-#include "platform/win32/user/UserControl.h"
 #include "sdk/base/debug/DebugWindow.h"
-#include "sdk/base/input/Keyboard.h"
-#include "sdk/base/input/Mouse.h"
-#include "sdk/base/input/VirtualKey.h"
-#include "sdk/graphics3d/Direct3D8.h"
-#include "sdk/graphics3d/Direct3DDrawFrame.h"
-#include "sdk/sound/DirectSound.h"
-#include "tools/demodata/DemoData.h"
+#include "sdk/gameframewithscript/ExecuteTalkScene.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-namespace Input = VostGameSDK4th::Base::Input;
 namespace G2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 namespace {
@@ -75,16 +64,11 @@ constexpr CursorStop kCursor[] = {
     {230, 240, 235, {860, 584}},  {400, 410, 405, {640, 300}},  {520, 530, 525, {640, 300}, true}};
 // After the question: a click every 20 frames moves the talk on until it has ended.
 constexpr int kTalkClicksFrom = 550, kTalkClicksUntil = 700;
-POINT CursorAt(int frame, bool* down, bool* right) {
-  *right = false;
+ToolApp::ScriptedCursor CursorAt(int frame) {
   for (const CursorStop& stop : kCursor) {
-    if (frame < stop.from || frame >= stop.until) continue;
-    *down = frame == stop.clickAt;
-    *right = stop.right;
-    return stop.at;
+    if (frame >= stop.from && frame < stop.until) return {stop.at, frame == stop.clickAt, stop.right};
   }
-  *down = frame >= kTalkClicksFrom && frame < kTalkClicksUntil && frame % 20 == 0;
-  return POINT{640, 300};
+  return {POINT{640, 300}, frame >= kTalkClicksFrom && frame < kTalkClicksUntil && frame % 20 == 0};
 }
 
 class CDemoFrame : public AppFrame::CAppFrame {
@@ -92,85 +76,45 @@ class CDemoFrame : public AppFrame::CAppFrame {
   explicit CDemoFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    const std::string& out = DataFolder();
-    G3D::CDirect3DDrawFrame drawFrame;
-    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-    if (!device) {
-      std::fprintf(stderr, "no Direct3D device\n");
-      return;
-    }
-    VostGameSDK4th::Base::Sound::CDirectSoundFrame sound(GetHWnd());
-    char folder[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, folder);
-    SetCurrentDirectoryA(out.c_str());
-    setenv("XDG_DATA_HOME", out.c_str(), 1);  // the frame's configuration stays in OUT
     CStdoutSink sink;
     auto* debugWindow = VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance();
     debugWindow->SetWindowSink(&sink);
     debugWindow->Enable();
-    {
-      Input::CKeyboardWin32API keyboard;
-      Input::CMouseWin32API mouse;
-      Input::CVirtualKey virtualKey;
-      virtualKey.Bind(0, &mouse, Input::MOUSE_L);
-      virtualKey.Bind(1, &mouse, Input::MOUSE_R);
-      Velmora::CBeginScene scene;
-      scene.StartFrame(Velmora::BeginSceneDevices{GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
-      _Run(scene, drawFrame, device, keyboard, mouse);
-      scene.Finalize();
-    }
+    ToolApp::HostDemoFrame(*this, DataFolder(), [this](ToolApp::CDemoFrameHost& host) { _Run(host); });
     debugWindow->SetWindowSink(nullptr);
-    SetCurrentDirectoryA(folder);
   }
 
  private:
-  void _Run(Velmora::CBeginScene& scene, G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device,
-            Input::CKeyboardWin32API& keyboard, Input::CMouseWin32API& mouse) {
-    auto& frame = scene.GetFrame();
+  void _Run(ToolApp::CDemoFrameHost& host) {
+    auto& frame = host.Scene().GetFrame();
     const std::string& out = DataFolder();
     const std::string slot = out + "/save001.sav";
-    int written = 0;
-    bool down = false, rightDown = false;
-    for (int i = 0; i < m_Options.frames && PumpMessage(); ++i) {
-      if (drawFrame.IsDeviceLost()) {
-        drawFrame.RestoreDevice();
-        scene.Restore();
-      }
-      const Step step = StepAt(i);
-      bool press = false, right = false;
-      const POINT at = CursorAt(i, &press, &right);
-      VostInjectMouseMove(GetHWnd(), at.x, at.y);
-      const bool left = press && !right, rightPress = press && right;
-      if (left != down) VostInjectMouseButton(GetHWnd(), VostButtonLeft, left, at.x, at.y);
-      if (rightPress != rightDown) VostInjectMouseButton(GetHWnd(), VostButtonRight, rightPress, at.x, at.y);
-      down = left;
-      rightDown = rightPress;
-      if (step == Step::kSave) {
-        std::printf("save %s, thumbnail %s\n", frame.SaveGame(slot) ? "written" : "failed",
-                    frame.CreateSaveSmallImage() &&
-                            G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), out + "/thumbnail.bmp")
-                        ? "written"
-                        : "failed");
-      }
-      if (step == Step::kLoad) std::printf("load %s\n", frame.LoadGame(slot) ? "done" : "failed");
-      if (step == Step::kAsk) {
-        auto* talk = dynamic_cast<VostGameSDK4th::GameFrameWithScript::CExecuteTalkScene*>(
-            frame.GetSceneControl().GetCurrentScene());
-        const bool asked = talk && talk->GetMessageBox()->Open(0);
-        if (asked) talk->GetMessageBox()->Show();
-        std::printf("exit question %s\n", asked ? "asked" : "not asked: no talk scene");
-      }
-      PumpMessage();
-      keyboard.Update();
-      mouse.Update();
-      scene.Update();
-      if (!drawFrame.BeginScene()) continue;
-      scene.Draw();
-      drawFrame.EndScene();
-      if (i % 10 == 0) written += ToolApp::SaveFrame(device, out, "frame", i, 3);
-      drawFrame.Present();
-    }
+    const auto cursor = [&](int i) {
+      _Play(frame, StepAt(i), slot);
+      return CursorAt(i);
+    };
+    const int written = host.Run(out, m_Options.frames, 10, cursor, [](int) {});
     std::printf("%d frames written to %s\n", written, out.c_str());
+  }
+
+  // The frame's save, load or question of this step.
+  static void _Play(VostGameSDK4th::GameFrameWithScript::CGameFrameWithScript& frame, Step step, const std::string& slot) {
+    const std::string& out = DataFolder();
+    if (step == Step::kSave) {
+      std::printf("save %s, thumbnail %s\n", frame.SaveGame(slot) ? "written" : "failed",
+                  frame.CreateSaveSmallImage() &&
+                          G2D::ISurface::SaveBmp(&frame.GetSaveSmallImage(), out + "/thumbnail.bmp")
+                      ? "written"
+                      : "failed");
+    }
+    if (step == Step::kLoad) std::printf("load %s\n", frame.LoadGame(slot) ? "done" : "failed");
+    if (step == Step::kAsk) {
+      auto* talk = dynamic_cast<VostGameSDK4th::GameFrameWithScript::CExecuteTalkScene*>(
+          frame.GetSceneControl().GetCurrentScene());
+      const bool asked = talk && talk->GetMessageBox()->Open(0);
+      if (asked) talk->GetMessageBox()->Show();
+      std::printf("exit question %s\n", asked ? "asked" : "not asked: no talk scene");
+    }
   }
 
   const Options& m_Options;

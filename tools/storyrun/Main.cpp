@@ -6,16 +6,11 @@
 // It writes message.bmp, glasses.bmp, title-question.bmp, thumbnail.bmp and
 // after-window-change.bmp and exits 0 when all five were written.
 //   storyrun OUT      demo data in OUT/data, the game folder in OUT/game, a fresh user in OUT/home
-#include "game/app/App.h"
 #include "game/app/ChangeWindow.h"
-#include "game/app/MyAppBase.h"
 #include "game/scene/GameMainScene.h"
 #include "game/scene/SceneFactory.h"
-#include "platform/win32/user/UserControl.h"
-#include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
-#include "sdk/sound/DirectSound.h"
+#include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
 #include "tools/demodata/DemoData.h"
 
@@ -37,7 +32,6 @@ constexpr int kCharacterLayer = 200;  // the first character position's layer
 // so that its press and release never arrive in one poll.
 constexpr int kHoldFrames = 3;
 constexpr int kHoverLimit = 120;
-CApp* g_App = nullptr;
 std::string g_Out;
 int g_Written = 0;
 
@@ -58,11 +52,9 @@ enum Phase {
 };
 
 // The story scene, with the player's part played as its state allows.
-class CPlayedStory : public IGameTask {
+class CPlayedStory : public ToolApp::CWrappedScene {
  public:
-  explicit CPlayedStory(VostGameSDK4th::GameBase::ITask* scene) : m_Scene(scene) {}
-  ~CPlayedStory() override { delete m_Scene; }
-  void Initialize() override { m_Scene->Initialize(); }
+  explicit CPlayedStory(VostGameSDK4th::GameBase::ITask* scene) : CWrappedScene(scene) {}
   void Update() override {
     if (m_Release && m_Frame >= m_ReleaseAt) _Release();
     m_Scene->Update();
@@ -70,21 +62,17 @@ class CPlayedStory : public IGameTask {
   }
   void Draw() override {
     // A window change hides and shows the window: it needs the focus again.
-    if (auto* window = g_App->GetAppBase()->GetWindow(); !window->IsActive())
+    if (auto* window = _Game().GetAppBase()->GetWindow(); !window->IsActive())
       VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
     m_Scene->Draw();
     if (m_Shot.empty()) return;
     _Written(ToolApp::SaveRenderTarget(ToolApp::FrameDevice(), g_Out + "/" + m_Shot + ".bmp"), m_Shot);
     m_Shot.clear();
   }
-  void Restore() override { m_Scene->Restore(); }
-  void Suspend() override { m_Scene->Suspend(); }
-  void Resume() override { m_Scene->Resume(); }
-  void Finalize() override { m_Scene->Finalize(); }
-  void DrawCapture() override { m_Scene->DrawCapture(); }
 
  private:
-  GameLibrary::CTalkManager* _Talk() { return g_App->m_pTalkManager; }
+  static CApp& _Game() { return *ToolApp::RunningGame(); }
+  GameLibrary::CTalkManager* _Talk() { return _Game().m_pTalkManager; }
   bool _WindowShown() {
     return _Talk() && _Talk()->GetMessageManager().GetWinTask().GetState() == GameLibrary::CTalkMsgWinTask::kShown;
   }
@@ -132,11 +120,11 @@ class CPlayedStory : public IGameTask {
   // As the settings scene chooses a size: the message window is laid out by the aspect and size
   // classes, so a type changed alone leaves a 4:3 layout below a 16:9 window's bottom edge.
   void _ChooseWindow(int sizeIndex) {
-    auto& config = g_App->GetConfigData().ConfigData;
+    auto& config = _Game().GetConfigData().ConfigData;
     config[CONFIG_CHOSEN_WINDOW_TYPE] = kWindowSizes[sizeIndex].type;
     config[CONFIG_ASPECT_CLASS] = sizeIndex / 3;
     config[CONFIG_SIZE_CLASS] = sizeIndex % 3;
-    g_App->m_NextWindowType = kWindowSizes[sizeIndex].type;
+    _Game().m_NextWindowType = kWindowSizes[sizeIndex].type;
   }
   void _Written(bool ok, const std::string& name) {
     std::printf("frame %d: %s %s\n", m_Frame, name.c_str(), ok ? "written" : "not written");
@@ -180,7 +168,7 @@ class CPlayedStory : public IGameTask {
         _Next(kThumbnail, 40);
         break;
       case kThumbnail:
-        if (CGameMainScene* story = g_App->m_pGameMainScene)
+        if (CGameMainScene* story = _Game().m_pGameMainScene)
           _Written(story->SaveSmallImage(g_Out + "/thumbnail.bmp"), "thumbnail");
         _Next(kChangeWindow, 30);
         break;
@@ -195,12 +183,11 @@ class CPlayedStory : public IGameTask {
         _Next(kDone, 5);
         break;
       case kDone:
-        g_App->ForceClose();
+        _Game().ForceClose();
         break;
     }
   }
 
-  VostGameSDK4th::GameBase::ITask* m_Scene;
   Phase m_Phase = kClickAuto;
   int m_Frame = 0, m_NextAt = 0, m_Hovered = 0;
   int m_Release = 0, m_ReleaseAt = 0;
@@ -218,19 +205,7 @@ class CStoryFactory : public CSceneFactory {
   }
 };
 
-class CStoryAppBase : public CMyAppBase {
- public:
-  void Main() override {
-    // Without a window manager nobody gives the window the focus, which the game waits for.
-    VostInjectFocus(AppFrame::GetCurrentAppHWnd(), true);
-    CApp game(&m_Factory, kFrameLimit);
-    g_App = &game;
-    game.Run();
-    g_App = nullptr;
-  }
-  static constexpr int kFrameLimit = 5000;  // a stuck run still ends
-  CStoryFactory m_Factory;
-};
+constexpr int kFrameLimit = 5000;  // a stuck run still ends
 
 }  // namespace
 
@@ -255,21 +230,7 @@ int main(int argc, char** argv) {
   }
   g_Out = out.string();
   setenv("XDG_DATA_HOME", home.c_str(), 1);
-  // The platform's current folder: the initializer reads cfg\init.ini from it.
-  SetCurrentDirectoryA(game.c_str());
-  char commandLine[] = "storyrun";
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, commandLine, SW_SHOWNORMAL);
-  SetCurrentDirectoryA(game.c_str());  // the initializer moved to the program's folder
-  VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
-  AppFrame::CAppFrame::SetSoundDeviceHooks(
-      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Initialize(window); },
-      [](HWND window) { VostGameSDK4th::Base::Sound::CDirectSoundManager::GetInstance()->Finalize(window); });
-  {
-    CStoryAppBase app;
-    app.Run();
-    VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
-  }
-  delete initializer;
+  ToolApp::RunGameIn<CStoryFactory, kFrameLimit>(game.string(), "storyrun");
   std::printf("%d pictures written to %s\n", g_Written, g_Out.c_str());
   return g_Written == kPictures ? 0 : 1;
 }
