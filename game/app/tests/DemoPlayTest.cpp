@@ -9,15 +9,21 @@
 #include "game/GameKey.h"
 #include "game/menu/CgViewScene.h"
 #include "game/menu/ConfigScene.h"
+#include "game/menu/DataScene.h"
 #include "game/menu/PlayViewScene.h"
 #include "game/menu/SoundViewScene.h"
+#include "game/scene/GameMainScene.h"
+#include "game/scene/GameSelectionScene2.h"
 #include "game/scene/StoryRoute.h"
 #include "game/scene/TitleScene.h"
+#include "game/staffroll/StaffRollScene.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"
-#include "sdk/graphics2d/Surface.h"
+#include "sdk/base/util/StringUtil.h"
+#include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/graphics3d/D3DSurface.h"
+#include "tools/common/ToolApp.h"
+#include "tools/common/WrappedScene.h"
 #include "tools/demodata/DemoData.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+namespace GameLibrary = VostGameSDK4th::GameLibrary;
 using VostGameSDK4th::GameBase::ITask;
 
 constexpr int kFrameLimit = 8000;  // a run that sticks ends here and fails
@@ -50,27 +58,29 @@ struct Expect {
   uint32_t color;  // 0xRRGGBB
 };
 
+// Text the frame must show: at least `least` pixels of the ink colour in the box (screen pixels),
+// some of them in its first and in its last quarter, so the whole line is there.
+struct Ink {
+  std::string what;
+  RECT box;
+  uint32_t color;  // 0xRRGGBB
+  int least;
+};
+
 class DemoPlayer;
 
 // A scene of the game, run as it is, that lets the player act at its updates and look after
 // its draws.
-class DrivenScene : public IGameTask {
+class DrivenScene : public ToolApp::CWrappedScene {
  public:
   DrivenScene(DemoPlayer& player, int kind, ITask* scene);
   ~DrivenScene() override;
-  void Initialize() override { m_Scene->Initialize(); }
   void Update() override;
   void Draw() override;
-  void Restore() override { m_Scene->Restore(); }
-  void Suspend() override { m_Scene->Suspend(); }
-  void Resume() override { m_Scene->Resume(); }
-  void Finalize() override { m_Scene->Finalize(); }
-  void DrawCapture() override { m_Scene->DrawCapture(); }
 
  private:
   DemoPlayer& m_Player;
   int m_Kind;
-  ITask* m_Scene;
 };
 
 // The player: steps in order, each run at every update of the scene on top until it is done.
@@ -158,15 +168,17 @@ class DemoPlayer : public CSceneFactory {
       return true;
     });
   }
-  // The next frame drawn, written and checked.
-  void Shot(const std::string& name, std::vector<Expect> expects) {
-    Then("frame " + name, [this, name, expects](CApp&) {
+  // The next frame drawn, written and checked; `inks` names the text it must show.
+  void Shot(const std::string& name, std::vector<Expect> expects,
+            std::function<std::vector<Ink>(CApp&)> inks = nullptr) {
+    Then("frame " + name, [this, name, expects, inks](CApp& app) {
       if (m_ShotDone) {
         m_ShotDone = false;
         return true;
       }
       m_Shot = name;
       m_Expects = expects;
+      m_Inks = inks ? inks(app) : std::vector<Ink>{};
       return false;
     });
   }
@@ -184,7 +196,7 @@ class DemoPlayer : public CSceneFactory {
     if (m_Shot.empty() || kind != top) return;
     const fs::path file = fs::path(m_Frames) / (m_Shot + ".bmp");
     fs::create_directories(m_Frames);
-    ASSERT_TRUE(_SaveFrame(file.string())) << m_Shot;
+    ASSERT_TRUE(ToolApp::SaveRenderTarget(G3D::CD3DDeviceReference::GetDevice(), file.string())) << m_Shot;
     _Check(file);
     m_Shot.clear();
     m_ShotDone = true;
@@ -209,15 +221,6 @@ class DemoPlayer : public CSceneFactory {
     Action action;
   };
 
-  static bool _SaveFrame(const std::string& file) {
-    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-    G3D::CD3DSurface target, copy;
-    if (!device || !target.Attach(device->GetRenderTargetSurface())) return false;
-    const SIZE size = target.GetSize();
-    return copy.Create(D3DFORMAT(target.GetFormat()), size.cx, size.cy) &&
-           G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &target, &copy) &&
-           VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, file);
-  }
   // Each expected colour within a few steps per channel (filtering, blending); the failures,
   // with the frame, stay in the frames folder.
   void _Check(const fs::path& file) {
@@ -228,16 +231,14 @@ class DemoPlayer : public CSceneFactory {
     for (const Expect& e : m_Expects) {
       const int x = int(e.x * s), y = int(e.y * s);
       const uint32_t seen = frame.At(x, y) & 0xFFFFFF;
-      bool near = true;
-      for (int shift = 0; shift < 24; shift += 8)
-        near = near && std::abs(int(seen >> shift & 0xFF) - int(e.color >> shift & 0xFF)) <= 6;
-      if (!near) {
+      if (!_Near(seen, e.color, 6)) {
         char line[200];
         std::snprintf(line, sizeof line, "%s: design (%.0f, %.0f) = pixel (%d, %d): %06X, expected %06X\n", e.what, e.x,
                       e.y, x, y, seen, e.color);
         failures += line;
       }
     }
+    for (const Ink& ink : m_Inks) failures += _CheckInk(frame, ink);
     EXPECT_TRUE(failures.empty()) << m_Shot << " (" << file.string() << "):\n" << failures;
     if (failures.empty()) {
       fs::remove(file);
@@ -246,21 +247,44 @@ class DemoPlayer : public CSceneFactory {
     }
   }
 
+  static bool _Near(uint32_t seen, uint32_t color, int steps) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int(seen >> shift & 0xFF) - int(color >> shift & 0xFF)) > steps) return false;
+    return true;
+  }
+  static std::string _CheckInk(DemoData::CDemoImage& frame, const Ink& ink) {
+    const RECT& b = ink.box;
+    const int left = int(b.left), right = int(b.right), quarter = (right - left) / 4;
+    int count = 0, first = 0, last = 0;
+    for (int y = std::max(int(b.top), 0); y < std::min(int(b.bottom), frame.Height()); ++y)
+      for (int x = std::max(left, 0); x < std::min(right, frame.Width()); ++x) {
+        if (!_Near(frame.At(x, y) & 0xFFFFFF, ink.color, kInkSteps)) continue;
+        ++count;
+        first += x < left + quarter;
+        last += x >= right - quarter;
+      }
+    if (count >= ink.least && first > 0 && last > 0) return "";
+    char line[240];
+    std::snprintf(line, sizeof line, "%s: %d pixels of %06X in (%d, %d)-(%d, %d), %d expected; %d in the first quarter, %d in the last\n",
+                  ink.what.c_str(), count, ink.color, left, int(b.top), right, int(b.bottom), ink.least, first, last);
+    return line;
+  }
+  static constexpr int kInkSteps = 24;  // glyph cores; their edges blend into the box
+
   std::string m_Frames;
   std::vector<Step> m_Steps;
   size_t m_Next = 0;
   std::string m_Shot;
   std::vector<Expect> m_Expects;
+  std::vector<Ink> m_Inks;
   bool m_ShotDone = false;
 };
 
-DrivenScene::DrivenScene(DemoPlayer& player, int kind, ITask* scene) : m_Player(player), m_Kind(kind), m_Scene(scene) {
+DrivenScene::DrivenScene(DemoPlayer& player, int kind, ITask* scene)
+    : CWrappedScene(scene), m_Player(player), m_Kind(kind) {
   m_Player.scenes[kind] = scene;
 }
-DrivenScene::~DrivenScene() {
-  m_Player.scenes.erase(m_Kind);
-  delete m_Scene;
-}
+DrivenScene::~DrivenScene() { m_Player.scenes.erase(m_Kind); }
 void DrivenScene::Update() {
   m_Scene->Update();
   m_Player.OnUpdate(*GetOwner(), m_Kind);
@@ -305,10 +329,10 @@ void OpenExtra(DemoPlayer& p, int extra, int kind) {
   p.Wait(40);  // the strip and the pictures settle
 }
 
-void LeaveMenu(DemoPlayer& p, int kind) {
+void LeaveMenu(DemoPlayer& p, int kind, int under = SCENE_TITLE_MENU) {
   p.PressUntil("back from scene " + std::to_string(kind), 10, 10, [](CApp&) { return VostButtonRight; },
                [&p, kind](CApp&) { return p.top != kind; });
-  p.WaitFor(SCENE_TITLE_MENU);
+  p.WaitFor(under);
 }
 
 // The skip key held until the scene was read to its end.
@@ -338,10 +362,145 @@ int TrackOf(CApp& app, const char* file) {
   return -1;
 }
 
+// ---- the story -----------------------------------------------------------------------------
+
+// The story's sub-scene on top, when it is of the class.
+template <class Scene>
+Scene* StorySubScene(CApp& app) {
+  return app.m_pGameMainScene ? dynamic_cast<Scene*>(app.m_pGameMainScene->GetSubSceneControl().GetCurrentScene())
+                              : nullptr;
+}
+
+bool Choosing(CApp& app) {
+  const auto* choice = StorySubScene<CGameSelectionScene2>(app);
+  return choice && choice->GetPhase() == CGameSelectionScene2::PHASE_CHOOSING && !app.IsSceneBusy();
+}
+
+// A button of the message window: the cursor brought onto it until it answers (the plate slides
+// up under it), then a click.
+void ClickWindowButton(DemoPlayer& p, const std::string& what, int action) {
+  const auto button = [action](CApp& app) -> VostGameSDK4th::GameBase::IButton& {
+    return *app.m_pTalkManager->GetMsgWinButton(action);
+  };
+  p.Then("the cursor on " + what, [button](CApp& app) {
+    const RECT hit = button(app).GetHitRect();
+    VostInjectMouseMove(app.GetHWnd(), (hit.left + hit.right) / 2, (hit.top + hit.bottom) / 2);
+    return button(app).IsOver();
+  });
+  p.ClickButton(what, button);
+}
+
+// The question's yes, once it stands open.
+void AnswerYes(DemoPlayer& p, const std::string& what) {
+  p.Wait(30);
+  p.ClickDesign(what + ": yes", 640, 240);
+}
+
+// The choices of a route from the first choice to an ending (the row asked, the option taken).
+struct Answer {
+  int row;
+  int option;
+};
+constexpr Answer kRouteToAnEnding[] = {{10, 0},  {2500, 0}, {2510, 0},  {131, 1},
+                                       {401, 1}, {2540, 0}, {1001, 1}, {1501, 1}};
+constexpr const char* kEnding = "SCENE29_00_00";
+constexpr int kSecondRoundRow = 1949;  // where the first ending's row sends the story
+
+// The skip key held and the route's options taken until its ending's row has run.
+void PlayOnToAnEnding(DemoPlayer& p) {
+  struct Progress {
+    int frame = 0, pressedAt = -1;
+    POINT at{};
+    std::vector<int> asked;
+  };
+  auto progress = std::make_shared<Progress>();
+  p.Key(VK_CONTROL, true);
+  p.Then("the route on to an ending", [progress](CApp& app) {
+    Progress& r = *progress;
+    HWND window = app.GetHWnd();
+    const int frame = ++r.frame;
+    const int position = app.m_GameData.LocalSystemData[L_STORY_POSITION];
+    if (r.pressedAt >= 0) {  // an option clicked: its press held a few frames, the choice closes
+      if (frame == r.pressedAt + 4) VostInjectMouseButton(window, VostButtonLeft, true, r.at.x, r.at.y);
+      if (frame == r.pressedAt + 7) VostInjectMouseButton(window, VostButtonLeft, false, r.at.x, r.at.y);
+      if (frame > r.pressedAt + 7 && !Choosing(app)) r.pressedAt = -1;
+      if (frame > r.pressedAt + 60) r.pressedAt = -1;  // not taken: clicked again
+      return false;
+    }
+    if (Choosing(app)) {
+      const int row = position - 1;  // the choice moved the story on to its answer row
+      const Answer* answer = nullptr;
+      for (const Answer& a : kRouteToAnEnding)
+        if (a.row == row) answer = &a;
+      if (r.asked.empty() || r.asked.back() != row) r.asked.push_back(row);
+      EXPECT_NE(answer, nullptr) << "a choice off the route at row " << row;
+      const RECT hit = StorySubScene<CGameSelectionScene2>(app)->GetOption(answer ? answer->option : 0).GetHitRect();
+      r.at = POINT{(hit.left + hit.right) / 2, (hit.top + hit.bottom) / 2};
+      VostInjectMouseMove(window, r.at.x, r.at.y);
+      r.pressedAt = frame;
+      return false;
+    }
+    // Unread text does not skip: a click every few frames reads it.
+    if (frame % 8 == 0) VostInjectKey(window, VK_RETURN, true);
+    if (frame % 8 == 2) VostInjectKey(window, VK_RETURN, false);
+    if (position != kSecondRoundRow) return false;
+    std::vector<int> route;
+    for (const Answer& a : kRouteToAnEnding) route.push_back(a.row);
+    EXPECT_EQ(r.asked, route) << "the choices asked";
+    return true;
+  });
+}
+
+// The message box's line and speaker's name where the window places them, in their colours:
+// about a stroke of ink per character.
+std::vector<Ink> MessageInk(CApp& app) {
+  auto& message = app.m_pTalkManager->GetMessageManager().GetMsgTask();
+  std::vector<Ink> inks;
+  for (auto [what, text] : {std::pair{"the line", &message.GetTextTexture()}, {"the name", &message.GetNameTexture()}}) {
+    // From the first character's place to the last one's end, as the texture laid them out.
+    const int last = text->GetCharCount(0) - 1;
+    int first[2] = {}, end[2] = {}, size[2] = {};
+    text->GetCharPosition(0, 0, first);
+    text->GetCharPosition(0, last, end);
+    text->GetCharSize(0, last, size);
+    const RECT box{first[0], first[1], end[0] + size[0] + 1, end[1] + size[1] + 1};
+    inks.push_back({std::string(what) + " \"" + text->GetText() + "\"", box, text->GetTextColor() & 0xFFFFFF,
+                    (last + 1) * text->GetFont()->m_Height / 2});
+  }
+  return inks;
+}
+
+// The staff roll's logo at its full alpha over the roll's black (0xRRGGBB), and the step of its
+// logo phase that holds it so.
+constexpr uint32_t kStaffRollLogo = 0x787E96;
+constexpr int kLogoShown = 6;
+// The digits of the save and load screens.
+constexpr uint32_t kDigitInk = 0xE8E8E8;
+
+// The time of a save record's date fields (year, month, day, hour, minute, second).
+std::time_t LocalTime(const int32_t* fields) {
+  std::tm time{};
+  time.tm_year = fields[0] - 1900;
+  time.tm_mon = fields[1] - 1;
+  time.tm_mday = fields[2];
+  time.tm_hour = fields[3];
+  time.tm_min = fields[4];
+  time.tm_sec = fields[5];
+  time.tm_isdst = -1;
+  return std::mktime(&time);
+}
+
+// The middle of slot 1's thumbnail in the save and load screens: a click there takes the slot,
+// not its comment.
+constexpr float kThumbnailX = 88 + 77, kThumbnailY = 119 + 43;
+
 // ---- child scenarios ----------------------------------------------------------------------
 
 // A fresh user: the first start at 1024 x 576, the logos, the title, a new game whose first scene
-// is read to its end, the story's first choice; then the window closed, answered yes.
+// is read to its end, the story's first choice; slot 1 saved there from the message window, the
+// title through the window's Title button, slot 1 loaded back into the choice; the route on to an
+// ending, its staff roll cut short, the second round's script, the title; then the window closed,
+// answered yes.
 TEST(GameChild, DISABLED_DemoFirstRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
@@ -365,8 +524,65 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
   p.WaitFor(SCENE_GAME_MAIN_SKIP_TITLE);
   SkipThrough(p, "SCENE01_00_00");
   p.Then("the first choice asked", [](CApp& app) {
-    return app.m_GameData.LocalSystemData[L_SUB_SCENE_KIND] == SUB_SCENE_SELECTION;
+    return app.m_GameData.LocalSystemData[L_SUB_SCENE_KIND] == SUB_SCENE_SELECTION && Choosing(app);
   });
+
+  // Saved from the message window into slot 1.
+  ClickWindowButton(p, "save", GameLibrary::kMsgActionSave);
+  p.WaitFor(SCENE_DATA_SAVE);
+  p.Wait(20);
+  p.ClickDesign("slot 1", kThumbnailX, kThumbnailY);
+  AnswerYes(p, "save");
+  p.Then("slot 1 saved", [&p](CApp&) { return p.Get<CDataScene>(SCENE_DATA_SAVE).HasThumbnail(0); });
+  p.Wait(20);
+  p.Shot("saved", {{"the thumbnail's CG", kThumbnailX - 60, kThumbnailY, kFirstCg}});
+  LeaveMenu(p, SCENE_DATA_SAVE, SCENE_GAME_MAIN_SKIP_TITLE);
+  p.Then("the choice again", Choosing);
+
+  // The title through the window's Title button; slot 1 loaded back into the choice.
+  ClickWindowButton(p, "title", GameLibrary::kMsgActionTitle);
+  AnswerYes(p, "the title");
+  OpenTitleMenu(p);
+  p.ClickButton("load", [&p](CApp&) -> auto& { return p.Get<CTitleScene>(SCENE_TITLE_MENU).GetMainButton(CTitleScene::LOAD); });
+  p.WaitFor(SCENE_DATA_LOAD);
+  p.Wait(20);
+  p.ClickDesign("slot 1's thumbnail", kThumbnailX, kThumbnailY);
+  AnswerYes(p, "load");
+  p.WaitFor(SCENE_GAME_MAIN_RESTORE);
+  p.Then("the first choice loaded", [](CApp& app) {
+    if (!Choosing(app)) return false;
+    EXPECT_EQ(app.m_GameData.LocalSystemData[L_STORY_POSITION], kRouteToAnEnding[0].row + 1);
+    return true;
+  });
+
+  // On to an ending, a line of it shown with its speaker's name; its staff roll cut short once its
+  // logo shows; the second round's script; the title.
+  PlayOnToAnEnding(p);
+  p.Then(std::string(kEnding) + "'s words", [](CApp& app) {
+    GameLibrary::CTalkMessageManager& message = app.m_pTalkManager->GetMessageManager();
+    if (!message.IsMessageVisible() || message.IsMessageTyping() ||
+        message.GetMsgTask().GetTextTexture().GetText().find(kEnding) == std::string::npos)
+      return false;
+    VostInjectKey(app.GetHWnd(), VK_CONTROL, false);
+    return true;
+  });
+  p.Wait(20);
+  p.Shot("ending", {}, MessageInk);
+  p.Then("the staff roll", [](CApp& app) {
+    app.m_pGameMainScene->ChangeSubScene(SUB_SCENE_STAFF_ROLL0);
+    return true;
+  });
+  p.Then("the staff roll's logo shown", [](CApp& app) {
+    const auto* roll = StorySubScene<CGameStaffRollScene>(app);
+    return roll && roll->GetLogoStep() >= kLogoShown;
+  });
+  p.Shot("staff-roll", {{"the logo", 640, 130, kStaffRollLogo}, {"the black around it", 900, 500, 0x000000}});
+  p.PressUntil("the staff roll cut short", 640, 360, [](CApp&) { return VostButtonLeft; }, [](CApp& app) {
+    const auto* roll = StorySubScene<CGameStaffRollScene>(app);
+    return !roll || roll->GetState() >= STAFF_ROLL_FADING_OUT;
+  });
+  SkipThrough(p, "second_round");
+  p.WaitFor(SCENE_TITLE_MENU);
   p.Then("the window closed, yes", [](CApp& app) {
     VostPushMessageBoxAnswer(IDYES);
     PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
@@ -378,7 +594,8 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
   EXPECT_EQ(p.created.front(), SCENE_START_UP);
 }
 
-// The same user again: the logos first, skipped; the replay list with the first scene unlocked,
+// The same user again: the logos first, skipped; the load screen with slot 1, its thumbnail and
+// its date; the replay list with the scenes read unlocked, the first
 // replayed and returned from; the gallery with the CG the first scene showed; the music room
 // playing the title music; the settings with the captions switched off; the exit question.
 TEST(GameChild, DISABLED_DemoSecondRun) {
@@ -388,10 +605,35 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
   p.PressUntil("the logos, skipped", 640, 360, [](CApp&) { return VostButtonLeft; },
                [&p](CApp&) { return p.top != SCENE_LOGO; });
 
+  OpenTitleMenu(p);
+  p.ClickButton("load", [&p](CApp&) -> auto& { return p.Get<CTitleScene>(SCENE_TITLE_MENU).GetMainButton(CTitleScene::LOAD); });
+  p.WaitFor(SCENE_DATA_LOAD);
+  p.Wait(20);
+  p.Then("slot 1 saved a moment ago", [&p](CApp&) {
+    const CDataScene& load = p.Get<CDataScene>(SCENE_DATA_LOAD);
+    EXPECT_TRUE(load.HoldsData(0));
+    EXPECT_FALSE(load.HoldsData(1));
+    const int32_t* saved = load.Live(0).LocalSystemData.data() + GameLibrary::CGameData::kSaveTimeFirst;
+    int now[6] = {};
+    GetToday(now[0], now[1], now[2], now[3], now[4], now[5]);
+    const double age = std::difftime(LocalTime(now), LocalTime(saved));
+    EXPECT_TRUE(age >= 0 && age < 6 * 3600) << "saved " << saved[0] << "-" << saved[1] << "-" << saved[2] << " "
+                                            << saved[3] << ":" << saved[4];
+    return true;
+  });
+  p.Shot("load", {{"slot 1's thumbnail", kThumbnailX - 60, kThumbnailY, kFirstCg}}, [](CApp&) {
+    // The date row of slot 1: year, month and day drawn from the digit strip.
+    const float s = GetMenuScale();
+    const RECT date{LONG(313 * s), LONG(140 * s), LONG(504 * s), LONG(160 * s)};
+    return std::vector<Ink>{{"slot 1's date", date, kDigitInk, int(8 * 20 * s * s)}};
+  });
+  LeaveMenu(p, SCENE_DATA_LOAD);
+
   OpenExtra(p, 1, SCENE_PLAY_VIEW_LIST);
-  p.Then("the first row unlocked", [&p](CApp&) {
+  p.Then("the rows of the scenes read unlocked", [&p](CApp&) {
+    // The first room's rows: the first two scenes, both on the route the first run played.
     EXPECT_EQ(p.Get<CPlayViewScene>(SCENE_PLAY_VIEW_LIST).m_Sheet.GetSlotState(0), SlotState::Unlocked);
-    EXPECT_EQ(p.Get<CPlayViewScene>(SCENE_PLAY_VIEW_LIST).m_Sheet.GetSlotState(1), SlotState::Locked);
+    EXPECT_EQ(p.Get<CPlayViewScene>(SCENE_PLAY_VIEW_LIST).m_Sheet.GetSlotState(1), SlotState::Unlocked);
     return true;
   });
   p.Shot("replay-list", {{"header", 800, 50, kReplayHeader}, {"first thumbnail", 364 + 80, 117 + 45, kFirstThumbnail}});
@@ -446,7 +688,8 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
   EXPECT_EQ(p.created.front(), SCENE_LOGO);
 }
 
-// The user once more: what the runs before kept (cfg.sav, read.sav) is there at the logo.
+// The user once more: what the runs before kept (cfg.sav, read.sav) is there at the logo: the
+// captions off, the first scene read, its CG seen, the second round, the tracks heard.
 TEST(GameChild, DISABLED_DemoThirdRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
@@ -455,7 +698,8 @@ TEST(GameChild, DISABLED_DemoThirdRun) {
     EXPECT_EQ(app.m_ConfigData.ConfigData[13], 0) << "the captions";
     EXPECT_TRUE(ReadToItsEnd(app, "SCENE01_00_00"));
     EXPECT_EQ(app.m_ConfigData.CgViewFlag[0], 1) << "the first CG";
-    for (const char* track : {"bgm\\M01.ogg", "bgm\\m10.ogg"}) {
+    EXPECT_EQ(app.m_ConfigData.GlobalData[G_SECOND_ROUND], 1) << "the second round";
+    for (const char* track : {"bgm\\M01.ogg", "bgm\\m10.ogg", "bgm\\bgm29.ogg"}) {
       const int i = TrackOf(app, track);
       EXPECT_TRUE(i >= 0 && app.m_ConfigData.SoundViewFlag[size_t(i)] == 1) << track << " heard";
     }
