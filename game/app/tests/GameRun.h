@@ -7,6 +7,7 @@
 
 #include "game/app/App.h"
 #include "game/scene/SceneFactory.h"
+#include "tools/common/WrappedScene.h"
 
 #include <atomic>
 #include <functional>
@@ -63,26 +64,7 @@ class ScriptedFactory : public CSceneFactory {
   std::atomic<int> updates{0};
 };
 
-// A scene of the game run inside a wrapper that owns it and passes every task operation on; a
-// wrapper overrides the operations it watches.
-class CWrappedScene : public IGameTask {
- public:
-  explicit CWrappedScene(VostGameSDK4th::GameBase::ITask* scene) : m_Scene(scene) {}
-  ~CWrappedScene() override { delete m_Scene; }
-  CWrappedScene(const CWrappedScene&) = delete;
-  CWrappedScene& operator=(const CWrappedScene&) = delete;
-  void Initialize() override { m_Scene->Initialize(); }
-  void Update() override { m_Scene->Update(); }
-  void Draw() override { m_Scene->Draw(); }
-  void Restore() override { m_Scene->Restore(); }
-  void Suspend() override { m_Scene->Suspend(); }
-  void Resume() override { m_Scene->Resume(); }
-  void Finalize() override { m_Scene->Finalize(); }
-  void DrawCapture() override { m_Scene->DrawCapture(); }
-
- protected:
-  VostGameSDK4th::GameBase::ITask* m_Scene;
-};
+using ToolApp::CWrappedScene;
 
 // Child side: the game's own scenes, each watched: `onUpdate` runs after every update of one
 // with its kind and the scene itself.
