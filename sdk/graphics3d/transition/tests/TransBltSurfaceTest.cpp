@@ -60,7 +60,9 @@ TEST_F(TransBltSurfaceTest, EachFamilyReachesItsKernel) {
       SetUp();
       EXPECT_TRUE(entry(&m_Src, &m_Dst, false, level, 0, 0));
       EXPECT_EQ(64, WhitePixels(m_Dst) + BlackPixels(m_Dst)) << level;
-      if (level == 1023) EXPECT_EQ(64, WhitePixels(m_Dst));
+      if (level == 1023) {
+        EXPECT_EQ(64, WhitePixels(m_Dst));
+      }
       ExpectLocksReleased();
     }
   }
