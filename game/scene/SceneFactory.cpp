@@ -16,29 +16,38 @@
 namespace Velmora {
 
 VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
-  IGameTask* scene = nullptr;
-  switch (kind) {
-    case SCENE_START_UP: scene = new CStartUpScene; break;
-    case SCENE_LOGO: scene = new CLogoScene; break;
-    case SCENE_TITLE_MENU: scene = new CTitleScene; break;
-    default: break;
-  }
-  if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) scene = new CJumpScene(*jump);
-  if (kind == SCENE_DATA_LOAD || kind == SCENE_DATA_SAVE) scene = new CDataScene(kind == SCENE_DATA_LOAD);
-  if (kind == SCENE_SETTINGS) scene = new CConfigScene();
-  if (kind >= SCENE_GAME_MAIN && kind <= SCENE_GAME_MAIN_TRIAL) {
-    scene = new CGameMainScene(kind == SCENE_GAME_MAIN_RESTORE, kind == SCENE_GAME_MAIN_RESTORE_SELECTION,
-                               kind == SCENE_GAME_MAIN_SKIP_TITLE, kind == SCENE_GAME_MAIN_PLAY_VIEW,
-                               kind == SCENE_GAME_MAIN_TRIAL);
-  }
-  if (kind == SCENE_CG_GALLERY) scene = new CCgViewScene;
-  if (kind == SCENE_INNER_CG) scene = new CInnerCgViewScene;
-  if (kind == SCENE_PLAY_VIEW_LIST) scene = new CPlayViewScene;
-  if (kind == SCENE_SOUND_ROOM) scene = new CSoundViewScene;
-  if (kind == SCENE_BEGIN) scene = new CBeginScene;
-  if (kind == SCENE_BEGIN_SCRIPT) scene = new CBeginScriptScene;
+  IGameTask* scene = _CreateScene(kind);
   if (scene) scene->SetOwner(GetOwner());
   return scene;
+}
+
+IGameTask* CSceneFactory::_CreateScene(int32_t kind) {
+  switch (kind) {
+    case SCENE_BEGIN: return new CBeginScene;
+    case SCENE_BEGIN_SCRIPT: return new CBeginScriptScene;
+    case SCENE_START_UP: return new CStartUpScene;
+    case SCENE_LOGO: return new CLogoScene;
+    case SCENE_TITLE_MENU: return new CTitleScene;
+    case SCENE_DATA_LOAD: return new CDataScene(true);
+    case SCENE_DATA_SAVE: return new CDataScene(false);
+    case SCENE_CG_GALLERY: return new CCgViewScene;
+    case SCENE_INNER_CG: return new CInnerCgViewScene;
+    case SCENE_PLAY_VIEW_LIST: return new CPlayViewScene;
+    case SCENE_SOUND_ROOM: return new CSoundViewScene;
+    case SCENE_SETTINGS: return new CConfigScene();
+    case SCENE_GAME_MAIN:
+    case SCENE_GAME_MAIN_PLAY_VIEW:
+    case SCENE_GAME_MAIN_SKIP_TITLE:
+    case SCENE_GAME_MAIN_RESTORE:
+    case SCENE_GAME_MAIN_RESTORE_SELECTION:
+    case SCENE_GAME_MAIN_TRIAL:
+      return new CGameMainScene(kind == SCENE_GAME_MAIN_RESTORE, kind == SCENE_GAME_MAIN_RESTORE_SELECTION,
+                                kind == SCENE_GAME_MAIN_SKIP_TITLE, kind == SCENE_GAME_MAIN_PLAY_VIEW,
+                                kind == SCENE_GAME_MAIN_TRIAL);
+    default:
+      if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) return new CJumpScene(*jump);
+      return nullptr;
+  }
 }
 
 }  // namespace Velmora

@@ -48,9 +48,12 @@ class CSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
                       public VostGameSDK4th::Base::AppFrame::mediator<CApp> {
  public:
   explicit CSceneFactory(CApp* owner) : mediator<CApp>(owner) {}
-  // Null for kinds without a scene (2, 3, above 27, and the scenes not in the game yet).
+  // Null for kinds without a scene (2, 3 and above 27).
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
   void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+
+ private:
+  static IGameTask* _CreateScene(int32_t kind);
 };
 
 }  // namespace Velmora
