@@ -46,7 +46,8 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   const int attributeCount =
       std::min(setup.attributeCount, placed ? diffuseCount : 4 + 4 * program.TexCoordSetsRead());
   FusedTriangle fused;
-  const bool fusedReady = placed && PrepareFusedTriangle(program, state, setup, &fused);
+  const bool fusedReady =
+      placed && PrepareFusedTriangle(program, state, setup, area.left, area.top, area.right, area.bottom, &fused);
   double attributes[kPixelShaderSpan][kAttributeCount] = {};  // what is not interpolated reads as 0
   int columns[kPixelShaderSpan];
   uint32_t colors[kPixelShaderSpan];
@@ -73,6 +74,15 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
     };
     int left, right;
     RowColumns(setup, area, py, fast, &left, &right);
+    // Without an alpha test a fused span blends whole: it needs only where it starts.
+    if (fusedReady && attributeCount == 0 && !state.alphaTest) {
+      for (int first = left; first < right; first += kPixelShaderSpan) {
+        columns[0] = first;
+        count = std::min(kPixelShaderSpan, right - first);
+        runBatch();
+      }
+      continue;
+    }
     for (int px = left; px < right; ++px) {
       if (!fast && !setup.Covers(px, py)) continue;
       if (!fast) {

@@ -749,6 +749,45 @@ FusedSampler PrepareFusedSampler(const StageState& stage, int set, const DrawSta
   return sampler;
 }
 
+// The column table of a load whose u is the same down an affine triangle (dy 0: base + dx * ox
+// + 0 * oy is base + dx * ox for any row), over columns left .. right - 1 and one group beyond.
+void PrepareColumns(const DrawState& state, const TriangleSetup& setup, int left, int right, int32_t* table,
+                    FusedSampler* sampler) {
+  if (setup.perspective || sampler->uniform || sampler->u[2] != 0.0 || right <= left || right - left > kFusedAxisPixels)
+    return;
+  const int count = right - left + (kFusedColumnsRead - kFusedAxisPixels);
+  // The positions come in pairs with v's; those of u twice fill the table and a scratch.
+  const double planes[6] = {sampler->u[0], sampler->u[1], sampler->u[2], sampler->u[0], sampler->u[1], sampler->u[2]};
+  const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
+  int32_t scratch[256];
+  for (int done = 0; done < count; done += int(std::size(scratch))) {
+    const int n = std::min(count - done, int(std::size(scratch)));
+    kernels.rowTexelPositions(planes, nullptr, setup.x0, 0.0, left + done, sampler->width, sampler->width, n,
+                              table + done, scratch);
+  }
+  sampler->columns = table;
+  sampler->columnsLeft = left;
+  sampler->columnsStepOne = true;
+  for (int i = 1; i < count && sampler->columnsStepOne; ++i) sampler->columnsStepOne = table[i] == table[i - 1] + 256;
+}
+
+// The row table of a load whose v is the same along each row of an affine triangle (dx 0: base +
+// 0 * ox + dy * oy is base + dy * oy for any column), over rows top .. bottom - 1.
+void PrepareRows(const DrawState& state, const TriangleSetup& setup, int left, int top, int bottom, int32_t* table,
+                 FusedSampler* sampler) {
+  if (setup.perspective || sampler->uniform || sampler->v[1] != 0.0 || bottom <= top || bottom - top > kFusedAxisPixels)
+    return;
+  const double planes[6] = {sampler->v[0], sampler->v[1], sampler->v[2], sampler->v[0], sampler->v[1], sampler->v[2]};
+  const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
+  for (int row = top; row < bottom; ++row) {
+    int32_t scratch;
+    kernels.rowTexelPositions(planes, nullptr, setup.x0, row - setup.y0, left, sampler->height, sampler->height, 1,
+                              table + (row - top), &scratch);
+  }
+  sampler->rows = table;
+  sampler->rowsTop = top;
+}
+
 static_assert(kFusedSpanPixels == kPixelShaderSpan && std::size(FusedTriangle{}.constants) == kPixelShaderConstants,
               "the fused loops take the interpreter's spans and constants");
 
@@ -757,6 +796,7 @@ void RunFusedSpan(const FusedTriangle& triangle, const DrawState& state, const d
   FusedSpan span;
   span.triangle = &triangle;
   span.oy = place.row - place.setup->y0;
+  span.row = place.row;
   span.left = place.left;
   span.count = count;
   // v0 as BeginPixelRun converts it, one row a channel.
@@ -778,13 +818,18 @@ void RunFusedSpan(const FusedTriangle& triangle, const DrawState& state, const d
 
 }  // namespace
 
-bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup,
-                          FusedTriangle* triangle) {
+bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup, int left,
+                          int top, int right, int bottom, FusedTriangle* triangle) {
   const FusedProgram* fused = program.Fused();
   if (!fused) return false;
   triangle->program = fused;
-  for (int i = 0; i < fused->samplerCount; ++i)
+  for (int i = 0; i < fused->samplerCount; ++i) {
     triangle->samplers[i] = PrepareFusedSampler(state.stages[fused->samplerStage[i]], fused->samplerSet[i], state, setup);
+    if (i < kFusedAxisTables) {
+      PrepareColumns(state, setup, left, right, triangle->columns[i], &triangle->samplers[i]);
+      PrepareRows(state, setup, left, top, bottom, triangle->rows[i], &triangle->samplers[i]);
+    }
+  }
   triangle->perspective = setup.perspective;
   triangle->w[0] = setup.wBase;
   triangle->w[1] = setup.wDx;

@@ -94,10 +94,10 @@ struct PixelSpanPlace {
   const FusedTriangle* fused = nullptr;
 };
 
-// A triangle's preparation for the fused span loops: false (nothing to prepare) when the program
-// has no fused form.
-bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup,
-                          FusedTriangle* triangle);
+// A triangle's preparation for the fused span loops over columns left .. right - 1 of rows top ..
+// bottom - 1: false (nothing to prepare) when the program has no fused form.
+bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup, int left,
+                          int top, int right, int bottom, FusedTriangle* triangle);
 
 // The same results bit for bit, with the per-pixel decisions (stage, swizzle, modifier, opcode,
 // mask) taken once per instruction and span, and channel operations run over the whole span.

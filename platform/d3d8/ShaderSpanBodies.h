@@ -213,11 +213,10 @@ inline typename Ops::Vector GroupTexels(const FusedSampler& sampler, const Fused
 template <typename Ops>
 inline void TexelChannels(typename Ops::Vector texels, FusedChannels<Ops>& out) {
   const typename Ops::Vector byte = Ops::Splat32(0xFF);
-  const typename Ops::Floats full = Ops::SplatF(255.0f);
-  out[0] = Ops::DivF(Ops::FloatsOf(Ops::And(Ops::template Srli32<16>(texels), byte)), full);
-  out[1] = Ops::DivF(Ops::FloatsOf(Ops::And(Ops::template Srli32<8>(texels), byte)), full);
-  out[2] = Ops::DivF(Ops::FloatsOf(Ops::And(texels, byte)), full);
-  out[3] = Ops::DivF(Ops::FloatsOf(Ops::template Srli32<24>(texels)), full);
+  out[0] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<16>(texels), byte)));
+  out[1] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<8>(texels), byte)));
+  out[2] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(texels, byte)));
+  out[3] = BytesOver255<Ops>(Ops::FloatsOf(Ops::template Srli32<24>(texels)));
 }
 
 // r0 packed as PackColors does it: clamped to [0, 1], * 255 + 0.5, truncated (NaN gives 0).
@@ -235,6 +234,53 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
                  Ops::Or(Ops::template Slli32<16>(bytes[0]), Ops::template Slli32<24>(bytes[3])));
 }
 
+// A group's texels converted and written to the load's destination.
+template <typename Ops>
+inline void WriteTexels(const FusedStep& step, const FusedProgram& program, typename Ops::Vector texels,
+                        FusedChannels<Ops>& target) {
+  FusedChannels<Ops> texel;
+  TexelChannels<Ops>(texels, texel);
+  if (PlainWrite(step)) {  // texel values lie inside every register range
+    for (int c = 0; c < 4; ++c) target[c] = texel[c];
+  } else {
+    WriteChannels<Ops>(step, program, texel, target);
+  }
+}
+
+// A bilinear load whose groups all read one texel row, column after column from `columns[0]`
+// (v flat along the row at `rowY`), every texel inside: each group's corners loaded straight from
+// the rows, and at texel centres the texels themselves, as BilinearInsideAt takes them. False, with
+// nothing written, for any other span.
+template <typename Ops>
+inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, const FusedSampler& sampler,
+                          const int32_t* columns, typename Ops::Vector rowY, FusedRegisters<Ops>& file) {
+  using V = typename Ops::Vector;
+  if (!sampler.linear || !sampler.columnsStepOne) return false;
+  alignas(32) int32_t ys[Ops::kPixels];
+  Ops::Store(ys, rowY);
+  const int32_t tx = columns[0], ty = ys[0];
+  const uint32_t first = uint32_t(tx >> 8), last = first + uint32_t(file.groups * Ops::kPixels - 1);
+  const uint32_t row = uint32_t(ty >> 8);
+  if (first >= uint32_t(sampler.width - 1) || last >= uint32_t(sampler.width - 1) || last < first ||
+      row >= uint32_t(sampler.height - 1))
+    return false;
+  const uint32_t* upper = sampler.texels + size_t(row) * size_t(sampler.pitch) + first;
+  const uint32_t* lower = upper + sampler.pitch;
+  const V orBits = Ops::Splat32(sampler.alphaOr);
+  const bool centres = ((tx | ty) & 255) == 0;
+  for (int group = 0; group < file.groups; ++group) {
+    const int at = group * Ops::kPixels;
+    const V texels = centres ? Ops::Or(Ops::Load(upper + at), orBits)
+                             : BilinearOfCorners<Ops>(Ops::Or(Ops::Load(upper + at), orBits),
+                                                      Ops::Or(Ops::Load(upper + at + 1), orBits),
+                                                      Ops::Or(Ops::Load(lower + at), orBits),
+                                                      Ops::Or(Ops::Load(lower + at + 1), orBits),
+                                                      Ops::Load(columns + at), rowY);
+    WriteTexels<Ops>(step, program, texels, file.regs[step.destination][group]);
+  }
+  return true;
+}
+
 // Texture loads: every group's texels, converted and written.
 template <typename Ops>
 inline void SampleStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
@@ -249,28 +295,33 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
       WriteChannels<Ops>(step, program, texel, file.regs[destination][group]);
     return;
   }
-  // An affine axis flat along the row (dx 0: base + 0 * ox is base) has one position for the span.
+  // An affine axis flat along the row (dx 0: base + 0 * ox is base) has one position for the span,
+  // from the triangle's row table where it has one; columns whose u is the same down the triangle
+  // come from its column table.
   using V = typename Ops::Vector;
   const bool affine = !span.triangle->perspective;
-  const bool flatU = affine && sampler.u[1] == 0.0, flatV = affine && sampler.v[1] == 0.0;
+  const int32_t* columns = sampler.columns ? sampler.columns + (span.left - sampler.columnsLeft) : nullptr;
+  const bool flatU = affine && !columns && sampler.u[1] == 0.0, flatV = affine && sampler.v[1] == 0.0;
   const V rowX = flatU ? AxisTexelPositions<Ops>(sampler.u, sampler.width, span, 0) : V();
-  const V rowY = flatV ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0) : V();
+  const V rowY = sampler.rows ? Ops::Splat32(uint32_t(sampler.rows[span.row - sampler.rowsTop]))
+                 : flatV      ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
+                              : V();
+  if (columns && flatV && RowSampleStep<Ops>(step, program, sampler, columns, rowY, file)) return;
   for (int group = 0; group < file.groups; ++group) {
     const int first = group * Ops::kPixels;
     V x = rowX, y = rowY;
     if (!affine) {
       GroupTexelPositions<Ops>(sampler, span, first, &x, &y);
     } else {
-      if (!flatU) x = AxisTexelPositions<Ops>(sampler.u, sampler.width, span, first);
+      if (columns) {
+        x = Ops::Load(columns + first);
+      } else if (!flatU) {
+        x = AxisTexelPositions<Ops>(sampler.u, sampler.width, span, first);
+      }
       if (!flatV) y = AxisTexelPositions<Ops>(sampler.v, sampler.height, span, first);
     }
-    FusedChannels<Ops> texel;
-    TexelChannels<Ops>(GroupTexels<Ops>(sampler, span, x, y, span.count - first), texel);
-    if (PlainWrite(step)) {  // texel values lie inside every register range
-      for (int c = 0; c < 4; ++c) file.regs[destination][group][c] = texel[c];
-    } else {
-      WriteChannels<Ops>(step, program, texel, file.regs[destination][group]);
-    }
+    WriteTexels<Ops>(step, program, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
+                     file.regs[destination][group]);
   }
 }
 

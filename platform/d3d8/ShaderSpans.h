@@ -65,7 +65,21 @@ struct FusedSampler {
   uint32_t uniformTexel = 0;
   double u[3] = {}, v[3] = {};  // base, dx, dy
   const StageState* stage = nullptr;  // for texels the vector loops leave to `sampleAt`
+  // Where u is the same down an affine triangle (dy 0): the texel column position of each pixel
+  // column from `columnsLeft` on, computed once for the triangle; `columnsStepOne` when each is
+  // the one before plus one texel.
+  const int32_t* columns = nullptr;
+  int columnsLeft = 0;
+  bool columnsStepOne = false;
+  // Where v is the same along each row of an affine triangle (dx 0): the texel row position of
+  // each pixel row from `rowsTop` on.
+  const int32_t* rows = nullptr;
+  int rowsTop = 0;
 };
+
+// The triangle's column and row positions for its first kFusedAxisTables loads, over at most
+// kFusedAxisPixels pixel columns (and one group beyond, which the vector loops read) or rows.
+constexpr int kFusedAxisTables = 4, kFusedAxisPixels = 2048, kFusedColumnsRead = kFusedAxisPixels + 8;
 
 constexpr int kFusedSpanPixels = 32;
 
@@ -78,13 +92,15 @@ struct FusedTriangle {
   double x0 = 0;     // the planes' origin column
   float constants[8][4] = {};  // c0-c7
   uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
+  int32_t columns[kFusedAxisTables][kFusedColumnsRead];  // the samplers' `columns`
+  int32_t rows[kFusedAxisTables][kFusedAxisPixels];  // the samplers' `rows`
 };
 
 // One span of a row: pixels left .. left + count - 1 (count at most kFusedSpanPixels).
 struct FusedSpan {
   const FusedTriangle* triangle = nullptr;
   double oy = 0;  // the row's offset from the planes' origin row
-  int left = 0, count = 0;
+  int row = 0, left = 0, count = 0;
   const float (*diffuse)[kFusedSpanPixels] = nullptr;  // r, g, b, a rows of v0, when read
   uint32_t* colors = nullptr;  // A8R8G8B8 of r0
 };

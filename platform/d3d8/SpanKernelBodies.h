@@ -463,13 +463,20 @@ void Channels(ChannelOp op, const float* a, const float* b, const float* c, unsi
   }
 }
 
+// float(b) / 255.0f for whole numbers b in 0..255 without a division: b * 2^-8 * 0x1.01 is exact
+// (9 bits times 8), and adding b times the rest of 1/255 rounds once to the quotient's float,
+// since b / 255 lies far from any midpoint between floats (checked for every byte by the tests).
+template <typename Ops>
+inline typename Ops::Floats BytesOver255(typename Ops::Floats b) {
+  return Ops::AddF(Ops::MulF(b, Ops::SplatF(0x1.01p-8f)), Ops::MulF(b, Ops::SplatF(0x1.010102p-24f)));
+}
+
 template <typename Ops>
 void TexelsToFloats(const uint32_t* argb, int count, float* out) {
   constexpr int kTexels = Ops::kFloats / 4;
-  const typename Ops::Floats full = Ops::SplatF(255.0f);
   int p = 0;
   for (; p + kTexels <= count; p += kTexels)
-    Ops::StoreF(out + 4 * p, Ops::BgraToRgba(Ops::DivF(Ops::BytesToFloats(argb + p), full)));
+    Ops::StoreF(out + 4 * p, Ops::BgraToRgba(BytesOver255<Ops>(Ops::BytesToFloats(argb + p))));
   for (; p < count; ++p) {
     const uint32_t t = argb[p];
     out[4 * p] = float((t >> 16) & 0xFF) / 255.0f;

@@ -29,7 +29,6 @@ struct Avx2 : simd::Avx2Ops {
   static Floats AddF(Floats a, Floats b) { return _mm256_add_ps(a, b); }
   static Floats SubF(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
   static Floats MulF(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
-  static Floats DivF(Floats a, Floats b) { return _mm256_div_ps(a, b); }
   // The bytes b, g, r, a of two texels as floats, and their order turned to r, g, b, a.
   static Floats BytesToFloats(const uint32_t* texels) {
     return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels))));

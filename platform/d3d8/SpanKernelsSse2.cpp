@@ -35,7 +35,6 @@ struct Sse2 : simd::Sse2Ops {
   static Floats AddF(Floats a, Floats b) { return _mm_add_ps(a, b); }
   static Floats SubF(Floats a, Floats b) { return _mm_sub_ps(a, b); }
   static Floats MulF(Floats a, Floats b) { return _mm_mul_ps(a, b); }
-  static Floats DivF(Floats a, Floats b) { return _mm_div_ps(a, b); }
   // The bytes b, g, r, a of one texel as floats, and their order turned to r, g, b, a.
   static Floats BytesToFloats(const uint32_t* texel) {
     const __m128i bytes = _mm_cvtsi32_si128(int(*texel));

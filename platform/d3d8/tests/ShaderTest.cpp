@@ -413,11 +413,12 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     ExpectSameDraw(program, state, triangles);
   }
 
-  // A quad over the target whose coordinate sets map the textures of stages 0-2 (all `size`
-  // square) with `scale` texels a pixel, each set shifted by its own whole or fractional texels:
-  // the blur's shape, rows of texel centres and rows between them.
+  // A quad over the target, or from a few pixels in, whose coordinate sets map the textures of
+  // stages 0-2 (all `size` square) with `scale` texels a pixel, each set shifted by its own whole
+  // or fractional texels: the blur's shape, rows of texel centres and rows between them.
   void ExpectSameQuad(const std::shared_ptr<const ShaderProgram>& program, DrawState state, int size, float scale) {
-    const float corners[4][2] = {{0, 0}, {kTarget, 0}, {0, kTarget}, {kTarget, kTarget}};
+    const float left = float(Uniform(0, 1) ? 0 : Uniform(1, 9)), top = float(Uniform(0, 3));
+    const float corners[4][2] = {{left, top}, {kTarget, top}, {left, kTarget}, {kTarget, kTarget}};
     float shift[kMaxTexCoords][2];
     for (auto& set : shift)
       for (float& c : set) c = Uniform(0, 1) ? float(Uniform(-2, 2)) : float(Uniform(-8, 8)) / 8.0f;

@@ -294,6 +294,25 @@ TEST_P(SpanKernelAgainstReference, ChannelOperationsMatchTheInterpreter) {
   }
 }
 
+// Texels to register floats for every byte in every channel: the division by 255 the shader
+// runner takes them with, which the loops compute without dividing.
+TEST_P(SpanKernelAgainstReference, TexelsToFloatsDivideEveryByteBy255) {
+  uint32_t texels[256];
+  for (uint32_t b = 0; b < 256; ++b) texels[b] = b << 16 | ((b + 85) & 255) << 8 | ((b + 170) & 255) | (255 - b) << 24;
+  for (const int count : {256, 255}) {  // whole vectors, and one texel left over
+    std::vector<float> out(4 * size_t(count), -1.0f);
+    Kernels().texelsToFloats(texels, count, out.data());
+    for (int p = 0; p < count; ++p) {
+      for (int c = 0; c < 4; ++c) {
+        static const int kShift[4] = {16, 8, 0, 24};  // r, g, b, a
+        const float expected = float((texels[p] >> kShift[c]) & 255) / 255.0f;
+        ASSERT_EQ(0, std::memcmp(&expected, &out[4 * size_t(p) + size_t(c)], sizeof expected))
+            << "texel " << p << " channel " << c << ": " << out[4 * size_t(p) + size_t(c)] << " for " << expected;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, SpanKernelAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 

@@ -24,14 +24,12 @@ struct RowMath {
 
   static V Product(V x, V y) { return Div255<Ops>(Ops::Mullo16(x, y)); }
 
-  // T[w][s] + T[255 - w][d] in every channel lane, exact for weights 1..254 (the sum never exceeds
-  // 255); lanes of weight 0 or 255 come out wrong and are taken from elsewhere.
-  static V Mix(V s, V d, V w) {
-    const ScaleFactors<Ops> f = ScaleFactorsOf<Ops>(w);
+  // T[w][s] + T[255 - w][d] in every channel lane from w * 257, exact for weights 1..254 (the sum
+  // never exceeds 255); lanes of weight 0 or 255 come out wrong and are taken from elsewhere.
+  static V Mix(V s, V d, V w257) {
+    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(w257);
     return Ops::Add16(ScaledBy<Ops>(s, f.weight), ScaledBy<Ops>(d, f.complement));
   }
-
-  static V Select(V mask, V ifSet, V ifClear) { return Ops::Or(Ops::And(mask, ifSet), Ops::AndNot(mask, ifClear)); }
 
   // The opacity of the pixels in 32-bit lanes: the global one, times the mask bytes when there are.
   static V Opacity(const BYTE* mask, BYTE opacity) {
@@ -39,11 +37,8 @@ struct RowMath {
     return mask ? Product(Ops::LoadBytesAsLanes(mask), o) : o;
   }
 
-  // Each pixel's 32-bit lane value repeated over its four channel lanes.
-  static Lanes SpreadOverChannels(V v) {
-    const V pairs = Ops::Or(v, Ops::template Slli32<16>(v));
-    return {Ops::UnpackLo32(pairs, pairs), Ops::UnpackHi32(pairs, pairs)};
-  }
+  // Each pixel's 32-bit lane value (below 2^16) repeated over its four channel lanes.
+  static Lanes SpreadOverChannels(V v) { return {Ops::SpreadLow(v), Ops::SpreadHigh(v)}; }
 
   // Plain (or ColorKey) for A8R8G8B8 pixels over opaque destination pixels in 8-bit form: the new
   // forms (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave
@@ -60,9 +55,11 @@ struct RowMath {
     if (colorKey) keep = Ops::Or(keep, Ops::CmpEq32(s, Ops::Splat32(*colorKey)));
     const V copy = Ops::And(s, colorBytes);
     if (Ops::AllSet(Ops::Or(keep, full))) return {copy, keep};
-    const Lanes w = SpreadOverChannels(weight), src = Widen(s), dst = Widen(d);
-    const V mixed = Ops::PackUs16(Mix(src.low, dst.low, w.low), Mix(src.high, dst.high, w.high));
-    return {Select(full, copy, Select(colorBytes, mixed, d)), keep};
+    // The weights times 257 once for the eight pixels, then spread over their channels.
+    const Lanes w257 = SpreadOverChannels(Ops::Or(weight, Ops::template Slli32<8>(weight)));
+    const Lanes src = Widen(s), dst = Widen(d);
+    const V mixed = Ops::PackUs16(Mix(src.low, dst.low, w257.low), Mix(src.high, dst.high, w257.high));
+    return {Ops::Select(full, copy, Ops::Select(colorBytes, mixed, d)), keep};
   }
 
   // R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
@@ -85,7 +82,7 @@ struct RowMath {
       const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i);
       const Pixels out = PlainOverOpaque(s, d, Opacity(mask ? mask + i : nullptr, opacity), colorKey);
       if (Ops::AllSet(out.keep)) continue;
-      Ops::Store(dst + 4 * i, Select(out.keep, d, out.form));
+      Ops::Store(dst + 4 * i, Ops::Select(out.keep, d, out.form));
     }
     return grouped;
   }
@@ -97,7 +94,7 @@ struct RowMath {
       const V words = Ops::LoadWordsAsLanes(dst + 2 * i);
       const Pixels out = PlainOverOpaque(s, ExpandR5G6B5(words), Opacity(mask ? mask + i : nullptr, opacity), colorKey);
       if (Ops::AllSet(out.keep)) continue;
-      Ops::StoreLanesAsWords(dst + 2 * i, Select(out.keep, words, PackR5G6B5(out.form)));
+      Ops::StoreLanesAsWords(dst + 2 * i, Ops::Select(out.keep, words, PackR5G6B5(out.form)));
     }
     return grouped;
   }

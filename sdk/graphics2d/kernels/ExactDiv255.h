@@ -20,9 +20,12 @@ struct ScaleFactors {
   typename Ops::Vector weight, complement;
 };
 template <class Ops>
-ScaleFactors<Ops> ScaleFactorsOf(typename Ops::Vector w) {
-  const typename Ops::Vector w257 = Ops::Or(w, Ops::template Slli16<8>(w));
+ScaleFactors<Ops> ScaleFactorsOfTimes257(typename Ops::Vector w257) {
   return {Ops::Add16(w257, Ops::Splat16(1)), Ops::Sub16(Ops::Zero(), w257)};
+}
+template <class Ops>
+ScaleFactors<Ops> ScaleFactorsOf(typename Ops::Vector w) {
+  return ScaleFactorsOfTimes257<Ops>(Ops::Or(w, Ops::template Slli16<8>(w)));
 }
 template <class Ops>
 typename Ops::Vector ScaledBy(typename Ops::Vector s, typename Ops::Vector factor) {
