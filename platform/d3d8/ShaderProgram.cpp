@@ -293,6 +293,8 @@ FusedSource FuseSource(const ShaderProgram::Source& s) {
   f.reg = FusedRegisterOf(s.type, s.index);
   f.modifier = s.modifier <= kSrcTimes2Negate ? FusedModifier(s.modifier) : FusedModifier::kNone;
   for (int i = 0; i < 4; ++i) f.swizzle[i] = s.swizzle[i];
+  f.plain = f.modifier == FusedModifier::kNone && f.swizzle[0] == 0 && f.swizzle[1] == 1 && f.swizzle[2] == 2 &&
+            f.swizzle[3] == 3;
   return f;
 }
 
@@ -302,6 +304,7 @@ FusedStep FuseWrite(const ShaderProgram::Destination& d) {
   step.mask = uint8_t(d.mask);
   step.saturate = d.saturate;
   step.scale = d.scale;
+  step.plainWrite = step.mask == 0xF && step.scale == 1.0f && !step.saturate;
   return step;
 }
 

@@ -85,13 +85,6 @@ struct FusedRegisters {
   }
 };
 
-// The common step shapes: every channel written, scale 1, no saturation; sources read plainly.
-inline bool PlainWrite(const FusedStep& step) { return step.mask == 0xF && step.scale == 1.0f && !step.saturate; }
-inline bool PlainSource(const FusedSource& s) {
-  return s.modifier == FusedModifier::kNone && s.swizzle[0] == 0 && s.swizzle[1] == 1 && s.swizzle[2] == 2 &&
-         s.swizzle[3] == 3;
-}
-
 // One channel operation over the groups `first` .. `last` - 1 (just the first set for a result
 // of one value). Sources of one value are swizzled and modified once; plain varying sources are
 // read where they are; mad of two one-value sources multiplies them once (the product is
@@ -110,6 +103,10 @@ inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, Fu
   if (product)
     for (int c = 0; c < 4; ++c) once[0][c] = Ops::MulF(once[0][c], once[1][c]);
   const typename Ops::Floats lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high);
+  // The registers taken before the loop: its vector stores may alias the step.
+  const FusedGroups<Ops>* sources[3];
+  for (int i = 0; i < 3; ++i) sources[i] = &file.regs[step.source[i].reg];
+  FusedGroups<Ops>& destination = file.regs[step.destination];
   for (int group = 0; group < groups; ++group) {
     FusedChannels<Ops> s[3], result;
     const FusedChannels<Ops>* in[3];
@@ -117,16 +114,16 @@ inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, Fu
       if (fixed[i]) {
         in[i] = &once[i];
       } else if (kPlain) {
-        in[i] = &file.regs[step.source[i].reg][group];
+        in[i] = &(*sources[i])[group];
       } else {
-        SourceChannels<Ops>(file.regs[step.source[i].reg][group], step.source[i], s[i]);
+        SourceChannels<Ops>((*sources[i])[group], step.source[i], s[i]);
         in[i] = &s[i];
       }
     }
     for (int c = 0; c < 4; ++c)
       result[c] = product ? Ops::AddF((*in[0])[c], (*in[2])[c])
                           : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
-    FusedChannels<Ops>& target = file.regs[step.destination][group];
+    FusedChannels<Ops>& target = destination[group];
     if (kPlain) {
       for (int c = 0; c < 4; ++c) target[c] = Ops::MinF(highest, Ops::MaxF(lowest, result[c]));
     } else {
@@ -137,10 +134,10 @@ inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, Fu
 
 template <typename Ops, ChannelOp kOp>
 inline void ChannelStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
-  bool plain = PlainWrite(step), oneValue = true;
+  bool plain = step.plainWrite, oneValue = true;
   for (const FusedSource& source : step.source) {
     const bool uniform = file.Uniform(source.reg);
-    plain = plain && (PlainSource(source) || uniform);
+    plain = plain && (source.plain || uniform);
     oneValue = oneValue && uniform;
   }
   const int groups = file.PrepareWrite(step.destination, oneValue, step.mask == 0xF) ? 1 : file.groups;
@@ -234,13 +231,14 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
                  Ops::Or(Ops::template Slli32<16>(bytes[0]), Ops::template Slli32<24>(bytes[3])));
 }
 
-// A group's texels converted and written to the load's destination.
+// A group's texels converted and written to the load's destination (`plain`: the step's
+// plainWrite, read once before the vector stores, which may alias anything).
 template <typename Ops>
-inline void WriteTexels(const FusedStep& step, const FusedProgram& program, typename Ops::Vector texels,
+inline void WriteTexels(const FusedStep& step, bool plain, const FusedProgram& program, typename Ops::Vector texels,
                         FusedChannels<Ops>& target) {
   FusedChannels<Ops> texel;
   TexelChannels<Ops>(texels, texel);
-  if (PlainWrite(step)) {  // texel values lie inside every register range
+  if (plain) {  // texel values lie inside every register range
     for (int c = 0; c < 4; ++c) target[c] = texel[c];
   } else {
     WriteChannels<Ops>(step, program, texel, target);
@@ -267,7 +265,8 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
   const uint32_t* upper = sampler.texels + size_t(row) * size_t(sampler.pitch) + first;
   const uint32_t* lower = upper + sampler.pitch;
   const V orBits = Ops::Splat32(sampler.alphaOr);
-  const bool centres = ((tx | ty) & 255) == 0;
+  const bool centres = ((tx | ty) & 255) == 0, plain = step.plainWrite;
+  FusedGroups<Ops>& target = file.regs[step.destination];
   for (int group = 0; group < file.groups; ++group) {
     const int at = group * Ops::kPixels;
     const V texels = centres ? Ops::Or(Ops::Load(upper + at), orBits)
@@ -276,7 +275,7 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
                                                       Ops::Or(Ops::Load(lower + at), orBits),
                                                       Ops::Or(Ops::Load(lower + at + 1), orBits),
                                                       Ops::Load(columns + at), rowY);
-    WriteTexels<Ops>(step, program, texels, file.regs[step.destination][group]);
+    WriteTexels<Ops>(step, plain, program, texels, target[group]);
   }
   return true;
 }
@@ -307,6 +306,7 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
                  : flatV      ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
                               : V();
   if (columns && flatV && RowSampleStep<Ops>(step, program, sampler, columns, rowY, file)) return;
+  const bool plain = step.plainWrite;
   for (int group = 0; group < file.groups; ++group) {
     const int first = group * Ops::kPixels;
     V x = rowX, y = rowY;
@@ -320,7 +320,7 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
       }
       if (!flatV) y = AxisTexelPositions<Ops>(sampler.v, sampler.height, span, first);
     }
-    WriteTexels<Ops>(step, program, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
+    WriteTexels<Ops>(step, plain, program, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
                      file.regs[destination][group]);
   }
 }

@@ -28,6 +28,7 @@ struct FusedSource {
   uint8_t reg = 0;
   FusedModifier modifier = FusedModifier::kNone;
   uint8_t swizzle[4] = {0, 1, 2, 3};
+  bool plain = true;  // read as it stands: no modifier, channels in order
 };
 
 // A texture load (from sampler `sampler` of the span) or a channel operation, then the write:
@@ -38,6 +39,7 @@ struct FusedStep {
   uint8_t destination = 0, mask = 0xF, sampler = 0;
   bool saturate = false;
   float scale = 1.0f;
+  bool plainWrite = true;  // every channel, scale 1, no saturation
   FusedSource source[3];
 };
 
