@@ -143,10 +143,10 @@ bool CExecuteConfigScene::_ReadOwnRecord(const std::string& key, CLayoutRecordRe
 
 void CExecuteConfigScene::_ReadSlider(int place, CLayoutRecordReader& reader) {
   struct {
-    std::string image, bar, knob, caption;
+    std::string image, bar, knob;
     int imageX = 0, imageY = 0, barX = 0, barY = 0, knobX = 0, knobY = 0;
     int max = kDefaultSliderMax;
-    int captionX = 0, captionY = 0, unused[4] = {}, captionKind = 0;
+    SCENE_CAPTION_RECORD caption;
   } record;
   reader.ReadFile(record.image);
   reader.ReadFile(record.bar);
@@ -155,11 +155,7 @@ void CExecuteConfigScene::_ReadSlider(int place, CLayoutRecordReader& reader) {
   reader.ReadPair(record.barX, record.barY);
   reader.ReadPair(record.knobX, record.knobY);
   reader.ReadInt(record.max);
-  reader.ReadFile(record.caption);
-  reader.ReadPair(record.captionX, record.captionY);
-  reader.ReadPair(record.unused[0], record.unused[1]);
-  reader.ReadPair(record.unused[2], record.unused[3]);
-  reader.ReadInt(record.captionKind);
+  CSceneLayout::ReadCaptionRecord(reader, record.caption);
   CConfigMater& slider = *m_Sliders[place];
   slider.m_ImageFile = record.image, slider.m_BarFile = record.bar, slider.m_KnobFile = record.knob;
   slider.m_ImagePos = POINT{record.imageX, record.imageY};
@@ -169,8 +165,7 @@ void CExecuteConfigScene::_ReadSlider(int place, CLayoutRecordReader& reader) {
   slider.m_Max = record.max < 1 ? kDefaultSliderMax : record.max;
   slider.m_Value = std::clamp(slider.m_Value, 0, slider.m_Max);
   slider.Load();
-  GetLayout()->BuildCaption(kCaptionOfSlider + place, record.caption, record.captionX, record.captionY,
-                            record.captionKind);
+  GetLayout()->BuildCaption(kCaptionOfSlider + place, record.caption);
 }
 
 void CExecuteConfigScene::_ReadNumber(int place, CLayoutRecordReader& reader) {

@@ -107,11 +107,15 @@ bool CSceneLayout::Read(const std::string& path, unsigned records, const std::ve
 
 void CSceneLayout::ReadButtonRecord(CLayoutRecordReader& reader, SCENE_BUTTON_RECORD& record) {
   reader.ReadButton(record.button);
-  reader.ReadFile(record.captionFile);
-  reader.ReadPair(record.captionX, record.captionY);
-  reader.ReadPair(record.unused[0], record.unused[1]);
-  reader.ReadPair(record.unused[2], record.unused[3]);
-  reader.ReadInt(record.captionKind);
+  ReadCaptionRecord(reader, record.caption);
+}
+
+void CSceneLayout::ReadCaptionRecord(CLayoutRecordReader& reader, SCENE_CAPTION_RECORD& caption) {
+  reader.ReadFile(caption.file);
+  reader.ReadPair(caption.x, caption.y);
+  reader.ReadPair(caption.unused[0], caption.unused[1]);
+  reader.ReadPair(caption.unused[2], caption.unused[3]);
+  reader.ReadInt(caption.kind);
 }
 
 void CSceneLayout::_ReadObject(CLayoutRecordReader& reader) {
@@ -175,25 +179,25 @@ bool CSceneLayout::BuildButton(int place, int kind, const SCENE_BUTTON_RECORD& r
   } else {
     m_Buttons[place].reset();
   }
-  BuildCaption(place, record.captionFile, record.captionX, record.captionY, record.captionKind);
+  BuildCaption(place, record.caption);
   return loaded;
 }
 
-void CSceneLayout::BuildCaption(int place, const std::string& file, int x, int y, int kind) {
+void CSceneLayout::BuildCaption(int place, const SCENE_CAPTION_RECORD& record) {
   if (!_InRange(place, int(m_Captions.size()))) return;
   SCENE_CAPTION& caption = m_Captions[place];
   _ReleaseCaption(caption);
   for (int i = 0; i < int(m_Captions.size()); ++i) {
     const SCENE_CAPTION& other = m_Captions[i];
-    if (i == place || other.file != file || !other.motion) continue;
+    if (i == place || other.file != record.file || !other.motion) continue;
     int otherX = 0, otherY = 0;
     other.motion->GetPosition(&otherX, &otherY);
-    if (otherX == x && otherY == y) caption.share = i;
+    if (otherX == record.x && otherY == record.y) caption.share = i;
   }
-  if (caption.share >= 0 || file.empty()) return;
-  caption.texture = m_Pool->GetTexture(file, false);
-  caption.file = file;
-  if (caption.texture) caption.motion = CreateCaptionMotion(kind, caption.texture, x, y);
+  if (caption.share >= 0 || record.file.empty()) return;
+  caption.texture = m_Pool->GetTexture(record.file, false);
+  caption.file = record.file;
+  if (caption.texture) caption.motion = CreateCaptionMotion(record.kind, caption.texture, record.x, record.y);
 }
 
 void CSceneLayout::_ReleaseCaption(SCENE_CAPTION& caption) {

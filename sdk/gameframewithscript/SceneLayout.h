@@ -25,13 +25,19 @@ struct SCENE_BUTTON_KEY {
 // Places 0-29: navigation, return, "#button_init" (no button), categories and pages.
 extern const std::vector<SCENE_BUTTON_KEY> kSceneButtonKeys;
 
+// The five caption lines that end a button record (and the settings scene's slider record): file;
+// position; two lines of fields nothing uses; the motion kind.
+struct SCENE_CAPTION_RECORD {
+  std::string file;
+  int x = 0, y = 0;
+  int unused[4] = {};
+  int kind = 0;
+};
+
 // The thirteen lines of a button record.
 struct SCENE_BUTTON_RECORD {
   SCRIPT_LAYOUT_BUTTON button;
-  std::string captionFile;
-  int captionX = 0, captionY = 0;
-  int unused[4] = {};
-  int captionKind = 0;
+  SCENE_CAPTION_RECORD caption;
 };
 
 // The 23-line "#frame" of the galleries: back and front buttons, thumbnail and caption of each
@@ -80,12 +86,13 @@ class CSceneLayout {
   // The button of a record at a place with a kind, and its caption; false when the image fails.
   bool BuildButton(int place, int kind, const SCENE_BUTTON_RECORD& record);
   static void ReadButtonRecord(CLayoutRecordReader& reader, SCENE_BUTTON_RECORD& record);
+  static void ReadCaptionRecord(CLayoutRecordReader& reader, SCENE_CAPTION_RECORD& caption);
   // The lines of a "#frame" record after any the scene reads first (the save scene's grid line).
   static void ReadFrameRecord(CLayoutRecordReader& reader, SCENE_FRAME& frame);
   // The caption of a place (a button's, or a slider's in the settings scene): the place's earlier
   // caption handed back, then shared with an earlier place of the same file at the same position,
   // or its own picture and motion of the kind.
-  void BuildCaption(int place, const std::string& file, int x, int y, int kind);
+  void BuildCaption(int place, const SCENE_CAPTION_RECORD& record);
 
   // Deletes the button of a place: the place shows nothing and takes no input.
   void RemoveButton(int place) {
