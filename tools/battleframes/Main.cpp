@@ -8,9 +8,9 @@
 //                      OUT/choice-open.bmp, OUT/choice-answered.bmp and OUT/battle-talk-S.bmp
 #include "tools/common/DemoFrames.h"
 #include "tools/common/DemoStoryHost.h"
+#include "tools/common/StandAloneGame.h"
 
 #include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
 #include "game/battle/GameRPGSelectionScene.h"
 #include "game/scene/GameMainScene.h"
 #include "platform/win32/user/UserControl.h"
@@ -101,16 +101,9 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
 
   int PlayStory(G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device) {
     using namespace Velmora;
-    CApp app;
-    VostGameSDK4th::GameBase::CSceneTaskControl control;
-    app.m_pSceneControl = &control;
-    // The 1280 x 720 window type sizes the screen; the talk manager lays its window out for it.
-    auto& config = app.GetConfigData();
-    config.SetDefaultConfig();
-    config.ConfigData[CONFIG_WINDOW_TYPE] = 0;
-    config.ConfigData[CONFIG_ASPECT_CLASS] = config.ConfigData[CONFIG_SIZE_CLASS] = 0;
-    config.SetScreenSize();
-    app.CreateTalkManager();
+    ToolApp::CStandAloneGame game;
+    game.UseWideScreen();
+    CApp& app = game.app;
     CGameMainScene story(false, false, false, false, false);
     story.SetOwner(&app);
     story.Initialize();
@@ -149,7 +142,6 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
       for (int i = 0; i < kBattleTalkFrames; ++i) StoryFrame(app, story);
       written += Shot(drawFrame, device, story, "battle-talk-" + std::to_string(set));
     }
-    app.m_pSceneControl = nullptr;
     return written;
   }
 

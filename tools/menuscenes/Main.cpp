@@ -4,6 +4,7 @@
 //   menuscenes OUT   writes OUT/<size>/data (the demo data and the user folder), OUT/<size>/save.bmp
 //                    and OUT/<size>/settings.bmp for both sizes
 #include "tools/common/DemoFrames.h"
+#include "tools/common/StandAloneGame.h"
 
 #include "game/app/App.h"
 #include "game/menu/ConfigScene.h"
@@ -50,11 +51,9 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
     G3D::CD3DDevice* device = ToolApp::FrameDevice();
     if (!device) return;
     VostInjectFocus(GetHWnd(), true);
-    Velmora::CApp app;
-    VostGameSDK4th::GameBase::CSceneTaskControl control;
-    app.m_pSceneControl = &control;
+    ToolApp::CStandAloneGame game;
+    Velmora::CApp& app = game.app;
     auto& config = app.GetConfigData();
-    config.SetDefaultConfig();
     const SIZE client = GetMenuClientSize();
     config.ConfigData[Velmora::CONFIG_ASPECT_CLASS] = client.cx * 3 == client.cy * 4 ? 1 : 0;
     config.ConfigData[Velmora::CONFIG_SIZE_CLASS] = client.cx >= 1280 ? 0 : client.cx >= 1024 ? 1 : 2;
@@ -69,7 +68,6 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
       Velmora::CConfigScene settings;
       written += Show(settings, app, drawFrame, device, "settings");
     }
-    app.m_pSceneControl = nullptr;
     std::printf("%d pages of %ld x %ld written to %s\n", written, client.cx, client.cy, m_Options.out.c_str());
   }
 
