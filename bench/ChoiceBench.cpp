@@ -7,15 +7,12 @@
 //     build/release/bench/bench_ChoiceBench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
-#include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
 #include "game/scene/GameSelectionScene2.h"
-#include "sdk/base/file/AppInitializer.h"
+#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -28,46 +25,17 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kFirstQuestion = 10;  // the route's first choice
 constexpr int kBackgroundLayer = 99, kCharacterLayer = 200;
 
-// The demo game in the benchmark's own folder, the user data folder inside it.
-class CBenchData {
- public:
-  CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-choice-bench-" + std::to_string(GetCurrentProcessId()));
-    m_Ok = DemoData::WriteDemoData(m_Folder.string(), "");
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA(m_Folder.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
-  }
-  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
-  bool Ok() const { return m_Ok; }
-
- private:
-  char m_Name[16] = "choicebench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-  bool m_Ok = false;
-};
-
 // The application and its story scene with a background and a character on the talk picture.
 struct CBenchStory {
   CBenchStory() {
-    // The 1280 x 720 window type sizes the screen; the talk manager lays its window out for it.
-    auto& config = app.GetConfigData();
-    config.SetDefaultConfig();
-    config.ConfigData[CONFIG_WINDOW_TYPE] = 0;
-    config.ConfigData[CONFIG_ASPECT_CLASS] = config.ConfigData[CONFIG_SIZE_CLASS] = 0;
-    config.SetScreenSize();
-    app.CreateTalkManager();
-    app.m_pSceneControl = &control;
-    story.SetOwner(&app);
+    game.UseWideScreen();
+    story.SetOwner(&game.app);
     story.Initialize();
-    auto& cg = app.m_pTalkManager->GetCgManager();
+    auto& cg = game.app.m_pTalkManager->GetCgManager();
     cg.LoadImage(kBackgroundLayer, true, "bg\\bg_010_000.bmp");
     cg.LoadImage(kCharacterLayer, true, "chr\\c001_000.bmp");
     for (int layer : {kBackgroundLayer, kCharacterLayer}) cg.EndInMotion(layer);
   }
-  ~CBenchStory() { app.m_pSceneControl = nullptr; }
   // The route asks the first question; the choice is made and has its first update.
   CGameSelectionScene2* Ask() {
     story._SetStory(kFirstQuestion);
@@ -76,15 +44,16 @@ struct CBenchStory {
     return dynamic_cast<CGameSelectionScene2*>(story.GetSubSceneControl().GetTaskControl().GetTask(SUB_SCENE_SELECTION));
   }
 
-  CApp app;
-  VostGameSDK4th::GameBase::CSceneTaskControl control;
+  ToolApp::CStandAloneGame game;
   CGameMainScene story{false, false, false, false, false};
 };
 
 CBenchStory& Story(benchmark::State& state) {
   Device(kWidth, kHeight);
-  static CBenchData data;  // removed with its folder at exit
-  if (!data.Ok()) state.SkipWithError("no demo data");
+  // The demo game, removed with its folder at exit.
+  static BenchData::CBenchFolder folder(
+      "choice", [](const std::filesystem::path& data) { return DemoData::WriteDemoData(data.string(), ""); });
+  if (!folder.Ok()) state.SkipWithError("no demo data");
   static auto* story = new CBenchStory;
   return *story;
 }
@@ -114,7 +83,7 @@ void BM_ChoiceOpening(benchmark::State& state) {
 
 void BM_StoreSceneStartData(benchmark::State& state) {
   CBenchStory& bench = Story(state);
-  auto& scenario = bench.app.m_GameData.LocalSenarioData;
+  auto& scenario = bench.game.app.m_GameData.LocalSenarioData;
   for (size_t i = 0; i < scenario.size(); i += 7) scenario[i] = int(i);
   for (auto _ : state) bench.story.StoreSceneStartData();
 }

@@ -5,16 +5,15 @@
 // application and draw frame, the sound device and a mouse whose left button is GK_OK.
 #pragma once
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
 #include "sdk/base/app/AppManager.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 #include "sdk/sound/DirectSound.h"
 #include "tools/demodata/DemoData.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,29 +35,16 @@ inline void ReplaceInFile(const std::filesystem::path& file, const std::string& 
   std::ofstream(file, std::ios::binary) << text;
 }
 
-enum class DataForm { kLoose, kArchives };
+using BenchData::DataForm;
 
 class CDemoFrame {
  public:
   // Changes the written data (its folder given) before it is read.
   using Edit = std::function<void(const std::filesystem::path& data)>;
 
-  CDemoFrame(const std::string& name, int width, int height, DataForm form, const Edit& edit = nullptr) {
+  CDemoFrame(const std::string& name, int width, int height, DataForm form, const Edit& edit = nullptr)
+      : m_Folder(name, [&](const std::filesystem::path& data) { return WriteData(data, edit); }, form) {
     namespace AppFrame = VostGameSDK4th::Base::AppFrame;
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-" + name + "-bench-" + std::to_string(GetCurrentProcessId()));
-    const std::filesystem::path data = m_Folder / "data";
-    std::filesystem::path program = data;
-    std::string error;
-    m_Ok = DemoData::WriteDemoData(data.string(), "", error);
-    if (edit) edit(data);
-    if (form == DataForm::kArchives) {
-      program = m_Folder / "game";
-      m_Ok = m_Ok && DemoData::LayOutGameFolder(data.string(), program.string(), error);
-    }
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA(program.c_str());
-    m_Initializer = std::make_unique<AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(program.c_str());  // the initializer moves to the program's folder
     m_DrawFrame = Graphics3DBench::DrawFrame(width, height);
     AppFrame::IAppBase* app = AppFrame::CAppManager::GetInstance()->GetAppBase();
     m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(app->GetHWnd());
@@ -73,22 +59,25 @@ class CDemoFrame {
   ~CDemoFrame() {
     m_Frame.reset();
     m_Sound.reset();
-    std::filesystem::remove_all(m_Folder);
   }
   CDemoFrame(const CDemoFrame&) = delete;
   CDemoFrame& operator=(const CDemoFrame&) = delete;
 
   // False when the data could not be written or laid out.
-  bool Ok() const { return m_Ok; }
+  bool Ok() const { return m_Folder.Ok(); }
   CGameFrameWithScript& Frame() { return *m_Frame; }
   VostGameSDK4th::Base::Input::CMouse& Mouse() { return m_Mouse; }
   Graphics3DBench::G3D::CDirect3DDrawFrame& DrawFrame() { return *m_DrawFrame; }
 
  private:
-  char m_Name[16] = "framebench";
-  std::filesystem::path m_Folder;
-  bool m_Ok = false;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+  static bool WriteData(const std::filesystem::path& data, const Edit& edit) {
+    std::string error;
+    if (!DemoData::WriteDemoData(data.string(), "", error)) return false;
+    if (edit) edit(data);
+    return true;
+  }
+
+  BenchData::CBenchFolder m_Folder;
   std::unique_ptr<VostGameSDK4th::Base::Sound::CDirectSoundFrame> m_Sound;
   Graphics3DBench::G3D::CDirect3DDrawFrame* m_DrawFrame = nullptr;  // the window's
   VostGameSDK4th::Base::Input::CMouse m_Mouse;

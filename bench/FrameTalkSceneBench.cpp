@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
@@ -34,40 +34,26 @@ const char8_t kTalkSource[] =
     u8"Wait i0=100000000\n";
 
 // The demo's message window and question box, the page's script, and the program settings.
-class CTalkFolder {
- public:
-  CTalkFolder() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-frametalk-bench-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteTalkWindowData(writer);
-    DemoData::WriteScriptFrameData(writer);
-    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
-    VostGameSDK4th::Tools::TalkScriptError error;
-    if (!VostGameSDK4th::Tools::AssembleTalkScript(reinterpret_cast<const char*>(kTalkSource), records, error)) return;
-    writer.WriteBytes("scr\\page.bin", VostGameSDK4th::GameLibrary::WriteCompiledScript(records));
-    writer.WriteText("scene.nut", "function main() { while (true) Suspend(); }\n");
-    writer.WriteLists();
-    writer.WriteSettings("");
-    SetCurrentDirectoryA(m_Folder.c_str());
-    setenv("XDG_DATA_HOME", m_Folder.c_str(), 1);  // the frame saves its configuration there
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
-  }
-  ~CTalkFolder() { std::filesystem::remove_all(m_Folder); }
-  bool IsReady() const { return m_Initializer != nullptr; }
-
- private:
-  char m_Name[16] = "frametalkbench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-};
+bool WriteData(const std::filesystem::path& data) {
+  DemoData::CDemoDataWriter writer(data.string());
+  DemoData::WriteTalkWindowData(writer);
+  DemoData::WriteScriptFrameData(writer);
+  std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+  VostGameSDK4th::Tools::TalkScriptError error;
+  if (!VostGameSDK4th::Tools::AssembleTalkScript(reinterpret_cast<const char*>(kTalkSource), records, error))
+    return false;
+  writer.WriteBytes("scr\\page.bin", VostGameSDK4th::GameLibrary::WriteCompiledScript(records));
+  writer.WriteText("scene.nut", "function main() { while (true) Suspend(); }\n");
+  writer.WriteLists();
+  return writer.WriteSettings("");
+}
 
 // A frame on a script scene that has fast-called the talk scene of the page; the page is shown
 // whole before the benchmarks start.
 struct TalkFrame {
   TalkFrame() {
     Device(kWidth, kHeight);
-    if (!folder.IsReady()) return;
+    if (!folder.Ok()) return;
     mouse.Initialize();
     virtualKey.Bind(0, &mouse, VostGameSDK4th::Base::Input::MOUSE_L);
     frame = std::make_unique<CGameFrameWithScript>();
@@ -108,7 +94,7 @@ struct TalkFrame {
            !frame->GetTalkManager()->GetMessageManager().IsMessageTyping();
   }
 
-  CTalkFolder folder;
+  BenchData::CBenchFolder folder{"frametalk", WriteData};
   VostGameSDK4th::Base::Input::CMouse mouse;
   VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
   std::unique_ptr<CGameFrameWithScript> frame;

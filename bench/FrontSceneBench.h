@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "game/app/App.h"
 #include "platform/win32/user/UserControl.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/graphics3d/tests/WindowApp.h"
 #include "tools/demodata/DemoData.h"
 
@@ -35,16 +35,7 @@ class CBenchApp : public Velmora::CApp {
 template <class Scene>
 class CBenchScene {
  public:
-  CBenchScene(int width, int height) {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-front-bench-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteMenuWidgetData(writer);
-    DemoData::WriteDataSceneData(writer);  // the menus' frame and the band
-    DemoData::WriteFrontSceneData(writer);
-    writer.WriteSettings("");
-    SetCurrentDirectoryA(m_Folder.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
+  CBenchScene(int width, int height) : m_Folder("front", WriteData) {
     // Below the vertical-sync figure, so Present does not wait for the display.
     VostSetTextureMemoryBytes(64u << 20);
     m_Window.Open("FrontBench", width, height);
@@ -57,7 +48,6 @@ class CBenchScene {
   ~CBenchScene() {
     m_Scene.reset();
     m_App.reset();
-    std::filesystem::remove_all(m_Folder);
   }
 
   void Move(int x, int y) { VostInjectMouseMove(m_Window.GetHWnd(), x, y); }
@@ -78,9 +68,15 @@ class CBenchScene {
   Scene& Get() { return *m_Scene; }
 
  private:
-  char m_Name[16] = "frontbench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
+  static bool WriteData(const std::filesystem::path& data) {
+    DemoData::CDemoDataWriter writer(data.string());
+    DemoData::WriteMenuWidgetData(writer);
+    DemoData::WriteDataSceneData(writer);  // the menus' frame and the band
+    DemoData::WriteFrontSceneData(writer);
+    return writer.WriteSettings("");
+  }
+
+  BenchData::CBenchFolder m_Folder;
   Graphics3DTesting::WindowApp m_Window;
   std::unique_ptr<CBenchApp> m_App;
   std::unique_ptr<Scene> m_Scene;

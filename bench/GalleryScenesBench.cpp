@@ -7,16 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
-#include "game/app/App.h"
 #include "game/menu/CgViewScene.h"
 #include "game/menu/InnerCgViewScene.h"
-#include "sdk/base/file/AppInitializer.h"
+#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -38,60 +36,41 @@ std::string Numbered(const char* format, int index) {
 
 // The menus' demo pictures with twelve CGs of three variants ahead of the demo's own in category
 // 0, the first a 2560 x 1440 picture, laid out as the game folder (top folders packed).
-class CBenchData {
- public:
-  CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-gallery-bench-" + std::to_string(GetCurrentProcessId()));
-    const std::filesystem::path data = m_Folder / "data", game = m_Folder / "game";
-    DemoData::CDemoDataWriter writer(data.string());
-    for (int cg = 0; cg < kSheetCgs; ++cg) {
-      const std::string thumbnail = Numbered("obj\\thumb\\bench_%02d.bmp", cg);
-      writer.WriteImage(thumbnail, DemoData::CDemoImage(160, 90, 0xFF304050 + 0x00000A00 * uint32_t(cg)));
-      writer.AddListLine("cfg\\cg_view2.ini", "#p 0 " + thumbnail + " none");
-      for (int v = 0; v < kVariants; ++v)
-        writer.AddListLine("cfg\\cg_view2.ini", "0 " + std::to_string(kFirstUnlock + cg * kVariants + v) + " " +
-                                                    (cg == 0 ? kLargeCg : "ev\\ev_001_000.bmp"));
-      writer.AddListLine("cfg\\cg_view2.ini", "##");
-    }
-    DemoData::CDemoImage large(2560, 1440, 0xFF406080);
-    for (int band = 0; band < 16; ++band)  // something to see move
-      large.FillRect(band * 160, 0, band * 160 + 80, 1440, 0xFF805040 + 0x00000800 * uint32_t(band));
-    writer.WriteImage(kLargeCg, large);
-    DemoData::WriteMenuWidgetData(writer);
-    DemoData::WriteDataSceneData(writer);
-    DemoData::WriteMenuViewData(writer);
-    writer.SetKey("AppName", m_Name);
-    writer.SetKey("FPS", 60);
-    std::string error;
-    if (!writer.WriteLists() || !writer.WriteSettings("") || !writer.Ok() ||
-        !DemoData::LayOutGameFolder(data.string(), game.string(), error))
-      std::fprintf(stderr, "the benchmark's data could not be written: %s\n", error.c_str());
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA(game.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(game.c_str());  // the initializer moves to the program's folder
+bool WriteData(const std::filesystem::path& data) {
+  DemoData::CDemoDataWriter writer(data.string());
+  for (int cg = 0; cg < kSheetCgs; ++cg) {
+    const std::string thumbnail = Numbered("obj\\thumb\\bench_%02d.bmp", cg);
+    writer.WriteImage(thumbnail, DemoData::CDemoImage(160, 90, 0xFF304050 + 0x00000A00 * uint32_t(cg)));
+    writer.AddListLine("cfg\\cg_view2.ini", "#p 0 " + thumbnail + " none");
+    for (int v = 0; v < kVariants; ++v)
+      writer.AddListLine("cfg\\cg_view2.ini", "0 " + std::to_string(kFirstUnlock + cg * kVariants + v) + " " +
+                                                  (cg == 0 ? kLargeCg : "ev\\ev_001_000.bmp"));
+    writer.AddListLine("cfg\\cg_view2.ini", "##");
   }
-  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
+  DemoData::CDemoImage large(2560, 1440, 0xFF406080);
+  for (int band = 0; band < 16; ++band)  // something to see move
+    large.FillRect(band * 160, 0, band * 160 + 80, 1440, 0xFF805040 + 0x00000800 * uint32_t(band));
+  writer.WriteImage(kLargeCg, large);
+  DemoData::WriteMenuWidgetData(writer);
+  DemoData::WriteDataSceneData(writer);
+  DemoData::WriteMenuViewData(writer);
+  writer.SetKey("AppName", "gallerybench");
+  writer.SetKey("FPS", 60);
+  return writer.WriteLists() && writer.WriteSettings("") && writer.Ok();
+}
 
- private:
-  char m_Name[16] = "gallerybench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-};
-
+// The first two variants of each sheet CG seen.
 Velmora::CApp& App() {
   Device(kWidth, kHeight);
-  static CBenchData data;  // removed with its folder at exit
-  static Velmora::CApp* app = [] {
-    auto* made = new Velmora::CApp();
-    made->GetConfigData().SetDefaultConfig();
+  static BenchData::CBenchFolder folder("gallery", WriteData, BenchData::DataForm::kArchives);
+  static ToolApp::CStandAloneGame* game = [] {
+    auto* made = new ToolApp::CStandAloneGame();
     for (int cg = 0; cg < kSheetCgs; ++cg)
-      for (int v = 0; v < kVariants - 1; ++v) made->m_ConfigData.CgViewFlag[size_t(kFirstUnlock + cg * kVariants + v)] = 1;
-    static VostGameSDK4th::GameBase::CSceneTaskControl control;
-    made->m_pSceneControl = &control;
+      for (int v = 0; v < kVariants - 1; ++v)
+        made->app.m_ConfigData.CgViewFlag[size_t(kFirstUnlock + cg * kVariants + v)] = 1;
     return made;
   }();
-  return *app;
+  return game->app;
 }
 
 void BM_GallerySheet(benchmark::State& state) {

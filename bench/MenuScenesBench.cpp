@@ -5,15 +5,14 @@
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_MenuScenesBench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
-#include "game/app/App.h"
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
-#include "sdk/base/file/AppInitializer.h"
+#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -23,52 +22,39 @@ namespace G3D = Graphics3DBench::G3D;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// The menus' demo pictures and ten saved slots on page 0, the user data folder inside the
-// benchmark's own folder.
-class CBenchData {
- public:
-  CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-menuscenes-bench-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteMenuWidgetData(writer);
-    DemoData::WriteDataSceneData(writer);
-    DemoData::WriteConfigSceneData(writer);
-    writer.WriteImage("obj\\bench_thumbnail.bmp", DemoData::CDemoImage(160, 90, 0xFF406080));
-    writer.WriteSettings("");
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA(m_Folder.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
-    for (int n = 1; n <= Velmora::CDataScene::kSlots; ++n) {
-      VostGameSDK4th::GameLibrary::CGameData data;
-      data.m_Comment = "slot " + std::to_string(n);
-      for (int i = 0; i < 2000; ++i) data.LocalSenarioData[size_t(i * 5)] = i * n;
-      const Velmora::SlotFiles files = Velmora::GetSlotFiles(n);
-      data.Save(files.live, true);
-      data.Save(files.sceneStart, true);
-      CopyFileA("obj\\bench_thumbnail.bmp", files.thumbnail.c_str(), FALSE);
-    }
-  }
-  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
+// The menus' demo pictures and a thumbnail for the slots.
+bool WriteData(const std::filesystem::path& data) {
+  DemoData::CDemoDataWriter writer(data.string());
+  DemoData::WriteMenuWidgetData(writer);
+  DemoData::WriteDataSceneData(writer);
+  DemoData::WriteConfigSceneData(writer);
+  writer.WriteImage("obj\\bench_thumbnail.bmp", DemoData::CDemoImage(160, 90, 0xFF406080));
+  return writer.WriteSettings("");
+}
 
- private:
-  char m_Name[16] = "menuscenebench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-};
+// Ten saved slots on page 0, in the user data folder.
+void SaveSlots() {
+  for (int n = 1; n <= Velmora::CDataScene::kSlots; ++n) {
+    VostGameSDK4th::GameLibrary::CGameData data;
+    data.m_Comment = "slot " + std::to_string(n);
+    for (int i = 0; i < 2000; ++i) data.LocalSenarioData[size_t(i * 5)] = i * n;
+    const Velmora::SlotFiles files = Velmora::GetSlotFiles(n);
+    data.Save(files.live, true);
+    data.Save(files.sceneStart, true);
+    CopyFileA("obj\\bench_thumbnail.bmp", files.thumbnail.c_str(), FALSE);
+  }
+}
 
 Velmora::CApp& App() {
   Device(kWidth, kHeight);
-  static CBenchData data;  // removed with its folder at exit
-  static Velmora::CApp* app = [] {
-    auto* made = new Velmora::CApp();
-    made->GetConfigData().SetDefaultConfig();
-    made->GetConfigData().GlobalData[Velmora::CDataScene::kLastSavedGlobal] = -1;
-    static VostGameSDK4th::GameBase::CSceneTaskControl control;
-    made->m_pSceneControl = &control;
+  static BenchData::CBenchFolder folder("menuscenes", WriteData);
+  static ToolApp::CStandAloneGame* game = [] {
+    SaveSlots();
+    auto* made = new ToolApp::CStandAloneGame();
+    made->app.GetConfigData().GlobalData[Velmora::CDataScene::kLastSavedGlobal] = -1;
     return made;
   }();
-  return *app;
+  return game->app;
 }
 
 void BM_SaveScreenSetPage(benchmark::State& state) {

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
 #include "tools/demodata/DemoData.h"
 
@@ -33,31 +33,18 @@ std::string Record(const char* layer, int x, int y) {
   return r.str();
 }
 
-// The demo's message-window data with a declaration file of 60 buttons, and the settings loaded.
-class CBenchData {
- public:
-  CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-msgwin-bench-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteTalkWindowData(writer);
-    std::string decl;
-    for (int i = 0; i < 20; ++i) decl += Record("#under", kPlateX + 30 * i, kPlateY + 8);
-    for (int i = 0; i < 20; ++i) decl += Record("#inner", 24 + 60 * i, 500);
-    for (int i = 0; i < 20; ++i) decl += Record("#under2", kPlateX + 30 * i, kPlateY + 8);
-    writer.WriteText("cfg\\bench_buttons.txt", decl);
-    writer.SetKey("MsgButtonDeclFilename", "cfg\\bench_buttons.txt");
-    writer.WriteSettings("");
-    SetCurrentDirectoryA(m_Folder.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
-  }
-  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
-
- private:
-  char m_Name[16] = "msgwinbench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-};
+// The demo's message-window data with a declaration file of 60 buttons, and the settings.
+bool WriteData(const std::filesystem::path& data) {
+  DemoData::CDemoDataWriter writer(data.string());
+  DemoData::WriteTalkWindowData(writer);
+  std::string decl;
+  for (int i = 0; i < 20; ++i) decl += Record("#under", kPlateX + 30 * i, kPlateY + 8);
+  for (int i = 0; i < 20; ++i) decl += Record("#inner", 24 + 60 * i, 500);
+  for (int i = 0; i < 20; ++i) decl += Record("#under2", kPlateX + 30 * i, kPlateY + 8);
+  writer.WriteText("cfg\\bench_buttons.txt", decl);
+  writer.SetKey("MsgButtonDeclFilename", "cfg\\bench_buttons.txt");
+  return writer.WriteSettings("");
+}
 
 MSG_INFO Message() {
   MSG_INFO message;
@@ -69,7 +56,7 @@ MSG_INFO Message() {
 
 void RunFrames(benchmark::State& state, bool backlog) {
   G3D::CD3DDevice* device = Device(kWidth, kHeight);
-  static CBenchData data;  // removed with its folder at exit
+  static BenchData::CBenchFolder folder("msgwin", WriteData);  // removed with its folder at exit
   CConfigData config;
   config.SetDefaultConfig();
   config.m_ScreenWidth = kWidth;

@@ -14,14 +14,15 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
 #include "game/app/App.h"
 #include "game/app/ChangeWindow.h"
 #include "game/scene/GameMainScene.h"
 #include "game/scene/GameTalkScene.h"
 #include "game/scene/StoryRoute.h"
-#include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/talkscript/TalkScriptText.h"
 
@@ -47,45 +48,29 @@ std::string StorySource() {
 }
 
 // The demo's message window, pictures and settings, the bench's story script as the first
-// opening script, the user data folder inside the benchmark's own folder.
-class CBenchData {
- public:
-  CBenchData() {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-story-bench-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteTalkWindowData(writer);
-    DemoData::WriteChoiceAndSoundData(writer);
-    DemoData::WriteGlassesData(writer);
-    DemoData::WriteStoryScriptData(writer);
-    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
-    VostGameSDK4th::Tools::TalkScriptError error;
-    if (!VostGameSDK4th::Tools::AssembleTalkScript(StorySource(), records, error)) std::abort();
-    writer.WriteBytes("scr\\se_00_00_00.txt", VostGameSDK4th::GameLibrary::WriteCompiledScript(records));
-    writer.WriteSettings("");
-    setenv("XDG_DATA_HOME", (m_Folder / "user").c_str(), 1);
-    SetCurrentDirectoryA(m_Folder.c_str());
-    m_Initializer = std::make_unique<VostGameSDK4th::Base::AppFrame::CAppInitializer>(nullptr, nullptr, m_Name, 1);
-    SetCurrentDirectoryA(m_Folder.c_str());  // the initializer moves to the program's folder
-  }
-  ~CBenchData() { std::filesystem::remove_all(m_Folder); }
-
- private:
-  char m_Name[16] = "storybench";
-  std::filesystem::path m_Folder;
-  std::unique_ptr<VostGameSDK4th::Base::AppFrame::CAppInitializer> m_Initializer;
-};
+// opening script.
+bool WriteData(const std::filesystem::path& data) {
+  DemoData::CDemoDataWriter writer(data.string());
+  DemoData::WriteTalkWindowData(writer);
+  DemoData::WriteChoiceAndSoundData(writer);
+  DemoData::WriteGlassesData(writer);
+  DemoData::WriteStoryScriptData(writer);
+  std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+  VostGameSDK4th::Tools::TalkScriptError error;
+  if (!VostGameSDK4th::Tools::AssembleTalkScript(StorySource(), records, error)) std::abort();
+  writer.WriteBytes("scr\\se_00_00_00.txt", VostGameSDK4th::GameLibrary::WriteCompiledScript(records));
+  return writer.WriteSettings("");
+}
 
 // The application with its talk manager made for 1280x720, and the story: its talk scene plays
 // the bench's script, started again by each benchmark.
 struct Story {
   Story() {
     Device(kWidth, kHeight);
-    static CBenchData data;  // removed with its folder at exit
-    app.GetConfigData().SetDefaultConfig();
+    static BenchData::CBenchFolder folder("story", WriteData);  // removed with its folder at exit
     app.m_ConfigData.m_ScreenWidth = kWidth;
     app.m_ConfigData.m_ScreenHeight = kHeight;
     app.m_ConfigData.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] = Velmora::CONTENT_GLASSES;
-    app.m_pSceneControl = &control;
     app.CreateTalkManager();
     Restart();
   }
@@ -111,8 +96,8 @@ struct Story {
     device->EndScene();
     device->Present();
   }
-  Velmora::CApp app;
-  VostGameSDK4th::GameBase::CSceneTaskControl control;
+  ToolApp::CStandAloneGame game;
+  Velmora::CApp& app = game.app;
   std::unique_ptr<Velmora::CGameMainScene> scene;
 };
 
