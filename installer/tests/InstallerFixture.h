@@ -1,8 +1,10 @@
 // A temporary world for the installer's tests: its own home, data and desktop folders, a
-// distribution folder and a game folder, message boxes answered as arranged.
+// distribution folder and a game folder, named objects of its own (a game or test program running
+// on the machine holds none of them), message boxes answered as arranged.
 #pragma once
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/tests/PrivateLockFolder.h"
 #include "platform/win32/tests/TempFolder.h"
 #include "platform/win32/user/UserControl.h"
 
@@ -10,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -23,6 +26,7 @@ class InstallerFixture : public TempFolder {
     setenv("HOME", (m_Linux + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_Linux + "/data").c_str(), 1);
     setenv("XDG_DESKTOP_DIR", (m_Linux + "/desktop").c_str(), 1);
+    m_Locks.emplace();
     VostClearMessageBoxAnswers();
     VostClearDialogTrace();
     m_Boxes = VostGetMessageBoxCount();
@@ -30,6 +34,7 @@ class InstallerFixture : public TempFolder {
   void TearDown() override {
     VostPinDiskFreeSpace(nullptr);
     VostClearMessageBoxAnswers();
+    m_Locks.reset();
     TempFolder::TearDown();
   }
 
@@ -68,6 +73,7 @@ class InstallerFixture : public TempFolder {
   }
 
   int m_Boxes = 0;
+  std::optional<PrivateLockFolder> m_Locks;
 };
 
 }  // namespace vost::test

@@ -2,6 +2,7 @@
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/FileMapping.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "platform/win32/tests/PrivateLockFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,31 +65,7 @@ TEST(KernelHelper, HoldNamedMutex) {
   std::_Exit(0);
 }
 
-// Points the named objects' lock files at a private folder for one test.
-class PrivateLockFolder {
- public:
-  PrivateLockFolder() {
-    char pattern[] = "/tmp/vost-locks-XXXXXX";
-    m_Path = mkdtemp(pattern);
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR")) m_Saved = value;
-    setenv("XDG_RUNTIME_DIR", m_Path.c_str(), 1);
-  }
-  ~PrivateLockFolder() {
-    if (m_Saved.empty()) unsetenv("XDG_RUNTIME_DIR");
-    else setenv("XDG_RUNTIME_DIR", m_Saved.c_str(), 1);
-    std::filesystem::remove_all(m_Path);
-  }
-  const std::string& Path() const { return m_Path; }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_Path)) names.push_back(entry.path().filename());
-    return names;
-  }
-
- private:
-  std::string m_Path;
-  std::string m_Saved;
-};
+using vost::test::PrivateLockFolder;
 
 TEST(KernelProcess, NamedObjectsRemoveTheirFilesWithTheLastHandle) {
   PrivateLockFolder folder;
