@@ -42,7 +42,22 @@ struct RecordingFactory : VostGameSDK4th::GameBase::ITaskFactory {
   std::vector<int> kinds;
 };
 
-class MenuSceneFixture : public MenuFixture {
+// The game's application object on the window and its root scene control, which makes its scenes
+// through the test's factory.
+class GameAppFixture : public MenuFixture {
+ protected:
+  // A fresh root scene control: nothing queued, no transition.
+  void NewControl(VostGameSDK4th::GameBase::ITaskFactory& factory) {
+    m_Control = std::make_unique<VostGameSDK4th::GameBase::CSceneTaskControl>();
+    m_Control->SetSceneFactory(&factory);
+    m_App->m_pSceneControl = m_Control.get();
+  }
+
+  std::unique_ptr<Velmora::CApp> m_App;
+  std::unique_ptr<VostGameSDK4th::GameBase::CSceneTaskControl> m_Control;
+};
+
+class MenuSceneFixture : public GameAppFixture {
  protected:
   // `App`: the application object, or a test's recording kind of it.
   template <class App = Velmora::CApp>
@@ -58,28 +73,19 @@ class MenuSceneFixture : public MenuFixture {
     m_App->GetConfigData().AddNotifyUpdateConfig(&m_Applies);
     m_App->m_Mouse.Initialize();
   }
-  // A fresh root scene control: nothing queued, no transition.
-  void ResetControl() {
-    m_Control = std::make_unique<VostGameSDK4th::GameBase::CSceneTaskControl>();
-    m_Control->SetSceneFactory(&m_Factory);
-    m_App->m_pSceneControl = m_Control.get();
-  }
+  void ResetControl() { NewControl(m_Factory); }
   // Scenes go before this.
   void CloseApp() {
     if (m_App) m_App->m_pSceneControl = nullptr;
     m_App.reset();
+    m_Control.reset();
     if (m_HadXdg) setenv("XDG_DATA_HOME", m_SavedXdg.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
   }
 
   // One frame of the main loop: input polled, then the scene.
   void Frame(VostGameSDK4th::GameBase::ITask& scene) {
-    VostFlushDisplayEvents();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
+    PumpMessages();
     m_App->m_Keyboard.Update();
     m_App->m_Mouse.Update();
     m_App->m_EditText.Update();
@@ -87,12 +93,7 @@ class MenuSceneFixture : public MenuFixture {
   }
   // Move, press, release: a frame each.
   void Click(VostGameSDK4th::GameBase::ITask& scene, POINT at, VostMouseButton button = VostButtonLeft) {
-    VostInjectMouseMove(Window(), at.x, at.y);
-    Frame(scene);
-    VostInjectMouseButton(Window(), button, true, at.x, at.y);
-    Frame(scene);
-    VostInjectMouseButton(Window(), button, false, at.x, at.y);
-    Frame(scene);
+    ClickOverFrames(at.x, at.y, button, [&] { Frame(scene); });
   }
   void Key(VostGameSDK4th::GameBase::ITask& scene, int key) {
     VostInjectKey(Window(), key, true);
@@ -101,9 +102,7 @@ class MenuSceneFixture : public MenuFixture {
     Frame(scene);
   }
 
-  std::unique_ptr<Velmora::CApp> m_App;
   RecordingFactory m_Factory;
-  std::unique_ptr<VostGameSDK4th::GameBase::CSceneTaskControl> m_Control;
   ApplyCounter m_Applies;
   bool m_HadXdg = false;
   std::string m_SavedXdg;

@@ -3,9 +3,8 @@
 // files under cfg\, and input injected into the window as the main loop would read it.
 #pragma once
 
-#include "game/app/App.h"
+#include "game/menu/tests/MenuSceneFixture.h"
 #include "game/scene/SceneFactory.h"
-#include "game/widget/tests/MenuFixture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <map>
@@ -52,7 +51,7 @@ class MenuSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory {
   std::map<int, VostGameSDK4th::GameBase::ITask*> live;
 };
 
-class SceneStackTest : public MenuFixture {
+class SceneStackTest : public GameAppFixture {
  protected:
   void TearDown() override {
     if (m_Control) m_Control->ClearSceneStack();
@@ -67,10 +66,8 @@ class SceneStackTest : public MenuFixture {
     m_App = std::make_unique<Velmora::CApp>();
     m_Game = std::make_unique<Velmora::CSceneFactory>(m_App.get());
     m_Factory.game = m_Game.get();
-    m_Control = std::make_unique<VostGameSDK4th::GameBase::CSceneTaskControl>();
-    m_Control->SetSceneFactory(&m_Factory);
+    NewControl(m_Factory);
     m_Control->GetTaskControl().SetTransFactory(&m_Transitions);
-    m_App->m_pSceneControl = m_Control.get();
   }
   void Text(const std::string& file, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(m_Folder.Path(file)).parent_path());
@@ -96,20 +93,13 @@ class SceneStackTest : public MenuFixture {
     Settle();
   }
   void Click(int x, int y, VostMouseButton button = VostButtonLeft) {
-    VostInjectMouseMove(Window(), x, y);
-    Frame();
-    VostInjectMouseButton(Window(), button, true, x, y);
-    Frame();
-    VostInjectMouseButton(Window(), button, false, x, y);
-    Frame();
+    ClickOverFrames(x, y, button, [&] { Frame(); });
   }
   void Cancel() { Click(1, 1, VostButtonRight); }
 
   MenuSceneFactory m_Factory;
   VostGameSDK4th::Base::Graphics::Graphics3D::CTrans3DFactory m_Transitions;
-  std::unique_ptr<Velmora::CApp> m_App;
   std::unique_ptr<Velmora::CSceneFactory> m_Game;
-  std::unique_ptr<VostGameSDK4th::GameBase::CSceneTaskControl> m_Control;
 };
 
 }  // namespace MenuTesting

@@ -119,6 +119,16 @@ class MenuFixture : public Graphics3DTesting::GraphicsFixture {
     VostInjectMouseButton(Window(), button, false, x, y);
     Input();
   }
+  // Move, press and release at (x, y), `frame` run after each as the main loop runs its frames.
+  template <class Frame>
+  void ClickOverFrames(int x, int y, VostMouseButton button, Frame frame) {
+    VostInjectMouseMove(Window(), x, y);
+    frame();
+    VostInjectMouseButton(Window(), button, true, x, y);
+    frame();
+    VostInjectMouseButton(Window(), button, false, x, y);
+    frame();
+  }
 
   // One frame's drawing over a cleared target.
   template <class Drawing>

@@ -1,63 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "game/menu/PlayViewList.h"
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/Windows.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace {
 
-SIZE BmpSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char header[26] = {};
-  if (!in.read(header, sizeof header)) return SIZE{0, 0};
-  int32_t width, height;
-  std::memcpy(&width, header + 18, 4);
-  std::memcpy(&height, header + 22, 4);
-  return SIZE{width, height < 0 ? -height : height};
+void WriteMenuViews(DemoData::CDemoDataWriter& writer) {
+  DemoData::WriteMenuViewData(writer);
+  DemoData::WriteFrameGalleryData(writer);
 }
 
 // The gallery's, viewer's, replay list's and music room's data, with the script frame's gallery
-// data, in a folder of its own, read back by the configuration from there.
-class MenuViewDataTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_Folder = std::filesystem::temp_directory_path() / ("vost-menuview-" + std::to_string(GetCurrentProcessId()));
-    DemoData::CDemoDataWriter writer(m_Folder.string());
-    DemoData::WriteMenuViewData(writer);
-    DemoData::WriteFrameGalleryData(writer);
-    ASSERT_TRUE(writer.WriteLists());
-    ASSERT_TRUE(writer.Ok());
-    GetCurrentDirectoryA(MAX_PATH, m_Saved);
-    ASSERT_TRUE(SetCurrentDirectoryA(("Z:" + m_Folder.string()).c_str()));
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(m_Saved);
-    std::filesystem::remove_all(m_Folder);
-  }
-  SIZE Size(const std::string& file) { return BmpSize(m_Folder / file); }
-  bool Exists(std::string file) {
-    std::replace(file.begin(), file.end(), '\\', '/');
-    return std::filesystem::is_regular_file(m_Folder / file);
-  }
-  std::string Read(const std::string& relative) {
-    std::ifstream file(m_Folder / relative, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path m_Folder;
-  char m_Saved[MAX_PATH] = {};
-};
+// data, read back by the configuration from their folder.
+using MenuViewDataTest = DemoData::WrittenDataTest<WriteMenuViews>;
 
 TEST_F(MenuViewDataTest, ListsReadBackWithEveryPictureTheyName) {
   VostGameSDK4th::GameLibrary::CConfigData config;
@@ -68,11 +30,11 @@ TEST_F(MenuViewDataTest, ListsReadBackWithEveryPictureTheyName) {
   for (const auto& record : config.GetCgViewTable()) {
     std::string thumbnail = record.thumbnail;
     std::replace(thumbnail.begin(), thumbnail.end(), '\\', '/');
-    EXPECT_GT(Size(thumbnail).cx, 0) << thumbnail;
+    EXPECT_GT(BmpSize(thumbnail).cx, 0) << thumbnail;
     for (const auto& variant : record.variants) {
       std::string picture = variant.image;
       std::replace(picture.begin(), picture.end(), '\\', '/');
-      EXPECT_EQ(Size(picture).cx, 1280) << picture;
+      EXPECT_EQ(BmpSize(picture).cx, 1280) << picture;
     }
   }
   ASSERT_EQ(config.GetSoundViewTable().size(), 2u);
@@ -110,24 +72,24 @@ TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
     ASSERT_NE(grid, nullptr) << file;
     std::string local = file;
     std::replace(local.begin(), local.end(), '\\', '/');
-    const SIZE size = Size(local);
+    const SIZE size = BmpSize(local);
     ASSERT_GT(size.cx, 0) << file;
     EXPECT_EQ(size.cx % grid->columns, 0) << file;
     EXPECT_EQ(size.cy % grid->rows, 0) << file;
   }
   // The thumbnail frames stand 240 x 150 apart; the sheet's digits 17 apart.
-  EXPECT_LE(Size("obj/f003_000.bmp").cx, 240);
-  EXPECT_LE(Size("obj/f003_000.bmp").cy / 5, 150);
-  EXPECT_LE(Size("obj/f003_002.bmp").cx / 10, 17);
+  EXPECT_LE(BmpSize("obj/f003_000.bmp").cx, 240);
+  EXPECT_LE(BmpSize("obj/f003_000.bmp").cy / 5, 150);
+  EXPECT_LE(BmpSize("obj/f003_002.bmp").cx / 10, 17);
   // The music room's buttons stand 51 apart, its controls 72.
-  EXPECT_LE(Size("obj/g001_000.bmp").cy / 5, 51);
-  EXPECT_LE(Size("obj/g003_000.bmp").cx / 7, 72);
+  EXPECT_LE(BmpSize("obj/g001_000.bmp").cy / 5, 51);
+  EXPECT_LE(BmpSize("obj/g003_000.bmp").cx / 7, 72);
   for (const char* file : {"obj/f001_000.bmp", "obj/f001_001.bmp", "obj/f002_001.bmp",
                            "obj/f002_003.bmp", "obj/f002_004.bmp", "obj/f002_005.bmp", "obj/f003_001.bmp",
                            "obj/j000_000.bmp", "obj/g000_000.bmp", "obj/g000_001.bmp", "obj/g000_002.bmp",
                            "obj/g000_003.bmp", "obj/g002_000.bmp", "obj/g004_000.bmp", "obj/g004_001.bmp",
                            "obj/g004_002.bmp", "obj/g006_001.bmp"})
-    EXPECT_GT(Size(file).cx, 0) << file;
+    EXPECT_GT(BmpSize(file).cx, 0) << file;
 }
 
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
