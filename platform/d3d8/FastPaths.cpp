@@ -384,9 +384,10 @@ class TriangleDrawer {
   }
 
   void Draw(const PixelRect& area) {
+    RowSpanWalker rows(m_Setup, area.top);
     for (int y = area.top; y < area.bottom; ++y) {
       int left, right;
-      m_Setup.RowSpan(y, &left, &right);
+      rows.Next(&left, &right);
       left = std::max(left, area.left);
       right = std::min(right, area.right);
       if (left < right) DrawSpan(y, left, right - left);

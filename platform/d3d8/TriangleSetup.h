@@ -61,6 +61,26 @@ struct TriangleSetup {
   void RowSpan(int py, int* left, int* right) const;
 };
 
+// RowSpan of one row after another, from a first row down: each edge's bound is stepped from row to
+// row as a whole quotient and its remainder, exact integer steps that give RowSpan's columns
+// without its divisions.
+class RowSpanWalker {
+ public:
+  RowSpanWalker(const TriangleSetup& setup, int firstRow);
+  // The current row's pixels, as RowSpan gives them; then on to the next row.
+  void Next(int* left, int* right);
+
+ private:
+  // An edge's term of row y: floor(k / divisor) and k mod divisor (0 <= remainder < divisor), with
+  // k = b * (y << kSubPixelBits) + c; for a horizontal edge (divisor 0), k itself in `quotient`.
+  struct EdgeStep {
+    int sign;  // of the edge's a: > 0 bounds the left end, < 0 the right end
+    int64_t quotient, remainder, divisor;
+    int64_t stepQuotient, stepRemainder;  // one row's change of k, divided likewise
+  };
+  EdgeStep m_Edges[3];
+};
+
 // False when the triangle is culled or covers no pixel centre.
 bool SetUpTriangle(const ScreenVertex& v0, const ScreenVertex& v1, const ScreenVertex& v2, DWORD cullMode,
                    int texCoordSets, TriangleSetup* setup);

@@ -416,6 +416,49 @@ TEST(FastPath, RotatedQuadsAreLeftToTheGeneralPath) {
   EXPECT_FALSE(DrawQuadFast(state, quad.data(), state.scissor));
 }
 
+// The triangle loop steps each row's columns from the row before: the same columns as RowSpan
+// computes for each row on its own, for thin slanted streaks, horizontal and vertical edges, both
+// windings and corners far off the target.
+TEST(FastPath, SteppedRowSpansEqualThoseOfEachRow) {
+  std::mt19937 random(361);
+  auto coordinate = [&](int kind) {
+    const float fraction = float(random() % 256) / 256.0f;
+    switch (kind) {
+      case 0: return float(int(random() % 80) - 10) + fraction;           // near the target
+      case 1: return float(int(random() % 12) + 20);                      // on whole pixels
+      default: return float(int(random() % 4000000) - 2000000) + fraction;  // far off
+    }
+  };
+  const float white[4] = {255, 255, 255, 255};
+  int spans = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int kind = round % 7 == 6 ? 2 : round % 3 == 2 ? 1 : 0;
+    ScreenVertex v[3];
+    for (ScreenVertex& corner : v) corner = Corner(coordinate(kind), coordinate(kind), 0, 0, white);
+    if (round % 5 == 1) v[1].y = v[0].y;  // a horizontal edge
+    if (round % 5 == 2) v[2].x = v[1].x;  // a vertical one
+    if (round % 5 == 3) {                 // a thin streak
+      v[1].x = v[0].x + 0.6f;
+      v[2].y = v[0].y + 40.0f;
+      v[2].x = v[0].x + 3.3f;
+    }
+    TriangleSetup setup;
+    if (!SetUpTriangle(v[0], v[1], v[2], D3DCULL_NONE, 1, &setup)) continue;
+    const int first = std::clamp(setup.bounds.top, -5, 80) - int(random() % 4);
+    RowSpanWalker walker(setup, first);
+    for (int y = first; y < first + 90; ++y) {
+      int left, right, expectedLeft, expectedRight;
+      walker.Next(&left, &right);
+      setup.RowSpan(y, &expectedLeft, &expectedRight);
+      const bool empty = expectedLeft >= expectedRight;
+      spans += empty ? 0 : 1;
+      ASSERT_EQ(expectedLeft, left) << "round " << round << ", row " << y;
+      ASSERT_EQ(expectedRight, right) << "round " << round << ", row " << y;
+    }
+  }
+  EXPECT_GT(spans, 20000);  // most rounds cross rows that draw
+}
+
 // A picture layer can be moved anywhere by a save record: vertices far off the screen are handled
 // without overflow: off the screen they draw nothing.
 TEST(FastPath, FarOffVerticesDrawNothingAndDoNotOverflow) {
