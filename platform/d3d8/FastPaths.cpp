@@ -286,6 +286,7 @@ struct QuadScratch {
 // The same for triangles: a particle layer draws a thousand small ones a frame.
 struct TriangleScratch {
   std::vector<uint32_t> texels, colors, diffuses;
+  std::vector<uint32_t> gathered;  // the target's pixels of gathered short rows, side by side
 };
 struct ThreadDrawScratch {
   QuadScratch quad;
@@ -373,25 +374,39 @@ class QuadDrawer {
 // same formulas as the reference, colours and blending a run at a time.
 class TriangleDrawer {
  public:
+  // Rows no longer than a vector step (a thin streak standing upright covers a pixel or two of
+  // each) are gathered and drawn together as one run, a batch at a time: setting up a run of their
+  // own would cost more than their pixels.
+  static constexpr int kGatheredSpan = kWidestStep;
+  static constexpr int kGatherBatch = 64;
+
   TriangleDrawer(const DrawState& state, const TriangleSetup& setup, int enabledStages, int textureStage,
                  TriangleScratch& scratch)
       : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage),
         m_Diffuse(ChooseDiffuse(setup)), m_Writer(state, enabledStages, textureStage, WriterCombiner(),
                                                   m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine, true),
         m_Kernels(SpanKernelsFor(state.useAvx2)), m_Texels(scratch.texels),
-        m_Colors(scratch.colors), m_Diffuses(scratch.diffuses) {
+        m_Colors(scratch.colors), m_Diffuses(scratch.diffuses), m_Gathered(scratch.gathered) {
     if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
   }
 
   void Draw(const PixelRect& area) {
+    const bool gathers = Gathers();
     RowSpanWalker rows(m_Setup, area.top);
     for (int y = area.top; y < area.bottom; ++y) {
       int left, right;
       rows.Next(&left, &right);
       left = std::max(left, area.left);
       right = std::min(right, area.right);
-      if (left < right) DrawSpan(y, left, right - left);
+      if (left >= right) continue;
+      if (!gathers || right - left > kGatheredSpan) {
+        DrawSpan(y, left, right - left);
+        continue;
+      }
+      for (int px = left; px < right; ++px) m_Pixels[m_PixelCount++] = {px, y};
+      if (m_PixelCount > kGatherBatch - kGatheredSpan) DrawGathered();
     }
+    DrawGathered();
   }
 
  private:
@@ -417,6 +432,15 @@ class TriangleDrawer {
     for (int k = 0; k < 4; ++k)
       if (diffuse.varying & (1u << k)) diffuse.flat &= ~(0xFFu << (8 * k));
     return diffuse;
+  }
+
+  // Every step of a span's drawing takes its pixels one by one (the vector loops lane by lane), so
+  // pixels of several rows drawn as one run get what their rows' spans give them: gathered where
+  // the texels come from exact planes (or there is no texture) and the diffuse needs no divide.
+  bool Gathers() const {
+    if (m_Diffuse.kind == DiffuseKind::kPerspective) return false;
+    if (m_TextureStage < 0) return true;
+    return m_Sampling.u.exact && m_Sampling.v.exact && m_State.stages[m_TextureStage].texture.Valid();
   }
 
   Combiner WriterCombiner() const {
@@ -448,25 +472,68 @@ class TriangleDrawer {
     }
   }
 
-  // The diffuse colours of a run as DiffuseFromAttributes makes them from Attribute's values, the
-  // varying channels two pixels at a time in the same double steps: (base + dx * ox) + dy * oy
-  // (the divide by w is by 1), then SnapColor's + 0.5 + 1e-4, clamp to [0, 255] (NaN to 0) and
-  // truncation.
+  // The gathered pixels as one run: texels, diffuse colours and the writer over copies of their
+  // target pixels, which then go back.
+  void DrawGathered() {
+    const int count = m_PixelCount;
+    if (count == 0) return;
+    m_PixelCount = 0;
+    const size_t room = size_t(WholeSteps(count));
+    if (m_Texels.size() < room)
+      for (auto* list : {&m_Texels, &m_Colors, &m_Diffuses}) list->resize(room);
+    if (m_Gathered.size() < room) m_Gathered.resize(room);
+    if (m_TextureStage >= 0) {
+      SampleGathered(m_State.stages[m_TextureStage], count);
+    } else {
+      std::fill_n(m_Texels.begin(), count, 0xFFFFFFFFu);
+    }
+    for (int i = 0; i < count; ++i) m_Gathered[size_t(i)] = m_State.target.Row(m_Pixels[i].y)[m_Pixels[i].x];
+    if (m_Diffuse.kind == DiffuseKind::kAffine) {
+      AffineDiffuseGathered(count);
+      m_Writer.Write(m_Texels.data(), m_Diffuses.data(), m_Colors.data(), m_Gathered.data(), count);
+    } else {
+      m_Writer.Write(m_Texels.data(), m_Colors.data(), m_Gathered.data(), count);
+    }
+    for (int i = 0; i < count; ++i) m_State.target.Row(m_Pixels[i].y)[m_Pixels[i].x] = m_Gathered[size_t(i)];
+  }
+
+  // A varying diffuse channel of two pixels at columns - x0 `ox` and rows - y0 `oy`, as
+  // DiffuseFromAttributes makes it from Attribute's value: (base + dx * ox) + dy * oy (the divide
+  // by w is by 1), then SnapColor's + 0.5 + 1e-4, clamp to [0, 255] (NaN to 0) and truncation.
+  static __m128i SnappedChannels(const TriangleSetup& setup, int k, __m128d ox, __m128d oy) {
+    const __m128d alongX = _mm_add_pd(_mm_set1_pd(setup.base[k]), _mm_mul_pd(_mm_set1_pd(setup.dx[k]), ox));
+    const __m128d value = _mm_add_pd(alongX, _mm_mul_pd(_mm_set1_pd(setup.dy[k]), oy));
+    const __m128d shifted = _mm_add_pd(_mm_add_pd(value, _mm_set1_pd(0.5)), _mm_set1_pd(1e-4));
+    // The max gives 0 for NaN.
+    return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(shifted, _mm_setzero_pd()), _mm_set1_pd(255.0)));
+  }
+
+  void AffineDiffuseGathered(int count) {
+    std::fill_n(m_Diffuses.begin(), count, m_Diffuse.flat);
+    for (int i = 0; i < count; i += 2) {
+      const Pixel& a = m_Pixels[i];
+      const Pixel& b = m_Pixels[std::min(i + 1, count - 1)];
+      const __m128d ox = _mm_sub_pd(_mm_set_pd(double(b.x), double(a.x)), _mm_set1_pd(m_Setup.x0));
+      const __m128d oy = _mm_sub_pd(_mm_set_pd(double(b.y), double(a.y)), _mm_set1_pd(m_Setup.y0));
+      for (int k = 0; k < 4; ++k) {
+        if (!(m_Diffuse.varying & (1u << k))) continue;
+        const __m128i bytes = SnappedChannels(m_Setup, k, ox, oy);
+        const int shift = 8 * k;
+        m_Diffuses[size_t(i)] |= uint32_t(_mm_cvtsi128_si32(bytes)) << shift;
+        if (i + 1 < count) m_Diffuses[size_t(i) + 1] |= uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))) << shift;
+      }
+    }
+  }
+
+  // The diffuse colours of a run, the varying channels two pixels at a time.
   void AffineDiffuseSpan(double oy, int left, int count) {
     std::fill_n(m_Diffuses.begin(), count, m_Diffuse.flat);
-    const __m128d origin = _mm_set1_pd(m_Setup.x0), two = _mm_set1_pd(2.0);
-    const __m128d half = _mm_set1_pd(0.5), bias = _mm_set1_pd(1e-4);
-    const __m128d zero = _mm_setzero_pd(), full = _mm_set1_pd(255.0);
+    const __m128d origin = _mm_set1_pd(m_Setup.x0), two = _mm_set1_pd(2.0), rows = _mm_set1_pd(oy);
     for (int k = 0; k < 4; ++k) {
       if (!(m_Diffuse.varying & (1u << k))) continue;
-      const __m128d base = _mm_set1_pd(m_Setup.base[k]), perX = _mm_set1_pd(m_Setup.dx[k]);
-      const __m128d rowPart = _mm_set1_pd(m_Setup.dy[k] * oy);
       const int shift = 8 * k;
       auto channels = [&](__m128d columns) {
-        const __m128d ox = _mm_sub_pd(columns, origin);
-        const __m128d value = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(perX, ox)), rowPart);
-        const __m128d shifted = _mm_add_pd(_mm_add_pd(value, half), bias);
-        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(shifted, zero), full));  // max gives 0 for NaN
+        return SnappedChannels(m_Setup, k, _mm_sub_pd(columns, origin), rows);
       };
       __m128d columns = _mm_set_pd(double(left) + 1.0, double(left));
       int i = 0;
@@ -532,6 +599,41 @@ class TriangleDrawer {
     std::copy_n(sampled, rest, &m_Texels[size_t(i)]);
   }
 
+  // The gathered pixels' texels from the exact planes, as SampleExactSpan takes them: the pixels
+  // whose four texels all lie inside through the listed vector step, the others one at a time.
+  void SampleGathered(const StageState& stage, int count) {
+    const TexelView& view = stage.texture;
+    const bool listed = stage.Linear() && view.width >= 2 && view.height >= 2;
+    const uint32_t lastColumn = uint32_t(view.width - 1), lastRow = uint32_t(view.height - 1);
+    const int step = m_Kernels.pixelsPerStep;
+    int32_t xs[kWidestStep], ys[kWidestStep];
+    int indexes[kWidestStep];
+    int lanes = 0;
+    auto sampleLanes = [&] {
+      for (int k = lanes; k < step; ++k) xs[k] = ys[k] = 0;  // unused lanes at texel (0, 0), inside
+      uint32_t sampled[kWidestStep];
+      const bool done =
+          m_Kernels.bilinearListed(view.texels, view.width, view.height, view.pitch, view.alphaOr, xs, ys, step,
+                                   sampled) == step;
+      for (int k = 0; k < lanes; ++k)
+        m_Texels[size_t(indexes[k])] = done ? sampled[k] : SampleAt(stage, xs[k], ys[k]);
+      lanes = 0;
+    };
+    for (int i = 0; i < count; ++i) {
+      const int32_t tx = m_Sampling.u.At(m_Pixels[i].x, m_Pixels[i].y);
+      const int32_t ty = m_Sampling.v.At(m_Pixels[i].x, m_Pixels[i].y);
+      if (!listed || uint32_t(tx >> kSubTexelBits) >= lastColumn || uint32_t(ty >> kSubTexelBits) >= lastRow) {
+        m_Texels[size_t(i)] = SampleAt(stage, tx, ty);
+        continue;
+      }
+      xs[lanes] = tx;
+      ys[lanes] = ty;
+      indexes[lanes++] = i;
+      if (lanes == step) sampleLanes();
+    }
+    if (lanes) sampleLanes();
+  }
+
   // Texels pixel by pixel, and with a perspective-divided diffuse the pixels' colours too.
   void SampleSpan(const StageState* stage, int y, double oy, int left, int count) {
     const bool colors = m_Diffuse.kind == DiffuseKind::kPerspective;
@@ -561,6 +663,12 @@ class TriangleDrawer {
   std::vector<uint32_t>& m_Texels;
   std::vector<uint32_t>& m_Colors;
   std::vector<uint32_t>& m_Diffuses;
+  std::vector<uint32_t>& m_Gathered;
+  struct Pixel {
+    int x, y;
+  };
+  Pixel m_Pixels[kGatherBatch];  // gathered, not yet drawn
+  int m_PixelCount = 0;
 };
 
 bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {

@@ -246,6 +246,35 @@ TEST_P(FastPathAgainstReference, RandomTrianglesWithVaryingColoursGiveIdenticalP
   }
 }
 
+// Streaks a pixel or a few wide standing nearly upright, as the bursting rain draws them: rows of a
+// few pixels each, which the triangle loop gathers across rows a batch at a time.
+TEST_P(FastPathAgainstReference, UprightStreaksGiveIdenticalPixels) {
+  for (int round = 0; round < 300; ++round) {
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    const float width = Pick({0.4f, 1.0f, 1.5f, 2.3f, 4.0f, 7.5f});
+    const float tilt = float(int(Next() % 201) - 100) / 300.0f;  // columns a row
+    const float left = float(Next() % 40) + Pick({0.0f, 0.25f, 0.5f}), top = float(int(Next() % 30) - 10) + 0.3f;
+    const float bottom = top + float(20 + Next() % 50);
+    ScreenVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+      ScreenVertex& v = corners[i];
+      v = ScreenVertex{};
+      v.y = i & 2 ? bottom : top;
+      v.x = left + (i & 1 ? width : 0.0f) + tilt * (v.y - top);
+      v.rhw = 1.0f;
+      for (int c = 0; c < 3; ++c) v.diffuse[c] = round % 2 ? 255.0f : float(Next() % 256);
+      v.diffuse[3] = float(Next() % 256);
+      v.tex[0][0] = i & 1 ? 1.0f : 0.0f;
+      v.tex[0][1] = i & 2 ? 0.9f : 0.1f;
+    }
+    const std::vector<ScreenVertex> triangles{corners[0], corners[1], corners[2], corners[1], corners[3], corners[2]};
+    DrawBothWays(*state, triangles, reference);
+    ASSERT_EQ(reference.pixels, fast.pixels) << "round " << round;
+  }
+}
+
 TEST_P(FastPathAgainstReference, BandsTogetherGiveTheWholePicture) {
   for (int round = 0; round < 50; ++round) {
     Canvas whole, banded;
