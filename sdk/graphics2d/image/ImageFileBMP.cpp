@@ -99,7 +99,10 @@ bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
   std::memcpy(&m_InfoHeader, file.data() + kFileHeaderSize, sizeof(BITMAPINFOHEADER));
   const BITMAPINFOHEADER& h = m_InfoHeader;
   const bool depthOk = h.biBitCount == 8 || h.biBitCount == 24 || h.biBitCount == 32;
-  const bool sizeOk = h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN &&
+  // A row must fit the largest image as read (an 8-bit row widens to three bytes a pixel), so that
+  // no pitch wraps around.
+  const uint64_t rowBytes = uint64_t(h.biWidth > 0 ? h.biWidth : 0) * (h.biBitCount == 8 ? 3 : h.biBitCount / 8);
+  const bool sizeOk = h.biWidth > 0 && rowBytes <= kMaxImageBytes && h.biHeight != 0 && h.biHeight != INT32_MIN &&
                       h.biSize >= sizeof(BITMAPINFOHEADER) && h.biSize < file.size();
   const bool compressionOk = h.biCompression == BI_RGB || (sizeOk && HasOrdinaryBitFields(file, h));
   if (m_FileHeader.bfType != 0x4D42 || !depthOk || !sizeOk || !compressionOk) {

@@ -121,6 +121,10 @@ TEST(ImageFile, RefusesMalformedFiles) {
       withHeader([](BITMAPINFOHEADER& h) { h.biHeight = 0; }),
       withHeader([](BITMAPINFOHEADER& h) { h.biWidth = -2; }),
       withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x40000000, h.biHeight = 0x40000000; }),
+      // Rows whose pitch would wrap around to nothing or to a few bytes.
+      withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x40000000, h.biHeight = 1, h.biBitCount = 32; }),
+      withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x40000001, h.biHeight = 1, h.biBitCount = 32; }),
+      withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x55555556, h.biHeight = 1; }),
       withHeader([](BITMAPINFOHEADER& h) { h.biBitCount = 16; }),
       withHeader([](BITMAPINFOHEADER& h) { h.biCompression = 1; }),
       withHeader([](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFFF; }),
