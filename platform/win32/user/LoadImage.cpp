@@ -5,6 +5,7 @@
 #include "platform/win32/user/User.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -37,7 +38,8 @@ HBITMAP DecodeBitmap(const std::vector<BYTE>& file) {
   std::memcpy(&head, file.data(), sizeof head);
   std::memcpy(&info, file.data() + sizeof head, sizeof info);
   const int bits = info.biBitCount;
-  const LONG width = info.biWidth, height = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+  // The height's sign gives the row order; the most negative height has no size to turn it into.
+  const LONG width = info.biWidth, height = info.biHeight < -kLargestSide ? 0 : std::abs(info.biHeight);
   if (head.bfType != kBitmapMagic || info.biSize < sizeof info || info.biCompression != BI_RGB ||
       (bits != 8 && bits != 24 && bits != 32) || width <= 0 || height <= 0 || width > kLargestSide ||
       height > kLargestSide)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <tuple>
@@ -257,12 +258,12 @@ TEST_F(DialogTest, RenderingShowsBarPictureAndText) {
 class LoadImageTest : public vost::test::TempFolder {
  protected:
   // A BMP file of `bits` per pixel, 3 x 2 pixels, each pixel's bytes (or index) from `value`.
-  void WriteBmp(const std::string& name, int bits, bool truncate = false) const {
+  void WriteBmp(const std::string& name, int bits, bool truncate = false, LONG storedHeight = 2) const {
     const int width = 3, height = 2, pitch = ((width * bits + 31) / 32) * 4;
     const int palette = bits == 8 ? 256 * 4 : 0;
     std::vector<uint8_t> file(14 + 40 + palette + pitch * height);
     BITMAPFILEHEADER head{0x4D42, static_cast<DWORD>(file.size()), 0, 0, static_cast<DWORD>(14 + 40 + palette)};
-    BITMAPINFOHEADER info{40, width, height, 1, static_cast<WORD>(bits), BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFOHEADER info{40, width, storedHeight, 1, static_cast<WORD>(bits), BI_RGB, 0, 0, 0, 0, 0};
     std::memcpy(file.data(), &head, sizeof head);
     std::memcpy(file.data() + 14, &info, sizeof info);
     for (int i = 0; i < palette / 4; ++i) file[54 + i * 4 + 2] = static_cast<uint8_t>(i);  // red = index
@@ -298,7 +299,8 @@ TEST_F(LoadImageTest, BitmapFilesBecomeDibSections) {
 TEST_F(LoadImageTest, MissingOrMalformedFilesGiveNull) {
   WriteBmp("short.bmp", 24, true);
   Touch("text.bmp", "not a picture at all, but long enough to hold both headers of a bitmap file....");
-  for (const char* name : {"missing.bmp", "short.bmp", "text.bmp"})
+  WriteBmp("lowest.bmp", 24, false, INT32_MIN);  // a top-down height with no size
+  for (const char* name : {"missing.bmp", "short.bmp", "text.bmp", "lowest.bmp"})
     EXPECT_EQ(LoadImageA(nullptr, Win(name).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr) << name;
   WriteBmp("good.bmp", 24);
   EXPECT_EQ(LoadImageA(nullptr, Win("good.bmp").c_str(), IMAGE_BITMAP, 0, 0, 0), nullptr);  // not from a file
