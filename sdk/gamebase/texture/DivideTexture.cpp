@@ -3,6 +3,7 @@
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace VostGameSDK4th::GameBase {
 
@@ -22,8 +23,9 @@ CDivideTexture::Cell CDivideTexture::_Cell(int col, int row) {
   const float w = float(size.cx), h = float(size.cy);
   Cell cell;
   cell.exact = RECTF{col * w / c, row * h / r, (col + 1) * w / c, (row + 1) * h / r};
-  cell.left = col * size.cx / c;
-  cell.top = row * size.cy / r;
+  // Widened: a grid of more cells than pixels must not overflow.
+  cell.left = int(int64_t(col) * size.cx / c);
+  cell.top = int(int64_t(row) * size.cy / r);
   cell.width = size.cx / c;
   cell.height = size.cy / r;
   return cell;

@@ -164,6 +164,15 @@ TEST_F(DivideTextureTest, AGridBelowOneCellActsAsOneCell) {
   EXPECT_EQ(0xFFFFFFFFu, cells.GetCellPixel(5, 5, 29, 9));
 }
 
+TEST_F(DivideTextureTest, AGridFinerThanThePixelsKeepsItsCellsInsideTheImage) {
+  // A layout file may ask for far more cells than the picture has pixels.
+  auto texture = MakeTexture(16, 8, [](int x, int y) { return 0xFF000000u | D3DCOLOR(x) << 8 | D3DCOLOR(y); });
+  CDivideTexture cells(texture.get(), 100000000, 300000000);
+  EXPECT_EQ(0xFF000F07u, cells.GetCellPixel(99999999, 299999999, 0, 0));
+  EXPECT_EQ(0xFF000804u, cells.GetCellPixel(50000000, 150000000, 0, 0));
+  EXPECT_EQ(0xFF000000u, cells.GetCellPixel(0, 0, 0, 0));
+}
+
 TEST_F(DivideTextureTest, PixelsReadTheAlphaOfTheCell) {
   auto texture = MakeTexture(4, 2, [](int x, int) { return x == 0 ? 0x00FFFFFFu : x == 1 ? 0x01000000u : 0xFF000000u; });
   CDivideTexture cells(texture.get(), 1, 1);
