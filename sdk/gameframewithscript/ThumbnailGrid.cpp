@@ -1,5 +1,7 @@
 #include "sdk/gameframewithscript/ThumbnailGrid.h"
 
+#include "sdk/base/math/SaturatedInt.h"
+
 namespace VostGameSDK4th::GameFrameWithScript {
 
 namespace {
@@ -7,9 +9,10 @@ constexpr int kKindStaysChecked = 0;
 }
 
 POINT CThumbnailGrid::Position(int part, int place) const {
+  using Base::Math::SaturatedInt;
   const int columns = m_Columns < 1 ? 1 : m_Columns;
-  return POINT{m_Frame.origin[part][0] + m_Frame.step[part][0] * (place % columns),
-               m_Frame.origin[part][1] + m_Frame.step[part][1] * (place / columns)};
+  return POINT{SaturatedInt(m_Frame.origin[part][0] + int64_t(m_Frame.step[part][0]) * (place % columns)),
+               SaturatedInt(m_Frame.origin[part][1] + int64_t(m_Frame.step[part][1]) * (place / columns))};
 }
 
 void CThumbnailGrid::Clear() {

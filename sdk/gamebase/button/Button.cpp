@@ -1,5 +1,6 @@
 #include "sdk/gamebase/button/Button.h"
 
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
@@ -19,7 +20,8 @@ void CButtonCore::SetPosition(int x, int y) {
   m_PosY = y;
   int width, height;
   GetSize(&width, &height);
-  m_HitRect = RECT{x, y, x + width, y + height};
+  using Base::Math::SaturatedInt;
+  m_HitRect = RECT{x, y, SaturatedInt(int64_t(x) + width), SaturatedInt(int64_t(y) + height)};
 }
 
 void CButtonCore::GetPosition(int* x, int* y) {

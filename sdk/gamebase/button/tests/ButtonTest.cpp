@@ -5,6 +5,7 @@
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <cmath>
+#include <limits>
 
 namespace GameBaseTesting {
 namespace {
@@ -184,6 +185,19 @@ TEST_F(ButtonTest, NoHitRectangleContainsNoPoint) {
   button.Release();
   EXPECT_EQ(-99999, button.GetHitRect().left);
   EXPECT_FALSE(button.IsCheck());
+}
+
+TEST_F(ButtonTest, AButtonAtTheFarEdgeKeepsItsHitRectangleThere) {
+  // A layout file may place a button at the largest position: its rectangle ends there.
+  constexpr int kFar = std::numeric_limits<int>::max() - 4;
+  CButton button;
+  MakeButton(button, kFar, kFar);
+  const RECT rect = button.GetHitRect();
+  EXPECT_EQ(kFar, rect.left);
+  EXPECT_EQ(std::numeric_limits<int>::max(), rect.right);
+  EXPECT_EQ(std::numeric_limits<int>::max(), rect.bottom);
+  EXPECT_TRUE(button.IsHit(kFar + 1, kFar + 1));
+  EXPECT_FALSE(button.IsHit(kX + 1, kY + 1));
 }
 
 TEST_F(ButtonTest, RecreateKeepsTheState) {

@@ -1,0 +1,15 @@
+// Positions worked out from numbers in layout files, kept inside int: a place far off the screen
+// stays far off instead of wrapping around to the other side.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace VostGameSDK4th::Base::Math {
+
+constexpr int SaturatedInt(int64_t value) {
+  return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace VostGameSDK4th::Base::Math
