@@ -13,7 +13,8 @@ using Base::File::CScriptReader;
 
 // A CG record collects its variant lines up to "##"; a variant line counts only when its first
 // token reads as 0, and a variant whose id lies outside the CG flags is dropped. Records
-// without variants, and one left open at the end, add nothing.
+// without variants, and one left open at the end, add nothing. A record of a category past the
+// CG flags' count is dropped too: the galleries step through every category up to the largest.
 void CConfigData::_LoadCgViewList() {
   CScriptReader reader;
   if (!reader.Load("cfg\\cg_view2.ini")) return;
@@ -32,7 +33,12 @@ void CConfigData::_LoadCgViewList() {
       }
       record.variants.push_back({id, t[2], t[3]});
     }
-    if (closed && !record.variants.empty()) m_CgView.push_back(std::move(record));
+    if (!closed || record.variants.empty()) continue;
+    if (record.page >= kCgFlagCount) {
+      DebugLog("CConfigData::_LoadCgViewList() ページ番号が範囲外のため無視[%d][%s]", record.page, record.thumbnail.c_str());
+      continue;
+    }
+    m_CgView.push_back(std::move(record));
   }
 }
 

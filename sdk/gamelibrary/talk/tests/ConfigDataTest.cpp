@@ -66,6 +66,21 @@ TEST_F(ConfigDataTest, CgListKeepsClosedRecordsWithVariantsInRange) {
   EXPECT_EQ(config->CgViewFlag[7], 1);
 }
 
+TEST_F(ConfigDataTest, CgListDropsCategoriesPastTheFlags) {
+  // The galleries step through every category up to the largest: a huge one would never end.
+  Put("cfg/cg_view2.ini",
+      "#p 9999 last.bmp c\n0 1 a.bmp\n##\n"
+      "#p 10000 past.bmp c\n0 2 b.bmp\n##\n"
+      "#p 2147483647 far.bmp c\n0 3 c.bmp\n##\n");
+  LogCapture log;
+  auto config = Make();
+  ASSERT_EQ(config->GetCgViewTable().size(), 1u);
+  EXPECT_EQ(config->GetCgViewPageCount(), 10000);
+  EXPECT_EQ(config->GetCgViewCount(9999), 1);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"CConfigData::_LoadCgViewList() ページ番号が範囲外のため無視[10000][past.bmp]",
+                                                 "CConfigData::_LoadCgViewList() ページ番号が範囲外のため無視[2147483647][far.bmp]"}));
+}
+
 TEST_F(ConfigDataTest, MissingListsGiveEmptyTables) {
   auto config = Make();
   EXPECT_EQ(config->GetCgViewPageCount(), 1);
