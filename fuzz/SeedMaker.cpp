@@ -13,6 +13,7 @@
 #include "sdk/base/file/Zip.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/graphics2d/tests/BmpFixture.h"
 
 using namespace VostGameSDK4th::Base::File;
 namespace fs = std::filesystem;
@@ -162,6 +163,28 @@ void MakeCgPictures(const fs::path& folder) {
   }
 }
 
+// BMP files of every depth the reader takes, bottom-up and top-down, one with a V4 header, behind
+// the image harness's mode byte (every consumer, alpha companion of the first half) and its
+// alpha share.
+void MakePictures(const fs::path& folder) {
+  std::vector<std::vector<bmpfixture::Pixel>> rows(5, std::vector<bmpfixture::Pixel>(7));
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x) rows[y][x] = {uint8_t(x * 30), uint8_t(y * 40), uint8_t(x ^ y), uint8_t(x * y)};
+  const struct {
+    int bitCount;
+    bool topDown;
+    DWORD headerSize;
+  } kinds[] = {{8, false, 40}, {24, false, 40}, {32, false, 40}, {24, true, 40}, {32, true, 108}};
+  for (const auto& kind : kinds) {
+    std::vector<uint8_t> seed = {0xFF, 0x80};
+    const std::vector<BYTE> bmp = bmpfixture::MakeBmp(rows, kind.bitCount, kind.topDown, kind.headerSize);
+    seed.insert(seed.end(), bmp.begin(), bmp.end());
+    Put(folder / ("picture" + std::to_string(kind.bitCount) + (kind.topDown ? "-top" : "") + "-" +
+                  std::to_string(kind.headerSize) + ".bmp"),
+        seed);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,5 +198,6 @@ int main(int argc, char** argv) {
   MakeRecords(root / "ArchiveFuzz");
   MakeTalkScripts(root / "TalkScriptFuzz");
   MakeCgPictures(root / "CgSaveDataFuzz");
+  MakePictures(root / "ImageFuzz");
   return 0;
 }

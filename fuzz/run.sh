@@ -2,9 +2,9 @@
 # Builds the fuzz harnesses with clang and runs each for a set time (default 60 s):
 #   fuzz/run.sh [seconds] [harness...]
 # FUZZ_JOBS=N runs up to N harnesses at once (at low priority). Each harness starts from its
-# seed corpus (archives, blocks and records made by the project's writers, the demo's settings,
-# the script tests' scripts) and its dictionary in fuzz/dict. A crash leaves its input as
-# build/fuzz/crash-*; turn it into a regression test.
+# seed corpus (archives, blocks, records and pictures made by the project's writers, the demo's
+# settings, layout and list files, the script tests' scripts) and its dictionary in fuzz/dict.
+# A crash leaves its input as build/fuzz/crash-*; turn it into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,6 +25,11 @@ cp demo/cfg/init.ini "$seeds/ScriptReaderFuzz/"
 printf 'AppName Demo // comment\r\nList a,b\tc, "d e"\r\n\r\n FPS 30\r\n' >"$seeds/ScriptReaderFuzz/tokens.txt"
 cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelCompilerFuzz/"
 cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelRunFuzz/"
+# Text seeds kept in fuzz/seeds: the demo data's layout and list files behind their mode byte.
+for folder in fuzz/seeds/*/; do
+  mkdir -p "$seeds/$(basename "$folder")"
+  cp "$folder"* "$seeds/$(basename "$folder")/"
+done
 
 run_one() {
   local h=$1
