@@ -1,5 +1,7 @@
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 
+#include "sdk/base/math/SaturatedInt.h"
+
 #include <algorithm>
 
 namespace VostGameSDK4th::GameFrameWithScript {
@@ -169,8 +171,8 @@ void CExecutePlayViewScene::_PlaceEntry(int place, const GameLibrary::PLAY_VIEW_
   CTexturePool& pool = GetOwner()->GetTexturePool();
   const int column = place % layout.m_GridColumns, row = place / layout.m_GridColumns;
   const auto at = [&](int part, int* x, int* y) {
-    *x = frame.origin[part][0] + frame.step[part][0] * column;
-    *y = frame.origin[part][1] + frame.step[part][1] * row;
+    *x = Base::Math::SaturatedInt(frame.origin[part][0] + int64_t(frame.step[part][0]) * column);
+    *y = Base::Math::SaturatedInt(frame.origin[part][1] + int64_t(frame.step[part][1]) * row);
   };
   const bool unlocked = IsUnlocked(entry.number);
   const auto makeButton = [&](const SCRIPT_LAYOUT_BUTTON& look, int part) {

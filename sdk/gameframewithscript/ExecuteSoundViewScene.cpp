@@ -1,5 +1,7 @@
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 
+#include "sdk/base/math/SaturatedInt.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -257,7 +259,8 @@ void CExecuteSoundViewScene::_SelectSubPage(int page) {
     if (!task->Load(kKindStaysChecked, data.button, true, std::max(1, data.columns), std::max(1, data.rows), cells))
       continue;
     // Items fill a column top to bottom, then the next column.
-    task->SetPosition(m_ItemX + item / rows * m_ItemDx, m_ItemY + item % rows * m_ItemDy);
+    task->SetPosition(Base::Math::SaturatedInt(m_ItemX + int64_t(item / rows) * m_ItemDx),
+                      Base::Math::SaturatedInt(m_ItemY + int64_t(item % rows) * m_ItemDy));
     task->m_Form.bright = 255;
     if (track == m_SelectedTrack) task->GetButton()->Check();
     m_ListButtons[item] = std::move(task);

@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 
+#include <limits>
 #include <set>
 
 namespace GameFrameWithScriptTesting {
@@ -27,12 +28,12 @@ class PlayViewSceneTest : public RoomSceneFixture<Scene> {
     for (int room : kRooms) list += "#p " + std::to_string(room) + " " + m_Thumbnail + " " + m_Caption + "\n";
     WriteCfg("play_view_room.ini", list);
   }
-  std::string Layout(int columns = 3, int rows = 2) {
+  std::string Layout(int columns = 3, int rows = 2, int dx = kEntryDx) {
     const auto pair = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; };
     std::string text = "#page_frame_num\n" + pair(columns, rows) + "##\n#frame\n" + m_Column + "\n" + m_Column + "\n";
     for (int part = 0; part < 2; ++part) text += "1,5\n0,0\n0,1\n0,2\n0,3\n0,4\n";
-    text += pair(kEntryX, kEntryY) + pair(kEntryDx, kEntryDy) + pair(kEntryX, kEntryY) + pair(kEntryDx, kEntryDy) +
-            pair(kEntryX + 2, kEntryY + 2) + pair(kEntryDx, kEntryDy) + pair(300, 0) + pair(0, 0) + "1\n##\n";
+    text += pair(kEntryX, kEntryY) + pair(dx, kEntryDy) + pair(kEntryX, kEntryY) + pair(dx, kEntryDy) +
+            pair(kEntryX + 2, kEntryY + 2) + pair(dx, kEntryDy) + pair(300, 0) + pair(0, 0) + "1\n##\n";
     for (int i = 0; i < 10; ++i) {
       char key[40];
       std::snprintf(key, sizeof key, "#button_sub_page%02d", i + 1);
@@ -107,6 +108,14 @@ TEST_F(PlayViewSceneTest, RoomsFillTheirPagesInFileOrder) {
   EXPECT_TRUE(EntriesShown().empty());
   EXPECT_EQ(nullptr, scene.GetFrontButton(0));
   EXPECT_EQ(nullptr, scene.GetBackButton(0));
+}
+
+TEST_F(PlayViewSceneTest, PlacesStepsMultiplyPastTheRangeStayAtItsEnd) {
+  Scene& scene = OpenGallery(Layout(4, 2, 1000000000), {});
+  EXPECT_EQ(2000000000, scene.GetFrontButton(2)->GetPosition().x);
+  EXPECT_EQ(std::numeric_limits<int>::max(), scene.GetFrontButton(3)->GetPosition().x);
+  EXPECT_EQ(std::numeric_limits<int>::max(), scene.GetBackButton(3)->GetPosition().x);
+  EXPECT_EQ(kEntryY, scene.GetFrontButton(3)->GetPosition().y);
 }
 
 TEST_F(PlayViewSceneTest, LockedEntriesShowDisabledCellsOnly) {

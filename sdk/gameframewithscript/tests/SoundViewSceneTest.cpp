@@ -2,6 +2,7 @@
 #include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace GameFrameWithScriptTesting {
@@ -33,11 +34,11 @@ class SoundViewSceneTest : public RoomSceneFixture<Scene> {
     WriteCfg("sound_view.ini", list);
   }
   // The whole layout on a grid of `columns` x `rows` (no "#page_sound" when 0 x 0).
-  std::string Layout(int columns = 3, int rows = 4) {
+  std::string Layout(int columns = 3, int rows = 4, int dx = kItemDx) {
     std::string text = "#object\n" + m_Button + "\n0,0\n5,1\n0,0\n##\n";
     if (columns || rows)
       text += "#page_sound\n" + std::to_string(columns) + "," + std::to_string(rows) + "\n" + std::to_string(kItemX) +
-              "," + std::to_string(kItemY) + "\n" + std::to_string(kItemDx) + "," + std::to_string(kItemDy) +
+              "," + std::to_string(kItemY) + "\n" + std::to_string(dx) + "," + std::to_string(kItemDy) +
               "\n300,300\n##\n";
     static const char* const kPlayer[] = {"#button_play", "#button_pause",  "#button_stop",  "#button_prev",
                                           "#button_next", "#button_random", "#button_repeat"};
@@ -111,6 +112,20 @@ TEST_F(SoundViewSceneTest, TracksFillColumnsOfPages) {
   EXPECT_EQ(2, scene.GetSelectedPage());
   EXPECT_NE(nullptr, scene.GetListButton(0));
   EXPECT_EQ(nullptr, scene.GetListButton(1));
+}
+
+TEST_F(SoundViewSceneTest, ItemStepsMultiplyingPastTheRangeStayAtItsEnd) {
+  Scene& scene = OpenRoom(Layout(4, 4, 1000000000));
+  const struct {
+    int item;
+    POINT at;
+  } items[] = {{3, {0, 136}}, {8, {2000000000, 100}}, {12, {std::numeric_limits<int>::max(), 100}},
+               {15, {std::numeric_limits<int>::max(), 136}}};
+  for (const auto& i : items) {
+    ASSERT_NE(nullptr, scene.GetListButton(i.item)) << i.item;
+    EXPECT_EQ(i.at.x, scene.GetListButton(i.item)->GetPosition().x) << i.item;
+    EXPECT_EQ(i.at.y, scene.GetListButton(i.item)->GetPosition().y) << i.item;
+  }
 }
 
 // A locked track leaves a gap; stepping skips it, turns the page and wraps at both ends.
