@@ -52,6 +52,7 @@ CD3DTexture::~CD3DTexture() { Release(); }
 bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) {
   CD3DTextureLock lock(&m_CriticalSection);
   Release();
+  m_EverHeld.store(true, std::memory_order_release);
   CD3DDevice* device = GetDevice();
   CD3DDeviceCaps* caps = GetDeviceCaps();
   if (!device || !caps || width <= 0 || height <= 0) return false;
@@ -171,6 +172,12 @@ bool CD3DTexture::CreateAlphaFromFile(const std::string& fileName, D3DFORMAT for
 }
 
 void CD3DTexture::Release() {
+  if (!m_EverHeld.load(std::memory_order_acquire)) {
+    Thread::CCriticalLock lock(&m_CriticalSection);
+    CRestore3DResourceManager::UnregisterListed(this);
+    _ForgetPicture();
+    return;
+  }
   CD3DTextureLock lock(&m_CriticalSection);
   CRestore3DResourceManager::UnregisterListed(this);
   // Only a texture that holds a Direct3D texture can be locked or lent as a surface.
@@ -183,6 +190,10 @@ void CD3DTexture::Release() {
     if (CD3DDeviceCaps* caps = GetDeviceCaps()) caps->SubTextureMemory(int(m_TextureWidth), int(m_TextureHeight));
     m_D3DTexture->Release();
   }
+  _ForgetPicture();
+}
+
+void CD3DTexture::_ForgetPicture() {
   m_D3DTexture = nullptr;
   m_FileName.clear();
   m_IsAlphaImage = false;
@@ -277,9 +288,14 @@ VOST_TEXTURE_READ(SIZE, GetTextureSize, (SIZE{LONG(m_TextureWidth), LONG(m_Textu
 VOST_TEXTURE_READ(Graphics2D::SurfaceFormat, GetFormat, m_Format)
 VOST_TEXTURE_READ(D3DPOOL, GetPool, m_Pool)
 VOST_TEXTURE_READ(bool, IsRenderTarget, m_IsRenderTarget)
-VOST_TEXTURE_READ(IDirect3DTexture8*, GetD3DTexture, m_D3DTexture)
 VOST_TEXTURE_READ(uint64_t, GetContentStamp, m_ContentStamp)
 #undef VOST_TEXTURE_READ
+
+IDirect3DTexture8* CD3DTexture::GetD3DTexture() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  m_EverHeld.store(true, std::memory_order_release);
+  return m_D3DTexture;
+}
 
 D3DSURFACE_DESC* CD3DTexture::GetDesc(D3DSURFACE_DESC* out) {
   CD3DTextureLock lock(&m_CriticalSection);

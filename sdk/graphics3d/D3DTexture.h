@@ -12,6 +12,7 @@
 #include "sdk/graphics3d/DrawTypes.h"
 #include "sdk/graphics3d/Restore3DResource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -199,6 +200,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   TEXTURE_DESC _Describe(bool restore, bool unloaded);
   // A new content stamp: the pixels may change or have changed.
   void _Touch();
+  void _ForgetPicture();
   void _Remake(const TEXTURE_DESC& desc);
   bool _FillThroughSurface(DWORD color, const RECT& rect);
 
@@ -240,6 +242,10 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool m_IsDisplayFormat;
   TEXTURE_DESC m_Desc;
   uint64_t m_ContentStamp;
+  // Set by the first creation or lending of the Direct3D texture (the device binds only what it
+  // was lent): until then a release has no lock state, registration or binding to undo, so it
+  // skips the device's lock and lookup, which every empty texture member would pay at its end.
+  std::atomic<bool> m_EverHeld{false};
   Thread::CCriticalSection m_CriticalSection;
 };
 
