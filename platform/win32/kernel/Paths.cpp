@@ -218,13 +218,32 @@ bool PlainLinuxPath(const char* path, std::string& linux) {
   return true;
 }
 
+// A plain path whose folder exists as spelled can differ from the disk only in its last name:
+// one listing lookup instead of a walk from the root. False when the folder is not there as
+// spelled (the walk decides then).
+bool ResolveInSpelledFolder(const std::string& plain, ResolvedPath& result) {
+  const size_t slash = plain.rfind('/');
+  if (slash == std::string::npos || slash + 1 == plain.size()) return false;
+  const std::string folder = slash == 0 ? std::string("/") : plain.substr(0, slash);
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  const std::string name = plain.substr(slash + 1);
+  const std::string onDisk = Listings().Find(folder, name);
+  result.linux = ChildPath(folder, onDisk.empty() ? name : onDisk);
+  if (onDisk.empty()) result.error = ERROR_FILE_NOT_FOUND;
+  return true;
+}
+
 }  // namespace
 
 ResolvedPath ResolvePath(const char* path) {
   ResolvedPath result;
   std::string plain;
-  if (path && PlainLinuxPath(path, plain) && lstat(plain.c_str(), &result.status) == 0)
-    return result.linux = std::move(plain), result.statusKnown = true, result;
+  if (path && PlainLinuxPath(path, plain)) {
+    if (lstat(plain.c_str(), &result.status) == 0)
+      return result.linux = std::move(plain), result.statusKnown = true, result;
+    if (ResolveInSpelledFolder(plain, result)) return result;
+  }
   std::string full;
   if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
   if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;

@@ -100,6 +100,16 @@ TEST_F(KernelFiles, ComponentsMatchWithoutCaseAndBothSeparators) {
   EXPECT_EQ(GetFileAttributesA(Win("data\\nope\\missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(GetFileAttributesA(Win("DATA").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  // The folders as spelled on disk and only the last name in another case; a name written after
+  // the listing, and one removed since, are seen as they are now.
+  EXPECT_NE(GetFileAttributesA(Win("Data\\Sub\\INIT.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  Touch("Data/Sub/Newer.txt");
+  EXPECT_NE(GetFileAttributesA(Win("Data\\Sub\\NEWER.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(unlink((m_Linux + "/Data/Sub/Newer.txt").c_str()), 0);
+  EXPECT_EQ(GetFileAttributesA(Win("Data\\Sub\\NEWER.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesA(Win("Data\\Sub\\Missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(KernelFiles, ShiftJisNamesAreUtf8OnDisk) {
