@@ -118,16 +118,32 @@ bool CD3DSurface::_CreateFor(Graphics2D::IImageFile* image, D3DFORMAT format) {
 void ConvertImageInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, bool colorKey,
                       DWORD key, bool alphaOnly) {
   const SIZE size = image->GetSize();
-  const DWORD layout = Graphics2D::ImageBitCountToFormat(int(image->GetBitCount()));
-  const LONG imagePitch = LONG(image->GetPitch());
+  ConvertImagePartInto(bits, pitch, format, image, RECT{0, 0, size.cx, size.cy}, colorKey, key, alphaOnly);
+}
+
+bool CanConvertImagePart(Graphics2D::IImageFile* image) {
+  return Graphics2D::ImageBitCountToFormat(int(image->GetBitCount())) != 0;
+}
+
+void ConvertImagePartInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, const RECT& part,
+                          bool colorKey, DWORD key, bool alphaOnly) {
+  const int bitCount = int(image->GetBitCount());
+  const DWORD layout = Graphics2D::ImageBitCountToFormat(bitCount);
+  const LONG imagePitch = LONG(image->GetPitch()), alphaPitch = LONG(image->GetAlphaPitch());
+  const int width = int(part.right - part.left), height = int(part.bottom - part.top);
+  // Colour rows are stored bottom-up, alpha rows top-down.
+  const ptrdiff_t firstRow = ptrdiff_t(image->GetSize().cy - part.bottom);
+  const BYTE* source = image->GetBits() + firstRow * imagePitch + ptrdiff_t(part.left) * ((bitCount + 7) / 8);
+  const BYTE* alpha = image->GetAlphaBits();
+  if (alpha) alpha += ptrdiff_t(part.top) * alphaPitch + part.left;
   if (alphaOnly)
-    Graphics2D::ConvertImageRowsToAlpha(bits, pitch, format, image->GetBits(), imagePitch, layout, size.cx, size.cy);
+    Graphics2D::ConvertImageRowsToAlpha(bits, pitch, format, source, imagePitch, layout, width, height);
   else if (colorKey)
-    Graphics2D::ConvertImageRowsColorKey(bits, pitch, format, image->GetBits(), imagePitch, layout,
-                                         image->GetAlphaBits(), LONG(image->GetAlphaPitch()), key, size.cx, size.cy);
+    Graphics2D::ConvertImageRowsColorKey(bits, pitch, format, source, imagePitch, layout, alpha, alphaPitch, key,
+                                         width, height);
   else
-    Graphics2D::ConvertImageRowsAlpha(bits, pitch, format, image->GetBits(), imagePitch, layout, image->GetAlphaBits(),
-                                      LONG(image->GetAlphaPitch()), size.cx, size.cy);
+    Graphics2D::ConvertImageRowsAlpha(bits, pitch, format, source, imagePitch, layout, alpha, alphaPitch, width,
+                                      height);
 }
 
 bool CD3DSurface::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, bool colorKey) {

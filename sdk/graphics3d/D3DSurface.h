@@ -63,6 +63,11 @@ class CD3DSurface : public CD3DDeviceReference, public Graphics2D::ISurface {
 // image, into the alpha channel alone. An image of an unknown bit count leaves them as they were.
 void ConvertImageInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, bool colorKey,
                       DWORD key, bool alphaOnly);
+// The same for the part `part` of the image (top-down coordinates); `bits` is where its top-left
+// pixel goes. Only an image of a known bit count can be cut so (CanConvertImagePart).
+void ConvertImagePartInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image, const RECT& part,
+                          bool colorKey, DWORD key, bool alphaOnly);
+bool CanConvertImagePart(Graphics2D::IImageFile* image);
 
 bool CopyD3DSurface(int dstX, int dstY, int srcX, int srcY, int width, int height, CD3DSurface* source,
                     CD3DSurface* destination);

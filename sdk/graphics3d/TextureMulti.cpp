@@ -143,28 +143,79 @@ bool CTextureMulti::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT for
   const SIZE size = image->GetSize();
   Grid grid;
   if (!_GridFor(size.cx, size.cy, &grid)) return false;
-  CD3DSurface staging;
-  staging.SetColorKey(GetColorKey());
-  if (!staging.CreateFromImage(image, format, colorKey)) return false;
+  // Lockable tiles take their parts of the image straight; others are filled from a staging
+  // surface of the whole image, made once, which a lockable tile would hold the same.
+  std::unique_ptr<CD3DSurface> staging;
+  auto stagingSurface = [&]() -> CD3DSurface* {
+    if (staging) return staging.get();
+    staging = std::make_unique<CD3DSurface>();
+    staging->SetColorKey(GetColorKey());
+    if (!staging->CreateFromImage(image, format, colorKey)) staging.reset();
+    return staging.get();
+  };
+  if ((pool == D3DPOOL_DEFAULT || !CanConvertImagePart(image)) && !stagingSurface()) return false;
   const bool made = _MakeTiles(grid, [&](CD3DTexture* tile, UINT tileWidth, UINT tileHeight, int x, int y) {
     const int copyWidth = std::min(int(tileWidth), int(size.cx) - x);
     const int copyHeight = std::min(int(tileHeight), int(size.cy) - y);
-    if (!tile->Create(int(tileWidth), int(tileHeight), format, pool, false) || !tile->Fill(0) ||
-        !tile->CopyFromD3DSurface(&staging, 0, 0, x, y, copyWidth, copyHeight))
-      return false;
-    // The texel right of and below the image repeats its edge, so filtered drawing at the
-    // image's edge does not blend with the transparent margin.
-    if (!grid.squareOnly && copyWidth < int(tileWidth))
-      tile->CopyFromD3DSurface(&staging, copyWidth, 0, x + copyWidth - 1, y, 1, copyHeight);
-    if (!grid.squareOnly && copyHeight < int(tileHeight))
-      tile->CopyFromD3DSurface(&staging, 0, copyHeight, x, y + copyHeight - 1, copyWidth, 1);
-    return true;
+    if (!tile->Create(int(tileWidth), int(tileHeight), format, pool, false)) return false;
+    const TilePart part{x, y, copyWidth, copyHeight, int(tileWidth), int(tileHeight), !grid.squareOnly};
+    if (!staging && tile->GetPool() != D3DPOOL_DEFAULT && D3DFORMAT(tile->GetFormat()) == format)
+      return _FillTileFromImage(tile, image, part, colorKey);
+    CD3DSurface* source = stagingSurface();
+    return source && _FillTileFromSurface(tile, source, part);
   });
   if (!made) return IsThirtyTwoBit(format) && CreateFromImage(image, D3DFMT_A4R4G4B4, pool, colorKey);
   _Finish(grid, size.cx, size.cy);
   m_IsColorKey = colorKey;
   m_FileName = image->GetFileName();
   return true;
+}
+
+namespace {
+
+// The tile's part of the image at the tile's origin, then the texel right of and below it
+// repeating its edge, so filtered drawing at the image's edge does not blend with the transparent
+// margin (on cards that take any tile size). `copy(dstX, dstY, imageRect)` moves the pixels; the
+// part's copy decides the result.
+template <class Copy>
+bool CopyPartAndEdges(const CTextureMulti::TilePart& p, Copy copy) {
+  if (!copy(0, 0, RECT{p.x, p.y, p.x + p.width, p.y + p.height})) return false;
+  if (p.repeatEdges && p.width < p.tileWidth)
+    copy(p.width, 0, RECT{p.x + p.width - 1, p.y, p.x + p.width, p.y + p.height});
+  if (p.repeatEdges && p.height < p.tileHeight)
+    copy(0, p.height, RECT{p.x, p.y + p.height - 1, p.x + p.width, p.y + p.height});
+  return true;
+}
+
+}  // namespace
+
+bool CTextureMulti::_FillTileFromSurface(CD3DTexture* tile, CD3DSurface* source, const TilePart& part) {
+  return tile->Fill(0) && CopyPartAndEdges(part, [&](int dstX, int dstY, const RECT& from) {
+           return tile->CopyFromD3DSurface(source, dstX, dstY, from.left, from.top, from.right - from.left,
+                                           from.bottom - from.top);
+         });
+}
+
+// The same picture without the staging copy: the margin cleared alone, the image converted into
+// the locked tile.
+bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile* image, const TilePart& part,
+                                       bool colorKey) {
+  if (part.width < part.tileWidth && !tile->FillRect(0, RECT{part.width, 0, part.tileWidth, part.height}))
+    return false;
+  if (part.height < part.tileHeight && !tile->FillRect(0, RECT{0, part.height, part.tileWidth, part.tileHeight}))
+    return false;
+  Graphics2D::CSurfaceLocker locker(tile);
+  if (!locker.IsLocked()) return false;
+  const D3DFORMAT format = D3DFORMAT(tile->GetFormat());
+  const LONG pitch = tile->GetPitch();
+  const int texelBytes = GetD3DFormatBitCount(format) / 8;
+  BYTE* bits = tile->GetBits();
+  const DWORD key = GetColorKey();
+  return CopyPartAndEdges(part, [&](int dstX, int dstY, const RECT& from) {
+    ConvertImagePartInto(bits + ptrdiff_t(dstY) * pitch + ptrdiff_t(dstX) * texelBytes, pitch, format, image, from,
+                         colorKey, key, false);
+    return true;
+  });
 }
 
 bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {

@@ -50,6 +50,14 @@ class CTextureMulti : public IImageTexture {
     bool colorKey = false;
   };
 
+  // A tile's share of the image: its part from (x, y), the tile's size, and whether the texel
+  // past the part's right and bottom edges repeats them.
+  struct TilePart {
+    int x, y, width, height;
+    int tileWidth, tileHeight;
+    bool repeatEdges;
+  };
+
  private:
   struct Grid {
     std::vector<UINT> columns, rows;
@@ -60,6 +68,8 @@ class CTextureMulti : public IImageTexture {
   template <class MakeTile>
   bool _MakeTiles(const Grid& grid, MakeTile make);
   void _Finish(const Grid& grid, int width, int height);
+  bool _FillTileFromSurface(CD3DTexture* tile, CD3DSurface* source, const TilePart& part);
+  bool _FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile* image, const TilePart& part, bool colorKey);
   TEXTURE_DESC _Describe(bool lost, bool unloaded);
   void _Remake(const TEXTURE_DESC& desc);
 

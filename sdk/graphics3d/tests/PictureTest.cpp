@@ -157,6 +157,39 @@ TEST_F(PictureTest, EdgeTexelsRepeatTheImageAndKeysFollowTheFormat) {
   EXPECT_EQ(0u, G3D::GetTexturePixel(&empty, 0, 0));
 }
 
+// Every texel of a picture over two rows and two columns of tiles, with an alpha plane, and the
+// edges past the image repeated once.
+TEST_F(PictureTest, TilesOverRowsAndColumnsHoldTheImageAndItsAlpha) {
+  StartFrame();
+  constexpr int kSide = 130;
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("square.bmp", bmpfixture::MakeBmp(Gradient(kSide, kSide), 24));
+  std::vector<BYTE> alpha(size_t(kSide) * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) alpha[size_t(y) * kSide + x] = BYTE(x * 7 + y * 3 + 1);
+  folder.Write("square.alp", alpha);
+  CTextureMulti picture;
+  ASSERT_TRUE(picture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_EQ(2, picture.GetTileNum().cx);
+  ASSERT_EQ(2, picture.GetTileNum().cy);
+  int wrong = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const D3DCOLOR expected = D3DCOLOR(alpha[size_t(y) * kSide + x]) << 24 | D3DCOLOR(x & 0xFF) << 16 |
+                                D3DCOLOR(x >> 8) << 8 | D3DCOLOR(y);
+      const D3DCOLOR texel = G3D::GetTexturePixel(&picture, x, y);
+      if (texel != expected && wrong++ < 3)
+        ADD_FAILURE() << x << "," << y << ": " << std::hex << texel << " for " << expected;
+    }
+  EXPECT_EQ(0, wrong);
+  G3D::CD3DTexture* corner = picture.GetTexture(1, 1);
+  EXPECT_EQ(0xFF810081u & 0x00FFFFFFu, Texel(corner, 1, 1) & 0x00FFFFFFu);  // image pixel (129, 129)
+  EXPECT_EQ(Texel(corner, 1, 1), Texel(corner, 2, 1));                     // the last column repeated
+  EXPECT_EQ(Texel(corner, 1, 1), Texel(corner, 1, 2));                     // the last row repeated
+  EXPECT_EQ(0u, Texel(corner, 2, 2));
+  EXPECT_EQ(0u, Texel(corner, 31, 31));
+}
+
 TEST_F(PictureTest, CopiesAcrossTileSeams) {
   StartFrame();
   bmpfixture::Folder folder;
