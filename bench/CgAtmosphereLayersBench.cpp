@@ -47,10 +47,11 @@ struct Scene {
     config.m_ScreenHeight = kHeight;
     config.ConfigData[1] = 1;
     const std::string folder = std::filesystem::temp_directory_path() / "vost-cgfx-bench";
-    // The demo's pictures, with the aura character standing in four 80 x 300 flame columns.
+    // The demo's pictures, with the aura character standing in four 80 x 300 flame columns
+    // (written first: the writer keeps a path's first text).
     DemoData::CDemoDataWriter writer(folder);
-    DemoData::WriteAtmosphereData(writer);
     writer.WriteText("chara\\fx_aura.txt", "bench\n#aura_pos\n300 0 80\n300 80 160\n300 160 240\n300 240 320\n");
+    DemoData::WriteAtmosphereData(writer);
     SetCurrentDirectoryA(folder.c_str());
   }
   G3D::CD3DDevice* device;
