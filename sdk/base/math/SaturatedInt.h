@@ -1,5 +1,5 @@
-// Positions worked out from numbers in layout files, kept inside int: a place far off the screen
-// stays far off instead of wrapping around to the other side.
+// Values worked out from numbers in files and save records, kept inside int: a place far off the
+// screen stays far off instead of wrapping around to the other side.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,10 @@ namespace VostGameSDK4th::Base::Math {
 
 constexpr int SaturatedInt(int64_t value) {
   return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+inline int SaturatedInt(double value) {
+  return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace VostGameSDK4th::Base::Math

@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamelibrary/cg/LayerMatrix.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -32,8 +33,7 @@ constexpr float kStreakPivotX = 202.0f, kStreakPivotY = 3.0f;
 
 // Positions and alphas saturate at the int range: save records can carry any centre and speed, and
 // a particle pinned there is far outside every field.
-int Saturated(int64_t value) { return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-int Saturated(double value) { return int(std::clamp(value, double(INT32_MIN), double(INT32_MAX))); }
+using Base::Math::SaturatedInt;
 
 // The 32-bit product of a table entry and a speed, shifted down arithmetically.
 int TableProduct(int index, int speed) {
@@ -112,8 +112,8 @@ int CTalkCgImageEffectParticles::ParticleSpeed(int speed, int picture, DWORD ran
 }
 
 void CTalkCgImageEffectParticles::Move(EFFECT_PARTICLE& particle) {
-  particle.y = Saturated(int64_t(particle.y) + TableProduct(particle.angle + 256, particle.speed));
-  particle.x = Saturated(int64_t(particle.x) - TableProduct(particle.angle + 384, particle.speed));
+  particle.y = SaturatedInt(int64_t(particle.y) + TableProduct(particle.angle + 256, particle.speed));
+  particle.x = SaturatedInt(int64_t(particle.x) - TableProduct(particle.angle + 384, particle.speed));
   particle.drawX = particle.x / 16;
   particle.drawY = particle.y / 16;
   if (particle.speed == 0) particle.alive = false;
@@ -139,8 +139,8 @@ void CTalkCgImageEffectParticles::_Spawn() {
     EFFECT_PARTICLE& particle = m_Particles.emplace_back();
     particle.picture = _Below(kPictureCount);
     _Place(particle);
-    particle.x = Saturated(int64_t(particle.x) * 16);
-    particle.y = Saturated(int64_t(particle.y) * 16);
+    particle.x = SaturatedInt(int64_t(particle.x) * 16);
+    particle.y = SaturatedInt(int64_t(particle.y) * 16);
     particle.speed = ParticleSpeed(m_Speed, particle.picture, m_Random.GetRandom());
   }
 }
@@ -316,18 +316,18 @@ void CTalkCgImageRainEx::_Place(EFFECT_PARTICLE& particle) {
   particle.angle = int(m_Random.GetRandom() & 511);
   const int index = _ScreenSizeIndex();
   const float f = index == 0 ? 1.0f : index == 1 ? 0.800000011920929f : 0.625f;
-  const int64_t cx = Saturated(double(float(m_CenterX) * f)), cy = Saturated(double(float(m_CenterY) * f));
+  const int64_t cx = SaturatedInt(double(float(m_CenterX) * f)), cy = SaturatedInt(double(float(m_CenterY) * f));
   // Offset by the streak pivot, so the streaks burst from the centre itself.
-  particle.x = Saturated(cx + _Below(20) - 10 - 202);
-  particle.y = Saturated(cy + _Below(20) - 10);
+  particle.x = SaturatedInt(cx + _Below(20) - 10 - 202);
+  particle.y = SaturatedInt(cy + _Below(20) - 10);
   particle.tailAlpha = -128;
   particle.headAlpha = 0;
 }
 
 void CTalkCgImageRainEx::_Advance(EFFECT_PARTICLE& particle) {
   const double step = particle.speed / 50.0;
-  particle.tailAlpha = std::min(Saturated(particle.tailAlpha + step), kAlphaCap);
-  particle.headAlpha = std::min(Saturated(particle.headAlpha + step), kAlphaCap);
+  particle.tailAlpha = std::min(SaturatedInt(particle.tailAlpha + step), kAlphaCap);
+  particle.headAlpha = std::min(SaturatedInt(particle.headAlpha + step), kAlphaCap);
 }
 
 void CTalkCgImageRainEx::_Draw(const EFFECT_PARTICLE& particle) {

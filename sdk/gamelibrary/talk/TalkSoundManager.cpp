@@ -2,10 +2,10 @@
 
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -20,7 +20,7 @@ constexpr int kLowestPriority = -2;
 constexpr int kNoTypeVolume = 100;  // a voice of no voice type plays at its own volume
 
 // A script's percentage times ten on the sound's linear scale; wild script values saturate.
-int Linear(int64_t percent) { return int(std::clamp<int64_t>(percent * 10, INT_MIN, INT_MAX)); }
+int Linear(int64_t percent) { return Base::Math::SaturatedInt(percent * 10); }
 }  // namespace
 
 // Where a group takes its volumes and keeps its silence flags in the configuration.
