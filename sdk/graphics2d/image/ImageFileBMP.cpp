@@ -82,7 +82,7 @@ DWORD CImageFileBMP::CalcAlphaPitch(LONG width) { return static_cast<DWORD>(widt
 bool CImageFileBMP::Open(const std::string& fileName) {
   Close();
   std::vector<BYTE> file;
-  if (!ReadImageFileBytes(fileName, file) || !OpenFromBytes(file)) {
+  if (!ReadImageFileBytes(fileName, file) || !OpenFromBytes(std::move(file))) {
     Close();
     return false;
   }
@@ -92,7 +92,7 @@ bool CImageFileBMP::Open(const std::string& fileName) {
   return true;
 }
 
-bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
+bool CImageFileBMP::OpenFromBytes(std::vector<BYTE> file) {
   Close();
   if (file.size() < kFileHeaderSize + sizeof(BITMAPINFOHEADER)) return false;
   std::memcpy(&m_FileHeader, file.data(), kFileHeaderSize);
@@ -115,25 +115,30 @@ bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
   return ok;
 }
 
-// Rows into the buffer bottom-up; a top-down file (negative height) is turned over.
-bool CImageFileBMP::ReadPixels(const std::vector<BYTE>& file, size_t offset) {
+// Rows into the buffer bottom-up, with one spare zero byte after them; a top-down file (negative
+// height) is turned over, a bottom-up one's rows are moved to the front of its own buffer.
+bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
   const LONG height = m_InfoHeader.biHeight < 0 ? -m_InfoHeader.biHeight : m_InfoHeader.biHeight;
   const size_t pitch = CalcPitch(m_InfoHeader.biBitCount, m_InfoHeader.biWidth);
   const size_t bytes = pitch * static_cast<size_t>(height);
   if (bytes / pitch != static_cast<size_t>(height) || bytes > kMaxImageBytes ||
       offset > file.size() || file.size() - offset < bytes)
     return false;
-  m_Bits.assign(bytes + 1, 0);
-  const bool topDown = m_InfoHeader.biHeight < 0;
-  for (LONG y = 0; y < height; ++y) {
-    const LONG fileRow = topDown ? height - 1 - y : y;
-    std::memcpy(&m_Bits[y * pitch], &file[offset + fileRow * pitch], pitch);
+  if (m_InfoHeader.biHeight > 0) {
+    m_Bits = std::move(file);
+    m_Bits.erase(m_Bits.begin(), m_Bits.begin() + static_cast<ptrdiff_t>(offset));
+    m_Bits.resize(bytes);
+    m_Bits.push_back(0);
+    return true;
   }
+  m_Bits.resize(bytes + 1);
+  for (LONG y = 0; y < height; ++y)
+    std::memcpy(&m_Bits[y * pitch], &file[offset + (height - 1 - y) * pitch], pitch);
   m_InfoHeader.biHeight = height;
   return true;
 }
 
-bool CImageFileBMP::ReadIndexedPixels(const std::vector<BYTE>& file) {
+bool CImageFileBMP::ReadIndexedPixels(std::vector<BYTE>& file) {
   const DWORD colours = m_InfoHeader.biClrUsed && m_InfoHeader.biClrUsed < 256 ? m_InfoHeader.biClrUsed : 256;
   const size_t paletteAt = kFileHeaderSize + m_InfoHeader.biSize;
   if (file.size() < paletteAt + colours * 4) return false;

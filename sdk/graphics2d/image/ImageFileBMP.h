@@ -29,14 +29,15 @@ class CImageFileBMP : public IImageFile {
   virtual DWORD CalcPitch(DWORD bitCount, LONG width);
   virtual DWORD CalcAlphaPitch(LONG width);
 
-  // Reads a BMP image from the bytes of a file; false (and closed) for anything it refuses.
-  bool OpenFromBytes(const std::vector<BYTE>& file);
+  // Reads a BMP image from the bytes of a file; false (and closed) for anything it refuses. The
+  // bytes are taken over: a bottom-up file's rows become the image's without a copy.
+  bool OpenFromBytes(std::vector<BYTE> file);
   // Takes the alpha companion's bytes; false (no alpha) when they are too few.
   bool SetAlphaFromBytes(const std::vector<BYTE>& alp);
 
  private:
-  bool ReadPixels(const std::vector<BYTE>& file, size_t offset);
-  bool ReadIndexedPixels(const std::vector<BYTE>& file);
+  bool ReadPixels(std::vector<BYTE>& file, size_t offset);
+  bool ReadIndexedPixels(std::vector<BYTE>& file);
 
   BITMAPFILEHEADER m_FileHeader;
   BITMAPINFOHEADER m_InfoHeader;

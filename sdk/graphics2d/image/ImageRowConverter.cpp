@@ -3,7 +3,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "sdk/base/system/CPUID.h"
 #include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics2d/image/WidenRows.h"
 
 namespace VostGameSDK4th {
 namespace Base {
@@ -59,15 +61,34 @@ void ConvertRow(BYTE* d, const BYTE* s, const BYTE* alpha, DWORD key, int width)
   }
 }
 
+// 24-bit rows into 32-bit pixels have a vector row (the fourth byte as ConvertRow writes it).
+template <Variant V, typename D, typename S>
+constexpr bool kWidensRgb = V != Variant::ToAlpha && std::is_same_v<S, Format::R8G8B8> &&
+                            (std::is_same_v<D, Format::A8R8G8B8> || std::is_same_v<D, Format::X8R8G8B8>);
+
+// The leading pixels of a row done by the vector row, where the pair and the processor have one.
+template <Variant V, typename D, typename S>
+int WidenLeadingPixels(bool vector, BYTE* d, const BYTE* s, const BYTE* a, const DWORD& key, int width) {
+  if constexpr (kWidensRgb<V, D, S>) {
+    if (!vector) return 0;
+    if constexpr (!D::HasAlpha) return WidenRgbRowAvx2(d, s, nullptr, 0, nullptr, width);
+    if constexpr (V == Variant::Plain) return WidenRgbRowAvx2(d, s, nullptr, 255, nullptr, width);
+    return WidenRgbRowAvx2(d, s, a, 255, V == Variant::ColorKey ? &key : nullptr, width);
+  }
+  return 0;
+}
+
 // Destination row y is read from source row height - 1 - y; alpha rows are read forwards.
 template <Variant V, typename D, typename S>
 void ConvertRows(const RowJob& job) {
   if constexpr (V == Variant::ToAlpha && !D::HasAlpha) return;
+  const bool vector = kWidensRgb<V, D, S> && (Auxiliary::CCPUID::GetInstance()->m_Feature & Auxiliary::CCPUID::kAVX2);
   for (int y = 0; y < job.height; ++y) {
     BYTE* d = job.dest + static_cast<ptrdiff_t>(y) * job.destPitch;
     const BYTE* s = job.src + static_cast<ptrdiff_t>(job.height - 1 - y) * job.srcPitch;
     const BYTE* a = job.alpha ? job.alpha + static_cast<ptrdiff_t>(y) * job.alphaPitch : nullptr;
-    ConvertRow<V, D, S>(d, s, a, job.key, job.width);
+    const int done = WidenLeadingPixels<V, D, S>(vector, d, s, a, job.key, job.width);
+    ConvertRow<V, D, S>(d + done * D::Bytes, s + done * S::Bytes, a ? a + done : nullptr, job.key, job.width - done);
   }
 }
 

@@ -120,6 +120,53 @@ TEST(ConvertImageRows, PlainConversionFollowsTheChannelRules) {
   }
 }
 
+// 24-bit rows into 32-bit pixels take vector steps where the processor has them; every width around
+// the step and its read-ahead, from buffers of the exact size (a read past the row is caught by the
+// sanitized build), against each pixel's expected bytes.
+TEST(ConvertImageRows, WidenedRowsGiveEachPixelItsColourAndFourthByte) {
+  enum Kind { kPlain, kAlphaPlane, kNoPlane, kKeyed, kKeyedPlane };
+  struct Case {
+    Kind kind;
+    DWORD destFormat;
+  } cases[] = {{kPlain, 21}, {kPlain, 22}, {kAlphaPlane, 21}, {kAlphaPlane, 22}, {kNoPlane, 21},
+               {kKeyed, 21}, {kKeyedPlane, 21}, {kKeyed, 22}};
+  constexpr DWORD kKey = 0xAA102030;  // byte 3 ignored
+  for (const Case& c : cases)
+    for (int width : {1, 7, 8, 9, 10, 11, 17, 18, 19, 33, 1280}) {
+      const int height = 2;
+      std::vector<BYTE> src(size_t(3 * width * height)), alpha(size_t(width * height));
+      for (size_t i = 0; i < src.size(); ++i) src[i] = BYTE(i * 37 + 11);
+      for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = BYTE(i * 13 + 5);
+      for (int i = 0; i < width * height; i += 5) {  // every fifth pixel has the key colour
+        src[size_t(3 * i)] = 0x30;
+        src[size_t(3 * i + 1)] = 0x20;
+        src[size_t(3 * i + 2)] = 0x10;
+      }
+      const bool plane = c.kind == kAlphaPlane || c.kind == kKeyedPlane;
+      const bool keyed = c.kind == kKeyed || c.kind == kKeyedPlane;
+      std::vector<BYTE> dest(size_t(4 * width * height));
+      bool done = false;
+      if (c.kind == kPlain)
+        done = ConvertImageRows(dest.data(), 4 * width, c.destFormat, src.data(), 3 * width, 20, width, height);
+      else if (keyed)
+        done = ConvertImageRowsColorKey(dest.data(), 4 * width, c.destFormat, src.data(), 3 * width, 20,
+                                        plane ? alpha.data() : nullptr, width, kKey, width, height);
+      else
+        done = ConvertImageRowsAlpha(dest.data(), 4 * width, c.destFormat, src.data(), 3 * width, 20,
+                                     plane ? alpha.data() : nullptr, width, width, height);
+      ASSERT_TRUE(done);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const BYTE* s = &src[size_t(3 * ((height - 1 - y) * width + x))];
+          const DWORD colour = DWORD(s[0]) | DWORD(s[1]) << 8 | DWORD(s[2]) << 16;
+          DWORD fourth = c.destFormat == 22 ? 0 : plane ? alpha[size_t(y * width + x)] : 255;
+          if (c.destFormat == 21 && keyed && colour == (kKey & 0xFFFFFF)) fourth = 0;
+          ASSERT_EQ(Read(dest, size_t(4 * (y * width + x)), 4), colour | fourth << 24)
+              << "kind " << c.kind << " format " << c.destFormat << " width " << width << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(ConvertImageRows, PaddingIsNeverWritten) {
   // R5G6B5 3 x 2, pitch 8: the last row in memory becomes the top row.
   std::vector<BYTE> src = Pixels16({0x0001, 0x0002, 0x0003, 0xAAAA, 0x0004, 0x0005, 0x0006, 0xAAAA});
