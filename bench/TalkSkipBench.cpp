@@ -1,9 +1,12 @@
 // Skip mode through a generated scenario of 2,000 lines: a 1280x720 background every ten lines
 // (loaded and revealed by a transition), a message with a voice on every other line. Each
 // benchmark iteration is one frame of the talk manager (input and update, nothing drawn). The
-// counters give the worst frame of the run and one background load alone, measured in the same
-// run, and the worst frame once the first pass has rendered the text's glyphs. Goal: mean under
-// 1 ms; the worst frame within 1 ms of the background load. Run on one core:
+// counters give the worst frame of the run, the worst once the first pass has rendered the text's
+// glyphs, and one background load alone, measured in the same run after each pass as many times as
+// the pass loaded backgrounds: its fastest (bg_load_ms) and its slowest (bg_load_worst_ms). The
+// slowest lone load has met the same interruptions from the system as the worst frame, which a
+// single load may not. Goal: mean under 1 ms; the worst frame within 1 ms of the background load.
+// Run on one core:
 //   VOST_D3D8_THREADS=1 taskset -c 0 build/release/bench/bench_TalkSkipBench
 // The data goes to the temporary folder (TMPDIR). Every load looks for archives up to the root,
 // and a name missing from a folder that changed since it was last listed lists it again: on a
@@ -32,6 +35,7 @@ namespace G3D = Graphics3DBench::G3D;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kLines = 2000;
+constexpr int kBackgroundsPerPass = kLines / 10;
 constexpr char kScript[] = "scenario\\skip_bench.bin";
 
 double Now() {
@@ -104,6 +108,18 @@ double BackgroundLoadSeconds(CConfigData& config) {
   return Now() - start;
 }
 
+struct LoadTimes {
+  double fastest = 1e9, slowest = 0;
+
+  void Measure(CConfigData& config, int loads) {
+    for (int i = 0; i < loads; ++i) {
+      const double seconds = BackgroundLoadSeconds(config);
+      fastest = std::min(fastest, seconds);
+      slowest = std::max(slowest, seconds);
+    }
+  }
+};
+
 void BM_SkipFrame(benchmark::State& state) {
   static CBenchData data;
   Graphics3DBench::Device(kWidth, kHeight);
@@ -114,8 +130,9 @@ void BM_SkipFrame(benchmark::State& state) {
   talk.SetSkipMode(true);
   talk.PlayScript(kScript);
   // The first pass also renders every glyph of the text once; later passes find them cached.
-  double worst = 0, worstWarm = 0, load = 1e9;
-  int64_t frames = 0, scripts = 1;
+  double worst = 0, worstWarm = 0;
+  LoadTimes load;
+  int64_t frames = 0, scripts = 1, framesThisPass = 0, framesOfAPass = 0;
   for (auto _ : state) {
     const double start = Now();
     talk.UpdateInput(false, false, true, -9999, -9999);
@@ -124,9 +141,12 @@ void BM_SkipFrame(benchmark::State& state) {
     worst = std::max(worst, elapsed);
     if (scripts > 1) worstWarm = std::max(worstWarm, elapsed);
     ++frames;
+    ++framesThisPass;
     if (talk.IsFinished()) {
       state.PauseTiming();
-      load = std::min(load, BackgroundLoadSeconds(config));
+      framesOfAPass = framesThisPass;
+      framesThisPass = 0;
+      load.Measure(config, kBackgroundsPerPass);
       talk.PlayScript(kScript);
       ++scripts;
       state.ResumeTiming();
@@ -134,7 +154,10 @@ void BM_SkipFrame(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst * 1e3;
   state.counters["worst_warm_ms"] = worstWarm * 1e3;
-  state.counters["bg_load_ms"] = std::min(load, BackgroundLoadSeconds(config)) * 1e3;
+  // The unfinished pass: as many lone loads as its share of a pass's backgrounds.
+  load.Measure(config, framesOfAPass ? int(1 + kBackgroundsPerPass * framesThisPass / framesOfAPass) : 1);
+  state.counters["bg_load_ms"] = load.fastest * 1e3;
+  state.counters["bg_load_worst_ms"] = load.slowest * 1e3;
   state.counters["frames_per_script"] = double(frames) / double(scripts);
 }
 BENCHMARK(BM_SkipFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
