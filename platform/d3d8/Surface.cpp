@@ -1,5 +1,7 @@
 #include "platform/d3d8/Surface.h"
 
+#include <cstring>
+
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/Texture.h"
 
@@ -8,14 +10,26 @@ namespace vost::d3d8 {
 PixelBuffer::PixelBuffer(const PixelFormat& format, UINT width, UINT height)
     : m_Format(&format), m_Width(width), m_Height(height),
       m_Pitch(int((width * UINT(format.bytesPerPixel) + 3) & ~3u)),
-      m_Bytes(size_t(m_Pitch) * height) {}
+      m_Bytes(new BYTE[size_t(m_Pitch) * height]) {}
+
+void PixelBuffer::ZeroOnce() const {
+  std::lock_guard<std::mutex> lock(m_ZeroMutex);
+  if (!m_ZeroPending.load(std::memory_order_relaxed)) return;
+  std::memset(m_Bytes.get(), 0, size_t(m_Pitch) * m_Height);
+  m_ZeroPending.store(false, std::memory_order_release);
+}
+
+void PixelBuffer::Discard() {
+  std::lock_guard<std::mutex> lock(m_ZeroMutex);
+  m_ZeroPending.store(false, std::memory_order_release);
+}
 
 TexelView PixelBuffer::Texels() {
   TexelView view;
   view.width = int(m_Width);
   view.height = int(m_Height);
   if (m_Format->IsArgb32()) {
-    view.texels = reinterpret_cast<const uint32_t*>(m_Bytes.data());
+    view.texels = reinterpret_cast<const uint32_t*>(Bytes());
     view.pitch = m_Pitch / 4;
     view.alphaOr = m_Format->HasAlpha() ? 0 : 0xFF000000u;
     return view;
@@ -32,7 +46,7 @@ TexelView PixelBuffer::Texels() {
 
 TargetView PixelBuffer::Target() {
   TargetView view;
-  view.pixels = reinterpret_cast<uint32_t*>(m_Bytes.data());
+  view.pixels = reinterpret_cast<uint32_t*>(Bytes());
   view.width = int(m_Width);
   view.height = int(m_Height);
   view.pitch = m_Pitch / 4;
@@ -74,9 +88,10 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   return S_OK;
 }
 
-HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (!locked || !m_Lockable || m_Locked) return D3DERR_INVALIDCALL;
-  RECT area{0, 0, LONG(m_Desc.Width), LONG(m_Desc.Height)};
+  const RECT whole{0, 0, LONG(m_Desc.Width), LONG(m_Desc.Height)};
+  RECT area = whole;
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right > area.right || rect->bottom > area.bottom ||
         rect->left >= rect->right || rect->top >= rect->bottom)
@@ -84,6 +99,10 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     area = *rect;
   }
   m_Device->Flush();
+  // Discarding promises to overwrite the locked pixels; a part of the surface keeps the rest.
+  const bool wholeSurface =
+      area.left == 0 && area.top == 0 && area.right == whole.right && area.bottom == whole.bottom;
+  if ((flags & D3DLOCK_DISCARD) && wholeSurface) m_Pixels.Discard();
   locked->Pitch = m_Pixels.Pitch();
   locked->pBits = m_Pixels.Row(UINT(area.top)) + size_t(area.left) * size_t(m_Pixels.Format().bytesPerPixel);
   m_Locked = true;

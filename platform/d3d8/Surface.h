@@ -1,7 +1,10 @@
 // Surfaces: image surfaces, render targets, the back buffer and the levels of textures.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/win32/com/ComObject.h"
@@ -16,7 +19,9 @@ class Device;
 class Texture;
 
 // The pixels of a surface in its own format, with a 32-bit copy for the sampler when the
-// format is not 32-bit.
+// format is not 32-bit. New pixels read as zero; the zeroing waits for the first access (on any
+// thread), so that a caller about to overwrite every byte can spare it (Discard): a picture
+// converted into a fresh texture writes its memory once instead of twice.
 class PixelBuffer {
  public:
   PixelBuffer(const PixelFormat& format, UINT width, UINT height);
@@ -24,18 +29,28 @@ class PixelBuffer {
   UINT Width() const { return m_Width; }
   UINT Height() const { return m_Height; }
   int Pitch() const { return m_Pitch; }
-  BYTE* Row(UINT y) { return m_Bytes.data() + size_t(y) * size_t(m_Pitch); }
-  const BYTE* Row(UINT y) const { return m_Bytes.data() + size_t(y) * size_t(m_Pitch); }
+  BYTE* Row(UINT y) { return Bytes() + size_t(y) * size_t(m_Pitch); }
+  const BYTE* Row(UINT y) const { return Bytes() + size_t(y) * size_t(m_Pitch); }
   void Changed() { m_DecodedValid = false; }
+  // The caller writes every byte before anything reads one: a zeroing not yet done is dropped.
+  void Discard();
   TexelView Texels();
   // Only for 32-bit formats.
   TargetView Target();
 
  private:
+  BYTE* Bytes() const {
+    if (m_ZeroPending.load(std::memory_order_acquire)) ZeroOnce();
+    return m_Bytes.get();
+  }
+  void ZeroOnce() const;
+
   const PixelFormat* m_Format;
   UINT m_Width, m_Height;
   int m_Pitch;
-  std::vector<BYTE> m_Bytes;
+  std::unique_ptr<BYTE[]> m_Bytes;
+  mutable std::atomic<bool> m_ZeroPending{true};
+  mutable std::mutex m_ZeroMutex;
   std::vector<uint32_t> m_Decoded;
   bool m_DecodedValid = false;
 };

@@ -142,6 +142,9 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool Clear() override;
   bool Fill(DWORD color) override;
   bool FillRect(DWORD color, const RECT& rect) override;
+  // Lock for a caller that writes every texel of the level before anything reads it: the
+  // level's earlier contents are not kept (a fresh level is not cleared first).
+  bool LockToOverwrite();
 
   // ID3DTexture and IRestore3DResource.
   SIZE GetTextureSize() override;
@@ -203,6 +206,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   void _ForgetPicture();
   void _Remake(const TEXTURE_DESC& desc);
   bool _FillThroughSurface(DWORD color, const RECT& rect);
+  bool _LockLevel(DWORD flags);
 
   // The shared forms of the four stems (D3DTextureDraw.cpp).
   RECTF _ImageRect();

@@ -10,11 +10,15 @@
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
-bool CD3DTexture::Lock() {
+bool CD3DTexture::Lock() { return _LockLevel(0); }
+
+bool CD3DTexture::LockToOverwrite() { return _LockLevel(D3DLOCK_DISCARD); }
+
+bool CD3DTexture::_LockLevel(DWORD flags) {
   CD3DTextureLock lock(&m_CriticalSection);
   if (!m_D3DTexture || IsLocked()) return false;
   m_LockedRect = D3DLOCKED_RECT{0, nullptr};
-  HRESULT result = m_D3DTexture->LockRect(0, &m_LockedRect, nullptr, 0);
+  HRESULT result = m_D3DTexture->LockRect(0, &m_LockedRect, nullptr, flags);
   if (FAILED(result)) {
     DebugLog("CD3DTexture::Lock() LockRect()に失敗[APIReturnValue：%d]", int(result));
     m_LockedRect = D3DLOCKED_RECT{0, nullptr};

@@ -1,6 +1,7 @@
 #include "sdk/graphics3d/TextureMulti.h"
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/graphics2d/kernels/FillRectBits.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 
@@ -196,26 +197,34 @@ bool CTextureMulti::_FillTileFromSurface(CD3DTexture* tile, CD3DSurface* source,
          });
 }
 
-// The same picture without the staging copy: the margin cleared alone, the image converted into
-// the locked tile.
+// The same picture without the staging copy: the margin cleared and the image converted into the
+// locked tile. Together they write every texel, so the tile is locked to be overwritten and a fresh
+// tile's own clearing is spared.
 bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile* image, const TilePart& part,
                                        bool colorKey) {
-  if (part.width < part.tileWidth && !tile->FillRect(0, RECT{part.width, 0, part.tileWidth, part.height}))
-    return false;
-  if (part.height < part.tileHeight && !tile->FillRect(0, RECT{0, part.height, part.tileWidth, part.tileHeight}))
-    return false;
-  Graphics2D::CSurfaceLocker locker(tile);
-  if (!locker.IsLocked()) return false;
+  if (!tile->LockToOverwrite()) return false;
   const D3DFORMAT format = D3DFORMAT(tile->GetFormat());
   const LONG pitch = tile->GetPitch();
   const int texelBytes = GetD3DFormatBitCount(format) / 8;
   BYTE* bits = tile->GetBits();
+  const SIZE level{part.tileWidth, part.tileHeight};
+  const DWORD clear = 0;
+  auto clearMargin = [&](const RECT& margin) {
+    return Graphics2D::FillRectBits(format, bits, pitch, nullptr, 0, &clear, POINT{margin.left, margin.top}, margin,
+                                    margin, level, level);
+  };
+  const bool cleared =
+      (part.width == part.tileWidth || clearMargin(RECT{part.width, 0, part.tileWidth, part.height})) &&
+      (part.height == part.tileHeight || clearMargin(RECT{0, part.height, part.tileWidth, part.tileHeight}));
   const DWORD key = GetColorKey();
-  return CopyPartAndEdges(part, [&](int dstX, int dstY, const RECT& from) {
-    ConvertImagePartInto(bits + ptrdiff_t(dstY) * pitch + ptrdiff_t(dstX) * texelBytes, pitch, format, image, from,
-                         colorKey, key, false);
-    return true;
-  });
+  if (cleared)
+    CopyPartAndEdges(part, [&](int dstX, int dstY, const RECT& from) {
+      ConvertImagePartInto(bits + ptrdiff_t(dstY) * pitch + ptrdiff_t(dstX) * texelBytes, pitch, format, image, from,
+                           colorKey, key, false);
+      return true;
+    });
+  tile->Unlock();
+  return cleared;
 }
 
 bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {

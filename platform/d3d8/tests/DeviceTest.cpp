@@ -252,12 +252,52 @@ TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   std::remove(path.c_str());
 }
 
+// New texels read as zero; a lock that discards the whole level spares that clearing, and what the
+// caller writes under it is what the level holds.
+TEST_F(Device, NewTexelsReadZeroAndADiscardingLockKeepsWhatItWrites) {
+  constexpr UINT kSide = 8;
+  const RECT inner{2, 2, 4, 4};
+  struct Case {
+    const char* name;
+    bool lock;
+    DWORD flags;
+    const RECT* rect;
+    bool write;
+  } cases[] = {{"never locked", false, 0, nullptr, false},
+               {"whole level, kept", true, 0, nullptr, false},
+               {"whole level, discarded and written", true, D3DLOCK_DISCARD, nullptr, true},
+               {"part discarded and written", true, D3DLOCK_DISCARD, &inner, true}};
+  for (const Case& c : cases) {
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(S_OK, m_Device->CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    D3DLOCKED_RECT locked;
+    const RECT written = c.rect ? *c.rect : RECT{0, 0, LONG(kSide), LONG(kSide)};
+    if (c.lock) {
+      ASSERT_EQ(S_OK, texture->LockRect(0, &locked, c.rect, c.flags)) << c.name;
+      for (LONG y = 0; c.write && y < written.bottom - written.top; ++y)
+        for (LONG x = 0; x < written.right - written.left; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0x11223344u;
+      texture->UnlockRect(0);
+    }
+    ASSERT_EQ(S_OK, texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+    for (LONG y = 0; y < LONG(kSide); ++y)
+      for (LONG x = 0; x < LONG(kSide); ++x) {
+        const bool inside = c.write && x >= written.left && x < written.right && y >= written.top && y < written.bottom;
+        ASSERT_EQ(inside ? 0x11223344u : 0u, reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x])
+            << c.name << " at " << x << "," << y;
+      }
+    texture->UnlockRect(0);
+    texture->Release();
+  }
+}
+
 }  // namespace
 
 namespace {
 
-// A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads.
-std::vector<uint32_t> RenderLayers(unsigned threads) {
+// A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads;
+// without `filled`, from a texture never locked.
+std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true) {
   DeviceProfile profile = DefaultProfile();
   profile.rasterThreads = threads;
   profile.windowWidth = profile.windowHeight = 256;
@@ -272,9 +312,11 @@ std::vector<uint32_t> RenderLayers(unsigned threads) {
   IDirect3DTexture8* texture = nullptr;
   device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
   D3DLOCKED_RECT locked;
-  texture->LockRect(0, &locked, nullptr, 0);
-  for (int i = 0; i < 64 * 64; ++i) static_cast<uint32_t*>(locked.pBits)[i] = uint32_t(i) * 2654435761u;
-  texture->UnlockRect(0);
+  if (filled) {
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (int i = 0; i < 64 * 64; ++i) static_cast<uint32_t*>(locked.pBits)[i] = uint32_t(i) * 2654435761u;
+    texture->UnlockRect(0);
+  }
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00202020, 1.0f, 0);
   device->BeginScene();
   device->SetTexture(0, texture);
@@ -315,6 +357,11 @@ TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {
   EXPECT_EQ(one, RenderLayers(4));
   EXPECT_EQ(one, RenderLayers(3));
   EXPECT_NE(0xFF202020u, one[128 * 256 + 128]);  // something was drawn
+}
+
+// A texture's texels are cleared on their first use, which here is on the raster threads at once.
+TEST(DeviceThreads, ATextureFirstReadOnSeveralThreadsIsClear) {
+  EXPECT_EQ(std::vector<uint32_t>(256 * 256, 0xFF202020u), RenderLayers(4, false));
 }
 
 TEST(DeviceProfileEnvironment, NoShadersSwitch) {

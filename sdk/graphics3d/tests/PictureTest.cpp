@@ -158,10 +158,17 @@ TEST_F(PictureTest, EdgeTexelsRepeatTheImageAndKeysFollowTheFormat) {
 }
 
 // Every texel of a picture over two rows and two columns of tiles, with an alpha plane, and the
-// edges past the image repeated once.
+// edges past the image repeated once. The tiles are written whole without being cleared first, so
+// tiles of the same shapes filled with white are released before, for their memory to come back.
 TEST_F(PictureTest, TilesOverRowsAndColumnsHoldTheImageAndItsAlpha) {
   StartFrame();
   constexpr int kSide = 130;
+  {
+    CTextureMulti white;
+    ASSERT_TRUE(white.Create(kSide, kSide, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+    for (int ty = 0; ty < 2; ++ty)
+      for (int tx = 0; tx < 2; ++tx) ASSERT_TRUE(white.GetTexture(tx, ty)->Fill(0xFFFFFFFF));
+  }
   bmpfixture::Folder folder;
   const std::string file = folder.Write("square.bmp", bmpfixture::MakeBmp(Gradient(kSide, kSide), 24));
   std::vector<BYTE> alpha(size_t(kSide) * kSide);
@@ -186,8 +193,21 @@ TEST_F(PictureTest, TilesOverRowsAndColumnsHoldTheImageAndItsAlpha) {
   EXPECT_EQ(0xFF810081u & 0x00FFFFFFu, Texel(corner, 1, 1) & 0x00FFFFFFu);  // image pixel (129, 129)
   EXPECT_EQ(Texel(corner, 1, 1), Texel(corner, 2, 1));                     // the last column repeated
   EXPECT_EQ(Texel(corner, 1, 1), Texel(corner, 1, 2));                     // the last row repeated
-  EXPECT_EQ(0u, Texel(corner, 2, 2));
-  EXPECT_EQ(0u, Texel(corner, 31, 31));
+  // Past the image and its repeated edges, every texel of each tile is clear.
+  int written = 0;
+  for (int ty = 0; ty < 2; ++ty)
+    for (int tx = 0; tx < 2; ++tx) {
+      G3D::CD3DTexture* tile = picture.GetTexture(tx, ty);
+      const SIZE size = tile->GetTextureSize();
+      const int partWidth = tx ? kSide - 128 : 128, partHeight = ty ? kSide - 128 : 128;
+      for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+          const bool imageOrEdge = (x <= partWidth && y < partHeight) || (x < partWidth && y <= partHeight);
+          if (!imageOrEdge && Texel(tile, x, y) != 0 && written++ < 3)
+            ADD_FAILURE() << "tile " << tx << "," << ty << " texel " << x << "," << y << ": " << std::hex << Texel(tile, x, y);
+        }
+    }
+  EXPECT_EQ(0, written);
 }
 
 TEST_F(PictureTest, CopiesAcrossTileSeams) {
