@@ -3,10 +3,11 @@
 // benchmark iteration is one frame of the talk manager (input and update, nothing drawn). The
 // counters give the worst frame of the run, the worst once the first pass has rendered the text's
 // glyphs, and one background load alone, measured in the same run after each pass as many times as
-// the pass loaded backgrounds: its fastest (bg_load_ms) and its slowest (bg_load_worst_ms). The
-// slowest lone load has met the same interruptions from the system as the worst frame, which a
-// single load may not. Goal: mean under 1 ms; the worst frame within 1 ms of the background load.
-// Run on one core:
+// the pass loaded backgrounds: its fastest (bg_load_ms) and its slowest (bg_load_worst_ms).
+// Goal: mean under 1 ms; the worst frame within 1 ms of the background load. On a machine whose
+// other work can take the core for a millisecond now and then, the slowest lone load shows how
+// often that happens: frames_over and loads_over count the frames and the lone loads slower than
+// the fastest lone load by more than 1 ms. Run on one core:
 //   VOST_D3D8_THREADS=1 taskset -c 0 build/release/bench/bench_TalkSkipBench
 // The data goes to the temporary folder (TMPDIR). Every load looks for archives up to the root,
 // and a name missing from a folder that changed since it was last listed lists it again: on a
@@ -108,17 +109,20 @@ double BackgroundLoadSeconds(CConfigData& config) {
   return Now() - start;
 }
 
+// Lone background loads, after each pass as many as it loaded backgrounds.
 struct LoadTimes {
-  double fastest = 1e9, slowest = 0;
+  std::vector<double> seconds;
 
   void Measure(CConfigData& config, int loads) {
-    for (int i = 0; i < loads; ++i) {
-      const double seconds = BackgroundLoadSeconds(config);
-      fastest = std::min(fastest, seconds);
-      slowest = std::max(slowest, seconds);
-    }
+    for (int i = 0; i < loads; ++i) seconds.push_back(BackgroundLoadSeconds(config));
   }
+  double Fastest() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Slowest() const { return *std::max_element(seconds.begin(), seconds.end()); }
 };
+
+double CountOver(const std::vector<double>& seconds, double limit) {
+  return double(std::count_if(seconds.begin(), seconds.end(), [&](double s) { return s > limit; }));
+}
 
 void BM_SkipFrame(benchmark::State& state) {
   static CBenchData data;
@@ -130,35 +134,38 @@ void BM_SkipFrame(benchmark::State& state) {
   talk.SetSkipMode(true);
   talk.PlayScript(kScript);
   // The first pass also renders every glyph of the text once; later passes find them cached.
-  double worst = 0, worstWarm = 0;
+  std::vector<double> frames;
+  frames.reserve(size_t(state.max_iterations));
+  size_t firstPassFrames = 0;
+  int64_t scripts = 1;
   LoadTimes load;
-  int64_t frames = 0, scripts = 1, framesThisPass = 0, framesOfAPass = 0;
   for (auto _ : state) {
     const double start = Now();
     talk.UpdateInput(false, false, true, -9999, -9999);
     talk.Update();
-    const double elapsed = Now() - start;
-    worst = std::max(worst, elapsed);
-    if (scripts > 1) worstWarm = std::max(worstWarm, elapsed);
-    ++frames;
-    ++framesThisPass;
+    frames.push_back(Now() - start);
     if (talk.IsFinished()) {
       state.PauseTiming();
-      framesOfAPass = framesThisPass;
-      framesThisPass = 0;
+      if (scripts == 1) firstPassFrames = frames.size();
       load.Measure(config, kBackgroundsPerPass);
       talk.PlayScript(kScript);
       ++scripts;
       state.ResumeTiming();
     }
   }
-  state.counters["worst_ms"] = worst * 1e3;
-  state.counters["worst_warm_ms"] = worstWarm * 1e3;
   // The unfinished pass: as many lone loads as its share of a pass's backgrounds.
-  load.Measure(config, framesOfAPass ? int(1 + kBackgroundsPerPass * framesThisPass / framesOfAPass) : 1);
-  state.counters["bg_load_ms"] = load.fastest * 1e3;
-  state.counters["bg_load_worst_ms"] = load.slowest * 1e3;
-  state.counters["frames_per_script"] = double(frames) / double(scripts);
+  const size_t framesOfAPass = firstPassFrames ? firstPassFrames : frames.size();
+  const size_t unfinished = (frames.size() - firstPassFrames) % framesOfAPass;
+  load.Measure(config, int(1 + kBackgroundsPerPass * unfinished / framesOfAPass));
+  const double limit = load.Fastest() + 1e-3;
+  state.counters["worst_ms"] = *std::max_element(frames.begin(), frames.end()) * 1e3;
+  state.counters["worst_warm_ms"] =
+      firstPassFrames < frames.size() ? *std::max_element(frames.begin() + long(firstPassFrames), frames.end()) * 1e3 : 0;
+  state.counters["bg_load_ms"] = load.Fastest() * 1e3;
+  state.counters["bg_load_worst_ms"] = load.Slowest() * 1e3;
+  state.counters["frames_over"] = CountOver(frames, limit);
+  state.counters["loads_over"] = CountOver(load.seconds, limit);
+  state.counters["frames_per_script"] = double(frames.size()) / double(scripts);
 }
 BENCHMARK(BM_SkipFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
