@@ -99,10 +99,14 @@ struct Listing {
 
 class ListingCache {
  public:
-  // The name on disk that matches `name` without regard to case, or empty.
-  std::string Find(const std::string& folder, const std::string& name) {
+  // The name on disk that matches `name` without regard to case, or empty. `known` is the
+  // folder's status when the caller has just read it.
+  std::string Find(const std::string& folder, const std::string& name, const struct stat* known = nullptr) {
     struct stat info;
-    if (stat(folder.c_str(), &info) != 0) return {};
+    if (known)
+      info = *known;
+    else if (stat(folder.c_str(), &info) != 0)
+      return {};
     const std::string folded = FoldCase(name);
     std::lock_guard<std::mutex> guard(m_Lock);
     Listing& listing = m_Listings[folder];
@@ -228,7 +232,8 @@ bool ResolveInSpelledFolder(const std::string& plain, ResolvedPath& result) {
   struct stat info;
   if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   const std::string name = plain.substr(slash + 1);
-  const std::string onDisk = Listings().Find(folder, name);
+  // A folder, not a link to one: its own status is the listing's.
+  const std::string onDisk = Listings().Find(folder, name, &info);
   result.linux = ChildPath(folder, onDisk.empty() ? name : onDisk);
   if (onDisk.empty()) result.error = ERROR_FILE_NOT_FOUND;
   return true;
@@ -254,8 +259,10 @@ ResolvedPath ResolvePath(const char* path) {
     if (!Cp932ToUtf8(components[i], names[i])) return result.error = ERROR_INVALID_NAME, result;
     whole = ChildPath(whole, names[i]);
   }
-  // Most paths are spelled as on disk: one lookup instead of one per component.
+  // Most paths are spelled as on disk: one lookup instead of one per component, or two when only
+  // the last name is not (a path relative to the drive's current folder, one with Shift-JIS names).
   if (lstat(whole.c_str(), &result.status) == 0) return result.linux = whole, result.statusKnown = true, result;
+  if (plain.empty() && ResolveInSpelledFolder(whole, result)) return result;
   result.linux.assign(1, '/');
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string& name = names[i];

@@ -231,6 +231,11 @@ TEST_F(KernelFiles, FullPathsAndTheCurrentFolder) {
   }
   GetFullPathNameA("cfg\\init.ini", MAX_PATH, buffer, &name);
   EXPECT_STREQ(name, "init.ini");
+  // A name relative to the drive's current folder, in another case, or missing.
+  Touch("Game/Start.pak");
+  EXPECT_NE(GetFileAttributesA("Z:START.PAK"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA("Z:.pak"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetFullPathNameA("cfg\\init.ini", 4, buffer, &name), Win("game\\cfg\\init.ini").size() + 1);  // too small
   EXPECT_FALSE(SetCurrentDirectoryA("missing-folder"));
   ASSERT_TRUE(SetCurrentDirectoryA(saved));
