@@ -116,7 +116,7 @@ bool CImageFileBMP::OpenFromBytes(std::vector<BYTE> file) {
 }
 
 // Rows into the buffer bottom-up, with one spare zero byte after them; a top-down file (negative
-// height) is turned over, a bottom-up one's rows are moved to the front of its own buffer.
+// height) is turned over, a bottom-up one keeps its rows where they are in its own buffer.
 bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
   const LONG height = m_InfoHeader.biHeight < 0 ? -m_InfoHeader.biHeight : m_InfoHeader.biHeight;
   const size_t pitch = CalcPitch(m_InfoHeader.biBitCount, m_InfoHeader.biWidth);
@@ -126,12 +126,13 @@ bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
     return false;
   if (m_InfoHeader.biHeight > 0) {
     m_Bits = std::move(file);
-    m_Bits.erase(m_Bits.begin(), m_Bits.begin() + static_cast<ptrdiff_t>(offset));
-    m_Bits.resize(bytes);
+    m_Bits.resize(offset + bytes);
     m_Bits.push_back(0);
+    m_BitsAt = offset;
     return true;
   }
   m_Bits.resize(bytes + 1);
+  m_BitsAt = 0;
   for (LONG y = 0; y < height; ++y)
     std::memcpy(&m_Bits[y * pitch], &file[offset + (height - 1 - y) * pitch], pitch);
   m_InfoHeader.biHeight = height;
@@ -147,7 +148,9 @@ bool CImageFileBMP::ReadIndexedPixels(std::vector<BYTE>& file) {
   const LONG width = m_InfoHeader.biWidth;
   // Read the indices as an 8-bit image, then widen every row through the palette.
   if (!ReadPixels(file, paletteAt + colours * 4)) return false;
-  const std::vector<BYTE> indices = std::move(m_Bits);
+  const std::vector<BYTE> indexFile = std::move(m_Bits);
+  const BYTE* indices = indexFile.data() + m_BitsAt;
+  m_BitsAt = 0;
   const size_t indexPitch = CalcPitch(8, width);
   const size_t pitch = CalcPitch(24, width);
   const LONG height = m_InfoHeader.biHeight;
@@ -178,6 +181,7 @@ bool CImageFileBMP::SetAlphaFromBytes(const std::vector<BYTE>& alp) {
 void CImageFileBMP::Close() {
   m_Bits.clear();
   m_Bits.shrink_to_fit();
+  m_BitsAt = 0;
   m_AlphaBits.clear();
   m_AlphaBits.shrink_to_fit();
   m_FileHeader = {};
@@ -185,7 +189,7 @@ void CImageFileBMP::Close() {
   m_FileName.clear();
 }
 
-BYTE* CImageFileBMP::GetBits() { return m_Bits.empty() ? nullptr : m_Bits.data(); }
+BYTE* CImageFileBMP::GetBits() { return m_Bits.empty() ? nullptr : m_Bits.data() + m_BitsAt; }
 BYTE* CImageFileBMP::GetAlphaBits() { return m_AlphaBits.empty() ? nullptr : m_AlphaBits.data(); }
 DWORD CImageFileBMP::GetBitCount() { return m_InfoHeader.biBitCount; }
 SIZE CImageFileBMP::GetSize() { return SIZE{m_InfoHeader.biWidth, m_InfoHeader.biHeight}; }

@@ -42,6 +42,7 @@ class CImageFileBMP : public IImageFile {
   BITMAPFILEHEADER m_FileHeader;
   BITMAPINFOHEADER m_InfoHeader;
   std::vector<BYTE> m_Bits;
+  size_t m_BitsAt = 0;  // where the rows start in m_Bits (a bottom-up file keeps its headers before them)
   std::vector<BYTE> m_AlphaBits;
   std::string m_FileName;
 };
