@@ -41,12 +41,14 @@ Display::Display() {
   m_TaskDone.wait(guard, [this] { return m_Started; });
 }
 
+// The wake events are pushed under the lock the display thread reads m_Stop under: it shuts SDL
+// down once it has seen m_Stop, which must not happen while a push is inside SDL's event queue.
 void Display::Shutdown() {
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
     m_Stop = true;
+    Wake();
   }
-  Wake();
   if (m_Thread.joinable()) m_Thread.join();
 }
 
@@ -156,8 +158,8 @@ void Display::Run(const std::function<void()>& task) {
     std::lock_guard<std::mutex> guard(m_TaskLock);
     if (m_Stop) return;
     m_Tasks.push_back(&pending);
+    Wake();
   }
-  Wake();
   m_TaskDone.notify_all();
   std::unique_lock<std::mutex> guard(m_TaskLock);
   m_TaskDone.wait(guard, [&pending] { return !pending; });
