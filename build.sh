@@ -5,18 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# What every build needs: the compilers and tools, the libraries the platform layer, the framework
+# and the demo data's tools link to, and the game's Japanese fonts.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-tidy
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev zlib1g-dev libdeflate-dev libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  desktop-file-utils
 )
+# The run command's build has the benchmarks; the OpenGL comparison needs GLVND's OpenGL and EGL
+# and Mesa's software driver.
+run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri)
+# The test command's builds have the tests, the style check and the launchers' desktop file checks.
+test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils)
 
-install_missing() {
+install_missing() { # package...
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -48,7 +53,7 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 case "${1:-}" in
   run)
-    install_missing
+    install_missing "${run_packages[@]}"
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF
     # The game folder: the demo game's data (settings kept from demo/cfg/init.ini), written loose
     # into build/release/demodata and packed into the game folder, an archive a top folder; and
@@ -65,7 +70,7 @@ case "${1:-}" in
     exec ./Velmora "${@:2}"
     ;;
   test)
-    install_missing
+    install_missing "${test_packages[@]}"
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
