@@ -52,7 +52,7 @@ function(vost_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY VOST_LIBRARIES ${name})
   if(VOST_TESTS AND tests)
-    add_executable(${name}_tests ${tests})
+    add_executable(${name}_tests ${tests} ${PROJECT_SOURCE_DIR}/cmake/TestRuntimeFolder.cpp)
     target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
     # googletest and the common standard headers are parsed once per build, not once a file.
     target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win32/Windows.h"
-#include "platform/win32/tests/PrivateLockFolder.h"
+#include "platform/win32/tests/PrivateRuntimeFolder.h"
 #include "platform/win32/tests/TempFolder.h"
 #include "platform/win32/user/UserControl.h"
 
@@ -73,7 +73,7 @@ class InstallerFixture : public TempFolder {
   }
 
   int m_Boxes = 0;
-  std::optional<PrivateLockFolder> m_Locks;
+  std::optional<PrivateRuntimeFolder> m_Locks;
 };
 
 }  // namespace vost::test

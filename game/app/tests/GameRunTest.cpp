@@ -459,6 +459,7 @@ class ScriptToolRunTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(s_LaidOut) << s_Error;
     std::filesystem::create_directories(m_Runtime);
+    std::filesystem::permissions(m_Runtime, std::filesystem::perms::owner_all);  // as a session's
     if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) m_SavedRuntime = saved;
     setenv("XDG_RUNTIME_DIR", m_Runtime.c_str(), 1);
     ASSERT_TRUE(m_Editor.Open());

@@ -22,25 +22,28 @@ using vost::kernel::Fail;
 using vost::kernel::GuardFile;
 using vost::kernel::OpenLockFile;
 
-// The shared-memory object and lock files of a mapping name (names may hold any bytes).
+// The memory and lock files of a mapping name in the runtime folder (names may hold any bytes);
+// empty when there is no runtime folder to hold them.
 std::string NameStem(const std::string& name) {
+  const std::string folder = vost::kernel::RuntimeFolder();
+  if (folder.empty()) return folder;
   char text[48];
-  std::snprintf(text, sizeof text, "vost-mapping-%016llx", static_cast<unsigned long long>(vost::kernel::NameHash(name)));
-  return text;
+  std::snprintf(text, sizeof text, "/vost-mapping-%016llx", static_cast<unsigned long long>(vost::kernel::NameHash(name)));
+  return folder + text;
 }
 
 // Every process with the name open holds a shared lock on its holders file; opening and the
 // last close run under the guard file, so that the last holder can remove the memory.
 class Holders {
  public:
-  explicit Holders(const std::string& name)
-      : m_Stem(vost::kernel::ProcessLock::Folder() + "/" + NameStem(name)), m_ShmName(std::string("/") + NameStem(name)) {}
+  explicit Holders(const std::string& name) : m_Stem(NameStem(name)) {}
   ~Holders() { Leave(); }
   Holders(const Holders&) = delete;
   Holders& operator=(const Holders&) = delete;
 
   // Joins the holders; first is true when nobody else held the name.
   bool Join(bool& first) {
+    if (m_Stem.empty()) return false;
     GuardFile guard(m_Stem + ".guard");
     m_Fd = OpenLockFile(m_Stem + ".open");
     if (m_Fd >= 0) {
@@ -56,18 +59,19 @@ class Holders {
     GuardFile guard(m_Stem + ".guard");
     flock(m_Fd, LOCK_UN);
     if (flock(m_Fd, LOCK_EX | LOCK_NB) == 0) {
-      shm_unlink(m_ShmName.c_str());
+      unlink(MemoryPath().c_str());
       unlink((m_Stem + ".open").c_str());
       guard.Remove();
     }
     close(m_Fd);
     m_Fd = -1;
   }
-  const std::string& ShmName() const { return m_ShmName; }
+  // The memory is a file beside the lock files, scoped as they are (a session's runtime folder is
+  // a memory file system).
+  std::string MemoryPath() const { return m_Stem + ".memory"; }
 
  private:
   std::string m_Stem;
-  std::string m_ShmName;
   int m_Fd = -1;
 };
 
@@ -95,8 +99,8 @@ std::map<const void*, size_t>& Views() {
   return *views;
 }
 
-int OpenSharedMemory(const std::string& shmName, uint64_t size, bool fresh) {
-  const int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+int OpenSharedMemory(const std::string& path, uint64_t size, bool fresh) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
   // Contents left by holders that died are dropped, as the mapping went with them.
   struct stat status {};
@@ -127,7 +131,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD, DWORD sizeH
   if (name && *name) {
     holders = std::make_unique<Holders>(name);
     bool first = false;
-    if (holders->Join(first)) fd = OpenSharedMemory(holders->ShmName(), size, first);
+    if (holders->Join(first)) fd = OpenSharedMemory(holders->MemoryPath(), size, first);
     existed = !first;
   } else {
     fd = OpenAnonymousMemory(size);

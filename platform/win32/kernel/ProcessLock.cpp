@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace vost::kernel {
@@ -21,7 +22,8 @@ std::string LockFileStem(const std::string& name) {
   }
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(NameHash(name)));
-  return ProcessLock::Folder() + "/vost-mutex-" + readable + suffix;
+  const std::string folder = RuntimeFolder();
+  return folder.empty() ? std::string() : folder + "/vost-mutex-" + readable + suffix;
 }
 
 bool StillNamed(int fd, const std::string& path) {
@@ -56,16 +58,23 @@ void GuardFile::Remove() {
   if (m_Fd >= 0) unlink(m_Path.c_str());
 }
 
-std::string ProcessLock::Folder() {
-  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value && access(value, W_OK) == 0) return value;
-  }
-  return "/tmp";
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && access(runtime, W_OK) == 0) return runtime;
+  // Without a session's runtime folder, one of this user's own in the temporary folder: the
+  // temporary folder itself is shared by every user of the machine.
+  const char* temporary = std::getenv("TMPDIR");
+  const uid_t user = getuid();
+  const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/vost-runtime-" + std::to_string(user);
+  mkdir(folder.c_str(), 0700);
+  struct stat status {};
+  const bool own = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user && (status.st_mode & 077) == 0;
+  return own ? folder : std::string();
 }
 
 ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {
   const std::string& stem = m_Stem;
+  if (stem.empty()) return;
   GuardFile guard(stem + ".guard");
   m_OpenFd = OpenLockFile(stem + ".open");
   m_OwnFd = OpenLockFile(stem + ".own");
@@ -76,6 +85,7 @@ ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {
 
 // The last process to close the name removes its files.
 ProcessLock::~ProcessLock() {
+  if (m_Stem.empty()) return;
   GuardFile guard(m_Stem + ".guard");
   if (m_OwnFd >= 0) close(m_OwnFd);
   if (m_OpenFd < 0) return;

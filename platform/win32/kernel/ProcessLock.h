@@ -8,6 +8,12 @@ namespace vost::kernel {
 
 // A hash of a name's bytes, for lock-file and shared-memory names (names may hold any bytes).
 uint64_t NameHash(const std::string& name);
+// The folder that holds every named object's files (lock files and shared memory), so that
+// processes of one runtime folder share their names and no others see them:
+// $XDG_RUNTIME_DIR, else this user's own "vost-runtime-UID" below $TMPDIR or /tmp, made with mode
+// 0700. Empty when that folder is not this user's private folder (a link, another owner, open to
+// others): named objects then fail to open rather than meet another user's.
+std::string RuntimeFolder();
 int OpenLockFile(const std::string& path);
 
 // An exclusive lock on a guard file that serialises opening and the last close of a name. The
@@ -41,9 +47,6 @@ class ProcessLock {
   bool TryLock();
   void Unlock();
   bool IsLocked() const { return m_Locked; }
-
-  // The folder that holds the lock files: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
-  static std::string Folder();
 
  private:
   std::string m_Stem;

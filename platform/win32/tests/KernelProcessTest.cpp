@@ -1,17 +1,21 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/FileMapping.h"
+#include "platform/win32/kernel/ProcessLock.h"
 #include "platform/win32/tests/HelperProcess.h"
-#include "platform/win32/tests/PrivateLockFolder.h"
+#include "platform/win32/tests/PrivateRuntimeFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,10 +69,10 @@ TEST(KernelHelper, HoldNamedMutex) {
   std::_Exit(0);
 }
 
-using vost::test::PrivateLockFolder;
+using vost::test::PrivateRuntimeFolder;
 
 TEST(KernelProcess, NamedObjectsRemoveTheirFilesWithTheLastHandle) {
-  PrivateLockFolder folder;
+  PrivateRuntimeFolder folder;
   struct Kind {
     const char* what;
     HANDLE (*open)(const std::string& name);
@@ -102,7 +106,7 @@ TEST(KernelProcess, NamedObjectsRemoveTheirFilesWithTheLastHandle) {
 // Two processes open, take, release and close one name in a loop while its files come and go:
 // the mutex must still exclude (no lost increment) and nothing may stay behind.
 TEST(KernelProcess, NamedMutexExcludesWhileItsFilesAreRemovedAndMadeAgain) {
-  PrivateLockFolder folder;
+  PrivateRuntimeFolder folder;
   const std::string counterPath = folder.Path() + "-counter";
   { std::ofstream(counterPath) << 0; }
   constexpr int kRounds = 100;
@@ -136,7 +140,7 @@ TEST(KernelProcess, NamedMutexExcludesWhileItsFilesAreRemovedAndMadeAgain) {
 }
 
 TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
-  PrivateLockFolder folder;  // the helper inherits it
+  PrivateRuntimeFolder folder;  // the helper inherits it
   const std::string name = "KernelProcess.mutex." + std::to_string(getpid());
   HANDLE quit = CreateMutexA(nullptr, TRUE, (name + ".quit").c_str());
   ASSERT_NE(quit, nullptr);
@@ -156,6 +160,117 @@ TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   // the helper held, with its next user.
   EXPECT_FALSE(vost::test::MutexExists(name + ".ready"));
   EXPECT_EQ(folder.Files(), std::vector<std::string>());
+}
+
+// Helper: opens the mutex and the mapping of its role's name and exits with what it saw of them:
+// 1 the mutex existed, 2 another process owns it, 4 the mapping existed, 8 it holds "held"; 16
+// when either could not be opened.
+TEST(KernelHelper, ReportNamedObjects) {
+  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+  const std::string name = HelperRole();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  const bool mutexExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+  const bool mappingExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+  const char* view = mapping ? static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) : nullptr;
+  if (!mutex || !view) std::_Exit(16);
+  const bool owned = WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT;
+  std::_Exit(mutexExisted * 1 + owned * 2 + mappingExisted * 4 + (std::strcmp(view, "held") == 0) * 8);
+}
+
+// Named objects are scoped by the runtime folder: a process of the same folder meets the mutex
+// and the block of a name, one of another folder makes its own and leaves the first untouched.
+TEST(KernelProcess, NamedObjectsAreSharedWithinARuntimeFolderOnly) {
+  PrivateRuntimeFolder folder;
+  const std::string name = "KernelProcess.scope." + std::to_string(getpid());
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+  char* view = mapping ? static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
+  ASSERT_NE(mutex, nullptr);
+  ASSERT_NE(view, nullptr);
+  std::strcpy(view, "held");
+  struct Case {
+    const char* helperFolder;
+    bool sameFolder;
+    DWORD seen;
+  } cases[] = {{"the same folder", true, 1 + 2 + 4 + 8}, {"another folder", false, 0}};
+  for (const Case& c : cases) {
+    std::optional<PrivateRuntimeFolder> other;
+    if (!c.sameFolder) other.emplace();
+    HANDLE helper = StartHelper("KernelHelper.ReportNamedObjects", name);
+    ASSERT_NE(helper, nullptr) << c.helperFolder;
+    EXPECT_EQ(ExitCodeOf(helper), c.seen) << c.helperFolder;
+    EXPECT_STREQ(view, "held") << "after a helper in " << c.helperFolder;
+  }
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // still this process's
+  ReleaseMutex(mutex);
+  ReleaseMutex(mutex);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+  CloseHandle(mutex);
+}
+
+// Sets or clears an environment variable while it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_Name(name) {
+    if (const char* saved = std::getenv(name)) m_Saved = saved;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (m_Saved) setenv(m_Name, m_Saved->c_str(), 1);
+    else unsetenv(m_Name);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* m_Name;
+  std::optional<std::string> m_Saved;
+};
+
+// Without a usable $XDG_RUNTIME_DIR the named objects live in this user's own folder in the
+// temporary folder, never in a folder another user could have made or can read.
+TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
+  PrivateRuntimeFolder temporary;  // stands for $TMPDIR
+  const std::string own = temporary.Path() + "/vost-runtime-" + std::to_string(getuid());
+  const std::string elsewhere = temporary.Path() + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  chmod(elsewhere.c_str(), 0700);
+  struct Case {
+    const char* what;
+    const char* runtime;  // $XDG_RUNTIME_DIR
+    void (*prepare)(const std::string& own, const std::string& elsewhere);
+    bool usable;
+  } cases[] = {
+      {"no runtime folder", nullptr, [](const std::string&, const std::string&) {}, true},
+      {"a relative runtime folder", "run/user", [](const std::string&, const std::string&) {}, true},
+      {"a runtime folder that is missing", "/nonexistent/run", [](const std::string&, const std::string&) {}, true},
+      {"the user's folder left from before", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); }, true},
+      {"a folder open to others", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); chmod(o.c_str(), 0777); }, false},
+      {"a link to another folder", nullptr, [](const std::string& o, const std::string& e) { symlink(e.c_str(), o.c_str()); }, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(own);
+    c.prepare(own, elsewhere);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime);
+    ScopedVariable tmpdir("TMPDIR", temporary.Path().c_str());
+    EXPECT_EQ(vost::kernel::RuntimeFolder(), c.usable ? own : "") << c.what;
+    struct stat status {};
+    if (c.usable) {
+      ASSERT_EQ(lstat(own.c_str(), &status), 0) << c.what;
+      EXPECT_EQ(status.st_mode & 0777, 0700u) << c.what;
+    }
+    const std::string name = std::string("KernelProcess.fallback.") + c.what;
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
+    EXPECT_EQ(mutex != nullptr, c.usable) << c.what;
+    EXPECT_EQ(mapping != nullptr, c.usable) << c.what;
+    if (!c.usable) EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+    if (mutex) CloseHandle(mutex);
+    if (mapping) CloseHandle(mapping);
+  }
 }
 
 // Helper: exits with the number of its arguments after the filter, and 10 x the first one's length.
