@@ -210,6 +210,19 @@ TEST(KernelProcess, NamedObjectsAreSharedWithinARuntimeFolderOnly) {
   CloseHandle(mutex);
 }
 
+// Every test program runs in a fresh private runtime folder of its own (the same-folder case above
+// shows that the processes it starts keep it).
+TEST(KernelProcess, TestProgramsRunInARuntimeFolderOfTheirOwn) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  EXPECT_NE(std::string(runtime).find("/vost-runtime-test-"), std::string::npos) << runtime;
+  struct stat status {};
+  ASSERT_EQ(lstat(runtime, &status), 0) << runtime;
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  EXPECT_EQ(status.st_uid, getuid());
+}
+
 // Sets or clears an environment variable while it lives.
 class ScopedVariable {
  public:
