@@ -280,7 +280,9 @@ TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
     EXPECT_EQ(mutex != nullptr, c.usable) << c.what;
     EXPECT_EQ(mapping != nullptr, c.usable) << c.what;
-    if (!c.usable) EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+    if (!c.usable) {
+      EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
+    }
     if (mutex) CloseHandle(mutex);
     if (mapping) CloseHandle(mapping);
   }
