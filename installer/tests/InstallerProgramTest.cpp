@@ -157,8 +157,9 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
 }
 
 TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
-  const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;  // the total: the copy needs more
-  VostPinDiskFreeSpace(&free);
+  // The total, where the game folder is: the copy needs more.
+  const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;
+  VostPinDiskFreeSpace(Win("game").c_str(), &free);
   const std::string before = Snapshot("game");
   Run(Arguments());
   EXPECT_EQ(LastBox().second, "容量不足");

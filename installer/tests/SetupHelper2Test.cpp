@@ -79,8 +79,9 @@ TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {
   const std::string before = Snapshot("game");
   CSetupHelper2 helper;
   Configure(helper, m_Entries);
-  const ULONGLONG free = helper.GetTotalSize();  // the copy needs strictly more
-  VostPinDiskFreeSpace(&free);
+  // The copy needs strictly more, where the game folder is (not at the drive's root).
+  const ULONGLONG free = helper.GetTotalSize();
+  VostPinDiskFreeSpace(Win("game").c_str(), &free);
   Run(helper);
   EXPECT_TRUE(helper.IsError());
   EXPECT_FALSE(helper.IsFinished());

@@ -380,7 +380,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
   if (!ResolveExisting(folder ? folder : ".", linux)) return FALSE;
   struct statvfs info;
   if (statvfs(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
-  if (freeToCaller) freeToCaller->QuadPart = PinnedFreeSpace(ULONGLONG(info.f_bavail) * info.f_frsize);
+  if (freeToCaller) freeToCaller->QuadPart = PinnedFreeSpace(linux, ULONGLONG(info.f_bavail) * info.f_frsize);
   if (total) total->QuadPart = ULONGLONG(info.f_blocks) * info.f_frsize;
   if (totalFree) totalFree->QuadPart = ULONGLONG(info.f_bfree) * info.f_frsize;
   return TRUE;
