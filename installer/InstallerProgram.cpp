@@ -74,12 +74,13 @@ bool CanWriteInstallFolder(const std::string& installFolder, const std::string& 
   return writable;
 }
 
-// Starts this program again with the same arguments and "t", elevated, and waits for it.
-void Relaunch() {
+// Starts this program again with the same arguments and "t", elevated, and waits for it; false
+// when the elevation was refused or the program could not start.
+bool Relaunch() {
   std::vector<std::string> arguments;
   for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i) arguments.push_back(Argument(i));
   arguments.push_back("t");
-  ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
+  return ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
 }
 
 ProgressDialog OpenProgressDialog(HINSTANCE instance, bool large) {
@@ -309,7 +310,11 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
   if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {
-    Relaunch();
+    // Without the elevation the installation cannot go on; the user is told why.
+    if (!Relaunch())
+      ShowError(nullptr,
+                "インストール先のフォルダに書き込むことができません。\n"
+                "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
     return 0;
   }
   RunInstallation(instance, files, source);

@@ -168,7 +168,8 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
 }
 
 // The folder cannot be made (a file stands in the way; tests may run as root): the installer
-// asks for itself elevated with the eight arguments and "t", is refused, and copies nothing.
+// asks for itself elevated with the eight arguments and "t", is refused, says that it needs a
+// folder it can write to, and copies nothing.
 TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   Write("blocker", "file");
   std::vector<std::string> arguments = Arguments();
@@ -179,7 +180,10 @@ TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   EXPECT_EQ(request.file, GetModulePath());
   arguments.push_back("t");
   EXPECT_EQ(request.parameters, Base::Auxiliary::QuoteArguments(arguments));
-  EXPECT_EQ(BoxesShown(), 0);
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("インストール先のフォルダに書き込むことができません。\n"
+                                                  "書き込みのできるフォルダを指定して、再度インストールを試みてください。"),
+                                      std::string("エラー")));
   EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
