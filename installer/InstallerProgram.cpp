@@ -4,6 +4,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerUtil.h"
 #include "installer/SetupHelper2.h"
+#include "installer/UpdateCheck.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FindFile.h"
@@ -307,6 +308,12 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     return 0;
   }
   const std::string source = GetFullPath(Argument(3));
+  // Nothing is copied from an update that could write outside the game folder or hang the copy.
+  const UpdateRefusal refusal = CheckUpdate(source, Argument(4));
+  if (refusal.IsRefused()) {
+    ShowError(nullptr, refusal.Text().c_str());
+    return 0;
+  }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
   if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -366,6 +367,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   std::copy(windows.begin(), windows.begin() + (size - 1), buffer);
   buffer[size - 1] = 0;
   return Fail(ERROR_INSUFFICIENT_BUFFER, size);
+}
+
+DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return 0;
+  char* final = realpath(linux.c_str(), nullptr);
+  if (!final) return Fail(errno == ELOOP ? ERROR_CANT_RESOLVE_FILENAME : ErrorOfErrno(errno), DWORD(0));
+  const std::string windows = WindowsPathOf(final);
+  std::free(final);
+  return CopyOut(windows, buffer, size);
 }
 
 UINT GetDriveTypeA(LPCSTR root) {
