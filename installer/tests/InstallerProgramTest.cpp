@@ -256,7 +256,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.made);
     c.make();
-    const std::string gameBefore = Snapshot("game"), outsideBefore = Snapshot("outside");
+    const std::string gameBefore = Snapshot("game"), outsideBefore = Snapshot("outside"), record = RecordFile();
     const int boxes = BoxesShown();
     Run(Arguments());
     EXPECT_EQ(BoxesShown(), boxes + 1);
@@ -264,7 +264,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(Snapshot("game"), gameBefore);
     EXPECT_EQ(Snapshot("outside"), outsideBefore);
     EXPECT_EQ(Read("important.txt"), "beside the game");
-    EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+    EXPECT_EQ(RecordFile(), record);
     std::system(("cd '" + m_Linux + "' && rm -rf " + Quoted(c.made)).c_str());
   }
   // The same update without them installs; links that stay inside the update are followed.
