@@ -4,6 +4,7 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerUtil.h"
 #include "installer/SetupHelper2.h"
+#include "installer/UpdateCheck.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FindFile.h"
@@ -74,12 +75,13 @@ bool CanWriteInstallFolder(const std::string& installFolder, const std::string& 
   return writable;
 }
 
-// Starts this program again with the same arguments and "t", elevated, and waits for it.
-void Relaunch() {
+// Starts this program again with the same arguments and "t", elevated, and waits for it; false
+// when the elevation was refused or the program could not start.
+bool Relaunch() {
   std::vector<std::string> arguments;
   for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i) arguments.push_back(Argument(i));
   arguments.push_back("t");
-  ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
+  return ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
 }
 
 ProgressDialog OpenProgressDialog(HINSTANCE instance, bool large) {
@@ -306,10 +308,20 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     return 0;
   }
   const std::string source = GetFullPath(Argument(3));
+  // Nothing is copied from an update that could write outside the game folder or hang the copy.
+  const UpdateRefusal refusal = CheckUpdate(source, Argument(4));
+  if (refusal.IsRefused()) {
+    ShowError(nullptr, refusal.Text().c_str());
+    return 0;
+  }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
   if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {
-    Relaunch();
+    // Without the elevation the installation cannot go on; the user is told why.
+    if (!Relaunch())
+      ShowError(nullptr,
+                "インストール先のフォルダに書き込むことができません。\n"
+                "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
     return 0;
   }
   RunInstallation(instance, files, source);

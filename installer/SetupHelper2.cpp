@@ -12,18 +12,13 @@ namespace VostGameSDK4th::Base::Auxiliary {
 namespace {
 
 constexpr size_t kChunkBytes = 0x4000;
+// The installer's own folder in the game folder: backups and new content until it is in place.
+const std::string kWorkDirectoryName = "~installer-backup";
 constexpr uint64_t kUnknownSize = ~0ULL;
 
 typedef Thread::CCriticalLock Lock;
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A name beside `path` that nothing has yet.
-std::string UnusedName(const std::string& path, const std::string& suffix) {
-  std::string candidate = path + suffix;
-  for (int n = 1; Exists(candidate); ++n) candidate = path + suffix + std::to_string(n);
-  return candidate;
-}
 
 // The system's text for the thread's last error, as it comes; empty when there is none.
 std::string SystemText() {
@@ -92,6 +87,7 @@ void CSetupHelper2::Reset() {
   m_UninstallFiles.clear();
   m_UninstallDirectories.clear();
   m_Outcomes.clear();
+  m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
   m_Finished = m_Error = false;
 }
@@ -244,6 +240,7 @@ void CSetupHelper2::ThreadProc() {
     _SetError();
     return;
   }
+  _MakeWorkDirectory();
   std::vector<char> buffer(kChunkBytes);
   uint64_t base = 0;
   bool completed = true;
@@ -264,86 +261,87 @@ void CSetupHelper2::ThreadProc() {
 }
 
 bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& buffer, uint64_t& size) {
-  std::string entry;
+  EntryCopy copy;
+  copy.index = index;
+  copy.base = base;
+  while (copy.step != Step::kDone && copy.step != Step::kAbandoned) {
+    switch (copy.step) {
+      case Step::kOpen: copy.step = _Open(copy); break;
+      case Step::kMeasure: copy.step = _Measure(copy); break;
+      case Step::kCopy: copy.step = _CopyContents(copy, buffer); break;
+      case Step::kPlace: copy.step = _PutInPlace(copy); break;
+      case Step::kDone:
+      case Step::kAbandoned: break;
+    }
+  }
+  size = copy.size;
+  return copy.step == Step::kDone;
+}
+
+// Opens the source and creates the new content's file in the work folder.
+CSetupHelper2::Step CSetupHelper2::_Open(EntryCopy& copy) {
   {
     Lock lock(&m_Lock);
-    entry = m_CopyList[index];
-  }
-  for (;;) {
-    std::string sourcePath, destinationPath, temporary;
-    File::CFileWin32 source, destination;
-    {
-      Lock lock(&m_Lock);
-      m_CurrentSourcePath = sourcePath = GetSourcePath(entry);
-      m_CurrentDestinationPath = destinationPath = GetInstallPath(entry);
-      if (source.Open(sourcePath)) {
-        _CreateFolderOf(destinationPath);
-        temporary = UnusedName(destinationPath, ".new");
-        destination.Create(true, temporary);
-      }
+    const std::string& entry = m_CopyList[copy.index];
+    m_CurrentSourcePath = copy.sourcePath = GetSourcePath(entry);
+    m_CurrentDestinationPath = copy.destinationPath = GetInstallPath(entry);
+    if (copy.source.Open(copy.sourcePath)) {
+      _CreateFolderOf(copy.destinationPath);
+      copy.temporary = m_WorkDirectory + "\\new";
+      copy.destination.Create(true, copy.temporary);
     }
-    if (!source.IsOpen() || !destination.IsOpen()) {
-      const std::string text =
-          sourcePath + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText();
-      const char* caption = source.IsOpen() ? "FileCreateError" : "FileLoadError";
-      source.Close();
-      if (_Ask(text, caption) == Answer::kRetry) continue;
-      _SetError();
-      return false;
-    }
-    size = SizeOf(source);
-    bool retry = false, whole = false;
-    if (size == kUnknownSize)
-      retry = _Ask("ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError") == Answer::kRetry;
-    else
-      whole = _CopyContents(source, destination, sourcePath, size, base, buffer, retry);
-    source.Close();
-    destination.Close();
-    if (whole && _PutInPlace(index, temporary, destinationPath)) return true;
-    DeleteFileA(temporary.c_str());
-    if (whole)
-      retry = _Ask(WriteErrorText(), "WriteFileError") == Answer::kRetry;
-    if (retry) continue;
-    if (size == kUnknownSize || whole) _SetError();
-    // A stop or a cancel inside the copy has set the error already.
-    if (size == kUnknownSize) size = 0;
-    return false;
   }
+  if (copy.source.IsOpen() && copy.destination.IsOpen()) return Step::kMeasure;
+  return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText(),
+                 copy.source.IsOpen() ? "FileCreateError" : "FileLoadError");
 }
 
-bool CSetupHelper2::_CopyContents(File::CFileWin32& source, File::CFileWin32& destination, const std::string& sourcePath,
-                                  uint64_t size, uint64_t base, std::vector<char>& buffer, bool& retry) {
-  uint64_t done = 0;
-  while (IsRunning() && done < size) {
-    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(size - done, buffer.size()));
-    std::string text;
-    const char* caption;
-    if (!source.Read(buffer.data(), chunk)) {
-      text = sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText();
-      caption = "ReadFileError";
-    } else if (!destination.Write(buffer.data(), chunk)) {
-      text = WriteErrorText();
-      caption = "WriteFileError";
-    } else {
-      done += chunk;
-      Lock lock(&m_Lock);
-      m_CopiedSize = base + done;
-      continue;
-    }
-    // A retry starts the file again: the progress falls back to where this file began.
-    retry = _Ask(text, caption) == Answer::kRetry;
-    if (!retry) {
-      _SetError();
-      RequestStop();
-    }
-    return false;
-  }
-  if (done < size) _SetError();
-  return done >= size;
+CSetupHelper2::Step CSetupHelper2::_Measure(EntryCopy& copy) {
+  copy.size = SizeOf(copy.source);
+  if (copy.size != kUnknownSize) return Step::kCopy;
+  copy.size = 0;
+  return _Failed(copy, "ファイル情報読み込みに失敗しました。[Error::GetFileSize]", "GetFileSizeError");
 }
 
-// The new file takes the destination's name; an earlier file there first moves to a backup name.
-bool CSetupHelper2::_PutInPlace(size_t index, const std::string& temporary, const std::string& destination) {
+CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<char>& buffer) {
+  for (uint64_t done = 0; done < copy.size;) {
+    if (!IsRunning()) {
+      _SetError();
+      return Step::kAbandoned;
+    }
+    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(copy.size - done, buffer.size()));
+    if (!copy.source.Read(buffer.data(), chunk))
+      return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText(),
+                     "ReadFileError");
+    if (!copy.destination.Write(buffer.data(), chunk)) return _Failed(copy, WriteErrorText(), "WriteFileError");
+    done += chunk;
+    Lock lock(&m_Lock);
+    m_CopiedSize = copy.base + done;
+  }
+  return Step::kPlace;
+}
+
+CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
+  copy.source.Close();
+  copy.destination.Close();
+  if (_Replace(copy.index, copy.temporary, copy.destinationPath)) return Step::kDone;
+  return _Failed(copy, WriteErrorText(), "WriteFileError");
+}
+
+// A failed step: the partial new content goes, and the user chooses between starting the entry
+// again (its progress falls back to where it began) and cancelling the copy.
+CSetupHelper2::Step CSetupHelper2::_Failed(EntryCopy& copy, const std::string& text, const char* caption) {
+  copy.source.Close();
+  copy.destination.Close();
+  if (!copy.temporary.empty()) DeleteFileA(copy.temporary.c_str());
+  if (_Ask(text, caption) == Answer::kRetry) return Step::kOpen;
+  _SetError();
+  return Step::kAbandoned;
+}
+
+// The new file takes the destination's name; an earlier file there first moves into the work
+// folder, under the entry's number.
+bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination) {
   Lock lock(&m_Lock);
   Outcome& outcome = m_Outcomes[index];
   const Outcome before = outcome;
@@ -351,7 +349,7 @@ bool CSetupHelper2::_PutInPlace(size_t index, const std::string& temporary, cons
     if (outcome.kind != Outcome::kUntouched) {
       DeleteFileA(destination.c_str());
     } else {
-      const std::string backup = UnusedName(destination, ".bak");
+      const std::string backup = m_WorkDirectory + "\\" + std::to_string(index);
       if (!MoveFileA(destination.c_str(), backup.c_str())) return false;
       outcome = Outcome{Outcome::kReplaced, backup};
     }
@@ -365,11 +363,29 @@ bool CSetupHelper2::_PutInPlace(size_t index, const std::string& temporary, cons
   return false;
 }
 
-// Creates the folder of `path` and remembers the folders that did not exist before.
-void CSetupHelper2::_CreateFolderOf(const std::string& path) {
-  for (const std::string& made : Installer::CreateMissingFolders(Installer::FolderOf(path)))
-    m_CreatedDirectories.push_back(made);
+// The work folder gets a name that neither the game folder nor the update uses.
+void CSetupHelper2::_MakeWorkDirectory() {
+  Lock lock(&m_Lock);
+  auto taken = [this](const std::string& name) {
+    const std::string lower = ToLowerPath(name);
+    return Exists(m_InstallDirectory + "\\" + name) ||
+           std::any_of(m_CopyList.begin(), m_CopyList.end(), [&lower](const std::string& entry) {
+             const std::string first = ToLowerPath(entry).substr(0, lower.size() + 1);
+             return first == lower || first == lower + "\\";
+           });
+  };
+  std::string name = kWorkDirectoryName;
+  for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
+  m_WorkDirectory = m_InstallDirectory + "\\" + name;
+  _CreateFolder(m_WorkDirectory);
 }
+
+// Creates `folder` and remembers the folders that did not exist before.
+void CSetupHelper2::_CreateFolder(const std::string& folder) {
+  for (const std::string& made : Installer::CreateMissingFolders(folder)) m_CreatedDirectories.push_back(made);
+}
+
+void CSetupHelper2::_CreateFolderOf(const std::string& path) { _CreateFolder(Installer::FolderOf(path)); }
 
 // The folders that received a file, each once.
 std::vector<std::string> CSetupHelper2::_InstalledFolders() {
@@ -405,6 +421,7 @@ void CSetupHelper2::_DeleteBackups() {
       DeleteFileA(outcome.backup.c_str());
       outcome.backup.clear();
     }
+  Installer::RemoveDirectoryPath(m_WorkDirectory);
 }
 
 void CSetupHelper2::_UndoOutcomes() {

@@ -2,8 +2,9 @@
 // progress counters the user-interface thread polls, undoes a cancelled or failed copy, and keeps
 // the install record file and the uninstall lists.
 //
-// Nothing the installer did not create is lost: an existing destination is renamed to a backup
-// name in its folder before the new file, written under a temporary name, takes its place; a
+// Nothing the installer did not create is lost: an existing destination is moved into a work
+// folder of the installer's own inside the game folder (never beside the installed files, whose
+// names the update decides) before the new file, written there first, takes its place; a
 // rollback puts every backup back and deletes only the files and folders the copy created;
 // backups go once the whole copy has succeeded and one flush has put it on disk.
 #pragma once
@@ -70,15 +71,33 @@ class CSetupHelper2 : public Thread::CThread {
     std::string backup;  // kReplaced: where the earlier file waits
   };
   enum class Answer { kRetry, kCancel };
+  // The steps of one entry's copy; a failed step asks Retry (back to kOpen) or Cancel.
+  enum class Step { kOpen, kMeasure, kCopy, kPlace, kDone, kAbandoned };
+  struct EntryCopy {
+    size_t index = 0;
+    uint64_t base = 0;  // progress of the entries before this one
+    Step step = Step::kOpen;
+    std::string sourcePath;
+    std::string destinationPath;
+    std::string temporary;  // the new content until it takes the destination's name
+    File::CFileWin32 source;
+    File::CFileWin32 destination;
+    uint64_t size = 0;  // the bytes the entry counts for in the progress
+  };
 
   void _AddUninstallFile(const std::string& path);
   bool _AddUninstallDirectory(const std::string& path);
   // Copies one entry; false when the user cancelled or a stop was requested.
   // `size` receives the bytes the entry counts for in the progress.
   bool _CopyEntry(size_t index, uint64_t base, std::vector<char>& buffer, uint64_t& size);
-  bool _CopyContents(File::CFileWin32& source, File::CFileWin32& destination, const std::string& sourcePath,
-                     uint64_t size, uint64_t base, std::vector<char>& buffer, bool& retry);
-  bool _PutInPlace(size_t index, const std::string& temporary, const std::string& destination);
+  Step _Open(EntryCopy& copy);
+  Step _Measure(EntryCopy& copy);
+  Step _CopyContents(EntryCopy& copy, std::vector<char>& buffer);
+  Step _PutInPlace(EntryCopy& copy);
+  Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
+  bool _Replace(size_t index, const std::string& temporary, const std::string& destination);
+  void _MakeWorkDirectory();
+  void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
   void _SetError();
@@ -102,6 +121,7 @@ class CSetupHelper2 : public Thread::CThread {
   std::vector<std::string> m_UninstallDirectories;
   File::CFileWin32 m_InstallRecordFile;
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
+  std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // in creation order
   Thread::CCriticalSection m_Lock;
 };

@@ -32,7 +32,7 @@ class InstallerFixture : public TempFolder {
     m_Boxes = VostGetMessageBoxCount();
   }
   void TearDown() override {
-    VostPinDiskFreeSpace(nullptr);
+    VostPinDiskFreeSpace(nullptr, nullptr);
     VostClearMessageBoxAnswers();
     m_Locks.reset();
     TempFolder::TearDown();

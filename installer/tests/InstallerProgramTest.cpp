@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +52,21 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
     return texts;
   }
   std::string RecordFile() const { return Read("data/Tolbin/SetupInformation/Information.reg"); }
+  static void MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  }
+  // Blank-separated names, each quoted for the shell.
+  static std::string Quoted(const std::string& names) {
+    std::string quoted = "'";
+    for (char c : names) quoted += c == ' ' ? std::string("' '") : std::string(1, c);
+    return quoted + "'";
+  }
 };
 
 TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
@@ -157,8 +177,9 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
 }
 
 TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
-  const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;  // the total: the copy needs more
-  VostPinDiskFreeSpace(&free);
+  // The total, where the game folder is: the copy needs more.
+  const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;
+  VostPinDiskFreeSpace(Win("game").c_str(), &free);
   const std::string before = Snapshot("game");
   Run(Arguments());
   EXPECT_EQ(LastBox().second, "容量不足");
@@ -167,7 +188,8 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
 }
 
 // The folder cannot be made (a file stands in the way; tests may run as root): the installer
-// asks for itself elevated with the eight arguments and "t", is refused, and copies nothing.
+// asks for itself elevated with the eight arguments and "t", is refused, says that it needs a
+// folder it can write to, and copies nothing.
 TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   Write("blocker", "file");
   std::vector<std::string> arguments = Arguments();
@@ -178,8 +200,80 @@ TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   EXPECT_EQ(request.file, GetModulePath());
   arguments.push_back("t");
   EXPECT_EQ(request.parameters, Base::Auxiliary::QuoteArguments(arguments));
-  EXPECT_EQ(BoxesShown(), 0);
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("インストール先のフォルダに書き込むことができません。\n"
+                                                  "書き込みのできるフォルダを指定して、再度インストールを試みてください。"),
+                                      std::string("エラー")));
   EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+}
+
+// Hostile updates against an installed game: each is refused before anything is copied, with a
+// box naming the entry; nothing outside the game folder changes and the game folder stays as it
+// was. Names holding backslashes become path components on this system.
+TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
+  const std::string badName = "ファイル名に使用できない名前が含まれているため、インストールできません。";
+  const std::string badCharacter = "ファイル名に使用できない文字が含まれているため、インストールできません。";
+  const std::string notFileOrFolder = "ファイルでもフォルダでもないため、インストールできません。";
+  const std::string linkOutside = "インストール元のフォルダの外を指すリンクのため、インストールできません。";
+  const std::string linkLoop = "リンクが循環しているため、インストールできません。";
+  const std::string linkInGame = "インストール先にリンクが含まれているため、インストールできません。";
+  Write("important.txt", "beside the game");
+  Write("outside/file.txt", "outside");
+  Write("game/data/config.ini", "[installed]");
+  auto link = [this](const std::string& target, const std::string& name) {
+    ASSERT_EQ(symlink(target.c_str(), (m_Linux + "/" + name).c_str()), 0) << name;
+  };
+  struct Case {
+    std::string made;      // what the case adds, below the temporary folder
+    std::string entry;     // the entry the box names (Shift-JIS)
+    std::string reason;
+    std::function<void()> make;
+  };
+  const std::string source = Win("source"), game = Win("game");
+  const Case cases[] = {
+      {"source/..\\important.txt", source + "\\..\\important.txt", badName,
+       [&] { Write("source/..\\important.txt", "overwritten"); }},
+      {"source/..\\..", source + "\\..\\..", badName, [&] { Write("source/..\\../x.bin", "climbs"); }},
+      {"source/C:x", source + "\\C:x", badName, [&] { Write("source/C:x", "drive"); }},
+      {"source/\xF0\x9F\x98\x80.txt", source + "\\?.txt", badCharacter,
+       [&] { Write("source/\xF0\x9F\x98\x80.txt", "emoji"); }},
+      {"source/sub/\xED\x95\x9C.bin", source + "\\sub\\?.bin", badCharacter,
+       [&] { Write("source/sub/\xED\x95\x9C.bin", "hangul"); }},
+      {"source/loop", source + "\\loop", linkLoop, [&] { link(".", "source/loop"); }},
+      {"source/sub/up", source + "\\sub\\up", linkLoop, [&] { link("..", "source/sub/up"); }},
+      {"source/l1 source/l2", source + "\\l1", linkLoop, [&] { link("l2", "source/l1"), link("l1", "source/l2"); }},
+      {"source/out", source + "\\out", linkOutside, [&] { link("../outside", "source/out"); }},
+      {"source/secret", source + "\\secret", linkOutside, [&] { link("../important.txt", "source/secret"); }},
+      {"source/dangling", source + "\\dangling", notFileOrFolder, [&] { link("nothing", "source/dangling"); }},
+      {"source/pipe", source + "\\pipe", notFileOrFolder,
+       [&] { ASSERT_EQ(mkfifo((m_Linux + "/source/pipe").c_str(), 0644), 0); }},
+      {"source/socket", source + "\\socket", notFileOrFolder, [&] { MakeSocket(m_Linux + "/source/socket"); }},
+      {"game/sub", game + "\\sub", linkInGame, [&] { link("../outside", "game/sub"); }},
+      {"game/a.bin", game + "\\a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
+      {"game/uninstall.ini", game + "\\uninstall.ini", linkInGame,
+       [&] { link("../outside/file.txt", "game/uninstall.ini"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made);
+    c.make();
+    const std::string gameBefore = Snapshot("game"), outsideBefore = Snapshot("outside"), record = RecordFile();
+    const int boxes = BoxesShown();
+    Run(Arguments());
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    EXPECT_EQ(LastBox(), std::make_pair(c.entry + "\n" + c.reason, std::string("エラー")));
+    EXPECT_EQ(Snapshot("game"), gameBefore);
+    EXPECT_EQ(Snapshot("outside"), outsideBefore);
+    EXPECT_EQ(Read("important.txt"), "beside the game");
+    EXPECT_EQ(RecordFile(), record);
+    std::system(("cd '" + m_Linux + "' && rm -rf " + Quoted(c.made)).c_str());
+  }
+  // The same update without them installs; links that stay inside the update are followed.
+  link("sub", "source/inner");
+  link("a.bin", "source/alias.bin");
+  Run(Arguments());
+  EXPECT_EQ(LastBox().second, "正常終了");
+  EXPECT_EQ(Read("game/inner/b.bin"), "b");
+  EXPECT_EQ(Read("game/alias.bin"), std::string(40000, 'a'));
 }
 
 TEST(InstallerPictures, HighestNumberedReachedEntryWins) {

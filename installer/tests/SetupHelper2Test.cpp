@@ -61,9 +61,8 @@ TEST_F(CopyWorkerTest, CopiesEveryFileAndListsThemForTheUninstaller) {
   EXPECT_EQ(Read("game/sub/b.bin"), "new b");
   EXPECT_EQ(Read("game/data/config.ini"), "[new]");
   EXPECT_EQ(BoxesShown(), 0);
-  // No backup or temporary name is left once the copy has succeeded.
-  EXPECT_EQ(Snapshot("game").find(".bak"), std::string::npos);
-  EXPECT_EQ(Snapshot("game").find(".new"), std::string::npos);
+  // No backup and no work folder is left once the copy has succeeded.
+  EXPECT_EQ(Snapshot("game").find("~installer-backup"), std::string::npos);
 
   ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
   ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
@@ -79,8 +78,9 @@ TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {
   const std::string before = Snapshot("game");
   CSetupHelper2 helper;
   Configure(helper, m_Entries);
-  const ULONGLONG free = helper.GetTotalSize();  // the copy needs strictly more
-  VostPinDiskFreeSpace(&free);
+  // The copy needs strictly more, where the game folder is (not at the drive's root).
+  const ULONGLONG free = helper.GetTotalSize();
+  VostPinDiskFreeSpace(Win("game").c_str(), &free);
   Run(helper);
   EXPECT_TRUE(helper.IsError());
   EXPECT_FALSE(helper.IsFinished());
@@ -142,7 +142,7 @@ BOOL RecordFlush(const LPCSTR* paths, DWORD count) {
   };
   FlushSeen seen;
   seen.folders.assign(paths, paths + count);
-  seen.backupKept = read("a.bin.bak") == "old a";
+  seen.backupKept = read("~installer-backup/0") == "old a";
   seen.newFilesIn = read("a.bin").size() == 40000 && read("sub/b.bin") == "new b" && read("data/config.ini") == "[new]";
   g_Flushes.push_back(seen);
   const size_t answered = g_Flushes.size() - 1;
@@ -197,11 +197,43 @@ TEST_F(DurableCopyTest, OneFlushForTheWholeCopyBeforeAnyBackupGoes) {
       EXPECT_EQ(LastBox().second, "WriteFileError");
     }
     EXPECT_EQ(helper.IsError(), !c.finished);
-    EXPECT_EQ(ExistsOnDisk("game/a.bin.bak"), !c.finished);
+    EXPECT_EQ(ExistsOnDisk("game/~installer-backup/0"), !c.finished);
     if (c.finished) continue;
     helper.Rollback();
     EXPECT_EQ(Snapshot("game"), before);
   }
+}
+
+// Backups live in the installer's own folder, never among the installed names: an update that
+// holds both X and X.bak, and one that holds a folder named like the work folder, install whole,
+// and a cancel gives the game folder back as it was.
+TEST_F(CopyWorkerTest, BackupsNeverMeetTheUpdatesNames) {
+  Write("source/x.txt", "new x");
+  Write("source/x.txt.bak", "new bak");
+  Write("source/~installer-backup/0", "new zero");
+  Write("game/x.txt", "old x");
+  Write("game/~installer-backup/0", "old zero");
+  const std::vector<std::string> entries = {"x.txt", "x.txt.bak", "~installer-backup\\0"};
+  const std::string before = Snapshot("game");
+  {
+    CSetupHelper2 helper;
+    Configure(helper, entries);
+    helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
+    VostPushMessageBoxAnswer(IDCANCEL);
+    Run(helper);
+    EXPECT_TRUE(helper.IsError());
+    helper.Rollback();
+    EXPECT_EQ(Snapshot("game"), before);
+  }
+  CSetupHelper2 helper;
+  Configure(helper, entries);
+  Run(helper);
+  EXPECT_FALSE(helper.IsError());
+  EXPECT_EQ(Read("game/x.txt"), "new x");
+  EXPECT_EQ(Read("game/x.txt.bak"), "new bak");
+  EXPECT_EQ(Read("game/~installer-backup/0"), "new zero");
+  EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
+  EXPECT_EQ(BoxesShown(), 1);
 }
 
 // A hidden file from an earlier installation is replaced, not refused.

@@ -20,6 +20,8 @@
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+// Neither a file nor a folder: a pipe, a socket or a device.
+#define FILE_ATTRIBUTE_DEVICE 0x00000040u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_RANDOM_ACCESS 0x10000000u
@@ -110,6 +112,11 @@ UINT SetErrorMode(UINT mode);
 // string when a folder on the way does not exist. For the few places that hand a path to a
 // Linux library (fonts, movies).
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size);
+
+// Where an existing path leads once every symbolic link on the way is followed, as a full path
+// on drive Z; the result's length as GetFullPathNameA answers it. A loop of links fails with
+// ERROR_CANT_RESOLVE_FILENAME, a link to nothing with ERROR_FILE_NOT_FOUND.
+DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
 
 // Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
 // making missing folders, for names that come from outside (archive entries): no symbolic link

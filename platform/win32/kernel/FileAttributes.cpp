@@ -88,7 +88,7 @@ DWORD StoredAttributes(const std::string& linux) {
 }
 
 DWORD AttributesOf(const std::string& linux, const struct stat& info) {
-  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  DWORD attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : S_ISREG(info.st_mode) ? 0 : FILE_ATTRIBUTE_DEVICE;
   if (!(info.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
   attributes |= CachedStoredAttributes(linux, info);
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;

@@ -17,7 +17,8 @@ DWORD StoredAttributes(const std::string& linux);
 // file system has no user extended attributes and some extra is asked for).
 bool StoreAttributes(const std::string& linux, DWORD attributes);
 
-// The free bytes GetDiskFreeSpaceExA answers: the measured ones unless a test pinned them.
-ULONGLONG PinnedFreeSpace(ULONGLONG measured);
+// The free bytes GetDiskFreeSpaceExA answers for the folder `linux`: the measured ones unless a
+// test pinned them there.
+ULONGLONG PinnedFreeSpace(const std::string& linux, ULONGLONG measured);
 
 }  // namespace vost::kernel

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -368,6 +369,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   return Fail(ERROR_INSUFFICIENT_BUFFER, size);
 }
 
+DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size) {
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return 0;
+  char* final = realpath(linux.c_str(), nullptr);
+  if (!final) return Fail(errno == ELOOP ? ERROR_CANT_RESOLVE_FILENAME : ErrorOfErrno(errno), DWORD(0));
+  const std::string windows = WindowsPathOf(final);
+  std::free(final);
+  return CopyOut(windows, buffer, size);
+}
+
 UINT GetDriveTypeA(LPCSTR root) {
   std::string full;
   if (!root) return DRIVE_FIXED;
@@ -380,7 +391,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
   if (!ResolveExisting(folder ? folder : ".", linux)) return FALSE;
   struct statvfs info;
   if (statvfs(linux.c_str(), &info) != 0) return Fail(ErrorOfErrno(errno), FALSE);
-  if (freeToCaller) freeToCaller->QuadPart = PinnedFreeSpace(ULONGLONG(info.f_bavail) * info.f_frsize);
+  if (freeToCaller) freeToCaller->QuadPart = PinnedFreeSpace(linux, ULONGLONG(info.f_bavail) * info.f_frsize);
   if (total) total->QuadPart = ULONGLONG(info.f_blocks) * info.f_frsize;
   if (totalFree) totalFree->QuadPart = ULONGLONG(info.f_bfree) * info.f_frsize;
   return TRUE;

@@ -31,5 +31,6 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
 HLOCAL LocalFree(HLOCAL memory);
 
-// Tests pin the free bytes GetDiskFreeSpaceExA answers for every folder; a null pointer lifts it.
-void VostPinDiskFreeSpace(const ULONGLONG* freeBytes);
+// Tests pin the free bytes GetDiskFreeSpaceExA answers for `folder` and the folders below it
+// (every folder when `folder` is null); a null `freeBytes` lifts the pin.
+void VostPinDiskFreeSpace(LPCSTR folder, const ULONGLONG* freeBytes);

@@ -1,8 +1,10 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/FileAttributes.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Paths.h"
 
-#include <atomic>
+#include <mutex>
+#include <string>
 #include <cstring>
 #include <strings.h>
 
@@ -14,14 +16,26 @@ namespace {
 int g_ProgramImage;
 int g_KernelImage;
 
-std::atomic<bool> g_FreeSpacePinned{false};
-std::atomic<ULONGLONG> g_PinnedFreeSpace{0};
+struct FreeSpacePin {
+  bool pinned = false;
+  std::string folder;  // Linux path; empty for every folder
+  ULONGLONG freeBytes = 0;
+};
+std::mutex g_FreeSpacePinLock;
+FreeSpacePin g_FreeSpacePin;
+
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+  return folder.empty() || path == folder || (path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}
 
 }  // namespace
 
 namespace vost::kernel {
 
-ULONGLONG PinnedFreeSpace(ULONGLONG measured) { return g_FreeSpacePinned ? g_PinnedFreeSpace.load() : measured; }
+ULONGLONG PinnedFreeSpace(const std::string& linux, ULONGLONG measured) {
+  std::lock_guard<std::mutex> guard(g_FreeSpacePinLock);
+  return g_FreeSpacePin.pinned && IsAtOrBelow(linux, g_FreeSpacePin.folder) ? g_FreeSpacePin.freeBytes : measured;
+}
 
 }  // namespace vost::kernel
 
@@ -38,7 +52,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   return Fail(ERROR_PROC_NOT_FOUND, FARPROC(nullptr));
 }
 
-void VostPinDiskFreeSpace(const ULONGLONG* freeBytes) {
-  if (freeBytes) g_PinnedFreeSpace = *freeBytes;
-  g_FreeSpacePinned = freeBytes != nullptr;
+void VostPinDiskFreeSpace(LPCSTR folder, const ULONGLONG* freeBytes) {
+  FreeSpacePin pin{freeBytes != nullptr, folder ? ResolvePath(folder).linux : std::string(), freeBytes ? *freeBytes : 0};
+  std::lock_guard<std::mutex> guard(g_FreeSpacePinLock);
+  g_FreeSpacePin = pin;
 }

@@ -176,10 +176,16 @@ TEST(InstallerSystem, KernelModuleOffersFreeSpaceOnly) {
   ASSERT_TRUE(freeSpace("Z:\\tmp", &available, &total, &totalFree));
   EXPECT_GT(total.QuadPart, 0u);
   const ULONGLONG pinned = 40000;
-  VostPinDiskFreeSpace(&pinned);
+  VostPinDiskFreeSpace(nullptr, &pinned);
   ASSERT_TRUE(freeSpace("Z:\\tmp", &available, nullptr, nullptr));
   EXPECT_EQ(available.QuadPart, pinned);
-  VostPinDiskFreeSpace(nullptr);
+  // Pinned for one folder: the folders above it answer what they have.
+  VostPinDiskFreeSpace("Z:\\tmp", &pinned);
+  ASSERT_TRUE(freeSpace("Z:\\tmp", &available, nullptr, nullptr));
+  EXPECT_EQ(available.QuadPart, pinned);
+  ASSERT_TRUE(freeSpace("Z:\\", &available, nullptr, nullptr));
+  EXPECT_NE(available.QuadPart, pinned);
+  VostPinDiskFreeSpace(nullptr, nullptr);
   ASSERT_TRUE(freeSpace("Z:\\tmp", &available, nullptr, nullptr));
   EXPECT_NE(available.QuadPart, pinned);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +140,50 @@ TEST_F(KernelFiles, FindUsesWindowsWildcardsInAStableOrder) {
   WIN32_FIND_DATAA data;
   EXPECT_EQ(FindFirstFileA(Win("nowhere\\*.*").c_str(), &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// A name with no Shift-JIS form is listed with "?" for what cannot be written, never left out;
+// what is neither a file nor a folder says so.
+TEST_F(KernelFiles, FindListsEveryEntryAsItCanBeNamed) {
+  Touch("\xF0\x9F\x98\x80.txt");      // an emoji
+  Touch("a\xED\x95\x9C" "b");          // a Hangul syllable between two letters
+  Touch("\xE8\xA1\xA8\xFF.bin");      // a byte that is not UTF-8 after a character that converts
+  ASSERT_EQ(mkfifo((m_Linux + "/pipe").c_str(), 0644), 0);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Find("*.*"), (Names{".", "..", "?.txt", "a?b", "pipe", "\x95\x5C?.bin"}));
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(Win("pipe").c_str(), &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  FindClose(find);
+  EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+  EXPECT_EQ(GetFileAttributesA(Win("pipe").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+  EXPECT_EQ(GetFileAttributesA("Z:\\dev\\null"), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+}
+
+// Where a path leads after its links: outside links, chains and loops.
+TEST_F(KernelFiles, FinalPathFollowsEveryLink) {
+  mkdir((m_Linux + "/real").c_str(), 0755);
+  Touch("real/file");
+  ASSERT_EQ(symlink("real", (m_Linux + "/link").c_str()), 0);
+  ASSERT_EQ(symlink("/tmp", (m_Linux + "/out").c_str()), 0);
+  ASSERT_EQ(symlink("loop2", (m_Linux + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", (m_Linux + "/loop2").c_str()), 0);
+  ASSERT_EQ(symlink("nothing", (m_Linux + "/dangling").c_str()), 0);
+  auto final = [this](const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = VostGetFinalPathNameA(Win(path).c_str(), buffer, sizeof buffer);
+    EXPECT_EQ(length, std::string(buffer).size());
+    return std::string(buffer);
+  };
+  EXPECT_EQ(final("real"), Win("real"));
+  EXPECT_EQ(final("LINK\\File"), Win("real\\file"));
+  EXPECT_EQ(final("out"), "Z:\\tmp");
+  EXPECT_EQ(final("loop1"), "");
+  EXPECT_EQ(GetLastError(), ERROR_CANT_RESOLVE_FILENAME);
+  EXPECT_EQ(final("dangling"), "");
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  char small[4];
+  EXPECT_EQ(VostGetFinalPathNameA(Win("real").c_str(), small, sizeof small), Win("real").size() + 1);
 }
 
 TEST_F(KernelFiles, FoldersMovesCopiesAndDeletes) {

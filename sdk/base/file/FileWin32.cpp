@@ -7,6 +7,19 @@ constexpr int kAttempts = 10;
 
 HANDLE KeepValid(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? nullptr : handle; }
 
+// Keeps the thread's last error across the seek back after a failed transfer, so a caller still
+// reads why the transfer failed (a full disk, not the seek's success).
+class LastErrorKept {
+ public:
+  LastErrorKept() : m_Error(GetLastError()) {}
+  ~LastErrorKept() { SetLastError(m_Error); }
+  LastErrorKept(const LastErrorKept&) = delete;
+  LastErrorKept& operator=(const LastErrorKept&) = delete;
+
+ private:
+  DWORD m_Error;
+};
+
 }  // namespace
 
 CFileWin32::~CFileWin32() { Close(); }
@@ -71,9 +84,9 @@ bool CFileWin32::Read(void* buffer, uint32_t n) {
       }
       if (got == 0) return false;
     }
+    LastErrorKept error;
     Seek(start, FILE_BEGIN);
   }
-  Seek(start, FILE_BEGIN);
   return false;
 }
 
@@ -89,9 +102,9 @@ bool CFileWin32::Write(const void* buffer, uint32_t n) {
       if (!WriteFile(m_hFile, bytes + done, n - done, &put, nullptr) || put == 0) break;
       done += put;
     }
+    LastErrorKept error;
     Seek(start, FILE_BEGIN);
   }
-  Seek(start, FILE_BEGIN);
   return false;
 }
 

@@ -158,6 +158,15 @@ TEST_F(LooseFile, ReadsAreAllOrNothingAndKeepThePosition) {
   EXPECT_EQ(file.m_hFile, nullptr);
 }
 
+// A failed write leaves its own error for the caller to report, not the seek back's success.
+TEST_F(LooseFile, FailedWriteKeepsItsError) {
+  CFileWin32 full;
+  ASSERT_TRUE(full.Create(false, "Z:\\dev\\full"));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(full.Write("abc", 3));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+}
+
 TEST_F(LooseFile, CreateTruncatesOrAppends) {
   Put("w.txt", "abc");
   {

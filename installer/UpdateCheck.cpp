@@ -1,0 +1,155 @@
+#include "installer/UpdateCheck.h"
+
+#include "platform/win32/Windows.h"
+#include "sdk/base/file/FindFile.h"
+#include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace VostGameSDK4th::Installer {
+
+namespace {
+
+constexpr const char* kBadName = "ファイル名に使用できない名前が含まれているため、インストールできません。";
+constexpr const char* kBadCharacter = "ファイル名に使用できない文字が含まれているため、インストールできません。";
+constexpr const char* kNotFileOrFolder = "ファイルでもフォルダでもないため、インストールできません。";
+constexpr const char* kLinkOutside = "インストール元のフォルダの外を指すリンクのため、インストールできません。";
+constexpr const char* kLinkLoop = "リンクが循環しているため、インストールできません。";
+constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
+
+// The components of a path between its backslashes; the second byte of a two-byte character
+// is never a separator.
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
+      parts.back() += path.substr(i++, 2);
+    } else if (c == '\\') {
+      parts.emplace_back();
+    } else {
+      parts.back() += static_cast<char>(c);
+    }
+  }
+  return parts;
+}
+
+// Where `path` leads after every link; empty (and the error set) when it leads nowhere.
+std::string FinalPath(const std::string& path) {
+  std::string final(MAX_PATH, '\0');
+  DWORD length = VostGetFinalPathNameA(path.c_str(), final.data(), static_cast<DWORD>(final.size()));
+  if (length >= final.size()) {
+    final.resize(length);
+    length = VostGetFinalPathNameA(path.c_str(), final.data(), length);
+  }
+  final.resize(length < final.size() ? length : 0);
+  return final;
+}
+
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+  const std::string prefix = !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
+  return path == folder || path.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string WithoutTrailingBackslash(std::string folder) {
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+class CUpdateCheck {
+ public:
+  CUpdateCheck(const std::string& sourceFolder, const std::string& installFolder)
+      : m_Source(WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(sourceFolder)))),
+        m_Install(WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(installFolder)))) {}
+
+  UpdateRefusal Run() {
+    const std::string root = FinalPath(m_Source);
+    m_Walked.push_back(root);
+    // A source folder that cannot be walked lists nothing, as the enumeration then finds nothing.
+    if (root.empty() || !_Walk(m_Source, "")) return m_Refusal;
+    m_Files.push_back("uninstall.ini");
+    for (const std::string& file : m_Files)
+      if (!_CheckDestination(file)) break;
+    return m_Refusal;
+  }
+
+ private:
+  bool _Refuse(const std::string& path, const char* reason) {
+    m_Refusal = UpdateRefusal{path, reason};
+    return false;
+  }
+
+  // Walks the entries of `folder`, whose name in the update is `relative`; false once refused.
+  bool _Walk(const std::string& folder, const std::string& relative) {
+    Base::File::CFindFile finder;
+    WIN32_FIND_DATAA data;
+    for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      if (!_CheckEntry(folder + "\\" + name, relative.empty() ? name : relative + "\\" + name, name,
+                       data.dwFileAttributes))
+        return false;
+    }
+    return true;
+  }
+
+  // `name` is the entry's name in its folder: on this system it may hold backslashes.
+  bool _CheckEntry(const std::string& path, const std::string& relative, const std::string& name, DWORD attributes) {
+    if (Components(name).size() != 1 || !IsRelativeBelow(relative)) return _Refuse(path, kBadName);
+    // The find calls show a character that has no Shift-JIS form as "?", which no name may hold.
+    if (name.find('?') != std::string::npos) return _Refuse(path, kBadCharacter);
+    const std::string final = FinalPath(path);
+    if (final.empty()) return _Refuse(path, GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? kLinkLoop : kNotFileOrFolder);
+    if (!IsAtOrBelow(final, m_Walked.front())) return _Refuse(path, kLinkOutside);
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return _Refuse(path, kNotFileOrFolder);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      m_Files.push_back(relative);
+      return true;
+    }
+    // A folder that is being walked already: a link back into it would be walked without end.
+    if (std::find(m_Walked.begin(), m_Walked.end(), final) != m_Walked.end()) return _Refuse(path, kLinkLoop);
+    m_Walked.push_back(final);
+    const bool walked = _Walk(path, relative);
+    m_Walked.pop_back();
+    return walked;
+  }
+
+  // The copy of `relative` is written below the game folder, never through a link: every
+  // existing part of its path must lead where its name says.
+  bool _CheckDestination(const std::string& relative) {
+    std::string path = m_Install;
+    std::string final = FinalPath(path);
+    for (const std::string& part : Components(relative)) {
+      if (final.empty()) return true;  // nothing there yet
+      path += "\\" + part;
+      if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+      const std::string next = FinalPath(path);
+      if (ToLowerPath(next) != ToLowerPath(final + "\\" + part)) return _Refuse(path, kLinkInGameFolder);
+      final = next;
+    }
+    return true;
+  }
+
+  const std::string m_Source;
+  const std::string m_Install;
+  std::vector<std::string> m_Walked;  // final paths of the folders being walked, the update's first
+  std::vector<std::string> m_Files;   // relative names of the update's files
+  UpdateRefusal m_Refusal;
+};
+
+}  // namespace
+
+bool IsRelativeBelow(const std::string& relative) {
+  if (relative.size() >= 2 && relative[1] == ':') return false;
+  const std::vector<std::string> parts = Components(relative);
+  return std::none_of(parts.begin(), parts.end(),
+                      [](const std::string& part) { return part.empty() || part == "." || part == ".."; });
+}
+
+UpdateRefusal CheckUpdate(const std::string& sourceFolder, const std::string& installFolder) {
+  return CUpdateCheck(sourceFolder, installFolder).Run();
+}
+
+}  // namespace VostGameSDK4th::Installer
