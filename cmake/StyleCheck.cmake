@@ -26,8 +26,11 @@ endforeach()
 string(SUBSTRING "${sources}" 1 -1 sources)
 file(WRITE ${BUILD}/style/compile_commands.json "[${sources}]")
 set(areas "win32|ddraw|dsound|d3d8|dshow|squirrel")
+# As many checks at once as this process may use cores (nproc heeds CPU affinity; run-clang-tidy's
+# own default counts every core of the machine, and would crowd the tests running beside it).
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(
-  COMMAND ${TIDY} -p ${BUILD}/style -quiet -extra-arg=-fexec-charset=UTF-8
+  COMMAND ${TIDY} -j ${cores} -p ${BUILD}/style -quiet -extra-arg=-fexec-charset=UTF-8
           "-header-filter=platform/(${areas}|simd)/" "${SOURCE}/platform/(${areas})/"
   RESULT_VARIABLE failed)
 if(failed)
