@@ -13,12 +13,24 @@ function(vost_test_precompiled_header)
   target_compile_options(vost_test_pch PRIVATE -fpch-preprocess)
 endfunction()
 
-# vost_library(NAME [DEPS lib...])
+# Each library and test program is compiled in batches of VOST_UNITY_BATCH sources, one compiler
+# run a batch: the headers a batch shares are parsed once. A file that cannot share its batch
+# (names of its own at file scope that another file of the folder also uses) is named in its
+# folder's vost_library(... NO_UNITY file...), relative to the folder.
+set(VOST_UNITY_BATCH 8 CACHE STRING "Sources a unity batch holds at most (0: a whole target in one, to check the NO_UNITY lists)")
+function(vost_unity_build target)
+  if(VOST_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOST_UNITY_BATCH})
+  endif()
+endfunction()
+
+# vost_library(NAME [DEPS lib...] [NO_UNITY file...])
 # One library per folder: every .cpp below the folder, except tests/ folders and
 # sub-folders that are libraries of their own. Tests in any tests/ folder below it
-# become one test program, registered with CTest.
+# become one test program, registered with CTest. NO_UNITY: the files, library's or tests',
+# compiled on their own in a unity build.
 function(vost_library name)
-  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(V "" "" "DEPS;NO_UNITY" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/*/tests/*.cpp ${dir}/*/*/tests/*.cpp)
@@ -36,7 +48,13 @@ function(vost_library name)
   set(kernels ${sources} ${tests})
   list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
   # Options of their own make the test program's precompiled header unusable for them.
-  set_source_files_properties(${kernels} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${kernels} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+  foreach(file IN LISTS V_NO_UNITY)
+    if(NOT EXISTS ${dir}/${file})
+      message(FATAL_ERROR "${name}: NO_UNITY names ${file}, which is not in ${dir}")
+    endif()
+    set_source_files_properties(${dir}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   if(VOST_SANITIZE STREQUAL "thread")
     set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
   elseif(VOST_SANITIZE)
@@ -45,6 +63,7 @@ function(vost_library name)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${V_DEPS} Threads::Threads)
+    vost_unity_build(${name})
   else()
     # A folder with headers only so far.
     add_library(${name} INTERFACE)
@@ -57,6 +76,7 @@ function(vost_library name)
     # googletest and the common standard headers are parsed once per build, not once a file.
     target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
     target_compile_options(${name}_tests PRIVATE -fpch-preprocess)
+    vost_unity_build(${name}_tests)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests"
