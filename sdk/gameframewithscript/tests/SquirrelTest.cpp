@@ -58,6 +58,13 @@ class SquirrelTest : public Base::File::FileTreeTest {
     Put("scene/test.nut", text);
     return m_Squirrel.Load("scene\\test.nut");
   }
+  // A chain of files each including the next: `depth` includes below f0.nut.
+  void PutIncludeChain(int depth) {
+    for (int i = 0; i <= depth; ++i) {
+      const std::string include = i < depth ? "#include \"f" + std::to_string(i + 1) + ".nut\"\n" : "";
+      Put("scene/f" + std::to_string(i) + ".nut", include + "Note(\"" + std::to_string(i) + "\");\n");
+    }
+  }
   bool Logged(const std::string& part) {
     return std::any_of(m_Log.lines.begin(), m_Log.lines.end(),
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
@@ -82,22 +89,14 @@ TEST_F(SquirrelTest, IncludesAreReadBesideTheIncludingFileAndEachFileOnce) {
   EXPECT_EQ((Notes{"b", "c", "a"}), m_Host.notes);
 }
 
-// A chain of files each including the next: `depth` includes below a.nut.
-void PutIncludeChain(const Base::File::FileTreeTest& tree, int depth) {
-  for (int i = 0; i <= depth; ++i) {
-    const std::string include = i < depth ? "#include \"f" + std::to_string(i + 1) + ".nut\"\n" : "";
-    tree.Put("scene/f" + std::to_string(i) + ".nut", include + "Note(\"" + std::to_string(i) + "\");\n");
-  }
-}
-
 TEST_F(SquirrelTest, IncludesNestedPastTheBoundFailTheLoadWithAClearError) {
   OpenWithNatives();
-  PutIncludeChain(*this, CSquirrel::kMaxIncludeDepth);
+  PutIncludeChain(CSquirrel::kMaxIncludeDepth);
   EXPECT_TRUE(m_Squirrel.Load("scene\\f0.nut"));
   EXPECT_EQ(size_t(CSquirrel::kMaxIncludeDepth + 1), m_Host.notes.size());
   m_Host.notes.clear();
   // Far deeper chains used to end the program on the C stack.
-  PutIncludeChain(*this, 5000);
+  PutIncludeChain(5000);
   EXPECT_FALSE(m_Squirrel.Load("scene\\f0.nut"));
   EXPECT_TRUE(m_Host.notes.empty());
   EXPECT_TRUE(Logged("f65.nut: #include nested deeper than 64 files")) << (m_Log.lines.empty() ? "" : m_Log.lines.back());
@@ -271,13 +270,17 @@ TEST_F(SquirrelTest, ScriptsThatGrowWithoutEndGetNotEnoughMemoryUnderTheDefaultL
   EXPECT_EQ((Notes{"not enough memory", "near"}), m_Host.notes);
 }
 
-// The script frame as it runs in normal play: the debug window never enabled, the log file on.
-class SquirrelLogTest : public Base::File::FileTreeTest {};
-
 std::string g_UserData;
 std::string UserData() { return g_UserData; }
 
-void LogErrorsWithTheWindowOff(const SquirrelLogTest& tree) {
+// The script frame as it runs in normal play: the debug window never enabled, the log file on.
+class SquirrelLogTest : public Base::File::FileTreeTest {
+ protected:
+  void LogErrorsWithTheWindowOff() const;
+};
+
+void SquirrelLogTest::LogErrorsWithTheWindowOff() const {
+  const SquirrelLogTest& tree = *this;
   auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
   if (window->IsEnabled()) std::exit(2);
   g_UserData = tree.Win("user");
@@ -299,7 +302,7 @@ void LogErrorsWithTheWindowOff(const SquirrelLogTest& tree) {
 
 TEST_F(SquirrelLogTest, ScriptErrorsReachTheLogWithTheDebugWindowOff) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(LogErrorsWithTheWindowOff(*this), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(LogErrorsWithTheWindowOff(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
