@@ -58,11 +58,7 @@ void sq_close(HSQUIRRELVM v) {
   SQSharedState* ss = v->m_Ss;
   ss->CloseAll();
   // Objects the embedder still references are detached so they never touch the freed state.
-  while (SQRefCounted* r = ss->m_Chain) {
-    ss->m_Chain = r->m_Next;
-    r->m_ChainOwner = nullptr;
-    r->m_Prev = r->m_Next = nullptr;
-  }
+  while (SQRefCounted* r = ss->m_Chain) r->Detach();
   if (v->m_Refs > 0 && --v->m_Refs == 0) delete v;
   delete ss;
 }
@@ -583,10 +579,9 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
 }
 
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
-  (void)raiseerror;
   ObjectPtr g = Slot(v, -1), ret;
   if (GetType(g) != OT_GENERATOR) return Fail(v, "only generators can be resumed");
-  if (!v->ResumeGenerator(As<SQGenerator>(g), ret)) return SQ_ERROR;
+  if (!v->ResumeGenerator(As<SQGenerator>(g), ret, raiseerror != SQFalse)) return SQ_ERROR;
   if (retval) v->Push(ret);
   return SQ_OK;
 }

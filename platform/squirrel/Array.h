@@ -1,15 +1,15 @@
 // Growable array of values.
 #pragma once
-#include "platform/squirrel/ObjectPtr.h"
-#include <vector>
+#include "platform/squirrel/SharedState.h"
 
 namespace vost::squirrel {
 
 struct SQArray : SQRefCounted {
-  std::vector<ObjectPtr> m_Values;
-  SQArray(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_Values(size) {}
+  BudgetedVector<ObjectPtr> m_Values;
+  SQArray(SQSharedState* ss, SQInteger size)
+      : SQRefCounted(ss, sizeof(SQArray)), m_Values(size, ss->Allocator<ObjectPtr>()) {}
   void Finalize() override {
-    std::vector<ObjectPtr> old;
+    BudgetedVector<ObjectPtr> old(m_Values.get_allocator());
     old.swap(m_Values);
   }
   SQInteger Size() const { return static_cast<SQInteger>(m_Values.size()); }

@@ -9,7 +9,7 @@ std::atomic<uint64_t> g_NextClassId{1};
 }
 
 SQClass::SQClass(SQSharedState* ss, SQClass* base)
-    : SQRefCounted(ss), m_Base(base), m_Id(g_NextClassId.fetch_add(1, std::memory_order_relaxed)) {
+    : SQRefCounted(ss, sizeof(SQClass)), m_Base(base), m_Id(g_NextClassId.fetch_add(1, std::memory_order_relaxed)) {
   m_Members = base ? base->m_Members->Clone(ss) : new SQTable(ss);
   AddRef(m_Members);
   if (base) {
@@ -77,7 +77,8 @@ bool SQClass::IsDerivedFrom(const SQClass* c) const {
   return false;
 }
 
-SQInstance::SQInstance(SQSharedState* ss, SQClass* c) : SQRefCounted(ss), m_Classobj(c) {
+SQInstance::SQInstance(SQSharedState* ss, SQClass* c)
+    : SQRefCounted(ss, sizeof(SQInstance) + c->m_Defaultvalues.size() * sizeof(ObjectPtr)), m_Classobj(c) {
   c->m_Locked = true;
   m_Values.reserve(c->m_Defaultvalues.size());
   for (const SQClassMember& m : c->m_Defaultvalues) m_Values.push_back(m.val);

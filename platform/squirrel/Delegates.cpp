@@ -53,15 +53,16 @@ SQInteger NumberTochar(HSQUIRRELVM v) {
 }
 
 // ---- strings ----
-// A string's number: a float when it holds a '.', else a decimal integer, read as far as it goes.
+// A string's number: a float when it holds a '.', else a decimal integer, read as far as it goes
+// and held to the integer range.
 bool StringNumber(const SQChar* s, ObjectPtr& out) {
   char* end;
   if (std::strchr(s, '.')) {
     double d = std::strtod(s, &end);
     out = ObjectPtr::Float(static_cast<SQFloat>(d));
   } else {
-    long n = std::strtol(s, &end, 10);
-    out = ObjectPtr::Integer(static_cast<SQInteger>(n));
+    long long n = std::strtoll(s, &end, 10);
+    out = ObjectPtr::Integer(static_cast<SQInteger>(std::clamp<long long>(n, INT32_MIN, INT32_MAX)));
   }
   return end != s;
 }
@@ -121,7 +122,7 @@ SQInteger TableRawset(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawset(v, 1)) ? 0 
 SQInteger TableRawdelete(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_rawdeleteslot(v, 1, SQTrue)) ? 1 : SQ_ERROR; }
 
 // ---- arrays ----
-std::vector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_Values; }
+BudgetedVector<ObjectPtr>& Values(HSQUIRRELVM v) { return As<SQArray>(Self(v))->m_Values; }
 // False (with the error raised) when an array would pass the size limit.
 bool RoomFor(HSQUIRRELVM v, size_t size) {
   if (size <= static_cast<size_t>(v->m_Ss->m_MaxContainerSize)) return true;
@@ -135,7 +136,7 @@ SQInteger ArrayAppend(HSQUIRRELVM v) {
 }
 SQInteger ArrayExtend(HSQUIRRELVM v) {
   if (!RoomFor(v, Values(v).size() + As<SQArray>(v->At(2))->m_Values.size())) return SQ_ERROR;
-  std::vector<ObjectPtr> other = As<SQArray>(v->At(2))->m_Values;
+  BudgetedVector<ObjectPtr> other = As<SQArray>(v->At(2))->m_Values;
   Values(v).insert(Values(v).end(), other.begin(), other.end());
   return 0;
 }
@@ -176,13 +177,13 @@ SQInteger ArrayReverse(HSQUIRRELVM v) {
 SQInteger ArraySlice(HSQUIRRELVM v) {
   SQInteger a, b;
   if (!SliceRange(v, static_cast<SQInteger>(Values(v).size()), a, b)) return SQ_ERROR;
-  auto* r = new SQArray(v->m_Ss, 0);
-  r->m_Values.assign(Values(v).begin() + a, Values(v).begin() + b);
-  return Ret(v, ObjectPtr(r));
+  ObjectPtr r(new SQArray(v->m_Ss, 0));
+  As<SQArray>(r)->m_Values.assign(Values(v).begin() + a, Values(v).begin() + b);
+  return Ret(v, r);
 }
 SQInteger ArraySort(HSQUIRRELVM v) {
   // Sorts a copy so a comparator that modifies the array cannot break the algorithm.
-  std::vector<ObjectPtr> items = Values(v);
+  BudgetedVector<ObjectPtr> items = Values(v);
   ObjectPtr cmp = sq_gettop(v) > 1 ? v->At(2) : ObjectPtr();
   bool failed = false;
   auto less = [&](const ObjectPtr& a, const ObjectPtr& b) {
@@ -193,7 +194,7 @@ SQInteger ArraySort(HSQUIRRELVM v) {
     } else {
       ObjectPtr args[2] = {a, b}, res;
       failed = !v->CallWith(cmp, v->m_Roottable, args, 2, res);
-      if (!failed && GetType(res) != OT_INTEGER) failed = !v->RaiseError("compare func failed");
+      if (!failed && GetType(res) != OT_INTEGER) failed = !v->RaiseError("Invalid qsort, probably compare function defect");
       r = failed ? 0 : AsInteger(res);
     }
     return r < 0;
@@ -223,8 +224,12 @@ SQInteger ClosurePcall(HSQUIRRELVM v) {
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) args.push_back(v->At(i));
   return CallClosure(v, args, true);
 }
-SQInteger ClosureAcall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_Values, false); }
-SQInteger ClosurePacall(HSQUIRRELVM v) { return CallClosure(v, As<SQArray>(v->At(2))->m_Values, true); }
+std::vector<ObjectPtr> ArrayArguments(HSQUIRRELVM v) {
+  const BudgetedVector<ObjectPtr>& values = As<SQArray>(v->At(2))->m_Values;
+  return std::vector<ObjectPtr>(values.begin(), values.end());
+}
+SQInteger ClosureAcall(HSQUIRRELVM v) { return CallClosure(v, ArrayArguments(v), false); }
+SQInteger ClosurePacall(HSQUIRRELVM v) { return CallClosure(v, ArrayArguments(v), true); }
 
 // A copy of the function whose calls all run with `this` = the given object (held weakly).
 SQInteger ClosureBindenv(HSQUIRRELVM v) {

@@ -49,7 +49,7 @@ struct SQFunctionProto : SQRefCounted {
   bool m_Varparams = false;
   bool m_Bgenerator = false;
 
-  explicit SQFunctionProto(SQSharedState* ss) : SQRefCounted(ss) {}
+  explicit SQFunctionProto(SQSharedState* ss) : SQRefCounted(ss, sizeof(SQFunctionProto)) {}
   void Finalize() override {
     m_Literals.clear();
     m_Functions.clear();
@@ -66,7 +66,7 @@ struct SQClosure : SQRefCounted {
   std::vector<ObjectPtr> m_Outervalues;
   std::vector<ObjectPtr> m_Defaultparams;  // values of the trailing default parameters
   ObjectPtr m_Env;  // weak reference to the `this` of every call (bindenv), or null
-  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss), m_Function(proto) {}
+  SQClosure(SQSharedState* ss, SQFunctionProto* proto) : SQRefCounted(ss, sizeof(SQClosure)), m_Function(proto) {}
   SQFunctionProto* Proto() const { return As<SQFunctionProto>(m_Function); }
   void Finalize() override {
     m_Outervalues.clear();
@@ -83,7 +83,7 @@ struct SQNativeClosure : SQRefCounted {
   SQInteger m_Nparamscheck = 0;
   std::vector<SQInteger> m_Typecheck;  // type masks of the parameters, `this` first
   ObjectPtr m_Env;  // as SQClosure::m_Env
-  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss), m_Function(f) {}
+  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQRefCounted(ss, sizeof(SQNativeClosure)), m_Function(f) {}
   void Finalize() override {
     m_Outervalues.clear();
     m_Env.Null();
@@ -105,7 +105,7 @@ struct SQGenerator : SQRefCounted {
   std::vector<SQTrap> m_Traps;  // frame-relative
   SQInteger m_Ip = 0;
   State m_State = kSuspended;
-  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss), m_Genclosure(c) {}
+  SQGenerator(SQSharedState* ss, SQClosure* c) : SQRefCounted(ss, sizeof(SQGenerator)), m_Genclosure(c) {}
   void Finalize() override {
     m_Stack.clear();
     m_Vargs.clear();

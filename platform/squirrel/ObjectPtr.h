@@ -15,12 +15,16 @@ struct SQRefCounted {
   SQRefCounted* m_Next = nullptr;
   SQWeakRef* m_Weakref = nullptr;
   bool m_IsLeaf = false;  // holds no references (strings): freed at once, never deferred
-  explicit SQRefCounted(SQSharedState* chainOwner);
+  uint32_t m_Charged = 0;  // bytes counted against the chain owner's memory budget
+  // Counts `bytes` against the owner's budget (see SQMemoryBudget), then joins its chain.
+  SQRefCounted(SQSharedState* chainOwner, size_t bytes);
   SQRefCounted(const SQRefCounted&) = delete;
   SQRefCounted& operator=(const SQRefCounted&) = delete;
   virtual ~SQRefCounted();
   // Drops every reference this object holds to others (used when the VM closes).
   virtual void Finalize() {}
+  // Leaves the owner's chain and gives back its charge; the object no longer belongs to the state.
+  void Detach();
 };
 
 // Frees an object whose last reference went away. Objects released while another is being freed
@@ -154,12 +158,17 @@ inline bool IsFalse(const SQObject& o) {
     default: return false;
   }
 }
-// Identity of two values as table keys and for ==/!= between equal types.
+// Identity of two values as table keys and for ==/!= between equal types: floats by their bits,
+// as 2.2 compares them (-0.0 differs from 0.0, a NaN equals itself).
 inline bool RawEqual(const SQObject& a, const SQObject& b) {
   if (a._type != b._type) return false;
-  if (a._type == OT_FLOAT) return a._unVal.fFloat == b._unVal.fFloat;
-  if (a._type == OT_INTEGER || a._type == OT_BOOL) return a._unVal.nInteger == b._unVal.nInteger;
+  if (a._type == OT_INTEGER || a._type == OT_BOOL || a._type == OT_FLOAT) return a._unVal.nInteger == b._unVal.nInteger;
   return a._unVal.pRefCounted == b._unVal.pRefCounted;
+}
+// How two integers order: by the sign of their difference in 32 bits, as 2.2 orders them (values
+// more than 2^31 apart order the other way round).
+inline SQInteger IntegerOrder(SQInteger a, SQInteger b) {
+  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) - static_cast<SQUnsignedInteger>(b));
 }
 
 }  // namespace vost::squirrel

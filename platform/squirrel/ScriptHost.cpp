@@ -21,6 +21,7 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
 void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; }
 
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes) {
+  v->m_Ss->m_Memory->m_Limit = static_cast<size_t>(std::max<SQInteger>(bytes, 0));
   v->m_Ss->m_MaxStringLength = std::min(v->m_Ss->m_MaxStringLength, bytes);
   v->m_Ss->m_MaxContainerSize = std::min(v->m_Ss->m_MaxContainerSize, bytes / 16);
   v->m_StackLimit = std::min(v->m_StackLimit, v->m_Ss->m_MaxContainerSize);  // and recursion with it

@@ -16,8 +16,10 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
 // iterations and tail calls between them: for hosts that run scripts they do not trust.
 void SetStepLimit(HSQUIRRELVM v, int64_t steps);
 
-// Lowers the largest string (in bytes), container and value stack (in slots of 16 bytes) scripts
-// on `v` may make to what `bytes` holds; beyond it they get "not enough memory" or "stack overflow".
+// Bounds what scripts on `v` and its threads may hold in memory to `bytes` in all (objects,
+// strings, array and table storage), and the largest string, container and value stack (in slots
+// of 16 bytes) to what `bytes` holds; beyond it they get "not enough memory" or "stack overflow".
+// What the VM holds already stays.
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes);
 
 // What a print function's format and arguments make, however long.

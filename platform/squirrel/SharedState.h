@@ -17,14 +17,19 @@ struct SQSharedState {
   void CloseAll();
 
   ObjectPtr String(const SQChar* s, SQInteger len = -1);
+  template <class T>
+  Budgeted<T> Allocator() const { return Budgeted<T>(m_Memory); }
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
 
+  SQMemoryBudget* m_Memory = new SQMemoryBudget();
   SQStringTable m_Strings;
   SQRefCounted* m_Chain = nullptr;
   ObjectPtr m_Registry;
   ObjectPtr m_Consts;
   ObjectPtr m_MetamethodNames[kMtLast];
   ObjectPtr m_ConstructorName;
+  // Kept so that raising "not enough memory" finds the text made and needs no memory itself.
+  ObjectPtr m_OutOfMemoryText;
   ObjectPtr m_TableDelegate, m_ArrayDelegate, m_StringDelegate, m_NumberDelegate, m_ClosureDelegate,
       m_GeneratorDelegate, m_ThreadDelegate, m_ClassDelegate, m_InstanceDelegate, m_WeakrefDelegate;
   SQPRINTFUNCTION m_Printfunc = nullptr;

@@ -50,7 +50,14 @@ SQString* SQStringTable::Concat(const SQChar* a, SQInteger alen, const SQChar* b
   SQString*& head = m_Buckets[h & (m_Buckets.size() - 1)];
   for (SQString* e = head; e; e = e->m_NextInBucket)
     if (e->m_Hash == h && e->m_Len == len && text.Equals(e->m_Val, len)) return e;
-  auto* s = new (len) SQString(this, len, h);
+  m_Budget->Charge(sizeof(SQString) + len);
+  SQString* s;
+  try {
+    s = new (len) SQString(this, len, h);
+  } catch (...) {
+    m_Budget->Refund(sizeof(SQString) + len);
+    throw;
+  }
   std::memcpy(s->m_Val, a, alen);
   if (blen) std::memcpy(s->m_Val + alen, b, blen);
   s->m_Val[len] = 0;
@@ -65,6 +72,7 @@ void SQStringTable::Remove(SQString* s) {
   while (*link != s) link = &(*link)->m_NextInBucket;
   *link = s->m_NextInBucket;
   --m_Count;
+  m_Budget->Refund(sizeof(SQString) + s->m_Len);
 }
 
 void SQStringTable::Grow() {

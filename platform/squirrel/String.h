@@ -1,5 +1,6 @@
 // Interned immutable strings: equal texts share one object, so comparing keys is a pointer test.
 #pragma once
+#include "platform/squirrel/MemoryBudget.h"
 #include "platform/squirrel/ObjectPtr.h"
 #include <vector>
 
@@ -15,7 +16,7 @@ struct SQString : SQRefCounted {
   SQChar m_Val[1];
 
   SQString(SQStringTable* owner, SQInteger len, SQHash hash)
-      : SQRefCounted(nullptr), m_Owner(owner), m_Len(len), m_Hash(hash) {
+      : SQRefCounted(nullptr, 0), m_Owner(owner), m_Len(len), m_Hash(hash) {
     m_IsLeaf = true;
   }
   ~SQString() override;
@@ -31,6 +32,7 @@ struct SQStringTable {
   SQString* Concat(const SQChar* a, SQInteger alen, const SQChar* b, SQInteger blen);
   void Remove(SQString* s);
   static SQHash Hash(const SQChar* text, SQInteger len);
+  SQMemoryBudget* m_Budget = nullptr;  // charged for each string's bytes while it is listed
 
  private:
   void Grow();

@@ -1,4 +1,5 @@
 #include "platform/squirrel/Table.h"
+#include "platform/squirrel/SharedState.h"
 #include "platform/squirrel/String.h"
 #include <cstring>
 
@@ -18,7 +19,8 @@ SQHash HashKey(const SQObject& key) {
   }
 }
 
-SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint) : SQRefCounted(ss) {
+SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint)
+    : SQRefCounted(ss, sizeof(SQTable)), m_Nodes(ss->Allocator<Node>()), m_Buckets(ss->Allocator<SQInteger>()) {
   SQInteger n = 4;
   while (n < sizeHint) n *= 2;
   m_Buckets.assign(n, -1);
@@ -93,11 +95,13 @@ bool SQTable::Remove(const SQObject& key) {
   return false;
 }
 
+// The new storage is allocated before anything moves: when it cannot be, the table is unchanged.
 void SQTable::Rehash(SQInteger buckets) {
-  std::vector<Node> old;
+  BudgetedVector<SQInteger> newBuckets(buckets, -1, m_Buckets.get_allocator());
+  BudgetedVector<Node> old(m_Nodes.get_allocator());
+  old.reserve(buckets);
   old.swap(m_Nodes);
-  m_Buckets.assign(buckets, -1);
-  m_Nodes.reserve(buckets);
+  m_Buckets.swap(newBuckets);
   for (Node& n : old) {
     if (GetType(n.key) == OT_NULL) continue;
     SQInteger b = HashKey(n.key) & (buckets - 1);
@@ -107,7 +111,7 @@ void SQTable::Rehash(SQInteger buckets) {
 }
 
 void SQTable::Clear() {
-  std::vector<Node> old;
+  BudgetedVector<Node> old(m_Nodes.get_allocator());
   old.swap(m_Nodes);
   m_Buckets.assign(4, -1);
   m_Used = 0;

@@ -1,7 +1,7 @@
 // Hash table with chained nodes in one vector; iteration walks the node vector.
 #pragma once
+#include "platform/squirrel/MemoryBudget.h"
 #include "platform/squirrel/ObjectPtr.h"
-#include <vector>
 
 namespace vost::squirrel {
 
@@ -44,8 +44,8 @@ struct SQTable : SQRefCounted {
  private:
   SQInteger Lookup(const SQObject& key) const;
   void Rehash(SQInteger buckets);
-  std::vector<Node> m_Nodes;
-  std::vector<SQInteger> m_Buckets;
+  BudgetedVector<Node> m_Nodes;
+  BudgetedVector<SQInteger> m_Buckets;
   SQInteger m_Used = 0;
 };
 

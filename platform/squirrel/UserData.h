@@ -11,7 +11,7 @@ struct SQUserData : SQRefCounted {
   SQUserPointer m_Typetag = nullptr;
   alignas(16) unsigned char m_Val[1];
 
-  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss), m_Size(size) {}
+  SQUserData(SQSharedState* ss, SQInteger size) : SQRefCounted(ss, sizeof(SQUserData) + size), m_Size(size) {}
   ~SQUserData() override {
     if (m_Hook) m_Hook(m_Val, m_Size);
     SetDelegate(nullptr);
@@ -30,7 +30,7 @@ struct SQUserData : SQRefCounted {
 // Refers to a value without keeping it alive; becomes null when the value is destroyed.
 struct SQWeakRef : SQRefCounted {
   SQObject m_Obj;
-  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss) { m_Obj._type = OT_NULL; m_Obj._unVal.pRefCounted = nullptr; }
+  explicit SQWeakRef(SQSharedState* ss) : SQRefCounted(ss, sizeof(SQWeakRef)) { m_Obj._type = OT_NULL; m_Obj._unVal.pRefCounted = nullptr; }
   ~SQWeakRef() override {
     if (ISREFCOUNTED(m_Obj._type)) m_Obj._unVal.pRefCounted->m_Weakref = nullptr;
   }

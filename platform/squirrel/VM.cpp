@@ -145,7 +145,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
               if (ip[2].op != kOpJz) break;
               uint8_t op = ip[1].op;
-              bool r = op == kOpLt ? x < y : op == kOpLe ? x <= y : op == kOpGt ? x > y : x >= y;
+              SQInteger c = IntegerOrder(x, y);
+              bool r = op == kOpLt ? c < 0 : op == kOpLe ? c <= 0 : op == kOpGt ? c > 0 : c >= 0;
               ip += r ? 3 : 3 + ip[2].arg;
               NEXT();
             }
@@ -284,7 +285,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
         else if (GetMetaMethod(o, kMtUnm, tmp)) {
           ObjectPtr self = o;
-          CHECK(CallWith(tmp, self, nullptr, 0, tmp));
+          if (!CallWith(tmp, self, nullptr, 0, tmp)) {
+            RaiseError("attempt to negate a %s", TypeName(GetType(self)));
+            goto error;
+          }
           TOP() = std::move(tmp);
         } else {
           RaiseError("attempt to negate a %s", TypeName(GetType(o)));
@@ -310,7 +314,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpResume): {
         if (GetType(TOP()) != OT_GENERATOR) {
-          RaiseError("trying to resume a '%s',only generators can be resumed", TypeName(GetType(TOP())));
+          RaiseError("trying to resume a '%s',only genenerator can be resumed", TypeName(GetType(TOP())));
           goto error;
         }
         ObjectPtr gen = TOP();
@@ -329,7 +333,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         SQInteger c;
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
-        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = AsInteger(a) < AsInteger(b) ? -1 : AsInteger(a) > AsInteger(b) ? 1 : 0;
+        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = IntegerOrder(AsInteger(a), AsInteger(b));
         else CHECK(Compare(a, b, c));
         bool r = in->op == kOpLt ? c < 0 : in->op == kOpLe ? c <= 0 : in->op == kOpGt ? c > 0 : c >= 0;
         if (ip->op == kOpJz) {  // a loop or `if` condition: branch without materialising the bool
@@ -562,7 +566,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr* loop = &m_Stack[ci->base + in->b];  // the container, position, key and value
         if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
           SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
-          const std::vector<ObjectPtr>& values = As<SQArray>(loop[0])->m_Values;
+          const BudgetedVector<ObjectPtr>& values = As<SQArray>(loop[0])->m_Values;
           if (pos >= static_cast<SQInteger>(values.size())) {
             ip += in->arg;
             NEXT();
@@ -640,6 +644,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpVargc): PUSH(ObjectPtr::Integer(ci->nvargs)); NEXT();
       OP(kOpVargv): {
         const ObjectPtr& idx = TOP();
+        if (!ci->proto->m_Varparams) {
+          RaiseError("the function doesn't have var args");
+          goto error;
+        }
         if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
           RaiseError("the index doesn't exist");
           goto error;
@@ -649,8 +657,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       OP(kOpDelegate): {
         const ObjectPtr& parent = SECOND();
-        if (GetType(TOP()) != OT_TABLE || (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL)) {
-          RaiseError("delegate must be a table");
+        if (GetType(TOP()) != OT_TABLE) {
+          RaiseError("delegating a '%s'", TypeName(GetType(TOP())));
+          goto error;
+        }
+        if (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL) {
+          RaiseError("using '%s' as delegate", TypeName(GetType(parent)));
           goto error;
         }
         if (!As<SQTable>(TOP())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr)) {

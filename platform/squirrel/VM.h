@@ -59,6 +59,9 @@ struct SQVM : SQRefCounted {
   static constexpr SQInteger kHandlerSlots = 16384;
   // Interpreter loops nested on the C stack (natives, metamethods, threads) per OS thread.
   static constexpr SQInteger kMaxNesting = 150;
+  // A native call finding this many interpreter loops and native calls of its VM in progress
+  // (counted as 2.2 counts them) fails with "Native stack overflow".
+  static constexpr SQInteger kMaxNativeCalls = 99;
 
   SQVM(SQSharedState* ss, SQInteger stacksize);
   ~SQVM() override;
@@ -93,7 +96,8 @@ struct SQVM : SQRefCounted {
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                 ObjectPtr& ret, bool raiseerror = false);
   bool Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror);
-  bool ResumeGenerator(SQGenerator* gen, ObjectPtr& ret);
+  // From a script, an error leaving the generator is the resuming frame's to report.
+  bool ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror = false);
 
   // Value operations with delegates and metamethods.
   // GetEx/SetEx: 1 done, 0 no such slot, -1 error raised. Get/Set raise the missing slot too.
@@ -121,6 +125,8 @@ struct SQVM : SQRefCounted {
   void CallDebugHook(char event, SQInteger line);
   bool RaiseError(const char* fmt, ...);
   bool RaiseValue(const SQObject& err);
+  // "the index '...' does not exist" for `key`.
+  bool RaiseMissingIndex(const SQObject& key);
   void CallErrorHandler(const SQObject& err);
 
   SQSharedState* m_Ss;
@@ -137,6 +143,7 @@ struct SQVM : SQRefCounted {
   bool m_InDebugHook = false;
   SQUserPointer m_Foreignptr = nullptr;
   SQInteger m_Nesting = 0;  // active interpreter loops of this VM
+  SQInteger m_NativeCalls = 0;  // native functions of this VM running
   SQInteger m_StackLimit = 0;
   SQInteger m_FrameLimit = kMaxFrames;
   bool m_ErrorHandled = false;

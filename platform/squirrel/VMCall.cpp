@@ -36,7 +36,8 @@ bool CStackExhausted() {
   return t_nesting >= SQVM::kMaxNesting || reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < StackFloor();
 }
 
-SQVM::SQVM(SQSharedState* ss, SQInteger stacksize) : SQRefCounted(ss), m_Ss(ss) {
+SQVM::SQVM(SQSharedState* ss, SQInteger stacksize)
+    : SQRefCounted(ss, sizeof(SQVM) + std::max<SQInteger>(stacksize, 1024) * sizeof(ObjectPtr)), m_Ss(ss) {
   // The stack never moves: slots and frames are addressed directly while natives run. Both are
   // reserved whole (untouched memory costs nothing) and the stack is constructed as it grows.
   m_Stack.reserve(kMaxStackSlots + kHandlerSlots);
@@ -229,7 +230,7 @@ bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
   return true;
 }
 
-bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
+bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
   if (gen->m_State == SQGenerator::kDead) return RaiseError("resuming dead generator");
   if (gen->m_State == SQGenerator::kRunning) return RaiseError("resuming active generator");
   if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
@@ -246,7 +247,7 @@ bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret) {
   gen->m_Vargs.clear();
   SQInteger frame = static_cast<SQInteger>(m_Callstack.size());
   SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
-  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, true});
+  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, raiseerror});
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
   gen->m_State = SQGenerator::kRunning;
@@ -333,7 +334,8 @@ bool SQVM::CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger 
 }
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret) {
-  bool ok = CheckNativeParams(nc, funcslot, nargs);
+  bool ok = m_Nesting + m_NativeCalls < kMaxNativeCalls || RaiseError("Native stack overflow");
+  ok = ok && CheckNativeParams(nc, funcslot, nargs);
   if (ok && (!FrameRoom() || !GrowStack(m_Top + static_cast<SQInteger>(nc->m_Outervalues.size()) + 64)))
     ok = RaiseError("stack overflow");
   if (!ok) {
@@ -348,11 +350,13 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   SQInteger savedBase = m_Stackbase;
   m_Stackbase = base;
   SQInteger r;
+  ++m_NativeCalls;
   try {
     r = nc->m_Function(this);
   } catch (const std::bad_alloc&) {
     r = RaiseError("%s", kOutOfMemory) ? 0 : SQ_ERROR;
   }
+  --m_NativeCalls;
   m_Stackbase = savedBase;
   m_Callstack.pop_back();
   if (r == SQ_SUSPEND_FLAG) {

@@ -115,12 +115,19 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
   return 0;
 }
 
+// Strings and numbers are named by their text, other keys by their type.
+bool SQVM::RaiseMissingIndex(const SQObject& key) {
+  switch (GetType(key)) {
+    case OT_STRING: return RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
+    case OT_INTEGER:
+    case OT_FLOAT: return RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
+    default: return RaiseError("the index '%s' does not exist", TypeName(GetType(key)));
+  }
+}
+
 bool SQVM::Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
   int r = GetEx(self, key, dest, raw);
-  if (r == 0) {
-    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
-    else RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
-  }
+  if (r == 0) RaiseMissingIndex(key);
   return r == 1;
 }
 
@@ -152,10 +159,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
 
 bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw) {
   int r = SetEx(self, key, val, raw);
-  if (r == 0) {
-    if (GetType(key) == OT_STRING) RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
-    else RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
-  }
+  if (r == 0) RaiseMissingIndex(key);
   return r == 1;
 }
 
@@ -176,22 +180,20 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
       if (!As<SQClass>(self)->NewSlot(key, val, bstatic))
         return RaiseError("trying to modify a class that has already been instantiated");
       return true;
+    case OT_INSTANCE: return RaiseError("class instances do not support the new slot operator");
     default: return RaiseError("indexing %s with %s", TypeName(GetType(self)), TypeName(GetType(key)));
   }
 }
 
 bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw) {
-  if (GetType(self) != OT_TABLE) return RaiseError("cannot delete a slot from %s", TypeName(GetType(self)));
+  if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
   ObjectPtr mm;
   if (!raw && GetMetaMethod(self, kMtDelslot, mm)) {
     ObjectPtr self2(self), key2(key);
     return CallWith(mm, self2, &key2, 1, res);
   }
   ObjectPtr* slot = As<SQTable>(self)->Find(key);
-  if (!slot) {
-    if (GetType(key) == OT_STRING) return RaiseError("the index '%s' does not exist", As<SQString>(key)->m_Val);
-    return RaiseError("the index '%s' does not exist", PrintableValue(key).c_str());
-  }
+  if (!slot) return RaiseMissingIndex(key);
   res = *slot;
   As<SQTable>(self)->Remove(key);
   return true;
@@ -292,7 +294,8 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
 bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
   if ((GetType(a) & SQOBJECT_NUMERIC) && (GetType(b) & SQOBJECT_NUMERIC)) {
     if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
-      res = AsInteger(a) < AsInteger(b) ? -1 : AsInteger(a) > AsInteger(b) ? 1 : 0;
+      const SQInteger c = IntegerOrder(AsInteger(a), AsInteger(b));
+      res = c < 0 ? -1 : c > 0 ? 1 : 0;
       return true;
     }
     SQFloat x = GetType(a) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(a)) : AsFloat(a);
@@ -310,11 +313,16 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
     if (GetMetaMethod(a, kMtCmp, mm)) {
       ObjectPtr self(a), other(b);
       if (!CallWith(mm, self, &other, 1, r)) return false;
-      if (GetType(r) != OT_INTEGER) return RaiseError("_cmp must return an integer");
+      if (GetType(r) != OT_INTEGER)
+        return RaiseError("comparsion between '%s' and '%s'", CompareOperand(a).c_str(), CompareOperand(b).c_str());
       res = AsInteger(r);
       return true;
     }
-    if (GetType(a) != OT_BOOL) {  // other values of one type order by identity
+    if (GetType(a) == OT_BOOL) {  // false before true
+      res = AsInteger(a) - AsInteger(b);
+      return true;
+    }
+    {  // other values of one type order by identity
       res = a._unVal.pRefCounted < b._unVal.pRefCounted ? -1 : a._unVal.pRefCounted > b._unVal.pRefCounted ? 1 : 0;
       return true;
     }
@@ -393,9 +401,8 @@ bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
   switch (GetType(o)) {
     case OT_TABLE: res = ObjectPtr(As<SQTable>(o)->Clone(m_Ss)); break;
     case OT_ARRAY: {
-      auto* a = new SQArray(m_Ss, 0);
-      a->m_Values = As<SQArray>(o)->m_Values;
-      res = ObjectPtr(a);
+      res = ObjectPtr(new SQArray(m_Ss, 0));
+      As<SQArray>(res)->m_Values = As<SQArray>(o)->m_Values;
       break;
     }
     case OT_INSTANCE: {
@@ -404,8 +411,7 @@ bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
       inst->m_Values = As<SQInstance>(o)->m_Values;
       break;
     }
-    case OT_STRING: return RaiseError("cloning a string");
-    default: res = o; return true;
+    default: return RaiseError("cloning a %s", TypeName(GetType(o)));
   }
   ObjectPtr mm, ignored, original(o);
   if (GetMetaMethod(res, kMtCloned, mm)) return CallWith(mm, res, &original, 1, ignored);

@@ -1,12 +1,13 @@
 #include "sdk/gameframewithscript/Squirrel.h"
 
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/win32/Windows.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@ constexpr SQInteger kInitialStackSize = 1024;
 constexpr size_t kPrintBufferSize = 2048;
 constexpr char kInclude[] = "#include";
 constexpr size_t kIncludeLength = sizeof kInclude - 1;
+// Set while the error report's call stack is printed: those lines go to the log too.
+thread_local bool t_ReportingError = false;
 
 // The walk over one file's bytes. A Shift-JIS lead byte always takes the byte after it along
 // (inside comments and names too), so a second byte is never read as syntax; a lead byte that
@@ -115,16 +118,24 @@ bool CSquirrel::Open() {
   Close();
   m_VM = sq_open(kInitialStackSize);
   if (!m_VM) return false;
-  sqstd_seterrorhandlers(m_VM);
+  sq_setcompilererrorhandler(m_VM, _CompileError);
+  sq_newclosure(m_VM, _RuntimeError, 0);
+  sq_seterrorhandler(m_VM);
   sq_setprintfunc(m_VM, _PrintFunc);
+  vost::squirrel::SetMemoryLimit(m_VM, m_MemoryLimit);
   return true;
+}
+
+void CSquirrel::SetMemoryLimit(SQInteger bytes) {
+  m_MemoryLimit = bytes;
+  if (m_VM) vost::squirrel::SetMemoryLimit(m_VM, bytes);
 }
 
 bool CSquirrel::Load(const std::string& fileName) {
   if (!m_VM) return false;
-  std::vector<std::string> readPaths;
+  std::unordered_set<std::string> readPaths;
   std::vector<char> script;
-  if (!_ReadScript(fileName, readPaths, script)) return false;
+  if (!_ReadScript(fileName, 0, readPaths, script)) return false;
   // Nothing left after the comments: an empty script, which defines nothing.
   if (script.empty()) return true;
   const SQInteger height = sq_gettop(m_VM);
@@ -221,11 +232,14 @@ void CSquirrel::WakeUp() {
   _RestoreHeight();
 }
 
-bool CSquirrel::_ReadScript(const std::string& fileName, std::vector<std::string>& readPaths,
+bool CSquirrel::_ReadScript(const std::string& fileName, int depth, std::unordered_set<std::string>& readPaths,
                             std::vector<char>& script) {
+  if (depth > kMaxIncludeDepth) {
+    DebugLog("%s: #include nested deeper than %d files", fileName.c_str(), kMaxIncludeDepth);
+    return false;
+  }
   const std::string fullPath = ResolvedFullPath(fileName);
-  if (std::find(readPaths.begin(), readPaths.end(), fullPath) != readPaths.end()) return true;
-  readPaths.push_back(fullPath);
+  if (!readPaths.insert(fullPath).second) return true;
   std::vector<char> bytes;
   if (!ReadWholeFile(fileName, bytes)) return false;
 
@@ -239,7 +253,7 @@ bool CSquirrel::_ReadScript(const std::string& fileName, std::vector<std::string
     } else if (text.Remaining() > kIncludeLength && text.StartsWith(kInclude, kIncludeLength)) {
       text.Skip(kIncludeLength);
       const std::string name = ReadIncludeName(text);
-      if (!_ReadScript(IncludePath(fullPath, name), readPaths, script)) return false;
+      if (!_ReadScript(IncludePath(fullPath, name), depth + 1, readPaths, script)) return false;
     } else if (text.Peek() == '#') {
       text.Skip(1);
     } else {
@@ -251,7 +265,7 @@ bool CSquirrel::_ReadScript(const std::string& fileName, std::vector<std::string
 
 void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
   auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
-  if (!window->IsEnabled()) return;
+  if (!window->IsEnabled() && !t_ReportingError) return;
   char line[kPrintBufferSize];
   va_list arguments;
   va_start(arguments, format);
@@ -259,7 +273,27 @@ void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
   va_end(arguments);
   const size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
-  window->Output(line);
+  if (t_ReportingError) {
+    DebugLog("%s", line);
+  } else {
+    window->Output(line);
+  }
+}
+
+void CSquirrel::_CompileError(HSQUIRRELVM, const SQChar* description, const SQChar* source, SQInteger line,
+                              SQInteger column) {
+  DebugLog("%s line = (%d) column = (%d) : error %s", source, int(line), int(column), description);
+}
+
+// The standard report: the error, then the call stack with the locals of its innermost frames.
+SQInteger CSquirrel::_RuntimeError(HSQUIRRELVM vm) {
+  const SQChar* message = "unknown";
+  if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstring(vm, 2, &message))) message = "unknown";
+  DebugLog("\nAN ERROR HAS OCCURED [%s]", message);
+  t_ReportingError = true;
+  sqstd_printcallstack(vm);
+  t_ReportingError = false;
+  return 0;
 }
 
 SQInteger CSquirrel::_NativeEntry(HSQUIRRELVM vm) {

@@ -9,6 +9,7 @@
 
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace VostGameSDK4th::GameBase {
@@ -45,6 +46,11 @@ class CSqMemberFuncObj : public ISqFuncObj {
 // how many it pushed, or Suspend() to make the script wait.
 class CSquirrel {
  public:
+  // What the scripts of one VM may hold in memory before they get "not enough memory".
+  static constexpr SQInteger kDefaultMemoryLimit = SQInteger(256) << 20;
+  // Includes nested deeper than this fail the load.
+  static constexpr int kMaxIncludeDepth = 64;
+
   CSquirrel() = default;
   virtual ~CSquirrel();
   CSquirrel(const CSquirrel&) = delete;
@@ -53,6 +59,8 @@ class CSquirrel {
   // Also forgets every native registered before.
   void Close();
   bool Open();
+  // For this VM and those opened later; a VM never goes below what it holds already.
+  void SetMemoryLimit(SQInteger bytes);
   // False without a VM, for a file (or an include) that cannot be read and for a compile error;
   // a runtime error of the top level is printed and still answers true.
   bool Load(const std::string& fileName);
@@ -80,8 +88,9 @@ class CSquirrel {
 
  private:
   // Appends the file's text to `script` with comments and stray '#' removed and every include
-  // expanded once per Load.
-  bool _ReadScript(const std::string& fileName, std::vector<std::string>& readPaths, std::vector<char>& script);
+  // expanded once per Load; `depth` counts the includes that led to the file.
+  bool _ReadScript(const std::string& fileName, int depth, std::unordered_set<std::string>& readPaths,
+                   std::vector<char>& script);
   void _RegisterFunctor(const std::string& name, ISqFuncObj* functor);
   void _ReleaseFunctions();
   // Calls what lies on top of the stack with the root table as `this`, then brings the stack
@@ -89,12 +98,17 @@ class CSquirrel {
   void _CallTop(SQInteger height);
   void _RestoreHeight();
   static void _PrintFunc(HSQUIRRELVM vm, const SQChar* format, ...);
+  // Errors reach the game's log as well as the debug window.
+  static void _CompileError(HSQUIRRELVM vm, const SQChar* description, const SQChar* source, SQInteger line,
+                            SQInteger column);
+  static SQInteger _RuntimeError(HSQUIRRELVM vm);
   static SQInteger _NativeEntry(HSQUIRRELVM vm);
 
   HSQUIRRELVM m_VM = nullptr;
   std::vector<ISqFuncObj*> m_Functions;
   // The stack height a suspended call returns the stack to when it ends; -1 when none waits.
   SQInteger m_HeightAfterCall = -1;
+  SQInteger m_MemoryLimit = kDefaultMemoryLimit;
 };
 
 }  // namespace VostGameSDK4th::GameBase

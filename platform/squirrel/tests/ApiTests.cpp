@@ -1,5 +1,6 @@
 #include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/squirrel.h"
+#include "platform/squirrel/tests/FailingAllocations.h"
 #include "platform/squirrel/tests/ScriptRunner.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -33,7 +34,9 @@ class Api : public ::testing::Test {
     sqstd_seterrorhandlers(m_Vm);
     sq_setprintfunc(m_Vm, CapturePrint);
   }
-  void TearDown() override { sq_close(m_Vm); }
+  void TearDown() override {
+    if (m_Vm) sq_close(m_Vm);
+  }
 
   void Register(const char* name, Host* host) {
     host->vm = m_Vm;
@@ -187,6 +190,42 @@ TEST_F(Api, AStepLimitEndsEndlessLoopsAndTailCalls) {
   vost::squirrel::SetStepLimit(m_Vm, 1000);
   ASSERT_TRUE(Load("function f(n) { return f(n + 1) } f(0)"));
   EXPECT_NE(CapturedOutput().find("AN ERROR HAS OCCURED [step limit reached]"), std::string::npos) << CapturedOutput();
+}
+
+// Scripts that keep what they make without end, each in a different kind of value. The step
+// limit only ends a run the memory limit failed to end.
+TEST_F(Api, GrowingWithoutEndEndsInNotEnoughMemoryAndGivesTheMemoryBack) {
+  const char* growers[] = {
+      "local t = {}; for (;; n++) t[n] <- n",  // one table's slots
+      "local head = null; for (;; n++) head = {next = head}",  // a chain of small tables
+      "local a = []; for (;; n++) a.push(\"text \" + n)",  // distinct strings
+      "local a = []; for (;; n++) a.push(function() { return n })",  // closures
+  };
+  for (const char* grower : growers) {
+    vost::squirrel::SetMemoryLimit(m_Vm, 8 << 20);
+    std::string counts[2];
+    for (std::string& count : counts) {
+      CapturedOutput().clear();
+      vost::squirrel::SetStepLimit(m_Vm, 3000000);
+      ASSERT_TRUE(Load(std::string("local n = 0; try { ") + grower + " } catch (e) { print(e + \" \" + n) }"));
+      ASSERT_EQ(CapturedOutput().rfind("not enough memory ", 0), 0u) << grower << ": " << CapturedOutput();
+      count = CapturedOutput().substr(18);
+    }
+    // The second run reaches as far: what the first made was counted back when it was freed.
+    EXPECT_NEAR(std::stod(counts[1]), std::stod(counts[0]), std::stod(counts[0]) / 20) << grower;
+  }
+}
+
+// Closing frees every object, the cycles a script left when it ran out of memory included,
+// without asking for memory: a host whose scripts ran out can always close.
+TEST_F(Api, ClosingAfterRunningOutNeedsNoMemory) {
+  vost::squirrel::SetMemoryLimit(m_Vm, 4 << 20);
+  ASSERT_TRUE(Load("class C { me = null; constructor() { me = this } }\n"
+                   "try { for (;;) { local a = {}; local b = [a, C()]; a.b <- b } } catch (e) { print(e) }"));
+  EXPECT_EQ(CapturedOutput(), "not enough memory");
+  FailingAllocations failing;
+  sq_close(m_Vm);
+  m_Vm = nullptr;
 }
 
 TEST_F(Api, MissingGlobalLeavesTheLastError) {

@@ -1,9 +1,13 @@
 #include "sdk/gameframewithscript/Squirrel.h"
 
+#include "sdk/base/debug/DebugWindow.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace VostGameSDK4th::GameBase {
 namespace {
@@ -54,6 +58,13 @@ class SquirrelTest : public Base::File::FileTreeTest {
     Put("scene/test.nut", text);
     return m_Squirrel.Load("scene\\test.nut");
   }
+  // A chain of files each including the next: `depth` includes below f0.nut.
+  void PutIncludeChain(int depth) {
+    for (int i = 0; i <= depth; ++i) {
+      const std::string include = i < depth ? "#include \"f" + std::to_string(i + 1) + ".nut\"\n" : "";
+      Put("scene/f" + std::to_string(i) + ".nut", include + "Note(\"" + std::to_string(i) + "\");\n");
+    }
+  }
   bool Logged(const std::string& part) {
     return std::any_of(m_Log.lines.begin(), m_Log.lines.end(),
                        [&](const std::string& line) { return line.find(part) != std::string::npos; });
@@ -76,6 +87,19 @@ TEST_F(SquirrelTest, IncludesAreReadBesideTheIncludingFileAndEachFileOnce) {
   OpenWithNatives();
   EXPECT_TRUE(m_Squirrel.Load("scene\\a.nut"));
   EXPECT_EQ((Notes{"b", "c", "a"}), m_Host.notes);
+}
+
+TEST_F(SquirrelTest, IncludesNestedPastTheBoundFailTheLoadWithAClearError) {
+  OpenWithNatives();
+  PutIncludeChain(CSquirrel::kMaxIncludeDepth);
+  EXPECT_TRUE(m_Squirrel.Load("scene\\f0.nut"));
+  EXPECT_EQ(size_t(CSquirrel::kMaxIncludeDepth + 1), m_Host.notes.size());
+  m_Host.notes.clear();
+  // Far deeper chains used to end the program on the C stack.
+  PutIncludeChain(5000);
+  EXPECT_FALSE(m_Squirrel.Load("scene\\f0.nut"));
+  EXPECT_TRUE(m_Host.notes.empty());
+  EXPECT_TRUE(Logged("f65.nut: #include nested deeper than 64 files")) << (m_Log.lines.empty() ? "" : m_Log.lines.back());
 }
 
 TEST_F(SquirrelTest, AMissingIncludeFailsTheLoadAndNothingRuns) {
@@ -231,6 +255,54 @@ TEST_F(SquirrelTest, ALongPrintIsLoggedCutToOneLine) {
   ASSERT_EQ(2u, m_Log.lines.size());
   EXPECT_EQ(std::string(2047, 'x'), m_Log.lines[0]);
   EXPECT_EQ("short", m_Log.lines[1]);
+}
+
+TEST_F(SquirrelTest, ScriptsThatGrowWithoutEndGetNotEnoughMemoryUnderTheDefaultLimit) {
+  OpenWithNatives();
+  EXPECT_TRUE(LoadText("local t = {};\nlocal n = 0;\ntry { for (;; n++) t[n] <- n; } catch (e) { Note(e); }\n"
+                       "Note(n > 1000000 ? \"far\" : \"near\");\n"));
+  EXPECT_EQ((Notes{"not enough memory", "far"}), m_Host.notes);
+  // A smaller limit takes effect on the open VM, and the VM goes on running scripts.
+  m_Host.notes.clear();
+  m_Squirrel.SetMemoryLimit(1 << 20);
+  EXPECT_TRUE(LoadText("local t = {};\nlocal n = 0;\ntry { for (;; n++) t[n] <- n; } catch (e) { Note(e); }\n"
+                       "Note(n < 100000 ? \"near\" : \"far\");\n"));
+  EXPECT_EQ((Notes{"not enough memory", "near"}), m_Host.notes);
+}
+
+std::string g_UserData;
+std::string UserData() { return g_UserData; }
+
+// The script frame as it runs in normal play: the debug window never enabled, the log file on.
+class SquirrelLogTest : public Base::File::FileTreeTest {
+ protected:
+  void LogErrorsWithTheWindowOff() const;
+};
+
+void SquirrelLogTest::LogErrorsWithTheWindowOff() const {
+  const SquirrelLogTest& tree = *this;
+  auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
+  if (window->IsEnabled()) std::exit(2);
+  g_UserData = tree.Win("user");
+  Base::Auxiliary::CDebugWindow::SetUserDataDirectorySource(UserData);
+  window->SetFileLogging(true);
+  tree.Put("broken.nut", "local x = ;\n");
+  tree.Put("throws.nut", "function Fails() { throw \"boom\"; }\nprint(\"printed\\n\");\nFails();\n");
+  CSquirrel squirrel;
+  if (!squirrel.Open() || squirrel.Load(tree.Win("broken.nut")) || !squirrel.Load(tree.Win("throws.nut"))) std::exit(3);
+  std::ifstream file(tree.Disk("user/log.txt"), std::ios::binary);
+  const std::string log{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (log.find("broken.nut line = (1) column = (") == std::string::npos) std::exit(4);
+  if (log.find("AN ERROR HAS OCCURED [boom]") == std::string::npos) std::exit(5);
+  if (log.find("throws.nut line [1]") == std::string::npos) std::exit(6);
+  // What scripts print stays in the debug window.
+  if (log.find("printed") != std::string::npos) std::exit(7);
+  std::exit(0);
+}
+
+TEST_F(SquirrelLogTest, ScriptErrorsReachTheLogWithTheDebugWindowOff) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LogErrorsWithTheWindowOff(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
