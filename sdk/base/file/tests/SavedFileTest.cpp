@@ -2,11 +2,13 @@
 #include "sdk/base/file/Archive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
 #include "sdk/base/file/tests/ChildProcess.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -239,6 +241,26 @@ TEST_F(SavedFile, LoadSavedKeepsADamagedFileAsideAndLogsWhy) {
   EXPECT_TRUE(log.lines.empty());
   EXPECT_FALSE(std::filesystem::exists(Disk("missing.sav.damaged")));
   EXPECT_FALSE(std::filesystem::exists(Disk("ok.sav.damaged")));
+}
+
+// Saves cut short leave their temporary files; those of other processes go, everything else
+// stays: this process's own, names of another form, folders.
+TEST_F(SavedFile, StaleTemporaryFilesOfOtherProcessesAreRemoved) {
+  char own[48];
+  std::snprintf(own, sizeof own, "~vost%lx-3.tmp", static_cast<unsigned long>(GetCurrentProcessId()));
+  const std::string other = GetCurrentProcessId() == 0x1234 ? "~vost1235-0.tmp" : "~vost1234-0.tmp";
+  const std::vector<std::string> kept = {own, "~vost1234.tmp", "~vostxyz-1.tmp", "~vost1234-1.tmp.bak", "cfg.sav",
+                                         "~VOST12-1.TMPX"};
+  for (const std::string& name : kept) PutBytes("save/" + name, {1});
+  PutBytes("save/" + other, {2});
+  PutBytes("save/~vost99-ff.tmp", {3});
+  std::filesystem::create_directories(Disk("save/~vost77-1.tmp"));
+  RemoveStaleTemporaryFiles(Win("save"));
+  EXPECT_FALSE(std::filesystem::exists(Disk("save/" + other)));
+  EXPECT_FALSE(std::filesystem::exists(Disk("save/~vost99-ff.tmp")));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(Disk("save/" + name))) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(Disk("save/~vost77-1.tmp")));
+  RemoveStaleTemporaryFiles(Win("missing"));  // nothing to do
 }
 
 TEST_F(SavedFile, LoadDiscardsWhatTheArchiveHeld) {
