@@ -14,6 +14,7 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/sound/WaveSound.h"
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 
@@ -42,10 +43,14 @@ CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
   return frame.GetDirect3D8() ? frame.GetDirect3D8()->m_Device : nullptr;
 }
 
+// The application base of the running game, for the console control thread, which the manager's
+// per-thread lookup does not know; the base outlives the application object.
+std::atomic<Base::AppFrame::IAppBase*> g_SessionEndTarget{nullptr};
+
 // The end of the session (shutdown, logout, the terminal's closing) ends the game as a close of
 // its window does, without the question: the settings and read marks are saved on the way out.
 BOOL OnSessionEnd(DWORD) {
-  Base::AppFrame::IAppBase* appBase = Base::AppFrame::CAppManager::GetInstance()->GetAppBase();
+  Base::AppFrame::IAppBase* appBase = g_SessionEndTarget.load();
   if (!appBase) return FALSE;
   appBase->ForceClose();
   return TRUE;
@@ -57,6 +62,7 @@ CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
     : m_pSceneFactoryOverride(sceneFactory), m_FrameLimit(frameLimit) {
   m_FPSTimer.SetFPS(DWORD(CInitializerScript::GetInt("FPS")));
   m_ConfigData.Load();
+  g_SessionEndTarget = Base::AppFrame::CAppManager::GetInstance()->GetAppBase();
   SetConsoleCtrlHandler(OnSessionEnd, TRUE);
   m_ConfigData.SetScreenSize();
   _BindKeys();
