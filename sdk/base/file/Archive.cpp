@@ -5,7 +5,6 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FileWin32.h"
-#include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/util/PathUtil.h"
@@ -167,7 +166,9 @@ std::string CArchive::_Load(const std::string& path, bool& loaded) {
   Clear();
   CFileWin32 file;
   loaded = false;
-  if (!file.Open(path)) return IsFileExist(path) ? "開けない" : "";  // left in storing mode
+  // Not there, or no file that opens (a folder in its place): nothing to keep aside. Left in
+  // storing mode.
+  if (!file.Open(path)) return "";
   const DWORD size = file.GetSize();
   std::vector<uint8_t> block;
   if (size != INVALID_FILE_SIZE) block.resize(size);
