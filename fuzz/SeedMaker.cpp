@@ -1,8 +1,12 @@
 // Writes the seed corpus of each harness: small valid inputs made by the project's own writers
 // (the archive writer vostpack uses, the block codec, the serialisation archive), so that the
 // fuzzers start inside the formats instead of at their first magic word.
-//   SeedMaker <folder>      makes <folder>/<Harness>/ for the binary formats
+//   SeedMaker <folder> <demo>   makes <folder>/<Harness>/ for the binary formats, the player's files
+//                               and scripts from the demo game's sources in <demo>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,10 +16,16 @@
 #include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/talk/GameData.h"
+#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
 #include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
+#include "sdk/sound/tests/SoundFixtures.h"
+#include "tools/talkscript/TalkScriptText.h"
 
 using namespace VostGameSDK4th::Base::File;
+using VostGameSDK4th::GameLibrary::ScriptCommand;
 namespace fs = std::filesystem;
 
 namespace {
@@ -185,14 +195,144 @@ void MakePictures(const fs::path& folder) {
   }
 }
 
+// The demo game's scenario sources, assembled, with their names as the game asks for them.
+std::vector<std::pair<std::string, std::vector<ScriptCommand>>> DemoScripts(const fs::path& demo) {
+  std::vector<std::pair<std::string, std::vector<ScriptCommand>>> scripts;
+  for (const auto& entry : fs::recursive_directory_iterator(demo / "scenario")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<ScriptCommand> records;
+    VostGameSDK4th::Tools::TalkScriptError error;
+    if (!VostGameSDK4th::Tools::AssembleTalkScript(source, records, error)) continue;
+    std::string name = "scenario\\" + fs::relative(entry.path(), demo / "scenario").replace_extension(".bin").string();
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    scripts.emplace_back(name, std::move(records));
+  }
+  return scripts;
+}
+
+template <class Record>
+std::vector<uint8_t> StreamOf(Record& record) {
+  CArchive archive(true);
+  record.Serialize(&archive);
+  return *archive.GetBuffer();
+}
+
+std::vector<uint8_t> Behind(uint8_t mode, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> seed{mode};
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  return seed;
+}
+
+// The player's files as the demo game writes them: read marks of its scripts' records, the
+// settings with what a play unlocks, and a slot inside one of its scripts.
+void MakePlayerFiles(const fs::path& root, const fs::path& demo) {
+  using namespace VostGameSDK4th::GameLibrary;
+  const auto scripts = DemoScripts(demo);
+  CScriptReadChecker marks;
+  for (const auto& [name, records] : scripts)
+    for (size_t k = 0; k < records.size(); k += 1 + k % 3) marks.SetRead(name, records[k].id);
+  Put(root / "ReadMarksFuzz" / "demo-marks", StreamOf(marks));
+
+  CConfigData config;
+  config.Clear();
+  config.GlobalData[4] = 1;
+  config.GlobalString[40] = "bg\\bg_020_000.bmp";
+  config.CgViewFlag[1] = config.SoundViewFlag[0] = 1;
+  Put(root / "ConfigDataFuzz" / "demo-settings", StreamOf(config));
+
+  for (size_t i = 0; i < scripts.size() && i < 3; ++i) {
+    CGameData slot;
+    slot.m_Saved = true;
+    slot.m_Comment = "デモ";
+    slot.PushSceneStack({1, scripts[i].first, ""});
+    slot.m_pTalk->m_ScriptName = scripts[i].first;
+    slot.m_pTalk->m_CommandId = scripts[i].second.size() > 3 ? scripts[i].second[3].id : 1;
+    slot.m_pTalk->m_Sound.m_Sound[0][0].m_File = "bgm\\m10.ogg";
+    slot.m_pTalk->m_Sound.m_Sound[0][0].m_Volume = 90;
+    slot.m_pTalk->m_Sound.m_Sound[0][0].m_Loop = true;
+    Put(root / "GameDataFuzz" / ("demo-slot" + std::to_string(i)), Behind(0, StreamOf(slot)));
+    Put(root / "GameDataFuzz" / ("demo-talk" + std::to_string(i)), Behind(2, StreamOf(*slot.m_pTalk)));
+    // The live harness: the talk record (mode 0) and the script itself (mode 8).
+    Put(root / "TalkLiveFuzz" / ("demo-talk" + std::to_string(i)), Behind(0, StreamOf(*slot.m_pTalk)));
+  }
+  for (const auto& [name, records] : scripts)
+    Put(root / "TalkLiveFuzz" / ("demo-" + fs::path(name).stem().string()), Behind(8, WriteCompiledScript(records)));
+  // Sound values (mode 16): call, group, channel, value, time; the ends of the int range.
+  const int32_t values[] = {0, 1, 0, 100, 0, 1, 1, 1, -100, 0, 3, 1, 0, INT32_MIN, 300, 2, 1, 1, INT32_MAX, 300};
+  std::vector<uint8_t> bytes(sizeof values);
+  std::memcpy(bytes.data(), values, sizeof values);
+  Put(root / "TalkLiveFuzz" / "sound-values", Behind(16, bytes));
+}
+
+// Sprite-info texts of the kinds the layers' records carry, behind the mode and step bytes.
+void MakeSpriteInfoTexts(const fs::path& folder) {
+  const char* texts[] = {"pos_x 20 0 8\nrotate 64 center center 0 8",
+                         "relative_pos_x 100 0 10\nbright 0 0 60\n",
+                         "scale 2 center center 0 65535\n// a comment\npos_y -40 4 16",
+                         "alpha 128 0 30\nblur 4 0 10\npos_z 9 0 1"};
+  uint8_t mode = 0;
+  for (const char* text : texts) {
+    std::vector<uint8_t> seed{mode, 12};
+    seed.insert(seed.end(), text, text + std::strlen(text));
+    Put(folder / ("text" + std::to_string(mode)), seed);
+    mode = uint8_t(mode + 9);  // other screen sizes, 3D, looping
+  }
+}
+
+// Movie frames of the sizes movies come in, texture sizes and formats, and a sample.
+void MakeMovieFrames(const fs::path& folder) {
+  const struct {
+    int32_t width, height;
+    uint16_t textureWidth, textureHeight;
+    uint8_t format;
+  } frames[] = {{64, 48, 63, 47, 0}, {32, -24, 31, 23, 1}, {16, 16, 299, 299, 2}, {8, 6, 7, 5, 3}};
+  for (const auto& f : frames) {
+    std::vector<uint8_t> seed(13);
+    std::memcpy(seed.data(), &f.width, 4);
+    std::memcpy(seed.data() + 4, &f.height, 4);
+    std::memcpy(seed.data() + 8, &f.textureWidth, 2);
+    std::memcpy(seed.data() + 10, &f.textureHeight, 2);
+    seed[12] = f.format;
+    const std::vector<uint8_t> sample = Mixed(size_t(f.width) * std::abs(f.height) * 3);
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Put(folder / ("frame" + std::to_string(f.width)), seed);
+  }
+}
+
+// Sound files of the layouts the readers take: 16-bit stereo, 8-bit mono, a chunk before the
+// data, a data size past the end; Ogg Vorbis mono and stereo.
+void MakeSoundFiles(const fs::path& root) {
+  using namespace SoundFixtures;
+  fs::create_directories(root / "WaveFileFuzz");
+  fs::create_directories(root / "OggFileFuzz");
+  const std::vector<short> samples = Pattern(300, 2);
+  WriteWave((root / "WaveFileFuzz" / "stereo.wav").string(), Pcm16(44100, 2), samples.data(), 1200);
+  WAVEFORMATEX eight = Pcm16(22050, 1);
+  eight.wBitsPerSample = 8;
+  eight.nBlockAlign = 1;
+  eight.nAvgBytesPerSec = 22050;
+  WriteWave((root / "WaveFileFuzz" / "eight.wav").string(), eight, samples.data(), 301);
+  WriteWave((root / "WaveFileFuzz" / "chunk.wav").string(), Pcm16(8000, 1), samples.data(), 400, {16, 0});
+  WriteWave((root / "WaveFileFuzz" / "long.wav").string(), Pcm16(8000, 1), samples.data(), 400, {0, 1000});
+  WriteOgg((root / "OggFileFuzz" / "mono.ogg").string(), 1, 8000, 0.05);
+  WriteOgg((root / "OggFileFuzz" / "stereo.ogg").string(), 2, 22050, 0.1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: SeedMaker <folder>\n", stderr);
+  if (argc != 3) {
+    std::fputs("usage: SeedMaker <folder> <demo folder>\n", stderr);
     return 2;
   }
   const fs::path root = argv[1];
+  MakePlayerFiles(root, argv[2]);
+  MakeSpriteInfoTexts(root / "SpriteInfoFuzz");
+  MakeMovieFrames(root / "MovieFrameFuzz");
+  MakeSoundFiles(root);
   MakeArchives(root / "PakArchiveFuzz");
   MakeBlocks(root / "ZipFuzz");
   MakeRecords(root / "ArchiveFuzz");

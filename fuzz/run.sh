@@ -2,8 +2,9 @@
 # Builds the fuzz harnesses with clang and runs each for a set time (default 60 s):
 #   fuzz/run.sh [seconds] [harness...]
 # FUZZ_JOBS=N runs up to N harnesses at once (at low priority). Each harness starts from its
-# seed corpus (archives, blocks, records and pictures made by the project's writers, the demo's
-# settings, layout and list files, the script tests' scripts) and its dictionary in fuzz/dict.
+# seed corpus (archives, blocks, records, pictures and sound files made by the project's writers,
+# the player's files and talk records of the demo's scenario scripts, the demo's settings, layout
+# and list files, the script tests' scripts) and its dictionary in fuzz/dict.
 # A crash leaves its input as build/fuzz/crash-*; turn it into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ cmake --build build/fuzz
 
 seeds=build/fuzz/seeds
 rm -rf "$seeds"
-build/fuzz/SeedMaker "$seeds"
+build/fuzz/SeedMaker "$seeds" demo
 mkdir -p "$seeds/ScriptReaderFuzz" "$seeds/SquirrelCompilerFuzz" "$seeds/SquirrelRunFuzz"
 cp demo/cfg/init.ini "$seeds/ScriptReaderFuzz/"
 printf 'AppName Demo // comment\r\nList a,b\tc, "d e"\r\n\r\n FPS 30\r\n' >"$seeds/ScriptReaderFuzz/tokens.txt"
@@ -36,7 +37,10 @@ run_one() {
   mkdir -p "build/fuzz/corpus-$h" "$seeds/$h"
   local dict=()
   [ -f "fuzz/dict/$h.dict" ] && dict=(-dict="$PWD/fuzz/dict/$h.dict")
-  (cd build/fuzz && nice -n 10 "./$h" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
+  # An Ogg Vorbis stream's headers alone take a few KB.
+  local maxLength=4096
+  [ "$h" = OggFileFuzz ] && maxLength=32768
+  (cd build/fuzz && nice -n 10 "./$h" "${dict[@]}" -max_total_time="$seconds" -max_len=$maxLength -rss_limit_mb=2048 \
       -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+[[:space:]]+DONE|ERROR|SUMMARY" |
       sed "s/^/$h: /" || true)
 }

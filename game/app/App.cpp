@@ -1,5 +1,6 @@
 #include "game/app/App.h"
 
+#include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
 
 #include "game/GameKey.h"
@@ -13,6 +14,7 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/sound/WaveSound.h"
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 
@@ -41,12 +43,27 @@ CD3DDevice* DeviceOf(Base::Graphics::Graphics3D::CDirect3DDrawFrame& frame) {
   return frame.GetDirect3D8() ? frame.GetDirect3D8()->m_Device : nullptr;
 }
 
+// The application base of the running game, for the console control thread, which the manager's
+// per-thread lookup does not know; the base outlives the application object.
+std::atomic<Base::AppFrame::IAppBase*> g_SessionEndTarget{nullptr};
+
+// The end of the session (shutdown, logout, the terminal's closing) ends the game as a close of
+// its window does, without the question: the settings and read marks are saved on the way out.
+BOOL OnSessionEnd(DWORD) {
+  Base::AppFrame::IAppBase* appBase = g_SessionEndTarget.load();
+  if (!appBase) return FALSE;
+  appBase->ForceClose();
+  return TRUE;
+}
+
 }  // namespace
 
 CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
     : m_pSceneFactoryOverride(sceneFactory), m_FrameLimit(frameLimit) {
   m_FPSTimer.SetFPS(DWORD(CInitializerScript::GetInt("FPS")));
   m_ConfigData.Load();
+  g_SessionEndTarget = Base::AppFrame::CAppManager::GetInstance()->GetAppBase();
+  SetConsoleCtrlHandler(OnSessionEnd, TRUE);
   m_ConfigData.SetScreenSize();
   _BindKeys();
   Base::AppFrame::CAppManager::GetInstance()->AddWinMsgHook(this);
@@ -59,6 +76,7 @@ CApp::~CApp() {
   _DeleteTalkManagers();
   Base::AppFrame::CAppManager::GetInstance()->RemoveWinMsgHook(this);
   m_ConfigData.Save();
+  SetConsoleCtrlHandler(OnSessionEnd, FALSE);
   m_DrawFrame.ReleaseDirect3D();
 }
 

@@ -3,7 +3,9 @@
 #include "game/app/App.h"
 #include "game/app/ChangeWindow.h"
 #include "sdk/base/app/DebugWindowApplication.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
@@ -32,6 +34,10 @@ void StartLog() {
   auto* log = Auxiliary::CDebugWindow::GetInstance();
   log->SetFileLogging(true);
   log->_RotateLog();
+  // A player whose saves seem gone finds here why the game looked in another folder.
+  const std::string problem = AppFrame::GetUserDataDirectoryProblem();
+  if (!problem.empty())
+    DebugLog("StartLog() ユーザーデータを%sに置く: %s", AppFrame::GetUserDataDirectory().c_str(), problem.c_str());
   if (CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dsound/DSound.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +40,8 @@ const Scales& GetScales() {
   return scales;
 }
 
-int ClampedMagnitude(int level) { return std::min(std::abs(level), kLevels); }
+// Clamped before the magnitude is taken: the magnitude of INT_MIN is no int.
+int ClampedMagnitude(int level) { return std::abs(std::clamp(level, -kLevels, kLevels)); }
 
 // The smallest level whose value passes the test, or 0 when none does.
 template <typename Passes>

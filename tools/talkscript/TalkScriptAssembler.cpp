@@ -16,6 +16,7 @@ using GameLibrary::kScriptBranchCount;
 using GameLibrary::kScriptIntArgCount;
 using GameLibrary::kScriptStrArgCount;
 
+constexpr uint32_t kStartId = 1;
 constexpr uint32_t kFirstLineId = 2;
 
 // A link as written: a label, or a number (0 for "end").
@@ -30,6 +31,7 @@ struct RecordLine {
   std::string label;
   ScriptCommand record;
   bool hasId = false;
+  int idColumn = 0;
   std::optional<Reference> next;
   std::optional<Reference> branches[kScriptBranchCount];
 };
@@ -288,6 +290,7 @@ class LineParser {
       } else if (key == "id") {
         ok = ParseUnsigned(valueStart, record.id);
         out.hasId = true;
+        out.idColumn = ColumnOf(m_Line, keyStart);
       } else if (key == "spare1" || key == "spare2") {
         ok = ParseUnsigned(valueStart, record.spare[key == "spare2"]);
       } else if (key == "text") {
@@ -344,7 +347,7 @@ class Resolver {
  public:
   Resolver(std::vector<RecordLine>& lines, TalkScriptError& error) : m_Lines(lines), m_Error(error) {}
 
-  bool Run() {
+  bool Run(bool withStart) {
     for (size_t k = 0; k < m_Lines.size(); ++k) {
       RecordLine& line = m_Lines[k];
       if (!line.hasId) line.record.id = kFirstLineId + static_cast<uint32_t>(k);
@@ -352,6 +355,7 @@ class Resolver {
         m_Error = {line.lineNumber, 1, "label '" + line.label + "' is defined twice"};
         return false;
       }
+      if (!TakeId(k, withStart)) return false;
     }
     for (size_t k = 0; k < m_Lines.size(); ++k) {
       RecordLine& line = m_Lines[k];
@@ -364,6 +368,32 @@ class Resolver {
   }
 
  private:
+  // A link to an id that two records share would find the first, which may be the linking line
+  // itself, and a link to a labelled id 0 would end the script: both are refused. Id 0 stays
+  // allowed without a label, where compiled files keep records that take fresh ids at loading.
+  bool TakeId(size_t k, bool withStart) {
+    const RecordLine& line = m_Lines[k];
+    const uint32_t id = line.record.id;
+    if (id == 0) {
+      if (line.label.empty()) return true;
+      m_Error = {line.lineNumber, line.idColumn, "id 0 names the end of the script: a labelled line cannot take it"};
+      return false;
+    }
+    if (withStart && id == kStartId) {
+      m_Error = {line.lineNumber, line.idColumn, "id 1 is the start record's (without '.nostart')"};
+      return false;
+    }
+    const auto [owner, fresh] = m_IdOwners.emplace(id, k);
+    if (fresh) return true;
+    // Reported where the id was written: this line, or the earlier one when this one's is automatic.
+    const RecordLine& other = m_Lines[owner->second];
+    const RecordLine& written = line.hasId ? line : other;
+    const RecordLine& taken = line.hasId ? other : line;
+    m_Error = {written.lineNumber, written.idColumn,
+               "id " + std::to_string(id) + " is also the id of line " + std::to_string(taken.lineNumber)};
+    return false;
+  }
+
   bool Resolve(const RecordLine& line, const Reference& reference, uint32_t& id) {
     if (reference.label.empty()) {
       id = reference.id;
@@ -381,6 +411,7 @@ class Resolver {
   std::vector<RecordLine>& m_Lines;
   TalkScriptError& m_Error;
   std::unordered_map<std::string, size_t> m_Labels;
+  std::unordered_map<uint32_t, size_t> m_IdOwners;
 };
 
 }  // namespace
@@ -389,7 +420,10 @@ bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& r
   records.clear();
   std::vector<RecordLine> lines;
   bool withStart = true;
-  const std::vector<std::string> texts = SplitLines(source);
+  // A byte-order mark, which editors put before UTF-8 text, is no part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string_view text = std::string_view(source).substr(source.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+  const std::vector<std::string> texts = SplitLines(std::string(text));
   for (size_t i = 0; i < texts.size(); ++i) {
     RecordLine line;
     LineParser::Kind kind;
@@ -403,10 +437,10 @@ bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& r
     }
     if (kind == LineParser::Kind::Record) lines.push_back(std::move(line));
   }
-  if (!Resolver(lines, error).Run()) return false;
+  if (!Resolver(lines, error).Run(withStart)) return false;
   if (withStart) {
     ScriptCommand start;
-    start.id = 1;
+    start.id = kStartId;
     start.nextId = lines.empty() ? 0 : lines.front().record.id;
     records.push_back(start);
   }

@@ -6,6 +6,7 @@
 #include "game/app/MyAppBase.h"
 #include "game/scene/BeginScene.h"
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/Archive.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/system/SingleApp.h"
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -321,6 +323,23 @@ TEST(GameChild, DISABLED_CloseQuestion) {
   EXPECT_LT(factory.updates, 60);  // ended by the answer, not by the frame limit
 }
 
+constexpr int kSessionEndMark = 9999;  // a global int the game itself never writes
+
+// The end of the session: SIGTERM or SIGHUP ends the game as the window's close does, without
+// the question; the settings are saved on the way out.
+TEST(GameChild, DISABLED_SessionEnd) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    if (update != 2) return;
+    app.GetConfigData().GlobalData[kSessionEndMark] = 4321;
+    kill(getpid(), std::atoi(ChildSetting("VELMORA_END_SIGNAL").c_str()));
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_LT(factory.updates, 60);  // ended by the signal, not by the frame limit
+  EXPECT_EQ(VostGetMessageBoxCount(), 0);
+}
+
 // The entry's refusals: the parent holds a mutex, or the desktop has 24 bits per pixel. A
 // refused start makes no window and no scene; 16 and 32 bits start.
 TEST(GameChild, DISABLED_Entry) {
@@ -423,6 +442,20 @@ TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
   ExpectPasses(folder, "CloseQuestion");
   ExpectPasses(folder, "MinimiseAndRestore");
   ExpectPasses(folder, "JumpScenes");
+}
+
+TEST(GameProgramTest, SessionEndSignalsSaveTheSettingsThenEnd) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : "hup"));
+    ExpectPasses(folder, "SessionEnd", {"VELMORA_END_SIGNAL=" + std::to_string(signal)});
+    VostGameSDK4th::Base::File::CArchive saved(false);
+    ASSERT_TRUE(saved.Load("Z:" + folder.SavePath("cfg.sav"))) << signal;
+    int32_t mark = 0;
+    const size_t offset = sizeof mark * (VostGameSDK4th::GameLibrary::CConfigData::kConfigCount + kSessionEndMark);
+    ASSERT_GE(saved.GetBuffer()->size(), offset + sizeof mark);
+    std::memcpy(&mark, saved.GetBuffer()->data() + offset, sizeof mark);
+    EXPECT_EQ(mark, 4321) << signal;
+  }
 }
 
 TEST(GameProgramTest, EntryRefusesASecondInstanceAndA24BitDesktop) {

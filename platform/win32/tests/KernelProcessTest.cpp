@@ -1,5 +1,6 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/FileMapping.h"
 #include "platform/win32/kernel/ProcessLock.h"
 #include "platform/win32/tests/HelperProcess.h"
@@ -9,6 +10,9 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <atomic>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -306,6 +310,56 @@ TEST(KernelProcess, ArgumentsReachTheChildIntactAndExitCodesComeBack) {
   std::string missing = "Z:\\nowhere\\program.exe";
   EXPECT_FALSE(CreateProcessA(nullptr, missing.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// The end of the session as control events, on the platform's own thread.
+std::atomic<DWORD> g_TakenEvent{0xFFFFFFFF};
+std::atomic<int> g_Taken{0}, g_Passed{0};
+BOOL TakeEvent(DWORD event) {
+  g_TakenEvent = event;
+  ++g_Taken;
+  return TRUE;
+}
+BOOL PassEvent(DWORD) {
+  ++g_Passed;
+  return FALSE;
+}
+
+// SIGTERM is the shutdown and SIGHUP the terminal's closing; the last handler added is asked
+// first, and one that returns FALSE passes the event on.
+TEST(KernelConsole, SessionEndSignalsReachTheHandlersAsControlEvents) {
+  EXPECT_FALSE(SetConsoleCtrlHandler(nullptr, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(SetConsoleCtrlHandler(TakeEvent, TRUE));
+  ASSERT_TRUE(SetConsoleCtrlHandler(PassEvent, TRUE));
+  const std::pair<int, DWORD> cases[] = {{SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}};
+  for (const auto& [signal, event] : cases) {
+    g_Taken = 0;
+    g_Passed = 0;
+    ASSERT_EQ(kill(getpid(), signal), 0);
+    for (int i = 0; i < 1000 && g_Taken.load() == 0; ++i) usleep(10000);
+    EXPECT_EQ(g_Taken.load(), 1) << signal;
+    EXPECT_EQ(g_Passed.load(), 1) << signal;
+    EXPECT_EQ(g_TakenEvent.load(), event) << signal;
+  }
+  EXPECT_TRUE(SetConsoleCtrlHandler(PassEvent, FALSE));
+  EXPECT_TRUE(SetConsoleCtrlHandler(TakeEvent, FALSE));
+  EXPECT_FALSE(SetConsoleCtrlHandler(TakeEvent, FALSE));
+}
+
+// Helper: a handler that takes nothing, then SIGTERM: the signal ends it as without handlers.
+TEST(KernelHelper, EndedBySignalNoHandlerTakes) {
+  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+  SetConsoleCtrlHandler(PassEvent, TRUE);
+  kill(getpid(), SIGTERM);
+  sleep(30);
+  std::_Exit(0);
+}
+
+TEST(KernelConsole, ASignalNoHandlerTakesEndsTheProgram) {
+  HANDLE helper = StartHelper("KernelHelper.EndedBySignalNoHandlerTakes", "end");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + SIGTERM));
 }
 
 }  // namespace

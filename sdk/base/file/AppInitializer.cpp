@@ -6,6 +6,7 @@
 #include "sdk/base/thread/StaticInstance.h"
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/TextScan.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
 
@@ -38,7 +39,7 @@ CAppInitializer::CAppInitializer(HINSTANCE instance, HINSTANCE previousInstance,
                                  int showCommand)
     : m_hInstance(instance), m_hPrevInstance(previousInstance), m_pCommandLine(commandLine), m_ShowCommand(showCommand) {
   // Relative to the folder the program was started in: the current folder changes below.
-  m_Settings.Load("cfg\\init.ini");
+  m_SettingsRead = m_Settings.Load("cfg\\init.ini");
   _SplitCommandLine();
   _SetupPerformanceCounter();
   g_pAppInitializer = this;
@@ -75,10 +76,37 @@ void CAppInitializer::AddInitCallback(Template::function_callback* callback) { A
 
 void CAppInitializer::AddExitCallback(Template::function_callback* callback) { Add(Registry().exit, callback); }
 
+namespace {
+
+constexpr char kDefaultUserDataName[] = "Tolbin";
+
+// A relative name without a drive and without a ".." component stays inside the folder it is
+// put under. The name is Shift-JIS: only single-byte characters separate.
+bool StaysInside(const std::string& name) {
+  const std::string marked = MapSingleBytes(name, [](char c) { return c == '\\' || c == '/' ? '\0' : c; });
+  if (marked.empty() || marked[0] == '\0' || marked.find(':') != std::string::npos) return false;
+  for (size_t start = 0;;) {
+    const size_t end = marked.find('\0', start);
+    if (marked.substr(start, end - start) == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::string GetUserDataDirectory() {
   std::string name = CInitializerScript::GetString("UserDataDirectory");
-  if (name.empty()) name = "Tolbin";
+  if (!StaysInside(name)) name = kDefaultUserDataName;
   return CollapseBackslashes(GetSpecialFolderPath() + "\\" + name);
+}
+
+std::string GetUserDataDirectoryProblem() {
+  if (!g_pAppInitializer || !g_pAppInitializer->HasReadSettings()) return "cfg\\init.iniを読めない";
+  const std::string name = CInitializerScript::GetString("UserDataDirectory");
+  if (name.empty()) return "cfg\\init.iniにUserDataDirectoryがない";
+  if (!StaysInside(name)) return "UserDataDirectoryがユーザーのデータフォルダーの外を指す[" + name + "]";
+  return {};
 }
 
 }  // namespace VostGameSDK4th::Base::AppFrame

@@ -35,6 +35,8 @@ class CAppInitializer {
   static void AddExitCallback(Template::function_callback* callback);
 
   const CInitializerScript& GetSettings() const { return m_Settings; }
+  // Whether cfg\init.ini was read (a missing one leaves the settings empty).
+  bool HasReadSettings() const { return m_SettingsRead; }
   HINSTANCE GetInstance() const { return m_hInstance; }
   int GetShowCommand() const { return m_ShowCommand; }
 
@@ -49,6 +51,7 @@ class CAppInitializer {
   LPSTR m_pCommandLine;
   int m_ShowCommand;
   CInitializerScript m_Settings;
+  bool m_SettingsRead = false;
   CPerformanceCounter m_PerformanceCounter;
   std::vector<std::string> m_Arguments;
 };
@@ -56,7 +59,12 @@ class CAppInitializer {
 extern CAppInitializer* g_pAppInitializer;
 
 // The folder every written file lives under: the per-user application data folder, a
-// backslash and the setting UserDataDirectory ("Tolbin" when it is empty).
+// backslash and the setting UserDataDirectory; "Tolbin" when the setting is empty or would
+// leave that folder (an absolute name, a drive, a ".." component).
 std::string GetUserDataDirectory();
+// Why GetUserDataDirectory does not follow the settings: cfg\init.ini was not read, it holds no
+// UserDataDirectory, or that leaves the per-user folder; "" when it follows them. A program
+// logs it once its log is open: to a player, saves in another folder are saves lost.
+std::string GetUserDataDirectoryProblem();
 
 }  // namespace VostGameSDK4th::Base::AppFrame

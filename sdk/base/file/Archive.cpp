@@ -1,7 +1,9 @@
 #include "sdk/base/file/Archive.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/Zip.h"
@@ -130,29 +132,63 @@ bool CArchive::EncodeBlock(std::vector<uint8_t>& block) {
   return true;
 }
 
-bool CArchive::DecodeBlock(std::vector<uint8_t>& block) {
+bool CArchive::DecodeBlock(std::vector<uint8_t>& block) { return _Decode(block).empty(); }
+
+std::string CArchive::_Decode(std::vector<uint8_t>& block) {
   m_Buffer.clear();
   CZip zip;
-  if (block.size() > UINT32_MAX || !zip.SetSource(block.data(), static_cast<uint32_t>(block.size())) ||
-      !zip.Decompress())
-    return false;
-  m_Buffer.assign(zip.m_pDecoded, zip.m_pDecoded + zip.m_DecodedSize);
-  return true;
+  if (block.size() > UINT32_MAX) return "4GB以上";
+  zip.SetSource(block.data(), static_cast<uint32_t>(block.size()));
+  if (zip.Decompress(kMaxDecodedBytes)) {
+    m_Buffer.assign(zip.m_pDecoded, zip.m_pDecoded + zip.m_DecodedSize);
+    return {};
+  }
+  // The block is unscrambled now: its size field, the last four bytes, reads as stored.
+  uint32_t claimed = 0;
+  if (block.size() >= sizeof claimed) std::memcpy(&claimed, block.data() + block.size() - sizeof claimed, sizeof claimed);
+  char reason[96];
+  if (claimed > kMaxDecodedBytes)
+    std::snprintf(reason, sizeof reason, "展開後%uバイトが上限%uバイトを超える", claimed, kMaxDecodedBytes);
+  else
+    std::snprintf(reason, sizeof reason, "圧縮データが壊れている(%uバイト)", static_cast<unsigned>(block.size()));
+  return reason;
 }
 
 // A loose file only: no archive lookup. The mode survives; the buffer is empty on failure.
 bool CArchive::Load(const std::string& path) {
+  bool loaded = false;
+  _Load(path, loaded);
+  return loaded;
+}
+
+std::string CArchive::_Load(const std::string& path, bool& loaded) {
   const bool storing = m_Storing;
   Clear();
   CFileWin32 file;
-  if (!file.Open(path)) return false;
+  loaded = false;
+  // Not there, or no file that opens (a folder in its place): nothing to keep aside. Left in
+  // storing mode.
+  if (!file.Open(path)) return "";
   const DWORD size = file.GetSize();
   std::vector<uint8_t> block;
   if (size != INVALID_FILE_SIZE) block.resize(size);
-  const bool loaded = size != INVALID_FILE_SIZE && file.Read(block.data(), size) && DecodeBlock(block);
+  const std::string reason = size == INVALID_FILE_SIZE || !file.Read(block.data(), size) ? "読めない" : _Decode(block);
+  loaded = reason.empty();
   if (!loaded) Clear();
   SetStoring(storing);
-  return loaded;
+  return reason;
+}
+
+bool CArchive::LoadSaved(const std::string& path) {
+  bool loaded = false;
+  const std::string reason = _Load(path, loaded);
+  if (loaded || reason.empty()) return loaded;
+  const std::string aside = path + ".damaged";
+  if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
+    DebugLog("CArchive::LoadSaved() 読み込めないため%sとして退避[%s][%s]", aside.c_str(), path.c_str(), reason.c_str());
+  else
+    DebugLog("CArchive::LoadSaved() 読み込めず退避もできない[%s][%s]", path.c_str(), reason.c_str());
+  return false;
 }
 
 // Compresses first, then replaces the file in one rename: the previous file survives any failure.

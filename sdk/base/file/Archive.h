@@ -56,6 +56,10 @@ class IArchive {
 
 class CArchive : public IArchive {
  public:
+  // Save records stay far below this: a block whose size field claims more is refused, so that
+  // a damaged or hostile file cannot make the game allocate gigabytes.
+  static constexpr uint32_t kMaxDecodedBytes = 8u << 20;
+
   explicit CArchive(bool storing);
 
   void Clear() override;
@@ -88,6 +92,11 @@ class CArchive : public IArchive {
   std::vector<uint8_t>* GetBuffer() override;
   unsigned GetPosition() override;
 
+  // Load for the player's own files: one that is there but does not load is renamed to path +
+  // ".damaged" (replacing an older one), so that no later save overwrites it, and logged with the
+  // reason. A missing file is no damage.
+  bool LoadSaved(const std::string& path);
+
   // The buffer as one compressed block (what Save writes); false for an empty buffer.
   bool EncodeBlock(std::vector<uint8_t>& block);
   // Replaces the buffer with the decoded bytes of a block (what Load reads); the block is
@@ -99,6 +108,9 @@ class CArchive : public IArchive {
   IArchive& _SerializeValue(T& value);
   // In loading mode: true and the bytes still unread when at least n remain.
   bool _HasUnread(uint64_t n) const;
+  // Load and DecodeBlock, saying why they failed: empty when they did not, and for a missing file.
+  std::string _Load(const std::string& path, bool& loaded);
+  std::string _Decode(std::vector<uint8_t>& block);
 
   bool m_Storing = true;
   std::vector<uint8_t> m_Buffer;

@@ -2,27 +2,57 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/FindFile.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
 
 // Names already taken (by a crashed writer of an earlier process with the same id) are skipped.
 constexpr int kNameAttempts = 100;
+constexpr char kTemporaryName[] = "~vost%lx-%x.tmp";  // process id, write count
 std::atomic<uint32_t> g_Writes{0};
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 // A short name in the target's folder, unique to this process and write: two writers of one
 // file never share it, and a target name near the length limit still leaves room for it.
 std::string TemporaryNameBeside(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
   char name[48];
-  std::snprintf(name, sizeof name, "~vost%lx-%x.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
+  std::snprintf(name, sizeof name, kTemporaryName, static_cast<unsigned long>(GetCurrentProcessId()),
                 static_cast<unsigned>(g_Writes.fetch_add(1)));
-  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+  return FolderOf(path) + name;
+}
+
+// A name WriteFileReplacing gives, read back, and not of this process.
+bool IsOtherWritersTemporary(const char* name) {
+  unsigned long process = 0;
+  unsigned count = 0;
+  if (std::sscanf(name, "~vost%lx-%x", &process, &count) != 2) return false;
+  char again[48];
+  std::snprintf(again, sizeof again, kTemporaryName, process, count);
+  return std::strcmp(again, name) == 0 && process != GetCurrentProcessId();
 }
 
 }  // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
+  std::vector<std::string> stale;
+  CFindFile find;
+  WIN32_FIND_DATAA data;
+  for (bool found = find.Find(prefix + "~vost*.tmp", data); found; found = find.FindNext(data))
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOtherWritersTemporary(data.cFileName))
+      stale.push_back(prefix + data.cFileName);
+  find.Close();
+  for (const std::string& path : stale) DeleteFileA(path.c_str());
+}
 
 bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size) {
   CFileWin32 file;

@@ -10,4 +10,9 @@ namespace VostGameSDK4th::Base::File {
 // writers in several processes never meet), flushes it and renames it over path.
 bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size);
 
+// Deletes the temporary files that writers of other processes left in the folder when they were
+// killed mid-write (the names WriteFileReplacing gives, of a process id not this one's); other
+// files stay. Only for a folder no other running process writes into.
+void RemoveStaleTemporaryFiles(const std::string& folder);
+
 }  // namespace VostGameSDK4th::Base::File

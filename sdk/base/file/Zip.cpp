@@ -118,7 +118,7 @@ bool CZip::SetSource(const void* block, uint32_t size) {
   return true;
 }
 
-bool CZip::Decompress() {
+bool CZip::Decompress(uint32_t decodedLimit) {
   // A block holds at least its size field; anything shorter is damage.
   if (!m_pDecodeSource || m_DecodeSourceSize < kSizeFieldBytes) return false;
   const uint32_t total = m_DecodeSourceSize;
@@ -126,7 +126,7 @@ bool CZip::Decompress() {
   const uint32_t streamSize = total - kSizeFieldBytes;
   const uint32_t decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
   ReleaseDecoded();
-  if (uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
+  if (decodedSize > decodedLimit || uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
   Codecs own;
   libdeflate_decompressor* decompressor = Decompressor(CodecsOfThread(own));
   if (!decompressor) return false;

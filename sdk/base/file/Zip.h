@@ -20,7 +20,8 @@ class CZip {
 
   bool Compress();
   bool SetSource(const void* block, uint32_t size);
-  bool Decompress();
+  // False for a damaged block and for one whose size field passes the limit.
+  bool Decompress(uint32_t decodedLimit = UINT32_MAX);
 
   // Frees the decoded data (readers release their entry through it).
   void ReleaseDecoded();

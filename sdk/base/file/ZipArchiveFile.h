@@ -25,8 +25,11 @@ class CZipArchiveFile : public CCompressFileBase {
   int _Load(const std::string& path) override;
 
  private:
-  // Looks the relative name up in an opened directory archive, with the codes of LoadFromArchive.
-  static int _FindEntry(IPakSource& archive, const std::string& relativeName, PakEntry& match);
+  // Looks the relative name up in an opened directory archive, with the codes of LoadFromArchive;
+  // damage says what is wrong with an archive that is damaged (not one that lacks the name).
+  static int _FindEntry(IPakSource& archive, const std::string& relativeName, PakEntry& match, std::string& damage);
+  int _LoadFromArchive(IPakSource& archive, const std::string& relativeName, const std::string& path,
+                       std::string& damage);
 };
 
 }  // namespace VostGameSDK4th::Base::File

@@ -12,7 +12,9 @@ constexpr int SaturatedInt(int64_t value) {
   return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A NaN, which no int stands for, reads as 0.
 inline int SaturatedInt(double value) {
+  if (value != value) return 0;
   return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 

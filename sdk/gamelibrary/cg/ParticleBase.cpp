@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/ParticleBase.h"
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamelibrary/cg/LayerPlacement.h"
@@ -102,6 +103,10 @@ bool Outside(const PARTICLE& p) {
 
 bool CParticleBase::Load(const ParticleInitializeInfo& info) {
   m_Info = info;
+  if (info.m_Amount > kAmountBound) {
+    DebugLog("CParticleBase::Load() 量%dを%dに制限", info.m_Amount, kAmountBound);
+    m_Info.m_Amount = kAmountBound;
+  }
   bool loaded = true;
   for (int i = 0; i < kImages; ++i) {
     if (info.m_ImageFile[i].empty()) continue;

@@ -25,6 +25,9 @@ struct PARTICLE {
 class CParticleBase : public GameBase::ITask {
  public:
   static constexpr int kImages = 5;
+  // Amounts above this are cut to it: save records can carry any amount, and the counts grow
+  // with it. Scripts use up to 1000, so this leaves them ten times the room.
+  static constexpr int kAmountBound = 10000;
 
   CParticleBase() = default;
   ~CParticleBase() override { Release(); }
@@ -42,7 +45,8 @@ class CParticleBase : public GameBase::ITask {
   void Finalize() override {}
   void DrawCapture() override { Draw(); }
 
-  // Copies the set-up and loads its named pictures; false when a named one fails.
+  // Copies the set-up (its amount bounded) and loads its named pictures; false when a named one
+  // fails.
   virtual bool Load(const ParticleInitializeInfo& info);
   virtual void Release();
   virtual bool IsLoaded();

@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/TalkCgImageAnime.h"
 
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamelibrary/cg/PoolTexture.h"
@@ -51,7 +52,8 @@ void CopyBeneath(G3D::CD3DTexture* texture, G3D::CD3DSurface& target, int x, int
   const SIZE size = texture->GetSize(), targetSize = target.GetSize();
   texture->Clear();
   const int left = std::max(x, 0), top = std::max(y, 0);
-  const int right = std::min<int>(x + size.cx, targetSize.cx), bottom = std::min<int>(y + size.cy, targetSize.cy);
+  const int right = int(std::min<int64_t>(int64_t(x) + size.cx, targetSize.cx));
+  const int bottom = int(std::min<int64_t>(int64_t(y) + size.cy, targetSize.cy));
   if (left < right && top < bottom) texture->CopyFromD3DSurface(&target, left - x, top - y, left, top, right - left, bottom - top);
 }
 
@@ -184,8 +186,8 @@ void CTalkCgImageAnime::_DrawCrossFade() {
       Placed& p = placed[i];
       p.frame->SetOffset(0, 0);
       p.frame->GetPosition(&p.x, &p.y);
-      p.x += m_OffsetX;
-      p.y += m_OffsetY;
+      p.x = Base::Math::SaturatedInt(int64_t(p.x) + m_OffsetX);  // a record's place can be any int
+      p.y = Base::Math::SaturatedInt(int64_t(p.y) + m_OffsetY);
       textures[i] = std::make_unique<CPoolTexture>(device, format, p.frame->GetTexture()->GetSize());
       if (!textures[i]->Get()) return;
       CopyBeneath(textures[i]->Get(), kept.Target(), p.x, p.y);

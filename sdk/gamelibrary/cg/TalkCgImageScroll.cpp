@@ -1,14 +1,18 @@
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamelibrary/cg/LayerMatrix.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/graphics3d/Direct3D8.h"
+
+#include <cmath>
 
 namespace VostGameSDK4th::GameLibrary {
 
 namespace {
 
 using namespace LayerMatrix;
+using Base::Math::SaturatedInt;
 constexpr int kPointFilter = 1, kLinearFilter = 2;
 constexpr int kEffectSwitch = 1;
 
@@ -20,7 +24,8 @@ bool CTalkCgImageScrollBase::Create(const std::string& fileName, float speed) {
   SetScale(1.0f, 1.0f, 0, 0);
   SetRotate(0, 0, 0);
   SetBright(256);
-  m_Speed = speed;
+  // A record's NaN or infinite speed stands still.
+  m_Speed = std::isfinite(speed) ? speed : 0.0f;
   return m_Picture.CreateFromFile(fileName, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
 }
 
@@ -29,10 +34,11 @@ void CTalkCgImageScrollBase::Update() {
   float& scroll = m_IsVertical ? m_PosY : m_PosX;
   const float length = float(m_IsVertical ? size.cy : size.cx);
   scroll += m_Speed;
-  // At most one wrap a frame, so a far start comes back a length at a time.
+  // At most one wrap a frame, so a far start comes back a length at a time. A record's huge speed
+  // leaves the place past the int range, where it saturates.
   if (m_Speed > 0.0f) {
-    if (int(scroll) >= int(length)) scroll -= length;
-  } else if (int(scroll) <= 0) {
+    if (SaturatedInt(scroll) >= int(length)) scroll -= length;
+  } else if (SaturatedInt(scroll) <= 0) {
     scroll += length;
   }
 }
@@ -67,8 +73,8 @@ void CTalkCgImageScrollBase::SetPosition(int x, int y) {
 }
 
 void CTalkCgImageScrollBase::GetPosition(int* x, int* y) {
-  *x = int(m_PosX);
-  *y = int(m_PosY);
+  *x = SaturatedInt(m_PosX);
+  *y = SaturatedInt(m_PosY);
 }
 
 void CTalkCgImageScrollBase::SetOffset(int x, int y) {

@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -134,9 +135,9 @@ bool CompiledRecordLocator::Feed(const uint8_t* data, size_t available, size_t t
   if (!m_HaveHeader) {
     if (available < kCompiledScriptHeaderSize) return true;
     ByteReader reader(data, available);
-    if (!reader.ReadMagic() || !reader.ReadU32(m_Count) ||
-        m_Count > (totalSize - kCompiledScriptHeaderSize) / kCompiledRecordFixedSize)
-      return false;
+    m_BadHeader = !reader.ReadMagic() || !reader.ReadU32(m_Count) ||
+                  m_Count > (totalSize - kCompiledScriptHeaderSize) / kCompiledRecordFixedSize;
+    if (m_BadHeader) return false;
     m_HaveHeader = true;
     m_Next = kCompiledScriptHeaderSize;
     m_Offsets.reserve(m_Count);
@@ -154,10 +155,23 @@ bool CompiledRecordLocator::Feed(const uint8_t* data, size_t available, size_t t
 
 bool CompiledRecordLocator::Finish(const uint8_t* data, size_t size) {
   if (!Feed(data, size, size) || !m_HaveHeader || m_Offsets.size() < m_Count) {
+    m_Whole = m_Offsets.size();
     m_Offsets.clear();
     return false;
   }
   return true;
+}
+
+std::string CompiledRecordLocator::Refusal() const {
+  char text[96];
+  if (m_BadHeader)
+    std::snprintf(text, sizeof text, "0バイト目: 台本の印か記録数が正しくない");
+  else if (!m_HaveHeader)
+    std::snprintf(text, sizeof text, "0バイト目: ヘッダーの途中で終わる");
+  else
+    std::snprintf(text, sizeof text, "%zuバイト目: 記録%zu/%uが途中で終わる", m_Next, m_Whole + 1,
+                  static_cast<unsigned>(m_Count));
+  return text;
 }
 
 bool LocateCompiledRecords(const uint8_t* data, size_t size, std::vector<size_t>& offsets) {

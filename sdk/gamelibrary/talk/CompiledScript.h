@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sdk/gamelibrary/talk/ScriptCommand.h"
@@ -31,11 +32,15 @@ class CompiledRecordLocator {
   // False (and no offsets) as ReadCompiledScript refuses.
   bool Finish(const uint8_t* data, size_t size);
   std::vector<size_t>& Offsets() { return m_Offsets; }
+  // After a refusal: what was wrong, and at which byte, for the log.
+  std::string Refusal() const;
 
  private:
   bool m_HaveHeader = false;
+  bool m_BadHeader = false;
   uint32_t m_Count = 0;
   size_t m_Next = 0;
+  size_t m_Whole = 0;  // records found whole before a refusal
   std::vector<size_t> m_Offsets;
 };
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/util/PathUtil.h"
 
@@ -65,24 +67,31 @@ void CConfigData::SetDefaultConfig() {
   ConfigData[kCgSwitch] = (GlobalData[kContentFlags] & kContentBit3) ? 1 : 0;
 }
 
+// The read marks are read whatever became of cfg.sav: the save at exit writes them back. A
+// damaged file is kept aside by the archive, so that the save at exit cannot replace it.
 bool CConfigData::Load() {
+  // Only the game writes its save folder, one copy per user: the temporary files of other
+  // processes there are what saves cut short left.
+  Base::File::RemoveStaleTemporaryFiles(SaveFolderPath(""));
   Base::File::CArchive archive(false);
-  if (!archive.Load(SaveFolderPath("cfg.sav"))) {
-    Clear();
-    return false;
-  }
-  Serialize(&archive);
+  const bool loaded = archive.LoadSaved(SaveFolderPath("cfg.sav"));
+  if (loaded) Serialize(&archive);
+  else Clear();
   m_ReadChecker.Load(SaveFolderPath("read.sav"));
-  _CheckContentFiles();
-  return true;
+  if (loaded) _CheckContentFiles();
+  return loaded;
 }
 
 // A lost read.sav must not hide behind a written cfg.sav. The archive creates the save folder.
+// A failure is logged: the callers save on the way out, where nobody could be told.
 bool CConfigData::Save() {
   Base::File::CArchive archive(true);
   Serialize(&archive);
-  const bool marksSaved = m_ReadChecker.Save(SaveFolderPath("read.sav"));
-  const bool configSaved = archive.Save(SaveFolderPath("cfg.sav"));
+  const std::string marksPath = SaveFolderPath("read.sav"), configPath = SaveFolderPath("cfg.sav");
+  const bool marksSaved = m_ReadChecker.Save(marksPath);
+  if (!marksSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", marksPath.c_str());
+  const bool configSaved = archive.Save(configPath);
+  if (!configSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", configPath.c_str());
   return marksSaved && configSaved;
 }
 

@@ -43,7 +43,7 @@ void CGameData::Assign(const CGameData& other) {
 
 bool CGameData::Load(const std::string& path) {
   Base::File::CArchive archive(false);
-  if (!archive.Load(path)) {
+  if (!archive.LoadSaved(path)) {
     Clear();
     return false;
   }

@@ -25,13 +25,14 @@ uint32_t FreshId(uint32_t largest, Carried carried) {
 
 constexpr unsigned kReadChunk = 64 << 10;
 
-// The file's bytes as far as they can be read, its records located chunk by chunk as they come.
-bool ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
-                   std::vector<size_t>& offsets) {
+// The file's bytes as far as they can be read, its records located chunk by chunk as they come;
+// on failure, why (empty on success).
+std::string ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                          std::vector<size_t>& offsets) {
   Base::File::CFile file;
-  if (file.Load(fileName) != 1) return false;
+  if (file.Load(fileName) != 1) return "開けない";
   const int stored = file.GetSize();
-  if (stored < 0) return false;
+  if (stored < 0) return "大きさを読めない";
   bytes.reset(new uint8_t[stored > 0 ? stored : 1]);
   CompiledRecordLocator locator;
   size = 0;
@@ -39,11 +40,11 @@ bool ReadWholeFile(const std::string& fileName, std::unique_ptr<uint8_t[]>& byte
     const unsigned read = file.Read(bytes.get() + size, 1, std::min<unsigned>(kReadChunk, unsigned(stored) - unsigned(size)));
     if (read == 0) break;
     size += read;
-    if (!locator.Feed(bytes.get(), size, static_cast<size_t>(stored))) return false;
+    if (!locator.Feed(bytes.get(), size, static_cast<size_t>(stored))) return locator.Refusal();
   }
-  if (!locator.Finish(bytes.get(), size)) return false;
+  if (!locator.Finish(bytes.get(), size)) return locator.Refusal();
   offsets = std::move(locator.Offsets());
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -66,12 +67,15 @@ void CScriptCommandControl::Clear() {
   m_LargestId = 0;
   m_Position = kEnd;
   m_FileName.clear();
+  m_LoadRefusal.clear();
 }
 
 bool CScriptCommandControl::Load(const std::string& fileName) {
   Clear();
-  if (!ReadWholeFile(fileName, m_Bytes, m_Size, m_Offsets)) {
+  std::string refusal = ReadWholeFile(fileName, m_Bytes, m_Size, m_Offsets);
+  if (!refusal.empty()) {
     Clear();
+    m_LoadRefusal = std::move(refusal);
     return false;
   }
   m_RecordIds.reserve(m_Offsets.size());

@@ -33,6 +33,8 @@ class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Gr
   // Replaces the loaded script; false (and nothing loaded) when the file cannot be opened, its
   // magic differs, or a count or a length runs past its end.
   bool Load(const std::string& fileName);
+  // Why the last Load failed (what was wrong, and where), for the log; empty after a success.
+  const std::string& GetLoadRefusal() const { return m_LoadRefusal; }
   // Runs from the position; false when there is nothing to run. `currentId` receives the id of
   // the record current after each command created.
   bool Execute(int& currentId);
@@ -88,6 +90,7 @@ class CScriptCommandControl : public Base::AppFrame::mediator<Base::Graphics::Gr
   uint32_t m_LargestId = 0;
   size_t m_Position = 0;  // m_Commands.size(): the end
   std::string m_FileName;
+  std::string m_LoadRefusal;
 };
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -75,7 +75,7 @@ void CScriptReadChecker::Clear() { m_Scripts.clear(); }
 bool CScriptReadChecker::Load(const std::string& path) {
   Clear();
   Base::File::CArchive archive(false);
-  if (!archive.Load(path)) return false;
+  if (!archive.LoadSaved(path)) return false;
   Serialize(&archive);
   return true;
 }

@@ -2,10 +2,13 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FilePool.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
+
+#include <algorithm>
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -117,7 +120,8 @@ bool CTalkManager::PlayScriptFrom(const std::string& file, int commandId) {
   m_Data.m_CommandId = uint32_t(commandId);
   CScriptToolHelper::GetInstance()->SetScriptName(file);
   if (!m_Control->Load(file)) {
-    DebugTrace("スクリプト再生失敗 : %s", file.c_str());
+    // In the log whether or not the debug window is on: a player's script that does not load.
+    DebugLog("スクリプト再生失敗 : %s[%s]", file.c_str(), m_Control->GetLoadRefusal().c_str());
     return false;
   }
   m_Control->Seek(commandId);
@@ -158,7 +162,7 @@ void CTalkManager::Reset() {
 
 int CTalkManager::ScaleByEffectSpeed(int frames) const {
   const float factor = float(double(_Config(kConfigEffectSpeed)) / 100.0);
-  return int(float(frames) * factor);
+  return Base::Math::SaturatedInt(double(float(frames) * factor));
 }
 
 int CTalkManager::FramesFromMs(int ms) const {
@@ -267,7 +271,8 @@ bool CTalkManager::IsSkip() {
 }
 
 void CTalkManager::SetWait(bool unscaled, int frames, bool hold, bool decideEnds, bool cancelEnds) {
-  m_Data.m_WaitFrames = unscaled ? frames : ScaleByEffectSpeed(frames);
+  // A negative wait (a negative time in the script) ends at once instead of never.
+  m_Data.m_WaitFrames = std::max(0, unscaled ? frames : ScaleByEffectSpeed(frames));
   m_Data.m_WaitUnscaled = unscaled;
   m_Data.m_WaitHeld = hold;
   m_Data.m_WaitEndsOnFirstInput = decideEnds;
@@ -305,7 +310,9 @@ bool CTalkManager::IsVoicePlaying() {
 int CTalkManager::_VoiceLevel(int type, int volume) const {
   const int index = CConfigData::kVoiceTypeVolume + type;
   const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? kNoTypeVolume : _Config(index);
-  return int(int64_t(_Config(kConfigVoiceMaster)) * volume / 100 * typeVolume / 100);
+  // Saturated between the factors: three int factors can pass the 64-bit range.
+  const int64_t level = Base::Math::SaturatedInt(int64_t(_Config(kConfigVoiceMaster)) * volume / 100);
+  return Base::Math::SaturatedInt(level * typeVolume / 100);
 }
 
 void CTalkManager::SetMultiVoice(int count, const std::string names[]) {
@@ -325,7 +332,8 @@ void CTalkManager::PlayMultiVoice(int volume, int pan) {
 void CTalkManager::_PlayMultiVoiceEntry() {
   const std::string& name = m_MultiVoice[size_t(m_MultiVoiceIndex)];
   m_MultiVoiceSound.Open(name);
-  m_MultiVoiceSound.SetVolumeLinear(_VoiceLevel(m_Config->GetVoiceType(name), m_MultiVoiceVolume) * 10);
+  m_MultiVoiceSound.SetVolumeLinear(
+      Base::Math::SaturatedInt(int64_t(_VoiceLevel(m_Config->GetVoiceType(name), m_MultiVoiceVolume)) * 10));
   m_MultiVoiceSound.SetPanLinear(m_MultiVoicePan);
   m_MultiVoiceSound.Play(false, 0.0);
 }

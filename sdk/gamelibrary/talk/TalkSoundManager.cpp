@@ -19,8 +19,11 @@ constexpr int kRestoreFadeMs = 500;
 constexpr int kLowestPriority = -2;
 constexpr int kNoTypeVolume = 100;  // a voice of no voice type plays at its own volume
 
-// A script's percentage times ten on the sound's linear scale; wild script values saturate.
-int Linear(int64_t percent) { return Base::Math::SaturatedInt(percent * 10); }
+constexpr int64_t kFullScale = 1000;  // the sound's linear scale ends at -1000 and 1000
+
+// A script's percentage times ten on the sound's linear scale. Wild script and save values stop
+// at the scale's ends, so that a fade towards them still takes its time.
+int Linear(int64_t percent) { return int(std::clamp(percent * 10, -kFullScale, kFullScale)); }
 }  // namespace
 
 // Where a group takes its volumes and keeps its silence flags in the configuration.
@@ -74,7 +77,8 @@ int64_t CTalkSoundManager::_EffectiveLevel(int group, int channel) {
   const int64_t volume = _Data(group, channel).m_Volume;
   const int64_t master = m_Config->ConfigData[g.master];
   if (g.typeVolume == kNone) return volume * master / 100;
-  return (master * volume / 100) * _TypeVolume(group, channel) / 100;
+  // Saturated between the factors: three int factors can pass the 64-bit range.
+  return Base::Math::SaturatedInt(master * volume / 100) * int64_t(_TypeVolume(group, channel)) / 100;
 }
 
 bool CTalkSoundManager::_IsSilenced(int group, int channel) {

@@ -2,6 +2,8 @@
 #include "sdk/sound/tests/ManualIntervalTimer.h"
 #include "sdk/sound/tests/SoundTestSupport.h"
 
+#include <climits>
+
 using namespace VostGameSDK4th::Base::Sound;
 using namespace SoundTesting;
 using namespace SoundFixtures;
@@ -15,7 +17,9 @@ TEST(SoundExScale, LinearLevelsMapOntoDecibels) {
     LONG pan;
   } cases[] = {{0, -10000, 0},     {1, -8996, 1},       {10, -6529, 0},     {100, -3319, 152},
                {500, -1001, 1001}, {900, -152, 3319},   {999, -1, 8996},    {1000, 0, 10000},
-               {-500, -1001, -1001}, {1500, 0, 10000},  {-1000, 0, -10000}};
+               {-500, -1001, -1001}, {1500, 0, 10000},  {-1000, 0, -10000},
+               // The ends of the int range, which scripts and save records can hold.
+               {INT_MIN, 0, -10000}, {INT_MIN + 1, 0, -10000}, {INT_MAX, 0, 10000}};
   for (const Case& c : cases) {
     EXPECT_EQ(CSoundEx::LinearToVolume(c.level), c.volume) << c.level;
     if (c.level != 10) {

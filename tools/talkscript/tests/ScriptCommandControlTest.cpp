@@ -222,31 +222,37 @@ TEST_F(ScriptCommandControlTest, DamagedFilesAreRefusedAndLeaveTheControlEmpty) 
   auto setU32 = [](Bytes& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
   };
+  const std::string header = "0バイト目: 台本の印か記録数が正しくない";
+  const std::string second = std::to_string(kSecond) + "バイト目: 記録2/2が途中で終わる";
   const struct {
     const char* what;
     std::function<void(Bytes&)> damage;
+    std::string refusal;  // for the log
   } cases[] = {
-      {"wrong magic", [](Bytes& b) { b[3] = 'X'; }},
-      {"non-NUL 19th byte", [](Bytes& b) { b[18] = ' '; }},
-      {"count past the end", [&](Bytes& b) { setU32(b, 19, 3); }},
-      {"huge count", [&](Bytes& b) { setU32(b, 19, 0xFFFFFFFF); }},
-      {"text length past the end", [&](Bytes& b) { setU32(b, kSecond + 212, uint32_t(b.size())); }},
-      {"last string length past the end", [&](Bytes& b) { setU32(b, b.size() - 5, 2); }},
-      {"cut inside a record", [](Bytes& b) { b.resize(kSecond + 100); }},
-      {"cut inside the magic", [](Bytes& b) { b.resize(10); }},
+      {"wrong magic", [](Bytes& b) { b[3] = 'X'; }, header},
+      {"non-NUL 19th byte", [](Bytes& b) { b[18] = ' '; }, header},
+      {"count past the end", [&](Bytes& b) { setU32(b, 19, 3); }, header},
+      {"huge count", [&](Bytes& b) { setU32(b, 19, 0xFFFFFFFF); }, header},
+      {"text length past the end", [&](Bytes& b) { setU32(b, kSecond + 212, uint32_t(b.size())); }, second},
+      {"last string length past the end", [&](Bytes& b) { setU32(b, b.size() - 5, 2); }, second},
+      {"cut inside a record", [](Bytes& b) { b.resize(kSecond + 100); }, header},  // two records cannot fit
+      {"cut inside the magic", [](Bytes& b) { b.resize(10); }, "0バイト目: ヘッダーの途中で終わる"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(LoadBytes(good));
+    EXPECT_EQ("", m_Control.GetLoadRefusal());
     Bytes bad = good;
     c.damage(bad);
     EXPECT_FALSE(LoadBytes(bad));
+    EXPECT_EQ(c.refusal, m_Control.GetLoadRefusal());
     EXPECT_EQ(0u, m_Control.GetCommandCount());
     EXPECT_EQ("", m_Control.GetFileName());
     EXPECT_EQ(nullptr, m_Control.GetCurrent());
     EXPECT_EQ(Runs{}, Step(false));
   }
   EXPECT_FALSE(m_Control.Load(Win("missing.bin")));
+  EXPECT_EQ("開けない", m_Control.GetLoadRefusal());
 }
 
 TEST_F(ScriptCommandControlTest, ZeroLengthsReadAsEmptyAndTheLastByteAlwaysEndsAString) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -76,6 +77,17 @@ TEST(TalkScriptAssembler, LinesBecomeRecordsAfterTheStartRecord) {
   EXPECT_EQ(9u, records[5].nextId);
 }
 
+// A byte-order mark before the first line is skipped; ids that no other record has are kept,
+// id 1 without the start record, and id 0 (a record that takes a fresh id at loading) as often
+// as it comes on lines without a label.
+TEST(TalkScriptAssembler, AByteOrderMarkIsSkippedAndUnsharedIdsAreKept) {
+  EXPECT_EQ(Assemble(Utf8(u8"\uFEFFWait i0=3\n")), Assemble("Wait i0=3\n"));
+  const std::vector<ScriptCommand> records = Records(".nostart\nWait id=1\nWait id=0\nWait id=0\nWait\nWait id=9\n");
+  ASSERT_EQ(5u, records.size());
+  const uint32_t ids[] = {1, 0, 0, 5, 9};
+  for (size_t k = 0; k < records.size(); ++k) EXPECT_EQ(ids[k], records[k].id) << k;
+}
+
 TEST(TalkScriptAssembler, EveryCommandOfTheTableAssemblesByItsName) {
   std::string source;
   for (const auto& entry : GameLibrary::kTalkCommandCodes) source += std::string(entry.name) + "\n";
@@ -120,6 +132,13 @@ TEST_F(TalkScriptFiles, BadLinesNameFileLineAndColumnAndWriteNothing) {
       {u8"Wait\n.nostart\n", "2:1: '.nostart' must come before the first record"},
       {u8"end: Wait\n", "1:1: 'end' is not a label: it names the end of the script"},
       {u8"Wait i0=1\"x\"\n", "1:10: a blank must follow each value"},
+      // Ids two records share: a link would find the first, maybe the linking line itself.
+      {u8"Wait id=3\nWait\n", "1:6: id 3 is also the id of line 2"},
+      {u8"Wait\nWait id=2\n", "2:6: id 2 is also the id of line 1"},
+      {u8"Wait id=7\n\nWait id=7\n", "3:6: id 7 is also the id of line 1"},
+      {u8"Wait id=1\n", "1:6: id 1 is the start record's (without '.nostart')"},
+      {u8"a: Wait id=0\n", "1:9: id 0 names the end of the script: a labelled line cannot take it"},
+      {u8"\uFEFFWait i0=x\n", "1:9: bad number 'x'"},  // after a byte-order mark
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -151,7 +170,7 @@ TEST_F(TalkScriptFiles, AssembledFileDisassemblesToASourceOfTheSameBytes) {
   EXPECT_FALSE(std::filesystem::exists(Disk("c.txt")));
 }
 
-// Records no source of ours would make: explicit and repeated ids, id 0, spare values, links to
+// Records no source of ours would make: explicit ids, repeated id 0, spare values, links to
 // nothing, codes outside the table, texts of their own, bytes that are not Shift-JIS, no start.
 std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
   std::mt19937 random(seed);
@@ -160,7 +179,9 @@ std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
                                  "a\\b\"c\n\t\r", "\xB1\xB2 half", "\x81\x40"};
   std::vector<ScriptCommand> records(1 + random() % 12);
   for (ScriptCommand& record : records) {
-    record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF});
+    // Ids other than 0 once each: a source cannot give two records one id.
+    do record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF, 11, 12, 13, 14});
+    while (record.id != 0 && std::count_if(records.data(), &record, [&](const ScriptCommand& r) { return r.id == record.id; }));
     record.code = static_cast<int32_t>(pick({0, 1, 2, 5, 57, 199, 250, 0xFFFFFFFF, 0x80000000}));
     record.spare[0] = pick({0, 0, 9, 0xFFFFFFFF});
     record.spare[1] = pick({0, 0, 1});

@@ -91,9 +91,49 @@ TEST_F(AppInitializer, StartsFromTheStartUpFolder) {
   EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
 }
 
+// Runs in a process of its own, started in a folder whose cfg\init.ini the parent wrote: the user
+// data folder and the problem it expects come in the environment.
+TEST(UserDataDirectoryChild, FollowsTheSettingsInsideThePerUserFolder) {
+  if (!IsChild()) GTEST_SKIP() << "runs as the second process of UserDataDirectoryStaysInsideThePerUserFolder";
+  CAppInitializer initializer(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
+  EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + std::getenv("VOST_EXPECT_FOLDER"));
+  EXPECT_EQ(GetUserDataDirectoryProblem(), std::getenv("VOST_EXPECT_PROBLEM"));
+}
+
+TEST_F(AppInitializer, UserDataDirectoryStaysInsideThePerUserFolder) {
+  struct Case {
+    const char* settings;  // nullptr: no cfg\init.ini
+    const char* folder;
+    const char* problem;
+  } cases[] = {
+      {"UserDataDirectory Velmora\n", "\\Velmora", ""},
+      {"UserDataDirectory Maker\\Velmora\n", "\\Maker\\Velmora", ""},
+      {"UserDataDirectory \x95\x5C..\n", "\\\x95\x5C..", ""},  // a Shift-JIS pair ending in a backslash byte
+      {"UserDataDirectory ..\\..\\x\n", "\\Tolbin", "UserDataDirectoryがユーザーのデータフォルダーの外を指す[..\\..\\x]"},
+      {"UserDataDirectory a/../../x\n", "\\Tolbin", "UserDataDirectoryがユーザーのデータフォルダーの外を指す[a/../../x]"},
+      {"UserDataDirectory \\tmp\\x\n", "\\Tolbin", "UserDataDirectoryがユーザーのデータフォルダーの外を指す[\\tmp\\x]"},
+      {"UserDataDirectory Z:\\tmp\n", "\\Tolbin", "UserDataDirectoryがユーザーのデータフォルダーの外を指す[Z:\\tmp]"},
+      {"\x01\xFF garbage\n", "\\Tolbin", "cfg\\init.iniにUserDataDirectoryがない"},
+      {nullptr, "\\Tolbin", "cfg\\init.iniを読めない"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings ? c.settings : "no settings");
+    std::filesystem::remove_all(Disk("start"));
+    std::filesystem::create_directories(Disk("start"));
+    if (c.settings) Put("start/cfg/init.ini", c.settings);
+    setenv("VOST_EXPECT_FOLDER", c.folder, 1);
+    setenv("VOST_EXPECT_PROBLEM", c.problem, 1);
+    const std::string arguments = std::string("--gtest_filter=UserDataDirectoryChild.* ") + kChildFlag;
+    EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
+  }
+  unsetenv("VOST_EXPECT_FOLDER");
+  unsetenv("VOST_EXPECT_PROBLEM");
+}
+
 TEST(UserDataDirectory, DefaultsToTolbinWithoutSettings) {
   EXPECT_EQ(g_pAppInitializer, nullptr);
   EXPECT_EQ(GetUserDataDirectory(), CollapseBackslashes(GetSpecialFolderPath() + "\\Tolbin"));
+  EXPECT_EQ(GetUserDataDirectoryProblem(), "cfg\\init.iniを読めない");
 }
 
 }  // namespace

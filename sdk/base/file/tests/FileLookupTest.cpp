@@ -60,14 +60,34 @@ TEST_F(FileLookup, RenamedSingleFileArchiveIsPassedOver) {
   EXPECT_EQ(Found(Win("data/x.bmp")), "from-directory");
 }
 
-TEST_F(FileLookup, DamagedEntriesAndMalformedArchivesAreMissing) {
+// Each damaged archive is logged once, with what is wrong; an archive that only lacks the name,
+// and a single-file archive in a folder archive's place, are no damage.
+TEST_F(FileLookup, DamagedEntriesAndMalformedArchivesAreMissingAndLoggedOnce) {
+  LogCapture log;
   PutDirectoryArchive("data.pak", {{"a.bmp", "text"}});
   std::vector<uint8_t> bytes = GetBytes("data.pak");
   bytes.back() ^= 0xFF;
   PutBytes("data.pak", bytes);
   EXPECT_EQ(Found(Win("data/a.bmp")), "(missing)");
-  PutBytes("data.pak", {'V', 'O', 'S', 'T'});
   EXPECT_EQ(Found(Win("data/a.bmp")), "(missing)");
+  PutBytes("head.pak", {'V', 'O', 'S', 'T'});
+  EXPECT_EQ(Found(Win("head/a.bmp")), "(missing)");
+  EXPECT_FALSE(CZipArchiveFile::IsEntryExist(Win("head/a.bmp")));
+  PutDirectoryArchive("listed.pak", {{"a.bmp", "text"}});
+  bytes = GetBytes("listed.pak");
+  bytes.resize(bytes.size() - 1);  // the directory's blocks now pass the end
+  PutBytes("listed.pak", bytes);
+  EXPECT_EQ(Found(Win("listed/b.bmp")), "(missing)");
+  PutDirectoryArchive("fine.pak", {{"a.bmp", "text"}});
+  EXPECT_EQ(Found(Win("fine/b.bmp")), "(missing)");
+  PutSingleFileArchive("single.pak", "single", "text");
+  EXPECT_EQ(Found(Win("single/a.bmp")), "(missing)");
+  const std::vector<std::string> expected = {
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("data.pak") + "][項目が壊れている[a.bmp]]",
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("head.pak") + "][ヘッダーが壊れている]",
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("listed.pak") + "][目録が壊れている]",
+  };
+  EXPECT_EQ(log.lines, expected);
 }
 
 TEST_F(FileLookup, ArchiveExistenceIsOnlyTheEnclosingArchive) {

@@ -2,14 +2,17 @@
 #include "sdk/base/file/Archive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
 #include "sdk/base/file/tests/ChildProcess.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
+#include "sdk/base/tests/LogCapture.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -173,6 +176,91 @@ TEST_F(SavedFile, MissingOrDamagedFilesLoadEmpty) {
     EXPECT_TRUE(loading.GetBuffer()->empty());
     EXPECT_TRUE(loading.IsLoading());  // opened but not decoded: the mode stays
   }
+}
+
+// A block whose size field passes the bound is refused before anything is allocated for it:
+// a few KB of file must not make the game hold hundreds of MB.
+TEST_F(SavedFile, BlocksInflatingPastTheBoundAreRefused) {
+  for (uint32_t size : {CArchive::kMaxDecodedBytes, CArchive::kMaxDecodedBytes + 1}) {
+    CArchive out(true);
+    out.GetBuffer()->assign(size, 0);
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(out.EncodeBlock(block));
+    EXPECT_LT(block.size(), 64u * 1024);
+    PutBytes("big.sav", block);
+    CArchive in(false);
+    EXPECT_EQ(in.Load(Win("big.sav")), size == CArchive::kMaxDecodedBytes) << size;
+    EXPECT_EQ(in.GetBuffer()->size(), size == CArchive::kMaxDecodedBytes ? size : 0u);
+  }
+}
+
+// The player's own files: one that is there but does not load is renamed aside, replacing an
+// older one, before a save can overwrite it, and logged with the reason; a missing file is no
+// damage, and an intact one stays where it is.
+TEST_F(SavedFile, LoadSavedKeepsADamagedFileAsideAndLogsWhy) {
+  CArchive huge(true);
+  huge.GetBuffer()->assign(CArchive::kMaxDecodedBytes + 1, 0);
+  std::vector<uint8_t> hugeBlock;
+  ASSERT_TRUE(huge.EncodeBlock(hugeBlock));
+  std::vector<uint8_t> garbage(296, 0xAB);
+  garbage.insert(garbage.end(), {16, 0, 0, 0});  // a size field that stays below the bound
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+  } cases[] = {
+      {"garbage.sav", garbage, "圧縮データが壊れている(300バイト)"},
+      {"noise.sav", std::vector<uint8_t>(300, 0xAB), "展開後2880154539バイトが上限8388608バイトを超える"},
+      {"empty.sav", {}, "圧縮データが壊れている(0バイト)"},
+      {"huge.sav", hugeBlock, "展開後8388609バイトが上限8388608バイトを超える"},
+  };
+  PutBytes("garbage.sav.damaged", {9, 9});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutBytes(c.name, c.bytes);
+    LogCapture log;
+    CArchive archive(false);
+    EXPECT_FALSE(archive.LoadSaved(Win(c.name)));
+    EXPECT_TRUE(archive.GetBuffer()->empty());
+    EXPECT_FALSE(std::filesystem::exists(Disk(c.name)));
+    EXPECT_EQ(GetBytes(std::string(c.name) + ".damaged"), c.bytes);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Win(c.name) + ".damagedとして退避[" + Win(c.name) +
+                                "][" + c.reason + "]");
+  }
+  LogCapture log;
+  CArchive missing(false);
+  EXPECT_FALSE(missing.LoadSaved(Win("missing.sav")));
+  CArchive good(true);
+  int value = 4;
+  good.SerializeInt(value);
+  ASSERT_TRUE(good.Save(Win("ok.sav")));
+  CArchive loaded(false);
+  EXPECT_TRUE(loaded.LoadSaved(Win("ok.sav")));
+  EXPECT_EQ(*loaded.GetBuffer(), *good.GetBuffer());
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FALSE(std::filesystem::exists(Disk("missing.sav.damaged")));
+  EXPECT_FALSE(std::filesystem::exists(Disk("ok.sav.damaged")));
+}
+
+// Saves cut short leave their temporary files; those of other processes go, everything else
+// stays: this process's own, names of another form, folders.
+TEST_F(SavedFile, StaleTemporaryFilesOfOtherProcessesAreRemoved) {
+  char own[48];
+  std::snprintf(own, sizeof own, "~vost%lx-3.tmp", static_cast<unsigned long>(GetCurrentProcessId()));
+  const std::string other = GetCurrentProcessId() == 0x1234 ? "~vost1235-0.tmp" : "~vost1234-0.tmp";
+  const std::vector<std::string> kept = {own, "~vost1234.tmp", "~vostxyz-1.tmp", "~vost1234-1.tmp.bak", "cfg.sav",
+                                         "~VOST12-1.TMPX"};
+  for (const std::string& name : kept) PutBytes("save/" + name, {1});
+  PutBytes("save/" + other, {2});
+  PutBytes("save/~vost99-ff.tmp", {3});
+  std::filesystem::create_directories(Disk("save/~vost77-1.tmp"));
+  RemoveStaleTemporaryFiles(Win("save"));
+  EXPECT_FALSE(std::filesystem::exists(Disk("save/" + other)));
+  EXPECT_FALSE(std::filesystem::exists(Disk("save/~vost99-ff.tmp")));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(Disk("save/" + name))) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(Disk("save/~vost77-1.tmp")));
+  RemoveStaleTemporaryFiles(Win("missing"));  // nothing to do
 }
 
 TEST_F(SavedFile, LoadDiscardsWhatTheArchiveHeld) {

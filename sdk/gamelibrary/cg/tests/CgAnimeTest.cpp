@@ -5,6 +5,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace GameBaseTesting {
 namespace {
@@ -117,6 +118,26 @@ TEST_F(CgAnimeTest, TheCrossFadeDrawsThePreviousFrameThenTheCurrentAtItsLevel) {
   ASSERT_EQ(1u, quads.size());
   EXPECT_EQ(0xFFFFFFFFu, quads[0][0].diffuse);
   EXPECT_FLOAT_EQ(3.0f - 0.5f, quads[0][0].x);  // no shake offset either
+}
+
+// A save record's place at the end of the int range, shaken further out: the cross fade's
+// places saturate.
+TEST_F(CgAnimeTest, TheCrossFadeOfAPlaceAtTheEndOfTheIntRangeSaturates) {
+  auto layer = Make<CTalkCgImageAnime>();
+  ASSERT_TRUE(layer->Create(Strip(4, 8, 8), 4, true));
+  layer->SetSpeed(-4);
+  layer->EndInMotion();
+  for (int i = 0; i < 3; ++i) layer->Update();
+  for (int end : {INT_MIN, INT_MAX}) {
+    layer->SetPosition(end, end);
+    layer->SetOffset(end < 0 ? -5 : 5, end < 0 ? -5 : 5);
+    StartRecording();
+    layer->Draw();
+    const std::vector<std::vector<DRAW_VERTEX>> quads = DrawnQuads();
+    ASSERT_EQ(4u, quads.size()) << end;
+    EXPECT_FLOAT_EQ(float(end), quads[3][0].x) << end;
+    EXPECT_FLOAT_EQ(float(end), quads[3][0].y) << end;
+  }
 }
 
 TEST_F(CgAnimeTest, AttributesReachEveryFrameAndAnswerFromTheFirst) {

@@ -5,7 +5,9 @@
 #include "sdk/gamelibrary/cg/TalkCgImageNoise.h"
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace GameBaseTesting {
 namespace {
@@ -280,6 +282,32 @@ TEST_F(ScrollLayerTest, ScrollWrapsByOnePictureLengthAFrame) {
   vertical->SetPosition(3, 120);
   vertical->Update();
   EXPECT_FLOAT_EQ(71.0f, vertical->GetScroll());  // 121 - 50
+}
+
+// Speeds from a save record: a NaN or infinite one stands still, a huge one carries the place
+// past the int range, where the position saturates.
+TEST_F(ScrollLayerTest, NonFiniteSpeedsStandStillAndHugeOnesSaturate) {
+  struct Case {
+    float speed;
+    float scroll;  // after two updates from 5
+    int x;
+  } cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 5.0f, 5},
+      {std::numeric_limits<float>::infinity(), 5.0f, 5},
+      {-std::numeric_limits<float>::infinity(), 5.0f, 5},
+      {1e30f, 2e30f, INT_MAX},
+      {-1e30f, -2e30f, INT_MIN},
+  };
+  for (const Case& c : cases) {
+    auto layer = MakeScroll<CTalkCgImageScrollX>(c.speed, "bg\\wide.bmp");
+    layer->SetPosition(5, 7);
+    layer->Update();
+    layer->Update();
+    EXPECT_FLOAT_EQ(c.scroll, layer->GetScroll()) << c.speed;
+    int x = 0, y = 0;
+    layer->GetPosition(&x, &y);
+    EXPECT_EQ(c.x, x) << c.speed;
+  }
 }
 
 TEST_F(ScrollLayerTest, BrightIsTheOpacityAndTheDrawModeTheBlend) {

@@ -1,9 +1,11 @@
 #include "sdk/gamelibrary/cg/tests/CgEffectFixture.h"
 
 #include "sdk/base/math/SinTable.h"
+#include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace GameBaseTesting {
 namespace {
@@ -111,6 +113,22 @@ TEST_F(ParticleTest, NegativeAmountSpawnsNothing) {
     for (int frame = 0; frame < 50; ++frame) layer->Update();
     EXPECT_TRUE(Particles(*layer).empty()) << kind;
   }
+}
+
+// A save record can carry any amount: above the bound it is cut to the bound, with a log line,
+// and the kinds spawn as they do at the bound.
+TEST_F(ParticleTest, AmountsAboveTheBoundAreCutToIt) {
+  LogCapture log;
+  for (int kind = 0; kind <= 5; ++kind) {
+    SCOPED_TRACE(kind);
+    auto huge = Make(kind, Info(INT_MAX));
+    auto bound = Make(kind, Info(CParticleBase::kAmountBound));
+    for (int frame = 0; frame < 20; ++frame) huge->Update(), bound->Update();
+    EXPECT_LE(Particles(*huge).size(), 2 * Particles(*bound).size() + 50);
+  }
+  ASSERT_EQ(6u, log.lines.size());
+  EXPECT_EQ("CParticleBase::Load() 量2147483647を10000に制限", log.lines[0]);
+  EXPECT_EQ(300u, Particles(*Make(0, Info(INT_MAX))).size()) << "30 per thousand of the bound";
 }
 
 TEST_F(ParticleTest, DriftStraightDownLeavesBelowTheScreen) {

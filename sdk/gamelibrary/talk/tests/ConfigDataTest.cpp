@@ -154,7 +154,40 @@ TEST_F(ConfigDataTest, LoadWithoutCfgSavGivesDefaults) {
                                           {19, 0}, {21, 1}, {24, 1},  {25, 0}, {30, 1},  {50, -1}, {53, 0},  {200, 0}};
   for (const auto& [index, value] : defaults) EXPECT_EQ(config->ConfigData[index], value) << index;
   EXPECT_EQ(config->GlobalData[3], 0);
-  EXPECT_TRUE(config->GetReadChecker().IsRead("a.txt", 1));  // read.sav is not read then
+  EXPECT_FALSE(config->GetReadChecker().IsRead("a.txt", 1));  // read.sav is read all the same: none
+}
+
+// A damaged cfg.sav is kept aside and logged; the intact read.sav is still read, and the save at
+// exit writes it back whole. A damaged read.sav is kept aside the same way.
+TEST_F(ConfigDataTest, DamagedFilesAreKeptAsideAndTheIntactOneIsStillRead) {
+  auto config = Make();
+  config->Clear();
+  config->GlobalData[4] = 1;
+  config->GetReadChecker().SetRead("scr\\a.txt", 12);
+  ASSERT_TRUE(config->Save());
+  const Testing::Bytes marks = GetBytes(kSave + "read.sav");
+  const Testing::Bytes damaged(260, 0x5A);
+  PutBytes(kSave + "cfg.sav", damaged);
+  LogCapture log;
+  auto loaded = Make();
+  EXPECT_FALSE(loaded->Load());
+  EXPECT_EQ(loaded->GlobalData[4], 0);
+  EXPECT_TRUE(loaded->GetReadChecker().IsRead("scr/a.txt", 12));
+  EXPECT_EQ(GetBytes(kSave + "cfg.sav.damaged"), damaged);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("cfg.sav.damaged"), std::string::npos) << log.lines[0];
+  ASSERT_TRUE(loaded->Save());
+  EXPECT_EQ(GetBytes(kSave + "read.sav"), marks);
+  EXPECT_EQ(GetBytes(kSave + "cfg.sav.damaged"), damaged);
+
+  PutBytes(kSave + "read.sav", damaged);
+  PutBytes(kSave + "~vost1-0.tmp", damaged);  // a save cut short by an earlier process
+  auto again = Make();
+  EXPECT_TRUE(again->Load());
+  EXPECT_FALSE(again->GetReadChecker().IsRead("scr/a.txt", 12));
+  EXPECT_EQ(GetBytes(kSave + "read.sav.damaged"), damaged);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(Disk(kSave + "~vost1-0.tmp")));
 }
 
 TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
@@ -185,8 +218,12 @@ TEST_F(ConfigDataTest, UnwritableReadSavMakesSaveFalse) {
   std::filesystem::create_directories(Disk(kSave + "read.sav/inside"));
   auto config = Make();
   config->Clear();
+  LogCapture log;
   EXPECT_FALSE(config->Save());
   EXPECT_FALSE(GetBytes(kSave + "cfg.sav").empty());  // what could be written was
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("CConfigData::Save() 保存に失敗[", 0), 0u) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("save\\read.sav]"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(ConfigDataTest, AssignCopiesTheStoredArraysOnly) {

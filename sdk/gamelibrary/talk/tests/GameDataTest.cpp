@@ -115,6 +115,15 @@ TEST_F(GameData, MissingOrDamagedSlotClearsTheBlock) {
     CGameData cleared;
     ExpectSameContent(data, cleared);
   }
+  // The damaged slots are kept aside, so that a save into the slot, which looks empty, cannot
+  // overwrite them; the missing one leaves nothing.
+  EXPECT_EQ(GetBytes("garbage.sav.damaged"), bad[1].second);
+  EXPECT_TRUE(std::filesystem::exists(Disk("empty.sav.damaged")));
+  EXPECT_FALSE(std::filesystem::exists(Disk("missing.sav.damaged")));
+  CGameData data;
+  FillSome(data);
+  ASSERT_TRUE(data.Save(Win("garbage.sav"), false));
+  EXPECT_EQ(GetBytes("garbage.sav.damaged"), bad[1].second);
 }
 
 TEST_F(GameData, AssignCopiesEverything) {

@@ -1,7 +1,11 @@
 #include "sdk/gamelibrary/talk/tests/TalkManagerFixture.h"
 
+#include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace VostGameSDK4th::GameLibrary::TalkTesting {
 namespace {
@@ -202,9 +206,14 @@ TEST_F(TalkManagerTest, WaitCountsFramesScaledByTheEffectSpeed) {
     const char* wait;
     int effectSpeed;
     int frames;
+    int until;  // frames until the next command runs
   } cases[] = {
-      {"Wait i0=0", 100, 2},      {"Wait i0=1000", 100, 62}, {"Wait i0=1000", 50, 31},
-      {"Wait i0=1000 i1=1", 50, 62},  // unscaled
+      {"Wait i0=0", 100, 2, 2},      {"Wait i0=1000", 100, 62, 62}, {"Wait i0=1000", 50, 31, 31},
+      {"Wait i0=1000 i1=1", 50, 62, 62},  // unscaled
+      // Negative times end at once, the next command running in the next frame as after any
+      // wait; an effect speed at the end of the int range saturates.
+      {"Wait i0=-100000", 100, 0, 1}, {"Wait i0=-1000 i1=1", 100, 0, 1}, {"Wait i0=-40", 100, 0, 1},
+      {"Wait i0=100000", INT_MIN, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.wait) + " at " + std::to_string(c.effectSpeed));
@@ -214,7 +223,7 @@ TEST_F(TalkManagerTest, WaitCountsFramesScaledByTheEffectSpeed) {
     ASSERT_TRUE(Manager().PlayScript("s.bin"));
     Frame();
     EXPECT_EQ(c.frames, Manager().GetData().m_WaitFrames);
-    EXPECT_EQ(c.frames, FramesUntil([&] { return Position() == 4; }));
+    EXPECT_EQ(c.until, FramesUntil([&] { return Position() == 4; }));
   }
 }
 
@@ -322,8 +331,14 @@ TEST_F(TalkManagerTest, TheScriptsEndIsMarkedRead) {
 }
 
 TEST_F(TalkManagerTest, AMissingScriptOrIdIsReported) {
+  LogCapture log;
   EXPECT_FALSE(Manager().PlayScript("none.bin"));
   EXPECT_EQ("", Manager().GetScriptFileName());
+  m_Folder.Write("cut.bin", std::vector<BYTE>(10, 'V'));
+  EXPECT_FALSE(Manager().PlayScript("cut.bin"));
+  // Logged (not only traced to the debug window): the file and why.
+  for (const char* line : {"スクリプト再生失敗 : none.bin[開けない]", "スクリプト再生失敗 : cut.bin[0バイト目: ヘッダーの途中で終わる]"})
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), line)) << line;
   Script("s.bin", "Wait i0=100000\n");
   ASSERT_TRUE(Manager().PlayScriptFrom("s.bin", 77));
   Frame();

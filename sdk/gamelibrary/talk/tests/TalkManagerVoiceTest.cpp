@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "sdk/base/app/AppManager.h"
@@ -102,6 +103,19 @@ TEST_F(TalkManagerVoiceTest, MultiVoicesPlayOneAfterAnother) {
   m_Talk->SetMultiVoice(0, names);
   m_Talk->PlayMultiVoice(100, 0);
   EXPECT_FALSE(m_Talk->IsMultiVoicePlaying());  // an empty list starts nothing
+}
+
+// A script's volume and pan at the ends of the int range (a compiled script holds any int),
+// under configuration volumes at the end too, play the voices at the ends of the sound's scale.
+TEST_F(TalkManagerVoiceTest, MultiVoicesAtTheEndsOfTheIntRangePlay) {
+  m_Config->ConfigData[CTalkManager::kConfigVoiceMaster] = INT_MAX;
+  m_Config->ConfigData[103] = INT_MAX;
+  const std::string names[] = {"va_1.wav"};
+  for (int value : {INT_MIN, INT_MAX}) {
+    m_Talk->SetMultiVoice(1, names);
+    m_Talk->PlayMultiVoice(value, value);
+    EXPECT_TRUE(m_Talk->IsMultiVoicePlaying()) << value;
+  }
 }
 
 TEST_F(TalkManagerVoiceTest, NoMessageVoiceStartsWhileSkipping) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include <unistd.h>
@@ -282,6 +283,43 @@ TEST_F(TalkSoundManagerTest, ResetEmptiesEveryChannelAndKeepsTheMute) {
   EXPECT_EQ(saved, TalkSoundManagerData());
   for (int group = 0; group < 5; ++group)
     for (int channel = 0; channel < 30; ++channel) EXPECT_EQ(m_Manager->GetSound(group, channel), nullptr);
+}
+
+// Volumes and pans far outside the percentages, from scripts and save slots, stop at the ends of
+// the sound's scale: nothing crashes, and a fade towards them still takes its time.
+TEST_F(TalkSoundManagerTest, ExtremeVolumesAndPansStopAtTheEndsOfTheScale) {
+  TalkSoundManagerData saved;
+  saved.m_Sound[kBgm][0].m_Loop = true;
+  saved.m_Sound[kBgm][0].m_File = "bgm.wav";
+  saved.m_Sound[kBgm][0].m_Volume = INT_MIN;
+  saved.m_Sound[kBgm][0].m_Pan = -300000000;
+  m_Manager->SetSaveData(saved);
+  ASSERT_NE(m_Manager->GetSound(kBgm, 0), nullptr);
+  EXPECT_EQ(m_Manager->GetSound(kBgm, 0)->GetPanLinear(), -1000);
+  struct Case {
+    int value, linear;
+  } pans[] = {{INT_MIN, -1000}, {INT_MAX, 1000}, {-101, -1000}, {-100, -1000}, {55, 550}};
+  for (const Case& c : pans) {
+    EXPECT_TRUE(m_Manager->SetPan(kBgm, 0, c.value));
+    EXPECT_EQ(m_Manager->GetSound(kBgm, 0)->GetPanLinear(), c.linear) << c.value;
+  }
+  // Master, type and channel volumes all at the int range's end: the product saturates.
+  m_Config->ConfigData[10] = INT_MAX;
+  m_Config->ConfigData[103] = INT_MAX;
+  ASSERT_TRUE(m_Manager->Load(kVoice, 1, "va_1.wav"));
+  for (int volume : {INT_MAX, INT_MIN}) {
+    EXPECT_TRUE(m_Manager->SetVolume(kVoice, 1, volume));
+    EXPECT_EQ(Level(kVoice, 1), 1000) << volume;
+  }
+  m_Manager->SetPan(kBgm, 0, 0);
+  m_Manager->Play(kBgm, 0, 0, 0, 0.0);
+  ASSERT_TRUE(m_Manager->ChangePan(kBgm, 0, INT_MIN, 300));
+  Run(150);
+  const int halfway = m_Manager->GetSound(kBgm, 0)->GetPanLinear();
+  EXPECT_LT(halfway, -300);
+  EXPECT_GT(halfway, -700);
+  Run(200);
+  EXPECT_EQ(m_Manager->GetSound(kBgm, 0)->GetPanLinear(), -1000);
 }
 
 TEST_F(TalkSoundManagerTest, PauseAndResumeGoOnWhereTheSoundsWere) {
