@@ -274,9 +274,11 @@ void CApp::_FitClientSize() {
   _RestoreScenes();
 }
 
+// The shown window keeps showing while it changes size and its device is made again: hiding
+// and showing it again flickers, and the window system may report the hidden window's lost focus
+// after it is back, which left the game counting itself inactive.
 void CApp::ChangeWindowType() {
   Base::AppFrame::IWindow* window = _Window();
-  if (window) window->Hide();
   SetFullScreen(0);
   CChangeWindowManager::GetInstance().NotifyPreChange();
   _DeleteTalkManagers();
@@ -285,10 +287,9 @@ void CApp::ChangeWindowType() {
   if (window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height))
     window->SetClientSize(width, height);
   if (!m_DrawFrame.CreateDirect3D()) {
-    // Direct3D refused: the window is shown and the rest waits for a later retry.
+    // Direct3D refused: the rest waits for a later retry.
     m_ChangePending = true;
     m_LastRetry = timeGetTime();
-    if (window) window->Show();
     return;
   }
   _FinishWindowChange();
@@ -303,7 +304,6 @@ void CApp::_RetryPendingChange() {
   m_DrawFrame.ReleaseDirect3D();
   if (!m_DrawFrame.CreateDirect3D()) return;
   m_ChangePending = false;
-  if (Base::AppFrame::IWindow* window = _Window()) window->Hide();
   _FinishWindowChange();
 }
 
@@ -314,7 +314,6 @@ void CApp::_FinishWindowChange() {
   CChangeWindowManager::GetInstance().NotifyReload();
   const int mode = m_ConfigData.ConfigData[CONFIG_SCREEN_MODE];
   if (mode == 0 || mode == 16 || mode == 32) SetFullScreen(mode);
-  if (Base::AppFrame::IWindow* window = _Window()) window->Show();
 }
 
 LRESULT CApp::OnWindowMessage(HWND window, UINT message, WPARAM, LPARAM) {

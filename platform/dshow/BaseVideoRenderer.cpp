@@ -93,6 +93,15 @@ HRESULT RendererInputPin::Receive(IMediaSample* sample) {
   return owner ? owner->DoRenderSample(sample) : E_UNEXPECTED;
 }
 
+HRESULT RendererInputPin::EndOfStream() {
+  CBaseVideoRenderer* owner;
+  {
+    std::lock_guard hold(m_Lock);
+    owner = m_Owner;
+  }
+  return owner ? owner->EndOfStream() : E_UNEXPECTED;
+}
+
 void RendererInputPin::Disconnect() {
   std::lock_guard hold(m_Lock);
   m_Connected.Reset();
@@ -115,6 +124,8 @@ CBaseVideoRenderer::CBaseVideoRenderer(REFCLSID renderer, const char*, IUnknown*
 CBaseVideoRenderer::~CBaseVideoRenderer() { m_InputPin->Detach(); }
 
 HRESULT CBaseVideoRenderer::SetMediaType(const CMediaType*) { return S_OK; }
+
+HRESULT CBaseVideoRenderer::EndOfStream() { return S_OK; }
 
 HRESULT CBaseVideoRenderer::EnumPins(IEnumPins** pins) { return vost::dshow::EnumOnePin(m_InputPin.Get(), pins); }
 

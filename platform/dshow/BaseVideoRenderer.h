@@ -62,6 +62,8 @@ class RendererInputPin : public LinkedPin {
   HRESULT ReceiveConnection(IPin* from, const AM_MEDIA_TYPE* type);
   // Hands one sample to the renderer (on the streaming thread).
   HRESULT Receive(IMediaSample* sample);
+  // Tells the renderer that no sample follows the last one (on the streaming thread).
+  HRESULT EndOfStream();
   void Disconnect();
   void Detach();
 
@@ -78,6 +80,8 @@ class CBaseVideoRenderer : public vost::com::ComObject<vost::com::Implements<IBa
   virtual HRESULT CheckMediaType(const CMediaType* type) = 0;
   virtual HRESULT SetMediaType(const CMediaType* type);
   virtual HRESULT DoRenderSample(IMediaSample* sample) = 0;
+  // The stream's last sample has been delivered.
+  virtual HRESULT EndOfStream();
 
   HRESULT STDMETHODCALLTYPE EnumPins(IEnumPins** pins) override;
   HRESULT STDMETHODCALLTYPE FindPin(LPCWSTR id, IPin** pin) override;

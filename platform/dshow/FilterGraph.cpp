@@ -316,6 +316,11 @@ bool FilterGraph::WaitUntil(double seconds) {
   }
 }
 
+RendererInputPin* FilterGraph::VideoIn() {
+  std::lock_guard hold(m_Lock);
+  return m_VideoIn.Get();
+}
+
 // The streaming thread of one run, from `from` seconds.
 void FilterGraph::StreamFrom(double from) {
   MovieDecoder& decoder = m_Source->Decoder();
@@ -332,15 +337,11 @@ void FilterGraph::StreamFrom(double from) {
     if (time + decoder.FrameInterval() <= from + 1e-6) continue;  // before the start: decoded only
     if (!WaitUntil(time)) return;
     FrameSample* sample = new FrameSample(rows, time);
-    RendererInputPin* in;
-    {
-      std::lock_guard hold(m_Lock);
-      in = m_VideoIn.Get();
-    }
-    if (in) in->Receive(sample);
+    if (RendererInputPin* in = VideoIn()) in->Receive(sample);
     sample->Release();
     shownUntil = time + decoder.FrameInterval();
   }
+  if (RendererInputPin* in = VideoIn()) in->EndOfStream();
   // The end of the data: the position reaches the stop time once the last frame has shown.
   if (!WaitUntil(std::min(shownUntil, stop))) return;
   com::ComPtr<AudioRenderer> audio;

@@ -83,6 +83,7 @@ class FilterGraph : public com::ComObject<com::Implements<IGraphBuilder, &IID_IG
   double PositionLocked() const;
   double StopLocked() const;
   void StreamFrom(double from);
+  RendererInputPin* VideoIn();
   // Waits until the graph's clock reaches `seconds`; false when the graph is halted meanwhile.
   bool WaitUntil(double seconds);
   // The sound is connected to the audio renderer.

@@ -9,6 +9,8 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace vost::dshow {
 
 struct MovieDecoder::Codec {
@@ -16,6 +18,39 @@ struct MovieDecoder::Codec {
   SwsContext* scaler = nullptr;
   ~Codec() { sws_freeContext(scaler); }
 };
+
+namespace {
+
+// The length of a stream whose file does not tell it (a cut movie, a raw stream, a damaged
+// header), read from its packets: where the last one ends, or the packets' count at the frame
+// rate when they carry no times.
+double MeasuredDuration(const std::string& path, int streamIndex, double frameInterval) {
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return 0.0;
+  AVPacket* packet = av_packet_alloc();
+  double end = 0.0;
+  int64_t packets = 0;
+  if (packet && streamIndex < int(format->nb_streams)) {
+    const AVStream* stream = format->streams[streamIndex];
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const double unit = av_q2d(stream->time_base);
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == streamIndex) {
+        ++packets;
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (time != AV_NOPTS_VALUE)
+          end = std::max(end, double(time - start) * unit + (packet->duration > 0 ? double(packet->duration) * unit
+                                                                                    : frameInterval));
+      }
+      av_packet_unref(packet);
+    }
+  }
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return end > 0.0 ? end : double(packets) * frameInterval;
+}
+
+}  // namespace
 
 MovieDecoder::MovieDecoder() : m_Codec(std::make_unique<Codec>()) {}
 MovieDecoder::~MovieDecoder() = default;
@@ -38,6 +73,8 @@ HRESULT MovieDecoder::Open(const std::string& path, std::unique_ptr<MovieDecoder
     movie->m_Duration = double(stream->duration) * av_q2d(stream->time_base);
   else if (video.Format()->duration > 0)
     movie->m_Duration = double(video.Format()->duration) / AV_TIME_BASE;
+  else
+    movie->m_Duration = MeasuredDuration(path, stream->index, movie->m_FrameInterval);
   *decoder = std::move(movie);
   return S_OK;
 }

@@ -68,6 +68,15 @@ HRESULT CTextureRenderer::DoRenderSample(IMediaSample* sample) {
   return S_OK;
 }
 
+HRESULT CTextureRenderer::EndOfStream() {
+  std::lock_guard copying(m_CopyLock);
+  Thread::CCriticalLock hold(&m_Lock);
+  if (m_BackComplete) m_FrontIndex = (m_FrontIndex + 1) % 2;
+  // The texture now behind holds an older frame: the next one is written there, not shown first.
+  m_BackComplete = false;
+  return S_OK;
+}
+
 Graphics::Graphics3D::CD3DTexture* CTextureRenderer::GetTexture() {
   Thread::CCriticalLock hold(&m_Lock);
   return &m_Textures[m_FrontIndex];

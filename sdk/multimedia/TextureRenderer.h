@@ -17,6 +17,8 @@ class CTextureRenderer : public CBaseVideoRenderer {
   HRESULT CheckMediaType(const CMediaType* type) override;
   HRESULT SetMediaType(const CMediaType* type) override;
   HRESULT DoRenderSample(IMediaSample* sample) override;
+  // The last frame comes to the front: no later frame will push it there.
+  HRESULT EndOfStream() override;
 
   Graphics::Graphics3D::CD3DTexture* GetTexture();
   void GetVideoSize(int size[2]);

@@ -53,17 +53,20 @@ class ChangeRecorder : public IChangeWindow {
     log.push_back("pre");
     heldBeforeRelease = m_App.m_pTalkManager != nullptr && m_App.GetDrawFrame().GetDirect3D8() != nullptr;
     updatesAtPre = m_Factory.updates;
+    shownThroughout = shownThroughout && IsWindowVisible(m_App.GetHWnd());
   }
   void OnPostChangeWindow() override {
     log.push_back("post");
     rebuiltAtPost = m_App.m_pTalkManager != nullptr && m_App.GetDrawFrame().GetDirect3D8() != nullptr;
     updatesAtPost = m_Factory.updates;
     ClientSize(m_App, widthAtPost, heightAtPost);
+    shownThroughout = shownThroughout && IsWindowVisible(m_App.GetHWnd());
   }
   void OnReloadWindow() override { log.push_back("reload"); }
 
   std::vector<std::string> log;
   bool heldBeforeRelease = false, rebuiltAtPost = false;
+  bool shownThroughout = true;  // the window stays on the screen while it changes
   int updatesAtPre = -1, updatesAtPost = -1, widthAtPost = 0, heightAtPost = 0;
 
  private:
@@ -214,6 +217,8 @@ TEST(GameChild, DISABLED_WindowChange) {
       EXPECT_EQ(recorder->log, (std::vector<std::string>{"pre", "post", "reload"}));
       EXPECT_TRUE(recorder->heldBeforeRelease);
       EXPECT_TRUE(recorder->rebuiltAtPost);
+      EXPECT_TRUE(recorder->shownThroughout);
+      EXPECT_TRUE(app.GetAppBase()->GetWindow()->IsActive());
       EXPECT_EQ(recorder->widthAtPost, 1280);
       EXPECT_EQ(recorder->heightAtPost, 720);
       EXPECT_EQ(app.GetConfigData().ConfigData[CONFIG_WINDOW_TYPE], 0);
@@ -254,6 +259,7 @@ TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
       EXPECT_EQ(recorder->log, (std::vector<std::string>{"pre", "post", "reload"}));
       EXPECT_EQ(recorder->updatesAtPost, recorder->updatesAtPre);
       EXPECT_TRUE(recorder->rebuiltAtPost);
+      EXPECT_TRUE(recorder->shownThroughout);
       EXPECT_EQ(recorder->widthAtPost, 1024);
       EXPECT_EQ(recorder->heightAtPost, 768);
       // The loop kept running through the retries, without the scenes.

@@ -3,6 +3,7 @@
 #include "platform/win32/imm/InputContext.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/User.h"
+#include "platform/win32/user/UserInternal.h"
 #include "platform/win32/user/WindowTable.h"
 
 #include <cstring>
@@ -18,6 +19,7 @@ HIMC ImmAssociateContext(HWND window, HIMC context) {
   if (context && !InputContext::Exists(context)) return nullptr;
   HIMC previous = nullptr;
   WindowTable::Get().With(window, [&](WindowRecord& r) { previous = std::exchange(r.imeContext, context); });
+  SyncTextInput();
   return previous;
 }
 
@@ -91,10 +93,7 @@ BOOL ImmNotifyIME(HIMC context, DWORD action, DWORD index, DWORD value) {
 
 BOOL ImmSetOpenStatus(HIMC context, BOOL open) {
   if (!InputContext::SetOpen(context, open != FALSE)) return FALSE;
-  if (open)
-    Display::Get().StartTextInput();
-  else
-    CancelComposition(context);
+  if (!open) CancelComposition(context);
   return TRUE;
 }
 

@@ -81,6 +81,7 @@ void Activate(HWND window, bool direct) {
   if (!previous && window) TellApplication(true, direct);
   if (window) Deliver(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct);
   SetImeContext(window, true, direct);
+  SyncTextInput();
 }
 
 HWND ActiveWindow() {
@@ -96,6 +97,11 @@ HWND FocusWindow() {
 HWND KeyboardTarget(HWND topLevel) {
   HWND focus = FocusWindow();
   return focus && IsAncestor(topLevel, focus) ? focus : topLevel;
+}
+
+void SyncTextInput() {
+  HWND active = ActiveWindow();
+  Display::Get().SetTextInput(active && ImmGetContext(KeyboardTarget(active)) != nullptr);
 }
 
 }  // namespace vost::user
@@ -134,6 +140,7 @@ HWND SetFocus(HWND window) {
     if (previous) Deliver(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0, true);
     Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0, true);
   }
+  SyncTextInput();
   return previous;
 }
 

@@ -23,6 +23,11 @@ VostDisplayMode ModeOf(const SDL_DisplayMode& mode) {
                          mode.refresh_rate > 0 ? mode.refresh_rate : kDefaultRefreshRate};
 }
 
+bool SameMode(const VostDisplayMode& a, const VostDisplayMode& b) {
+  return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel &&
+         a.refreshRate == b.refreshRate;
+}
+
 }  // namespace
 
 // Never destroyed: the thread stops at exit, and threads that end later find it stopped.
@@ -55,6 +60,8 @@ void Display::Shutdown() {
 bool Display::InitializeSdl() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Long compositions arrive whole instead of in pieces that each replace the last.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // No display to talk to: the same code runs on the dummy driver.
     std::fprintf(stderr, "display: %s; running without a display\n", SDL_GetError());
@@ -64,7 +71,7 @@ bool Display::InitializeSdl() {
   const char* driver = SDL_GetCurrentVideoDriver();
   m_Headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
   m_WakeEvent = SDL_RegisterEvents(1);
-  SDL_StartTextInput();
+  SDL_StopTextInput();  // SDL starts with it on; the input contexts decide
   ReadRealModes();
   return true;
 }
@@ -72,10 +79,16 @@ bool Display::InitializeSdl() {
 void Display::ReadRealModes() {
   std::vector<VostDisplayMode> modes;
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) modes.push_back(ModeOf(mode));
+  auto add = [&modes](const SDL_DisplayMode& found) {
+    const VostDisplayMode listed = ModeOf(found);
+    // The desktop's mode is among the display's modes as well: each mode once.
+    if (std::none_of(modes.begin(), modes.end(), [&](const VostDisplayMode& m) { return SameMode(m, listed); }))
+      modes.push_back(listed);
+  };
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) add(mode);
   int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i)
-    if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(ModeOf(mode));
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) add(mode);
   if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
   std::lock_guard<std::mutex> guard(m_StateLock);
   m_RealModes = modes;
@@ -241,6 +254,11 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
       SDL_HideWindow(sdl);
       return;
     }
+    if (flags & SDL_WINDOW_HIDDEN) {
+      // Shown again: a focus it had before it was hidden is gone, and so is news of losing it.
+      if (side->shownBefore) side->focusLossCounts = false;
+      side->shownBefore = true;
+    }
     SDL_ShowWindow(sdl);
     if (fullScreen && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (copy.minimized) SDL_MinimizeWindow(sdl);
@@ -373,8 +391,20 @@ void Display::ClearComposition() {
   });
 }
 
-void Display::StartTextInput() {
-  Run([] { SDL_StartTextInput(); });
+bool Display::NoteSystemFocus(HWND window, bool gained) {
+  SdlWindow* sdl = SdlWindowOf(window);
+  if (!sdl) return gained;
+  const bool counts = gained || sdl->focusLossCounts;
+  sdl->focusLossCounts = true;
+  return counts;
+}
+
+void Display::SetTextInput(bool on) {
+  Run([on] {
+    // Starting again would reset the input method's state.
+    if ((SDL_IsTextInputActive() == SDL_TRUE) == on) return;
+    on ? SDL_StartTextInput() : SDL_StopTextInput();
+  });
 }
 
 void Display::SetTextInputRect(const WindowPtr& window, const RECT& client) {

@@ -52,6 +52,11 @@ class Display {
   // Display coordinates inside an SDL window to client coordinates (display thread) and back.
   POINT ToClient(const WindowPtr& window, int x, int y);
   POINT FromClient(const WindowPtr& window, int x, int y);
+  // The window system's focus changes of a window (display thread). A loss counts only when the
+  // window has not been hidden and shown again since it had the focus: the window system may
+  // report the hidden window's lost focus after it is back, and a shown window is active unless
+  // the window system says otherwise. Answers whether the change counts.
+  bool NoteSystemFocus(HWND window, bool gained);
 
   // Modes.
   std::vector<VostDisplayMode> Modes();
@@ -70,7 +75,9 @@ class Display {
   // The input method on SDL. ClearComposition ends SDL's composition; SetTextInputRect places
   // the candidate list next to a rectangle of a top-level window's client area.
   void ClearComposition();
-  void StartTextInput();
+  // SDL's text input, on only while a window that takes text has the keyboard: an input method
+  // in its composing mode would swallow the keys of every other window.
+  void SetTextInput(bool on);
   void SetTextInputRect(const WindowPtr& window, const RECT& client);
   VostImeRecord ImeRecord();
 
@@ -99,6 +106,8 @@ class Display {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    bool shownBefore = false;
+    bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
   bool EnsureRenderer(SdlWindow& sdl);

@@ -8,6 +8,7 @@
 #include "platform/win32/user/UserInternal.h"
 #include "platform/win32/user/UserText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vost::user {
@@ -80,14 +81,25 @@ void OnText(const SDL_TextInputEvent& text) {
   Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
-void OnEditing(const SDL_TextEditingEvent& editing) {
-  WindowPtr window = WindowOfEvent(editing.windowID);
+// The first `characters` characters of a UTF-8 text: SDL counts the composition's cursor in
+// characters.
+std::string Utf8Prefix(const char* text, int characters) {
+  size_t end = 0;
+  for (int counted = 0; text[end] != '\0'; ++end) {
+    const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (starts && counted++ == characters) break;
+  }
+  return std::string(text, end);
+}
+
+void OnEditing(uint32_t windowId, const char* text, int start) {
+  WindowPtr window = WindowOfEvent(windowId);
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
   HIMC context = ContextOf(target);
   if (!context || !InputContext::IsOpen(context)) return;  // input method off for this window
-  std::string bytes = Utf8ToCp932(editing.text);
-  int cursor = static_cast<int>(Utf8ToCp932(std::string(editing.text).substr(0, editing.start)).size());
+  std::string bytes = Utf8ToCp932(text);
+  int cursor = static_cast<int>(Utf8ToCp932(Utf8Prefix(text, std::max(start, 0))).size());
   bool wasComposing = InputContext::IsComposing(context);
   if (bytes.empty()) {
     if (!wasComposing) return;
@@ -190,9 +202,13 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
   WindowPtr window = Display::Get().WindowOfSdlId(event.windowID);
   if (!window) return;
   switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(window->handle, false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Display::Get().NoteSystemFocus(window->handle, true);
+      Activate(window->handle, false);
+      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (ActiveWindow() == window->handle) Activate(nullptr, false);
+      if (Display::Get().NoteSystemFocus(window->handle, false) && ActiveWindow() == window->handle)
+        Activate(nullptr, false);
       break;
     case SDL_WINDOWEVENT_CLOSE: Post(window->handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED:
@@ -210,7 +226,11 @@ void TranslateEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: case SDL_KEYUP: OnKey(event.key); break;
     case SDL_TEXTINPUT: OnText(event.text); break;
-    case SDL_TEXTEDITING: OnEditing(event.edit); break;
+    case SDL_TEXTEDITING: OnEditing(event.edit.windowID, event.edit.text, event.edit.start); break;
+    case SDL_TEXTEDITING_EXT:
+      OnEditing(event.editExt.windowID, event.editExt.text, event.editExt.start);
+      SDL_free(event.editExt.text);
+      break;
     case SDL_MOUSEMOTION: OnMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: OnButton(event.button); break;
     case SDL_MOUSEWHEEL: OnWheel(event.wheel); break;

@@ -66,14 +66,23 @@ void VostInjectText(HWND window, const char* utf8) {
   });
 }
 
+// As SDL delivers a composition with extended text on: in the plain event while it fits, else
+// in the extended one, whose text the receiver frees.
 void VostInjectComposition(HWND window, const char* utf8, int cursor) {
   SDL_Event event{};
-  event.type = SDL_TEXTEDITING;
-  event.edit.windowID = SdlIdOf(window);
-  std::string text = utf8 ? utf8 : "";
-  text = text.substr(0, SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1);
-  std::memcpy(event.edit.text, text.c_str(), text.size() + 1);
-  event.edit.start = cursor;
+  const std::string text = utf8 ? utf8 : "";
+  if (text.size() < SDL_TEXTEDITINGEVENT_TEXT_SIZE) {
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = SdlIdOf(window);
+    std::memcpy(event.edit.text, text.c_str(), text.size() + 1);
+    event.edit.start = cursor;
+    event.edit.length = 0;
+  } else {
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.windowID = SdlIdOf(window);
+    event.editExt.text = SDL_strdup(text.c_str());
+    event.editExt.start = cursor;
+  }
   Push(event);
 }
 

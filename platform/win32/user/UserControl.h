@@ -15,7 +15,8 @@ enum VostMouseButton { VostButtonLeft = 1, VostButtonMiddle = 2, VostButtonRight
 void VostInjectKey(HWND window, int virtualKey, bool down);
 // Text typed (UTF-8), as an input method or a keyboard layout delivers it.
 void VostInjectText(HWND window, const char* utf8);
-// An input method's composition in progress (UTF-8; empty ends it).
+// An input method's composition in progress (UTF-8; empty ends it), its cursor counted in
+// characters.
 void VostInjectComposition(HWND window, const char* utf8, int cursor);
 // Mouse events at client coordinates of `window`.
 void VostInjectMouseMove(HWND window, int x, int y);

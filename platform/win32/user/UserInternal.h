@@ -17,6 +17,8 @@ HWND ActiveWindow();
 HWND FocusWindow();
 // The window keyboard input for `topLevel` goes to: the focus window when it belongs to it.
 HWND KeyboardTarget(HWND topLevel);
+// Text input runs while the window with the keyboard has an input context.
+void SyncTextInput();
 // Destroys what a thread leaves behind when it ends, without calling its procedures.
 void DestroyWindowsOfThread(DWORD thread);
 void RequestPaint(const WindowPtr& window, bool erase);

@@ -147,6 +147,8 @@ bool CEditTextTexture::BeginInput() {
     ImmSetOpenStatus(context, TRUE);
     SetCompositionWindow(context, CFS_FORCE_POSITION, kHiddenPoint, kHiddenPoint);
   });
+  // The candidate list of the first composition opens at the caret too.
+  _UpdateCompositionPosition();
   return true;
 }
 

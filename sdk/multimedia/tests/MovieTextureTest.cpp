@@ -10,8 +10,9 @@
 #include "sdk/sound/DirectSound.h"
 #include "sdk/sound/SoundEx.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -250,6 +251,29 @@ TEST_F(MovieTextureTest, MalformedFilesFailOrPlayWhatDecodes) {
   EXPECT_TRUE(EventuallyEnded());
 }
 
+// A raw stream does not tell its length: its packets do, and every frame plays; the last frame of
+// a movie stays shown once the stream has ended, and a one-frame movie shows its frame.
+TEST_F(MovieTextureTest, MoviesOfUnknownLengthPlayToTheEndAndTheLastFrameStays) {
+  MovieRecipe raw = Colours({kRed, kGreen, kBlue}, 5);
+  raw.format = "m4v";
+  ASSERT_TRUE(m_Movie->Load(Make("raw.m4v", raw)));
+  EXPECT_NEAR(1.5, m_Movie->GetDuration(), 0.11);
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.25);
+  EXPECT_TRUE(Shows(kRed));
+  Advance(0.5);
+  EXPECT_TRUE(Shows(kGreen));
+  Advance(1.0);
+  EXPECT_TRUE(EventuallyEnded());
+  EXPECT_TRUE(Shows(kBlue));
+
+  m_Movie = std::make_unique<CMovieTexture>();
+  ASSERT_TRUE(m_Movie->Load(Make("one.avi", Colours({kGreen}, 1))));
+  ASSERT_TRUE(m_Movie->Play());
+  Advance(0.05);
+  EXPECT_TRUE(Shows(kGreen));
+}
+
 TEST_F(MovieTextureTest, AnAudioRendererJoinsOnlyWithAWorkingSoundDevice) {
   using VostGameSDK4th::Base::Sound::CDirectSoundManager;
   MovieRecipe recipe = Colours({kRed, kGreen}, 5);
@@ -376,6 +400,32 @@ TEST_F(MovieSoundTest, TheSoundPlaysInTheMixAtTheVolumeSetAndKeepsTheClock) {
   AdvanceBoth(0.4);
   EXPECT_TRUE(EventuallyEnded());
   EXPECT_EQ(0.0, Level(AdvanceBoth(0.1), 0.0));
+}
+
+// The ring runs dry when its thread falls behind the sound (a busy machine) and plays old sound
+// meanwhile; the sound then skips what played meanwhile and goes on in time with the pictures.
+TEST_F(MovieSoundTest, SoundThatRanDryGoesOnInTimeWithThePictures) {
+  MovieRecipe recipe = Colours({kRed, kGreen, kBlue, kGrey}, 10);  // 4 s: silence, then a tone from 3 s
+  recipe.audioCodec = "wmav2";
+  recipe.toneFrom = 3.0;
+  ASSERT_TRUE(m_Movie->Load(Make("dry.avi", recipe)));
+  ASSERT_TRUE(m_Movie->SetVolume(1000));
+  ASSERT_TRUE(m_Movie->Play());
+  // Three seconds of sound through a ring of two while the ring's thread waits for the platform's
+  // clock: what plays from 2 s on is the silence written before.
+  for (int step = 1; step <= 2; ++step) {
+    vost::dsound::testing::AdvanceVirtualClock(66150);
+    EXPECT_NEAR(1.5 * step, m_Movie->GetPosition(), 0.0011);
+  }
+  VostAdvanceClock(20);  // the ring's thread looks every 20 ms
+  // The ring's thread refills from the sound at 3 s: the tone, within moments.
+  short loudest = 0;
+  for (int look = 0; look < 300 && loudest < 3000; ++look) {
+    for (short sample : vost::dsound::testing::AdvanceVirtualClock(44))
+      loudest = std::max(loudest, short(std::abs(sample)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(loudest, 3000) << "the sound went on from where it ran dry";
 }
 
 TEST_F(MovieSoundTest, AMovieWithoutSoundLeavesTheMixEmptyAndKeepsThePlatformClock) {

@@ -124,7 +124,10 @@ bool WriteMovie(const std::string& path, const MovieRecipe& recipe) {
         av_frame_make_writable(samples);
         for (int n = 0; n < samples->nb_samples; ++n)
           for (int channel = 0; channel < 2; ++channel)
-            reinterpret_cast<float*>(samples->data[channel])[n] = float(0.5 * std::sin(2 * M_PI * recipe.toneHz * (at + n) / 22050.0));
+            reinterpret_cast<float*>(samples->data[channel])[n] =
+                at + n < recipe.toneFrom * 22050.0
+                    ? 0.0f
+                    : float(0.5 * std::sin(2 * M_PI * recipe.toneHz * (at + n) / 22050.0));
         samples->pts = at;
         Drain(output, audio, samples);
       }

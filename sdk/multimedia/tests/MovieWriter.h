@@ -16,6 +16,7 @@ struct MovieRecipe {
   std::vector<uint32_t> colours;  // 0xRRGGBB, in order
   int framesPerColour = 1;
   double toneHz = 440.0;
+  double toneFrom = 0.0;  // silence before this time
   bool ramp = false;  // a moving ramp in place of each solid colour
 };
 

@@ -164,6 +164,25 @@ TEST_F(TextureRendererTest, ADroppedFrameLeavesTheLatestCompleteFrameInFront) {
   EXPECT_EQ(0x808080u, Shown(m_Renderer->GetTexture()));
 }
 
+// No later frame pushes the last one to the front: the end of the stream does.
+TEST_F(TextureRendererTest, TheEndOfTheStreamBringsTheLastFrameToTheFront) {
+  const CMediaType type = VideoType(4, 2);
+  ASSERT_EQ(S_OK, m_Renderer->SetMediaType(&type));
+  ASSERT_EQ(S_OK, Render(Plain(0xFF0000)));
+  EXPECT_EQ(0u, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, m_Renderer->InputPin()->EndOfStream());
+  EXPECT_EQ(0xFF0000u, Shown(m_Renderer->GetTexture()));
+  // Played again: the first frame goes behind the last one shown, the second brings it forward.
+  ASSERT_EQ(S_OK, Render(Plain(0x00FF00)));
+  EXPECT_EQ(0xFF0000u, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, Render(Plain(0x0000FF)));
+  EXPECT_EQ(0x00FF00u, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, m_Renderer->InputPin()->EndOfStream());
+  EXPECT_EQ(0x0000FFu, Shown(m_Renderer->GetTexture()));
+  ASSERT_EQ(S_OK, m_Renderer->InputPin()->EndOfStream());
+  EXPECT_EQ(0x0000FFu, Shown(m_Renderer->GetTexture())) << "a second end changes nothing";
+}
+
 TEST_F(TextureRendererTest, AReaderUnderTheTexturesOwnLockDelaysTheNextFrameInsteadOfLosingIt) {
   const CMediaType type = VideoType(4, 2);
   ASSERT_EQ(S_OK, m_Renderer->SetMediaType(&type));

@@ -4,6 +4,7 @@
 #include "platform/win32/user/tests/UserTestWindow.h"
 
 #include <cstring>
+#include <vector>
 
 namespace vost::user::test {
 namespace {
@@ -31,6 +32,26 @@ class DisplaySettingsTest : public ::testing::Test {
     return mode;
   }
 };
+
+// The desktop's mode is one of the display's own: it is listed once, first.
+TEST(RealDisplaySettingsTest, ListEachModeOnceWithTheDesktopFirst) {
+  DEVMODEA desktop{};
+  desktop.dmSize = sizeof desktop;
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
+  std::vector<DEVMODEA> modes;
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i) modes.push_back(mode);
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(modes[0].dmPelsWidth, desktop.dmPelsWidth);
+  EXPECT_EQ(modes[0].dmPelsHeight, desktop.dmPelsHeight);
+  for (size_t a = 0; a < modes.size(); ++a)
+    for (size_t b = a + 1; b < modes.size(); ++b)
+      EXPECT_FALSE(modes[a].dmPelsWidth == modes[b].dmPelsWidth && modes[a].dmPelsHeight == modes[b].dmPelsHeight &&
+                   modes[a].dmBitsPerPel == modes[b].dmBitsPerPel &&
+                   modes[a].dmDisplayFrequency == modes[b].dmDisplayFrequency)
+          << "modes " << a << " and " << b << ": " << modes[a].dmPelsWidth << "x" << modes[a].dmPelsHeight;
+}
 
 TEST_F(DisplaySettingsTest, TestsAnswerFromTheDisplaysModes) {
   struct Case {

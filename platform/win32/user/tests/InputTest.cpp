@@ -137,6 +137,31 @@ TEST_F(InputTest, WindowManagerEventsBecomeSystemCommandsAndActivation) {
   EXPECT_FALSE(IsWindow(m_Window));
 }
 
+// A shown window is active until the window system takes its focus away; news of the focus it
+// lost while hidden arrives after it is shown again (SDL holds focus changes back a moment) and
+// must not leave it inactive.
+TEST_F(InputTest, AShownWindowIsActiveUnlessTheWindowSystemSaysOtherwise) {
+  EXPECT_EQ(GetActiveWindow(), m_Window) << "shown, without a word from the window system";
+  VostInjectFocus(m_Window, true);
+  Pump();
+  ShowWindow(m_Window, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ShowWindow(m_Window, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), m_Window);
+  Log().clear();
+  VostInjectFocus(m_Window, false);  // the focus it had before it was hidden
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), m_Window);
+  EXPECT_TRUE(Messages(WM_ACTIVATE).empty());
+
+  VostInjectFocus(m_Window, true);
+  VostInjectFocus(m_Window, false);  // a focus given and taken since it is back
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_EQ(Messages(WM_ACTIVATE).size(), 1u);
+  EXPECT_EQ(LOWORD(Messages(WM_ACTIVATE)[0].wParam), WA_INACTIVE);
+}
+
 // A window with an input context of its own, open unless a test closes it.
 class ImeTest : public RecordingWindowTest {
  protected:
@@ -168,18 +193,18 @@ class ImeTest : public RecordingWindowTest {
 
 TEST_F(ImeTest, CompositionNeedsAnOpenInputContext) {
   ImmAssociateContext(m_Window, nullptr);
-  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);  // か
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);  // か
   Pump();
   EXPECT_TRUE(ImeMessages().empty());
 
   ImmAssociateContext(m_Window, m_Context);
   ImmSetOpenStatus(m_Context, FALSE);
-  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);
   Pump();
   EXPECT_TRUE(ImeMessages().empty());
 
   ImmSetOpenStatus(m_Context, TRUE);
-  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);
   Pump();
   ASSERT_EQ(Messages(WM_IME_STARTCOMPOSITION).size(), 1u);
   EXPECT_EQ(Read(GCS_COMPSTR), "\x82\xa9");
@@ -193,6 +218,60 @@ TEST_F(ImeTest, CompositionNeedsAnOpenInputContext) {
   ASSERT_EQ(chars.size(), 2u);
   EXPECT_EQ(chars[0].wParam, 0x8Au);
   EXPECT_EQ(chars[1].wParam, 0xBFu);
+}
+
+// SDL counts the cursor in characters; a composition too long for SDL's plain event arrives
+// whole in the extended one.
+TEST_F(ImeTest, CompositionCursorIsCountedInCharactersAndLongCompositionsArriveWhole) {
+  const struct {
+    const char* utf8;
+    int cursor;
+    std::string shiftJis;
+    LONG bytes;
+  } cases[] = {
+      {"\xe3\x81\x8b\xe3\x81\xaa", 0, "\x82\xa9\x82\xc8", 0},           // |かな
+      {"\xe3\x81\x8b\xe3\x81\xaa", 1, "\x82\xa9\x82\xc8", 2},           // か|な
+      {"a\xe3\x81\x8b", 2, "a\x82\xa9", 3},                              // aか|
+      {"\xe3\x81\x8b\xe3\x81\xaa", 5, "\x82\xa9\x82\xc8", 4},           // past the end: at the end
+  };
+  for (const auto& c : cases) {
+    VostInjectComposition(m_Window, c.utf8, c.cursor);
+    Pump();
+    EXPECT_EQ(Read(GCS_COMPSTR), c.shiftJis) << c.cursor;
+    EXPECT_EQ(ImmGetCompositionStringA(m_Context, GCS_CURSORPOS, nullptr, 0), c.bytes) << c.utf8 << " " << c.cursor;
+  }
+  std::string kana, shiftJis;  // 13 kana: 39 bytes of UTF-8
+  for (int i = 0; i < 13; ++i) {
+    kana += "\xe3\x81\x8b";
+    shiftJis += "\x82\xa9";
+  }
+  VostInjectComposition(m_Window, kana.c_str(), 12);
+  Pump();
+  EXPECT_EQ(Read(GCS_COMPSTR), shiftJis);
+  EXPECT_EQ(ImmGetCompositionStringA(m_Context, GCS_CURSORPOS, nullptr, 0), 24);
+  EXPECT_EQ(Messages(WM_IME_STARTCOMPOSITION).size(), 1u);
+}
+
+// Text input runs only while the window with the keyboard has an input context, so that an input
+// method in its composing mode leaves the keys of a window without one alone.
+TEST_F(ImeTest, TextInputFollowsTheInputContextOfTheActiveWindow) {
+  auto textInput = [] {
+    VostImeRecord record{};
+    VostGetImeRecord(&record);
+    return record.textInputActive;
+  };
+  EXPECT_TRUE(textInput());
+  ImmAssociateContext(m_Window, nullptr);
+  EXPECT_FALSE(textInput());
+  ImmAssociateContext(m_Window, m_Context);
+  EXPECT_TRUE(textInput());
+  VostInjectFocus(m_Window, true);
+  VostInjectFocus(m_Window, false);
+  Pump();
+  EXPECT_FALSE(textInput()) << "no window of ours has the keyboard";
+  VostInjectFocus(m_Window, true);
+  Pump();
+  EXPECT_TRUE(textInput());
 }
 
 TEST_F(ImeTest, TypingIntoAnOpenContextIsAOneStepComposition) {
@@ -215,7 +294,7 @@ TEST_F(ImeTest, TypingIntoAnOpenContextIsAOneStepComposition) {
 
 TEST_F(ImeTest, CancelEndsTheCompositionWithoutAResult) {
   VostInjectText(m_Window, "x");  // a result that a cancelled composition must not repeat
-  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);
   Pump();
   Log().clear();
   VostImeRecord before{};
@@ -238,7 +317,7 @@ TEST_F(ImeTest, CancelEndsTheCompositionWithoutAResult) {
 }
 
 TEST_F(ImeTest, ClosingTheInputMethodCancelsItsComposition) {
-  VostInjectComposition(m_Window, "\xe3\x81\x8b", 3);
+  VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);
   Pump();
   Log().clear();
   EXPECT_TRUE(ImmGetOpenStatus(m_Context));

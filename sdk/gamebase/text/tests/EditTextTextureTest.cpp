@@ -92,12 +92,26 @@ class EditTextTextureTest : public Graphics3DTesting::GraphicsFixture {
   std::unique_ptr<CEditTextTexture> m_Field;
 };
 
+// What the input-method calls last asked of SDL.
+VostImeRecord ImeRecord() {
+  VostImeRecord record{};
+  VostGetImeRecord(&record);
+  return record;
+}
+
 TEST_F(EditTextTextureTest, InputGivesTheWindowItsContextAndTakesItAway) {
   EXPECT_EQ(ImmGetContext(Window()), nullptr) << "the window runs without an input context";
+  EXPECT_FALSE(ImeRecord().textInputActive) << "the game's keys pass by the input method";
   EXPECT_EQ(Key(VK_BACK), 0) << "nothing is handled before input starts";
+  m_Field->SetPosition(37, 21);
   ASSERT_TRUE(m_Field->BeginInput());
   HIMC context = ImmGetContext(Window());
   ASSERT_NE(context, nullptr);
+  EXPECT_TRUE(ImeRecord().textInputActive);
+  const VostImeRecord begun = ImeRecord();
+  ASSERT_TRUE(begun.rectSet);
+  EXPECT_EQ(begun.rect.left, m_Field->GetCaretPosition().x) << "the candidate list opens at the caret";
+  EXPECT_EQ(begun.rect.left, 37);
   EXPECT_EQ(m_App->window.GetIME()->GetSavedContext(), nullptr);
   EXPECT_TRUE(ImmGetOpenStatus(context));
   COMPOSITIONFORM form{};
@@ -110,6 +124,7 @@ TEST_F(EditTextTextureTest, InputGivesTheWindowItsContextAndTakesItAway) {
 
   m_Field->EndInput();
   EXPECT_EQ(ImmGetContext(Window()), nullptr);
+  EXPECT_FALSE(ImeRecord().textInputActive);
   EXPECT_EQ(m_App->window.GetIME()->GetSavedContext(), context);
   EXPECT_FALSE(ImmGetOpenStatus(context));
   ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
@@ -149,7 +164,7 @@ TEST_F(EditTextTextureTest, CompositionIsDrawnOnItsBoxAtTheCaret) {
   ASSERT_TRUE(m_Field->BeginInput());
   Key(VK_RIGHT);
   const POINT caret = m_Field->GetCaretPosition();
-  Compose(kKanaUtf8, 3);  // the cursor after the first kana
+  Compose(kKanaUtf8, 1);  // the cursor after the first kana, counted in characters as SDL does
   ASSERT_TRUE(m_Field->IsComposing());
   EXPECT_TRUE(m_Field->IsBoxShown());
   EXPECT_EQ(m_Field->GetComposition(), "\x82\xa9\x82\xc8");
@@ -185,7 +200,7 @@ TEST_F(EditTextTextureTest, ResultsAreCutOnAWholeCharacterWithin34Bytes) {
   m_Field->SetText(std::string(30, 'a'));
   ASSERT_TRUE(m_Field->BeginInput());
   m_Field->SetCaretColumn(30);
-  Compose("\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2", 9);  // 漢字漢
+  Compose("\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2", 3);  // 漢字漢
   Commit("\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2");
   EXPECT_EQ(Text(), std::string(30, 'a') + kKan + "\x8e\x9a");
   EXPECT_EQ(m_Field->GetCaretColumn(), 32) << "at most to the end of the text";
