@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -24,8 +23,6 @@ namespace {
 constexpr int kEffectSwitch = 1;
 constexpr int kExtraContent = 19;
 constexpr int kScreenSizeIndex = 53;
-// What a movie layer's creation keeps in the configuration for a late load.
-constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
 constexpr DWORD kPreloadWaitMs = 500;
 constexpr int kMovieTaskId = 2 * CTalkCgImageManager::kMovieLayerId;
 
@@ -41,19 +38,6 @@ GraphicsData Params(int type, const std::string& file = std::string()) {
   params.m_Type = type;
   params.m_FileName = file;
   return params;
-}
-
-struct MovieSettings {
-  int32_t loaded, loop;
-  std::string file;
-};
-MovieSettings KeptMovieSettings(const CConfigData& config) {
-  return {config.GlobalData[kMovieLoaded], config.GlobalData[kMovieLoop], config.GlobalString[kMovieFile]};
-}
-void RestoreMovieSettings(CConfigData& config, MovieSettings kept) {
-  config.GlobalData[kMovieLoaded] = kept.loaded;
-  config.GlobalData[kMovieLoop] = kept.loop;
-  config.GlobalString[kMovieFile] = std::move(kept.file);
 }
 
 std::string WithoutFirstWmv(std::string file) {
@@ -161,6 +145,12 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
     DeleteImage(id, immediate);
   }
   ITalkCgImageTaskBase* layer = _TakeRequest(requestType, params);
+  // A glasses companion takes the still image built ahead for its file, but is a layer of its
+  // own kind: the image goes and the companion is built.
+  if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2) {
+    delete layer;
+    layer = nullptr;
+  }
   if (!layer) layer = _CreateLayer(params.m_Type, params);
   if (!layer) return false;
   const bool added = immediate ? m_TaskControl.AddTask(layer, TaskId(id), true)
@@ -171,6 +161,7 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
     delete layer;
     return false;
   }
+  PlaceTalkCgLayer(layer, params);
   GraphicsData record = params;
   record.m_Valid = true;
   record.m_Id = id;
@@ -278,12 +269,9 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
   CCriticalLock lock(&m_Lock);
   GraphicsData params = Params(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
-  // The layer's creation writes the movie settings before the control decides on the layer; a
-  // refused one must leave the live movie's settings as they were.
-  std::optional<MovieSettings> kept;
-  if (m_Config) kept = KeptMovieSettings(*m_Config);
+  // The movie's settings are written only once the control takes the layer: a refused one leaves
+  // the live movie's settings as they were.
   if (!_Load(id, immediate, LoadRule::KeepOld, params, TalkCgRequestType_Movie)) {
-    if (kept) RestoreMovieSettings(*m_Config, std::move(*kept));
     DebugTrace("CreateCgMovieに失敗");
     return false;
   }
@@ -921,7 +909,9 @@ void CTalkCgImageManager::_ReplayRecord(const GraphicsData& r) {
   SetRotate(id, r.m_Rotate, r.m_RotateCenterX, r.m_RotateCenterY);
   SetMatrix(id, r.m_Matrix);
   SetScale(id, r.m_ScaleX, r.m_ScaleY, r.m_ScaleCenterX, r.m_ScaleCenterY);
-  SetBright(id, r.m_Bright);
+  // A brightness never set keeps the record's default (256, above any set value) through a
+  // save and load; the new layer already shows at full brightness.
+  if (r.m_Bright != GraphicsData().m_Bright) SetBright(id, r.m_Bright);
   SetBlur(id, r.m_Blur);
   SetDrawMode(id, r.m_DrawMode);
   if (r.m_AnimeRunning) {
