@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "sdk/base/app/AppManager.h"
@@ -143,6 +144,31 @@ TEST_F(TalkManagerVoiceTest, AFirstGroupMessageVoiceKeepsTheSecondVoicesFromASet
     sound.SetVolume(kTalkSoundSubVoice, 1, 100);
     sound.SetVolume(kTalkSoundSe, 1, 100);
   }
+}
+
+// Auto mode waits for a line's voice to end, but not for a voice the player can no longer hear:
+// muting the voice's type while it plays lets the line go on.
+TEST_F(TalkManagerVoiceTest, AutoModeWaitsForTheVoiceOnlyWhileItsTypeIsHeard) {
+  std::filesystem::create_directories(Disk("voice"));
+  SoundFixtures::WriteOgg(Disk("voice/va_1.ogg").string(), 2, 44100, 1.0);
+  m_Config->ConfigData[CTalkManager::kConfigAutoSpeed] = 100;  // no wait for the text's length
+  RunScript("ShowMsg s0=\"n\" s1=\"one\" s2=\"va_1\"\nShowMsg s0=\"n\" s1=\"two\"");
+  m_Talk->SetAutoMode(true);
+  const auto current = [&] { return m_Talk->GetMessageManager().GetData().m_Current.m_Text; };
+  const auto updatesUntilTwo = [&](int most) {
+    for (int update = 1; update <= most; ++update) {
+      m_Talk->Update();
+      if (current() == "two") return update;
+    }
+    return 0;
+  };
+  // The mixer stands still: the voice plays on for as long as the test likes.
+  EXPECT_EQ(0, updatesUntilTwo(200)) << "waits for the voice";
+  ASSERT_EQ("one", current());
+  ASSERT_TRUE(m_Talk->GetMessageManager().GetMsgTask().GetVoice().IsPlay());
+  m_Config->ConfigData[CConfigData::kVoiceTypeVolume + 3] = 0;
+  m_Config->NotifyUpdateConfig();
+  EXPECT_GT(updatesUntilTwo(200), 0) << "a voice of a muted type holds nothing";
 }
 
 TEST_F(TalkManagerVoiceTest, PlaySEPlaysItsCountOrLoops) {
