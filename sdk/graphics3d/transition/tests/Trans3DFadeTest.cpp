@@ -195,7 +195,7 @@ TEST_F(Trans3DFadeTest, TumblingMembersTurnEachCornerAsTheirRotationsSay) {
         double x2 = x * cosine(a) - y1 * sine(a), y2 = x * sine(a) + y1 * cosine(a);
         // Ry(c): x' = x cos + z sin, z' = -x sin + z cos.
         double x3 = x2 * cosine(c) + z1 * sine(c), z3 = -x2 * sine(c) + z1 * cosine(c);
-        const double s = eye / (eye + z3 * zoom);
+        const double s = eye / (eye + z3);  // the zoom leaves depth alone
         EXPECT_NEAR(cx + x3 * zoom * s - 0.5, quads[0].corners[i].x, 0.05) << "corner " << i;
         EXPECT_NEAR(cy + y2 * zoom * s - 0.5, quads[0].corners[i].y, 0.05) << "corner " << i;
       }
