@@ -385,8 +385,17 @@ TEST_F(GameFrameWithScriptTest, ConfigurationChangesReachTheScriptSounds) {
                              "    Suspend();\n"
                              "  }\n"
                              "}\n");
+  // The scene counts the changes it hears.
+  struct HearingScene : CExecuteScriptScene {
+    using CExecuteScriptScene::CExecuteScriptScene;
+    void OnUpdateConfig(VostGameSDK4th::GameLibrary::CConfigData* config) override {
+      ++heard;
+      CExecuteScriptScene::OnUpdateConfig(config);
+    }
+    int heard = 0;
+  };
   CGameFrameWithScript& frame = MakeFrame();
-  CExecuteScriptScene scene("sound.nut", "main");
+  HearingScene scene("sound.nut", "main");
   scene.SetOwner(&frame);
   scene.Initialize();
   EXPECT_EQ(50, Global(5)) << "full master volume before the first change";
@@ -397,10 +406,12 @@ TEST_F(GameFrameWithScriptTest, ConfigurationChangesReachTheScriptSounds) {
   EXPECT_EQ(30, Global(5));
   EXPECT_EQ(20, Global(6));
   EXPECT_EQ(10, Global(7));
+  EXPECT_EQ(1, scene.heard);
   scene.Finalize();
   // Gone from the listeners: a later change reaches nothing.
   config.ConfigData[8] = 100;
   frame.ApplyConfig();
+  EXPECT_EQ(1, scene.heard);
 }
 
 TEST_F(GameFrameWithScriptTest, MissingScriptOnlyClearsTheScreen) {

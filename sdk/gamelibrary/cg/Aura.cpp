@@ -4,6 +4,7 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/base/util/StringUtil.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/graphics3d/D3DDevice.h"
 
 #include <algorithm>
@@ -167,9 +168,10 @@ void CAura::Reload() {
   Load(fileName, m_Kind);
 }
 
-void CAura::BeginFrame(int x, int y) {
+void CAura::BeginFrame(int x, int y, float scale) {
   m_OffsetX = x;
   m_OffsetY = y;
+  m_Scale = scale;
   m_Stepped = false;
 }
 
@@ -185,9 +187,9 @@ void CAura::Draw() {
       if (s_FlameToggle) AuraFlameStep(texture, strip.phase, strip.amplitude, m_Kind);
     }
     // The two bottom rows, where the sparks are seeded, are never shown.
-    const float left = float(m_OffsetX + strip.place.left), top = float(m_OffsetY);
     const float width = float(strip.source.right), shown = float(strip.source.bottom - 2);
-    const G3D::RECTF destination{left, top, left + width, top + shown};
+    const float left = float(m_OffsetX) + float(strip.place.left) * m_Scale, top = float(m_OffsetY);
+    const G3D::RECTF destination{left, top, left + width * m_Scale, top + shown * m_Scale};
     const G3D::RECTF source{0, 0, width, shown};
     for (int i = 0; i < 4; ++i) texture->DrawAddRect(destination, source, 0xFFFFFFFF);
   }
@@ -207,6 +209,14 @@ void CAuraOutline::Update() {
   m_Brightness = std::clamp(192 + ((Base::Math::CSinTable::Sin(m_Phase & 511) * 64) >> 16), 0, 255);
 }
 
-void CAuraOutline::Draw() { m_Picture.DrawAdd(float(m_PosX), float(m_PosY), DWORD(m_Brightness) * 0x01010101u); }
+void CAuraOutline::Draw() {
+  const DWORD color = DWORD(m_Brightness) * 0x01010101u;
+  if (m_Scale == 1.0f) {
+    m_Picture.DrawAdd(float(m_PosX), float(m_PosY), color);
+    return;
+  }
+  const D3DMATRIX placed = Product({Scaling3(m_Scale, m_Scale, 1.0f), Translation3(float(m_PosX), float(m_PosY), 0.0f)});
+  m_Picture.DrawAddTransform(&placed, 0.0f, 0.0f, color);
+}
 
 }  // namespace VostGameSDK4th::GameLibrary

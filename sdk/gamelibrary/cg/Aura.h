@@ -45,8 +45,9 @@ class CAura {
   // The first draw of a frame advances every strip and (every second frame, by the flame toggle
   // that all auras share) steps its flame; every draw shows the strips.
   void Draw();
-  // The layer's Update: the strips stand at (x, y) and the next draw is a frame's first.
-  void BeginFrame(int x, int y);
+  // The layer's Update: the strips stand at (x, y), at the scale of the layer's picture on the
+  // screen, and the next draw is a frame's first.
+  void BeginFrame(int x, int y, float scale = 1.0f);
 
   const std::vector<AURA_STRIP>& GetStrips() const { return m_Strips; }
   Base::Graphics::Graphics3D::CD3DTexture* GetStripTexture(int index) { return m_Textures[index].get(); }
@@ -59,6 +60,7 @@ class CAura {
   std::vector<AURA_STRIP> m_Strips;
   bool m_Stepped = false;
   int m_OffsetX = 0, m_OffsetY = 0;
+  float m_Scale = 1.0f;
   std::string m_FileName;
   int m_Kind = 0;
 
@@ -76,9 +78,11 @@ class CAuraOutline {
   bool Load(const std::string& fileName);
   void Release() { m_Picture.Release(); }
   bool IsCreated() { return m_Picture.IsCreated(); }
-  void SetPosition(int x, int y) {
+  // Where the layer's picture stands and at what scale it is drawn on the screen.
+  void SetPosition(int x, int y, float scale = 1.0f) {
     m_PosX = x;
     m_PosY = y;
+    m_Scale = scale;
   }
   // The brightness swings between 128 and 255 over 128 frames.
   void Update();
@@ -89,6 +93,7 @@ class CAuraOutline {
  private:
   Base::Graphics::Graphics3D::CTextureMulti m_Picture;
   int m_PosX = 0, m_PosY = 0;
+  float m_Scale = 1.0f;
   int m_Phase = 0;
   int m_Brightness = 0;
 };

@@ -1,5 +1,7 @@
-// The placement chain the picture layers share: rotation about a centre, scaling about a
-// centre, the layer's free matrix, then the position; and the draw by a layer's draw mode.
+// The matrices the picture and effect layers place their pictures with (row vectors, applied left
+// to right): translations, scalings, turns by the sine table and their chains; the placement
+// chain the picture layers share (rotation about a centre, scaling about a centre, the layer's
+// free matrix, then the position); and the draw by a layer's draw mode.
 #pragma once
 
 #include "platform/d3d8/D3D8Types.h"
@@ -8,8 +10,11 @@
 
 namespace VostGameSDK4th::GameLibrary {
 
-D3DMATRIX Translation3(float x, float y, float z);
+D3DMATRIX Translation3(float x, float y, float z = 0.0f);
 D3DMATRIX Scaling3(float x, float y, float z);
+// Rows (c, s, 0, 0), (-s, c, 0, 0) with c = T(angle + 128) and s = T(angle) over 65536: a turn by
+// angle / 512 of a full turn.
+D3DMATRIX RotationZ(int angle);
 D3DMATRIX FromFloats(const float* values);
 // The chain multiplied in order (row vectors: the first factor acts first).
 D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain);

@@ -2,6 +2,8 @@
 
 #include "sdk/base/math/Random.h"
 
+#include <algorithm>
+
 namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
@@ -53,7 +55,9 @@ void CSparkTexture::Draw() {
     const G3D::RECTF dest{float(spark.dest.left + m_OffsetX), float(spark.dest.top + m_OffsetY),
                           float(spark.dest.right + m_OffsetX), float(spark.dest.bottom + m_OffsetY)};
     const G3D::RECTF src{float(spark.src.left), float(spark.src.top), float(spark.src.right), float(spark.src.bottom)};
-    image.DrawAddRect(dest, src, D3DCOLOR(spark.fade.GetValue() & 0xFF) << 24 | 0xFFFFFF);
+    // The additive blend weighs by colour, not alpha: the fade darkens the colour.
+    const DWORD grey = DWORD(std::clamp(spark.fade.GetValue(), 0, 255));
+    image.DrawAddRect(dest, src, 0xFF000000 | grey * 0x010101);
   }
 }
 

@@ -1,5 +1,5 @@
 // Short-lived sparks of the slash cut-ins: one flash picture added onto the screen, centred on a
-// point, fading out over its first 30 draws and gone after 35 updates.
+// point, darkening to nothing over its first 30 draws and gone after 35 updates.
 #pragma once
 
 #include "sdk/base/math/Counter.h"

@@ -3,6 +3,7 @@
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/PoolTexture.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DMatrix.h"
@@ -215,7 +216,9 @@ bool CTalkCgImageAnime::DrawSmall() {
   first->SetOffset(m_OffsetX, m_OffsetY);
   D3DMATRIX scaling;
   G3D::MatrixScaling(&scaling, float(width) / float(std::max(cell[0], 1)), float(height) / float(std::max(cell[1], 1)), 1);
-  const D3DMATRIX matrix = GameBase::MatrixProduct(scaling, first->GetPlacement());
+  // At the screen's size, as a still layer's thumbnail.
+  const float f = _ScreenSizeFactor();
+  const D3DMATRIX matrix = Product({Scaling3(f, f, 1.0f), scaling, first->GetPlacement()});
   const D3DCOLOR color = D3DCOLOR(first->GetBright()) << 24 | 0xFFFFFF;
   GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   switch (first->GetDrawMode()) {

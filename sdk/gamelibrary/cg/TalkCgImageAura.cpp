@@ -43,9 +43,11 @@ void CTalkCgImageAura::Update() {
   CTalkCgImage::Update();
   int x = 0, y = 0;
   GetPosition(&x, &y);
-  m_Outline.SetPosition(x, y);
+  // Outline and flames at the scale of the picture on this screen.
+  const float scale = _ScreenFactor();
+  m_Outline.SetPosition(x, y, scale);
   m_Outline.Update();
-  m_Aura.BeginFrame(x, y);
+  m_Aura.BeginFrame(x, y, scale);
 }
 
 void CTalkCgImageAura::Draw() {

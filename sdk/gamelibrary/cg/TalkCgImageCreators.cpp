@@ -48,19 +48,26 @@ ITalkCgImageTaskBase* Build(Owner owner, const char* failureTrace, const std::st
 }
 
 // The movie layer made whatever the extra-content switch says: it loads its movie now only while
-// the switch is 1, and otherwise itself once the switch becomes 1 (it listens to the
-// configuration). The configuration keeps what the layer needs for that late load.
+// the switch is 1, and otherwise itself once the switch becomes 1 (see PlaceMovie).
 bool CreateMovie(CTalkCgImageMovie& layer, const std::string& file, int loop) {
-  constexpr int kExtraContent = 19, kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
-  CConfigData* config = layer.m_Config;
+  constexpr int kExtraContent = 19;
+  const CConfigData* config = layer.m_Config;
   if (!config) return false;
-  const bool loadNow = config->ConfigData[kExtraContent] == 1;
-  if (loadNow && !layer.Create(file, loop)) return false;
-  config->GlobalData[kMovieLoaded] = loadNow ? 1 : 0;
+  return config->ConfigData[kExtraContent] != 1 || layer.Open(file, loop);
+}
+
+// The configuration keeps what the movie layer needs for a late load, and the layer listens to
+// it. The configuration belongs to the owner's thread, so this waits until the layer is placed.
+void PlaceMovie(CTalkCgImageMovie& layer, const std::string& file, int loop) {
+  constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
+  CConfigData* config = layer.m_Config;
+  if (!config) return;
+  const bool loaded = layer.GetMovie().HasGraph();
+  if (loaded) layer.ClearMovieCleared();
+  config->GlobalData[kMovieLoaded] = loaded ? 1 : 0;
   config->GlobalData[kMovieLoop] = loop;
   config->GlobalString[kMovieFile] = file;
   config->AddNotifyUpdateConfig(&layer);
-  return true;
 }
 
 // A particle layer has run its first 1000 frames before it is first drawn.
@@ -186,6 +193,11 @@ bool Same(Params a, Params b, Key key) {
 ITalkCgImageTaskBase* CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType, const GraphicsData& params) {
   if (recordType < 0 || recordType >= kTalkCgRecordTypeCount || !kCreators[recordType]) return nullptr;
   return kCreators[recordType](owner, params);
+}
+
+void PlaceTalkCgLayer(ITalkCgImageTaskBase* layer, const GraphicsData& params) {
+  if (params.m_Type != TalkCgRequestType_Movie) return;
+  if (auto* movie = dynamic_cast<CTalkCgImageMovie*>(layer)) PlaceMovie(*movie, params.m_FileName, params.m_MovieLoop);
 }
 
 bool MatchesTalkCgRequest(int requestType, const GraphicsData& r, const GraphicsData& w) {

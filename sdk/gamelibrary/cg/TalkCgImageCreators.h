@@ -14,6 +14,11 @@ class ITalkCgImageTaskBase;
 ITalkCgImageTaskBase* CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType,
                                         const TalkCgImageManagerData::GraphicsData& params);
 
+// The part of a layer's making that touches the configuration, done on the owner's thread once
+// the layer is in place: a layer built ahead on the preload thread must not write the
+// configuration, nor join its listeners, while the owner's thread walks them.
+void PlaceTalkCgLayer(ITalkCgImageTaskBase* layer, const TalkCgImageManagerData::GraphicsData& params);
+
 // Whether a waiting request of the request type answers a load of that type with `wanted`:
 // every field that the type's load compares is equal.
 bool MatchesTalkCgRequest(int requestType, const TalkCgImageManagerData::GraphicsData& request,

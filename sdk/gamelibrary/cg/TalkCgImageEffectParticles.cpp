@@ -3,7 +3,8 @@
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
-#include "sdk/gamelibrary/cg/LayerMatrix.h"
+#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/DrawTypes.h"
@@ -17,7 +18,6 @@ namespace VostGameSDK4th::GameLibrary {
 namespace {
 
 namespace G3D = Base::Graphics::Graphics3D;
-using namespace LayerMatrix;
 using Base::Math::CSinTable;
 
 constexpr int kPointFilter = 1, kLinearFilter = 2;
@@ -44,8 +44,8 @@ int TableProduct(int index, int speed) {
 D3DMATRIX FieldTurn(int rotation) { return RotationZ(int((2u * unsigned(rotation)) & 511u)); }
 
 D3DMATRIX StreakMatrix(const EFFECT_PARTICLE& particle) {
-  return Product({Translation(-kStreakPivotX, -kStreakPivotY), Scaling(0.5f, 0.3f, 0), RotationZ(-particle.angle & 511),
-                  Translation(float(particle.drawX) + kStreakPivotX, float(particle.drawY) + kStreakPivotY)});
+  return Product({Translation3(-kStreakPivotX, -kStreakPivotY), Scaling3(0.5f, 0.3f, 0), RotationZ(-particle.angle & 511),
+                  Translation3(float(particle.drawX) + kStreakPivotX, float(particle.drawY) + kStreakPivotY)});
 }
 
 }  // namespace
@@ -233,8 +233,8 @@ bool CTalkCgImageSand::_HasLeft(const EFFECT_PARTICLE& particle) const {
 void CTalkCgImageSand::_Draw(const EFFECT_PARTICLE& particle) {
   // Scaled about the grain's point (32, 32); the whole field turned about the screen origin.
   const D3DMATRIX matrix =
-      Product({Translation(-32, -32), Scaling(particle.scale, particle.scale, 0),
-               Translation(float(particle.drawX) + 32.0f, float(particle.drawY) + 32.0f), FieldTurn(m_Rotation)});
+      Product({Translation3(-32, -32), Scaling3(particle.scale, particle.scale, 0),
+               Translation3(float(particle.drawX) + 32.0f, float(particle.drawY) + 32.0f), FieldTurn(m_Rotation)});
   _DrawVisible(particle.picture, matrix, 0xFFFFFFFF);
 }
 
@@ -294,8 +294,8 @@ void CTalkCgImageRain::_Place(EFFECT_PARTICLE& particle) {
 }
 
 void CTalkCgImageRain::_Draw(const EFFECT_PARTICLE& particle) {
-  const D3DMATRIX matrix = Product({StreakMatrix(particle), Translation(-400, -300),
-                                    FieldTurn(m_Rotation), Translation(400, 300)});
+  const D3DMATRIX matrix = Product({StreakMatrix(particle), Translation3(-400, -300),
+                                    FieldTurn(m_Rotation), Translation3(400, 300)});
   _DrawVisible(particle.picture, matrix, kColor);
 }
 

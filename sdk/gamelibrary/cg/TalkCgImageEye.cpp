@@ -135,9 +135,12 @@ const CTalkCgImageEye::FRAME& CTalkCgImageEye::GetShownCell() const {
   return m_Animations[animation][frame];
 }
 
-D3DMATRIX CTalkCgImageEye::_Transform(int x, int y) {
-  return PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX, m_ScaleY,
-                         float(m_ScaleCenterX), float(m_ScaleCenterY), m_Matrix, Translation3(float(x), float(y), 0));
+D3DMATRIX CTalkCgImageEye::_Transform(float x, float y) {
+  // The pictures at the screen's scale, as a still layer's picture.
+  const float k = _ScreenFactor();
+  const float cx = float(int(float(m_ScaleCenterX) * k)), cy = float(int(float(m_ScaleCenterY) * k));
+  return Product({Scaling3(k, k, 1.0f), PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX,
+                                                        m_ScaleY, cx, cy, m_Matrix, Translation3(x, y, 0))});
 }
 
 void CTalkCgImageEye::Draw() {
@@ -147,8 +150,9 @@ void CTalkCgImageEye::Draw() {
   const bool shaken = _IsScreenEffect();
   const int x = m_PosX + (shaken ? m_OffsetX : 0), y = m_PosY + (shaken ? m_OffsetY : 0);
   SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
-  DrawByMode(m_BaseTexture, m_DrawMode, _Transform(x, y), color);
-  const D3DMATRIX eye = _Transform(x + m_EyeX, y + m_EyeY);
+  DrawByMode(m_BaseTexture, m_DrawMode, _Transform(float(x), float(y)), color);
+  const float k = _ScreenFactor();
+  const D3DMATRIX eye = _Transform(float(x) + float(m_EyeX) * k, float(y) + float(m_EyeY) * k);
   switch (m_DrawMode) {
     case 0: m_Grid.DrawTransform(eye, 0.0f, 0.0f, color, cell.col, cell.row); break;
     case 1: m_Grid.DrawTransform2(eye, 0.0f, 0.0f, color, cell.col, cell.row); break;

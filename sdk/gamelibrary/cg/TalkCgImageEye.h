@@ -65,7 +65,7 @@ class CTalkCgImageEye : public ITalkCgImageTaskBase {
  private:
   bool _ReadFile(const std::string& file);
   void _EndAnimation();
-  D3DMATRIX _Transform(int x, int y);
+  D3DMATRIX _Transform(float x, float y);
 
   std::string m_FileName;
   GameBase::CDivideTexture m_Grid;

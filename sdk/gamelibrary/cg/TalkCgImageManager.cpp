@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
 using Base::Thread::CCriticalLock;
 using GraphicsData = TalkCgImageManagerData::GraphicsData;
+using Layer = ITalkCgImageTaskBase;
 
 namespace {
 
@@ -24,8 +24,6 @@ namespace {
 constexpr int kEffectSwitch = 1;
 constexpr int kExtraContent = 19;
 constexpr int kScreenSizeIndex = 53;
-// What a movie layer's creation keeps in the configuration for a late load.
-constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
 constexpr DWORD kPreloadWaitMs = 500;
 constexpr int kMovieTaskId = 2 * CTalkCgImageManager::kMovieLayerId;
 
@@ -43,17 +41,38 @@ GraphicsData Params(int type, const std::string& file = std::string()) {
   return params;
 }
 
-struct MovieSettings {
-  int32_t loaded, loop;
-  std::string file;
+// The values a sprite-info animation ends on: each record field, its animation end, and the end
+// value the layer reports for it. An animation's end is recorded from the layer, and copied into
+// the current fields when a one-shot animation ends.
+template <class T>
+struct AnimatedField {
+  T GraphicsData::*current;
+  T GraphicsData::*end;
+  T (*reported)(const SPRITE_INFO_VALUES&);
 };
-MovieSettings KeptMovieSettings(const CConfigData& config) {
-  return {config.GlobalData[kMovieLoaded], config.GlobalData[kMovieLoop], config.GlobalString[kMovieFile]};
-}
-void RestoreMovieSettings(CConfigData& config, MovieSettings kept) {
-  config.GlobalData[kMovieLoaded] = kept.loaded;
-  config.GlobalData[kMovieLoop] = kept.loop;
-  config.GlobalString[kMovieFile] = std::move(kept.file);
+using GD = GraphicsData;
+using Values = SPRITE_INFO_VALUES;
+constexpr AnimatedField<int32_t> kAnimatedInts[] = {
+    {&GD::m_PosX, &GD::m_AnimeEndPosX, [](const Values& v) { return v.pos[0]; }},
+    {&GD::m_PosY, &GD::m_AnimeEndPosY, [](const Values& v) { return v.pos[1]; }},
+    {&GD::m_Bright, &GD::m_AnimeEndBright, [](const Values& v) { return v.bright; }},
+    {&GD::m_Blur, &GD::m_AnimeEndBlur, [](const Values& v) { return v.blur; }},
+    {&GD::m_ScaleCenterX, &GD::m_AnimeEndScaleCenterX, [](const Values& v) { return v.scaleCenter[0]; }},
+    {&GD::m_ScaleCenterY, &GD::m_AnimeEndScaleCenterY, [](const Values& v) { return v.scaleCenter[1]; }},
+    {&GD::m_Rotate, &GD::m_AnimeEndRotate, [](const Values& v) { return v.angle; }},
+    {&GD::m_RotateCenterX, &GD::m_AnimeEndRotateCenterX, [](const Values& v) { return v.rotateCenter[0]; }},
+    {&GD::m_RotateCenterY, &GD::m_AnimeEndRotateCenterY, [](const Values& v) { return v.rotateCenter[1]; }},
+};
+constexpr AnimatedField<float> kAnimatedFloats[] = {
+    {&GD::m_ScaleX, &GD::m_AnimeEndScaleX, [](const Values& v) { return v.scaleX; }},
+    {&GD::m_ScaleY, &GD::m_AnimeEndScaleY, [](const Values& v) { return v.scaleY; }},
+};
+
+// Calls act(field) for every animated field.
+template <class Act>
+void ForEachAnimated(Act act) {
+  for (const auto& field : kAnimatedInts) act(field);
+  for (const auto& field : kAnimatedFloats) act(field);
 }
 
 std::string WithoutFirstWmv(std::string file) {
@@ -161,6 +180,12 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
     DeleteImage(id, immediate);
   }
   ITalkCgImageTaskBase* layer = _TakeRequest(requestType, params);
+  // A glasses companion takes the still image built ahead for its file, but is a layer of its
+  // own kind: the image goes and the companion is built.
+  if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2) {
+    delete layer;
+    layer = nullptr;
+  }
   if (!layer) layer = _CreateLayer(params.m_Type, params);
   if (!layer) return false;
   const bool added = immediate ? m_TaskControl.AddTask(layer, TaskId(id), true)
@@ -171,6 +196,7 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
     delete layer;
     return false;
   }
+  PlaceTalkCgLayer(layer, params);
   GraphicsData record = params;
   record.m_Valid = true;
   record.m_Id = id;
@@ -278,12 +304,9 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
   CCriticalLock lock(&m_Lock);
   GraphicsData params = Params(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
-  // The layer's creation writes the movie settings before the control decides on the layer; a
-  // refused one must leave the live movie's settings as they were.
-  std::optional<MovieSettings> kept;
-  if (m_Config) kept = KeptMovieSettings(*m_Config);
+  // The movie's settings are written only once the control takes the layer: a refused one leaves
+  // the live movie's settings as they were.
   if (!_Load(id, immediate, LoadRule::KeepOld, params, TalkCgRequestType_Movie)) {
-    if (kept) RestoreMovieSettings(*m_Config, std::move(*kept));
     DebugTrace("CreateCgMovieに失敗");
     return false;
   }
@@ -422,6 +445,14 @@ void CTalkCgImageManager::_Recorded(int id, Write write) {
   if (GraphicsData* record = _Record(id)) write(*record);
 }
 
+template <class Act, class Write>
+void CTalkCgImageManager::_Apply(int id, Animation animation, Act act, Write write) {
+  CCriticalLock lock(&m_Lock);
+  if (animation == Animation::kEnds) EndSpriteInfoAnime(id);
+  _WithLayer(id, act);
+  _Recorded(id, write);
+}
+
 POINT CTalkCgImageManager::_ToScreen(int x, int y) const {
   switch (_ScreenSizeIndex()) {
     case 0: return POINT{x, y};
@@ -435,96 +466,93 @@ POINT CTalkCgImageManager::_ToScreen(int x, int y) const {
 }
 
 void CTalkCgImageManager::SetPosition(int id, int x, int y) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
   const POINT screen = _ToScreen(x, y);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetPosition(screen.x, screen.y); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_PosX = r.m_AnimeEndPosX = screen.x;
-    r.m_PosY = r.m_AnimeEndPosY = screen.y;
-    r.m_DesignPosX = x;
-    r.m_DesignPosY = y;
-  });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetPosition(screen.x, screen.y); },
+      [&](GraphicsData& r) {
+        r.m_PosX = r.m_AnimeEndPosX = screen.x;
+        r.m_PosY = r.m_AnimeEndPosY = screen.y;
+        r.m_DesignPosX = x;
+        r.m_DesignPosY = y;
+      });
 }
 
 void CTalkCgImageManager::SetScale(int id, float sx, float sy, int centerX, int centerY) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetScale(sx, sy, centerX, centerY); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_ScaleX = r.m_AnimeEndScaleX = sx;
-    r.m_ScaleY = r.m_AnimeEndScaleY = sy;
-    r.m_ScaleCenterX = r.m_AnimeEndScaleCenterX = centerX;
-    r.m_ScaleCenterY = r.m_AnimeEndScaleCenterY = centerY;
-  });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetScale(sx, sy, centerX, centerY); },
+      [&](GraphicsData& r) {
+        r.m_ScaleX = r.m_AnimeEndScaleX = sx;
+        r.m_ScaleY = r.m_AnimeEndScaleY = sy;
+        r.m_ScaleCenterX = r.m_AnimeEndScaleCenterX = centerX;
+        r.m_ScaleCenterY = r.m_AnimeEndScaleCenterY = centerY;
+      });
 }
 
 void CTalkCgImageManager::SetRotate(int id, int angle, int centerX, int centerY) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetRotate(angle, centerX, centerY); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_Rotate = r.m_AnimeEndRotate = angle;
-    r.m_RotateCenterX = r.m_AnimeEndRotateCenterX = centerX;
-    r.m_RotateCenterY = r.m_AnimeEndRotateCenterY = centerY;
-  });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetRotate(angle, centerX, centerY); },
+      [&](GraphicsData& r) {
+        r.m_Rotate = r.m_AnimeEndRotate = angle;
+        r.m_RotateCenterX = r.m_AnimeEndRotateCenterX = centerX;
+        r.m_RotateCenterY = r.m_AnimeEndRotateCenterY = centerY;
+      });
 }
 
 void CTalkCgImageManager::SetMatrix(int id, const float* matrix) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetMatrix(matrix); });
-  _Recorded(id, [&](GraphicsData& r) { std::copy(matrix, matrix + 16, r.m_Matrix); });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetMatrix(matrix); },
+      [&](GraphicsData& r) { std::copy(matrix, matrix + 16, r.m_Matrix); });
 }
 
 void CTalkCgImageManager::SetBright(int id, int bright) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
   bright = std::clamp(bright, 0, 255);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetBright(bright); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_Bright = r.m_AnimeEndBright = bright; });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetBright(bright); },
+      [&](GraphicsData& r) { r.m_Bright = r.m_AnimeEndBright = bright; });
 }
 
 void CTalkCgImageManager::SetBlur(int id, int blur) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
   blur = std::clamp(blur, 0, 255);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetBlur(blur); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_BlurOn = blur != 0;
-    r.m_Blur = r.m_AnimeEndBlur = blur;
-  });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetBlur(blur); },
+      [&](GraphicsData& r) {
+        r.m_BlurOn = blur != 0;
+        r.m_Blur = r.m_AnimeEndBlur = blur;
+      });
 }
 
 void CTalkCgImageManager::SetDrawMode(int id, int mode) {
-  CCriticalLock lock(&m_Lock);
-  EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetDrawMode(mode); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_DrawMode = mode; });
+  _Apply(
+      id, Animation::kEnds, [&](Layer& layer) { layer.SetDrawMode(mode); },
+      [&](GraphicsData& r) { r.m_DrawMode = mode; });
 }
 
 void CTalkCgImageManager::GetPosition(int id, int* x, int* y) {
   *x = *y = 0;
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.GetPosition(x, y); });
+  _WithLayer(id, [&](Layer& layer) { layer.GetPosition(x, y); });
 }
 
 void CTalkCgImageManager::GetScale(int id, float* sx, float* sy, int* center) {
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.GetScale(sx, sy, center); });
+  _WithLayer(id, [&](Layer& layer) { layer.GetScale(sx, sy, center); });
 }
 
 void CTalkCgImageManager::GetRotate(int id, int* angle, int* center) {
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.GetRotate(angle, center); });
+  _WithLayer(id, [&](Layer& layer) { layer.GetRotate(angle, center); });
 }
 
 void CTalkCgImageManager::GetMatrix(int id, float* matrix) {
   static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::copy(kIdentity, kIdentity + 16, matrix);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.GetMatrix(matrix); });
+  _WithLayer(id, [&](Layer& layer) { layer.GetMatrix(matrix); });
 }
 
-int CTalkCgImageManager::GetBright(int id) { return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetBright(); }); }
+int CTalkCgImageManager::GetBright(int id) {
+  return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetBright(); });
+}
 
-int CTalkCgImageManager::GetBlur(int id) { return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetBlur(); }); }
+int CTalkCgImageManager::GetBlur(int id) {
+  return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetBlur(); });
+}
 
 int CTalkCgImageManager::GetDrawMode(int id) {
   return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetDrawMode(); });
@@ -532,34 +560,35 @@ int CTalkCgImageManager::GetDrawMode(int id) {
 
 void CTalkCgImageManager::GetImageSize(int id, int* width, int* height) {
   *width = *height = 0;
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.GetImageSize(width, height); });
+  _WithLayer(id, [&](Layer& layer) { layer.GetImageSize(width, height); });
 }
 
 void CTalkCgImageManager::SetWave(int id, bool on) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetWave(on); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_WaveOn = on; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetWave(on); }, [&](GraphicsData& r) { r.m_WaveOn = on; });
 }
 
 void CTalkCgImageManager::SetWaveSpeed(int id, int speed) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetWaveSpeed(speed); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_WaveSpeed = speed; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetWaveSpeed(speed); },
+      [&](GraphicsData& r) { r.m_WaveSpeed = speed; });
 }
 
 void CTalkCgImageManager::SetWavePitch(int id, int pitch) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetWavePitch(pitch); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_WavePitch = pitch; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetWavePitch(pitch); },
+      [&](GraphicsData& r) { r.m_WavePitch = pitch; });
 }
 
 void CTalkCgImageManager::SetWaveAmplitude(int id, int amplitude) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetWaveAmplitude(amplitude); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_WaveAmplitude = amplitude; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetWaveAmplitude(amplitude); },
+      [&](GraphicsData& r) { r.m_WaveAmplitude = amplitude; });
 }
 
-bool CTalkCgImageManager::IsWave(int id) { return _Ask(id, false, [](ITalkCgImageTaskBase& l) { return l.IsWave(); }); }
+bool CTalkCgImageManager::IsWave(int id) {
+  return _Ask(id, false, [](ITalkCgImageTaskBase& l) { return l.IsWave(); });
+}
 
 int CTalkCgImageManager::GetWaveSpeed(int id) {
   return _Ask(id, 0, [](ITalkCgImageTaskBase& l) { return l.GetWaveSpeed(); });
@@ -574,27 +603,26 @@ int CTalkCgImageManager::GetWaveAmplitude(int id) {
 }
 
 void CTalkCgImageManager::SetInMotion(int id, int kind, int frames) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetInMotion(kind, frames); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_InMotionKind = kind;
-    r.m_InMotionFrames = frames;
-  });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetInMotion(kind, frames); },
+      [&](GraphicsData& r) {
+        r.m_InMotionKind = kind;
+        r.m_InMotionFrames = frames;
+      });
 }
 
 void CTalkCgImageManager::SetOutMotion(int id, int kind, int frames) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetOutMotion(kind, frames); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_OutMotionKind = kind;
-    r.m_OutMotionFrames = frames;
-  });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetOutMotion(kind, frames); },
+      [&](GraphicsData& r) {
+        r.m_OutMotionKind = kind;
+        r.m_OutMotionFrames = frames;
+      });
 }
 
 void CTalkCgImageManager::_Motion(int id, void (ITalkCgImageTaskBase::*motion)(), bool shown) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { (layer.*motion)(); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_Shown = shown; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { (layer.*motion)(); }, [&](GraphicsData& r) { r.m_Shown = shown; });
 }
 
 void CTalkCgImageManager::BeginInMotion(int id) { _Motion(id, &ITalkCgImageTaskBase::BeginInMotion, true); }
@@ -606,29 +634,19 @@ void CTalkCgImageManager::BeginOutMotion(int id) { _Motion(id, &ITalkCgImageTask
 void CTalkCgImageManager::EndOutMotion(int id) { _Motion(id, &ITalkCgImageTaskBase::EndOutMotion, false); }
 
 void CTalkCgImageManager::ClearSpriteInfoAnime(int id) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.ClearSpriteInfoAnime(); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_AnimeRunning = false;
-    r.m_AnimeText.clear();
-    r.m_AnimeFrame = 0;
-  });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.ClearSpriteInfoAnime(); },
+      [&](GraphicsData& r) {
+        r.m_AnimeRunning = false;
+        r.m_AnimeText.clear();
+        r.m_AnimeFrame = 0;
+      });
 }
 
 void CTalkCgImageManager::_RecordAnime(int id, const std::string& text, const SPRITE_INFO_VALUES& end, const int* z) {
   _Recorded(id, [&](GraphicsData& r) {
     r.m_AnimeText = text;
-    r.m_AnimeEndPosX = end.pos[0];
-    r.m_AnimeEndPosY = end.pos[1];
-    r.m_AnimeEndBright = end.bright;
-    r.m_AnimeEndBlur = end.blur;
-    r.m_AnimeEndScaleX = end.scaleX;
-    r.m_AnimeEndScaleY = end.scaleY;
-    r.m_AnimeEndScaleCenterX = end.scaleCenter[0];
-    r.m_AnimeEndScaleCenterY = end.scaleCenter[1];
-    r.m_AnimeEndRotate = end.angle;
-    r.m_AnimeEndRotateCenterX = end.rotateCenter[0];
-    r.m_AnimeEndRotateCenterY = end.rotateCenter[1];
+    ForEachAnimated([&](const auto& field) { r.*field.end = field.reported(end); });
     if (z) r.m_AnimeEndPosZ = *z;
     r.m_AnimeFrame = 0;
   });
@@ -639,7 +657,7 @@ void CTalkCgImageManager::SetSpriteInfoAnime(int id, const std::string& text, in
                                              int* rotateCenter) {
   CCriticalLock lock(&m_Lock);
   EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) {
+  _WithLayer(id, [&](Layer& layer) {
     layer.SetSpriteInfoAnime(text, pos, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter);
   });
   _RecordAnime(id, text, _Values(pos, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter), nullptr);
@@ -650,15 +668,15 @@ void CTalkCgImageManager::SetSpriteInfoAnime3D(int id, const std::string& text, 
                                                int* rotateCenter) {
   CCriticalLock lock(&m_Lock);
   EndSpriteInfoAnime(id);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) {
+  _WithLayer(id, [&](Layer& layer) {
     layer.SetSpriteInfoAnime3D(text, pos, z, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter);
   });
   _RecordAnime(id, text, _Values(pos, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter), z);
 }
 
-SPRITE_INFO_VALUES CTalkCgImageManager::_Values(const int* pos, const int* bright, const int* blur,
-                                                const float* scaleX, const float* scaleY, const int* scaleCenter,
-                                                const int* angle, const int* rotateCenter) {
+SPRITE_INFO_VALUES CTalkCgImageManager::_Values(const int* pos, const int* bright, const int* blur, const float* scaleX,
+                                                const float* scaleY, const int* scaleCenter, const int* angle,
+                                                const int* rotateCenter) {
   SPRITE_INFO_VALUES values;
   std::copy(pos, pos + 2, values.pos);
   values.bright = *bright;
@@ -688,35 +706,26 @@ void CTalkCgImageManager::SetSpriteInfoAnime3DText(int id, const std::string& te
 }
 
 void CTalkCgImageManager::StartSpriteInfoAnime(int id, bool loop) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.StartSpriteInfoAnime(loop); });
-  _Recorded(id, [&](GraphicsData& r) {
-    r.m_AnimeRunning = true;
-    r.m_AnimeLoop = loop;
-    r.m_AnimeFrame = 0;
-  });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.StartSpriteInfoAnime(loop); },
+      [&](GraphicsData& r) {
+        r.m_AnimeRunning = true;
+        r.m_AnimeLoop = loop;
+        r.m_AnimeFrame = 0;
+      });
 }
 
 void CTalkCgImageManager::EndSpriteInfoAnime(int id) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.EndSpriteInfoAnime(); });
-  _Recorded(id, [&](GraphicsData& r) {
-    if (r.m_AnimeRunning && !r.m_AnimeLoop) {
-      r.m_PosX = r.m_AnimeEndPosX;
-      r.m_PosY = r.m_AnimeEndPosY;
-      r.m_Bright = r.m_AnimeEndBright;
-      r.m_Blur = r.m_AnimeEndBlur;
-      r.m_ScaleX = r.m_AnimeEndScaleX;
-      r.m_ScaleY = r.m_AnimeEndScaleY;
-      r.m_ScaleCenterX = r.m_AnimeEndScaleCenterX;
-      r.m_ScaleCenterY = r.m_AnimeEndScaleCenterY;
-      r.m_Rotate = r.m_AnimeEndRotate;
-      r.m_RotateCenterX = r.m_AnimeEndRotateCenterX;
-      r.m_RotateCenterY = r.m_AnimeEndRotateCenterY;
-    }
-    r.m_AnimeRunning = false;
-    r.m_AnimeLoop = false;
-  });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.EndSpriteInfoAnime(); },
+      [&](GraphicsData& r) {
+        // A one-shot animation leaves the layer where it ended; the blur-on flag, the depth and
+        // the design position stay.
+        if (r.m_AnimeRunning && !r.m_AnimeLoop)
+          ForEachAnimated([&](const auto& field) { r.*field.current = r.*field.end; });
+        r.m_AnimeRunning = false;
+        r.m_AnimeLoop = false;
+      });
 }
 
 bool CTalkCgImageManager::IsSpriteInfoAnime(int id) {
@@ -724,9 +733,9 @@ bool CTalkCgImageManager::IsSpriteInfoAnime(int id) {
 }
 
 void CTalkCgImageManager::SetSpriteInfoAnimeFrame(int id, int frame) {
-  CCriticalLock lock(&m_Lock);
-  _WithLayer(id, [&](ITalkCgImageTaskBase& layer) { layer.SetSpriteInfoAnimeFrame(frame); });
-  _Recorded(id, [&](GraphicsData& r) { r.m_AnimeFrame = frame; });
+  _Apply(
+      id, Animation::kRuns, [&](Layer& layer) { layer.SetSpriteInfoAnimeFrame(frame); },
+      [&](GraphicsData& r) { r.m_AnimeFrame = frame; });
 }
 
 int CTalkCgImageManager::GetSpriteInfoAnimeFrame(int id) {
@@ -921,7 +930,9 @@ void CTalkCgImageManager::_ReplayRecord(const GraphicsData& r) {
   SetRotate(id, r.m_Rotate, r.m_RotateCenterX, r.m_RotateCenterY);
   SetMatrix(id, r.m_Matrix);
   SetScale(id, r.m_ScaleX, r.m_ScaleY, r.m_ScaleCenterX, r.m_ScaleCenterY);
-  SetBright(id, r.m_Bright);
+  // A brightness never set keeps the record's default (256, above any set value) through a
+  // save and load; the new layer already shows at full brightness.
+  if (r.m_Bright != GraphicsData().m_Bright) SetBright(id, r.m_Bright);
   SetBlur(id, r.m_Blur);
   SetDrawMode(id, r.m_DrawMode);
   if (r.m_AnimeRunning) {

@@ -212,20 +212,10 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   void GetSaveData(TalkCgImageManagerData& out);
   void SetSaveData(const TalkCgImageManagerData& data);
 
-  // The preload queue. Nothing in the manager adds to it: a producer appends requests under
-  // GetLock and sets the request event.
+  // The preload queue.
   void ClearRequest();
   // False only while a movie request of exactly this file waits.
   bool HasNoMovieRequest(const std::string& file);
-  // The preload thread's stop hook and body.
-  void OnStopRequest();
-  void ThreadProc();
-  // Runs one pass of the preload thread on the calling thread; true when a request is left pending.
-  bool RunPreloadPass();
-  bool HasPreloadThread() { return m_HasThread; }
-  std::list<CgLoadRequest>& GetRequestList() { return m_RequestList; }
-  Base::Thread::CCriticalSection& GetLock() { return m_Lock; }
-  Base::Thread::CEventManual& GetRequestEvent() { return m_RequestEvent; }
 
   // The live record, for the layers that store state of their own in it (the movie's position).
   TalkCgImageManagerData& GetLiveSaveData() { return m_SaveData; }
@@ -240,6 +230,14 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   bool m_PendingDelete = false;
 
  protected:
+  // The preload queue, for a producer: nothing in the manager adds to it; a producer appends
+  // requests under the lock and sets the request event.
+  std::list<CgLoadRequest>& GetRequestList() { return m_RequestList; }
+  Base::Thread::CCriticalSection& GetLock() { return m_Lock; }
+  Base::Thread::CEventManual& GetRequestEvent() { return m_RequestEvent; }
+  // One pass of the preload thread on the calling thread; true when a request is left pending.
+  bool RunPreloadPass();
+  bool HasPreloadThread() const { return m_HasThread; }
   // Builds a layer of the record type from the request fields; null when it cannot.
   ITalkCgImageTaskBase* _CreateLayer(int recordType, const GraphicsData& params);
   bool _BeginShake(int kind);
@@ -248,6 +246,10 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   void _SetAllLayerOffset(int x, int y);
 
  private:
+  // The preload thread's stop hook and body.
+  void OnStopRequest();
+  void ThreadProc();
+
   class CPreloadThread : public Base::Thread::CThread {
    public:
     explicit CPreloadThread(CTalkCgImageManager* owner) : m_Owner(owner) {}
@@ -273,6 +275,11 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   // Calls `write` on the record of the id when there is one.
   template <class Write>
   void _Recorded(int id, Write write);
+  // One per-layer setting, under the lock: the sprite-info animation ended first or left
+  // running, then `act` on the layer and `write` on its record where they exist.
+  enum class Animation { kEnds, kRuns };
+  template <class Act, class Write>
+  void _Apply(int id, Animation animation, Act act, Write write);
   void _Motion(int id, void (ITalkCgImageTaskBase::*motion)(), bool shown);
   void _RecordAnime(int id, const std::string& text, const SPRITE_INFO_VALUES& end, const int* z);
   static SPRITE_INFO_VALUES _Values(const int* pos, const int* bright, const int* blur, const float* scaleX,

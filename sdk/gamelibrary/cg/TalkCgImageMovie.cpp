@@ -39,15 +39,24 @@ CTalkCgImageMovie::~CTalkCgImageMovie() {
 }
 
 bool CTalkCgImageMovie::Create(const std::string& fileName, int loop) {
+  if (!Open(fileName, loop)) return false;
+  ClearMovieCleared();
+  return true;
+}
+
+bool CTalkCgImageMovie::Open(const std::string& fileName, int loop) {
   if (!m_Movie->Load(fileName)) return false;
   if (m_Config && _Config(kMovieFinished) != 0) {
     m_Hold = true;
     m_Movie->SetPosition(m_Movie->GetDuration());
     loop = 0;
   }
-  if (m_Config) _Config(kMovieCleared) = 0;
   m_Loop = loop;
   return true;
+}
+
+void CTalkCgImageMovie::ClearMovieCleared() {
+  if (m_Config) _Config(kMovieCleared) = 0;
 }
 
 void CTalkCgImageMovie::Update() {

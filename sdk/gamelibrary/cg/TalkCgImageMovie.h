@@ -39,6 +39,10 @@ class CTalkCgImageMovie : public ITalkCgImageTaskBase,
 
   // Loads the movie without starting it; held at its end when the movie-finished flag is set.
   bool Create(const std::string& fileName, int loop);
+  // Create in two halves: the load, which writes nothing of the configuration (it may run on
+  // the preload thread), and the configuration's movie-cleared flag cleared (the owner's thread).
+  bool Open(const std::string& fileName, int loop);
+  void ClearMovieCleared();
 
   bool IsHold() const { return m_Hold; }
   int GetLoop() const { return m_Loop; }

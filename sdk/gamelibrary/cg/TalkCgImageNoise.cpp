@@ -1,7 +1,8 @@
 #include "sdk/gamelibrary/cg/TalkCgImageNoise.h"
 
+#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/texture/TexturePool.h"
-#include "sdk/gamelibrary/cg/LayerMatrix.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 
 namespace VostGameSDK4th::GameLibrary {
@@ -48,9 +49,9 @@ void CTalkCgImageNoiseBase::Draw() {
   const SIZE size = m_Texture->GetSize();
   const float hw = float(size.cx / 2), hh = float(size.cy / 2);
   const float x = float(m_WindowX), y = float(m_WindowY);
-  const D3DMATRIX doubled = LayerMatrix::Scaling(2, 2, 0);
+  const D3DMATRIX doubled = Scaling3(2, 2, 0);
   const float f = _ScreenSizeFactor();
-  const D3DMATRIX matrix = index == 0 ? doubled : LayerMatrix::Product({doubled, LayerMatrix::Scaling(f, f, 0)});
+  const D3DMATRIX matrix = index == 0 ? doubled : Product({doubled, Scaling3(f, f, 0)});
   // The design screen draws the doubled grain as it is; the smaller ones smooth it.
   if (index != 0) GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   m_Texture->DrawTransformRect(&matrix, Base::Graphics::Graphics3D::RECTF{0, 0, hw, hh},

@@ -1,7 +1,8 @@
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 
 #include "sdk/base/math/SaturatedInt.h"
-#include "sdk/gamelibrary/cg/LayerMatrix.h"
+#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
@@ -11,7 +12,6 @@ namespace VostGameSDK4th::GameLibrary {
 
 namespace {
 
-using namespace LayerMatrix;
 using Base::Math::SaturatedInt;
 constexpr int kPointFilter = 1, kLinearFilter = 2;
 constexpr int kEffectSwitch = 1;
@@ -48,15 +48,15 @@ void CTalkCgImageScrollBase::_DrawCopies(const D3DMATRIX& before, float stepX, f
   if (!Base::Graphics::Graphics3D::CD3DDeviceReference::GetDevice()) return;
   const float cx = scale * float(m_RotateCenterX), cy = scale * float(m_RotateCenterY);
   const D3DMATRIX shake =
-      effects ? Translation(scale * float(m_OffsetX), scale * float(m_OffsetY)) : GameBase::Identity();
+      effects ? Translation3(scale * float(m_OffsetX), scale * float(m_OffsetY)) : GameBase::Identity();
   const float x = m_IsVertical ? m_PosX : scale * m_PosX;
-  const D3DMATRIX placement = Product({Translation(x, m_PosY), Translation(-cx, -cy), RotationZ(m_Angle & 511),
-                                       Translation(cx, cy), shake});
+  const D3DMATRIX placement = Product({Translation3(x, m_PosY), Translation3(-cx, -cy), RotationZ(m_Angle & 511),
+                                       Translation3(cx, cy), shake});
   // Opacity from the low 8 bits of the bright: 256 shows nothing.
   const D3DCOLOR color = (DWORD(m_Bright) << 24) | 0x00FFFFFF;
   GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   for (int k = 1; k >= -2; --k) {
-    const D3DMATRIX matrix = Product({before, Translation(float(k) * stepX, float(k) * stepY), placement});
+    const D3DMATRIX matrix = Product({before, Translation3(float(k) * stepX, float(k) * stepY), placement});
     switch (m_DrawMode) {
       case 0: m_Picture.DrawTransform(&matrix, 0, 0, color); break;
       case 1: m_Picture.DrawAddTransform(&matrix, 0, 0, color); break;
@@ -111,7 +111,7 @@ void CTalkCgImageScrollX::Draw() {
                                                                         : 1.0f;
   int width = 0, height = 0;
   GetImageSize(&width, &height);
-  _DrawCopies(Scaling(s, s, 1), float(width) * s, 0.0f, s, effects);
+  _DrawCopies(Scaling3(s, s, 1), float(width) * s, 0.0f, s, effects);
 }
 
 void CTalkCgImageScrollY::Draw() {

@@ -92,7 +92,9 @@ bool DrawBlurred(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int
   const bool keepsDepth = axes == SqueezeAxes::kHeight;
   const bool zEnable = keepsDepth && device->IsZBuffer(), zWrite = keepsDepth && device->IsZBufferWrite();
   ScratchPair scratch(device, quarter);
-  if (!scratch.Held()) return true;
+  // The captured pictures may fill the pool's budget on a card of little memory: without room
+  // to blur the pictures cross-fade plainly.
+  if (!scratch.Held()) return DrawCrossFade(oldImage, newImage, level);
   ScreenTarget screen(device);
   BlurOnePicture(device, oldImage, scratch, screen, screenSize, quarter, axes, Sigma(level), kOpaqueWhite);
   BlurOnePicture(device, newImage, scratch, screen, screenSize, quarter, axes, Sigma(1024 - level),

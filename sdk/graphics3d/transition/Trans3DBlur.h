@@ -10,7 +10,8 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 // One frame; false for a null argument or when the stretch path cannot have the render target.
-// An exhausted texture pool draws nothing and reports true, so the next frame tries again.
+// Without room in the texture pool for the blur's scratch textures the frame is a plain
+// cross-fade, and the next frame tries the blur again.
 bool DrawBlur(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, SqueezeAxes axes);
 
 template <SqueezeAxes Axes>

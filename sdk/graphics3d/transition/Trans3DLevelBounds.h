@@ -36,6 +36,12 @@ inline std::optional<bool> ArrivingPictureEnds(ITexture* newImage, int level) {
   return std::nullopt;
 }
 
+// The plain cross-fade: the old picture whole, the new one over it at the level's opacity.
+inline bool DrawCrossFade(ITexture* oldImage, ITexture* newImage, int level) {
+  const bool drawnOld = DrawWhole(oldImage);
+  return newImage->Draw(0.0f, 0.0f, FadeInColor(level)) && drawnOld;
+}
+
 // The same for an effect that draws both pictures.
 inline std::optional<bool> BothPictureEnds(ITexture* oldImage, ITexture* newImage, int level) {
   if (level <= 0) return DrawWhole(oldImage);

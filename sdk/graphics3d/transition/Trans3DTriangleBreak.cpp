@@ -1,5 +1,6 @@
 #include "sdk/graphics3d/transition/Trans3DTriangleBreak.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/d3d8/D3DX8.h"
@@ -72,8 +73,10 @@ struct SquareCorner {
 // Upper-left, then lower-right half of a square, cut from its top-right to its bottom-left corner.
 constexpr SquareCorner kTriangles[2][3] = {{{0, 0}, {64, 0}, {0, 64}}, {{64, 0}, {64, 64}, {0, 64}}};
 
-void DrawTriangle(BreakFrame& frame, CD3DTexture* tile, const SquareCorner (&corners)[3], int xc, int yc,
-                  const RECTF& uv) {
+// A square at the picture's right or bottom edge is cut there (to `cut`), so that no triangle
+// shows the texture past the picture; it turns about the whole square's centre all the same.
+void DrawTriangle(BreakFrame& frame, CD3DTexture* tile, const SquareCorner (&corners)[3], SquareCorner cut, int xc,
+                  int yc, const RECTF& uv) {
   const int level = frame.effectiveLevel;
   const int az = int(frame.random.GetRandom() & 0x7FF) * level / 1024;
   const int ax = int(frame.random.GetRandom() & 0x1FF) * level / 1024;
@@ -86,7 +89,7 @@ void DrawTriangle(BreakFrame& frame, CD3DTexture* tile, const SquareCorner (&cor
                              Translation(to.x, to.y));
   DRAW_VERTEX vertices[3];
   for (int i = 0; i < 3; ++i) {
-    const D3DXVECTOR3 corner(corners[i].x, corners[i].y, 0);
+    const D3DXVECTOR3 corner(std::min(corners[i].x, cut.x), std::min(corners[i].y, cut.y), 0);
     D3DXVECTOR3 moved;
     D3DXVec3TransformCoord(&moved, &corner, &m);
     vertices[i] = {moved.x, moved.y, 0.0f, 1.0f, frame.color, corners[i].x ? uv.right : uv.left,
@@ -103,12 +106,14 @@ void DrawSquares(BreakFrame& frame, ITexture* picture) {
     for (int left = 0; left < frame.width; left += kSquare) {
       CD3DTexture* tile = picture->GetTexture(tileColumn, tileRow);
       RECTF uv{};
+      SquareCorner cut{kSquare, kSquare};
       if (tile) {
         const SIZE textureSize = tile->GetTextureSize();
+        cut = {float(std::min(kSquare, frame.width - left)), float(std::min(kSquare, frame.height - top))};
         uv = {float(xOffset) / float(textureSize.cx), float(yOffset) / float(textureSize.cy),
-              float(xOffset + kSquare) / float(textureSize.cx), float(yOffset + kSquare) / float(textureSize.cy)};
+              (float(xOffset) + cut.x) / float(textureSize.cx), (float(yOffset) + cut.y) / float(textureSize.cy)};
       }
-      for (const auto& corners : kTriangles) DrawTriangle(frame, tile, corners, left + 32, top + 32, uv);
+      for (const auto& corners : kTriangles) DrawTriangle(frame, tile, corners, cut, left + 32, top + 32, uv);
       xOffset += kSquare;
       if (tile && xOffset >= tile->GetSize().cx) {
         ++tileColumn;

@@ -98,6 +98,9 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   device->SetTextureAddressMode(1, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
   device->SetTexture(0, picture->GetTexture(0, 0));
   device->SetTexture(1, noise);
+  // Whole texels of both: a filter left linear by a blur would smear the picture and the noise.
+  device->SetTextureFilter(0, D3DTEXF_POINT, D3DTEXF_POINT);
+  device->SetTextureFilter(1, D3DTEXF_POINT, D3DTEXF_POINT);
   // Made again where a reset or another window's device took them; without them the quad draws
   // with whatever shaders the device has, as the effect always did.
   shader.Ready();
@@ -111,19 +114,47 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   return true;
 }
 
-// The software way: a copy of the picture torn by the kernels into a cleared texture, drawn whole.
+// The picture copied into `copy` with a margin of `margin` pixels along the noise's axis that
+// repeats the picture's edge pixels: a run whose middle lies past the picture takes the edge, as
+// the shader's clamped read does.
+bool CopyWithEdgeMargin(ITexture* picture, CD3DSurface* copy, SIZE size, int margin, NoiseAxis axis) {
+  const bool rows = axis == NoiseAxis::kRows;
+  const int length = rows ? size.cx : size.cy;
+  if (!CopyTextureToSurface(copy, picture, rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy))
+    return false;
+  for (int i = 0; i < margin; ++i) {
+    const int before = i, after = margin + length + i;
+    const bool copied =
+        rows ? CopyTextureToSurface(copy, picture, before, 0, 0, 0, 1, size.cy) &&
+                   CopyTextureToSurface(copy, picture, after, 0, length - 1, 0, 1, size.cy)
+             : CopyTextureToSurface(copy, picture, 0, before, 0, 0, size.cx, 1) &&
+                   CopyTextureToSurface(copy, picture, 0, after, 0, length - 1, size.cx, 1);
+    if (!copied) return false;
+  }
+  return true;
+}
+
+// The software way: a copy of the picture with its edges repeated past both ends of the noise's
+// axis, torn whole by the kernels into a cleared texture, whose part over the picture is drawn.
+// The runs reach at most half the noise range past a pixel, so the margin keeps every run that
+// covers the picture inside the copy, and leaves the unwritten start of each line in the margin.
 bool DrawTorn(ITexture* picture, int level, NoiseAxis axis) {
   const SIZE size = picture->GetSize();
+  const int kernelLevel = NoiseKernelLevel(level);
+  const int margin = (1024 - kernelLevel) / 2 + 1;
+  const bool rows = axis == NoiseAxis::kRows;
+  const SIZE padded{size.cx + (rows ? 2 * margin : 0), size.cy + (rows ? 0 : 2 * margin)};
   CD3DSurface copy;
   CD3DTexture torn;
-  if (!copy.Create(picture->GetFormat(), size.cx, size.cy) ||
-      !torn.Create(size.cx, size.cy, picture->GetFormat(), D3DPOOL_MANAGED, false) ||
-      !CopyTextureToSurface(&copy, picture, 0, 0, 0, 0, size.cx, size.cy) || !torn.Clear()) {
+  if (!copy.Create(picture->GetFormat(), padded.cx, padded.cy) ||
+      !torn.Create(padded.cx, padded.cy, picture->GetFormat(), D3DPOOL_MANAGED, false) ||
+      !CopyWithEdgeMargin(picture, &copy, size, margin, axis) || !torn.Clear()) {
     return false;
   }
-  const auto entry = axis == NoiseAxis::kRows ? &TransZyamiZyami1BltSurfaceAt : &TransZyamiZyami2BltSurfaceAt;
-  if (!entry(&copy, &torn, false, NoiseKernelLevel(level), 0, 0)) return false;
-  return torn.Draw(0.0f, 0.0f, kOpaqueWhite);
+  const auto entry = rows ? &TransZyamiZyami1BltSurfaceAt : &TransZyamiZyami2BltSurfaceAt;
+  if (!entry(&copy, &torn, false, kernelLevel, 0, 0)) return false;
+  const float left = rows ? float(margin) : 0.0f, top = rows ? 0.0f : float(margin);
+  return torn.DrawSrc(0.0f, 0.0f, RECTF{left, top, left + float(size.cx), top + float(size.cy)}, kOpaqueWhite);
 }
 
 }  // namespace

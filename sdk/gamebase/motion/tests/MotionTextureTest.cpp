@@ -74,9 +74,42 @@ struct DrawCase {
   DWORD filterBefore, filterAfter;
 };
 
+// Every animated kind (1 to 41) has at least one row part-way through its in motion.
 TEST_F(MotionTextureTest, EachKindDrawsItsMatrixColourAndFilter) {
   const float swing = 1.0f + 0.6f * Sine(384);
+  const int half = kAlpha * 128 / 256, quarter = kAlpha * 64 / 256;
+  // Zoom values at v = 64 of 0..128 and at the middle of the 0..384 and 256..640 ranges.
+  const float pulseLow = 1.0f + 0.7f * Sine(320), pulseHigh = 1.0f + 0.7f * Sine(64);
+  const float wide = 1.0f + Sine(192), narrow = 1.0f + Sine(448);
+  const int turned = (46341 << 10) >> 16;
   const DrawCase cases[] = {
+      {"zoom1 halfway", 2, 64, 32, 4, 2, 0.5f, 0.5f, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom7 halfway", 14, 64, 32, 4, 2, wide, narrow, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"move6 halfway", 36, 40, 101, 2, 1, 1, 1, 0, 0, -1, -36, kAlpha, 3, 3},
+      {"zoom2 halfway", 4, 64, 32, 4, 2, 1.5f, 1.5f, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom-fade2 halfway", 5, 64, 32, 4, 2, 1.5f, 1.5f, 0.5f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom-fade3 halfway: 192 of 0..384", 7, 64, 32, 4, 2, pulseLow, pulseLow, 0.5f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom4 halfway: 448 of 256..640", 8, 64, 32, 4, 2, pulseHigh, pulseHigh, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom-fade4 halfway", 9, 64, 32, 4, 2, pulseHigh, pulseHigh, 0.5f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom-fade5 at 128", 11, 64, 32, 4, 1, 1.6f, swing, 0.5f, 0.5f, -1, 0, quarter, 2, 1},
+      {"zoom6 at 128", 12, 64, 32, 4, 1, swing, 1.6f, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom-fade7 halfway", 15, 64, 32, 4, 2, wide, narrow, 0.5f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom8 halfway", 16, 64, 32, 4, 2, narrow, wide, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom-fade8 halfway", 17, 64, 32, 4, 2, narrow, wide, 0.5f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom-fade9 halfway", 19, 64, 32, 4, 2, 1.0f, Sine(64), 0.5f, 0.0f, -1, 0, half, 2, 1},
+      {"zoom-fade10 halfway", 21, 64, 32, 4, 2, 1.0f, Sine(64), 0.5f, 1.0f, -1, 0, half, 2, 1},
+      {"zoom11 from the left", 22, 64, 32, 4, 2, Sine(64), 1.0f, 0.0f, 0.5f, -1, 0, kAlpha, 2, 1},
+      {"zoom-fade11 halfway", 23, 64, 32, 4, 2, Sine(64), 1.0f, 0.0f, 0.5f, -1, 0, half, 2, 1},
+      {"zoom-fade12 halfway", 25, 64, 32, 4, 2, Sine(64), 1.0f, 1.0f, 0.5f, -1, 0, half, 2, 1},
+      {"move-fade1 halfway", 27, 40, 101, 4, 2, 1, 1, 0, 0, -1, -50, half, 3, 3},
+      {"move2 halfway", 28, 40, 101, 4, 2, 1, 1, 0, 0, -1, 50, kAlpha, 3, 3},
+      {"move3 a quarter", 30, 40, 101, 4, 1, 1, 1, 0, 0, -1, -50, kAlpha, 3, 3},
+      {"move-fade3 a quarter", 31, 40, 101, 4, 1, 1, 1, 0, 0, -1, -50, quarter, 3, 3},
+      {"move-fade4 a quarter", 33, 40, 101, 4, 1, 1, 1, 0, 0, -1, 50, quarter, 3, 3},
+      {"move5 halfway", 34, 40, 101, 2, 1, 1, 1, 0, 0, -1, 35, kAlpha, 3, 3},
+      {"move-fade6 halfway", 37, 40, 101, 2, 1, 1, 1, 0, 0, -1, -36, kAlpha / 2, 3, 3},
+      {"rotate-fade1 halfway", 39, 64, 32, 4, 2, 0.5f, 0.5f, 0.5f, 0.5f, turned, 0, half, 2, 1},
+      {"rotate2 halfway", 40, 64, 32, 4, 2, 1.5f, 1.5f, 0.5f, 0.5f, turned, 0, kAlpha, 2, 1},
       {"zoom1 at v 0", 2, 64, 32, 4, 0, 0, 0, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
       {"zoom3 at 256 of 384", 6, 64, 32, 384, 256, 0.3f, 0.3f, 0.5f, 0.5f, -1, 0, kAlpha, 2, 1},
       {"zoom-fade1 halfway", 3, 64, 32, 8, 4, 0.5f, 0.5f, 0.5f, 0.5f, -1, 0, kAlpha * 128 / 256, 2, 1},

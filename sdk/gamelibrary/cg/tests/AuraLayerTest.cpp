@@ -195,6 +195,32 @@ TEST_F(AuraLayerTest, AStripStandsAtThePositionAndIsDrawnFourTimesAdditively) {
   EXPECT_NEAR(50.0f + kPictureHeight - 0.5f, quads[5][3].y, 1e-3);
 }
 
+// On a smaller screen the flames and the outline shrink and move with the picture: the strip
+// (40..120, 298 rows shown) and the outline stand where the picture's own pixels do.
+TEST_F(AuraLayerTest, FlamesAndOutlineScaleWithThePictureOnSmallerScreens) {
+  for (int width : {1280, 1024, 800}) {
+    SCOPED_TRACE(width);
+    UseScreen(width);
+    const float k = float(width) / 1280.0f;
+    auto layer = MakeAura();
+    layer->SetPosition(100, 50);
+    layer->Update();
+    const auto quads = DrawRecorded([&] { layer->Draw(); });
+    ASSERT_EQ(6u, quads.size());
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(100.0f + 40.0f * k - 0.5f, quads[i][0].x, 1e-3);
+      EXPECT_NEAR(50.0f - 0.5f, quads[i][0].y, 1e-3);
+      EXPECT_NEAR(100.0f + 120.0f * k - 0.5f, quads[i][3].x, 1e-3);
+      EXPECT_NEAR(50.0f + 298.0f * k - 0.5f, quads[i][3].y, 1e-3);
+    }
+    for (int i : {4, 5}) {  // the picture, then the outline over it
+      EXPECT_NEAR(100.0f - 0.5f, quads[i][0].x, 1e-3) << i;
+      EXPECT_NEAR(100.0f + kPictureWidth * k - 0.5f, quads[i][3].x, 1e-3) << i;
+      EXPECT_NEAR(50.0f + kPictureHeight * k - 0.5f, quads[i][3].y, 1e-3) << i;
+    }
+  }
+}
+
 TEST_F(AuraLayerTest, AmplitudeGrowsOnePerDrawnFrameToTheCap) {
   auto layer = MakeAura();
   for (int frame = 1; frame <= 100; ++frame) {

@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/tests/CgManagerFixture.h"
 
 #include "sdk/gamebase/texture/DivideTexture.h"
+#include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageAnime.h"
 #include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
 
@@ -56,6 +57,36 @@ TEST_F(CgAnimeTest, FramesAreEqualStripsOfTheImage) {
   auto missing = Make<CTalkCgImageAnime>();
   EXPECT_FALSE(missing->Create("none.bmp", 4, false));
   EXPECT_FALSE(missing->IsCreated());
+}
+
+// A save thumbnail of a frame animation stands where the still picture's would: both follow the
+// screen size.
+TEST_F(CgAnimeTest, TheThumbnailFollowsTheScreenSizeAsAStillPicturesDoes) {
+  const std::string strip = Picture("anim.bmp", 2 * 128, 72);
+  Picture("obj/small/anim.bmp", 2 * 16, 9);
+  const std::string still = Picture("still.bmp", 128, 72);
+  Picture("obj/small/still.bmp", 16, 9);
+  for (int width : {1280, 1024, 800}) {
+    SCOPED_TRACE(width);
+    UseScreen(width, width * 9 / 16);
+    const float f = width == 1280 ? 1.0f : width == 1024 ? 0.8f : 0.625f;
+    auto anime = Make<CTalkCgImageAnime>();
+    ASSERT_TRUE(anime->Create(strip, 2, false));
+    anime->EndInMotion();
+    anime->SetPosition(0, 0);
+    auto picture = Make<CTalkCgImage>();
+    ASSERT_TRUE(picture->Load(still, false));
+    picture->EndInMotion();
+    for (ITalkCgImageTaskBase* layer : {static_cast<ITalkCgImageTaskBase*>(anime.get()),
+                                        static_cast<ITalkCgImageTaskBase*>(picture.get())}) {
+      StartRecording();
+      layer->DrawSmall();
+      const auto quads = DrawnQuads();
+      ASSERT_EQ(1u, quads.size());
+      EXPECT_NEAR(128.0f * f - 0.5f, quads[0][3].x, 1e-3) << layer->GetType();
+      EXPECT_NEAR(72.0f * f - 0.5f, quads[0][3].y, 1e-3) << layer->GetType();
+    }
+  }
 }
 
 TEST_F(CgAnimeTest, TheFrameCopiesHoldTheirStripOfTheImage) {

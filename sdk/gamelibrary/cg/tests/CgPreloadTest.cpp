@@ -3,6 +3,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace GameBaseTesting {
@@ -98,8 +99,6 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
   const std::vector<Case> cases = {
       {"image", 0, [](GraphicsData& p) { p.m_FileName = "a"; }, [](GraphicsData& p) { p.m_FileName = "ab"; },
        [](CTalkCgImageManager& m) { return m.LoadImage(1, true, "a"); }},
-      {"glasses", 0, [](GraphicsData& p) { p.m_FileName = "a"; }, [](GraphicsData& p) { p.m_FileName = "A"; },
-       [](CTalkCgImageManager& m) { return m.LoadImageGlasses2(1, true, "a"); }},
       {"anime", 1,
        [](GraphicsData& p) {
          p.m_FileName = "a";
@@ -241,6 +240,60 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
   }
 }
 
+// A glasses companion takes the first image request of its file, exactly spelt, and is built as
+// a companion: the still image made ahead is not it.
+TEST_F(CgPreloadTest, AGlassesCompanionTakesTheImageRequestOfItsFileAndKeepsItsKind) {
+  const std::string other = Picture("A.bmp", 8, 4);
+  int deaths = 0;
+  Queue(TalkCgRequestType_Image, File(other), new CountedLayer(&deaths));
+  Queue(TalkCgRequestType_Image, File(m_File));
+  Queue(TalkCgRequestType_Image, File(m_File));
+  EXPECT_TRUE(Manager().RunPreloadPass());  // the second request built, the third not
+  ASSERT_TRUE(Manager().LoadImageGlasses2(1201, true, m_File));
+  EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1201)->GetType());
+  EXPECT_EQ(2u, Waiting());
+  EXPECT_EQ(other, Manager().GetRequestList().front().params.m_FileName);
+  ASSERT_TRUE(Manager().LoadImageGlasses2(1301, true, m_File));
+  EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1301)->GetType());
+  EXPECT_EQ(1u, Waiting());
+  EXPECT_EQ(0, deaths);
+}
+
+// A movie built ahead (possibly on the preload thread) neither writes the configuration nor
+// listens to it; its load, on the owner's thread, does both.
+TEST_F(CgPreloadTest, AMovieBuiltAheadTouchesTheConfigurationOnlyOncePlaced) {
+  constexpr int kExtraContent = 19, kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
+  m_Config.ConfigData[kExtraContent] = 0;  // the movie waits for extra content to load itself
+  m_Config.GlobalData[kMovieLoaded] = 7;
+  m_Config.GlobalData[kMovieLoop] = 7;
+  m_Config.GlobalString[kMovieFile] = "before.wmv";
+  GraphicsData params = File("m.wmv");
+  params.m_MovieLoop = 1;
+  Queue(TalkCgRequestType_Movie, params);
+  EXPECT_FALSE(Manager().RunPreloadPass());
+  ASSERT_NE(nullptr, Manager().GetRequestList().front().object);
+  const auto untouched = [&] {
+    EXPECT_EQ(7, m_Config.GlobalData[kMovieLoaded]);
+    EXPECT_EQ(7, m_Config.GlobalData[kMovieLoop]);
+    EXPECT_EQ("before.wmv", m_Config.GlobalString[kMovieFile]);
+  };
+  untouched();
+  // Extra content on: a listening movie layer would load the movie named in the configuration.
+  m_Config.ConfigData[kExtraContent] = 1;
+  m_Config.NotifyUpdateConfig();
+  untouched();
+  m_Config.ConfigData[kExtraContent] = 0;
+
+  ASSERT_TRUE(Manager().LoadImageMovie(CTalkCgImageManager::kMovieLayerId, true, "m.wmv", 1));
+  EXPECT_EQ(0u, Waiting());
+  EXPECT_EQ(0, m_Config.GlobalData[kMovieLoaded]);
+  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]);
+  EXPECT_EQ("m.wmv", m_Config.GlobalString[kMovieFile]);
+  m_Config.ConfigData[kExtraContent] = 1;
+  m_Config.NotifyUpdateConfig();
+  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]) << "the placed layer heard the change and loaded";
+}
+
 TEST_F(CgPreloadTest, MovieRequestsAreFoundByTheirExactFile) {
   EXPECT_TRUE(Manager().HasNoMovieRequest("m.wmv"));
   GraphicsData params = File("m.wmv");
@@ -285,6 +338,34 @@ class CgPreloadThreadTest : public CgPreloadTest {
   }
   std::vector<std::string> m_Files;
 };
+
+// The thread resets its event only after a pass that left nothing waiting, so that it runs pass
+// after pass without waiting while requests are pending: whenever a request waits unbuilt
+// between passes, the event is still set.
+TEST_F(CgPreloadThreadTest, TheEventStaysSetWhileRequestsWaitUnbuilt) {
+  ASSERT_TRUE(Manager().HasPreloadThread());
+  {
+    CCriticalLock lock(&Manager().GetLock());
+    for (const std::string& file : m_Files) Queue(TalkCgRequestType_Image, File(file));
+    Manager().GetRequestEvent().Set();
+  }
+  int pendingLooks = 0;
+  for (int i = 0; i < 4000; ++i) {
+    {
+      CCriticalLock lock(&Manager().GetLock());
+      const auto& list = Manager().GetRequestList();
+      const bool pending = std::any_of(list.begin(), list.end(), [](const CgLoadRequest& r) { return !r.object; });
+      if (!pending) break;
+      ++pendingLooks;
+      ASSERT_TRUE(Manager().GetRequestEvent().IsSignaled()) << "look " << pendingLooks;
+    }
+    Sleep(1);
+  }
+  EXPECT_TRUE(AllBuilt());
+  // The last pass found nothing left: the thread sleeps until it is woken.
+  for (int i = 0; i < 4000 && Manager().GetRequestEvent().IsSignaled(); ++i) Sleep(1);
+  EXPECT_FALSE(Manager().GetRequestEvent().IsSignaled());
+}
 
 // A creation that meets a lost device fails and its request is dropped; the load then builds
 // the layer itself. Either way every load gets a whole picture.

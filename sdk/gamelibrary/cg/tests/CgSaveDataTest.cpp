@@ -49,23 +49,47 @@ TEST_F(CgSaveDataTest, ARunningAnimationContinuesFromItsSavedFrame) {
   Manager().GetPosition(200, &x, &y);
   EXPECT_GT(x, 0);
   EXPECT_LT(x, 100);
-  // The live record holds the replayed values: the default brightness 256 comes back as 255.
-  EXPECT_EQ(255, Saved().m_GraphicsList.front().m_Bright);
+  // A brightness never set keeps its default through the rebuild.
+  EXPECT_EQ(256, Saved().m_GraphicsList.front().m_Bright);
 }
 
+// A layer comes back from its design position, converted at the screen size of the load: a
+// save made at a smaller size is not shrunk again.
 TEST_F(CgSaveDataTest, PositionsComeBackAtTheCurrentScreenSize) {
-  LoadShown(300, m_File);
-  Manager().SetPosition(300, 400, 100);
+  struct Case {
+    int savedWidth, savedHeight, loadedWidth, loadedHeight;
+    POINT placed;
+  };
+  for (const Case& c : {Case{1280, 720, 800, 450, {250, 62}}, Case{800, 450, 800, 450, {250, 62}},
+                        Case{1024, 576, 1024, 576, {320, 80}}, Case{800, 450, 1280, 720, {400, 100}}}) {
+    SCOPED_TRACE(std::to_string(c.savedWidth) + " to " + std::to_string(c.loadedWidth));
+    UseScreen(c.savedWidth, c.savedHeight);
+    LoadShown(300, m_File);
+    Manager().SetPosition(300, 400, 100);
+    const TalkCgImageManagerData saved = Saved();
+    UseScreen(c.loadedWidth, c.loadedHeight);
+    Manager().SetSaveData(saved);
+    int x = 0, y = 0;
+    Manager().GetPosition(300, &x, &y);
+    EXPECT_EQ(c.placed.x, x);
+    EXPECT_EQ(c.placed.y, y);
+    const GraphicsData record = Saved().m_GraphicsList.front();
+    EXPECT_EQ(c.placed.x, record.m_PosX);
+    EXPECT_EQ(400, record.m_DesignPosX);
+  }
+}
+
+// The black base layer, never given a brightness, keeps the record's 256 however often the
+// picture is saved and loaded.
+TEST_F(CgSaveDataTest, AnUntouchedBrightnessSurvivesSaveAfterLoad) {
+  ASSERT_TRUE(Manager().LoadImageColor(CTalkCgImageManager::kBaseLayerId, true, 0xFF000000, 1280, 720));
+  Manager().EndInMotion(CTalkCgImageManager::kBaseLayerId);
   const TalkCgImageManagerData saved = Saved();
-  UseScreen(800, 450);
-  Manager().SetSaveData(saved);
-  int x = 0, y = 0;
-  Manager().GetPosition(300, &x, &y);
-  EXPECT_EQ(250, x);
-  EXPECT_EQ(62, y);
-  const GraphicsData record = Saved().m_GraphicsList.front();
-  EXPECT_EQ(250, record.m_PosX);
-  EXPECT_EQ(400, record.m_DesignPosX);
+  ASSERT_EQ(256, saved.m_GraphicsList.front().m_Bright);
+  for (int round = 0; round < 2; ++round) {
+    Manager().SetSaveData(Saved());
+    EXPECT_EQ(saved, Saved()) << round;
+  }
 }
 
 TEST_F(CgSaveDataTest, KindsThatAreNotRebuiltAndFailedLoadsLeaveNoRecord) {
@@ -96,7 +120,6 @@ TEST_F(CgSaveDataTest, SettingsAndVisibilityAreReplayed) {
   Manager().SetWavePitch(200, 6);
   Manager().SetWaveAmplitude(200, 7);
   ASSERT_TRUE(Manager().LoadImage(300, true, m_File));  // never shown
-  Manager().SetBright(300, 255);                        // the default 256 would come back as 255
   TalkCgImageManagerData saved = Saved();
   Manager().SetSaveData(saved);
   TalkCgImageManagerData rebuilt = Saved();

@@ -3,7 +3,7 @@
 #include "platform/d3d8/TestHooks.h"
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
-#include "sdk/gamelibrary/cg/LayerMatrix.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 
 #include <algorithm>
@@ -503,9 +503,8 @@ TEST_F(EffectParticlesTest, BurstStreaksCutToTheirRowsShowTheWholeStripsPixels) 
   // Every streak as a quad of the whole 20-row strip.
   const std::vector<uint32_t> whole = drawn([&] {
     for (const EFFECT_PARTICLE& p : burst->GetParticles()) {
-      using namespace LayerMatrix;
-      const D3DMATRIX m = Product({Translation(-202, -3), Scaling(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
-                                   Translation(float(p.drawX) + 202, float(p.drawY) + 3)});
+            const D3DMATRIX m = Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
+                                   Translation3(float(p.drawX) + 202, float(p.drawY) + 3)});
       G3D::CD3DTexture* texture = burst->GetPicture(p.picture)->GetTexture(0, 0);
       const SIZE t = texture->GetTextureSize();
       const D3DCOLOR tail = DWORD(std::clamp(p.tailAlpha, 0, 200)) << 24 | 0xFFFFFF;

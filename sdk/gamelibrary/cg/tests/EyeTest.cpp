@@ -121,6 +121,26 @@ TEST_F(EyeTest, EyeCellIsDrawnOverTheBaseAtItsOffset) {
   EXPECT_EQ(128, h);
 }
 
+// On a smaller screen the base and the eyes shrink with the screen, and so does the eyes' offset.
+TEST_F(EyeTest, BaseAndEyesScaleWithTheScreen) {
+  auto layer = Load(kBlink);
+  layer->SetPosition(10, 20);
+  for (int width : {1280, 1024, 800}) {
+    SCOPED_TRACE(width);
+    m_Config.m_ScreenWidth = width;
+    m_Config.m_ScreenHeight = width * 9 / 16;
+    const float k = float(width) / 1280.0f;
+    const auto quads = TexturedQuads(Record([&] { layer->Draw(); }));
+    ASSERT_EQ(2u, quads.size());
+    EXPECT_NEAR(9.5f, quads[0][0].x, 1e-3);
+    EXPECT_NEAR(10.0f + 256.0f * k - 0.5f, quads[0][3].x, 1e-3);
+    EXPECT_NEAR(20.0f + 128.0f * k - 0.5f, quads[0][3].y, 1e-3);
+    EXPECT_NEAR(10.0f + 120.0f * k - 0.5f, quads[1][0].x, 1e-3);
+    EXPECT_NEAR(20.0f + 80.0f * k - 0.5f, quads[1][0].y, 1e-3);
+    EXPECT_NEAR(10.0f + 136.0f * k - 0.5f, quads[1][3].x, 1e-3);
+  }
+}
+
 TEST_F(EyeTest, EyePixelsShowAndDrawAgainAfterALostDevice) {
   auto layer = Load(
       "#eye_anime_sc\n#base a.bmp\n#eye b.bmp 4 1 120 10\n#blank 5 5\n#anime\n3 0 100\n##\n");

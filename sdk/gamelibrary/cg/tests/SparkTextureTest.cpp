@@ -45,17 +45,19 @@ TEST_F(SparkTextureTest, FadeRunsByDrawsAndLifeByUpdates) {
   CSparkTexture sparks;
   sparks.Load();
   sparks.Spawn(8, 8);
-  std::vector<int> alphas;
+  // The fade is in the colour bytes, which the additive blend weighs by; the alpha stays full.
+  std::vector<int> greys;
   for (int draw = 1; draw <= 35; ++draw) {
     const auto quads = TexturedQuads(Record([&] { sparks.Draw(); }));
     ASSERT_EQ(1u, quads.size()) << draw;
-    alphas.push_back(int(quads[0][0].diffuse >> 24));
-    EXPECT_EQ(0xFFFFFFu, quads[0][0].diffuse & 0xFFFFFF);
+    const D3DCOLOR diffuse = quads[0][0].diffuse;
+    greys.push_back(int(diffuse & 0xFF));
+    EXPECT_EQ(0xFF000000u | (diffuse & 0xFF) * 0x010101u, diffuse) << draw;
   }
-  EXPECT_EQ(248, alphas[0]);
-  EXPECT_EQ(239, alphas[1]);
-  EXPECT_EQ(231, alphas[2]);
-  for (int n = 1; n <= 35; ++n) EXPECT_EQ(n >= 30 ? 0 : 256 + (-256 * n) / 30, alphas[n - 1]) << "draw " << n;
+  EXPECT_EQ(248, greys[0]);
+  EXPECT_EQ(239, greys[1]);
+  EXPECT_EQ(231, greys[2]);
+  for (int n = 1; n <= 35; ++n) EXPECT_EQ(n >= 30 ? 0 : 256 + (-256 * n) / 30, greys[n - 1]) << "draw " << n;
   // 35 draws leave it listed; the 35th update removes it.
   for (int update = 1; update < 35; ++update) {
     sparks.Update();
@@ -86,25 +88,32 @@ TEST_F(SparkTextureTest, PictureChoiceFollowsTheMillisecond) {
   EXPECT_LT(chosenA, 56);
 }
 
-TEST_F(SparkTextureTest, SparkAddsOntoThePictureAndDrawsAgainAfterALostDevice) {
-  WriteSparks(16, 16, 0xFF808080);
+// On the screen: the spark adds its light and the light fades with the draws, to nothing by the
+// 30th, also after a lost device.
+TEST_F(SparkTextureTest, SparkAddsOntoThePictureFadesAndDrawsAgainAfterALostDevice) {
+  WriteSparks(16, 16, 0xFFFFFFFF);
   CSparkTexture sparks;
   sparks.Load();
   sparks.Spawn(16, 16);
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) LoseAndRestoreDevice();
+  std::vector<int> added;
+  for (int draw = 1; draw <= 30; ++draw) {
+    if (draw == 10) LoseAndRestoreDevice();
     Device()->BeginScene();
-    Device()->ClearTarget(0xFF404040);
+    Device()->ClearTarget(0xFF101010);
     SetFilter(D3DTEXF_POINT);
     sparks.Draw();
     Device()->EndScene();
     const auto pixels = ReadTarget();
-    // The additive stem adds the source colour weighted by itself.
-    const int expected = 0x40 + 0x80 * 0x80 / 255;
     const int inside = int(pixels[kClientWidth * 16 + 16] & 0xFF), outside = int(pixels[kClientWidth * 30 + 30] & 0xFF);
-    EXPECT_NEAR(expected, inside, 2) << pass;
-    EXPECT_EQ(0x40, outside) << pass;
+    added.push_back(inside - 0x10);
+    EXPECT_EQ(0x10, outside) << draw;
   }
+  // The additive stem adds the source colour weighted by itself: white darkened to 248 adds 241.
+  EXPECT_NEAR(248 * 248 / 255, added.front(), 2);
+  for (size_t n = 1; n < added.size(); ++n) EXPECT_LE(added[n], added[n - 1]) << "draw " << n + 1;
+  EXPECT_LT(added[4], added.front() - 40);
+  EXPECT_NEAR(128 * 128 / 255, added[14], 2) << "half way";
+  EXPECT_EQ(0, added.back());
 }
 
 TEST_F(SparkTextureTest, MissingPicturesDrawNothing) {

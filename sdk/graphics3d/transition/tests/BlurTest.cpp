@@ -137,22 +137,41 @@ TEST_F(BlurTest, StretchPathOnWeakCardsAndTiledPictures) {
   }
 }
 
-TEST_F(BlurTest, AnExhaustedPoolDrawsNothing) {
-  Start(64, 48);
-  std::vector<G3D::CD3DTexture*> held;
-  while (held.size() < 256) {
-    G3D::CD3DTexture* texture = Device()->CreatePoolTexture(D3DFMT_A8R8G8B8, 1024, 1024);
-    if (!texture) break;
-    held.push_back(texture);
+// At 1280 x 960 on a card of 48 MiB the driver's two captured pictures fill the pool's budget:
+// the frame cross-fades plainly instead of blurring, and blurs again once there is room.
+TEST_F(BlurTest, WithoutRoomForTheScratchTexturesTheFrameCrossFades) {
+  constexpr D3DFORMAT kCaptureFormat = D3DFORMAT(103);  // the back buffer's
+  Machine card;
+  card.textureMiB = 48;
+  Start(1280, 960, card);
+  G3D::CD3DTexture* captures[2] = {Device()->CreatePoolTexture(kCaptureFormat, 1280, 960),
+                                   Device()->CreatePoolTexture(kCaptureFormat, 1280, 960)};
+  ASSERT_TRUE(captures[0] && captures[1]);
+  G3D::CTrans3DBlur1 rows;
+  G3D::CTrans3DBlur3 both;
+  for (G3D::ITrans3DBase* effect : {static_cast<G3D::ITrans3DBase*>(&rows), static_cast<G3D::ITrans3DBase*>(&both)}) {
+    const BlurFrame frame = Frame(*effect, 600);
+    EXPECT_TRUE(frame.result);
+    EXPECT_TRUE(frame.drawsPerPass.empty()) << "no blur pass";
+    ASSERT_EQ(1u, frame.oldCalls.size());
+    EXPECT_EQ("Draw", frame.oldCalls[0].form);
+    EXPECT_EQ(0xFFFFFFFFu, frame.oldCalls[0].color);
+    ASSERT_EQ(1u, frame.newCalls.size());
+    EXPECT_EQ("Draw", frame.newCalls[0].form);
+    EXPECT_EQ(G3D::WhiteWithAlpha(600 >> 2), frame.newCalls[0].color);
   }
-  ASSERT_LT(held.size(), 256u);
-  G3D::CTrans3DBlur3 effect;
-  const BlurFrame frame = Frame(effect, 512);
-  EXPECT_TRUE(frame.result);
-  EXPECT_TRUE(frame.drawn.empty());
-  EXPECT_TRUE(frame.drawsPerPass.empty());
-  EXPECT_TRUE(frame.oldCalls.empty() && frame.newCalls.empty());
-  for (auto* texture : held) Device()->ReleasePoolTexture(texture);
+  // On the screen: the two one-colour pictures mixed at the level, no black.
+  Picture red, blue;
+  MakePicture(red, 1280, 960, 0xFFFF0000);
+  MakePicture(blue, 1280, 960, 0xFF0000FF);
+  Device()->ClearTarget(0xFF000000);
+  ASSERT_TRUE(rows.DrawBoth(Device(), &red, &blue, 512));
+  const D3DCOLOR mixed = ReadTarget()[480 * 1280 + 640];
+  EXPECT_NEAR(0x7F, int(mixed >> 16 & 0xFF), 2);
+  EXPECT_NEAR(0x80, int(mixed & 0xFF), 2);
+  for (auto* capture : captures) Device()->ReleasePoolTexture(capture);
+  EXPECT_EQ(1u, Frame(rows, 600).oldCalls.size());
+  EXPECT_FALSE(Frame(rows, 600).drawsPerPass.empty()) << "the blur again";
 }
 
 TEST_F(BlurTest, EndsAndNulls) {

@@ -187,6 +187,21 @@ TEST_F(NoiseEffectTest, ShaderPathAtLevelOneBarelyMovesThePicture) {
   EXPECT_EQ(0, foreign);
 }
 
+// A blur before leaves linear filtering set; the noise pass reads whole texels all the same.
+TEST_F(NoiseEffectTest, ShaderPathReadsWholeTexelsAfterALinearFilter) {
+  Start();
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
+    for (DWORD stage : {0u, 1u}) Device()->SetTextureFilter(stage, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
+    ASSERT_TRUE(Device()->ClearTarget(kGreen));
+    ASSERT_TRUE(effect->DrawBoth(Device(), &m_Old, &m_New, 300));
+    int foreign = 0;
+    LargestShift(ReadTarget(), &foreign);
+    EXPECT_EQ(0, foreign) << "every pixel one of the picture's";
+  }
+}
+
 TEST_F(NoiseEffectTest, ShaderPathTearsTheOldPictureThenTheNew) {
   Start();
   G3D::CTrans3DZyamiZyami1 rows;
@@ -224,6 +239,32 @@ TEST_F(NoiseEffectTest, WithoutPixelShadersTheRowKernelTearsACopyOfTheOldPicture
   // The old picture is the one torn, and the captured picture itself is left as it was.
   EXPECT_EQ(0, Count(ReadTarget(), kBlue));
   EXPECT_EQ(ColumnColor(200), G3D::GetTexturePixel(&m_Old, 200, 5));
+}
+
+// Without pixel shaders the torn picture reads past its ends as the shader does, at its edge:
+// every pixel of every row and column is one of the picture's, none left black.
+TEST_F(NoiseEffectTest, TheSoftwareWayTearsUpToThePicturesEdgesWithoutGaps) {
+  Machine machine;
+  machine.pixelShader = 0;
+  Start(machine);
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
+    for (int level : {2, 256, 500, 600, 768, 1000}) {
+      SCOPED_TRACE(testing::Message() << (effect == &rows ? "rows" : "columns") << " at " << level);
+      for (int frame = 0; frame < 2; ++frame) {  // the runs differ from frame to frame
+        ASSERT_TRUE(Device()->ClearTarget(kGreen));
+        StartRecording();
+        ASSERT_TRUE(effect->DrawBoth(Device(), &m_Old, &m_New, level));
+        EXPECT_FALSE(UsedPixelShader());
+        const auto pixels = ReadTarget();
+        int foreign = 0;
+        if (level < 512) LargestShift(pixels, &foreign);
+        else foreign = int(pixels.size()) - Count(pixels, kBlue);
+        ASSERT_EQ(0, foreign);
+      }
+    }
+  }
 }
 
 TEST_F(NoiseEffectTest, ACardWithoutThirtyTwoBitTexturesGoesTheSoftwareWay) {

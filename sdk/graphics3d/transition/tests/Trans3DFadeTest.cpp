@@ -168,6 +168,41 @@ TEST_F(Trans3DFadeTest, RotateZoomAtHalfwaySpinsAlmostOneAndAHalfTurnsAtHalfSize
   EXPECT_EQ(724, Math::CSinTable::Sin(64) >> 6);
 }
 
+// The tumbling members turn the picture by Rx(b), Rz(a), Ry(c) in turn (row vectors, the rotations
+// of the Direct3D helpers), zoom it and view it from seven half-sizes away: each corner lands
+// where those turns put it, so a turn the wrong way round shows.
+TEST_F(Trans3DFadeTest, TumblingMembersTurnEachCornerAsTheirRotationsSay) {
+  const auto sine = [](int index) { return double(Math::GetSinTable16(index)); };
+  const auto cosine = [&](int index) { return sine(index + 128); };
+  G3D::CTrans3DRotateZoom3 appearing;
+  G3D::CTrans3DRotateZoom4 vanishing;
+  for (int t : {300, 700}) {
+    for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&appearing, &vanishing}) {
+      const bool appears = effect == &appearing;
+      SCOPED_TRACE(testing::Message() << (appears ? "RotateZoom3" : "RotateZoom4") << " at t " << t);
+      const auto quads = Quads([&] {
+        return appears ? effect->DrawNew(Device(), &m_New, t) : effect->DrawOld(Device(), &m_Old, 1024 - t);
+      });
+      ASSERT_EQ(1u, quads.size());
+      const int a = Math::CSinTable::Sin(t / 8) >> 6, b = (1024 - t) / 4, c = (1024 - t) / 6;
+      const double zoom = t / 1024.0, cx = kWidth / 2.0, cy = kHeight / 2.0, eye = 7.0 * cx;
+      const double corners[4][2] = {{0, 0}, {kWidth, 0}, {0, kHeight}, {kWidth, kHeight}};
+      for (int i = 0; i < 4; ++i) {
+        double x = corners[i][0] - cx, y = corners[i][1] - cy, z = 0;
+        // Rx(b): y' = y cos - z sin, z' = y sin + z cos.
+        double y1 = y * cosine(b) - z * sine(b), z1 = y * sine(b) + z * cosine(b);
+        // Rz(a): x' = x cos - y sin, y' = x sin + y cos.
+        double x2 = x * cosine(a) - y1 * sine(a), y2 = x * sine(a) + y1 * cosine(a);
+        // Ry(c): x' = x cos + z sin, z' = -x sin + z cos.
+        double x3 = x2 * cosine(c) + z1 * sine(c), z3 = -x2 * sine(c) + z1 * cosine(c);
+        const double s = eye / (eye + z3);  // the zoom leaves depth alone
+        EXPECT_NEAR(cx + x3 * zoom * s - 0.5, quads[0].corners[i].x, 0.05) << "corner " << i;
+        EXPECT_NEAR(cy + y2 * zoom * s - 0.5, quads[0].corners[i].y, 0.05) << "corner " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Trans3DFadeTest, Zoom3ZoomsTheOldPictureInAndTheNewOneOut) {
   G3D::CTrans3DZoom3 effect;
   auto quads = Quads([&] { return effect.DrawBoth(Device(), &m_Old, &m_New, 1); });

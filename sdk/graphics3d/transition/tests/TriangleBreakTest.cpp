@@ -21,13 +21,19 @@ class TriangleBreakTest : public TransEffectFixture {
     if (result) *result = drawn;
     return DrawnPrimitives();
   }
-  // Where the centre of a triangle's square went: the midpoint of its corners (64, 0) and (0, 64),
-  // which every triangle has and which the turn keeps about the centre.
-  static std::pair<float, float> SquareCentre(const DrawnPrimitive& triangle) {
+  // Where the centre (xc, yc) of a triangle's square went: the triangle carries its piece of the
+  // picture (one tile) flat, so the picture point maps as its three corners do,
+  // also for a square cut at the picture's edge.
+  std::pair<float, float> SquareCentre(const DrawnPrimitive& triangle, float xc, float yc) {
     const auto& v = triangle.vertices;
-    const G3D::DRAW_VERTEX& a = v[0].u > v[2].u ? v[0] : v[1];  // the corner (64, 0)
-    const G3D::DRAW_VERTEX& b = v[2];                          // the corner (0, 64) comes last in both
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const SIZE texture = m_Picture.GetTextureSize();
+    const float tw = float(texture.cx), th = float(texture.cy);
+    const float s1x = (v[1].u - v[0].u) * tw, s1y = (v[1].v - v[0].v) * th;
+    const float s2x = (v[2].u - v[0].u) * tw, s2y = (v[2].v - v[0].v) * th;
+    const float px = xc - v[0].u * tw, py = yc - v[0].v * th;
+    const float det = s1x * s2y - s2x * s1y;
+    const float a = (px * s2y - s2x * py) / det, b = (s1x * py - px * s1y) / det;
+    return {v[0].x + a * (v[1].x - v[0].x) + b * (v[2].x - v[0].x), v[0].y + a * (v[1].y - v[0].y) + b * (v[2].y - v[0].y)};
   }
 
   Picture m_Picture;
@@ -38,14 +44,47 @@ TEST_F(TriangleBreakTest, An800By600PictureIs13By10SquaresOfTwoTriangles) {
   const auto triangles = Frame(effect, 1);
   ASSERT_EQ(260u, triangles.size());
   for (const auto& triangle : triangles) ASSERT_EQ(3u, triangle.vertices.size());
-  // The last square of the first row: x 768..832 of the 1024-texel tile, past the picture's edge.
+  // The last square of the first row, x 768..832, is cut at the picture's edge: 768..800 of the
+  // 1024-texel tile, nothing of the texture past the picture.
   const auto& last = triangles[24].vertices;
   EXPECT_FLOAT_EQ(768.0f / 1024, last[0].u);
-  EXPECT_FLOAT_EQ(832.0f / 1024, last[1].u);
+  EXPECT_FLOAT_EQ(800.0f / 1024, last[1].u);
   EXPECT_FLOAT_EQ(64.0f / 1024, last[2].v);
-  // Row 9 starts at y 576.
+  // Row 9 starts at y 576 and ends at the picture's bottom, 600.
   EXPECT_FLOAT_EQ(576.0f / 1024, triangles[9 * 26].vertices[0].v);
+  EXPECT_FLOAT_EQ(600.0f / 1024, triangles[9 * 26].vertices[2].v);
+  for (const auto& triangle : triangles)
+    for (const auto& v : triangle.vertices) {
+      ASSERT_LE(v.u, 800.0f / 1024);
+      ASSERT_LE(v.v, 600.0f / 1024);
+    }
   EXPECT_EQ(D3DCULL_CCW, Device()->GetRenderState());
+}
+
+// On the screen: a picture whose size is no multiple of the squares breaks into pieces of
+// itself only, never into black from the texture beyond it.
+TEST_F(TriangleBreakTest, NoPieceShowsTheTexturePastThePicture) {
+  m_Picture.Release();
+  m_Frame.reset();
+  CloseWindow();
+  StartScreen(160, 128);
+  MakePicture(m_Picture, 96, 80, 0xFF336699);
+  G3D::CTrans3DTriangleBreak1 burst;
+  G3D::CTrans3DTriangleBreak3 scatter;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&burst, &scatter})
+    for (int level : {1, 60, 300}) {
+      ASSERT_TRUE(Device()->ClearTarget(0xFF00FF00));
+      ASSERT_TRUE(effect->DrawOld(Device(), &m_Picture, level));
+      int black = 0, picture = 0;
+      for (uint32_t pixel : ReadTarget()) {
+        black += (pixel & 0xFFFFFF) == 0;
+        picture += (pixel & 0xFFFFFF) == 0x336699;
+      }
+      // Before the cut whole strips past the picture showed black; a point sample may still meet
+      // the picture's last texel edge at a corner pixel.
+      EXPECT_LT(black, 4) << level;
+      EXPECT_GT(picture, 0) << level;
+    }
 }
 
 TEST_F(TriangleBreakTest, LevelOneLooksUnbroken) {
@@ -99,7 +138,7 @@ TEST_F(TriangleBreakTest, RadialBurstMovesEverySquareAwayFromTheCentreTowardRmax
   for (size_t t = 0; t < triangles.size(); ++t) {
     const int xc = int(t / 2 % 13) * 64 + 32, yc = int(t / 26) * 64 + 32;
     const int dx = xc - 400, dy = yc - 300;
-    const auto [x, y] = SquareCentre(triangles[t]);
+    const auto [x, y] = SquareCentre(triangles[t], float(xc), float(yc));
     const float travel = (rmax - std::sqrt(float(dx * dx + dy * dy))) * 1000 / 1024;
     EXPECT_NEAR(travel, std::hypot(x - xc, y - yc), 0.05f) << t;
     const float angle = std::atan2(float(dy), float(dx + 1));
@@ -116,7 +155,7 @@ TEST_F(TriangleBreakTest, ASquareOnePixelLeftOfTheCentreMovesRight) {
   const auto triangles = Frame(effect, 512);
   ASSERT_EQ(12u, triangles.size());
   for (size_t t : {4u, 5u}) {
-    const auto [x, y] = SquareCentre(triangles[t]);
+    const auto [x, y] = SquareCentre(triangles[t], 160.0f, 32.0f);
     EXPECT_GT(x, 160.0f + 10.0f);
     EXPECT_NEAR(32.0f, y, 1e-3f);
   }
@@ -130,7 +169,7 @@ TEST_F(TriangleBreakTest, RandomScatterSendsEveryTriangleOneDiagonalTimesTheQuar
     const float expected = 1000.0f * float(VostGameSDK4th::Base::Math::CSinTable::Sin(level >> 3)) / 65536.0f;
     for (size_t t = 0; t < triangles.size(); ++t) {
       const float xc = float(t / 2 % 13) * 64 + 32, yc = float(t / 26) * 64 + 32;
-      const auto [x, y] = SquareCentre(triangles[t]);
+      const auto [x, y] = SquareCentre(triangles[t], xc, yc);
       EXPECT_NEAR(expected, std::hypot(x - xc, y - yc), 0.01f + expected * 1e-4f) << level << " triangle " << t;
     }
   }
