@@ -25,8 +25,12 @@ struct SetColours {
 constexpr SetColours kSetColours[kSets] = {
     {0xFFC8D8F0, 0xFF1A2850, 0xFFFFFFFF},
     {0xFFF0C060, 0xFF402810, 0xFFF4A200},
-    {0xFFF06050, 0xFF401010, 0xFFF40011},
+    // The beaten set's text is a pure red, which reads only on a ground near black.
+    {0xFFF06050, 0xFF060404, 0xFFF40011},
 };
+constexpr const char* kRowLabels[3] = {"体力", "気力", "相手"};
+// Fight, guard, run, and the special command.
+constexpr const char* kCommandLabels[kCommands] = {"たたかう", "まもる", "にげる", "いのる"};
 
 std::string Name(int set, int group, int index) {
   char name[40];
@@ -41,13 +45,14 @@ CDemoImage Plate(int width, int height, const SetColours& c, uint32_t ground) {
   return image;
 }
 
-// The panel: a label of two glyphs before each of the three rows of digits (y 52, 84, 116 in
-// the panel; the digits stand from x 92).
+// The panel: a label before each of the three rows of digits (y 52, 84, 116 in the panel; the
+// digits stand from x 92).
 CDemoImage Panel(const SetColours& c) {
   CDemoImage panel = Plate(kPanelWidth, kPanelHeight, c, 0x00000000);
-  panel.FillRect(12, 12, kPanelWidth - 12, 16, c.edge);
+  panel.Text("ステータス", 12, 12, kPanelWidth - 12, 40, {c.ink, 22});
+  panel.FillRect(12, 42, kPanelWidth - 12, 45, c.edge);
   for (int row = 0; row < 3; ++row)
-    for (int g = 0; g < 2; ++g) panel.Glyph(14 + g * 22, 54 + row * 32, row * 2 + g, c.ink);
+    panel.Text(kRowLabels[row], 12, 50 + row * 32, 88, 78 + row * 32, {c.ink, 24, TextStyle::kGothic, TextStyle::kLeft});
   return panel;
 }
 
@@ -60,7 +65,8 @@ CDemoImage Digits(const SetColours& c) {
 CDemoImage Labels(const SetColours& c) {
   CDemoImage labels(kCommands * kLabelWidth, kLabelHeight, 0x00000000);
   for (int command = 0; command < kCommands; ++command)
-    for (int g = 0; g < 2 + command % 2; ++g) labels.Glyph(command * kLabelWidth + 8 + g * 22, 6, command + g * 3, c.ink);
+    labels.Text(kCommandLabels[command], command * kLabelWidth + 8, 0, (command + 1) * kLabelWidth - 8, kLabelHeight,
+                {c.ink, 28, TextStyle::kGothic, TextStyle::kLeft});
   return labels;
 }
 

@@ -1,6 +1,6 @@
 // The pictures of the story's questions in the demo: the banner laid on the question plate and,
-// for each of the route's 23 questions, its two option labels side by side. A label reads as a
-// line of writing after one or two dots (the option), with the question's number at its end.
+// for each of the route's 23 questions, its two options side by side, written as the story asks
+// them (demo/scenario/story).
 #include "tools/demodata/DemoData.h"
 
 #include <cstdio>
@@ -14,14 +14,27 @@ constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kS
 constexpr int kLabelWidth = 552, kLabelHeight = 100;
 constexpr int kBannerWidth = 552, kBannerHeight = 80;
 
+// The two options of questions k001_000 to k001_022, by the question's number.
+constexpr const char* kOptions[kChoicePictureCount][2] = {
+    {"北の森を抜ける", "南の川をくだる"},        {"倒れた旅人を助ける", "鐘が鳴る前に先を急ぐ"},
+    {"ランタンに火をともす", "闇のまま進む"},    {"渡し舟を借りる", "浅瀬を歩いて渡る"},
+    {"鐘の塔を目指す", "ふもとの村に寄る"},      {"門番に話しかける", "裏口を探す"},
+    {"錆びた鍵を受け取る", "鍵は持ち主に返す"},  {"塔の上へ登る", "地下の水路へ降りる"},
+    {"カイを信じて待つ", "ひとりで門をくぐる"},  {"鐘を鳴らす", "鐘を止めたままにする"},
+    {"石の扉を開ける", "来た道を引き返す"},      {"銀の指輪をはめる", "指輪を袋にしまう"},
+    {"鐘楼へ駆け上がる", "水路で夜明けを待つ"},  {"父の剣を取る", "古い盾を取る"},
+    {"長老の家を訪ねる", "酒場で噂を聞く"},      {"長老の言葉を信じる", "長老の言葉を疑う"},
+    {"歌い手に会いに行く", "古い地図を買う"},    {"約束のことを話す", "約束は胸にしまう"},
+    {"母の手紙を読む", "手紙を焚き火にくべる"},  {"朝まで待つ", "夜のうちに発つ"},
+    {"地図の印をたどる", "地図を川に流す"},      {"鐘の音に耳をすます", "耳をふさいで走る"},
+    {"この街に残る", "また旅に出る"},
+};
+
 CDemoImage Banner() {
   CDemoImage banner(kBannerWidth, kBannerHeight, kDeep);
   banner.Gradient(0, 0, kBannerWidth, kBannerHeight, kShallow, kDeep);
   banner.FillRect(0, kBannerHeight - 3, kBannerWidth, kBannerHeight, kEdge);
-  banner.Ring(40.0f, 34.0f, 10.0f, 16.0f, kInk);  // a question mark: its hook and dot
-  banner.FillRect(24, 30, 56, 38, kDeep);
-  banner.FillCircle(40.0f, 64.0f, 4.0f, kInk);
-  for (int g = 0; g < 8; ++g) banner.Glyph(80 + g * 26, 30, g * 3 + 1, kInk);
+  banner.Text("どうする？", 0, 0, kBannerWidth, kBannerHeight - 3, {kInk, 44, TextStyle::kMincho});
   return banner;
 }
 
@@ -30,11 +43,7 @@ CDemoImage Labels(int question) {
   for (int option = 0; option < 2; ++option) {
     const int left = option * kLabelWidth;
     labels.FillRoundRect(left + 4, 4, left + kLabelWidth - 4, kLabelHeight - 4, 10, kShallow);
-    for (int dot = 0; dot <= option; ++dot) labels.FillCircle(float(left + 30 + dot * 16), 50.0f, 5.0f, kEdge);
-    const int glyphs = 5 + (question + option) % 4;
-    for (int g = 0; g < glyphs; ++g) labels.Glyph(left + 80 + g * 26, 40, question * 5 + option * 2 + g, kInk);
-    labels.Digit(left + kLabelWidth - 70, 36, left + kLabelWidth - 54, 64, question / 10, 3, kEdge);
-    labels.Digit(left + kLabelWidth - 46, 36, left + kLabelWidth - 30, 64, question % 10, 3, kEdge);
+    labels.Text(kOptions[question][option], left + 24, 4, left + kLabelWidth - 24, kLabelHeight - 4, {kInk, 38});
   }
   return labels;
 }

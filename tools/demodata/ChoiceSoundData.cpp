@@ -69,8 +69,8 @@ std::vector<short> Music() {
   std::vector<DemoNote> notes;
   for (int bar = 0; bar < 4; ++bar) {
     for (int step = 0; step < 8; ++step)
-      notes.push_back({bar + step * 0.125, 0.4, kChords[bar][step % 3] * (step >= 4 ? 2 : 1), 0.18, step % 2 ? 0.4 : -0.4, 0, 3});
-    notes.push_back({double(bar), 0.95, kChords[bar][0] / 2, 0.25, 0, 0, 2});
+      notes.push_back({bar + step * 0.125, 0.4, kChords[bar][step % 3] * (step >= 4 ? 2 : 1), 0.126, step % 2 ? 0.4 : -0.4, 0, 3});
+    notes.push_back({double(bar), 0.95, kChords[bar][0] / 2, 0.175, 0, 0, 2});
   }
   return SynthesizeNotes(notes, 4.0);
 }

@@ -144,7 +144,8 @@ bool CDemoDataWriter::WriteSettings(const std::string& base) {
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
                    const std::string& scriptSources) {
   std::vector<DemoScript> scripts;
-  if (!AssembleDemoScripts(scriptSources, scripts, error)) return false;
+  if (!AssembleDemoScripts(scriptSources, scripts, error) || !AssembleDemoScripts(kStoryScriptSources, scripts, error))
+    return false;
   CDemoDataWriter writer(folder);
   WriteDemoScripts(writer, scripts);
   WriteTalkWindowData(writer);
@@ -160,7 +161,6 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   WriteAtmosphereData(writer);
   WriteStaffRollData(writer);
   WriteBattleData(writer);
-  WriteStoryScriptData(writer);
   WriteGlassesData(writer);
   WriteChoicePictureData(writer);
   WriteScriptFrameData(writer);

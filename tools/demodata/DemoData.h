@@ -111,11 +111,8 @@ void WriteStaffRollData(CDemoDataWriter& writer);
 // markers, the figures beside the window and the message window's battle form.
 void WriteBattleData(CDemoDataWriter& writer);
 
-// Every script of the story route as a short scene showing its name.
-void WriteStoryScriptData(CDemoDataWriter& writer);
-
 // The glasses content: a character under "sys_1", her companion in the "sys_3" archive and the
-// loose "check" file.
+// loose "check" file; how dark the glasses make the screen around their clear square.
 void WriteGlassesData(CDemoDataWriter& writer);
 inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
 
@@ -136,6 +133,8 @@ void WriteFrameRoomData(CDemoDataWriter& writer);
 // ending theme, the frame's own tracks after them.
 std::string MusicListLine(const std::string& trackFile, int pictures);
 inline constexpr int kMenuMusicPictures = 0, kEndingThemePictures = 2, kFrameMusicPictures = 3;
+// The title of the music list's track at `place`, as the music rooms write it.
+std::string MusicTitle(int place);
 // The script frame's CG gallery, CG viewer and save and load scene: layout files, pictures and
 // the frame's CGs in the CG list.
 void WriteFrameGalleryData(CDemoDataWriter& writer);
@@ -154,6 +153,8 @@ bool AssembleDemoScripts(const std::string& sourceFolder, std::vector<DemoScript
 void WriteDemoScripts(CDemoDataWriter& writer, const std::vector<DemoScript>& scripts);
 // The route's opening scripts (story positions 0 to 5), in the source tree.
 inline constexpr const char* kOpeningScriptSources = VOST_DEMO_SOURCE "/scenario/opening";
+// The story after the opening: every other script the route plays, battles and endings included.
+inline constexpr const char* kStoryScriptSources = VOST_DEMO_SOURCE "/scenario/story";
 
 // The cells a scene cuts a picture into: the picture's size is a multiple of them.
 struct PictureGrid {
@@ -170,8 +171,9 @@ CDemoImage PreviewOf(const CDemoImage& picture, int columns, int rows);
 // with `error`.
 int WritePreviews(const std::string& data, const std::string& out, std::string& error);
 
-// Every part's data, then the settings over `baseSettings` (empty: none). The scripts are
-// assembled first: a refused one stops everything, with `error` naming it and nothing written.
+// Every part's data, then the settings over `baseSettings` (empty: none). The scripts (the
+// opening's from `scriptSources`, then the story's) are assembled first: a refused one stops
+// everything, with `error` naming it and nothing written.
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
                    const std::string& scriptSources = kOpeningScriptSources);
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+
+#include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics2d/Surface.h"
+#include "sdk/graphics2d/font/TextSurface.h"
 
 namespace DemoData {
 
@@ -22,6 +27,32 @@ void Put16(std::vector<char>& out, size_t at, uint16_t v) {
 }
 void Put32(std::vector<char>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + size_t(i)] = char(v >> (8 * i) & 0xFF);
+}
+
+namespace G2D = VostGameSDK4th::Base::Graphics::Graphics2D;
+
+// `source` of coverage `alpha` laid over `under`, both with straight alpha.
+uint32_t Over(uint32_t source, int alpha, uint32_t under) {
+  const int underAlpha = int(under >> 24), outAlpha = alpha + underAlpha * (255 - alpha) / 255;
+  if (outAlpha == 0) return under;
+  uint32_t out = uint32_t(outAlpha) << 24;
+  for (int shift : {0, 8, 16}) {
+    const int s = int(source >> shift & 0xFF), u = int(under >> shift & 0xFF);
+    out |= uint32_t((s * alpha + u * underAlpha * (255 - alpha) / 255) / outAlpha) << shift;
+  }
+  return out;
+}
+
+// The largest font of the style no larger than the box, or false.
+bool FittingFont(const std::string& shiftJis, const TextStyle& style, int width, int height, G2D::CFont& font) {
+  const int border = style.outline >> 24 ? 2 : 0;
+  font.SetFaceType(style.face == TextStyle::kMincho ? 3 : 1);  // the proportional faces
+  for (int size = style.height; size >= kSmallestTextHeight; --size) {
+    font.m_Height = size;
+    const SIZE extent = font.GetTextExtent(shiftJis);
+    if (extent.cx > 0 && extent.cx + border <= width && extent.cy + border <= height) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -74,20 +105,45 @@ void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color)
   }
 }
 
-void CDemoImage::Glyph(int x, int y, int shape, uint32_t color) {
-  FillRect(x, y + 1, x + 18, y + 4, color);  // the top stroke every glyph has
-  switch (shape % 4) {
-    case 0: FillRect(x + 7, y, x + 11, y + 20, color); break;
-    case 1:
-      FillRect(x + 2, y + 8, x + 16, y + 11, color);
-      FillRect(x, y + 17, x + 18, y + 20, color);
-      break;
-    case 2:
-      FillRect(x + 1, y, x + 4, y + 20, color);
-      FillRect(x + 14, y, x + 17, y + 20, color);
-      break;
-    default: Ring(float(x) + 9.0f, float(y) + 12.0f, 4.0f, 7.5f, color); break;
+int CDemoImage::Text(const std::string& shiftJis, int left, int top, int right, int bottom, const TextStyle& style) {
+  G2D::CTextSurface text;
+  if (!FittingFont(shiftJis, style, right - left, bottom - top, text.m_Font)) return 0;
+  // The coverage of the 4 x 4 supersampled glyphs; the colour is the style's own.
+  if (!text.DrawText(shiftJis, 0, 2, G2D::PixelFormatCode_A8R8G8B8, false)) return 0;
+  G2D::CSurfaceLocker lock(&text);
+  const BYTE* alphas = text.GetAlphaBits();
+  if (!alphas) return 0;
+  const SIZE size = text.GetSize();
+  const int width = int(size.cx), height = int(size.cy), pitch = int(text.GetAlphaPitch());
+  const auto coverage = [&](int x, int y) { return x < 0 || y < 0 || x >= width || y >= height ? 0 : int(alphas[y * pitch + x]); };
+  // The outline first, a pixel around the strokes inside the box; then the strokes over it.
+  const bool outlined = style.outline >> 24 != 0;
+  const int margin = outlined ? 1 : 0;
+  const int x0 = style.align == TextStyle::kLeft    ? left + margin
+                 : style.align == TextStyle::kRight ? right - margin - width
+                                                    : left + (right - left - width) / 2;
+  const int y0 = top + (bottom - top - height) / 2;
+  for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+    const int grow = pass == 0 ? 1 : 0;
+    for (int y = -grow; y < height + grow; ++y)
+      for (int x = -grow; x < width + grow; ++x) {
+        int alpha = coverage(x, y);
+        if (grow)
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) alpha = std::max(alpha, coverage(x + dx, y + dy));
+        Blot(x0 + x, y0 + y, grow ? style.outline : style.ink, alpha);
+      }
   }
+  return int(text.m_Font.m_Height);
+}
+
+void CDemoImage::Blot(int x, int y, uint32_t color, int alpha) {
+  if (alpha == 0 || x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
+  uint32_t& pixel = m_Pixels[size_t(y) * size_t(m_Width) + size_t(x)];
+  if (pixel == kClear)
+    pixel = alpha >= 128 ? (color | 0xFF000000) : pixel;
+  else
+    pixel = Over(color, alpha, pixel);
 }
 
 void CDemoImage::Digit(int left, int top, int right, int bottom, int digit, int stroke, uint32_t color) {

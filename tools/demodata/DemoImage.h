@@ -1,5 +1,5 @@
-// Pictures of the demo game drawn by code: a colour buffer with a few painting operations,
-// saved as a 24-bit BMP. Pure green (0xFF00FF00) is the colour key of the pictures that have
+// Pictures of the demo game drawn by code: a colour buffer with a few painting operations and
+// text drawn through the game's own text layer, saved as a 24-bit BMP. Pure green (0xFF00FF00) is the colour key of the pictures that have
 // transparent parts; pictures drawn with alpha below 0xFF get an ".alp" companion instead.
 #pragma once
 
@@ -10,6 +10,21 @@
 namespace DemoData {
 
 constexpr uint32_t kClear = 0xFF00FF00;
+
+// How a text is written into a box: the face (IPA Gothic or Mincho), its largest height in
+// pixels, where it stands across the box, and an outline of one pixel in `outline` (alpha 0: none).
+struct TextStyle {
+  enum Face { kGothic, kMincho };
+  enum Align { kLeft, kCentre, kRight };
+  uint32_t ink;
+  int height;
+  Face face = kGothic;
+  Align align = kCentre;
+  uint32_t outline = 0;
+};
+// The smallest font height a text shrinks to: smaller reads badly once the game scales the
+// picture down to an 800-pixel-wide window.
+constexpr int kSmallestTextHeight = 14;
 
 class CDemoImage {
  public:
@@ -30,9 +45,11 @@ class CDemoImage {
   void Gradient(int left, int top, int right, int bottom, uint32_t topColor, uint32_t bottomColor);
   // A triangle pointing right inside the rectangle.
   void Arrow(int left, int top, int right, int bottom, uint32_t color);
-  // A mark of 18 x 20 pixels at (x, y) that reads as a written character; `shape` picks its
-  // strokes.
-  void Glyph(int x, int y, int shape, uint32_t color);
+  // Shift-JIS text (as the program's string literals are compiled) drawn inside the rectangle, centred top to bottom, at the style's height or the
+  // largest smaller one (down to kSmallestTextHeight) whose line fits the rectangle's width.
+  // Returns the height used; 0 when nothing fits or no font draws it, the picture untouched.
+  // Over the colour key only pixels mostly covered are inked, so no keyed fringe shows.
+  int Text(const std::string& shiftJis, int left, int top, int right, int bottom, const TextStyle& style);
   // A digit 0-9 of seven segments filling the rectangle, strokes `stroke` pixels wide.
   void Digit(int left, int top, int right, int bottom, int digit, int stroke, uint32_t color);
   // An ellipse about (cx, cy) of the given half axes.
@@ -46,6 +63,9 @@ class CDemoImage {
   bool SaveBmp(const std::string& path) const;
 
  private:
+  // `color` of coverage `alpha` laid over the pixel; over the colour key, all or nothing.
+  void Blot(int x, int y, uint32_t color, int alpha);
+
   int m_Width, m_Height;
   std::vector<uint32_t> m_Pixels;
 };

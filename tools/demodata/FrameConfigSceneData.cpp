@@ -4,6 +4,9 @@
 // defaults, cancel and ok, and hover captions of every motion kind.
 #include "tools/demodata/DemoData.h"
 
+#include <string>
+#include <vector>
+
 namespace DemoData {
 
 namespace {
@@ -14,42 +17,24 @@ constexpr uint32_t kInk = 0xFFF0F0F0;
 
 std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; }
 
-// Five state columns of w x h per row; each row carries `marks` glyphs of its own shapes.
-CDemoImage StateButtons(int w, int h, int rows, int marks) {
-  CDemoImage image(5 * w, rows * h);
-  for (int row = 0; row < rows; ++row) {
-    for (int state = 0; state < 5; ++state) {
-      const int left = state * w, top = row * h;
-      image.FillRoundRect(left + 2, top + 2, left + w - 2, top + h - 2, 8, kStates[state]);
-      const int start = left + (w - marks * 22) / 2;
-      for (int mark = 0; mark < marks; ++mark) image.Glyph(start + mark * 22, top + (h - 20) / 2, row + mark, kInk);
-    }
-  }
-  return image;
-}
-
-// Buttons that show a number (the colour depths, the voice types): its digits in every state.
-CDemoImage NumberButtons(int w, int h, const std::vector<int>& numbers) {
-  CDemoImage image(5 * w, int(numbers.size()) * h);
-  for (size_t row = 0; row < numbers.size(); ++row) {
-    const std::string digits = std::to_string(numbers[row]);
+// Five state columns of w x h per row; each row written with its label.
+CDemoImage StateButtons(int w, int h, const std::vector<std::string>& labels) {
+  CDemoImage image(5 * w, int(labels.size()) * h);
+  for (size_t row = 0; row < labels.size(); ++row)
     for (int state = 0; state < 5; ++state) {
       const int left = state * w, top = int(row) * h;
       image.FillRoundRect(left + 2, top + 2, left + w - 2, top + h - 2, 8, kStates[state]);
-      const int start = left + (w - int(digits.size()) * 18) / 2;
-      for (size_t i = 0; i < digits.size(); ++i)
-        image.Digit(start + int(i) * 18 + 2, top + 10, start + int(i) * 18 + 16, top + h - 10, digits[i] - '0', 3, kInk);
+      image.Text(labels[row], left + 6, top + 2, left + w - 6, top + h - 2, {kInk, h / 2});
     }
-  }
   return image;
 }
 
-// A caption plate: a band of its colour and a line of written-looking marks.
-CDemoImage Caption(uint32_t colour, int shape) {
+// A caption plate: a band of its colour and its words.
+CDemoImage Caption(uint32_t colour, const char* words) {
   // Opaque: captions are loaded without the colour key.
   CDemoImage image(560, 48, 0xFF182030);
   image.FillRoundRect(6, 6, 40, 42, 6, colour);
-  for (int mark = 0; mark < 18; ++mark) image.Glyph(56 + mark * 26, 14, shape + mark * 3, kInk);
+  image.Text(words, 56, 4, 552, 44, {kInk, 26, TextStyle::kGothic, TextStyle::kLeft});
   return image;
 }
 
@@ -67,7 +52,9 @@ CDemoImage Background() {
   image.Gradient(0, 0, kWidth, kHeight, 0xFF1C2A40, 0xFF402838);
   image.FillRoundRect(24, 96, 616, 630, 16, 0x60000000);   // options
   image.FillRoundRect(632, 96, 1256, 560, 16, 0x60000000);  // sliders
-  for (int row = 0; row < 7; ++row) image.Glyph(660, 148 + row * 58, row, 0xFFB0C0D8);
+  static const char* const kSliders[7] = {"窓の明るさ", "文字の速さ", "オートの速さ", "待ちの長さ", "音楽", "効果音", "声"};
+  for (int row = 0; row < 7; ++row)
+    image.Text(kSliders[row], 652, 140 + row * 58, 800, 172 + row * 58, {0xFFB0C0D8, 22, TextStyle::kGothic, TextStyle::kLeft});
   return image;
 }
 
@@ -168,11 +155,13 @@ std::string Layout() {
 void WriteFrameConfigSceneData(CDemoDataWriter& w) {
   w.WriteText("cfg\\ConfigScene.ini", Layout());
   w.WriteImage("pg\\cfg_back.bmp", Background());
-  w.WriteImage("pg\\cfg_nav.bmp", StateButtons(146, 48, 8, 2));
-  w.WriteImage("pg\\cfg_decide.bmp", StateButtons(120, 48, 3, 2));
-  w.WriteImage("pg\\cfg_option.bmp", StateButtons(100, 44, kOptionRows, 2));
-  w.WriteImage("pg\\cfg_depth.bmp", NumberButtons(100, 44, {16, 24, 32}));
-  w.WriteImage("pg\\cfg_voice.bmp", NumberButtons(52, 52, {1, 2, 3, 4}));
+  w.WriteImage("pg\\cfg_nav.bmp", StateButtons(146, 48, {"セーブ", "ロード", "CG", "回想", "音楽", "設定", "タイトル", "終了"}));
+  w.WriteImage("pg\\cfg_decide.bmp", StateButtons(120, 48, {"初期設定", "キャンセル", "決定"}));
+  const std::vector<std::string> options = {"ウィンドウ", "全画面", "オン", "オフ", "既読のみ", "すべて", "窓を消す",
+                                            "スキップ", "セーブ", "ロード", "設定", "音楽試聴", "効果音試聴", "声試聴"};
+  w.WriteImage("pg\\cfg_option.bmp", StateButtons(100, 44, options));
+  w.WriteImage("pg\\cfg_depth.bmp", StateButtons(100, 44, {"16ビット", "24ビット", "32ビット"}));
+  w.WriteImage("pg\\cfg_voice.bmp", StateButtons(52, 52, {"声1", "声2", "声3", "声4"}));
   CDemoImage frame(kBarWidth + 8, kBarHeight + 8);
   frame.FillRoundRect(0, 0, kBarWidth + 8, 4, 2, 0xFFD0D8E8);
   frame.FillRoundRect(0, kBarHeight + 4, kBarWidth + 8, kBarHeight + 8, 2, 0xFFD0D8E8);
@@ -192,13 +181,22 @@ void WriteFrameConfigSceneData(CDemoDataWriter& w) {
     menu.FillRoundRect(100, state * 48 + 12, 108, state * 48 + 36, 3, kInk);
   }
   w.WriteImage("pg\\menu_Config.bmp", menu);
-  const std::pair<const char*, uint32_t> captions[] = {
-      {"cfg_cap_nav.bmp", 0xFF4A90D0},    {"cfg_cap_decide.bmp", 0xFFD0A040}, {"cfg_cap_screen.bmp", 0xFF50B070},
-      {"cfg_cap_switch.bmp", 0xFFB05090}, {"cfg_cap_help.bmp", 0xFF40B0B0},   {"cfg_cap_rclick.bmp", 0xFFC06040},
-      {"cfg_cap_voice.bmp", 0xFF9070D0},  {"cfg_cap_slider.bmp", 0xFFE0E060},
+  struct CaptionFile {
+    const char* file;
+    uint32_t colour;
+    const char* words;
   };
-  int shape = 0;
-  for (const auto& [file, colour] : captions) w.WriteImage(std::string("pg\\") + file, Caption(colour, shape++));
+  const CaptionFile captions[] = {
+      {"cfg_cap_nav.bmp", 0xFF4A90D0, "ほかの画面に移ります"},
+      {"cfg_cap_decide.bmp", 0xFFD0A040, "設定を決める、取り消す、はじめの値に戻す"},
+      {"cfg_cap_screen.bmp", 0xFF50B070, "ウィンドウか全画面か、色の数を選びます"},
+      {"cfg_cap_switch.bmp", 0xFFB05090, "画面効果、クリック待ち、スキップを切り替えます"},
+      {"cfg_cap_help.bmp", 0xFF40B0B0, "説明と確認の表示を切り替えます"},
+      {"cfg_cap_rclick.bmp", 0xFFC06040, "右クリックで何をするか選びます"},
+      {"cfg_cap_voice.bmp", 0xFF9070D0, "声を聞く人を選びます"},
+      {"cfg_cap_slider.bmp", 0xFFE0E060, "つまみを動かして調節します"},
+  };
+  for (const CaptionFile& c : captions) w.WriteImage(std::string("pg\\") + c.file, Caption(c.colour, c.words));
 }
 
 }  // namespace DemoData

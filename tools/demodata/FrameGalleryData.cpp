@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace DemoData {
 
@@ -22,20 +23,16 @@ std::string Named(const char* format, int index) {
   return name;
 }
 
-// Buttons of `count` kinds, one per row, each with its five state cells side by side; row r
-// carries a stripe of its own colour and the mark of shape `shapes[r]` (a glyph), or the number
-// r + 1 without shapes.
-CDemoImage ButtonRows(int count, int width, int height, const int* shapes) {
-  CDemoImage image(5 * width, count * height);
-  for (int row = 0; row < count; ++row)
+// Buttons one per row, each with its five state cells side by side; row r carries a stripe of
+// its own colour and its label.
+CDemoImage ButtonRows(const std::vector<std::string>& labels, int width, int height) {
+  CDemoImage image(5 * width, int(labels.size()) * height);
+  for (size_t row = 0; row < labels.size(); ++row)
     for (int state = 0; state < 5; ++state) {
-      const int left = state * width, top = row * height;
+      const int left = state * width, top = int(row) * height;
       image.FillRoundRect(left + 2, top + 2, left + width - 2, top + height - 2, 8, kStateColours[state]);
       image.FillRect(left + 8, top + 8, left + 14, top + height - 8, 0xFF404040 + 0x00301808 * uint32_t(row + 1));
-      if (shapes)
-        image.Glyph(left + width / 2 - 9, top + height / 2 - 10, shapes[row], kInk);
-      else
-        image.Digit(left + width / 2 - 8, top + 6, left + width / 2 + 8, top + height - 6, (row + 1) % 10, 3, kInk);
+      image.Text(labels[row], left + 16, top + 2, left + width - 4, top + height - 2, {kInk, height / 2});
     }
   return image;
 }
@@ -113,10 +110,11 @@ void WriteCgs(CDemoDataWriter& w) {
 
 struct NAV_BUTTON {
   const char* key;
-  int shape;
+  const char* label;
 };
-constexpr NAV_BUTTON kNavigation[] = {{"#button_gotosave", 1}, {"#button_gotoload", 2}, {"#button_gotocgview", 3},
-                                      {"#button_gototitle", 4}, {"#button_gotoexit", 5}, {"#button_return", 6}};
+constexpr NAV_BUTTON kNavigation[] = {{"#button_gotosave", "セーブ"},  {"#button_gotoload", "ロード"},
+                                      {"#button_gotocgview", "CG"},    {"#button_gototitle", "タイトル"},
+                                      {"#button_gotoexit", "終了"},    {"#button_return", "戻る"}};
 constexpr int kNavWidth = 120, kNavHeight = 44, kPageSize = 44;
 
 // A button record: image row `row` of a five-state strip at (x, y); a caption when given.
@@ -145,13 +143,14 @@ std::string PageRecords(int pages, int x, int y) {
 }
 
 void WriteSharedPictures(CDemoDataWriter& w) {
-  int shapes[std::size(kNavigation)];
-  for (size_t i = 0; i < std::size(kNavigation); ++i) shapes[i] = kNavigation[i].shape;
-  w.WriteImage("pg\\menu_nav.bmp", ButtonRows(int(std::size(kNavigation)), kNavWidth, kNavHeight, shapes));
-  w.WriteImage("pg\\menu_pages.bmp", ButtonRows(10, kPageSize, kPageSize, nullptr));
+  std::vector<std::string> navigation, pages;
+  for (const NAV_BUTTON& button : kNavigation) navigation.push_back(button.label);
+  for (int page = 1; page <= 10; ++page) pages.push_back(std::to_string(page));
+  w.WriteImage("pg\\menu_nav.bmp", ButtonRows(navigation, kNavWidth, kNavHeight));
+  w.WriteImage("pg\\menu_pages.bmp", ButtonRows(pages, kPageSize, kPageSize));
   CDemoImage caption(240, 36);
   caption.FillRoundRect(0, 0, 240, 36, 10, 0xE0383040);
-  caption.Arrow(100, 6, 140, 30, kInk);
+  caption.Text("前の画面に戻ります", 8, 0, 232, 36, {kInk, 22});
   w.WriteImage("pg\\menu_nav_caption.bmp", caption);
 }
 
@@ -201,8 +200,8 @@ std::string ViewerLayout() {
 void WriteViewer(CDemoDataWriter& w) {
   w.WriteImage("pg\\viewer_plate.bmp", CDemoImage(1280, 100, 0xFF202838));
   w.WriteImage("pg\\viewer_digits.bmp", DigitStrip(24, 32, 1));
-  static const int kShapes[5] = {7, 8, 9, 10, 6};
-  w.WriteImage("pg\\viewer_buttons.bmp", ButtonRows(5, 140, 48, kShapes));
+  // Auto play, next variant, next CG, hide the plate, leave.
+  w.WriteImage("pg\\viewer_buttons.bmp", ButtonRows({"自動再生", "差分", "次の絵", "隠す", "閉じる"}, 140, 48));
   w.WriteText("cfg\\CgViewSceneInner.ini", ViewerLayout());
 }
 
@@ -247,8 +246,8 @@ void WriteDataScene(CDemoDataWriter& w) {
   CDemoImage phases(240, 2 * 48);
   phases.FillRoundRect(0, 0, 240, 48, 10, 0xFF28466E);
   phases.FillRoundRect(0, 48, 240, 96, 10, 0xFF6E4628);
-  phases.Glyph(111, 14, 1, kInk);
-  phases.Glyph(111, 62, 2, kInk);
+  phases.Text("序章", 0, 0, 240, 48, {kInk, 28});
+  phases.Text("第一章", 0, 48, 240, 96, {kInk, 28});
   w.WriteImage("pg\\data_phase.bmp", phases);
   w.WriteText("cfg\\DataScene.ini", DataLayout());
 }

@@ -102,8 +102,9 @@ CDemoImage TitleMenuButton(int navigationColumn) {
     for (int y = 4; y < kNavHeight - 4; ++y)
       for (int x = 4; x < kNavWidth - 4; ++x) {
         const uint32_t pixel = signs.At(navigationColumn * kNavWidth + x, y);
-        if (pixel == kInk) image.Set(left + 30 + x, top + y, kInk);
+        if (pixel == kInk) image.Set(left - 24 + x, top + y, kInk);
       }
+    image.Text(navigationColumn == 0 ? "回想" : "音楽", left + 80, top + 4, left + kMenuWidth - 8, top + kNavHeight - 4, {kInk, 26});
   });
 }
 
@@ -172,7 +173,7 @@ CDemoImage StatePictures() {
   return image;
 }
 
-// A track's list button: its number on a bar, one state a row.
+// A track's list button: its number and title on a bar, one state a row.
 constexpr int kListWidth = 300, kListHeight = 56;
 CDemoImage ListButton(int track) {
   CDemoImage image(kListWidth, 5 * kListHeight);
@@ -180,10 +181,7 @@ CDemoImage ListButton(int track) {
     const int top = row * kListHeight;
     image.FillRoundRect(2, top + 2, kListWidth - 2, top + kListHeight - 2, 10, kStates[row]);
     Number(image, 16, top + 12, 14, 32, track + 1);
-    for (int bar = 0; bar < 8; ++bar) {
-      const int height = 6 + (track * 7 + bar * 5) % 24;
-      image.FillRect(90 + bar * 22, top + 44 - height, 104 + bar * 22, top + 44, 0xFFA0B4DC);
-    }
+    image.Text(MusicTitle(track), 60, top + 4, kListWidth - 12, top + kListHeight - 4, {kInk, 28, TextStyle::kGothic, TextStyle::kLeft});
   }
   return image;
 }
@@ -197,7 +195,7 @@ CDemoImage TitlePicture(int track) {
   image.FillEllipse(60, 80, 18, 13, kInk);
   image.FillRect(72, 20, 78, 80, kInk);
   image.FillRect(72, 20, 104, 30, kInk);
-  Number(image, 150, 22, 36, 76, track + 1);
+  image.Text(MusicTitle(track), 130, 10, kTitleWidth - 16, kTitleHeight - 10, {kInk, 48, TextStyle::kMincho, TextStyle::kLeft});
   return image;
 }
 
@@ -210,12 +208,11 @@ CDemoImage PageLabel(int category, int page) {
   return image;
 }
 
-// A caption plate: a band in the colour, with marks for its number.
-CDemoImage Caption(int number, uint32_t colour) {
+// A caption plate: a band in the colour over its words.
+CDemoImage Caption(const std::string& words, uint32_t colour) {
   CDemoImage image(300, 64, 0xE0101820);
   image.FillRect(0, 0, 300, 8, colour);
-  Number(image, 20, 18, 16, 36, number);
-  for (int mark = 0; mark < 5; ++mark) image.FillRect(90 + mark * 40, 30, 118 + mark * 40, 36, colour);
+  image.Text(words, 10, 10, 290, 60, {kInk, 26});
   return image;
 }
 
@@ -358,6 +355,12 @@ constexpr int kFrameTracks = 8;
 
 }  // namespace
 
+std::string MusicTitle(int place) {
+  static const char* const kTitles[] = {"夜明けの街", "旅立ちの朝", "鐘の鳴る丘", "小さな広場", "水路の灯", "風見の塔",
+                                        "雨上がり", "眠れない夜", "約束の歌", "古い地図", "さよならの鐘"};
+  return place < int(std::size(kTitles)) ? kTitles[place] : "曲 " + std::to_string(place + 1);
+}
+
 std::string MusicListLine(const std::string& trackFile, int pictures) {
   return trackFile + " " + Numbered("sv_list%02d.bmp", pictures) + " " + Numbered("sv_title%02d.bmp", pictures) +
          " 1 5 0 0 0 1 0 2 0 3 0 4";
@@ -372,7 +375,9 @@ void WriteFrameRoomData(CDemoDataWriter& w) {
   w.WriteImage("pg\\menu_SoundView.bmp", TitleMenuButton(1));
   w.WriteImage("pg\\menu_PlayView.bmp", TitleMenuButton(0));
   static const uint32_t kCaptionColours[5] = {0xFF60A0E0, 0xFFE0A060, 0xFF80D080, 0xFFE06060, 0xFFC0C0C0};
-  for (int i = 0; i < 5; ++i) w.WriteImage(Numbered("nav_caption%d.bmp", i), Caption(i + 1, kCaptionColours[i]));
+  static const char* const kNavCaptions[5] = {"見た場面をもう一度", "ゲームの音楽を聴く", "タイトルに戻る", "ゲームを終了する",
+                                              "前の画面に戻る"};
+  for (int i = 0; i < 5; ++i) w.WriteImage(Numbered("nav_caption%d.bmp", i), Caption(kNavCaptions[i], kCaptionColours[i]));
   w.WriteImage(RoomFile("category.bmp"), CategoryButtons());
   w.WriteImage(RoomFile("pages.bmp"), PageButtons());
   for (int category = 0; category < 2; ++category)
@@ -394,10 +399,12 @@ void WriteFrameRoomData(CDemoDataWriter& w) {
   w.WriteImage(RoomFile("pv_front_frame.bmp"), EntryFront());
   // Room 0 holds eight scenes (two pages), room 1 three; their lines alternate in the file.
   static const int kRooms[] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+  static const char* const kScenes[] = {"旅の始まり", "北の森", "南の川", "鐘の塔", "ふもとの村", "門番",
+                                        "地下の水路", "長老の家", "歌い手", "鐘が鳴る朝", "約束"};
   for (int entry = 0; entry < int(std::size(kRooms)); ++entry) {
     const std::string thumbnail = Numbered("pv_thumb%02d.bmp", entry), caption = Numbered("pv_caption%02d.bmp", entry);
     w.WriteImage(thumbnail, Thumbnail(entry));
-    w.WriteImage(caption, Caption(entry + 1, 0xFFD0B060));
+    w.WriteImage(caption, Caption(kScenes[entry], 0xFFD0B060));
     w.AddListLine("cfg\\play_view_room.ini", "#p " + std::to_string(kRooms[entry]) + " " + thumbnail + " " + caption);
   }
 }

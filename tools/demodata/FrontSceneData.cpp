@@ -6,6 +6,9 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
+#include <string>
+#include <vector>
+
 namespace DemoData {
 
 namespace {
@@ -14,27 +17,45 @@ constexpr uint32_t kNight = 0xFF101830, kDusk = 0xFF30386A, kGold = 0xFFE0C070, 
 constexpr uint32_t kStates[5] = {0xFF34447C, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
 constexpr uint32_t kSeeThrough = 0x00000000;
 
-// Cells side by side (`cols`) and stacked by state (`rows` of kStates); cell c shows c + 1 marks.
-CDemoImage StateCells(int cols, int rows, int width, int height) {
-  CDemoImage image(cols * width, rows * height, kNight);
-  for (int row = 0; row < rows; ++row)
-    for (int col = 0; col < cols; ++col) {
-      const int left = col * width, top = row * height;
-      image.FillRoundRect(left, top, left + width, top + height, 6, kStates[row % 5]);
+constexpr uint32_t kDisabledInk = 0xFF9098A8;
+
+// A button's five state cells stacked (normal, over, checked, checked and over, disabled), one
+// column a label; an empty label leaves a frame for a caption drawn over it.
+CDemoImage StateCells(const std::vector<std::string>& labels, int width, int height) {
+  CDemoImage image(int(labels.size()) * width, 5 * height, kNight);
+  for (int row = 0; row < 5; ++row)
+    for (size_t col = 0; col < labels.size(); ++col) {
+      const int left = int(col) * width, top = row * height;
+      image.FillRoundRect(left, top, left + width, top + height, 6, kStates[row]);
       image.FillRoundRect(left + 3, top + 3, left + width - 3, top + height - 3, 5, kNight);
-      for (int mark = 0; mark <= col; ++mark)
-        image.FillRect(left + 12 + mark * 10, top + height / 3, left + 18 + mark * 10, top + height * 2 / 3, kPale);
+      if (!labels[col].empty())
+        image.Text(labels[col], left + 8, top + 3, left + width - 8, top + height - 3,
+                   {row == 4 ? kDisabledInk : kPale, height - 10});
     }
   return image;
 }
 
-// Labels on a see-through ground, one cell each: c + 1 dots, then a bar.
-CDemoImage Captions(int count, int width, int height, uint32_t ink) {
-  CDemoImage image(count * width, height, kSeeThrough);
-  for (int cell = 0; cell < count; ++cell) {
-    const int left = cell * width;
-    image.FillRect(left + 70, height / 2 - 3, left + width - 20, height / 2 + 3, ink);
-    for (int dot = 0; dot <= cell; ++dot) image.FillCircle(float(left + 16 + dot * 9), float(height / 2), 3.5f, ink);
+// Labels on a see-through ground, one cell each.
+CDemoImage Captions(const std::vector<std::string>& labels, int width, int height, uint32_t ink,
+                    TextStyle::Align align = TextStyle::kCentre) {
+  CDemoImage image(int(labels.size()) * width, height, kSeeThrough);
+  for (size_t cell = 0; cell < labels.size(); ++cell)
+    image.Text(labels[cell], int(cell) * width + 16, 0, int(cell + 1) * width - 16, height,
+               {ink, height * 2 / 3, TextStyle::kGothic, align, 0xFF000000});
+  return image;
+}
+
+// The check box of the first-start screen (and of the settings): a box, ticked in the checked
+// states, before its words.
+CDemoImage CheckBox(int width, int height) {
+  CDemoImage image = StateCells({""}, width, height);
+  for (int row = 0; row < 5; ++row) {
+    const int top = row * height;
+    const uint32_t ink = row == 4 ? kDisabledInk : kPale;
+    image.FillRect(12, top + 7, 12 + height - 14, top + height - 7, ink);
+    image.FillRect(14, top + 9, 10 + height - 14, top + height - 9, kNight);
+    if (row == 2 || row == 3) image.FillRect(16, top + 11, 8 + height - 14, top + height - 11, kGold);
+    image.Text("次回も表示する", height + 8, top + 3, width - 8, top + height - 3, {ink, height - 8, TextStyle::kGothic, TextStyle::kLeft});
   }
   return image;
 }
@@ -51,13 +72,15 @@ void WriteFirstStart(CDemoDataWriter& w) {
   w.WriteImage("obj\\a000_000.bmp", background);
   CDemoImage panel(602, 436, kGold);
   panel.FillRoundRect(3, 3, 599, 433, 10, 0xFF1A2448);
-  panel.FillRect(40, 40, 562, 46, kGold);  // where a heading would stand
+  panel.Text("ウィンドウの大きさを選んでください", 30, 8, 572, 42, {kPale, 26});
+  panel.FillRect(40, 44, 562, 47, kGold);
   w.WriteImage("obj\\a001_000.bmp", panel);
-  w.WriteImage("obj\\a001_001.bmp", StateCells(6, 5, 170, 36));
+  // In the order of the window kinds: the wide sizes, then the 4:3 ones.
+  w.WriteImage("obj\\a001_001.bmp", StateCells({"1280×720", "1024×576", "800×450", "1280×960", "1024×768", "800×600"}, 170, 36));
   CDemoImage ok(150, 48, kSeeThrough);
-  ok.FillRoundRect(40, 12, 110, 36, 6, kPale);
+  ok.Text("OK", 0, 0, 150, 48, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
   w.WriteImage("obj\\a001_002.bmp", ok);
-  w.WriteImage("obj\\a001_004.bmp", StateCells(1, 5, 450, 30));
+  w.WriteImage("obj\\a001_004.bmp", CheckBox(450, 30));
   w.WriteImage("obj\\a002_000.bmp", Sky(1280, 720, 0xFF101830, 0xFF283868));
   CDemoImage veil(1280, 720, kSeeThrough);
   veil.FillEllipse(640, 360, 520, 260, 0x40A0B0FF);
@@ -79,7 +102,7 @@ void WriteLogos(CDemoDataWriter& w) {
   emblem.FillCircle(182, 182, 90, 0xFF6078D8);
   w.WriteImage("obj\\c000_001.bmp", emblem);
   CDemoImage word(300, 60, kSeeThrough);
-  for (int i = 0; i < 6; ++i) word.FillRoundRect(i * 50, 10, i * 50 + 40, 50, 8, kGold);
+  word.Text("Tolbin", 0, 0, 300, 60, {kGold, 52, TextStyle::kMincho});
   w.WriteImage("obj\\c000_002.bmp", word);
 }
 
@@ -100,26 +123,34 @@ void WriteTitle(CDemoDataWriter& w) {
   dusk.FillCircle(980, 200, 110, 0xFFFFE8C0);
   dusk.FillEllipse(300, 647, 600, 240, 0xFF203020);
   w.WriteImage("obj\\d000_203.bmp", dusk);
-  w.WriteImage("obj\\d001_000.bmp", Captions(1, 240, 40, kPale));
+  w.WriteImage("obj\\d001_000.bmp", Captions({"クリックしてください"}, 240, 40, kPale));
   CDemoImage mark(160, 40, kSeeThrough);
   mark.FillRoundRect(0, 8, 160, 32, 8, 0xC0A0A8C8);
   w.WriteImage("obj\\d000_003.bmp", mark);
   CDemoImage logo(620, 150, kSeeThrough);
   logo.FillRoundRect(0, 20, 620, 130, 24, 0xE0182048);
-  for (int i = 0; i < 7; ++i) logo.FillRoundRect(40 + i * 80, 45, 100 + i * 80, 105, 10, kGold);
+  logo.Text("ヴェルモラ", 30, 24, 590, 102, {kGold, 72, TextStyle::kMincho});
+  logo.Text("VELMORA", 30, 98, 590, 128, {kPale, 24, TextStyle::kMincho});
   w.WriteImage("obj\\d000_006.bmp", logo);
   CDemoImage plate(1256, 80, 0xC0101830);
   plate.FillRect(0, 0, 1256, 3, kGold);
   w.WriteImage("obj\\d003_003.bmp", plate);
-  w.WriteImage("obj\\d002_000.bmp", StateCells(6, 5, 300, 50));
-  w.WriteImage("obj\\d002_002.bmp", StateCells(3, 5, 300, 50));
-  w.WriteImage("obj\\d002_003.bmp", Captions(6, 300, 50, kGold));
-  w.WriteImage("obj\\d002_005.bmp", Captions(3, 300, 50, kGold));
-  w.WriteImage("obj\\d003_000.bmp", Captions(6, 900, 60, kPale));
-  w.WriteImage("obj\\d003_002.bmp", Captions(3, 900, 60, kPale));
+  // The buttons' frames; their words are the captions drawn over them.
+  w.WriteImage("obj\\d002_000.bmp", StateCells(std::vector<std::string>(6), 300, 50));
+  w.WriteImage("obj\\d002_002.bmp", StateCells(std::vector<std::string>(3), 300, 50));
+  w.WriteImage("obj\\d002_003.bmp", Captions({"はじめから", "つづきから", "おまけ", "設定", "ホームページ", "終了"}, 300, 50, kGold));
+  w.WriteImage("obj\\d002_005.bmp", Captions({"CGギャラリー", "シーン回想", "音楽鑑賞"}, 300, 50, kGold));
+  w.WriteImage("obj\\d003_000.bmp",
+               Captions({"物語を最初から始めます", "セーブしたところから続きを遊びます", "ギャラリー、回想、音楽を見ます",
+                         "画面や音の設定を変えます", "ホームページをブラウザで開きます", "ゲームを終了します"},
+                        900, 60, kPale, TextStyle::kLeft));
+  w.WriteImage("obj\\d003_002.bmp",
+               Captions({"見たイベント絵を眺めます", "見た場面をもう一度再生します", "ゲームの音楽を聴きます"}, 900, 60, kPale,
+                        TextStyle::kLeft));
 }
 
-// Click, cancel and cursor sounds; a quiet looping title tune of 8 seconds.
+// Click, cancel and cursor sounds; a looping title tune of 8 seconds, recorded louder than the
+// story's music by what the title's lower playing volume takes away, so the two sound alike.
 void WriteFrontSounds(CDemoDataWriter& w) {
   w.WriteBytes("sys\\001.ogg", OggBytes(SynthesizeNotes({{0, 0.12, 880, 0.3}, {0.06, 0.12, 1320, 0.25}}, 0.25)));
   w.WriteBytes("sys\\002.ogg", OggBytes(SynthesizeNotes({{0, 0.15, 440, 0.3}, {0.07, 0.15, 330, 0.25}}, 0.3)));
@@ -127,8 +158,8 @@ void WriteFrontSounds(CDemoDataWriter& w) {
   static const double kTune[8] = {392, 440, 494, 587, 494, 440, 392, 330};
   std::vector<DemoNote> notes;
   for (int i = 0; i < 8; ++i) {
-    notes.push_back({i * 1.0, 1.1, kTune[i], 0.22, -0.3, 0.004, 4});
-    notes.push_back({i * 1.0, 1.0, kTune[i] / 2, 0.15, 0.3, 0, 2});
+    notes.push_back({i * 1.0, 1.1, kTune[i], 0.44, -0.3, 0.004, 4});
+    notes.push_back({i * 1.0, 1.0, kTune[i] / 2, 0.30, 0.3, 0, 2});
   }
   w.WriteBytes("bgm\\m01.ogg", OggBytes(SynthesizeNotes(notes, 8.0)));
 }

@@ -7,7 +7,9 @@
 #include "game/scene/StoryRoute.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace DemoData {
 
@@ -17,15 +19,13 @@ namespace {
 constexpr int kMusicRoomPictures = 4;
 constexpr uint32_t kStateRows[5] = {0xFF3A5A8A, 0xFF5A8AD0, 0xFFD09040, 0xFFF0C060, 0xFF4A4A4A};
 
-// Five state rows per column; column c carries c + 1 light marks so neighbours differ.
+// Five state rows per column.
 CDemoImage StateGrid(int columns, int width, int height) {
   CDemoImage image(columns * width, 5 * height);
   for (int column = 0; column < columns; ++column)
     for (int row = 0; row < 5; ++row) {
       const int left = column * width, top = row * height;
       image.FillRect(left, top, left + width, top + height, kStateRows[row]);
-      for (int mark = 0; mark <= column && columns > 1; ++mark)
-        image.FillRect(left + 4 + mark * 6, top + 4, left + 8 + mark * 6, top + 8, 0xFFF0F0F0);
     }
   return image;
 }
@@ -91,12 +91,13 @@ struct DemoCg {
   const char* thumbnail;
   const char* variants[2];
   uint32_t color;
+  const char* title;  // what the story shows it for, written on the picture and its thumbnail
 };
 constexpr DemoCg kCgs[] = {
-    {0, "obj\\thumb\\ev_001.bmp", {"ev\\ev_001_000.bmp", "ev\\ev_001_001.bmp"}, 0xFF8A3A3A},
-    {0, "obj\\thumb\\ev_002.bmp", {"ev\\ev_002_000.bmp", nullptr}, 0xFF3A8A3A},
-    {1, "obj\\thumb\\ev_003.bmp", {"ev\\ev_003_000.bmp", nullptr}, 0xFF3A3A8A},
-    {2, "obj\\thumb\\ev_004.bmp", {"ev\\ev_004_000.bmp", nullptr}, 0xFF8A8A3A},
+    {0, "obj\\thumb\\ev_001.bmp", {"ev\\ev_001_000.bmp", "ev\\ev_001_001.bmp"}, 0xFF8A3A3A, "旅の始まり"},
+    {0, "obj\\thumb\\ev_002.bmp", {"ev\\ev_002_000.bmp", nullptr}, 0xFF3A8A3A, "塔の影"},
+    {1, "obj\\thumb\\ev_003.bmp", {"ev\\ev_003_000.bmp", nullptr}, 0xFF3A3A8A, "倒れた旅人"},
+    {2, "obj\\thumb\\ev_004.bmp", {"ev\\ev_004_000.bmp", nullptr}, 0xFF8A8A3A, "鐘楼"},
 };
 
 // A record a CG: category, thumbnail and caption, then per variant 0, its unlock number and
@@ -107,24 +108,59 @@ void WriteCgPictures(CDemoDataWriter& w) {
     w.AddListLine(kCgList, "#p " + std::to_string(cg.category) + " " + cg.thumbnail + " none");
     for (int v = 0; v < 2 && cg.variants[v]; ++v) {
       CDemoImage picture(1280, 720, cg.color + uint32_t(v) * 0x00202020);
-      picture.FillRect(40, 40, 200, 120, 0xFFE0E0E0);
+      picture.FillRect(40, 40, 440, 120, 0xFFE0E0E0);
+      picture.Text(cg.title, 52, 40, 428, 120, {0xFF202020, 52, TextStyle::kMincho});
       w.WriteLayerImage(cg.variants[v], picture);
       w.AddListLine(kCgList, "0 " + std::to_string(unlock++) + " " + cg.variants[v]);
     }
     w.AddListLine(kCgList, "##");
-    w.WriteImage(cg.thumbnail, CDemoImage(160, 90, cg.color));
+    CDemoImage thumbnail(160, 90, cg.color);
+    thumbnail.Text(cg.title, 4, 0, 156, 90, {0xFFF0F0F0, 28, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
+    w.WriteImage(cg.thumbnail, thumbnail);
   }
 }
 
+// Words over every cell of a row of cells `width` wide.
+void LabelCells(CDemoImage& image, const std::vector<std::string>& labels, int width, int top, int height, int textHeight) {
+  for (size_t i = 0; i < labels.size(); ++i)
+    image.Text(labels[i], int(i) * width + 4, top, int(i + 1) * width - 4, top + height,
+               {0xFFF0F0F0, textHeight, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+}
+
+// A StateGrid whose columns carry their labels in every state.
+CDemoImage LabelledGrid(const std::vector<std::string>& labels, int width, int height) {
+  CDemoImage image = StateGrid(int(labels.size()), width, height);
+  for (int row = 0; row < 5; ++row) LabelCells(image, labels, width, row * height, height, height * 3 / 5);
+  return image;
+}
+
+// A labelled strip of flat cells.
+CDemoImage LabelledStrip(const std::vector<std::string>& labels, int width, int height, uint32_t first, uint32_t step) {
+  CDemoImage image = Strip(int(labels.size()), width, height, first, step);
+  LabelCells(image, labels, width, 0, height, height * 3 / 5);
+  return image;
+}
+
+// A flat plate with its words.
+CDemoImage Plate(int width, int height, uint32_t color, const std::string& words) {
+  CDemoImage image(width, height, color);
+  image.Text(words, 8, 0, width - 8, height, {0xFFF0F0F0, height / 2, TextStyle::kMincho});
+  return image;
+}
+
 void WriteSheetPictures(CDemoDataWriter& w) {
-  w.WriteImage("obj\\f001_000.bmp", Header(300, 0xFF5A3C78));
-  w.WriteImage("obj\\f001_001.bmp", Header(300, 0xFF3C785A));
+  CDemoImage gallery = Header(300, 0xFF5A3C78), replay = Header(300, 0xFF3C785A);
+  gallery.Text("CGギャラリー", 320, 0, 1260, 100, {0xFFF0F0F0, 52, TextStyle::kMincho, TextStyle::kRight});
+  replay.Text("シーン回想", 320, 0, 1260, 100, {0xFFF0F0F0, 52, TextStyle::kMincho, TextStyle::kRight});
+  w.WriteImage("obj\\f001_000.bmp", gallery);
+  w.WriteImage("obj\\f001_001.bmp", replay);
   w.WriteImage("obj\\f002_001.bmp", CDemoImage(1280, 40, 0xFF484060));
-  w.WriteImage("obj\\f002_003.bmp", CDemoImage(280, 100, 0xFFB04040));
-  w.WriteImage("obj\\f002_004.bmp", CDemoImage(280, 100, 0xFF40B040));
-  w.WriteImage("obj\\f002_005.bmp", CDemoImage(280, 100, 0xFF4040B0));
-  w.WriteImage("obj\\f002_002.bmp", StateGrid(3, 160, 50));
-  w.WriteImage("obj\\f002_000.bmp", StateGrid(4, 56, 40));
+  // The three categories' titles and buttons.
+  w.WriteImage("obj\\f002_003.bmp", Plate(280, 100, 0xFFB04040, "旅立ち"));
+  w.WriteImage("obj\\f002_004.bmp", Plate(280, 100, 0xFF40B040, "塔への道"));
+  w.WriteImage("obj\\f002_005.bmp", Plate(280, 100, 0xFF4040B0, "鐘の音"));
+  w.WriteImage("obj\\f002_002.bmp", LabelledGrid({"旅立ち", "塔への道", "鐘の音"}, 160, 50));
+  w.WriteImage("obj\\f002_000.bmp", LabelledGrid({"1", "2", "3", "4"}, 56, 40));
   w.WriteImage("obj\\f003_000.bmp", FrameRows(220, 140, 6));
   w.WriteImage("obj\\f003_001.bmp", CDemoImage(14, 24, 0xFFE8E8E8));
   w.WriteImage("obj\\f003_002.bmp", Digits(17, 24));
@@ -134,26 +170,26 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   w.WriteImage("obj\\j000_000.bmp", CDemoImage(1280, 158, 0xC0202840));
   w.WriteImage("obj\\l001_002.bmp", StateGrid(1, 96, 60));
   w.WriteImage("obj\\j000_001.bmp", Strip(6, 96, 60, 0xFF60A0E0, 0x00100000));
-  w.WriteImage("obj\\j001_000.bmp", Strip(6, 96, 30, 0xFFE0E0A0, 0x00000010));
+  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 96, 30, 0xFF605030, 0x00000010));
   w.WriteImage("obj\\j000_002.bmp", Digits(40, 40));
 }
 
 void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
-  w.WriteImage("obj\\g000_000.bmp", CDemoImage(1280, 100, 0xFF785A3C));
+  w.WriteImage("obj\\g000_000.bmp", Plate(1280, 100, 0xFF785A3C, "音楽鑑賞"));
   w.WriteImage("obj\\g000_001.bmp", CDemoImage(950, 270, 0xFF283848));
   w.WriteImage("obj\\g000_002.bmp", CDemoImage(600, 120, 0xFF383050));
   w.WriteImage("obj\\g000_003.bmp", CDemoImage(560, 100, 0xFF504838));
   for (int i = 0; i < tracks; ++i) {
-    w.WriteImage(Numbered("obj\\g001_%03d.bmp", i), StateGrid(1, 300, 48));
-    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), CDemoImage(560, 100, 0xFFA06040 + 0x00002020 * uint32_t(i)));
+    w.WriteImage(Numbered("obj\\g001_%03d.bmp", i), LabelledGrid({MusicTitle(i)}, 300, 48));
+    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), Plate(560, 100, 0xFFA06040 + 0x00002020 * uint32_t(i), MusicTitle(i)));
   }
   w.WriteImage("obj\\g003_000.bmp", Strip(7, 56, 56, 0xFF40C0C0, 0x00100000));
   w.WriteImage("obj\\g003_001.bmp", StateGrid(1, 56, 56));
-  w.WriteImage("obj\\g006_000.bmp", Strip(7, 64, 24, 0xFFC0C080, 0x00000010));
+  w.WriteImage("obj\\g006_000.bmp", LabelledStrip({"前の曲", "再生", "一時停止", "停止", "次の曲", "全曲", "ランダム"}, 64, 24, 0xFF606040, 0x00000010));
   w.WriteImage("obj\\g004_000.bmp", CDemoImage(200, 60, 0xFF404858));
   w.WriteImage("obj\\g004_001.bmp", CDemoImage(100, 12, 0xFF60C060));
   w.WriteImage("obj\\g004_002.bmp", CDemoImage(12, 20, 0xFFF0F0F0));
-  w.WriteImage("obj\\g006_001.bmp", CDemoImage(80, 30, 0xFFE0D0A0));
+  w.WriteImage("obj\\g006_001.bmp", Plate(80, 30, 0xFF806840, "音量"));
   w.WriteImage("obj\\g005_001.bmp", Strip(4, 80, 80, 0xFF6070A0, 0x00101010));
   w.WriteImage("obj\\g005_002.bmp", Strip(4, 80, 80, 0xFFA07060, 0x00101010));
 }

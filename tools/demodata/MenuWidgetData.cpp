@@ -1,9 +1,11 @@
 // The pictures of the menus' widgets in the demo: the menu bar with its labels, captions and
 // plate, the yes/no question, the window-size preview with its digits, the scrolling strip, and
 // the staff roll's two flames. The menus load them without a colour key, so every pixel is
-// opaque; labels and captions are drawn as simple marks.
+// opaque; labels, captions and questions are written in Japanese.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tools/demodata/DemoData.h"
 
@@ -50,16 +52,14 @@ CDemoImage StateFrames(int width, int height) {
   return image;
 }
 
-// `count` cells side by side, cell i marked by i + 1 bars (a label without letters).
-CDemoImage CountedCells(int count, int width, int height, uint32_t background) {
-  CDemoImage image(count * width, height, background);
-  for (int cell = 0; cell < count; ++cell) {
-    const int left = cell * width;
+// Cells side by side, one a label, a line under each.
+CDemoImage LabelCells(const std::vector<std::string>& labels, int width, int height, uint32_t background,
+                      TextStyle::Align align = TextStyle::kCentre) {
+  CDemoImage image(int(labels.size()) * width, height, background);
+  for (size_t cell = 0; cell < labels.size(); ++cell) {
+    const int left = int(cell) * width;
     image.FillRect(left + 2, height - 4, left + width - 2, height - 2, kEdge);
-    for (int bar = 0; bar <= cell; ++bar) {
-      const int x = left + 16 + bar * 12;
-      image.FillRect(x, height / 4, x + 6, height * 3 / 4, kInk);
-    }
+    image.Text(labels[cell], left + 12, 2, left + width - 12, height - 4, {kInk, height * 3 / 5, TextStyle::kGothic, align});
   }
   return image;
 }
@@ -102,12 +102,16 @@ void WriteMenuBar(CDemoDataWriter& writer) {
   bar.FillRect(0, 0, 3, 720, kEdge);
   writer.WriteImage("obj\\e000_102.bmp", bar);
   writer.WriteImage("obj\\a001_003.bmp", StateFrames(kLabelWidth + kFrameMargin, kLabelHeight + kFrameMargin));
-  writer.WriteImage("obj\\e004_001.bmp", CountedCells(8, kLabelWidth, kLabelHeight, kShallow));
-  CDemoImage back(kLabelWidth, kLabelHeight, kShallow);
-  back.Arrow(kLabelWidth / 2 - 12, 12, kLabelWidth / 2 + 12, kLabelHeight - 12, kInk);
-  writer.WriteImage("obj\\e004_000.bmp", back);
-  writer.WriteImage("obj\\e005_001.bmp", CountedCells(8, kCaptionWidth, kCaptionHeight, 0xFF202C50));
-  writer.WriteImage("obj\\e005_000.bmp", CountedCells(1, kCaptionWidth, kCaptionHeight, 0xFF202C50));
+  // Buttons 0-7: save, load, CG gallery, scene replay, music room, settings, title, exit.
+  writer.WriteImage("obj\\e004_001.bmp", LabelCells({"セーブ", "ロード", "CG", "回想", "音楽", "設定", "タイトル", "終了"},
+                                                     kLabelWidth, kLabelHeight, kShallow));
+  writer.WriteImage("obj\\e004_000.bmp", LabelCells({"戻る"}, kLabelWidth, kLabelHeight, kShallow));
+  writer.WriteImage("obj\\e005_001.bmp",
+                    LabelCells({"いまの物語をセーブします", "セーブしたデータを読み込みます", "見たイベント絵を眺めます",
+                                "見た場面をもう一度再生します", "ゲームの音楽を聴きます", "画面や音の設定を変えます",
+                                "タイトル画面に戻ります", "ゲームを終了します"},
+                               kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
+  writer.WriteImage("obj\\e005_000.bmp", LabelCells({"前の画面に戻ります"}, kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
   CDemoImage plate(kCaptionWidth + 20, kCaptionHeight, kEdge);
   plate.FillRect(3, 3, kCaptionWidth + 17, kCaptionHeight - 3, 0xFF202C50);
   writer.WriteImage("obj\\e005_002.bmp", plate);
@@ -117,23 +121,19 @@ void WriteQuestion(CDemoDataWriter& writer) {
   CDemoImage plate(598, 520, kEdge);
   plate.FillRoundRect(3, 3, 595, 517, 14, kDeep);
   writer.WriteImage("obj\\a003_000.bmp", plate);
-  // Six questions, one a row, told apart by their count of marks.
+  // The six questions, one a row: save, load, overwrite, exit, title, back to the last choice.
+  static const char* const kQuestions[6] = {"ここにセーブしますか？", "このデータをロードしますか？", "上書きしてもよろしいですか？",
+                                            "ゲームを終了しますか？", "タイトル画面に戻りますか？", "前の選択肢まで戻りますか？"};
   CDemoImage questions(kQuestionWidth, 6 * kQuestionRow, kDeep);
   for (int row = 0; row < 6; ++row)
-    for (int mark = 0; mark <= row; ++mark)
-      questions.FillCircle(float(40 + mark * 40), float(row * kQuestionRow + kQuestionRow / 2), 12.0f, kInk);
+    questions.Text(kQuestions[row], 20, row * kQuestionRow, kQuestionWidth - 20, (row + 1) * kQuestionRow, {kInk, 36});
   writer.WriteImage("obj\\i000_000.bmp", questions);
   CDemoImage sizeQuestion(kQuestionWidth, kQuestionRow, kDeep);
-  sizeQuestion.FillRect(40, 30, 140, 60, kEdge);
-  sizeQuestion.FillRect(160, 20, 300, 70, kEdge);
+  sizeQuestion.Text("このサイズでよろしいですか？", 20, 0, kQuestionWidth - 20, kQuestionRow, {kInk, 36});
   writer.WriteImage("obj\\a003_001.bmp", sizeQuestion);
   CDemoImage answers(2 * kQuestionWidth, kAnswerHeight, kShallow);
-  answers.Ring(kQuestionWidth / 2.0f, kAnswerHeight / 2.0f, 20.0f, 30.0f, kInk);  // yes
-  const int noX = kQuestionWidth + kQuestionWidth / 2;
-  for (int i = -25; i < 25; ++i) {  // no
-    answers.FillRect(noX + i, kAnswerHeight / 2 + i - 3, noX + i + 1, kAnswerHeight / 2 + i + 3, kInk);
-    answers.FillRect(noX + i, kAnswerHeight / 2 - i - 3, noX + i + 1, kAnswerHeight / 2 - i + 3, kInk);
-  }
+  answers.Text("はい", 0, 0, kQuestionWidth, kAnswerHeight, {kInk, 44});
+  answers.Text("いいえ", kQuestionWidth, 0, 2 * kQuestionWidth, kAnswerHeight, {kInk, 44});
   writer.WriteImage("obj\\a003_002.bmp", answers);
   writer.WriteImage("obj\\a003_003.bmp", StateFrames(kQuestionWidth + kFrameMargin, kAnswerHeight + kFrameMargin));
 }

@@ -191,7 +191,7 @@ CDemoImage TitleButtons() {
     for (int state = 0; state < 5; ++state) {
       const int left = state * 160, top = row * 64;
       image.FillRoundRect(left + 4, top + 4, left + 156, top + 60, 10, kStates[state]);
-      image.Glyph(left + 71, top + 22, row + 1, 0xFFF0F0F0);
+      image.Text(row == 0 ? "CGギャラリー" : "ロード", left + 8, top + 4, left + 152, top + 60, {0xFFF0F0F0, 28});
     }
   return image;
 }

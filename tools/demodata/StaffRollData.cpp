@@ -1,12 +1,12 @@
 // The staff roll of the demo: eight pictures for each of the three endings (a landscape whose
 // light moves on from picture to picture, in each ending's own colours), the eleven credit
-// sheets with one cell of 45 pixels per credit row (a role in gold over names in white, drawn as
-// bars of glyph blocks on a transparent ground), and the ending theme with its music-list record.
+// sheets with one cell of 45 pixels per credit row (a role in gold over names in white, written on
+// a transparent ground), and the ending theme with its music-list record.
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
 #include <cstdio>
-#include <iterator>
+#include <vector>
 
 namespace DemoData {
 
@@ -16,8 +16,6 @@ constexpr int kPictureWidth = 653, kPictureHeight = 720;
 constexpr int kPicturesPerEnding = 8;
 constexpr int kEndings = 3;
 constexpr int kSheetWidth = 520, kRowHeight = 45;
-// The rows of credit sheets 41 to 51.
-constexpr int kSheetRows[] = {1, 8, 5, 4, 5, 6, 7, 5, 4, 3, 2};
 constexpr uint32_t kRoleInk = 0xFFE8C870, kNameInk = 0xFFF4F0E8;
 
 struct EndingColours {
@@ -44,23 +42,30 @@ CDemoImage EndingPicture(int ending, int index) {
   return picture;
 }
 
-// A credit line of `words` words of varying length at the top of its cell, where its flames
-// burn.
-void Line(CDemoImage& sheet, int top, int words, int seed, uint32_t ink) {
-  int x = 48;
-  for (int w = 0; w < words; ++w) {
-    const int glyphs = 2 + (seed * 7 + w * 3) % 4;
-    for (int g = 0; g < glyphs && x + 18 < kSheetWidth; ++g, x += 22) sheet.Glyph(x, top + 4, seed + g * 5 + w, ink);
-    x += 26;
-  }
-}
+// Each sheet's rows: a role, then the names under it (a one-row sheet is its own title).
+const std::vector<std::vector<const char*>> kCredits = {
+    {"ヴェルモラ"},
+    {"シナリオ", "水城 ハルカ", "東雲 トオル", "八重樫 リン", "日向 マコト", "白石 ユウ", "黒田 サキ", "朝比奈 ソラ"},
+    {"キャラクターデザイン", "森野 アオイ", "七瀬 カエデ", "葉山 ミチル", "桐生 レン"},
+    {"背景美術", "遠野 ナギ", "久遠 シズク", "千早 ヒカル"},
+    {"音楽", "宮坂 ケイ", "藤崎 ミオ", "乙部 タクミ", "春野 ツバサ"},
+    {"効果音", "音無 サトル", "鈴原 コトハ", "榊 ジン", "柚木 ナナ", "笹野 ユキ"},
+    {"声の出演", "ミナト　小林 アヤ", "カイ　篠原 ユウキ", "長老　大河内 ゲン", "門番　桜井 ダイチ", "歌い手　如月 セイラ",
+     "鐘守り　鳴海 イサム"},
+    {"プログラム", "吉岡 ショウ", "三浦 ヨウコ", "高瀬 ジュン", "仁科 アキラ"},
+    {"演出", "村上 カズハ", "風間 リク", "星野 マイ"},
+    {"制作", "Tolbin", "ヴェルモラ制作委員会"},
+    {"遊んでくれて", "ありがとう"},
+};
 
 CDemoImage CreditSheet(int sheet) {
-  const int rows = kSheetRows[sheet];
-  CDemoImage image(kSheetWidth, rows * kRowHeight, 0x00000000);
-  for (int row = 0; row < rows; ++row) {
-    const bool role = row == 0 && rows > 1;
-    Line(image, row * kRowHeight, role ? 1 : 2, sheet * 11 + row, role ? kRoleInk : kNameInk);
+  const std::vector<const char*>& rows = kCredits[size_t(sheet)];
+  CDemoImage image(kSheetWidth, int(rows.size()) * kRowHeight, 0x00000000);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const bool role = row == 0 && rows.size() > 1;
+    // Written at the top of its cell, where its flames burn.
+    image.Text(rows[row], 48, int(row) * kRowHeight, kSheetWidth - 8, int(row) * kRowHeight + 34,
+               {role ? kRoleInk : kNameInk, role ? 28 : 30, TextStyle::kMincho, TextStyle::kLeft, 0xFF000000});
   }
   return image;
 }
@@ -89,7 +94,7 @@ void WriteStaffRollData(CDemoDataWriter& writer) {
       std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", 2 + ending, i);
       writer.WriteImage(name, EndingPicture(ending, i));
     }
-  for (int sheet = 0; sheet < int(std::size(kSheetRows)); ++sheet) {
+  for (int sheet = 0; sheet < int(kCredits.size()); ++sheet) {
     std::snprintf(name, sizeof name, "obj\\n001_%03d.bmp", 41 + sheet);
     writer.WriteImage(name, CreditSheet(sheet));
   }

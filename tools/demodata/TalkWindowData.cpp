@@ -132,12 +132,16 @@ enum ButtonKind { kPush = 1, kSwitch = 2 };
 struct Button {
   const char* action;
   Mark mark;
+  const char* tip;  // shown over the button while the cursor is on it
   ButtonKind kind = kPush;
 };
 
+constexpr int kTipHeight = 26;
+std::string TipFile(const Button& button) { return std::string("sys\\msgtip_") + button.action + ".bmp"; }
+
 // One record of the declaration file: the button at (x, y) showing its mark column.
 std::string Record(const char* layer, const Button& button, int x, int y, const char* frames, int hoverX, int hoverY,
-                   const char* hover, int hoverMotion) {
+                   const std::string& hover, int hoverMotion) {
   std::ostringstream r;
   r << layer << ' ' << button.action << '\n'
     << "sys\\msgbtn_marks.bmp\n" << kMarkCount << " 1\n" << int(button.mark) << " 0\n" << int(button.kind) << "\n"
@@ -147,35 +151,43 @@ std::string Record(const char* layer, const Button& button, int x, int y, const 
   return r.str();
 }
 
+const Button kUnder[] = {{"Save", kSave, "セーブ"},
+                        {"Load", kLoad, "ロード"},
+                        {"QuickSave", kQuickSave, "クイックセーブ"},
+                        {"QuickLoad", kQuickLoad, "クイックロード"},
+                        {"BackSelection", kBackSelection, "前の選択肢へ"},
+                        {"Config", kConfig, "設定"},
+                        {"Title", kTitle, "タイトルへ"},
+                        {"Exit", kExit, "終了"},
+                        {"GotoSystem", kGotoSystem, "システム"}};
+const Button kInner[] = {{"HideWin", kHideWin, "窓を消す", kSwitch}, {"Voice", kVoice, "声をもう一度"},
+                         {"Grass", kGrass, "メガネ", kSwitch},       {"ReturnSystem", kReturnSystem, "システムへ"},
+                         {"Skip", kSkip, "スキップ", kSwitch},       {"Auto", kAuto, "オート", kSwitch},
+                         {"BackText", kBackText, "ログ"},            {"NextText", kNextText, "次へ"}};
+
 // Both forms declare every action; hiding the window, skipping, auto mode and the glasses are
-// switches.
+// switches. Each button's tip stands above it, clear of its icon.
 std::string Declarations() {
-  const Button under[] = {{"Save", kSave},   {"Load", kLoad},   {"QuickSave", kQuickSave},
-                          {"QuickLoad", kQuickLoad}, {"BackSelection", kBackSelection}, {"Config", kConfig},
-                          {"Title", kTitle}, {"Exit", kExit}, {"GotoSystem", kGotoSystem}};
-  const Button inner[] = {{"HideWin", kHideWin, kSwitch}, {"Voice", kVoice},       {"Grass", kGrass, kSwitch},
-                          {"ReturnSystem", kReturnSystem},  {"Skip", kSkip, kSwitch}, {"Auto", kAuto, kSwitch},
-                          {"BackText", kBackText},          {"NextText", kNextText}};
   std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";
   int i = 0;
-  for (const Button& b : under) {
+  for (const Button& b : kUnder) {
     const int x = kPlateX + 20 + kButtonStep * i++, y = kPlateY + 10;
-    text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", x, y + kButtonHeight - 2,
-                   "sys\\msgbtn_hover.bmp", 1);
+    text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", x, y - kTipHeight, TipFile(b), 1);
   }
   i = 0;
-  constexpr int kInnerCount = int(std::size(inner));
-  for (const Button& b : inner) {
+  constexpr int kInnerCount = int(std::size(kInner));
+  for (const Button& b : kInner) {
     const int x = kWinX + kWinWidth - kInnerCount * kButtonStep - 8 + kButtonStep * i++, y = kWinY + 8;
-    text += Record("#inner", b, x, y, "sys\\msgbtn_inner.bmp", x, y, "sys\\msgbtn_glow.bmp", 1);
+    text += Record("#inner", b, x, y, "sys\\msgbtn_inner.bmp", x, y - kTipHeight, TipFile(b), 1);
   }
   return text;
 }
 
-CDemoImage Glow() {
-  CDemoImage image(kButtonWidth, kButtonHeight, kShallow);
-  image.FillRoundRect(0, 0, kButtonWidth, kButtonHeight, 8, 0xFF3A4C90);
-  image.FillRoundRect(4, 4, kButtonWidth - 4, kButtonHeight - 4, 6, 0xFF101830);
+// A button's tip: its words on a small plate with a gold line under them.
+CDemoImage Tip(const Button& button) {
+  CDemoImage image(kButtonWidth, kTipHeight, 0xFF101830);
+  image.FillRect(0, kTipHeight - 3, kButtonWidth, kTipHeight, 0xFFF0C060);
+  image.Text(button.tip, 2, 0, kButtonWidth - 2, kTipHeight - 3, {kInk, 20});
   return image;
 }
 
@@ -249,9 +261,8 @@ void WriteTalkWindowData(CDemoDataWriter& w) {
   w.WriteImage("sys\\msgbtn_inner.bmp", ButtonFrames(0xFF2A3868));
   w.WriteImage("sys\\msgbtn_marks.bmp", Marks());
   w.WriteImage("sys\\msgplate_item.bmp", Pulse(6, 40, 0xFF90C0FF));
-  CDemoImage bar(kButtonWidth, 4, 0xFFF0C060);
-  w.WriteImage("sys\\msgbtn_hover.bmp", bar);
-  w.WriteImage("sys\\msgbtn_glow.bmp", Glow());
+  for (const Button& b : kUnder) w.WriteImage(TipFile(b), Tip(b));
+  for (const Button& b : kInner) w.WriteImage(TipFile(b), Tip(b));
   w.WriteImage("sys\\waitmark.bmp", WaitMark());
   w.WriteImage("sys\\glasses0.bmp", Frame(220, 6.0f, 0, 0xFF80E0F0));
   w.WriteImage("sys\\glasses1.bmp", Frame(110, 8.0f, 6, 0xFFA0F0FF));

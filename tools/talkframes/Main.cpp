@@ -3,15 +3,22 @@
 // shake, a flash and, after the script, the choice plate restored from a save record. Every
 // fifteenth frame is written as a BMP file, every fifth while a transition or a shake runs.
 //   talkframes OUT     writes the demo data to OUT/data and the frames to OUT/talk-NNNN.bmp
+//   talkframes OUT --script SCRIPT
+//                      plays a script of one's own over the demo data instead (its text form,
+//                      assembled first, or a compiled script), clicked through at the same pace;
+//                      a source error is printed as file:line:column and exits 1
 #include "tools/common/DemoFrames.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
+#include "tools/talkscript/TalkScriptText.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 using namespace VostGameSDK4th::GameLibrary;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -26,6 +33,10 @@ constexpr int kEffectFrameStep = 5;
 constexpr int kReadingFrames = 50;  // how long the player reads a whole message before clicking
 constexpr int kChoiceFrames = 60;
 constexpr char kScript[] = "scenario\\talk_demo.bin";
+constexpr char kUserScript[] = "scenario\\user.bin";
+
+// The compiled script given with --script; empty for the demo's own scene.
+std::vector<uint8_t> g_UserScript;
 
 using Options = ToolApp::DemoFramesOptions;
 
@@ -35,14 +46,8 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
 
   void Main() override {
     SetCurrentDirectoryA(m_Options.data.c_str());
-    std::error_code error;
-    std::filesystem::create_directories("scenario", error);
-    std::filesystem::copy_file(TALK_DEMO_SCRIPT, "scenario/talk_demo.bin",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-      std::fprintf(stderr, "the demo script %s could not be copied\n", TALK_DEMO_SCRIPT);
-      return;
-    }
+    if (!PlaceScript()) return;
+    const char* script = g_UserScript.empty() ? kScript : kUserScript;
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = ToolApp::FrameDevice();
     if (!m_Device) return;
@@ -58,16 +63,32 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkManager talk(&config, &pool, nullptr, nullptr, false);
     talk.SetDrawFrame(&drawFrame);
-    if (!talk.PlayScript(kScript)) {
-      std::fprintf(stderr, "%s could not be played\n", kScript);
+    if (!talk.PlayScript(script)) {
+      std::fprintf(stderr, "%s could not be played\n", script);
       return;
     }
     PlayScene(drawFrame, talk);
-    ShowChoices(drawFrame, talk);
+    if (g_UserScript.empty()) ShowChoices(drawFrame, talk);
     std::printf("%d frames of %d x %d written to %s\n", m_Written, kWidth, kHeight, m_Options.out.c_str());
   }
 
  private:
+  // The script to play under "scenario" in the data folder: the demo's, or the one given.
+  static bool PlaceScript() {
+    std::error_code error;
+    std::filesystem::create_directories("scenario", error);
+    if (g_UserScript.empty()) {
+      std::filesystem::copy_file(TALK_DEMO_SCRIPT, "scenario/talk_demo.bin",
+                                 std::filesystem::copy_options::overwrite_existing, error);
+    } else {
+      std::ofstream out("scenario/user.bin", std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(g_UserScript.data()), std::streamsize(g_UserScript.size()));
+      if (!out) error = std::make_error_code(std::errc::io_error);
+    }
+    if (error) std::fprintf(stderr, "the script could not be placed in the data folder\n");
+    return !error;
+  }
+
   // Clicks once each whole message has been read for a while.
   void PlayScene(G3D::CDirect3DDrawFrame& drawFrame, CTalkManager& talk) {
     int reading = 0;
@@ -115,4 +136,17 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CTalkFramesFrame>(argc, argv, "talkframes", kWidth, kHeight); }
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[2]) == "--script") {
+    std::string message;
+    if (!VostGameSDK4th::Tools::LoadTalkScriptFile(argv[3], g_UserScript, message)) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return 1;
+    }
+    argc = 2;
+  } else if (argc != 2) {
+    std::fprintf(stderr, "usage: talkframes OUT [--script SCRIPT]\n");
+    return 2;
+  }
+  return ToolApp::RunDemoFrames<CTalkFramesFrame>(argc, argv, "talkframes", kWidth, kHeight);
+}

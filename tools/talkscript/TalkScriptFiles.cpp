@@ -41,6 +41,19 @@ bool WriteWhole(const std::string& path, const void* data, size_t size) {
   return !error;
 }
 
+// The compiled script of a source text; false with "path:line:column: message".
+bool AssembleSource(const std::string& sourcePath, const std::string& source, std::vector<uint8_t>& compiled,
+                    std::string& message) {
+  std::vector<ScriptCommand> records;
+  TalkScriptError error;
+  if (!AssembleTalkScript(source, records, error)) {
+    message = sourcePath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
+    return false;
+  }
+  compiled = GameLibrary::WriteCompiledScript(records);
+  return true;
+}
+
 }  // namespace
 
 bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message) {
@@ -49,18 +62,28 @@ bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& ou
     message = sourcePath + ": cannot be read";
     return false;
   }
-  std::vector<ScriptCommand> records;
-  TalkScriptError error;
-  if (!AssembleTalkScript(source, records, error)) {
-    message = sourcePath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
-    return false;
-  }
-  const std::vector<uint8_t> bytes = GameLibrary::WriteCompiledScript(records);
+  std::vector<uint8_t> bytes;
+  if (!AssembleSource(sourcePath, source, bytes, message)) return false;
   if (!WriteWhole(outputPath, bytes.data(), bytes.size())) {
     message = outputPath + ": cannot be written";
     return false;
   }
   return true;
+}
+
+bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message) {
+  std::string bytes;
+  if (!ReadWhole(path, bytes)) {
+    message = path + ": cannot be read";
+    return false;
+  }
+  std::vector<ScriptCommand> records;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (GameLibrary::ReadCompiledScript(data, bytes.size(), records)) {
+    compiled.assign(data, data + bytes.size());
+    return true;
+  }
+  return AssembleSource(path, bytes, compiled, message);
 }
 
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,

@@ -29,6 +29,9 @@ std::string DisassembleTalkScript(const std::vector<ScriptCommand>& records);
 // Files: the output is written whole or not at all. False with a message naming the file (and,
 // for source errors, "file:line:column: ").
 bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message);
+// A script file in either form: a compiled script is taken as it is, anything else is assembled
+// as the text form. False with a message as AssembleTalkScriptFile gives.
+bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message);
 // Without an output path the text goes to `text` only.
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,
                                std::string& message);

@@ -561,7 +561,7 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
   p.Then(std::string(kEnding) + "'s words", [](CApp& app) {
     GameLibrary::CTalkMessageManager& message = app.m_pTalkManager->GetMessageManager();
     if (!message.IsMessageVisible() || message.IsMessageTyping() ||
-        message.GetMsgTask().GetTextTexture().GetText().find(kEnding) == std::string::npos)
+        app.m_pTalkManager->GetScriptFileName() != CStoryRoute::ScriptFile(kEnding))
       return false;
     VostInjectKey(app.GetHWnd(), VK_CONTROL, false);
     return true;

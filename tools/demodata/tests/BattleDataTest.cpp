@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
@@ -59,6 +61,34 @@ TEST_F(BattleDataTest, DigitsAndLabelsAreDistinctCells) {
     for (int c = 0; c < 4; ++c) labelCells.insert(CellAlpha(labels, c * 240, 240));
     EXPECT_EQ(10u, digitCells.size()) << "set " << set;
     EXPECT_EQ(4u, labelCells.size()) << "set " << set;
+  }
+}
+
+// Relative luminance of a 24-bit BMP pixel (blue, green, red bytes).
+double Luminance(const BYTE* bgr) {
+  const auto linear = [](BYTE c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(bgr[2]) + 0.7152 * linear(bgr[1]) + 0.0722 * linear(bgr[0]);
+}
+
+// The digits' ink, which is each set's text colour, reads on the set's message window: a
+// contrast of at least 4.5 to 1.
+TEST_F(BattleDataTest, EachSetsTextReadsOnItsWindow) {
+  for (int set = 0; set < 3; ++set) {
+    SCOPED_TRACE(set);
+    CImageFileBMP digits, window;
+    ASSERT_TRUE(digits.Open(Name(set, 0, 1)));
+    ASSERT_TRUE(window.Open(Name(set, 3, 0)));
+    const BYTE* ink = nullptr;
+    for (int i = 0; i < digits.GetSize().cx * digits.GetSize().cy && !ink; ++i)
+      if (digits.GetAlphaBits()[i] == 0xFF)
+        ink = digits.GetBits() + size_t(i / digits.GetSize().cx) * digits.GetPitch() + size_t(i % digits.GetSize().cx) * 3;
+    ASSERT_NE(ink, nullptr);
+    const BYTE* ground = window.GetBits() + size_t(window.GetSize().cy / 2) * window.GetPitch() + 3 * size_t(window.GetSize().cx / 2);
+    const double a = Luminance(ink), b = Luminance(ground);
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5);
   }
 }
 

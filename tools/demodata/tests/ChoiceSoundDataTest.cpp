@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "sdk/base/file/ScriptReader.h"
@@ -9,6 +10,7 @@
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/sound/AudioFile.h"
+#include "sdk/sound/SoundEx.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
@@ -134,6 +136,29 @@ TEST_F(ChoiceSoundDataTest, SoundsDecodeAndTheTwoVoicesAreOfTypesTenApart) {
   const int first = config.GetVoiceType("voice\\kok\\kok_0001.ogg");
   EXPECT_GE(first, 0);
   EXPECT_EQ(config.GetVoiceType("voice\\miy\\miy_0001.ogg"), first + 10);
+}
+
+// The mean power of a whole recording, in dB below full scale.
+double RecordingLevel(const char* name) {
+  VostGameSDK4th::Base::Sound::CAudioFile file;
+  EXPECT_TRUE(file.Open(name)) << name;
+  std::vector<short> samples(size_t(file.GetLength() * kDemoSoundRate) * 2);
+  const DWORD bytes = file.Read(samples.data(), DWORD(samples.size() * 2), false, nullptr);
+  double power = 0;
+  for (size_t i = 0; i < bytes / 2; ++i) power += double(samples[i]) * samples[i];
+  return 10 * std::log10(power / std::max<double>(bytes / 2, 1) / (32768.0 * 32768.0));
+}
+
+// The title plays its music at volume 500 of 1000 and the opening the story's at 70 and 90 of
+// 100: as heard, the title's is no quieter or louder than the story's by more than 3 dB.
+TEST_F(ChoiceSoundDataTest, TheTitleMusicSoundsAsLoudAsTheStorys) {
+  using VostGameSDK4th::Base::Sound::CSoundEx;
+  const double title = RecordingLevel("bgm\\m01.ogg") + CSoundEx::LinearToVolume(500) / 100.0;
+  const double story = RecordingLevel("bgm\\m10.ogg");
+  for (int volume : {700, 900}) {
+    SCOPED_TRACE(volume);
+    EXPECT_NEAR(title, story + CSoundEx::LinearToVolume(volume) / 100.0, 3.0);
+  }
 }
 
 }  // namespace

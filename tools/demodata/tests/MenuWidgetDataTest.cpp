@@ -45,6 +45,7 @@ TEST_F(DataSceneDataTest, PicturesFitTheSlotLayout) {
   EXPECT_LE(slot.cx, 510) << "two columns 510 apart";
   EXPECT_LE(slot.cy / 5, 119) << "rows 119 apart";
   EXPECT_LE(279 - 59 + comment.cx, slot.cx) << "the comment button inside its slot";
+  EXPECT_LE(279 + comment.cx, 409) << "the comment button clear of the hour and minute digits";
   EXPECT_EQ(0, BmpSize("obj/e003_001.bmp").cx % 10) << "ten digits";
   EXPECT_LE(BmpSize("obj/e003_001.bmp").cx / 10, 18) << "digits stand 18 apart";
   for (const char* file : {"obj/e000_100.bmp", "obj/e000_101.bmp", "obj/e001_000.bmp", "obj/e001_001.bmp", "obj/d000_002.bmp"})
@@ -68,7 +69,9 @@ TEST_F(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
   }
   EXPECT_EQ(0, BmpSize("obj/h002_004.bmp").cx % 10) << "ten digits";
   EXPECT_LE(BmpSize("obj/h002_004.bmp").cx / 10, 18) << "digit places 18 apart";
-  for (const char* sound : {"bgm/m01.ogg", "se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})
+  EXPECT_LE(298 + BmpSize("obj/h005_001.bmp").cy / 5, 325) << "the test-sound buttons clear of the slider tracks";
+  // The music test plays the title's music, written with the front scenes.
+  for (const char* sound : {"se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})
     EXPECT_GT(std::filesystem::file_size(DataFile(sound)), 1000u) << sound;
 }
 

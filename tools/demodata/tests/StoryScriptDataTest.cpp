@@ -5,42 +5,63 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/kernel/FileApi.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "sdk/base/util/StringUtil.h"
 #include "tools/demodata/DemoData.h"
 
 namespace DemoData {
 namespace {
 
-TEST(StoryScriptDataTest, EveryRouteScriptIsACompiledSceneShowingItsName) {
-  const std::string folder = (std::filesystem::temp_directory_path() / "story_script_data").string();
-  std::filesystem::remove_all(folder);
-  CDemoDataWriter writer(folder);
-  WriteStoryScriptData(writer);
-  EXPECT_TRUE(writer.Ok());
-  const std::vector<std::string> files = Velmora::CStoryRoute::ScriptFiles();
-  EXPECT_EQ(writer.FileCount(), int(files.size()));
-  for (const char* expected : {"scr\\se_00_00_04.txt", "scr\\VELM_second_round.txt", "scr\\VELM_RPG_cosmo.txt",
-                               "scr\\VELM_SCENE42_00_00.txt"})
-    EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
-  for (const std::string& file : files) {
+constexpr int32_t kShowMsg = 5;  // the talk command code of a message
+
+// The messages of a compiled script: (speaker, line), Shift-JIS.
+std::vector<std::pair<std::string, std::string>> Messages(const std::vector<uint8_t>& bytes) {
+  std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
+  EXPECT_TRUE(VostGameSDK4th::GameLibrary::ReadCompiledScript(bytes.data(), bytes.size(), records));
+  std::vector<std::pair<std::string, std::string>> messages;
+  for (const auto& record : records)
+    if (record.code == kShowMsg)
+      messages.emplace_back(record.strArgs[0], record.strArgs[1]);
+  return messages;
+}
+
+// Every script the route plays is written in the story's sources: each says something of its
+// own, in Japanese, and none says the same line as another.
+TEST(StoryScriptDataTest, EveryRouteScriptIsAWrittenSceneOfItsOwn) {
+  std::vector<DemoScript> scripts;
+  std::string error;
+  ASSERT_TRUE(AssembleDemoScripts(kOpeningScriptSources, scripts, error)) << error;
+  ASSERT_TRUE(AssembleDemoScripts(kStoryScriptSources, scripts, error)) << error;
+  std::map<std::string, const DemoScript*> byPath;
+  for (const DemoScript& script : scripts) EXPECT_TRUE(byPath.emplace(script.gamePath, &script).second) << script.gamePath;
+  std::set<std::string> lines;
+  int lineCount = 0;
+  const std::vector<std::string> route = Velmora::CStoryRoute::ScriptFiles();
+  for (const std::string& file : std::set<std::string>(route.begin(), route.end())) {  // some rows share one
     SCOPED_TRACE(file);
-    std::ifstream in(writer.Path(file), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
-    ASSERT_TRUE(VostGameSDK4th::GameLibrary::ReadCompiledScript(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                                 bytes.size(), records));
-    const std::string name = file.substr(file.find_last_of('\\') + 1, file.size() - file.find_last_of('\\') - 5);
-    const bool shown = std::any_of(records.begin(), records.end(), [&](const auto& record) {
-      return record.strArgs[1].find(name.rfind("VELM_", 0) == 0 ? name.substr(5) : name) != std::string::npos;
-    });
-    EXPECT_TRUE(shown);
+    const auto found = byPath.find(file);
+    ASSERT_NE(found, byPath.end()) << "no source";
+    const auto messages = Messages(found->second->bytes);
+    ASSERT_FALSE(messages.empty());
+    for (const auto& [speaker, line] : messages) {
+      EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char c) { return IsShiftJisLeadByte(uint8_t(c)); }))
+          << "Japanese: " << line;
+      lines.insert(line);
+      ++lineCount;
+    }
   }
-  std::filesystem::remove_all(folder);
+  // A short story: a few hundred lines, no line said twice.
+  EXPECT_GE(lineCount, 200);
+  EXPECT_LE(lineCount, 600);
+  EXPECT_EQ(int(lines.size()), lineCount);
 }
 
 // Laid out as a player's game folder, the glasses content is seen as installed, and the story's

@@ -170,6 +170,26 @@ TEST_F(TalkScriptFiles, AssembledFileDisassemblesToASourceOfTheSameBytes) {
   EXPECT_FALSE(std::filesystem::exists(Disk("c.txt")));
 }
 
+// A script given in either form loads as the same compiled bytes; a bad source names its place.
+TEST_F(TalkScriptFiles, EitherFormLoadsAsTheCompiledScript) {
+  Put("a.txt", Utf8(u8"ShowMsg s0=\"太郎\" s1=\"こんにちは\" i0=100\nWait i0=500\n"));
+  std::string message;
+  ASSERT_TRUE(AssembleTalkScriptFile(Disk("a.txt").string(), Disk("a.bin").string(), message)) << message;
+  std::vector<uint8_t> fromText, fromCompiled;
+  ASSERT_TRUE(LoadTalkScriptFile(Disk("a.txt").string(), fromText, message)) << message;
+  ASSERT_TRUE(LoadTalkScriptFile(Disk("a.bin").string(), fromCompiled, message)) << message;
+  EXPECT_EQ(fromText, GetBytes("a.bin"));
+  EXPECT_EQ(fromCompiled, GetBytes("a.bin"));
+
+  Put("bad.txt", Utf8(u8"Wait\nShowMsg s1=\"あいう\n"));
+  std::vector<uint8_t> none;
+  EXPECT_FALSE(LoadTalkScriptFile(Disk("bad.txt").string(), none, message));
+  EXPECT_EQ(Disk("bad.txt").string() + ":2:12: unterminated string", message);
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(LoadTalkScriptFile(Disk("missing.txt").string(), none, message));
+  EXPECT_EQ(Disk("missing.txt").string() + ": cannot be read", message);
+}
+
 // Records no source of ours would make: explicit ids, repeated id 0, spare values, links to
 // nothing, codes outside the table, texts of their own, bytes that are not Shift-JIS, no start.
 std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
