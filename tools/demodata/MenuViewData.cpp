@@ -56,9 +56,10 @@ CDemoImage Digits(int width, int height) {
   return image;
 }
 
-// A header band clear at its left, where the category title under it shows.
+// A header band clear at its left, where the category title under it shows. The sheet scenes
+// load it without the colour key: the clear part is transparent through its alpha.
 CDemoImage Header(int clearWidth, uint32_t color) {
-  CDemoImage image(1280, 100);
+  CDemoImage image(1280, 100, 0x00000000);
   image.FillRect(clearWidth, 0, 1280, 100, color);
   return image;
 }
@@ -149,9 +150,10 @@ CDemoImage Plate(int width, int height, uint32_t color, const std::string& words
 }
 
 void WriteSheetPictures(CDemoDataWriter& w) {
+  // The titles stand between the page buttons and the menu bar, which covers the band's right end.
   CDemoImage gallery = Header(300, 0xFF5A3C78), replay = Header(300, 0xFF3C785A);
-  gallery.Text("CGギャラリー", 320, 0, 1260, 100, {0xFFF0F0F0, 52, TextStyle::kMincho, TextStyle::kRight});
-  replay.Text("シーン回想", 320, 0, 1260, 100, {0xFFF0F0F0, 52, TextStyle::kMincho, TextStyle::kRight});
+  gallery.Text("CGギャラリー", 560, 0, 1080, 100, {0xFFF0F0F0, 52, TextStyle::kMincho});
+  replay.Text("シーン回想", 560, 0, 1080, 100, {0xFFF0F0F0, 52, TextStyle::kMincho});
   w.WriteImage("obj\\f001_000.bmp", gallery);
   w.WriteImage("obj\\f001_001.bmp", replay);
   w.WriteImage("obj\\f002_001.bmp", CDemoImage(1280, 40, 0xFF484060));

@@ -298,7 +298,11 @@ void DrivenScene::Draw() {
 
 // Colours of the demo's pictures (0xRRGGBB).
 constexpr uint32_t kReplayHeader = 0x3C785A, kGalleryHeader = 0x5A3C78, kFirstThumbnail = 0x8A3A3A,
-                   kFirstCg = 0x8A3A3A, kCgMark = 0xE0E0E0, kMusicHeader = 0x785A3C;
+                   kFirstCg = 0x8A3A3A, kCgMark = 0xE0E0E0, kMusicHeader = 0x785A3C,
+                   kFirstCategoryTitle = 0xB04040;
+// Where the sheets' header band and first thumbnail show their colour: below the header's title
+// and in the thumbnail's corner, clear of its caption.
+constexpr float kHeaderX = 800, kHeaderY = 92, kThumbnailCornerX = 364 + 10, kThumbnailCornerY = 117 + 8;
 
 bool ReadToItsEnd(CApp& app, const char* scene) {
   return app.m_ConfigData.GetReadChecker().IsRead(CStoryRoute::ScriptFile(scene), uint32_t(-2));
@@ -636,7 +640,7 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
     EXPECT_EQ(p.Get<CPlayViewScene>(SCENE_PLAY_VIEW_LIST).m_Sheet.GetSlotState(1), SlotState::Unlocked);
     return true;
   });
-  p.Shot("replay-list", {{"header", 800, 50, kReplayHeader}, {"first thumbnail", 364 + 80, 117 + 45, kFirstThumbnail}});
+  p.Shot("replay-list", {{"header", kHeaderX, kHeaderY, kReplayHeader}, {"first thumbnail", kThumbnailCornerX, kThumbnailCornerY, kFirstThumbnail}});
   p.ClickButton("the first row", [&p](CApp&) -> auto& { return p.Get<CPlayViewScene>(SCENE_PLAY_VIEW_LIST).m_Sheet.m_SlotButtons[0]; });
   p.WaitFor(SCENE_GAME_MAIN_PLAY_VIEW);
   p.Key(VK_CONTROL, true);
@@ -644,7 +648,7 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
   p.Key(VK_CONTROL, false);
   p.WaitFor(SCENE_PLAY_VIEW_LIST);
   p.Wait(20);
-  p.Shot("replay-list-back", {{"header", 800, 50, kReplayHeader}, {"first thumbnail", 364 + 80, 117 + 45, kFirstThumbnail}});
+  p.Shot("replay-list-back", {{"header", kHeaderX, kHeaderY, kReplayHeader}, {"first thumbnail", kThumbnailCornerX, kThumbnailCornerY, kFirstThumbnail}});
   LeaveMenu(p, SCENE_PLAY_VIEW_LIST);
 
   OpenExtra(p, 0, SCENE_CG_GALLERY);
@@ -653,10 +657,14 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
     EXPECT_EQ(gallery.m_Sheet.GetSlotState(0), SlotState::Unlocked);
     EXPECT_EQ(gallery.m_SeenCount[0], 1);
     EXPECT_EQ(gallery.m_VariantCount[0], 2);
-    EXPECT_EQ(gallery.m_Sheet.GetSlotState(1), SlotState::Locked);
+    // The route's ending shows the second CG too.
+    EXPECT_EQ(gallery.m_Sheet.GetSlotState(1), SlotState::Unlocked);
+    EXPECT_EQ(gallery.m_Sheet.GetSlotState(2), SlotState::Locked);
     return true;
   });
-  p.Shot("gallery", {{"header", 800, 50, kGalleryHeader}, {"first thumbnail", 364 + 80, 117 + 45, kFirstThumbnail}});
+  p.Shot("gallery", {{"header", kHeaderX, kHeaderY, kGalleryHeader},
+                     {"the category's title through the header", 20, 10, kFirstCategoryTitle},
+                     {"first thumbnail", kThumbnailCornerX, kThumbnailCornerY, kFirstThumbnail}});
   p.ClickButton("the first CG", [&p](CApp&) -> auto& { return p.Get<CCgViewScene>(SCENE_CG_GALLERY).m_Sheet.m_SlotButtons[0]; });
   p.WaitFor(SCENE_INNER_CG);
   p.Wait(20);

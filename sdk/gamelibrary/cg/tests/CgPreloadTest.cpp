@@ -257,6 +257,9 @@ TEST_F(CgPreloadTest, AGlassesCompanionTakesTheImageRequestOfItsFileAndKeepsItsK
   EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1301)->GetType());
   EXPECT_EQ(1u, Waiting());
   EXPECT_EQ(0, deaths);
+  // The other file's layer goes while its count is still in scope.
+  Manager().ClearRequest();
+  EXPECT_EQ(1, deaths);
 }
 
 // A movie built ahead (possibly on the preload thread) neither writes the configuration nor
