@@ -8,6 +8,8 @@
 # Run by hand as root, never in CI: it mounts /proc, /sys and /dev into ROOT (unmounted on every
 # exit) and takes an hour or more. Installs debootstrap on this machine when it is missing.
 # ROOT is left in place for a look afterwards; remove it only once nothing is mounted below it.
+# FRESH_DEBIAN_CCACHE=DIR lends the root a compiler cache (bind-mounted as its /root/.cache/ccache):
+# what is tried stays the same (packages, configuration, builds, tests), only compiling is faster.
 set -euo pipefail
 
 usage() { echo "usage: $0 ROOT [REVISION]" >&2; exit 2; }
@@ -94,6 +96,12 @@ for fs in proc sys dev; do
   # Unmounting below ROOT must not reach this machine's own mounts.
   mount --make-rslave "$root/$fs"
 done
+
+if [ -n "${FRESH_DEBIAN_CCACHE:-}" ]; then
+  mkdir -p "$root/root/.cache/ccache"
+  mount --bind "$FRESH_DEBIAN_CCACHE" "$root/root/.cache/ccache"
+  mounted+=("$root/root/.cache/ccache")
+fi
 
 step "cloning $source_dir at $commit into $root$project"
 git clone --quiet --no-checkout "$source_dir" "$root$project"

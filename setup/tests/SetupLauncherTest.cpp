@@ -84,13 +84,19 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
     if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
     if (what == "answer no") VostPushMessageBoxAnswer(IDNO);
     Base::Thread::CMutex game;
-    if (what == "game running") ASSERT_EQ(game.Create("Velmora"), 1);
+    if (what == "game running") {
+      ASSERT_EQ(game.Create("Velmora"), 1);
+    }
     Base::AppFrame::CSingleApp first;
-    if (what == "second setup") ASSERT_TRUE(first.Create());
+    if (what == "second setup") {
+      ASSERT_TRUE(first.Create());
+    }
     const int before = BoxesShown();
     Run();
     EXPECT_EQ(BoxesShown() - before, c.boxes);
-    if (c.text) EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+    if (c.text) {
+      EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+    }
     EXPECT_FALSE(ExistsOnDisk("stub.txt"));
   }
 }

@@ -30,7 +30,7 @@ HBITMAP RampPicture(int width, int height) {
 }
 
 bool WriteBmp(const char* path, const std::vector<uint32_t>& pixels, int width, int height) {
-  const DWORD pitch = static_cast<DWORD>(width) * 3 + 3 & ~3u, size = 54 + pitch * height;
+  const DWORD pitch = (static_cast<DWORD>(width) * 3 + 3) & ~3u, size = 54 + pitch * height;
   BITMAPFILEHEADER head{0x4D42, size, 0, 0, 54};
   BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, pitch * height, 0, 0, 0, 0};
   FILE* file = std::fopen(path, "wb");

@@ -68,7 +68,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
       Velmora::CConfigScene settings;
       written += Show(settings, app, drawFrame, device, "settings");
     }
-    std::printf("%d pages of %ld x %ld written to %s\n", written, client.cx, client.cy, m_Options.out.c_str());
+    std::printf("%d pages of %d x %d written to %s\n", written, int(client.cx), int(client.cy), m_Options.out.c_str());
   }
 
  private:

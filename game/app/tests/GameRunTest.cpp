@@ -297,7 +297,9 @@ TEST(GameChild, DISABLED_MinimiseAndRestore) {
       });
     } else {
       okDown.push_back(app.GetVirtualKey().IsDown(GK_OK));
-      if (update == 2) EXPECT_EQ(app.m_SystemSound[0].GetVolumeLinear(), 500);
+      if (update == 2) {
+        EXPECT_EQ(app.m_SystemSound[0].GetVolumeLinear(), 500);
+      }
       if (update == 6) app.ForceClose();
     }
   };

@@ -93,7 +93,9 @@ TEST_F(GameMainSceneTest, RestoreMarksOnlyEntriesInsideTheGlobalTable) {
     int count = 0;
     for (int v : m_App->m_ConfigData.GlobalData) count += v;
     EXPECT_EQ(count, c.marked < 0 ? 0 : 1);
-    if (c.marked >= 0) EXPECT_EQ(G(c.marked), 1);
+    if (c.marked >= 0) {
+      EXPECT_EQ(G(c.marked), 1);
+    }
   }
 }
 

@@ -85,10 +85,14 @@ TEST_F(TitleSceneTest, MainMenuButtonsDoTheirActions) {
     OpenMainMenu(title);
     ClickRow(c.button);
     EXPECT_TRUE(Called("sound0"));
-    if (*c.call) EXPECT_TRUE(Called(c.call));
+    if (*c.call) {
+      EXPECT_TRUE(Called(c.call));
+    }
     EXPECT_LE(title.GetState(), c.state == 20 ? 21 : c.state);
     EXPECT_GE(title.GetState(), c.state);
-    if (c.button == CTitleScene::NEW_GAME) EXPECT_EQ(m_Game->GetConfigData().GlobalData[2], 1);
+    if (c.button == CTitleScene::NEW_GAME) {
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[2], 1);
+    }
     if (c.button == CTitleScene::EXIT) {
       EXPECT_EQ(title.GetConfirmation()->m_Message, CTitleScene::kExitMessage);
       EXPECT_NE(title.GetConfirmation()->m_State, CONFIRMATION_CLOSED);

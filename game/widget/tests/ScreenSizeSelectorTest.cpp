@@ -121,7 +121,9 @@ TEST_F(ScreenSizeSelectorTest, MiniaturesKeepTheDesktopsAspectWithinOneHundredAn
     EXPECT_NEAR(-c.desktopWidth / 2, quads[0].left, 1e-3) << "no panel: centred on the panel point";
     const bool tinted = quads[2].diffuse == 0x64FF8080;
     EXPECT_EQ(c.tooBig, tinted) << "the desktop again in red at half the alpha";
-    if (tinted) EXPECT_NEAR(quads[0].width, quads[2].width, 1e-3);
+    if (tinted) {
+      EXPECT_NEAR(quads[0].width, quads[2].width, 1e-3);
+    }
   }
 }
 

@@ -188,7 +188,9 @@ TEST_F(GameScriptParticleTest, FallingParticlesEnterAboveAndFallAboutTheSpeedAFr
   }
   for (const SCRIPT_PARTICLE& p : task->GetParticles())
     for (const SCRIPT_PARTICLE& q : task->GetParticles())
-      if (p.image == 0 && q.image == 3) EXPECT_GT(p.vy, q.vy) << "image 0 falls fastest";
+      if (p.image == 0 && q.image == 3) {
+        EXPECT_GT(p.vy, q.vy) << "image 0 falls fastest";
+      }
   EXPECT_TRUE(image0 || image3);
 }
 
