@@ -119,10 +119,14 @@ HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1
   if (lockFlags & DSBLOCK_FROMWRITECURSOR) offset = WriteCursor();
   if (lockFlags & DSBLOCK_ENTIREBUFFER) bytes = size;
   if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
-  DWORD first = std::min(bytes, size - offset);
-  *part1 = m_Data.data() + offset;
+  const DWORD first = std::min(bytes, size - offset);
+  Staged& staged = m_Staged.emplace_back(Staged{offset, first, {}});
+  staged.bytes.resize(part2 ? bytes : first);
+  std::copy_n(m_Data.begin() + offset, first, staged.bytes.begin());
+  std::copy(m_Data.begin(), m_Data.begin() + ptrdiff_t(staged.bytes.size() - first), staged.bytes.begin() + first);
+  *part1 = staged.bytes.data();
   *bytes1 = first;
-  if (part2) *part2 = first < bytes ? m_Data.data() : nullptr;
+  if (part2) *part2 = first < bytes ? staged.bytes.data() + first : nullptr;
   if (bytes2) *bytes2 = part2 ? bytes - first : 0;
   return DS_OK;
 }
@@ -194,16 +198,20 @@ HRESULT SoundBuffer::Stop() {
   return DS_OK;
 }
 
-bool SoundBuffer::InBuffer(const void* part, DWORD bytes) const {
-  const BYTE* p = static_cast<const BYTE*>(part);
-  return p >= m_Data.data() && bytes <= m_Data.size() && size_t(p - m_Data.data()) <= m_Data.size() - bytes;
+std::vector<SoundBuffer::Staged>::iterator SoundBuffer::FindStaged(const void* part1) {
+  return std::find_if(m_Staged.begin(), m_Staged.end(),
+                      [part1](const Staged& staged) { return staged.bytes.data() == part1; });
 }
 
 HRESULT SoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) {
-  if (!part1 || !InBuffer(part1, bytes1)) return DSERR_INVALIDPARAM;
-  if (part2 && (part2 != m_Data.data() || !InBuffer(part2, bytes2))) return DSERR_INVALIDPARAM;
-  // Taken once more so that what was written is seen by the mixer's next pass.
   Guard guard(m_Device->MixLock());
+  const auto staged = part1 ? FindStaged(part1) : m_Staged.end();
+  if (staged == m_Staged.end() || bytes1 > staged->first) return DSERR_INVALIDPARAM;
+  const DWORD wrapped = DWORD(staged->bytes.size()) - staged->first;
+  if (part2 && (part2 != staged->bytes.data() + staged->first || bytes2 > wrapped)) return DSERR_INVALIDPARAM;
+  std::copy_n(staged->bytes.begin(), bytes1, m_Data.begin() + staged->offset);
+  if (part2) std::copy_n(staged->bytes.begin() + staged->first, bytes2, m_Data.begin());
+  m_Staged.erase(staged);
   return DS_OK;
 }
 

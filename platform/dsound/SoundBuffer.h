@@ -56,12 +56,20 @@ class SoundBuffer final : public com::ComObject<com::Implements<IDirectSoundBuff
   DWORD PlayFrame() const;
   DWORD WriteCursor() const;
   void UpdateGains();
-  bool InBuffer(const void* part, DWORD bytes) const;
+  // A lock hands out a copy of its bytes, put in place by Unlock under the mix lock: the mixer
+  // never reads bytes while a caller writes them (a ring that ran dry is written where it plays).
+  struct Staged {
+    DWORD offset;
+    DWORD first;  // bytes up to the buffer's end; the rest wrap to its start
+    std::vector<BYTE> bytes;
+  };
+  std::vector<Staged>::iterator FindStaged(const void* part1);
 
   com::ComPtr<SoundDevice> m_Device;
   DWORD m_Flags;
   WAVEFORMATEX m_Format;
   std::vector<BYTE> m_Data;
+  std::vector<Staged> m_Staged;
   bool m_Playing = false;
   bool m_Looping = false;
   bool m_Lost = false;

@@ -190,11 +190,20 @@ TEST(DirectSoundBuffer, LockSplitsAroundTheEndAndUnlockChecksTheRegions) {
   ASSERT_EQ(buffer->Lock(160, 100, &p1, &b1, &p2, &b2, 0), DS_OK);
   EXPECT_EQ(b1, 40u);
   EXPECT_EQ(b2, 60u);
-  EXPECT_EQ(static_cast<BYTE*>(p1) - static_cast<BYTE*>(p2), 160);
+  EXPECT_EQ(buffer->Unlock(p1, b1 + 1, p2, b2), DSERR_INVALIDPARAM) << "more than the first part";
+  EXPECT_EQ(buffer->Unlock(p1, b1, static_cast<BYTE*>(p2) + 1, b2 - 1), DSERR_INVALIDPARAM) << "not its second part";
+  std::memset(p1, 0x11, b1);
+  std::memset(p2, 0x22, b2);
   EXPECT_EQ(buffer->Unlock(p1, b1, p2, b2), DS_OK);
+  EXPECT_EQ(buffer->Unlock(p1, b1, p2, b2), DSERR_INVALIDPARAM) << "unlocked twice";
   BYTE elsewhere[4];
   EXPECT_EQ(buffer->Unlock(elsewhere, 4, nullptr, 0), DSERR_INVALIDPARAM);
-  EXPECT_EQ(buffer->Unlock(p1, b1 + 1, nullptr, 0), DSERR_INVALIDPARAM);
+  // What was written through the parts is in the buffer at 160 to its end and from its start.
+  ASSERT_EQ(buffer->Lock(0, 200, &p1, &b1, nullptr, nullptr, 0), DS_OK);
+  const BYTE* all = static_cast<const BYTE*>(p1);
+  for (const auto& [at, value] : {std::pair{0, 0x22}, {59, 0x22}, {60, 0}, {159, 0}, {160, 0x11}, {199, 0x11}})
+    EXPECT_EQ(all[at], value) << at;
+  EXPECT_EQ(buffer->Unlock(p1, b1, nullptr, 0), DS_OK);
 
   struct { DWORD offset, bytes; HRESULT expected; } cases[] = {
       {0, 200, DS_OK}, {0, 201, DSERR_INVALIDPARAM}, {200, 4, DSERR_INVALIDPARAM}, {0, 0, DSERR_INVALIDPARAM}};
@@ -202,6 +211,24 @@ TEST(DirectSoundBuffer, LockSplitsAroundTheEndAndUnlockChecksTheRegions) {
   // Without a second part a wrapping lock is cut at the end.
   ASSERT_EQ(buffer->Lock(160, 100, &p1, &b1, nullptr, nullptr, 0), DS_OK);
   EXPECT_EQ(b1, 40u);
+  buffer->Release();
+}
+
+// A playing buffer written where it plays (a ring that ran dry): the mixer hears the new
+// samples once they are unlocked, never half-written ones.
+TEST(DirectSoundBuffer, WhatALockWritesIsHeardOnceUnlocked) {
+  VirtualDevice device;
+  std::vector<short> silence(20);
+  IDirectSoundBuffer* buffer = device.Buffer(PcmFormat(44100, 2, 16), silence.data(), 40);
+  ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  void* part = nullptr;
+  DWORD bytes = 0;
+  ASSERT_EQ(buffer->Lock(0, 40, &part, &bytes, nullptr, nullptr, 0), DS_OK);
+  std::vector<short> tone(20, 8000);
+  std::memcpy(part, tone.data(), bytes);
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(10), std::vector<short>(20, 0));
+  ASSERT_EQ(buffer->Unlock(part, bytes, nullptr, 0), DS_OK);
+  EXPECT_EQ(vost::dsound::testing::AdvanceVirtualClock(10), tone);
   buffer->Release();
 }
 
