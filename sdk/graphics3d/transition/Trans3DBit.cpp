@@ -13,7 +13,7 @@ bool DrawDissolve(CD3DDevice* device, ITexture* oldImage, int level, TransBltSur
   // target, all that is drawn, is cleared first.
   const RECT picture{0, 0, size.cx, size.cy};
   if (!scratch.Ready(oldImage->GetFormat(), size, D3DFMT_A8R8G8B8, size) || !scratch.ClearCopy(picture) ||
-      !CopyTextureToSurface(&scratch.m_Copy, oldImage, 0, 0, 0, 0, size.cx, size.cy) ||
+      !CopyTextureToSurface(&scratch.m_Copy, oldImage, 0, 0, 0, 0, size.cx, size.cy, &scratch.m_Staging) ||
       !scratch.m_Target.FillRect(0, picture)) {
     return false;
   }

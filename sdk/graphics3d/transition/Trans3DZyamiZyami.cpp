@@ -114,21 +114,20 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   return true;
 }
 
-// The picture copied into `copy` with a margin of `margin` pixels along the noise's axis that
-// repeats the picture's edge pixels: a run whose middle lies past the picture takes the edge, as
-// the shader's clamped read does.
-bool CopyWithEdgeMargin(ITexture* picture, CD3DSurface* copy, SIZE size, int margin, NoiseAxis axis) {
+// The picture copied into the scratch's copy with a margin of `margin` pixels along the noise's
+// axis that repeats the picture's edge pixels: a run whose middle lies past the picture takes the
+// edge, as the shader's clamped read does.
+bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, int margin, NoiseAxis axis) {
   const bool rows = axis == NoiseAxis::kRows;
   const int length = rows ? size.cx : size.cy;
-  if (!CopyTextureToSurface(copy, picture, rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy))
-    return false;
+  const auto copy = [&](int dstX, int dstY, int srcX, int srcY, int width, int height) {
+    return CopyTextureToSurface(&scratch.m_Copy, picture, dstX, dstY, srcX, srcY, width, height, &scratch.m_Staging);
+  };
+  if (!copy(rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy)) return false;
   for (int i = 0; i < margin; ++i) {
     const int before = i, after = margin + length + i;
-    const bool copied =
-        rows ? CopyTextureToSurface(copy, picture, before, 0, 0, 0, 1, size.cy) &&
-                   CopyTextureToSurface(copy, picture, after, 0, length - 1, 0, 1, size.cy)
-             : CopyTextureToSurface(copy, picture, 0, before, 0, 0, size.cx, 1) &&
-                   CopyTextureToSurface(copy, picture, 0, after, 0, length - 1, size.cx, 1);
+    const bool copied = rows ? copy(before, 0, 0, 0, 1, size.cy) && copy(after, 0, length - 1, 0, 1, size.cy)
+                             : copy(0, before, 0, 0, size.cx, 1) && copy(0, after, 0, length - 1, size.cx, 1);
     if (!copied) return false;
   }
   return true;
@@ -150,7 +149,7 @@ bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scrat
   const SIZE padded = paddedBy(margin), kept = paddedBy(kLargestTornMargin);
   const RECT tornRect{0, 0, padded.cx, padded.cy};
   if (!scratch.Ready(picture->GetFormat(), kept, picture->GetFormat(), kept) || !scratch.ClearCopy(tornRect) ||
-      !CopyWithEdgeMargin(picture, &scratch.m_Copy, size, margin, axis)) {
+      !CopyWithEdgeMargin(picture, scratch, size, margin, axis)) {
     return false;
   }
   const auto entry = rows ? &TransZyamiZyami1BltSurfaceRect : &TransZyamiZyami2BltSurfaceRect;

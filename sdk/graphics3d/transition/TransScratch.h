@@ -11,9 +11,10 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 class CTransScratch {
  public:
-  // Both buffers of the sizes and formats asked for (the target in the managed pool), made again
-  // only when these change or a buffer was lost. A target made again is transparent throughout;
-  // otherwise both hold what the last frame left. False when one cannot be made.
+  // The buffers of the sizes and formats asked for (the staging surface as the copy, the target in
+  // the managed pool), made again only when these change or a buffer was lost. A target made again
+  // is transparent throughout; otherwise all hold what the last frame left. False when one cannot
+  // be made.
   bool Ready(D3DFORMAT copyFormat, SIZE copySize, D3DFORMAT targetFormat, SIZE targetSize);
 
   // Clears `area` of the copy to what a fresh surface holds: the picture is blended into it at
@@ -21,6 +22,8 @@ class CTransScratch {
   bool ClearCopy(const RECT& area) { return m_Copy.FillRect(0, area); }
 
   CD3DSurface m_Copy;
+  // What the picture passes through on its way into the copy (CopyTextureToSurface's staging).
+  CD3DSurface m_Staging;
   CD3DTexture m_Target;
 
  private:
