@@ -263,8 +263,10 @@ bool _InvertRect(CD3DDevice* device, RECTF rect);
 // The point transformed by the matrix (with the divide by w), written back and into out.
 D3DVECTOR* Vector3TransformPoint(const D3DMATRIX* matrix, D3DVECTOR* point, D3DVECTOR* out);
 
-// A rectangle of a texture blended into any software or Direct3D surface.
+// A rectangle of a texture blended into any software or Direct3D surface, through `staging` where
+// it is given, in the texture's format and at least the rectangle's size (a caller that copies
+// every frame keeps one), otherwise through a surface made for the call.
 bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
-                             int srcY, int width, int height);
+                             int srcY, int width, int height, CD3DSurface* staging = nullptr);
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -158,13 +158,27 @@ bool CD3DTexture::CopyFromSurface(Graphics2D::ISurface* source, int dstX, int ds
   return CopyFromD3DSurface(&temporary, dstX, dstY, 0, 0, width, height);
 }
 
+namespace {
+
+bool Holds(CD3DSurface* staging, Graphics2D::SurfaceFormat format, int width, int height) {
+  if (!staging || !staging->IsCreated() || staging->GetFormat() != format) return false;
+  const SIZE size = staging->GetSize();
+  return size.cx >= width && size.cy >= height;
+}
+
+}  // namespace
+
 bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
-                             int srcY, int width, int height) {
+                             int srcY, int width, int height, CD3DSurface* staging) {
   if (!source || !destination || !destination->IsCreated() || !source->IsCreated()) return false;
   CD3DSurface temporary;
-  if (!temporary.Create(D3DFORMAT(source->GetFormat()), width, height)) return false;
-  if (!CopyD3DTextureToD3DSurface(0, 0, srcX, srcY, width, height, &temporary, source)) return false;
-  return Graphics2D::BlendBltSurfaceAt(destination, &temporary, 255, dstX, dstY);
+  CD3DSurface* through = staging;
+  if (!Holds(staging, source->GetFormat(), width, height)) {
+    if (!temporary.Create(D3DFORMAT(source->GetFormat()), width, height)) return false;
+    through = &temporary;
+  }
+  if (!CopyD3DTextureToD3DSurface(0, 0, srcX, srcY, width, height, through, source)) return false;
+  return Graphics2D::BlendBltSurfaceFull(destination, through, 255, dstX, dstY, RECT{0, 0, width, height});
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

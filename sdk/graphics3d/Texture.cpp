@@ -230,11 +230,11 @@ bool CopyOutOfTiles(ITexture* source, int srcX, int srcY, int width, int height,
 }  // namespace
 
 bool CopyTextureToSurface(Graphics2D::ISurface* destination, ITexture* source, int dstX, int dstY, int srcX, int srcY,
-                          int width, int height) {
+                          int width, int height, CD3DSurface* staging) {
   if (!destination || !source || !destination->IsCreated() || !source->IsCreated()) return false;
   return CopyOutOfTiles(source, srcX, srcY, width, height, [&](CD3DTexture* tile, const RECT& p, const RECT& at) {
     return CopyD3DTextureToSurface(tile, destination, dstX + p.left - srcX, dstY + p.top - srcY, p.left - at.left,
-                                   p.top - at.top, p.right - p.left, p.bottom - p.top);
+                                   p.top - at.top, p.right - p.left, p.bottom - p.top, staging);
   });
 }
 

@@ -151,8 +151,9 @@ D3DCOLOR GetTexturePixel(ITexture* texture, int x, int y);
 // stamp of its tiles. 0 when that cannot be told: not created, a tile missing, or a tile that is
 // a render target (draws into it change no stamp).
 uint64_t ContentStamp(ITexture* texture);
+// Each tile's part as CopyD3DTextureToSurface copies it, through `staging` where it fits.
 bool CopyTextureToSurface(Graphics2D::ISurface* destination, ITexture* source, int dstX, int dstY, int srcX, int srcY,
-                          int width, int height);
+                          int width, int height, CD3DSurface* staging = nullptr);
 bool CopyTextureToD3DTexture(ID3DTexture* destination, ITexture* source, int dstX, int dstY, int srcX, int srcY,
                              int width, int height);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Graphics3DTesting {
 namespace {
@@ -236,6 +237,40 @@ TEST_F(TextureTest, CopiesConvertSoftwareSurfacesAndRefuseMixedFormats) {
   EXPECT_TRUE(texture.CopyFromD3DSurface(&surface, 0, 0, 0, 0, 8, 8));
   Graphics2D::CSurface empty;
   EXPECT_FALSE(G3D::CopyD3DTextureToSurface(&texture, &empty, 0, 0, 0, 0, 4, 4));
+}
+
+// A staging surface handed in, holding an earlier copy's pixels, changes nothing: the rectangle
+// lands as through a surface made for the copy, blended over what the destination held; one of
+// another format or too small is passed over.
+TEST_F(TextureTest, ACopyThroughAKeptStagingSurfaceEqualsOneThroughAFreshOne) {
+  StartFrame();
+  CD3DTexture texture;
+  ASSERT_TRUE(texture.Create(16, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  for (int x = 0; x < 16; ++x)
+    ASSERT_TRUE(texture.FillRect(DWORD(x * 17) << 24 | 0x00C08040u | DWORD(x), RECT{x, 0, x + 1, 8}));
+  const auto copied = [&](G3D::CD3DSurface* staging) {
+    G3D::CD3DSurface out;
+    EXPECT_TRUE(out.Create(D3DFMT_A8R8G8B8, 16, 8));
+    EXPECT_TRUE(out.Fill(0x80204060));
+    EXPECT_TRUE(G3D::CopyD3DTextureToSurface(&texture, &out, 2, 2, 3, 1, 9, 5, staging));
+    std::vector<DWORD> pixels;
+    EXPECT_TRUE(out.Lock());
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) pixels.push_back(out.GetPixel(x, y));
+    out.Unlock();
+    return pixels;
+  };
+  const auto fresh = copied(nullptr);
+  EXPECT_NE(0x80204060u, fresh[2 * 16 + 6]);
+  EXPECT_EQ(0x80204060u, fresh[1 * 16 + 6]);
+  const struct { D3DFORMAT format; int width, height; } stagings[] = {
+      {D3DFMT_A8R8G8B8, 32, 16}, {D3DFMT_A8R8G8B8, 9, 5}, {D3DFMT_A8R8G8B8, 8, 5}, {D3DFMT_X8R8G8B8, 32, 16}};
+  for (const auto& s : stagings) {
+    G3D::CD3DSurface staging;
+    ASSERT_TRUE(staging.Create(s.format, s.width, s.height));
+    ASSERT_TRUE(staging.Fill(0xFF123456));
+    EXPECT_EQ(fresh, copied(&staging)) << s.format << " " << s.width << "x" << s.height;
+  }
 }
 
 // Ends the test program when a scope is not left in time: a deadlock fails, it does not hang.

@@ -146,14 +146,21 @@ bool CTrans3DBitmapFade::_DrawWithAlphaTexture(CD3DDevice* device, ITexture* old
   const SIZE size = oldImage->GetSize(), textureSize = oldImage->GetTextureSize();
   const LONG halfWidth = size.cx / 2, halfHeight = size.cy / 2;
   // The opacity at half the resolution: a quarter of the pixels to write.
-  CD3DTexture alpha;
-  if (!alpha.Create(halfWidth, halfHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false) || !alpha.Lock()) return false;
+  CD3DTexture& alpha = m_Alpha;
+  if (!alpha.IsCreated() || m_AlphaSize.cx != halfWidth || m_AlphaSize.cy != halfHeight) {
+    m_AlphaSize = SIZE{0, 0};
+    if (!alpha.Create(halfWidth, halfHeight, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false) || !alpha.Clear()) return false;
+    m_AlphaSize = SIZE{halfWidth, halfHeight};
+  }
+  if (!alpha.Lock()) return false;
   D3DSURFACE_DESC desc;
   alpha.GetDesc(&desc);
   const RECT half{0, 0, halfWidth, halfHeight};
-  WriteBitmapFadeAlpha(alpha.GetBits(), alpha.GetPitch(), desc.Format, D3DFMT_A8R8G8B8, half, POINT{0, 0}, half, level,
-                       255);
+  const bool written = WriteBitmapFadeAlpha(alpha.GetBits(), alpha.GetPitch(), desc.Format, D3DFMT_A8R8G8B8, half,
+                                            POINT{0, 0}, half, level, 255);
   alpha.Unlock();
+  // Nothing written: none of the picture shows, as from a texture made for the frame.
+  if (!written && !alpha.Clear()) return false;
 
   const SIZE alphaSize = alpha.GetTextureSize();
   const float u0 = float(halfWidth) / float(alphaSize.cx), v0 = float(halfHeight) / float(alphaSize.cy);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/transition/ShaderPair.h"
 #include "sdk/graphics3d/transition/Trans3DBase.h"
 
@@ -47,6 +48,12 @@ class CTrans3DBitmapFade : public CTrans3DDrawModeOf<Trans3DDrawMode_Old> {
  private:
   bool _DrawWithShader(CD3DDevice* device, ITexture* oldImage, int level);
   bool _DrawWithAlphaTexture(CD3DDevice* device, ITexture* oldImage, int level);
+
+  // The opacity at half the picture's resolution, kept from frame to frame (made again for
+  // another size): each frame writes the alpha of every texel it draws and nothing else, so the
+  // colour bytes and the texels past the half picture stay as made, zero.
+  CD3DTexture m_Alpha;
+  SIZE m_AlphaSize{0, 0};
 };
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

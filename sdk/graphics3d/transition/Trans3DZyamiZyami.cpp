@@ -114,47 +114,49 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   return true;
 }
 
-// The picture copied into `copy` with a margin of `margin` pixels along the noise's axis that
-// repeats the picture's edge pixels: a run whose middle lies past the picture takes the edge, as
-// the shader's clamped read does.
-bool CopyWithEdgeMargin(ITexture* picture, CD3DSurface* copy, SIZE size, int margin, NoiseAxis axis) {
+// The picture copied into the scratch's copy with a margin of `margin` pixels along the noise's
+// axis that repeats the picture's edge pixels: a run whose middle lies past the picture takes the
+// edge, as the shader's clamped read does.
+bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, int margin, NoiseAxis axis) {
   const bool rows = axis == NoiseAxis::kRows;
   const int length = rows ? size.cx : size.cy;
-  if (!CopyTextureToSurface(copy, picture, rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy))
-    return false;
+  const auto copy = [&](int dstX, int dstY, int srcX, int srcY, int width, int height) {
+    return CopyTextureToSurface(&scratch.m_Copy, picture, dstX, dstY, srcX, srcY, width, height, &scratch.m_Staging);
+  };
+  if (!copy(rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy)) return false;
   for (int i = 0; i < margin; ++i) {
     const int before = i, after = margin + length + i;
-    const bool copied =
-        rows ? CopyTextureToSurface(copy, picture, before, 0, 0, 0, 1, size.cy) &&
-                   CopyTextureToSurface(copy, picture, after, 0, length - 1, 0, 1, size.cy)
-             : CopyTextureToSurface(copy, picture, 0, before, 0, 0, size.cx, 1) &&
-                   CopyTextureToSurface(copy, picture, 0, after, 0, length - 1, size.cx, 1);
+    const bool copied = rows ? copy(before, 0, 0, 0, 1, size.cy) && copy(after, 0, length - 1, 0, 1, size.cy)
+                             : copy(0, before, 0, 0, size.cx, 1) && copy(0, after, 0, length - 1, size.cx, 1);
     if (!copied) return false;
   }
   return true;
 }
 
 // The software way: a copy of the picture with its edges repeated past both ends of the noise's
-// axis, torn whole by the kernels into a cleared texture, whose part over the picture is drawn.
+// axis, torn whole by the kernels into the target, whose part over the picture is drawn.
 // The runs reach at most half the noise range past a pixel, so the margin keeps every run that
-// covers the picture inside the copy, and leaves the unwritten start of each line in the margin.
-bool DrawTorn(ITexture* picture, int level, NoiseAxis axis) {
+// covers the picture inside the copy, and leaves the unwritten start of each line in the margin:
+// every texel drawn is written, so the target is not cleared. Both buffers are kept at the largest
+// margin's size: the margin changes with the level, and what lies past this frame's padded copy
+// feeds only runs that start past the picture.
+bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scratch) {
   const SIZE size = picture->GetSize();
   const int kernelLevel = NoiseKernelLevel(level);
   const int margin = (1024 - kernelLevel) / 2 + 1;
   const bool rows = axis == NoiseAxis::kRows;
-  const SIZE padded{size.cx + (rows ? 2 * margin : 0), size.cy + (rows ? 0 : 2 * margin)};
-  CD3DSurface copy;
-  CD3DTexture torn;
-  if (!copy.Create(picture->GetFormat(), padded.cx, padded.cy) ||
-      !torn.Create(padded.cx, padded.cy, picture->GetFormat(), D3DPOOL_MANAGED, false) ||
-      !CopyWithEdgeMargin(picture, &copy, size, margin, axis) || !torn.Clear()) {
+  const auto paddedBy = [&](int m) { return SIZE{size.cx + (rows ? 2 * m : 0), size.cy + (rows ? 0 : 2 * m)}; };
+  const SIZE padded = paddedBy(margin), kept = paddedBy(kLargestTornMargin);
+  const RECT tornRect{0, 0, padded.cx, padded.cy};
+  if (!scratch.Ready(picture->GetFormat(), kept, picture->GetFormat(), kept) || !scratch.ClearCopy(tornRect) ||
+      !CopyWithEdgeMargin(picture, scratch, size, margin, axis)) {
     return false;
   }
-  const auto entry = rows ? &TransZyamiZyami1BltSurfaceAt : &TransZyamiZyami2BltSurfaceAt;
-  if (!entry(&copy, &torn, false, kernelLevel, 0, 0)) return false;
+  const auto entry = rows ? &TransZyamiZyami1BltSurfaceRect : &TransZyamiZyami2BltSurfaceRect;
+  if (!entry(&scratch.m_Copy, &scratch.m_Target, false, kernelLevel, 0, 0, tornRect, tornRect)) return false;
   const float left = rows ? float(margin) : 0.0f, top = rows ? 0.0f : float(margin);
-  return torn.DrawSrc(0.0f, 0.0f, RECTF{left, top, left + float(size.cx), top + float(size.cy)}, kOpaqueWhite);
+  return scratch.m_Target.DrawSrc(0.0f, 0.0f, RECTF{left, top, left + float(size.cx), top + float(size.cy)},
+                                  kOpaqueWhite);
 }
 
 }  // namespace
@@ -193,18 +195,18 @@ void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::
 }
 
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
-               ShaderZyami& shader, Math::CRandom& (*generator)()) {
+               ShaderZyami& shader, CTransScratch& scratch, Math::CRandom& (*generator)()) {
   if (!device || !oldImage || !newImage) return false;
   if (auto ends = BothPictureEnds(oldImage, newImage, level)) return *ends;
   // The old picture torn more and more, then the new one settling.
   ITexture* picture = level < 512 ? oldImage : newImage;
-  if (!CanShade(device, oldImage)) return DrawTorn(picture, level, axis);
+  if (!CanShade(device, oldImage)) return DrawTorn(picture, level, axis, scratch);
   const SIZE size = picture->GetSize();
   CD3DTexture noise;
   if (!noise.Create(axis == NoiseAxis::kRows ? size.cx : size.cy, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
     return false;
   // The noise is written in 32-bit texels: a card that gave another format goes the software way.
-  if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(picture, level, axis);
+  if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(picture, level, axis, scratch);
   const int largest = axis == NoiseAxis::kRows ? 127 : 100;
   if (!FillNoiseTexture(&noise, NoiseAmplitude(level, largest), axis, generator())) return false;
   return DrawShaded(device, oldImage, picture, level, axis, shader, &noise);

@@ -8,6 +8,7 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/graphics3d/transition/ShaderPair.h"
 #include "sdk/graphics3d/transition/Trans3DBase.h"
+#include "sdk/graphics3d/transition/TransScratch.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
@@ -31,6 +32,8 @@ constexpr int NoiseAmplitude(int level, int largest) {
 // The level handed to the software kernels: their amplitude 1024 - K rises from 0 to 255, then falls
 // from 256 to 1.
 constexpr int NoiseKernelLevel(int level) { return level < 512 ? 1024 - level / 2 : (level - 512) / 2 + 768; }
+// The software way's margin at its largest (kernel level 768): half the noise range and one.
+inline constexpr int kLargestTornMargin = (1024 - 768) / 2 + 1;
 
 inline constexpr DWORD kNeutralNoiseTexel = 0x80808080;
 
@@ -44,14 +47,15 @@ void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::
 // shaders, the buffer and both textures are unbound.
 void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize);
 
+// The software way tears the picture in the scratch's buffers, kept by the effect.
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
-               ShaderZyami& shader, Math::CRandom& (*generator)());
+               ShaderZyami& shader, CTransScratch& scratch, Math::CRandom& (*generator)());
 
 template <NoiseAxis Axis>
 class CTrans3DNoiseOf : public CTrans3DDrawModeOf<Trans3DDrawMode_Both> {
  public:
   bool DrawBoth(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level) override {
-    return DrawNoise(device, oldImage, newImage, level, Axis, m_Shader, &ClassGenerator);
+    return DrawNoise(device, oldImage, newImage, level, Axis, m_Shader, m_Scratch, &ClassGenerator);
   }
 
  private:
@@ -62,6 +66,7 @@ class CTrans3DNoiseOf : public CTrans3DDrawModeOf<Trans3DDrawMode_Both> {
   }
 
   ShaderZyami m_Shader;
+  CTransScratch m_Scratch;
 };
 
 class CTrans3DZyamiZyami1 : public CTrans3DNoiseOf<NoiseAxis::kRows> {};

@@ -1,3 +1,4 @@
+#include <memory>
 #include <set>
 
 #include "sdk/graphics3d/transition/Trans3DBit.h"
@@ -74,6 +75,41 @@ TEST_F(DissolveNoiseTest, RandomBlocksChangeEveryFrame) {
   EXPECT_EQ(64 * 48, Count(first, kRed) + Count(first, kGreen));
   EXPECT_GT(Count(first, kRed), 0);
   EXPECT_GT(Count(first, kGreen), 0);
+}
+
+// The effect keeps its buffers from frame to frame: a frame after others, at other levels and of
+// pictures of other sizes, shows what a fresh effect shows, none of the cells an earlier frame kept.
+TEST_F(DissolveNoiseTest, AFrameAfterOthersEqualsAFreshEffectsFrame) {
+  StartScreen(64, 48);
+  Picture large, small;
+  MakePicture(large, 64, 48);
+  MakePicture(small, 40, 24, kRed);
+  const struct { Picture* picture; int level; } frames[] = {
+      {&large, 100}, {&large, 900}, {&small, 300}, {&small, 800}, {&large, 512}, {&large, 1000}, {&small, 100},
+  };
+  const auto frameOf = [&](G3D::ITrans3DBase& effect, Picture& picture, int level) {
+    EXPECT_TRUE(Device()->ClearTarget(kGreen));
+    EXPECT_TRUE(effect.DrawOld(Device(), &picture, level));
+    return ReadTarget();
+  };
+  G3D::CTrans3DBit1 ordered;
+  G3D::CTrans3DBit2 spiral;
+  for (G3D::ITrans3DBase* kept : std::initializer_list<G3D::ITrans3DBase*>{&ordered, &spiral}) {
+    for (const auto& frame : frames) {
+      SCOPED_TRACE(testing::Message() << (kept == &ordered ? "ordered" : "spiral") << " at " << frame.level
+                                      << (frame.picture == &small ? " small" : " large"));
+      const auto afterOthers = frameOf(*kept, *frame.picture, frame.level);
+      std::unique_ptr<G3D::ITrans3DBase> fresh;
+      if (kept == &ordered) fresh = std::make_unique<G3D::CTrans3DBit1>();
+      else fresh = std::make_unique<G3D::CTrans3DBit2>();
+      const auto first = frameOf(*fresh, *frame.picture, frame.level);
+      ASSERT_EQ(first, afterOthers);
+      // Beside the smaller picture the new scene shows untouched.
+      if (frame.picture != &small) continue;
+      for (size_t i = 0; i < first.size(); ++i)
+        if (i % 64 >= 40 || i / 64 >= 24) ASSERT_EQ(kGreen & 0xFFFFFF, first[i] & 0xFFFFFF) << i;
+    }
+  }
 }
 
 TEST_F(DissolveNoiseTest, DissolveWithoutItsTemporariesDrawsNothing) {
@@ -262,6 +298,34 @@ TEST_F(NoiseEffectTest, TheSoftwareWayTearsUpToThePicturesEdgesWithoutGaps) {
         if (level < 512) LargestShift(pixels, &foreign);
         else foreign = int(pixels.size()) - Count(pixels, kBlue);
         ASSERT_EQ(0, foreign);
+      }
+    }
+  }
+}
+
+// The software way keeps its copy and its torn texture from frame to frame: a smaller picture
+// torn after a larger one shows only its own pixels, and beside it the scene untouched.
+TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
+  Machine machine;
+  machine.pixelShader = 0;
+  Start(machine);
+  Picture smallOld, smallNew;
+  MakePicture(smallOld, 100, 20, kRed);
+  MakePicture(smallNew, 100, 20, kRed);
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
+    for (int level : {2, 500, 600, 1000}) {
+      SCOPED_TRACE(testing::Message() << (effect == &rows ? "rows" : "columns") << " at " << level);
+      ASSERT_TRUE(effect->DrawBoth(Device(), &m_Old, &m_New, level));
+      ASSERT_TRUE(Device()->ClearTarget(kGreen));
+      ASSERT_TRUE(effect->DrawBoth(Device(), &smallOld, &smallNew, level));
+      const auto pixels = ReadTarget();
+      for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const D3DCOLOR expected = x < 100 && y < 20 ? kRed : kGreen;
+          ASSERT_EQ(expected & 0xFFFFFF, pixels[size_t(y) * 256 + x] & 0xFFFFFF) << x << ", " << y;
+        }
       }
     }
   }

@@ -186,6 +186,30 @@ TEST_F(Trans3DBitmapFadeTest, HalfwayTheOldPictureShowsAsMuchAsTheRuleIsLight) {
   EXPECT_NEAR(255, RedAt(0), 2);
 }
 
+// The processor path keeps its opacity texture from frame to frame: a frame after others, at
+// other levels and of a picture of another size, equals the frame of a fresh effect.
+TEST_F(Trans3DBitmapFadeTest, TheAlphaTextureKeepsNothingOfEarlierFrames) {
+  Start();
+  CBitmapFadeInfo::GetInstance()->m_VagueValue = 200;
+  G3D::CTextureSingle small;
+  ASSERT_TRUE(small.Create(kClientWidth / 2, kClientHeight / 2, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(small.Fill(0xFF00FF00));
+  const struct { G3D::ITexture* picture; int level; } frames[] = {
+      {&m_Picture, 100}, {&m_Picture, 900}, {&small, 300}, {&small, 700}, {&m_Picture, 512}, {&small, 50},
+  };
+  const auto frameOf = [&](G3D::CTrans3DBitmapFade& effect, G3D::ITexture* picture, int level) {
+    EXPECT_TRUE(Device()->ClearTarget(0xFF0000FF));
+    EXPECT_TRUE(effect.DrawOld(Device(), picture, level));
+    return ReadTarget();
+  };
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(testing::Message() << "level " << frame.level << (frame.picture == &small ? ", small" : ""));
+    const auto afterOthers = frameOf(m_Effect, frame.picture, frame.level);
+    G3D::CTrans3DBitmapFade fresh;
+    ASSERT_EQ(frameOf(fresh, frame.picture, frame.level), afterOthers);
+  }
+}
+
 TEST_F(Trans3DBitmapFadeTest, OnlyCardsForTheShaderPathLoadTheRuleTexture) {
   Start();
   EXPECT_TRUE(G3D::GetBitmapFadeTexture()->IsCreated());
