@@ -273,6 +273,12 @@ bool CWaveSoundDSStream::Restore() {
   return true;
 }
 
+// Called with the lock still held from the failed write or Play: a caller's IsPlay must not find
+// the lost ring in between, or its Restore would replace this thread and its count of start-ups.
+CWaveSoundDSStream::Run CWaveSoundDSStream::_RestoreAfterLoss() {
+  return _RestoreInnerThread() ? Run::Lost : Run::NotRestored;
+}
+
 bool CWaveSoundDSStream::_RestoreInnerThread() {
   DebugLog("CWaveSoundDSStream::_RestoreInnerThread()");
   CCriticalLock guard(&lock);
@@ -356,8 +362,8 @@ void CWaveSoundDSStream::ThreadProc() {
     Run run = _StartUp(feed, dataEnded);
     if (run == Run::Ended && !dataEnded) run = _Refill(feed);
     if (run == Run::Ended) run = _WaitForEnd(feed);
+    if (run == Run::NotRestored) break;
     if (run != Run::Lost || !thread.IsRunning()) return;
-    if (!_RestoreInnerThread()) break;
   }
   CCriticalLock guard(&lock);
   starting = false;
@@ -375,7 +381,7 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(Feed& feed, bool& dataEnded
       return Run::Stopped;
     }
     const DWORD ring = _RingBytes(), twoSeconds = ring / 3 * 2;
-    if (_WriteBufferZero(0, ring) != 0) return Run::Lost;
+    if (_WriteBufferZero(0, ring) != 0) return _RestoreAfterLoss();
     DWORD write = 0, written = 0;
     buffer->GetCurrentPosition(&feed.lastPlay, &write);
     const int result = _WriteBuffer(write, twoSeconds, &written);
@@ -383,10 +389,10 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_StartUp(Feed& feed, bool& dataEnded
     dataEnd = (write + written) % ring;
     if (result == -1) {
       DebugLog("CWaveSoundDSStream::ThreadProc() バッファ初期化中にロスト");
-      return Run::Lost;
+      return _RestoreAfterLoss();
     }
     dataEnded = result == 1 && !loop;
-    if (buffer->Play(true) != 1) return Run::Lost;
+    if (buffer->Play(true) != 1) return _RestoreAfterLoss();
     starting = false;
     startEvent.Set();
   }
@@ -411,11 +417,11 @@ CWaveSoundDSStream::Run CWaveSoundDSStream::_Refill(Feed& feed) {
       const DWORD ring = _RingBytes(), twoSeconds = ring / 3 * 2;
       DWORD play = 0, write = 0, written = 0;
       buffer->GetCurrentPosition(&play, &write);
-      if (_IsOvertaken(feed, play, write)) return Run::Lost;
+      if (_IsOvertaken(feed, play, write)) return _RestoreAfterLoss();
       feed.lastPlay = play;
       const DWORD wanted = twoSeconds - _Ahead(write, feed.fill);
       const int result = wanted ? _WriteBuffer(feed.fill, wanted, &written) : 0;
-      if (result == -1) return Run::Lost;
+      if (result == -1) return _RestoreAfterLoss();
       if (wanted) dataEnd = (feed.fill + written) % ring;
       feed.fill = (feed.fill + wanted) % ring;
       if (result == 1 && !loop) return Run::Ended;

@@ -52,7 +52,8 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
    private:
     CWaveSoundDSStream* owner;
   };
-  enum class Run { Ended, Stopped, Lost };
+  // Lost: the ring was lost and has been restored, the thread starts over; NotRestored: it gives up.
+  enum class Run { Ended, Stopped, Lost, NotRestored };
   // How far the thread has written (the fill position) and the play cursor when it last looked.
   struct Feed {
     DWORD fill = 0;
@@ -76,6 +77,7 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   int _WriteBufferZero(DWORD offset, DWORD bytes);
   void _StopPlayback();
   bool _CreateBuffer(const WAVEFORMATEX* format);
+  Run _RestoreAfterLoss();
   bool _RestoreInnerThread();
   bool _RebuildBuffer();
 
