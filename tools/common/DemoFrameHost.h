@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace ToolApp {
 
@@ -32,12 +34,14 @@ struct ScriptedCursor {
 class CDemoFrameHost {
  public:
   CDemoFrameHost(AppFrame::CAppFrame& app, G3D::CDirect3DDrawFrame& drawFrame, G3D::CD3DDevice* device,
-                 Velmora::CBeginScene& scene, VostGameSDK4th::Base::Input::CKeyboardWin32API& keyboard,
+                 Velmora::CBeginSceneBase& scene, VostGameSDK4th::Base::Input::CKeyboardWin32API& keyboard,
                  VostGameSDK4th::Base::Input::CMouseWin32API& mouse)
       : m_App(app), m_DrawFrame(drawFrame), m_Device(device), m_Scene(scene), m_Keyboard(keyboard), m_Mouse(mouse) {}
 
-  Velmora::CBeginScene& Scene() { return m_Scene; }
+  Velmora::CBeginSceneBase& Scene() { return m_Scene; }
   G3D::CD3DDevice* Device() { return m_Device; }
+  // Run ends after the frame it is in.
+  void Stop() { m_Stopped = true; }
 
   // `frames` frames: `cursor(i)` places the cursor of frame i (and may act on the frame before
   // its update), `after(i)` follows the update; every `every`-th frame is written to
@@ -45,7 +49,7 @@ class CDemoFrameHost {
   template <class Cursor, class After>
   int Run(const std::string& out, int frames, int every, Cursor cursor, After after) {
     int written = 0;
-    for (int i = 0; i < frames && m_App.PumpMessage(); ++i) {
+    for (int i = 0; i < frames && !m_Stopped && m_App.PumpMessage(); ++i) {
       Update(cursor(i), [&] { after(i); });
       if (!Draw()) continue;
       if (i % every == 0) written += SaveFrame(m_Device, out, "frame", i, 3);
@@ -96,16 +100,30 @@ class CDemoFrameHost {
   AppFrame::CAppFrame& m_App;
   G3D::CDirect3DDrawFrame& m_DrawFrame;
   G3D::CD3DDevice* m_Device;
-  Velmora::CBeginScene& m_Scene;
+  Velmora::CBeginSceneBase& m_Scene;
   VostGameSDK4th::Base::Input::CKeyboardWin32API& m_Keyboard;
   VostGameSDK4th::Base::Input::CMouseWin32API& m_Mouse;
   bool m_LeftDown = false, m_RightDown = false;
+  bool m_Stopped = false;
+};
+
+// A begin scene whose frame starts with a scene script of one's own (its function "scene").
+class CStartScriptScene : public Velmora::CBeginSceneBase {
+ public:
+  explicit CStartScriptScene(std::string file) : m_File(std::move(file)) {}
+
+ protected:
+  void _SetStartScript() override { GetFrame().SetStartScript(m_File, "scene"); }
+
+ private:
+  std::string m_File;
 };
 
 // Starts the frame on the demo data in `out` in a begin scene on the window's devices and hands
-// the host to `run`; false, with a line on stderr, when the device is missing.
+// the host to `run`; false, with a line on stderr, when the device is missing. The frame starts
+// with the demo's first scene, or with `startScript` when one is given (a path the frame reads).
 template <class Run>
-bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
+bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run, const std::string& startScript = "") {
   G3D::CDirect3DDrawFrame drawFrame;
   G3D::CD3DDevice* device = FrameDevice();
   if (!device) return false;
@@ -120,11 +138,15 @@ bool HostDemoFrame(AppFrame::CAppFrame& app, const std::string& out, Run run) {
     VostGameSDK4th::Base::Input::CVirtualKey virtualKey;
     virtualKey.Bind(0, &mouse, VostGameSDK4th::Base::Input::MOUSE_L);
     virtualKey.Bind(1, &mouse, VostGameSDK4th::Base::Input::MOUSE_R);
-    Velmora::CBeginScene scene;
-    scene.StartFrame(Velmora::BeginSceneDevices{app.GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
-    CDemoFrameHost host(app, drawFrame, device, scene, keyboard, mouse);
+    std::unique_ptr<Velmora::CBeginSceneBase> scene;
+    if (startScript.empty())
+      scene = std::make_unique<Velmora::CBeginScene>();
+    else
+      scene = std::make_unique<CStartScriptScene>(startScript);
+    scene->StartFrame(Velmora::BeginSceneDevices{app.GetAppBase(), &drawFrame, &keyboard, &mouse, &virtualKey});
+    CDemoFrameHost host(app, drawFrame, device, *scene, keyboard, mouse);
     run(host);
-    scene.Finalize();
+    scene->Finalize();
   }
   SetCurrentDirectoryA(folder);
   return true;

@@ -7,41 +7,130 @@
 // the reset to the entry point that starts the first scene again.
 // Every tenth frame is written as BMP, and the thumbnail as thumbnail.bmp.
 //   scriptframedemo OUT [--frames N]     the demo data is written to OUT first, before the
-// program settings are read, so that the talk window is the demo's
+//                                        program settings are read, so that the talk window is
+//                                        the demo's
+//   scriptframedemo OUT --scene MAIN.nut [--frames N]
+//                                        runs a scene script of one's own (Squirrel source, its
+//                                        function "scene") over the demo data in OUT/data instead,
+//                                        clicked once a second; a script error is printed as
+//                                        file:line(:column) and exits 1 with nothing written
 #include "tools/common/DemoFrameHost.h"
 
+#include "platform/win32/kernel/Paths.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G2D = VostGameSDK4th::Base::Graphics::Graphics2D;
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kFrameStep = 10;
+// A scene of one's own is clicked at the window's centre once a second.
+constexpr int kSceneClickFrames = 60;
+constexpr POINT kCentre{kWidth / 2, kHeight / 2};
 
 struct Options {
   int frames = 900;
 };
 
-// The folder the demo data went to, absolute: the program's folder becomes the current one.
-std::string& DataFolder() {
-  static std::string folder;
-  return folder;
+// What the command line asked for; the folders absolute, as the program's folder becomes the
+// current one.
+struct Request {
+  std::string out;        // the frames
+  std::string data;       // the demo data: OUT, or OUT/data for a scene of one's own
+  std::string scene;      // the scene of one's own as given; empty for the demo's scenes
+  std::string sceneFile;  // its path as the frame reads it
+  std::string frames;     // where its frames wait until it has run without an error
+};
+Request& TheRequest() {
+  static Request request;
+  return request;
 }
 
-// What the scripts print, on the standard output.
-class CStdoutSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
+// The file:line:column of a compile error the frame reports ("FILE line = (L) column = (C) :
+// error MESSAGE"), as "FILE:L:C: MESSAGE"; empty for any other line.
+std::string CompileErrorOf(const std::string& line) {
+  const size_t at = line.find(" line = (");
+  int row = 0, column = 0, consumed = 0;
+  if (at == std::string::npos ||
+      std::sscanf(line.c_str() + at, " line = (%d) column = (%d) : error %n", &row, &column, &consumed) != 2 ||
+      consumed == 0)
+    return "";
+  return line.substr(0, at) + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + (line.c_str() + at + consumed);
+}
+
+// The message of a runtime error report ("AN ERROR HAS OCCURED [MESSAGE]"); empty for any other line.
+std::string RuntimeErrorOf(const std::string& line) {
+  static const std::string kOpening = "AN ERROR HAS OCCURED [";
+  const size_t at = line.find(kOpening);
+  if (at == std::string::npos || line.back() != ']') return "";
+  return line.substr(at + kOpening.size(), line.size() - at - kOpening.size() - 1);
+}
+
+// "FILE:L" of a call stack line of a script function ("*FUNCTION [NAME()] FILE line [L]"); empty
+// for a native's (line -1) and any other line.
+std::string ScriptPlaceOf(const std::string& line) {
+  const size_t name = line.find("*FUNCTION ["), file = line.find("()] "), row = line.rfind(" line [");
+  if (name != 0 || file == std::string::npos || row == std::string::npos || row < file + 4) return "";
+  const int number = std::atoi(line.c_str() + row + 7);
+  if (number < 0) return "";
+  return line.substr(file + 4, row - file - 4) + ":" + std::to_string(number);
+}
+
+// What the scripts print, on the standard output; the first script error the frame reports is
+// kept as "file:line(:column): message", a runtime error placed in the innermost script function
+// of its call stack, the scene of one's own named as on the command line.
+class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
  public:
-  void Output(const char* line) override { std::printf("%s\n", line); }
+  void Output(const char* text) override {
+    std::printf("%s\n", text);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (!m_Error.empty()) return;
+    const std::string line = _Named(text + std::strspn(text, "\n"));
+    if (m_Runtime.empty()) {
+      m_Error = CompileErrorOf(line);
+      m_Runtime = RuntimeErrorOf(line);
+    } else if (const std::string place = ScriptPlaceOf(line); !place.empty()) {
+      m_Error = place + ": " + m_Runtime;
+    }
+  }
   void Clear() override {}
   void Open() override {}
+
+  std::string Error() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Error;
+  }
+
+ private:
+  static std::string _Named(std::string line) {
+    const Request& request = TheRequest();
+    if (request.sceneFile.empty()) return line;
+    for (size_t at = line.find(request.sceneFile); at != std::string::npos; at = line.find(request.sceneFile, at + 1))
+      line.replace(at, request.sceneFile.size(), request.scene);
+    return line;
+  }
+
+  std::mutex m_Lock;
+  std::string m_Error, m_Runtime;
 };
+
+CScriptReportSink& Reports() {
+  static CScriptReportSink sink;
+  return sink;
+}
 
 // What happens in which frame: a click on the first scene, a click on the demo scene's second
 // button, a save, a click on its first button (the return), a load, a click on its third button
@@ -76,30 +165,46 @@ class CDemoFrame : public AppFrame::CAppFrame {
   explicit CDemoFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    CStdoutSink sink;
     auto* debugWindow = VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance();
-    debugWindow->SetWindowSink(&sink);
+    debugWindow->SetWindowSink(&Reports());
     debugWindow->Enable();
-    ToolApp::HostDemoFrame(*this, DataFolder(), [this](ToolApp::CDemoFrameHost& host) { _Run(host); });
+    const Request& request = TheRequest();
+    const auto run = [this, &request](ToolApp::CDemoFrameHost& host) {
+      request.scene.empty() ? _RunDemo(host) : _RunScene(host);
+    };
+    ToolApp::HostDemoFrame(*this, request.data, run, request.sceneFile);
     debugWindow->SetWindowSink(nullptr);
   }
 
  private:
-  void _Run(ToolApp::CDemoFrameHost& host) {
+  void _RunDemo(ToolApp::CDemoFrameHost& host) {
     auto& frame = host.Scene().GetFrame();
-    const std::string& out = DataFolder();
+    const std::string& out = TheRequest().out;
     const std::string slot = out + "/save001.sav";
     const auto cursor = [&](int i) {
       _Play(frame, StepAt(i), slot);
       return CursorAt(i);
     };
-    const int written = host.Run(out, m_Options.frames, 10, cursor, [](int) {});
-    std::printf("%d frames written to %s\n", written, out.c_str());
+    _Report(host.Run(out, m_Options.frames, kFrameStep, cursor, [&](int) { _StopAtError(host); }));
+  }
+
+  // The scene of one's own, clicked at a steady pace, until its frames are done or it fails.
+  void _RunScene(ToolApp::CDemoFrameHost& host) {
+    const auto cursor = [](int i) { return ToolApp::ScriptedCursor{kCentre, i > 0 && i % kSceneClickFrames == 0}; };
+    _Report(host.Run(TheRequest().frames, m_Options.frames, kFrameStep, cursor, [&](int) { _StopAtError(host); }));
+  }
+
+  static void _StopAtError(ToolApp::CDemoFrameHost& host) {
+    if (!Reports().Error().empty()) host.Stop();
+  }
+
+  static void _Report(int written) {
+    if (Reports().Error().empty()) std::printf("%d frames written to %s\n", written, TheRequest().out.c_str());
   }
 
   // The frame's save, load or question of this step.
   static void _Play(VostGameSDK4th::GameFrameWithScript::CGameFrameWithScript& frame, Step step, const std::string& slot) {
-    const std::string& out = DataFolder();
+    const std::string& out = TheRequest().out;
     if (step == Step::kSave) {
       std::printf("save %s, thumbnail %s\n", frame.SaveGame(slot) ? "written" : "failed",
                   frame.CreateSaveSmallImage() &&
@@ -120,26 +225,87 @@ class CDemoFrame : public AppFrame::CAppFrame {
   const Options& m_Options;
 };
 
+
+// `OUT [--frames N] [--scene FILE]`; false for anything else.
+bool ReadCommandLine(int argc, char** argv, Request& request) {
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--frames" || argument == "--scene") {
+      if (++i == argc) return false;
+      if (argument == "--scene") request.scene = argv[i];
+    } else if (out.empty()) {
+      out = argument;
+    } else {
+      return false;
+    }
+  }
+  if (out.empty()) return false;
+  request.out = fs::absolute(out).string();
+  request.data = request.scene.empty() ? request.out : request.out + "/data";
+  return true;
+}
+
+// The scene of one's own as the frame reads it: its full path on the frame's drive; false, with
+// a line on stderr, when it cannot be read.
+bool PlaceScene(Request& request) {
+  std::error_code error;
+  const fs::path path = fs::absolute(request.scene, error);
+  if (error || !fs::is_regular_file(path, error) || !std::ifstream(path)) {
+    std::fprintf(stderr, "%s: cannot be read\n", request.scene.c_str());
+    return false;
+  }
+  request.sceneFile = vost::kernel::WindowsPathOf(path.string());
+  request.frames = request.data + "/.preview-frames";
+  return true;
+}
+
+// After the run of a scene of one's own: its frames moved to OUT when it ran without an error;
+// else they are dropped, with the data and the output folders when this run made them.
+bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bool dataWasThere) {
+  std::error_code error;
+  if (!failed) {
+    for (const fs::directory_entry& frame : fs::directory_iterator(request.frames, error))
+      fs::rename(frame.path(), fs::path(request.out) / frame.path().filename(), error);
+    fs::remove_all(request.frames, error);
+    return !error;
+  }
+  fs::remove_all(dataWasThere ? request.frames : request.data, error);
+  if (!outWasThere) fs::remove(request.out, error);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc && DataFolder().empty(); ++i) {
-    if (std::string(argv[i]) == "--frames") ++i;
-    else DataFolder() = std::filesystem::absolute(argv[i]).string();
-  }
-  if (DataFolder().empty()) {
-    std::fprintf(stderr, "usage: scriptframedemo OUT [--frames N]\n");
+  Request& request = TheRequest();
+  if (!ReadCommandLine(argc, argv, request)) {
+    std::fprintf(stderr, "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut]\n");
     return 2;
   }
-  if (!DemoData::WriteDemoData(DataFolder(), "")) {
-    std::fprintf(stderr, "the demo data could not be written to %s\n", DataFolder().c_str());
+  if (!request.scene.empty() && !PlaceScene(request)) return 1;
+  const bool outWasThere = fs::exists(request.out), dataWasThere = fs::exists(request.data);
+  if (!DemoData::WriteDemoData(request.data, "")) {
+    std::fprintf(stderr, "the demo data could not be written to %s\n", request.data.c_str());
     return 1;
   }
-  SetCurrentDirectoryA(DataFolder().c_str());  // where the program settings are read
-  return ToolApp::RunToolApp<CDemoFrame, Options>(
+  std::error_code error;
+  if (!request.frames.empty()) {
+    fs::remove_all(request.frames, error);
+    fs::create_directories(request.frames, error);
+  }
+  SetCurrentDirectoryA(request.data.c_str());  // where the program settings are read
+  const int exitCode = ToolApp::RunToolApp<CDemoFrame, Options>(
       "scriptframedemo", kWidth, kHeight, [](Options& options, const std::string& name, const std::string& value) {
         if (name != "--frames") return false;
         options.frames = std::max(1, std::atoi(value.c_str()));
         return true;
       });
+  const std::string scriptError = Reports().Error();
+  if (!scriptError.empty()) std::fprintf(stderr, "%s\n", scriptError.c_str());
+  if (!request.frames.empty() && !SettleSceneFrames(request, !scriptError.empty(), outWasThere, dataWasThere)) {
+    std::fprintf(stderr, "the frames could not be moved to %s\n", request.out.c_str());
+    return 1;
+  }
+  return scriptError.empty() ? exitCode : 1;
 }

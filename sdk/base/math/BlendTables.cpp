@@ -10,4 +10,11 @@ void BuildBlendTables() {
   }
 }
 
+namespace {
+// Built before main as well: a program that draws without the application initializer (the demo
+// data generator, a tool writing pictures before its window opens) would otherwise blend with
+// zero products, and an outlined or shadowed text, composed by blending, came out empty.
+[[maybe_unused]] const bool kTablesBuiltBeforeMain = (BuildBlendTables(), true);
+}  // namespace
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

@@ -8,7 +8,8 @@ namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 // Every alpha and channel product of the software kernels is one lookup here.
 extern uint8_t AlphaProductTable[256][256];
 
-// Fills the shared blend tables; called once at start-up before any kernel runs.
+// Fills the shared blend tables. They are filled before main too, so every program has them;
+// the application initializer calls it again at start-up, which writes the same values.
 void BuildBlendTables();
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics2D

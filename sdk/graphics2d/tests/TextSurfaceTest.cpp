@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/font/TextSurface.h"
 #include "sdk/graphics2d/tests/PngWriter.h"
 
@@ -174,6 +175,29 @@ TEST(TextSurface, ReleaseKeepsTheEffectSettingsRestoreRendersAgain) {
   int inked = 0;
   for (LONG i = 0; i < before.cx * before.cy; ++i) inked += t.GetAlphaBits()[i] != 0;
   EXPECT_GT(inked, 20);
+}
+
+// Shadow and outlines are composed by blending the plain text: drawn into an A8R8G8B8 surface (as
+// the demo pictures are), every effect shows pixels of its own colour beside opaque text pixels. This program never runs the application initializer, so the blend tables are only the
+// ones the library builds before main (run alone, with --gtest_filter=TextSurface.*, nothing else
+// builds them).
+TEST(TextSurface, EveryEffectDrawsItsColourBesideTheText) {
+  constexpr DWORD kTextColour = 0xFFF0F0F0, kEffectColour = 0xFF2040C0;
+  for (int effect = 1; effect <= 8; ++effect) {
+    CTextSurface t;
+    Prepared(t).SetColor(kTextColour);
+    t.SetEffectColor(kEffectColour);
+    ASSERT_TRUE(t.DrawText(kText, effect, 0, PixelFormatCode_A8R8G8B8, false)) << effect;
+    int text = 0, outline = 0;
+    for (LONG y = 0; y < t.GetSize().cy; ++y)
+      for (LONG x = 0; x < t.GetSize().cx; ++x) {
+        const DWORD pixel = t.GetPixel(x, y);
+        text += pixel == kTextColour;
+        outline += pixel >> 24 != 0 && (pixel & 0xFFFFFF) == (kEffectColour & 0xFFFFFF);
+      }
+    EXPECT_GT(text, 100) << effect;
+    EXPECT_GT(outline, 100) << effect;
+  }
 }
 
 // A sample to look at: the outlined text over grey, written to the temporary folder.
