@@ -113,18 +113,22 @@ struct ObjectPtr : SQObject {
     }
     return *this;
   }
-  void SetInteger(SQInteger n) {
-    if (ISREFCOUNTED(_type)) Null();
-    _type = OT_INTEGER;
-    _unVal.nInteger = n;
-  }
-  void Null() {
+  // In-place stores of a number or bool: no temporary value is built and copied whole (a copy
+  // read back right after its fields were written stalls the processor).
+  void SetInteger(SQInteger n) { SetScalar(OT_INTEGER, n); }
+  void SetBool(bool b) { SetScalar(OT_BOOL, b ? 1 : 0); }
+  [[gnu::always_inline]] void Null() {
     SQObject old = *this;
     SetRaw(OT_NULL, nullptr);
     if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
   }
 
  private:
+  [[gnu::always_inline]] void SetScalar(SQObjectType t, SQInteger n) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = t;
+    _unVal.nInteger = n;
+  }
   void SetRaw(SQObjectType t, void* p) {
     _type = t;
     _unVal.pRefCounted = static_cast<SQRefCounted*>(p);
