@@ -315,6 +315,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     SQInteger r;                                                                                                  \
     if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), r)) { \
       m_Stack[--m_Top].Null();                                                                                    \
+      if (ip->op == kOpPoplocal) { /* `v += a * b`: straight into the local */                                    \
+        m_Stack[--m_Top].Null();                                                                                  \
+        stk[ip++->arg].SetInteger(r);                                                                             \
+        NEXT();                                                                                                   \
+      }                                                                                                           \
       TOP()._unVal.nInteger = r;                                                                                  \
       NEXT();                                                                                                     \
     }                                                                                                             \
