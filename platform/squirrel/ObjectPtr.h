@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/squirrel/squirrel.h"
 #include <cstdint>
+#include <cstring>
 
 namespace vost::squirrel {
 
@@ -102,10 +103,15 @@ struct ObjectPtr : SQObject {
     return o;
   }
   ~ObjectPtr() { Drop(); }
-  ObjectPtr& operator=(const ObjectPtr& o) { return Assign(o); }
-  ObjectPtr& operator=(const SQObject& o) { return Assign(o); }
+  [[gnu::always_inline]] ObjectPtr& operator=(const ObjectPtr& o) { return Assign(o); }
+  [[gnu::always_inline]] ObjectPtr& operator=(const SQObject& o) { return Assign(o); }
   [[gnu::always_inline]] ObjectPtr& operator=(ObjectPtr&& o) noexcept {  // on every stack move
-    if (this != &o) {
+    if (IsScalar(o._type)) {
+      SQObjectType t = o._type;
+      SQInteger n = o._unVal.nInteger;
+      o.SetRaw(OT_NULL, nullptr);
+      SetScalar(t, n);
+    } else if (this != &o) {
       SQObject old = *this;
       static_cast<SQObject&>(*this) = o;
       o.SetRaw(OT_NULL, nullptr);
@@ -113,18 +119,26 @@ struct ObjectPtr : SQObject {
     }
     return *this;
   }
-  void SetInteger(SQInteger n) {
-    if (ISREFCOUNTED(_type)) Null();
-    _type = OT_INTEGER;
-    _unVal.nInteger = n;
-  }
-  void Null() {
-    SQObject old = *this;
+  // Numbers and bools are stored field by field and copied through their fields: reading a whole
+  // value back right after one of its fields was written stalls the processor.
+  static bool IsScalar(SQObjectType t) { return (t & SQOBJECT_NUMERIC) || t == OT_BOOL; }
+  [[gnu::always_inline]] void SetInteger(SQInteger n) { SetScalar(OT_INTEGER, n); }
+  [[gnu::always_inline]] void SetBool(bool b) { SetScalar(OT_BOOL, b ? 1 : 0); }
+  [[gnu::always_inline]] void Null() {
+    SQObjectType t = _type;
+    SQRefCounted* r = _unVal.pRefCounted;
     SetRaw(OT_NULL, nullptr);
-    if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
+    if (ISREFCOUNTED(t)) ReleaseRef(r);
   }
 
  private:
+  [[gnu::always_inline]] void SetScalar(SQObjectType t, SQInteger n) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = t;
+    uint64_t bits = static_cast<SQUnsignedInteger>(n);  // the whole field: no stale upper half
+    static_assert(sizeof bits == sizeof _unVal, "one store writes the value");
+    std::memcpy(&_unVal, &bits, sizeof bits);
+  }
   void SetRaw(SQObjectType t, void* p) {
     _type = t;
     _unVal.pRefCounted = static_cast<SQRefCounted*>(p);
@@ -135,7 +149,11 @@ struct ObjectPtr : SQObject {
   void Drop() {
     if (ISREFCOUNTED(_type)) ReleaseRef(_unVal.pRefCounted);
   }
-  ObjectPtr& Assign(const SQObject& o) {
+  [[gnu::always_inline]] ObjectPtr& Assign(const SQObject& o) {  // on every stack copy
+    if (IsScalar(o._type)) {
+      SetScalar(o._type, o._unVal.nInteger);
+      return *this;
+    }
     SQObject old = *this;
     static_cast<SQObject&>(*this) = o;
     Hold();

@@ -2,6 +2,7 @@
 #include "platform/squirrel/VM.h"
 #include "platform/squirrel/Array.h"
 #include "platform/squirrel/Class.h"
+#include "platform/squirrel/IntegerArith.h"
 #include "platform/squirrel/Opcodes.h"
 #include "platform/squirrel/UserData.h"
 #include <cstring>
@@ -9,14 +10,18 @@
 namespace vost::squirrel {
 
 namespace {
-inline SQInteger WrapAdd(SQInteger a, SQInteger b) {
-  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) + static_cast<SQUnsignedInteger>(b));
+// The slot an integer index selects in an array; null sends the access down the general path
+// (other containers and keys, indexes out of range and their errors).
+inline ObjectPtr* ArraySlot(const SQObject& self, const SQObject& key) {
+  if (GetType(self) != OT_ARRAY || GetType(key) != OT_INTEGER) return nullptr;
+  BudgetedVector<ObjectPtr>& values = As<SQArray>(self)->m_Values;
+  auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
+  return i < values.size() ? &values[i] : nullptr;
 }
-inline SQInteger WrapSub(SQInteger a, SQInteger b) {
-  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) - static_cast<SQUnsignedInteger>(b));
-}
-inline SQInteger WrapMul(SQInteger a, SQInteger b) {
-  return static_cast<SQInteger>(static_cast<SQUnsignedInteger>(a) * static_cast<SQUnsignedInteger>(b));
+// An element read: as ArraySlot, and a stored weak reference too takes the general path.
+inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
+  const ObjectPtr* v = ArraySlot(self, key);
+  return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -71,7 +76,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   stk = &m_Stack[ci->base];                           \
   lits = ci->proto->m_Literals.data();                \
   caches = ci->proto->m_MemberCaches.data()
-#define PUSH(v)                                          \
+  // Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
+#define PUSH_AS(store)                                   \
   do {                                                   \
     SQInteger pushAt = m_Top;                            \
     if (pushAt >= capacity) {                            \
@@ -81,9 +87,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }                                                  \
       capacity = static_cast<SQInteger>(m_Stack.size()); \
     }                                                    \
-    m_Stack[pushAt] = v;                                 \
+    m_Stack[pushAt] store;                               \
     m_Top = pushAt + 1;                                  \
   } while (0)
+#define PUSH(v) PUSH_AS(= v)
+#define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
 #define CHECK(x) \
   if (!(x)) goto error
 #define TOP() m_Stack[m_Top - 1]
@@ -125,9 +133,25 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     if (in->op <= kOpLine) goto* kHandlers[in->op];
     switch (in->op) {
       OP(kOpLoadnull): PUSH(ObjectPtr()); NEXT();
-      OP(kOpLoadtrue): PUSH(ObjectPtr::Bool(true)); NEXT();
-      OP(kOpLoadfalse): PUSH(ObjectPtr::Bool(false)); NEXT();
-      OP(kOpLoadint): PUSH(ObjectPtr::Integer(in->arg)); NEXT();
+      OP(kOpLoadtrue): PUSH_AS(.SetBool(true)); NEXT();
+      OP(kOpLoadfalse): PUSH_AS(.SetBool(false)); NEXT();
+      OP(kOpLoadint):
+        if (GetType(TOP()) == OT_INTEGER) {  // `(expression) op constant` on integers: one step
+          SQInteger r;
+          if (IntegerArith(ip->op, AsInteger(TOP()), in->arg, r)) {
+            TOP()._unVal.nInteger = r;
+            ++ip;
+            NEXT();
+          }
+          if (ip->op >= kOpEq && ip->op <= kOpGe && ip[1].op == kOpJz) {
+            bool holds = IntegerHolds(ip->op, AsInteger(TOP()), in->arg);
+            m_Stack[--m_Top].Null();
+            ip += holds ? 2 : 2 + ip[1].arg;
+            NEXT();
+          }
+        }
+        PUSH_INTEGER(in->arg);
+        NEXT();
       OP(kOpLoadfloat): {
         SQFloat f;
         std::memcpy(&f, &in->arg, sizeof f);
@@ -136,21 +160,43 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
       OP(kOpLoadlocal):
-        if (GetType(stk[in->arg]) == OT_INTEGER && (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER))) {
-          // `n - 1`, `n < 2`, `i < count` with integers: one step
-          SQInteger x = AsInteger(stk[in->arg]), y = ip->op == kOpLoadint ? ip[0].arg : AsInteger(stk[ip->arg]);
-          switch (ip[1].op) {
-            case kOpAdd: PUSH(ObjectPtr::Integer(WrapAdd(x, y))); ip += 2; NEXT();
-            case kOpSub: PUSH(ObjectPtr::Integer(WrapSub(x, y))); ip += 2; NEXT();
-            case kOpLt: case kOpLe: case kOpGt: case kOpGe: {
-              if (ip[2].op != kOpJz) break;
-              uint8_t op = ip[1].op;
-              SQInteger c = IntegerOrder(x, y);
-              bool r = op == kOpLt ? c < 0 : op == kOpLe ? c <= 0 : op == kOpGt ? c > 0 : c >= 0;
-              ip += r ? 3 : 3 + ip[2].arg;
+        if (GetType(stk[in->arg]) == OT_INTEGER) {
+          SQInteger x = AsInteger(stk[in->arg]), r;
+          if (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER)) {
+            // `n - 1`, `s + i`, `i < count`, `m == 0` with integers: one step
+            SQInteger y = ip->op == kOpLoadint ? ip->arg : AsInteger(stk[ip->arg]);
+            if (IntegerArith(ip[1].op, x, y, r)) {
+              if (ip[2].op == kOpPoplocal) {  // `s = s + i`: straight into the local
+                stk[ip[2].arg].SetInteger(r);
+                ip += 3;
+                NEXT();
+              }
+              PUSH_INTEGER(r);
+              ip += 2;
               NEXT();
             }
-            default: break;
+            if (ip[1].op >= kOpEq && ip[1].op <= kOpGe && ip[2].op == kOpJz) {
+              ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
+              NEXT();
+            }
+          }
+          if (GetType(TOP()) == OT_INTEGER && IntegerArith(ip->op, AsInteger(TOP()), x, r)) {
+            TOP()._unVal.nInteger = r;  // `(expression) op local`
+            ++ip;
+            NEXT();
+          }
+          if (ip->op == kOpGet) {  // `(expression)[i]` on an array
+            if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
+              TOP() = *e;
+              ++ip;
+              NEXT();
+            }
+          }
+        } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
+          if (const ObjectPtr* e = ArrayElement(stk[in->arg], stk[ip->arg])) {
+            PUSH(*e);
+            ip += 2;
+            NEXT();
           }
         }
         if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
@@ -178,6 +224,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2): PUSH(SECOND()); PUSH(SECOND()); NEXT();
       OP(kOpGet):
+        if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+          m_Stack[--m_Top].Null();
+          TOP() = *e;
+          NEXT();
+        }
         CHECK(Get(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
@@ -196,7 +247,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpSet):
       OP(kOpNewslot):
-        if (in->op == kOpSet) {
+        if (ObjectPtr* e = in->op == kOpSet ? ArraySlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
+          *e = TOP();
+        } else if (in->op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
           CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
@@ -256,25 +309,27 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         else o.Null();
         NEXT();
       }
-      OP(kOpAdd):
-      OP(kOpSub):
-      OP(kOpMul): {
-        const ObjectPtr& a = SECOND();
-        const ObjectPtr& b = TOP();
-        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
-          SQInteger x = AsInteger(a), y = AsInteger(b);
-          SQInteger r = in->op == kOpAdd ? WrapAdd(x, y) : in->op == kOpSub ? WrapSub(x, y) : WrapMul(x, y);
-          Pop();
-          TOP()._unVal.nInteger = r;
-          NEXT();
-        }
-        CHECK(Arith(in->op, a, b, tmp));
-        Pop();
-        TOP() = std::move(tmp);
-        NEXT();
-      }
-      OP(kOpDiv): OP(kOpMod): OP(kOpBand): OP(kOpBor): OP(kOpBxor): OP(kOpShl): OP(kOpShr):
-      OP(kOpUshr):
+      // Each operator's own handler computes on two integers; everything else goes the general way.
+#define INTEGER_OP(opcode)                                                                                        \
+  OP(opcode) : {                                                                                                  \
+    SQInteger r;                                                                                                  \
+    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), r)) { \
+      m_Stack[--m_Top].Null();                                                                                    \
+      if (ip->op == kOpPoplocal) { /* `v += a * b`: straight into the local */                                    \
+        m_Stack[--m_Top].Null();                                                                                  \
+        stk[ip++->arg].SetInteger(r);                                                                             \
+        NEXT();                                                                                                   \
+      }                                                                                                           \
+      TOP()._unVal.nInteger = r;                                                                                  \
+      NEXT();                                                                                                     \
+    }                                                                                                             \
+    goto arith;                                                                                                   \
+  }
+      INTEGER_OP(kOpAdd) INTEGER_OP(kOpSub) INTEGER_OP(kOpMul) INTEGER_OP(kOpDiv) INTEGER_OP(kOpMod)
+      INTEGER_OP(kOpBand) INTEGER_OP(kOpBor) INTEGER_OP(kOpBxor) INTEGER_OP(kOpShl) INTEGER_OP(kOpShr)
+      INTEGER_OP(kOpUshr)
+#undef INTEGER_OP
+      arith:
         CHECK(Arith(in->op, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
@@ -296,7 +351,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         break;
       }
-      OP(kOpNot): TOP() = ObjectPtr::Bool(IsFalse(TOP())); NEXT();
+      OP(kOpNot): TOP().SetBool(IsFalse(TOP())); NEXT();
       OP(kOpBnot):
         if (GetType(TOP()) != OT_INTEGER) {
           RaiseError("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
@@ -322,20 +377,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         break;
       }
-      OP(kOpEq):
-      OP(kOpNe): {
-        bool eq = IsEqual(SECOND(), TOP());
-        Pop();
-        TOP() = ObjectPtr::Bool(in->op == kOpEq ? eq : !eq);
-        NEXT();
-      }
-      OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): {
-        SQInteger c;
+      OP(kOpEq): OP(kOpNe): OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): {
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
-        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) c = IntegerOrder(AsInteger(a), AsInteger(b));
-        else CHECK(Compare(a, b, c));
-        bool r = in->op == kOpLt ? c < 0 : in->op == kOpLe ? c <= 0 : in->op == kOpGt ? c > 0 : c >= 0;
+        bool r;
+        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
+          r = IntegerHolds(in->op, AsInteger(a), AsInteger(b));
+        } else if (in->op == kOpEq || in->op == kOpNe) {
+          r = IsEqual(a, b) == (in->op == kOpEq);
+        } else {
+          SQInteger c;
+          CHECK(Compare(a, b, c));
+          r = OrderHolds(in->op, c);
+        }
         if (ip->op == kOpJz) {  // a loop or `if` condition: branch without materialising the bool
           Pop(2);
           const SQInstruction& jz = *ip++;
@@ -343,14 +397,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         Pop();
-        TOP() = ObjectPtr::Bool(r);
+        TOP().SetBool(r);
         NEXT();
       }
       OP(kOpIn): {  // own slots and delegates, never _get or the default delegates
         int r = GetEx(TOP(), SECOND(), tmp, true);
         CHECK(r >= 0);
         Pop();
-        TOP() = ObjectPtr::Bool(r == 1);
+        TOP().SetBool(r == 1);
         NEXT();
       }
       OP(kOpInstanceof): {
@@ -360,7 +414,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         bool r = As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
         Pop();
-        TOP() = ObjectPtr::Bool(r);
+        TOP().SetBool(r);
         NEXT();
       }
       OP(kOpJmp):
@@ -591,7 +645,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             ++ip;
             NEXT();
           }
-          PUSH(ObjectPtr::Integer(in->b ? old : AsInteger(v)));
+          PUSH_INTEGER(in->b ? old : AsInteger(v));
           NEXT();
         }
         ObjectPtr old = v;
@@ -641,7 +695,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         RaiseValue(v);
         goto error;
       }
-      OP(kOpVargc): PUSH(ObjectPtr::Integer(ci->nvargs)); NEXT();
+      OP(kOpVargc): PUSH_INTEGER(ci->nvargs); NEXT();
       OP(kOpVargv): {
         const ObjectPtr& idx = TOP();
         if (!ci->proto->m_Varparams) {
@@ -707,6 +761,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef NEXT
 #undef LOAD_FRAME
 #undef PUSH
+#undef PUSH_AS
+#undef PUSH_INTEGER
 #undef CHECK
 #undef TOP
 #undef SECOND

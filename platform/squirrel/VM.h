@@ -81,10 +81,10 @@ struct SQVM : SQRefCounted {
     return nargs == p->m_Nparams || (nargs > p->m_Nparams ? p->m_Varparams : p->m_Nparams - nargs <= p->m_Ndefaults);
   }
   bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.size()) < m_FrameLimit; }
-  void Pop(SQInteger n = 1) { SetTop(std::max<SQInteger>(m_Top - n, 0)); }
+  [[gnu::always_inline]] void Pop(SQInteger n = 1) { SetTop(std::max<SQInteger>(m_Top - n, 0)); }
   // Slots are cleared from the top down, each before its value is released, and the top is
   // counted in a register meanwhile (releasing never reads the stack).
-  void SetTop(SQInteger abs) {
+  [[gnu::always_inline]] void SetTop(SQInteger abs) {
     ObjectPtr* slots = m_Stack.data();
     for (SQInteger k = m_Top; k > abs;) slots[--k].Null();
     m_Top = abs;

@@ -1,6 +1,7 @@
 // Value operations: indexing with delegates and metamethods, arithmetic, comparison, conversion.
 #include "platform/squirrel/Array.h"
 #include "platform/squirrel/Class.h"
+#include "platform/squirrel/IntegerArith.h"
 #include "platform/squirrel/Opcodes.h"
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/UserData.h"
@@ -228,36 +229,18 @@ int ArithMeta(int op) {
     default: return kMtModulo;
   }
 }
-SQInteger Wrap(int64_t v) { return static_cast<SQInteger>(static_cast<uint32_t>(v)); }
 }  // namespace
 
 bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   bool bitwise = op >= kOpBand && op <= kOpUshr;
   if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
-    int64_t x = AsInteger(a), y = AsInteger(b);
     SQInteger r;
-    switch (op) {
-      case kOpAdd: r = Wrap(x + y); break;
-      case kOpSub: r = Wrap(x - y); break;
-      case kOpMul: r = Wrap(x * y); break;
-      case kOpDiv:
-        if (y == 0) return RaiseError("division by zero");
-        if (y == -1 && x == INT32_MIN) return RaiseError("integer overflow");  // no 32-bit result
-        r = Wrap(x / y);
-        break;
-      case kOpMod:
-        if (y == 0) return RaiseError("modulo by zero");
-        r = Wrap(x % y);
-        break;
-      case kOpBand: r = static_cast<SQInteger>(x & y); break;
-      case kOpBor: r = static_cast<SQInteger>(x | y); break;
-      case kOpBxor: r = static_cast<SQInteger>(x ^ y); break;
-      case kOpShl: r = Wrap(static_cast<uint32_t>(x) << (y & 31)); break;
-      case kOpShr: r = static_cast<SQInteger>(x) >> (y & 31); break;
-      default: r = static_cast<SQInteger>(static_cast<uint32_t>(x) >> (y & 31)); break;
+    if (IntegerArith(op, AsInteger(a), AsInteger(b), r)) {
+      res = ObjectPtr::Integer(r);
+      return true;
     }
-    res = ObjectPtr::Integer(r);
-    return true;
+    if (AsInteger(b) != 0) return RaiseError("integer overflow");  // INT_MIN / -1: no 32-bit result
+    return RaiseError(op == kOpDiv ? "division by zero" : "modulo by zero");
   }
   if (bitwise) return RaiseError("bitwise op between '%s' and '%s'", TypeName(GetType(a)), TypeName(GetType(b)));
   if ((GetType(a) & SQOBJECT_NUMERIC) && (GetType(b) & SQOBJECT_NUMERIC)) {

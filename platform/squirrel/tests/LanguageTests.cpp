@@ -71,6 +71,12 @@ const Case kCases[] = {
     {"type_function", "print(type(1) + type(\"a\") + type([]))", "integerstringarray"},
     {"assert_failure", "try { assert(1 == 2) } catch (e) { print(e) }", "assertion failed"},
     {"division_by_zero", "try { print(1 / 0) } catch (e) { print(e) }", "division by zero"},
+    // No 32-bit quotient (2.2.4 itself crashes): an error, from locals and from a value computed before.
+    {"int_min_divided_by_minus_one",
+     "function div(x, y) { return x / y } function sdiv(x, y) { return (x + 0) / y }\n"
+     "function mod(x, y) { return x % y } function smod(x, y) { return (x + 0) % y }\n"
+     "foreach (f in [div, sdiv, mod, smod]) try { print(f(-2147483647 - 1, -1) + \" \") } catch (e) { print(e + \" \") }",
+     "integer overflow integer overflow 0 0 "},
     {"string_indexing", "local s = \"abc\"; print(s[1])", "98"},
     {"ternary_nested", "local x = 5; print(x > 3 ? x > 4 ? \"a\" : \"b\" : \"c\")", "a"},
     {"in_operator_arrays", "print((1 in [5, 6]) + \" \" + (2 in [5, 6]))", "true false"},
