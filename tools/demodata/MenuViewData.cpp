@@ -41,9 +41,10 @@ CDemoImage FrameRows(int width, int height, int border) {
   return image;
 }
 
-// `count` cells side by side, each a distinct colour on a clear cell with a margin.
+// `count` cells side by side, each a distinct colour with a margin. The scenes load these
+// pictures without the colour key: the margin is see-through by its alpha.
 CDemoImage Strip(int count, int width, int height, uint32_t first, uint32_t step) {
-  CDemoImage image(count * width, height);
+  CDemoImage image(count * width, height, 0x00000000);
   for (int i = 0; i < count; ++i)
     image.FillRect(i * width + 2, 2, (i + 1) * width - 2, height - 2, first + step * uint32_t(i));
   return image;
@@ -176,6 +177,37 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   w.WriteImage("obj\\j000_002.bmp", Digits(40, 40));
 }
 
+// The music room's seven player controls, a square cell each: previous, play, pause, stop, next,
+// all tracks, random order; what each does is also its label under the buttons.
+CDemoImage PlayerIcons(int cell) {
+  CDemoImage image = Strip(7, cell, cell, 0xFF30485C, 0);
+  constexpr uint32_t kIcon = 0xFFF0F0F0;
+  const int q = cell / 4, m = cell / 2;
+  const TextStyle mark{kIcon, cell * 3 / 5};
+  image.Text("≪", 0, 0, cell, cell, mark);
+  image.Arrow(cell + q + 2, q, cell + 3 * q + 2, 3 * q, kIcon);
+  image.FillRect(2 * cell + q + 1, q, 2 * cell + m - 3, 3 * q, kIcon);
+  image.FillRect(2 * cell + m + 3, q, 2 * cell + 3 * q - 1, 3 * q, kIcon);
+  image.FillRect(3 * cell + q, q, 4 * cell - q, 3 * q, kIcon);
+  image.Text("≫", 4 * cell, 0, 5 * cell, cell, mark);
+  image.Text("全", 5 * cell, 0, 6 * cell, cell, mark);
+  image.Text("乱", 6 * cell, 0, 7 * cell, cell, mark);
+  return image;
+}
+
+// The room's loudspeakers, four frames of one pulsing: a cone inside rings that widen.
+CDemoImage Speakers(int cell, uint32_t color) {
+  CDemoImage image(4 * cell, cell, 0x00000000);
+  const float m = float(cell) / 2;
+  for (int frame = 0; frame < 4; ++frame) {
+    const float cx = float(frame * cell) + m;
+    image.Ring(cx, m, m - 10 + float(frame) * 1.5f, m - 6 + float(frame) * 1.5f, color);
+    image.FillCircle(cx, m, m - 14, color);
+    image.FillCircle(cx, m, m / 3, 0xFF202830);
+  }
+  return image;
+}
+
 void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
   w.WriteImage("obj\\g000_000.bmp", Plate(1280, 100, 0xFF785A3C, "音楽鑑賞"));
   w.WriteImage("obj\\g000_001.bmp", CDemoImage(950, 270, 0xFF283848));
@@ -185,15 +217,15 @@ void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
     w.WriteImage(Numbered("obj\\g001_%03d.bmp", i), LabelledGrid({MusicTitle(i)}, 300, 48));
     w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), Plate(560, 100, 0xFFA06040 + 0x00002020 * uint32_t(i), MusicTitle(i)));
   }
-  w.WriteImage("obj\\g003_000.bmp", Strip(7, 56, 56, 0xFF40C0C0, 0x00100000));
+  w.WriteImage("obj\\g003_000.bmp", PlayerIcons(56));
   w.WriteImage("obj\\g003_001.bmp", StateGrid(1, 56, 56));
   w.WriteImage("obj\\g006_000.bmp", LabelledStrip({"前の曲", "再生", "一時停止", "停止", "次の曲", "全曲", "ランダム"}, 64, 24, 0xFF606040, 0x00000010));
   w.WriteImage("obj\\g004_000.bmp", CDemoImage(200, 60, 0xFF404858));
   w.WriteImage("obj\\g004_001.bmp", CDemoImage(100, 12, 0xFF60C060));
   w.WriteImage("obj\\g004_002.bmp", CDemoImage(12, 20, 0xFFF0F0F0));
   w.WriteImage("obj\\g006_001.bmp", Plate(80, 30, 0xFF806840, "音量"));
-  w.WriteImage("obj\\g005_001.bmp", Strip(4, 80, 80, 0xFF6070A0, 0x00101010));
-  w.WriteImage("obj\\g005_002.bmp", Strip(4, 80, 80, 0xFFA07060, 0x00101010));
+  w.WriteImage("obj\\g005_001.bmp", Speakers(80, 0xFF6070A0));
+  w.WriteImage("obj\\g005_002.bmp", Speakers(80, 0xFFA07060));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <regex>
+#include <set>
 
 #include "game/menu/PlayViewList.h"
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/Windows.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"
@@ -90,6 +92,56 @@ TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
                            "obj/g000_003.bmp", "obj/g002_000.bmp", "obj/g004_000.bmp", "obj/g004_001.bmp",
                            "obj/g004_002.bmp", "obj/g006_001.bmp"})
     EXPECT_GT(BmpSize(file).cx, 0) << file;
+}
+
+// The scenes load their pictures without the colour key: a pure green pixel that is not
+// see-through by its alpha shows as a green block.
+int OpaqueKeyGreenPixels(VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP& picture) {
+  const SIZE size = picture.GetSize();
+  const BYTE* alpha = picture.GetAlphaBits();
+  int count = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      const BYTE* bgr = picture.GetBits() + size_t(y) * picture.GetPitch() + size_t(x) * 3;
+      const bool green = bgr[0] == 0 && bgr[1] == 0xFF && bgr[2] == 0;
+      count += green && (!alpha || alpha[size_t(y) * size_t(size.cx) + size_t(x)] != 0);
+    }
+  return count;
+}
+
+// The distinct colours of one cell of a strip of square cells.
+std::set<uint32_t> CellColours(VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP& picture, int cell) {
+  const int side = picture.GetSize().cy;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < side; ++y)
+    for (int x = cell * side; x < (cell + 1) * side; ++x) {
+      const BYTE* bgr = picture.GetBits() + size_t(y) * picture.GetPitch() + size_t(x) * 3;
+      colours.insert(uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0]);
+    }
+  return colours;
+}
+
+TEST_F(MenuViewDataTest, ThePlayerControlsAndSpeakersShowNoKeyGreenAndEachControlItsMark) {
+  for (const char* file : {"obj/g003_000.bmp", "obj/g005_001.bmp", "obj/g005_002.bmp", "obj/g006_000.bmp",
+                           "obj/j000_001.bmp", "obj/j001_000.bmp"}) {
+    VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP picture;
+    ASSERT_TRUE(picture.Open(DataFile(file).string())) << file;
+    EXPECT_EQ(0, OpaqueKeyGreenPixels(picture)) << file;
+  }
+  // Each of the seven controls is more than its flat cell: a mark on it, and no two alike.
+  VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP icons;
+  ASSERT_TRUE(icons.Open(DataFile("obj/g003_000.bmp").string()));
+  std::set<std::vector<BYTE>> shapes;
+  for (int cell = 0; cell < 7; ++cell) {
+    EXPECT_GT(CellColours(icons, cell).size(), 2u) << cell;
+    std::vector<BYTE> shape;
+    const int side = icons.GetSize().cy;
+    for (int y = 0; y < side; ++y)
+      for (int x = cell * side; x < (cell + 1) * side; ++x)
+        shape.push_back(icons.GetBits()[size_t(y) * icons.GetPitch() + size_t(x) * 3 + 1]);
+    shapes.insert(shape);
+  }
+  EXPECT_EQ(7u, shapes.size());
 }
 
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
