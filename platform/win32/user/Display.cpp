@@ -46,14 +46,12 @@ Display::Display() {
   m_TaskDone.wait(guard, [this] { return m_Started; });
 }
 
-// The wake events are pushed under the lock the display thread reads m_Stop under: it shuts SDL
-// down once it has seen m_Stop, which must not happen while a push is inside SDL's event queue.
 void Display::Shutdown() {
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
     m_Stop = true;
-    Wake();
   }
+  m_TaskReady.notify_all();
   if (m_Thread.joinable()) m_Thread.join();
 }
 
@@ -70,7 +68,6 @@ bool Display::InitializeSdl() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   m_Headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
-  m_WakeEvent = SDL_RegisterEvents(1);
   SDL_StopTextInput();  // SDL starts with it on; the input contexts decide
   ReadRealModes();
   return true;
@@ -106,24 +103,24 @@ void Display::ThreadMain() {
     std::fprintf(stderr, "display: cannot start SDL: %s\n", SDL_GetError());
     std::unique_lock<std::mutex> guard(m_TaskLock);
     while (!m_Stop) {
-      m_TaskDone.wait(guard, [this] { return m_Stop || !m_Tasks.empty(); });
+      m_TaskReady.wait(guard, [this] { return m_Stop || !m_Tasks.empty(); });
       guard.unlock();
       RunTasks();
       guard.lock();
     }
     return;
   }
+  // The thread waits for tasks on its own condition, and takes the window system's events each
+  // few milliseconds: a wait inside SDL is woken by an event sent to one of the windows, from
+  // another connection, which can reach the server after that window is gone (SDL makes a
+  // window again for its renderer) and ends the program with an X error.
   for (;;) {
     RunTasks();
-    {
-      std::lock_guard<std::mutex> guard(m_TaskLock);
-      if (m_Stop) break;
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kEventWaitMilliseconds)) {
-      if (event.type != m_WakeEvent) TranslateEvent(event);
-      DrainEvents();
-    }
+    DrainEvents();
+    std::unique_lock<std::mutex> guard(m_TaskLock);
+    if (m_Stop && m_Tasks.empty()) break;
+    m_TaskReady.wait_for(guard, std::chrono::milliseconds(kEventWaitMilliseconds),
+                         [this] { return m_Stop || !m_Tasks.empty(); });
   }
   while (!m_SdlWindows.empty()) DestroySdl(m_SdlWindows.begin()->first);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -132,8 +129,7 @@ void Display::ThreadMain() {
 
 void Display::DrainEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event))
-    if (event.type != m_WakeEvent) TranslateEvent(event);
+  while (SDL_PollEvent(&event)) TranslateEvent(event);
 }
 
 void Display::RunTasks() {
@@ -154,13 +150,6 @@ void Display::RunTasks() {
   }
 }
 
-void Display::Wake() {
-  if (m_WakeEvent == 0 || m_WakeEvent == static_cast<uint32_t>(-1)) return;
-  SDL_Event event{};
-  event.type = m_WakeEvent;
-  SDL_PushEvent(&event);
-}
-
 void Display::Run(const std::function<void()>& task) {
   if (OnDisplayThread()) {
     task();
@@ -171,9 +160,8 @@ void Display::Run(const std::function<void()>& task) {
     std::lock_guard<std::mutex> guard(m_TaskLock);
     if (m_Stop) return;
     m_Tasks.push_back(&pending);
-    Wake();
   }
-  m_TaskDone.notify_all();
+  m_TaskReady.notify_one();
   std::unique_lock<std::mutex> guard(m_TaskLock);
   m_TaskDone.wait(guard, [&pending] { return !pending; });
 }

@@ -112,16 +112,15 @@ class Display {
   SdlWindow* SdlWindowOf(HWND window);
   bool EnsureRenderer(SdlWindow& sdl);
   void DestroySdl(HWND window);
-  void Wake();
 
   std::thread m_Thread;
   std::mutex m_TaskLock;
   std::condition_variable m_TaskDone;
+  std::condition_variable m_TaskReady;  // a task queued or the stop asked
   std::deque<std::function<void()>*> m_Tasks;
   bool m_Started = false;
   bool m_Stop = false;
   bool m_Headless = true;
-  uint32_t m_WakeEvent = 0;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
 
   std::mutex m_StateLock;

@@ -1,5 +1,6 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,8 +11,10 @@ namespace {
 class SystemReportTest : public GraphicsFixture {
  protected:
   // The report's lines (Shift-JIS bytes, as the literals of this file are compiled).
-  std::vector<std::string> ReadReport() {
-    std::ifstream file(InfoPath(), std::ios::binary);
+  std::vector<std::string> ReadReport() { return ReadLines(InfoPath()); }
+  static std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
     std::stringstream bytes;
     bytes << file.rdbuf();
     const std::string text = bytes.str();
@@ -61,6 +64,27 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   lines = ReadReport();
   EXPECT_EQ(firstRun, lines.size());
   EXPECT_EQ(Labelled("OS名", "WindowsXP ServicePack 3"), lines[4]);
+}
+
+// The whole report of the headless device on the fixture's machine, held against a stored copy
+// (data/info-headless.txt, Shift-JIS with CR LF as written): a stored line ending in "*" stands
+// for the lines that begin as it does, where the value is the test machine's own (the program's
+// path, the processor, the memory).
+TEST_F(SystemReportTest, TheHeadlessDeviceWritesTheStoredReport) {
+  StartFrame();
+  const char* tests = std::getenv("VOST_TEST_DATA");  // sdk/graphics3d/tests
+  const std::vector<std::string> stored =
+      ReadLines(std::string(tests ? tests : "sdk/graphics3d/tests") + "/data/info-headless.txt");
+  const std::vector<std::string> lines = ReadReport();
+  ASSERT_EQ(stored.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& expected = stored[i];
+    if (!expected.empty() && expected.back() == '*')
+      EXPECT_EQ(0u, lines[i].compare(0, expected.size() - 1, expected, 0, expected.size() - 1))
+          << "line " << i + 1 << ": " << lines[i];
+    else
+      EXPECT_EQ(expected, lines[i]) << "line " << i + 1;
+  }
 }
 
 TEST_F(SystemReportTest, CardWithoutPixelShadersReportsWhatDirectDrawSaid) {

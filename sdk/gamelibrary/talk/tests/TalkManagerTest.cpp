@@ -3,9 +3,11 @@
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/transition/Trans3DFade.h"
+#include "sdk/sound/tests/SoundTestSupport.h"
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 namespace VostGameSDK4th::GameLibrary::TalkTesting {
 namespace {
@@ -133,6 +135,28 @@ TEST_F(TalkManagerTest, AutoModeWaitsByTheTextLength) {
     EXPECT_EQ(c.frames, complete);
     Manager().SetAutoMode(false);
   }
+}
+
+// Auto mode waits for a line's voice to end, but not for a voice the player can no longer hear:
+// muting the voice's type while it plays lets the line go on. The window's sound device mixes
+// only when a test advances its clock, so the voice plays on for as long as the test likes.
+TEST_F(TalkManagerTest, AutoModeWaitsForTheVoiceOnlyWhileItsTypeIsHeard) {
+  vost::dsound::testing::UseVirtualClock(true);
+  Base::Sound::CDirectSoundFrame sound(Window());
+  vost::dsound::testing::UseVirtualClock(false);
+  std::filesystem::create_directories(m_Folder.Path("voice"));
+  SoundFixtures::WriteOgg(m_Folder.Path("voice/a001.ogg"), 2, 44100, 1.0);  // of type 3
+  Script("s.bin", "ShowMsg s0=\"n\" s1=\"one\" s2=\"a001\"\nShowMsg s0=\"n\" s1=\"two\"\n");
+  ASSERT_TRUE(Manager().PlayScript("s.bin"));
+  Manager().SetAutoMode(true);
+  ASSERT_GT(FramesUntil([&] { return Complete() && Current().m_Text == "one"; }), 0);
+  ASSERT_TRUE(Messages().GetMsgTask().GetVoice().IsPlay());
+  EXPECT_EQ(-1, FramesUntil([&] { return Current().m_Text == "two"; }, 200)) << "waits for the voice";
+  ASSERT_TRUE(Messages().GetMsgTask().GetVoice().IsPlay());
+  Config().ConfigData[CConfigData::kVoiceTypeVolume + 3] = 0;
+  Config().NotifyUpdateConfig();
+  EXPECT_GT(FramesUntil([&] { return Current().m_Text == "two"; }, 200), 0) << "a voice of a muted type holds nothing";
+  Manager().SetAutoMode(false);
 }
 
 TEST_F(TalkManagerTest, MessageSpeedSetsTheTyping) {
