@@ -122,8 +122,9 @@ TEST_F(LayerBlurTest, TheKeptPictureDrawsTheFrameThePassesMakeUntilSomethingShap
     const Frame changed = Draw(*kept);
     EXPECT_EQ(c.shapesTheBlur, changed.passesRan) << c.what;
     // The change shows, so a stale picture would be seen.
-    if (std::string(c.what) != "its picture unloaded and loaded again")
+    if (std::string(c.what) != "its picture unloaded and loaded again") {
       EXPECT_FALSE(first.pixels == changed.pixels) << c.what;
+    }
     // A layer given the same state from the start draws it through the passes.
     auto fresh = MakeBlurred();
     c.change(*fresh);
