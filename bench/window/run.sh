@@ -40,6 +40,7 @@ for i in "${!games[@]}"; do
       key = $0; sub(/ +[0-9.]+ [^ ]+$/, "", key)
       if (!(key in v)) names[++n] = key
       v[key] = v[key] " " $(NF-1); unit[key] = $NF }
-    END { for (k = 1; k <= n; ++k) { key = names[k]; c = split(v[key], a, " "); asort(a)
+    END { for (k = 1; k <= n; ++k) { key = names[k]; c = split(v[key], a, " ")
+      for (i = 2; i <= c; ++i) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       printf "%-28s %8s %s\n", key, a[int((c + 1) / 2)], unit[key] } }'
 done
