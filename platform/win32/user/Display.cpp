@@ -60,6 +60,10 @@ bool Display::InitializeSdl() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Long compositions arrive whole instead of in pieces that each replace the last.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  // The window's picture is the window system's own image, never a texture of SDL's default
+  // renderer: without a GPU that is an OpenGL stack on the CPU, tens of megabytes and a JIT
+  // to show a frame the software device has already drawn.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     // No display to talk to: the same code runs on the dummy driver.
     std::fprintf(stderr, "display: %s; running without a display\n", SDL_GetError());
@@ -200,8 +204,6 @@ void Display::CreateSdlWindow(const WindowPtr& window) {
 void Display::DestroySdl(HWND window) {
   SdlWindow* sdl = SdlWindowOf(window);
   if (!sdl) return;
-  if (sdl->texture) SDL_DestroyTexture(sdl->texture);
-  if (sdl->renderer) SDL_DestroyRenderer(sdl->renderer);
   SDL_DestroyWindow(sdl->window);
   m_SdlWindows.erase(window);
 }
@@ -259,21 +261,20 @@ void Display::SyncAllWindows() {
     SyncSdlWindow(window);
 }
 
-bool Display::EnsureRenderer(SdlWindow& sdl) {
-  if (!sdl.renderer) {
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  return sdl.renderer != nullptr;
+bool Display::ShowFrame(SdlWindow& sdl, const PixelRows* frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  if (!surface) return false;
+  const bool drawn = frame ? sdl.scaler.CopyTo(*frame, surface) : SDL_FillRect(surface, nullptr, 0) == 0;
+  if (!drawn) return false;
+  sdl.hasFrame = true;
+  sdl.frameWidth = surface->w;
+  sdl.frameHeight = surface->h;
+  return SDL_UpdateWindowSurface(sdl.window) == 0;
 }
 
 void Display::FillBlack(const WindowPtr& window) {
   Run([this, window] {
-    SdlWindow* sdl = SdlWindowOf(window->handle);
-    if (!sdl || !EnsureRenderer(*sdl)) return;
-    SDL_SetRenderDrawColor(sdl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl->renderer);
-    SDL_RenderPresent(sdl->renderer);
+    if (SdlWindow* sdl = SdlWindowOf(window->handle)) ShowFrame(*sdl, nullptr);
   });
 }
 
@@ -282,40 +283,33 @@ bool Display::Present(const WindowPtr& window, const void* pixels, int width, in
   // allocates nothing.
   struct Frame {
     const WindowPtr& window;
-    const void* pixels;
-    int width, height, pitch;
+    PixelRows rows;
     bool shown;
-  } frame{window, pixels, width, height, pitch, false};
+  } frame{window, PixelRows{pixels, width, height, pitch}, false};
   Run([this, &frame] {
-    SdlWindow* sdl = SdlWindowOf(frame.window->handle);
-    if (!sdl || !EnsureRenderer(*sdl)) return;
-    if (!sdl->texture || sdl->textureWidth != frame.width || sdl->textureHeight != frame.height) {
-      if (sdl->texture) SDL_DestroyTexture(sdl->texture);
-      sdl->texture = SDL_CreateTexture(sdl->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                       frame.height);
-      sdl->textureWidth = sdl->texture ? frame.width : 0;
-      sdl->textureHeight = sdl->texture ? frame.height : 0;
-    }
-    if (!sdl->texture || SDL_UpdateTexture(sdl->texture, nullptr, frame.pixels, frame.pitch) != 0) return;
-    // The opaque texture covers the whole output, so nothing is cleared first.
-    SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl->renderer);
-    frame.shown = true;
+    if (SdlWindow* sdl = SdlWindowOf(frame.window->handle)) frame.shown = ShowFrame(*sdl, &frame.rows);
   });
   return frame.shown;
+}
+
+// A picture made anew for a new window size holds no frame yet.
+void Display::ShowKeptFrame(HWND window) {
+  SdlWindow* sdl = SdlWindowOf(window);
+  SDL_Surface* surface = sdl && sdl->hasFrame ? SDL_GetWindowSurface(sdl->window) : nullptr;
+  if (surface && surface->w == sdl->frameWidth && surface->h == sdl->frameHeight) SDL_UpdateWindowSurface(sdl->window);
 }
 
 bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height) {
   bool read = false;
   Run([&] {
     SdlWindow* sdl = SdlWindowOf(window->handle);
-    if (m_Headless || !sdl || !sdl->texture || SDL_GetRendererOutputSize(sdl->renderer, &width, &height) != 0) return;
+    SDL_Surface* surface = sdl && sdl->hasFrame ? SDL_GetWindowSurface(sdl->window) : nullptr;
+    if (!surface) return;
+    width = surface->w;
+    height = surface->h;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    // The frame is drawn again so the read sees it whatever the back buffer held after the swap.
-    SDL_RenderClear(sdl->renderer);
-    SDL_RenderCopy(sdl->renderer, sdl->texture, nullptr, nullptr);
-    read = SDL_RenderReadPixels(sdl->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
-    SDL_RenderPresent(sdl->renderer);
+    read = SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch,
+                             SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
   });
   return read;
 }

@@ -3,6 +3,7 @@
 // that GetKeyboardState and GetCursorPos answer from, and knows the display's modes.
 #pragma once
 
+#include "platform/win32/user/FrameScaler.h"
 #include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/WindowTable.h"
 
@@ -40,9 +41,13 @@ class Display {
   void DestroySdlWindow(const WindowPtr& window);
   void SyncSdlWindow(const WindowPtr& window);
   void SyncAllWindows();
+  // Frames go into the window's own picture (SDL's window surface, scaled to the window's size)
+  // and are shown from there: no renderer, so no OpenGL stack is loaded to show them.
   void FillBlack(const WindowPtr& window);
   bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
-  // Reads back what the window shows (X8R8G8B8, top to bottom).
+  // Shows the window's last frame again, where the window system lost it (display thread).
+  void ShowKeptFrame(HWND window);
+  // Reads back what the window shows (X8R8G8B8, top to bottom); false before its first frame.
   bool Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height);
   void Raise(HWND window);
   void WarpMouse(HWND window, POINT inside);
@@ -102,15 +107,16 @@ class Display {
   struct SdlWindow {
     SDL_Window* window = nullptr;
     uint32_t id = 0;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    FrameScaler scaler;
+    bool hasFrame = false;
+    int frameWidth = 0;  // the window picture's size when the last frame went into it
+    int frameHeight = 0;
     bool shownBefore = false;
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
-  bool EnsureRenderer(SdlWindow& sdl);
+  // Puts a frame (or black without one) into the window's picture and shows it.
+  bool ShowFrame(SdlWindow& sdl, const PixelRows* frame);
   void DestroySdl(HWND window);
 
   std::thread m_Thread;

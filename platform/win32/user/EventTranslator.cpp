@@ -215,7 +215,10 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
       OnWindowState(window, event.event);
       break;
     case SDL_WINDOWEVENT_MOVED: case SDL_WINDOWEVENT_SIZE_CHANGED: OnPlacement(window, event); break;
-    case SDL_WINDOWEVENT_EXPOSED: RequestPaint(window, false); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Display::Get().ShowKeptFrame(window->handle);
+      RequestPaint(window, false);
+      break;
     default: break;
   }
 }

@@ -93,6 +93,6 @@ std::vector<VostDialogTraceEntry> VostGetDialogTrace();
 void VostClearDialogTrace();
 // The dialog as the display shows it: X8R8G8B8 rows, top to bottom, of its client area.
 bool VostRenderDialog(HWND dialog, std::vector<uint32_t>& pixels, int& width, int& height);
-// What the display shows in a top-level window's client area, read back from the display; false
-// without a display.
+// What the display shows in a top-level window's client area, read back from the window's picture
+// (at the window's size on the display); false before the window showed a frame.
 bool VostCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);

@@ -3,6 +3,8 @@
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 
+#include <SDL.h>
+
 #include <cstring>
 #include <vector>
 
@@ -86,8 +88,13 @@ TEST_F(DisplaySettingsTest, FullScreenChangesTheScreenUntilReset) {
   EXPECT_EQ(GetDeviceCaps(screen, VREFRESH), 75);
   HWND window = CreateRecordingWindow(WS_POPUP | WS_VISIBLE, 800, 600);
   ASSERT_TRUE(SetWindowPos(window, HWND_TOP, 0, 0, 800, 600, SWP_FRAMECHANGED));
-  std::vector<uint32_t> frame(800 * 600, 0);
-  EXPECT_TRUE(VostPresentToWindow(window, frame.data(), 800, 600, 800 * 4, FALSE));
+  // The full-screen window covers the display SDL has, whatever its size: the frame fills it.
+  int width = 0, height = 0;
+  EXPECT_EQ(PixelsNotShown(window, Pattern(800, 600), 800, 600, width, height), 0);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  EXPECT_EQ(width, desktop.w);
+  EXPECT_EQ(height, desktop.h);
   EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
   EXPECT_EQ(ReleaseDC(nullptr, screen), 1);

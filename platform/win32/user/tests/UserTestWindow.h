@@ -30,6 +30,14 @@ HWND CreateRecordingWindow(DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU, int
 void Pump();
 std::vector<Received> Messages(UINT message);
 
+// A frame with a different colour at every pixel, so a row or column out of place shows.
+std::vector<uint32_t> Pattern(int width, int height);
+// Presents `frame` to a top-level window and reads back what the window shows: the pixels that
+// are not the frame's pixel under their centre, the frame scaled to the window's picture; -1 when
+// nothing could be presented or read. `shownWidth` and `shownHeight` get the picture's size.
+int PixelsNotShown(HWND window, const std::vector<uint32_t>& frame, int width, int height, int& shownWidth,
+                   int& shownHeight);
+
 class RecordingWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -222,6 +222,29 @@ TEST(MessageBoxTest, HeadlessAnswersArrangedThenDefault) {
   EXPECT_STREQ(caption, "title");
 }
 
+// What the window shows, read back from its picture, is the frame: at the window's size as it
+// is, at another size scaled to fill the window, each pixel the frame's under its centre.
+TEST(PresentTest, TheWindowShowsTheFrameScaledToItsSize) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  EXPECT_FALSE(VostCaptureWindow(window, shown, width, height));  // nothing shown yet
+  const SIZE frames[] = {{64, 48}, {32, 24}, {100, 30}};
+  for (const SIZE& frame : frames) {
+    EXPECT_EQ(PixelsNotShown(window, Pattern(frame.cx, frame.cy), frame.cx, frame.cy, width, height), 0)
+        << frame.cx << "x" << frame.cy;
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+  }
+  // A new client size is a new picture of that size.
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 50, SWP_NOMOVE | SWP_NOZORDER));
+  EXPECT_EQ(PixelsNotShown(window, Pattern(64, 48), 64, 48, width, height), 0);
+  EXPECT_EQ(width, 80);
+  EXPECT_EQ(height, 50);
+  DestroyWindow(window);
+}
+
 TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   HWND window = CreateRecordingWindow();
   ShowWindow(window, SW_SHOW);
@@ -231,6 +254,9 @@ TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   EXPECT_FALSE(VostPresentToWindow(window, pixels.data(), 64, 48, 16, FALSE));
   DestroyWindow(window);
   EXPECT_FALSE(VostPresentToWindow(window, pixels.data(), 64, 48, 64 * 4, FALSE));
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  EXPECT_FALSE(VostCaptureWindow(window, shown, width, height));
 }
 
 }  // namespace

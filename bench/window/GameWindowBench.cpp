@@ -1,0 +1,355 @@
+// The whole game as a player runs it, in a real window: starts the game, watches the screen
+// through the X server and the process through /proc, and prints what it measured.
+//   bench_GameWindow GAME USERDATA     (under X, e.g. xvfb-run; xdotool on PATH for the clicks)
+// GAME is a game folder (the one `./build.sh run` makes), USERDATA a folder the run keeps its user
+// data in (emptied first: a fresh user). Measured from the process's start:
+//   the first picture on screen (the first sample of the game's window with a pixel not black);
+//   CPU of the static first-start screen (5 s, from 3 s after the first picture);
+//   peak resident memory on that screen and at the title;
+//   frames a second and CPU during the title's fade-in (from the last black picture to the title
+//   at full brightness; pictures that differ from the one before, sampled every 3 ms);
+//   the libraries of an OpenGL stack the process mapped (the exit status is 1 when there are any).
+// The run clicks through the first start (1280 x 720, OK, yes) and waits through the logos.
+// GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// Every picture sampled, in order: when, a digest of it, and whether any sampled pixel is lit.
+struct Sample {
+  Clock::time_point at;
+  uint64_t digest;
+  double brightness;  // mean of the samples, 0-255
+};
+
+class GameScreen {
+ public:
+  explicit GameScreen(pid_t pid) : m_Pid(pid) {
+    m_Display = XOpenDisplay(nullptr);
+    if (!m_Display || !XShmQueryExtension(m_Display)) {
+      std::fprintf(stderr, "needs an X display with shared memory (run under xvfb-run)\n");
+      std::exit(2);
+    }
+    m_PidAtom = XInternAtom(m_Display, "_NET_WM_PID", False);
+    // A window that goes away or changes between two requests fails one sample, not the run.
+    XSetErrorHandler([](Display*, XErrorEvent*) {
+      m_Failed = true;
+      return 0;
+    });
+  }
+  ~GameScreen() {
+    Release();
+    XCloseDisplay(m_Display);
+  }
+  // The process's viewable top-level window, sampled; false while it has none.
+  bool Take(Sample& sample) {
+    Window window = FindWindow();
+    XWindowAttributes attributes, screen;
+    if (!window || !XGetWindowAttributes(m_Display, window, &attributes) || attributes.map_state != IsViewable)
+      return false;
+    // What the screen shows of the window: its rectangle read from the root window, clipped to it.
+    Window root = DefaultRootWindow(m_Display), child;
+    int x = 0, y = 0;
+    XGetWindowAttributes(m_Display, root, &screen);
+    XTranslateCoordinates(m_Display, window, root, 0, 0, &x, &y, &child);
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int width = std::min(x + attributes.width, screen.width) - left;
+    const int height = std::min(y + attributes.height, screen.height) - top;
+    if (width <= 0 || height <= 0 || !Prepare(screen, width, height)) return false;
+    m_Failed = false;
+    XShmGetImage(m_Display, root, m_Image, left, top, AllPlanes);
+    XSync(m_Display, False);
+    if (m_Failed) return false;
+    sample.at = Clock::now();
+    uint64_t digest = 1469598103934665603ull;
+    uint64_t sum = 0, count = 0;
+    for (int y = 0; y < m_Image->height; y += 3) {
+      const auto* row = reinterpret_cast<const uint32_t*>(m_Image->data + size_t(y) * m_Image->bytes_per_line);
+      for (int x = y % 3; x < m_Image->width; x += 3) {
+        const uint32_t pixel = row[x] & 0xFFFFFF;
+        digest = (digest ^ pixel) * 1099511628211ull;
+        sum += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+        ++count;
+      }
+    }
+    sample.digest = digest;
+    sample.brightness = count ? double(sum) / (3.0 * count) : 0;
+    return true;
+  }
+
+ private:
+  Window FindWindow() {
+    Window root = DefaultRootWindow(m_Display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_Display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = Search(children[i], 0);
+    if (children) XFree(children);
+    return found;
+  }
+  // A window manager puts the game's window inside a frame of its own: one level down as well.
+  Window Search(Window window, int depth) {
+    if (OwnedByGame(window)) return window;
+    if (depth > 0) return 0;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(m_Display, window, &root, &parent, &children, &count))
+      for (unsigned i = 0; i < count && !found; ++i) found = Search(children[i], depth + 1);
+    if (children) XFree(children);
+    return found;
+  }
+  bool OwnedByGame(Window window) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    bool owned = XGetWindowProperty(m_Display, window, m_PidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &after, &data) == Success &&
+                 data && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == m_Pid;
+    if (data) XFree(data);
+    if (!owned) return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_Display, window, &attributes) && attributes.map_state == IsViewable;
+  }
+  bool Prepare(const XWindowAttributes& screen, int width, int height) {
+    if (m_Image && m_Image->width == width && m_Image->height == height) return true;
+    Release();
+    m_Image = XShmCreateImage(m_Display, screen.visual, unsigned(screen.depth), ZPixmap, nullptr, &m_Shm,
+                              unsigned(width), unsigned(height));
+    if (!m_Image || m_Image->bits_per_pixel != 32) return false;
+    m_Shm.shmid = shmget(IPC_PRIVATE, size_t(m_Image->bytes_per_line) * m_Image->height, IPC_CREAT | 0600);
+    m_Shm.shmaddr = m_Image->data = static_cast<char*>(shmat(m_Shm.shmid, nullptr, 0));
+    m_Shm.readOnly = False;
+    XShmAttach(m_Display, &m_Shm);
+    XSync(m_Display, False);
+    shmctl(m_Shm.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+    return true;
+  }
+  void Release() {
+    if (!m_Image) return;
+    XShmDetach(m_Display, &m_Shm);
+    XDestroyImage(m_Image);
+    shmdt(m_Shm.shmaddr);
+    m_Image = nullptr;
+  }
+
+  pid_t m_Pid;
+  Display* m_Display = nullptr;
+  Atom m_PidAtom = 0;
+  XImage* m_Image = nullptr;
+  XShmSegmentInfo m_Shm{};
+  static inline bool m_Failed = false;
+};
+
+// CPU seconds the process used so far, all its threads.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A /proc/PID/status figure in kB.
+long StatusKb(pid_t pid, const char* key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key) + 1);
+  return -1;
+}
+
+// The mapped libraries of an OpenGL stack.
+std::vector<std::string> OpenGlMappings(pid_t pid) {
+  static const char* const kNames[] = {"libGL", "libEGL", "libGLX", "libLLVM", "swrast", "_dri.so", "libgallium"};
+  std::vector<std::string> found;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    for (const char* name : kNames)
+      if (path.find(name) != std::string::npos && (found.empty() || found.back() != path)) found.push_back(path);
+  }
+  return found;
+}
+
+void Click(int x, int y, pid_t pid) {
+  // The game's window, found by its process; coordinates inside its client area.
+  const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                              " | head -n1 | xargs -I{} xdotool mousemove --window {} " + std::to_string(x) + " " +
+                              std::to_string(y) + " click 1";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "click at %d,%d failed\n", x, y);
+}
+
+pid_t StartGame(const std::string& game, const std::string& userData) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(game.c_str()) != 0) _exit(127);
+    // A runtime folder of its own: another copy of the game running on the machine (the single
+    // instance lock is there) must not stop this one.
+    const std::string runtime = userData + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    execl("./Velmora", "./Velmora", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Asks the game to end (it saves), then ends it.
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) Sleep(0.1);
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+// Samples the screen every `interval` until `until` (or the process ends), appending to `samples`.
+void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<Sample>& samples, double interval = 0.003) {
+  while (Clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
+    Sample sample;
+    if (screen.Take(sample)) samples.push_back(sample);
+    Sleep(interval);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: bench_GameWindow GAME USERDATA\n");
+    return 2;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::string game = argv[1], userData = argv[2];
+  if (std::system(("rm -rf '" + userData + "' && mkdir -p '" + userData + "'").c_str()) != 0) return 2;
+  if (std::system("command -v xdotool >/dev/null") != 0) {
+    std::fprintf(stderr, "needs xdotool\n");
+    return 2;
+  }
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = StartGame(game, userData);
+  GameScreen screen(pid);
+
+  // The first picture.
+  Sample sample{};
+  Clock::time_point firstPicture{};
+  while (waitpid(pid, nullptr, WNOHANG) == 0 && Seconds(start, Clock::now()) < 60) {
+    if (screen.Take(sample) && sample.brightness > 0) {
+      firstPicture = sample.at;
+      break;
+    }
+    Sleep(0.002);
+  }
+  if (firstPicture == Clock::time_point{}) {
+    std::fprintf(stderr, "no picture within 60 s\n");
+    Stop(pid);
+    return 1;
+  }
+  std::printf("first picture on screen     %8.3f s\n", Seconds(start, firstPicture));
+
+  // The static first-start screen.
+  Sleep(3.0 - Seconds(firstPicture, Clock::now()));
+  double cpu = CpuSeconds(pid);
+  Clock::time_point from = Clock::now();
+  Sleep(5.0);
+  std::printf("static first-start screen   %8.1f %%core\n",
+              100.0 * (CpuSeconds(pid) - cpu) / Seconds(from, Clock::now()));
+  std::printf("peak resident, first start  %8.1f MB\n", StatusKb(pid, "VmHWM:") / 1024.0);
+
+  // Through the first start to the logos, then the title. The first-start screen is 800 x 600;
+  // the question is asked in the new 1280 x 720 window.
+  Click(217 + 85, 234 + 18, pid);
+  Sleep(0.5);
+  Click(362 + 79, 391 + 28, pid);
+  Sleep(2.0);
+  Click(640, 240, pid);
+  // The logos are dark pictures on black, the title a bright one that fades in from black: the
+  // title is there once the screen stayed bright 3 s.
+  constexpr double kBright = 40;
+  std::vector<Sample> samples;
+  std::vector<std::pair<Clock::time_point, double>> cpuAt;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(90);
+  while (Clock::now() < giveUp && waitpid(pid, nullptr, WNOHANG) == 0) {
+    cpuAt.emplace_back(Clock::now(), CpuSeconds(pid));
+    Watch(screen, pid, Clock::now() + std::chrono::milliseconds(50), samples);
+    size_t bright = samples.size();
+    while (bright > 0 && samples[bright - 1].brightness >= kBright) --bright;
+    if (bright < samples.size() && Seconds(samples[bright].at, samples.back().at) >= 3.0) break;
+  }
+  std::printf("peak resident, at the title %8.1f MB\n", StatusKb(pid, "VmHWM:") / 1024.0);
+  // The fade-in: from the last black picture to the first at the title's full brightness.
+  const double full = samples.empty() ? 0 : samples.back().brightness;
+  size_t end = samples.size();
+  while (end > 0 && samples[end - 1].brightness >= kBright) --end;
+  while (end < samples.size() && samples[end].brightness < 0.97 * full) ++end;
+  size_t begin = std::min(end, samples.size());
+  while (begin > 0 && samples[begin - 1].brightness >= 1) --begin;
+  if (end >= samples.size() || begin == 0 || end <= begin) {
+    std::fprintf(stderr, "the title's fade-in was not seen\n");
+  } else {
+    const Clock::time_point fadeFrom = samples[begin - 1].at, fadeTo = samples[end].at;
+    int pictures = 0;
+    for (size_t i = begin; i <= end; ++i) pictures += samples[i].digest != samples[i - 1].digest;
+    std::printf("title fade-in               %8.1f fps\n", pictures / Seconds(fadeFrom, fadeTo));
+    std::printf("title fade-in length        %8.3f s\n", Seconds(fadeFrom, fadeTo));
+    auto cpuNear = [&cpuAt](Clock::time_point at) {
+      for (const auto& [when, seconds] : cpuAt)
+        if (when >= at) return std::make_pair(when, seconds);
+      return cpuAt.back();
+    };
+    const auto cpuFrom = cpuNear(fadeFrom), cpuTo = cpuNear(fadeTo);
+    if (cpuTo.first > cpuFrom.first)
+      std::printf("title fade-in CPU           %8.1f %%core\n",
+                  100.0 * (cpuTo.second - cpuFrom.second) / Seconds(cpuFrom.first, cpuTo.first));
+  }
+  const std::vector<std::string> openGl = OpenGlMappings(pid);
+  std::printf("OpenGL libraries mapped     %8zu libraries\n", openGl.size());
+  for (const std::string& path : openGl) std::printf("  %s\n", path.c_str());
+  Stop(pid);
+
+  // The timeline, for the fade-in's bounds: one line a change.
+  if (const char* dump = std::getenv("GAMEWINDOW_TIMELINE")) {
+    FILE* out = std::fopen(dump, "w");
+    uint64_t last = 0;
+    for (const Sample& s : samples)
+      if (s.digest != last) std::fprintf(out, "%.4f %.2f\n", Seconds(start, s.at), s.brightness), last = s.digest;
+    std::fclose(out);
+  }
+  return openGl.empty() ? 0 : 1;
+}

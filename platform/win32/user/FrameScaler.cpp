@@ -1,0 +1,59 @@
+#include "platform/win32/user/FrameScaler.h"
+
+#include <cstring>
+
+namespace vost::user {
+
+const std::vector<int>& FrameScaler::Columns(int sourceWidth, int targetWidth) {
+  if (m_SourceWidth != sourceWidth || m_Columns.size() != static_cast<size_t>(targetWidth)) {
+    m_Columns.resize(static_cast<size_t>(targetWidth));
+    for (int x = 0; x < targetWidth; ++x) m_Columns[size_t(x)] = SourceIndexOf(x, sourceWidth, targetWidth);
+    m_SourceWidth = sourceWidth;
+  }
+  return m_Columns;
+}
+
+// Rows of the same width are copied whole; a target row taking the same source row as the row
+// above it copies that row instead of gathering again.
+void FrameScaler::Scale(const PixelRows& source, void* target, int width, int height, int pitch) {
+  const auto* from = static_cast<const uint8_t*>(source.pixels);
+  auto* to = static_cast<uint8_t*>(target);
+  const size_t rowBytes = size_t(width) * 4;
+  const bool sameWidth = source.width == width;
+  const int* columns = sameWidth ? nullptr : Columns(source.width, width).data();
+  int previous = -1;
+  for (int y = 0; y < height; ++y) {
+    const int sourceRow = SourceIndexOf(y, source.height, height);
+    auto* row = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(pitch));
+    if (sourceRow == previous) {
+      std::memcpy(row, to + size_t(y - 1) * size_t(pitch), rowBytes);
+      continue;
+    }
+    previous = sourceRow;
+    const auto* in = reinterpret_cast<const uint32_t*>(from + size_t(sourceRow) * size_t(source.pitch));
+    if (sameWidth) {
+      std::memcpy(row, in, rowBytes);
+      continue;
+    }
+    for (int x = 0; x < width; ++x) row[x] = in[columns[x]];
+  }
+}
+
+bool FrameScaler::CopyTo(const PixelRows& source, SDL_Surface* target) {
+  if (SDL_LockSurface(target) != 0) return false;
+  bool copied = true;
+  // The window system's usual picture has the frame's own layout: no conversion.
+  if (target->format->format == SDL_PIXELFORMAT_RGB888) {
+    Scale(source, target->pixels, target->w, target->h, target->pitch);
+  } else {
+    m_Converted.resize(size_t(target->w) * size_t(target->h));
+    const int pitch = target->w * 4;
+    Scale(source, m_Converted.data(), target->w, target->h, pitch);
+    copied = SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_RGB888, m_Converted.data(), pitch,
+                               target->format->format, target->pixels, target->pitch) == 0;
+  }
+  SDL_UnlockSurface(target);
+  return copied;
+}
+
+}  // namespace vost::user

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/user/FrameScaler.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vost::user::test {
+namespace {
+
+// A frame whose every pixel differs from its neighbours: a pixel taken from the wrong row or
+// column shows. Rows are `pitch` pixels apart, the padding filled with a colour no pixel has.
+struct Frame {
+  Frame(int w, int h, int padding = 0) : width(w), height(h), pitch(w + padding), pixels(size_t(pitch) * h, 0xDEADBEEF) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixels[size_t(y) * pitch + x] = uint32_t(0x00010000 * (y * 7 + 1) + 0x00000101 * x);
+  }
+  PixelRows Rows() const { return PixelRows{pixels.data(), width, height, pitch * 4}; }
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * pitch + x]; }
+  int width, height, pitch;
+  std::vector<uint32_t> pixels;
+};
+
+// What a target pixel of a scaled frame holds: the source pixel under the target pixel's centre.
+uint32_t Expected(const Frame& source, int x, int y, int width, int height) {
+  auto under = [](int i, int from, int to) { return int(std::floor((i + 0.5) * from / to)); };
+  return source.At(under(x, source.width, width), under(y, source.height, height));
+}
+
+struct ScaleCase {
+  int sourceWidth, sourceHeight, sourcePadding, targetWidth, targetHeight, targetPadding;
+};
+
+TEST(FrameScalerTest, EveryTargetPixelTakesTheSourcePixelUnderItsCentre) {
+  const ScaleCase cases[] = {
+      {64, 48, 0, 64, 48, 0},     // the window's own size: copied as it is
+      {32, 24, 3, 64, 48, 5},     // twice as large, both with padded rows
+      {40, 30, 0, 100, 73, 0},    // a ratio that is no whole number, differing between the axes
+      {128, 96, 0, 50, 37, 2},    // smaller
+      {80, 60, 0, 80, 150, 0},    // the same width, rows repeated
+      {80, 60, 0, 200, 60, 0},    // the same rows, columns repeated
+      {1280, 720, 0, 1280, 1024, 0},  // the game's frame on a full-screen 1280x1024 display
+  };
+  for (const ScaleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " to " << c.targetWidth << "x"
+                                    << c.targetHeight);
+    const Frame source(c.sourceWidth, c.sourceHeight, c.sourcePadding);
+    const int targetPitch = c.targetWidth + c.targetPadding;
+    std::vector<uint32_t> target(size_t(targetPitch) * c.targetHeight, 0x12345678);
+    FrameScaler scaler;
+    // Twice: the second frame runs on the kept column table.
+    for (int pass = 0; pass < 2; ++pass)
+      scaler.Scale(source.Rows(), target.data(), c.targetWidth, c.targetHeight, targetPitch * 4);
+    int wrong = 0;
+    for (int y = 0; y < c.targetHeight; ++y) {
+      for (int x = 0; x < c.targetWidth; ++x)
+        wrong += target[size_t(y) * targetPitch + x] != Expected(source, x, y, c.targetWidth, c.targetHeight);
+      for (int x = c.targetWidth; x < targetPitch; ++x) EXPECT_EQ(target[size_t(y) * targetPitch + x], 0x12345678u);
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(FrameScalerTest, FollowsTheSourceSizeBetweenFrames) {
+  FrameScaler scaler;
+  std::vector<uint32_t> target(60 * 40);
+  for (const Frame& source : {Frame(30, 20), Frame(45, 20), Frame(60, 40), Frame(30, 20)}) {
+    scaler.Scale(source.Rows(), target.data(), 60, 40, 60 * 4);
+    EXPECT_EQ(target[59], Expected(source, 59, 0, 60, 40)) << source.width;
+    EXPECT_EQ(target[size_t(39) * 60 + 31], Expected(source, 31, 39, 60, 40)) << source.width;
+  }
+}
+
+// Window pictures of other layouts get the frame converted by SDL; each reads back as the
+// scaled frame (the 16-bit one to its precision).
+TEST(FrameScalerTest, ConvertsIntoPicturesOfOtherLayouts) {
+  const Frame source(16, 12);
+  const Uint32 formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
+                            SDL_PIXELFORMAT_RGB565};
+  for (Uint32 format : formats) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 24, 32, format);
+    ASSERT_NE(surface, nullptr);
+    FrameScaler scaler;
+    ASSERT_TRUE(scaler.CopyTo(source.Rows(), surface));
+    std::vector<uint32_t> back(32 * 24);
+    ASSERT_EQ(SDL_ConvertPixels(32, 24, format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888, back.data(),
+                                32 * 4),
+              0);
+    const uint32_t mask = format == SDL_PIXELFORMAT_RGB565 ? 0xF8FCF8 : 0xFFFFFF;
+    int wrong = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) wrong += ((back[size_t(y) * 32 + x] ^ Expected(source, x, y, 32, 24)) & mask) != 0;
+    EXPECT_EQ(wrong, 0);
+    SDL_FreeSurface(surface);
+  }
+}
+
+}  // namespace
+}  // namespace vost::user::test
