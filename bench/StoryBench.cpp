@@ -54,7 +54,10 @@ bool WriteData(const std::filesystem::path& data) {
   DemoData::WriteTalkWindowData(writer);
   DemoData::WriteChoiceAndSoundData(writer);
   DemoData::WriteGlassesData(writer);
-  DemoData::WriteStoryScriptData(writer);
+  std::vector<DemoData::DemoScript> story;
+  std::string problem;
+  if (!DemoData::AssembleDemoScripts(DemoData::kStoryScriptSources, story, problem)) std::abort();
+  DemoData::WriteDemoScripts(writer, story);
   std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
   VostGameSDK4th::Tools::TalkScriptError error;
   if (!VostGameSDK4th::Tools::AssembleTalkScript(StorySource(), records, error)) std::abort();
