@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/d3d8/Blender.h"
@@ -277,11 +278,19 @@ class SpanWriter {
 // in a scratch of their own. Trivially destructible, so it outlives every thread-local object.
 thread_local bool t_drawScratchGone = false;
 
+// One texture stage's texels over a quad, row by row, kept by each raster thread from draw to draw.
+struct StageScratch {
+  Axis columns, rows;
+  std::vector<uint32_t> texels;
+};
+
 // What a quad draw works in, kept by each raster thread from draw to draw: a picture drawn as
 // many tiles makes many small draws, each of which would otherwise allocate and clear its own.
+// Two stages' texels for a picture drawn through an opacity texture, with their scaled copies.
 struct QuadScratch {
-  Axis columns, rows;
-  std::vector<uint32_t> texels, colors;
+  StageScratch stages[2];
+  std::vector<uint32_t> scaled[2];
+  std::vector<uint32_t> colors;
 };
 // The same for triangles: a particle layer draws a thousand small ones a frame.
 struct TriangleScratch {
@@ -295,46 +304,42 @@ struct ThreadDrawScratch {
 };
 thread_local ThreadDrawScratch t_drawScratch;
 
-class QuadDrawer {
+void Reserve(std::vector<uint32_t>& list, int count) {
+  if (list.size() < size_t(count)) list.resize(size_t(count));
+}
+
+// A stage's texels under each row of a quad, from texel columns and rows worked out once a draw.
+class QuadTexels {
  public:
-  QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area,
-             QuadScratch& scratch)
-      : m_State(state), m_TextureStage(textureStage), m_Area(area), m_Width(area.right - area.left),
-        m_Writer(state, enabledStages, textureStage,
-                 textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse),
-        m_Columns(scratch.columns), m_Rows(scratch.rows), m_Texels(scratch.texels), m_Colors(scratch.colors) {
-    if (m_Texels.size() < size_t(m_Width)) m_Texels.resize(size_t(m_Width));
-    if (m_Colors.size() < size_t(m_Width)) m_Colors.resize(size_t(m_Width));
+  QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch)
+      : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Columns(scratch.columns),
+        m_Rows(scratch.rows), m_Texels(scratch.texels) {
+    Reserve(m_Texels, m_Width);
   }
 
-  void SetAxes(const Quad& quad, int set) {
-    const StageState& stage = m_State.stages[m_TextureStage];
-    const bool hasSet = set < m_State.texCoordSets;
+  void SetAxes(const Quad& quad, int set, int texCoordSets) {
+    const bool hasSet = set < texCoordSets;
     const double uL = hasSet ? quad.corner[0]->tex[set][0] : 0, uR = hasSet ? quad.corner[1]->tex[set][0] : 0;
     const double vT = hasSet ? quad.corner[0]->tex[set][1] : 0, vB = hasSet ? quad.corner[2]->tex[set][1] : 0;
-    const TexelView& view = stage.texture;
-    const bool hasTexture = view.Valid();
-    if (!hasTexture) return;
-    BuildAxis(stage, view.width, stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
+    const TexelView& view = m_Stage.texture;
+    if (!view.Valid()) return;
+    BuildAxis(m_Stage, view.width, m_Stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
               m_Area.right, &m_Columns);
-    BuildAxis(stage, view.height, stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
+    BuildAxis(m_Stage, view.height, m_Stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
               m_Area.bottom, &m_Rows);
   }
 
-  void Draw() {
-    for (int y = m_Area.top; y < m_Area.bottom; ++y) DrawRow(y);
-  }
-
- private:
-  const uint32_t* FetchTexels(int rowIndex) {
-    const StageState& stage = m_State.stages[m_TextureStage];
-    const TexelView& view = stage.texture;
-    if (!view.Valid()) return White();
+  const uint32_t* Fetch(int rowIndex) {
+    const TexelView& view = m_Stage.texture;
+    if (!view.Valid()) {
+      std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
+      return m_Texels.data();
+    }
     const int ya = m_Rows.first[rowIndex];
     if (m_Columns.oneToOne && m_Rows.weight[rowIndex] == 0 && view.alphaOr == 0)
       return view.texels + size_t(ya) * size_t(view.pitch) + size_t(m_Columns.first[0]);
     const uint32_t* rowA = view.texels + size_t(ya) * size_t(view.pitch);
-    if (!stage.Linear()) {
+    if (!m_Stage.Linear()) {
       for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | view.alphaOr;
       return m_Texels.data();
     }
@@ -348,26 +353,188 @@ class QuadDrawer {
     return m_Texels.data();
   }
 
-  void DrawRow(int y) {
-    const int rowIndex = y - m_Area.top;
-    const uint32_t* texels = m_TextureStage >= 0 ? FetchTexels(rowIndex) : nullptr;
-    m_Writer.Write(texels, m_Colors.data(), m_State.target.Row(y) + m_Area.left, m_Width);
-  }
-
-  const uint32_t* White() {
-    std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
-    return m_Texels.data();
-  }
-
-  const DrawState& m_State;
-  int m_TextureStage;
+ private:
+  const StageState& m_Stage;
   PixelRect m_Area;
   int m_Width;
-  SpanWriter m_Writer;
   Axis& m_Columns;
   Axis& m_Rows;
   std::vector<uint32_t>& m_Texels;
+};
+
+class QuadDrawer {
+ public:
+  QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area,
+             QuadScratch& scratch)
+      : m_State(state), m_Area(area), m_Width(area.right - area.left),
+        m_Writer(state, enabledStages, textureStage,
+                 textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse),
+        m_Colors(scratch.colors) {
+    Reserve(m_Colors, m_Width);
+    if (textureStage >= 0) m_Texels.emplace(state.stages[textureStage], area, scratch.stages[0]);
+  }
+
+  void SetAxes(const Quad& quad, int set) { m_Texels->SetAxes(quad, set, m_State.texCoordSets); }
+
+  void Draw() {
+    for (int y = m_Area.top; y < m_Area.bottom; ++y) {
+      const uint32_t* texels = m_Texels ? m_Texels->Fetch(y - m_Area.top) : nullptr;
+      m_Writer.Write(texels, m_Colors.data(), m_State.target.Row(y) + m_Area.left, m_Width);
+    }
+  }
+
+ private:
+  const DrawState& m_State;
+  PixelRect m_Area;
+  int m_Width;
+  SpanWriter m_Writer;
   std::vector<uint32_t>& m_Colors;
+  std::optional<QuadTexels> m_Texels;
+};
+
+// A channel group's value under a constant diffuse: a constant (`stage` -1, `value`) or the texel
+// of stage `stage` times `value` channel by channel (Mul255; white gives the texel back).
+struct StageTerm {
+  int stage = -1;
+  uint32_t value = 0;
+};
+
+// What the enabled stages make of a quad with several textures where the colour channels and the
+// alpha each come out as one such term: a picture drawn through an opacity texture.
+struct TexelRecipe {
+  StageTerm color, alpha;
+};
+
+bool StageOperand(const DrawState& state, int stage, DWORD arg, uint32_t diffuse, const StageTerm& current,
+                  StageTerm* out) {
+  switch (arg) {  // compared whole: complement and alpha-replicate modifiers are not followed
+    case D3DTA_DIFFUSE: *out = {-1, diffuse}; return true;
+    case D3DTA_CURRENT: *out = current; return true;
+    case D3DTA_TFACTOR: *out = {-1, state.textureFactor}; return true;
+    case D3DTA_TEXTURE:  // a stage without a texture reads white
+      *out = {state.stages[stage].texture.Valid() ? stage : -1, 0xFFFFFFFFu};
+      return true;
+    default: return false;
+  }
+}
+
+// One stage operation on the channels of `mask`: selecting either argument, or modulating where
+// at most one side is a texel, not scaled yet (a texel scaled twice rounds twice).
+bool StageResult(DWORD op, const StageTerm& a, const StageTerm& b, uint32_t mask, StageTerm* out) {
+  if (op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2) {
+    *out = op == D3DTOP_SELECTARG1 ? a : b;
+    return true;
+  }
+  if (op != D3DTOP_MODULATE) return false;
+  if (a.stage < 0 && b.stage < 0) {
+    *out = {-1, PerChannel(a.value, b.value, Mul255)};
+    return true;
+  }
+  const StageTerm& texel = a.stage >= 0 ? a : b;
+  const StageTerm& factor = a.stage >= 0 ? b : a;
+  if (factor.stage >= 0) return false;
+  if ((factor.value & mask) == mask) {  // white: Mul255 gives the channels back
+    *out = texel;
+    return true;
+  }
+  if ((texel.value & mask) != mask) return false;
+  *out = {texel.stage, factor.value};
+  return true;
+}
+
+bool RecipeOf(const DrawState& state, int enabledStages, uint32_t diffuse, TexelRecipe* recipe) {
+  StageTerm color{-1, diffuse}, alpha{-1, diffuse};
+  for (int i = 0; i < enabledStages; ++i) {
+    const StageState& s = state.stages[i];
+    StageTerm first, second, nextColor, nextAlpha = alpha;
+    if (!StageOperand(state, i, s.colorArg1, diffuse, color, &first) ||
+        !StageOperand(state, i, s.colorArg2, diffuse, color, &second) ||
+        !StageResult(s.colorOp, first, second, 0x00FFFFFFu, &nextColor))
+      return false;
+    if (s.alphaOp != D3DTOP_DISABLE &&
+        (!StageOperand(state, i, s.alphaArg1, diffuse, alpha, &first) ||
+         !StageOperand(state, i, s.alphaArg2, diffuse, alpha, &second) ||
+         !StageResult(s.alphaOp, first, second, 0xFF000000u, &nextAlpha)))
+      return false;
+    color = nextColor;
+    alpha = nextAlpha;
+  }
+  *recipe = {color, alpha};
+  return true;
+}
+
+// A quad drawn by a TexelRecipe: each term's texels (scaled where its factor is not white, a
+// constant's row made once), the colour channels of one and the alpha of the other put together,
+// then blended as a texture's colours.
+class RecipeQuadDrawer {
+ public:
+  RecipeQuadDrawer(const DrawState& state, int enabledStages, const TexelRecipe& recipe, uint32_t diffuse,
+                   const Quad& quad, const PixelRect& area, QuadScratch& scratch)
+      : m_State(state), m_Area(area), m_Width(area.right - area.left),
+        m_Writer(state, enabledStages, 0, Combiner::kTexture, diffuse), m_Colors(scratch.colors) {
+    Reserve(m_Colors, m_Width);
+    if (recipe.color.stage >= 0 && recipe.color.stage == recipe.alpha.stage) {
+      m_Terms[0] = {recipe.color.stage, (recipe.color.value & 0x00FFFFFFu) | (recipe.alpha.value & 0xFF000000u),
+                    0xFFFFFFFFu};
+      m_TermCount = 1;
+    } else {
+      m_Terms[0] = {recipe.color.stage, recipe.color.value, 0x00FFFFFFu};
+      m_Terms[1] = {recipe.alpha.stage, recipe.alpha.value, 0xFF000000u};
+      m_TermCount = 2;
+    }
+    for (int k = 0; k < m_TermCount; ++k) {
+      const Term& term = m_Terms[k];
+      Reserve(scratch.scaled[k], m_Width);
+      m_Scaled[k] = scratch.scaled[k].data();
+      if (term.stage < 0) {
+        std::fill_n(m_Scaled[k], m_Width, term.factor);
+        continue;
+      }
+      const StageState& stage = state.stages[term.stage];
+      m_Texels[k].emplace(stage, area, scratch.stages[k]);
+      m_Texels[k]->SetAxes(quad, int(stage.texCoordIndex & 0xFFFF), state.texCoordSets);
+    }
+  }
+
+  void Draw() {
+    for (int y = m_Area.top; y < m_Area.bottom; ++y) {
+      const int rowIndex = y - m_Area.top;
+      const uint32_t* colors = Part(0, rowIndex);
+      if (m_TermCount == 2) {
+        const uint32_t* alphas = Part(1, rowIndex);
+        for (int i = 0; i < m_Width; ++i) m_Colors[i] = (colors[i] & 0x00FFFFFFu) | (alphas[i] & 0xFF000000u);
+        colors = m_Colors.data();
+      }
+      m_Writer.Write(colors, m_Colors.data(), m_State.target.Row(y) + m_Area.left, m_Width);
+    }
+  }
+
+ private:
+  struct Term {
+    int stage;
+    uint32_t factor;
+    uint32_t mask;  // the channels it gives
+  };
+
+  const uint32_t* Part(int k, int rowIndex) {
+    const Term& term = m_Terms[k];
+    if (term.stage < 0) return m_Scaled[k];
+    const uint32_t* texels = m_Texels[k]->Fetch(rowIndex);
+    const uint32_t factor = term.factor | ~term.mask;  // the other channels pass unchanged
+    if (factor == 0xFFFFFFFFu) return texels;
+    ModulateSpan(texels, &factor, 0, m_Scaled[k], m_Width);
+    return m_Scaled[k];
+  }
+
+  const DrawState& m_State;
+  PixelRect m_Area;
+  int m_Width;
+  SpanWriter m_Writer;
+  std::vector<uint32_t>& m_Colors;
+  Term m_Terms[2] = {};
+  int m_TermCount = 0;
+  uint32_t* m_Scaled[2] = {};
+  std::optional<QuadTexels> m_Texels[2];
 };
 
 // General triangles row by row: exact spans from the edge functions, attributes through the
@@ -681,6 +848,37 @@ bool AttributesSeparable(const Quad& q, int set, int texCoordSets) {
   return u(0) == u(2) && u(1) == u(3) && v(0) == v(1) && v(2) == v(3);
 }
 
+// The pixels whose centres the quad covers, inside `clip`.
+PixelRect QuadArea(const Quad& quad, const PixelRect& clip) {
+  auto firstCentre = [](float edge) { return int((ToFixed(edge) + 255) >> kSubPixelBits); };
+  const PixelRect rect{firstCentre(quad.corner[0]->x), firstCentre(quad.corner[0]->y),
+                       firstCentre(quad.corner[3]->x), firstCentre(quad.corner[3]->y)};
+  return Intersect(rect, clip);
+}
+
+uint32_t QuadDiffuse(const Quad& quad) {
+  double diffuse[4];
+  for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
+  return DiffuseFromAttributes(diffuse);
+}
+
+// A quad with several textures, where its stages make a TexelRecipe; false (nothing drawn) otherwise.
+bool DrawRecipeQuad(const DrawState& state, int enabledStages, const Quad& quad, const PixelRect& clip) {
+  const uint32_t diffuse = QuadDiffuse(quad);
+  TexelRecipe recipe;
+  if (!RecipeOf(state, enabledStages, diffuse, &recipe)) return false;
+  for (const StageTerm* term : {&recipe.color, &recipe.alpha}) {
+    const int set = term->stage >= 0 ? int(state.stages[term->stage].texCoordIndex & 0xFFFF) : -1;
+    if (!AttributesSeparable(quad, set, state.texCoordSets)) return false;
+  }
+  const PixelRect area = QuadArea(quad, clip);
+  if (area.Empty()) return true;
+  QuadScratch ownScratch;
+  RecipeQuadDrawer(state, enabledStages, recipe, diffuse, quad, area, t_drawScratchGone ? ownScratch : t_drawScratch.quad)
+      .Draw();
+  return true;
+}
+
 }  // namespace
 
 bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip) {
@@ -690,21 +888,15 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   if (Culled(state.cullMode, Clockwise(vertices)) || Culled(state.cullMode, Clockwise(vertices + 3))) return false;
   const int enabledStages = EnabledStageCount(state);
   int textureStage = SingleTextureStage(state, enabledStages);
-  if (textureStage == -2) return false;
+  if (textureStage == -2) return DrawRecipeQuad(state, enabledStages, quad, clip);
   // A stage with no texture bound reads white (a fill drawn after a picture): one colour again.
   if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
   const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
   if (!AttributesSeparable(quad, set, state.texCoordSets)) return false;
-
-  auto firstCentre = [](float edge) { return int((ToFixed(edge) + 255) >> kSubPixelBits); };
-  const PixelRect rect{firstCentre(quad.corner[0]->x), firstCentre(quad.corner[0]->y),
-                       firstCentre(quad.corner[3]->x), firstCentre(quad.corner[3]->y)};
-  const PixelRect area = Intersect(rect, clip);
+  const PixelRect area = QuadArea(quad, clip);
   if (area.Empty()) return true;
-  double diffuse[4];
-  for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
   QuadScratch ownScratch;
-  QuadDrawer drawer(state, enabledStages, textureStage, DiffuseFromAttributes(diffuse), area,
+  QuadDrawer drawer(state, enabledStages, textureStage, QuadDiffuse(quad), area,
                     t_drawScratchGone ? ownScratch : t_drawScratch.quad);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();

@@ -411,6 +411,95 @@ TEST_P(FastPathAgainstReference, UntexturedFillsGiveIdenticalPixels) {
   EXPECT_GT(fastDraws, 120);  // the quad path really ran
 }
 
+// Quads with two textures whose stages give the colour channels and the alpha each from one
+// texture or a constant (the rule fade's picture through its opacity texture and its relatives),
+// with random textures, filters, coordinates, diffuse colours and blend states: the same pixels as
+// the reference, on the quad path where the stages have that shape and on the general one where not.
+TEST_P(FastPathAgainstReference, TwoTextureQuadsGiveIdenticalPixels) {
+  struct Stage {
+    DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  };
+  struct Case {
+    const char* what;
+    Stage first, second;
+    bool secondBound;
+    bool quadPath;
+  } const cases[] = {
+      {"opacity from the first, colour from the second",
+       {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE}, true, true},
+      {"colour from the first, scaled opacity from the second",
+       {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT},
+       {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE}, true, true},
+      {"both scaled by the texture factor",
+       {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR},
+       {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_DISABLE, D3DTA_CURRENT, D3DTA_CURRENT}, true, true},
+      {"both from the first, the second unbound",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE},
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE}, false, true},
+      {"constant colour, opacity from the second",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_CURRENT, D3DTA_TEXTURE}, true, true},
+      {"a texel scaled by another",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE}, true, false},
+      {"a scaled texel scaled again",
+       {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR},
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR}, true, false},
+      {"an added texture",
+       {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE}, true, false},
+      {"a complemented opacity",
+       {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT,
+        D3DTA_DIFFUSE},
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE}, true, false},
+  };
+  auto set = [](StageState& stage, const Stage& from) {
+    stage.colorOp = from.colorOp;
+    stage.colorArg1 = from.colorArg1;
+    stage.colorArg2 = from.colorArg2;
+    stage.alphaOp = from.alphaOp;
+    stage.alphaArg1 = from.alphaArg1;
+    stage.alphaArg2 = from.alphaArg2;
+  };
+  std::vector<uint32_t> secondTexels;
+  for (int round = 0; round < 360; ++round) {
+    const Case& c = cases[size_t(round) % std::size(cases)];
+    Canvas fast, reference;
+    for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+    auto state = std::make_shared<DrawState>(RandomState(fast.View()));
+    state->cullMode = D3DCULL_NONE;
+    state->textureFactor = Next() & 0xFEFFFFFFu;  // its alpha scales: a texel scaled by it again leaves the shape
+    state->texCoordSets = 2;
+    if (!state->stages[0].texture.Valid()) state->stages[0].texture = {m_Texels.data(), 4, 4, 4, 0};
+    StageState& second = state->stages[1];
+    second = state->stages[0];
+    second.texCoordIndex = 1;
+    second.addressU = Next() % 2 ? D3DTADDRESS_CLAMP : D3DTADDRESS_WRAP;
+    second.magFilter = second.minFilter = Next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    const int width = 1 << (2 + Next() % 5), height = 1 << (2 + Next() % 4);
+    secondTexels.resize(size_t(width) * height);
+    for (uint32_t& t : secondTexels) t = Next();
+    second.texture = c.secondBound ? TexelView{secondTexels.data(), width, height, width, Next() % 4 ? 0u : 0xFF000000u}
+                                   : TexelView{};
+    set(state->stages[0], c.first);
+    set(second, c.second);
+    const TexelView& texture = state->stages[0].texture;
+    std::vector<ScreenVertex> quad = RandomQuad(texture.width, texture.height);
+    // The second set at another scale and offset, as the picture's coordinates beside the opacity's.
+    const float scale = Pick({1.0f, 2.0f, 0.5f}), offset = float(int(Next() % 5) - 2) / float(width);
+    for (ScreenVertex& vertex : quad)
+      for (int axis = 0; axis < 2; ++axis) vertex.tex[1][axis] = vertex.tex[0][axis] * scale + offset;
+    const PixelRect everything{0, 0, kTarget, kTarget};
+    Canvas probe;
+    auto probeState = std::make_shared<DrawState>(*state);
+    probeState->target = probe.View();
+    ASSERT_EQ(c.quadPath, DrawQuadFast(*probeState, quad.data(), everything)) << c.what;
+    DrawBothWays(*state, quad, reference);
+    ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", round " << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
