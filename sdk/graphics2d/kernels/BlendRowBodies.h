@@ -16,29 +16,41 @@ template <typename Ops>
 struct RowMath {
   using V = typename Ops::Vector;
 
-  // Pixels as 16-bit channel lanes: the low and high halves of each 128-bit lane.
-  struct Lanes {
-    V low, high;
-  };
-  static Lanes Widen(V v) { return {Ops::UnpackLo8(v, Ops::Zero()), Ops::UnpackHi8(v, Ops::Zero())}; }
-
   static V Product(V x, V y) { return Div255<Ops>(Ops::Mullo16(x, y)); }
 
-  // T[w][s] + T[255 - w][d] in every channel lane from w * 257, exact for weights 1..254 (the sum
-  // never exceeds 255); lanes of weight 0 or 255 come out wrong and are taken from elsewhere.
-  static V Mix(V s, V d, V w257) {
-    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(w257);
-    return Ops::Add16(ScaledBy<Ops>(s, f.weight), ScaledBy<Ops>(d, f.complement));
+  // Runs `row` with the pixels' weights in 32-bit lanes, weigh(s, i) for the pixels at i: the
+  // alpha times the row's opacity (one multiply by its scale factor, none at full opacity, whose
+  // factor does not fit a lane), times the mask bytes first when there are. Chosen once a row, so
+  // that the loops test nothing of it.
+  template <class Row>
+  static int WithWeights(const BYTE* mask, BYTE opacity, Row row) {
+    const V factor = Ops::Splat16(int(opacity) * 257 + 1);
+    const auto scaled = [factor](V x) { return ScaledBy<Ops>(x, factor); };
+    const auto whole = [](V x) { return x; };
+    const auto alpha = [](V s) { return Ops::template Srli32<24>(s); };
+    const auto masked = [&](auto opacityOf) {
+      return row([=](V s, int i) { return Product(alpha(s), opacityOf(Ops::LoadBytesAsLanes(mask + i))); });
+    };
+    const auto plain = [&](auto opacityOf) { return row([=](V s, int) { return opacityOf(alpha(s)); }); };
+    if (opacity == 255) return mask ? masked(whole) : plain(whole);
+    return mask ? masked(scaled) : plain(scaled);
   }
 
-  // The opacity of the pixels in 32-bit lanes: the global one, times the mask bytes when there are.
-  static V Opacity(const BYTE* mask, BYTE opacity) {
-    const V o = Ops::Splat32(opacity);
-    return mask ? Product(Ops::LoadBytesAsLanes(mask), o) : o;
+  // T[w][s] + T[255 - w][d] in every channel byte from the pixels' weights, exact for weights 1..254
+  // (the sum never exceeds 255); pixels of weight 0 or 255 come out wrong and are taken from
+  // elsewhere. The blue and red bytes, then the green and alpha bytes, each in 16-bit lanes,
+  // against w * 257 in both halves of each pixel.
+  static V Mix(V s, V d, V weight) {
+    const V w257 = Ops::Or(weight, Ops::template Slli32<8>(weight));
+    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(Ops::Or(w257, Ops::template Slli32<16>(w257)));
+    auto mix = [&](V sBytes, V dBytes) {
+      return Ops::Add16(ScaledBy<Ops>(sBytes, f.weight), ScaledBy<Ops>(dBytes, f.complement));
+    };
+    const V evenBytes = Ops::Splat32(0x00FF00FF);
+    const V blueRed = mix(Ops::And(s, evenBytes), Ops::And(d, evenBytes));
+    const V greenAlpha = mix(Ops::template Srli16<8>(s), Ops::template Srli16<8>(d));
+    return Ops::Or(blueRed, Ops::template Slli16<8>(greenAlpha));
   }
-
-  // Each pixel's 32-bit lane value (below 2^16) repeated over its four channel lanes.
-  static Lanes SpreadOverChannels(V v) { return {Ops::SpreadLow(v), Ops::SpreadHigh(v)}; }
 
   // Plain (or ColorKey) for A8R8G8B8 pixels over opaque destination pixels in 8-bit form: the new
   // forms (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave
@@ -46,20 +58,15 @@ struct RowMath {
   struct Pixels {
     V form, keep;
   };
-  static Pixels PlainOverOpaque(V s, V d, V opacity, const DWORD* colorKey) {
+  static Pixels PlainOverOpaque(V s, V d, V weight, const DWORD* colorKey) {
     const V colorBytes = Ops::Splat32(0x00FFFFFF);
-    const V weight = Product(Ops::template Srli32<24>(s), opacity);
     const V full = Ops::CmpEq32(weight, Ops::Splat32(255));
     const V same = Ops::CmpEq32(s, Ops::Or(d, Ops::Splat32(0xFF000000u)));
     V keep = Ops::Or(same, Ops::CmpEq32(weight, Ops::Zero()));
     if (colorKey) keep = Ops::Or(keep, Ops::CmpEq32(s, Ops::Splat32(*colorKey)));
     const V copy = Ops::And(s, colorBytes);
     if (Ops::AllSet(Ops::Or(keep, full))) return {copy, keep};
-    // The weights times 257 once for the eight pixels, then spread over their channels.
-    const Lanes w257 = SpreadOverChannels(Ops::Or(weight, Ops::template Slli32<8>(weight)));
-    const Lanes src = Widen(s), dst = Widen(d);
-    const V mixed = Ops::PackUs16(Mix(src.low, dst.low, w257.low), Mix(src.high, dst.high, w257.high));
-    return {Ops::Select(full, copy, Ops::Select(colorBytes, mixed, d)), keep};
+    return {Ops::Select(full, copy, Ops::Select(colorBytes, Mix(s, d, weight), d)), keep};
   }
 
   // R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
@@ -77,26 +84,30 @@ struct RowMath {
   }
 
   static int OverXrgb(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity) {
-    const int grouped = width - width % Ops::kPixels;
-    for (int i = 0; i < grouped; i += Ops::kPixels) {
-      const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i);
-      const Pixels out = PlainOverOpaque(s, d, Opacity(mask ? mask + i : nullptr, opacity), colorKey);
-      if (Ops::AllSet(out.keep)) continue;
-      Ops::Store(dst + 4 * i, Ops::Select(out.keep, d, out.form));
-    }
-    return grouped;
+    return WithWeights(mask, opacity, [&](auto weigh) {
+      const int grouped = width - width % Ops::kPixels;
+      for (int i = 0; i < grouped; i += Ops::kPixels) {
+        const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i);
+        const Pixels out = PlainOverOpaque(s, d, weigh(s, i), colorKey);
+        if (Ops::AllSet(out.keep)) continue;
+        Ops::Store(dst + 4 * i, Ops::Select(out.keep, d, out.form));
+      }
+      return grouped;
+    });
   }
 
   static int OverR5G6B5(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity) {
-    const int grouped = width - width % Ops::kPixels;
-    for (int i = 0; i < grouped; i += Ops::kPixels) {
-      const V s = Ops::Load(src + 4 * i);
-      const V words = Ops::LoadWordsAsLanes(dst + 2 * i);
-      const Pixels out = PlainOverOpaque(s, ExpandR5G6B5(words), Opacity(mask ? mask + i : nullptr, opacity), colorKey);
-      if (Ops::AllSet(out.keep)) continue;
-      Ops::StoreLanesAsWords(dst + 2 * i, Ops::Select(out.keep, words, PackR5G6B5(out.form)));
-    }
-    return grouped;
+    return WithWeights(mask, opacity, [&](auto weigh) {
+      const int grouped = width - width % Ops::kPixels;
+      for (int i = 0; i < grouped; i += Ops::kPixels) {
+        const V s = Ops::Load(src + 4 * i);
+        const V words = Ops::LoadWordsAsLanes(dst + 2 * i);
+        const Pixels out = PlainOverOpaque(s, ExpandR5G6B5(words), weigh(s, i), colorKey);
+        if (Ops::AllSet(out.keep)) continue;
+        Ops::StoreLanesAsWords(dst + 2 * i, Ops::Select(out.keep, words, PackR5G6B5(out.form)));
+      }
+      return grouped;
+    });
   }
 };
 

@@ -9,17 +9,12 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics2D {
 namespace {
 
-// The shared operations and the rows' own: choosing bytes by a mask, spreading pixels over
-// channel lanes, loads and stores of mask bytes and R5G6B5 words.
+// The shared operations and the rows' own: choosing bytes by a mask, loads and stores of mask
+// bytes and R5G6B5 words.
 struct Sse2 : vost::simd::Sse2Ops {
   static Vector Select(Vector mask, Vector ifSet, Vector ifClear) {
     return Or(And(mask, ifSet), AndNot(mask, ifClear));
   }
-  // Pixels 0 and 1 (SpreadLow) or 2 and 3 (SpreadHigh), each below 2^16, over four 16-bit lanes
-  // each, as the widened pixels of UnpackLo8 and UnpackHi8 lie.
-  static Vector SpreadLow(Vector v) { return UnpackLo32(Pairs(v), Pairs(v)); }
-  static Vector SpreadHigh(Vector v) { return UnpackHi32(Pairs(v), Pairs(v)); }
-  static Vector Pairs(Vector v) { return Or(v, Slli32<16>(v)); }
   static Vector LoadBytesAsLanes(const BYTE* p) {
     int32_t bytes;
     std::memcpy(&bytes, p, 4);
