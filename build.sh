@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 # What every build needs: the compilers and tools, the libraries the platform layer, the framework
 # and the demo data's tools link to, and the game's Japanese fonts.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libsdl2-dev libfreetype-dev libfontconfig-dev zlib1g-dev libdeflate-dev libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
