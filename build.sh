@@ -45,7 +45,7 @@ run_threaded_tests() {
     -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   cmake --build build/tsan --target "${threaded[@]/%/_tests}"
   TSAN_OPTIONS="halt_on_error=1 history_size=7 suppressions=$PWD/cmake/tsan.supp" \
-    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
+    ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${threaded[*]}"))\$"
 }
 
 jobs=$(nproc)

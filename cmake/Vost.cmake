@@ -24,13 +24,13 @@ function(vost_unity_build target)
   endif()
 endfunction()
 
-# vost_library(NAME [DEPS lib...] [NO_UNITY file...])
+# vost_library(NAME [DEPS lib...] [NO_UNITY file...] [SHARDS n])
 # One library per folder: every .cpp below the folder, except tests/ folders and
 # sub-folders that are libraries of their own. Tests in any tests/ folder below it
 # become one test program, registered with CTest. NO_UNITY: the files, library's or tests',
-# compiled on their own in a unity build.
+# compiled on their own in a unity build. SHARDS: see vost_add_test_entries.
 function(vost_library name)
-  cmake_parse_arguments(V "" "" "DEPS;NO_UNITY" ${ARGN})
+  cmake_parse_arguments(V "" "SHARDS" "DEPS;NO_UNITY" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp ${dir}/*/tests/*.cpp ${dir}/*/*/tests/*.cpp)
@@ -77,11 +77,32 @@ function(vost_library name)
     target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
     target_compile_options(${name}_tests PRIVATE -fpch-preprocess)
     vost_unity_build(${name}_tests)
-    add_test(NAME ${name} COMMAND ${name}_tests)
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests"
-      TIMEOUT 900)
+    vost_add_test_entries(${name} "${V_SHARDS}" "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests")
+    set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
   endif()
+endfunction()
+
+# The CTest entries of test program NAME_tests, each labelled NAME, named in NAME_TEST_ENTRIES.
+# One entry runs the whole program; with SHARDS n above 1, entries NAME_1 .. NAME_n each run one
+# GoogleTest shard (every test in exactly one of them), so that a long program spreads over the
+# cores ctest is given instead of being the one entry a run waits for.
+function(vost_add_test_entries name shards environment)
+  if(NOT shards OR shards LESS 2)
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set(entries ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    set(entries "")
+    foreach(shard RANGE 1 ${shards})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}_${shard} COMMAND ${name}_tests)
+      set_tests_properties(${name}_${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      list(APPEND entries ${name}_${shard})
+    endforeach()
+  endif()
+  set_tests_properties(${entries} PROPERTIES LABELS ${name} TIMEOUT 900)
+  set(${name}_TEST_ENTRIES ${entries} PARENT_SCOPE)
 endfunction()
 
 # vost_executable(NAME [DEPS lib...] [RUN_BY_TESTS]): every .cpp of the folder but its tests.

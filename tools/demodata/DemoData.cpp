@@ -2,6 +2,7 @@
 
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/common/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,8 @@ namespace DemoData {
 
 namespace {
 
+using VostGameSDK4th::Tools::ReadWholeFile;
+
 std::string FirstToken(const std::string& line) {
   const size_t start = line.find_first_not_of(" \t,");
   if (start == std::string::npos) return "";
@@ -21,9 +24,8 @@ std::string FirstToken(const std::string& line) {
 bool SameBytes(const std::filesystem::path& first, const std::filesystem::path& second) {
   std::error_code error;
   if (std::filesystem::file_size(first, error) != std::filesystem::file_size(second, error) || error) return false;
-  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
-  return std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
+  std::string a, b;
+  return ReadWholeFile(first, a) && ReadWholeFile(second, b) && a == b;
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 #include "tools/demodata/DemoData.h"
 
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/common/WholeFile.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace DemoData {
 
@@ -50,8 +49,8 @@ bool AssembleDemoScripts(const std::string& sourceFolder, std::vector<DemoScript
   }
   std::sort(sources.begin(), sources.end());
   for (const fs::path& source : sources) {
-    std::ifstream in(source, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    const bool read = VostGameSDK4th::Tools::ReadWholeFile(source, text);
     const std::string name = source.filename().string();
     if (NamesBlankedBackground(text) && !MayNameBlankedBackgrounds(name)) {
       error = source.string() + ": names a background blanked outside the pp_0x_00 scripts";
@@ -59,9 +58,9 @@ bool AssembleDemoScripts(const std::string& sourceFolder, std::vector<DemoScript
     }
     std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
     VostGameSDK4th::Tools::TalkScriptError failure;
-    if (!in || !VostGameSDK4th::Tools::AssembleTalkScript(text, records, failure)) {
+    if (!read || !VostGameSDK4th::Tools::AssembleTalkScript(text, records, failure)) {
       error = source.string() + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " +
-              (in ? failure.message : "cannot be read");
+              (read ? failure.message : "cannot be read");
       return false;
     }
     // The game loads compiled scripts under their source names.

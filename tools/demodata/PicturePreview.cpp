@@ -3,10 +3,9 @@
 #include "tools/demodata/DemoData.h"
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
+#include "tools/common/WholeFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace DemoData {
 
@@ -21,8 +20,9 @@ constexpr uint32_t kCheckerLight = 0xFFC8C8C8, kCheckerDark = 0xFF989898;
 constexpr int kCheckerSide = 8;
 
 std::vector<BYTE> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes;
+  if (!VostGameSDK4th::Tools::ReadWholeFile(path, bytes)) bytes.clear();
+  return bytes;
 }
 
 uint32_t Blend(uint32_t over, uint32_t under) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "platform/win32/Windows.h"
 #include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/Zip.h"
+#include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
 namespace fs = std::filesystem;
@@ -39,13 +39,6 @@ bool PlatformPath(const fs::path& path, std::string& windows) {
   std::error_code error;
   const fs::path absolute = fs::absolute(path, error);
   return !error && Utf8ToShiftJis(absolute.string(), windows);
-}
-
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 PackResult WriteArchive(PakWrite written, const fs::path& archive, PackResult result) {

@@ -3,23 +3,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/win32/kernel/ProcessApi.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/common/WholeFile.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 namespace VostGameSDK4th::Tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool WriteWhole(const std::string& path, const void* data, size_t size) {
   const fs::path target(path);
@@ -58,7 +51,7 @@ bool AssembleSource(const std::string& sourcePath, const std::string& source, st
 
 bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message) {
   std::string source;
-  if (!ReadWhole(sourcePath, source)) {
+  if (!ReadWholeFile(sourcePath, source)) {
     message = sourcePath + ": cannot be read";
     return false;
   }
@@ -73,7 +66,7 @@ bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& ou
 
 bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message) {
   std::string bytes;
-  if (!ReadWhole(path, bytes)) {
+  if (!ReadWholeFile(path, bytes)) {
     message = path + ": cannot be read";
     return false;
   }
@@ -89,7 +82,7 @@ bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled,
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,
                                std::string& message) {
   std::string bytes;
-  if (!ReadWhole(scriptPath, bytes)) {
+  if (!ReadWholeFile(scriptPath, bytes)) {
     message = scriptPath + ": cannot be read";
     return false;
   }

@@ -11,6 +11,7 @@
 #include "platform/win32/kernel/FileApi.h"
 #include "sdk/base/file/File.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/talkscript/TalkScriptText.h"
 
@@ -96,8 +97,9 @@ std::map<std::string, fs::file_time_type> WriteTimes(const fs::path& folder) {
 }
 
 std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!VostGameSDK4th::Tools::ReadWholeFile(path, bytes)) bytes.clear();
+  return bytes;
 }
 
 // The whole demo data, written once for the suite.

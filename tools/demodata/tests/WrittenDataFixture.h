@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/base/file/tests/FileTreeFixture.h"
+#include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
 
 #include <algorithm>
@@ -40,8 +41,9 @@ class WrittenDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
   }
   bool Exists(const std::string& relative) const { return std::filesystem::is_regular_file(DataFile(relative)); }
   std::string Read(const std::string& relative) const {
-    std::ifstream in(DataFile(relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (!VostGameSDK4th::Tools::ReadWholeFile(DataFile(relative), bytes)) bytes.clear();
+    return bytes;
   }
   // The size in a BMP file's header; (0, 0) when it cannot be read.
   SIZE BmpSize(const std::string& relative) const {

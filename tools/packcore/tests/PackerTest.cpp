@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "sdk/base/file/ZipArchiveFile.h"
+#include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
 namespace {
@@ -43,6 +44,23 @@ class PackerTest : public testing::Test {
 };
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The sized read the packer reads its files with: every byte (NULs, CR LF, bytes past 0x7F), an
+// empty file, and no success for what cannot be opened.
+TEST_F(PackerTest, WholeFilesAreReadByteForByte) {
+  std::string binary(70000, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 131 + i / 7);
+  binary += "\r\n\x1a";
+  for (const std::string& text : {binary, std::string()}) {
+    Put("file.bin", text);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    ASSERT_TRUE(ReadWholeFile(root / "file.bin", bytes));
+    EXPECT_EQ(bytes, Bytes(text));
+  }
+  std::string untouched = "kept";
+  EXPECT_FALSE(ReadWholeFile(root / "missing.bin", untouched));
+  EXPECT_FALSE(ReadWholeFile(root, untouched)) << "a folder";
+}
 
 TEST(Packer, SingleFileArchiveNames) {
   EXPECT_EQ(GetSingleFileArchiveName("bg01.bmp"), "bg0198109112.pak");
