@@ -154,7 +154,7 @@ SQInteger ArrayInsert(HSQUIRRELVM v) {
   return 0;
 }
 SQInteger ArrayRemove(HSQUIRRELVM v) {
-  SQInteger i;
+  SQInteger i = 0;  // the type mask makes it a number; GCC cannot see that
   sq_getinteger(v, 2, &i);
   if (i < 0 || i >= static_cast<SQInteger>(Values(v).size())) return sq_throwerror(v, "idx out of range");
   ObjectPtr removed = Values(v)[i];

@@ -257,7 +257,9 @@ TEST_F(ZangekiTest, OverlayOfTheFirstSequenceStaysHidden) {
   for (int frame = 1; frame <= 145; ++frame) {
     layer->Update();
     EXPECT_EQ(0, effect->m_Sprite[3].m_Alpha) << frame;
-    if (frame == 1) EXPECT_EQ(1u, TexturedQuads(Record([&] { layer->Draw(); })).size());
+    if (frame == 1) {
+      EXPECT_EQ(1u, TexturedQuads(Record([&] { layer->Draw(); })).size());
+    }
   }
 }
 
