@@ -31,7 +31,10 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
       const int left = column * width, top = row * height;
       image.FillRect(left, top, left + width, top + height, kStateRows[row]);
       if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kTransparent);
-      image.Text(labels[size_t(column)], left + 2, top, left + width - 2, top + height,
+      // Wide cells keep a margin of 6: the proportional face's digits draw a little wider than it
+      // measures them.
+      const int margin = width >= 60 ? 6 : 2;
+      image.Text(labels[size_t(column)], left + margin, top, left + width - margin, top + height,
                  {kLabelInk, textHeight > 0 ? textHeight : height - 6, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
     }
   return image;
