@@ -28,7 +28,9 @@ constexpr SetColours kSetColours[kSets] = {
     // The beaten set's text is a pure red, which reads only on a ground near black.
     {0xFFF06050, 0xFF060404, 0xFFF40011},
 };
-constexpr const char* kRowLabels[3] = {"体力", "気力", "相手"};
+// The rows show battle value 1 (the bell keeper's strength, which the party's blows lower), battle
+// value 2 (the party's, which the keeper's blows lower) and a fixed 25, the party's level.
+constexpr const char* kRowLabels[3] = {"鐘守り", "二人", "レベル"};
 // Fight, guard, run, and the special command.
 constexpr const char* kCommandLabels[kCommands] = {"たたかう", "まもる", "にげる", "いのる"};
 

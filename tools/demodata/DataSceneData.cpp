@@ -5,6 +5,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ constexpr uint32_t kStateRows[5] = {0xFF304878, 0xFF5078C0, 0xFFC08838, 0xFFE0B0
 
 constexpr uint32_t kLabelInk = 0xFFF0F0F0;
 
-// Five state cells stacked per column, a column's label written in each; a hollow cell is a
-// frame of the state's colour around a clear inside (drawn over text).
-CDemoImage StateCells(const std::vector<std::string>& labels, int width, int height, bool hollow = false) {
+// Five state cells stacked per column, a column's label written in each at `textHeight` (the
+// cell's height less 6 when 0); a hollow cell is a frame of the state's colour around a clear
+// inside (drawn over text).
+CDemoImage StateCells(const std::vector<std::string>& labels, int width, int height, bool hollow = false,
+                      int textHeight = 0) {
   const int columns = int(labels.size());
   CDemoImage image(columns * width, 5 * height, hollow ? kTransparent : 0xFF000000);
   for (int column = 0; column < columns; ++column)
@@ -28,8 +31,11 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
       const int left = column * width, top = row * height;
       image.FillRect(left, top, left + width, top + height, kStateRows[row]);
       if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kTransparent);
-      image.Text(labels[size_t(column)], left + 2, top + 1, left + width - 2, top + height - 1,
-                 {kLabelInk, height - 6, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+      // Wide cells keep a margin of 6: the proportional face's digits draw a little wider than it
+      // measures them.
+      const int margin = width >= 60 ? 6 : 2;
+      image.Text(labels[size_t(column)], left + margin, top, left + width - margin, top + height,
+                 {kLabelInk, textHeight > 0 ? textHeight : height - 6, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
     }
   return image;
 }
@@ -70,6 +76,77 @@ CDemoImage CaptionCells(const std::vector<std::string>& captions, int width, int
   return image;
 }
 
+// A settings row's title: its words, the design top of its hover caption (-1: none), the design
+// top of the row it names and the design x where the row's first button or track starts.
+struct ROW_TITLE {
+  const char* words;
+  int captionY, rowY, right;
+};
+// The titles over the cells of one caption sheet, whose cells the game shows at captionX.
+struct TITLE_SHEET {
+  int captionX;
+  std::vector<ROW_TITLE> rows;
+};
+constexpr int kTitleHeight = 26, kTitleInset = 6, kCaptionCellWidth = 220;
+constexpr uint32_t kTitleInk = 0xFFD8E0F0;
+// Sheets 0-3 are the pictures "obj\h007_000.bmp" to "obj\h007_003.bmp"; the last holds the
+// CG-variant row, which has no caption of its own.
+const TITLE_SHEET kTitleSheets[5] = {
+    {24, {{"画面モード", 8, 127, 250}, {"全画面の表示", 35, 155, 250}, {"画面の大きさ", 63, 183, 205},
+          {"画面効果", 119, 239, 250}, {"クリック待ちの印", 147, 267, 250}, {"ウィンドウの濃さ", 175, 296, 420},
+          {"確認の表示", 231, 351, 250}, {"説明の表示", 259, 379, 250}}},
+    {24, {{"文字の速さ", 373, 494, 420}, {"オートの速さ", 429, 550, 420}, {"演出の待ち時間", 485, 606, 420}}},
+    {560, {{"スキップ", 7, 127, 785}, {"右クリック", 35, 155, 735}, {"キーの配置", 91, 211, 785}}},
+    {560, {{"音楽の音量", 177, 296, 885}, {"効果音の音量", 233, 352, 885}, {"声の音量", 289, 408, 885},
+           {"ほかの声の音量", 345, 464, 885}, {"声の切り替え", 373, 519, 785}, {"クリックで声停止", 401, 547, 785},
+           {"声を消す", 429, 575, 660}}},
+    {560, {{"CGの差分", -1, 623, 785}}},
+};
+
+// A panel of the settings page: where the game draws it, its size and colour.
+struct SETTINGS_PANEL {
+  const char* file;
+  int x, y, width, height;
+  uint32_t color;
+};
+const SETTINGS_PANEL kSettingsPanels[] = {
+    {"obj\\h001_000.bmp", 22, 94, 520, 350, 0xA0203050},  {"obj\\h003_000.bmp", 22, 459, 520, 240, 0xA0205030},
+    {"obj\\h004_000.bmp", 557, 94, 520, 160, 0xA0502030}, {"obj\\h005_000.bmp", 558, 266, 520, 340, 0xA0504020},
+    {"obj\\o000_100.bmp", 558, 612, 520, 50, 0xA0405050},
+};
+
+// Each panel with the titles of the rows on it, so every row says what it sets at rest.
+void WriteSettingsPanels(CDemoDataWriter& writer) {
+  for (const SETTINGS_PANEL& panel : kSettingsPanels) {
+    CDemoImage image(panel.width, panel.height, panel.color);
+    for (const TITLE_SHEET& sheet : kTitleSheets)
+      for (const ROW_TITLE& row : sheet.rows) {
+        const int left = sheet.captionX + kTitleInset - panel.x, top = row.rowY - panel.y;
+        if (left < 0 || top < 0 || left >= panel.width || top >= panel.height) continue;
+        image.Text(row.words, left, top, row.right - kTitleInset - panel.x, top + kTitleHeight,
+                   {kTitleInk, kTitleHeight - 2, TextStyle::kGothic, TextStyle::kLeft});
+      }
+    writer.WriteImage(panel.file, image);
+  }
+}
+
+// The hover captions of one sheet: cell k, drawn at its caption position, lights the title of
+// its row where the panel shows it, in a band that ends before the row's buttons; clear above.
+CDemoImage TitleCaptions(const TITLE_SHEET& sheet, uint32_t band) {
+  int height = 0;
+  for (const ROW_TITLE& row : sheet.rows) height = std::max(height, row.rowY - row.captionY + kTitleHeight);
+  CDemoImage image(int(sheet.rows.size()) * kCaptionCellWidth, height, kTransparent);
+  for (size_t cell = 0; cell < sheet.rows.size(); ++cell) {
+    const ROW_TITLE& row = sheet.rows[cell];
+    const int left = int(cell) * kCaptionCellWidth, top = row.rowY - row.captionY;
+    const int right = left + std::min(kCaptionCellWidth, row.right - sheet.captionX - 2);
+    image.FillRoundRect(left, top, right, top + kTitleHeight, 6, band);
+    image.Text(row.words, left + kTitleInset, top, right - 2, top + kTitleHeight,
+               {kLabelInk, kTitleHeight - 2, TextStyle::kGothic, TextStyle::kLeft, 0xFF000000});
+  }
+  return image;
+}
+
 // A looping test tone: a few notes of one pitch family.
 std::vector<short> TestTone(double frequency, double seconds) {
   std::vector<DemoNote> notes;
@@ -103,43 +180,38 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
   CDemoImage newest(40, 20, 0xFFE03030);
   newest.Text("NEW", 0, 0, 40, 20, {kLabelInk, 16});
   writer.WriteImage("obj\\e003_002.bmp", newest);
-  // The comment button ends before the hour and minute digits (from x 409 of the slot's row).
-  writer.WriteImage("obj\\e003_003.bmp", StateCells({"コメント"}, 120, 24));
+  // The comment button ends before the hour and minute digits (from x 409 of the slot's row) and
+  // above the comment text (from y 189); its word as tall as that allows.
+  writer.WriteImage("obj\\e003_003.bmp", StateCells({"コメント"}, 120, 28, false, 26));
   writer.WriteImage("obj\\n000_000.bmp", CDemoImage(1280, 240, 0xFF202020));
 }
 
 void WriteConfigSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e000_000.bmp", CDemoImage(1280, 720, 0xFF302830));
   writer.WriteImage("obj\\h000_000.bmp", Outline(1280, 720, 0xFFA08060));
-  writer.WriteImage("obj\\h001_000.bmp", CDemoImage(520, 350, 0xA0203050));
-  writer.WriteImage("obj\\h003_000.bmp", CDemoImage(520, 240, 0xA0205030));
-  writer.WriteImage("obj\\h004_000.bmp", CDemoImage(520, 160, 0xA0502030));
-  writer.WriteImage("obj\\h005_000.bmp", CDemoImage(520, 340, 0xA0504020));
-  writer.WriteImage("obj\\o000_100.bmp", CDemoImage(520, 50, 0xA0405050));
+  WriteSettingsPanels(writer);
   writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, 150, 48, 0xFF404868));
   writer.WriteImage("obj\\h007_004.bmp", CaptionCells({"設定をはじめの値に戻します", "変更を取り消して戻ります", "設定を保存して戻ります"}, 300, 30, 0xFF283848));
-  // Window or full screen, the two full-screen kinds, the six window sizes, then on and off.
-  writer.WriteImage("obj\\h001_001.bmp", StateCells({"ウィンドウ", "全画面", "比率を保つ", "全体に広げる", "1280×720", "1024×576",
-                                                      "800×450", "1280×960", "1024×768", "800×600", "オン", "オフ"}, 100, 24));
-  writer.WriteImage("obj\\h004_001.bmp", StateCells({"既読のみ", "すべて", "メニュー", "窓を消す", "ログ", "オート", "スキップ",
-                                                      "標準", "入れ替え"}, 100, 24));
-  writer.WriteImage("obj\\h005_002.bmp", StateCells({"オン", "オフ", "全員", "ミナト", "カイ", "その他"}, 100, 24));
+  // Window or full screen, the two full-screen kinds, the six window sizes, then on and off;
+  // labels as tall as a 26-pixel row allows, so they read in an 800-pixel-wide window.
+  const auto buttons = [](const std::vector<std::string>& labels, int width) {
+    return StateCells(labels, width, kTitleHeight, false, kTitleHeight - 2);
+  };
+  writer.WriteImage("obj\\h001_001.bmp", buttons({"ウィンドウ", "全画面", "比率維持", "全体拡大", "1280×720", "1024×576",
+                                                   "800×450", "1280×960", "1024×768", "800×600", "オン", "オフ"}, 104));
+  writer.WriteImage("obj\\h004_001.bmp", buttons({"既読のみ", "すべて", "メニュー", "窓を消す", "ログ", "オート", "スキップ",
+                                                   "標準", "入れ替え"}, 104));
+  writer.WriteImage("obj\\h005_002.bmp", buttons({"オン", "オフ", "全員", "ミナト", "カイ", "その他"}, 104));
   // Above the slider tracks, which start 27 pixels below the button's top.
-  writer.WriteImage("obj\\h005_001.bmp", StateCells({"試聴"}, 50, 24));
+  writer.WriteImage("obj\\h005_001.bmp", buttons({"試聴"}, 56));
   writer.WriteImage("obj\\h002_003.bmp", StateCells({"－", "＋"}, 22, 22));
-  writer.WriteImage("obj\\o000_101.bmp", StateCells({"オン", "オフ"}, 100, 24));
-  CDemoImage extraCaption(400, 60, 0xFF385058);
-  extraCaption.Text("おまけの内容を表示する", 10, 0, 390, 60, {kLabelInk, 26});
-  writer.WriteImage("obj\\o000_102.bmp", extraCaption);
-  // The captions of the rows, by the cells of the four panels.
-  const std::vector<std::string> captions[4] = {
-      {"画面モード", "全画面の表示", "ウィンドウの大きさ", "画面効果", "クリック待ちの印", "ウィンドウの濃さ", "確認の表示", "説明の表示"},
-      {"文字の速さ", "オートの速さ", "スキップの速さ"},
-      {"スキップ", "右クリック", "キーの配置"},
-      {"音楽の音量", "効果音の音量", "声の音量", "ほかの声の音量", "声の切り替え", "クリックで声を止める", "声を消す"}};
-  const uint32_t captionColors[4] = {0xFF283850, 0xFF285038, 0xFF502838, 0xFF504028};
+  writer.WriteImage("obj\\o000_101.bmp", buttons({"オン", "オフ"}, 104));
+  CDemoImage variantCaption(400, 60, 0xFF385058);
+  variantCaption.Text("イベント絵の差分を切り替えます", 10, 0, 390, 60, {kLabelInk, 26});
+  writer.WriteImage("obj\\o000_102.bmp", variantCaption);
+  const uint32_t captionBands[4] = {0xFFC08838, 0xFF38A060, 0xFFC05068, 0xFFB08030};
   for (int i = 0; i < 4; ++i)
-    writer.WriteImage("obj\\h007_00" + std::to_string(i) + ".bmp", CaptionCells(captions[i], 220, 24, captionColors[i]));
+    writer.WriteImage("obj\\h007_00" + std::to_string(i) + ".bmp", TitleCaptions(kTitleSheets[i], captionBands[i]));
   writer.WriteImage("obj\\h002_001.bmp", Outline(410, 16, 0xFFD0D0D0));
   writer.WriteImage("obj\\h002_002.bmp", CDemoImage(400, 8, 0xFF40C060));
   writer.WriteImage("obj\\h002_000.bmp", CDemoImage(16, 24, 0xFFE0E040));

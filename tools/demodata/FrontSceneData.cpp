@@ -123,7 +123,8 @@ void WriteTitle(CDemoDataWriter& w) {
   dusk.FillCircle(980, 200, 110, 0xFFFFE8C0);
   dusk.FillEllipse(300, 647, 600, 240, 0xFF203020);
   w.WriteImage("obj\\d000_203.bmp", dusk);
-  w.WriteImage("obj\\d001_000.bmp", Captions({"クリックしてください"}, 240, 40, kPale));
+  // Large enough to read in the smallest window.
+  w.WriteImage("obj\\d001_000.bmp", Captions({"クリックしてください"}, 360, 54, kPale));
   CDemoImage mark(160, 40, kSeeThrough);
   mark.FillRoundRect(0, 8, 160, 32, 8, 0xC0A0A8C8);
   w.WriteImage("obj\\d000_003.bmp", mark);

@@ -87,7 +87,7 @@ std::string Numbered(const char* format, int index) {
   return name;
 }
 
-// The event pictures (CGs): per CG its variants, each a flat colour with a lighter corner mark.
+// The event pictures (CGs): per CG its variants, each a flat colour with a light title plate.
 struct DemoCg {
   int category;
   const char* thumbnail;
@@ -110,8 +110,9 @@ void WriteCgPictures(CDemoDataWriter& w) {
     w.AddListLine(kCgList, "#p " + std::to_string(cg.category) + " " + cg.thumbnail + " none");
     for (int v = 0; v < 2 && cg.variants[v]; ++v) {
       CDemoImage picture(1280, 720, cg.color + uint32_t(v) * 0x00202020);
-      picture.FillRect(40, 40, 440, 120, 0xFFE0E0E0);
-      picture.Text(cg.title, 52, 40, 428, 120, {0xFF202020, 52, TextStyle::kMincho});
+      // The title plate stays left of the story's question box (from x 340).
+      picture.FillRect(40, 40, 320, 120, 0xFFE0E0E0);
+      picture.Text(cg.title, 52, 48, 308, 112, {0xFF202020, 52, TextStyle::kMincho});
       w.WriteLayerImage(cg.variants[v], picture);
       w.AddListLine(kCgList, "0 " + std::to_string(unlock++) + " " + cg.variants[v]);
     }
@@ -129,10 +130,11 @@ void LabelCells(CDemoImage& image, const std::vector<std::string>& labels, int w
                {0xFFF0F0F0, textHeight, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
 }
 
-// A StateGrid whose columns carry their labels in every state.
+// A StateGrid whose columns carry their labels in every state, as tall as the cells allow (page
+// numbers and short titles read in the smallest window).
 CDemoImage LabelledGrid(const std::vector<std::string>& labels, int width, int height) {
   CDemoImage image = StateGrid(int(labels.size()), width, height);
-  for (int row = 0; row < 5; ++row) LabelCells(image, labels, width, row * height, height, height * 3 / 5);
+  for (int row = 0; row < 5; ++row) LabelCells(image, labels, width, row * height, height, height * 4 / 5);
   return image;
 }
 
@@ -157,7 +159,10 @@ void WriteSheetPictures(CDemoDataWriter& w) {
   replay.Text("シーン回想", 560, 0, 1080, 100, {0xFFF0F0F0, 52, TextStyle::kMincho});
   w.WriteImage("obj\\f001_000.bmp", gallery);
   w.WriteImage("obj\\f001_001.bmp", replay);
-  w.WriteImage("obj\\f002_001.bmp", CDemoImage(1280, 40, 0xFF484060));
+  // The band under the header names the category buttons below its left end.
+  CDemoImage band(1280, 40, 0xFF484060);
+  band.Text("カテゴリー", 12, 0, 300, 40, {0xFFF0F0F0, 28, TextStyle::kGothic, TextStyle::kLeft});
+  w.WriteImage("obj\\f002_001.bmp", band);
   // The three categories' titles and buttons.
   w.WriteImage("obj\\f002_003.bmp", Plate(280, 100, 0xFFB04040, "旅立ち"));
   w.WriteImage("obj\\f002_004.bmp", Plate(280, 100, 0xFF40B040, "塔への道"));
@@ -172,8 +177,12 @@ void WriteSheetPictures(CDemoDataWriter& w) {
 void WriteViewerPictures(CDemoDataWriter& w) {
   w.WriteImage("obj\\j000_000.bmp", CDemoImage(1280, 158, 0xC0202840));
   w.WriteImage("obj\\l001_002.bmp", StateGrid(1, 96, 60));
-  w.WriteImage("obj\\j000_001.bmp", Strip(6, 96, 60, 0xFF60A0E0, 0x00100000));
-  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 96, 30, 0xFF605030, 0x00000010));
+  // The six buttons' marks (previous and next variant, auto, next CG, hide, close); the labels
+  // that name them over the panel while the cursor is on one.
+  CDemoImage icons = Strip(6, 96, 60, 0xFF60A0E0, 0x00100000);
+  LabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
+  w.WriteImage("obj\\j000_001.bmp", icons);
+  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 110, 44, 0xFF605030, 0x00000010));
   w.WriteImage("obj\\j000_002.bmp", Digits(40, 40));
 }
 

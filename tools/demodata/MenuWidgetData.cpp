@@ -112,8 +112,11 @@ void WriteMenuBar(CDemoDataWriter& writer) {
                                 "タイトル画面に戻ります", "ゲームを終了します"},
                                kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
   writer.WriteImage("obj\\e005_000.bmp", LabelCells({"前の画面に戻ります"}, kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
+  // The plate rests with its left end showing (from x 1170 of 1280) and slides out under a
+  // caption, which covers its words.
   CDemoImage plate(kCaptionWidth + 20, kCaptionHeight, kEdge);
   plate.FillRect(3, 3, kCaptionWidth + 17, kCaptionHeight - 3, 0xFF202C50);
+  plate.Text("案内", 8, 3, 102, kCaptionHeight - 3, {kInk, 30});
   writer.WriteImage("obj\\e005_002.bmp", plate);
 }
 
@@ -139,8 +142,10 @@ void WriteQuestion(CDemoDataWriter& writer) {
 }
 
 void WriteSizePreview(CDemoDataWriter& writer) {
-  // Wide enough for the width digits, narrow enough that the centred "x" comes before the height.
-  writer.WriteImage("obj\\a004_000.bmp", Outline(196, 150, kEdge));
+  // Wide enough for the width digits, narrow enough that the centred "x" comes before the height;
+  // tall enough that the desktop miniature (at most 100 high, centred) starts below the digits'
+  // row (y 34 to 50), so no frame line runs through them.
+  writer.WriteImage("obj\\a004_000.bmp", Outline(196, 212, kEdge));
   writer.WriteImage("obj\\a004_001.bmp", Digits());
   writer.WriteImage("obj\\a004_002.bmp", Outline(160, 100, 0xFFD89040));
   writer.WriteImage("obj\\a004_003.bmp", Outline(160, 100, kInk));

@@ -4,6 +4,7 @@
 // window itself (HideWin, Voice, Grass, ReturnSystem, Skip, Auto, BackText, NextText), the wait
 // mark, the indicator, the glasses frames and the square band. The replay form declares the
 // same seventeen; its scene disables those a replay has no use for.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <sstream>
@@ -136,7 +137,10 @@ struct Button {
   ButtonKind kind = kPush;
 };
 
-constexpr int kTipHeight = 26;
+// Tips are wider than their buttons and centred over them (kept inside the screen), so their
+// words read in the smallest window.
+constexpr int kTipWidth = 184, kTipHeight = 36;
+int TipX(int buttonX) { return std::min(buttonX + kButtonWidth / 2 - kTipWidth / 2, 1280 - kTipWidth); }
 std::string TipFile(const Button& button) { return std::string("sys\\msgtip_") + button.action + ".bmp"; }
 
 // One record of the declaration file: the button at (x, y) showing its mark column.
@@ -172,22 +176,22 @@ std::string Declarations() {
   int i = 0;
   for (const Button& b : kUnder) {
     const int x = kPlateX + 20 + kButtonStep * i++, y = kPlateY + 10;
-    text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", x, y - kTipHeight, TipFile(b), 1);
+    text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", TipX(x), y - kTipHeight, TipFile(b), 1);
   }
   i = 0;
   constexpr int kInnerCount = int(std::size(kInner));
   for (const Button& b : kInner) {
     const int x = kWinX + kWinWidth - kInnerCount * kButtonStep - 8 + kButtonStep * i++, y = kWinY + 8;
-    text += Record("#inner", b, x, y, "sys\\msgbtn_inner.bmp", x, y - kTipHeight, TipFile(b), 1);
+    text += Record("#inner", b, x, y, "sys\\msgbtn_inner.bmp", TipX(x), y - kTipHeight, TipFile(b), 1);
   }
   return text;
 }
 
 // A button's tip: its words on a small plate with a gold line under them.
 CDemoImage Tip(const Button& button) {
-  CDemoImage image(kButtonWidth, kTipHeight, 0xFF101830);
-  image.FillRect(0, kTipHeight - 3, kButtonWidth, kTipHeight, 0xFFF0C060);
-  image.Text(button.tip, 2, 0, kButtonWidth - 2, kTipHeight - 3, {kInk, 20});
+  CDemoImage image(kTipWidth, kTipHeight, 0xFF101830);
+  image.FillRect(0, kTipHeight - 3, kTipWidth, kTipHeight, 0xFFF0C060);
+  image.Text(button.tip, 4, 0, kTipWidth - 4, kTipHeight - 3, {kInk, kTipHeight - 6});
   return image;
 }
 

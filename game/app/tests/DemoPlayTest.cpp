@@ -298,7 +298,7 @@ void DrivenScene::Draw() {
 
 // Colours of the demo's pictures (0xRRGGBB).
 constexpr uint32_t kReplayHeader = 0x3C785A, kGalleryHeader = 0x5A3C78, kFirstThumbnail = 0x8A3A3A,
-                   kFirstCg = 0x8A3A3A, kCgMark = 0xE0E0E0, kMusicHeader = 0x785A3C,
+                   kFirstCg = 0x8A3A3A, kCgPlate = 0xE0E0E0, kMusicHeader = 0x785A3C,
                    kFirstCategoryTitle = 0xB04040;
 // Where the sheets' header band and first thumbnail show their colour: below the header's title
 // and in the thumbnail's corner, clear of its caption.
@@ -668,7 +668,7 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
   p.ClickButton("the first CG", [&p](CApp&) -> auto& { return p.Get<CCgViewScene>(SCENE_CG_GALLERY).m_Sheet.m_SlotButtons[0]; });
   p.WaitFor(SCENE_INNER_CG);
   p.Wait(20);
-  p.Shot("viewer", {{"the CG", 640, 300, kFirstCg}, {"its corner mark", 120, 80, kCgMark}});
+  p.Shot("viewer", {{"the CG", 640, 300, kFirstCg}, {"its title plate", 44, 44, kCgPlate}});
   p.Cancel("the viewer closed");
   p.WaitFor(SCENE_CG_GALLERY);
   LeaveMenu(p, SCENE_CG_GALLERY);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"
 
@@ -11,6 +13,36 @@ using DemoData::WrittenDataTest;
 using MenuWidgetDataTest = WrittenDataTest<DemoData::WriteMenuWidgetData>;
 using DataSceneDataTest = WrittenDataTest<DemoData::WriteDataSceneData>;
 using ConfigSceneDataTest = WrittenDataTest<DemoData::WriteConfigSceneData>;
+using Bmp = VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
+
+// The pixels of a box (rows counted from the top) whose three channels are all at least
+// `least`: light ink on the pictures' dark grounds.
+int LightPixels(Bmp& picture, RECT box, int least = 0xA0) {
+  const LONG height = picture.GetSize().cy;
+  int count = 0;
+  for (LONG y = std::max(LONG{0}, box.top); y < std::min(box.bottom, height); ++y)
+    for (LONG x = std::max(LONG{0}, box.left); x < std::min(box.right, picture.GetSize().cx); ++x) {
+      // The rows lie bottom-up.
+      const BYTE* bgr = picture.GetBits() + size_t(height - 1 - y) * picture.GetPitch() + size_t(x) * 3;
+      count += bgr[0] >= least && bgr[1] >= least && bgr[2] >= least;
+    }
+  return count;
+}
+
+// The rows of a box holding light ink: the text's height in the picture.
+int InkedHeight(Bmp& picture, RECT box) {
+  int first = -1, last = -1;
+  for (LONG y = box.top; y < box.bottom; ++y)
+    if (LightPixels(picture, RECT{box.left, y, box.right, y + 1}) > 0) {
+      if (first < 0) first = int(y);
+      last = int(y);
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The smallest window the game offers is 800 pixels wide: pictures drawn at 800 / 1280, where a
+// label's glyphs stand about 12 pixels high (19 rows of the picture).
+constexpr double kSmallestScale = 800.0 / 1280.0, kReadableHeight = 11.5;
 
 TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
   const SIZE labels = BmpSize("obj/e004_001.bmp"), frames = BmpSize("obj/a001_003.bmp");
@@ -27,6 +59,10 @@ TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
   const int timesX = BmpSize("obj/a004_000.bmp").cx / 2 - BmpSize("obj/a004_001.bmp").cx / 11 / 2;
   EXPECT_GT(timesX, 72);
   EXPECT_LT(timesX + BmpSize("obj/a004_001.bmp").cx / 11, 115);
+  // The desktop miniature, at most 100 high and centred in the panel, starts below the digits'
+  // row at y 34.
+  EXPECT_GE((BmpSize("obj/a004_000.bmp").cy - 100) / 2, 34 + BmpSize("obj/a004_001.bmp").cy)
+      << "the miniature's frames clear of the desktop-size digits";
   // Both preview frames of one size: their scales compare as the miniatures do.
   EXPECT_EQ(BmpSize("obj/a004_002.bmp").cx, BmpSize("obj/a004_003.bmp").cx);
   EXPECT_EQ(BmpSize("obj/a004_002.bmp").cy, BmpSize("obj/a004_003.bmp").cy);
@@ -46,6 +82,11 @@ TEST_F(DataSceneDataTest, PicturesFitTheSlotLayout) {
   EXPECT_LE(slot.cy / 5, 119) << "rows 119 apart";
   EXPECT_LE(279 - 59 + comment.cx, slot.cx) << "the comment button inside its slot";
   EXPECT_LE(279 + comment.cx, 409) << "the comment button clear of the hour and minute digits";
+  EXPECT_LE(160 + comment.cy / 5, 189) << "the comment button above the comment text";
+  Bmp commentButton;
+  ASSERT_TRUE(commentButton.Open(DataFile("obj/e003_003.bmp").string()));
+  EXPECT_GE(InkedHeight(commentButton, RECT{0, 0, comment.cx, comment.cy / 5}) * kSmallestScale, 10.0)
+      << "its katakana word reads in the smallest window";
   EXPECT_EQ(0, BmpSize("obj/e003_001.bmp").cx % 10) << "ten digits";
   EXPECT_LE(BmpSize("obj/e003_001.bmp").cx / 10, 18) << "digits stand 18 apart";
   for (const char* file : {"obj/e000_100.bmp", "obj/e000_101.bmp", "obj/e001_000.bmp", "obj/e001_001.bmp", "obj/d000_002.bmp"})
@@ -70,9 +111,67 @@ TEST_F(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
   EXPECT_EQ(0, BmpSize("obj/h002_004.bmp").cx % 10) << "ten digits";
   EXPECT_LE(BmpSize("obj/h002_004.bmp").cx / 10, 18) << "digit places 18 apart";
   EXPECT_LE(298 + BmpSize("obj/h005_001.bmp").cy / 5, 325) << "the test-sound buttons clear of the slider tracks";
+  // The labels read at the smallest window size: a kanji label about 12 pixels high there.
+  struct Label {
+    const char* file;
+    RECT cell;
+  };
+  const Label labels[] = {{"obj/h001_001.bmp", {104, 0, 208, 26}},  // 全画面
+                          {"obj/h004_001.bmp", {0, 0, 104, 26}},    // 既読のみ
+                          {"obj/h005_001.bmp", {0, 0, 56, 26}}};    // 試聴
+  for (const Label& label : labels) {
+    Bmp picture;
+    ASSERT_TRUE(picture.Open(DataFile(label.file).string())) << label.file;
+    EXPECT_GE(InkedHeight(picture, label.cell) * kSmallestScale, kReadableHeight) << label.file;
+  }
   // The music test plays the title's music, written with the front scenes.
   for (const char* sound : {"se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})
     EXPECT_GT(std::filesystem::file_size(DataFile(sound)), 1000u) << sound;
+}
+
+// Every row says what it sets while nothing is hovered: its title stands on its panel, left of
+// the row's buttons; hovering a button lights the same title through its caption cell, which the
+// game draws 120 (the voice rows 146) design pixels above the row.
+TEST_F(ConfigSceneDataTest, EveryRowCarriesItsTitleOnItsPanelAndItsCaptionLightsIt) {
+  struct Title {
+    const char* panel;
+    int panelX, panelY;
+    int rowX, rowY, right;  // design position of the title and where the row's buttons start
+  };
+  const Title titles[] = {
+      {"obj/h001_000.bmp", 22, 94, 30, 127, 250},  {"obj/h001_000.bmp", 22, 94, 30, 155, 250},
+      {"obj/h001_000.bmp", 22, 94, 30, 183, 205},  {"obj/h001_000.bmp", 22, 94, 30, 239, 250},
+      {"obj/h001_000.bmp", 22, 94, 30, 267, 250},  {"obj/h001_000.bmp", 22, 94, 30, 296, 420},
+      {"obj/h001_000.bmp", 22, 94, 30, 351, 250},  {"obj/h001_000.bmp", 22, 94, 30, 379, 250},
+      {"obj/h003_000.bmp", 22, 459, 30, 494, 420}, {"obj/h003_000.bmp", 22, 459, 30, 550, 420},
+      {"obj/h003_000.bmp", 22, 459, 30, 606, 420}, {"obj/h004_000.bmp", 557, 94, 566, 127, 785},
+      {"obj/h004_000.bmp", 557, 94, 566, 155, 735}, {"obj/h004_000.bmp", 557, 94, 566, 211, 785},
+      {"obj/h005_000.bmp", 558, 266, 566, 296, 885}, {"obj/h005_000.bmp", 558, 266, 566, 352, 885},
+      {"obj/h005_000.bmp", 558, 266, 566, 408, 885}, {"obj/h005_000.bmp", 558, 266, 566, 464, 885},
+      {"obj/h005_000.bmp", 558, 266, 566, 519, 785}, {"obj/h005_000.bmp", 558, 266, 566, 547, 785},
+      {"obj/h005_000.bmp", 558, 266, 566, 575, 660}, {"obj/o000_100.bmp", 558, 612, 566, 623, 785},
+  };
+  for (const Title& title : titles) {
+    Bmp panel;
+    ASSERT_TRUE(panel.Open(DataFile(title.panel).string())) << title.panel;
+    const RECT box{title.rowX - title.panelX, title.rowY - title.panelY, title.right - title.panelX, title.rowY - title.panelY + 26};
+    EXPECT_GT(LightPixels(panel, box), 60) << title.panel << " row at " << title.rowY;
+    EXPECT_GE(InkedHeight(panel, box) * kSmallestScale, kReadableHeight) << title.panel << " row at " << title.rowY;
+  }
+  // Caption sheets: cell k of sheet i, at its caption position, over the title of its row.
+  struct Caption {
+    const char* sheet;
+    int cell, offset;  // the row's distance below the cell's top
+  };
+  const Caption captions[] = {{"obj/h007_000.bmp", 0, 119}, {"obj/h007_000.bmp", 7, 120}, {"obj/h007_001.bmp", 2, 121},
+                              {"obj/h007_002.bmp", 1, 120}, {"obj/h007_003.bmp", 0, 119}, {"obj/h007_003.bmp", 6, 146}};
+  for (const Caption& caption : captions) {
+    Bmp sheet;
+    ASSERT_TRUE(sheet.Open(DataFile(caption.sheet).string())) << caption.sheet;
+    const LONG left = caption.cell * 220;
+    EXPECT_GT(LightPixels(sheet, RECT{left, caption.offset, left + 220, caption.offset + 26}), 60) << caption.sheet << caption.cell;
+    EXPECT_EQ(0, LightPixels(sheet, RECT{left, 0, left + 220, caption.offset - 1})) << "clear above: " << caption.sheet;
+  }
 }
 
 }  // namespace
