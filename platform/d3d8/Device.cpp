@@ -90,6 +90,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_FrontHeight = m_Parameters.BackBufferHeight;
   m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
   m_Kept = {};
+  m_FrontShownTo = nullptr;
   RememberDisplay();
   ResetStates();
   return S_OK;
@@ -337,9 +338,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   KeepFrame(area, digest);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
   const HWND window = destWindowOverride ? destWindowOverride : m_Window;
-  if (window)
-    VostPresentToWindow(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
-                        m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
+  if (window) {
+    // The window still showing this very frame is not given it again.
+    auto present = window == m_FrontShownTo ? VostPresentAgainToWindow : VostPresentToWindow;
+    present(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
+            m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
+    m_FrontShownTo = window;
+  }
   return S_OK;
 }
 
@@ -357,6 +362,7 @@ void Device::KeepFrame(const RECT& area, uint64_t digest) {
 }
 
 void Device::CopyToFront(const RECT& area) {
+  m_FrontShownTo = nullptr;
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y)
     DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,

@@ -178,6 +178,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
     RECT area{};
   };
   KeptFrame m_Kept;
+  HWND m_FrontShownTo = nullptr;  // the window the front buffer went to since it last changed
   FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
   bool m_InScene = false;
