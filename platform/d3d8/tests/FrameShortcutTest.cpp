@@ -199,6 +199,30 @@ TEST_F(FrameShortcutTest, AFrameThatDoesNotClearTheWholeTargetFirstIsDrawnEachTi
   EXPECT_NE(shortcut[1], shortcut[2]);
 }
 
+TEST_F(FrameShortcutTest, TheSameDrawingIntoAnotherTargetIsDrawn) {
+  Start(FrameShortcut::kOn);
+  DrawFrame();
+  // The frame's very commands, into a texture of the back buffer's size left as the target.
+  IDirect3DTexture8* other = nullptr;
+  ASSERT_EQ(S_OK, m_Device->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                          D3DPOOL_DEFAULT, &other));
+  IDirect3DSurface8 *level = nullptr, *back = nullptr;
+  ASSERT_EQ(S_OK, other->GetSurfaceLevel(0, &level));
+  ASSERT_EQ(S_OK, m_Device->GetRenderTarget(&back));
+  ASSERT_EQ(S_OK, m_Device->SetRenderTarget(level, nullptr));
+  DrawFrame();
+  ASSERT_EQ(S_OK, m_Device->SetRenderTarget(back, nullptr));
+  D3DSURFACE_DESC desc;
+  level->GetDesc(&desc);
+  std::vector<uint32_t> drawn = ReadSurface(level, desc);
+  for (uint32_t& pixel : drawn) pixel |= 0xFF000000u;  // the back buffer has no alpha
+  EXPECT_EQ(m_Frames[0], drawn);
+  EXPECT_EQ(0, FrameShortcutCounts(m_Device).repeated);
+  level->Release();
+  back->Release();
+  other->Release();
+}
+
 TEST_F(FrameShortcutTest, AFrameThatDrawsNothingKeepsTheFrameShown) {
   Start(FrameShortcut::kOn);
   DrawFrame();
