@@ -108,6 +108,10 @@ void CommandQueue::Flush() {
       RunBand({0, m_TargetHeight * index / bands, m_TargetWidth, m_TargetHeight * (index + 1) / bands});
     });
   }
+  Discard();
+}
+
+void CommandQueue::Discard() {
   m_Commands.clear();
   m_Vertices.clear();
   m_TargetHeight = m_TargetWidth = 0;

@@ -43,6 +43,8 @@ class CommandQueue {
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Runs and forgets everything recorded.
   void Flush();
+  // Forgets everything recorded without running it.
+  void Discard();
   bool Empty() const { return m_Commands.empty(); }
 
  private:

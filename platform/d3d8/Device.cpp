@@ -17,6 +17,8 @@ namespace vost::d3d8 {
 namespace {
 
 constexpr DWORD kShaderHandleBit = 1;  // FVF codes never have bit 0 set
+// What opens a command in the frame digest.
+constexpr uint32_t kClearDigestTag = 0xC1EA2u, kDrawDigestTag = 0xD2A3u;
 
 D3DMATRIX Identity() {
   D3DMATRIX m{};
@@ -27,6 +29,10 @@ D3DMATRIX Identity() {
 unsigned RasterThreads(const DeviceProfile& profile) {
   if (profile.rasterThreads) return profile.rasterThreads;
   return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 bool InsideSurface(const RECT& r, const D3DSURFACE_DESC& d) {
@@ -83,6 +89,8 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_FrontWidth = m_Parameters.BackBufferWidth;
   m_FrontHeight = m_Parameters.BackBufferHeight;
   m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
+  m_Kept = {};
+  m_FrontShownTo = nullptr;
   RememberDisplay();
   ResetStates();
   return S_OK;
@@ -140,13 +148,20 @@ void Device::SetTarget(Surface* target) {
 
 void Device::Flush() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  RunQueue();
+}
+
+void Device::RunQueue() {
+  if (m_Queue.Empty()) return;
   m_Queue.Flush();
+  m_RenderTarget->Pixels().Changed();
+  m_QueueDigest = {};
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   // Whatever is about to be freed may still be read or written by recorded draws.
-  if (delta < 0) m_Queue.Flush();
+  if (delta < 0) RunQueue();
   if (pool == D3DPOOL_DEFAULT) m_DefaultPoolResources += delta;
 }
 
@@ -188,7 +203,7 @@ bool Device::IsDisplayChanged() {
 
 void Device::CheckDisplay() {
   if (m_Loss == Loss::kNone && IsDisplayChanged()) {
-    m_Queue.Flush();
+    RunQueue();
     m_Loss = Loss::kLost;
     m_LostByDisplay = true;
     m_InScene = false;
@@ -208,8 +223,9 @@ HRESULT Device::TestCooperativeLevel() {
 
 void Device::Lose(bool resettable) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  m_Queue.Flush();
+  RunQueue();
   m_Loss = resettable ? Loss::kNotReset : Loss::kLost;
+  m_Kept = {};
   m_LostByDisplay = false;
   m_InScene = false;
 }
@@ -235,12 +251,17 @@ std::vector<RecordedCall> Device::TakeRecording() {
   return std::move(m_Calls);
 }
 
+FrameShortcutCount Device::ShortcutCounts() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_ShortcutCount;
+}
+
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
   CheckDisplay();
   if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
-  m_Queue.Flush();
+  RunQueue();
   ReleaseBindings();
   SetTarget(m_BackBuffer.Get());
   // The back buffer is held by the device and by itself as the render target; any other
@@ -289,22 +310,63 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
   if (m_Loss != Loss::kNone) return D3DERR_DEVICELOST;
-  m_Queue.Flush();
   RECT area{0, 0, LONG(m_FrontWidth), LONG(m_FrontHeight)};
   if (sourceRect) {
-    if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) return D3DERR_INVALIDCALL;
+    if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) {
+      RunQueue();
+      return D3DERR_INVALIDCALL;
+    }
     area = *sourceRect;
   }
+  // A frame that draws what the kept one did is not drawn again (verifying, it is, and compared).
+  const uint64_t digest = m_QueueDigest.Value();
+  const bool repeats = RepeatsKeptFrame(area);
+  const bool verify = repeats && m_Profile.frameShortcut == FrameShortcut::kVerify;
+  if (repeats) ++m_ShortcutCount.repeated;
+  if (repeats && !verify) {
+    m_Queue.Discard();
+    m_QueueDigest = {};
+  } else {
+    RunQueue();
+  }
+  if (!ShowsKeptFrame(area)) {
+    std::vector<uint32_t> kept;
+    if (verify) kept = m_FrontBuffer;
+    CopyToFront(area);
+    if (verify && kept != m_FrontBuffer) ++m_ShortcutCount.differing;
+  }
+  KeepFrame(area, digest);
+  // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
+  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
+  if (window) {
+    // The window still showing this very frame is not given it again.
+    auto present = window == m_FrontShownTo ? VostPresentAgainToWindow : VostPresentToWindow;
+    present(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
+            m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
+    m_FrontShownTo = window;
+  }
+  return S_OK;
+}
+
+bool Device::ShowsKeptFrame(const RECT& area) const {
+  return m_Kept.valid && SameRect(area, m_Kept.area) && m_BackBuffer->Pixels().Version() == m_Kept.backVersion;
+}
+
+bool Device::RepeatsKeptFrame(const RECT& area) const {
+  return ShowsKeptFrame(area) && m_RenderTarget.Get() == m_BackBuffer.Get() && !m_Queue.Empty() &&
+         m_QueueClearsFirst && m_QueueDigest.Value() == m_Kept.digest;
+}
+
+void Device::KeepFrame(const RECT& area, uint64_t digest) {
+  m_Kept = {m_Profile.frameShortcut != FrameShortcut::kOff, digest, m_BackBuffer->Pixels().Version(), area};
+}
+
+void Device::CopyToFront(const RECT& area) {
+  m_FrontShownTo = nullptr;
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y)
     DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,
               m_FrontBuffer.data() + size_t(y) * m_FrontWidth + size_t(area.left), int(area.right - area.left));
-  // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
-  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
-  if (window)
-    VostPresentToWindow(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
-                        m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
-  return S_OK;
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
@@ -313,7 +375,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < m_FrontWidth ||
       target->Desc().Height < m_FrontHeight)
     return D3DERR_INVALIDCALL;
-  m_Queue.Flush();
+  RunQueue();
   for (UINT y = 0; y < m_FrontHeight; ++y)
     std::memcpy(target->Pixels().Row(y), m_FrontBuffer.data() + size_t(y) * m_FrontWidth, size_t(m_FrontWidth) * 4);
   target->Pixels().Changed();
@@ -350,9 +412,18 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
                        int(m_Viewport.Y + m_Viewport.Height)};
   const uint32_t value = color | target.alphaOr;
-  if (count == 0) m_Queue.AddClear(target, area, value);
+  if (m_Queue.Empty())
+    m_QueueClearsFirst = count == 0 && area.left == 0 && area.top == 0 && area.right == target.width &&
+                         area.bottom == target.height;
+  auto clear = [&](const PixelRect& rect) {
+    m_QueueDigest.AddValue(kClearDigestTag);
+    m_QueueDigest.AddValue(value);
+    m_QueueDigest.AddValue(rect);
+    m_Queue.AddClear(target, rect, value);
+  };
+  if (count == 0) clear(area);
   for (DWORD i = 0; i < count; ++i)
-    m_Queue.AddClear(target, Intersect(area, {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}), value);
+    clear(Intersect(area, {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom}));
   return S_OK;
 }
 
@@ -421,7 +492,7 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
     if (!InsideSurface(r, from->Desc()) || !InsideSurface(placed, to->Desc())) return D3DERR_INVALIDCALL;
   }
   Record("CopyRects", {rectCount});
-  m_Queue.Flush();
+  RunQueue();
   const size_t bytesPerPixel = size_t(from->Pixels().Format().bytesPerPixel);
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
@@ -440,7 +511,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurfac
   if (!renderTarget) return S_OK;  // keeps the current target, as a null colour target does
   Surface* target = AsSurface(renderTarget);
   if (!target->IsRenderTarget()) return D3DERR_INVALIDCALL;
-  m_Queue.Flush();
+  RunQueue();
   SetTarget(target);
   return S_OK;
 }
@@ -622,8 +693,28 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   pipeline.viewport = m_Viewport;
   pipeline.constants = m_VertexConstants;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &m_Primitives)) return D3DERR_INVALIDCALL;
-  m_Queue.AddDraw(MakeDrawState(m_Primitives.texCoordSets), m_Primitives.triangles);
+  const DrawState state = MakeDrawState(m_Primitives.texCoordSets);
+  if (m_Queue.Empty()) m_QueueClearsFirst = false;
+  DigestDraw(state);
+  m_Queue.AddDraw(state, m_Primitives.triangles);
   return S_OK;
+}
+
+void Device::DigestDraw(const DrawState& state) {
+  // The states the draw state is made of, rather than the draw state itself, whose padding and
+  // pointers say nothing; a texture counts by its content's version.
+  FrameDigest& d = m_QueueDigest;
+  d.AddValue(kDrawDigestTag);
+  d.Add(m_RenderStates, sizeof m_RenderStates);
+  d.Add(m_StageStates, sizeof m_StageStates);
+  for (const com::ComPtr<IDirect3DBaseTexture8>& texture : m_Textures)
+    d.AddValue(texture ? static_cast<Texture*>(texture.Get())->Level().Pixels().Version() : 0);
+  d.AddValue(m_PixelShader);
+  d.Add(m_PixelConstants.data(), sizeof m_PixelConstants);
+  d.AddValue(state.scissor);
+  d.AddValue(state.texCoordSets);
+  d.AddValue(state.useAvx2);
+  d.Add(m_Primitives.triangles.data(), m_Primitives.triangles.size() * sizeof(ScreenVertex));
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
@@ -754,5 +845,6 @@ void AllowReset(IDirect3DDevice8* device) { AsDevice(device)->AllowReset(); }
 void FailNextReset(IDirect3DDevice8* device) { AsDevice(device)->FailNextReset(); }
 void StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording(); }
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }
+FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevice(device)->ShortcutCounts(); }
 
 }  // namespace vost::d3d8

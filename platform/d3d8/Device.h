@@ -14,6 +14,7 @@
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
+#include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
@@ -96,6 +97,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void FailNextReset();
   void StartRecording();
   std::vector<RecordedCall> TakeRecording();
+  FrameShortcutCount ShortcutCounts();
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
@@ -118,8 +120,19 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void ResetStates();
   void ReleaseBindings();
   void SetTarget(Surface* target);
+  // Runs the recorded draws; their target's pixels change.
+  void RunQueue();
+  // Whether the recorded draws and the back buffer are those of the frame kept at the last
+  // Present over `area`, so that drawing them again would give the kept frame.
+  bool RepeatsKeptFrame(const RECT& area) const;
+  // Whether the back buffer is still the one the kept frame was shown from.
+  bool ShowsKeptFrame(const RECT& area) const;
+  void KeepFrame(const RECT& area, uint64_t digest);
+  void CopyToFront(const RECT& area);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
   DrawState MakeDrawState(int texCoordSets);
+  // Adds a draw about to be recorded to the digest of the recorded commands.
+  void DigestDraw(const DrawState& state);
   // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
   void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
@@ -154,6 +167,19 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   DWORD m_NextShaderHandle = 1;
 
   CommandQueue m_Queue;
+  // What the recorded draws draw, and whether the first of them clears the whole target (then
+  // what the target held before does not matter).
+  FrameDigest m_QueueDigest;
+  bool m_QueueClearsFirst = false;
+  struct KeptFrame {
+    bool valid = false;
+    uint64_t digest = 0;       // of the draws it was drawn with
+    uint64_t backVersion = 0;  // of the back buffer it was shown from
+    RECT area{};
+  };
+  KeptFrame m_Kept;
+  HWND m_FrontShownTo = nullptr;  // the window the front buffer went to since it last changed
+  FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
   bool m_InScene = false;
   Loss m_Loss = Loss::kNone;

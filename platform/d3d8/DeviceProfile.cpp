@@ -26,6 +26,13 @@ DWORD PixelShaderFromEnvironment(DWORD fallback) {
     return D3DPS_VERSION(1, DWORD(text[2] - '0'));
   return fallback;
 }
+FrameShortcut FrameShortcutFromEnvironment(FrameShortcut fallback) {
+  const char* text = std::getenv("VOST_D3D8_FRAME_SHORTCUT");
+  if (!text) return fallback;
+  if (std::strcmp(text, "off") == 0 || std::strcmp(text, "0") == 0) return FrameShortcut::kOff;
+  if (std::strcmp(text, "verify") == 0) return FrameShortcut::kVerify;
+  return fallback;
+}
 }  // namespace
 
 DeviceProfile DefaultProfile() {
@@ -52,6 +59,7 @@ DeviceProfile GetProfile() {
   p.maxTextureSize = DWORD(EnvironmentNumber("VOST_D3D8_MAX_TEXTURE", p.maxTextureSize));
   p.squareOnly = EnvironmentNumber("VOST_D3D8_SQUARE_ONLY", 0) != 0;
   p.rasterThreads = UINT(EnvironmentNumber("VOST_D3D8_THREADS", 0));
+  p.frameShortcut = FrameShortcutFromEnvironment(p.frameShortcut);
   return p;
 }
 

@@ -5,6 +5,7 @@
 //   VOST_D3D8_MAX_TEXTURE    largest texture side (default 2048)
 //   VOST_D3D8_SQUARE_ONLY    1: square textures only
 //   VOST_D3D8_THREADS        rasterizer threads (default: the processor count)
+//   VOST_D3D8_FRAME_SHORTCUT "on" (default), "off", "verify" (see FrameShortcut)
 // The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
 // come from the window layer's display.
 #pragma once
@@ -12,6 +13,11 @@
 #include "platform/d3d8/D3D8Types.h"
 
 namespace vost::d3d8 {
+
+// A frame that draws what the frame before drew, from the same pixels, is shown again without
+// drawing: on; off: every frame is drawn; verify: such a frame is drawn and compared with the
+// kept one (for tests, which read the counts with FrameShortcutCounts).
+enum class FrameShortcut : DWORD { kOn, kOff, kVerify };
 
 struct DeviceProfile {
   DWORD pixelShaderVersion;   // D3DPS_VERSION(1, 4), or 0 for none
@@ -25,6 +31,7 @@ struct DeviceProfile {
   DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30 (textures and image surfaces)
   UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
   UINT rasterThreads;              // 0: one per processor
+  FrameShortcut frameShortcut;
 };
 
 // The profile devices are created with now.

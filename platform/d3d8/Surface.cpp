@@ -6,11 +6,22 @@
 #include "platform/d3d8/Texture.h"
 
 namespace vost::d3d8 {
+namespace {
+uint64_t NewVersion() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
 
 PixelBuffer::PixelBuffer(const PixelFormat& format, UINT width, UINT height)
     : m_Format(&format), m_Width(width), m_Height(height),
       m_Pitch(int((width * UINT(format.bytesPerPixel) + 3) & ~3u)),
-      m_Bytes(new BYTE[size_t(m_Pitch) * height]) {}
+      m_Bytes(new BYTE[size_t(m_Pitch) * height]), m_Version(NewVersion()) {}
+
+void PixelBuffer::Changed() {
+  m_DecodedValid = false;
+  m_Version.store(NewVersion(), std::memory_order_relaxed);
+}
 
 void PixelBuffer::ZeroOnce() const {
   std::lock_guard<std::mutex> lock(m_ZeroMutex);
@@ -106,6 +117,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
   locked->Pitch = m_Pixels.Pitch();
   locked->pBits = m_Pixels.Row(UINT(area.top)) + size_t(area.left) * size_t(m_Pixels.Format().bytesPerPixel);
   m_Locked = true;
+  // The pixels may change at any time until the unlock, which changes the version again.
+  m_Pixels.Changed();
   return S_OK;
 }
 

@@ -22,6 +22,8 @@ class Texture;
 // format is not 32-bit. New pixels read as zero; the zeroing waits for the first access (on any
 // thread), so that a caller about to overwrite every byte can spare it (Discard): a picture
 // converted into a fresh texture writes its memory once instead of twice.
+// Every change of the pixels gives the buffer a new version, unique among all buffers of the
+// process: a version names one content, which lets the device recognise a frame it drew before.
 class PixelBuffer {
  public:
   PixelBuffer(const PixelFormat& format, UINT width, UINT height);
@@ -31,7 +33,8 @@ class PixelBuffer {
   int Pitch() const { return m_Pitch; }
   BYTE* Row(UINT y) { return Bytes() + size_t(y) * size_t(m_Pitch); }
   const BYTE* Row(UINT y) const { return Bytes() + size_t(y) * size_t(m_Pitch); }
-  void Changed() { m_DecodedValid = false; }
+  void Changed();
+  uint64_t Version() const { return m_Version.load(std::memory_order_relaxed); }
   // The caller writes every byte before anything reads one: a zeroing not yet done is dropped.
   void Discard();
   TexelView Texels();
@@ -53,6 +56,7 @@ class PixelBuffer {
   mutable std::mutex m_ZeroMutex;
   std::vector<uint32_t> m_Decoded;
   bool m_DecodedValid = false;
+  std::atomic<uint64_t> m_Version;
 };
 
 class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> {

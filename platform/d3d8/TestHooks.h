@@ -27,6 +27,15 @@ struct RecordedCall {
   std::vector<BYTE> vertices;   // the vertex data of a draw
 };
 
+// Frames the device recognised as drawing what the frame before drew, and of those (with the
+// profile's FrameShortcut::kVerify, which draws them anyway) the ones whose drawing differed
+// from the kept frame.
+struct FrameShortcutCount {
+  int repeated = 0;
+  int differing = 0;
+};
+FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
+
 void StartRecording(IDirect3DDevice8* device);
 // The calls recorded since recording started (empty when it never did).
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device);

@@ -3,7 +3,8 @@
 // are clicks at the controls' hit rectangles, keys, and the skip key held through the story;
 // at the points that matter a frame is written and checked for the demo pictures' colours where
 // the scenes place them (design positions times the menu scale). A failed check keeps the frame
-// and its expectations in a folder named in the output.
+// and its expectations in a folder named in the output. The device draws even the frames it would
+// show again without drawing, and each run checks that they equal the frames it kept.
 #include "game/app/tests/GameRun.h"
 
 #include "game/GameKey.h"
@@ -17,6 +18,7 @@
 #include "game/scene/StoryRoute.h"
 #include "game/scene/TitleScene.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "platform/d3d8/TestHooks.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/util/StringUtil.h"
@@ -352,7 +354,21 @@ void SkipThrough(DemoPlayer& p, const char* scene) {
   p.Key(VK_CONTROL, false);
 }
 
+// The frames the device would have shown again without drawing (drawn all the same, as the parent
+// asks) equal the frames it kept: the frame shortcut changes no picture of the run.
+void CheckKeptFrames(DemoPlayer& p) {
+  p.Then("the frames shown again equal the frames drawn", [](CApp&) {
+    const vost::d3d8::FrameShortcutCount counts =
+        vost::d3d8::FrameShortcutCounts(G3D::CD3DDeviceReference::GetDevice()->GetDirect3DDevice());
+    EXPECT_GT(counts.repeated, 0);
+    EXPECT_EQ(counts.differing, 0) << "of " << counts.repeated;
+    std::printf("frames shown again: %d, differing: %d\n", counts.repeated, counts.differing);
+    return true;
+  });
+}
+
 void ExitThroughTheQuestion(DemoPlayer& p) {
+  CheckKeptFrames(p);
   OpenTitleMenu(p);
   p.ClickButton("exit", [&p](CApp&) -> auto& { return p.Get<CTitleScene>(SCENE_TITLE_MENU).GetMainButton(CTitleScene::EXIT); });
   p.Wait(30);
@@ -587,6 +603,7 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
   });
   SkipThrough(p, "second_round");
   p.WaitFor(SCENE_TITLE_MENU);
+  CheckKeptFrames(p);
   p.Then("the window closed, yes", [](CApp& app) {
     VostPushMessageBoxAnswer(IDYES);
     PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
@@ -702,6 +719,8 @@ TEST(GameChild, DISABLED_DemoThirdRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
   p.WaitFor(SCENE_LOGO);
+  p.Wait(30);
+  CheckKeptFrames(p);
   p.Then("what was kept", [](CApp& app) {
     EXPECT_EQ(app.m_ConfigData.ConfigData[13], 0) << "the captions";
     EXPECT_TRUE(ReadToItsEnd(app, "SCENE01_00_00"));
@@ -731,7 +750,8 @@ TEST(DemoPlayTest, AFreshUserPlaysTheDemoAndComesBack) {
   ASSERT_TRUE(DemoData::WriteDemoData(data.string(), base.string(), error)) << error;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), folder.Path(), error)) << error;
   const std::string frames = (fs::temp_directory_path() / ("velmora-demo-frames-" + std::to_string(getpid()))).string();
-  const std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames};
+  const std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames,
+                                                "VOST_D3D8_FRAME_SHORTCUT=verify"};
   for (const char* run : {"DemoFirstRun", "DemoSecondRun", "DemoThirdRun"}) {
     const ChildRun child = folder.Run(run, environment);
     EXPECT_EQ(child.exitCode, 0) << run << "\n" << child.output;

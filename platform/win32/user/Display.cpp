@@ -269,7 +269,19 @@ bool Display::ShowFrame(SdlWindow& sdl, const PixelRows* frame) {
   sdl.hasFrame = true;
   sdl.frameWidth = surface->w;
   sdl.frameHeight = surface->h;
+  sdl.picture = surface;
+  sdl.shown = frame ? *frame : PixelRows{};
   return SDL_UpdateWindowSurface(sdl.window) == 0;
+}
+
+bool Display::HoldsFrame(SdlWindow& sdl, const PixelRows& frame) {
+  const PixelRows& shown = sdl.shown;
+  if (!sdl.hasFrame || !shown.pixels || shown.pixels != frame.pixels || shown.width != frame.width ||
+      shown.height != frame.height || shown.pitch != frame.pitch)
+    return false;
+  // A window made larger or smaller has a new picture, which holds no frame yet.
+  const SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  return surface && surface == sdl.picture && surface->w == sdl.frameWidth && surface->h == sdl.frameHeight;
 }
 
 void Display::FillBlack(const WindowPtr& window) {
@@ -279,15 +291,25 @@ void Display::FillBlack(const WindowPtr& window) {
 }
 
 bool Display::Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
+  return PresentFrame(window, {pixels, width, height, pitch}, false);
+}
+
+bool Display::PresentAgain(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
+  return PresentFrame(window, {pixels, width, height, pitch}, true);
+}
+
+bool Display::PresentFrame(const WindowPtr& window, const PixelRows& rows, bool again) {
   // The task holds two pointers, which std::function keeps without allocating: a frame
   // allocates nothing.
   struct Frame {
     const WindowPtr& window;
-    PixelRows rows;
+    const PixelRows& rows;
+    bool again;
     bool shown;
-  } frame{window, PixelRows{pixels, width, height, pitch}, false};
+  } frame{window, rows, again, false};
   Run([this, &frame] {
-    if (SdlWindow* sdl = SdlWindowOf(frame.window->handle)) frame.shown = ShowFrame(*sdl, &frame.rows);
+    SdlWindow* sdl = SdlWindowOf(frame.window->handle);
+    if (sdl) frame.shown = (frame.again && HoldsFrame(*sdl, frame.rows)) || ShowFrame(*sdl, &frame.rows);
   });
   return frame.shown;
 }

@@ -45,6 +45,9 @@ class Display {
   // and are shown from there: no renderer, so no OpenGL stack is loaded to show them.
   void FillBlack(const WindowPtr& window);
   bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
+  // The frame last presented from these pixels, unchanged since: nothing is done while the
+  // window's picture still holds it, else it is presented.
+  bool PresentAgain(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
   // Shows the window's last frame again, where the window system lost it (display thread).
   void ShowKeptFrame(HWND window);
   // Reads back what the window shows (X8R8G8B8, top to bottom); false before its first frame.
@@ -111,12 +114,17 @@ class Display {
     bool hasFrame = false;
     int frameWidth = 0;  // the window picture's size when the last frame went into it
     int frameHeight = 0;
+    SDL_Surface* picture = nullptr;  // the picture the last frame went into
+    PixelRows shown{};               // that frame (no pixels after black)
     bool shownBefore = false;
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
   // Puts a frame (or black without one) into the window's picture and shows it.
   bool ShowFrame(SdlWindow& sdl, const PixelRows* frame);
+  bool PresentFrame(const WindowPtr& window, const PixelRows& rows, bool again);
+  // Whether the window's picture is still the one `frame` went into last.
+  bool HoldsFrame(SdlWindow& sdl, const PixelRows& frame);
   void DestroySdl(HWND window);
 
   std::thread m_Thread;

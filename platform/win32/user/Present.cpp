@@ -18,16 +18,27 @@ void WaitForRefresh() {
   std::this_thread::sleep_until(start + (elapsed / period + 1) * period);
 }
 
-}  // namespace
-
-unsigned long long VostDisplayModeGeneration() { return Display::Get().ModeGeneration(); }
-
-BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
+BOOL Present(HWND window, const PixelRows& rows, bool again, BOOL waitVSync) {
   WindowPtr record = WindowTable::Get().Find(window);
   bool child = true;
   if (record) WindowTable::Get().With(record, [&](const WindowRecord& r) { child = r.IsChild(); });
-  if (!record || child || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return FALSE;
-  bool shown = Display::Get().Present(record, pixels, width, height, pitch);
+  if (!record || child || !rows.pixels || rows.width <= 0 || rows.height <= 0 || rows.pitch < rows.width * 4)
+    return FALSE;
+  Display& display = Display::Get();
+  bool shown = again ? display.PresentAgain(record, rows.pixels, rows.width, rows.height, rows.pitch)
+                     : display.Present(record, rows.pixels, rows.width, rows.height, rows.pitch);
   if (waitVSync) WaitForRefresh();
   return shown ? TRUE : FALSE;
 }
+
+}  // namespace
+
+BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
+  return Present(window, {pixels, width, height, pitch}, false, waitVSync);
+}
+
+BOOL VostPresentAgainToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync) {
+  return Present(window, {pixels, width, height, pitch}, true, waitVSync);
+}
+
+unsigned long long VostDisplayModeGeneration() { return Display::Get().ModeGeneration(); }

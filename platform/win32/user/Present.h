@@ -7,6 +7,9 @@
 // `window`, scaled to fit it, and shows it; with `waitVSync` it returns after the display's next
 // refresh. FALSE when the window is not a live window of this process.
 BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync);
+// The same picture again, its pixels unchanged since it was last presented to `window`: nothing is
+// copied while the window still shows it (a window made larger or smaller gets it anew).
+BOOL VostPresentAgainToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync);
 
 // A count that moves whenever the display's current mode may have changed (a mode set or
 // restored, a recorded display put in or taken out). A renderer that watches the mode before

@@ -47,9 +47,10 @@ std::vector<uint32_t> Pattern(int width, int height) {
 }
 
 int PixelsNotShown(HWND window, const std::vector<uint32_t>& frame, int width, int height, int& shownWidth,
-                   int& shownHeight) {
+                   int& shownHeight, bool again) {
   std::vector<uint32_t> shown;
-  if (!VostPresentToWindow(window, frame.data(), width, height, width * 4, FALSE) ||
+  auto present = again ? VostPresentAgainToWindow : VostPresentToWindow;
+  if (!present(window, frame.data(), width, height, width * 4, FALSE) ||
       !VostCaptureWindow(window, shown, shownWidth, shownHeight))
     return -1;
   int wrong = 0;

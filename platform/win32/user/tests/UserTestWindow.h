@@ -35,8 +35,9 @@ std::vector<uint32_t> Pattern(int width, int height);
 // Presents `frame` to a top-level window and reads back what the window shows: the pixels that
 // are not the frame's pixel under their centre, the frame scaled to the window's picture; -1 when
 // nothing could be presented or read. `shownWidth` and `shownHeight` get the picture's size.
+// `again`: presented as the frame last presented from these pixels.
 int PixelsNotShown(HWND window, const std::vector<uint32_t>& frame, int width, int height, int& shownWidth,
-                   int& shownHeight);
+                   int& shownHeight, bool again = false);
 
 class RecordingWindowTest : public ::testing::Test {
  protected:

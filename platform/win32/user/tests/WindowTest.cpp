@@ -245,6 +245,33 @@ TEST(PresentTest, TheWindowShowsTheFrameScaledToItsSize) {
   DestroyWindow(window);
 }
 
+// A frame presented again from unchanged pixels is not copied while the window's picture holds
+// it; a picture that never had it, or one made anew at another window size, gets it.
+TEST(PresentTest, AFramePresentedAgainIsCopiedOnlyIntoAPictureWithoutIt) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> frame = Pattern(64, 48);
+  const std::vector<uint32_t> first = frame;
+  int width = 0, height = 0;
+  EXPECT_EQ(PixelsNotShown(window, frame, 64, 48, width, height, true), 0);  // never shown before
+  // Pixels changed without a new present: the picture keeps the frame, untouched.
+  std::fill(frame.begin(), frame.end(), 0x00336699u);
+  EXPECT_TRUE(VostPresentAgainToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  ASSERT_EQ(shown.size(), first.size());
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i] & 0xFFFFFF, first[i] & 0xFFFFFF) << i;
+  // Other pixels are another frame.
+  const std::vector<uint32_t> other(64 * 48, 0x00CC0000u);
+  EXPECT_EQ(PixelsNotShown(window, other, 64, 48, width, height, true), 0);
+  // A new client size is a new picture, which gets the frame again.
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 50, SWP_NOMOVE | SWP_NOZORDER));
+  EXPECT_EQ(PixelsNotShown(window, other, 64, 48, width, height, true), 0);
+  EXPECT_EQ(width, 80);
+  DestroyWindow(window);
+  EXPECT_FALSE(VostPresentAgainToWindow(window, other.data(), 64, 48, 64 * 4, FALSE));
+}
+
 TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   HWND window = CreateRecordingWindow();
   ShowWindow(window, SW_SHOW);

@@ -1,0 +1,40 @@
+// A running 64-bit digest of what a frame draws: commands, states, vertices and the versions of
+// the pixels read. Not cryptographic; two different frames share a digest by a chance of 2^-64.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vost::d3d8 {
+
+class FrameDigest {
+ public:
+  void Add(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (; bytes >= 8; p += 8, bytes -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      Mix(word);
+    }
+    if (bytes) {
+      uint64_t tail = 0;
+      std::memcpy(&tail, p, bytes);
+      Mix(tail ^ (uint64_t(bytes) << 56));
+    }
+  }
+  template <class T>
+  void AddValue(const T& value) {
+    Add(&value, sizeof value);
+  }
+  uint64_t Value() const { return m_Value; }
+
+ private:
+  void Mix(uint64_t word) {
+    m_Value = (m_Value ^ word) * 0x9E3779B97F4A7C15ull;
+    m_Value ^= m_Value >> 29;
+  }
+  uint64_t m_Value = 0x243F6A8885A308D3ull;
+};
+
+}  // namespace vost::d3d8
