@@ -317,6 +317,10 @@ TEST(WindowTest, ALostWindowSystemEndsTheProcessAsTheSessionsEnd) {
   HANDLE helper = vost::test::StartHelper(vost::test::ThisProgram(), "UserHelper.LosesTheWindowSystem",
                                           "VOST_USER_HELPER", "1");
   ASSERT_NE(helper, nullptr);
+  // A helper that hangs is ended, or it would hold the test's output open.
+  const DWORD waited = WaitForSingleObject(helper, 60000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(helper, 1);
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the helper hung";
   EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
 }
 
