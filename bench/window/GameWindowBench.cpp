@@ -8,7 +8,8 @@
 //   peak resident memory on that screen and at the title;
 //   frames a second and CPU during the title's fade-in (from the last black picture to the title
 //   at full brightness; pictures that differ from the one before, sampled every 3 ms);
-//   the libraries of an OpenGL stack the process mapped (the exit status is 1 when there are any).
+//   the libraries of an OpenGL stack the process mapped (the exit status is 1 when there are any),
+//   and the movie libraries it mapped by the title.
 // The run clicks through the first start (1280 x 720, OK, yes) and waits through the logos.
 // GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness.
 #include <X11/Xlib.h>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -188,19 +190,23 @@ long StatusKb(pid_t pid, const char* key) {
   return -1;
 }
 
-// The mapped libraries of an OpenGL stack.
-std::vector<std::string> OpenGlMappings(pid_t pid) {
-  static const char* const kNames[] = {"libGL", "libEGL", "libGLX", "libLLVM", "swrast", "_dri.so", "libgallium"};
+// The mapped libraries whose paths hold one of `names`, each once.
+std::vector<std::string> MappedLibraries(pid_t pid, std::initializer_list<const char*> names) {
   std::vector<std::string> found;
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   for (std::string line; std::getline(maps, line);) {
     const size_t slash = line.find('/');
     if (slash == std::string::npos) continue;
     const std::string path = line.substr(slash);
-    for (const char* name : kNames)
+    for (const char* name : names)
       if (path.find(name) != std::string::npos && (found.empty() || found.back() != path)) found.push_back(path);
   }
   return found;
+}
+
+// The libraries of an OpenGL stack.
+std::vector<std::string> OpenGlMappings(pid_t pid) {
+  return MappedLibraries(pid, {"libGL", "libEGL", "libGLX", "libLLVM", "swrast", "_dri.so", "libgallium"});
 }
 
 void Click(int x, int y, pid_t pid) {
@@ -341,6 +347,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> openGl = OpenGlMappings(pid);
   std::printf("OpenGL libraries mapped     %8zu libraries\n", openGl.size());
   for (const std::string& path : openGl) std::printf("  %s\n", path.c_str());
+  // The movie libraries come with the first movie; the title shows none.
+  std::printf("movie libraries mapped      %8zu libraries\n",
+              MappedLibraries(pid, {"libavformat", "libavcodec", "libswscale", "libswresample"}).size());
   Stop(pid);
 
   // The timeline, for the fade-in's bounds: one line a change.

@@ -30,6 +30,16 @@ bool IsTwentyFourBitDesktop() {
   return bits == 24;
 }
 
+constexpr int kRefusedStart = 1;
+constexpr const char* kAlreadyRunning = "ゲームはすでに起動しています。";
+
+// A start the game refuses tells the player why, makes no window, and ends with a failure status
+// (a second copy used to end silently with success: a player double-clicking saw nothing at all).
+int RefuseStart(const char* text, UINT icon) {
+  MessageBoxA(nullptr, text, "警告", MB_OK | icon);
+  return kRefusedStart;
+}
+
 void StartLog() {
   auto* log = Auxiliary::CDebugWindow::GetInstance();
   log->SetFileLogging(true);
@@ -69,22 +79,27 @@ int GameMain(CSceneFactory* sceneFactory, int frameLimit) {
   AppFrame::CSingleApp single;
   if (!single.Create()) {
     Thread::CThreadManager::GetInstance()->StopAll();
-    return 0;
+    return RefuseStart(kAlreadyRunning, MB_ICONWARNING);
   }
   Sound::GetDirectSoundConfig()->globalFocus = true;
   Thread::CMutex product;
-  if (product.Create(CInitializerScript::GetString("AppName").c_str()) != 1) return 0;
-  if (IsTwentyFourBitDesktop()) {
-    MessageBoxA(nullptr,
-                "画面解像度24bitカラーで起動することができません。\n16bitカラーか、32bitカラーに変更して、再度変更してください。",
-                "警告", MB_OK | MB_ICONERROR);
-  } else {
-    StartLog();
-    AppFrame::CAppFrame::SetSoundDeviceHooks(OpenSoundDevice, CloseSoundDevice);
-    CMyAppBase app(sceneFactory, frameLimit);
-    app.Run();
-    Thread::CThreadManager::GetInstance()->WaitAll();
+  switch (product.Create(CInitializerScript::GetString("AppName").c_str())) {
+    case 1:
+      break;
+    case 2:
+      return RefuseStart(kAlreadyRunning, MB_ICONWARNING);
+    default:
+      return RefuseStart("ゲームを起動できませんでした。", MB_ICONERROR);
   }
+  if (IsTwentyFourBitDesktop())
+    return RefuseStart(
+        "画面解像度24bitカラーで起動することができません。\n16bitカラーか、32bitカラーに変更して、再度変更してください。",
+        MB_ICONERROR);
+  StartLog();
+  AppFrame::CAppFrame::SetSoundDeviceHooks(OpenSoundDevice, CloseSoundDevice);
+  CMyAppBase app(sceneFactory, frameLimit);
+  app.Run();
+  Thread::CThreadManager::GetInstance()->WaitAll();
   return 0;
 }
 

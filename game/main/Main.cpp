@@ -6,10 +6,19 @@
 #include "sdk/base/timer/TimerInitializer.h"
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace VostGameSDK4th::Base;
 
 int main() {
+#if defined(__GLIBC__)
+  // Pictures are large blocks that live as long as their scene: each gets pages of its own, given
+  // back when the scene ends. Left to itself the allocator raises this bound after the first large
+  // free, and the pictures of the scenes before the title stay resident in its pool.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   int frameLimit = 0;
   if (AppFrame::CAppInitializer::GetArgument(1) == "--frames")

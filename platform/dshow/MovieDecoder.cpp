@@ -3,10 +3,6 @@
 #include "platform/dshow/DShow.h"
 #include "platform/dshow/StreamDecoder.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,7 +12,9 @@ namespace vost::dshow {
 struct MovieDecoder::Codec {
   StreamDecoder video;
   SwsContext* scaler = nullptr;
-  ~Codec() { sws_freeContext(scaler); }
+  ~Codec() {
+    if (scaler) video.Libraries()->swsFreeContext(scaler);
+  }
 };
 
 namespace {
@@ -24,17 +22,17 @@ namespace {
 // The length of a stream whose file does not tell it (a cut movie, a raw stream, a damaged
 // header), read from its packets: where the last one ends, or the packets' count at the frame
 // rate when they carry no times.
-double MeasuredDuration(const std::string& path, int streamIndex, double frameInterval) {
+double MeasuredDuration(const MovieLibraries& av, const std::string& path, int streamIndex, double frameInterval) {
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return 0.0;
-  AVPacket* packet = av_packet_alloc();
+  if (av.avformatOpenInput(&format, path.c_str(), nullptr, nullptr) < 0) return 0.0;
+  AVPacket* packet = av.avPacketAlloc();
   double end = 0.0;
   int64_t packets = 0;
   if (packet && streamIndex < int(format->nb_streams)) {
     const AVStream* stream = format->streams[streamIndex];
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const double unit = av_q2d(stream->time_base);
-    while (av_read_frame(format, packet) >= 0) {
+    while (av.avReadFrame(format, packet) >= 0) {
       if (packet->stream_index == streamIndex) {
         ++packets;
         const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
@@ -42,11 +40,11 @@ double MeasuredDuration(const std::string& path, int streamIndex, double frameIn
           end = std::max(end, double(time - start) * unit + (packet->duration > 0 ? double(packet->duration) * unit
                                                                                     : frameInterval));
       }
-      av_packet_unref(packet);
+      av.avPacketUnref(packet);
     }
   }
-  av_packet_free(&packet);
-  avformat_close_input(&format);
+  av.avPacketFree(&packet);
+  av.avformatCloseInput(&format);
   return end > 0.0 ? end : double(packets) * frameInterval;
 }
 
@@ -67,14 +65,15 @@ HRESULT MovieDecoder::Open(const std::string& path, std::unique_ptr<MovieDecoder
   movie->m_Height = video.Codec()->height;
   if (movie->m_Width <= 0 || movie->m_Height <= 0) return VFW_E_UNSUPPORTED_STREAM;
   AVStream* stream = video.Stream();
-  const AVRational rate = av_guess_frame_rate(video.Format(), stream, nullptr);
+  const MovieLibraries& av = *video.Libraries();
+  const AVRational rate = av.avGuessFrameRate(video.Format(), stream, nullptr);
   if (rate.num > 0 && rate.den > 0) movie->m_FrameInterval = av_q2d(av_inv_q(rate));
   if (stream->duration > 0)
     movie->m_Duration = double(stream->duration) * av_q2d(stream->time_base);
   else if (video.Format()->duration > 0)
     movie->m_Duration = double(video.Format()->duration) / AV_TIME_BASE;
   else
-    movie->m_Duration = MeasuredDuration(path, stream->index, movie->m_FrameInterval);
+    movie->m_Duration = MeasuredDuration(av, path, stream->index, movie->m_FrameInterval);
   *decoder = std::move(movie);
   return S_OK;
 }
@@ -87,7 +86,8 @@ bool MovieDecoder::NextFrame(std::vector<BYTE>& rows, double* seconds) {
   AVFrame* frame = c.video.Frame();
   *seconds = c.video.FrameSeconds();
   // Later frames of another size are scaled to the first.
-  c.scaler = sws_getCachedContext(c.scaler, frame->width, frame->height, AVPixelFormat(frame->format), m_Width,
+  const MovieLibraries& av = *c.video.Libraries();
+  c.scaler = av.swsGetCachedContext(c.scaler, frame->width, frame->height, AVPixelFormat(frame->format), m_Width,
                                   m_Height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!c.scaler) {
     c.video.Unref();
@@ -98,7 +98,7 @@ bool MovieDecoder::NextFrame(std::vector<BYTE>& rows, double* seconds) {
   // Bottom-up: the picture's top row is the buffer's last.
   uint8_t* target[4] = {rows.data() + size_t(pitch) * (m_Height - 1), nullptr, nullptr, nullptr};
   const int targetPitch[4] = {-pitch, 0, 0, 0};
-  sws_scale(c.scaler, frame->data, frame->linesize, 0, frame->height, target, targetPitch);
+  av.swsScale(c.scaler, frame->data, frame->linesize, 0, frame->height, target, targetPitch);
   c.video.Unref();
   return true;
 }

@@ -2,10 +2,6 @@
 
 #include "platform/dshow/StreamDecoder.h"
 
-extern "C" {
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cstring>
 
@@ -15,15 +11,18 @@ struct MovieSound::Codec {
   StreamDecoder audio;
   SwrContext* resampler = nullptr;
   bool flushed = false;  // the resampler gave back what it held at the end
-  ~Codec() { swr_free(&resampler); }
+  ~Codec() {
+    if (resampler) audio.Libraries()->swrFree(&resampler);
+  }
+  const MovieLibraries& Av() const { return *audio.Libraries(); }
 
   bool OpenResampler() {
-    swr_free(&resampler);
+    Av().swrFree(&resampler);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVCodecContext* codec = audio.Codec();
-    return swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, int(kRate), &codec->ch_layout,
-                               codec->sample_fmt, codec->sample_rate, 0, nullptr) == 0 &&
-           swr_init(resampler) == 0;
+    return Av().swrAllocSetOpts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, int(kRate), &codec->ch_layout,
+                                 codec->sample_fmt, codec->sample_rate, 0, nullptr) == 0 &&
+           Av().swrInit(resampler) == 0;
   }
 };
 
@@ -57,7 +56,7 @@ bool MovieSound::Decode() {
   if (!decoded && c.flushed) return false;
   AVFrame* frame = c.audio.Frame();
   const int inFrames = decoded ? frame->nb_samples : 0;
-  const int room = swr_get_out_samples(c.resampler, inFrames);
+  const int room = c.Av().swrGetOutSamples(c.resampler, inFrames);
   if (room <= 0) {
     c.flushed = !decoded;
     if (decoded) c.audio.Unref();
@@ -65,8 +64,8 @@ bool MovieSound::Decode() {
   }
   m_Pending.resize(size_t(room) * kChannels);
   uint8_t* out[1] = {reinterpret_cast<uint8_t*>(m_Pending.data())};
-  const int made = swr_convert(c.resampler, out, room, decoded ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                               inFrames);
+  const int made = c.Av().swrConvert(c.resampler, out, room,
+                                     decoded ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inFrames);
   m_Pending.resize(size_t(std::max(made, 0)) * kChannels);
   if (!decoded) {
     c.flushed = true;

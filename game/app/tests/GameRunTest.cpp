@@ -36,10 +36,14 @@ constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops h
 
 std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
 
-std::string LastMessageBoxCaption() {
+struct ShownMessage {
+  std::string text, caption;
+};
+
+ShownMessage LastMessageBox() {
   char text[512] = {}, caption[128] = {};
   VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
-  return caption;
+  return {text, caption};
 }
 
 // Records the listener calls of a window change with what the application held at each.
@@ -320,7 +324,7 @@ TEST(GameChild, DISABLED_CloseQuestion) {
       PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
     } else if (update == 4) {
       questionsAtNo = VostGetMessageBoxCount();
-      EXPECT_EQ(LastMessageBoxCaption(), "終了確認");
+      EXPECT_EQ(LastMessageBox().caption, "終了確認");
       VostPushMessageBoxAnswer(IDYES);
       PostMessageA(app.GetHWnd(), WM_CLOSE, 0, 0);
     }
@@ -349,25 +353,28 @@ TEST(GameChild, DISABLED_SessionEnd) {
 }
 
 // The entry's refusals: the parent holds a mutex, or the desktop has 24 bits per pixel. A
-// refused start makes no window and no scene; 16 and 32 bits start.
+// refused start tells the player why, makes no window and no scene, and ends with status 1;
+// 16 and 32 bits start.
 TEST(GameChild, DISABLED_Entry) {
   const int bits = std::atoi(ChildSetting("VELMORA_DESKTOP_BITS").c_str());
   UseDesktop(1920, 1080, bits);
   ScriptedFactory factory;
   factory.onUpdate = [&](CApp& app, int, int) { app.ForceClose(); };
-  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  const int exitCode = RunGame(&factory, kSafetyFrames);
   const std::string expected = ChildSetting("VELMORA_EXPECT");
-  if (expected == "refused") {
-    EXPECT_TRUE(factory.created.empty());
-    EXPECT_EQ(VostGetMessageBoxCount(), 0);
-  } else if (expected == "warning") {
-    EXPECT_TRUE(factory.created.empty());
-    EXPECT_EQ(VostGetMessageBoxCount(), 1);
-    EXPECT_EQ(LastMessageBoxCaption(), "警告");
-  } else {
+  if (expected.empty()) {
+    EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(factory.CreatedKinds(), std::vector<int>{SCENE_START_UP});
     EXPECT_EQ(VostGetMessageBoxCount(), 0);
+    return;
   }
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(factory.created.empty());
+  EXPECT_EQ(VostGetMessageBoxCount(), 1);
+  EXPECT_EQ(LastMessageBox().caption, "警告");
+  EXPECT_EQ(LastMessageBox().text, expected == "refused" ? "ゲームはすでに起動しています。"
+                                                        : "画面解像度24bitカラーで起動することができません。\n16bitカラーか、"
+                                                          "32bitカラーに変更して、再度変更してください。");
 }
 
 // Jump scenes on the game's scene control: to the title once the fade into the jump scene has

@@ -3,7 +3,10 @@
 #include "platform/win32/user/EventTranslator.h"
 #include "platform/win32/user/UserText.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,20 @@ bool SameMode(const VostDisplayMode& a, const VostDisplayMode& b) {
          a.refreshRate == b.refreshRate;
 }
 
+// Xlib's handler of a broken connection, where SDL talks to an X server: the display thread
+// loses the window system instead of ending the process (Xlib's own handler exits from the
+// display thread, and the exit's clean-up then waits for threads that wait for it).
+int OnConnectionBroken(void*) { Display::Get().LoseWindowSystem(); }
+
+void WatchConnection() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  using Handler = int (*)(void*);
+  // SDL links the X client library; the game does not, so the setter is looked up.
+  auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(RTLD_DEFAULT, "XSetIOErrorHandler"));
+  if (setHandler) setHandler(OnConnectionBroken);
+}
+
 }  // namespace
 
 // Never destroyed: the thread stops at exit, and threads that end later find it stopped.
@@ -47,12 +64,33 @@ Display::Display() {
 }
 
 void Display::Shutdown() {
+  bool lost;
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
     m_Stop = true;
+    lost = m_Lost;
   }
   m_TaskReady.notify_all();
-  if (m_Thread.joinable()) m_Thread.join();
+  if (!m_Thread.joinable()) return;
+  // A thread that lost the window system never returns: the process ends without it.
+  if (lost)
+    m_Thread.detach();
+  else
+    m_Thread.join();
+}
+
+void Display::LoseWindowSystem() {
+  std::unique_lock<std::mutex> guard(m_TaskLock);
+  m_Lost = true;
+  if (m_Running) *m_Running = nullptr;
+  for (std::function<void()>* task : m_Tasks) *task = nullptr;
+  m_Tasks.clear();
+  guard.unlock();
+  m_TaskDone.notify_all();
+  std::fprintf(stderr, "display: the connection to the window system is lost; ending\n");
+  std::raise(SIGHUP);
+  guard.lock();
+  for (;;) m_TaskReady.wait(guard);
 }
 
 bool Display::InitializeSdl() {
@@ -73,6 +111,7 @@ bool Display::InitializeSdl() {
   const char* driver = SDL_GetCurrentVideoDriver();
   m_Headless = driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
   SDL_StopTextInput();  // SDL starts with it on; the input contexts decide
+  WatchConnection();
   ReadRealModes();
   return true;
 }
@@ -144,11 +183,13 @@ void Display::RunTasks() {
       if (m_Tasks.empty()) return;
       task = m_Tasks.front();
       m_Tasks.pop_front();
+      m_Running = task;
     }
     (*task)();
     {
       std::lock_guard<std::mutex> guard(m_TaskLock);
       *task = nullptr;
+      m_Running = nullptr;
     }
     m_TaskDone.notify_all();
   }
@@ -162,7 +203,7 @@ void Display::Run(const std::function<void()>& task) {
   std::function<void()> pending = task;
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
-    if (m_Stop) return;
+    if (m_Stop || m_Lost) return;
     m_Tasks.push_back(&pending);
   }
   m_TaskReady.notify_one();

@@ -28,6 +28,13 @@ class Display {
   static Display& Get();
   // Stops the display thread; later requests return without running.
   void Shutdown();
+  // The window system's connection broke (its server ended), noticed on the display thread
+  // inside a call to it: the thread stops talking to the window system for good. The task it
+  // was running and every request from now on return without running, and the process is asked
+  // to end as at the end of its session (SIGHUP: the console handlers' close event), so the
+  // game ends as on a window close and saves on the way. Never returns: the window system's
+  // library would end the process from the display thread, while other threads wait on it.
+  [[noreturn]] void LoseWindowSystem();
 
   // Runs `task` on the display thread and returns when it is done; on the display thread
   // itself it runs at once.
@@ -132,8 +139,10 @@ class Display {
   std::condition_variable m_TaskDone;
   std::condition_variable m_TaskReady;  // a task queued or the stop asked
   std::deque<std::function<void()>*> m_Tasks;
+  std::function<void()>* m_Running = nullptr;  // the task the display thread is inside
   bool m_Started = false;
   bool m_Stop = false;
+  bool m_Lost = false;  // the window system's connection broke: nothing runs any more
   bool m_Headless = true;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
 

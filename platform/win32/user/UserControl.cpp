@@ -146,6 +146,11 @@ void VostGetImeRecord(VostImeRecord* record) {
 
 bool VostIsHeadless() { return Display::Get().IsHeadless(); }
 
+void VostLoseWindowSystem() {
+  Display& display = Display::Get();
+  display.Run([&display] { display.LoseWindowSystem(); });
+}
+
 void VostUseRecordedDisplay(const VostDisplayMode* modes, int count) {
   Display::Get().UseRecordedDisplay(modes && count > 0 ? std::vector<VostDisplayMode>(modes, modes + count)
                                                        : std::vector<VostDisplayMode>());

@@ -49,6 +49,9 @@ void VostGetImeRecord(VostImeRecord* record);
 
 // True when there is no real display (the dummy video driver).
 bool VostIsHeadless();
+// As when the window system's connection breaks inside a request on the display thread: windows
+// are gone for good, and the process is asked to end as at the end of its session.
+void VostLoseWindowSystem();
 
 // Headless message boxes answer the queued answers first, then their default button.
 void VostPushMessageBoxAnswer(int answer);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Kernel.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace vost::user::test {
@@ -284,6 +287,41 @@ TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   std::vector<uint32_t> shown;
   int width = 0, height = 0;
   EXPECT_FALSE(VostCaptureWindow(window, shown, width, height));
+}
+
+// Helper: the window system's connection breaks while a window shows. The request it broke in
+// and every later one return, the session's end reaches the console handlers, and the process
+// ends by its exit (whose clean-up used to wait for the display thread, which waited for Xlib).
+std::atomic<DWORD> g_SessionEvent{0};
+BOOL TakeSessionEnd(DWORD event) {
+  g_SessionEvent = event;
+  return TRUE;
+}
+
+TEST(UserHelper, LosesTheWindowSystem) {
+  if (!std::getenv("VOST_USER_HELPER")) GTEST_SKIP() << "runs only as a helper process";
+  ASSERT_TRUE(SetConsoleCtrlHandler(TakeSessionEnd, TRUE));
+  HWND window = CreateRecordingWindow();
+  ShowWindow(window, SW_SHOW);
+  const std::vector<uint32_t> frame = Pattern(64, 48);
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  VostLoseWindowSystem();
+  EXPECT_FALSE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  ShowWindow(window, SW_HIDE);
+  DestroyWindow(window);
+  for (int i = 0; i < 1000 && g_SessionEvent.load() == 0; ++i) Sleep(10);
+  std::exit(g_SessionEvent.load() == CTRL_CLOSE_EVENT ? 0 : 3);
+}
+
+TEST(WindowTest, ALostWindowSystemEndsTheProcessAsTheSessionsEnd) {
+  HANDLE helper = vost::test::StartHelper(vost::test::ThisProgram(), "UserHelper.LosesTheWindowSystem",
+                                          "VOST_USER_HELPER", "1");
+  ASSERT_NE(helper, nullptr);
+  // A helper that hangs is ended, or it would hold the test's output open.
+  const DWORD waited = WaitForSingleObject(helper, 60000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(helper, 1);
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the helper hung";
+  EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
 }
 
 }  // namespace
