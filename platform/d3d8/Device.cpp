@@ -705,12 +705,12 @@ void Device::DigestDraw(const DrawState& state) {
   // pointers say nothing; a texture counts by its content's version.
   FrameDigest& d = m_QueueDigest;
   d.AddValue(kDrawDigestTag);
-  d.Add(m_RenderStates, sizeof m_RenderStates);
-  d.Add(m_StageStates, sizeof m_StageStates);
+  d.AddValue(m_RenderStatesDigest.Of(m_RenderStates, sizeof m_RenderStates));
+  d.AddValue(m_StageStatesDigest.Of(m_StageStates, sizeof m_StageStates));
   for (const com::ComPtr<IDirect3DBaseTexture8>& texture : m_Textures)
     d.AddValue(texture ? static_cast<Texture*>(texture.Get())->Level().Pixels().Version() : 0);
   d.AddValue(m_PixelShader);
-  d.Add(m_PixelConstants.data(), sizeof m_PixelConstants);
+  d.AddValue(m_PixelConstantsDigest.Of(m_PixelConstants.data(), sizeof m_PixelConstants));
   d.AddValue(state.scissor);
   d.AddValue(state.texCoordSets);
   d.AddValue(state.useAvx2);

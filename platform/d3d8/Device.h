@@ -170,6 +170,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // What the recorded draws draw, and whether the first of them clears the whole target (then
   // what the target held before does not matter).
   FrameDigest m_QueueDigest;
+  // The states' own digests, which draws mostly repeat.
+  RepeatedBlockDigest m_RenderStatesDigest, m_StageStatesDigest, m_PixelConstantsDigest;
   bool m_QueueClearsFirst = false;
   struct KeptFrame {
     bool valid = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace vost::d3d8 {
 
@@ -35,6 +36,28 @@ class FrameDigest {
     m_Value ^= m_Value >> 29;
   }
   uint64_t m_Value = 0x243F6A8885A308D3ull;
+};
+
+// The digest of a block of bytes that mostly repeats from one call to the next (a device's states
+// from draw to draw): made again only when the bytes differ from those it was last made of, which
+// a comparison tells far sooner than the digest's serial steps.
+class RepeatedBlockDigest {
+ public:
+  uint64_t Of(const void* data, size_t bytes) {
+    if (m_Made && bytes == m_Last.size() && std::memcmp(m_Last.data(), data, bytes) == 0) return m_Digest;
+    const auto* p = static_cast<const unsigned char*>(data);
+    m_Last.assign(p, p + bytes);
+    FrameDigest digest;
+    digest.Add(data, bytes);
+    m_Digest = digest.Value();
+    m_Made = true;
+    return m_Digest;
+  }
+
+ private:
+  std::vector<unsigned char> m_Last;
+  uint64_t m_Digest = 0;
+  bool m_Made = false;
 };
 
 }  // namespace vost::d3d8

@@ -40,8 +40,9 @@ void DrawShadedTriangle(const DrawState& state, const TriangleSetup& setup, cons
   const ShaderProgram& program = *state.pixelShader;
   const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
   // The fast path interpolates only the diffuse colour and the coordinate sets the program reads;
-  // none of those when its texture loads compute their coordinates from the planes.
-  const bool placed = fast && program.CoordinatesOnlySampled();
+  // none of those when its texture loads compute their coordinates from the planes, or the fused
+  // loops compute every coordinate it reads.
+  const bool placed = fast && (program.CoordinatesOnlySampled() || program.Fused());
   const int diffuseCount = (program.ReadInputRegisters() & 1u) ? 4 : 0;
   const int attributeCount =
       std::min(setup.attributeCount, placed ? diffuseCount : 4 + 4 * program.TexCoordSetsRead());

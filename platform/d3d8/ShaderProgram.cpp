@@ -328,12 +328,21 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
   if (fused->stepCount == kMaxFusedSteps) return false;
   FusedStep step = FuseWrite(in.destination);
   if (in.opcode == kOpTex) {
-    // Dependent reads (ps.1.4 coordinates from a temporary) stay with the interpreter.
-    if ((ps14 && in.source[0].type == kRegTemp) || fused->samplerCount == kMaxFusedSamplers) return false;
+    if (fused->samplerCount == kMaxFusedSamplers) return false;
     step.sample = true;
+    // ps.1.4 reads at the coordinates a temporary holds.
+    step.dependent = ps14 && in.source[0].type == kRegTemp;
+    if (step.dependent) step.source[0] = FuseSource(in.source[0]);
     step.sampler = uint8_t(fused->samplerCount);
     fused->samplerStage[fused->samplerCount] = uint8_t(in.destination.index % kMaxStages);
-    fused->samplerSet[fused->samplerCount++] = uint8_t(ps14 ? in.source[0].index : in.destination.index);
+    fused->samplerSet[fused->samplerCount] = uint8_t(ps14 ? in.source[0].index : in.destination.index);
+    fused->samplerDependent[fused->samplerCount++] = step.dependent;
+  } else if (in.opcode == kOpTexCoord) {
+    step.coordinates = true;
+    step.clampCoordinates = !ps14;
+    step.sampler = uint8_t(ps14 ? in.source[0].index : in.destination.index);
+    // The older versions' coordinates keep their order.
+    if (ps14) step.source[0] = FuseSource(in.source[0]);
   } else if (in.sourceCount > 0 && ChannelOpOf(in.opcode, &step.op)) {
     for (int i = 0; i < 3; ++i) step.source[i] = FuseSource(in.source[i < in.sourceCount ? i : 0]);
   } else {
@@ -344,7 +353,6 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
 }
 
 std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program) {
-  if (!program.CoordinatesOnlySampled()) return nullptr;
   auto fused = std::make_shared<FusedProgram>();
   const bool ps14 = program.MinorVersion() == 4;
   for (const ShaderProgram::Instruction& in : program.Code())
@@ -725,16 +733,18 @@ bool RunFastPixelInstruction(const ShaderProgram::Instruction& in, const PixelRu
 
 uint32_t SampleTexelAt(const StageState& stage, int32_t x, int32_t y) { return SampleAt(stage, x, y); }
 
-// A texture load's texels and coordinate planes for one triangle.
-FusedSampler PrepareFusedSampler(const StageState& stage, int set, const DrawState& state, const TriangleSetup& setup) {
+// A texture load's texels and coordinate planes for one triangle; a dependent read has no planes.
+FusedSampler PrepareFusedSampler(const StageState& stage, int set, bool dependent, const DrawState& state,
+                                 const TriangleSetup& setup) {
   FusedSampler sampler;
   const TexelView& view = stage.texture;
-  sampler.uniform = !view.Valid() || set >= state.texCoordSets;
+  const bool fixedSet = !dependent && set >= state.texCoordSets;
+  sampler.uniform = !view.Valid() || fixedSet;
   if (!view.Valid()) {
     sampler.uniformTexel = 0xFFFFFFFFu;  // as Sample reads a stage without a texture
     return sampler;
   }
-  if (set >= state.texCoordSets) {  // every pixel samples at (0, 0)
+  if (fixedSet) {  // every pixel samples at (0, 0)
     sampler.uniformTexel = SampleAt(stage, TexelPositionOf(0.0f, view.width), TexelPositionOf(0.0f, view.height));
     return sampler;
   }
@@ -744,7 +754,11 @@ FusedSampler PrepareFusedSampler(const StageState& stage, int set, const DrawSta
   sampler.pitch = view.pitch;
   sampler.alphaOr = view.alphaOr;
   sampler.linear = stage.Linear();
+  const auto powerOfTwo = [](int side) { return (side & (side - 1)) == 0; };
+  sampler.wrapsPowerOfTwo = !sampler.linear && stage.addressU == D3DTADDRESS_WRAP &&
+                            stage.addressV == D3DTADDRESS_WRAP && powerOfTwo(view.width) && powerOfTwo(view.height);
   sampler.stage = &stage;
+  if (dependent) return sampler;
   const int k = 4 + 4 * set;
   const double u[3] = {setup.base[k], setup.dx[k], setup.dy[k]}, v[3] = {setup.base[k + 1], setup.dx[k + 1], setup.dy[k + 1]};
   std::copy(u, u + 3, sampler.u);
@@ -827,8 +841,9 @@ bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, 
   if (!fused) return false;
   triangle->program = fused;
   for (int i = 0; i < fused->samplerCount; ++i) {
-    triangle->samplers[i] = PrepareFusedSampler(state.stages[fused->samplerStage[i]], fused->samplerSet[i], state, setup);
-    if (i < kFusedAxisTables) {
+    triangle->samplers[i] = PrepareFusedSampler(state.stages[fused->samplerStage[i]], fused->samplerSet[i],
+                                                fused->samplerDependent[i], state, setup);
+    if (i < kFusedAxisTables && !fused->samplerDependent[i]) {
       PrepareColumns(state, setup, left, right, triangle->columns[i], &triangle->samplers[i]);
       PrepareRows(state, setup, left, top, bottom, triangle->rows[i], &triangle->samplers[i]);
     }
@@ -838,6 +853,11 @@ bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, 
   triangle->w[1] = setup.wDx;
   triangle->w[2] = setup.wDy;
   triangle->x0 = setup.x0;
+  triangle->base = setup.base;
+  triangle->dx = setup.dx;
+  triangle->dy = setup.dy;
+  triangle->attributeCount = setup.attributeCount;
+  triangle->texCoordSets = state.texCoordSets;
   for (int c = 0; c < kPixelShaderConstants; ++c)
     std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), triangle->constants[c]);
   triangle->sampleAt = SampleTexelAt;

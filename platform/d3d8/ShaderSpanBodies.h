@@ -33,10 +33,12 @@ inline typename Ops::Floats Modified(typename Ops::Floats x, FusedModifier modif
   return x;
 }
 
-// A source's channels, swizzled and modified.
+// A source's channels, swizzled and modified: those of `mask`, the others left as they are.
 template <typename Ops>
-inline void SourceChannels(const FusedChannels<Ops>& in, const FusedSource& source, FusedChannels<Ops>& out) {
-  for (int c = 0; c < 4; ++c) out[c] = Modified<Ops>(in[source.swizzle[c]], source.modifier);
+inline void SourceChannels(const FusedChannels<Ops>& in, const FusedSource& source, FusedChannels<Ops>& out,
+                           unsigned mask = 0xF) {
+  for (int c = 0; c < 4; ++c)
+    if (mask & (1u << c)) out[c] = Modified<Ops>(in[source.swizzle[c]], source.modifier);
 }
 
 // The write of a step: scale, saturation and the range clamp as ChannelLoop does them, then the
@@ -116,13 +118,15 @@ inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, Fu
       } else if (kPlain) {
         in[i] = &(*sources[i])[group];
       } else {
-        SourceChannels<Ops>((*sources[i])[group], step.source[i], s[i]);
+        SourceChannels<Ops>((*sources[i])[group], step.source[i], s[i], step.mask);
         in[i] = &s[i];
       }
     }
+    // Only the channels the write keeps (all of them on the plain path).
     for (int c = 0; c < 4; ++c)
-      result[c] = product ? Ops::AddF((*in[0])[c], (*in[2])[c])
-                          : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
+      result[c] = !(step.mask & (1u << c)) ? Ops::SplatF(0)
+                  : product                ? Ops::AddF((*in[0])[c], (*in[2])[c])
+                                           : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
     FusedChannels<Ops>& target = destination[group];
     if (kPlain) {
       for (int c = 0; c < 4; ++c) target[c] = Ops::MinF(highest, Ops::MaxF(lowest, result[c]));
@@ -197,6 +201,15 @@ inline typename Ops::Vector GroupTexels(const FusedSampler& sampler, const Fused
       return BilinearInsideAt<Ops>(sampler.texels, sampler.pitch, sampler.alphaOr, x, y);
   } else if (PointTexelsInside<Ops>(sampler.width, sampler.height, x, y)) {
     return PointAt<Ops>(sampler.texels, sampler.pitch, sampler.alphaOr, x, y);
+  } else if (sampler.wrapsPowerOfTwo) {
+    // Wrapped on sides of a power of two: AddressTexel's remainder is the index's low bits; the
+    // texels' own positions go to PointAt.
+    using V = typename Ops::Vector;
+    V column, row;
+    PointTexels<Ops>(x, y, &column, &row);
+    const V wrappedX = Ops::template Slli32<8>(Ops::And(column, Ops::Splat32(uint32_t(sampler.width - 1))));
+    const V wrappedY = Ops::template Slli32<8>(Ops::And(row, Ops::Splat32(uint32_t(sampler.height - 1))));
+    return PointAt<Ops>(sampler.texels, sampler.pitch, sampler.alphaOr, wrappedX, wrappedY);
   }
   alignas(32) int32_t xs[Ops::kPixels], ys[Ops::kPixels];
   alignas(32) uint32_t texels[Ops::kPixels] = {};
@@ -280,11 +293,93 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
   return true;
 }
 
+// A read at the coordinates a register holds (its swizzled, modified first two channels), snapped
+// as the interpreter's Sample snaps them. Every group's positions are taken before the write: the
+// destination may be the coordinates' register.
+template <typename Ops>
+inline void DependentSampleStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
+                                FusedRegisters<Ops>& file) {
+  using V = typename Ops::Vector;
+  const FusedSampler& sampler = span.triangle->samplers[step.sampler];
+  const typename Ops::Doubles sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
+  V xs[kFusedSpanPixels / Ops::kPixels], ys[kFusedSpanPixels / Ops::kPixels];
+  for (int group = 0; group < file.groups; ++group) {
+    FusedChannels<Ops> coordinates;
+    SourceChannels<Ops>(file.Read(step.source[0].reg, group), step.source[0], coordinates);
+    typename Ops::Int32s x[2], y[2];
+    for (int half = 0; half < 2; ++half) {
+      x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(coordinates[0], half), sizeU);
+      y[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(coordinates[1], half), sizeV);
+    }
+    xs[group] = Ops::JoinInt32s(x[0], x[1]);
+    ys[group] = Ops::JoinInt32s(y[0], y[1]);
+  }
+  file.PrepareWrite(step.destination, false, step.mask == 0xF);
+  const bool plain = step.plainWrite;
+  for (int group = 0; group < file.groups; ++group)
+    WriteTexels<Ops>(step, plain, program,
+                     GroupTexels<Ops>(sampler, span, xs[group], ys[group], span.count - group * Ops::kPixels),
+                     file.regs[step.destination][group]);
+}
+
+// texcrd and texcoord: a coordinate set's four values at each pixel, interpolated as the rasterizer
+// interpolates attributes and rounded to floats; then swizzled and modified (ps.1.4) or clamped to
+// [0, 1] as std::clamp does it (NaN stays).
+template <typename Ops>
+inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
+                           FusedRegisters<Ops>& file) {
+  using D = typename Ops::Doubles;
+  static constexpr double kLanes[4] = {0, 1, 2, 3};
+  const FusedTriangle& triangle = *span.triangle;
+  const int set = step.sampler;
+  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(triangle.x0), row = Ops::SplatD(span.oy);
+  const typename Ops::Floats zero = Ops::SplatF(0), one = Ops::SplatF(1);
+  // The set's channels the write reads: through the swizzle in ps.1.4.
+  unsigned needed = 0;
+  for (int c = 0; c < 4; ++c)
+    if (step.mask & (1u << c)) needed |= 1u << (step.clampCoordinates ? c : step.source[0].swizzle[c]);
+  file.PrepareWrite(step.destination, false, step.mask == 0xF);
+  for (int group = 0; group < file.groups; ++group) {
+    D ox[2], inverseW[2] = {Ops::SplatD(1.0), Ops::SplatD(1.0)};
+    for (int half = 0; half < 2; ++half) {
+      ox[half] = Ops::SubD(
+          Ops::AddD(Ops::SplatD(double(span.left + group * Ops::kPixels + half * Ops::kDoubles)), lanes), origin);
+      if (triangle.perspective) inverseW[half] = Ops::DivD(Ops::SplatD(1.0), PlaneAt<Ops>(triangle.w, ox[half], row));
+    }
+    FusedChannels<Ops> values, written;
+    for (int c = 0; c < 4; ++c) {
+      const int k = 4 + 4 * set + c;
+      if (!(needed & (1u << c))) {
+        values[c] = zero;
+        continue;
+      }
+      if (set >= triangle.texCoordSets || k >= triangle.attributeCount) {
+        values[c] = c == 3 && set >= triangle.texCoordSets ? one : zero;
+        continue;
+      }
+      const double plane[3] = {triangle.base[k], triangle.dx[k], triangle.dy[k]};
+      D at[2];
+      for (int half = 0; half < 2; ++half) {
+        at[half] = PlaneAt<Ops>(plane, ox[half], row);
+        if (triangle.perspective) at[half] = Ops::MulD(at[half], inverseW[half]);
+      }
+      values[c] = Ops::FloatsOfDoubles(at[0], at[1]);
+    }
+    if (step.clampCoordinates) {
+      for (int c = 0; c < 4; ++c) written[c] = Ops::MinF(one, Ops::MaxF(zero, values[c]));
+    } else {
+      SourceChannels<Ops>(values, step.source[0], written);
+    }
+    WriteChannels<Ops>(step, program, written, file.regs[step.destination][group]);
+  }
+}
+
 // Texture loads: every group's texels, converted and written.
 template <typename Ops>
 inline void SampleStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
                        FusedRegisters<Ops>& file) {
   const FusedSampler& sampler = span.triangle->samplers[step.sampler];
+  if (step.dependent && !sampler.uniform) return DependentSampleStep<Ops>(step, program, span, file);
   const int destination = step.destination;
   const bool once = file.PrepareWrite(destination, sampler.uniform, step.mask == 0xF);
   if (sampler.uniform) {
@@ -351,6 +446,10 @@ void RunFusedShader(const FusedSpan& span) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
       SampleStep<Ops>(step, program, span, file);
+      continue;
+    }
+    if (step.coordinates) {
+      CoordinateStep<Ops>(step, program, span, file);
       continue;
     }
     switch (step.op) {

@@ -31,10 +31,14 @@ struct FusedSource {
   bool plain = true;  // read as it stands: no modifier, channels in order
 };
 
-// A texture load (from sampler `sampler` of the span) or a channel operation, then the write:
-// times `scale`, saturated when asked, clamped to the program's range, channels of `mask` only.
+// A texture load (from sampler `sampler` of the span; with `dependent`, at the coordinates
+// source[0] holds, ps.1.4's read at computed coordinates), a texture coordinate set's values
+// (texcrd, texcoord: set `sampler`, `clampCoordinates` for the older versions' clamp to [0, 1]) or
+// a channel operation, then the write: times `scale`, saturated when asked, clamped to the
+// program's range, channels of `mask` only.
 struct FusedStep {
-  bool sample = false;
+  bool sample = false, dependent = false;
+  bool coordinates = false, clampCoordinates = false;
   ChannelOp op = ChannelOp::kMov;
   uint8_t destination = 0, mask = 0xF, sampler = 0;
   bool saturate = false;
@@ -51,6 +55,7 @@ struct FusedProgram {
   int stepCount = 0;
   // Per texture load: its stage and coordinate set.
   uint8_t samplerStage[kMaxFusedSamplers] = {}, samplerSet[kMaxFusedSamplers] = {};
+  bool samplerDependent[kMaxFusedSamplers] = {};
   int samplerCount = 0;
   uint32_t zeroed = 0;  // bit n: register n starts every pixel at 0
   bool readsDiffuse = false;
@@ -63,6 +68,7 @@ struct FusedSampler {
   int width = 0, height = 0, pitch = 0;
   uint32_t alphaOr = 0;
   bool linear = false;
+  bool wrapsPowerOfTwo = false;  // point samples wrapped on both axes, whose sides are powers of two
   bool uniform = false;  // every pixel reads `uniformTexel`
   uint32_t uniformTexel = 0;
   double u[3] = {}, v[3] = {};  // base, dx, dy
@@ -92,6 +98,12 @@ struct FusedTriangle {
   bool perspective = false;
   double w[3] = {};  // base, dx, dy of the 1/w plane
   double x0 = 0;     // the planes' origin column
+  // The attribute planes (base, dx, dy), for coordinate steps; attributes past `attributeCount`
+  // read as 0, and sets past `texCoordSets` as (0, 0, 0, 1).
+  const double* base = nullptr;
+  const double* dx = nullptr;
+  const double* dy = nullptr;
+  int attributeCount = 0, texCoordSets = 0;
   float constants[8][4] = {};  // c0-c7
   uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
   int32_t columns[kFusedAxisTables][kFusedColumnsRead];  // the samplers' `columns`

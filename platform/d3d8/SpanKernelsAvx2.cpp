@@ -50,6 +50,13 @@ struct Avx2 : simd::Avx2Ops {
     return _mm256_set_pd(p[3 * stride], p[2 * stride], p[stride], p[0]);
   }
   static Doubles RoundToFloat(Doubles d) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(d)); }
+  // Floats of two vectors of doubles, rounded; the doubles of one half (0 or 1) of the floats.
+  static Floats FloatsOfDoubles(Doubles low, Doubles high) {
+    return _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+  }
+  static Doubles DoublesOfHalf(Floats f, int half) {
+    return _mm256_cvtps_pd(half ? _mm256_extractf128_ps(f, 1) : _mm256_castps256_ps128(f));
+  }
   static Doubles LoadD(const double* p) { return _mm256_loadu_pd(p); }
   static void StoreD(double* p, Doubles d) { _mm256_storeu_pd(p, d); }
   static Doubles AddD(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }

@@ -55,6 +55,11 @@ struct Sse2 : simd::Sse2Ops {
   static Doubles SplatD(double x) { return _mm_set1_pd(x); }
   static Doubles LoadStrided(const double* p, int stride) { return _mm_set_pd(p[stride], p[0]); }
   static Doubles RoundToFloat(Doubles d) { return _mm_cvtps_pd(_mm_cvtpd_ps(d)); }
+  // Floats of two vectors of doubles, rounded; the doubles of one half (0 or 1) of the floats.
+  static Floats FloatsOfDoubles(Doubles low, Doubles high) {
+    return _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+  }
+  static Doubles DoublesOfHalf(Floats f, int half) { return _mm_cvtps_pd(half ? _mm_movehl_ps(f, f) : f); }
   static Doubles LoadD(const double* p) { return _mm_loadu_pd(p); }
   static void StoreD(double* p, Doubles d) { _mm_storeu_pd(p, d); }
   static Doubles AddD(Doubles a, Doubles b) { return _mm_add_pd(a, b); }

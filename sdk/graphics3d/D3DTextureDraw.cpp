@@ -191,6 +191,9 @@ bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, D
   CD3DTextureLock lock(&m_CriticalSection);
   CD3DDevice* device = GetDevice();
   if (!IsCreated() || !device) return false;
+  // The device's lock once for the whole draw: each setter below enters it again, which costs its
+  // holder a count instead of a lock.
+  Thread::CCriticalLock deviceLock(device->GetCriticalSection());
   CD3DDeviceValidityScope valid(device);
   const SIZE screen = device->GetScreenSize();
   const RECTF screenRect{0, 0, float(screen.cx), float(screen.cy)};

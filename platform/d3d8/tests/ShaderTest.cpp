@@ -330,7 +330,8 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
 
   // Random programs: every opcode the pixel runner knows, random registers, swizzles, source
   // modifiers, write masks, saturation and result scales. With `fusable`, only what the fused span
-  // loops run: texture loads by coordinate set and the channel operations.
+  // loops run: texture loads (by coordinate set and, in ps.1.4, at a temporary's coordinates),
+  // coordinate sets' values and the channel operations.
   std::vector<DWORD> RandomProgram(bool fusable = false) {
     static const DWORD kEvery[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
                                    kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
@@ -360,12 +361,12 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     // Texture loads first (some through the untextured stage 3, some dependent in ps.1.4).
     for (int i = Uniform(0, 4); i > 0; --i) {
       const DWORD stage = DWORD(Uniform(0, 3));
-      tokens.push_back(fusable || Uniform(0, 4) ? DWORD(kOpTex) : DWORD(Uniform(0, 1) ? kOpTexCoord : kOpTexKill));
+      tokens.push_back(Uniform(0, 4) ? DWORD(kOpTex) : DWORD(fusable || Uniform(0, 1) ? kOpTexCoord : kOpTexKill));
       const DWORD opcode = tokens.back();
       tokens.push_back(ps14 ? destination(kRegTemp, stage) : destination(kRegTexture, stage));
       if (ps14 && opcode != kOpTexKill)
-        tokens.push_back(opcode == kOpTex && !fusable && Uniform(0, 2) == 0 ? source(kRegTemp, DWORD(Uniform(0, 5)))
-                                                                            : source(kRegTexture, stage));
+        tokens.push_back(opcode == kOpTex && Uniform(0, 2) == 0 ? source(kRegTemp, DWORD(Uniform(0, 5)))
+                                                                : source(kRegTexture, stage));
     }
     for (int i = Uniform(1, 8); i > 0; --i) {
       const DWORD opcode = kArithmetic[size_t(Uniform(0, int(kArithmetic.size()) - 1))];
@@ -472,7 +473,7 @@ TEST_P(PixelShaderSpans, RandomProgramsOnRandomTrianglesMatchTheReference) {
 // The fused span loops on what they cover: random programs of their instructions and the
 // game's shaders, on textures small (addressed at every edge) and large (sampled in vectors).
 TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
-  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel)};
+  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (int round = 0; round < 200; ++round) programs.push_back(RandomProgram(true));
   for (size_t i = 0; i < programs.size(); ++i) {
     SCOPED_TRACE("program " + std::to_string(i));
@@ -487,7 +488,7 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
 // Full-target quads: texel centres read 1:1 along rows, fractional and scaled mappings, axes flat
 // along a row, textures from a few texels (addressed at the edges) to larger than the target.
 TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
-  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel)};
+  std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
   static const float kScales[] = {1.0f, 1.0f, 0.5f, 2.0f, 0.8f};
   for (size_t i = 0; i < programs.size(); ++i) {
@@ -511,11 +512,39 @@ TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   }
 }
 
-TEST(FusedPrograms, CoverTheBlurAndRuleShadersButNotDependentReads) {
+// Coordinates computed per pixel in the fused loops: texcrd through swizzles, reads at a texel's, a
+// product's, a swizzled or modified register's coordinates and into the coordinates' own register,
+// at a register never written, the older versions' clamped texcoord and sets the draw may lack.
+TEST_P(PixelShaderSpans, ComputedCoordinatesMatchTheReference) {
+  static const char* const kPrograms[] = {
+      kNoisePixel,
+      "ps.1.4\ntexcrd r1.rgb, t1.yxz\nphase\ntexld r0, r1\n",
+      "ps.1.4\ntexld r2, t0\nphase\ntexld r0, r2.yx\n",
+      "ps.1.4\ntexld r2, t0\nphase\ntexld r0, r2_bx2\n",
+      "ps.1.4\ntexld r3, t2\nmul r4.rg, r3_bx2, c1\nphase\ntexld r0, r4\nadd r0.a, r0, r3\n",
+      "ps.1.4\ntexcrd r1.rgb, t0.xyz\nmad r1.rg, r1, c2, c3\nphase\ntexld r1, r1\nmov r0, r1\n",
+      "ps.1.4\nphase\ntexld r0, r5\n",
+      "ps.1.4\ntexcrd r0, t3\n",
+      "ps.1.4\ntexcrd r2.rg, t1.xyw\ntexcrd r3.b, t2.xyz\nadd r0, r2, r3\n",
+      "ps.1.1\ntexcoord t0\ntexcoord t1\nmul r0, t0, t1\n",
+      "ps.1.1\ntexcoord t2\nmov r0, t2\n",
+  };
+  for (const char* text : kPrograms) {
+    SCOPED_TRACE(text);
+    std::string error;
+    const auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
+    ASSERT_TRUE(program) << error;
+    ASSERT_TRUE(program->Fused());
+    for (int round = 0; round < 60; ++round) ExpectSameTriangles(program, RandomState(round % 2 ? 9 : 80));
+  }
+}
+
+TEST(FusedPrograms, CoverTheGamesShadersButNotTexkill) {
   std::string error;
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kBlurPixel).data(), &error)->Fused());
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kRulePixel).data(), &error)->Fused());
-  EXPECT_FALSE(ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error)->Fused());
+  EXPECT_TRUE(ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error)->Fused());
+  EXPECT_FALSE(ShaderProgram::Decode(Assemble("ps.1.4\ntexkill r0\nmov r0, v0\n").data(), &error)->Fused());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),

@@ -101,10 +101,9 @@ bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
   ITexture* texture = GetTexture();
   const SIZE image = texture->GetSize();
 
-  G3D::CD3DTexture picture, noise;
-  picture.Create(image.cx, image.cy, texture->GetFormat(), D3DPOOL_DEFAULT, false);
+  _ReadyShaderTextures(texture, image);
+  G3D::CD3DTexture &picture = m_Picture, &noise = m_Noise;
   G3D::CopyTextureToD3DTexture(&picture, texture, 0, 0, 0, 0, image.cx, image.cy);
-  noise.Create(image.cx, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
   // The noise is written in 32-bit texels: a card that gave another format tears in software.
   if (noise.IsCreated() && noise.GetFormat() != Base::Graphics::Graphics2D::PixelFormatCode_A8R8G8B8)
     return _DrawTorn(placed, v);
@@ -159,6 +158,23 @@ bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
   device->SetVertexBuffer(&buffer);
   G3D::DrawNoiseQuad(device, 100.0f / float(m_Columns ? image.cy : image.cx), image, pictureTexture);
   return true;
+}
+
+// Made again only for another picture size or format, or where a reset or an unload took one: each
+// frame made, zero-filled and freed a texture of the picture's size and one of the noise's. Each
+// frame writes the picture's part of the copy and every noise texel the draw reads; the texels
+// past them stay as made, as in fresh textures.
+void CZyamizyamiMotionTexture::_ReadyShaderTextures(ITexture* texture, SIZE image) {
+  const auto format = texture->GetFormat();
+  if (m_Picture.IsCreated() && m_Noise.IsCreated() && m_ShadedSize.cx == image.cx && m_ShadedSize.cy == image.cy &&
+      m_ShadedFormat == format)
+    return;
+  m_Picture.Release();
+  m_Noise.Release();
+  m_Picture.Create(image.cx, image.cy, format, D3DPOOL_DEFAULT, false);
+  m_Noise.Create(image.cx, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  m_ShadedSize = image;
+  m_ShadedFormat = format;
 }
 
 bool CZyamizyamiMotionTexture::_DrawTorn(const D3DMATRIX& placed, int v) {

@@ -5,6 +5,7 @@
 
 #include "sdk/base/math/Random.h"
 #include "sdk/gamebase/motion/MotionTextureBase.h"
+#include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
 namespace VostGameSDK4th::GameBase {
@@ -32,9 +33,15 @@ class CZyamizyamiMotionTexture : public CCounterMotionTexture {
  private:
   bool _DrawShaded(const D3DMATRIX& placed, int v);
   bool _DrawTorn(const D3DMATRIX& placed, int v);
+  void _ReadyShaderTextures(ITexture* texture, SIZE image);
 
   const bool m_Columns;
   CLinearCounter m_Counter;
+  // The shader path's copy of the picture and its noise, kept from frame to frame (see
+  // _ReadyShaderTextures).
+  Base::Graphics::Graphics3D::CD3DTexture m_Picture, m_Noise;
+  SIZE m_ShadedSize{0, 0};
+  D3DFORMAT m_ShadedFormat = D3DFMT_UNKNOWN;
 };
 
 template <bool kColumns>

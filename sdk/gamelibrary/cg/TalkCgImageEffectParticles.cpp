@@ -158,6 +158,9 @@ void CTalkCgImageEffectParticles::Update() {
 
 void CTalkCgImageEffectParticles::Draw() {
   if (!_IsScreenEffect()) return;
+  // The device's lock once for the batch: the many setters of each particle's draw enter it again,
+  // which costs a count instead of a lock. Other threads wait for the whole layer, as for one draw.
+  G3D::CD3DDeviceScopedLock lock;
   for (const EFFECT_PARTICLE& particle : m_Particles) {
     GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
     _Draw(particle);

@@ -134,6 +134,38 @@ TEST_F(ZyamizyamiTest, TheShaderPathWithNeutralNoiseDrawsThePictureInPlace) {
   }
 }
 
+// The shader path keeps its picture copy and noise from frame to frame: each frame shows the picture
+// as it is then, after frames of other pixels and other sizes (square ones, as above).
+TEST_F(ZyamizyamiTest, TheShaderPathShowsEachFramesPictureAfterOthers) {
+  static const struct {
+    int size;
+    D3DCOLOR tint;
+  } kPictures[] = {{16, 0}, {16, 0x00FF00}, {8, 0}, {32, 0x008000}, {16, 0x0000FF}};
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    for (const auto& picture : kPictures) {
+      m_Texture = MakeTexture(picture.size, picture.size, [&](int x, int y) {
+        return 0xFF000000u | D3DCOLOR(x * 256 / picture.size) << 16 | D3DCOLOR(y * 256 / picture.size) | picture.tint;
+      });
+      // A new picture hides the motion: it starts again.
+      motion->SetTexture(m_Texture.get());
+      motion->StartIn();
+      for (int i = 0; i < 254; ++i) motion->Update();
+      Device()->BeginScene();
+      Device()->ClearTarget(0xFF000000);
+      motion->Draw();
+      Device()->EndScene();
+      const auto pixels = ReadTarget();
+      int wrong = 0;
+      for (int y = 0; y < picture.size; ++y)
+        for (int x = 0; x < picture.size; ++x)
+          wrong += (G3D::GetTexturePixel(m_Texture.get(), x, y) & 0xFFFFFF) !=
+                   (pixels[(y + 6) * kClientWidth + x + 4] & 0xFFFFFF);
+      EXPECT_EQ(0, wrong) << kind << ", " << picture.size << " texels, tint " << picture.tint;
+    }
+  }
+}
+
 // Run alone in its own process (see the library's CMakeLists.txt): the class's generator is seeded
 // from the driven clock on this, its first shader-path draw, so the noise can be made again here.
 class DISABLED_TearSeededTest : public ZyamizyamiTest {
