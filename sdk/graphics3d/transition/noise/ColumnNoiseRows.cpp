@@ -40,7 +40,8 @@ void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Walk(const TransFrame& 
   m_Live.assign(size_t(m_Width), 0);
   m_LiveCount = 0;
   for (int column = 0; column < m_Width; ++column)
-    if (m_Cursor[size_t(column)] != m_FirstRun[size_t(column) + 1]) Wait(column, m_Runs[m_Cursor[size_t(column)]].begin);
+    if (m_Cursor[size_t(column)] != m_FirstRun[size_t(column) + 1])
+      Wait(m_Waiting.data(), m_Link.data(), m_Waiting.size(), first, column, m_Runs[m_Cursor[size_t(column)]].begin);
 }
 
 template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
@@ -69,26 +70,65 @@ bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextPairRow(PixelOpCont
     at->SrcCur = m_Context.SrcCur + ptrdiff_t(source) * m_Context.SrcPitch;
     if constexpr (ReadsSrcAlpha) at->SrcAlphaCur = m_Context.SrcAlphaCur + ptrdiff_t(source) * m_Context.SrcAlphaPitch;
   } else {
-    for (int column = 0; column < m_Width; ++column) Gather(column, source);
+    GatherRow(source);
   }
   m_LiveCount = m_Width;
   return true;
 }
 
+// The columns waiting for a row step there: a run ends, or the next begins, or both. What the steps
+// use is held in locals: the gathered pixels are stored as bytes, which may alias any member, so
+// members would be read again after every store.
 template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
 bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextRunRow(PixelOpContext* at) {
-  while (m_Row < m_EndRow) {
-    const int row = m_Row++;
-    for (int column = m_Waiting[size_t(row - m_FirstRow)]; column != kNone;) {
-      const int following = m_Link[size_t(column)];
-      Step(column, row);
+  const Run* const runs = m_Runs.data();
+  const size_t* const firstRun = m_FirstRun.data();
+  size_t* const cursor = m_Cursor.data();
+  int* const waiting = m_Waiting.data();
+  int* const link = m_Link.data();
+  uint8_t* const live = m_Live.data();
+  BYTE* const pixels = m_Pixels.data();
+  BYTE* const masks = m_Masks.data();
+  const BYTE* const source = m_Context.SrcCur;
+  const BYTE* const sourceAlpha = m_Context.SrcAlphaCur;
+  const ptrdiff_t pitch = m_Context.SrcPitch, alphaPitch = m_Context.SrcAlphaPitch, alphaStep = m_Context.SrcAlphaStep;
+  const int firstRow = m_FirstRow, endRow = m_EndRow;
+  const size_t slots = m_Waiting.size();
+  int liveCount = m_LiveCount;
+  int row = m_Row;
+  while (row < endRow) {
+    const int current = row++;
+    for (int column = waiting[current - firstRow]; column != kNone;) {
+      const int following = link[column];
+      if (live[column]) {
+        live[column] = 0;
+        --liveCount;
+        ++cursor[column];
+      }
+      const bool more = cursor[column] != firstRun[column + 1];
+      if (more && runs[cursor[column]].begin == current) {
+        const Run& run = runs[cursor[column]];
+        std::memcpy(pixels + ptrdiff_t(column) * Bytes,
+                    source + ptrdiff_t(run.source) * pitch + ptrdiff_t(column) * SourceBytes, Bytes);
+        if constexpr (ReadsSrcAlpha)
+          masks[column] = sourceAlpha[ptrdiff_t(column) * alphaStep + ptrdiff_t(run.source) * alphaPitch];
+        live[column] = 1;
+        ++liveCount;
+        Wait(waiting, link, slots, firstRow, column, run.end);
+      } else if (more) {
+        Wait(waiting, link, slots, firstRow, column, runs[cursor[column]].begin);
+      }
       column = following;
     }
-    if (m_LiveCount) {
-      *at = RowContext(row);
+    if (liveCount) {
+      m_Row = row;
+      m_LiveCount = liveCount;
+      *at = RowContext(current);
       return true;
     }
   }
+  m_Row = row;
+  m_LiveCount = liveCount;
   return false;
 }
 
@@ -103,43 +143,29 @@ PixelOpContext ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::RowContext(in
   return at;
 }
 
-// The bytes the switch reads of the column's pixel in source row `source`.
+// The bytes the switch reads of every column's pixel in source row `source` (locals: see NextRunRow).
 template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Gather(int column, int source) {
-  const BYTE* from = m_Context.SrcCur + ptrdiff_t(source) * m_Context.SrcPitch + ptrdiff_t(column) * SourceBytes;
-  std::memcpy(&m_Pixels[size_t(column) * Bytes], from, Bytes);
-  if constexpr (ReadsSrcAlpha)
-    m_Masks[size_t(column)] = m_Context.SrcAlphaCur[ptrdiff_t(column) * m_Context.SrcAlphaStep +
-                                                     ptrdiff_t(source) * m_Context.SrcAlphaPitch];
+void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::GatherRow(int source) {
+  BYTE* const pixels = m_Pixels.data();
+  BYTE* const masks = m_Masks.data();
+  const BYTE* const from = m_Context.SrcCur + ptrdiff_t(source) * m_Context.SrcPitch;
+  const BYTE* const alpha = m_Context.SrcAlphaCur + ptrdiff_t(source) * m_Context.SrcAlphaPitch;
+  const ptrdiff_t alphaStep = m_Context.SrcAlphaStep;
+  for (int column = 0, width = m_Width; column < width; ++column) {
+    std::memcpy(pixels + ptrdiff_t(column) * Bytes, from + ptrdiff_t(column) * SourceBytes, Bytes);
+    if constexpr (ReadsSrcAlpha) masks[column] = alpha[ptrdiff_t(column) * alphaStep];
+  }
 }
 
-// The column steps again at `row` (rows past the last are never reached).
+// The column steps again at `row`: linked in front of the columns waiting for that row (rows past the
+// last of the `slots` are never reached).
 template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Wait(int column, int row) {
-  const size_t slot = size_t(row - m_FirstRow);
-  if (slot >= m_Waiting.size()) return;
-  m_Link[size_t(column)] = m_Waiting[slot];
-  m_Waiting[slot] = column;
-}
-
-// At `row` the column's run ends, or its next run begins, or both.
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Step(int column, int row) {
-  if (m_Live[size_t(column)]) {
-    m_Live[size_t(column)] = 0;
-    --m_LiveCount;
-    ++m_Cursor[size_t(column)];
-  }
-  const bool more = m_Cursor[size_t(column)] != m_FirstRun[size_t(column) + 1];
-  if (more && m_Runs[m_Cursor[size_t(column)]].begin == row) {
-    const Run& run = m_Runs[m_Cursor[size_t(column)]];
-    Gather(column, run.source);
-    m_Live[size_t(column)] = 1;
-    ++m_LiveCount;
-    Wait(column, run.end);
-  } else if (more) {
-    Wait(column, m_Runs[m_Cursor[size_t(column)]].begin);
-  }
+void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Wait(int* waiting, int* link, size_t slots, int firstRow,
+                                                              int column, int row) {
+  const size_t slot = size_t(row - firstRow);
+  if (slot >= slots) return;
+  link[column] = waiting[slot];
+  waiting[slot] = column;
 }
 
 #define VOST_DEFINE_COLUMN_NOISE_ROWS(S, B, A) template class ColumnNoiseRows<S, B, A>;

@@ -62,9 +62,8 @@ class ColumnNoiseRows {
   bool NextPairRow(PixelOpContext* at);
   bool NextRunRow(PixelOpContext* at);
   PixelOpContext RowContext(int row);
-  void Gather(int column, int source);
-  void Wait(int column, int row);
-  void Step(int column, int row);
+  void GatherRow(int source);
+  static void Wait(int* waiting, int* link, size_t slots, int firstRow, int column, int row);
 
   const PixelOpContext m_Context;
   const int m_Width;

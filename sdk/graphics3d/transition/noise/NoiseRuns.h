@@ -21,6 +21,7 @@ class NoiseDraws {
     const uint64_t fraction = m_Inverse * m_Draws();
     return int32_t((static_cast<unsigned __int128>(fraction) * m_Range) >> 64);
   }
+  bool TakesDraws() const { return m_Range != 0; }
 
  private:
   TransDraws& m_Draws;
@@ -79,8 +80,9 @@ inline PairLine MakePairLine(const NoiseLine& line, int32_t range) {
           std::min(line.visibleStart + 2 * std::min(runs, pairsInSource), line.writeEnd)};
 }
 
-// The draws the run walk of one pair line takes.
+// The draws the run walk of one pair line takes (none at range 0).
 inline void TakePairDraws(const PairLine& pairs, NoiseDraws& draw) {
+  if (!draw.TakesDraws()) return;
   draw();
   for (int64_t run = 0; run < pairs.runs; ++run) draw();
 }
