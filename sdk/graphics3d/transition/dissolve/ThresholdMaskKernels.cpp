@@ -69,12 +69,12 @@ bool ThresholdMaskKernel(const TransKernelArgs& args, const int32_t (&thresholds
 
 }  // namespace
 
-#define VOST_DEFINE_THRESHOLD_MASK_KERNELS(D, S)                                                     \
-  bool TransBit1BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                        \
+#define VOST_DEFINE_THRESHOLD_MASK_KERNELS(D, S)                                                           \
+  bool TransBit1BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
     return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, OrderedDitherThresholdTable); \
-  }                                                                                                  \
-  bool TransBit2BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                        \
-    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, SpiralThresholdTable);           \
+  }                                                                                                        \
+  bool TransBit2BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
+    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, SpiralThresholdTable);        \
   }
 VOST_TRANS_EACH_PAIR(VOST_DEFINE_THRESHOLD_MASK_KERNELS)
 #undef VOST_DEFINE_THRESHOLD_MASK_KERNELS

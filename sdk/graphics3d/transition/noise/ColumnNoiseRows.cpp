@@ -6,15 +6,15 @@
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::ColumnNoiseRows(const PixelOpContext& context, int width)
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::ColumnNoiseRows(const PixelOpContext& context, int width)
     : m_Context(context), m_Width(width), m_Pixels(size_t(width) * Bytes),
-      m_Masks(ReadsSrcAlpha ? size_t(width) : 0) {}
+      m_Masks(GathersAlpha ? size_t(width) : 0) {}
 
 // The runs of every column are walked first, in column order as the draws come. At ranges 0 and 1
 // every column shows the same pairs, so each written row is one source row.
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Walk(const TransFrame& frame, TransDraws& draws) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+void ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::Walk(const TransFrame& frame, TransDraws& draws) {
   const TransKernelArgs& a = *frame.args;
   const int32_t range = NoiseRange(frame);
   NoiseDraws draw(draws, range);
@@ -44,9 +44,9 @@ void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Walk(const TransFrame& 
       Wait(m_Waiting.data(), m_Link.data(), m_Waiting.size(), first, column, m_Runs[m_Cursor[size_t(column)]].begin);
 }
 
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::WalkPairs(int64_t sourceStart, int64_t visibleStart, int64_t begin,
-                                                      int64_t end) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+void ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::WalkPairs(int64_t sourceStart, int64_t visibleStart,
+                                                                  int64_t begin, int64_t end) {
   m_Pairs = true;
   m_PairSource = sourceStart;
   m_PairOrigin = visibleStart;
@@ -55,20 +55,20 @@ void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::WalkPairs(int64_t sourc
   m_EndRow = int(end);
 }
 
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextRow(PixelOpContext* at) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+bool ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::NextRow(PixelOpContext* at) {
   return m_Pairs ? NextPairRow(at) : NextRunRow(at);
 }
 
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextPairRow(PixelOpContext* at) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+bool ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::NextPairRow(PixelOpContext* at) {
   if (m_Row >= m_EndRow) return false;
   const int row = m_Row++;
   const int source = int(m_PairSource + ((row - m_PairOrigin) | 1));
   *at = RowContext(row);
   if constexpr (kDirect) {
     at->SrcCur = m_Context.SrcCur + ptrdiff_t(source) * m_Context.SrcPitch;
-    if constexpr (ReadsSrcAlpha) at->SrcAlphaCur = m_Context.SrcAlphaCur + ptrdiff_t(source) * m_Context.SrcAlphaPitch;
+    if constexpr (GathersAlpha) at->SrcAlphaCur = m_Context.SrcAlphaCur + ptrdiff_t(source) * m_Context.SrcAlphaPitch;
   } else {
     GatherRow(source);
   }
@@ -79,8 +79,8 @@ bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextPairRow(PixelOpCont
 // The columns waiting for a row step there: a run ends, or the next begins, or both. What the steps
 // use is held in locals: the gathered pixels are stored as bytes, which may alias any member, so
 // members would be read again after every store.
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextRunRow(PixelOpContext* at) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+bool ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::NextRunRow(PixelOpContext* at) {
   const Run* const runs = m_Runs.data();
   const size_t* const firstRun = m_FirstRun.data();
   size_t* const cursor = m_Cursor.data();
@@ -110,7 +110,7 @@ bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextRunRow(PixelOpConte
         const Run& run = runs[cursor[column]];
         std::memcpy(pixels + ptrdiff_t(column) * Bytes,
                     source + ptrdiff_t(run.source) * pitch + ptrdiff_t(column) * SourceBytes, Bytes);
-        if constexpr (ReadsSrcAlpha)
+        if constexpr (GathersAlpha)
           masks[column] = sourceAlpha[ptrdiff_t(column) * alphaStep + ptrdiff_t(run.source) * alphaPitch];
         live[column] = 1;
         ++liveCount;
@@ -133,19 +133,19 @@ bool ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::NextRunRow(PixelOpConte
 }
 
 // The destination's row `row`, the gathered row as the source.
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-PixelOpContext ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::RowContext(int row) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+PixelOpContext ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::RowContext(int row) {
   PixelOpContext at = m_Context;
   at.DstCur += ptrdiff_t(row) * at.DstPitch;
   at.DstAlphaCur += ptrdiff_t(row) * at.DstAlphaPitch;
   at.SrcCur = m_Pixels.data();
-  if constexpr (ReadsSrcAlpha) at.SrcAlphaCur = m_Masks.data();
+  if constexpr (GathersAlpha) at.SrcAlphaCur = m_Masks.data();
   return at;
 }
 
 // The bytes the switch reads of every column's pixel in source row `source` (locals: see NextRunRow).
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::GatherRow(int source) {
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+void ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::GatherRow(int source) {
   BYTE* const pixels = m_Pixels.data();
   BYTE* const masks = m_Masks.data();
   const BYTE* const from = m_Context.SrcCur + ptrdiff_t(source) * m_Context.SrcPitch;
@@ -153,14 +153,14 @@ void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::GatherRow(int source) {
   const ptrdiff_t alphaStep = m_Context.SrcAlphaStep;
   for (int column = 0, width = m_Width; column < width; ++column) {
     std::memcpy(pixels + ptrdiff_t(column) * Bytes, from + ptrdiff_t(column) * SourceBytes, Bytes);
-    if constexpr (ReadsSrcAlpha) masks[column] = alpha[ptrdiff_t(column) * alphaStep];
+    if constexpr (GathersAlpha) masks[column] = alpha[ptrdiff_t(column) * alphaStep];
   }
 }
 
 // The column steps again at `row`: linked in front of the columns waiting for that row (rows past the
 // last of the `slots` are never reached).
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
-void ColumnNoiseRows<SourceBytes, Bytes, ReadsSrcAlpha>::Wait(int* waiting, int* link, size_t slots, int firstRow,
+template <int SourceBytes, int Bytes, bool GathersAlpha>
+void ColumnNoiseRows<SourceBytes, Bytes, GathersAlpha>::Wait(int* waiting, int* link, size_t slots, int firstRow,
                                                               int column, int row) {
   const size_t slot = size_t(row - firstRow);
   if (slot >= slots) return;

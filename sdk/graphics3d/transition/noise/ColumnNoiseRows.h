@@ -7,9 +7,10 @@
 // the same operation on the same inputs as when it is written down its column, and none is blended
 // twice, so the order does not change the result.
 //
-// Only the span writing depends on the pair and the mode: the runs and the gathering depend on the
-// switch format's size and on whether the mode reads source alpha alone, so they are compiled once
-// for each of those (ColumnNoiseRows.cpp) and shared by every pair and mode.
+// Only the span writing depends on the pair and the mode: the runs and the gathering depend only on
+// the sizes of a source pixel and of what its switch reads, and on whether the mode reads source
+// alpha, so they are compiled once for each of those (ColumnNoiseRows.cpp) and shared by every pair
+// and mode.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -32,7 +33,7 @@ constexpr bool ReadsSrcAlpha = M == PixelOpMode::SrcAlpha || M == PixelOpMode::S
 
 // The runs of every column of a frame and the rows they make, for a source of SourceBytes a pixel
 // whose switch reads the first Bytes of each.
-template <int SourceBytes, int Bytes, bool ReadsSrcAlpha>
+template <int SourceBytes, int Bytes, bool GathersAlpha>
 class ColumnNoiseRows {
  public:
   // `context` stands on row 0 of the first visible column in both surfaces.
@@ -76,7 +77,7 @@ class ColumnNoiseRows {
   std::vector<uint8_t> m_Live;  // the column is inside a run
   int m_LiveCount = 0;
   int m_FirstRow = 0, m_Row = 0, m_EndRow = 0;
-  // Pair rows: the source row of the first and the rows written.
+  // Pair rows (ranges 0 and 1): destination row y shows source row m_PairSource + ((y - m_PairOrigin) | 1).
   bool m_Pairs = false;
   int64_t m_PairSource = 0, m_PairOrigin = 0;
 };
