@@ -67,7 +67,7 @@ void TransitionArgs(benchmark::internal::Benchmark* b) {
   for (auto [s, d] : {std::pair{A8R8G8B8, X8R8G8B8}, {X8R8G8B8, X8R8G8B8}, {R5G6B5, R5G6B5}}) {
     for (int opacity : {255, 160}) b->Args({5, s, d, opacity});
     for (int family = 0; family < 5; ++family)
-      for (int level : {0, 512, 1024}) b->Args({family, s, d, level});
+      for (int level : {0, 512, 1000, 1024}) b->Args({family, s, d, level});
   }
 }
 

@@ -10,7 +10,7 @@ struct RandomBlockFamily;
 
 template <class D, class S>
 bool RandomBlockKernel(const TransKernelArgs& args) {
-  return DrawRandomBlocks<D, S>(args, [] { return GeneratorDraws(MemberGenerator<RandomBlockFamily, D, S>()); });
+  return DrawRandomBlocks<D, S>(args, MemberDraws<RandomBlockFamily, D, S>());
 }
 
 template <class D, class S>
@@ -35,9 +35,12 @@ VOST_TRANS_EACH_PAIR(VOST_DEFINE_RANDOM_BLOCK_KERNELS)
 
 #define VOST_BIT3_MEMBER(D, S) &TransBit3BltBits_##D##_##S,
 #define VOST_BIT3_WRITER(D, S) &TransBit3BlendBlock_##D##_##S,
+#define VOST_BIT3_WALK(D, S) &DrawRandomBlocks<Format::D, Format::S>,
 const TransKernel TransBit3Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_MEMBER)};
+const TransWalk TransBit3Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WALK)};
 const TransBit3BlockWriter TransBit3BlockWriters[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WRITER)};
 #undef VOST_BIT3_MEMBER
 #undef VOST_BIT3_WRITER
+#undef VOST_BIT3_WALK
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

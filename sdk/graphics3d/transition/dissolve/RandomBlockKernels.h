@@ -18,8 +18,9 @@ VOST_TRANS_EACH_PAIR(VOST_DECLARE_RANDOM_BLOCK_KERNELS)
 
 using TransBit3BlockWriter = void (*)(PixelOpContext*, int32_t, int32_t, DWORD, int32_t, int32_t);
 
-// The members in member order.
+// The members in member order, their walks and their block writers.
 extern const TransKernel TransBit3Kernels[TransKernelMemberCount];
+extern const TransWalk TransBit3Walks[TransKernelMemberCount];
 extern const TransBit3BlockWriter TransBit3BlockWriters[TransKernelMemberCount];
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -1,6 +1,6 @@
 #pragma once
 
-// The random-block walk over any source of draws, so that tests can script the draws.
+// The random-block walk and block writer.
 #include "sdk/graphics3d/transition/dissolve/TransPixelSpan.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -24,8 +24,8 @@ inline void BlendBlockInMode(PixelOpContext* context, int dstX, int srcX, BYTE o
 // draw's low 10 bits. The draws of a block row are taken a stretch at a time, and each run of
 // neighbouring chosen blocks is then written as one span per pixel row (every pixel is written at
 // most once, so the result is that of writing the blocks one by one).
-template <class D, class S, PixelOpMode M, class Draws>
-void WalkRandomBlocks(TransFrame& frame, Draws& draws) {
+template <class D, class S, PixelOpMode M>
+void WalkRandomBlocks(TransFrame& frame, TransDraws& draws) {
   constexpr int kStretch = 64;  // blocks
   PixelOpContext* context = &frame.context;
   const TransSpanWriter<D, S, M> spans;
@@ -52,11 +52,11 @@ void WalkRandomBlocks(TransFrame& frame, Draws& draws) {
   }
 }
 
-// The Bit3 kernel of a pair with the draws makeDraws() gives, asked for only once something is visible.
-template <class D, class S, class MakeDraws>
-bool DrawRandomBlocks(const TransKernelArgs& args, MakeDraws&& makeDraws) {
+// The Bit3 walk of a pair with the given draws, started once something is visible.
+template <class D, class S>
+bool DrawRandomBlocks(const TransKernelArgs& args, TransDraws& draws) {
   return RunTransFrame(args, [&](TransFrame& frame) {
-    auto draws = makeDraws();
+    draws.Start();
     Graphics2D::SetPixelOpDstPos<D>(&frame.context, frame.dst.x, frame.dst.y);
     Graphics2D::SetPixelOpSrcPos<S>(&frame.context, frame.src.left, frame.src.top);
     WithPixelOpMode(frame.context.Mode, [&]<PixelOpMode M>() { WalkRandomBlocks<D, S, M>(frame, draws); });

@@ -56,10 +56,11 @@ void WalkThresholdMask(TransFrame& frame, uint32_t cellMask) {
   }
 }
 
-template <const int32_t (&Thresholds)[16], class D, class S>
-bool ThresholdMaskKernel(const TransKernelArgs& args) {
-  return RunTransFrame(args, [](TransFrame& frame) {
-    const uint32_t cellMask = BuildThresholdCellMask(Thresholds, frame.level);
+// The kernel of a pair with either table: the walk does not depend on it, so both families share it.
+template <class D, class S>
+bool ThresholdMaskKernel(const TransKernelArgs& args, const int32_t (&thresholds)[16]) {
+  return RunTransFrame(args, [&](TransFrame& frame) {
+    const uint32_t cellMask = BuildThresholdCellMask(thresholds, frame.level);
     Graphics2D::SetPixelOpDstPos<D>(&frame.context, frame.dst.x, frame.dst.y);
     Graphics2D::SetPixelOpSrcPos<S>(&frame.context, frame.src.left, frame.src.top);
     WithPixelOpMode(frame.context.Mode, [&]<PixelOpMode M>() { WalkThresholdMask<D, S, M>(frame, cellMask); });
@@ -68,12 +69,12 @@ bool ThresholdMaskKernel(const TransKernelArgs& args) {
 
 }  // namespace
 
-#define VOST_DEFINE_THRESHOLD_MASK_KERNELS(D, S)                                                     \
-  bool TransBit1BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                        \
-    return ThresholdMaskKernel<OrderedDitherThresholdTable, Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS); \
-  }                                                                                                  \
-  bool TransBit2BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                        \
-    return ThresholdMaskKernel<SpiralThresholdTable, Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS);  \
+#define VOST_DEFINE_THRESHOLD_MASK_KERNELS(D, S)                                                           \
+  bool TransBit1BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
+    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, OrderedDitherThresholdTable); \
+  }                                                                                                        \
+  bool TransBit2BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
+    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, SpiralThresholdTable);        \
   }
 VOST_TRANS_EACH_PAIR(VOST_DEFINE_THRESHOLD_MASK_KERNELS)
 #undef VOST_DEFINE_THRESHOLD_MASK_KERNELS

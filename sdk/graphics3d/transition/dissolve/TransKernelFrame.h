@@ -4,6 +4,7 @@
 // clamping of the level, the clipping, the pixel-operation context, the pixel mode chosen once per
 // call, and the member tables in member order (destination index x 10 + source index).
 #include <cstdint>
+#include <optional>
 
 #include "platform/win32/WinTypes.h"
 #include "sdk/base/math/Random.h"
@@ -101,22 +102,56 @@ inline void MoveDownRows(PixelOpContext* context, int rows) {
   context->SrcAlphaCur += ptrdiff_t(rows) * context->SrcAlphaPitch;
 }
 
-// The generator of one kernel member (Tag names the family, D and S the pair): made and seeded from
-// the clock the first time it is asked for, kept until the process ends.
-template <class Tag, class D, class S>
-Math::CRandom& MemberGenerator() {
-  static Math::CRandom generator;
-  return generator;
-}
-
-// Draws taken from a generator.
-class GeneratorDraws {
+// The draws a walk takes. The walk reads them inline from a block its source refills when the walk
+// has used it up, so that one compiled walk serves the kernels (their member's generator) and the
+// tests (scripted draws) without a call per draw.
+class TransDraws {
  public:
-  explicit GeneratorDraws(Math::CRandom& generator) : m_Generator(generator) {}
-  DWORD operator()() { return m_Generator.GetRandom(); }
+  // Called once a kernel call has something visible, before it takes its first draw.
+  virtual void Start() {}
+  DWORD operator()() {
+    if (m_Next == m_End) Refill();
+    return *m_Next++;
+  }
+
+ protected:
+  ~TransDraws() = default;
+  // Points m_Next .. m_End at one draw or more.
+  virtual void Refill() = 0;
+
+  const DWORD* m_Next = nullptr;
+  const DWORD* m_End = nullptr;
+};
+
+// The draws of one kernel member: its generator, made and seeded from the clock when the member's
+// first visible call starts, and kept until the process ends. The draws taken from it but not used
+// yet wait for the member's next call, so the member's sequence is the generator's own.
+class GeneratorDraws final : public TransDraws {
+ public:
+  void Start() override {
+    if (!m_Generator) m_Generator.emplace();
+  }
 
  private:
-  Math::CRandom& m_Generator;
+  static constexpr int kBlock = 64;
+  void Refill() override {
+    for (DWORD& draw : m_Block) draw = m_Generator->GetRandom();
+    m_Next = m_Block;
+    m_End = m_Block + kBlock;
+  }
+
+  std::optional<Math::CRandom> m_Generator;
+  DWORD m_Block[kBlock];
 };
+
+// A drawing family's walk of one member with the given draws: the member's kernel passes its own.
+using TransWalk = bool (*)(const TransKernelArgs&, TransDraws&);
+
+// The draws of the member (Tag names the family, D and S the pair).
+template <class Tag, class D, class S>
+TransDraws& MemberDraws() {
+  static GeneratorDraws draws;
+  return draws;
+}
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -10,7 +10,7 @@ struct ColumnNoiseFamily;
 
 template <class D, class S>
 bool ColumnNoiseKernel(const TransKernelArgs& args) {
-  return DrawColumnNoise<D, S>(args, [] { return GeneratorDraws(MemberGenerator<ColumnNoiseFamily, D, S>()); });
+  return DrawColumnNoise<D, S>(args, MemberDraws<ColumnNoiseFamily, D, S>());
 }
 
 template <class D, class S>
@@ -42,10 +42,13 @@ VOST_TRANS_EACH_SWITCH_PAIR(VOST_DEFINE_COLUMN_NOISE_SWITCH)
 
 #define VOST_COLUMN_NOISE_MEMBER(D, S) &TransZyamiZyami2BltBits_##D##_##S,
 #define VOST_COLUMN_NOISE_WRITER(D, S) &TransZyamiZyami2BlendPixelAt_##D##_##S,
+#define VOST_COLUMN_NOISE_WALK(D, S) &DrawColumnNoise<Format::D, Format::S>,
 const TransKernel TransZyamiZyami2Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_MEMBER)};
+const TransWalk TransZyamiZyami2Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_WALK)};
 const TransZyamiZyami2PixelWriter TransZyamiZyami2PixelWriters[TransKernelMemberCount] = {
     VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_WRITER)};
 #undef VOST_COLUMN_NOISE_MEMBER
 #undef VOST_COLUMN_NOISE_WRITER
+#undef VOST_COLUMN_NOISE_WALK
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -10,7 +10,7 @@ struct RowNoiseFamily;
 
 template <class D, class S>
 bool RowNoiseKernel(const TransKernelArgs& args) {
-  return DrawRowNoise<D, S>(args, [] { return GeneratorDraws(MemberGenerator<RowNoiseFamily, D, S>()); });
+  return DrawRowNoise<D, S>(args, MemberDraws<RowNoiseFamily, D, S>());
 }
 
 }  // namespace
@@ -23,7 +23,10 @@ VOST_TRANS_EACH_PAIR(VOST_DEFINE_ROW_NOISE_KERNEL)
 #undef VOST_DEFINE_ROW_NOISE_KERNEL
 
 #define VOST_ROW_NOISE_MEMBER(D, S) &TransZyamiZyami1BltBits_##D##_##S,
+#define VOST_ROW_NOISE_WALK(D, S) &DrawRowNoise<Format::D, Format::S>,
 const TransKernel TransZyamiZyami1Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_MEMBER)};
+const TransWalk TransZyamiZyami1Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_WALK)};
 #undef VOST_ROW_NOISE_MEMBER
+#undef VOST_ROW_NOISE_WALK
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -10,7 +10,8 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 VOST_TRANS_EACH_PAIR(VOST_DECLARE_ROW_NOISE_KERNEL)
 #undef VOST_DECLARE_ROW_NOISE_KERNEL
 
-// The members in member order.
+// The members in member order, and their walks.
 extern const TransKernel TransZyamiZyami1Kernels[TransKernelMemberCount];
+extern const TransWalk TransZyamiZyami1Walks[TransKernelMemberCount];
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -2,7 +2,6 @@
 
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics3d/transition/dissolve/RandomBlockKernels.h"
-#include "sdk/graphics3d/transition/dissolve/RandomBlockWalk.h"
 #include "sdk/graphics3d/transition/dissolve/tests/TransKernelTestSupport.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D::Testing {
@@ -41,8 +40,7 @@ std::pair<Pixels, int> DrawScripted(int width, int height, int32_t level, std::v
   src.Fill(0xFFFFFF);
   TestSurface before = dst;
   ScriptedDraws draws(std::move(script));
-  EXPECT_TRUE((DrawRandomBlocks<Format::X8R8G8B8, Format::X8R8G8B8>(ArgsFor(dst, src, level, x, 0),
-                                                                      [&] { return DrawsFrom{&draws}; })));
+  EXPECT_TRUE(TransBit3Walks[MemberOf(22, 22)](ArgsFor(dst, src, level, x, 0), draws));
   return {ChangedPixels(before, dst), draws.Taken()};
 }
 
@@ -111,10 +109,7 @@ TEST_F(RandomBlockTest, MatchesTheBlockRuleAndPixelModelOnRandomDrawings) {
       TestSurface expected = drawing.dst;
       ApplyModel(BlockModel(drawing, script), drawing.args, drawing.src, expected);
       ScriptedDraws draws(script);
-      const auto make = [&] { return DrawsFrom{&draws}; };
-      bool result = false;
-      WithFormatPair(d, s, [&]<class D, class S>() { result = DrawRandomBlocks<D, S>(drawing.args, make); });
-      ASSERT_TRUE(result);
+      ASSERT_TRUE(TransBit3Walks[MemberOf(d, s)](drawing.args, draws));
       SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode << " case " << i);
       EXPECT_EQ(draws.Taken(), int(script.size()));
       ExpectSameBytes(drawing.dst, expected);

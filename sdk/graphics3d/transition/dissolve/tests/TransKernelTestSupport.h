@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <random>
 #include <set>
@@ -111,31 +110,28 @@ inline std::set<std::pair<int, int>> ChangedPixels(TestSurface& before, TestSurf
   return changed;
 }
 
-// Draws handed out from a list, counting how many were taken; past its end it fails the test.
-class ScriptedDraws {
+// Draws handed out from a list one at a time, counting how many were taken; past its end it fails the
+// test.
+class ScriptedDraws final : public TransDraws {
  public:
   explicit ScriptedDraws(std::vector<uint32_t> values) : m_Values(values.begin(), values.end()) {}
-  uint32_t operator()() {
-    ++m_Taken;
-    if (m_Values.empty()) {
-      ADD_FAILURE() << "more draws taken than scripted";
-      return 0;
-    }
-    const uint32_t v = m_Values.front();
-    m_Values.pop_front();
-    return v;
-  }
   int Taken() const { return m_Taken; }
 
  private:
-  std::deque<uint32_t> m_Values;
-  int m_Taken = 0;
-};
+  void Refill() override {
+    if (size_t(m_Taken) < m_Values.size()) {
+      m_Next = &m_Values[size_t(m_Taken)];
+    } else {
+      ADD_FAILURE() << "more draws taken than scripted";
+      m_Next = &kPastTheEnd;
+    }
+    m_End = m_Next + 1;
+    ++m_Taken;
+  }
 
-// A reference wrapper the walks can take by value.
-struct DrawsFrom {
-  ScriptedDraws* draws;
-  uint32_t operator()() { return (*draws)(); }
+  static constexpr DWORD kPastTheEnd = 0;
+  std::vector<DWORD> m_Values;
+  int m_Taken = 0;
 };
 
 // The standard library's MT19937 started from the state the 1998 reference code's seeding gives.
@@ -226,17 +222,6 @@ inline void ChooseRowsForCase(int i, DWORD features) {
 
 inline int MemberOf(uint32_t dstFormat, uint32_t srcFormat) {
   return Graphics2D::ColorFormatIndex(dstFormat) * 10 + Graphics2D::ColorFormatIndex(srcFormat);
-}
-
-// Calls fn.template operator()<D, S>() with the format traits of the two codes.
-template <class Fn>
-void WithFormatPair(uint32_t dstFormat, uint32_t srcFormat, Fn&& fn) {
-  Format::ForEach([&]<class D>() {
-    if (D::Code != dstFormat) return;
-    Format::ForEach([&]<class S>() {
-      if (S::Code == srcFormat) fn.template operator()<D, S>();
-    });
-  });
 }
 
 // Runs the checks in a fresh process of this test program: each member seeds its generator once

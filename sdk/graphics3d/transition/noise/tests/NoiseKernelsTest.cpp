@@ -5,7 +5,6 @@
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics3d/transition/dissolve/tests/TransKernelTestSupport.h"
 #include "sdk/graphics3d/transition/noise/ColumnNoiseKernels.h"
-#include "sdk/graphics3d/transition/noise/NoiseWalks.h"
 #include "sdk/graphics3d/transition/noise/RowNoiseKernels.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D::Testing {
@@ -48,12 +47,8 @@ std::vector<PixelWrite> NoiseModel(Axis axis, const RandomDrawing& d, const std:
 
 // The walk of a family for a pair, with scripted draws.
 bool DrawNoise(Axis axis, uint32_t dstFormat, uint32_t srcFormat, const TransKernelArgs& args, ScriptedDraws& draws) {
-  bool result = false;
-  const auto make = [&] { return DrawsFrom{&draws}; };
-  WithFormatPair(dstFormat, srcFormat, [&]<class D, class S>() {
-    result = axis == Axis::Rows ? DrawRowNoise<D, S>(args, make) : DrawColumnNoise<D, S>(args, make);
-  });
-  return result;
+  const TransWalk* walks = axis == Axis::Rows ? TransZyamiZyami1Walks : TransZyamiZyami2Walks;
+  return walks[MemberOf(dstFormat, srcFormat)](args, draws);
 }
 
 // A line of numbered source pixels drawn along an axis: `length` pixels of source onto `dstLength`
