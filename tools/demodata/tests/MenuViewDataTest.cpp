@@ -10,6 +10,7 @@
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/ReadableText.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace {
@@ -142,6 +143,24 @@ TEST_F(MenuViewDataTest, ThePlayerControlsAndSpeakersShowNoKeyGreenAndEachContro
     shapes.insert(shape);
   }
   EXPECT_EQ(7u, shapes.size());
+}
+
+// The music room's words read in the smallest window: each control's label (shown 83 design
+// pixels left of its control, 72 apart) centred over its control, the volume hint, and the
+// slider's own name, which stays above the fill and the knob (from row 41 of the frame).
+TEST_F(MenuViewDataTest, TheMusicRoomsLabelsReadInTheSmallestWindow) {
+  using namespace DemoData::Readable;
+  Bmp labels, hint, frame;
+  ASSERT_TRUE(labels.Open(DataFile("obj/g006_000.bmp").string()));
+  ASSERT_TRUE(hint.Open(DataFile("obj/g006_001.bmp").string()));
+  ASSERT_TRUE(frame.Open(DataFile("obj/g004_000.bmp").string()));
+  const LONG cell = labels.GetSize().cx / 7, height = labels.GetSize().cy;
+  EXPECT_EQ(280 + cell / 2, 363 + 56 / 2) << "label centred over its control";
+  for (LONG j = 0; j < 7; ++j)
+    EXPECT_GE(InkedHeight(labels, RECT{j * cell, 0, (j + 1) * cell, height}) * kSmallestScale, kReadableHeight) << j;
+  EXPECT_GE(InkedHeight(hint, RECT{0, 0, hint.GetSize().cx, hint.GetSize().cy}) * kSmallestScale, kReadableHeight);
+  EXPECT_GE(InkedHeight(frame, RECT{0, 0, 200, 41}) * kSmallestScale, kReadableHeight);
+  EXPECT_EQ(0, LightPixels(frame, RECT{0, 41, 200, frame.GetSize().cy})) << "the fill and the knob's row stay clear";
 }
 
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
