@@ -51,9 +51,19 @@ CDemoImage Strip(int count, int width, int height, uint32_t first, uint32_t step
   return image;
 }
 
-// Ten seven-segment digit cells on a strip of `ground` (dark by default).
-CDemoImage Digits(int width, int height, uint32_t ground = 0xFF101820) {
-  CDemoImage image(10 * width, height, ground);
+// Ten digits drawn as the font draws them, outlined, on a see-through strip: figures that stand
+// alone over a picture, where seven-segment ones read as boxes and bars.
+CDemoImage FontDigits(int width, int height) {
+  CDemoImage image(10 * width, height, 0x00000000);
+  for (int digit = 0; digit < 10; ++digit)
+    image.Text(std::to_string(digit), digit * width, 0, (digit + 1) * width, height,
+               {0xFFE8E8E8, height, TextStyle::kGothic, TextStyle::kCentre, 0xFF101820});
+  return image;
+}
+
+// Ten seven-segment digit cells on a dark strip.
+CDemoImage Digits(int width, int height) {
+  CDemoImage image(10 * width, height, 0xFF101820);
   DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
   return image;
 }
@@ -194,7 +204,7 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   // The variant's number and the count stand at (83, 74) and (213, 74) of the panel, each second
   // digit 8 lower: the panel names them and puts the slash between.
   CDemoImage panel(1280, 158, 0xC0202840);
-  panel.Text("差分", 4, 74, 80, 122, {0xFFE8E8E8, 30});
+  panel.Text("差分", 2, 74, 82, 122, {0xFFE8E8E8, 38});
   DrawSlash(panel, 180, 76, 24, 44, 0xFFE8E8E8);
   w.WriteImage("obj\\j000_000.bmp", panel);
   w.WriteImage("obj\\l001_002.bmp", StateGrid(1, 96, 60));
@@ -204,7 +214,7 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   LabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
   w.WriteImage("obj\\j000_001.bmp", icons);
   w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 110, 44, 0xFF605030, 0x00000010));
-  w.WriteImage("obj\\j000_002.bmp", Digits(40, 40, 0x00000000));
+  w.WriteImage("obj\\j000_002.bmp", FontDigits(40, 40));
 }
 
 // The music room's seven player controls, a square cell each: previous, play, pause, stop, next,

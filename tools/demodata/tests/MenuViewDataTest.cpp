@@ -163,6 +163,26 @@ TEST_F(MenuViewDataTest, TheMusicRoomsLabelsReadInTheSmallestWindow) {
   EXPECT_EQ(0, LightPixels(frame, RECT{0, 41, 200, frame.GetSize().cy})) << "the fill and the knob's row stay clear";
 }
 
+// The viewer draws the variant's number at (83, 74) and the count at (213, 74) of its panel,
+// each second digit 8 lower: the figures stand alone on the panel, which names them and puts a
+// slash between.
+TEST_F(MenuViewDataTest, TheViewersFiguresReadAsANumberOfACount) {
+  using namespace DemoData::Readable;
+  Bmp digits, panel;
+  ASSERT_TRUE(digits.Open(DataFile("obj/j000_002.bmp").string()));
+  ASSERT_TRUE(panel.Open(DataFile("obj/j000_000.bmp").string()));
+  const BYTE* alpha = digits.GetAlphaBits();
+  ASSERT_NE(alpha, nullptr) << "figures on a see-through ground";
+  const LONG cell = digits.GetSize().cx / 10;
+  for (LONG d = 0; d < 10; ++d) {
+    EXPECT_EQ(alpha[size_t(d * cell)], 0) << "cell corner clear: " << d;
+    EXPECT_GT(LightPixels(digits, RECT{d * cell, 0, (d + 1) * cell, digits.GetSize().cy}), 20) << d;
+  }
+  EXPECT_GT(LightPixels(panel, RECT{0, 74, 83, 122}), 40) << "the figures' name";
+  EXPECT_GT(LightPixels(panel, RECT{170, 74, 213, 130}), 20) << "the slash";
+  EXPECT_EQ(LightPixels(panel, RECT{83, 0, 170, 158}), 0) << "the number's place clear";
+}
+
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
   VostGameSDK4th::GameLibrary::CConfigData config;
   EXPECT_EQ(13, config.GetCgViewCount(0));
