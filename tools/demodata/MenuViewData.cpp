@@ -213,7 +213,9 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   CDemoImage icons = Strip(6, 96, 60, 0xFF60A0E0, 0x00100000);
   LabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
   w.WriteImage("obj\\j000_001.bmp", icons);
-  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 110, 44, 0xFF605030, 0x00000010));
+  // Label i shows 80 design pixels left of button i (111 apart, 96 wide): cells 256 wide stand
+  // centred over their buttons.
+  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 256, 56, 0xFF605030, 0x00000010));
   w.WriteImage("obj\\j000_002.bmp", FontDigits(40, 40));
 }
 

@@ -181,6 +181,13 @@ TEST_F(MenuViewDataTest, TheViewersFiguresReadAsANumberOfACount) {
   EXPECT_GT(LightPixels(panel, RECT{0, 74, 83, 122}), 40) << "the figures' name";
   EXPECT_GT(LightPixels(panel, RECT{170, 74, 213, 130}), 20) << "the slash";
   EXPECT_EQ(LightPixels(panel, RECT{83, 0, 170, 158}), 0) << "the number's place clear";
+  // Label i shows at x 265 + 111 i over button i at 345 + 111 i, 96 wide.
+  Bmp labels;
+  ASSERT_TRUE(labels.Open(DataFile("obj/j001_000.bmp").string()));
+  const LONG width = labels.GetSize().cx / 6, height = labels.GetSize().cy;
+  EXPECT_EQ(265 + width / 2, 345 + 96 / 2) << "label centred over its button";
+  for (LONG i = 0; i < 6; ++i)
+    EXPECT_GE(InkedHeight(labels, RECT{i * width, 0, (i + 1) * width, height}) * kSmallestScale, kReadableHeight) << i;
 }
 
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {
