@@ -32,10 +32,10 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
       image.FillRect(left, top, left + width, top + height, kStateRows[row]);
       if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kTransparent);
       // Wide cells keep a margin of 6: the proportional face's digits draw a little wider than it
-      // measures them.
+      // measures them. A long label narrows rather than shrinks, so it reads in the smallest window.
       const int margin = width >= 60 ? 6 : 2;
       image.Text(labels[size_t(column)], left + margin, top, left + width - margin, top + height,
-                 {kLabelInk, textHeight > 0 ? textHeight : height - 6, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+                 {kLabelInk, textHeight > 0 ? textHeight : height - 6, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000, true});
     }
   return image;
 }

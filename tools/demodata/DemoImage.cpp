@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/Surface.h"
@@ -43,16 +44,38 @@ uint32_t Over(uint32_t source, int alpha, uint32_t under) {
   return out;
 }
 
-// The largest font of the style no larger than the box, or false.
-bool FittingFont(const std::string& shiftJis, const TextStyle& style, int width, int height, G2D::CFont& font) {
+// The largest font of the style no larger than the box, or false. A narrow style's line too
+// wide at a height is squeezed across to the box (`squeeze` below 1, down to the narrowest
+// glyphs) before a smaller height is tried.
+bool FittingFont(const std::string& shiftJis, const TextStyle& style, int width, int height, G2D::CFont& font,
+                 double& squeeze) {
   const int border = style.outline >> 24 ? 2 : 0;
   font.SetFaceType(style.face == TextStyle::kMincho ? 3 : 1);  // the proportional faces
+  squeeze = 1.0;
   for (int size = style.height; size >= kSmallestTextHeight; --size) {
     font.m_Height = size;
     const SIZE extent = font.GetTextExtent(shiftJis);
-    if (extent.cx > 0 && extent.cx + border <= width && extent.cy + border <= height) return true;
+    if (extent.cx <= 0 || extent.cy + border > height) continue;
+    if (extent.cx + border <= width) return true;
+    squeeze = double(width - border) / double(extent.cx);
+    if (style.narrow && squeeze >= kNarrowestGlyphs) return true;
   }
+  squeeze = 1.0;
   return false;
+}
+
+// A row of coverage squeezed across by `squeeze`: each new column the mean of the old columns it
+// covers, in proportion.
+std::vector<int> Squeezed(const BYTE* row, int width, double squeeze, int squeezedWidth) {
+  std::vector<int> out(size_t(squeezedWidth), 0);
+  for (int x = 0; x < squeezedWidth; ++x) {
+    const double from = double(x) / squeeze, to = std::min(double(x + 1) / squeeze, double(width));
+    double sum = 0;
+    for (int source = int(from); source < width && double(source) < to; ++source)
+      sum += row[source] * (std::min(to, double(source + 1)) - std::max(from, double(source)));
+    out[size_t(x)] = int(sum * squeeze + 0.5);
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,15 +130,27 @@ void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color)
 
 int CDemoImage::Text(const std::string& shiftJis, int left, int top, int right, int bottom, const TextStyle& style) {
   G2D::CTextSurface text;
-  if (!FittingFont(shiftJis, style, right - left, bottom - top, text.m_Font)) return 0;
+  double squeeze = 1.0;
+  if (!FittingFont(shiftJis, style, right - left, bottom - top, text.m_Font, squeeze)) return 0;
   // The coverage of the 4 x 4 supersampled glyphs; the colour is the style's own.
   if (!text.DrawText(shiftJis, 0, 2, G2D::PixelFormatCode_A8R8G8B8, false)) return 0;
   G2D::CSurfaceLocker lock(&text);
   const BYTE* alphas = text.GetAlphaBits();
   if (!alphas) return 0;
   const SIZE size = text.GetSize();
-  const int width = int(size.cx), height = int(size.cy), pitch = int(text.GetAlphaPitch());
-  const auto coverage = [&](int x, int y) { return x < 0 || y < 0 || x >= width || y >= height ? 0 : int(alphas[y * pitch + x]); };
+  const int drawnWidth = int(size.cx), height = int(size.cy), pitch = int(text.GetAlphaPitch());
+  // Squeezed, the drawn line (which can be a little wider than measured) fills the box.
+  if (squeeze < 1.0) squeeze = std::min(squeeze, double(right - left - (style.outline >> 24 ? 2 : 0)) / drawnWidth);
+  const int width = squeeze < 1.0 ? int(drawnWidth * squeeze) : drawnWidth;
+  std::vector<int> rows;
+  for (int y = 0; y < height; ++y) {
+    const BYTE* row = alphas + size_t(y) * size_t(pitch);
+    const std::vector<int> line = squeeze < 1.0 ? Squeezed(row, drawnWidth, squeeze, width) : std::vector<int>(row, row + width);
+    rows.insert(rows.end(), line.begin(), line.end());
+  }
+  const auto coverage = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : rows[size_t(y) * size_t(width) + size_t(x)];
+  };
   // The outline first, a pixel around the strokes inside the box; then the strokes over it.
   const bool outlined = style.outline >> 24 != 0;
   const int margin = outlined ? 1 : 0;

@@ -21,7 +21,11 @@ struct TextStyle {
   Face face = kGothic;
   Align align = kCentre;
   uint32_t outline = 0;
+  // A line too wide for its box is first squeezed across (down to kNarrowestGlyphs of its
+  // width) before it is drawn smaller: labels in fixed small cells keep their height.
+  bool narrow = false;
 };
+constexpr double kNarrowestGlyphs = 0.6;
 // The smallest font height a text shrinks to: smaller reads badly once the game scales the
 // picture down to an 800-pixel-wide window.
 constexpr int kSmallestTextHeight = 14;
@@ -46,7 +50,8 @@ class CDemoImage {
   // A triangle pointing right inside the rectangle.
   void Arrow(int left, int top, int right, int bottom, uint32_t color);
   // Shift-JIS text (as the program's string literals are compiled) drawn inside the rectangle, centred top to bottom, at the style's height or the
-  // largest smaller one (down to kSmallestTextHeight) whose line fits the rectangle's width.
+  // largest smaller one (down to kSmallestTextHeight) whose line fits the rectangle's width
+  // (narrowed first for a narrow style).
   // Returns the height used; 0 when nothing fits or no font draws it, the picture untouched.
   // Over the colour key only pixels mostly covered are inked, so no keyed fringe shows.
   int Text(const std::string& shiftJis, int left, int top, int right, int bottom, const TextStyle& style);

@@ -101,8 +101,9 @@ void WriteLogos(CDemoDataWriter& w) {
   emblem.Ring(182, 182, 150, 180, kPale, 6);
   emblem.FillCircle(182, 182, 90, 0xFF6078D8);
   w.WriteImage("obj\\c000_001.bmp", emblem);
-  CDemoImage word(300, 60, kSeeThrough);
-  word.Text("Tolbin", 0, 0, 300, 60, {kGold, 52, TextStyle::kMincho});
+  // Bold strokes in a light gold: the name stands out on the dark sky at every size.
+  CDemoImage word(340, 100, kSeeThrough);
+  word.Text("Tolbin", 0, 0, 340, 100, {0xFFF8E098, 72, TextStyle::kGothic, TextStyle::kCentre, 0xFF302010});
   w.WriteImage("obj\\c000_002.bmp", word);
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/scene/StoryRoute.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -50,10 +51,35 @@ CDemoImage Strip(int count, int width, int height, uint32_t first, uint32_t step
   return image;
 }
 
+// Ten digits drawn as the font draws them, outlined, on a see-through strip: figures that stand
+// alone over a picture, where seven-segment ones read as boxes and bars.
+CDemoImage FontDigits(int width, int height) {
+  CDemoImage image(10 * width, height, 0x00000000);
+  for (int digit = 0; digit < 10; ++digit)
+    image.Text(std::to_string(digit), digit * width, 0, (digit + 1) * width, height,
+               {0xFFE8E8E8, height, TextStyle::kGothic, TextStyle::kCentre, 0xFF101820});
+  return image;
+}
+
 // Ten seven-segment digit cells on a dark strip.
 CDemoImage Digits(int width, int height) {
   CDemoImage image(10 * width, height, 0xFF101820);
   DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
+  return image;
+}
+
+// A slash from the bottom left to the top right of the rectangle.
+void DrawSlash(CDemoImage& image, int left, int top, int width, int height, uint32_t color) {
+  const int stroke = std::max(2, width / 6);
+  for (int y = 0; y < height; ++y) {
+    const int x = left + (height - 1 - y) * (width - stroke) / std::max(height - 1, 1);
+    image.FillRect(x, top + y, x + stroke, top + y + 1, color);
+  }
+}
+
+CDemoImage Slash(int width, int height, uint32_t color) {
+  CDemoImage image(width, height, 0x00000000);
+  DrawSlash(image, 0, 0, width, height, color);
   return image;
 }
 
@@ -170,20 +196,27 @@ void WriteSheetPictures(CDemoDataWriter& w) {
   w.WriteImage("obj\\f002_002.bmp", LabelledGrid({"旅立ち", "塔への道", "鐘の音"}, 160, 50));
   w.WriteImage("obj\\f002_000.bmp", LabelledGrid({"1", "2", "3", "4"}, 56, 40));
   w.WriteImage("obj\\f003_000.bmp", FrameRows(220, 140, 6));
-  w.WriteImage("obj\\f003_001.bmp", CDemoImage(14, 24, 0xFFE8E8E8));
+  w.WriteImage("obj\\f003_001.bmp", Slash(14, 24, 0xFFE8E8E8));
   w.WriteImage("obj\\f003_002.bmp", Digits(17, 24));
 }
 
 void WriteViewerPictures(CDemoDataWriter& w) {
-  w.WriteImage("obj\\j000_000.bmp", CDemoImage(1280, 158, 0xC0202840));
+  // The variant's number and the count stand at (83, 74) and (213, 74) of the panel, each second
+  // digit 8 lower: the panel names them and puts the slash between.
+  CDemoImage panel(1280, 158, 0xC0202840);
+  panel.Text("差分", 2, 74, 82, 122, {0xFFE8E8E8, 38});
+  DrawSlash(panel, 180, 76, 24, 44, 0xFFE8E8E8);
+  w.WriteImage("obj\\j000_000.bmp", panel);
   w.WriteImage("obj\\l001_002.bmp", StateGrid(1, 96, 60));
   // The six buttons' marks (previous and next variant, auto, next CG, hide, close); the labels
   // that name them over the panel while the cursor is on one.
   CDemoImage icons = Strip(6, 96, 60, 0xFF60A0E0, 0x00100000);
   LabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
   w.WriteImage("obj\\j000_001.bmp", icons);
-  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 110, 44, 0xFF605030, 0x00000010));
-  w.WriteImage("obj\\j000_002.bmp", Digits(40, 40));
+  // Label i shows 80 design pixels left of button i (111 apart, 96 wide): cells 256 wide stand
+  // centred over their buttons.
+  w.WriteImage("obj\\j001_000.bmp", LabelledStrip({"前の差分", "次の差分", "自動", "次の絵", "隠す", "閉じる"}, 256, 56, 0xFF605030, 0x00000010));
+  w.WriteImage("obj\\j000_002.bmp", FontDigits(40, 40));
 }
 
 // The music room's seven player controls, a square cell each: previous, play, pause, stop, next,
@@ -228,11 +261,17 @@ void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
   }
   w.WriteImage("obj\\g003_000.bmp", PlayerIcons(56));
   w.WriteImage("obj\\g003_001.bmp", StateGrid(1, 56, 56));
-  w.WriteImage("obj\\g006_000.bmp", LabelledStrip({"前の曲", "再生", "一時停止", "停止", "次の曲", "全曲", "ランダム"}, 64, 24, 0xFF606040, 0x00000010));
-  w.WriteImage("obj\\g004_000.bmp", CDemoImage(200, 60, 0xFF404858));
+  // Label j shows 83 design pixels left of control j (72 apart): cells 222 wide stand centred
+  // over their controls, on the title plate.
+  w.WriteImage("obj\\g006_000.bmp", LabelledStrip({"前の曲", "再生", "一時停止", "停止", "次の曲", "全曲", "ランダム"}, 222, 44, 0xFF606040, 0x00000010));
+  // The slider's frame names it above the fill (from y 42 of the frame) and left of the knob's
+  // track (from x 56).
+  CDemoImage sliderFrame(200, 60, 0xFF404858);
+  sliderFrame.Text("音量", 8, 2, 192, 40, {0xFFF0F0F0, 30, TextStyle::kGothic, TextStyle::kLeft});
+  w.WriteImage("obj\\g004_000.bmp", sliderFrame);
   w.WriteImage("obj\\g004_001.bmp", CDemoImage(100, 12, 0xFF60C060));
   w.WriteImage("obj\\g004_002.bmp", CDemoImage(12, 20, 0xFFF0F0F0));
-  w.WriteImage("obj\\g006_001.bmp", Plate(80, 30, 0xFF806840, "音量"));
+  w.WriteImage("obj\\g006_001.bmp", Plate(120, 48, 0xFF806840, "音量"));
   w.WriteImage("obj\\g005_001.bmp", Speakers(80, 0xFF6070A0));
   w.WriteImage("obj\\g005_002.bmp", Speakers(80, 0xFFA07060));
 }

@@ -48,13 +48,13 @@ namespace {
 void TellCancelled(HIMC context) {
   auto windows = WindowTable::Get().Select([context](const WindowRecord& r) { return r.imeContext == context; });
   for (const WindowPtr& window : windows) {
-    PostMessageA(window->handle, WM_IME_COMPOSITION, 0, 0);
+    InputContext::PostComposition(window->handle, context, 0, CompositionView{});
     PostMessageA(window->handle, WM_IME_ENDCOMPOSITION, 0, 0);
   }
 }
 
 void CancelComposition(HIMC context) {
-  if (InputContext::CancelComposition(context)) TellCancelled(context);
+  if (InputContext::EndComposition(context)) TellCancelled(context);
   Display::Get().ClearComposition();
 }
 

@@ -1,20 +1,20 @@
 #include "platform/win32/imm/InputContext.h"
 
 #include "platform/win32/imm/Imm.h"
+#include "platform/win32/user/UserInternal.h"
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace vost::user {
 namespace {
 
 struct Context {
-  std::string composition;
-  int cursor = 0;
-  std::string result;
   bool composing = false;
   bool open = false;
   COMPOSITIONFORM form{};
+  CompositionView shown;
 };
 
 struct Contexts {
@@ -68,45 +68,20 @@ bool InputContext::IsComposing(HIMC context) {
   return WithContext(context, [](Context& c) { return c.composing; });
 }
 
-void InputContext::SetComposition(HIMC context, const std::string& text, int cursor) {
-  WithContext(context, [&](Context& c) {
-    if (!c.composing) c.result.clear();
-    c.composition = text;
-    c.cursor = cursor;
-    c.composing = true;
-    return true;
-  });
+bool InputContext::Compose(HIMC context) {
+  return WithContext(context, [](Context& c) { return std::exchange(c.composing, true); });
 }
 
-bool InputContext::CancelComposition(HIMC context) {
-  return WithContext(context, [](Context& c) {
-    bool wasComposing = c.composing;
-    c.composition.clear();
-    c.cursor = 0;
-    c.result.clear();  // a cancelled composition leaves no result to read
-    c.composing = false;
-    return wasComposing;
-  });
+bool InputContext::EndComposition(HIMC context) {
+  return WithContext(context, [](Context& c) { return std::exchange(c.composing, false); });
 }
 
-bool InputContext::EndComposition(HIMC context, const std::string& result) {
-  return WithContext(context, [&](Context& c) {
-    if (!c.composing) return false;
-    c.result = result;
-    c.composition.clear();
-    c.cursor = 0;
-    c.composing = false;
-    return true;
-  });
-}
-
-void InputContext::SetResult(HIMC context, const std::string& result) {
-  WithContext(context, [&](Context& c) {
-    c.result = result;
-    c.composition.clear();
-    c.cursor = 0;
-    c.composing = false;
-    return true;
+void InputContext::PostComposition(HWND window, HIMC context, LPARAM flags, const CompositionView& view) {
+  PostWhenTaken(window, WM_IME_COMPOSITION, 0, flags, [context, view] {
+    WithContext(context, [&view](Context& c) {
+      c.shown = view;
+      return true;
+    });
   });
 }
 
@@ -137,9 +112,9 @@ bool InputContext::GetForm(HIMC context, COMPOSITIONFORM* form) {
 
 bool InputContext::Read(HIMC context, DWORD index, std::string* text, int* cursor) {
   return WithContext(context, [&](Context& c) {
-    *cursor = c.cursor;
-    if (index == GCS_COMPSTR) *text = c.composition;
-    else if (index == GCS_RESULTSTR) *text = c.result;
+    *cursor = c.shown.cursor;
+    if (index == GCS_COMPSTR) *text = c.shown.composition;
+    else if (index == GCS_RESULTSTR) *text = c.shown.result;
     else if (index != GCS_CURSORPOS) return false;
     return true;
   });

@@ -69,15 +69,14 @@ void OnText(const SDL_TextInputEvent& text) {
   HWND target = KeyboardTarget(window->handle);
   std::string bytes = Utf8ToCp932(text.text);
   HIMC context = ContextOf(target);
-  if (!context || !InputContext::EndComposition(context, bytes)) {
+  if (!context || !InputContext::EndComposition(context)) {
     if (!context || !InputContext::IsOpen(context)) {
       for (unsigned char byte : bytes) Post(target, WM_CHAR, byte, 1);
       return;
     }
-    InputContext::SetResult(context, bytes);
     Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
   }
-  Post(target, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  InputContext::PostComposition(target, context, GCS_RESULTSTR, CompositionView{{}, 0, bytes});
   Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
@@ -100,17 +99,14 @@ void OnEditing(uint32_t windowId, const char* text, int start) {
   if (!context || !InputContext::IsOpen(context)) return;  // input method off for this window
   std::string bytes = Utf8ToCp932(text);
   int cursor = static_cast<int>(Utf8ToCp932(Utf8Prefix(text, std::max(start, 0))).size());
-  bool wasComposing = InputContext::IsComposing(context);
   if (bytes.empty()) {
-    if (!wasComposing) return;
-    InputContext::CancelComposition(context);
-    Post(target, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+    if (!InputContext::EndComposition(context)) return;
+    InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{});
     Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
     return;
   }
-  if (!wasComposing) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
-  InputContext::SetComposition(context, bytes, cursor);
-  Post(target, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+  if (!InputContext::Compose(context)) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
+  InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{bytes, cursor, {}});
 }
 
 POINT MoveCursor(const WindowPtr& window, int x, int y) {

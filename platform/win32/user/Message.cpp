@@ -7,6 +7,7 @@
 #include "platform/win32/user/UserInternal.h"
 
 #include <string>
+#include <utility>
 
 using namespace vost::user;
 
@@ -92,6 +93,19 @@ void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direc
     PostMessageA(window, message, wParam, lParam);
 }
 
+bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake) {
+  std::shared_ptr<MessageQueue> queue;
+  if (!window) {
+    queue = MessageQueue::Current();
+  } else {
+    WindowPtr record = WindowTable::Get().Find(window);
+    if (!record) return false;
+    queue = MessageQueue::Of(record->ownerThread);
+  }
+  POINT cursor = Display::Get().Cursor();
+  return queue && queue->Post(MSG{window, message, wParam, lParam, MessageTime(), cursor}, std::move(onTake));
+}
+
 }  // namespace vost::user
 
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
@@ -122,16 +136,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::shared_ptr<MessageQueue> queue;
-  if (!window) {
-    queue = MessageQueue::Current();
-  } else {
-    WindowPtr record = WindowTable::Get().Find(window);
-    if (!record) return FALSE;
-    queue = MessageQueue::Of(record->ownerThread);
-  }
-  POINT cursor = Display::Get().Cursor();
-  return queue && queue->Post(MSG{window, message, wParam, lParam, MessageTime(), cursor}) ? TRUE : FALSE;
+  return PostWhenTaken(window, message, wParam, lParam, {}) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include "platform/win32/user/UserInternal.h"
 #include "platform/win32/user/WindowTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vost::user {
@@ -58,10 +59,10 @@ std::shared_ptr<MessageQueue> MessageQueue::Of(DWORD thread) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
-bool MessageQueue::Post(const MSG& msg) {
+bool MessageQueue::Post(const MSG& msg, std::function<void()> onTake) {
   std::lock_guard<std::mutex> guard(m_Lock);
   if (m_Closed) return false;
-  m_Posted.push_back(msg);
+  m_Posted.push_back(PostedMessage{msg, std::move(onTake)});
   m_Changed.notify_all();
   return true;
 }
@@ -122,22 +123,35 @@ bool MessageQueue::Passes(const MSG& msg, HWND window, UINT filterMin, UINT filt
 
 bool MessageQueue::Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
   HandleSent();
+  std::function<void()> onTake;
+  bool taken = false;
   {
     std::lock_guard<std::mutex> guard(m_Lock);
-    for (auto it = m_Posted.begin(); it != m_Posted.end(); ++it) {
-      if (!Passes(*it, window, filterMin, filterMax)) continue;
-      *msg = *it;
-      if (remove) m_Posted.erase(it);
-      return true;
-    }
-    MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_QuitCode), 0, MessageTime(), {0, 0}};
-    if (m_Quit && window == nullptr && Passes(quit, window, filterMin, filterMax)) {
-      *msg = quit;
-      if (remove) m_Quit = false;
-      return true;
+    auto it = std::find_if(m_Posted.begin(), m_Posted.end(),
+                           [&](const PostedMessage& posted) { return Passes(posted.msg, window, filterMin, filterMax); });
+    if (it != m_Posted.end()) {
+      *msg = it->msg;
+      taken = true;
+      if (remove) {
+        onTake = std::move(it->onTake);
+        m_Posted.erase(it);
+      }
+    } else {
+      taken = TakeQuit(msg, window, filterMin, filterMax, remove);
     }
   }
-  return TakePaint(msg, window, filterMin, filterMax, remove);
+  if (!taken) return TakePaint(msg, window, filterMin, filterMax, remove);
+  if (onTake) onTake();
+  return true;
+}
+
+// Called with the queue locked.
+bool MessageQueue::TakeQuit(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+  MSG quit{nullptr, WM_QUIT, static_cast<WPARAM>(m_QuitCode), 0, MessageTime(), {0, 0}};
+  if (!m_Quit || window != nullptr || !Passes(quit, window, filterMin, filterMax)) return false;
+  *msg = quit;
+  if (remove) m_Quit = false;
+  return true;
 }
 
 // A window's paint request is answered once per invalidation, whatever its procedure does.

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,12 @@ struct SentMessage {
   std::shared_ptr<MessageQueue> sender;
 };
 
+// A posted message, with what happens when the owner takes it from the queue (may be empty).
+struct PostedMessage {
+  MSG msg;
+  std::function<void()> onTake;
+};
+
 class MessageQueue {
  public:
   explicit MessageQueue(DWORD thread) : m_Thread(thread) {}
@@ -34,14 +41,15 @@ class MessageQueue {
   static std::shared_ptr<MessageQueue> Of(DWORD thread);
 
   DWORD Thread() const { return m_Thread; }
-  bool Post(const MSG& msg);
+  bool Post(const MSG& msg, std::function<void()> onTake = {});
   void PostQuit(int exitCode);
   // Sends from another thread and waits, handling messages sent to the waiting thread meanwhile.
   LRESULT SendFrom(const std::shared_ptr<MessageQueue>& sender, HWND window, UINT message, WPARAM wParam,
                    LPARAM lParam);
   // Handles every message other threads have sent to this (the calling) thread.
   void HandleSent();
-  // Takes the next message passing the filter; false when none is waiting.
+  // Takes the next message passing the filter; false when none is waiting. A removed message's
+  // action runs on the calling thread before this returns.
   bool Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
   // Waits until something arrives (or `milliseconds` pass; negative waits for good).
   void Wait(int milliseconds);
@@ -51,13 +59,14 @@ class MessageQueue {
 
  private:
   bool Passes(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) const;
+  bool TakeQuit(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
   bool TakePaint(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
   void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result);
 
   const DWORD m_Thread;
   std::mutex m_Lock;
   std::condition_variable m_Changed;
-  std::deque<MSG> m_Posted;
+  std::deque<PostedMessage> m_Posted;
   std::deque<std::shared_ptr<SentMessage>> m_Sent;
   bool m_Quit = false;
   int m_QuitCode = 0;

@@ -4,6 +4,8 @@
 #include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/WindowTable.h"
 
+#include <functional>
+
 namespace vost::user {
 
 // Calls the window's procedure on the calling thread; 0 when the window is gone.
@@ -11,6 +13,8 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Hands a message to the window's owner: called at once when `direct` and the caller owns the
 // window, otherwise posted.
 void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct);
+// PostMessageA, with what the owner's thread does when it takes the message from its queue.
+bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake);
 // The window that has the activation (null: none of ours); `direct` as for Deliver.
 void Activate(HWND window, bool direct);
 HWND ActiveWindow();

@@ -65,6 +65,26 @@ TEST(DemoImageText, ALineTooLongShrinksUntilItFitsOrIsRefused) {
   EXPECT_EQ(narrow.Text("", 0, 0, 100, 60, {kInk, 40}), 0);
 }
 
+// A narrow style keeps the asked height and squeezes the line across to the box, as far as the
+// narrowest glyphs allow; beyond that it shrinks as any line does.
+TEST(DemoImageText, ANarrowLineKeepsItsHeightSqueezedToItsBox) {
+  const char* line = "1280×720";
+  CDemoImage wide(400, 40, kGround);
+  const TextStyle narrow{kInk, 32, TextStyle::kGothic, TextStyle::kCentre, 0, true};
+  ASSERT_EQ(wide.Text(line, 0, 0, 400, 40, narrow), 32) << "fits as it is";
+  const int natural = ChangedPixels(wide, kGround).right - ChangedPixels(wide, kGround).left;
+  CDemoImage tight(200, 40, kGround), shrunk(200, 40, kGround);
+  const int box = natural * 4 / 5;
+  EXPECT_EQ(tight.Text(line, 0, 0, box, 40, narrow), 32);
+  const Changed narrowed = ChangedPixels(tight, kGround);
+  EXPECT_LE(narrowed.right, box);
+  EXPECT_GE(narrowed.right - narrowed.left, box * 9 / 10) << "the whole line squeezed to the box, its last glyph whole";
+  EXPECT_GT(narrowed.bottom - narrowed.top, 20) << "the digits keep their height";
+  EXPECT_LT(shrunk.Text(line, 0, 0, box, 40, {kInk, 32}), 32) << "a plain style shrinks instead";
+  CDemoImage tiny(200, 40, kGround);
+  EXPECT_LT(tiny.Text(line, 0, 0, natural / 2, 40, narrow), 32) << "past the narrowest glyphs it shrinks";
+}
+
 TEST(DemoImageText, TheFacesDrawDifferently) {
   CDemoImage gothic(200, 60, kGround), mincho(200, 60, kGround);
   gothic.Text("鐘の音", 0, 0, 200, 60, {kInk, 40, TextStyle::kGothic});

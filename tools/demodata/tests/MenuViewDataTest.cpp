@@ -10,6 +10,7 @@
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/gamelibrary/talk/ConfigData.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/ReadableText.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace {
@@ -142,6 +143,51 @@ TEST_F(MenuViewDataTest, ThePlayerControlsAndSpeakersShowNoKeyGreenAndEachContro
     shapes.insert(shape);
   }
   EXPECT_EQ(7u, shapes.size());
+}
+
+// The music room's words read in the smallest window: each control's label (shown 83 design
+// pixels left of its control, 72 apart) centred over its control, the volume hint, and the
+// slider's own name, which stays above the fill and the knob (from row 41 of the frame).
+TEST_F(MenuViewDataTest, TheMusicRoomsLabelsReadInTheSmallestWindow) {
+  using namespace DemoData::Readable;
+  Bmp labels, hint, frame;
+  ASSERT_TRUE(labels.Open(DataFile("obj/g006_000.bmp").string()));
+  ASSERT_TRUE(hint.Open(DataFile("obj/g006_001.bmp").string()));
+  ASSERT_TRUE(frame.Open(DataFile("obj/g004_000.bmp").string()));
+  const LONG cell = labels.GetSize().cx / 7, height = labels.GetSize().cy;
+  EXPECT_EQ(280 + cell / 2, 363 + 56 / 2) << "label centred over its control";
+  for (LONG j = 0; j < 7; ++j)
+    EXPECT_GE(InkedHeight(labels, RECT{j * cell, 0, (j + 1) * cell, height}) * kSmallestScale, kReadableHeight) << j;
+  EXPECT_GE(InkedHeight(hint, RECT{0, 0, hint.GetSize().cx, hint.GetSize().cy}) * kSmallestScale, kReadableHeight);
+  EXPECT_GE(InkedHeight(frame, RECT{0, 0, 200, 41}) * kSmallestScale, kReadableHeight);
+  EXPECT_EQ(0, LightPixels(frame, RECT{0, 41, 200, frame.GetSize().cy})) << "the fill and the knob's row stay clear";
+}
+
+// The viewer draws the variant's number at (83, 74) and the count at (213, 74) of its panel,
+// each second digit 8 lower: the figures stand alone on the panel, which names them and puts a
+// slash between.
+TEST_F(MenuViewDataTest, TheViewersFiguresReadAsANumberOfACount) {
+  using namespace DemoData::Readable;
+  Bmp digits, panel;
+  ASSERT_TRUE(digits.Open(DataFile("obj/j000_002.bmp").string()));
+  ASSERT_TRUE(panel.Open(DataFile("obj/j000_000.bmp").string()));
+  const BYTE* alpha = digits.GetAlphaBits();
+  ASSERT_NE(alpha, nullptr) << "figures on a see-through ground";
+  const LONG cell = digits.GetSize().cx / 10;
+  for (LONG d = 0; d < 10; ++d) {
+    EXPECT_EQ(alpha[size_t(d * cell)], 0) << "cell corner clear: " << d;
+    EXPECT_GT(LightPixels(digits, RECT{d * cell, 0, (d + 1) * cell, digits.GetSize().cy}), 20) << d;
+  }
+  EXPECT_GT(LightPixels(panel, RECT{0, 74, 83, 122}), 40) << "the figures' name";
+  EXPECT_GT(LightPixels(panel, RECT{170, 74, 213, 130}), 20) << "the slash";
+  EXPECT_EQ(LightPixels(panel, RECT{83, 0, 170, 158}), 0) << "the number's place clear";
+  // Label i shows at x 265 + 111 i over button i at 345 + 111 i, 96 wide.
+  Bmp labels;
+  ASSERT_TRUE(labels.Open(DataFile("obj/j001_000.bmp").string()));
+  const LONG width = labels.GetSize().cx / 6, height = labels.GetSize().cy;
+  EXPECT_EQ(265 + width / 2, 345 + 96 / 2) << "label centred over its button";
+  for (LONG i = 0; i < 6; ++i)
+    EXPECT_GE(InkedHeight(labels, RECT{i * width, 0, (i + 1) * width, height}) * kSmallestScale, kReadableHeight) << i;
 }
 
 TEST_F(MenuViewDataTest, TheCgListHoldsThirteenCgsInTheFirstCategoryWithTheirPictures) {

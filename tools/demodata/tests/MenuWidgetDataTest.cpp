@@ -5,6 +5,7 @@
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/ReadableText.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"
 
 namespace {
@@ -13,36 +14,12 @@ using DemoData::WrittenDataTest;
 using MenuWidgetDataTest = WrittenDataTest<DemoData::WriteMenuWidgetData>;
 using DataSceneDataTest = WrittenDataTest<DemoData::WriteDataSceneData>;
 using ConfigSceneDataTest = WrittenDataTest<DemoData::WriteConfigSceneData>;
-using Bmp = VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
-
-// The pixels of a box (rows counted from the top) whose three channels are all at least
-// `least`: light ink on the pictures' dark grounds.
-int LightPixels(Bmp& picture, RECT box, int least = 0xA0) {
-  const LONG height = picture.GetSize().cy;
-  int count = 0;
-  for (LONG y = std::max(LONG{0}, box.top); y < std::min(box.bottom, height); ++y)
-    for (LONG x = std::max(LONG{0}, box.left); x < std::min(box.right, picture.GetSize().cx); ++x) {
-      // The rows lie bottom-up.
-      const BYTE* bgr = picture.GetBits() + size_t(height - 1 - y) * picture.GetPitch() + size_t(x) * 3;
-      count += bgr[0] >= least && bgr[1] >= least && bgr[2] >= least;
-    }
-  return count;
-}
-
-// The rows of a box holding light ink: the text's height in the picture.
-int InkedHeight(Bmp& picture, RECT box) {
-  int first = -1, last = -1;
-  for (LONG y = box.top; y < box.bottom; ++y)
-    if (LightPixels(picture, RECT{box.left, y, box.right, y + 1}) > 0) {
-      if (first < 0) first = int(y);
-      last = int(y);
-    }
-  return first < 0 ? 0 : last - first + 1;
-}
-
-// The smallest window the game offers is 800 pixels wide: pictures drawn at 800 / 1280, where a
-// label's glyphs stand about 12 pixels high (19 rows of the picture).
-constexpr double kSmallestScale = 800.0 / 1280.0, kReadableHeight = 11.5;
+using DemoData::Readable::Bmp;
+using DemoData::Readable::InkedHeight;
+using DemoData::Readable::kReadableHeight;
+using DemoData::Readable::kReadableDigits;
+using DemoData::Readable::kSmallestScale;
+using DemoData::Readable::LightPixels;
 
 TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
   const SIZE labels = BmpSize("obj/e004_001.bmp"), frames = BmpSize("obj/a001_003.bmp");
@@ -123,6 +100,15 @@ TEST_F(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
     Bmp picture;
     ASSERT_TRUE(picture.Open(DataFile(label.file).string())) << label.file;
     EXPECT_GE(InkedHeight(picture, label.cell) * kSmallestScale, kReadableHeight) << label.file;
+  }
+  // The six window sizes: digits, shorter than kanji of one height, narrowed rather than shrunk
+  // to fit their cells.
+  Bmp sizes;
+  ASSERT_TRUE(sizes.Open(DataFile("obj/h001_001.bmp").string()));
+  for (LONG cell = 4; cell < 10; ++cell) {
+    EXPECT_GE(InkedHeight(sizes, RECT{cell * 104, 0, (cell + 1) * 104, 26}) * kSmallestScale, kReadableDigits) << cell;
+    EXPECT_EQ(0, LightPixels(sizes, RECT{cell * 104, 0, cell * 104 + 4, 26})) << "whole, clear of the left edge: " << cell;
+    EXPECT_EQ(0, LightPixels(sizes, RECT{(cell + 1) * 104 - 4, 0, (cell + 1) * 104, 26})) << "and of the right: " << cell;
   }
   // The music test plays the title's music, written with the front scenes.
   for (const char* sound : {"se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})

@@ -292,6 +292,67 @@ TEST_F(ImeTest, TypingIntoAnOpenContextIsAOneStepComposition) {
   EXPECT_EQ(Messages(WM_CHAR)[0].wParam, static_cast<WPARAM>('c'));
 }
 
+// What the window read of its input context while it handled each composition message.
+std::string& Reads() {
+  static std::string reads;
+  return reads;
+}
+
+LRESULT CALLBACK ReadingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_IME_COMPOSITION || message == WM_IME_ENDCOMPOSITION) {
+    HIMC context = ImmGetContext(window);
+    char text[64] = {};
+    if (message == WM_IME_COMPOSITION && (lParam & GCS_COMPSTR)) {
+      ImmGetCompositionStringA(context, GCS_COMPSTR, text, sizeof(text) - 1);
+      Reads() += std::string("[") + text + "]";
+    } else if (message == WM_IME_ENDCOMPOSITION) {
+      ImmGetCompositionStringA(context, GCS_RESULTSTR, text, sizeof(text) - 1);
+      Reads() += text;
+    }
+  }
+  return RecordingProc(window, message, wParam, lParam);
+}
+
+// A fast typist's letters, or an input method's compositions and results, reach the display in
+// one go before the window's thread looks at its queue: each message must still read its own.
+TEST_F(ImeTest, EveryQueuedCompositionMessageReadsItsOwnTextAndResult) {
+  SetWindowLongA(m_Window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ReadingProc));
+  struct Typed {
+    bool composition;
+    const char* utf8;
+  };
+  const struct {
+    const char* name;
+    std::vector<Typed> typed;
+    std::string reads;  // [composition] as read, results as read at the end of their composition
+    std::string chars;  // what the default procedure types from the results
+  } cases[] = {
+      {"letters", {{false, "t"}, {false, "o"}, {false, "w"}, {false, "e"}, {false, "r"}, {false, " "}, {false, "g"}},
+       "tower g", "tower g"},
+      {"compositions between results",
+       {{true, "\xe3\x81\x8b"}, {false, "\xe6\xbc\xa2"}, {false, "a"}, {true, "\xe3\x81\xaa"}, {true, "\xe3\x81\xaa\xe3\x81\x8b"}, {true, ""}, {false, "b"}},
+       "[\x82\xa9]\x8a\xbf" "a[\x82\xc8][\x82\xc8\x82\xa9][]b", "\x8a\xbf" "ab"},
+  };
+  for (const auto& c : cases) {
+    Log().clear();
+    Reads().clear();
+    for (const Typed& t : c.typed) {
+      if (t.composition)
+        VostInjectComposition(m_Window, t.utf8, 0);
+      else
+        VostInjectText(m_Window, t.utf8);
+    }
+    VostFlushDisplayEvents();  // every event becomes messages before the window takes any
+    Pump();
+    EXPECT_EQ(Reads(), c.reads) << c.name;
+    std::string chars;
+    for (const Received& r : Messages(WM_CHAR)) chars += static_cast<char>(r.wParam);
+    EXPECT_EQ(chars, c.chars) << c.name;
+    EXPECT_EQ(Messages(WM_IME_STARTCOMPOSITION).size(), Messages(WM_IME_ENDCOMPOSITION).size()) << c.name;
+  }
+  SetWindowLongA(m_Window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+}
+
 TEST_F(ImeTest, CancelEndsTheCompositionWithoutAResult) {
   VostInjectText(m_Window, "x");  // a result that a cancelled composition must not repeat
   VostInjectComposition(m_Window, "\xe3\x81\x8b", 1);

@@ -159,6 +159,28 @@ TEST_F(EditTextTextureTest, CaretStartsBeforeTheFirstCharacterAndMovesWithTheKey
   EXPECT_EQ(Key(VK_RETURN), 0);
 }
 
+// Letters typed faster than the game's frames all wait in the queue together: none may be lost
+// or repeated. A key the next frame (the box of the last one-step composition hidden by then)
+// edits where the letters left the caret.
+TEST_F(EditTextTextureTest, FastTypingKeepsEveryLetterInOrder) {
+  m_Field->SetText("");
+  ASSERT_TRUE(m_Field->BeginInput());
+  for (const char* letter : {"t", "o", "w", "e", "r", "x"}) VostInjectText(Window(), letter);
+  VostPumpMessages();
+  EXPECT_EQ(Text(), "towerx");
+  m_Field->Update();
+  VostInjectKey(Window(), VK_BACK, true);
+  VostInjectKey(Window(), VK_BACK, false);
+  VostInjectText(Window(), " ");
+  VostInjectComposition(Window(), kKanaUtf8, 2);
+  VostInjectText(Window(), kKanUtf8);
+  VostInjectText(Window(), "!");
+  VostPumpMessages();
+  EXPECT_EQ(Text(), "tower " + kKan + "!");
+  EXPECT_EQ(m_Field->GetCaretColumn(), 8);
+  EXPECT_FALSE(m_Field->IsComposing());
+}
+
 TEST_F(EditTextTextureTest, CompositionIsDrawnOnItsBoxAtTheCaret) {
   m_Field->SetText("AB");
   ASSERT_TRUE(m_Field->BeginInput());
