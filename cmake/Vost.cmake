@@ -4,13 +4,20 @@ set(VOST_TEST_PRECOMPILED
   <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
   <memory> <string> <vector>)
 
+# Under the sanitizers the test programs' own sources are built unoptimised: the code they test is
+# in the libraries, still optimised, and the tests' bodies compile in a third of the time. Every
+# access is still checked. The shared precompiled header must be built the same way to be used.
+if(VOST_SANITIZE)
+  set(VOST_TEST_OPTIMISATION -O0)
+endif()
+
 # One precompiled header shared by every test program: all are compiled with the same options, and
 # one header of about 100 MB a build is parsed once instead of once per program.
 function(vost_test_precompiled_header)
   add_library(vost_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.cpp)
   target_link_libraries(vost_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
   target_precompile_headers(vost_test_pch PRIVATE ${VOST_TEST_PRECOMPILED})
-  target_compile_options(vost_test_pch PRIVATE -fpch-preprocess)
+  target_compile_options(vost_test_pch PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
 endfunction()
 
 # Each library and test program is compiled in batches of VOST_UNITY_BATCH sources, one compiler
@@ -75,7 +82,7 @@ function(vost_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} GTest::gtest_main GTest::gmock)
     # googletest and the common standard headers are parsed once per build, not once a file.
     target_precompile_headers(${name}_tests REUSE_FROM vost_test_pch)
-    target_compile_options(${name}_tests PRIVATE -fpch-preprocess)
+    target_compile_options(${name}_tests PRIVATE -fpch-preprocess ${VOST_TEST_OPTIMISATION})
     vost_unity_build(${name}_tests)
     vost_add_test_entries(${name} "${V_SHARDS}" "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VOST_TEST_DATA=${dir}/tests")
     set(${name}_TEST_ENTRIES ${${name}_TEST_ENTRIES} PARENT_SCOPE)
