@@ -547,6 +547,29 @@ TEST(FusedPrograms, CoverTheGamesShadersButNotTexkill) {
   EXPECT_FALSE(ShaderProgram::Decode(Assemble("ps.1.4\ntexkill r0\nmov r0, v0\n").data(), &error)->Fused());
 }
 
+// Steps compute only what a later step or r0 reads: the tear shader's coordinates and offsets need
+// u and v alone; loads and moves nobody reads go.
+TEST(FusedPrograms, ComputeOnlyTheChannelsLaterStepsRead) {
+  std::string error;
+  const auto tear = ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error);
+  ASSERT_TRUE(tear && tear->Fused()) << error;
+  const FusedProgram& steps = *tear->Fused();
+  ASSERT_EQ(8, steps.stepCount);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(0x3, steps.steps[i].mask) << "step " << i;
+  EXPECT_EQ(0xF, steps.steps[7].mask);
+  EXPECT_FALSE(steps.steps[0].wholeWrite);
+  EXPECT_TRUE(steps.steps[1].wholeWrite);
+  const auto unread = ShaderProgram::Decode(
+      Assemble("ps.1.4\ntexld r1, t0\ntexld r2, t1\nmov r3, r2\nmov r0.rgb, r1.a\nmov r0.a, c0\n").data(), &error);
+  ASSERT_TRUE(unread && unread->Fused()) << error;
+  const FusedProgram& kept = *unread->Fused();
+  ASSERT_EQ(3, kept.stepCount);
+  EXPECT_TRUE(kept.steps[0].sample);
+  EXPECT_EQ(0x8, kept.steps[0].mask);
+  EXPECT_EQ(0x7, kept.steps[1].mask);
+  EXPECT_EQ(0x8, kept.steps[2].mask);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
