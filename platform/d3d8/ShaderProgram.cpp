@@ -305,7 +305,6 @@ FusedStep FuseWrite(const ShaderProgram::Destination& d) {
   step.saturate = d.saturate;
   step.scale = d.scale;
   step.wholeWrite = step.mask == 0xF;
-  step.plainWrite = step.wholeWrite && step.scale == 1.0f && !step.saturate;
   return step;
 }
 
@@ -381,7 +380,6 @@ void DropUnreadChannels(FusedProgram* fused) {
     kept[i] = true;
     live[step.destination] &= uint8_t(~step.mask);
     step.mask = uint8_t(used);
-    step.plainWrite = step.plainWrite && used == 0xF;
     NoteReads(step, used, live);
   }
   int count = 0;

@@ -57,6 +57,7 @@ class StepWrite {
         m_Saturated(step.saturate) {}
 
   unsigned Mask() const { return m_Mask; }
+  bool Scaled() const { return m_Scaled; }
   void operator()(const FusedChannels<Ops>& values, FusedChannels<Ops>& target) const {
     for (int c = 0; c < 4; ++c) {
       if (!(m_Mask & (1u << c))) continue;
@@ -186,11 +187,11 @@ void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegi
     // Every channel first: the destination may be a source.
     F result[4];
     for (int c = 0; c < 4; ++c)
-      if (mask & (1u << c))
-        result[c] = WrittenValue<Ops, kScaled, kSaturated>(
-            product ? Ops::AddF((*in[0])[c], (*in[2])[c])
-                    : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]),
-            scale, lowest, highest);
+      result[c] = !(mask & (1u << c)) ? Ops::SplatF(0)
+                  : WrittenValue<Ops, kScaled, kSaturated>(
+                        product ? Ops::AddF((*in[0])[c], (*in[2])[c])
+                                : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]),
+                        scale, lowest, highest);
     for (int c = 0; c < 4; ++c)
       if (mask & (1u << c)) destination[group][c] = result[c];
   }
@@ -303,18 +304,14 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
                  Ops::Or(Ops::template Slli32<16>(bytes[0]), Ops::template Slli32<24>(bytes[3])));
 }
 
-// A group's texels converted and written to the load's destination (`plain`: the step's
-// plainWrite).
+// A group's texels converted and written to the load's destination. Texel values lie in [0, 1]:
+// saturation and every register range leave them as they are, so only a scale needs the write.
 template <typename Ops>
-inline void WriteTexels(const StepWrite<Ops>& write, bool plain, typename Ops::Vector texels,
-                        FusedChannels<Ops>& target) {
+inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels, FusedChannels<Ops>& target) {
+  if (!write.Scaled()) return TexelChannels<Ops>(texels, target, write.Mask());
   FusedChannels<Ops> texel;
-  if (plain) {  // texel values lie inside every register range
-    TexelChannels<Ops>(texels, target);
-  } else {
-    TexelChannels<Ops>(texels, texel, write.Mask());
-    write(texel, target);
-  }
+  TexelChannels<Ops>(texels, texel);
+  write(texel, target);
 }
 
 // A bilinear load whose groups all read one texel row, column after column from `columns[0]`
@@ -337,7 +334,7 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
   const uint32_t* upper = sampler.texels + size_t(row) * size_t(sampler.pitch) + first;
   const uint32_t* lower = upper + sampler.pitch;
   const V orBits = Ops::Splat32(sampler.alphaOr);
-  const bool centres = ((tx | ty) & 255) == 0, plain = step.plainWrite;
+  const bool centres = ((tx | ty) & 255) == 0;
   const StepWrite<Ops> write(step, program);
   FusedGroups<Ops>& target = file.regs[step.destination];
   for (int group = 0; group < file.groups; ++group) {
@@ -348,7 +345,7 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
                                                       Ops::Or(Ops::Load(lower + at), orBits),
                                                       Ops::Or(Ops::Load(lower + at + 1), orBits),
                                                       Ops::Load(columns + at), rowY);
-    WriteTexels<Ops>(write, plain, texels, target[group]);
+    WriteTexels<Ops>(write, texels, target[group]);
   }
   return true;
 }
@@ -375,11 +372,10 @@ inline void DependentSampleStep(const FusedStep& step, const FusedProgram& progr
     ys[group] = Ops::JoinInt32s(y[0], y[1]);
   }
   file.PrepareWrite(step.destination, false, step.wholeWrite);
-  const bool plain = step.plainWrite;
   const StepWrite<Ops> write(step, program);
   FusedGroups<Ops>& target = file.regs[step.destination];
   for (int group = 0; group < file.groups; ++group)
-    WriteTexels<Ops>(write, plain,
+    WriteTexels<Ops>(write,
                      GroupTexels<Ops>(sampler, span, xs[group], ys[group], span.count - group * Ops::kPixels),
                      target[group]);
 }
@@ -406,7 +402,7 @@ inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, c
   const FusedSource source = step.source[0];
   // Per channel, once for the span: the plane's base and dx and its dy * oy (the same product the
   // plane's value adds last), or the value of a set or attribute the draw lacks (0, w 1).
-  D base[4], dx[4], dyOy[4];
+  D base[4] = {}, dx[4] = {}, dyOy[4] = {};
   FusedChannels<Ops> values;
   unsigned planes = 0;
   for (int c = 0; c < 4; ++c) {
@@ -447,7 +443,7 @@ inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, c
     if (clamped) {
       for (int c = 0; c < 4; ++c) written[c] = Ops::MinF(one, Ops::MaxF(zero, values[c]));
     } else {
-      SourceChannels<Ops>(values, source, written, write.Mask());
+      SourceChannels<Ops>(values, source, written);
     }
     write(written, target[group]);
   }
@@ -464,7 +460,7 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
   const StepWrite<Ops> write(step, program);
   if (sampler.uniform) {
     FusedChannels<Ops> texel;
-    TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), texel, write.Mask());
+    TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), texel);
     for (int group = 0; group < (once ? 1 : file.groups); ++group) write(texel, file.regs[destination][group]);
     return;
   }
@@ -480,7 +476,6 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
                  : flatV      ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
                               : V();
   if (columns && flatV && RowSampleStep<Ops>(step, program, sampler, columns, rowY, file)) return;
-  const bool plain = step.plainWrite;
   for (int group = 0; group < file.groups; ++group) {
     const int first = group * Ops::kPixels;
     V x = rowX, y = rowY;
@@ -494,7 +489,7 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
       }
       if (!flatV) y = AxisTexelPositions<Ops>(sampler.v, sampler.height, span, first);
     }
-    WriteTexels<Ops>(write, plain, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
+    WriteTexels<Ops>(write, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
                      file.regs[destination][group]);
   }
 }

@@ -45,7 +45,6 @@ struct FusedStep {
   uint8_t destination = 0, mask = 0xF, sampler = 0;
   bool saturate = false, wholeWrite = true;
   float scale = 1.0f;
-  bool plainWrite = true;  // every channel, scale 1, no saturation
   FusedSource source[3];
   int sourceCount = 0;  // the sources a channel operation reads
 };
