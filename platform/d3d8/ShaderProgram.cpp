@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/ShaderAssembler.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/SpanKernels.h"
 
@@ -388,8 +389,25 @@ void DropUnreadChannels(FusedProgram* fused) {
   fused->stepCount = count;
 }
 
-std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program) {
+// The tear shader: texcrd and its noise, then the offset, the limits and the read at the result.
+constexpr char kTearShader[] =
+    "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nmad r1.rgb, c0, r1_bx2, r0\nsub r0.rgb, c1, r1\n"
+    "sub r2.rgb, c1, c3\ncmp r1.rgb, r0, r1, r2\ncmp r1.rgb, r1, r1, c2\nphase\ntexld r0, r1\n";
+
+// Whether `count` tokens (the end token included) are the tear shader's.
+bool IsTearShader(const DWORD* tokens, size_t count) {
+  static const std::vector<DWORD> kTear = [] {
+    std::vector<DWORD> assembled;
+    std::string error;
+    AssembleShader(kTearShader, &assembled, &error);
+    return assembled;
+  }();
+  return count == kTear.size() && std::equal(kTear.begin(), kTear.end(), tokens);
+}
+
+std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program, bool tear) {
   auto fused = std::make_shared<FusedProgram>();
+  fused->tear = tear;
   const bool ps14 = program.MinorVersion() == 4;
   for (const ShaderProgram::Instruction& in : program.Code())
     if (!FuseInstruction(in, ps14, fused.get())) return nullptr;
@@ -424,7 +442,7 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     const DWORD opcode = token & 0xFFFF;
     if (opcode == kOpEnd) {
       if (!(fullTemporaries & 1u)) program->m_ReadTemporaries |= 1u;  // r0 is the result
-      if (program->m_Pixel) program->m_Fused = FuseProgram(*program);
+      if (program->m_Pixel) program->m_Fused = FuseProgram(*program, IsTearShader(tokens, at));
       return program;
     }
     if (opcode == kOpComment) {

@@ -494,6 +494,66 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
   }
 }
 
+// A group's packed colors stored to the span's: whole or its pixels within the span.
+template <typename Ops>
+inline void StoreColors(const FusedSpan& span, int group, typename Ops::Vector colors) {
+  const int first = group * Ops::kPixels, lanes = span.count - first;
+  if (lanes >= Ops::kPixels) {
+    Ops::Store(span.colors + first, colors);
+  } else {
+    alignas(32) uint32_t packed[Ops::kPixels];
+    Ops::Store(packed, colors);
+    for (int k = 0; k < lanes; ++k) span.colors[first + k] = packed[k];
+  }
+}
+
+// The tear shader after its coordinates (r0) and its noise (r1), group by group in registers:
+//   mad r1.rg, c0, r1_bx2, r0 / sub r0.rg, c1, r1 / sub r2.rg, c1, c3 / cmp r1.rg, r0, r1, r2 /
+//   cmp r1.rg, r1, r1, c2 / texld r0, r1
+// in the steps' own arithmetic, only u and v being read by the last read (see
+// FusedProgram::tear).
+template <typename Ops>
+void TearShaderTail(const FusedProgram& program, const FusedSpan& span, const FusedRegisters<Ops>& file) {
+  using F = typename Ops::Floats;
+  using V = typename Ops::Vector;
+  const FusedTriangle& triangle = *span.triangle;
+  const F lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high), zero = Ops::SplatF(0);
+  const auto clamped = [&](F x) { return Ops::MinF(highest, Ops::MaxF(lowest, x)); };
+  F c0[2], c1[2], c2[2], r2[2];
+  for (int c = 0; c < 2; ++c) {
+    c0[c] = Ops::SplatF(triangle.constants[0][c]);
+    c1[c] = Ops::SplatF(triangle.constants[1][c]);
+    c2[c] = Ops::SplatF(triangle.constants[2][c]);
+    r2[c] = clamped(Ops::SubF(c1[c], Ops::SplatF(triangle.constants[3][c])));
+  }
+  const FusedSampler& sampler = triangle.samplers[program.steps[program.stepCount - 1].sampler];
+  const typename Ops::Doubles sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
+  for (int group = 0; group < file.groups; ++group) {
+    const FusedChannels<Ops>& coordinates = file.Read(kFusedTemp, group);
+    const FusedChannels<Ops>& noise = file.Read(kFusedTemp + 1, group);
+    F at[2];
+    for (int c = 0; c < 2; ++c) {
+      const F shifted = clamped(Ops::AddF(Ops::MulF(c0[c], Modified<Ops>(noise[c], FusedModifier::kSign)), coordinates[c]));
+      const F past = clamped(Ops::SubF(c1[c], shifted));
+      const F inside = clamped(Ops::SelectF(Ops::NotLessF(past, zero), shifted, r2[c]));
+      at[c] = clamped(Ops::SelectF(Ops::NotLessF(inside, zero), inside, c2[c]));
+    }
+    V texels = Ops::Splat32(sampler.uniformTexel);
+    if (!sampler.uniform) {
+      typename Ops::Int32s x[2], y[2];
+      for (int half = 0; half < 2; ++half) {
+        x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[0], half), sizeU);
+        y[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[1], half), sizeV);
+      }
+      texels = GroupTexels<Ops>(sampler, span, Ops::JoinInt32s(x[0], x[1]), Ops::JoinInt32s(y[0], y[1]),
+                                span.count - group * Ops::kPixels);
+    }
+    FusedChannels<Ops> r0;
+    TexelChannels<Ops>(texels, r0);
+    StoreColors<Ops>(span, group, PackedColors<Ops>(r0));
+  }
+}
+
 // Step by step over the span's groups: the groups of one step are independent work for the
 // processor to overlap.
 template <typename Ops>
@@ -516,7 +576,8 @@ void RunFusedShader(const FusedSpan& span) {
     for (int group = 0; group < file.groups; ++group)
       for (int c = 0; c < 4; ++c) file.regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
   }
-  for (int i = 0; i < program.stepCount; ++i) {
+  const int steps = program.tear ? kTearTailStep : program.stepCount;
+  for (int i = 0; i < steps; ++i) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
       SampleStep<Ops>(step, program, span, file);
@@ -539,17 +600,9 @@ void RunFusedShader(const FusedSpan& span) {
 #undef VOST_FUSED_CASE
     }
   }
-  for (int group = 0; group < file.groups; ++group) {
-    const int first = group * kGroup, lanes = span.count - first;
-    const typename Ops::Vector colors = PackedColors<Ops>(file.Read(kFusedTemp, group));
-    if (lanes >= kGroup) {
-      Ops::Store(span.colors + first, colors);
-    } else {
-      alignas(32) uint32_t packed[kGroup];
-      Ops::Store(packed, colors);
-      for (int k = 0; k < lanes; ++k) span.colors[first + k] = packed[k];
-    }
-  }
+  if (program.tear) return TearShaderTail<Ops>(program, span, file);
+  for (int group = 0; group < file.groups; ++group)
+    StoreColors<Ops>(span, group, PackedColors<Ops>(file.Read(kFusedTemp, group)));
 }
 
 }  // namespace

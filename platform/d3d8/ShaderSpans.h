@@ -62,7 +62,11 @@ struct FusedProgram {
   uint32_t zeroed = 0;  // bit n: register n starts every pixel at 0
   bool readsDiffuse = false;
   float low = -1.0f, high = 1.0f;
+  // The tear shader's program, known by its tokens: its steps from kTearTailStep on run in a loop
+  // of their own.
+  bool tear = false;
 };
+constexpr int kTearTailStep = 2;
 
 // A texture load of one span: its texels and the planes of its coordinates.
 struct FusedSampler {

@@ -535,7 +535,16 @@ TEST_P(PixelShaderSpans, ComputedCoordinatesMatchTheReference) {
     const auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
     ASSERT_TRUE(program) << error;
     ASSERT_TRUE(program->Fused());
-    for (int round = 0; round < 60; ++round) ExpectSameTriangles(program, RandomState(round % 2 ? 9 : 80));
+    for (int round = 0; round < 60; ++round) {
+      DrawState state = RandomState(round % 2 ? 9 : 80);
+      // Constants past ps.1.4's range of 8, where the writes' clamp tells; a first stage without
+      // a texture, read as white.
+      if (round % 3 == 0)
+        for (auto& constant : state.pixelConstants)
+          for (float& x : constant) x *= 8.0f;
+      if (round % 5 == 0) state.stages[0].texture = {};
+      ExpectSameTriangles(program, state);
+    }
   }
 }
 
@@ -568,6 +577,31 @@ TEST(FusedPrograms, ComputeOnlyTheChannelsLaterStepsRead) {
   EXPECT_EQ(0x8, kept.steps[0].mask);
   EXPECT_EQ(0x7, kept.steps[1].mask);
   EXPECT_EQ(0x8, kept.steps[2].mask);
+}
+
+// The tear shader runs in a loop of its own, known by its tokens; a program that differs in any one
+// token runs through the steps' loop (both are drawn against the reference above: the tear shader
+// in ComputedCoordinatesMatchTheReference and the fused programs' tests, the others there too).
+TEST(FusedPrograms, OnlyTheTearShadersOwnTokensTakeItsLoop) {
+  std::string error;
+  const std::vector<DWORD> tear = Assemble(kNoisePixel);
+  const auto recognised = ShaderProgram::Decode(tear.data(), &error);
+  ASSERT_TRUE(recognised && recognised->Fused()) << error;
+  EXPECT_TRUE(recognised->Fused()->tear);
+  int fused = 0;
+  for (size_t i = 0; i + 1 < tear.size(); ++i) {
+    for (const DWORD bit : {1u, 2u, 1u << 16, 1u << 17, 1u << 24}) {
+      std::vector<DWORD> changed = tear;
+      changed[i] ^= bit;
+      const auto program = ShaderProgram::Decode(changed.data(), &error);
+      if (!program || !program->Fused()) continue;
+      ++fused;
+      EXPECT_FALSE(program->Fused()->tear) << "token " << i << " bit " << bit;
+    }
+  }
+  EXPECT_GT(fused, 20);
+  for (const char* other : {kRulePixel, kBlurPixel, "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nphase\ntexld r0, r1\n"})
+    EXPECT_FALSE(ShaderProgram::Decode(Assemble(other).data(), &error)->Fused()->tear) << other;
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),
