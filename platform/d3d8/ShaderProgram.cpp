@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/d3d8/Sampler.h"
+#include "platform/d3d8/ShaderAssembler.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/SpanKernels.h"
 
@@ -304,7 +305,7 @@ FusedStep FuseWrite(const ShaderProgram::Destination& d) {
   step.mask = uint8_t(d.mask);
   step.saturate = d.saturate;
   step.scale = d.scale;
-  step.plainWrite = step.mask == 0xF && step.scale == 1.0f && !step.saturate;
+  step.wholeWrite = step.mask == 0xF;
   return step;
 }
 
@@ -345,6 +346,7 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
     if (ps14) step.source[0] = FuseSource(in.source[0]);
   } else if (in.sourceCount > 0 && ChannelOpOf(in.opcode, &step.op)) {
     for (int i = 0; i < 3; ++i) step.source[i] = FuseSource(in.source[i < in.sourceCount ? i : 0]);
+    step.sourceCount = in.sourceCount;
   } else {
     return false;
   }
@@ -352,11 +354,64 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
   return true;
 }
 
-std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program) {
+// The register channels a step reads, given the channels of its result that are used.
+void NoteReads(const FusedStep& step, unsigned used, uint8_t* live) {
+  auto read = [&](const FusedSource& source, unsigned channels) {
+    for (int c = 0; c < 4; ++c)
+      if (channels & (1u << c)) live[source.reg] |= uint8_t(1u << source.swizzle[c]);
+  };
+  if (step.sample) {
+    if (step.dependent) read(step.source[0], 0x3);  // u and v
+    return;
+  }
+  if (step.coordinates) return;
+  for (int i = 0; i < step.sourceCount; ++i) read(step.source[i], used);
+}
+
+// Backwards from r0, the program's result: each step computes only the channels some later step
+// or the result reads, and a step none of whose channels is read goes.
+void DropUnreadChannels(FusedProgram* fused) {
+  uint8_t live[kFusedRegisters] = {};
+  live[kFusedTemp] = 0xF;
+  bool kept[kMaxFusedSteps] = {};
+  for (int i = fused->stepCount - 1; i >= 0; --i) {
+    FusedStep& step = fused->steps[i];
+    const unsigned used = step.mask & live[step.destination];
+    if (!used) continue;
+    kept[i] = true;
+    live[step.destination] &= uint8_t(~step.mask);
+    step.mask = uint8_t(used);
+    NoteReads(step, used, live);
+  }
+  int count = 0;
+  for (int i = 0; i < fused->stepCount; ++i)
+    if (kept[i]) fused->steps[count++] = fused->steps[i];
+  fused->stepCount = count;
+}
+
+// The tear shader: texcrd and its noise, then the offset, the limits and the read at the result.
+constexpr char kTearShader[] =
+    "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nmad r1.rgb, c0, r1_bx2, r0\nsub r0.rgb, c1, r1\n"
+    "sub r2.rgb, c1, c3\ncmp r1.rgb, r0, r1, r2\ncmp r1.rgb, r1, r1, c2\nphase\ntexld r0, r1\n";
+
+// Whether `count` tokens (the end token included) are the tear shader's.
+bool IsTearShader(const DWORD* tokens, size_t count) {
+  static const std::vector<DWORD> kTear = [] {
+    std::vector<DWORD> assembled;
+    std::string error;
+    AssembleShader(kTearShader, &assembled, &error);
+    return assembled;
+  }();
+  return count == kTear.size() && std::equal(kTear.begin(), kTear.end(), tokens);
+}
+
+std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program, bool tear) {
   auto fused = std::make_shared<FusedProgram>();
+  fused->tear = tear;
   const bool ps14 = program.MinorVersion() == 4;
   for (const ShaderProgram::Instruction& in : program.Code())
     if (!FuseInstruction(in, ps14, fused.get())) return nullptr;
+  DropUnreadChannels(fused.get());
   fused->zeroed = (program.TemporariesReadUnwritten() & 0x3Fu) << kFusedTemp |
                   (program.TexturesReadUnwritten() & 0xFFu) << kFusedTexture |
                   (program.ReadInputRegisters() & 2u) << kFusedColor;
@@ -387,7 +442,7 @@ std::shared_ptr<const ShaderProgram> ShaderProgram::Decode(const DWORD* tokens, 
     const DWORD opcode = token & 0xFFFF;
     if (opcode == kOpEnd) {
       if (!(fullTemporaries & 1u)) program->m_ReadTemporaries |= 1u;  // r0 is the result
-      if (program->m_Pixel) program->m_Fused = FuseProgram(*program);
+      if (program->m_Pixel) program->m_Fused = FuseProgram(*program, IsTearShader(tokens, at));
       return program;
     }
     if (opcode == kOpComment) {

@@ -42,19 +42,45 @@ inline void SourceChannels(const FusedChannels<Ops>& in, const FusedSource& sour
 }
 
 // The write of a step: scale, saturation and the range clamp as ChannelLoop does them, then the
-// channels of the mask.
+// channels of the mask. The step's fields are read once, before the vector stores, which may alias
+// anything.
 template <typename Ops>
-inline void WriteChannels(const FusedStep& step, const FusedProgram& program, const FusedChannels<Ops>& values,
-                          FusedChannels<Ops>& target) {
-  const typename Ops::Floats zero = Ops::SplatF(0), one = Ops::SplatF(1);
-  const typename Ops::Floats lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high);
-  for (int c = 0; c < 4; ++c) {
-    if (!(step.mask & (1u << c))) continue;
-    typename Ops::Floats x = values[c];
-    if (step.scale != 1.0f) x = Ops::MulF(x, Ops::SplatF(step.scale));
-    if (step.saturate) x = Ops::MinF(one, Ops::MaxF(zero, x));
-    target[c] = Ops::MinF(highest, Ops::MaxF(lowest, x));
+class StepWrite {
+ public:
+  using F = typename Ops::Floats;
+  StepWrite(const FusedStep& step, const FusedProgram& program)
+      : m_Scale(Ops::SplatF(step.scale)),
+        m_Lowest(Ops::SplatF(program.low)),
+        m_Highest(Ops::SplatF(program.high)),
+        m_Mask(step.mask),
+        m_Scaled(step.scale != 1.0f),
+        m_Saturated(step.saturate) {}
+
+  unsigned Mask() const { return m_Mask; }
+  bool Scaled() const { return m_Scaled; }
+  void operator()(const FusedChannels<Ops>& values, FusedChannels<Ops>& target) const {
+    for (int c = 0; c < 4; ++c) {
+      if (!(m_Mask & (1u << c))) continue;
+      F x = values[c];
+      if (m_Scaled) x = Ops::MulF(x, m_Scale);
+      if (m_Saturated) x = Ops::MinF(Ops::SplatF(1), Ops::MaxF(Ops::SplatF(0), x));
+      target[c] = Ops::MinF(m_Highest, Ops::MaxF(m_Lowest, x));
+    }
   }
+
+ private:
+  F m_Scale, m_Lowest, m_Highest;
+  unsigned m_Mask;
+  bool m_Scaled, m_Saturated;
+};
+
+// The same with the scale and the saturation fixed for the step's loop.
+template <typename Ops, bool kScaled, bool kSaturated>
+inline typename Ops::Floats WrittenValue(typename Ops::Floats x, typename Ops::Floats scale,
+                                         typename Ops::Floats lowest, typename Ops::Floats highest) {
+  if (kScaled) x = Ops::MulF(x, scale);
+  if (kSaturated) x = Ops::MinF(Ops::SplatF(1), Ops::MaxF(Ops::SplatF(0), x));
+  return Ops::MinF(highest, Ops::MaxF(lowest, x));
 }
 
 // The register file: one set of channels per group of pixels. A register holding one value for
@@ -87,68 +113,102 @@ struct FusedRegisters {
   }
 };
 
-// One channel operation over the groups `first` .. `last` - 1 (just the first set for a result
-// of one value). Sources of one value are swizzled and modified once; plain varying sources are
-// read where they are; mad of two one-value sources multiplies them once (the product is
-// rounded before the add either way).
-template <typename Ops, ChannelOp kOp, bool kPlain>
-inline void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file,
-                          int groups) {
+// The register file's groups of a source, swizzled and modified with the modifier fixed: the
+// channels of `mask`.
+template <typename Ops, FusedModifier kModifier>
+inline void ModifyGroups(const FusedGroups<Ops>& in, const FusedSource& source, unsigned mask, int groups,
+                         FusedGroups<Ops>& out) {
+  for (int c = 0; c < 4; ++c) {
+    if (!(mask & (1u << c))) continue;
+    const int from = source.swizzle[c];
+    for (int group = 0; group < groups; ++group) out[group][c] = Modified<Ops>(in[group][from], kModifier);
+  }
+}
+
+template <typename Ops>
+inline void ModifiedGroups(const FusedGroups<Ops>& in, const FusedSource& source, unsigned mask, int groups,
+                           FusedGroups<Ops>& out) {
+  switch (source.modifier) {
+#define VOST_FUSED_MODIFIER(kind) \
+  case FusedModifier::kind: return ModifyGroups<Ops, FusedModifier::kind>(in, source, mask, groups, out);
+    VOST_FUSED_MODIFIER(kNone)
+    VOST_FUSED_MODIFIER(kNegate)
+    VOST_FUSED_MODIFIER(kBias)
+    VOST_FUSED_MODIFIER(kBiasNegate)
+    VOST_FUSED_MODIFIER(kSign)
+    VOST_FUSED_MODIFIER(kSignNegate)
+    VOST_FUSED_MODIFIER(kComplement)
+    VOST_FUSED_MODIFIER(kTimes2)
+    VOST_FUSED_MODIFIER(kTimes2Negate)
+#undef VOST_FUSED_MODIFIER
+  }
+}
+
+// One channel operation over the groups (just the first set for a result of one value), with the
+// operation, the scale and the saturation fixed, so the loop over the groups tests nothing but
+// the write mask. Sources of one value are swizzled and modified once; varying sources with a
+// swizzle or a modifier are swizzled and modified for all groups first, a channel at a time;
+// plain varying sources are read where they are. mad of two one-value sources multiplies them
+// once (the product is rounded before the add either way). A source past the operation's own
+// reads stands for the first.
+template <typename Ops, ChannelOp kOp, bool kScaled, bool kSaturated>
+void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file, int groups) {
+  using F = typename Ops::Floats;
+  const unsigned mask = step.mask;
+  const int sourceCount = step.sourceCount;
   FusedChannels<Ops> once[3];
   bool fixed[3];
+  const FusedGroups<Ops>* sources[3];
+  FusedGroups<Ops> modified[3];
   for (int i = 0; i < 3; ++i) {
-    const FusedSource& source = step.source[i];
+    const FusedSource& source = step.source[i < sourceCount ? i : 0];
+    const FusedGroups<Ops>& reg = file.regs[source.reg];
     fixed[i] = file.Uniform(source.reg);
-    if (fixed[i]) SourceChannels<Ops>(file.regs[source.reg][0], source, once[i]);
+    sources[i] = &reg;
+    if (i >= sourceCount) {
+      fixed[i] = fixed[0];
+      for (int c = 0; c < 4; ++c) once[i][c] = once[0][c];
+      sources[i] = sources[0];
+    } else if (fixed[i]) {
+      SourceChannels<Ops>(reg[0], source, once[i], mask);
+    } else if (!source.plain) {
+      ModifiedGroups<Ops>(reg, source, mask, groups, modified[i]);
+      sources[i] = &modified[i];
+    }
   }
   const bool product = kOp == ChannelOp::kMad && fixed[0] && fixed[1];
   if (product)
     for (int c = 0; c < 4; ++c) once[0][c] = Ops::MulF(once[0][c], once[1][c]);
-  const typename Ops::Floats lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high);
-  // The registers taken before the loop: its vector stores may alias the step.
-  const FusedGroups<Ops>* sources[3];
-  for (int i = 0; i < 3; ++i) sources[i] = &file.regs[step.source[i].reg];
+  const F scale = Ops::SplatF(step.scale), lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high);
   FusedGroups<Ops>& destination = file.regs[step.destination];
   for (int group = 0; group < groups; ++group) {
-    FusedChannels<Ops> s[3], result;
     const FusedChannels<Ops>* in[3];
-    for (int i = 0; i < 3; ++i) {
-      if (fixed[i]) {
-        in[i] = &once[i];
-      } else if (kPlain) {
-        in[i] = &(*sources[i])[group];
-      } else {
-        SourceChannels<Ops>((*sources[i])[group], step.source[i], s[i], step.mask);
-        in[i] = &s[i];
-      }
-    }
-    // Only the channels the write keeps (all of them on the plain path).
+    for (int i = 0; i < 3; ++i) in[i] = fixed[i] ? &once[i] : &(*sources[i])[group];
+    // Every channel first: the destination may be a source.
+    F result[4];
     for (int c = 0; c < 4; ++c)
-      result[c] = !(step.mask & (1u << c)) ? Ops::SplatF(0)
-                  : product                ? Ops::AddF((*in[0])[c], (*in[2])[c])
-                                           : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]);
-    FusedChannels<Ops>& target = destination[group];
-    if (kPlain) {
-      for (int c = 0; c < 4; ++c) target[c] = Ops::MinF(highest, Ops::MaxF(lowest, result[c]));
-    } else {
-      WriteChannels<Ops>(step, program, result, target);
-    }
+      result[c] = !(mask & (1u << c)) ? Ops::SplatF(0)
+                  : WrittenValue<Ops, kScaled, kSaturated>(
+                        product ? Ops::AddF((*in[0])[c], (*in[2])[c])
+                                : ChannelVector<Ops, kOp>((*in[0])[c], (*in[1])[c], (*in[2])[c]),
+                        scale, lowest, highest);
+    for (int c = 0; c < 4; ++c)
+      if (mask & (1u << c)) destination[group][c] = result[c];
   }
 }
 
 template <typename Ops, ChannelOp kOp>
 inline void ChannelStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
-  bool plain = step.plainWrite, oneValue = true;
-  for (const FusedSource& source : step.source) {
-    const bool uniform = file.Uniform(source.reg);
-    plain = plain && (source.plain || uniform);
-    oneValue = oneValue && uniform;
-  }
-  const int groups = file.PrepareWrite(step.destination, oneValue, step.mask == 0xF) ? 1 : file.groups;
-  if (plain) {
-    ChannelGroups<Ops, kOp, true>(step, program, file, groups);
+  bool oneValue = true;
+  for (int i = 0; i < step.sourceCount; ++i) oneValue = oneValue && file.Uniform(step.source[i].reg);
+  const int groups = file.PrepareWrite(step.destination, oneValue, step.wholeWrite) ? 1 : file.groups;
+  const bool scaled = step.scale != 1.0f;
+  if (step.saturate) {
+    scaled ? ChannelGroups<Ops, kOp, true, true>(step, program, file, groups)
+           : ChannelGroups<Ops, kOp, false, true>(step, program, file, groups);
   } else {
-    ChannelGroups<Ops, kOp, false>(step, program, file, groups);
+    scaled ? ChannelGroups<Ops, kOp, true, false>(step, program, file, groups)
+           : ChannelGroups<Ops, kOp, false, false>(step, program, file, groups);
   }
 }
 
@@ -219,14 +279,14 @@ inline typename Ops::Vector GroupTexels(const FusedSampler& sampler, const Fused
   return Ops::Load(texels);
 }
 
-// A8R8G8B8 texels to (r, g, b, a), each byte / 255.
+// A8R8G8B8 texels to (r, g, b, a), each byte / 255: the channels of `mask`.
 template <typename Ops>
-inline void TexelChannels(typename Ops::Vector texels, FusedChannels<Ops>& out) {
+inline void TexelChannels(typename Ops::Vector texels, FusedChannels<Ops>& out, unsigned mask = 0xF) {
   const typename Ops::Vector byte = Ops::Splat32(0xFF);
-  out[0] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<16>(texels), byte)));
-  out[1] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<8>(texels), byte)));
-  out[2] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(texels, byte)));
-  out[3] = BytesOver255<Ops>(Ops::FloatsOf(Ops::template Srli32<24>(texels)));
+  if (mask & 1u) out[0] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<16>(texels), byte)));
+  if (mask & 2u) out[1] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(Ops::template Srli32<8>(texels), byte)));
+  if (mask & 4u) out[2] = BytesOver255<Ops>(Ops::FloatsOf(Ops::And(texels, byte)));
+  if (mask & 8u) out[3] = BytesOver255<Ops>(Ops::FloatsOf(Ops::template Srli32<24>(texels)));
 }
 
 // r0 packed as PackColors does it: clamped to [0, 1], * 255 + 0.5, truncated (NaN gives 0).
@@ -244,18 +304,14 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
                  Ops::Or(Ops::template Slli32<16>(bytes[0]), Ops::template Slli32<24>(bytes[3])));
 }
 
-// A group's texels converted and written to the load's destination (`plain`: the step's
-// plainWrite, read once before the vector stores, which may alias anything).
+// A group's texels converted and written to the load's destination. Texel values lie in [0, 1]:
+// saturation and every register range leave them as they are, so only a scale needs the write.
 template <typename Ops>
-inline void WriteTexels(const FusedStep& step, bool plain, const FusedProgram& program, typename Ops::Vector texels,
-                        FusedChannels<Ops>& target) {
+inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels, FusedChannels<Ops>& target) {
+  if (!write.Scaled()) return TexelChannels<Ops>(texels, target, write.Mask());
   FusedChannels<Ops> texel;
   TexelChannels<Ops>(texels, texel);
-  if (plain) {  // texel values lie inside every register range
-    for (int c = 0; c < 4; ++c) target[c] = texel[c];
-  } else {
-    WriteChannels<Ops>(step, program, texel, target);
-  }
+  write(texel, target);
 }
 
 // A bilinear load whose groups all read one texel row, column after column from `columns[0]`
@@ -278,7 +334,8 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
   const uint32_t* upper = sampler.texels + size_t(row) * size_t(sampler.pitch) + first;
   const uint32_t* lower = upper + sampler.pitch;
   const V orBits = Ops::Splat32(sampler.alphaOr);
-  const bool centres = ((tx | ty) & 255) == 0, plain = step.plainWrite;
+  const bool centres = ((tx | ty) & 255) == 0;
+  const StepWrite<Ops> write(step, program);
   FusedGroups<Ops>& target = file.regs[step.destination];
   for (int group = 0; group < file.groups; ++group) {
     const int at = group * Ops::kPixels;
@@ -288,7 +345,7 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
                                                       Ops::Or(Ops::Load(lower + at), orBits),
                                                       Ops::Or(Ops::Load(lower + at + 1), orBits),
                                                       Ops::Load(columns + at), rowY);
-    WriteTexels<Ops>(step, plain, program, texels, target[group]);
+    WriteTexels<Ops>(write, texels, target[group]);
   }
   return true;
 }
@@ -305,7 +362,7 @@ inline void DependentSampleStep(const FusedStep& step, const FusedProgram& progr
   V xs[kFusedSpanPixels / Ops::kPixels], ys[kFusedSpanPixels / Ops::kPixels];
   for (int group = 0; group < file.groups; ++group) {
     FusedChannels<Ops> coordinates;
-    SourceChannels<Ops>(file.Read(step.source[0].reg, group), step.source[0], coordinates);
+    SourceChannels<Ops>(file.Read(step.source[0].reg, group), step.source[0], coordinates, 0x3);
     typename Ops::Int32s x[2], y[2];
     for (int half = 0; half < 2; ++half) {
       x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(coordinates[0], half), sizeU);
@@ -314,12 +371,13 @@ inline void DependentSampleStep(const FusedStep& step, const FusedProgram& progr
     xs[group] = Ops::JoinInt32s(x[0], x[1]);
     ys[group] = Ops::JoinInt32s(y[0], y[1]);
   }
-  file.PrepareWrite(step.destination, false, step.mask == 0xF);
-  const bool plain = step.plainWrite;
+  file.PrepareWrite(step.destination, false, step.wholeWrite);
+  const StepWrite<Ops> write(step, program);
+  FusedGroups<Ops>& target = file.regs[step.destination];
   for (int group = 0; group < file.groups; ++group)
-    WriteTexels<Ops>(step, plain, program,
+    WriteTexels<Ops>(write,
                      GroupTexels<Ops>(sampler, span, xs[group], ys[group], span.count - group * Ops::kPixels),
-                     file.regs[step.destination][group]);
+                     target[group]);
 }
 
 // texcrd and texcoord: a coordinate set's four values at each pixel, interpolated as the rasterizer
@@ -338,39 +396,56 @@ inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, c
   unsigned needed = 0;
   for (int c = 0; c < 4; ++c)
     if (step.mask & (1u << c)) needed |= 1u << (step.clampCoordinates ? c : step.source[0].swizzle[c]);
-  file.PrepareWrite(step.destination, false, step.mask == 0xF);
-  for (int group = 0; group < file.groups; ++group) {
-    D ox[2], inverseW[2] = {Ops::SplatD(1.0), Ops::SplatD(1.0)};
-    for (int half = 0; half < 2; ++half) {
-      ox[half] = Ops::SubD(
-          Ops::AddD(Ops::SplatD(double(span.left + group * Ops::kPixels + half * Ops::kDoubles)), lanes), origin);
-      if (triangle.perspective) inverseW[half] = Ops::DivD(Ops::SplatD(1.0), PlaneAt<Ops>(triangle.w, ox[half], row));
+  file.PrepareWrite(step.destination, false, step.wholeWrite);
+  const StepWrite<Ops> write(step, program);
+  const bool clamped = step.clampCoordinates, perspective = triangle.perspective;
+  const FusedSource source = step.source[0];
+  // Per channel, once for the span: the plane's base and dx and its dy * oy (the same product the
+  // plane's value adds last), or the value of a set or attribute the draw lacks (0, w 1).
+  D base[4] = {}, dx[4] = {}, dyOy[4] = {};
+  FusedChannels<Ops> values;
+  unsigned planes = 0;
+  for (int c = 0; c < 4; ++c) {
+    const int k = 4 + 4 * set + c;
+    values[c] = zero;
+    if (!(needed & (1u << c))) continue;
+    if (set >= triangle.texCoordSets || k >= triangle.attributeCount) {
+      if (c == 3 && set >= triangle.texCoordSets) values[c] = one;
+      continue;
     }
-    FusedChannels<Ops> values, written;
+    planes |= 1u << c;
+    base[c] = Ops::SplatD(triangle.base[k]);
+    dx[c] = Ops::SplatD(triangle.dx[k]);
+    dyOy[c] = Ops::MulD(Ops::SplatD(triangle.dy[k]), row);
+  }
+  const D wBase = Ops::SplatD(triangle.w[0]), wDx = Ops::SplatD(triangle.w[1]);
+  const D wDyOy = Ops::MulD(Ops::SplatD(triangle.w[2]), row);
+  const int left = span.left;
+  FusedGroups<Ops>& target = file.regs[step.destination];
+  for (int group = 0; group < file.groups; ++group) {
+    D ox[2], inverseW[2];
+    for (int half = 0; half < 2; ++half) {
+      ox[half] = Ops::SubD(Ops::AddD(Ops::SplatD(double(left + group * Ops::kPixels + half * Ops::kDoubles)), lanes),
+                           origin);
+      if (perspective)
+        inverseW[half] = Ops::DivD(Ops::SplatD(1.0), Ops::AddD(Ops::AddD(wBase, Ops::MulD(wDx, ox[half])), wDyOy));
+    }
     for (int c = 0; c < 4; ++c) {
-      const int k = 4 + 4 * set + c;
-      if (!(needed & (1u << c))) {
-        values[c] = zero;
-        continue;
-      }
-      if (set >= triangle.texCoordSets || k >= triangle.attributeCount) {
-        values[c] = c == 3 && set >= triangle.texCoordSets ? one : zero;
-        continue;
-      }
-      const double plane[3] = {triangle.base[k], triangle.dx[k], triangle.dy[k]};
+      if (!(planes & (1u << c))) continue;
       D at[2];
       for (int half = 0; half < 2; ++half) {
-        at[half] = PlaneAt<Ops>(plane, ox[half], row);
-        if (triangle.perspective) at[half] = Ops::MulD(at[half], inverseW[half]);
+        at[half] = Ops::AddD(Ops::AddD(base[c], Ops::MulD(dx[c], ox[half])), dyOy[c]);
+        if (perspective) at[half] = Ops::MulD(at[half], inverseW[half]);
       }
       values[c] = Ops::FloatsOfDoubles(at[0], at[1]);
     }
-    if (step.clampCoordinates) {
+    FusedChannels<Ops> written;
+    if (clamped) {
       for (int c = 0; c < 4; ++c) written[c] = Ops::MinF(one, Ops::MaxF(zero, values[c]));
     } else {
-      SourceChannels<Ops>(values, step.source[0], written);
+      SourceChannels<Ops>(values, source, written);
     }
-    WriteChannels<Ops>(step, program, written, file.regs[step.destination][group]);
+    write(written, target[group]);
   }
 }
 
@@ -381,12 +456,12 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
   const FusedSampler& sampler = span.triangle->samplers[step.sampler];
   if (step.dependent && !sampler.uniform) return DependentSampleStep<Ops>(step, program, span, file);
   const int destination = step.destination;
-  const bool once = file.PrepareWrite(destination, sampler.uniform, step.mask == 0xF);
+  const bool once = file.PrepareWrite(destination, sampler.uniform, step.wholeWrite);
+  const StepWrite<Ops> write(step, program);
   if (sampler.uniform) {
     FusedChannels<Ops> texel;
     TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), texel);
-    for (int group = 0; group < (once ? 1 : file.groups); ++group)
-      WriteChannels<Ops>(step, program, texel, file.regs[destination][group]);
+    for (int group = 0; group < (once ? 1 : file.groups); ++group) write(texel, file.regs[destination][group]);
     return;
   }
   // An affine axis flat along the row (dx 0: base + 0 * ox is base) has one position for the span,
@@ -401,7 +476,6 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
                  : flatV      ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
                               : V();
   if (columns && flatV && RowSampleStep<Ops>(step, program, sampler, columns, rowY, file)) return;
-  const bool plain = step.plainWrite;
   for (int group = 0; group < file.groups; ++group) {
     const int first = group * Ops::kPixels;
     V x = rowX, y = rowY;
@@ -415,8 +489,68 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
       }
       if (!flatV) y = AxisTexelPositions<Ops>(sampler.v, sampler.height, span, first);
     }
-    WriteTexels<Ops>(step, plain, program, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
+    WriteTexels<Ops>(write, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
                      file.regs[destination][group]);
+  }
+}
+
+// A group's packed colors stored to the span's: whole or its pixels within the span.
+template <typename Ops>
+inline void StoreColors(const FusedSpan& span, int group, typename Ops::Vector colors) {
+  const int first = group * Ops::kPixels, lanes = span.count - first;
+  if (lanes >= Ops::kPixels) {
+    Ops::Store(span.colors + first, colors);
+  } else {
+    alignas(32) uint32_t packed[Ops::kPixels];
+    Ops::Store(packed, colors);
+    for (int k = 0; k < lanes; ++k) span.colors[first + k] = packed[k];
+  }
+}
+
+// The tear shader after its coordinates (r0) and its noise (r1), group by group in registers:
+//   mad r1.rg, c0, r1_bx2, r0 / sub r0.rg, c1, r1 / sub r2.rg, c1, c3 / cmp r1.rg, r0, r1, r2 /
+//   cmp r1.rg, r1, r1, c2 / texld r0, r1
+// in the steps' own arithmetic, only u and v being read by the last read (see
+// FusedProgram::tear).
+template <typename Ops>
+void TearShaderTail(const FusedProgram& program, const FusedSpan& span, const FusedRegisters<Ops>& file) {
+  using F = typename Ops::Floats;
+  using V = typename Ops::Vector;
+  const FusedTriangle& triangle = *span.triangle;
+  const F lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high), zero = Ops::SplatF(0);
+  const auto clamped = [&](F x) { return Ops::MinF(highest, Ops::MaxF(lowest, x)); };
+  F c0[2], c1[2], c2[2], r2[2];
+  for (int c = 0; c < 2; ++c) {
+    c0[c] = Ops::SplatF(triangle.constants[0][c]);
+    c1[c] = Ops::SplatF(triangle.constants[1][c]);
+    c2[c] = Ops::SplatF(triangle.constants[2][c]);
+    r2[c] = clamped(Ops::SubF(c1[c], Ops::SplatF(triangle.constants[3][c])));
+  }
+  const FusedSampler& sampler = triangle.samplers[program.steps[program.stepCount - 1].sampler];
+  const typename Ops::Doubles sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
+  for (int group = 0; group < file.groups; ++group) {
+    const FusedChannels<Ops>& coordinates = file.Read(kFusedTemp, group);
+    const FusedChannels<Ops>& noise = file.Read(kFusedTemp + 1, group);
+    F at[2];
+    for (int c = 0; c < 2; ++c) {
+      const F shifted = clamped(Ops::AddF(Ops::MulF(c0[c], Modified<Ops>(noise[c], FusedModifier::kSign)), coordinates[c]));
+      const F past = clamped(Ops::SubF(c1[c], shifted));
+      const F inside = clamped(Ops::SelectF(Ops::NotLessF(past, zero), shifted, r2[c]));
+      at[c] = clamped(Ops::SelectF(Ops::NotLessF(inside, zero), inside, c2[c]));
+    }
+    V texels = Ops::Splat32(sampler.uniformTexel);
+    if (!sampler.uniform) {
+      typename Ops::Int32s x[2], y[2];
+      for (int half = 0; half < 2; ++half) {
+        x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[0], half), sizeU);
+        y[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[1], half), sizeV);
+      }
+      texels = GroupTexels<Ops>(sampler, span, Ops::JoinInt32s(x[0], x[1]), Ops::JoinInt32s(y[0], y[1]),
+                                span.count - group * Ops::kPixels);
+    }
+    FusedChannels<Ops> r0;
+    TexelChannels<Ops>(texels, r0);
+    StoreColors<Ops>(span, group, PackedColors<Ops>(r0));
   }
 }
 
@@ -442,7 +576,8 @@ void RunFusedShader(const FusedSpan& span) {
     for (int group = 0; group < file.groups; ++group)
       for (int c = 0; c < 4; ++c) file.regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
   }
-  for (int i = 0; i < program.stepCount; ++i) {
+  const int steps = program.tear ? kTearTailStep : program.stepCount;
+  for (int i = 0; i < steps; ++i) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
       SampleStep<Ops>(step, program, span, file);
@@ -465,17 +600,9 @@ void RunFusedShader(const FusedSpan& span) {
 #undef VOST_FUSED_CASE
     }
   }
-  for (int group = 0; group < file.groups; ++group) {
-    const int first = group * kGroup, lanes = span.count - first;
-    const typename Ops::Vector colors = PackedColors<Ops>(file.Read(kFusedTemp, group));
-    if (lanes >= kGroup) {
-      Ops::Store(span.colors + first, colors);
-    } else {
-      alignas(32) uint32_t packed[kGroup];
-      Ops::Store(packed, colors);
-      for (int k = 0; k < lanes; ++k) span.colors[first + k] = packed[k];
-    }
-  }
+  if (program.tear) return TearShaderTail<Ops>(program, span, file);
+  for (int group = 0; group < file.groups; ++group)
+    StoreColors<Ops>(span, group, PackedColors<Ops>(file.Read(kFusedTemp, group)));
 }
 
 }  // namespace

@@ -35,16 +35,18 @@ struct FusedSource {
 // source[0] holds, ps.1.4's read at computed coordinates), a texture coordinate set's values
 // (texcrd, texcoord: set `sampler`, `clampCoordinates` for the older versions' clamp to [0, 1]) or
 // a channel operation, then the write: times `scale`, saturated when asked, clamped to the
-// program's range, channels of `mask` only.
+// program's range, channels of `mask` only. `mask` holds just the channels a later step or the
+// result reads (the others are never computed); `wholeWrite` says whether the instruction
+// replaces the whole register.
 struct FusedStep {
   bool sample = false, dependent = false;
   bool coordinates = false, clampCoordinates = false;
   ChannelOp op = ChannelOp::kMov;
   uint8_t destination = 0, mask = 0xF, sampler = 0;
-  bool saturate = false;
+  bool saturate = false, wholeWrite = true;
   float scale = 1.0f;
-  bool plainWrite = true;  // every channel, scale 1, no saturation
   FusedSource source[3];
+  int sourceCount = 0;  // the sources a channel operation reads
 };
 
 constexpr int kMaxFusedSteps = 32;
@@ -60,7 +62,11 @@ struct FusedProgram {
   uint32_t zeroed = 0;  // bit n: register n starts every pixel at 0
   bool readsDiffuse = false;
   float low = -1.0f, high = 1.0f;
+  // The tear shader's program, known by its tokens: its steps from kTearTailStep on run in a loop
+  // of their own.
+  bool tear = false;
 };
+constexpr int kTearTailStep = 2;
 
 // A texture load of one span: its texels and the planes of its coordinates.
 struct FusedSampler {

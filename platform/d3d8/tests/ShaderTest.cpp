@@ -535,7 +535,16 @@ TEST_P(PixelShaderSpans, ComputedCoordinatesMatchTheReference) {
     const auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
     ASSERT_TRUE(program) << error;
     ASSERT_TRUE(program->Fused());
-    for (int round = 0; round < 60; ++round) ExpectSameTriangles(program, RandomState(round % 2 ? 9 : 80));
+    for (int round = 0; round < 60; ++round) {
+      DrawState state = RandomState(round % 2 ? 9 : 80);
+      // Constants past ps.1.4's range of 8, where the writes' clamp tells; a first stage without
+      // a texture, read as white.
+      if (round % 3 == 0)
+        for (auto& constant : state.pixelConstants)
+          for (float& x : constant) x *= 8.0f;
+      if (round % 5 == 0) state.stages[0].texture = {};
+      ExpectSameTriangles(program, state);
+    }
   }
 }
 
@@ -545,6 +554,54 @@ TEST(FusedPrograms, CoverTheGamesShadersButNotTexkill) {
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kRulePixel).data(), &error)->Fused());
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error)->Fused());
   EXPECT_FALSE(ShaderProgram::Decode(Assemble("ps.1.4\ntexkill r0\nmov r0, v0\n").data(), &error)->Fused());
+}
+
+// Steps compute only what a later step or r0 reads: the tear shader's coordinates and offsets need
+// u and v alone; loads and moves nobody reads go.
+TEST(FusedPrograms, ComputeOnlyTheChannelsLaterStepsRead) {
+  std::string error;
+  const auto tear = ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error);
+  ASSERT_TRUE(tear && tear->Fused()) << error;
+  const FusedProgram& steps = *tear->Fused();
+  ASSERT_EQ(8, steps.stepCount);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(0x3, steps.steps[i].mask) << "step " << i;
+  EXPECT_EQ(0xF, steps.steps[7].mask);
+  EXPECT_FALSE(steps.steps[0].wholeWrite);
+  EXPECT_TRUE(steps.steps[1].wholeWrite);
+  const auto unread = ShaderProgram::Decode(
+      Assemble("ps.1.4\ntexld r1, t0\ntexld r2, t1\nmov r3, r2\nmov r0.rgb, r1.a\nmov r0.a, c0\n").data(), &error);
+  ASSERT_TRUE(unread && unread->Fused()) << error;
+  const FusedProgram& kept = *unread->Fused();
+  ASSERT_EQ(3, kept.stepCount);
+  EXPECT_TRUE(kept.steps[0].sample);
+  EXPECT_EQ(0x8, kept.steps[0].mask);
+  EXPECT_EQ(0x7, kept.steps[1].mask);
+  EXPECT_EQ(0x8, kept.steps[2].mask);
+}
+
+// The tear shader runs in a loop of its own, known by its tokens; a program that differs in any one
+// token runs through the steps' loop (both are drawn against the reference above: the tear shader
+// in ComputedCoordinatesMatchTheReference and the fused programs' tests, the others there too).
+TEST(FusedPrograms, OnlyTheTearShadersOwnTokensTakeItsLoop) {
+  std::string error;
+  const std::vector<DWORD> tear = Assemble(kNoisePixel);
+  const auto recognised = ShaderProgram::Decode(tear.data(), &error);
+  ASSERT_TRUE(recognised && recognised->Fused()) << error;
+  EXPECT_TRUE(recognised->Fused()->tear);
+  int fused = 0;
+  for (size_t i = 0; i + 1 < tear.size(); ++i) {
+    for (const DWORD bit : {1u, 2u, 1u << 16, 1u << 17, 1u << 24}) {
+      std::vector<DWORD> changed = tear;
+      changed[i] ^= bit;
+      const auto program = ShaderProgram::Decode(changed.data(), &error);
+      if (!program || !program->Fused()) continue;
+      ++fused;
+      EXPECT_FALSE(program->Fused()->tear) << "token " << i << " bit " << bit;
+    }
+  }
+  EXPECT_GT(fused, 20);
+  for (const char* other : {kRulePixel, kBlurPixel, "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nphase\ntexld r0, r1\n"})
+    EXPECT_FALSE(ShaderProgram::Decode(Assemble(other).data(), &error)->Fused()->tear) << other;
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),

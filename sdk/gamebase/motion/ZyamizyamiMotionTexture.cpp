@@ -140,11 +140,12 @@ bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
     quad[i].v1 = noiseUV[m_Columns][i][1];
   }
 
-  G3D::CD3DVertexBuffer buffer;
-  buffer.Create(D3DPOOL_DEFAULT, sizeof(TearVertex), kVertexFvf, 4, true, false);
-  if (buffer.Lock()) {
-    std::memcpy(buffer.m_LockedData, quad, sizeof quad);
-    buffer.Unlock();
+  // The quad's buffer is kept from frame to frame and filled each frame; made again only where a
+  // reset or the device's end took it.
+  if (!m_Quad.m_D3DVertexBuffer) m_Quad.Create(D3DPOOL_DEFAULT, sizeof(TearVertex), kVertexFvf, 4, true, false);
+  if (m_Quad.Lock()) {
+    std::memcpy(m_Quad.m_LockedData, quad, sizeof quad);
+    m_Quad.Unlock();
   }
   device->SetRenderState(D3DCULL_NONE);
   device->SetTextureAddressMode(0, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
@@ -155,7 +156,7 @@ bool CZyamizyamiMotionTexture::_DrawShaded(const D3DMATRIX& placed, int v) {
   // Made again where a reset or another window's device took it.
   shader.Ready();
   device->SetPixelShader(shader.m_PixelShader.GetShader());
-  device->SetVertexBuffer(&buffer);
+  device->SetVertexBuffer(&m_Quad);
   G3D::DrawNoiseQuad(device, 100.0f / float(m_Columns ? image.cy : image.cx), image, pictureTexture);
   return true;
 }

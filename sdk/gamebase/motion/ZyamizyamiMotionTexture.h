@@ -6,6 +6,7 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/gamebase/motion/MotionTextureBase.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DVertexBuffer.h"
 #include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
 namespace VostGameSDK4th::GameBase {
@@ -40,6 +41,7 @@ class CZyamizyamiMotionTexture : public CCounterMotionTexture {
   // The shader path's copy of the picture and its noise, kept from frame to frame (see
   // _ReadyShaderTextures).
   Base::Graphics::Graphics3D::CD3DTexture m_Picture, m_Noise;
+  Base::Graphics::Graphics3D::CD3DVertexBuffer m_Quad;
   SIZE m_ShadedSize{0, 0};
   D3DFORMAT m_ShadedFormat = D3DFMT_UNKNOWN;
 };

@@ -90,6 +90,16 @@ class ZyamizyamiTest : public GameBaseFixture {
       if (call.name == name && (!nonZero || (!call.args.empty() && call.args[0] != 0))) ++count;
     return count;
   }
+  // The pixels of the picture's `size` x `size` texels not in place in the target.
+  int WrongPixels(int size) {
+    const auto pixels = ReadTarget();
+    int wrong = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        wrong += (G3D::GetTexturePixel(m_Texture.get(), x, y) & 0xFFFFFF) !=
+                 (pixels[(y + 6) * kClientWidth + x + 4] & 0xFFFFFF);
+    return wrong;
+  }
   CMotionTextureFactory m_Factory;
   std::unique_ptr<G3D::CTextureSingle> m_Texture;
 };
@@ -155,13 +165,27 @@ TEST_F(ZyamizyamiTest, TheShaderPathShowsEachFramesPictureAfterOthers) {
       Device()->ClearTarget(0xFF000000);
       motion->Draw();
       Device()->EndScene();
-      const auto pixels = ReadTarget();
-      int wrong = 0;
-      for (int y = 0; y < picture.size; ++y)
-        for (int x = 0; x < picture.size; ++x)
-          wrong += (G3D::GetTexturePixel(m_Texture.get(), x, y) & 0xFFFFFF) !=
-                   (pixels[(y + 6) * kClientWidth + x + 4] & 0xFFFFFF);
-      EXPECT_EQ(0, wrong) << kind << ", " << picture.size << " texels, tint " << picture.tint;
+      EXPECT_EQ(0, WrongPixels(picture.size)) << kind << ", " << picture.size << " texels, tint " << picture.tint;
+    }
+  }
+}
+
+// The quad's vertex buffer is kept from frame to frame as well: frames after a device reset still
+// show the picture in place.
+TEST_F(ZyamizyamiTest, TheShaderPathDrawsInPlaceAfterADeviceReset) {
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    for (int i = 0; i < 254; ++i) motion->Update();
+    for (int frame = 0; frame < 4; ++frame) {
+      if (frame == 2) {
+        vost::d3d8::LoseDevice(Raw(), TRUE);
+        ASSERT_TRUE(m_Frame->RestoreDevice());
+      }
+      Device()->BeginScene();
+      Device()->ClearTarget(0xFF000000);
+      motion->Draw();
+      Device()->EndScene();
+      EXPECT_EQ(0, WrongPixels(16)) << kind << ", frame " << frame;
     }
   }
 }
