@@ -5,13 +5,14 @@
 // data in (emptied first: a fresh user). Measured from the process's start:
 //   the first picture on screen (the first sample of the game's window with a pixel not black);
 //   CPU of the static first-start screen (5 s, from 3 s after the first picture);
-//   peak resident memory on that screen and at the title;
+//   peak resident memory on that screen and at the title, and the resident memory at the title;
 //   frames a second and CPU during the title's fade-in (from the last black picture to the title
 //   at full brightness; pictures that differ from the one before, sampled every 3 ms);
 //   the libraries of an OpenGL stack the process mapped (the exit status is 1 when there are any),
 //   and the movie libraries it mapped by the title.
 // The run clicks through the first start (1280 x 720, OK, yes) and waits through the logos.
-// GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness.
+// GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness,
+// the picture's digest (to compare the pictures of two builds).
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -319,6 +320,7 @@ int main(int argc, char** argv) {
     if (bright < samples.size() && Seconds(samples[bright].at, samples.back().at) >= 3.0) break;
   }
   std::printf("peak resident, at the title %8.1f MB\n", StatusKb(pid, "VmHWM:") / 1024.0);
+  std::printf("resident at the title        %8.1f MB\n", StatusKb(pid, "VmRSS:") / 1024.0);
   // The fade-in: from the last black picture to the first at the title's full brightness.
   const double full = samples.empty() ? 0 : samples.back().brightness;
   size_t end = samples.size();
@@ -357,7 +359,10 @@ int main(int argc, char** argv) {
     FILE* out = std::fopen(dump, "w");
     uint64_t last = 0;
     for (const Sample& s : samples)
-      if (s.digest != last) std::fprintf(out, "%.4f %.2f\n", Seconds(start, s.at), s.brightness), last = s.digest;
+      if (s.digest != last)
+        std::fprintf(out, "%.4f %.2f %016llx\n", Seconds(start, s.at), s.brightness,
+                     static_cast<unsigned long long>(s.digest)),
+            last = s.digest;
     std::fclose(out);
   }
   return openGl.empty() ? 0 : 1;

@@ -50,12 +50,28 @@ void CLogoScene::Update() {
   CApp* app = GetOwner();
   if (app->IsSceneBusy()) return;
   if (m_State == kJumpState) {
+    // The fade into the title draws only the background and the band in a 4:3 window: the rest
+    // goes before the title's pictures come, so that both scenes' pictures are not held at once.
+    _ReleaseUndrawn();
     app->JumpScene(SCENE_TITLE_MENU, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade, 60);
     app->GetConfigData().GlobalData[kLogosSeen] = 1;
     m_State = kDoneState;
     return;
   }
   if (m_State < 2 * kRowCount) _Step();
+}
+
+void CLogoScene::_ReleaseUndrawn() {
+  m_Strip.Release();
+  for (CScenePicture& picture : m_SecondLogo) picture.Release();
+  if (GetOwner()->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] != 1) m_Band.Release();
+}
+
+int CLogoScene::GetHeldPictureCount() {
+  int held = 0;
+  for (CScenePicture* picture : {&m_Background, &m_Strip, &m_SecondLogo[0], &m_SecondLogo[1], &m_SecondLogo[2], &m_Band})
+    held += picture->IsCreated() ? 1 : 0;
+  return held;
 }
 
 void CLogoScene::_Step() {

@@ -25,10 +25,13 @@ class CLogoScene : public IGameTask {
 
   int GetState() const { return m_State; }
   int GetCell() const { return m_Cell; }
+  // The pictures held: all six until the jump, then only those the fade into the title draws.
+  int GetHeldPictureCount();
 
  private:
   bool _SkipPushed();
   void _Step();
+  void _ReleaseUndrawn();
 
   CScenePicture m_Background, m_Strip, m_SecondLogo[3], m_Band;
   VostGameSDK4th::GameBase::CDivideTexture m_StripCells;

@@ -89,14 +89,6 @@ struct MessageSettings {
   }
 };
 
-// Kinds 0 to 2 of the declaration file: check and stay, check and release, toggle.
-void ApplyButtonKind(GameBase::IButton& button, int kind) {
-  if (kind < 0 || kind > 2) return;
-  button.SetAutoUncheck(kind == 1);
-  button.SetEnableCheck(true);
-  button.SetEnableUncheck(kind == 2);
-}
-
 }  // namespace
 
 CTalkMessageManager::CTalkMessageManager(CConfigData* config, bool playView)
@@ -149,7 +141,6 @@ void CTalkMessageManager::_ReadDeclarations(const std::string& file, float scale
   if (decl.disableWaitMark) m_WaitMark->ReleaseImage();
   for (const MsgButtonDeclEntry& entry : decl.buttons) {
     m_Win->Create(entry.index, entry.layer, entry.record);
-    ApplyButtonKind(m_Win->GetButton(entry.index), entry.record.kind);
     if (entry.action >= 0) m_ActionTable[entry.action] = entry.index;
   }
 }

@@ -70,6 +70,15 @@ CMotionTextureBase* MakeHoverMotion(MsgButtonLayer layer, int kind) {
 
 DWORD WithAlpha(int alpha) { return DWORD(std::clamp(alpha, 0, 255)) << 24 | 0xFFFFFF; }
 
+// Kinds 0 to 2 of the declaration file: check and stay, check and release, toggle. Settings of
+// the button: they stay when the button is made again.
+void ApplyButtonKind(GameBase::IButton& button, int kind) {
+  if (kind < 0 || kind > 2) return;
+  button.SetAutoUncheck(kind == 1);
+  button.SetEnableCheck(true);
+  button.SetEnableUncheck(kind == 2);
+}
+
 }  // namespace
 
 float CTalkMsgWinTask::s_Angle1 = 0.0f;
@@ -102,6 +111,19 @@ void CTalkMsgWinTask::_ForEachMotion(Visit visit) {
 
 // --- set-up ---
 
+void CTalkMsgWinTask::_WithPictures(std::function<void()> load) {
+  if (m_PicturesMade) load();
+  else m_PendingLoads.push_back(std::move(load));
+}
+
+void CTalkMsgWinTask::_MakePictures() {
+  if (m_PicturesMade) return;
+  m_PicturesMade = true;
+  for (const std::function<void()>& load : m_PendingLoads) load();
+  m_PendingLoads.clear();
+  m_PendingLoads.shrink_to_fit();
+}
+
 void CTalkMsgWinTask::SetWindowImage(const std::string& file, int x, int y) {
   m_WindowFile = file;
   SetPosition(x, y);
@@ -110,30 +132,31 @@ void CTalkMsgWinTask::SetWindowImage(const std::string& file, int x, int y) {
 void CTalkMsgWinTask::SetPosition(int x, int y) { LoadOtherWindowImage(m_WindowFile, x, y); }
 
 void CTalkMsgWinTask::LoadOtherWindowImage(const std::string& file, int x, int y) {
-  m_Window.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  _WithPictures([this, file] { m_Window.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true); });
   m_Window.x = x, m_Window.y = y;
 }
 
 void CTalkMsgWinTask::SetPlate(const std::string& file, int x, int y, int bottomX, int bottomY) {
-  m_Plate.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  _WithPictures([this, file] { m_Plate.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true); });
   m_Plate.x = x, m_Plate.y = y;
   m_PlateBottomX = bottomX, m_PlateBottomY = bottomY;
 }
 
 void CTalkMsgWinTask::SetSquare(const std::string& file, int x, int y) {
   m_SquareFile = file;
-  m_Square.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  _WithPictures([this, file] { m_Square.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true); });
   m_Square.x = x, m_Square.y = y;
 }
 
 void CTalkMsgWinTask::SetGlassesFrames(const std::string& name0, const std::string& name1, const std::string& name2) {
-  const std::string* names[] = {&name0, &name1, &name2};
-  for (int i = 0; i < 3; ++i) m_Glasses[i].CreateFromFile(*names[i], D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  _WithPictures([this, names = std::vector<std::string>{name0, name1, name2}] {
+    for (int i = 0; i < 3; ++i) m_Glasses[i].CreateFromFile(names[i], D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  });
 }
 
 void CTalkMsgWinTask::SetPhaseImage(const std::string& file, int x, int y) {
   m_PhaseFile = file;
-  m_Phase.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true);
+  _WithPictures([this, file] { m_Phase.texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true); });
   m_Phase.x = x, m_Phase.y = y;
 }
 
@@ -154,14 +177,21 @@ void CTalkMsgWinTask::_MakeAnimated(Animated& animated, CMotionTextureBase* moti
 
 void CTalkMsgWinTask::Create(int index, MsgButtonLayer layer, const MSG_BUTTON_DECL& record) {
   if (index < 0 || index >= kButtonCount) return;
+  ApplyButtonKind(m_Buttons[index], record.kind);
+  _WithPictures([this, index, layer, record] { _CreateButton(index, layer, record); });
+}
+
+void CTalkMsgWinTask::_CreateButton(int index, MsgButtonLayer layer, const MSG_BUTTON_DECL& record) {
   GameBase::CButton3& button = m_Buttons[index];
   button.Release();
   if (m_Marks[index]) m_Pool.ReleaseTexture(m_Marks[index]);
   m_Marks[index] = m_Pool.GetTexture(record.markFile, true);
   if (layer != kMsgLayerUnder2) {
-    // One image per layer, reloaded by each record: every button of the layer shows the last.
     G3D::CTextureMulti& image = m_LayerImage[layer];
-    image.CreateFromFile(record.buttonFile, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    if (m_LayerFile[layer] != record.buttonFile) {
+      image.CreateFromFile(record.buttonFile, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+      m_LayerFile[layer] = record.buttonFile;
+    }
     button.SetMode(1);
     button.SetScreenSize(m_pConfig->m_ScreenWidth, m_pConfig->m_ScreenHeight);
     if (Loaded(image))
@@ -199,8 +229,10 @@ void CTalkMsgWinTask::Create(int index, MsgButtonLayer layer, const MSG_BUTTON_D
     animated->motion->SetFrame(kMotionFrames);
     animated->motion->Hide();
   }
+  if (m_IndicatorLoaded) return;
   m_IndicatorImage.CreateFromFile(kIndicatorFile, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
   m_Indicator = GameBase::CDivideTexture(Loaded(m_IndicatorImage), 5, 1);
+  m_IndicatorLoaded = true;
 }
 
 // --- window and plate motions ---
@@ -219,6 +251,7 @@ void CTalkMsgWinTask::SetHidden() {
 }
 
 void CTalkMsgWinTask::StartShow() {
+  _MakePictures();
   SetHidden();
   const int height = int(m_Window.texture.GetSize().cy);
   switch (_ShowType()) {
@@ -230,6 +263,7 @@ void CTalkMsgWinTask::StartShow() {
 }
 
 void CTalkMsgWinTask::StartHide() {
+  _MakePictures();
   const int height = int(m_Window.texture.GetSize().cy);
   switch (_ShowType()) {
     case 0: return SetHidden();
@@ -277,6 +311,7 @@ void CTalkMsgWinTask::_PlateShown() {
 }
 
 void CTalkMsgWinTask::StartPlateShow() {
+  _MakePictures();
   ResetPlate();
   switch (_PlateShowType()) {
     case 0: return _PlateShown();
@@ -295,6 +330,7 @@ void CTalkMsgWinTask::StartPlateShow() {
 }
 
 void CTalkMsgWinTask::StartPlateHide() {
+  _MakePictures();
   switch (_PlateShowType()) {
     case 0: return ResetPlate();
     case 1: m_PlateAlphaCounter.Set(m_PlateAlpha, 0, kMotionFrames); break;
@@ -392,6 +428,7 @@ bool CTalkMsgWinTask::_CursorOnInterface(int x, int y, bool inPlateRect) {
 }
 
 bool CTalkMsgWinTask::UpdateInput(int x, int y, bool decide) {
+  _MakePictures();
   _PlateAreaStep(x, y);
   const bool inPlateRect = _InPlateRect(x, y);
   bool under = false;
@@ -434,6 +471,7 @@ void CTalkMsgWinTask::_DrawImage(Image& image, float scale, int x, int y, DWORD 
 }
 
 void CTalkMsgWinTask::Draw() {
+  _MakePictures();
   if (m_State == kHidden) return;
   const float s = _Scale();
   const DWORD color = WithAlpha(m_pConfig->ConfigData[kOpacity] * m_Alpha / 100);
@@ -454,6 +492,7 @@ void CTalkMsgWinTask::Draw() {
 }
 
 void CTalkMsgWinTask::DrawWindow() {
+  _MakePictures();
   const float s = _Scale();
   const int offsetX = m_OffsetX + m_PlateOffsetX, offsetY = m_OffsetY + m_PlateOffsetY;
   const int p = m_PlateAlpha * m_Alpha / 255;
@@ -487,6 +526,7 @@ void CTalkMsgWinTask::DrawWindow() {
 }
 
 void CTalkMsgWinTask::DrawCapture() {
+  _MakePictures();
   if (m_State == kHidden) return;
   const DWORD color = WithAlpha(m_pConfig->ConfigData[kOpacity] * m_Alpha / 100);
   const int sizeIndex = m_pConfig->ConfigData[kScreenSizeIndex];
@@ -501,6 +541,7 @@ void CTalkMsgWinTask::DrawCapture() {
 }
 
 void CTalkMsgWinTask::DrawSquare() {
+  _MakePictures();
   GameBase::SetCurrentTextureFilter(kLinear, kLinear);
   _DrawImage(m_Square, _Scale(), m_Square.x, m_Square.y, 0xFFFFFFFF);
   GameBase::SetCurrentTextureFilter(kLinear, kLinear);
@@ -509,6 +550,7 @@ void CTalkMsgWinTask::DrawSquare() {
 // --- glasses frames ---
 
 void CTalkMsgWinTask::UpdateGlassesFrames() {
+  _MakePictures();
   s_Angle1 += 1.0f;
   s_Angle2 += 3.0f;
   for (float* angle : {&s_Angle1, &s_Angle2})
@@ -541,6 +583,7 @@ void CTalkMsgWinTask::GetGlassesFramePosition(int frame, int* x, int* y) const {
 }
 
 void CTalkMsgWinTask::DrawGlassesFrame() {
+  _MakePictures();
   if (!m_FramesComputed) return;
   GameBase::SetCurrentTextureFilter(kLinear, kLinear);
   for (int i = 0; i < 3; ++i)

@@ -1,10 +1,13 @@
 // The message window of the talk player: the window image with its show and hide motion, the
 // button plate that comes up when the cursor nears it, 60 buttons in three layers with their
 // plate items and hover images, the indicator, the phase and square images and the three
-// glasses frames.
+// glasses frames. The pictures are made when the window is first drawn, shown or hit, not when it
+// is set up: the talk managers are made at start and their window shows only in the story.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/math/Counter.h"
@@ -84,8 +87,11 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   void SetPhaseImage(const std::string& file, int x, int y);
   std::string GetPhaseFileName() const { return m_PhaseFile; }
   const std::string& GetWindowFileName() const { return m_WindowFile; }
-  // Builds button `index` of `layer` from one declaration record.
+  // Builds button `index` of `layer` from one declaration record, with its kind (0 to 2: check
+  // and stay, check and release, toggle).
   void Create(int index, MsgButtonLayer layer, const MSG_BUTTON_DECL& record);
+  // Whether the pictures were made (the first draw, show, input or button look-up makes them).
+  bool ArePicturesMade() const { return m_PicturesMade; }
 
   // Window and plate motions.
   void StartShow();
@@ -96,7 +102,10 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   void StartPlateShow();
   void StartPlateHide();
 
-  GameBase::CButton3& GetButton(int index) { return m_Buttons[index]; }
+  GameBase::CButton3& GetButton(int index) {
+    _MakePictures();
+    return m_Buttons[index];
+  }
   void DrawSquare();
   void DrawGlassesFrame();
   // The plate layer: plate, plate buttons, indicator and hover images.
@@ -117,11 +126,20 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   int GetPlateOffsetY() const { return m_PlateOffsetY; }
   int GetEnteredInner() const { return m_EnteredInner; }
   bool IsAnyUnderHovered() const { return m_AnyUnderHovered; }
-  GameBase::CMotionTextureBase* GetPlateItem(int index) { return m_Items[index].motion; }
-  GameBase::CMotionTextureBase* GetHover(int index) { return m_Hovers[index].motion; }
+  GameBase::CMotionTextureBase* GetPlateItem(int index) {
+    _MakePictures();
+    return m_Items[index].motion;
+  }
+  GameBase::CMotionTextureBase* GetHover(int index) {
+    _MakePictures();
+    return m_Hovers[index].motion;
+  }
   void GetGlassesFramePosition(int frame, int* x, int* y) const;
   static float GetFrameAngle(int frame) { return frame == 1 ? s_Angle1 : s_Angle2; }
-  ITexture* GetWindowImage() { return &m_Window.texture; }
+  ITexture* GetWindowImage() {
+    _MakePictures();
+    return &m_Window.texture;
+  }
   POINT GetWindowPosition() const { return POINT{m_Window.x, m_Window.y}; }
   POINT GetPlatePosition() const { return POINT{m_Plate.x, m_Plate.y}; }
   POINT GetPlateBottomPosition() const { return POINT{m_PlateBottomX, m_PlateBottomY}; }
@@ -144,6 +162,10 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
     int x = 0, y = 0;
   };
 
+  // Runs `load` now when the pictures are made, else with them, in the order of the calls.
+  void _WithPictures(std::function<void()> load);
+  void _MakePictures();
+  void _CreateButton(int index, MsgButtonLayer layer, const MSG_BUTTON_DECL& record);
   float _Scale() const;
   D3DMATRIX _Placed(float scale, int x, int y) const;
   int _ShowType() const { return showType >= 0 && showType <= 2 ? showType : 0; }
@@ -168,7 +190,13 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   std::string m_WindowFile, m_PhaseFile, m_SquareFile;
   Image m_Window, m_Phase, m_Plate, m_Square;
   int m_PlateBottomX = 0, m_PlateBottomY = 0;
+  std::vector<std::function<void()>> m_PendingLoads;
+  bool m_PicturesMade = false;
+  // One picture per layer, loaded again only for another file: every button of the layer shows
+  // the last record's.
   Base::Graphics::Graphics3D::CTextureMulti m_LayerImage[2];
+  std::string m_LayerFile[2];
+  bool m_IndicatorLoaded = false;
   Base::Graphics::Graphics3D::CTextureMulti m_IndicatorImage;
   GameBase::CDivideTexture m_Indicator;
   Base::Graphics::Graphics3D::CTextureMulti m_Glasses[3];

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -34,6 +38,33 @@ std::string Record(const std::string& header, int x, int y, const std::string& i
     << "hover.bmp\n" << x << ' ' << y << '\n' << grid << "\n0 0\n" << motion << "\n##\n";
   return r.str();
 }
+
+// The opens of the files of a folder as the system reports them, whatever layer opened them.
+// Closes are watched too, so that two opens of one file in a row stay two events.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::filesystem::path& folder) : m_Fd(inotify_init1(IN_NONBLOCK)) {
+    EXPECT_GE(inotify_add_watch(m_Fd, folder.c_str(), IN_OPEN | IN_CLOSE), 0);
+  }
+  ~OpenCounter() { close(m_Fd); }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+  // The opens of each file name since the last call.
+  std::map<std::string, int> Take() {
+    std::map<std::string, int> opens;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t size; (size = read(m_Fd, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && (event->mask & IN_OPEN) != 0) ++opens[event->name];
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    return opens;
+  }
+
+ private:
+  int m_Fd;
+};
 
 // A manager over the software device, its settings in the program's cfg\init.ini and its
 // pictures made here; the configuration's screen is 1280 x 720 unless a test says otherwise.
@@ -737,6 +768,81 @@ TEST_F(TalkMessageManagerTest, SuspendAndResumeKeepTheWindowAndItsButtons) {
   StartRecording();
   m_Manager->Draw();
   EXPECT_EQ(before, DrawnQuads().size());
+}
+
+// --- pictures made on first use ---
+
+// Three under buttons cut from one picture, two inner ones from another; the talk managers are
+// made at start, and their window's pictures wait for the story.
+TEST_F(TalkMessageManagerTest, ThePicturesWaitForTheFirstShowAndEachFileLoadsOnce) {
+  const std::string decl = Record("#under Save", 10, 10, "btn_b.bmp") + Record("#under Load", 60, 10, "btn_b.bmp") +
+                           Record("#under QSave", 110, 10, "btn_b.bmp") + Record("#inner Auto", 110, 620) +
+                           Record("#inner Skip", 130, 620);
+  OpenCounter folder(m_Folder), obj(m_Folder / "obj");
+  Make(FullSettings() + "MsgWinShowType 1\n", decl);
+  EXPECT_FALSE(Win().ArePicturesMade());
+  const std::map<std::string, int> atSetUp = folder.Take();
+  for (const char* file : {"win.bmp", "plate.bmp", "btn_a.bmp", "btn_b.bmp", "lbl.bmp", "item.bmp", "hover.bmp",
+                           "g0.bmp", "g1.bmp", "g2.bmp"})
+    EXPECT_EQ(0u, atSetUp.count(file)) << file;
+  EXPECT_TRUE(obj.Take().empty());
+
+  SetMessage("first");
+  m_Manager->StartMessage();
+  Updates(1);
+  EXPECT_TRUE(Win().ArePicturesMade());
+  const std::map<std::string, int> atShow = folder.Take();
+  for (const char* file : {"btn_a.bmp", "btn_b.bmp", "lbl.bmp", "item.bmp", "hover.bmp", "plate.bmp", "g0.bmp"})
+    EXPECT_EQ(1, atShow.count(file) ? atShow.at(file) : 0) << file;
+  EXPECT_EQ((std::map<std::string, int>{{"l002_002.bmp", 1}}), obj.Take());
+  Updates(20);
+  StartRecording();
+  m_Manager->Draw();
+  EXPECT_FALSE(DrawnQuads().empty());
+  EXPECT_TRUE(folder.Take().empty()) << "kept once made";
+  EXPECT_TRUE(obj.Take().empty());
+}
+
+// The first message and the window's fade-in look as they do with the pictures made at set-up.
+TEST_F(TalkMessageManagerTest, TheFirstMessageLooksAsWithThePicturesMadeAtSetUp) {
+  const std::string decl = Record("#under Save", 110, 600) + Record("#inner Auto", 110, 620, "btn_b.bmp");
+  auto frames = [&](bool atSetUp) {
+    Make(FullSettings() + "MsgWinShowType 2\nMsgWinButtonShowType 3\n", decl);
+    if (atSetUp) Win().GetWindowImage();
+    EXPECT_EQ(atSetUp, Win().ArePicturesMade());
+    SetMessage("first message");
+    m_Manager->StartMessage();
+    std::vector<std::vector<uint32_t>> shown;
+    for (int frame = 0; frame < 24; frame += 4) {
+      Updates(4);
+      Device()->ClearTarget(0xFF000000);
+      Win().DrawSquare();
+      m_Manager->Draw();
+      shown.push_back(ReadTarget());
+    }
+    return shown;
+  };
+  const auto made = frames(true), lazy = frames(false);
+  ASSERT_EQ(made.size(), lazy.size());
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(made[i] == lazy[i]);
+    EXPECT_NE(std::count(made[i].begin(), made[i].end(), made[i][0]), std::ptrdiff_t(made[i].size()));
+  }
+}
+
+// A layout changed before the window is first shown shows the file it was last changed to.
+TEST_F(TalkMessageManagerTest, LayoutChangesBeforeTheFirstShowKeepTheirOrder) {
+  Make(FullSettings(), "");
+  m_Manager->ChangeRpgLayout("plate.bmp", false);
+  m_Manager->ChangeNormalLayout();
+  ShowWindowNow();
+  EXPECT_EQ(100, Win().GetWindowImage()->GetSize().cx);
+  Make(FullSettings(), "");
+  m_Manager->ChangeRpgLayout("plate.bmp", false);
+  ShowWindowNow();
+  EXPECT_EQ(40, Win().GetWindowImage()->GetSize().cx);
+  EXPECT_EQ(200, Win().GetWindowPosition().x);
 }
 
 }  // namespace
