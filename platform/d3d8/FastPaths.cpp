@@ -335,19 +335,31 @@ class QuadTexels {
       std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
       return m_Texels.data();
     }
-    const int ya = m_Rows.first[rowIndex];
-    if (m_Columns.oneToOne && m_Rows.weight[rowIndex] == 0 && view.alphaOr == 0)
-      return view.texels + size_t(ya) * size_t(view.pitch) + size_t(m_Columns.first[0]);
-    const uint32_t* rowA = view.texels + size_t(ya) * size_t(view.pitch);
+    const uint32_t* rowA = view.texels + size_t(m_Rows.first[rowIndex]) * size_t(view.pitch);
+    const uint32_t fy = m_Rows.weight[rowIndex];
+    const uint32_t o = view.alphaOr;
+    // Texels exactly under the pixels (a linear filter then mixes nothing in): the texture's own
+    // row, or a copy of it made opaque.
+    if (m_Columns.oneToOne && fy == 0) {
+      const uint32_t* texels = rowA + m_Columns.first[0];
+      if (o == 0) return texels;
+      for (int i = 0; i < m_Width; ++i) m_Texels[i] = texels[i] | o;
+      return m_Texels.data();
+    }
     if (!m_Stage.Linear()) {
-      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | view.alphaOr;
+      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | o;
+      return m_Texels.data();
+    }
+    // On a texel row (a picture shifted by part of a pixel across only) the mix is across: what
+    // BilinearMix gives with fy 0, two channels a multiply.
+    if (fy == 0) {
+      for (int i = 0; i < m_Width; ++i)
+        m_Texels[i] = MixAcross(rowA[m_Columns.first[i]] | o, rowA[m_Columns.second[i]] | o, m_Columns.weight[i]);
       return m_Texels.data();
     }
     const uint32_t* rowB = view.texels + size_t(m_Rows.second[rowIndex]) * size_t(view.pitch);
-    const uint32_t fy = m_Rows.weight[rowIndex];
     for (int i = 0; i < m_Width; ++i) {
       const int xa = m_Columns.first[i], xb = m_Columns.second[i];
-      const uint32_t o = view.alphaOr;
       m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns.weight[i], fy);
     }
     return m_Texels.data();
