@@ -511,18 +511,20 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
     uint32_t alphaOr;
     DWORD filter, address;
     int firstTexel;  // the texel column under the quad's left edge
-  };
-  const Case cases[] = {
-      {"1:1, alpha", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0},
-      {"1:1, no alpha", 0.0f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0},
-      {"1:1, no alpha, point", 0.0f, 0xFF000000u, D3DTEXF_POINT, D3DTADDRESS_CLAMP, 0},
-      {"half a pixel across", 0.5f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0},
-      {"a quarter across, no alpha", 0.25f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0},
-      {"three quarters across, past the edge", 0.75f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, -3},
-      {"half across, mirrored past the edge", 0.5f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, 5},
-      {"1:1, clamped past the edge", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, -2},
+    int width;       // of the quad, in pixels
   };
   constexpr int kSize = 32;
+  const Case cases[] = {
+      {"1:1, alpha", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"1:1, no alpha", 0.0f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"1:1, no alpha, point", 0.0f, 0xFF000000u, D3DTEXF_POINT, D3DTADDRESS_CLAMP, 0, kSize},
+      {"half a pixel across, up to the edge", 0.5f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"half a pixel across, inside", 0.5f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 2, kSize - 7},
+      {"a quarter across, no alpha", 0.25f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, kSize - 4},
+      {"three quarters across, past the edge", 0.75f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, -3, kSize},
+      {"half across, mirrored past the edge", 0.5f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, 5, kSize},
+      {"1:1, clamped past the edge", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, -2, kSize},
+  };
   const PixelRect bands[] = {{0, 0, kTarget, 17}, {0, 17, kTarget, kTarget}};
   for (const Case& c : cases)
     for (int round = 0; round < 8; ++round) {
@@ -547,7 +549,8 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
       const float left = float(round) - 0.5f + c.shiftAcross, top = float(round % 3) - 0.5f;
       const float u0 = float(c.firstTexel) / kSize, v0 = float(round % 2) / kSize;
       const float diffuse[4] = {255, 255, 255, round % 2 ? 255.0f : 128.0f};
-      const std::vector<ScreenVertex> quad = Quad(left, top, left + kSize, top + kSize, u0, v0, u0 + 1, v0 + 1, diffuse);
+      const float u1 = u0 + float(c.width) / kSize;
+      const std::vector<ScreenVertex> quad = Quad(left, top, left + float(c.width), top + kSize, u0, v0, u1, v0 + 1, diffuse);
       auto probeState = std::make_shared<DrawState>(state);
       probeState->target = probe.View();
       ASSERT_TRUE(DrawQuadFast(*probeState, quad.data(), state.scissor)) << c.what;
