@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/Texture.h"
@@ -27,8 +26,7 @@ D3DMATRIX Identity() {
 }
 
 unsigned RasterThreads(const DeviceProfile& profile) {
-  if (profile.rasterThreads) return profile.rasterThreads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return profile.rasterThreads ? profile.rasterThreads : AvailableProcessors();
 }
 
 bool SameRect(const RECT& a, const RECT& b) {

@@ -1,11 +1,23 @@
 #include "platform/d3d8/DeviceProfile.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vost::d3d8 {
+
+unsigned AvailableProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return unsigned(CPU_COUNT(&allowed));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 namespace {
 std::mutex g_Mutex;
 std::optional<DeviceProfile> g_Pinned;

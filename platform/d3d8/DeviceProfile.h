@@ -4,7 +4,7 @@
 //   VOST_D3D8_BLEND_STAGES   texture blend stages (default 8)
 //   VOST_D3D8_MAX_TEXTURE    largest texture side (default 2048)
 //   VOST_D3D8_SQUARE_ONLY    1: square textures only
-//   VOST_D3D8_THREADS        rasterizer threads (default: the processor count)
+//   VOST_D3D8_THREADS        rasterizer threads (default: the processors the process may run on)
 //   VOST_D3D8_FRAME_SHORTCUT "on" (default), "off", "verify" (see FrameShortcut)
 // The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
 // come from the window layer's display.
@@ -30,9 +30,13 @@ struct DeviceProfile {
   DWORD refusedDeviceTypes;       // bit (1 << D3DDEVTYPE_x): CreateDevice fails for that type
   DWORD refusedTextureFormats;    // bit (1 << (format - 20)) for formats 20-30 (textures and image surfaces)
   UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
-  UINT rasterThreads;              // 0: one per processor
+  UINT rasterThreads;              // 0: one per processor the creating thread may run on
   FrameShortcut frameShortcut;
 };
+
+// The processors the calling thread may run on (its affinity, as a launcher or container set it):
+// raster threads beyond them only repeat each band's set-up and wait for a processor.
+unsigned AvailableProcessors();
 
 // The profile devices are created with now.
 DeviceProfile GetProfile();

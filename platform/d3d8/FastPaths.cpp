@@ -75,12 +75,14 @@ struct Axis {  // texel lookups along one axis, one entry per pixel
   std::vector<int> first, second;
   std::vector<uint32_t> weight;
   bool oneToOne = true;
+  // One texel a pixel at one fraction, both texels of every mix inside the texture.
+  bool stepsWhole = true;
 };
 
 void BuildAxis(const StageState& stage, int size, DWORD address, double c0, double c1, double p0, double p1,
                int from, int to, Axis* axis) {
   const int count = std::max(0, to - from);
-  axis->oneToOne = true;
+  axis->oneToOne = axis->stepsWhole = true;
   axis->first.resize(count);
   axis->second.resize(count);
   axis->weight.resize(count);
@@ -93,7 +95,9 @@ void BuildAxis(const StageState& stage, int size, DWORD address, double c0, doub
     axis->first[i] = AddressTexel(whole, size, address);
     axis->second[i] = AddressTexel(whole + 1, size, address);
     axis->weight[i] = linear ? uint32_t(texel) & 255u : 0;
-    if ((texel & 255) != 0 || whole < 0 || whole >= size || (i > 0 && texel != previous + 256)) axis->oneToOne = false;
+    const bool stepsOn = i == 0 || texel == previous + 256;
+    if ((texel & 255) != 0 || whole < 0 || whole >= size || !stepsOn) axis->oneToOne = false;
+    if (whole < 0 || whole + 1 >= size || !stepsOn) axis->stepsWhole = false;
     previous = texel;
   }
 }
@@ -138,6 +142,38 @@ void ModulateSpan(const uint32_t* texels, const uint32_t* diffuses, int step, ui
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
   }
   for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuses[i * step], Mul255);
+}
+
+// Texels made opaque by `alphaOr`.
+void OpaqueSpan(const uint32_t* texels, uint32_t alphaOr, uint32_t* out, int count) {
+  const __m128i opaque = _mm_set1_epi32(int(alphaOr));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(t, opaque));
+  }
+  for (; i < count; ++i) out[i] = texels[i] | alphaOr;
+}
+
+// MixAcross of each texel with the one after it at weight `fx`, made opaque by `alphaOr` first:
+// 16-bit lanes hold each channel's sum, which stays under 2^16. Reads texels[count].
+void MixAcrossSpan(const uint32_t* texels, uint32_t fx, uint32_t alphaOr, uint32_t* out, int count) {
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(alphaOr));
+  const __m128i left = _mm_set1_epi16(short(256 - fx)), right = _mm_set1_epi16(short(fx));
+  const __m128i half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i a, __m128i b) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, left), _mm_mullo_epi16(b, right));
+    return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), opaque);
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i + 1)), opaque);
+    const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) out[i] = MixAcross(texels[i] | alphaOr, texels[i + 1] | alphaOr, fx);
 }
 
 // The stages' colour where no stage reads a texture (an untextured fill): one for every pixel.
@@ -335,19 +371,35 @@ class QuadTexels {
       std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
       return m_Texels.data();
     }
-    const int ya = m_Rows.first[rowIndex];
-    if (m_Columns.oneToOne && m_Rows.weight[rowIndex] == 0 && view.alphaOr == 0)
-      return view.texels + size_t(ya) * size_t(view.pitch) + size_t(m_Columns.first[0]);
-    const uint32_t* rowA = view.texels + size_t(ya) * size_t(view.pitch);
+    const uint32_t* rowA = view.texels + size_t(m_Rows.first[rowIndex]) * size_t(view.pitch);
+    const uint32_t fy = m_Rows.weight[rowIndex];
+    const uint32_t o = view.alphaOr;
+    // Texels exactly under the pixels (a linear filter then mixes nothing in): the texture's own
+    // row, or a copy of it made opaque.
+    if (m_Columns.oneToOne && fy == 0) {
+      const uint32_t* texels = rowA + m_Columns.first[0];
+      if (o == 0) return texels;
+      OpaqueSpan(texels, o, m_Texels.data(), m_Width);
+      return m_Texels.data();
+    }
     if (!m_Stage.Linear()) {
-      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | view.alphaOr;
+      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | o;
+      return m_Texels.data();
+    }
+    // On a texel row (a picture shifted by part of a pixel across only) the mix is across: what
+    // BilinearMix gives with fy 0, in vector steps where the texels follow each other.
+    if (fy == 0) {
+      if (m_Columns.stepsWhole) {
+        MixAcrossSpan(rowA + m_Columns.first[0], m_Columns.weight[0], o, m_Texels.data(), m_Width);
+        return m_Texels.data();
+      }
+      for (int i = 0; i < m_Width; ++i)
+        m_Texels[i] = MixAcross(rowA[m_Columns.first[i]] | o, rowA[m_Columns.second[i]] | o, m_Columns.weight[i]);
       return m_Texels.data();
     }
     const uint32_t* rowB = view.texels + size_t(m_Rows.second[rowIndex]) * size_t(view.pitch);
-    const uint32_t fy = m_Rows.weight[rowIndex];
     for (int i = 0; i < m_Width; ++i) {
       const int xa = m_Columns.first[i], xb = m_Columns.second[i];
-      const uint32_t o = view.alphaOr;
       m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns.weight[i], fy);
     }
     return m_Texels.data();

@@ -26,6 +26,7 @@ inline int32_t TexelPositionOf(double coordinate, int size) {
 }
 
 inline int AddressTexel(int index, int size, DWORD mode) {
+  if (index >= 0 && index < size) return index;  // every mode's answer inside the texture
   switch (mode) {
     case D3DTADDRESS_WRAP: {
       const int r = index % size;
@@ -56,6 +57,15 @@ inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c
     out |= uint32_t((mixed & 0xFF) << shift) | uint32_t(((mixed >> 32) & 0xFF) << (shift + 16));
   }
   return out;
+}
+
+// BilinearMix(c0, c1, c0, c1, fx, 0): per channel (c0 (256 - fx) + c1 fx + 128) >> 8, which
+// stays under 2^16, so two channels 16 bits apart share a 32-bit multiply.
+inline uint32_t MixAcross(uint32_t c0, uint32_t c1, uint32_t fx) {
+  constexpr uint32_t kEven = 0x00FF00FFu, kHalf = 0x00800080u;
+  const uint32_t even = (((c0 & kEven) * (256 - fx) + (c1 & kEven) * fx + kHalf) >> 8) & kEven;
+  const uint32_t odd = (((c0 >> 8) & kEven) * (256 - fx) + ((c1 >> 8) & kEven) * fx + kHalf) & ~kEven;
+  return even | odd;
 }
 
 // Samples at snapped texel positions (see TexelPositionOf).

@@ -40,6 +40,14 @@ inline typename Ops::Vector WideMul255(typename Ops::Vector a, typename Ops::Vec
   return Ops::MulhiU16(Ops::Add16(Ops::Mullo16(a, b), Ops::Splat16(128)), Ops::Splat16(257));
 }
 
+// One step of the destination made opaque by `orBits`, stored only where that changes it: a
+// target that is kept opaque is only read.
+template <typename Ops>
+inline void MakeOpaqueStep(uint32_t* destination, typename Ops::Vector orBits) {
+  const typename Ops::Vector d = Ops::Load(destination), opaque = Ops::Or(d, orBits);
+  if (!Ops::AllSet(Ops::CmpEq32(opaque, d))) Ops::Store(destination, opaque);
+}
+
 // Source-over of a span of colours (times a constant diffuse when kModulate). A step whose
 // colours are all opaque gives the colours, one whose colours are all clear the destination:
 // the blend's own results there (c * 255 / 255 = c, c * 0 / 255 = 0), without its multiplies.
@@ -63,8 +71,16 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
     const V alpha = Ops::BroadcastAlpha16(source);
     return Ops::Add16(WideMul255<Ops>(source, alpha), WideMul255<Ops>(target, Ops::Sub16(full, alpha)));
   };
+  // Under a clear diffuse every colour is clear (a layer before its fade-in): each step is the
+  // clear one below.
+  const bool allClear = kModulate && (diffuse >> 24) == 0;
+  if (allClear && !alphaOr) return;
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    if (allClear) {
+      MakeOpaqueStep<Ops>(destination + i, orBits);
+      continue;
+    }
     const V s = Ops::Load(colors + i);
     const V alphas = Ops::And(s, alphaBits);
     if (opaqueStaysOpaque && Ops::AllSet(Ops::CmpEq32(alphas, alphaBits))) {
@@ -72,7 +88,7 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
       continue;
     }
     if (Ops::AllSet(Ops::CmpEq32(alphas, zero))) {
-      if (alphaOr) Ops::Store(destination + i, Ops::Or(Ops::Load(destination + i), orBits));
+      if (alphaOr) MakeOpaqueStep<Ops>(destination + i, orBits);
       continue;
     }
     const V d = Ops::Load(destination + i);

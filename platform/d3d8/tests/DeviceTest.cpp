@@ -1,8 +1,11 @@
+#include <sched.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
@@ -362,6 +365,27 @@ TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {
 // A texture's texels are cleared on their first use, which here is on the raster threads at once.
 TEST(DeviceThreads, ATextureFirstReadOnSeveralThreadsIsClear) {
   EXPECT_EQ(std::vector<uint32_t>(256 * 256, 0xFF202020u), RenderLayers(4, false));
+}
+
+// Raster threads are one a processor the creating thread may run on: a process held to fewer
+// processors than the machine has (a launcher's or a container's affinity) draws in fewer bands.
+TEST(DeviceThreads, AsManyAsTheProcessorsTheThreadMayRunOn) {
+  cpu_set_t allowed;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof allowed, &allowed));
+  EXPECT_EQ(unsigned(CPU_COUNT(&allowed)), AvailableProcessors());
+  unsigned onOne = 0;
+  std::thread held([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    if (sched_setaffinity(0, sizeof one, &one) == 0) onOne = AvailableProcessors();
+  });
+  held.join();
+  EXPECT_EQ(1u, onOne);
 }
 
 TEST(DeviceProfileEnvironment, NoShadersSwitch) {

@@ -9,6 +9,7 @@
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
+#include "platform/d3d8/Sampler.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/TextureStages.h"
@@ -500,8 +501,81 @@ TEST_P(FastPathAgainstReference, TwoTextureQuadsGiveIdenticalPixels) {
   }
 }
 
+// The pictures of the front scenes as the title draws them: 1:1 at half-pixel corners, whole or
+// part of a pixel across (a scrolling strip), from textures with and without alpha, filtered
+// linearly or not, reaching past the texture's edge or not, as one draw and as bands.
+TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
+  struct Case {
+    const char* what;
+    float shiftAcross;  // added to the half-pixel corners
+    uint32_t alphaOr;
+    DWORD filter, address;
+    int firstTexel;  // the texel column under the quad's left edge
+    int width;       // of the quad, in pixels
+  };
+  constexpr int kSize = 32;
+  const Case cases[] = {
+      {"1:1, alpha", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"1:1, no alpha", 0.0f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"1:1, no alpha, point", 0.0f, 0xFF000000u, D3DTEXF_POINT, D3DTADDRESS_CLAMP, 0, kSize},
+      {"half a pixel across, up to the edge", 0.5f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, kSize},
+      {"half a pixel across, inside", 0.5f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 2, kSize - 7},
+      {"a quarter across, no alpha", 0.25f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, kSize - 4},
+      {"three quarters across, past the edge", 0.75f, 0, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, -3, kSize},
+      {"half across, mirrored past the edge", 0.5f, 0xFF000000u, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, 5, kSize},
+      {"1:1, clamped past the edge", 0.0f, 0, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, -2, kSize},
+  };
+  const PixelRect bands[] = {{0, 0, kTarget, 17}, {0, 17, kTarget, kTarget}};
+  for (const Case& c : cases)
+    for (int round = 0; round < 8; ++round) {
+      Canvas fast, reference, probe;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+      m_Texels.resize(size_t(kSize) * kSize);
+      for (uint32_t& t : m_Texels) t = Next();
+      DrawState state;
+      state.target = fast.View();
+      state.scissor = {0, 0, kTarget, kTarget};
+      state.blend = true;
+      state.srcBlend = D3DBLEND_SRCALPHA;
+      state.destBlend = D3DBLEND_INVSRCALPHA;
+      state.texCoordSets = 1;
+      state.useAvx2 = GetParam();
+      StageState& stage = state.stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;  // the texture times the diffuse colour
+      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+      stage.texture = {m_Texels.data(), kSize, kSize, kSize, c.alphaOr};
+      stage.magFilter = stage.minFilter = c.filter;
+      stage.addressU = stage.addressV = c.address;
+      const float left = float(round) - 0.5f + c.shiftAcross, top = float(round % 3) - 0.5f;
+      const float u0 = float(c.firstTexel) / kSize, v0 = float(round % 2) / kSize;
+      const float diffuse[4] = {255, 255, 255, round % 2 ? 255.0f : 128.0f};
+      const float u1 = u0 + float(c.width) / kSize;
+      const std::vector<ScreenVertex> quad = Quad(left, top, left + float(c.width), top + kSize, u0, v0, u1, v0 + 1, diffuse);
+      auto probeState = std::make_shared<DrawState>(state);
+      probeState->target = probe.View();
+      ASSERT_TRUE(DrawQuadFast(*probeState, quad.data(), state.scissor)) << c.what;
+      for (const PixelRect& band : bands) ExecuteDraw(state, quad, band, RasterPath::kFastWhereAble);
+      auto referenceState = std::make_shared<DrawState>(state);
+      referenceState->target = reference.View();
+      ExecuteDraw(*referenceState, quad, state.scissor, RasterPath::kReferenceOnly);
+      ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
+// The mix across one texel row equals the bilinear mix with no weight down, for every weight.
+TEST(FastPath, MixAcrossIsTheBilinearMixOnATexelRow) {
+  std::mt19937 random(61);
+  for (int round = 0; round < 64; ++round) {
+    const uint32_t c0 = uint32_t(random()), c1 = round % 8 ? uint32_t(random()) : ~c0;
+    for (uint32_t fx = 0; fx < 256; ++fx)
+      ASSERT_EQ(BilinearMix(c0, c1, c0, c1, fx, 0), MixAcross(c0, c1, fx)) << std::hex << c0 << " " << c1 << " " << fx;
+  }
+  EXPECT_EQ(0xFFFFFFFFu, MixAcross(0xFFFFFFFFu, 0xFFFFFFFFu, 77));
+  EXPECT_EQ(0x80808080u, MixAcross(0xFFFFFFFFu, 0, 128));
+}
 
 // Fills large enough to be streamed, at every alignment of their edges, write their rectangle and
 // nothing else.

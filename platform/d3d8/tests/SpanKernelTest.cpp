@@ -121,8 +121,14 @@ TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
       c = (Next() & 0x00FFFFFFu) | alpha << 24;
     }
     if (kind != 0 && count > 0 && Next() % 3 == 0) colors[Next() % size_t(count)] = Next();
-    for (uint32_t& d : destination) d = Next();
-    const uint32_t diffuse = round % 4 == 1 ? Next() | 0xFF000000u : round % 4 ? Next() : 0xC0FFFFFFu;
+    // Targets kept opaque now and then, whose steps a clear colour leaves unwritten.
+    for (uint32_t& d : destination) d = round % 7 == 3 ? Next() | 0xFF000000u : Next();
+    // Opaque, clear (a layer before its fade-in, over targets with and without alpha) or anything.
+    const bool clear = round % 8 == 3 || round % 8 == 6;
+    const uint32_t diffuse = clear              ? Next() & 0x00FFFFFFu
+                             : round % 4 == 1   ? Next() | 0xFF000000u
+                             : round % 4        ? Next()
+                                                : 0xC0FFFFFFu;
     state.target.alphaOr = round % 2 ? 0xFF000000u : 0;
     const bool modulate = round % 3 != 0;
     std::vector<uint32_t> expected = destination;

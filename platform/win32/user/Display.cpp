@@ -14,6 +14,10 @@
 namespace vost::user {
 namespace {
 
+// How long the thread sleeps with nothing to do: where it watches the window system's connection,
+// only as long as SDL's own timed work may wait (a focus change it holds back, the screen saver);
+// else the connection's news are fetched this often.
+constexpr int kConnectionWaitMilliseconds = 100;
 constexpr int kEventWaitMilliseconds = 5;
 constexpr int kDefaultRefreshRate = 60;
 
@@ -71,6 +75,7 @@ void Display::Shutdown() {
     lost = m_Lost;
   }
   m_TaskReady.notify_all();
+  m_Wait.Wake();
   if (!m_Thread.joinable()) return;
   // A thread that lost the window system never returns: the process ends without it.
   if (lost)
@@ -153,17 +158,19 @@ void Display::ThreadMain() {
     }
     return;
   }
-  // The thread waits for tasks on its own condition, and takes the window system's events each
-  // few milliseconds: a wait inside SDL is woken by an event sent to one of the windows, from
-  // another connection, which can reach the server after that window is gone (SDL makes a
-  // window again for its renderer) and ends the program with an X error.
+  // The thread sleeps on its own wait, woken by a task or by the window system's connection, not
+  // inside SDL: a wait there is woken by an event sent to one of the windows, from another
+  // connection, which can reach the server after that window is gone (SDL makes a window again
+  // for its renderer) and ends the program with an X error. The events are all taken before it
+  // sleeps, so what the connection brings later wakes it.
   for (;;) {
     RunTasks();
     DrainEvents();
-    std::unique_lock<std::mutex> guard(m_TaskLock);
-    if (m_Stop && m_Tasks.empty()) break;
-    m_TaskReady.wait_for(guard, std::chrono::milliseconds(kEventWaitMilliseconds),
-                         [this] { return m_Stop || !m_Tasks.empty(); });
+    {
+      std::lock_guard<std::mutex> guard(m_TaskLock);
+      if (m_Stop && m_Tasks.empty()) break;
+    }
+    m_Wait.Wait(m_Wait.WatchesConnection() ? kConnectionWaitMilliseconds : kEventWaitMilliseconds);
   }
   while (!m_SdlWindows.empty()) DestroySdl(m_SdlWindows.begin()->first);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -207,6 +214,7 @@ void Display::Run(const std::function<void()>& task) {
     m_Tasks.push_back(&pending);
   }
   m_TaskReady.notify_one();
+  m_Wait.Wake();
   std::unique_lock<std::mutex> guard(m_TaskLock);
   m_TaskDone.wait(guard, [&pending] { return !pending; });
 }
@@ -238,6 +246,7 @@ void Display::CreateSdlWindow(const WindowPtr& window) {
     SdlWindow& created = m_SdlWindows[window->handle];
     created.window = sdl;
     created.id = SDL_GetWindowID(sdl);
+    if (!m_Wait.WatchesConnection()) m_Wait.WatchConnection(WindowSystemConnectionOf(sdl));
   });
   SyncSdlWindow(window);
 }

@@ -3,6 +3,7 @@
 // that GetKeyboardState and GetCursorPos answer from, and knows the display's modes.
 #pragma once
 
+#include "platform/win32/user/DisplayWait.h"
 #include "platform/win32/user/FrameScaler.h"
 #include "platform/win32/user/UserControl.h"
 #include "platform/win32/user/WindowTable.h"
@@ -137,7 +138,8 @@ class Display {
   std::thread m_Thread;
   std::mutex m_TaskLock;
   std::condition_variable m_TaskDone;
-  std::condition_variable m_TaskReady;  // a task queued or the stop asked
+  std::condition_variable m_TaskReady;  // a task queued or the stop asked, before SDL runs
+  DisplayWait m_Wait;                   // the same while SDL runs, or the window system's news
   std::deque<std::function<void()>*> m_Tasks;
   std::function<void()>* m_Running = nullptr;  // the task the display thread is inside
   bool m_Started = false;

@@ -1,0 +1,49 @@
+#include "platform/win32/user/DisplayWait.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace vost::user {
+
+DisplayWait::DisplayWait() : m_Wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (m_Wake < 0) std::perror("display: eventfd");
+}
+
+DisplayWait::~DisplayWait() {
+  if (m_Wake >= 0) close(m_Wake);
+}
+
+void DisplayWait::Wake() {
+  const uint64_t one = 1;
+  // A full counter is woken already; a failing write leaves the wait to its time.
+  [[maybe_unused]] const ssize_t written = write(m_Wake, &one, sizeof one);
+}
+
+void DisplayWait::Wait(int milliseconds) {
+  pollfd watched[2] = {{m_Wake, POLLIN, 0}, {m_Connection, POLLIN, 0}};
+  const nfds_t count = m_Connection >= 0 ? 2 : 1;
+  if (poll(watched, count, milliseconds) <= 0) return;
+  if (watched[0].revents & POLLIN) {
+    uint64_t wakes;
+    [[maybe_unused]] const ssize_t read = ::read(m_Wake, &wakes, sizeof wakes);
+  }
+}
+
+int WindowSystemConnectionOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    return ConnectionNumber(info.info.x11.display);
+#else
+  (void)window;
+#endif
+  return -1;
+}
+
+}  // namespace vost::user

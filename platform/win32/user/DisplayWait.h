@@ -1,0 +1,35 @@
+// What the display thread sleeps on between its rounds of tasks and window-system events: a task
+// handed to it, news on the window system's connection, or the end of a wait's time. Without a
+// connection to watch (a driver that gives none) only a task or the time ends a wait.
+#pragma once
+
+#include <SDL.h>
+
+namespace vost::user {
+
+class DisplayWait {
+ public:
+  DisplayWait();
+  ~DisplayWait();
+  DisplayWait(const DisplayWait&) = delete;
+  DisplayWait& operator=(const DisplayWait&) = delete;
+
+  // Ends the current wait, or the next one at once (any thread).
+  void Wake();
+  // Watches the connection's descriptor from now on (the display thread).
+  void WatchConnection(int descriptor) { m_Connection = descriptor; }
+  bool WatchesConnection() const { return m_Connection >= 0; }
+  // Returns once woken, once the connection has something to read (or broke) or after
+  // `milliseconds`; a wake is used up by the wait it ends.
+  void Wait(int milliseconds);
+
+ private:
+  int m_Wake = -1;
+  int m_Connection = -1;
+};
+
+// The descriptor of the window system's connection SDL talks to `window` through, -1 where the
+// driver has none a wait can watch (only an X server's is taken).
+int WindowSystemConnectionOf(SDL_Window* window);
+
+}  // namespace vost::user
