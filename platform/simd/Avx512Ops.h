@@ -34,6 +34,11 @@ struct Avx512Ops {
   template <int kBits> static Vector Slli32(Vector a) { return _mm512_slli_epi32(a, kBits); }
   template <int kBits> static Vector Srli32(Vector a) { return _mm512_srli_epi32(a, kBits); }
   template <int kBits> static Vector Srai32(Vector a) { return _mm512_srai_epi32(a, kBits); }
+  // Each 32-bit lane's low byte in all four of its bytes: one byte shuffle.
+  static Vector SpreadLowByte(Vector a) {
+    const __m128i eachLane = _mm_setr_epi32(0x00000000, 0x04040404, 0x08080808, 0x0C0C0C0C);  // within 16 bytes
+    return _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(eachLane));
+  }
   static bool AllSet(Vector a) { return _mm512_movepi8_mask(a) == ~__mmask64(0); }
   // The bits of `ifSet` where the mask's bits are set, else those of `ifClear`: one instruction.
   static Vector Select(Vector mask, Vector ifSet, Vector ifClear) {
