@@ -101,17 +101,20 @@ void BlendSprite(benchmark::State& state) {
   RunBlend(state, src, dst, int(state.range(4)));
 }
 
-// The rows of A8R8G8B8 onto X8R8G8B8 and R5G6B5 with the SSE2 rows (last argument 0) or the AVX2 rows
-// (1, where the processor has AVX2), on random alpha (mode 0 plain, 2 source alpha).
+// The rows of A8R8G8B8 onto X8R8G8B8 and R5G6B5 with the SSE2 rows (last argument 0), the AVX2 rows
+// (1) or the AVX-512 rows (2), where the processor has them, on random alpha (mode 0 plain, 2 source
+// alpha).
 void BlendRowsBySet(benchmark::State& state) {
-  auto& features = VostGameSDK4th::Base::Auxiliary::CCPUID::GetInstance()->m_Feature;
+  using VostGameSDK4th::Base::Auxiliary::CCPUID;
+  auto& features = CCPUID::GetInstance()->m_Feature;
   const DWORD found = features;
-  const DWORD avx2 = VostGameSDK4th::Base::Auxiliary::CCPUID::kAVX2;
-  if (state.range(5) && !(found & avx2)) {
-    state.SkipWithError("no AVX2 here");
+  const DWORD wanted[] = {0, CCPUID::kAVX2, CCPUID::kAVX2 | CCPUID::kAVX512};
+  const DWORD set = wanted[state.range(5)];
+  if ((found & set) != set) {
+    state.SkipWithError("not on this processor");
     return;
   }
-  features = state.range(5) ? found : found & ~avx2;
+  features = (found & ~(CCPUID::kAVX2 | CCPUID::kAVX512)) | set;
   Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
   RunBlend(state, src, dst, int(state.range(4)));
   features = found;
@@ -153,7 +156,7 @@ void RowSetArgs(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : kSizes)
     for (int d : {X8R8G8B8, R5G6B5})
       for (int mode : {0, 2})
-        for (int avx2 : {0, 1}) b->Args({w, h, A8R8G8B8, d, mode, avx2});
+        for (int set : {0, 1, 2}) b->Args({w, h, A8R8G8B8, d, mode, set});
 }
 
 struct TablesAtStartUp {
@@ -167,5 +170,5 @@ BENCHMARK(Fill)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
 BENCHMARK(Copy)->Apply(CopyArgs)->ArgNames({"w", "h", "src", "dst"});
 BENCHMARK(Blend)->Apply(BlendArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(BlendSprite)->Apply(SpriteArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
-BENCHMARK(BlendRowsBySet)->Apply(RowSetArgs)->ArgNames({"w", "h", "src", "dst", "mode", "avx2"});
+BENCHMARK(BlendRowsBySet)->Apply(RowSetArgs)->ArgNames({"w", "h", "src", "dst", "mode", "set"});
 BENCHMARK(Stretch)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});

@@ -1,11 +1,30 @@
 #include "platform/d3d8/CommandQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vost::d3d8 {
 namespace {
 constexpr int kMinimumBandRows = 16;
 constexpr size_t kParallelPixelWork = 64 * 1024;  // below this, threads cost more than they save
+
+// The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
+// side than their corners (pixel centres lie at whole coordinates); the whole scissor when a
+// coordinate is not a finite number.
+PixelRect ReachedArea(const PixelRect& scissor, std::span<const ScreenVertex> triangles) {
+  float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const ScreenVertex& v : triangles) {
+    left = std::min(left, v.x);
+    right = std::max(right, v.x);
+    top = std::min(top, v.y);
+    bottom = std::max(bottom, v.y);
+  }
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return scissor;
+  const auto floorToInt = [](float v) { return int(std::clamp(std::floor(double(v)), -1e9, 1e9)); };
+  return Intersect(scissor, {floorToInt(left) - 1, floorToInt(top) - 1, floorToInt(right) + 2, floorToInt(bottom) + 2});
+}
+
+size_t Area(const PixelRect& r) { return r.Empty() ? 0 : size_t(r.right - r.left) * size_t(r.bottom - r.top); }
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -66,10 +85,13 @@ CommandQueue::CommandQueue(unsigned threads) : m_Pool(std::max(1u, threads)) {}
 void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
   m_TargetHeight = std::max(m_TargetHeight, state.target.height);
   m_TargetWidth = std::max(m_TargetWidth, state.target.width);
-  const PixelRect& s = state.scissor;
-  m_PixelWork += size_t(std::max(0, s.right - s.left)) * size_t(std::max(0, s.bottom - s.top));
+  // Measured once here rather than by every band: small particles fall in one band or two.
+  const PixelRect reached = ReachedArea(state.scissor, triangles);
+  m_PixelWork += Area(reached);
   Command& c = m_Commands.emplace_back();
   c.draw = state;
+  c.top = reached.Empty() ? 0 : reached.top;  // an empty range: no band runs the draw
+  c.bottom = reached.Empty() ? 0 : reached.bottom;
   c.firstVertex = m_Vertices.size();
   c.vertexCount = triangles.size();
   m_Vertices.insert(m_Vertices.end(), triangles.begin(), triangles.end());
@@ -83,10 +105,13 @@ void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uin
   c.clearTarget = target;
   c.clearRect = rect;
   c.clearColor = color;
+  c.top = rect.top;
+  c.bottom = rect.bottom;
 }
 
 void CommandQueue::RunBand(const PixelRect& band) const {
   for (const Command& c : m_Commands) {
+    if (c.bottom <= band.top || c.top >= band.bottom) continue;
     if (c.isClear) {
       const PixelRect rect = Intersect(c.clearRect, band);
       if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);

@@ -1,6 +1,6 @@
 // Draws and clears recorded for one render target, run when a result is needed: each worker
-// thread runs the whole list on its own horizontal band, so order (and blending) is kept
-// within every band.
+// thread runs the list on its own horizontal band, so order (and blending) is kept within every
+// band; a band passes over the commands whose rows all lie outside it.
 #pragma once
 
 #include <condition_variable>
@@ -53,6 +53,7 @@ class CommandQueue {
   struct Command {
     DrawState draw;
     size_t firstVertex = 0, vertexCount = 0;  // in m_Vertices
+    int top = 0, bottom = 0;                  // the rows the command may touch, [top, bottom)
     TargetView clearTarget;
     PixelRect clearRect;
     uint32_t clearColor = 0;

@@ -44,6 +44,11 @@ struct Sse2Ops {
   template <int kPattern> static Vector Shuffle32(Vector a) { return _mm_shuffle_epi32(a, kPattern); }
   // Each 64-bit group's fourth 16-bit lane (a pixel's alpha when widened) over the group.
   static Vector BroadcastAlpha16(Vector a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
+  // Each 32-bit lane's low byte (the rest zero) in all four of its bytes.
+  static Vector SpreadLowByte(Vector a) {
+    const Vector twice = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+  }
   static bool AllSet(Vector a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 };
 

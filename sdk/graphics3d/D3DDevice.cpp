@@ -244,15 +244,23 @@ D3DFORMAT CD3DDevice::GetBackBufferFormat() {
   return backBuffer.GetDesc(&desc)->Format;
 }
 
-CD3DDeviceScopedLock::CD3DDeviceScopedLock() : m_Section(nullptr) {
+namespace {
+thread_local CD3DDevice* t_HeldDevice = nullptr;
+}  // namespace
+
+CD3DDeviceScopedLock::CD3DDeviceScopedLock() : m_Section(nullptr), m_OuterHeld(t_HeldDevice) {
   if (CD3DDevice* device = CD3DDeviceReference::GetDevice()) {
     m_Section = device->GetCriticalSection();
     m_Section->Enter();
+    t_HeldDevice = device;
   }
 }
 
 CD3DDeviceScopedLock::~CD3DDeviceScopedLock() {
+  t_HeldDevice = m_OuterHeld;
   if (m_Section) m_Section->Leave();
 }
+
+CD3DDevice* CD3DDeviceScopedLock::HeldByThisThread() { return t_HeldDevice; }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -245,8 +245,14 @@ class CD3DDeviceScopedLock {
   CD3DDeviceScopedLock(const CD3DDeviceScopedLock&) = delete;
   CD3DDeviceScopedLock& operator=(const CD3DDeviceScopedLock&) = delete;
 
+  // The device whose lock the calling thread holds through such a scope, else null. It stays
+  // the thread's device while held (its window's entry is not removed under a draw), so the
+  // look-up of the thread's device is not repeated for every call inside the scope.
+  static CD3DDevice* HeldByThisThread();
+
  private:
   Thread::CCriticalSection* m_Section;
+  CD3DDevice* m_OuterHeld;  // what this thread held before this scope
 };
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -154,6 +154,7 @@ CDirect3D8* CurrentDirect3D8() {
 }  // namespace
 
 CD3DDevice* CD3DDeviceReference::GetDevice() {
+  if (CD3DDevice* held = CD3DDeviceScopedLock::HeldByThisThread()) return held;
   CDirect3D8* direct3D = CurrentDirect3D8();
   return direct3D ? direct3D->m_Device : nullptr;
 }

@@ -299,8 +299,9 @@ TEST_F(Device, NewTexelsReadZeroAndADiscardingLockKeepsWhatItWrites) {
 namespace {
 
 // A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads;
-// without `filled`, from a texture never locked.
-std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true) {
+// without `filled`, from a texture never locked; then the untextured `triangles` blended over them,
+// a draw each.
+std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true, const std::vector<ColorVertex>& triangles = {}) {
   DeviceProfile profile = DefaultProfile();
   profile.rasterThreads = threads;
   profile.windowWidth = profile.windowHeight = 256;
@@ -338,6 +339,12 @@ std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true) {
                                     {128 + c - s, 128 + s + c, 0, 1, 0xC0FFFFFF, 1, 1}};
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
   }
+  if (!triangles.empty()) {
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(kColorFvf);
+    for (size_t i = 0; i + 3 <= triangles.size(); i += 3)
+      device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, &triangles[i], sizeof(ColorVertex));
+  }
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
   IDirect3DSurface8* front = nullptr;
@@ -360,6 +367,42 @@ TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {
   EXPECT_EQ(one, RenderLayers(4));
   EXPECT_EQ(one, RenderLayers(3));
   EXPECT_NE(0xFF202020u, one[128 * 256 + 128]);  // something was drawn
+}
+
+// Two threads split 256 rows at row 128 (pixel centres at whole coordinates). Each triangle lies in
+// a column of its own, its rows at that edge; a band that passed over a draw reaching into it
+// would leave the triangle's row there unblended.
+TEST(DeviceThreads, TrianglesAtTheBandEdgeAreDrawnByEveryBandTheyReach) {
+  struct Case {
+    const char* name;
+    float flat, tip;        // the rows of the flat side (12 columns wide) and of the opposite corner
+    int firstRow, lastRow;  // covered
+  } const cases[] = {
+      {"row 127 alone", 126.6f, 127.4f, 127, 127},
+      {"row 128 alone", 127.6f, 128.4f, 128, 128},
+      {"flat top on row 127's centre", 127.0f, 127.9f, 127, 127},
+      {"flat top on the edge", 128.0f, 140.5f, 128, 140},
+      {"flat bottom on the edge", 128.0f, 115.5f, 116, 127},
+      {"across the edge", 100.5f, 150.5f, 101, 150},
+  };
+  constexpr D3DCOLOR kColor = 0x80FF00FFu;
+  auto middle = [](size_t i) { return 20 + 36 * int(i) + 6; };
+  std::vector<ColorVertex> triangles;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float x = float(middle(i));
+    triangles.insert(triangles.end(), {{x - 6, cases[i].flat, 0, 1, kColor},
+                                       {x + 6, cases[i].flat, 0, 1, kColor},
+                                       {x, cases[i].tip, 0, 1, kColor}});
+  }
+  const std::vector<uint32_t> alone = RenderLayers(1);
+  const std::vector<uint32_t> one = RenderLayers(1, true, triangles);
+  EXPECT_EQ(one, RenderLayers(2, true, triangles));
+  auto at = [&](const std::vector<uint32_t>& pixels, size_t i, int y) { return pixels[size_t(y) * 256 + size_t(middle(i))]; };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    for (int y : {c.firstRow, c.lastRow}) EXPECT_NE(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
+    for (int y : {c.firstRow - 1, c.lastRow + 1}) EXPECT_EQ(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
+  }
 }
 
 // A texture's texels are cleared on their first use, which here is on the raster threads at once.

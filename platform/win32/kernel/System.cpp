@@ -43,12 +43,13 @@ struct CpuidOverrides {
   std::mutex lock;
   std::map<std::pair<DWORD, DWORD>, std::array<DWORD, 4>> leaves;  // by leaf and subleaf
 };
-// The AVX2 answer is read once per generation of the overrides: the device asks on every draw,
+// The AVX2 and AVX-512 answers are read once per generation of the overrides: the device asks on every draw,
 // and the identification instruction is slow. The cache holds the generation it was read in
 // (above bit 0) and the answer (bit 0); a reader that raced an override stores the old
 // generation, so the next one reads again.
 std::atomic<uint64_t> g_OverrideGeneration{1};
 std::atomic<uint64_t> g_Avx2Cache{0};
+std::atomic<uint64_t> g_Avx512Cache{0};
 CpuidOverrides& Overrides() {
   static auto* overrides = new CpuidOverrides;
   return *overrides;
@@ -92,7 +93,9 @@ void VostClearCpuidOverrides() {
 }
 
 namespace {
-bool ReadProcessorHasAvx2() {
+// Whether the processor has every extension of `leaf7Bits` (leaf 7 EBX, read through VostCpuid)
+// and the system saves every register state of `xcr0Bits`.
+bool ReadProcessorHas(DWORD leaf7Bits, unsigned xcr0Bits) {
   DWORD highest[4], standard[4], extended[4];
   VostCpuid(0, highest);
   if (highest[0] < 7) return false;
@@ -101,19 +104,30 @@ bool ReadProcessorHasAvx2() {
   if ((standard[2] & (kOsxsave | kAvx)) != (kOsxsave | kAvx)) return false;
   unsigned xcr0, xcr0High;
   __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-  if ((xcr0 & 6u) != 6u) return false;  // SSE and AVX state saved by the system
+  if ((xcr0 & xcr0Bits) != xcr0Bits) return false;
   VostCpuid(7, extended);
-  return (extended[1] & (1u << 5)) != 0;
+  return (extended[1] & leaf7Bits) == leaf7Bits;
+}
+
+// The answer of `read`, read again only after the overrides changed.
+BOOL CachedAnswer(std::atomic<uint64_t>& cache, bool (*read)()) {
+  const uint64_t generation = g_OverrideGeneration.load();
+  const uint64_t cached = cache.load();
+  if (cached >> 1 == generation) return BOOL(cached & 1);
+  const bool answer = read();
+  cache.store(generation << 1 | uint64_t(answer));
+  return answer;
 }
 }  // namespace
 
 BOOL VostProcessorHasAvx2() {
-  const uint64_t generation = g_OverrideGeneration.load();
-  const uint64_t cached = g_Avx2Cache.load();
-  if (cached >> 1 == generation) return BOOL(cached & 1);
-  const bool answer = ReadProcessorHasAvx2();
-  g_Avx2Cache.store(generation << 1 | uint64_t(answer));
-  return answer;
+  // AVX2 (bit 5); the SSE and AVX states (XCR0 bits 1 and 2).
+  return CachedAnswer(g_Avx2Cache, [] { return ReadProcessorHas(1u << 5, 0x6u); });
+}
+
+BOOL VostProcessorHasAvx512() {
+  // AVX-512 F and BW (bits 16 and 30); also the mask and upper 512-bit states (XCR0 bits 5 to 7).
+  return CachedAnswer(g_Avx512Cache, [] { return ReadProcessorHas((1u << 16) | (1u << 30), 0xE6u); });
 }
 
 ULONGLONG VostReadTimeStampCounter() {

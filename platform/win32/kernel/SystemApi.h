@@ -39,6 +39,9 @@ void VostClearCpuidOverrides();
 // system saves the 256-bit registers (leaf 1 OSXSAVE and AVX, XCR0 bits 1 and 2). Tests take it
 // away by overriding leaf 7.
 BOOL VostProcessorHasAvx2();
+// AVX-512 F and BW can be used: leaf 7 EBX bits 16 and 30, and the system saves the mask and 512-bit
+// registers as well (XCR0 bits 5 to 7). Taken away the same way.
+BOOL VostProcessorHasAvx512();
 // The time-stamp counter.
 ULONGLONG VostReadTimeStampCounter();
 

@@ -269,6 +269,18 @@ TEST(KernelSystem, FixedVersionCpuOverrideComCountAndCodePage) {
   EXPECT_FALSE(VostProcessorHasAvx2());
   VostClearCpuidOverrides();
   EXPECT_EQ(hasAvx2, VostProcessorHasAvx2() != FALSE);
+  // AVX-512 needs both F and BW; an override of either takes it away.
+  const bool hasAvx512 = VostProcessorHasAvx512() != FALSE;
+  EXPECT_EQ(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"), hasAvx512);
+  for (DWORD bit : {16u, 30u}) {
+    DWORD without[4];
+    VostCpuid(7, without);
+    without[1] &= ~(1u << bit);
+    VostOverrideCpuid(7, without);
+    EXPECT_FALSE(VostProcessorHasAvx512()) << "bit " << bit;
+    VostClearCpuidOverrides();
+  }
+  EXPECT_EQ(hasAvx512, VostProcessorHasAvx512() != FALSE);
 
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);

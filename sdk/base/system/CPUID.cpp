@@ -60,6 +60,7 @@ CCPUID::CCPUID() : m_Feature(0), m_LastLevelCachePerThread(LastLevelCachePerThre
   Registers standard = Identify(1);
   m_Feature |= Bit(standard.edx, 23, kMMX) | Bit(standard.edx, 25, kSSE) | Bit(standard.edx, 26, kSSE2);
   if (VostProcessorHasAvx2()) m_Feature |= kAVX2;
+  if (VostProcessorHasAvx512()) m_Feature |= kAVX512;
   Registers extended = Identify(0x80000001);
   m_Feature |= Bit(extended.edx, 31, k3DNow) | Bit(extended.edx, 30, kE3DNow);
   Registers vendor = Identify(0);

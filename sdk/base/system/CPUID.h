@@ -10,8 +10,9 @@ namespace VostGameSDK4th::Base::Auxiliary {
 
 class CCPUID {
  public:
-  // kAVX2 is set only when the system also saves the 256-bit registers across thread switches.
-  enum Feature : DWORD { kMMX = 1, kSSE = 2, kSSE2 = 4, k3DNow = 8, kE3DNow = 16, kAVX2 = 32 };
+  // kAVX2 is set only when the system also saves the 256-bit registers across thread switches,
+  // kAVX512 (its F and BW parts) only when it saves the 512-bit and mask registers.
+  enum Feature : DWORD { kMMX = 1, kSSE = 2, kSSE2 = 4, k3DNow = 8, kE3DNow = 16, kAVX2 = 32, kAVX512 = 64 };
 
   static CCPUID* GetInstance();
   std::string GetVendor() const { return m_Vendor; }

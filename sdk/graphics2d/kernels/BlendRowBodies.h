@@ -41,8 +41,7 @@ struct RowMath {
   // elsewhere. The blue and red bytes, then the green and alpha bytes, each in 16-bit lanes,
   // against w * 257 in both halves of each pixel.
   static V Mix(V s, V d, V weight) {
-    const V w257 = Ops::Or(weight, Ops::template Slli32<8>(weight));
-    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(Ops::Or(w257, Ops::template Slli32<16>(w257)));
+    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(Ops::SpreadLowByte(weight));
     auto mix = [&](V sBytes, V dBytes) {
       return Ops::Add16(ScaledBy<Ops>(sBytes, f.weight), ScaledBy<Ops>(dBytes, f.complement));
     };

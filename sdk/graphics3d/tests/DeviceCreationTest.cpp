@@ -145,6 +145,35 @@ TEST_F(DeviceCreationTest, ManagerKeepsOneDirect3DPerWindow) {
   EXPECT_EQ("D3DERR_DEVICELOST", G3D::D3DErrorString(D3DERR_DEVICELOST));
 }
 
+// Inside the device's scoped lock the thread's device is the one it holds, found without the look-up;
+// the scope's end gives back what an outer scope held, and other threads never see it.
+TEST_F(DeviceCreationTest, TheDeviceHeldThroughAScopedLockIsTheHoldingThreadsAlone) {
+  StartFrame();
+  G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  ASSERT_NE(nullptr, device);
+  EXPECT_EQ(nullptr, G3D::CD3DDeviceScopedLock::HeldByThisThread());
+  {
+    G3D::CD3DDeviceScopedLock outer;
+    EXPECT_EQ(device, G3D::CD3DDeviceScopedLock::HeldByThisThread());
+    {
+      G3D::CD3DDeviceScopedLock inner;
+      EXPECT_EQ(device, G3D::CD3DDeviceReference::GetDevice());
+    }
+    EXPECT_EQ(device, G3D::CD3DDeviceScopedLock::HeldByThisThread());
+    G3D::CD3DDevice* seen = device;
+    G3D::CD3DDevice* heldThere = device;
+    std::thread([&] {
+      G3D::CD3DDeviceScopedLock noDevice;  // a thread of no application holds nothing
+      heldThere = G3D::CD3DDeviceScopedLock::HeldByThisThread();
+      seen = G3D::CD3DDeviceReference::GetDevice();
+    }).join();
+    EXPECT_EQ(nullptr, heldThere);
+    EXPECT_EQ(nullptr, seen);
+  }
+  EXPECT_EQ(nullptr, G3D::CD3DDeviceScopedLock::HeldByThisThread());
+  EXPECT_EQ(device, G3D::CD3DDeviceReference::GetDevice());
+}
+
 TEST_F(DeviceCreationTest, ScreenSizeIsTheClientSizeAtCreation) {
   StartFrame();
   const SIZE size = Device()->GetScreenSize();

@@ -3,6 +3,8 @@
 #include "sdk/graphics2d/kernels/tests/KernelTestSupport.h"
 #include "sdk/graphics2d/kernels/tests/OnePixel.h"
 
+#include <cstring>
+
 namespace VostGameSDK4th::Base::Graphics::Graphics2D::Testing {
 namespace {
 
@@ -155,6 +157,47 @@ TEST_F(BlendBltBitsTest, HandOverToTheVectorKernels) {
   EXPECT_EQ(blend(0, false, nullptr), 127);
   EXPECT_EQ(blend(1, true, nullptr), 127);            // the colour key keeps the per-pixel path
   EXPECT_EQ(blend(1, false, dstAlpha.data()), 127);   // so does a destination plane
+}
+
+// Rows wide enough for several steps of every vector set and a remainder (3 x 16 + 5 pixels), of
+// A8R8G8B8 onto X8R8G8B8 and R5G6B5: plain, colour-keyed and through a source alpha plane, at full
+// and partial opacity. The SSE2, AVX2 and AVX-512 rows (where the processor has them) give the
+// per-pixel rule's bytes.
+TEST_F(BlendBltBitsTest, WideRowsOfEveryVectorSetEqualThePerPixelRule) {
+  constexpr int kWidth = 53, kHeight = 4;
+  const DWORD found = Auxiliary::CCPUID::GetInstance()->m_Feature;
+  const DWORD sets[] = {4u, 4u | (found & Auxiliary::CCPUID::kAVX2),
+                        4u | (found & (Auxiliary::CCPUID::kAVX2 | Auxiliary::CCPUID::kAVX512))};
+  constexpr DWORD kKey = 0xFF00FF00u;
+  std::mt19937 random(62);
+  for (const uint32_t dstFormat : {22u, 23u}) {
+    const int bytes = dstFormat == 22 ? 4 : 2;
+    for (const int form : {0, 1, 2}) {  // plain, colour key, source alpha plane
+      for (const int opacity : {255, 254, 160, 1}) {
+        std::vector<uint8_t> src(size_t(kWidth) * kHeight * 4), dst(size_t(kWidth) * kHeight * bytes),
+            plane(size_t(kWidth) * kHeight);
+        for (auto& b : dst) b = uint8_t(random());
+        for (size_t i = 0; i < plane.size(); ++i) {
+          for (int c = 0; c < 3; ++c) src[4 * i + c] = uint8_t(random());
+          src[4 * i + 3] = uint8_t(EdgyByte(random));
+          plane[i] = uint8_t(EdgyByte(random));
+          if (i % 7 == 3) std::memcpy(&src[4 * i], &kKey, 4);
+        }
+        auto blend = [&](DWORD features) {
+          std::vector<uint8_t> out = dst;
+          OverrideKernelFeatureBits(features);
+          BlendBltBits(dstFormat, 21, out.data(), src.data(), nullptr, form == 2 ? plane.data() : nullptr, form == 1,
+                       kKey, kWidth * bytes, kWidth * 4, kWidth, kWidth, opacity, kWidth, kHeight, kWidth, kHeight, 0,
+                       0, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight});
+          return out;
+        };
+        const std::vector<uint8_t> expected = blend(0);
+        for (const DWORD set : sets)
+          EXPECT_EQ(expected, blend(set)) << "format " << dstFormat << ", form " << form << ", opacity " << opacity
+                                          << ", features " << set;
+      }
+    }
+  }
 }
 
 TEST_F(BlendBltBitsTest, RefusedPairsAndNullPlanes) {

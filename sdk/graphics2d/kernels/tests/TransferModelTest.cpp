@@ -72,11 +72,12 @@ TEST_F(TransferModelTest, CopiesFollowThePixelRuleForEveryPairAndMode) {
   CheckEveryPairAndMode(run, rule, kAllFormats);
 }
 
-// Without vector hand-over, with no rows of the per-pixel rule, the SSE2 rows and the AVX2 rows
-// (where the processor has AVX2).
+// Without vector hand-over, with no rows of the per-pixel rule, the SSE2 rows, the AVX2 rows and the
+// AVX-512 rows (where the processor has them).
 TEST_F(TransferModelTest, PerPixelBlendsFollowTheModeRulesForEveryPairAndMode) {
-  const DWORD avx2 = Auxiliary::CCPUID::GetInstance()->m_Feature & Auxiliary::CCPUID::kAVX2;
-  for (DWORD features : {0u, 4u, 4u | avx2}) {
+  const DWORD found = Auxiliary::CCPUID::GetInstance()->m_Feature;
+  const DWORD avx2 = found & Auxiliary::CCPUID::kAVX2, avx512 = found & Auxiliary::CCPUID::kAVX512;
+  for (DWORD features : {0u, 4u, 4u | avx2, 4u | avx2 | avx512}) {
     OverrideKernelFeatureBits(features);
     CheckEveryPairAndMode(RunBlend, PerPixelBlendRule, kAllFormats);
   }
