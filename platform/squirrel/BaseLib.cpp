@@ -17,6 +17,18 @@ void RegisterFunctions(SQVM* v, const SQRegFunction* fns) {
   }
 }
 
+SQInteger NumberArgument(SQVM* v, SQInteger idx) {
+  SQInteger value = 0;
+  sq_getinteger(v, idx, &value);
+  return value;
+}
+
+const SQChar* StringArgument(SQVM* v, SQInteger idx) {
+  const SQChar* value = "";
+  sq_getstring(v, idx, &value);
+  return value;
+}
+
 ObjectPtr MakeWeakRef(SQVM* v, const SQObject& o) {
   if (!ISREFCOUNTED(GetType(o))) return ObjectPtr(o);
   SQRefCounted* target = o._unVal.pRefCounted;
@@ -36,8 +48,7 @@ SQInteger BasePrint(HSQUIRRELVM v) {
 }
 
 SQInteger BaseArray(HSQUIRRELVM v) {
-  SQInteger n;
-  sq_getinteger(v, 2, &n);
+  const SQInteger n = NumberArgument(v, 2);
   if (n < 0) return sq_throwerror(v, "negative size");
   if (n > v->m_Ss->m_MaxContainerSize) return sq_throwerror(v, kOutOfMemory);
   sq_newarray(v, n);
@@ -85,9 +96,8 @@ SQInteger BaseSetconsttable(HSQUIRRELVM v) {
 }
 
 SQInteger BaseCompilestring(HSQUIRRELVM v) {
-  const SQChar* src;
+  const SQChar* src = StringArgument(v, 2);
   const SQChar* name = "unnamedbuffer";
-  sq_getstring(v, 2, &src);
   if (sq_gettop(v) > 2) sq_getstring(v, 3, &name);
   if (SQ_FAILED(sq_compilebuffer(v, src, sq_getsize(v, 2), name, SQFalse))) return SQ_ERROR;
   return 1;
@@ -109,8 +119,7 @@ SQInteger BaseSeterrorhandler(HSQUIRRELVM v) {
 }
 
 SQInteger BaseGetstackinfos(HSQUIRRELVM v) {
-  SQInteger level;
-  sq_getinteger(v, 2, &level);
+  const SQInteger level = NumberArgument(v, 2);
   SQStackInfos si;
   if (SQ_FAILED(sq_stackinfos(v, level, &si))) return 0;
   sq_newtable(v);

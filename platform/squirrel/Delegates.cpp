@@ -98,8 +98,7 @@ SQInteger StringSlice(HSQUIRRELVM v) {
 }
 SQInteger StringFind(HSQUIRRELVM v) {
   SQString* s = As<SQString>(Self(v));
-  const SQChar* sub;
-  sq_getstring(v, 2, &sub);
+  const SQChar* sub = StringArgument(v, 2);
   SQInteger start = 0;
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
   if (start < 0 || start > s->m_Len) return 0;
@@ -146,24 +145,21 @@ SQInteger ArrayTop(HSQUIRRELVM v) {
   return Ret(v, Values(v).back());
 }
 SQInteger ArrayInsert(HSQUIRRELVM v) {
-  SQInteger i;
-  sq_getinteger(v, 2, &i);
+  const SQInteger i = NumberArgument(v, 2);
   if (i < 0 || i > static_cast<SQInteger>(Values(v).size())) return sq_throwerror(v, "index out of range");
   if (!RoomFor(v, Values(v).size() + 1)) return SQ_ERROR;
   Values(v).insert(Values(v).begin() + i, v->At(3));
   return 0;
 }
 SQInteger ArrayRemove(HSQUIRRELVM v) {
-  SQInteger i = 0;  // the type mask makes it a number; GCC cannot see that
-  sq_getinteger(v, 2, &i);
+  const SQInteger i = NumberArgument(v, 2);
   if (i < 0 || i >= static_cast<SQInteger>(Values(v).size())) return sq_throwerror(v, "idx out of range");
   ObjectPtr removed = Values(v)[i];
   Values(v).erase(Values(v).begin() + i);
   return Ret(v, removed);
 }
 SQInteger ArrayResize(HSQUIRRELVM v) {
-  SQInteger n;
-  sq_getinteger(v, 2, &n);
+  const SQInteger n = NumberArgument(v, 2);
   if (n < 0) return sq_throwerror(v, "negative size");
   if (!RoomFor(v, n)) return SQ_ERROR;
   ObjectPtr fill = sq_gettop(v) > 2 ? v->At(3) : ObjectPtr();

@@ -40,6 +40,12 @@ bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::files
   return !error;
 }
 
+std::filesystem::path ScratchPathFor(const std::filesystem::path& target) {
+  std::filesystem::path scratch = target.parent_path() / "~";
+  scratch += target.filename();
+  return scratch;
+}
+
 std::string CDemoDataWriter::Path(const std::string& gamePath) const {
   std::string relative = gamePath;
   std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -76,8 +82,7 @@ bool CDemoDataWriter::WriteFile(const std::string& gamePath, const std::function
   // placeholders), so a second run never swaps one for the other.
   if (!m_Written.insert(gamePath).second) return true;
   const std::filesystem::path target = Path(gamePath);
-  // Same extension: writers may choose the format by it.
-  const std::filesystem::path scratch = target.parent_path() / ("~" + target.filename().string());
+  const std::filesystem::path scratch = ScratchPathFor(target);
   bool ok = write(scratch.string());
   if (ok) {
     ok = KeepScratchIfChanged(scratch, target);

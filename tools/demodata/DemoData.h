@@ -18,6 +18,9 @@ namespace DemoData {
 // A file made beside its target (`scratch`) replaces the target only when their bytes differ and
 // is removed otherwise: a second build rewrites nothing, so nothing built from it is redone.
 bool KeepScratchIfChanged(const std::filesystem::path& scratch, const std::filesystem::path& target);
+// Where a file for `target` is made first: beside it, named with a leading '~' and the same
+// extension (writers may choose the format by it).
+std::filesystem::path ScratchPathFor(const std::filesystem::path& target);
 
 class CDemoDataWriter {
  public:

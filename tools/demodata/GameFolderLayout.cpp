@@ -18,7 +18,7 @@ bool StaysLoose(const std::string& topFolder) { return topFolder == "cfg" || top
 bool CopyIfChanged(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::create_directories(to.parent_path(), error);
-  const fs::path scratch = to.parent_path() / ("~" + to.filename().string());
+  const fs::path scratch = ScratchPathFor(to);
   fs::copy_file(from, scratch, fs::copy_options::overwrite_existing, error);
   return !error && KeepScratchIfChanged(scratch, to);
 }
@@ -45,7 +45,7 @@ bool LayOutGameFolder(const std::string& data, const std::string& game, std::str
       for (const auto& file : fs::recursive_directory_iterator(entry))
         if (file.is_regular_file()) ok = CopyIfChanged(file.path(), target / fs::relative(file.path(), entry)) && ok;
     } else {
-      const fs::path archive = target.string() + ".pak", scratch = fs::path(game) / ("~" + name + ".pak");
+      const fs::path archive = target.string() + ".pak", scratch = ScratchPathFor(archive);
       const VostGameSDK4th::Tools::PackResult packed = VostGameSDK4th::Tools::PackFolder(entry, scratch);
       ok = packed.ok && KeepScratchIfChanged(scratch, archive);
       if (!packed.ok) error = packed.error;

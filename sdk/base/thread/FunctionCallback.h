@@ -66,9 +66,10 @@ class function_callback_obj<void> {
   }
 
  private:
-  void _Release() {
-    if (--m_Ref->m_Count <= 0) delete m_Ref;
-  }
+  // Out of line: inlined into a function that holds several copies, GCC follows the path on which
+  // an earlier copy's release deletes the shared object and reports the later copies' releases as
+  // uses after free, a path their counts rule out.
+  void _Release();
 
   ref_object* m_Ref;
 };

@@ -200,7 +200,7 @@ TEST_F(ConfigSceneTest, SlidersStoreTheirInts) {
 
 // A slider without its record, or with max 0, runs to 100.
 TEST_F(ConfigSceneTest, SliderWithoutMaxActsAsHundred) {
-  for (const std::string& max : {"0", "-3", ""}) {
+  for (const std::string max : {"0", "-3", ""}) {
     SCOPED_TRACE(max);
     std::string file = Slider("#mater_win_bright", kBrightY, max);
     if (max.empty()) file = "#mater_win_bright\n" + m_Frame1 + "\n" + m_Bar + "\n##\n";
@@ -262,7 +262,7 @@ TEST_F(ConfigSceneTest, NumberDisplaysShowClampedDigits) {
 // Cancel after changes puts every value back, voice types and window included; ok and the
 // return key keep them.
 TEST_F(ConfigSceneTest, CancelRestoresOkAndReturnKeep) {
-  for (const std::string& leave : {"#button_cancel", "#button_ok", "return key"}) {
+  for (const std::string leave : {"#button_cancel", "#button_ok", "return key"}) {
     SCOPED_TRACE(leave);
     Open(FullFile());
     const std::vector<int32_t> before = Ints();

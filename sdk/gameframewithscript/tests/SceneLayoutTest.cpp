@@ -141,7 +141,7 @@ TEST_F(SceneLayoutTest, PagePicturesReplaceAndShowOneAtATime) {
 TEST_F(SceneLayoutTest, CategoryAndPageButtonsActAsRadioGroups) {
   std::string text;
   for (int i = 1; i <= 10; ++i) {
-    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    const std::string n = std::to_string(i / 10) + std::to_string(i % 10);
     text += ButtonRecord("#button_category_page" + n, i * 5, 0, "", 0, 0);
     text += ButtonRecord("#button_sub_page" + n, i * 5, 20, "", 0, 0);
   }

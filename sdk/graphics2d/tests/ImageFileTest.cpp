@@ -182,9 +182,9 @@ const FormatCase kFormats[] = {
 TEST(SurfaceLoad, EveryFormatGetsRowsTheRightWayUpAndAlphaUnflipped) {
   bmpfixture::Folder dir;
   for (int bitCount : {8, 24, 32}) {
-    const std::string path =
-        dir.Write("p" + std::to_string(bitCount) + ".bmp", bmpfixture::MakeBmp(kPicture, bitCount));
-    dir.Write("p" + std::to_string(bitCount) + ".alp", kAlp);
+    const std::string name = 'p' + std::to_string(bitCount);
+    const std::string path = dir.Write(name + ".bmp", bmpfixture::MakeBmp(kPicture, bitCount));
+    dir.Write(name + ".alp", kAlp);
     for (const FormatCase& c : kFormats) {
       for (DWORD dibSection : {0u, 1u}) {
         CSurface surface;

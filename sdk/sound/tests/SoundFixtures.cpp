@@ -20,7 +20,9 @@ void Put16(std::vector<unsigned char>& out, WORD v) {
   out.push_back((unsigned char)v);
   out.push_back((unsigned char)(v >> 8));
 }
-void PutTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<unsigned char>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back((unsigned char)tag[i]);
+}
 
 }  // namespace
 

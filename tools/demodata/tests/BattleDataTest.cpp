@@ -21,11 +21,12 @@ class BattleDataTest : public WrittenDataTest<WriteBattleData> {
     return name;
   }
   // The alpha bytes of a cell of a picture with an alpha companion.
-  static std::vector<BYTE> CellAlpha(CImageFileBMP& image, int left, int width) {
-    std::vector<BYTE> cell;
+  // The cell's alpha bytes, as a string: sets of byte vectors make GCC 12 misread their comparison.
+  static std::string CellAlpha(CImageFileBMP& image, int left, int width) {
+    std::string cell;
     const int pitch = image.GetSize().cx;
     for (int y = 0; y < image.GetSize().cy; ++y)
-      for (int x = left; x < left + width; ++x) cell.push_back(image.GetAlphaBits()[size_t(y) * pitch + x]);
+      for (int x = left; x < left + width; ++x) cell.push_back(char(image.GetAlphaBits()[size_t(y) * pitch + x]));
     return cell;
   }
 };
@@ -56,7 +57,7 @@ TEST_F(BattleDataTest, DigitsAndLabelsAreDistinctCells) {
     CImageFileBMP digits, labels;
     ASSERT_TRUE(digits.Open(Name(set, 0, 1)));
     ASSERT_TRUE(labels.Open(Name(set, 1, 1)));
-    std::set<std::vector<BYTE>> digitCells, labelCells;
+    std::set<std::string> digitCells, labelCells;
     for (int d = 0; d < 10; ++d) digitCells.insert(CellAlpha(digits, d * 16, 16));
     for (int c = 0; c < 4; ++c) labelCells.insert(CellAlpha(labels, c * 240, 240));
     EXPECT_EQ(10u, digitCells.size()) << "set " << set;

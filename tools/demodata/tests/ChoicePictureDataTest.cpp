@@ -27,12 +27,12 @@ class ChoicePictureDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
     FileTreeTest::TearDown();
   }
   // The colour bytes of the columns [left, left + width) of every row.
-  static std::vector<BYTE> Cell(CImageFileBMP& image, int left, int width) {
+  static std::string Cell(CImageFileBMP& image, int left, int width) {
     const int bytes = int(image.GetBitCount()) / 8;
-    std::vector<BYTE> cell;
+    std::string cell;
     for (int y = 0; y < image.GetSize().cy; ++y) {
       const BYTE* row = image.GetBits() + size_t(y) * image.GetPitch();
-      cell.insert(cell.end(), row + left * bytes, row + (left + width) * bytes);
+      cell.append(reinterpret_cast<const char*>(row) + left * bytes, size_t(width) * bytes);
     }
     return cell;
   }
@@ -40,7 +40,7 @@ class ChoicePictureDataTest : public VostGameSDK4th::Base::File::FileTreeTest {
 };
 
 TEST_F(ChoicePictureDataTest, EveryQuestionHasTwoDistinctOptionLabelsOfTheFramesSize) {
-  std::set<std::vector<BYTE>> cells;
+  std::set<std::string> cells;  // the options' bytes
   for (int question = 0; question < kChoicePictureCount; ++question) {
     char name[32];
     std::snprintf(name, sizeof name, "obj\\k001_%03d.bmp", question);

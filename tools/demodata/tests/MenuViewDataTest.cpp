@@ -132,14 +132,14 @@ TEST_F(MenuViewDataTest, ThePlayerControlsAndSpeakersShowNoKeyGreenAndEachContro
   // Each of the seven controls is more than its flat cell: a mark on it, and no two alike.
   VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP icons;
   ASSERT_TRUE(icons.Open(DataFile("obj/g003_000.bmp").string()));
-  std::set<std::vector<BYTE>> shapes;
+  std::set<std::string> shapes;  // the cells' green bytes
   for (int cell = 0; cell < 7; ++cell) {
     EXPECT_GT(CellColours(icons, cell).size(), 2u) << cell;
-    std::vector<BYTE> shape;
+    std::string shape;
     const int side = icons.GetSize().cy;
     for (int y = 0; y < side; ++y)
       for (int x = cell * side; x < (cell + 1) * side; ++x)
-        shape.push_back(icons.GetBits()[size_t(y) * icons.GetPitch() + size_t(x) * 3 + 1]);
+        shape.push_back(char(icons.GetBits()[size_t(y) * icons.GetPitch() + size_t(x) * 3 + 1]));
     shapes.insert(shape);
   }
   EXPECT_EQ(7u, shapes.size());

@@ -179,7 +179,8 @@ TEST(PicturePreviewTest, SeeThroughPartsShowTheCheckerboardAndTheGridIsDrawn) {
 
 // The game folder: every file of the data opens there through the file layer with its bytes
 // (from its folder's archive, or loose for the settings and movies); a loose copy an older
-// layout left is removed; a second layout rewrites nothing.
+// layout left is removed, no scratch file is left beside the files; a second layout rewrites
+// nothing.
 TEST_F(OpeningScriptDataTest, EveryFileOpensFromTheGameFolder) {
   const fs::path data = m_Folder / "data", game = m_Folder / "game";
   const std::map<std::string, std::string> files = {
@@ -213,6 +214,7 @@ TEST_F(OpeningScriptDataTest, EveryFileOpensFromTheGameFolder) {
   }
   SetCurrentDirectoryA(saved);
   const auto times = WriteTimes(game);
+  for (const auto& [path, time] : times) EXPECT_NE('~', fs::path(path).filename().string().front()) << path;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), game.string(), error)) << error;
   EXPECT_EQ(WriteTimes(game), times);
 }

@@ -18,7 +18,7 @@ using StaffRollDataTest = WrittenDataTest<WriteStaffRollData>;
 
 TEST_F(StaffRollDataTest, EachEndingHasEightDifferentPicturesFillingTheRightOfTheScreen) {
   for (int ending = 2; ending <= 4; ++ending) {
-    std::set<std::vector<BYTE>> distinct;
+    std::set<std::string> distinct;  // the pictures' bytes
     for (int i = 0; i < 8; ++i) {
       char name[40];
       std::snprintf(name, sizeof name, "obj\\n%03d_%03d.bmp", ending, i);
@@ -28,7 +28,7 @@ TEST_F(StaffRollDataTest, EachEndingHasEightDifferentPicturesFillingTheRightOfTh
       EXPECT_EQ(1280 - 627, picture.GetSize().cx);
       EXPECT_EQ(720, picture.GetSize().cy);
       const BYTE* bits = picture.GetBits();
-      distinct.insert(std::vector<BYTE>(bits, bits + size_t(picture.GetPitch()) * 720));
+      distinct.emplace(reinterpret_cast<const char*>(bits), size_t(picture.GetPitch()) * 720);
     }
     EXPECT_EQ(8u, distinct.size()) << "ending " << ending;
   }

@@ -202,8 +202,9 @@ TEST_F(SavedFile, LoadSavedKeepsADamagedFileAsideAndLogsWhy) {
   huge.GetBuffer()->assign(CArchive::kMaxDecodedBytes + 1, 0);
   std::vector<uint8_t> hugeBlock;
   ASSERT_TRUE(huge.EncodeBlock(hugeBlock));
-  std::vector<uint8_t> garbage(296, 0xAB);
-  garbage.insert(garbage.end(), {16, 0, 0, 0});  // a size field that stays below the bound
+  std::vector<uint8_t> garbage(300, 0xAB);
+  const uint8_t sizeField[] = {16, 0, 0, 0};  // a size field that stays below the bound
+  std::copy(std::begin(sizeField), std::end(sizeField), garbage.end() - 4);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;

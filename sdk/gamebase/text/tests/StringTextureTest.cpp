@@ -61,14 +61,14 @@ TEST_F(StringTextureTest, LinesBreakByBytesAndLineFeeds) {
     std::string text;
     std::vector<int> lines;
   };
-  const std::vector<int> fullLine(40, 0);
-  auto fullThen = [&](int next) {
-    std::vector<int> lines(fullLine);
-    lines.push_back(next);
+  // `characters` on line 0, then one on line `next`.
+  auto lineThen = [](int characters, int next) {
+    std::vector<int> lines(size_t(characters) + 1, 0);
+    lines.back() = next;
     return lines;
   };
-  std::vector<int> twentyOne(20, 0);
-  twentyOne.push_back(1);
+  const std::vector<int> twentyOne = lineThen(20, 1);
+  auto fullThen = [&](int next) { return lineThen(40, next); };
   const Case cases[] = {
       {"20 double-byte characters fill a line", Repeat(kA, 21), twentyOne},
       {"40 single-byte characters fill a line", Repeat("a", 41), fullThen(1)},

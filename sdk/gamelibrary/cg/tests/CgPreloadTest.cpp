@@ -96,12 +96,15 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
   ParticleInitializeInfo info;
   info.m_ImageFile[4] = "p.bmp";
   info.m_Amount = 5;
+  // Names assigned as strings: a character array copied into a string of unknown length inside
+  // these lambdas is misread by GCC 12's optimised build as a copy of impossible size.
+  using namespace std::string_literals;
   const std::vector<Case> cases = {
-      {"image", 0, [](GraphicsData& p) { p.m_FileName = "a"; }, [](GraphicsData& p) { p.m_FileName = "ab"; },
+      {"image", 0, [](GraphicsData& p) { p.m_FileName = "a"s; }, [](GraphicsData& p) { p.m_FileName = "ab"s; },
        [](CTalkCgImageManager& m) { return m.LoadImage(1, true, "a"); }},
       {"anime", 1,
        [](GraphicsData& p) {
-         p.m_FileName = "a";
+         p.m_FileName = "a"s;
          p.m_AnimeParam1 = 4;
          p.m_AnimeParam2 = -2;
          p.m_AnimeFlag = true;
@@ -110,7 +113,7 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        [](CTalkCgImageManager& m) { return m.LoadImageAnime(1, true, "a", 4, -2, true); }},
       {"anime text", 2,
        [](GraphicsData& p) {
-         p.m_FileName = "a";
+         p.m_FileName = "a"s;
          p.m_AnimeParam2 = 500;
          p.m_AnimeFlag = true;
        },
@@ -132,7 +135,7 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        [](GraphicsData& p) { p.m_Width = 2; }, [](CTalkCgImageManager& m) { return m.LoadImageNoise(1, true, 3, 4); }},
       {"noise from a file: the file is not compared", 5,
        [](GraphicsData& p) {
-         p.m_FileName = "other";
+         p.m_FileName = "other"s;
          p.m_Width = 3;
          p.m_Height = 4;
        },
@@ -140,17 +143,17 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        [](CTalkCgImageManager& m) { return m.LoadImageNoiseEx(1, true, "n", 3, 4); }},
       {"scroll x", 6,
        [](GraphicsData& p) {
-         p.m_FileName = "s";
+         p.m_FileName = "s"s;
          p.m_ScrollSpeedX = 1.5f;
        },
        [](GraphicsData& p) { p.m_ScrollSpeedX = 1.25f; },
        [](CTalkCgImageManager& m) { return m.LoadImageScrollX(1, true, "s", 1.5f); }},
       {"scroll y", 7,
        [](GraphicsData& p) {
-         p.m_FileName = "s";
+         p.m_FileName = "s"s;
          p.m_ScrollSpeedY = 2.0f;
        },
-       [](GraphicsData& p) { p.m_FileName = "t"; },
+       [](GraphicsData& p) { p.m_FileName = "t"s; },
        [](CTalkCgImageManager& m) { return m.LoadImageScrollY(1, true, "s", 2.0f); }},
       {"sand", 8,
        [](GraphicsData& p) {
@@ -180,7 +183,7 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        [](CTalkCgImageManager& m) { return m.LoadImageRainEx(1, true, 1, 2, 3, 4, 5); }},
       {"aura", 11,
        [](GraphicsData& p) {
-         p.m_FileName = "au";
+         p.m_FileName = "au"s;
          p.m_AuraKind = 2;
        },
        [](GraphicsData& p) { p.m_AuraKind = 1; },
@@ -193,11 +196,11 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        },
        [](GraphicsData& p) { p.m_ZangekiParam2 = 4; },
        [](CTalkCgImageManager& m) { return m.LoadImageZangeki(1, 2, 3); }},
-      {"movie", 13, [](GraphicsData& p) { p.m_FileName = "m.wmv"; }, [](GraphicsData& p) { p.m_FileName = "m"; },
+      {"movie", 13, [](GraphicsData& p) { p.m_FileName = "m.wmv"s; }, [](GraphicsData& p) { p.m_FileName = "m"s; },
        [](CTalkCgImageManager& m) { return m.LoadImageMovie(1, true, "m.wmv", 0); }},
       {"text", 14,
        [](GraphicsData& p) {
-         p.m_FileName = "t";
+         p.m_FileName = "t"s;
          p.m_Color = 1;
          p.m_TextEffectColor = 2;
          p.m_TextEffect = 3;
@@ -214,7 +217,7 @@ TEST_F(CgPreloadTest, EachLoadMatchesTheValuesItCompares) {
        },
        [](GraphicsData& p) { p.m_ParticleInfo.m_ImageFile[4] = "q.bmp"; },
        [&](CTalkCgImageManager& m) { return m.LoadImageParticle1(1, true, 2, info); }},
-      {"eye", 16, [](GraphicsData& p) { p.m_FileName = "e"; }, [](GraphicsData& p) { p.m_FileName = ""; },
+      {"eye", 16, [](GraphicsData& p) { p.m_FileName = "e"s; }, [](GraphicsData& p) { p.m_FileName = ""s; },
        [](CTalkCgImageManager& m) { return m.LoadImageEye(1, "e"); }},
   };
   const int zangekiId = CTalkCgImageManager::kZangekiLayerId;
@@ -331,7 +334,7 @@ class CgPreloadThreadTest : public CgPreloadTest {
     Graphics3DTesting::Machine machine;
     machine.textureMiB = 41;
     SetUpOn(machine);
-    for (int i = 0; i < 6; ++i) m_Files.push_back(Picture("p" + std::to_string(i) + ".bmp", 64, 64));
+    for (int i = 0; i < 6; ++i) m_Files.push_back(Picture('p' + std::to_string(i) + ".bmp", 64, 64));
   }
   bool AllBuilt() {
     CCriticalLock lock(&Manager().GetLock());

@@ -93,7 +93,9 @@ class MovieLayerTest : public CgEffectFixture {
     auto layer = std::make_unique<CTalkCgImageMovie>(std::move(movie));
     layer->m_Config = &m_Config;
     layer->m_Manager = m_Manager.get();
-    if (!file.empty()) EXPECT_TRUE(layer->Create(file, loop));
+    if (!file.empty()) {
+      EXPECT_TRUE(layer->Create(file, loop));
+    }
     m_Movie->Take();
     return layer;
   }

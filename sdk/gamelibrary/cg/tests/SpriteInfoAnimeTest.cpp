@@ -266,7 +266,7 @@ TEST_F(SpriteInfoAnimeTest, EndingEqualsSteppingToTheEndOnRandomTexts) {
         text += number(0, 1) ? " center center" : " 12 -7";
       else if (scale)
         text += number(0, 1) ? " center" : " 9";
-      text += " " + std::to_string(number(-3, 40)) + " " + std::to_string(number(-20, 20)) + " " +
+      text += ' ' + std::to_string(number(-3, 40)) + " " + std::to_string(number(-20, 20)) + " " +
               kEasings[number(0, 3)] + "\n";
     }
     UseScreen(number(0, 2), 1280);

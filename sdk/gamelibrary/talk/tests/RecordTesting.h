@@ -33,7 +33,7 @@ class CFillingArchive : public CArchive {
  public:
   CFillingArchive() : CArchive(false) { GetBuffer()->resize(1 << 24); }  // room for any list bound
   IArchive& SerializeString(std::string& value) override {
-    value = "s" + std::to_string(m_Next++);
+    value = 's' + std::to_string(m_Next++);
     return *this;
   }
   IArchive& SerializeBool(bool& value) override {

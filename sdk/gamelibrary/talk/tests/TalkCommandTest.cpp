@@ -385,7 +385,7 @@ TEST_F(TalkCommandTest, MultiPlayVoiceQueuesTheNamedVoices) {
   EXPECT_EQ((std::vector<std::string>{"voice\\a001.ogg", "voice\\b002.ogg"}), Manager().GetMultiVoiceList());
   EXPECT_EQ(80, SoundRecord(kTalkSoundSe, 4).m_Volume);
   std::string many;
-  for (int i = 0; i < 25; ++i) many += "v" + std::to_string(i) + "\\n";
+  for (int i = 0; i < 25; ++i) many += 'v' + std::to_string(i) + "\\n";
   Run("MultiPlayVoice s0=\"" + many + "\"");
   ASSERT_EQ(20u, Manager().GetMultiVoiceList().size());
   EXPECT_EQ("voice\\v19.ogg", Manager().GetMultiVoiceList().back());
@@ -455,7 +455,7 @@ TEST_F(TalkCommandTest, WavesAndMotionBlurReachTheLayers) {
 }
 
 TEST_F(TalkCommandTest, ParticlesTakeTheirSettingsInOrder) {
-  for (int i = 0; i < 5; ++i) Picture("p" + std::to_string(i) + ".bmp", 8, 8);
+  for (int i = 0; i < 5; ++i) Picture('p' + std::to_string(i) + ".bmp", 8, 8);
   Run("BeginParticle1 i0=3000 i1=0 i2=1500 i3=40 i4=640 i5=100 i7=250 i8=2 i9=1280 s0=\"p0.bmp\" s4=\"p4.bmp\"");
   ASSERT_TRUE(Has(3000));
   TalkCgImageManagerData data;

@@ -38,7 +38,7 @@ class TalkMsgLinesTest : public ::testing::Test {
       texture->SetTextPool(&m_Pool);
   }
   void Fill(int count) {
-    for (int i = 0; i < count; ++i) m_Log.PushEntry(Message("n", "t" + std::to_string(i)));
+    for (int i = 0; i < count; ++i) m_Log.PushEntry(Message("n", 't' + std::to_string(i)));
   }
 
   GameBaseTesting::FixedGlyphPool m_Pool;

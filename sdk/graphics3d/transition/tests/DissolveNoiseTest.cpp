@@ -106,8 +106,11 @@ TEST_F(DissolveNoiseTest, AFrameAfterOthersEqualsAFreshEffectsFrame) {
       ASSERT_EQ(first, afterOthers);
       // Beside the smaller picture the new scene shows untouched.
       if (frame.picture != &small) continue;
-      for (size_t i = 0; i < first.size(); ++i)
-        if (i % 64 >= 40 || i / 64 >= 24) ASSERT_EQ(kGreen & 0xFFFFFF, first[i] & 0xFFFFFF) << i;
+      for (size_t i = 0; i < first.size(); ++i) {
+        if (i % 64 >= 40 || i / 64 >= 24) {
+          ASSERT_EQ(kGreen & 0xFFFFFF, first[i] & 0xFFFFFF) << i;
+        }
+      }
     }
   }
 }

@@ -26,7 +26,7 @@ inline bool SameRect(const G3D::RECTF& a, const G3D::RECTF& b) {
 }
 
 inline std::string Show(const G3D::RECTF& r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+  return '(' + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
          std::to_string(r.bottom) + ")";
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics3d/transition/dissolve/tests/TransKernelTestSupport.h"
@@ -185,6 +186,57 @@ TEST_F(NoiseTest, ColumnNoiseWritesWhatThePositionedWritersWriteOnEveryPair) {
       }
     }
   }
+}
+
+// Same-format pairs stored as whole words, on rows the column noise writes in some columns only: a
+// written pixel already of its source pixel's colour keeps its unused bits, a column outside a run
+// keeps its word. The source holds two colours and the destination those two or a third, every
+// pixel with unused bits of its own, so that on such rows written pixels meet their own colour
+// under other unused bits (counted) and unwritten ones sit beside other colours.
+TEST_F(NoiseTest, ColumnNoiseOnPartlyWrittenRowsKeepsWhatStays) {
+  std::mt19937 random(31);
+  int keptOnPartRows = 0;
+  for (uint32_t format : {22u, 24u, 30u}) {
+    const uint32_t unused = Reference::KeptBits(format);
+    const auto colour = [&] { return Reference::Pack(format, Reference::Expand(format, uint32_t(random()))) & ~unused; };
+    const auto withUnusedBits = [&](uint32_t c) { return c | (uint32_t(random()) & unused); };
+    for (int i = 0; i < 60; ++i) {
+      // The whole source near the destination's corner at ranges 3 to 40: runs short enough to end
+      // at the source's edges within the picture.
+      RandomDrawing drawing(format, format, 0, random, 7, 24);
+      drawing.args = ArgsFor(drawing.dst, drawing.src, RandomDrawing::Between(random, 984, 1021),
+                             RandomDrawing::Between(random, -2, 2), RandomDrawing::Between(random, -2, 2));
+      const uint32_t colours[3] = {colour(), colour(), colour()};
+      for (int y = 0; y < drawing.src.height; ++y)
+        for (int x = 0; x < drawing.src.width; ++x) drawing.src.SetPixel(x, y, withUnusedBits(colours[random() % 2]));
+      for (int y = 0; y < drawing.dst.height; ++y)
+        for (int x = 0; x < drawing.dst.width; ++x) drawing.dst.SetPixel(x, y, withUnusedBits(colours[random() % 3]));
+      std::vector<uint32_t> script;
+      const std::vector<PixelWrite> writes = NoiseModel(Axis::Columns, drawing, [&] {
+        script.push_back(uint32_t(random()));
+        return script.back();
+      });
+      RECT visible;
+      POINT at;
+      drawing.Clip(&visible, &at);
+      std::map<int, int> writtenInRow;
+      for (const PixelWrite& w : writes) ++writtenInRow[w.dstY];
+      for (const PixelWrite& w : writes) {
+        const uint32_t before = drawing.dst.Pixel(w.dstX, w.dstY), source = drawing.src.Pixel(w.srcX, w.srcY);
+        keptOnPartRows += writtenInRow[w.dstY] < visible.right - visible.left && before != source &&
+                          Reference::Expand(format, before) == Reference::Expand(format, source);
+      }
+      TestSurface expected = drawing.dst;
+      ApplyModel(writes, drawing.args, drawing.src, expected);
+      ScriptedDraws draws(script);
+      ASSERT_TRUE(DrawNoise(Axis::Columns, format, format, drawing.args, draws));
+      SCOPED_TRACE(testing::Message() << "format " << format << " level " << drawing.args.level << " case " << i);
+      EXPECT_EQ(draws.Taken(), int(script.size()));
+      ExpectSameBytes(drawing.dst, expected);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(keptOnPartRows, 100);
 }
 
 PixelOpContext ContextAt(TestSurface& dst, TestSurface& src, int dstX, int dstY, int srcX, int srcY) {
