@@ -1,5 +1,8 @@
 // The blend rows with AVX-512 (F and BW): sixteen pixels a step. This file alone is compiled for
 // AVX-512.
+// GCC 12's AVX-512 header leaves the unused destination of its conversions undefined on purpose
+// and reports it as maybe uninitialized wherever they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include "platform/simd/Avx512Ops.h"
