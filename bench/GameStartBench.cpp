@@ -85,7 +85,7 @@ void BM_GameStartAndWindowChanges(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vost-game-bench-" + std::to_string(GetCurrentProcessId()));
   std::string error;
-  if (!DemoData::WriteDemoData((folder / "data").string(), VOST_DEMO_SOURCE "/cfg/init.ini", error) ||
+  if (!DemoData::WriteDemoData((folder / "data").string(), DemoData::DemoSourceFolder() + "/cfg/init.ini", error) ||
       !DemoData::LayOutGameFolder((folder / "data").string(), (folder / "game").string(), error)) {
     state.SkipWithError(error.c_str());
     return;

@@ -56,7 +56,7 @@ bool WriteData(const std::filesystem::path& data) {
   DemoData::WriteGlassesData(writer);
   std::vector<DemoData::DemoScript> story;
   std::string problem;
-  if (!DemoData::AssembleDemoScripts(DemoData::kStoryScriptSources, story, problem)) std::abort();
+  if (!DemoData::AssembleDemoScripts(DemoData::StoryScriptSources(), story, problem)) std::abort();
   DemoData::WriteDemoScripts(writer, story);
   std::vector<VostGameSDK4th::GameLibrary::ScriptCommand> records;
   VostGameSDK4th::Tools::TalkScriptError error;

@@ -151,7 +151,7 @@ bool CDemoDataWriter::WriteSettings(const std::string& base) {
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
                    const std::string& scriptSources) {
   std::vector<DemoScript> scripts;
-  if (!AssembleDemoScripts(scriptSources, scripts, error) || !AssembleDemoScripts(kStoryScriptSources, scripts, error))
+  if (!AssembleDemoScripts(scriptSources, scripts, error) || !AssembleDemoScripts(StoryScriptSources(), scripts, error))
     return false;
   CDemoDataWriter writer(folder);
   WriteDemoScripts(writer, scripts);

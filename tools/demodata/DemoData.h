@@ -154,10 +154,12 @@ bool MayNameBlankedBackgrounds(const std::string& scriptName);
 // source that is malformed or names a blanked background.
 bool AssembleDemoScripts(const std::string& sourceFolder, std::vector<DemoScript>& scripts, std::string& error);
 void WriteDemoScripts(CDemoDataWriter& writer, const std::vector<DemoScript>& scripts);
+// The demo's folder in the source tree: its text sources (scripts, settings).
+std::string DemoSourceFolder();
 // The route's opening scripts (story positions 0 to 5), in the source tree.
-inline constexpr const char* kOpeningScriptSources = VOST_DEMO_SOURCE "/scenario/opening";
+std::string OpeningScriptSources();
 // The story after the opening: every other script the route plays, battles and endings included.
-inline constexpr const char* kStoryScriptSources = VOST_DEMO_SOURCE "/scenario/story";
+std::string StoryScriptSources();
 
 // The cells a scene cuts a picture into: the picture's size is a multiple of them.
 struct PictureGrid {
@@ -178,7 +180,7 @@ int WritePreviews(const std::string& data, const std::string& out, std::string& 
 // opening's from `scriptSources`, then the story's) are assembled first: a refused one stops
 // everything, with `error` naming it and nothing written.
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
-                   const std::string& scriptSources = kOpeningScriptSources);
+                   const std::string& scriptSources = OpeningScriptSources());
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its
 // "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.
 bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error);

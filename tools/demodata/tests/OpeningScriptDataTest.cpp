@@ -38,7 +38,7 @@ class OpeningScriptDataTest : public ::testing::Test {
 TEST_F(OpeningScriptDataTest, EveryOpeningScriptReassemblesFromItsDisassembly) {
   std::vector<DemoData::DemoScript> scripts;
   std::string error;
-  ASSERT_TRUE(DemoData::AssembleDemoScripts(DemoData::kOpeningScriptSources, scripts, error)) << error;
+  ASSERT_TRUE(DemoData::AssembleDemoScripts(DemoData::OpeningScriptSources(), scripts, error)) << error;
   std::vector<std::string> names;
   for (const auto& script : scripts) {
     names.push_back(script.gamePath);

@@ -38,8 +38,8 @@ std::vector<std::pair<std::string, std::string>> Messages(const std::vector<uint
 TEST(StoryScriptDataTest, EveryRouteScriptIsAWrittenSceneOfItsOwn) {
   std::vector<DemoScript> scripts;
   std::string error;
-  ASSERT_TRUE(AssembleDemoScripts(kOpeningScriptSources, scripts, error)) << error;
-  ASSERT_TRUE(AssembleDemoScripts(kStoryScriptSources, scripts, error)) << error;
+  ASSERT_TRUE(AssembleDemoScripts(OpeningScriptSources(), scripts, error)) << error;
+  ASSERT_TRUE(AssembleDemoScripts(StoryScriptSources(), scripts, error)) << error;
   std::map<std::string, const DemoScript*> byPath;
   for (const DemoScript& script : scripts) EXPECT_TRUE(byPath.emplace(script.gamePath, &script).second) << script.gamePath;
   std::set<std::string> lines;
