@@ -80,6 +80,8 @@ void FillTurnedTearNoise(DWORD* texels, int pitch, int width, int rows, int ampl
 
 void FillTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude, bool columns,
                    Base::Math::CRandom& random) {
+  // Along a ramp the texel falls by one in its channel (128 + j stays within 1..255).
+  const DWORD step = columns ? 0x100u : 0x10000u;
   for (int y = 0; y < rows; ++y) {
     DWORD* row = texels + ptrdiff_t(y) * pitch;
     int skip = int(random.GetRandomRange(DWORD(amplitude)));
@@ -90,10 +92,13 @@ void FillTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude,
         row[i++] = kNeutral;
         continue;
       }
-      for (int j = r; j >= -r && i < width; --j) {
-        if (skip > 0) --skip;
-        else row[i++] = TearTexel(j, columns);
-      }
+      // The ramp's skipped head, then as much of the rest as the row holds.
+      const int skipped = std::min(skip, 2 * r + 1);
+      skip -= skipped;
+      const int written = std::min(2 * r + 1 - skipped, width - i);
+      DWORD texel = TearTexel(r - skipped, columns);
+      for (int k = 0; k < written; ++k, texel -= step) row[i + k] = texel;
+      i += written;
     }
   }
 }
