@@ -149,6 +149,20 @@ bool IsAdditive(const DrawState& state) {
   return _mm_packus_epi16(low, high);
 }
 
+// Source over: the source weighed by its alpha, the target by the rest, added.
+bool IsSourceOver(const DrawState& state) {
+  return state.blend && state.blendOp == D3DBLENDOP_ADD && state.srcBlend == D3DBLEND_SRCALPHA &&
+         state.destBlend == D3DBLEND_INVSRCALPHA;
+}
+
+// Four opaque sources over anything are the sources: c * 255 / 255 + d * 0 / 255 is c in every
+// channel, alpha included; others take the general blend.
+[[gnu::always_inline]] inline __m128i SourceOverFour(const DrawState& state, __m128i source, __m128i destination) {
+  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alpha), alpha)) == 0xFFFF) return source;
+  return BlendFour(state, source, destination);
+}
+
 // Whole groups of four pixels through `blendFour`, under the write mask; returns how many.
 template <class BlendFourPixels>
 int BlendFours(const DrawState& state, BlendFourPixels blendFour, const uint32_t* source, uint32_t* destination,
@@ -170,9 +184,11 @@ int BlendFours(const DrawState& state, BlendFourPixels blendFour, const uint32_t
 
 void BlendSpan(const DrawState& state, const uint32_t* source, uint32_t* destination, int count) {
   const auto additive = [](__m128i s, __m128i d) { return AddSquaredFour(s, d); };
+  const auto sourceOver = [&state](__m128i s, __m128i d) { return SourceOverFour(state, s, d); };
   const auto general = [&state](__m128i s, __m128i d) { return BlendFour(state, s, d); };
-  int i = IsAdditive(state) ? BlendFours(state, additive, source, destination, count)
-                            : BlendFours(state, general, source, destination, count);
+  int i = IsAdditive(state)     ? BlendFours(state, additive, source, destination, count)
+          : IsSourceOver(state) ? BlendFours(state, sourceOver, source, destination, count)
+                                : BlendFours(state, general, source, destination, count);
   for (; i < count; ++i) destination[i] = BlendPixel(state, source[i], destination[i]);
 }
 

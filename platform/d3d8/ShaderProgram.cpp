@@ -407,11 +407,13 @@ bool IsTearShader(const DWORD* tokens, size_t count) {
 
 std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program, bool tear) {
   auto fused = std::make_shared<FusedProgram>();
-  fused->tear = tear;
   const bool ps14 = program.MinorVersion() == 4;
   for (const ShaderProgram::Instruction& in : program.Code())
     if (!FuseInstruction(in, ps14, fused.get())) return nullptr;
   DropUnreadChannels(fused.get());
+  // The tear loop takes its coordinates and noise from these steps.
+  fused->tear = tear && fused->steps[kTearCoordinateStep].coordinates && fused->steps[kTearNoiseStep].sample &&
+                !fused->steps[kTearNoiseStep].dependent;
   fused->zeroed = (program.TemporariesReadUnwritten() & 0x3Fu) << kFusedTemp |
                   (program.TexturesReadUnwritten() & 0xFFu) << kFusedTexture |
                   (program.ReadInputRegisters() & 2u) << kFusedColor;
@@ -821,26 +823,42 @@ FusedSampler PrepareFusedSampler(const StageState& stage, int set, bool dependen
   return sampler;
 }
 
-// The column table of a load whose u is the same down an affine triangle (dy 0: base + dx * ox
-// + 0 * oy is base + dx * ox for any row), over columns left .. right - 1 and one group beyond.
-void PrepareColumns(const DrawState& state, const TriangleSetup& setup, int left, int right, int32_t* table,
-                    FusedSampler* sampler) {
-  if (setup.perspective || sampler->uniform || sampler->u[2] != 0.0 || right <= left || right - left > kFusedAxisPixels)
-    return;
+// The column table of an axis (`plane`, on a texture side of `size`) whose position is the same
+// down an affine triangle (dy 0: base + dx * ox + 0 * oy is base + dx * ox for any row, but for
+// the sign of a zero, which the snapping takes as any other zero), over columns left .. right - 1
+// and one group beyond. False, with nothing written, where it does not apply.
+bool PrepareColumns(const DrawState& state, const TriangleSetup& setup, const double* plane, int size, int left,
+                    int right, int32_t* table) {
+  if (setup.perspective || plane[2] != 0.0 || right <= left || right - left > kFusedAxisPixels) return false;
   const int count = right - left + (kFusedColumnsRead - kFusedAxisPixels);
-  // The positions come in pairs with v's; those of u twice fill the table and a scratch.
-  const double planes[6] = {sampler->u[0], sampler->u[1], sampler->u[2], sampler->u[0], sampler->u[1], sampler->u[2]};
+  // The positions come in pairs of planes; the one plane twice fills the table and a scratch.
+  const double planes[6] = {plane[0], plane[1], plane[2], plane[0], plane[1], plane[2]};
   const SpanKernels& kernels = SpanKernelsFor(state.useAvx2);
   int32_t scratch[256];
   for (int done = 0; done < count; done += int(std::size(scratch))) {
     const int n = std::min(count - done, int(std::size(scratch)));
-    kernels.rowTexelPositions(planes, nullptr, setup.x0, 0.0, left + done, sampler->width, sampler->width, n,
-                              table + done, scratch);
+    kernels.rowTexelPositions(planes, nullptr, setup.x0, 0.0, left + done, size, size, n, table + done, scratch);
   }
-  sampler->columns = table;
+  return true;
+}
+
+// A load's column tables from the triangle's next free ones: u's, and v's where v is not flat along
+// the rows (the row table serves that).
+void PrepareSamplerColumns(const DrawState& state, const TriangleSetup& setup, int left, int right,
+                           FusedTriangle* triangle, int* tables, FusedSampler* sampler) {
+  if (sampler->uniform) return;
+  const int count = right - left + (kFusedColumnsRead - kFusedAxisPixels);
+  if (*tables < kFusedAxisTables &&
+      PrepareColumns(state, setup, sampler->u, sampler->width, left, right, triangle->columns[*tables])) {
+    sampler->columns = triangle->columns[(*tables)++];
+    sampler->columnsStepOne = true;
+    for (int i = 1; i < count && sampler->columnsStepOne; ++i)
+      sampler->columnsStepOne = sampler->columns[i] == sampler->columns[i - 1] + 256;
+  }
+  if (*tables < kFusedAxisTables && sampler->v[1] != 0.0 &&
+      PrepareColumns(state, setup, sampler->v, sampler->height, left, right, triangle->columns[*tables]))
+    sampler->vColumns = triangle->columns[(*tables)++];
   sampler->columnsLeft = left;
-  sampler->columnsStepOne = true;
-  for (int i = 1; i < count && sampler->columnsStepOne; ++i) sampler->columnsStepOne = table[i] == table[i - 1] + 256;
 }
 
 // The row table of a load whose v is the same along each row of an affine triangle (dx 0: base +
@@ -895,13 +913,13 @@ bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, 
   const FusedProgram* fused = program.Fused();
   if (!fused) return false;
   triangle->program = fused;
+  int columnTables = 0;
   for (int i = 0; i < fused->samplerCount; ++i) {
     triangle->samplers[i] = PrepareFusedSampler(state.stages[fused->samplerStage[i]], fused->samplerSet[i],
                                                 fused->samplerDependent[i], state, setup);
-    if (i < kFusedAxisTables && !fused->samplerDependent[i]) {
-      PrepareColumns(state, setup, left, right, triangle->columns[i], &triangle->samplers[i]);
-      PrepareRows(state, setup, left, top, bottom, triangle->rows[i], &triangle->samplers[i]);
-    }
+    if (fused->samplerDependent[i]) continue;
+    PrepareSamplerColumns(state, setup, left, right, triangle, &columnTables, &triangle->samplers[i]);
+    if (i < kFusedAxisTables) PrepareRows(state, setup, left, top, bottom, triangle->rows[i], &triangle->samplers[i]);
   }
   triangle->perspective = setup.perspective;
   triangle->w[0] = setup.wBase;

@@ -5,6 +5,7 @@
 // as in SpanKernelBodies.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3d8/ShaderSpans.h"
@@ -382,72 +383,151 @@ inline void DependentSampleStep(const FusedStep& step, const FusedProgram& progr
 
 // texcrd and texcoord: a coordinate set's four values at each pixel, interpolated as the rasterizer
 // interpolates attributes and rounded to floats; then swizzled and modified (ps.1.4) or clamped to
-// [0, 1] as std::clamp does it (NaN stays).
+// [0, 1] as std::clamp does it (NaN stays). Made once a span, then asked group by group.
 template <typename Ops>
-inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
-                           FusedRegisters<Ops>& file) {
+class CoordinateGroups {
+ public:
   using D = typename Ops::Doubles;
-  static constexpr double kLanes[4] = {0, 1, 2, 3};
-  const FusedTriangle& triangle = *span.triangle;
-  const int set = step.sampler;
-  const D lanes = Ops::LoadD(kLanes), origin = Ops::SplatD(triangle.x0), row = Ops::SplatD(span.oy);
-  const typename Ops::Floats zero = Ops::SplatF(0), one = Ops::SplatF(1);
-  // The set's channels the write reads: through the swizzle in ps.1.4.
-  unsigned needed = 0;
-  for (int c = 0; c < 4; ++c)
-    if (step.mask & (1u << c)) needed |= 1u << (step.clampCoordinates ? c : step.source[0].swizzle[c]);
-  file.PrepareWrite(step.destination, false, step.wholeWrite);
-  const StepWrite<Ops> write(step, program);
-  const bool clamped = step.clampCoordinates, perspective = triangle.perspective;
-  const FusedSource source = step.source[0];
-  // Per channel, once for the span: the plane's base and dx and its dy * oy (the same product the
-  // plane's value adds last), or the value of a set or attribute the draw lacks (0, w 1).
-  D base[4] = {}, dx[4] = {}, dyOy[4] = {};
-  FusedChannels<Ops> values;
-  unsigned planes = 0;
-  for (int c = 0; c < 4; ++c) {
-    const int k = 4 + 4 * set + c;
-    values[c] = zero;
-    if (!(needed & (1u << c))) continue;
-    if (set >= triangle.texCoordSets || k >= triangle.attributeCount) {
-      if (c == 3 && set >= triangle.texCoordSets) values[c] = one;
-      continue;
+  CoordinateGroups(const FusedStep& step, const FusedProgram& program, const FusedSpan& span)
+      : m_Write(step, program),
+        m_Source(step.source[0]),
+        m_Clamped(step.clampCoordinates),
+        m_Perspective(span.triangle->perspective),
+        m_Left(span.left) {
+    static constexpr double kLanes[4] = {0, 1, 2, 3};
+    const FusedTriangle& triangle = *span.triangle;
+    const int set = step.sampler;
+    const D row = Ops::SplatD(span.oy);
+    m_Lanes = Ops::LoadD(kLanes);
+    m_Origin = Ops::SplatD(triangle.x0);
+    // The set's channels the write reads: through the swizzle in ps.1.4.
+    unsigned needed = 0;
+    for (int c = 0; c < 4; ++c)
+      if (step.mask & (1u << c)) needed |= 1u << (step.clampCoordinates ? c : step.source[0].swizzle[c]);
+    // Per channel, once for the span: the plane's base and dx and its dy * oy (the same product the
+    // plane's value adds last), or the value of a set or attribute the draw lacks (0, w 1).
+    for (int c = 0; c < 4; ++c) {
+      const int k = 4 + 4 * set + c;
+      m_Values[c] = Ops::SplatF(0);
+      m_Base[c] = m_Dx[c] = m_DyOy[c] = Ops::SplatD(0);
+      if (!(needed & (1u << c))) continue;
+      if (set >= triangle.texCoordSets || k >= triangle.attributeCount) {
+        if (c == 3 && set >= triangle.texCoordSets) m_Values[c] = Ops::SplatF(1);
+        continue;
+      }
+      m_Planes |= 1u << c;
+      m_Base[c] = Ops::SplatD(triangle.base[k]);
+      m_Dx[c] = Ops::SplatD(triangle.dx[k]);
+      m_DyOy[c] = Ops::MulD(Ops::SplatD(triangle.dy[k]), row);
     }
-    planes |= 1u << c;
-    base[c] = Ops::SplatD(triangle.base[k]);
-    dx[c] = Ops::SplatD(triangle.dx[k]);
-    dyOy[c] = Ops::MulD(Ops::SplatD(triangle.dy[k]), row);
+    m_WBase = Ops::SplatD(triangle.w[0]);
+    m_WDx = Ops::SplatD(triangle.w[1]);
+    m_WDyOy = Ops::MulD(Ops::SplatD(triangle.w[2]), row);
   }
-  const D wBase = Ops::SplatD(triangle.w[0]), wDx = Ops::SplatD(triangle.w[1]);
-  const D wDyOy = Ops::MulD(Ops::SplatD(triangle.w[2]), row);
-  const int left = span.left;
-  FusedGroups<Ops>& target = file.regs[step.destination];
-  for (int group = 0; group < file.groups; ++group) {
+
+  // The channels of the step's mask of group `group`, written to `target`.
+  void operator()(int group, FusedChannels<Ops>& target) const {
     D ox[2], inverseW[2];
     for (int half = 0; half < 2; ++half) {
-      ox[half] = Ops::SubD(Ops::AddD(Ops::SplatD(double(left + group * Ops::kPixels + half * Ops::kDoubles)), lanes),
-                           origin);
-      if (perspective)
-        inverseW[half] = Ops::DivD(Ops::SplatD(1.0), Ops::AddD(Ops::AddD(wBase, Ops::MulD(wDx, ox[half])), wDyOy));
+      ox[half] = Ops::SubD(Ops::AddD(Ops::SplatD(double(m_Left + group * Ops::kPixels + half * Ops::kDoubles)), m_Lanes),
+                           m_Origin);
+      if (m_Perspective)
+        inverseW[half] = Ops::DivD(Ops::SplatD(1.0), Ops::AddD(Ops::AddD(m_WBase, Ops::MulD(m_WDx, ox[half])), m_WDyOy));
     }
+    FusedChannels<Ops> values;
     for (int c = 0; c < 4; ++c) {
-      if (!(planes & (1u << c))) continue;
+      values[c] = m_Values[c];
+      if (!(m_Planes & (1u << c))) continue;
       D at[2];
       for (int half = 0; half < 2; ++half) {
-        at[half] = Ops::AddD(Ops::AddD(base[c], Ops::MulD(dx[c], ox[half])), dyOy[c]);
-        if (perspective) at[half] = Ops::MulD(at[half], inverseW[half]);
+        at[half] = Ops::AddD(Ops::AddD(m_Base[c], Ops::MulD(m_Dx[c], ox[half])), m_DyOy[c]);
+        if (m_Perspective) at[half] = Ops::MulD(at[half], inverseW[half]);
       }
       values[c] = Ops::FloatsOfDoubles(at[0], at[1]);
     }
     FusedChannels<Ops> written;
-    if (clamped) {
+    if (m_Clamped) {
+      const typename Ops::Floats zero = Ops::SplatF(0), one = Ops::SplatF(1);
       for (int c = 0; c < 4; ++c) written[c] = Ops::MinF(one, Ops::MaxF(zero, values[c]));
     } else {
-      SourceChannels<Ops>(values, source, written);
+      SourceChannels<Ops>(values, m_Source, written);
     }
-    write(written, target[group]);
+    m_Write(written, target);
   }
+
+ private:
+  StepWrite<Ops> m_Write;
+  FusedSource m_Source;
+  D m_Lanes, m_Origin, m_Base[4], m_Dx[4], m_DyOy[4], m_WBase, m_WDx, m_WDyOy;
+  typename Ops::Floats m_Values[4];
+  unsigned m_Planes = 0;
+  bool m_Clamped, m_Perspective;
+  int m_Left;
+};
+
+template <typename Ops>
+inline void CoordinateStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
+                           FusedRegisters<Ops>& file) {
+  file.PrepareWrite(step.destination, false, step.wholeWrite);
+  const CoordinateGroups<Ops> coordinates(step, program, span);
+  FusedGroups<Ops>& target = file.regs[step.destination];
+  for (int group = 0; group < file.groups; ++group) coordinates(group, target[group]);
 }
+
+// The texels of a load by coordinate set, group by group. An affine axis flat along
+// the row (dx 0: base + 0 * ox is base) has one position for the span, from the triangle's row
+// table where it has one; an axis the same down the triangle comes from its column table.
+template <typename Ops>
+class SampleGroups {
+ public:
+  using V = typename Ops::Vector;
+  SampleGroups(const FusedSampler& sampler, const FusedSpan& span)
+      : m_Sampler(sampler),
+        m_Span(span),
+        m_Affine(!span.triangle->perspective),
+        m_Columns(sampler.columns ? sampler.columns + (span.left - sampler.columnsLeft) : nullptr),
+        m_VColumns(sampler.vColumns ? sampler.vColumns + (span.left - sampler.columnsLeft) : nullptr),
+        m_FlatU(m_Affine && !m_Columns && sampler.u[1] == 0.0),
+        m_FlatV(m_Affine && sampler.v[1] == 0.0),
+        m_RowX(m_FlatU ? AxisTexelPositions<Ops>(sampler.u, sampler.width, span, 0) : V()),
+        m_RowY(sampler.rows ? Ops::Splat32(uint32_t(sampler.rows[span.row - sampler.rowsTop]))
+               : m_FlatV    ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
+                            : V()) {}
+
+  // Columns from the column table along a row flat in v: the case RowSampleStep may take.
+  const int32_t* RowColumns() const { return m_Columns && m_FlatV ? m_Columns : nullptr; }
+  V RowY() const { return m_RowY; }
+
+  V Texels(int group) const {
+    if (m_Sampler.uniform) return Ops::Splat32(m_Sampler.uniformTexel);
+    const int first = group * Ops::kPixels;
+    V x = m_RowX, y = m_RowY;
+    if (!m_Affine) {
+      GroupTexelPositions<Ops>(m_Sampler, m_Span, first, &x, &y);
+    } else {
+      if (m_Columns) {
+        x = Ops::Load(m_Columns + first);
+      } else if (!m_FlatU) {
+        x = AxisTexelPositions<Ops>(m_Sampler.u, m_Sampler.width, m_Span, first);
+      }
+      if (m_VColumns) {
+        y = Ops::Load(m_VColumns + first);
+      } else if (!m_FlatV) {
+        y = AxisTexelPositions<Ops>(m_Sampler.v, m_Sampler.height, m_Span, first);
+      }
+    }
+    return GroupTexels<Ops>(m_Sampler, m_Span, x, y, m_Span.count - first);
+  }
+
+ private:
+  const FusedSampler& m_Sampler;
+  const FusedSpan& m_Span;
+  const bool m_Affine;
+  const int32_t* const m_Columns;
+  const int32_t* const m_VColumns;
+  const bool m_FlatU, m_FlatV;
+  const V m_RowX, m_RowY;
+};
 
 // Texture loads: every group's texels, converted and written.
 template <typename Ops>
@@ -464,34 +544,12 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
     for (int group = 0; group < (once ? 1 : file.groups); ++group) write(texel, file.regs[destination][group]);
     return;
   }
-  // An affine axis flat along the row (dx 0: base + 0 * ox is base) has one position for the span,
-  // from the triangle's row table where it has one; columns whose u is the same down the triangle
-  // come from its column table.
-  using V = typename Ops::Vector;
-  const bool affine = !span.triangle->perspective;
-  const int32_t* columns = sampler.columns ? sampler.columns + (span.left - sampler.columnsLeft) : nullptr;
-  const bool flatU = affine && !columns && sampler.u[1] == 0.0, flatV = affine && sampler.v[1] == 0.0;
-  const V rowX = flatU ? AxisTexelPositions<Ops>(sampler.u, sampler.width, span, 0) : V();
-  const V rowY = sampler.rows ? Ops::Splat32(uint32_t(sampler.rows[span.row - sampler.rowsTop]))
-                 : flatV      ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
-                              : V();
-  if (columns && flatV && RowSampleStep<Ops>(step, program, sampler, columns, rowY, file)) return;
-  for (int group = 0; group < file.groups; ++group) {
-    const int first = group * Ops::kPixels;
-    V x = rowX, y = rowY;
-    if (!affine) {
-      GroupTexelPositions<Ops>(sampler, span, first, &x, &y);
-    } else {
-      if (columns) {
-        x = Ops::Load(columns + first);
-      } else if (!flatU) {
-        x = AxisTexelPositions<Ops>(sampler.u, sampler.width, span, first);
-      }
-      if (!flatV) y = AxisTexelPositions<Ops>(sampler.v, sampler.height, span, first);
-    }
-    WriteTexels<Ops>(write, GroupTexels<Ops>(sampler, span, x, y, span.count - first),
-                     file.regs[destination][group]);
-  }
+  const SampleGroups<Ops> texels(sampler, span);
+  if (const int32_t* columns = texels.RowColumns();
+      columns && RowSampleStep<Ops>(step, program, sampler, columns, texels.RowY(), file))
+    return;
+  for (int group = 0; group < file.groups; ++group)
+    WriteTexels<Ops>(write, texels.Texels(group), file.regs[destination][group]);
 }
 
 // A group's packed colors stored to the span's: whole or its pixels within the span.
@@ -507,16 +565,77 @@ inline void StoreColors(const FusedSpan& span, int group, typename Ops::Vector c
   }
 }
 
-// The tear shader after its coordinates (r0) and its noise (r1), group by group in registers:
+// The texel a nearest read at coordinate c takes on a side of `size` texels, a power of two, where
+// every lane's T = c * size (exact in floats) lies in [0, 2^14]; false elsewhere (NaN too).
+// SnapCoordinates' steps and PointTexels' rounding give floor(T + (0.5 + 1e-4) / 256) there (the
+// double steps round only the 1e-4, never across a whole number): floor(T), plus one where T's
+// fraction reaches 1 - (0.5 + 1e-4) / 256. The fractions of that range are multiples of 2^-24,
+// and the smallest of those at or past the bound is kTearLastFraction.
+constexpr float kTearLastFraction = 16744442.0f / 16777216.0f;
+
+template <typename Ops>
+inline bool NearestTexels(typename Ops::Floats c, float size, typename Ops::Vector* texel) {
+  using F = typename Ops::Floats;
+  const F t = Ops::MulF(c, Ops::SplatF(size));
+  if (!Ops::AllSet(Ops::And(Ops::BitsOfF(Ops::NotLessF(t, Ops::SplatF(0))),
+                            Ops::BitsOfF(Ops::NotLessF(Ops::SplatF(16384.0f), t)))))
+    return false;
+  const typename Ops::Vector whole = Ops::TruncateF(t);
+  const F fraction = Ops::SubF(t, Ops::FloatsOf(whole));
+  *texel = Ops::Sub32(whole, Ops::BitsOfF(Ops::NotLessF(fraction, Ops::SplatF(kTearLastFraction))));
+  return true;
+}
+
+// The texels of the tear shader's last read at (u, v): read lane by lane where the nearest texels
+// all lie inside and come from the floats alone (its lanes seldom read texels one after another
+// along a row), else snapped in doubles and read as GroupTexels reads them. The processor does not
+// fetch ahead for reads at computed places: the texels two rows below the group's first and last
+// lanes, where the rows to come read, are fetched ahead here.
+template <typename Ops>
+inline typename Ops::Vector TearTexels(const FusedSampler& sampler, const FusedSpan& span,
+                                       const typename Ops::Floats (&at)[2], bool nearestFromFloats, int lanes) {
+  using V = typename Ops::Vector;
+  V column, row;
+  if (nearestFromFloats && NearestTexels<Ops>(at[0], float(sampler.width), &column) &&
+      NearestTexels<Ops>(at[1], float(sampler.height), &row) &&
+      Ops::AllBelow(column, Ops::Splat32(uint32_t(sampler.width))) &&
+      Ops::AllBelow(row, Ops::Splat32(uint32_t(sampler.height)))) {
+    alignas(32) int32_t index[Ops::kPixels];
+    alignas(32) uint32_t texels[Ops::kPixels];
+    Ops::Store(index, Ops::Add32(Ops::Mullo32(row, Ops::Splat32(uint32_t(sampler.pitch))), column));
+    for (int i = 0; i < Ops::kPixels; ++i) texels[i] = sampler.texels[index[i]];
+    const ptrdiff_t ahead = 2 * ptrdiff_t(sampler.pitch);
+    __builtin_prefetch(sampler.texels + index[0] + ahead);
+    __builtin_prefetch(sampler.texels + index[Ops::kPixels - 1] + ahead);
+    return Ops::Or(Ops::Load(texels), Ops::Splat32(sampler.alphaOr));
+  }
+  const typename Ops::Doubles sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
+  typename Ops::Int32s x[2], y[2];
+  for (int half = 0; half < 2; ++half) {
+    x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[0], half), sizeU);
+    y[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[1], half), sizeV);
+  }
+  return GroupTexels<Ops>(sampler, span, Ops::JoinInt32s(x[0], x[1]), Ops::JoinInt32s(y[0], y[1]), lanes);
+}
+
+// The tear shader, group by group in registers: its coordinates (texcrd r0.rg, t0) and its noise
+// (texld r1, t1) as their steps compute them, then
 //   mad r1.rg, c0, r1_bx2, r0 / sub r0.rg, c1, r1 / sub r2.rg, c1, c3 / cmp r1.rg, r0, r1, r2 /
 //   cmp r1.rg, r1, r1, c2 / texld r0, r1
 // in the steps' own arithmetic, only u and v being read by the last read (see
-// FusedProgram::tear).
+// FusedProgram::tear). The texels read are the colours: a byte b read as b / 255 packs back to b
+// (b / 255 * 255 lies within 1e-4 of b, clamped, plus 0.5, truncated), so the round trip
+// through floats is left out.
 template <typename Ops>
-void TearShaderTail(const FusedProgram& program, const FusedSpan& span, const FusedRegisters<Ops>& file) {
+void RunTearShader(const FusedSpan& span) {
   using F = typename Ops::Floats;
   using V = typename Ops::Vector;
   const FusedTriangle& triangle = *span.triangle;
+  const FusedProgram& program = *triangle.program;
+  const CoordinateGroups<Ops> coordinates(program.steps[kTearCoordinateStep], program, span);
+  const FusedStep& noiseStep = program.steps[kTearNoiseStep];
+  const StepWrite<Ops> noiseWrite(noiseStep, program);
+  const SampleGroups<Ops> noise(triangle.samplers[noiseStep.sampler], span);
   const F lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high), zero = Ops::SplatF(0);
   const auto clamped = [&](F x) { return Ops::MinF(highest, Ops::MaxF(lowest, x)); };
   F c0[2], c1[2], c2[2], r2[2];
@@ -527,30 +646,24 @@ void TearShaderTail(const FusedProgram& program, const FusedSpan& span, const Fu
     r2[c] = clamped(Ops::SubF(c1[c], Ops::SplatF(triangle.constants[3][c])));
   }
   const FusedSampler& sampler = triangle.samplers[program.steps[program.stepCount - 1].sampler];
-  const typename Ops::Doubles sizeU = Ops::SplatD(double(sampler.width)), sizeV = Ops::SplatD(double(sampler.height));
-  for (int group = 0; group < file.groups; ++group) {
-    const FusedChannels<Ops>& coordinates = file.Read(kFusedTemp, group);
-    const FusedChannels<Ops>& noise = file.Read(kFusedTemp + 1, group);
+  const auto powerOfTwo = [](int side) { return side > 0 && (side & (side - 1)) == 0; };
+  const bool nearestFromFloats = !sampler.linear && powerOfTwo(sampler.width) && powerOfTwo(sampler.height);
+  const int groups = (span.count + Ops::kPixels - 1) / Ops::kPixels;
+  for (int group = 0; group < groups; ++group) {
+    FusedChannels<Ops> r0 = {}, r1 = {};  // the steps write the two channels the rest reads
+    coordinates(group, r0);
+    WriteTexels<Ops>(noiseWrite, noise.Texels(group), r1);
     F at[2];
     for (int c = 0; c < 2; ++c) {
-      const F shifted = clamped(Ops::AddF(Ops::MulF(c0[c], Modified<Ops>(noise[c], FusedModifier::kSign)), coordinates[c]));
+      const F shifted = clamped(Ops::AddF(Ops::MulF(c0[c], Modified<Ops>(r1[c], FusedModifier::kSign)), r0[c]));
       const F past = clamped(Ops::SubF(c1[c], shifted));
       const F inside = clamped(Ops::SelectF(Ops::NotLessF(past, zero), shifted, r2[c]));
       at[c] = clamped(Ops::SelectF(Ops::NotLessF(inside, zero), inside, c2[c]));
     }
-    V texels = Ops::Splat32(sampler.uniformTexel);
-    if (!sampler.uniform) {
-      typename Ops::Int32s x[2], y[2];
-      for (int half = 0; half < 2; ++half) {
-        x[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[0], half), sizeU);
-        y[half] = SnapCoordinates<Ops>(Ops::DoublesOfHalf(at[1], half), sizeV);
-      }
-      texels = GroupTexels<Ops>(sampler, span, Ops::JoinInt32s(x[0], x[1]), Ops::JoinInt32s(y[0], y[1]),
-                                span.count - group * Ops::kPixels);
-    }
-    FusedChannels<Ops> r0;
-    TexelChannels<Ops>(texels, r0);
-    StoreColors<Ops>(span, group, PackedColors<Ops>(r0));
+    const V texels = sampler.uniform ? Ops::Splat32(sampler.uniformTexel)
+                                     : TearTexels<Ops>(sampler, span, at, nearestFromFloats,
+                                                       span.count - group * Ops::kPixels);
+    StoreColors<Ops>(span, group, texels);
   }
 }
 
@@ -561,6 +674,7 @@ void RunFusedShader(const FusedSpan& span) {
   constexpr int kGroup = Ops::kPixels;
   static_assert(Ops::kFloats == kGroup && 2 * Ops::kDoubles == kGroup, "one float lane and half a double vector a pixel");
   const FusedProgram& program = *span.triangle->program;
+  if (program.tear) return RunTearShader<Ops>(span);
   FusedRegisters<Ops> file;
   file.groups = (span.count + kGroup - 1) / kGroup;
   // Every register but v0 starts as one value: constants, registers read before a write at 0,
@@ -576,8 +690,7 @@ void RunFusedShader(const FusedSpan& span) {
     for (int group = 0; group < file.groups; ++group)
       for (int c = 0; c < 4; ++c) file.regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
   }
-  const int steps = program.tear ? kTearTailStep : program.stepCount;
-  for (int i = 0; i < steps; ++i) {
+  for (int i = 0; i < program.stepCount; ++i) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
       SampleStep<Ops>(step, program, span, file);
@@ -600,7 +713,6 @@ void RunFusedShader(const FusedSpan& span) {
 #undef VOST_FUSED_CASE
     }
   }
-  if (program.tear) return TearShaderTail<Ops>(program, span, file);
   for (int group = 0; group < file.groups; ++group)
     StoreColors<Ops>(span, group, PackedColors<Ops>(file.Read(kFusedTemp, group)));
 }

@@ -62,11 +62,11 @@ struct FusedProgram {
   uint32_t zeroed = 0;  // bit n: register n starts every pixel at 0
   bool readsDiffuse = false;
   float low = -1.0f, high = 1.0f;
-  // The tear shader's program, known by its tokens: its steps from kTearTailStep on run in a loop
-  // of their own.
+  // The tear shader's program, known by its tokens: it runs in a loop of its own, which takes its
+  // coordinates and its noise from the steps kTearCoordinateStep and kTearNoiseStep.
   bool tear = false;
 };
-constexpr int kTearTailStep = 2;
+constexpr int kTearCoordinateStep = 0, kTearNoiseStep = 1;
 
 // A texture load of one span: its texels and the planes of its coordinates.
 struct FusedSampler {
@@ -81,8 +81,10 @@ struct FusedSampler {
   const StageState* stage = nullptr;  // for texels the vector loops leave to `sampleAt`
   // Where u is the same down an affine triangle (dy 0): the texel column position of each pixel
   // column from `columnsLeft` on, computed once for the triangle; `columnsStepOne` when each is
-  // the one before plus one texel.
+  // the one before plus one texel. `vColumns` likewise holds the texel row positions where v is
+  // the same down the triangle but not along its rows: a texture laid sideways.
   const int32_t* columns = nullptr;
+  const int32_t* vColumns = nullptr;
   int columnsLeft = 0;
   bool columnsStepOne = false;
   // Where v is the same along each row of an affine triangle (dx 0): the texel row position of
@@ -91,8 +93,9 @@ struct FusedSampler {
   int rowsTop = 0;
 };
 
-// The triangle's column and row positions for its first kFusedAxisTables loads, over at most
-// kFusedAxisPixels pixel columns (and one group beyond, which the vector loops read) or rows.
+// The triangle's column tables (the first kFusedAxisTables axes that take one) and the row
+// positions of its first kFusedAxisTables loads, over at most kFusedAxisPixels pixel columns (and
+// one group beyond, which the vector loops read) or rows.
 constexpr int kFusedAxisTables = 4, kFusedAxisPixels = 2048, kFusedColumnsRead = kFusedAxisPixels + 8;
 
 constexpr int kFusedSpanPixels = 32;
@@ -112,7 +115,7 @@ struct FusedTriangle {
   int attributeCount = 0, texCoordSets = 0;
   float constants[8][4] = {};  // c0-c7
   uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
-  int32_t columns[kFusedAxisTables][kFusedColumnsRead];  // the samplers' `columns`
+  int32_t columns[kFusedAxisTables][kFusedColumnsRead];  // the samplers' `columns` and `vColumns`
   int32_t rows[kFusedAxisTables][kFusedAxisPixels];  // the samplers' `rows`
 };
 

@@ -41,6 +41,7 @@ struct Avx2 : simd::Avx2Ops {
   static Floats NegateF(Floats a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
   static Floats FloatsOf(Vector v) { return _mm256_cvtepi32_ps(v); }
   static Vector TruncateF(Floats f) { return _mm256_cvttps_epi32(f); }
+  static Vector BitsOfF(Floats f) { return _mm256_castps_si256(f); }  // a mask's lanes as integers
   // Doubles four a vector, and the 32-bit integers made of them.
   using Doubles = __m256d;
   using Int32s = __m128i;

@@ -48,6 +48,7 @@ struct Sse2 : simd::Sse2Ops {
   static Floats NegateF(Floats a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
   static Floats FloatsOf(Vector v) { return _mm_cvtepi32_ps(v); }
   static Vector TruncateF(Floats f) { return _mm_cvttps_epi32(f); }
+  static Vector BitsOfF(Floats f) { return _mm_castps_si128(f); }  // a mask's lanes as integers
   // Doubles two a vector, and the 32-bit integers made of them.
   using Doubles = __m128d;
   using Int32s = __m128i;

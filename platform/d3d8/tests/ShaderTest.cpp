@@ -4,6 +4,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/Rasterizer.h"
@@ -416,13 +417,19 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
 
   // A quad over the target, or from a few pixels in, whose coordinate sets map the textures of
   // stages 0-2 (all `size` square) with `scale` texels a pixel, each set shifted by its own whole
-  // or fractional texels: the blur's shape, rows of texel centres and rows between them.
-  void ExpectSameQuad(const std::shared_ptr<const ShaderProgram>& program, DrawState state, int size, float scale) {
+  // or fractional texels: the blur's shape, rows of texel centres and rows between them. With
+  // `sideways`, sets at random are turned a quarter: u runs down the quad and v along it, as the
+  // column tear lays its noise.
+  void ExpectSameQuad(const std::shared_ptr<const ShaderProgram>& program, DrawState state, int size, float scale,
+                      bool sideways = false) {
     const float left = float(Uniform(0, 1) ? 0 : Uniform(1, 9)), top = float(Uniform(0, 3));
     const float corners[4][2] = {{left, top}, {kTarget, top}, {left, kTarget}, {kTarget, kTarget}};
     float shift[kMaxTexCoords][2];
     for (auto& set : shift)
       for (float& c : set) c = Uniform(0, 1) ? float(Uniform(-2, 2)) : float(Uniform(-8, 8)) / 8.0f;
+    bool turned[kMaxTexCoords] = {};
+    if (sideways)
+      for (bool& t : turned) t = Uniform(0, 2) != 0;
     ScreenVertex v[4] = {};
     for (int i = 0; i < 4; ++i) {
       v[i].x = corners[i][0] - 0.5f;
@@ -431,7 +438,7 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
       for (float& c : v[i].diffuse) c = float(Uniform(0, 255));
       for (int set = 0; set < kMaxTexCoords; ++set)
         for (int axis = 0; axis < 2; ++axis)
-          v[i].tex[set][axis] = (corners[i][axis] * scale + shift[set][axis]) / float(size);
+          v[i].tex[set][axis] = (corners[i][turned[set] ? 1 - axis : axis] * scale + shift[set][axis]) / float(size);
     }
     ExpectSameDraw(program, state, {v[0], v[1], v[2], v[1], v[3], v[2]});
   }
@@ -486,7 +493,8 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
 }
 
 // Full-target quads: texel centres read 1:1 along rows, fractional and scaled mappings, axes flat
-// along a row, textures from a few texels (addressed at the edges) to larger than the target.
+// along a row or down a column, textures from a few texels (addressed at the edges) to larger than
+// the target.
 TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
@@ -495,19 +503,22 @@ TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
     std::string error;
     const auto program = ShaderProgram::Decode(programs[i].data(), &error);
     ASSERT_TRUE(program) << error;
-    for (const int size : {8, 64}) {
+    for (const auto& [size, sideways] : {std::pair{8, false}, {64, false}, {8, true}, {64, true}}) {
       const float scale = kScales[Uniform(0, 4)];
       SCOPED_TRACE("program " + std::to_string(i) + ", size " + std::to_string(size) + ", scale " +
-                   std::to_string(scale));
+                   std::to_string(scale) + (sideways ? ", sideways" : ""));
       DrawState state = RandomState(1);
+      // Turned sets read textures twice as wide as tall, so that the sides cannot stand in for each
+      // other.
+      const int height = sideways ? size / 2 : size;
       for (int stage = 0; stage < 3; ++stage) {
         std::vector<uint32_t>& texels = m_Quads[stage];
-        texels.resize(size_t(size * size));
+        texels.resize(size_t(size * height));
         for (uint32_t& t : texels) t = uint32_t(m_Random());
-        state.stages[size_t(stage)].texture = {texels.data(), size, size, size, Uniform(0, 1) ? 0xFF000000u : 0u};
+        state.stages[size_t(stage)].texture = {texels.data(), size, height, size, Uniform(0, 1) ? 0xFF000000u : 0u};
       }
       state.texCoordSets = kMaxTexCoords;
-      ExpectSameQuad(program, state, size, scale);
+      ExpectSameQuad(program, state, size, scale, sideways);
     }
   }
 }
@@ -545,6 +556,57 @@ TEST_P(PixelShaderSpans, ComputedCoordinatesMatchTheReference) {
       if (round % 5 == 0) state.stages[0].texture = {};
       ExpectSameTriangles(program, state);
     }
+  }
+}
+
+// The tear shader's last read takes its texels from float coordinates where it can: at the edges
+// between texels, where the snapping's 0.5 + 1e-4 decides, it reads what the reference reads. With
+// no shift (c0 0) and limits out of the way, the read is at the coordinates of set 0, which step a
+// quarter of a float a pixel across an edge (so that every float near it is read): along the rows
+// in u, down the columns in v, on a 64-texel picture read by nearest texel, at texel edges from
+// the first to the last. Then coordinates below 0, which the last limit replaces with c2: just
+// past the edge below texel 0, and just before it.
+TEST_P(PixelShaderSpans, TheTearShadersReadsAtTexelEdgesMatchTheReference) {
+  std::string error;
+  const auto program = ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error);
+  ASSERT_TRUE(program && program->Fused() && program->Fused()->tear) << error;
+  constexpr int kSide = 64;
+  std::vector<uint32_t> picture(kSide * kSide);
+  for (uint32_t& t : picture) t = uint32_t(m_Random()) | 0xFF000000u;
+  const double edgeOffset = (0.5 + 1e-4) / 256;  // where the snapping moves to the next texel
+  const auto draw = [&](float first, float last, float below) {
+    DrawState state = RandomState();
+    StageState& stage = state.stages[0];
+    stage.texture = {picture.data(), kSide, kSide, kSide, 0};
+    stage.magFilter = stage.minFilter = D3DTEXF_POINT;
+    stage.addressU = stage.addressV = D3DTADDRESS_WRAP;
+    for (auto& constant : state.pixelConstants) constant = {0, 0, 0, 0};
+    state.pixelConstants[1] = {4, 4, 0, 0};
+    state.pixelConstants[2] = {below, below, 0, 0};
+    state.texCoordSets = 2;
+    ScreenVertex v[4] = {};
+    const float corners[4][2] = {{0, 0}, {kTarget, 0}, {0, kTarget}, {kTarget, kTarget}};
+    for (int i = 0; i < 4; ++i) {
+      v[i].x = corners[i][0] - 0.5f;
+      v[i].y = corners[i][1] - 0.5f;
+      v[i].rhw = 1.0f;
+      v[i].tex[0][0] = corners[i][0] ? last : first;
+      v[i].tex[0][1] = corners[i][1] ? last : first;
+    }
+    ExpectSameDraw(program, state, {v[0], v[1], v[2], v[1], v[3], v[2]});
+  };
+  const auto floatsAway = [](float from, float toward, int steps) {
+    for (int i = 0; i < steps; ++i) from = std::nextafter(from, toward);
+    return from;
+  };
+  for (const int edge : {1, 2, 17, 63}) {
+    SCOPED_TRACE("edge " + std::to_string(edge));
+    const float at = float((edge - edgeOffset) / kSide);
+    draw(floatsAway(at, 0.0f, kTarget / 8), floatsAway(at, 1.0f, kTarget / 8), 0.0f);
+  }
+  for (const double below : {-0.3, -2 * edgeOffset, -0.5 * edgeOffset}) {
+    SCOPED_TRACE("below 0 at " + std::to_string(below));
+    draw(-0.5f, -0.25f, float(below / kSide));
   }
 }
 

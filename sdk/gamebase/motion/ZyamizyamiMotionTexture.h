@@ -3,6 +3,9 @@
 // else through the software noise kernels.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "sdk/base/math/Random.h"
 #include "sdk/gamebase/motion/MotionTextureBase.h"
 #include "sdk/graphics3d/D3DTexture.h"
@@ -19,6 +22,10 @@ constexpr int TearAmplitude(int v, bool columns) { return (256 - v) * 127 / (col
 // neutral texel), displacement j stored as 128 + j in red (rows) or green (columns).
 void FillTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude, bool columns,
                    Base::Math::CRandom& random);
+// The column noise (FillTearNoise's, the same numbers drawn) turned a quarter: noise row y in texel
+// column y, a row's texels `pitch` apart; `scratch` holds a band of rows on the way.
+void FillTurnedTearNoise(DWORD* texels, int pitch, int width, int rows, int amplitude, Base::Math::CRandom& random,
+                         std::vector<DWORD>& scratch);
 
 class CZyamizyamiMotionTexture : public CCounterMotionTexture {
  public:
@@ -35,6 +42,7 @@ class CZyamizyamiMotionTexture : public CCounterMotionTexture {
   bool _DrawShaded(const D3DMATRIX& placed, int v);
   bool _DrawTorn(const D3DMATRIX& placed, int v);
   void _ReadyShaderTextures(ITexture* texture, SIZE image);
+  void _CopyPicture(ITexture* texture, SIZE image);
 
   const bool m_Columns;
   CLinearCounter m_Counter;
@@ -44,6 +52,10 @@ class CZyamizyamiMotionTexture : public CCounterMotionTexture {
   Base::Graphics::Graphics3D::CD3DVertexBuffer m_Quad;
   SIZE m_ShadedSize{0, 0};
   D3DFORMAT m_ShadedFormat = D3DFMT_UNKNOWN;
+  // The content stamps of the picture and of its copy when the copy was last made (see
+  // _CopyPicture); 0 when there is none to trust.
+  uint64_t m_CopiedStamps[2] = {0, 0};
+  std::vector<DWORD> m_NoiseRows;  // FillTurnedTearNoise's band
 };
 
 template <bool kColumns>

@@ -57,6 +57,24 @@ TEST(TearNoiseTest, RowsFollowTheRampRule) {
   }
 }
 
+// Turned, noise row y runs down texel column y: rows in bands, and a last band cut short.
+TEST(TearNoiseTest, TurnedColumnNoiseHoldsTheRowsDownItsColumns) {
+  for (const int rows : {256, 21}) {
+    const int k = TearAmplitude(1, true), width = 300, pitch = rows + 3;
+    CRandom random, independent;
+    random.Seed(20261213);
+    independent.Seed(20261213);
+    std::vector<DWORD> texels(size_t(width) * pitch, 0x12345678u), scratch;
+    FillTurnedTearNoise(texels.data(), pitch, width, rows, k, random, scratch);
+    const std::vector<DWORD> expected = ExpectedNoise(width, rows, k, true, independent);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(expected[size_t(y) * width + x], texels[size_t(x) * pitch + y]) << rows << " rows, at " << x << "," << y;
+    for (int x = 0; x < width; ++x) EXPECT_EQ(0x12345678u, texels[size_t(x) * pitch + rows]) << "past the rows";
+    EXPECT_EQ(independent.GetRandom(), random.GetRandom()) << "as many numbers drawn";
+  }
+}
+
 TEST(TearNoiseTest, AmplitudeZeroIsNeutralAndDrawsNothing) {
   CRandom random, fresh;
   random.Seed(7);
@@ -187,6 +205,32 @@ TEST_F(ZyamizyamiTest, TheShaderPathDrawsInPlaceAfterADeviceReset) {
       Device()->EndScene();
       EXPECT_EQ(0, WrongPixels(16)) << kind << ", frame " << frame;
     }
+  }
+}
+
+// The copy of the picture is made again only when the picture or the copy has changed: frames of
+// an unchanged picture leave the picture alone (a copy reads it, which moves its content stamp), a
+// picture changed in place is copied and shown changed.
+TEST_F(ZyamizyamiTest, TheShaderPathCopiesThePictureAgainOnlyWhenItChanged) {
+  for (int kind : {42, 43}) {
+    auto motion = Make(kind, 256);
+    for (int i = 0; i < 254; ++i) motion->Update();
+    const auto frameCopies = [&] {
+      const uint64_t before = G3D::ContentStamp(m_Texture.get());
+      Device()->BeginScene();
+      Device()->ClearTarget(0xFF000000);
+      motion->Draw();
+      Device()->EndScene();
+      return G3D::ContentStamp(m_Texture.get()) != before;
+    };
+    EXPECT_TRUE(frameCopies()) << kind;
+    EXPECT_FALSE(frameCopies()) << kind;
+    EXPECT_FALSE(frameCopies()) << kind;
+    EXPECT_EQ(0, WrongPixels(16)) << kind;
+    m_Texture->FillRect(0xFF00FF00, RECT{2, 3, 9, 7});
+    EXPECT_TRUE(frameCopies()) << kind;
+    EXPECT_FALSE(frameCopies()) << kind;
+    EXPECT_EQ(0, WrongPixels(16)) << kind << ": the picture changed in place";
   }
 }
 
