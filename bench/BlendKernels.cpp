@@ -120,14 +120,20 @@ void BlendRowsBySet(benchmark::State& state) {
   features = found;
 }
 
-void Stretch(benchmark::State& state) {
+// The scaled blit checks its formats and clips both rectangles but writes no pixel (the framework's
+// own rule): this times that work, a call at a time, for a half-size target rectangle; it moves no
+// bytes, so none are reported.
+void StretchClip(benchmark::State& state) {
   Frame src(state.range(0), state.range(1), int(state.range(2))), dst = src;
   const SIZE size{dst.width, dst.height};
+  RECT target{0, 0, dst.width / 2, dst.height / 2};
   for (auto _ : state) {
+    // Unknown to the compiler each time round: the call cannot be taken out of the loop.
+    benchmark::DoNotOptimize(target);
     benchmark::DoNotOptimize(G::StretchBltBits(dst.pixels.data(), dst.format, src.pixels.data(), src.format, size,
-                                               size, {0, 0, dst.width / 2, dst.height / 2}, src.Rect(), dst.Rect()));
+                                               size, target, src.Rect(), dst.Rect()));
   }
-  Report(state, dst);
+  state.SetItemsProcessed(state.iterations());
 }
 
 const std::vector<std::pair<int, int>> kSizes = {{800, 600}, {1280, 960}};
@@ -171,4 +177,4 @@ BENCHMARK(Copy)->Apply(CopyArgs)->ArgNames({"w", "h", "src", "dst"});
 BENCHMARK(Blend)->Apply(BlendArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(BlendSprite)->Apply(SpriteArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(BlendRowsBySet)->Apply(RowSetArgs)->ArgNames({"w", "h", "src", "dst", "mode", "set"});
-BENCHMARK(Stretch)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});
+BENCHMARK(StretchClip)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});

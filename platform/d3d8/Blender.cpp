@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/d3d8/Color8.h"
+#include "platform/d3d8/SpanKernels.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -182,7 +183,13 @@ int BlendFours(const DrawState& state, BlendFourPixels blendFour, const uint32_t
 
 }  // namespace
 
+bool BlendsSourceOver(const DrawState& state) {
+  return IsSourceOver(state) && !state.alphaTest && (state.colorWriteMask & 0xF) == 0xF;
+}
+
 void BlendSpan(const DrawState& state, const uint32_t* source, uint32_t* destination, int count) {
+  if (BlendsSourceOver(state))
+    return SpanKernelsFor(state.useAvx2).sourceOver(source, 0xFFFFFFFFu, state.target.alphaOr, destination, count);
   const auto additive = [](__m128i s, __m128i d) { return AddSquaredFour(s, d); };
   const auto sourceOver = [&state](__m128i s, __m128i d) { return SourceOverFour(state, s, d); };
   const auto general = [&state](__m128i s, __m128i d) { return BlendFour(state, s, d); };

@@ -213,12 +213,6 @@ void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destina
     if (PassesAlphaTest(state, colors[i] >> 24)) destination[i] = BlendPixel(state, colors[i], destination[i]);
 }
 
-bool BlendsSourceOver(const DrawState& state) {
-  return state.blend && !state.alphaTest && state.srcBlend == D3DBLEND_SRCALPHA &&
-         state.destBlend == D3DBLEND_INVSRCALPHA && state.blendOp == D3DBLENDOP_ADD &&
-         (state.colorWriteMask & 0xF) == 0xF;
-}
-
 // The widest vector step of the span loops (SpanKernels::pixelsPerStep), and a count rounded up to it.
 constexpr int kWidestStep = 8;
 int WholeSteps(int count) { return (count + kWidestStep - 1) / kWidestStep * kWidestStep; }

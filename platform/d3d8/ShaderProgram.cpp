@@ -3,7 +3,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "platform/d3d8/Sampler.h"
 #include "platform/d3d8/ShaderAssembler.h"
@@ -389,6 +392,56 @@ void DropUnreadChannels(FusedProgram* fused) {
   fused->stepCount = count;
 }
 
+// Where a register channel's value comes from: one value for every pixel, one channel of one
+// texture load, or more than that (several loads or channels, the diffuse colour, coordinates).
+struct ChannelOrigin {
+  enum Kind : uint8_t { kFixed, kTexel, kMixed } kind = kFixed;
+  uint8_t sampler = 0, channel = 0;
+};
+
+ChannelOrigin Joined(ChannelOrigin a, ChannelOrigin b) {
+  if (a.kind == ChannelOrigin::kFixed) return b;
+  if (b.kind == ChannelOrigin::kFixed || (a.kind == ChannelOrigin::kTexel && b.kind == ChannelOrigin::kTexel &&
+                                          a.sampler == b.sampler && a.channel == b.channel))
+    return a;
+  return {ChannelOrigin::kMixed};
+}
+
+// Follows every channel the steps compute from the registers' starting values (one value each,
+// but for a diffuse colour that is read) to r0, and marks the program tabled where each of r0's
+// channels comes from one texel channel at most. The channel operations work channel by channel.
+void FindResultOrigins(FusedProgram* fused) {
+  ChannelOrigin origin[kFusedRegisters][4] = {};
+  if (fused->readsDiffuse)
+    for (ChannelOrigin& o : origin[kFusedColor]) o = {ChannelOrigin::kMixed};
+  for (int i = 0; i < fused->stepCount; ++i) {
+    const FusedStep& step = fused->steps[i];
+    ChannelOrigin next[4];
+    for (int c = 0; c < 4; ++c) {
+      next[c] = origin[step.destination][c];
+      if (!(step.mask & (1u << c))) continue;
+      if (step.sample && !step.dependent) {
+        next[c] = {ChannelOrigin::kTexel, step.sampler, uint8_t(c)};
+      } else if (step.sample || step.coordinates) {
+        next[c] = {ChannelOrigin::kMixed};
+      } else {
+        ChannelOrigin joined;
+        for (int k = 0; k < step.sourceCount; ++k)
+          joined = Joined(joined, origin[step.source[k].reg][step.source[k].swizzle[c]]);
+        next[c] = joined;
+      }
+    }
+    std::copy(next, next + 4, origin[step.destination]);
+  }
+  fused->tabled = true;
+  for (int c = 0; c < 4; ++c) {
+    const ChannelOrigin& o = origin[kFusedTemp][c];
+    fused->tabled = fused->tabled && o.kind != ChannelOrigin::kMixed;
+    fused->resultSampler[c] = o.kind == ChannelOrigin::kTexel ? int8_t(o.sampler) : int8_t(-1);
+    fused->resultChannel[c] = o.channel;
+  }
+}
+
 // The tear shader: texcrd and its noise, then the offset, the limits and the read at the result.
 constexpr char kTearShader[] =
     "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nmad r1.rgb, c0, r1_bx2, r0\nsub r0.rgb, c1, r1\n"
@@ -420,6 +473,7 @@ std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program, bo
   fused->readsDiffuse = (program.ReadInputRegisters() & 1u) != 0;
   fused->low = ps14 ? -8.0f : -1.0f;
   fused->high = ps14 ? 8.0f : 1.0f;
+  FindResultOrigins(fused.get());
   return fused;
 }
 
@@ -906,6 +960,68 @@ void RunFusedSpan(const FusedTriangle& triangle, const DrawState& state, const d
   FusedShaderFor(state.useAvx2)(span);
 }
 
+// The bits of each channel of r0 within the packed colour (red, green, blue, alpha).
+constexpr int kChannelShift[4] = {16, 8, 0, 24};
+
+// A tabled program's tables for the triangle's constants: the program run over 256 pixels whose
+// every load reads texel byte p in every channel at pixel p, through the same loops as any span.
+void MakeTables(bool avx2, FusedTriangle* triangle) {
+  static const std::array<uint32_t, 256> kBytes = [] {
+    std::array<uint32_t, 256> bytes{};
+    for (uint32_t b = 0; b < 256; ++b) bytes[b] = b * 0x01010101u;
+    return bytes;
+  }();
+  const FusedProgram& program = *triangle->program;
+  auto pattern = std::make_unique<FusedTriangle>();
+  pattern->program = &program;
+  std::copy(&triangle->constants[0][0], &triangle->constants[0][0] + 8 * 4, &pattern->constants[0][0]);
+  pattern->w[0] = 1.0;
+  for (int i = 0; i < program.samplerCount; ++i) {
+    FusedSampler& sampler = pattern->samplers[i];
+    sampler.texels = kBytes.data();
+    sampler.width = sampler.pitch = 256;
+    sampler.height = 1;
+    // Pixel p at texel p's centre, on row 0.
+    sampler.u[0] = 0.5 / 256;
+    sampler.u[1] = 1.0 / 256;
+    sampler.v[0] = 0.5;
+  }
+  static const float kNoDiffuse[4][kFusedSpanPixels] = {};
+  uint32_t colors[256];
+  for (int left = 0; left < 256; left += kFusedSpanPixels) {
+    FusedSpan span;
+    span.triangle = pattern.get();
+    span.diffuse = kNoDiffuse;
+    span.left = left;
+    span.count = kFusedSpanPixels;
+    span.colors = colors + left;
+    FusedShaderFor(avx2)(span);
+  }
+  triangle->fixedBits = 0;
+  std::fill(std::begin(triangle->ownBits), std::end(triangle->ownBits), 0u);
+  triangle->lookupCount = 0;
+  for (int c = 0; c < 4; ++c) {
+    const uint32_t bits = 0xFFu << kChannelShift[c];
+    const int sampler = program.resultSampler[c];
+    if (sampler < 0) {
+      triangle->fixedBits |= colors[0] & bits;
+      continue;
+    }
+    const int shift = kChannelShift[program.resultChannel[c]];
+    bool own = shift == kChannelShift[c];
+    for (uint32_t b = 0; b < 256 && own; ++b) own = (colors[b] & bits) == (b << shift);
+    if (own) {
+      triangle->ownBits[sampler] |= bits;
+      continue;
+    }
+    const int k = triangle->lookupCount++;
+    triangle->lookupSampler[k] = uint8_t(sampler);
+    triangle->lookupShift[k] = uint8_t(shift);
+    for (int b = 0; b < 256; ++b) triangle->lookup[k][b] = colors[b] & bits;
+  }
+  triangle->tabled = true;
+}
+
 }  // namespace
 
 bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, const TriangleSetup& setup, int left,
@@ -934,6 +1050,8 @@ bool PrepareFusedTriangle(const ShaderProgram& program, const DrawState& state, 
   for (int c = 0; c < kPixelShaderConstants; ++c)
     std::copy(state.pixelConstants[c].begin(), state.pixelConstants[c].end(), triangle->constants[c]);
   triangle->sampleAt = SampleTexelAt;
+  triangle->tabled = false;
+  if (fused->tabled) MakeTables(state.useAvx2, triangle);
   return true;
 }
 

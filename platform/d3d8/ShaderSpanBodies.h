@@ -317,17 +317,17 @@ inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels
 
 // A bilinear load whose groups all read one texel row, column after column from `columns[0]`
 // (v flat along the row at `rowY`), every texel inside: each group's corners loaded straight from
-// the rows, and at texel centres the texels themselves, as BilinearInsideAt takes them. False, with
-// nothing written, for any other span.
-template <typename Ops>
-inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, const FusedSampler& sampler,
-                          const int32_t* columns, typename Ops::Vector rowY, FusedRegisters<Ops>& file) {
+// the rows, and at texel centres the texels themselves, as BilinearInsideAt takes them, handed to
+// visit(group, texels). False, with nothing visited, for any other span.
+template <typename Ops, class Visit>
+inline bool RowTexels(const FusedSampler& sampler, const int32_t* columns, typename Ops::Vector rowY, int groups,
+                      Visit&& visit) {
   using V = typename Ops::Vector;
   if (!sampler.linear || !sampler.columnsStepOne) return false;
   alignas(32) int32_t ys[Ops::kPixels];
   Ops::Store(ys, rowY);
   const int32_t tx = columns[0], ty = ys[0];
-  const uint32_t first = uint32_t(tx >> 8), last = first + uint32_t(file.groups * Ops::kPixels - 1);
+  const uint32_t first = uint32_t(tx >> 8), last = first + uint32_t(groups * Ops::kPixels - 1);
   const uint32_t row = uint32_t(ty >> 8);
   if (first >= uint32_t(sampler.width - 1) || last >= uint32_t(sampler.width - 1) || last < first ||
       row >= uint32_t(sampler.height - 1))
@@ -336,17 +336,14 @@ inline bool RowSampleStep(const FusedStep& step, const FusedProgram& program, co
   const uint32_t* lower = upper + sampler.pitch;
   const V orBits = Ops::Splat32(sampler.alphaOr);
   const bool centres = ((tx | ty) & 255) == 0;
-  const StepWrite<Ops> write(step, program);
-  FusedGroups<Ops>& target = file.regs[step.destination];
-  for (int group = 0; group < file.groups; ++group) {
+  for (int group = 0; group < groups; ++group) {
     const int at = group * Ops::kPixels;
-    const V texels = centres ? Ops::Or(Ops::Load(upper + at), orBits)
-                             : BilinearOfCorners<Ops>(Ops::Or(Ops::Load(upper + at), orBits),
-                                                      Ops::Or(Ops::Load(upper + at + 1), orBits),
-                                                      Ops::Or(Ops::Load(lower + at), orBits),
-                                                      Ops::Or(Ops::Load(lower + at + 1), orBits),
-                                                      Ops::Load(columns + at), rowY);
-    WriteTexels<Ops>(write, texels, target[group]);
+    visit(group, centres ? Ops::Or(Ops::Load(upper + at), orBits)
+                         : BilinearOfCorners<Ops>(Ops::Or(Ops::Load(upper + at), orBits),
+                                                  Ops::Or(Ops::Load(upper + at + 1), orBits),
+                                                  Ops::Or(Ops::Load(lower + at), orBits),
+                                                  Ops::Or(Ops::Load(lower + at + 1), orBits),
+                                                  Ops::Load(columns + at), rowY));
   }
   return true;
 }
@@ -494,7 +491,7 @@ class SampleGroups {
                : m_FlatV    ? AxisTexelPositions<Ops>(sampler.v, sampler.height, span, 0)
                             : V()) {}
 
-  // Columns from the column table along a row flat in v: the case RowSampleStep may take.
+  // Columns from the column table along a row flat in v: the case RowTexels may take.
   const int32_t* RowColumns() const { return m_Columns && m_FlatV ? m_Columns : nullptr; }
   V RowY() const { return m_RowY; }
 
@@ -529,6 +526,17 @@ class SampleGroups {
   const V m_RowX, m_RowY;
 };
 
+// Every group's texels of a load at the span's pixels (not a read at computed coordinates, nor a
+// load of one texel for all), handed to visit(group, texels).
+template <typename Ops, class Visit>
+inline void ForEachGroupTexels(const FusedSampler& sampler, const FusedSpan& span, int groups, Visit&& visit) {
+  const SampleGroups<Ops> texels(sampler, span);
+  if (const int32_t* columns = texels.RowColumns();
+      columns && RowTexels<Ops>(sampler, columns, texels.RowY(), groups, visit))
+    return;
+  for (int group = 0; group < groups; ++group) visit(group, texels.Texels(group));
+}
+
 // Texture loads: every group's texels, converted and written.
 template <typename Ops>
 inline void SampleStep(const FusedStep& step, const FusedProgram& program, const FusedSpan& span,
@@ -544,12 +552,9 @@ inline void SampleStep(const FusedStep& step, const FusedProgram& program, const
     for (int group = 0; group < (once ? 1 : file.groups); ++group) write(texel, file.regs[destination][group]);
     return;
   }
-  const SampleGroups<Ops> texels(sampler, span);
-  if (const int32_t* columns = texels.RowColumns();
-      columns && RowSampleStep<Ops>(step, program, sampler, columns, texels.RowY(), file))
-    return;
-  for (int group = 0; group < file.groups; ++group)
-    WriteTexels<Ops>(write, texels.Texels(group), file.regs[destination][group]);
+  FusedGroups<Ops>& target = file.regs[destination];
+  ForEachGroupTexels<Ops>(sampler, span, file.groups,
+                          [&](int group, typename Ops::Vector texels) { WriteTexels<Ops>(write, texels, target[group]); });
 }
 
 // A group's packed colors stored to the span's: whole or its pixels within the span.
@@ -667,12 +672,51 @@ void RunTearShader(const FusedSpan& span) {
   }
 }
 
+// A tabled program (FusedProgram::tabled) through the triangle's tables: each load's texels, the
+// bits that are their own kept, the other channels looked up byte by byte.
+template <typename Ops>
+void RunTabledShader(const FusedSpan& span) {
+  using V = typename Ops::Vector;
+  constexpr int kGroup = Ops::kPixels;
+  const FusedTriangle& triangle = *span.triangle;
+  const int groups = (span.count + kGroup - 1) / kGroup;
+  alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
+  alignas(32) uint32_t colors[kFusedSpanPixels];
+  for (int group = 0; group < groups; ++group) Ops::Store(colors + group * kGroup, Ops::Splat32(triangle.fixedBits));
+  bool looked[kMaxFusedSamplers] = {};
+  for (int k = 0; k < triangle.lookupCount; ++k) looked[triangle.lookupSampler[k]] = true;
+  for (int s = 0; s < triangle.program->samplerCount; ++s) {
+    const uint32_t own = triangle.ownBits[s];
+    if (!own && !looked[s]) continue;
+    const FusedSampler& sampler = triangle.samplers[s];
+    const V ownMask = Ops::Splat32(own);
+    const auto take = [&](int group, V groupTexels) {
+      uint32_t* at = colors + group * kGroup;
+      Ops::Store(at, Ops::Or(Ops::Load(at), Ops::And(groupTexels, ownMask)));
+      Ops::Store(texels[s] + group * kGroup, groupTexels);
+    };
+    if (sampler.uniform) {
+      for (int group = 0; group < groups; ++group) take(group, Ops::Splat32(sampler.uniformTexel));
+    } else {
+      ForEachGroupTexels<Ops>(sampler, span, groups, take);
+    }
+  }
+  for (int k = 0; k < triangle.lookupCount; ++k) {
+    const uint32_t* from = texels[triangle.lookupSampler[k]];
+    const uint32_t* table = triangle.lookup[k];
+    const int shift = triangle.lookupShift[k];
+    for (int p = 0; p < span.count; ++p) colors[p] |= table[(from[p] >> shift) & 0xFF];
+  }
+  for (int p = 0; p < span.count; ++p) span.colors[p] = colors[p];
+}
+
 // Step by step over the span's groups: the groups of one step are independent work for the
 // processor to overlap.
 template <typename Ops>
 void RunFusedShader(const FusedSpan& span) {
   constexpr int kGroup = Ops::kPixels;
   static_assert(Ops::kFloats == kGroup && 2 * Ops::kDoubles == kGroup, "one float lane and half a double vector a pixel");
+  if (span.triangle->tabled) return RunTabledShader<Ops>(span);
   const FusedProgram& program = *span.triangle->program;
   if (program.tear) return RunTearShader<Ops>(span);
   FusedRegisters<Ops> file;

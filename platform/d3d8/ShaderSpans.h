@@ -65,6 +65,12 @@ struct FusedProgram {
   // The tear shader's program, known by its tokens: it runs in a loop of its own, which takes its
   // coordinates and its noise from the steps kTearCoordinateStep and kTearNoiseStep.
   bool tear = false;
+  // Each channel of r0 is one value for every pixel or a function of one channel of one texture
+  // load (texel channel resultChannel[c], 0 red .. 3 alpha, of load resultSampler[c], -1 for one
+  // value): such a program runs through tables of r0's bits for the 256 texel bytes.
+  bool tabled = false;
+  int8_t resultSampler[4] = {-1, -1, -1, -1};
+  uint8_t resultChannel[4] = {};
 };
 constexpr int kTearCoordinateStep = 0, kTearNoiseStep = 1;
 
@@ -117,6 +123,15 @@ struct FusedTriangle {
   uint32_t (*sampleAt)(const StageState& stage, int32_t x, int32_t y) = nullptr;
   int32_t columns[kFusedAxisTables][kFusedColumnsRead];  // the samplers' `columns` and `vColumns`
   int32_t rows[kFusedAxisTables][kFusedAxisPixels];  // the samplers' `rows`
+  // A tabled program's tables, made for the triangle's constants (`tabled` once made): r0's bits
+  // of one value; per load the bits that are its texels' own bits; and per remaining channel its
+  // load, the texel byte's shift and r0's bits for each byte.
+  bool tabled = false;
+  uint32_t fixedBits = 0;
+  uint32_t ownBits[kMaxFusedSamplers] = {};
+  int lookupCount = 0;
+  uint8_t lookupSampler[4] = {}, lookupShift[4] = {};
+  uint32_t lookup[4][256];
 };
 
 // One span of a row: pixels left .. left + count - 1 (count at most kFusedSpanPixels).

@@ -168,6 +168,15 @@ constexpr bool IsWordCopy = std::is_same_v<D, S> && (std::is_same_v<D, X8R8G8B8>
 
 }  // namespace Format
 
+// Whether the colour format of `code` has an alpha field; false for a code outside the ten. A
+// picture without one blended at full opacity gives every pixel the source's colour fields,
+// whatever the destination held.
+inline bool ColorFormatHasAlpha(DWORD code) {
+  bool alpha = false;
+  Format::ForEach([&]<class F>() { alpha = alpha || (F::Code == code && F::HasAlpha); });
+  return alpha;
+}
+
 // Builds a table indexed [destination][source] of one function pointer per format pair, each entry
 // Maker::template Get<D, S>().
 template <class Fn, template <class, class> class Maker>

@@ -265,7 +265,9 @@ D3DVECTOR* Vector3TransformPoint(const D3DMATRIX* matrix, D3DVECTOR* point, D3DV
 
 // A rectangle of a texture blended into any software or Direct3D surface, through `staging` where
 // it is given, in the texture's format and at least the rectangle's size (a caller that copies
-// every frame keeps one), otherwise through a surface made for the call.
+// every frame keeps one), otherwise through a surface made for the call. A texture without alpha
+// goes straight into a Direct3D surface of its format that holds the rectangle: the same colours,
+// the unused bits the texture's.
 bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
                              int srcY, int width, int height, CD3DSurface* staging = nullptr);
 

@@ -2,6 +2,7 @@
 // and copies to and from textures, Direct3D surfaces and software surfaces. Default-pool textures
 // cannot be locked, so what must work for them goes through a temporary image surface.
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/kernels/BltSurface.h"
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -166,11 +167,31 @@ bool Holds(CD3DSurface* staging, Graphics2D::SurfaceFormat format, int width, in
   return size.cx >= width && size.cy >= height;
 }
 
+bool Inside(SIZE size, int x, int y, int width, int height) {
+  return x >= 0 && y >= 0 && width > 0 && height > 0 && width <= size.cx - x && height <= size.cy - y;
+}
+
+// A picture without alpha blended at full opacity leaves each pixel the source's colour fields,
+// which the device's copy gives as well (and with them the source's unused bits): into a Direct3D
+// surface of its format, whole rectangles go straight, without the staging surface and the blend.
+bool CopyStraight(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX, int srcY,
+                  int width, int height) {
+  const Graphics2D::SurfaceFormat format = source->GetFormat();
+  if (destination->GetSurfaceKind() != Graphics2D::SurfaceKind_CD3DSurface || destination->GetFormat() != format ||
+      Graphics2D::ColorFormatHasAlpha(format) || Graphics2D::ColorFormatIndex(format) < 0 ||
+      !Inside(destination->GetSize(), dstX, dstY, width, height) ||
+      !Inside(source->GetTextureSize(), srcX, srcY, width, height))
+    return false;
+  return CopyD3DTextureToD3DSurface(dstX, dstY, srcX, srcY, width, height, static_cast<CD3DSurface*>(destination),
+                                    source);
+}
+
 }  // namespace
 
 bool CopyD3DTextureToSurface(CD3DTexture* source, Graphics2D::ISurface* destination, int dstX, int dstY, int srcX,
                              int srcY, int width, int height, CD3DSurface* staging) {
   if (!source || !destination || !destination->IsCreated() || !source->IsCreated()) return false;
+  if (CopyStraight(source, destination, dstX, dstY, srcX, srcY, width, height)) return true;
   CD3DSurface temporary;
   CD3DSurface* through = staging;
   if (!Holds(staging, source->GetFormat(), width, height)) {

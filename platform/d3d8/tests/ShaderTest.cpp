@@ -447,6 +447,22 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
   std::vector<uint32_t> m_Texels[3];
 };
 
+// Programs whose result channels each come from one texel channel at most, of one load or of
+// several, in place or moved to another channel, through arithmetic, constants and clamps.
+constexpr const char* kTabledPrograms[] = {
+    "ps.1.4\ntexld r1, t0\nmov r0, r1.abgr\n",
+    "ps.1.1\ntex t0\ntex t1\nmov r0.rgb, t0\n+ mov r0.a, t1.b\n",
+    "ps.1.1\ntex t0\nadd_x2 r0, t0, t0\nmad_sat r0.rg, r0, c1, -c2\n",
+    "ps.1.4\ntexld r2, t1\ntexld r3, t0\nmul r0.r, r2.a, c0\nsub r0.g, 1-r3.r, c1\nmov r0.ba, c3\n",
+    "ps.1.1\nmov r0, c5\n",
+};
+// And programs one of whose result channels mixes two channels, two loads or the diffuse colour.
+constexpr const char* kMixedPrograms[] = {
+    "ps.1.1\ntex t0\nadd r0, t0, t0.a\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, t1\n",
+    "ps.1.1\ntex t0\nmul r0, t0, v0\n",
+};
+
 TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
   for (const char* text : {kRulePixel, kBlurPixel, kNoisePixel}) {
     SCOPED_TRACE(text);
@@ -481,15 +497,20 @@ TEST_P(PixelShaderSpans, RandomProgramsOnRandomTrianglesMatchTheReference) {
 // game's shaders, on textures small (addressed at every edge) and large (sampled in vectors).
 TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
+  for (const char* text : kTabledPrograms) programs.push_back(Assemble(text));
+  for (const char* text : kMixedPrograms) programs.push_back(Assemble(text));
   for (int round = 0; round < 200; ++round) programs.push_back(RandomProgram(true));
+  int tabled = 0;
   for (size_t i = 0; i < programs.size(); ++i) {
     SCOPED_TRACE("program " + std::to_string(i));
     std::string error;
     const auto program = ShaderProgram::Decode(programs[i].data(), &error);
     ASSERT_TRUE(program) << error;
     ASSERT_TRUE(program->Fused());
+    tabled += program->Fused()->tabled ? 1 : 0;
     ExpectSameTriangles(program, RandomState(i % 2 ? 9 : 80));
   }
+  EXPECT_GT(tabled, 40);  // the tables' loop is drawn against the reference too
 }
 
 // Full-target quads: texel centres read 1:1 along rows, fractional and scaled mappings, axes flat
@@ -497,6 +518,7 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
 // the target.
 TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
+  for (const char* text : kTabledPrograms) programs.push_back(Assemble(text));
   for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
   static const float kScales[] = {1.0f, 1.0f, 0.5f, 2.0f, 0.8f};
   for (size_t i = 0; i < programs.size(); ++i) {
@@ -664,6 +686,43 @@ TEST(FusedPrograms, OnlyTheTearShadersOwnTokensTakeItsLoop) {
   EXPECT_GT(fused, 20);
   for (const char* other : {kRulePixel, kBlurPixel, "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nphase\ntexld r0, r1\n"})
     EXPECT_FALSE(ShaderProgram::Decode(Assemble(other).data(), &error)->Fused()->tear) << other;
+}
+
+// A program runs through tables where each result channel is one value or comes from one texel
+// channel of one load: the rule fade (colour from one load, alpha from the other) and channels
+// moved across; not where a channel mixes two loads, two channels, the diffuse colour or
+// coordinates.
+TEST(FusedPrograms, RunThroughTablesWhereEachResultChannelComesFromOneTexelChannel) {
+  const struct {
+    const char* text;
+    bool tabled;
+    int sampler[4], channel[4];
+  } cases[] = {
+      {kRulePixel, true, {0, 0, 0, 1}, {0, 1, 2, 3}},
+      {kTabledPrograms[0], true, {0, 0, 0, 0}, {3, 2, 1, 0}},
+      {kTabledPrograms[1], true, {0, 0, 0, 1}, {0, 1, 2, 2}},
+      {kTabledPrograms[3], true, {0, 1, -1, -1}, {3, 0, 0, 0}},
+      {kTabledPrograms[4], true, {-1, -1, -1, -1}, {0, 0, 0, 0}},
+      {kBlurPixel, false, {}, {}},
+      {kNoisePixel, false, {}, {}},
+      {kMixedPrograms[0], false, {}, {}},
+      {kMixedPrograms[1], false, {}, {}},
+      {kMixedPrograms[2], false, {}, {}},
+      {"ps.1.4\ntexcrd r0, t0\n", false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const auto program = ShaderProgram::Decode(Assemble(c.text).data(), &error);
+    ASSERT_TRUE(program && program->Fused()) << error;
+    const FusedProgram& fused = *program->Fused();
+    EXPECT_EQ(c.tabled, fused.tabled);
+    if (!c.tabled) continue;
+    for (int channel = 0; channel < 4; ++channel) {
+      EXPECT_EQ(c.sampler[channel], fused.resultSampler[channel]) << channel;
+      if (c.sampler[channel] >= 0) EXPECT_EQ(c.channel[channel], fused.resultChannel[channel]) << channel;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, PixelShaderSpans, ::testing::Bool(),

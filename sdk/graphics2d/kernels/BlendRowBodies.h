@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "sdk/graphics2d/kernels/BlendRows.h"
 #include "sdk/graphics2d/kernels/ExactDiv255.h"
@@ -20,20 +21,26 @@ struct RowMath {
 
   // Runs `row` with the pixels' weights in 32-bit lanes, weigh(s, i) for the pixels at i: the
   // alpha times the row's opacity (one multiply by its scale factor, none at full opacity, whose
-  // factor does not fit a lane), times the mask bytes first when there are. Chosen once a row, so
-  // that the loops test nothing of it.
+  // factor does not fit a lane), times the mask bytes first when there are; and whether a weight
+  // can be 255 (only at full opacity: below it every weight is below the opacity). Chosen once a
+  // row, so that the loops test nothing of it.
   template <class Row>
   static int WithWeights(const BYTE* mask, BYTE opacity, Row row) {
     const V factor = Ops::Splat16(int(opacity) * 257 + 1);
     const auto scaled = [factor](V x) { return ScaledBy<Ops>(x, factor); };
     const auto whole = [](V x) { return x; };
     const auto alpha = [](V s) { return Ops::template Srli32<24>(s); };
-    const auto masked = [&](auto opacityOf) {
-      return row([=](V s, int i) { return Product(alpha(s), opacityOf(Ops::LoadBytesAsLanes(mask + i))); });
+    const auto masked = [&](auto opacityOf, auto mayBeFull) {
+      return row([=](V s, int i) { return Product(alpha(s), opacityOf(Ops::LoadBytesAsLanes(mask + i))); },
+                 mayBeFull);
     };
-    const auto plain = [&](auto opacityOf) { return row([=](V s, int) { return opacityOf(alpha(s)); }); };
-    if (opacity == 255) return mask ? masked(whole) : plain(whole);
-    return mask ? masked(scaled) : plain(scaled);
+    const auto plain = [&](auto opacityOf, auto mayBeFull) {
+      return row([=](V s, int) { return opacityOf(alpha(s)); }, mayBeFull);
+    };
+    const std::true_type full;
+    const std::false_type belowFull;
+    if (opacity == 255) return mask ? masked(whole, full) : plain(whole, full);
+    return mask ? masked(scaled, belowFull) : plain(scaled, belowFull);
   }
 
   // T[w][s] + T[255 - w][d] in every channel byte from the pixels' weights, exact for weights 1..254
@@ -51,21 +58,23 @@ struct RowMath {
     return Ops::Or(blueRed, Ops::template Slli16<8>(greenAlpha));
   }
 
-  // Plain (or ColorKey) for A8R8G8B8 pixels over opaque destination pixels in 8-bit form: the new
-  // forms (a partial blend keeps byte 3, a full-weight copy writes it 0) and the lanes to leave
-  // unchanged. When every pixel is kept or copied the blend is skipped: its lanes would not be chosen.
-  struct Pixels {
-    V form, keep;
-  };
-  static Pixels PlainOverOpaque(V s, V d, V weight, const DWORD* colorKey) {
-    const V colorBytes = Ops::Splat32(0x00FFFFFF);
-    const V full = Ops::CmpEq32(weight, Ops::Splat32(255));
+  // Plain (or ColorKey) for A8R8G8B8 pixels over opaque destination pixels in 8-bit form: the lanes
+  // to leave unchanged, then the new forms of the others (a partial blend keeps byte 3, a
+  // full-weight copy writes it 0). Where no weight can be full only the blend is left; otherwise,
+  // when every pixel is kept or copied, the blend is skipped: its lanes would not be chosen.
+  static V KeptLanes(V s, V d, V weight, const DWORD* colorKey) {
     const V same = Ops::CmpEq32(s, Ops::Or(d, Ops::Splat32(0xFF000000u)));
-    V keep = Ops::Or(same, Ops::CmpEq32(weight, Ops::Zero()));
-    if (colorKey) keep = Ops::Or(keep, Ops::CmpEq32(s, Ops::Splat32(*colorKey)));
+    const V keep = Ops::Or(same, Ops::CmpEq32(weight, Ops::Zero()));
+    return colorKey ? Ops::Or(keep, Ops::CmpEq32(s, Ops::Splat32(*colorKey))) : keep;
+  }
+  template <bool kMayBeFull>
+  static V PlainOverOpaque(V s, V d, V weight, V keep) {
+    const V colorBytes = Ops::Splat32(0x00FFFFFF);
+    if constexpr (!kMayBeFull) return Ops::Select(colorBytes, Mix(s, d, weight), d);
+    const V full = Ops::CmpEq32(weight, Ops::Splat32(255));
     const V copy = Ops::And(s, colorBytes);
-    if (Ops::AllSet(Ops::Or(keep, full))) return {copy, keep};
-    return {Ops::Select(full, copy, Ops::Select(colorBytes, Mix(s, d, weight), d)), keep};
+    if (Ops::AllSet(Ops::Or(keep, full))) return copy;
+    return Ops::Select(full, copy, Ops::Select(colorBytes, Mix(s, d, weight), d));
   }
 
   // R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
@@ -83,27 +92,29 @@ struct RowMath {
   }
 
   static int OverXrgb(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity) {
-    return WithWeights(mask, opacity, [&](auto weigh) {
+    return WithWeights(mask, opacity, [&](auto weigh, auto mayBeFull) {
       const int grouped = width - width % Ops::kPixels;
       for (int i = 0; i < grouped; i += Ops::kPixels) {
-        const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i);
-        const Pixels out = PlainOverOpaque(s, d, weigh(s, i), colorKey);
-        if (Ops::AllSet(out.keep)) continue;
-        Ops::Store(dst + 4 * i, Ops::Select(out.keep, d, out.form));
+        const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i), weight = weigh(s, i);
+        const V keep = KeptLanes(s, d, weight, colorKey);
+        if (Ops::AllSet(keep)) continue;
+        const V form = PlainOverOpaque<decltype(mayBeFull)::value>(s, d, weight, keep);
+        Ops::Store(dst + 4 * i, Ops::Select(keep, d, form));
       }
       return grouped;
     });
   }
 
   static int OverR5G6B5(BYTE* dst, const BYTE* src, const BYTE* mask, const DWORD* colorKey, int width, BYTE opacity) {
-    return WithWeights(mask, opacity, [&](auto weigh) {
+    return WithWeights(mask, opacity, [&](auto weigh, auto mayBeFull) {
       const int grouped = width - width % Ops::kPixels;
       for (int i = 0; i < grouped; i += Ops::kPixels) {
-        const V s = Ops::Load(src + 4 * i);
-        const V words = Ops::LoadWordsAsLanes(dst + 2 * i);
-        const Pixels out = PlainOverOpaque(s, ExpandR5G6B5(words), weigh(s, i), colorKey);
-        if (Ops::AllSet(out.keep)) continue;
-        Ops::StoreLanesAsWords(dst + 2 * i, Ops::Select(out.keep, words, PackR5G6B5(out.form)));
+        const V s = Ops::Load(src + 4 * i), weight = weigh(s, i);
+        const V words = Ops::LoadWordsAsLanes(dst + 2 * i), d = ExpandR5G6B5(words);
+        const V keep = KeptLanes(s, d, weight, colorKey);
+        if (Ops::AllSet(keep)) continue;
+        const V form = PlainOverOpaque<decltype(mayBeFull)::value>(s, d, weight, keep);
+        Ops::StoreLanesAsWords(dst + 2 * i, Ops::Select(keep, words, PackR5G6B5(form)));
       }
       return grouped;
     });

@@ -273,6 +273,48 @@ TEST_F(TextureTest, ACopyThroughAKeptStagingSurfaceEqualsOneThroughAFreshOne) {
   }
 }
 
+// A picture without alpha reaches a Direct3D surface of its format straight through the device:
+// every pixel in the rectangle takes the colour the blend gives a software surface (black ones
+// too, which the blend leaves where the destination matched), the rest keep theirs; a rectangle
+// reaching past the destination is clipped as the blend clips it.
+TEST_F(TextureTest, APictureWithoutAlphaCopiesAsTheBlendWouldDrawIt) {
+  StartFrame();
+  for (const D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+    CD3DTexture texture;
+    ASSERT_TRUE(texture.Create(16, 8, format, D3DPOOL_MANAGED, false));
+    for (int x = 0; x < 16; ++x)
+      ASSERT_TRUE(texture.FillRect(x % 5 ? 0xFF000000u | DWORD(x * 0x0B1D27) : 0xFF000000u, RECT{x, 0, x + 1, 8}));
+    const struct { int dstX, dstY, srcX, srcY, width, height; } rects[] = {
+        {2, 2, 3, 1, 9, 5}, {0, 0, 0, 0, 16, 8}, {10, 5, 0, 0, 9, 5}, {-2, 1, 4, 0, 6, 6}, {1, 1, 8, 3, 8, 5}};
+    for (const auto& r : rects) {
+      SCOPED_TRACE(testing::Message() << format << " at " << r.dstX << ", " << r.dstY << " from " << r.srcX << ", "
+                                      << r.srcY);
+      G3D::CD3DSurface straight;
+      Graphics2D::CSurface blended;
+      ASSERT_TRUE(straight.Create(format, 16, 8));
+      ASSERT_TRUE(blended.Create(16, 8, false, false, format, 0));
+      for (Graphics2D::ISurface* out : std::initializer_list<Graphics2D::ISurface*>{&straight, &blended}) {
+        ASSERT_TRUE(out->Fill(0xFF000000u));
+        ASSERT_TRUE(out->FillRect(0xFF204060u, RECT{0, 0, 8, 8}));
+        EXPECT_TRUE(G3D::CopyD3DTextureToSurface(&texture, out, r.dstX, r.dstY, r.srcX, r.srcY, r.width, r.height));
+      }
+      ASSERT_TRUE(straight.Lock());
+      ASSERT_TRUE(blended.Lock());
+      int changed = 0;
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          const DWORD pixel = straight.GetPixel(x, y) & 0xFFFFFF;
+          ASSERT_EQ(blended.GetPixel(x, y) & 0xFFFFFF, pixel) << x << ", " << y;
+          changed += pixel != (x < 8 ? 0x204060u : 0u);
+        }
+      }
+      EXPECT_GT(changed, 8);
+      straight.Unlock();
+      blended.Unlock();
+    }
+  }
+}
+
 // Ends the test program when a scope is not left in time: a deadlock fails, it does not hang.
 class Watchdog {
  public:

@@ -12,7 +12,8 @@ bool DrawDissolve(CD3DDevice* device, ITexture* oldImage, int level, TransBltSur
   // The kernels write only the cells they carry over: the rest of the picture's part of the
   // target, all that is drawn, is cleared first.
   const RECT picture{0, 0, size.cx, size.cy};
-  if (!scratch.Ready(oldImage->GetFormat(), size, D3DFMT_A8R8G8B8, size) || !scratch.ClearCopy(picture) ||
+  if (!scratch.Ready(oldImage->GetFormat(), size, D3DFMT_A8R8G8B8, size) ||
+      !scratch.ClearCopy(picture, oldImage->GetFormat()) ||
       !CopyTextureToSurface(&scratch.m_Copy, oldImage, 0, 0, 0, 0, size.cx, size.cy, &scratch.m_Staging) ||
       !scratch.m_Target.FillRect(0, picture)) {
     return false;

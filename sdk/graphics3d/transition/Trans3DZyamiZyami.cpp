@@ -114,25 +114,6 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   return true;
 }
 
-// The picture copied into the scratch's copy with a margin of `margin` pixels along the noise's
-// axis that repeats the picture's edge pixels: a run whose middle lies past the picture takes the
-// edge, as the shader's clamped read does.
-bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, int margin, NoiseAxis axis) {
-  const bool rows = axis == NoiseAxis::kRows;
-  const int length = rows ? size.cx : size.cy;
-  const auto copy = [&](int dstX, int dstY, int srcX, int srcY, int width, int height) {
-    return CopyTextureToSurface(&scratch.m_Copy, picture, dstX, dstY, srcX, srcY, width, height, &scratch.m_Staging);
-  };
-  if (!copy(rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy)) return false;
-  for (int i = 0; i < margin; ++i) {
-    const int before = i, after = margin + length + i;
-    const bool copied = rows ? copy(before, 0, 0, 0, 1, size.cy) && copy(after, 0, length - 1, 0, 1, size.cy)
-                             : copy(0, before, 0, 0, size.cx, 1) && copy(0, after, 0, length - 1, size.cx, 1);
-    if (!copied) return false;
-  }
-  return true;
-}
-
 // The software way: a copy of the picture with its edges repeated past both ends of the noise's
 // axis, torn whole by the kernels into the target, whose part over the picture is drawn.
 // The runs reach at most half the noise range past a pixel, so the margin keeps every run that
@@ -148,8 +129,8 @@ bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scrat
   const auto paddedBy = [&](int m) { return SIZE{size.cx + (rows ? 2 * m : 0), size.cy + (rows ? 0 : 2 * m)}; };
   const SIZE padded = paddedBy(margin), kept = paddedBy(kLargestTornMargin);
   const RECT tornRect{0, 0, padded.cx, padded.cy};
-  if (!scratch.Ready(picture->GetFormat(), kept, picture->GetFormat(), kept) || !scratch.ClearCopy(tornRect) ||
-      !CopyWithEdgeMargin(picture, scratch, size, margin, axis)) {
+  if (!scratch.Ready(picture->GetFormat(), kept, picture->GetFormat(), kept) ||
+      !scratch.ClearCopy(tornRect, picture->GetFormat()) || !CopyWithEdgeMargin(picture, scratch, size, margin, axis)) {
     return false;
   }
   const auto entry = rows ? &TransZyamiZyami1BltSurfaceRect : &TransZyamiZyami2BltSurfaceRect;
@@ -160,6 +141,34 @@ bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scrat
 }
 
 }  // namespace
+
+bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, int margin, NoiseAxis axis) {
+  const bool rows = axis == NoiseAxis::kRows;
+  if (!CopyTextureToSurface(&scratch.m_Copy, picture, rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy,
+                            &scratch.m_Staging))
+    return false;
+  const int bytes = GetD3DFormatBitCount(D3DFORMAT(scratch.m_Copy.GetFormat())) / 8;
+  Graphics2D::CSurfaceLocker lock(&scratch.m_Copy);
+  if (bytes == 0 || !lock.IsLocked()) return false;
+  BYTE* const bits = scratch.m_Copy.GetBits();
+  const ptrdiff_t pitch = scratch.m_Copy.GetPitch();
+  const auto repeat = [&](BYTE* to, ptrdiff_t step, const BYTE* edge, size_t length) {
+    for (int i = 0; i < margin; ++i) std::memcpy(to + i * step, edge, length);
+  };
+  if (rows) {
+    for (int y = 0; y < size.cy; ++y) {
+      BYTE* const line = bits + y * pitch;
+      repeat(line, bytes, line + ptrdiff_t(margin) * bytes, size_t(bytes));
+      repeat(line + ptrdiff_t(margin + size.cx) * bytes, bytes, line + ptrdiff_t(margin + size.cx - 1) * bytes,
+             size_t(bytes));
+    }
+  } else {
+    const size_t line = size_t(size.cx) * size_t(bytes);
+    repeat(bits, pitch, bits + margin * pitch, line);
+    repeat(bits + (margin + size.cy) * pitch, pitch, bits + (margin + size.cy - 1) * pitch, line);
+  }
+  return true;
+}
 
 void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize) {
   const float tw = float(textureSize.cx), th = float(textureSize.cy);

@@ -47,6 +47,12 @@ void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::
 // shaders, the buffer and both textures are unbound.
 void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize);
 
+// The software way's copy: `picture` copied into the scratch's copy `margin` pixels in along the
+// noise's axis, its edge pixels repeated over the margin on both sides (a run whose middle lies past
+// the picture takes the edge, as the shader's clamped read does). The margins hold what copying
+// the picture's edge there would give, once the copy is cleared (CTransScratch::ClearCopy).
+bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, int margin, NoiseAxis axis);
+
 // The software way tears the picture in the scratch's buffers, kept by the effect.
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
                ShaderZyami& shader, CTransScratch& scratch, Math::CRandom& (*generator)());

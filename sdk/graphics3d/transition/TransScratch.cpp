@@ -6,10 +6,13 @@ bool CTransScratch::Ready(D3DFORMAT copyFormat, SIZE copySize, D3DFORMAT targetF
   // The shapes asked for, not the ones made: a refused format falls back to another, which would
   // otherwise never match and make the buffers again every frame.
   const Shape copy{copyFormat, copySize}, target{targetFormat, targetSize};
-  if (!m_Copy.IsCreated() || !m_Staging.IsCreated() || !(m_CopyShape == copy)) {
+  // A picture without alpha goes into the copy straight, without the staging surface.
+  const bool staged = Graphics2D::ColorFormatHasAlpha(copyFormat);
+  if (!m_Copy.IsCreated() || m_Staging.IsCreated() != staged || !(m_CopyShape == copy)) {
     m_CopyShape = {};
+    m_Staging.Release();
     if (!m_Copy.Create(copyFormat, copySize.cx, copySize.cy) ||
-        !m_Staging.Create(copyFormat, copySize.cx, copySize.cy))
+        (staged && !m_Staging.Create(copyFormat, copySize.cx, copySize.cy)))
       return false;
     m_CopyShape = copy;
   }

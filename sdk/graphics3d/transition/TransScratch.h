@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
@@ -17,12 +18,16 @@ class CTransScratch {
   // be made.
   bool Ready(D3DFORMAT copyFormat, SIZE copySize, D3DFORMAT targetFormat, SIZE targetSize);
 
-  // Clears `area` of the copy to what a fresh surface holds: the picture is blended into it at
-  // full opacity, which mixes a picture with alpha into what was there.
-  bool ClearCopy(const RECT& area) { return m_Copy.FillRect(0, area); }
+  // Clears `area` of the copy to what a fresh surface holds where a picture of `pictureFormat` is
+  // to be blended into it at full opacity: one with alpha mixes into what was there, one without
+  // replaces its colours whatever was there, so nothing is cleared for it.
+  bool ClearCopy(const RECT& area, Graphics2D::SurfaceFormat pictureFormat) {
+    return !Graphics2D::ColorFormatHasAlpha(pictureFormat) || m_Copy.FillRect(0, area);
+  }
 
   CD3DSurface m_Copy;
-  // What the picture passes through on its way into the copy (CopyTextureToSurface's staging).
+  // What a picture with alpha passes through on its way into the copy (CopyTextureToSurface's
+  // staging); not made for one without.
   CD3DSurface m_Staging;
   CD3DTexture m_Target;
 

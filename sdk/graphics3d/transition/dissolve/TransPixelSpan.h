@@ -17,7 +17,16 @@ namespace TransPixelSpanDetail {
 // Same-format pairs stored as whole words: at full opacity a pixel takes the source word unless its
 // colour already equals the source's, when it keeps its unused bits.
 template <class D, class S, PixelOpMode M>
-constexpr bool CopiesWords = M == PixelOpMode::Plain && Format::IsWordCopy<D, S> && (D::Bytes == 2 || D::Bytes == 4);
+constexpr bool CopiesWordsAsTheyAre =
+    M == PixelOpMode::Plain && Format::IsWordCopy<D, S> && (D::Bytes == 2 || D::Bytes == 4);
+// X8R8G8B8 onto A8R8G8B8: at full opacity every pixel becomes the source's colour, opaque (one that
+// already is keeps the same bytes).
+template <class D, class S, PixelOpMode M>
+constexpr bool MakesWordsOpaque =
+    M == PixelOpMode::Plain && std::is_same_v<D, Format::A8R8G8B8> && std::is_same_v<S, Format::X8R8G8B8>;
+// The pairs whose pixels are worked out as whole words.
+template <class D, class S, PixelOpMode M>
+constexpr bool CopiesWords = CopiesWordsAsTheyAre<D, S, M> || MakesWordsOpaque<D, S, M>;
 
 template <class F>
 using Word = std::conditional_t<F::Bytes == 4, uint32_t, uint16_t>;
@@ -35,10 +44,16 @@ inline Word<F> LoadWord(const BYTE* p) {
   return w;
 }
 
-template <class F>
-inline void KeepOrTake(BYTE* dst, Word<F> source) {
-  const Word<F> d = LoadWord<F>(dst);
-  const Word<F> out = ((d ^ source) & ColorBits<F>()) ? source : d;
+// A pixel's word at full opacity from the destination's and the source's words.
+template <class D, class S, PixelOpMode M>
+inline Word<D> WordOver(Word<D> d, Word<S> source) {
+  if constexpr (MakesWordsOpaque<D, S, M>) return source | 0xFF000000u;
+  else return ((d ^ source) & ColorBits<D>()) ? source : d;
+}
+
+template <class D, class S, PixelOpMode M>
+inline void KeepOrTake(BYTE* dst, Word<S> source) {
+  const Word<D> out = WordOver<D, S, M>(LoadWord<D>(dst), source);
   std::memcpy(dst, &out, sizeof out);
 }
 
@@ -79,7 +94,7 @@ class TransSpanWriter {
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
     if constexpr (CopiesWords<D, S, M>) {
-      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, LoadWord<D>(src + i * S::Bytes));
+      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::Bytes, LoadWord<S>(src + i * S::Bytes));
       return;
     }
     if constexpr (UsesVectorRow<D, S, M>) {
@@ -98,7 +113,8 @@ class TransSpanWriter {
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
     if constexpr (CopiesWords<D, S, M>) {
-      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, LoadWord<D>(src + sourceOf(i) * S::Bytes));
+      for (int i = begin; i < end; ++i)
+        KeepOrTake<D, S, M>(dst + i * D::Bytes, LoadWord<S>(src + sourceOf(i) * S::Bytes));
       return;
     }
     if constexpr (UsesVectorRow<D, S, M>) {
@@ -129,7 +145,8 @@ class TransSpanWriter {
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
     if constexpr (CopiesWords<D, S, M>) {
-      for (int k = 0; k < count; ++k) KeepOrTake<D>(dst + offsets[k] * D::Bytes, LoadWord<D>(src + offsets[k] * S::Bytes));
+      for (int k = 0; k < count; ++k)
+        KeepOrTake<D, S, M>(dst + offsets[k] * D::Bytes, LoadWord<S>(src + offsets[k] * S::Bytes));
       return;
     }
     int k = 0;
@@ -166,8 +183,8 @@ class TransSpanWriter {
     const BYTE* src = context->SrcCur;
     if constexpr (CopiesWords<D, S, M>) {
       for (int i = begin; i < end; ++i) {
-        const Word<D> d = LoadWord<D>(dst + i * D::Bytes), s = LoadWord<S>(src + i * S::Bytes);
-        const Word<D> out = (live[i] && ((d ^ s) & ColorBits<D>())) ? s : d;
+        const Word<D> d = LoadWord<D>(dst + i * D::Bytes);
+        const Word<D> out = live[i] ? WordOver<D, S, M>(d, LoadWord<S>(src + i * S::Bytes)) : d;
         std::memcpy(dst + i * D::Bytes, &out, sizeof out);
       }
       return;
@@ -197,8 +214,8 @@ class TransSpanWriter {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
     if constexpr (CopiesWords<D, S, M>) {
-      const Word<D> word = LoadWord<D>(context->SrcCur + source * S::Bytes);
-      for (int i = begin; i < end; ++i) KeepOrTake<D>(dst + i * D::Bytes, word);
+      const Word<S> word = LoadWord<S>(context->SrcCur + source * S::Bytes);
+      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::Bytes, word);
       return;
     }
     if constexpr (UsesVectorRow<D, S, M>) {

@@ -1,6 +1,8 @@
 #include <memory>
 #include <set>
 
+#include "sdk/graphics2d/PixelFormat.h"
+#include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/graphics3d/transition/Trans3DBit.h"
 #include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 #include "sdk/graphics3d/transition/tests/TransEffectFixture.h"
@@ -81,11 +83,18 @@ TEST_F(DissolveNoiseTest, RandomBlocksChangeEveryFrame) {
 // pictures of other sizes, shows what a fresh effect shows, none of the cells an earlier frame kept.
 TEST_F(DissolveNoiseTest, AFrameAfterOthersEqualsAFreshEffectsFrame) {
   StartScreen(64, 48);
-  Picture large, small;
+  Picture large, small, translucent, other;
   MakePicture(large, 64, 48);
   MakePicture(small, 40, 24, kRed);
+  // With alpha: blended into the kept copy, which an earlier frame's picture must not show through.
+  ASSERT_TRUE(translucent.Create(64, 48, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(translucent.Fill(0x80FF0000u));
+  ASSERT_TRUE(translucent.FillRect(0x200000FFu, RECT{8, 8, 40, 30}));
+  ASSERT_TRUE(other.Create(64, 48, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  ASSERT_TRUE(other.Fill(0x6000FF00u));
   const struct { Picture* picture; int level; } frames[] = {
-      {&large, 100}, {&large, 900}, {&small, 300}, {&small, 800}, {&large, 512}, {&large, 1000}, {&small, 100},
+      {&large, 100}, {&large, 900}, {&small, 300}, {&small, 800}, {&large, 512}, {&translucent, 200},
+      {&other, 700}, {&translucent, 400}, {&large, 1000}, {&other, 300}, {&small, 100},
   };
   const auto frameOf = [&](G3D::ITrans3DBase& effect, Picture& picture, int level) {
     EXPECT_TRUE(Device()->ClearTarget(kGreen));
@@ -97,7 +106,10 @@ TEST_F(DissolveNoiseTest, AFrameAfterOthersEqualsAFreshEffectsFrame) {
   for (G3D::ITrans3DBase* kept : std::initializer_list<G3D::ITrans3DBase*>{&ordered, &spiral}) {
     for (const auto& frame : frames) {
       SCOPED_TRACE(testing::Message() << (kept == &ordered ? "ordered" : "spiral") << " at " << frame.level
-                                      << (frame.picture == &small ? " small" : " large"));
+                                      << (frame.picture == &small         ? " small"
+                                          : frame.picture == &translucent ? " translucent"
+                                          : frame.picture == &other       ? " other"
+                                                                          : " large"));
       const auto afterOthers = frameOf(*kept, *frame.picture, frame.level);
       std::unique_ptr<G3D::ITrans3DBase> fresh;
       if (kept == &ordered) fresh = std::make_unique<G3D::CTrans3DBit1>();
@@ -329,6 +341,59 @@ TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
           const D3DCOLOR expected = x < 100 && y < 20 ? kRed : kGreen;
           ASSERT_EQ(expected & 0xFFFFFF, pixels[size_t(y) * 256 + x] & 0xFFFFFF) << x << ", " << y;
         }
+      }
+    }
+  }
+}
+
+// The software way's copy with its margins equals the copy made column by column (row by row) the
+// way the margins were always filled: the picture's edge copied into each margin pixel of a cleared
+// surface, here a software one, so the blend does it. Pictures with and without alpha, black edges
+// (which the blend leaves as it finds them) and margins from one pixel to the largest.
+TEST_F(NoiseEffectTest, TheSoftwareWaysMarginsRepeatThePicturesEdges) {
+  Start();
+  const SIZE size{40, 24};
+  for (const D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}) {
+    Picture picture;
+    ASSERT_TRUE(picture.Create(size.cx, size.cy, format, D3DPOOL_MANAGED, false));
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; ++x)
+        ASSERT_TRUE(picture.FillRect((x + y) % 7 ? (DWORD(x * 13 + y) << 24) | DWORD(x * 0x0B1D27 + y * 0x30507) : 0,
+                                     RECT{x, y, x + 1, y + 1}));
+    for (const G3D::NoiseAxis axis : {G3D::NoiseAxis::kRows, G3D::NoiseAxis::kColumns}) {
+      const bool rows = axis == G3D::NoiseAxis::kRows;
+      for (const int margin : {1, 5, G3D::kLargestTornMargin}) {
+        SCOPED_TRACE(testing::Message() << format << (rows ? " rows" : " columns") << ", margin " << margin);
+        const SIZE padded{size.cx + (rows ? 2 * margin : 0), size.cy + (rows ? 0 : 2 * margin)};
+        const RECT all{0, 0, padded.cx, padded.cy};
+        G3D::CTransScratch scratch;
+        ASSERT_TRUE(scratch.Ready(format, padded, format, padded));
+        ASSERT_TRUE(scratch.m_Copy.Fill(0xFF00FF00u));  // an earlier frame's pixels
+        ASSERT_TRUE(scratch.ClearCopy(all, format));
+        ASSERT_TRUE(G3D::CopyWithEdgeMargin(&picture, scratch, size, margin, axis));
+        Graphics2D::CSurface expected;
+        ASSERT_TRUE(expected.Create(padded.cx, padded.cy, false, false, format, 0));
+        ASSERT_TRUE(expected.Fill(0));
+        const auto copy = [&](int dstX, int dstY, int srcX, int srcY, int width, int height) {
+          ASSERT_TRUE(G3D::CopyTextureToSurface(&expected, &picture, dstX, dstY, srcX, srcY, width, height));
+        };
+        copy(rows ? margin : 0, rows ? 0 : margin, 0, 0, size.cx, size.cy);
+        const int length = rows ? size.cx : size.cy;
+        for (int i = 0; i < margin; ++i) {
+          if (rows) {
+            copy(i, 0, 0, 0, 1, size.cy);
+            copy(margin + length + i, 0, length - 1, 0, 1, size.cy);
+          } else {
+            copy(0, i, 0, 0, size.cx, 1);
+            copy(0, margin + length + i, 0, length - 1, size.cx, 1);
+          }
+        }
+        // Without alpha only the colour is the picture's: the unused byte is the device's copy's.
+        const DWORD compared = Graphics2D::ColorFormatHasAlpha(format) ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        Graphics2D::CSurfaceLocker copyLock(&scratch.m_Copy), expectedLock(&expected);
+        for (int y = 0; y < padded.cy; ++y)
+          for (int x = 0; x < padded.cx; ++x)
+            ASSERT_EQ(expected.GetPixel(x, y) & compared, scratch.m_Copy.GetPixel(x, y) & compared) << x << ", " << y;
       }
     }
   }
