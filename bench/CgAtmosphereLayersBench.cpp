@@ -2,13 +2,15 @@
 // device at 1280x720, with the demo's pictures: noise, a horizontal scroll, sand, rain and bursting rain at a maximum of
 // 1000 particles, an aura character with four 80x300 flame strips, and a text layer; and the
 // flame step of all four strips alone. Goals: each frame under 4 ms on 2 cores, the flame step
-// under 2 ms on one core. Run as
+// under 2 ms on one core. "all threads ms" is the CPU time of every thread a frame (the raster
+// threads' work beside the benchmark thread's). Run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_CgAtmosphereLayersBench
 // and, for the strips in A4R4G4B4 (a card refusing A8R8G8B8), once more with
 // VOST_BENCH_SIXTEEN_BIT=1.
 #include <benchmark/benchmark.h>
 
 #include "bench/Graphics3DWindow.h"
+#include "bench/ProcessCpu.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageAura.h"
@@ -74,6 +76,7 @@ std::unique_ptr<Layer> Make(Scene& scene) {
 }
 
 void RunFrames(benchmark::State& state, Scene& scene, ITalkCgImageTaskBase& layer) {
+  process_cpu::FrameCounter cpu(state);
   for (auto _ : state) {
     layer.Update();
     scene.device->BeginScene();

@@ -1,11 +1,12 @@
 // Time per frame of the talk effect layers on the software device at 1280x720: the movie
 // layer's draw of a 1280x720 frame (decoding left out), the heaviest frame of each slash cut-in,
 // each particle kind at an amount of 1000 after its warm-up, and an eye-blink layer. Goal:
-// each under 4 ms on 2 cores; run as
+// each under 4 ms on 2 cores ("all threads ms": the CPU time of every thread a frame); run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_CgEffectsBench
 #include <benchmark/benchmark.h>
 
 #include "bench/Graphics3DWindow.h"
+#include "bench/ProcessCpu.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
@@ -72,6 +73,7 @@ Content& TheContent() {
 template <class Frame>
 void RunFrames(benchmark::State& state, Frame frame) {
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+  process_cpu::FrameCounter cpu(state);
   for (auto _ : state) {
     device->BeginScene();
     device->ClearTarget(0xFF203040);

@@ -1,10 +1,12 @@
-// Draws and clears recorded for one render target, run when a result is needed: each worker
-// thread runs the list on its own horizontal band, so order (and blending) is kept within every
-// band; a band passes over the commands whose rows all lie outside it.
+// Draws and clears recorded for one render target, run in horizontal bands: order (and blending)
+// is kept within every band; a band passes over the commands whose rows all lie outside it.
+// Once the recorded work is large enough, and the device has said that nothing recorded will be
+// dropped, the raster threads start on the commands recorded so far while more are recorded; the
+// flush finishes the bands with the calling thread's help.
 #pragma once
 
 #include <condition_variable>
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -15,56 +17,109 @@
 
 namespace vost::d3d8 {
 
-class WorkerPool {
- public:
-  explicit WorkerPool(unsigned threads);
-  ~WorkerPool();
-  unsigned Size() const { return unsigned(m_Workers.size()) + 1; }
-  // Runs job(0) .. job(count - 1) on the workers and the calling thread; returns when all are done.
-  void Run(int count, const std::function<void(int)>& job);
-
- private:
-  void WorkerLoop();
-  std::vector<std::thread> m_Workers;
-  std::mutex m_Mutex;
-  std::condition_variable m_Wake, m_Done;
-  const std::function<void(int)>* m_Job = nullptr;
-  int m_Count = 0, m_Next = 0, m_Running = 0;
-  unsigned long m_Generation = 0;
-  bool m_Stopping = false;
-};
-
 class CommandQueue {
  public:
   explicit CommandQueue(unsigned threads);
+  ~CommandQueue();
+  CommandQueue(const CommandQueue&) = delete;
+  CommandQueue& operator=(const CommandQueue&) = delete;
+
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
   // locks flush first. The vertices are copied.
   void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
+  // Until the flush, the raster threads may start before it: the caller will not discard what is
+  // recorded.
+  void AllowEarlyStart() { m_EarlyStartAllowed = true; }
   // Runs and forgets everything recorded.
   void Flush();
-  // Forgets everything recorded without running it.
+  // Forgets everything recorded without running it; once the bands have started, part of it is
+  // drawn already, and it is run to its end instead.
   void Discard();
-  bool Empty() const { return m_Commands.empty(); }
+  bool Empty() const { return m_Count == 0; }
+  // Whether the raster threads are drawing what is recorded.
+  bool Started() const { return m_Started; }
+  // Flushes whose bands started while draws were still being recorded.
+  int EarlyStarts() const { return m_EarlyStarts; }
 
  private:
-  // The lists below keep their capacity from flush to flush: recording allocates nothing once
-  // they have grown to a frame's size.
   struct Command {
     DrawState draw;
-    size_t firstVertex = 0, vertexCount = 0;  // in m_Vertices
-    int top = 0, bottom = 0;                  // the rows the command may touch, [top, bottom)
+    const ScreenVertex* vertices = nullptr;  // in m_Vertices
+    size_t vertexCount = 0;
+    int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
     TargetView clearTarget;
     PixelRect clearRect;
     uint32_t clearColor = 0;
     bool isClear = false;
   };
-  void RunBand(const PixelRect& band) const;
-  std::vector<Command> m_Commands;
-  std::vector<ScreenVertex> m_Vertices;  // of every draw recorded
+
+  // Commands in blocks that stay where they are while more are recorded (block k holds
+  // kFirstBlock << k of them), so that bands read the published ones as the recording thread
+  // appends. The blocks are kept from flush to flush.
+  class CommandStore {
+   public:
+    Command& At(size_t index) const;
+    // A fresh command at `index`, its block made when missing.
+    Command& Make(size_t index);
+
+   private:
+    static constexpr size_t kFirstBlock = 64;
+    static constexpr int kBlocks = 40;
+    std::unique_ptr<Command[]> m_Blocks[kBlocks];
+  };
+
+  // Every draw's vertices, in blocks that never move; kept from flush to flush.
+  class VertexStore {
+   public:
+    const ScreenVertex* Append(std::span<const ScreenVertex> vertices);
+    void Clear() { m_Block = 0, m_Used = 0; }
+
+   private:
+    struct Block {
+      std::unique_ptr<ScreenVertex[]> vertices;
+      size_t capacity = 0;
+    };
+    std::vector<Block> m_Blocks;
+    size_t m_Block = 0, m_Used = 0;
+  };
+
+  struct Band {
+    PixelRect rect;
+    size_t done = 0;  // commands run on it
+    bool busy = false;
+  };
+
+  void Added(int top, int bottom);
+  void Start(int bands);
+  void Publish();
+  // A band with published commands it has not run that no thread is running, or -1; under m_Mutex.
+  int PickBand();
+  bool AllBandsDone() const;
+  // Runs the picked band's published commands; called and returns with `lock` held.
+  void RunPicked(int band, std::unique_lock<std::mutex>& lock);
+  void RunCommands(const PixelRect& band, size_t from, size_t to) const;
+  void WorkerLoop();
+  void Reset();
+
+  CommandStore m_Commands;
+  VertexStore m_Vertices;
+  size_t m_Count = 0;
   int m_TargetHeight = 0, m_TargetWidth = 0;
   size_t m_PixelWork = 0;
-  WorkerPool m_Pool;
+  // Recording thread only.
+  bool m_EarlyStartAllowed = false, m_Started = false;
+  size_t m_Unpublished = 0, m_UnpublishedWork = 0;
+  int m_EarlyStarts = 0;
+
+  std::mutex m_Mutex;
+  std::condition_variable m_Work, m_Finished;
+  // Under m_Mutex.
+  std::vector<Band> m_Bands;  // sized only while no band runs
+  size_t m_Published = 0;
+  int m_NextPick = 0;
+  bool m_Active = false, m_Closed = false, m_Stopping = false;
+  std::vector<std::thread> m_Workers;
 };
 
 }  // namespace vost::d3d8

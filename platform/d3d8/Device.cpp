@@ -154,6 +154,7 @@ void Device::RunQueue() {
   m_Queue.Flush();
   m_RenderTarget->Pixels().Changed();
   m_QueueDigest = {};
+  m_QueueSteps.clear();
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
@@ -254,6 +255,11 @@ FrameShortcutCount Device::ShortcutCounts() {
   return m_ShortcutCount;
 }
 
+int Device::EarlyRasterStarts() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_Queue.EarlyStarts();
+}
+
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
@@ -324,7 +330,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   if (repeats && !verify) {
     m_Queue.Discard();
     m_QueueDigest = {};
+    m_QueueSteps.clear();
   } else {
+    if (!repeats) m_KeptSteps.swap(m_QueueSteps);
     RunQueue();
   }
   if (!ShowsKeptFrame(area)) {
@@ -352,7 +360,17 @@ bool Device::ShowsKeptFrame(const RECT& area) const {
 
 bool Device::RepeatsKeptFrame(const RECT& area) const {
   return ShowsKeptFrame(area) && m_RenderTarget.Get() == m_BackBuffer.Get() && !m_Queue.Empty() &&
-         m_QueueClearsFirst && m_QueueDigest.Value() == m_Kept.digest;
+         !m_Queue.Started() && m_QueueClearsFirst && m_QueueDigest.Value() == m_Kept.digest;
+}
+
+void Device::CommandQueued() {
+  const uint64_t digest = m_QueueDigest.Value();
+  const size_t index = m_QueueSteps.size();
+  m_QueueSteps.push_back(digest);
+  // The kept frame's area is taken as Present's: another area only keeps the threads waiting.
+  const bool mayRepeat = ShowsKeptFrame(m_Kept.area) && m_RenderTarget.Get() == m_BackBuffer.Get() &&
+                         m_QueueClearsFirst && index < m_KeptSteps.size() && m_KeptSteps[index] == digest;
+  if (!mayRepeat) m_Queue.AllowEarlyStart();
 }
 
 void Device::KeepFrame(const RECT& area, uint64_t digest) {
@@ -417,6 +435,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     m_QueueDigest.AddValue(kClearDigestTag);
     m_QueueDigest.AddValue(value);
     m_QueueDigest.AddValue(rect);
+    CommandQueued();
     m_Queue.AddClear(target, rect, value);
   };
   if (count == 0) clear(area);
@@ -694,6 +713,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   const DrawState state = MakeDrawState(m_Primitives.texCoordSets);
   if (m_Queue.Empty()) m_QueueClearsFirst = false;
   DigestDraw(state);
+  CommandQueued();
   m_Queue.AddDraw(state, m_Primitives.triangles);
   return S_OK;
 }
@@ -844,5 +864,6 @@ void FailNextReset(IDirect3DDevice8* device) { AsDevice(device)->FailNextReset()
 void StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording(); }
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevice(device)->ShortcutCounts(); }
+int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
 
 }  // namespace vost::d3d8

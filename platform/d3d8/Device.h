@@ -98,6 +98,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void StartRecording();
   std::vector<RecordedCall> TakeRecording();
   FrameShortcutCount ShortcutCounts();
+  int EarlyRasterStarts();
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
@@ -133,6 +134,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   DrawState MakeDrawState(int texCoordSets);
   // Adds a draw about to be recorded to the digest of the recorded commands.
   void DigestDraw(const DrawState& state);
+  // As a command joins the queue (its digest taken): once the frame can no longer be the kept one again, nothing
+  // recorded will be dropped, and the raster threads may start on it before the flush.
+  void CommandQueued();
   // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
   void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
@@ -173,6 +177,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // The states' own digests, which draws mostly repeat.
   RepeatedBlockDigest m_RenderStatesDigest, m_StageStatesDigest, m_PixelConstantsDigest;
   bool m_QueueClearsFirst = false;
+  // The digest after each recorded command, and the kept frame's likewise.
+  std::vector<uint64_t> m_QueueSteps, m_KeptSteps;
   struct KeptFrame {
     bool valid = false;
     uint64_t digest = 0;       // of the draws it was drawn with

@@ -791,11 +791,18 @@ class TriangleDrawer {
     sampleAlone(0, first);
     sampleAlone(end, count);
     if (first == end) return;
-    int i = first + m_Kernels.bilinearInside(view.texels, view.width, view.height, view.pitch, view.alphaOr,
-                                             uStart + u.perX * first, vStart + v.perX * first, u.perX, v.perX,
-                                             end - first, &m_Texels[size_t(first)]);
+    auto sampleSteps = [&](int from, int pixels) {
+      return from + m_Kernels.bilinearInside(view.texels, view.width, view.height, view.pitch, view.alphaOr,
+                                             uStart + u.perX * from, vStart + v.perX * from, u.perX, v.perX, pixels,
+                                             &m_Texels[size_t(from)]);
+    };
+    const int i = sampleSteps(first, end - first);
     if (i == end) return;
-    // The rest, less than a step: listed, the unused lanes at texel (0, 0), which is inside.
+    // The rest, less than a step, as the step that ends the run where the run is a step long: the
+    // pixels before the rest are sampled again, to the texels they have.
+    const int step = m_Kernels.pixelsPerStep;
+    if (end - i < step && end - first >= step && sampleSteps(end - step, step) == end) return;
+    // Else listed, the unused lanes at texel (0, 0), which is inside.
     int32_t xs[kWidestStep] = {}, ys[kWidestStep] = {};
     uint32_t sampled[kWidestStep];
     const int rest = end - i;

@@ -13,6 +13,18 @@ class FrameDigest {
  public:
   void Add(const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
+    // Long blocks (a draw's vertices) run four words at a time in lanes of their own, folded in at
+    // the end: one lane's serial steps made most of a small draw's recording.
+    if (bytes >= 64) {
+      uint64_t lanes[4] = {m_Value, m_Value ^ 1, m_Value ^ 2, m_Value ^ 3};
+      for (; bytes >= 32; p += 32, bytes -= 32)
+        for (int k = 0; k < 4; ++k) {
+          uint64_t word;
+          std::memcpy(&word, p + 8 * k, 8);
+          lanes[k] = Mixed(lanes[k], word);
+        }
+      for (uint64_t lane : lanes) Mix(lane);
+    }
     for (; bytes >= 8; p += 8, bytes -= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
@@ -31,10 +43,11 @@ class FrameDigest {
   uint64_t Value() const { return m_Value; }
 
  private:
-  void Mix(uint64_t word) {
-    m_Value = (m_Value ^ word) * 0x9E3779B97F4A7C15ull;
-    m_Value ^= m_Value >> 29;
+  static uint64_t Mixed(uint64_t value, uint64_t word) {
+    value = (value ^ word) * 0x9E3779B97F4A7C15ull;
+    return value ^ (value >> 29);
   }
+  void Mix(uint64_t word) { m_Value = Mixed(m_Value, word); }
   uint64_t m_Value = 0x243F6A8885A308D3ull;
 };
 

@@ -251,10 +251,55 @@ int BilinearSteps(const uint32_t* texels, int width, int height, int pitch, uint
   return i;
 }
 
+// Bilinear samples of a step of a magnified picture, whose pixels (texel positions tx, ty, all
+// inside) lie over at most three texel columns and two rows from the first pixel's to the last's
+// (`first`, `last`: the step's positions lie between them, as along a span): its corners are
+// picked by permutes from a block of three rows of four texels, where a gather would read each
+// one. False (nothing sampled) for other steps and blocks reaching past the texture.
+template <typename Ops>
+inline bool BilinearInBlock(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr,
+                            typename Ops::Vector tx, typename Ops::Vector ty, int32_t firstX, int32_t firstY,
+                            int32_t lastX, int32_t lastY, typename Ops::Vector* out) {
+  using V = typename Ops::Vector;
+  const int32_t column = (firstX < lastX ? firstX : lastX) >> 8, row = (firstY < lastY ? firstY : lastY) >> 8;
+  const int32_t columns = ((firstX < lastX ? lastX : firstX) >> 8) - column;
+  const int32_t rows = ((firstY < lastY ? lastY : firstY) >> 8) - row;
+  if (columns > 2 || rows > 1 || column + 3 >= width || row + rows + 1 >= height) return false;
+  const uint32_t* upper = texels + size_t(row) * size_t(pitch) + size_t(column);
+  const V orBits = Ops::Splat32(alphaOr);
+  // Rows row and row + 1, and rows row + 1 and row + 2 (row + 1 again when every pixel lies on one).
+  const V above = Ops::Or(Ops::LoadRows(upper, upper + pitch), orBits);
+  const V below = Ops::Or(Ops::LoadRows(upper + pitch, upper + size_t(rows + 1) * size_t(pitch)), orBits);
+  const V x = Ops::Sub32(Ops::template Srai32<8>(tx), Ops::Splat32(uint32_t(column)));
+  const V y = Ops::Sub32(Ops::template Srai32<8>(ty), Ops::Splat32(uint32_t(row)));
+  const V index = Ops::Add32(Ops::template Slli32<2>(y), x), next = Ops::Add32(index, Ops::Splat32(1));
+  *out = BilinearOfCorners<Ops>(Ops::Permute(above, index), Ops::Permute(above, next), Ops::Permute(below, index),
+                                Ops::Permute(below, next), tx, ty);
+  return true;
+}
+
 template <typename Ops>
 int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u, int64_t v,
                    int64_t du, int64_t dv, int count, uint32_t* out) {
-  return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, typename Ops::TexelWalk(u, v, du, dv), count, out);
+  if constexpr (!Ops::kPermutes) {
+    return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, typename Ops::TexelWalk(u, v, du, dv), count, out);
+  } else {
+    typename Ops::TexelWalk walk(u, v, du, dv);
+    const int64_t acrossU = du * (Ops::kPixels - 1), acrossV = dv * (Ops::kPixels - 1);
+    int i = 0;
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+      typename Ops::Vector tx, ty, sampled;
+      walk.Next(&tx, &ty);
+      if (!BilinearTexelsInside<Ops>(width, height, tx, ty)) break;
+      const int64_t firstU = u + du * i, firstV = v + dv * i;
+      if (!BilinearInBlock<Ops>(texels, width, height, pitch, alphaOr, tx, ty, int32_t(firstU >> 32),
+                                int32_t(firstV >> 32), int32_t((firstU + acrossU) >> 32),
+                                int32_t((firstV + acrossV) >> 32), &sampled))
+        sampled = BilinearAt<Ops>(texels, pitch, alphaOr, tx, ty);
+      Ops::Store(out + i, sampled);
+    }
+    return i;
+  }
 }
 
 template <typename Ops>

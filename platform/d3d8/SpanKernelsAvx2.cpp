@@ -20,6 +20,13 @@ struct Avx2 : simd::Avx2Ops {
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
+  // Lanes picked from a table of eight by index, and such a table of four texels from each of two rows.
+  static constexpr bool kPermutes = true;
+  static Vector Permute(Vector table, Vector index) { return _mm256_permutevar8x32_epi32(table, index); }
+  static Vector LoadRows(const uint32_t* low, const uint32_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
+  }
   // Floats eight a vector.
   using Floats = __m256;
   static constexpr int kFloats = 8;

@@ -14,6 +14,7 @@
 
 using vost::d3d8::AllowReset;
 using vost::d3d8::FailNextReset;
+using vost::d3d8::FrameShortcut;
 using vost::d3d8::LoseDevice;
 using vost::d3d8::RecordedCall;
 using vost::d3d8::StartRecording;
@@ -402,6 +403,104 @@ TEST(DeviceThreads, TrianglesAtTheBandEdgeAreDrawnByEveryBandTheyReach) {
     const Case& c = cases[i];
     for (int y : {c.firstRow, c.lastRow}) EXPECT_NE(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
     for (int y : {c.firstRow - 1, c.lastRow + 1}) EXPECT_EQ(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
+  }
+}
+
+// Frames of particles as the atmosphere layers draw them, on a 256x256 device with `threads`
+// raster threads: 400 small rotated quads of one blended texture, a draw each, over a clear.
+class ParticleFrames {
+ public:
+  ParticleFrames(unsigned threads, FrameShortcut shortcut) {
+    DeviceProfile profile = DefaultProfile();
+    profile.rasterThreads = threads;
+    profile.frameShortcut = shortcut;
+    profile.windowWidth = profile.windowHeight = kSide;
+    SetProfile(&profile);
+    m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;
+    pp.Windowed = TRUE;
+    m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device);
+    m_Device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_Texture);
+    D3DLOCKED_RECT locked;
+    m_Texture->LockRect(0, &locked, nullptr, 0);
+    for (uint32_t i = 0; i < 16 * 16; ++i) static_cast<uint32_t*>(locked.pBits)[i] = i * 2654435761u;
+    m_Texture->UnlockRect(0);
+  }
+  ~ParticleFrames() {
+    m_Texture->Release();
+    m_Device->Release();
+    m_D3d->Release();
+    SetProfile(nullptr);
+  }
+
+  // One frame presented and read back; particle `moved` (none at -1) a pixel to the right.
+  std::vector<uint32_t> Draw(int moved) {
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00203040, 1.0f, 0);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, m_Texture);
+    m_Device->SetVertexShader(kTexturedFvf);
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_Device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    for (int i = 0; i < kParticles; ++i) {
+      const uint32_t hash = uint32_t(i) * 2246822519u;
+      const float x = float(hash % 280) - 12 + (i == moved ? 1.0f : 0.0f), y = float((hash >> 12) % 280) - 12;
+      const float half = 4.0f + float(i % 17), a = 0.37f * float(i), c = std::cos(a) * half, s = std::sin(a) * half;
+      const D3DCOLOR color = (0x60u + uint32_t(i % 160)) << 24 | 0xFFFFFFu;
+      const TexturedVertex quad[4] = {{x - c + s, y - s - c, 0, 1, color, 0, 0}, {x + c + s, y + s - c, 0, 1, color, 1, 0},
+                                      {x - c - s, y - s + c, 0, 1, color, 0, 1}, {x + c - s, y + s + c, 0, 1, color, 1, 1}};
+      m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+    }
+    m_Device->SetTexture(0, nullptr);
+    m_Device->EndScene();
+    m_Device->Present(nullptr, nullptr, nullptr, nullptr);
+    IDirect3DSurface8* front = nullptr;
+    m_Device->CreateImageSurface(kSide, kSide, D3DFMT_A8R8G8B8, &front);
+    m_Device->GetFrontBuffer(front);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, 0);
+    std::vector<uint32_t> pixels(static_cast<uint32_t*>(locked.pBits), static_cast<uint32_t*>(locked.pBits) + kSide * kSide);
+    front->UnlockRect();
+    front->Release();
+    return pixels;
+  }
+
+  int EarlyStarts() const { return vost::d3d8::EarlyRasterStarts(m_Device); }
+  int Repeated() const { return vost::d3d8::FrameShortcutCounts(m_Device).repeated; }
+
+ private:
+  static constexpr UINT kSide = 256;
+  static constexpr int kParticles = 400;
+  IDirect3D8* m_D3d = nullptr;
+  IDirect3DDevice8* m_Device = nullptr;
+  IDirect3DTexture8* m_Texture = nullptr;
+};
+
+// The raster threads start on the first particles while the rest are recorded: the frames are the
+// single thread's, bit for bit, with a frame that repeats the kept one recognised (and never
+// started early) and frames that leave it at the second or the last draw drawn anew.
+TEST(DeviceThreads, BandsStartedWhileDrawsAreRecordedGiveTheSingleThreadPicture) {
+  const std::vector<int> moves = {-1, -1, 399, 1};
+  std::vector<std::vector<uint32_t>> one;
+  {
+    ParticleFrames frames(1, FrameShortcut::kOff);
+    for (int moved : moves) one.push_back(frames.Draw(moved));
+    EXPECT_EQ(0, frames.EarlyStarts());
+  }
+  ASSERT_NE(one[0], one[2]);
+  ASSERT_NE(one[0], one[3]);
+  for (unsigned threads : {2u, 4u}) {
+    ParticleFrames frames(threads, FrameShortcut::kOn);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      EXPECT_EQ(one[i], frames.Draw(moves[i])) << threads << " threads, frame " << i;
+      EXPECT_EQ(i >= 1 ? 1 : 0, frames.Repeated()) << threads << " threads, frame " << i;
+      EXPECT_EQ(i == 0 ? 1 : int(i), frames.EarlyStarts()) << threads << " threads, frame " << i;
+    }
   }
 }
 

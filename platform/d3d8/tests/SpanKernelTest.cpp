@@ -41,34 +41,42 @@ class SpanKernelAgainstReference : public ::testing::TestWithParam<bool> {
   std::mt19937 m_Random{77};
 };
 
+// Spans at any steps, and spans of magnified pictures (a few texels across a step, which AVX2
+// samples from a block of texels rather than gathering them), starting anywhere in the texture.
 TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
   constexpr int kWidth = 37, kHeight = 23, kPitch = 40;
+  const struct {
+    const char* name;
+    int stepU, stepV;  // the largest step a pixel, in 1/256 texel
+  } cases[] = {{"any steps", 256, 64}, {"magnified 4 to 20 times", 64, 13}, {"magnified 20 times, turned a little", 13, 3}};
   std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
-  int done = 0;
-  for (int round = 0; round < 2000; ++round) {
-    const StageState stage = RandomStage(texels, kWidth, kHeight, kPitch, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, round);
-    // Positions in 1/256 texel as 32.32 values; whole-texel steps (weights 0 and 256) now and then.
-    const bool whole = round % 5 == 0;
-    const int64_t u = (int64_t(Next() % (kWidth * 256)) << 32) + (whole ? 0 : Next());
-    const int64_t v = (int64_t(Next() % (kHeight * 256)) << 32) + (whole ? 0 : Next());
-    auto step = [&](int range) {
-      return whole ? (int64_t(int(Next() % 3) - 1) * 256) << 32 : int64_t(int32_t(Next())) * (int64_t(range) * 2);
-    };
-    const int64_t du = step(256), dv = step(64);
-    const int count = int(Next() % 40);
-    std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEFu);
-    const int made = Kernels().bilinearInside(texels.data(), kWidth, kHeight, kPitch, stage.texture.alphaOr, u, v, du,
-                                              dv, count, out.data());
-    ASSERT_LE(made, count);
-    ASSERT_EQ(0, made % Kernels().pixelsPerStep);
-    EXPECT_EQ(0xDEADBEEFu, out[size_t(made)]) << "wrote past what it reports";
-    for (int i = 0; i < made; ++i) {
-      const int32_t tx = int32_t((u + du * i) >> 32), ty = int32_t((v + dv * i) >> 32);
-      ASSERT_EQ(SampleAt(stage, tx, ty), out[size_t(i)]) << "round " << round << " pixel " << i;
+  for (const auto& c : cases) {
+    int done = 0;
+    for (int round = 0; round < 2000; ++round) {
+      const StageState stage = RandomStage(texels, kWidth, kHeight, kPitch, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, round);
+      // Positions in 1/256 texel as 32.32 values; whole-texel steps (weights 0 and 256) now and then.
+      const bool whole = round % 5 == 0;
+      const int64_t u = (int64_t(Next() % (kWidth * 256)) << 32) + (whole ? 0 : Next());
+      const int64_t v = (int64_t(Next() % (kHeight * 256)) << 32) + (whole ? 0 : Next());
+      auto step = [&](int range) {
+        return whole ? (int64_t(int(Next() % 3) - 1) * 256) << 32 : int64_t(int32_t(Next())) * (int64_t(range) * 2);
+      };
+      const int64_t du = step(c.stepU), dv = step(c.stepV);
+      const int count = int(Next() % 40);
+      std::vector<uint32_t> out(size_t(count) + 1, 0xDEADBEEFu);
+      const int made = Kernels().bilinearInside(texels.data(), kWidth, kHeight, kPitch, stage.texture.alphaOr, u, v,
+                                                du, dv, count, out.data());
+      ASSERT_LE(made, count);
+      ASSERT_EQ(0, made % Kernels().pixelsPerStep);
+      EXPECT_EQ(0xDEADBEEFu, out[size_t(made)]) << "wrote past what it reports";
+      for (int i = 0; i < made; ++i) {
+        const int32_t tx = int32_t((u + du * i) >> 32), ty = int32_t((v + dv * i) >> 32);
+        ASSERT_EQ(SampleAt(stage, tx, ty), out[size_t(i)]) << c.name << ", round " << round << " pixel " << i;
+      }
+      done += made;
     }
-    done += made;
+    EXPECT_GT(done, 4000) << c.name;  // the loops really ran
   }
-  EXPECT_GT(done, 4000);  // the loops really ran
 }
 
 // The listed samplers of the shader path, point and bilinear, stop at the first step with a texel
