@@ -11,12 +11,16 @@
 //   the libraries of an OpenGL stack the process mapped (the exit status is 1 when there are any),
 //   and the movie libraries it mapped by the title.
 // The run clicks through the first start (1280 x 720, OK, yes) and waits through the logos.
+//   bench_GameWindow --peer FOLDER COMMAND...
+// measures a peer engine the same way, up to its first screen's figures: COMMAND run in FOLDER
+// (a scene of its own that shows one picture and waits).
 // GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness,
 // the picture's digest (to compare the pictures of two builds).
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -47,6 +51,7 @@ struct Sample {
   Clock::time_point at;
   uint64_t digest;
   double brightness;  // mean of the samples, 0-255
+  int width;          // of the window
 };
 
 class GameScreen {
@@ -101,6 +106,7 @@ class GameScreen {
     }
     sample.digest = digest;
     sample.brightness = count ? double(sum) / (3.0 * count) : 0;
+    sample.width = attributes.width;
     return true;
   }
 
@@ -210,11 +216,13 @@ std::vector<std::string> OpenGlMappings(pid_t pid) {
   return MappedLibraries(pid, {"libGL", "libEGL", "libGLX", "libLLVM", "swrast", "_dri.so", "libgallium"});
 }
 
+// The cursor moved onto the point first and the button pressed a frame or more later, as a
+// player's hand does: a button sees the cursor arrive before the press.
 void Click(int x, int y, pid_t pid) {
   // The game's window, found by its process; coordinates inside its client area.
-  const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                              " | head -n1 | xargs -I{} xdotool mousemove --window {} " + std::to_string(x) + " " +
-                              std::to_string(y) + " click 1";
+  const std::string command = "w=$(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                              " | head -n1) && xdotool mousemove --window \"$w\" " + std::to_string(x) + " " +
+                              std::to_string(y) + " sleep 0.1 click 1";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "click at %d,%d failed\n", x, y);
 }
 
@@ -246,6 +254,61 @@ void Stop(pid_t pid) {
   }
 }
 
+// Samples the screen every 3 ms until `done` holds for the samples so far (true) or `seconds`
+// passed or the process ended (false).
+template <class Done>
+bool WaitFor(GameScreen& screen, pid_t pid, double seconds, Done done) {
+  const Clock::time_point until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::vector<Sample> samples;
+  while (Clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
+    Sample sample;
+    if (screen.Take(sample)) {
+      samples.push_back(sample);
+      if (done(samples)) return true;
+    }
+    Sleep(0.003);
+  }
+  return false;
+}
+
+// Through the first start, on the scenes' own layout: on the 800 x 600 screen the first size
+// button (1280 x 720; buttons from (217, 234), 170 x 36 cells) and OK (from (362, 391), 158 x 56);
+// in the 1280 x 720 window that opens, once the question has zoomed open, its yes button (from
+// (361, 188), one 560 x 108 cell of its frame picture). Each step waits for what it leads to and
+// is tried again if that does not come (a click in a busy frame can be lost); false when the
+// logos were not reached.
+bool PassFirstStart(GameScreen& screen, pid_t pid) {
+  constexpr int kWide = 1280;
+  auto wide = [](const std::vector<Sample>& seen) { return seen.back().width == kWide; };
+  bool resized = false;
+  for (int attempt = 0; attempt < 3 && !resized; ++attempt) {
+    Click(217 + 85, 234 + 18, pid);
+    Sleep(0.3);
+    Click(362 + 79, 391 + 28, pid);
+    resized = WaitFor(screen, pid, 10, wide);
+  }
+  if (!resized) return false;
+  // Open once the wide picture stayed the same half a second (the zoom takes 15 frames).
+  Sample question{};
+  auto still = [&question](const std::vector<Sample>& seen) {
+    size_t first = seen.size() - 1;
+    while (first > 0 && seen[first - 1].digest == seen.back().digest && seen[first - 1].width == kWide) --first;
+    question = seen.back();
+    return seen.back().width == kWide && Seconds(seen[first].at, seen.back().at) >= 0.5;
+  };
+  if (!WaitFor(screen, pid, 10, still)) return false;
+  // Yes: the question closes, the stage picture stays 30 frames, and the logos start from black.
+  auto dark = [&question](const std::vector<Sample>& seen) {
+    return seen.back().brightness < 0.5 * question.brightness;
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Click(361 + 280, 188 + 54, pid);
+    if (WaitFor(screen, pid, 3, dark)) return true;
+  }
+  return false;
+}
+
 // Samples the screen every `interval` until `until` (or the process ends), appending to `samples`.
 void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<Sample>& samples, double interval = 0.003) {
   while (Clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -255,25 +318,17 @@ void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<S
   }
 }
 
-}  // namespace
+// The names of the first screen's figures.
+struct FirstScreenNames {
+  const char* picture;
+  const char* cpu;
+  const char* peak;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_GameWindow GAME USERDATA\n");
-    return 2;
-  }
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::string game = argv[1], userData = argv[2];
-  if (std::system(("rm -rf '" + userData + "' && mkdir -p '" + userData + "'").c_str()) != 0) return 2;
-  if (std::system("command -v xdotool >/dev/null") != 0) {
-    std::fprintf(stderr, "needs xdotool\n");
-    return 2;
-  }
-  const Clock::time_point start = Clock::now();
-  const pid_t pid = StartGame(game, userData);
-  GameScreen screen(pid);
-
-  // The first picture.
+// The first screen, from `start`: when its first picture came (a sample with a pixel not black),
+// the process's CPU over 5 s of the still screen from 3 s after that, and its peak resident
+// memory by then. False, and said, when no picture came within 60 s.
+bool MeasureFirstScreen(GameScreen& screen, pid_t pid, Clock::time_point start, const FirstScreenNames& names) {
   Sample sample{};
   Clock::time_point firstPicture{};
   while (waitpid(pid, nullptr, WNOHANG) == 0 && Seconds(start, Clock::now()) < 60) {
@@ -285,27 +340,62 @@ int main(int argc, char** argv) {
   }
   if (firstPicture == Clock::time_point{}) {
     std::fprintf(stderr, "no picture within 60 s\n");
+    return false;
+  }
+  std::printf("%-28s%8.3f s\n", names.picture, Seconds(start, firstPicture));
+  Sleep(3.0 - Seconds(firstPicture, Clock::now()));
+  const double cpu = CpuSeconds(pid);
+  const Clock::time_point from = Clock::now();
+  Sleep(5.0);
+  std::printf("%-28s%8.1f %%core\n", names.cpu, 100.0 * (CpuSeconds(pid) - cpu) / Seconds(from, Clock::now()));
+  std::printf("%-28s%8.1f MB\n", names.peak, StatusKb(pid, "VmHWM:") / 1024.0);
+  return true;
+}
+
+// A peer engine showing a scene of its own: COMMAND started in FOLDER, its output dropped, and
+// its first screen measured as the game's is.
+int RunPeer(const char* folder, char** command) {
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (chdir(folder) != 0 || null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+    execvp(command[0], command);
+    _exit(127);
+  }
+  GameScreen screen(pid);
+  const bool shown = MeasureFirstScreen(screen, pid, start, {"peer: first picture", "peer: static screen",
+                                                            "peer: peak resident"});
+  Stop(pid);
+  return shown ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc >= 4 && std::strcmp(argv[1], "--peer") == 0) return RunPeer(argv[2], argv + 3);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: bench_GameWindow GAME USERDATA | bench_GameWindow --peer FOLDER COMMAND...\n");
+    return 2;
+  }
+  const std::string game = argv[1], userData = argv[2];
+  if (std::system(("rm -rf '" + userData + "' && mkdir -p '" + userData + "'").c_str()) != 0) return 2;
+  if (std::system("command -v xdotool >/dev/null") != 0) {
+    std::fprintf(stderr, "needs xdotool\n");
+    return 2;
+  }
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = StartGame(game, userData);
+  GameScreen screen(pid);
+  if (!MeasureFirstScreen(screen, pid, start, {"first picture on screen", "static first-start screen",
+                                                "peak resident, first start"})) {
     Stop(pid);
     return 1;
   }
-  std::printf("first picture on screen     %8.3f s\n", Seconds(start, firstPicture));
 
-  // The static first-start screen.
-  Sleep(3.0 - Seconds(firstPicture, Clock::now()));
-  double cpu = CpuSeconds(pid);
-  Clock::time_point from = Clock::now();
-  Sleep(5.0);
-  std::printf("static first-start screen   %8.1f %%core\n",
-              100.0 * (CpuSeconds(pid) - cpu) / Seconds(from, Clock::now()));
-  std::printf("peak resident, first start  %8.1f MB\n", StatusKb(pid, "VmHWM:") / 1024.0);
-
-  // Through the first start to the logos, then the title. The first-start screen is 800 x 600;
-  // the question is asked in the new 1280 x 720 window.
-  Click(217 + 85, 234 + 18, pid);
-  Sleep(0.5);
-  Click(362 + 79, 391 + 28, pid);
-  Sleep(2.0);
-  Click(640, 240, pid);
+  // Through the first start to the logos, then the title.
+  if (!PassFirstStart(screen, pid)) std::fprintf(stderr, "the first start's clicks did not reach the logos\n");
   // The logos are dark pictures on black, the title a bright one that fades in from black: the
   // title is there once the screen stayed bright 3 s.
   constexpr double kBright = 40;

@@ -60,7 +60,6 @@ void CTitleScene::_Create() {
   const float s = GetMenuScale();
   m_Confirm = std::make_unique<CConfirmationWindow>(app);
   _LoadPictures();
-  _CreateButtons(s);
   m_State = 0;
   m_PulseAngle = 0;
   app->GetConfigData().ConfigData[kStoryTalkFlag] = 0;
@@ -77,16 +76,30 @@ void CTitleScene::_Create() {
   m_LogoX = {};
 }
 
+// What the intro draws. The band shows only under the picture of a 4:3 window, and the window's
+// shape changes only with the window, which makes the scene again.
 void CTitleScene::_LoadPictures() {
   LoadScenePicture(m_Background, "obj\\d000_000.bmp");
   static const char* const kLayerFiles[kLayerCount] = {"obj\\d000_200.bmp", "obj\\d000_201.bmp", "obj\\d000_202.bmp",
                                                        "obj\\d000_203.bmp"};
   for (int i = 0; i < kLayerCount; ++i) LoadScenePicture(m_Layer[i], kLayerFiles[i]);
   LoadScenePicture(m_Prompt, "obj\\d001_000.bmp");
-  LoadScenePicture(m_Band, "obj\\n000_000.bmp");
+  if (GetOwner()->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] == 1) LoadScenePicture(m_Band, "obj\\n000_000.bmp");
   LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
+}
+
+// The logo and its mark first show as the intro's layers give way, after the fade from the logo
+// scene, which holds both scenes' pictures: made then.
+void CTitleScene::_LoadLogo() {
   LoadScenePicture(m_Mark, "obj\\d000_003.bmp");
   LoadScenePicture(m_Logo, "obj\\d000_006.bmp");
+}
+
+// The menus' pictures and buttons, made at the first click on the prompt: nothing of them shows
+// before the menu opens after the prompt's blink. They stay until the scene is made again.
+void CTitleScene::_MakeMenu() {
+  if (m_MenuMade) return;
+  m_MenuMade = true;
   LoadScenePicture(m_HintPlate, "obj\\d003_003.bmp");
   LoadScenePicture(m_MainCaptions, "obj\\d002_003.bmp");
   LoadScenePicture(m_ExtraCaptions, "obj\\d002_005.bmp");
@@ -96,6 +109,7 @@ void CTitleScene::_LoadPictures() {
   LoadScenePicture(m_ExtraNotes, "obj\\d003_002.bmp");
   m_MainCaptionCells = VostGameSDK4th::GameBase::CDivideTexture(&m_MainCaptions, kMainCount, 1);
   m_ExtraCaptionCells = VostGameSDK4th::GameBase::CDivideTexture(&m_ExtraCaptions, kExtraCount, 1);
+  _CreateButtons(GetMenuScale());
 }
 
 void CTitleScene::_CreateButtons(float s) {
@@ -160,6 +174,7 @@ void CTitleScene::_StartMusic() {
 
 void CTitleScene::_Release() {
   m_Confirm.reset();
+  m_MenuMade = false;
   m_MainGroup.Clear();
   m_ExtraGroup.Clear();
   for (auto& button : m_MainButton) button.Release();
@@ -167,10 +182,24 @@ void CTitleScene::_Release() {
   for (auto& effect : m_Hover) effect.Release();
   for (auto& effect : m_Note) effect.Release();
   m_Strip.Release();
-  for (auto* picture : {&m_Background, &m_Layer[0], &m_Layer[1], &m_Layer[2], &m_Layer[3], &m_Prompt, &m_Band,
-                        &m_Frame, &m_Mark, &m_Logo, &m_HintPlate, &m_MainCaptions, &m_ExtraCaptions, &m_MainPicture,
-                        &m_ExtraPicture, &m_MainNotes, &m_ExtraNotes})
-    picture->Release();
+  for (CScenePicture* picture : _Pictures()) picture->Release();
+}
+
+std::array<CScenePicture*, CTitleScene::kPictureCount> CTitleScene::_Pictures() {
+  return {&m_Background, &m_Layer[0],   &m_Layer[1],      &m_Layer[2],   &m_Layer[3],     &m_Prompt,
+          &m_Band,       &m_Frame,      &m_Mark,          &m_Logo,       &m_HintPlate,    &m_MainCaptions,
+          &m_ExtraCaptions, &m_MainPicture, &m_ExtraPicture, &m_MainNotes, &m_ExtraNotes};
+}
+
+void CTitleScene::MakeLaterPictures() {
+  _LoadLogo();
+  _MakeMenu();
+}
+
+int CTitleScene::GetHeldPictureCount() {
+  int held = 0;
+  for (CScenePicture* picture : _Pictures()) held += picture->IsCreated() ? 1 : 0;
+  return held;
 }
 
 void CTitleScene::Restore() {
@@ -266,6 +295,7 @@ void CTitleScene::_Step() {
       m_PulseAngle += 4;
       auto& keys = app->GetVirtualKey();
       if (!keys.IsPush(GK_OK) && !keys.IsPush(GK_NO)) break;
+      _MakeMenu();
       app->PlaySystemSound0();
       m_Timer.Set(0, 30, 30);
       m_State = PROMPT_BLINK;
@@ -346,6 +376,7 @@ void CTitleScene::_Intro() {
       break;
     }
     case 2:
+      _LoadLogo();
       m_MenuAlpha.Set(0, 255, kIntroFrames);
       m_LogoX.Set(-50, 2, kIntroFrames);
       m_LayerAlpha[3].Set(0, 255, 20);

@@ -13,13 +13,14 @@
 #include "sdk/gamebase/motion/MotionTextureEx.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 
+#include <array>
 #include <memory>
 
 namespace Velmora {
 
 class CTitleScene : public IGameTask, public IChangeWindow {
  public:
-  static constexpr int kMainCount = 6, kExtraCount = 3, kLayerCount = 4;
+  static constexpr int kMainCount = 6, kExtraCount = 3, kLayerCount = 4, kPictureCount = 17;
   enum MainButton { NEW_GAME = 0, LOAD = 1, EXTRAS = 2, SETTINGS = 3, WEB_PAGE = 4, EXIT = 5 };
   enum State { PROMPT_WAIT = 6, PROMPT_BLINK = 7, MAIN_MENU = 10, EXTRAS_MENU = 22, LEAVING = 100 };
   static constexpr int kExitMessage = 0;
@@ -53,6 +54,11 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   CButtonManager2& GetExtraGroup() { return m_ExtraGroup; }
   CConfirmationWindow* GetConfirmation() { return m_Confirm.get(); }
   CScrollStrip& GetStrip() { return m_Strip; }
+  // The pictures the scene holds now, of the kPictureCount it can.
+  int GetHeldPictureCount();
+  // Makes now what the scene makes as the intro and the first click on the prompt reach it: the
+  // logo's pictures and the menus' pictures and buttons.
+  void MakeLaterPictures();
 
  private:
   struct MenuRow {
@@ -63,7 +69,10 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   void _Create();
   void _Release();
   void _LoadPictures();
+  void _LoadLogo();
+  void _MakeMenu();
   void _CreateButtons(float s);
+  std::array<CScenePicture*, kPictureCount> _Pictures();
   void _StartMusic();
   void _UpdateInput(bool idle);
   // The answer to the exit question; true when the frame ends with it.
@@ -92,6 +101,7 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   MenuRow m_Rows[kMainCount];
   int m_State = 0;
   int m_PulseAngle = -128;
+  bool m_MenuMade = false;
   bool m_Registered = false;
 };
 

@@ -142,13 +142,18 @@ class FrontSceneFixture : public Graphics3DTesting::GraphicsFixture {
     return false;
   }
 
-  uint32_t DrawAndRead(int x, int y) {
+  // The scene drawn over green, read back whole.
+  std::vector<uint32_t> DrawTarget() {
     EXPECT_TRUE(Device()->BeginScene());
     Device()->ClearTarget(0xFF00FF00);
     m_Scene->Draw();
     Device()->EndScene();
+    return ReadTarget();
+  }
+  uint32_t DrawAndRead(int x, int y) {
+    const std::vector<uint32_t> target = DrawTarget();
     const SIZE size = Device()->GetScreenSize();
-    return ReadTarget()[size_t(y) * size.cx + x] & 0xFFFFFF;
+    return target[size_t(y) * size.cx + x] & 0xFFFFFF;
   }
 
   static inline std::filesystem::path s_Folder;

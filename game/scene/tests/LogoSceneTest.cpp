@@ -96,23 +96,16 @@ TEST_F(LogoSceneTest, AtTheJumpThePicturesTheFadeDoesNotDrawGoAndItsPictureStays
     SCOPED_TRACE(aspect);
     CLogoScene& logo = StartLogo(false, 1024, 768, aspect);
     g_Calls.clear();
-    auto picture = [&] {
-      EXPECT_TRUE(Device()->BeginScene());
-      Device()->ClearTarget(0xFF00FF00);
-      m_Scene->Draw();
-      Device()->EndScene();
-      return ReadTarget();
-    };
     Frames(579);
     ASSERT_FALSE(Called("jump 6 1 60"));
     EXPECT_EQ(6, logo.GetHeldPictureCount());
-    const std::vector<uint32_t> before = picture();
+    const std::vector<uint32_t> before = DrawTarget();
     Frame();
     ASSERT_TRUE(Called("jump 6 1 60"));
     EXPECT_EQ(aspect == 1 ? 2 : 1, logo.GetHeldPictureCount());  // the background, the band in 4:3
-    EXPECT_TRUE(before == picture());
+    EXPECT_TRUE(before == DrawTarget());
     Frames(3);
-    EXPECT_TRUE(before == picture());
+    EXPECT_TRUE(before == DrawTarget());
     Stop();
   }
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace FrontTesting {
 namespace {
 
@@ -14,8 +18,11 @@ POINT Row(int i) { return POINT{827 + 40, 185 + 57 * i + 25}; }
 
 class TitleSceneTest : public FrontSceneFixture {
  protected:
-  CTitleScene& StartTitle(int musicVolume = 100) {
-    return Start<CTitleScene>(1280, 720, 1920, 1080, [&](auto& config) { config.ConfigData[8] = musicVolume; });
+  CTitleScene& StartTitle(int musicVolume = 100, int width = 1280, int height = 720, int aspect = 0) {
+    return Start<CTitleScene>(width, height, 1920, 1080, [&](auto& config) {
+      config.ConfigData[8] = musicVolume;
+      config.ConfigData[52] = aspect;
+    });
   }
   // Updates until the state is reached; the count taken.
   int RunTo(CTitleScene& title, int state, int limit = 400) {
@@ -148,6 +155,91 @@ TEST_F(TitleSceneTest, CancelLeadsBackAMenuAtATime) {
   Cancel();
   EXPECT_GE(title.GetState(), 11);
   EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+}
+
+uint64_t Digest(const std::vector<uint32_t>& pixels) {
+  uint64_t digest = 1469598103934665603ull;
+  for (uint32_t pixel : pixels) digest = (digest ^ pixel) * 1099511628211ull;
+  return digest;
+}
+
+// The logo's pictures come as the intro reaches it and the menus' with the click on the prompt:
+// the fade from the logo scene, which holds that scene's pictures as well, holds none of them,
+// nor the band a 16:9 window never shows. No frame changes for it: where they can show (the logo
+// sliding in, the click and the prompt's blink, the menus opening, a button under the cursor, the
+// extras menu) the frames equal those of a scene that made every picture at the start.
+TEST_F(TitleSceneTest, TheLogoAndTheMenusComeWhenFirstShownAndNoFrameChanges) {
+  struct Case {
+    int width, height, aspect;
+    int heldAtStart;  // background, four layers, prompt, frame; the band in 4:3
+    bool compareFrames;
+  };
+  const Case cases[] = {{320, 180, 0, 7, true}, {320, 240, 1, 8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aspect);
+    const int heldWithMenus = CTitleScene::kPictureCount - (c.aspect == 1 ? 0 : 1);
+    std::vector<uint64_t> frames[2];
+    for (bool early : {false, true}) {
+      if (early && !c.compareFrames) break;
+      SCOPED_TRACE(early ? "made at the start" : "made when first shown");
+      CTitleScene& title = StartTitle(100, c.width, c.height, c.aspect);
+      if (early) title.MakeLaterPictures();
+      auto held = [&](int expected) {
+        if (!early) EXPECT_EQ(title.GetHeldPictureCount(), expected) << "state " << title.GetState();
+      };
+      // Every third frame of those stretches is drawn: a picture missing or a button set up
+      // otherwise shows in the frames that follow as well.
+      bool drawing = false;
+      int count = 0;
+      std::vector<uint64_t>& seen = frames[early ? 1 : 0];
+      auto frame = [&] {
+        Frame();
+        if (drawing && c.compareFrames && ++count % 3 == 0) seen.push_back(Digest(DrawTarget()));
+      };
+      auto runTo = [&](int state) {
+        for (int n = 0; n < 400 && title.GetState() != state; ++n) frame();
+        ASSERT_EQ(title.GetState(), state);
+      };
+      // A press on one frame, the release on the next; the point on the 1280-wide grid.
+      const float s = float(c.width) / 1280.0f;
+      auto click = [&](POINT p) {
+        const int x = int(float(p.x) * s), y = int(float(p.y) * s);
+        VostInjectMouseMove(Window(), x, y);
+        VostInjectMouseButton(Window(), VostButtonLeft, true, x, y);
+        frame();
+        VostInjectMouseButton(Window(), VostButtonLeft, false, x, y);
+        frame();
+      };
+      auto hover = [&](POINT p) {
+        VostInjectMouseMove(Window(), int(float(p.x) * s), int(float(p.y) * s));
+        for (int n = 0; n < CButtonManager2::kTransitionSteps + 5; ++n) frame();
+      };
+      held(c.heldAtStart);
+      runTo(2);
+      held(c.heldAtStart);
+      drawing = true;
+      frame();
+      held(c.heldAtStart + 2);  // the logo and its mark
+      runTo(4);
+      drawing = false;
+      runTo(CTitleScene::PROMPT_WAIT);
+      held(c.heldAtStart + 2);
+      drawing = true;
+      frame();
+      click(POINT{20, 20});
+      held(heldWithMenus);
+      runTo(CTitleScene::MAIN_MENU);
+      hover(Row(CTitleScene::SETTINGS));
+      click(Row(CTitleScene::EXTRAS));
+      runTo(CTitleScene::EXTRAS_MENU);
+      hover(Row(1));
+      held(heldWithMenus);
+      Stop();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    const auto differs = std::mismatch(frames[0].begin(), frames[0].end(), frames[1].begin());
+    EXPECT_EQ(differs.first - frames[0].begin(), ptrdiff_t(frames[0].size())) << "the first frame that differs";
+  }
 }
 
 // The music's playing needs a sound device; the headless run of the game hears it.
