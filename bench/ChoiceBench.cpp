@@ -3,7 +3,7 @@
 // the plate, its banner and the two options zooming and fading in), and the last-choice snapshot
 // that a click takes, with a background and a character in the talk picture. Goals: 60 frames a
 // second on 2 cores; the snapshot under 2 ms. Run as
-//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=2 taskset -c 0,1 \
+//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=2 taskset -c 0,1
 //     build/release/bench/bench_ChoiceBench
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // obj.pak, the seen and variant counts) and one frame (update and draw) of the CG viewer
 // scrolling a 2560 x 1440 CG at 1280 x 720 as the cursor sweeps across, on the software device.
 // Goals: the sheet under 100 ms; the viewer at 60 frames a second on 2 cores. Run as
-//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=2 taskset -c 0,1 \
+//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VOST_D3D8_THREADS=2 taskset -c 0,1
 //     build/release/bench/bench_GalleryScenesBench
 #include <benchmark/benchmark.h>
 

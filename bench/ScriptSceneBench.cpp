@@ -39,7 +39,7 @@ std::string WriteSceneScripts(const bmpfixture::Folder& folder) {
     main += "#include \"part" + std::to_string(part) + ".nut\"\n";
     std::string text = "/* part " + std::to_string(part) + " of the scene */\n";
     for (int f = 0; f < 66; ++f) {
-      const std::string name = "f" + std::to_string(part) + "_" + std::to_string(f);
+      const std::string name = std::string("f").append(std::to_string(part)) + "_" + std::to_string(f);
       text += "function " + name + "(a, b) {\n  local s = a; // a running sum\n";
       text += "  for (local i = 0; i < b; i++) s += i * 2;\n  if (s > 100) s = s % 100;\n";
       text += "  return s;\n}\n\n";
