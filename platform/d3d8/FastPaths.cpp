@@ -79,6 +79,13 @@ struct Axis {  // texel lookups along one axis, one entry per pixel
   bool stepsWhole = true;
 };
 
+// Along an axis where the coordinate goes from c0 at pixel position p0 to c1 at p1: the texel
+// position of the pixel at `pixel`, and the first texel it reads.
+int32_t AxisTexelPosition(int size, double c0, double c1, double p0, double p1, int pixel) {
+  return TexelPositionOf(c0 + (pixel - p0) * (c1 - c0) / (p1 - p0), size);
+}
+int FirstTexel(bool linear, int32_t texel) { return linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits; }
+
 void BuildAxis(const StageState& stage, int size, DWORD address, double c0, double c1, double p0, double p1,
                int from, int to, Axis* axis) {
   const int count = std::max(0, to - from);
@@ -89,9 +96,8 @@ void BuildAxis(const StageState& stage, int size, DWORD address, double c0, doub
   const bool linear = stage.Linear();
   int32_t previous = 0;
   for (int i = 0; i < count; ++i) {
-    const double coordinate = c0 + (from + i - p0) * (c1 - c0) / (p1 - p0);
-    const int32_t texel = TexelPositionOf(coordinate, size);
-    const int whole = linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits;
+    const int32_t texel = AxisTexelPosition(size, c0, c1, p0, p1, from + i);
+    const int whole = FirstTexel(linear, texel);
     axis->first[i] = AddressTexel(whole, size, address);
     axis->second[i] = AddressTexel(whole + 1, size, address);
     axis->weight[i] = linear ? uint32_t(texel) & 255u : 0;
@@ -908,6 +914,38 @@ PixelRect QuadArea(const Quad& quad, const PixelRect& clip) {
   return Intersect(rect, clip);
 }
 
+// The first and last texel a quad's axis reads over pixels [from, to) with a weight: the texel
+// positions move monotonically along the axis, so those of its end pixels bound them all; a linear
+// filter mixes in the texel after the last one only where the last position has a fraction (with
+// none, the mix gives the texel itself whatever lies after it).
+std::pair<int, int> AxisTexelReach(bool linear, int size, double c0, double c1, double p0, double p1, int from,
+                                   int to) {
+  const int32_t a = AxisTexelPosition(size, c0, c1, p0, p1, from);
+  const int32_t b = AxisTexelPosition(size, c0, c1, p0, p1, to - 1);
+  const int32_t last = std::max(a, b);
+  const bool mixesNext = linear && (last & 255) != 0;
+  return {FirstTexel(linear, std::min(a, b)), FirstTexel(linear, last) + (mixesNext ? 1 : 0)};
+}
+
+// Whether every texel the quad's texture stage reads over `area` is opaque: all of its texture's,
+// or those of the texture's opaque part it reads inside (a picture's tile beside the clear rest).
+bool QuadReadsOpaqueTexels(const DrawState& state, int textureStage, const Quad& quad, const PixelRect& area) {
+  if (textureStage < 0) return false;
+  const StageState& stage = state.stages[textureStage];
+  const TexelView& view = stage.texture;
+  if (!view.Valid()) return false;
+  if (view.AllOpaque()) return true;
+  const int set = int(stage.texCoordIndex & 0xFFFF);
+  if (view.opaqueWidth == 0 || set >= state.texCoordSets || area.Empty()) return false;
+  const auto [left, right] = AxisTexelReach(stage.Linear(), view.width, quad.corner[0]->tex[set][0],
+                                            quad.corner[1]->tex[set][0], quad.corner[0]->x, quad.corner[1]->x,
+                                            area.left, area.right);
+  const auto [top, bottom] = AxisTexelReach(stage.Linear(), view.height, quad.corner[0]->tex[set][1],
+                                            quad.corner[2]->tex[set][1], quad.corner[0]->y, quad.corner[2]->y,
+                                            area.top, area.bottom);
+  return view.OpaqueOver(left, right, top, bottom);
+}
+
 uint32_t QuadDiffuse(const Quad& quad) {
   double diffuse[4];
   for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
@@ -952,6 +990,50 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
                     t_drawScratchGone ? ownScratch : t_drawScratch.quad);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
+  return true;
+}
+
+PixelRect OpaqueCover(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  if (triangles.size() != 6 || state.pixelShader || state.alphaTest || (state.colorWriteMask & 0xF) != 0xF) return {};
+  if (state.blend && !BlendsSourceOver(state)) return {};
+  Quad quad;
+  if (!FindQuad(triangles.data(), &quad)) return {};
+  if (Culled(state.cullMode, Clockwise(&triangles[0])) || Culled(state.cullMode, Clockwise(&triangles[3]))) return {};
+  const int enabledStages = EnabledStageCount(state);
+  int textureStage = SingleTextureStage(state, enabledStages);
+  if (textureStage == -2) return {};
+  if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
+  const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+  if (!AttributesSeparable(quad, set, state.texCoordSets)) return {};
+  const PixelRect area = QuadArea(quad, state.scissor);
+  // Source-over of an opaque colour gives the colour (c * 255 / 255 + d * 0 / 255).
+  if (state.blend) {
+    const uint32_t diffuse = QuadDiffuse(quad);
+    if (textureStage < 0) {
+      if ((UntexturedColor(state, enabledStages, diffuse) >> 24) != 0xFFu) return {};
+    } else {
+      const Combiner combiner = ChooseCombiner(state, enabledStages, diffuse);
+      if (combiner == Combiner::kGeneral || !QuadReadsOpaqueTexels(state, textureStage, quad, area)) return {};
+      if (combiner == Combiner::kModulateDiffuse && (diffuse >> 24) != 0xFFu) return {};
+    }
+  }
+  return area;
+}
+
+bool LeavesTargetAsItWas(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  if (!BlendsSourceOver(state) || state.pixelShader) return false;
+  for (const ScreenVertex& v : triangles)
+    if (v.diffuse[3] != 0.0f) return false;
+  // With the diffuse and the current alpha 0, each stage's alpha stays 0 (x * 0 / 255 = 0).
+  const auto clear = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+  for (int i = 0; i < EnabledStageCount(state); ++i) {
+    const StageState& s = state.stages[i];
+    const bool keepsClear = s.alphaOp == D3DTOP_DISABLE ||
+                            (s.alphaOp == D3DTOP_MODULATE && (clear(s.alphaArg1) || clear(s.alphaArg2))) ||
+                            (s.alphaOp == D3DTOP_SELECTARG1 && clear(s.alphaArg1)) ||
+                            (s.alphaOp == D3DTOP_SELECTARG2 && clear(s.alphaArg2));
+    if (!keepsClear) return false;
+  }
   return true;
 }
 

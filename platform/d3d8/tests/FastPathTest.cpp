@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/d3d8/CommandQueue.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
@@ -560,6 +561,139 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
       ExecuteDraw(*referenceState, quad, state.scissor, RasterPath::kReferenceOnly);
       ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", round " << round;
     }
+}
+
+// A draw's opaque cover comes out the same over any target: random quads and states, often of an
+// opaque picture (told so or not), drawn over two pictures that differ in every bit. Draws that
+// let the target show (translucent texels or diffuse, other blends, an alpha test, a write mask,
+// culled triangles) must be given none. A draw said to leave the target as it was must leave every
+// pixel so, made opaque by the target's alphaOr.
+TEST_P(FastPathAgainstReference, OpaqueCoversSetTheirPixelsWhateverTheTargetHeld) {
+  static constexpr DWORD kCulls[] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
+  int covers = 0, keeping = 0;
+  for (int round = 0; round < 800; ++round) {
+    Canvas first, second;
+    for (size_t i = 0; i < first.pixels.size(); ++i) {
+      first.pixels[i] = Next();
+      second.pixels[i] = ~first.pixels[i];
+    }
+    auto state = std::make_shared<DrawState>(RandomState(first.View()));
+    state->target.alphaOr = Next() % 2 ? 0xFF000000u : 0;
+    state->cullMode = kCulls[Next() % 3];
+    TexelView& texture = state->stages[0].texture;
+    if (texture.Valid() && Next() % 2) {  // opaque, or opaque in its upper rows and clear below; told or not
+      const int rows = Next() % 2 ? texture.height : 1 + int(Next() % uint32_t(texture.height));
+      for (size_t i = 0; i < m_Texels.size(); ++i)
+        m_Texels[i] = int(i) / texture.width < rows ? m_Texels[i] | 0xFF000000u : m_Texels[i] & 0x00FFFFFFu;
+      if (Next() % 4) {
+        texture.opaqueWidth = texture.width;
+        texture.opaqueHeight = rows;
+      }
+    }
+    const std::vector<ScreenVertex> quad = RandomQuad(texture.Valid() ? texture.width : 4, texture.Valid() ? texture.height : 4);
+    const PixelRect cover = OpaqueCover(*state, quad);
+    const std::vector<uint32_t> before = first.pixels;
+    ExecuteDraw(*state, quad, state->scissor, RasterPath::kReferenceOnly);
+    if (LeavesTargetAsItWas(*state, quad)) {
+      ++keeping;
+      for (size_t i = 0; i < before.size(); ++i)  // as it was, or made opaque where the draw reached
+        ASSERT_TRUE(first.pixels[i] == before[i] || first.pixels[i] == (before[i] | state->target.alphaOr))
+            << "round " << round << ", pixel " << i;
+    }
+    auto secondState = std::make_shared<DrawState>(*state);
+    secondState->target.pixels = second.pixels.data();
+    ExecuteDraw(*secondState, quad, state->scissor, RasterPath::kReferenceOnly);
+    if (cover.Empty()) continue;
+    ++covers;
+    ASSERT_FALSE(Intersect(cover, state->scissor).Empty());
+    for (int y = cover.top; y < cover.bottom; ++y)
+      for (int x = cover.left; x < cover.right; ++x)
+        ASSERT_EQ(first.pixels[size_t(y) * kTarget + size_t(x)], second.pixels[size_t(y) * kTarget + size_t(x)])
+            << "round " << round << " at " << x << "," << y;
+  }
+  EXPECT_GT(covers, 40);
+  EXPECT_GT(keeping, 20);
+}
+
+// A command queue leaves out the rows of commands that later opaque ones cover whole, and of
+// those that leave the target as it was where earlier ones made it opaque, and its picture is that
+// of every command drawn in order: random clears, opaque, translucent and clear pictures (some as
+// four tiles meeting at a random point, as large pictures are drawn) and fills over a 256 x 192
+// target with and without alpha, on one to three threads.
+TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommandInOrder) {
+  constexpr int kWidth = 256, kHeight = 192, kSide = 64;
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  size_t leftOut = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint32_t> queued(size_t(kWidth) * kHeight), reference(queued.size());
+    for (size_t i = 0; i < queued.size(); ++i) queued[i] = reference[i] = Next();
+    const uint32_t alphaOr = Next() % 2 ? 0xFF000000u : 0;
+    const TargetView target{queued.data(), kWidth, kHeight, kWidth, alphaOr};
+    TargetView referenceTarget = target;
+    referenceTarget.pixels = reference.data();
+    // Opaque, opaque without alpha and translucent texels; they stay as they are until the flush.
+    std::vector<uint32_t> texels[3];
+    for (auto& t : texels) t.resize(size_t(kSide) * kSide);
+    for (size_t i = 0; i < texels[0].size(); ++i) {
+      texels[0][i] = Next() | 0xFF000000u;
+      texels[1][i] = Next();
+      texels[2][i] = Next();
+    }
+    const TexelView textures[] = {{texels[0].data(), kSide, kSide, kSide, 0, kSide, kSide},
+                                  {texels[1].data(), kSide, kSide, kSide, 0xFF000000u},
+                                  {texels[2].data(), kSide, kSide, kSide, 0}};
+    CommandQueue queue(1 + Next() % 3);
+    auto draw = [&](const DrawState& state, const std::vector<ScreenVertex>& quad) {
+      queue.AddDraw(state, quad);
+      auto referenceState = std::make_shared<DrawState>(state);
+      referenceState->target = referenceTarget;
+      ExecuteDraw(*referenceState, quad, whole, RasterPath::kReferenceOnly);
+    };
+    for (int command = 0; command < 10; ++command) {
+      if (Next() % 5 == 0) {
+        const int left = int(Next() % 200), top = int(Next() % 150);
+        const PixelRect rect{left, top, left + 1 + int(Next() % (kWidth - left)), top + 1 + int(Next() % (kHeight - top))};
+        const uint32_t color = Next() | alphaOr;
+        queue.AddClear(target, rect, color);
+        FillRect(referenceTarget, rect, color);
+        continue;
+      }
+      auto state = std::make_shared<DrawState>();
+      state->target = target;
+      state->scissor = Next() % 4 ? whole : PixelRect{int(Next() % 40), int(Next() % 40), kWidth - int(Next() % 40), kHeight};
+      state->blend = Next() % 5 != 0;
+      state->srcBlend = D3DBLEND_SRCALPHA;
+      state->destBlend = D3DBLEND_INVSRCALPHA;
+      state->texCoordSets = 1;
+      state->useAvx2 = GetParam();
+      StageState& stage = state->stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
+      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+      stage.magFilter = stage.minFilter = Next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+      if (Next() % 6) stage.texture = textures[Next() % 3];
+      const float diffuse[4] = {255, Pick({255.0f, 90.0f}), 255, Pick({255.0f, 255.0f, 128.0f, 0.0f})};
+      const float left = float(int(Next() % 120) - 40) - Pick({0.5f, 0.0f, 0.25f});
+      const float top = float(int(Next() % 90) - 30) - Pick({0.5f, 0.0f});
+      const float right = left + float(130 + Next() % 200), bottom = top + float(130 + Next() % 120);
+      const float u1 = (right - left) / kSide * Pick({1.0f, 0.5f}), v1 = (bottom - top) / kSide;
+      if (Next() % 3) {
+        draw(*state, Quad(left, top, right, bottom, 0, 0, u1, v1, diffuse));
+        continue;
+      }
+      // Four tiles meeting at a whole pixel's edge.
+      const float splitX = std::floor(left + (right - left) * 0.6f) + (left - std::floor(left));
+      const float splitY = std::floor(top + (bottom - top) * 0.4f) + (top - std::floor(top));
+      const float splitU = u1 * (splitX - left) / (right - left), splitV = v1 * (splitY - top) / (bottom - top);
+      draw(*state, Quad(left, top, splitX, splitY, 0, 0, splitU, splitV, diffuse));
+      draw(*state, Quad(splitX, top, right, splitY, splitU, 0, u1, splitV, diffuse));
+      draw(*state, Quad(left, splitY, splitX, bottom, 0, splitV, splitU, v1, diffuse));
+      draw(*state, Quad(splitX, splitY, right, bottom, splitU, splitV, u1, v1, diffuse));
+    }
+    queue.Flush();
+    leftOut += queue.RowsLeftOut();
+    ASSERT_TRUE(reference == queued) << "round " << round;
+  }
+  EXPECT_GT(leftOut, 10000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
