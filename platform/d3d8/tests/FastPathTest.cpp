@@ -563,6 +563,124 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
     }
 }
 
+// A raster thread keeps the texel columns and rows it built for later draws: the same quad drawn
+// again with one thing changed (filter, addressing, texture size, position by part of a pixel,
+// texture coordinates, the band's rows) must not take the axes of the draw before it.
+TEST_P(FastPathAgainstReference, KeptTexelAxesServeOnlyTheDrawsTheyWereBuiltFor) {
+  struct Variant {
+    const char* what;
+    DWORD filter, address;
+    int side;
+    float shift, firstTexel;
+    PixelRect band;
+  };
+  const PixelRect whole{0, 0, kTarget, kTarget}, upper{0, 0, kTarget, 21}, lower{0, 21, kTarget, kTarget};
+  const Variant variants[] = {
+      {"first", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
+      {"point filtered", D3DTEXF_POINT, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
+      {"linear again", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
+      {"clamped", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 16, 0.0f, -3.0f, whole},
+      {"a larger texture", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.0f, -3.0f, whole},
+      {"a quarter pixel across", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, -3.0f, whole},
+      {"other coordinates", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, whole},
+      {"the upper band", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, upper},
+      {"the lower band", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, lower},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Variant& v : variants) {
+      Canvas fast, reference;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next();
+      m_Texels.resize(size_t(v.side) * size_t(v.side));
+      for (uint32_t& t : m_Texels) t = Next();
+      auto state = std::make_shared<DrawState>();
+      state->target = fast.View();
+      state->scissor = whole;
+      state->texCoordSets = 1;
+      state->useAvx2 = GetParam();
+      StageState& stage = state->stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_SELECTARG1;
+      stage.texture = {m_Texels.data(), v.side, v.side, v.side, 0};
+      stage.magFilter = stage.minFilter = v.filter;
+      stage.addressU = stage.addressV = v.address;
+      const float white[4] = {255, 255, 255, 255};
+      const float left = 1.5f + v.shift, top = 2.5f, u0 = v.firstTexel / float(v.side);
+      const std::vector<ScreenVertex> quad =
+          Quad(left, top, left + 40, top + 36, u0, u0, u0 + 40.0f / float(v.side), u0 + 36.0f / float(v.side), white);
+      ExecuteDraw(*state, quad, v.band, RasterPath::kFastWhereAble);
+      auto referenceState = std::make_shared<DrawState>(*state);
+      referenceState->target.pixels = reference.pixels.data();
+      ExecuteDraw(*referenceState, quad, v.band, RasterPath::kReferenceOnly);
+      ASSERT_EQ(reference.pixels, fast.pixels) << v.what << ", round " << round;
+    }
+}
+
+// Opaque pictures faded in by their diffuse alpha, as the title's layers and a transition's old
+// picture are: told opaque or without alpha (whose alpha bytes hold anything), 1:1, part of a pixel
+// across or stretched, under a white or a tinted diffuse or selected whole, at the ends of the alpha
+// range and between, over targets with and without alpha.
+TEST_P(FastPathAgainstReference, OpaquePicturesFadedInGiveIdenticalPixels) {
+  struct Case {
+    const char* what;
+    int opaqueRows;  // A8R8G8B8, told opaque in its rows above (the rest clear); 0: X8R8G8B8
+    float shiftAcross, shiftDown, scale;
+    uint32_t tint;
+    DWORD op;
+  };
+  constexpr int kSize = 32;
+  const Case cases[] = {
+      {"told opaque, 1:1", kSize, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"without alpha, 1:1", 0, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"told opaque, half across", kSize, 0.5f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"without alpha, stretched", 0, 0.0f, 0.0f, 1.5f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"told opaque, tinted", kSize, 0.0f, 0.0f, 1.0f, 0x80C040, D3DTOP_MODULATE},
+      {"without alpha, tinted, a quarter across", 0, 0.25f, 0.0f, 1.0f, 0x20FF90, D3DTOP_MODULATE},
+      {"told opaque, selected", kSize, 0.0f, 0.0f, 1.0f, 0x123456, D3DTOP_SELECTARG1},
+      {"a tile's opaque part, the clear rest unread", 30, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, half across", 30, 0.5f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, its first clear row reached", 29, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, its first clear row mixed in", 29, 0.0f, 0.5f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+  };
+  int fastDraws = 0;
+  for (const Case& c : cases)
+    for (const uint32_t alpha : {0u, 1u, 128u, 254u, 255u})
+      for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+        Canvas fast, reference, probe;
+        for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next();
+        m_Texels.resize(size_t(kSize) * kSize);
+        for (size_t i = 0; i < m_Texels.size(); ++i)
+          m_Texels[i] = !c.opaqueRows ? Next() : int(i) / kSize < c.opaqueRows ? Next() | 0xFF000000u : 0u;
+        auto state = std::make_shared<DrawState>();
+        state->target = fast.View();
+        state->target.alphaOr = alphaOr;
+        state->scissor = {0, 0, kTarget, kTarget};
+        state->blend = true;
+        state->srcBlend = D3DBLEND_SRCALPHA;
+        state->destBlend = D3DBLEND_INVSRCALPHA;
+        state->texCoordSets = 1;
+        state->useAvx2 = GetParam();
+        StageState& stage = state->stages[0];
+        stage.colorOp = stage.alphaOp = c.op;
+        stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+        stage.texture = {m_Texels.data(), kSize, kSize, kSize, c.opaqueRows ? 0u : 0xFF000000u, kSize, c.opaqueRows};
+        stage.magFilter = stage.minFilter = D3DTEXF_LINEAR;
+        const float diffuse[4] = {float(c.tint & 255), float((c.tint >> 8) & 255), float(c.tint >> 16), float(alpha)};
+        const float left = 3.5f + c.shiftAcross, top = 2.5f + c.shiftDown, width = 29, height = 29;
+        // Shifted down, from texel row 1: the rows mix, none before row 0.
+        const float v0 = c.shiftDown != 0 ? 1.0f / kSize : 0.0f;
+        const std::vector<ScreenVertex> quad =
+            Quad(left, top, left + width, top + height, 0, v0, width / c.scale / kSize, v0 + height / c.scale / kSize, diffuse);
+        auto probeState = std::make_shared<DrawState>(*state);
+        probeState->target = probe.View();
+        fastDraws += DrawQuadFast(*probeState, quad.data(), state->scissor) ? 1 : 0;
+        ExecuteDraw(*state, quad, state->scissor, RasterPath::kFastWhereAble);
+        auto referenceState = std::make_shared<DrawState>(*state);
+        referenceState->target.pixels = reference.pixels.data();
+        ExecuteDraw(*referenceState, quad, state->scissor, RasterPath::kReferenceOnly);
+        ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", alpha " << alpha << ", target or " << alphaOr;
+      }
+  EXPECT_EQ(fastDraws, int(std::size(cases)) * 10);
+}
+
 // A draw's opaque cover comes out the same over any target: random quads and states, often of an
 // opaque picture (told so or not), drawn over two pictures that differ in every bit. Draws that
 // let the target show (translucent texels or diffuse, other blends, an alpha test, a write mask,
