@@ -428,6 +428,7 @@ thread_local bool t_drawScratchGone = false;
 
 // One texture stage's texels over a quad, row by row, kept by each raster thread from draw to draw.
 struct StageScratch {
+  Axis columns, rows;  // short axes, built for each quad
   std::vector<uint32_t> texels;
 };
 
@@ -461,7 +462,7 @@ class QuadTexels {
   // Without `alphaRead` the texels' alpha bytes may hold anything.
   QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, bool alphaRead = true)
       : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Texels(scratch.texels),
-        m_AlphaRead(alphaRead) {
+        m_AlphaRead(alphaRead), m_Scratch(scratch) {
     Reserve(m_Texels, m_Width);
   }
 
@@ -471,11 +472,10 @@ class QuadTexels {
     const double vT = hasSet ? quad.corner[0]->tex[set][1] : 0, vB = hasSet ? quad.corner[2]->tex[set][1] : 0;
     const TexelView& view = m_Stage.texture;
     if (!view.Valid()) return;
-    AxisCache& axes = AxisCache::Shared();
-    m_Columns = axes.Get(m_Stage.Linear(), view.width, m_Stage.addressU, uL, uR, quad.corner[0]->x,
-                         quad.corner[1]->x, m_Area.left, m_Area.right);
-    m_Rows = axes.Get(m_Stage.Linear(), view.height, m_Stage.addressV, vT, vB, quad.corner[0]->y,
-                      quad.corner[2]->y, m_Area.top, m_Area.bottom);
+    m_Columns = TexelAxis(view.width, m_Stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
+                          m_Area.right, m_Scratch.columns, m_KeptColumns);
+    m_Rows = TexelAxis(view.height, m_Stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
+                       m_Area.bottom, m_Scratch.rows, m_KeptRows);
   }
 
   const uint32_t* Fetch(int rowIndex) {
@@ -524,12 +524,28 @@ class QuadTexels {
   }
 
  private:
+  // A long axis from the shared cache (held in `kept`); a short one, cheaper to build than to look
+  // up, in this thread's `scratch`.
+  const Axis* TexelAxis(int size, DWORD address, double c0, double c1, double p0, double p1, int from, int to,
+                        Axis& scratch, std::shared_ptr<const Axis>& kept) {
+    constexpr int kKeptFrom = 128;  // pixels
+    if (to - from < kKeptFrom) {
+      BuildAxis(m_Stage.Linear(), size, address, c0, c1, p0, p1, from, to, &scratch);
+      return &scratch;
+    }
+    kept = AxisCache::Shared().Get(m_Stage.Linear(), size, address, c0, c1, p0, p1, from, to);
+    return kept.get();
+  }
+
   const StageState& m_Stage;
   PixelRect m_Area;
   int m_Width;
-  std::shared_ptr<const Axis> m_Columns, m_Rows;  // set by SetAxes where the stage has a texture
   std::vector<uint32_t>& m_Texels;
   bool m_AlphaRead;
+  StageScratch& m_Scratch;
+  const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
+  const Axis* m_Rows = nullptr;
+  std::shared_ptr<const Axis> m_KeptColumns, m_KeptRows;
 };
 
 class QuadDrawer {

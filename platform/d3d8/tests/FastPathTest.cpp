@@ -563,10 +563,11 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
     }
 }
 
-// A raster thread keeps the texel columns and rows it built for later draws: the same quad drawn
-// again with one thing changed (filter, addressing, texture size, position by part of a pixel,
-// texture coordinates, the band's rows) must not take the axes of the draw before it.
+// The raster threads keep the long texel columns and rows they built for later draws: the same
+// quad drawn again with one thing changed (filter, addressing, texture size, position by part of a
+// pixel, texture coordinates, the band's rows) must not take the axes of the draw before it.
 TEST_P(FastPathAgainstReference, KeptTexelAxesServeOnlyTheDrawsTheyWereBuiltFor) {
+  constexpr int kSide = 160;  // the quad's axes are long enough to be kept
   struct Variant {
     const char* what;
     DWORD filter, address;
@@ -574,26 +575,26 @@ TEST_P(FastPathAgainstReference, KeptTexelAxesServeOnlyTheDrawsTheyWereBuiltFor)
     float shift, firstTexel;
     PixelRect band;
   };
-  const PixelRect whole{0, 0, kTarget, kTarget}, upper{0, 0, kTarget, 21}, lower{0, 21, kTarget, kTarget};
+  const PixelRect whole{0, 0, kSide, kSide}, fromRow10{0, 10, kSide, kSide}, toRow140{0, 0, kSide, 140};
   const Variant variants[] = {
-      {"first", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
-      {"point filtered", D3DTEXF_POINT, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
-      {"linear again", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 16, 0.0f, -3.0f, whole},
-      {"clamped", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 16, 0.0f, -3.0f, whole},
-      {"a larger texture", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.0f, -3.0f, whole},
-      {"a quarter pixel across", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, -3.0f, whole},
-      {"other coordinates", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, whole},
-      {"the upper band", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, upper},
-      {"the lower band", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 32, 0.25f, 2.0f, lower},
+      {"first", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"point filtered", D3DTEXF_POINT, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"linear again", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"clamped", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 64, 0.0f, -3.0f, whole},
+      {"a larger texture", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.0f, -3.0f, whole},
+      {"a quarter pixel across", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, -3.0f, whole},
+      {"other coordinates", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, whole},
+      {"a band from row 10", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, fromRow10},
+      {"a band to row 140", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, toRow140},
   };
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 2; ++round)
     for (const Variant& v : variants) {
-      Canvas fast, reference;
-      for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next();
+      std::vector<uint32_t> fast(size_t(kSide) * kSide), reference(fast.size());
+      for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = Next();
       m_Texels.resize(size_t(v.side) * size_t(v.side));
       for (uint32_t& t : m_Texels) t = Next();
       auto state = std::make_shared<DrawState>();
-      state->target = fast.View();
+      state->target = {fast.data(), kSide, kSide, kSide, 0xFF000000u};
       state->scissor = whole;
       state->texCoordSets = 1;
       state->useAvx2 = GetParam();
@@ -603,14 +604,15 @@ TEST_P(FastPathAgainstReference, KeptTexelAxesServeOnlyTheDrawsTheyWereBuiltFor)
       stage.magFilter = stage.minFilter = v.filter;
       stage.addressU = stage.addressV = v.address;
       const float white[4] = {255, 255, 255, 255};
-      const float left = 1.5f + v.shift, top = 2.5f, u0 = v.firstTexel / float(v.side);
+      // The same coordinates whatever the texture's size: 1:1 on the smaller one.
+      const float left = 1.5f + v.shift, top = 2.5f, u0 = v.firstTexel / 64.0f;
       const std::vector<ScreenVertex> quad =
-          Quad(left, top, left + 40, top + 36, u0, u0, u0 + 40.0f / float(v.side), u0 + 36.0f / float(v.side), white);
+          Quad(left, top, left + 150, top + 146, u0, u0, u0 + 150.0f / 64.0f, u0 + 146.0f / 64.0f, white);
       ExecuteDraw(*state, quad, v.band, RasterPath::kFastWhereAble);
       auto referenceState = std::make_shared<DrawState>(*state);
-      referenceState->target.pixels = reference.pixels.data();
+      referenceState->target.pixels = reference.data();
       ExecuteDraw(*referenceState, quad, v.band, RasterPath::kReferenceOnly);
-      ASSERT_EQ(reference.pixels, fast.pixels) << v.what << ", round " << round;
+      ASSERT_TRUE(reference == fast) << v.what << ", round " << round;
     }
 }
 
