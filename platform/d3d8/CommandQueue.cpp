@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/d3d8/FastPaths.h"
+
 namespace vost::d3d8 {
 namespace {
 constexpr int kMinimumBandRows = 16;
@@ -15,6 +17,13 @@ constexpr int kEarlyBandsPerThread = 2;
 // this many pixels: a wake of a thread costs about as much as drawing a few small particles.
 constexpr size_t kPublishedCommands = 16;
 constexpr size_t kPublishedPixelWork = 16 * 1024;
+// Raster threads start before the flush only in frames of this many draws (particles): a frame of
+// a few large layers gains more from leaving out what its later opaque layers cover, which needs
+// the whole frame recorded.
+constexpr size_t kEarlyStartCommands = 64;
+// Smaller draws are not asked whether they hide what lies under them: a thousand particles would
+// pay for covering nothing worth leaving out.
+constexpr size_t kCoverWorthPixels = 128 * 128;
 
 // The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
 // side than their corners (pixel centres lie at whole coordinates); the whole scissor when a
@@ -82,47 +91,106 @@ CommandQueue::~CommandQueue() {
   for (std::thread& worker : m_Workers) worker.join();
 }
 
+CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover) {
+  m_TargetHeight = std::max(m_TargetHeight, target.height);
+  m_TargetWidth = std::max(m_TargetWidth, target.width);
+  m_Covers = m_Covers || !cover.Empty();
+  Command& c = m_Commands.Make(m_Count);
+  if (!reached.Empty()) {  // else an empty range: no band runs the command
+    c.top = reached.top;
+    c.bottom = reached.bottom;
+    c.left = reached.left;
+    c.right = reached.right;
+  }
+  if (!cover.Empty()) c.cover = cover;
+  return c;
+}
+
 void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
-  m_TargetHeight = std::max(m_TargetHeight, state.target.height);
-  m_TargetWidth = std::max(m_TargetWidth, state.target.width);
+  const bool keepsTarget = LeavesTargetAsItWas(state, triangles);
+  if (keepsTarget && !state.target.alphaOr) return;  // nothing to do
   // Measured once here rather than by every band: small particles fall in one band or two.
   const PixelRect reached = ReachedArea(state.scissor, triangles);
   m_PixelWork += Area(reached);
   m_UnpublishedWork += Area(reached);
-  Command& c = m_Commands.Make(m_Count);
+  const PixelRect cover = Area(reached) >= kCoverWorthPixels ? OpaqueCover(state, triangles) : PixelRect{};
+  Command& c = Add(state.target, reached, Intersect(cover, reached));
   c.draw = state;
+  c.keepsTarget = keepsTarget;
   c.vertices = m_Vertices.Append(triangles);
   c.vertexCount = triangles.size();
-  // An empty range: no band runs the draw.
-  Added(reached.Empty() ? 0 : reached.top, reached.Empty() ? 0 : reached.bottom);
+  Added();
 }
 
 void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
-  m_TargetHeight = std::max(m_TargetHeight, target.height);
-  m_TargetWidth = std::max(m_TargetWidth, target.width);
-  Command& c = m_Commands.Make(m_Count);
+  Command& c = Add(target, rect, rect);
   c.isClear = true;
   c.clearTarget = target;
   c.clearRect = rect;
   c.clearColor = color;
-  Added(rect.top, rect.bottom);
+  Added();
 }
 
-void CommandQueue::Added(int top, int bottom) {
-  Command& c = m_Commands.At(m_Count++);
-  c.top = top;
-  c.bottom = bottom;
+void CommandQueue::Added() {
+  ++m_Count;
   ++m_Unpublished;
   if (!m_Started) {
     const int maxBands = m_TargetHeight / kMinimumBandRows;
     const int bands = std::min(int(m_Workers.size() + 1) * kEarlyBandsPerThread, maxBands);
-    if (m_EarlyStartAllowed && !m_Workers.empty() && m_PixelWork >= kParallelPixelWork && bands >= 2) {
+    if (m_EarlyStartAllowed && !m_Workers.empty() && m_Count >= kEarlyStartCommands &&
+        m_PixelWork >= kParallelPixelWork && bands >= 2) {
       Start(bands);
       ++m_EarlyStarts;
     }
     return;
   }
   if (m_Unpublished >= kPublishedCommands || m_UnpublishedWork >= kPublishedPixelWork) Publish();
+}
+
+// --- leaving out what nothing shows ---
+
+void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    auto& [first, second] = m_Runs[size_t(y)];
+    if (rect.left <= second && first <= rect.right) {
+      first = std::min(first, rect.left);
+      second = std::max(second, rect.right);
+    } else if (rect.right - rect.left > second - first) {
+      first = rect.left;
+      second = rect.right;
+    }
+  }
+}
+
+size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
+  const auto covered = [&](int y) { return m_Runs[size_t(y)].first <= c.left && c.right <= m_Runs[size_t(y)].second; };
+  const int rows = c.bottom - c.top;
+  while (c.top < c.bottom && covered(c.top)) ++c.top;
+  while (c.bottom > c.top && covered(c.bottom - 1)) --c.bottom;
+  return size_t(rows - (c.bottom - c.top));
+}
+
+// What nothing shows, where covers say so (see the class comment). From the last command to the
+// first, each command's rows that later covers hold whole are left out; then from the first to the
+// last, those of a draw that leaves the target as it was where earlier covers made it opaque:
+// every write of the queue keeps the target's pixels opaque (alphaOr). A cover counts whether or
+// not its own rows run: the pixels of one that do not run are covered again later.
+void CommandQueue::LeaveOutUnseenRows() {
+  if (!m_Covers) return;
+  m_Covered.Reset(m_TargetHeight);
+  for (size_t i = m_Count; i-- > 0;) {
+    Command& c = m_Commands.At(i);
+    m_RowsLeftOut += m_Covered.Trim(c);
+    m_Covered.Add(c.cover);
+  }
+  m_Covered.Reset(m_TargetHeight);
+  m_PixelWork = 0;
+  for (size_t i = 0; i < m_Count; ++i) {
+    Command& c = m_Commands.At(i);
+    if (c.keepsTarget) m_RowsLeftOut += m_Covered.Trim(c);
+    m_Covered.Add(c.cover);
+    if (!c.isClear && c.bottom > c.top) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
+  }
 }
 
 // --- running ---
@@ -186,11 +254,12 @@ void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) co
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
     if (c.bottom <= band.top || c.top >= band.bottom) continue;
+    const PixelRect rows{band.left, std::max(band.top, c.top), band.right, std::min(band.bottom, c.bottom)};
     if (c.isClear) {
-      const PixelRect rect = Intersect(c.clearRect, band);
+      const PixelRect rect = Intersect(c.clearRect, rows);
       if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
     } else {
-      ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), band, RasterPath::kFastWhereAble);
+      ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), rows, RasterPath::kFastWhereAble);
     }
   }
 }
@@ -207,7 +276,9 @@ void CommandQueue::WorkerLoop() {
 
 void CommandQueue::Flush() {
   if (m_Count == 0) return;
+  m_RowsLeftOut = 0;
   if (!m_Started) {
+    LeaveOutUnseenRows();
     const int bands = std::min(int(m_Workers.size() + 1), m_TargetHeight / kMinimumBandRows);
     if (m_PixelWork < kParallelPixelWork || bands < 2) {
       RunCommands({0, 0, m_TargetWidth, m_TargetHeight}, 0, m_Count);
@@ -251,6 +322,7 @@ void CommandQueue::Reset() {
   m_TargetHeight = m_TargetWidth = 0;
   m_PixelWork = m_Unpublished = m_UnpublishedWork = 0;
   m_Started = m_EarlyStartAllowed = false;
+  m_Covers = false;
 }
 
 }  // namespace vost::d3d8

@@ -1,8 +1,12 @@
 // Draws and clears recorded for one render target, run in horizontal bands: order (and blending)
 // is kept within every band; a band passes over the commands whose rows all lie outside it.
-// Once the recorded work is large enough, and the device has said that nothing recorded will be
-// dropped, the raster threads start on the commands recorded so far while more are recorded; the
-// flush finishes the bands with the calling thread's help.
+// Rows of a command that later opaque commands cover whole (a clear under a full-screen picture,
+// layers under an opaque one) are not drawn: nothing of them could be seen. Nor are draws that
+// leave the target as it was (a layer before its fade-in), where earlier opaque commands made its
+// pixels opaque already. A frame of many draws (particles) instead starts its raster threads on
+// the commands recorded so far while more are recorded, once the device has said that nothing
+// recorded will be dropped; the flush finishes the bands with the calling thread's help. Only a
+// queue whose bands have not started leaves covered rows out: a started band may have drawn them.
 #pragma once
 
 #include <condition_variable>
@@ -11,6 +15,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8/Rasterizer.h"
@@ -41,6 +46,8 @@ class CommandQueue {
   bool Started() const { return m_Started; }
   // Flushes whose bands started while draws were still being recorded.
   int EarlyStarts() const { return m_EarlyStarts; }
+  // The rows of commands the last flush left out as covered (for tests).
+  size_t RowsLeftOut() const { return m_RowsLeftOut; }
 
  private:
   struct Command {
@@ -48,6 +55,9 @@ class CommandQueue {
     const ScreenVertex* vertices = nullptr;  // in m_Vertices
     size_t vertexCount = 0;
     int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
+    int left = 0, right = 0;                 // and its columns
+    PixelRect cover;                         // the pixels it sets whatever they held
+    bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
     PixelRect clearRect;
     uint32_t clearColor = 0;
@@ -84,13 +94,28 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
+  // Per row of the target, one run of columns known covered: a rectangle that meets a row's run
+  // joins it, one apart from it replaces it when wider.
+  class CoveredRuns {
+   public:
+    void Reset(int rows) { m_Runs.assign(size_t(rows), {0, 0}); }
+    void Add(const PixelRect& rect);
+    // Takes from either end of the command's rows those whose columns are covered; returns how many.
+    size_t Trim(Command& c) const;
+
+   private:
+    std::vector<std::pair<int, int>> m_Runs;  // [first, second)
+  };
+
   struct Band {
     PixelRect rect;
     size_t done = 0;  // commands run on it
     bool busy = false;
   };
 
-  void Added(int top, int bottom);
+  Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
+  void Added();
+  void LeaveOutUnseenRows();
   void Start(int bands);
   void Publish();
   // A band with published commands it has not run that no thread is running, or -1; under m_Mutex.
@@ -107,6 +132,9 @@ class CommandQueue {
   size_t m_Count = 0;
   int m_TargetHeight = 0, m_TargetWidth = 0;
   size_t m_PixelWork = 0;
+  bool m_Covers = false;  // a command has a cover
+  size_t m_RowsLeftOut = 0;
+  CoveredRuns m_Covered;
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/Texture.h"
@@ -685,6 +686,15 @@ DrawState Device::MakeDrawState(int texCoordSets) {
   state.colorWriteMask = m_RenderStates[D3DRS_COLORWRITEENABLE];
   state.cullMode = m_RenderStates[D3DRS_CULLMODE];
   state.textureFactor = m_RenderStates[D3DRS_TEXTUREFACTOR];
+  // A picture blended by its alpha hides what lies under it, and blends in fewer steps, where the
+  // texels it reads are opaque: worth a look once a version of the texture.
+  if (state.blend && state.srcBlend == D3DBLEND_SRCALPHA)
+    for (int s = 0; s < kMaxStages; ++s) {
+      TexelView& texture = state.stages[s].texture;
+      if (!texture.Valid() || texture.AllOpaque() || !StageReadsTexture(state.stages[s])) continue;
+      std::tie(texture.opaqueWidth, texture.opaqueHeight) =
+          static_cast<Texture*>(m_Textures[s].Get())->Level().Pixels().OpaqueExtent();
+    }
   if (m_PixelShader) state.pixelShader = m_PixelShaders[m_PixelShader];
   state.pixelConstants = m_PixelConstants;
   state.texCoordSets = texCoordSets;

@@ -19,7 +19,16 @@ struct TexelView {
   int height = 0;
   int pitch = 0;  // in texels
   uint32_t alphaOr = 0;
+  // Texels [0, opaqueWidth) x [0, opaqueHeight) have alpha 255, told by the texture where a draw
+  // may hide what lies under it (a picture's tile: the picture's part, not the clear rest).
+  int opaqueWidth = 0, opaqueHeight = 0;
   bool Valid() const { return texels != nullptr; }
+  bool AllOpaque() const { return (alphaOr >> 24) == 0xFFu || (opaqueWidth >= width && opaqueHeight >= height); }
+  // Whether texel columns [x0, x1] and rows [y0, y1] are all opaque.
+  bool OpaqueOver(int x0, int x1, int y0, int y1) const {
+    if ((alphaOr >> 24) == 0xFFu) return true;
+    return x0 >= 0 && y0 >= 0 && x1 < opaqueWidth && y1 < opaqueHeight;
+  }
   uint32_t At(int x, int y) const { return texels[size_t(y) * size_t(pitch) + size_t(x)] | alphaOr; }
 };
 

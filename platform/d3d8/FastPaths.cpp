@@ -3,8 +3,12 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -73,34 +77,127 @@ int SingleTextureStage(const DrawState& state, int enabledStages) {
 
 struct Axis {  // texel lookups along one axis, one entry per pixel
   std::vector<int> first, second;
-  std::vector<uint32_t> weight;
+  std::vector<uint8_t> weight;  // of the second texel, in 1/256
   bool oneToOne = true;
-  // One texel a pixel at one fraction, both texels of every mix inside the texture.
-  bool stepsWhole = true;
+  // One texel a pixel at one fraction; then the pixels [insideFirst, insideEnd) mix two texels
+  // inside the texture (those before and after reach past its edges).
+  bool steps = true;
+  int insideFirst = 0, insideEnd = 0;
 };
 
-void BuildAxis(const StageState& stage, int size, DWORD address, double c0, double c1, double p0, double p1,
-               int from, int to, Axis* axis) {
+// Along an axis where the coordinate goes from c0 at pixel position p0 to c1 at p1: the texel
+// position of the pixel at `pixel`, and the first texel it reads.
+int32_t AxisTexelPosition(int size, double c0, double c1, double p0, double p1, int pixel) {
+  return TexelPositionOf(c0 + (pixel - p0) * (c1 - c0) / (p1 - p0), size);
+}
+int FirstTexel(bool linear, int32_t texel) { return linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits; }
+
+void BuildAxis(bool linear, int size, DWORD address, double c0, double c1, double p0, double p1, int from, int to,
+               Axis* axis) {
   const int count = std::max(0, to - from);
-  axis->oneToOne = axis->stepsWhole = true;
+  axis->oneToOne = axis->steps = true;
+  axis->insideFirst = count;
+  axis->insideEnd = 0;
   axis->first.resize(count);
   axis->second.resize(count);
   axis->weight.resize(count);
-  const bool linear = stage.Linear();
   int32_t previous = 0;
   for (int i = 0; i < count; ++i) {
-    const double coordinate = c0 + (from + i - p0) * (c1 - c0) / (p1 - p0);
-    const int32_t texel = TexelPositionOf(coordinate, size);
-    const int whole = linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits;
+    const int32_t texel = AxisTexelPosition(size, c0, c1, p0, p1, from + i);
+    const int whole = FirstTexel(linear, texel);
     axis->first[i] = AddressTexel(whole, size, address);
     axis->second[i] = AddressTexel(whole + 1, size, address);
-    axis->weight[i] = linear ? uint32_t(texel) & 255u : 0;
+    axis->weight[i] = linear ? uint8_t(texel & 255) : 0;
     const bool stepsOn = i == 0 || texel == previous + 256;
     if ((texel & 255) != 0 || whole < 0 || whole >= size || !stepsOn) axis->oneToOne = false;
-    if (whole < 0 || whole + 1 >= size || !stepsOn) axis->stepsWhole = false;
+    if (!stepsOn) axis->steps = false;
+    if (whole >= 0 && whole + 1 < size) {
+      axis->insideFirst = std::min(axis->insideFirst, i);
+      axis->insideEnd = i + 1;
+    }
     previous = texel;
   }
 }
+
+// The axes the raster threads built, by what they were built from, for all of them: a scene's
+// pictures lie on the same tiles frame after frame, its full-screen layers on the same tiles as
+// each other, and every band of a quad on the same columns, so most quads find theirs built. Axes
+// found again are kept before those built once (a picture moving by a fraction of a pixel makes new
+// ones every frame): the least recently used of the others goes first, and the kept ones, at most
+// three quarters of the cache, go by their own last use. A quad holds its axes while it draws.
+// Never destroyed: a device released by a static destructor still draws.
+class AxisCache {
+ public:
+  static AxisCache& Shared() {
+    static AxisCache* cache = new AxisCache;
+    return *cache;
+  }
+
+  std::shared_ptr<const Axis> Get(bool linear, int size, DWORD address, double c0, double c1, double p0, double p1,
+                                  int from, int to) {
+    const Key key{linear, size, address, {Bits(c0), Bits(c1), Bits(p0), Bits(p1)}, from, to};
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      if (Entry* found = Find(key)) {
+        Keep(*found);
+        return found->axis;
+      }
+    }
+    auto axis = std::make_shared<Axis>();
+    BuildAxis(linear, size, address, c0, c1, p0, p1, from, to, axis.get());
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (Entry* found = Find(key)) return found->axis;  // another thread built it meanwhile
+    *Oldest(false) = {key, axis, ++m_Clock, false};  // at most kMostKept are kept: there is one
+    return axis;
+  }
+
+ private:
+  static constexpr int kEntries = 24, kMostKept = 16;
+  // Coordinates by their bits: the same bits build the same axis.
+  static uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+  struct Key {
+    bool linear;
+    int size;
+    DWORD address;
+    uint64_t coordinates[4];
+    int from, to;
+    bool operator==(const Key&) const = default;
+  };
+  struct Entry {
+    Key key{};
+    std::shared_ptr<const Axis> axis;  // null: empty
+    uint64_t used = 0;
+    bool kept = false;
+  };
+
+  Entry* Find(const Key& key) {
+    for (Entry& entry : m_Entries)
+      if (entry.axis && entry.key == key) return &entry;
+    return nullptr;
+  }
+  // The least recently used entry among the kept ones or the others (empty entries first).
+  Entry* Oldest(bool kept) {
+    Entry* oldest = nullptr;
+    for (Entry& entry : m_Entries)
+      if (entry.kept == kept && (!oldest || entry.used < oldest->used)) oldest = &entry;
+    return oldest;
+  }
+  void Keep(Entry& entry) {
+    entry.used = ++m_Clock;
+    if (entry.kept) return;
+    if (m_KeptCount == kMostKept) {
+      Oldest(true)->kept = false;
+      --m_KeptCount;
+    }
+    entry.kept = true;
+    ++m_KeptCount;
+  }
+
+  std::mutex m_Mutex;
+  std::array<Entry, kEntries> m_Entries;
+  uint64_t m_Clock = 0;
+  int m_KeptCount = 0;
+};
 
 enum class Combiner { kGeneral, kTexture, kModulateDiffuse };
 
@@ -219,16 +316,22 @@ int WholeSteps(int count) { return (count + kWidestStep - 1) / kWidestStep * kWi
 
 using BlendKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
 
+// Whether every texel of the stage's texture is opaque (a stage without texture reads none).
+bool OpaqueTexels(const DrawState& state, int textureStage) {
+  return textureStage >= 0 && state.stages[textureStage].texture.Valid() &&
+         state.stages[textureStage].texture.AllOpaque();
+}
+
 // From a span's texels to the target, decided once per draw: the texture (times a constant
-// diffuse) or an untextured fill's one colour blended source-over in one vector loop where the
-// state is that common case, else the stages' colours into `scratch` and then the source-over vector
-// loop or the general blend. With a diffuse that varies across the draw (`varyingDiffuse`) the
+// diffuse; with `opaqueTexels`, at the diffuse's alpha without reading theirs) or an untextured
+// fill's one colour blended source-over in one vector loop where the state is that common case,
+// else the stages' colours into `scratch` and then the source-over vector loop or the general blend. With a diffuse that varies across the draw (`varyingDiffuse`) the
 // colours are always made first. Where the caller's texels, diffuses and scratch reach
 // WholeSteps(count) pixels (`padded`), the last pixels of a span are blended as a whole vector step too.
 class SpanWriter {
  public:
   SpanWriter(const DrawState& state, int enabledStages, int textureStage, Combiner combiner, uint32_t diffuse,
-             bool varyingDiffuse = false, bool padded = false)
+             bool varyingDiffuse = false, bool padded = false, bool opaqueTexels = false)
       : m_State(state), m_EnabledStages(enabledStages), m_TextureStage(textureStage), m_Combiner(combiner),
         m_Diffuse(diffuse), m_Padded(padded) {
     if (!BlendsSourceOver(state)) return;
@@ -238,10 +341,18 @@ class SpanWriter {
     if (textureStage < 0 && !varyingDiffuse) {
       m_FillColor = UntexturedColor(state, enabledStages, diffuse);
       m_FillOver = kernels.constantSourceOver;
+    } else if (combiner != Combiner::kGeneral && !varyingDiffuse && opaqueTexels) {
+      // Every colour's alpha is the diffuse's (a texture selected or times white: 255).
+      m_Fused = kernels.opaqueSourceOver;
+      if (combiner == Combiner::kTexture) m_Diffuse = 0xFFFFFFFFu;
+      m_ReadsTexelAlpha = false;
     } else if (combiner != Combiner::kGeneral && !varyingDiffuse) {
       m_Fused = combiner == Combiner::kModulateDiffuse ? kernels.modulatedSourceOver : kernels.sourceOver;
     }
   }
+
+  // Whether the texels' alpha bytes are read: not where the texture is known to be opaque.
+  bool ReadsTexelAlpha() const { return m_ReadsTexelAlpha; }
 
   // Texels with the draw's constant diffuse; `texels` is not read when the draw has no texture stage.
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
@@ -301,6 +412,7 @@ class SpanWriter {
   BlendKernel m_SourceOver = nullptr;
   uint32_t m_FillColor = 0;
   void (*m_FillOver)(uint32_t, uint32_t, uint32_t*, int) = nullptr;
+  bool m_ReadsTexelAlpha = true;
 };
 
 // Whether this thread's draw scratch has been destroyed (the thread or the process is ending). A
@@ -310,7 +422,7 @@ thread_local bool t_drawScratchGone = false;
 
 // One texture stage's texels over a quad, row by row, kept by each raster thread from draw to draw.
 struct StageScratch {
-  Axis columns, rows;
+  Axis columns, rows;  // short axes, built for each quad
   std::vector<uint32_t> texels;
 };
 
@@ -341,9 +453,10 @@ void Reserve(std::vector<uint32_t>& list, int count) {
 // A stage's texels under each row of a quad, from texel columns and rows worked out once a draw.
 class QuadTexels {
  public:
-  QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch)
-      : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Columns(scratch.columns),
-        m_Rows(scratch.rows), m_Texels(scratch.texels) {
+  // Without `alphaRead` the texels' alpha bytes may hold anything.
+  QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, bool alphaRead = true)
+      : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Texels(scratch.texels),
+        m_AlphaRead(alphaRead), m_Scratch(scratch) {
     Reserve(m_Texels, m_Width);
   }
 
@@ -353,10 +466,10 @@ class QuadTexels {
     const double vT = hasSet ? quad.corner[0]->tex[set][1] : 0, vB = hasSet ? quad.corner[2]->tex[set][1] : 0;
     const TexelView& view = m_Stage.texture;
     if (!view.Valid()) return;
-    BuildAxis(m_Stage, view.width, m_Stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
-              m_Area.right, &m_Columns);
-    BuildAxis(m_Stage, view.height, m_Stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
-              m_Area.bottom, &m_Rows);
+    m_Columns = TexelAxis(view.width, m_Stage.addressU, uL, uR, quad.corner[0]->x, quad.corner[1]->x, m_Area.left,
+                          m_Area.right, m_Scratch.columns, m_KeptColumns);
+    m_Rows = TexelAxis(view.height, m_Stage.addressV, vT, vB, quad.corner[0]->y, quad.corner[2]->y, m_Area.top,
+                       m_Area.bottom, m_Scratch.rows, m_KeptRows);
   }
 
   const uint32_t* Fetch(int rowIndex) {
@@ -365,59 +478,82 @@ class QuadTexels {
       std::fill_n(m_Texels.begin(), m_Width, 0xFFFFFFFFu);
       return m_Texels.data();
     }
-    const uint32_t* rowA = view.texels + size_t(m_Rows.first[rowIndex]) * size_t(view.pitch);
-    const uint32_t fy = m_Rows.weight[rowIndex];
+    const uint32_t* rowA = view.texels + size_t(m_Rows->first[rowIndex]) * size_t(view.pitch);
+    const uint32_t fy = m_Rows->weight[rowIndex];
     const uint32_t o = view.alphaOr;
     // Texels exactly under the pixels (a linear filter then mixes nothing in): the texture's own
     // row, or a copy of it made opaque.
-    if (m_Columns.oneToOne && fy == 0) {
-      const uint32_t* texels = rowA + m_Columns.first[0];
-      if (o == 0) return texels;
+    if (m_Columns->oneToOne && fy == 0) {
+      const uint32_t* texels = rowA + m_Columns->first[0];
+      if (o == 0 || !m_AlphaRead) return texels;
       OpaqueSpan(texels, o, m_Texels.data(), m_Width);
       return m_Texels.data();
     }
     if (!m_Stage.Linear()) {
-      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns.first[i]] | o;
+      for (int i = 0; i < m_Width; ++i) m_Texels[i] = rowA[m_Columns->first[i]] | o;
       return m_Texels.data();
     }
     // On a texel row (a picture shifted by part of a pixel across only) the mix is across: what
     // BilinearMix gives with fy 0, in vector steps where the texels follow each other.
     if (fy == 0) {
-      if (m_Columns.stepsWhole) {
-        MixAcrossSpan(rowA + m_Columns.first[0], m_Columns.weight[0], o, m_Texels.data(), m_Width);
-        return m_Texels.data();
-      }
-      for (int i = 0; i < m_Width; ++i)
-        m_Texels[i] = MixAcross(rowA[m_Columns.first[i]] | o, rowA[m_Columns.second[i]] | o, m_Columns.weight[i]);
+      // Stepping texel by texel, the pixels whose two texels lie inside are contiguous.
+      const int first = m_Columns->steps ? m_Columns->insideFirst : m_Width;
+      const int end = m_Columns->steps ? std::max(first, m_Columns->insideEnd) : m_Width;
+      auto mixAlone = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+          m_Texels[i] = MixAcross(rowA[m_Columns->first[i]] | o, rowA[m_Columns->second[i]] | o, m_Columns->weight[i]);
+      };
+      mixAlone(0, first);
+      if (end > first)
+        MixAcrossSpan(rowA + m_Columns->first[first], m_Columns->weight[first], o, m_Texels.data() + first, end - first);
+      mixAlone(end, m_Width);
       return m_Texels.data();
     }
-    const uint32_t* rowB = view.texels + size_t(m_Rows.second[rowIndex]) * size_t(view.pitch);
+    const uint32_t* rowB = view.texels + size_t(m_Rows->second[rowIndex]) * size_t(view.pitch);
     for (int i = 0; i < m_Width; ++i) {
-      const int xa = m_Columns.first[i], xb = m_Columns.second[i];
-      m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns.weight[i], fy);
+      const int xa = m_Columns->first[i], xb = m_Columns->second[i];
+      m_Texels[i] = BilinearMix(rowA[xa] | o, rowA[xb] | o, rowB[xa] | o, rowB[xb] | o, m_Columns->weight[i], fy);
     }
     return m_Texels.data();
   }
 
  private:
+  // A long axis from the shared cache (held in `kept`); a short one, cheaper to build than to look
+  // up, in this thread's `scratch`.
+  const Axis* TexelAxis(int size, DWORD address, double c0, double c1, double p0, double p1, int from, int to,
+                        Axis& scratch, std::shared_ptr<const Axis>& kept) {
+    constexpr int kKeptFrom = 128;  // pixels
+    if (to - from < kKeptFrom) {
+      BuildAxis(m_Stage.Linear(), size, address, c0, c1, p0, p1, from, to, &scratch);
+      return &scratch;
+    }
+    kept = AxisCache::Shared().Get(m_Stage.Linear(), size, address, c0, c1, p0, p1, from, to);
+    return kept.get();
+  }
+
   const StageState& m_Stage;
   PixelRect m_Area;
   int m_Width;
-  Axis& m_Columns;
-  Axis& m_Rows;
   std::vector<uint32_t>& m_Texels;
+  bool m_AlphaRead;
+  StageScratch& m_Scratch;
+  const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
+  const Axis* m_Rows = nullptr;
+  std::shared_ptr<const Axis> m_KeptColumns, m_KeptRows;
 };
 
 class QuadDrawer {
  public:
   QuadDrawer(const DrawState& state, int enabledStages, int textureStage, uint32_t diffuse, const PixelRect& area,
-             QuadScratch& scratch)
+             bool opaqueTexels, QuadScratch& scratch)
       : m_State(state), m_Area(area), m_Width(area.right - area.left),
         m_Writer(state, enabledStages, textureStage,
-                 textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse),
+                 textureStage < 0 ? Combiner::kGeneral : ChooseCombiner(state, enabledStages, diffuse), diffuse,
+                 false, false, opaqueTexels),
         m_Colors(scratch.colors) {
     Reserve(m_Colors, m_Width);
-    if (textureStage >= 0) m_Texels.emplace(state.stages[textureStage], area, scratch.stages[0]);
+    if (textureStage >= 0)
+      m_Texels.emplace(state.stages[textureStage], area, scratch.stages[0], m_Writer.ReadsTexelAlpha());
   }
 
   void SetAxes(const Quad& quad, int set) { m_Texels->SetAxes(quad, set, m_State.texCoordSets); }
@@ -597,7 +733,8 @@ class TriangleDrawer {
                  TriangleScratch& scratch)
       : m_State(state), m_Setup(setup), m_EnabledStages(enabledStages), m_TextureStage(textureStage),
         m_Diffuse(ChooseDiffuse(setup)), m_Writer(state, enabledStages, textureStage, WriterCombiner(),
-                                                  m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine, true),
+                                                  m_Diffuse.flat, m_Diffuse.kind == DiffuseKind::kAffine, true,
+                                                  OpaqueTexels(state, textureStage)),
         m_Kernels(SpanKernelsFor(state.useAvx2)), m_Texels(scratch.texels),
         m_Colors(scratch.colors), m_Diffuses(scratch.diffuses), m_Gathered(scratch.gathered) {
     if (textureStage >= 0) m_Sampling = PrepareStageSampling(state, setup, textureStage);
@@ -909,6 +1046,38 @@ PixelRect QuadArea(const Quad& quad, const PixelRect& clip) {
   return Intersect(rect, clip);
 }
 
+// The first and last texel a quad's axis reads over pixels [from, to) with a weight: the texel
+// positions move monotonically along the axis, so those of its end pixels bound them all; a linear
+// filter mixes in the texel after the last one only where the last position has a fraction (with
+// none, the mix gives the texel itself whatever lies after it).
+std::pair<int, int> AxisTexelReach(bool linear, int size, double c0, double c1, double p0, double p1, int from,
+                                   int to) {
+  const int32_t a = AxisTexelPosition(size, c0, c1, p0, p1, from);
+  const int32_t b = AxisTexelPosition(size, c0, c1, p0, p1, to - 1);
+  const int32_t last = std::max(a, b);
+  const bool mixesNext = linear && (last & 255) != 0;
+  return {FirstTexel(linear, std::min(a, b)), FirstTexel(linear, last) + (mixesNext ? 1 : 0)};
+}
+
+// Whether every texel the quad's texture stage reads over `area` is opaque: all of its texture's,
+// or those of the texture's opaque part it reads inside (a picture's tile beside the clear rest).
+bool QuadReadsOpaqueTexels(const DrawState& state, int textureStage, const Quad& quad, const PixelRect& area) {
+  if (textureStage < 0) return false;
+  const StageState& stage = state.stages[textureStage];
+  const TexelView& view = stage.texture;
+  if (!view.Valid()) return false;
+  if (view.AllOpaque()) return true;
+  const int set = int(stage.texCoordIndex & 0xFFFF);
+  if (view.opaqueWidth == 0 || set >= state.texCoordSets || area.Empty()) return false;
+  const auto [left, right] = AxisTexelReach(stage.Linear(), view.width, quad.corner[0]->tex[set][0],
+                                            quad.corner[1]->tex[set][0], quad.corner[0]->x, quad.corner[1]->x,
+                                            area.left, area.right);
+  const auto [top, bottom] = AxisTexelReach(stage.Linear(), view.height, quad.corner[0]->tex[set][1],
+                                            quad.corner[2]->tex[set][1], quad.corner[0]->y, quad.corner[2]->y,
+                                            area.top, area.bottom);
+  return view.OpaqueOver(left, right, top, bottom);
+}
+
 uint32_t QuadDiffuse(const Quad& quad) {
   double diffuse[4];
   for (int c = 0; c < 4; ++c) diffuse[c] = quad.corner[0]->diffuse[c];
@@ -950,9 +1119,54 @@ bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const Pi
   if (area.Empty()) return true;
   QuadScratch ownScratch;
   QuadDrawer drawer(state, enabledStages, textureStage, QuadDiffuse(quad), area,
+                    QuadReadsOpaqueTexels(state, textureStage, quad, area),
                     t_drawScratchGone ? ownScratch : t_drawScratch.quad);
   if (textureStage >= 0) drawer.SetAxes(quad, set);
   drawer.Draw();
+  return true;
+}
+
+PixelRect OpaqueCover(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  if (triangles.size() != 6 || state.pixelShader || state.alphaTest || (state.colorWriteMask & 0xF) != 0xF) return {};
+  if (state.blend && !BlendsSourceOver(state)) return {};
+  Quad quad;
+  if (!FindQuad(triangles.data(), &quad)) return {};
+  if (Culled(state.cullMode, Clockwise(&triangles[0])) || Culled(state.cullMode, Clockwise(&triangles[3]))) return {};
+  const int enabledStages = EnabledStageCount(state);
+  int textureStage = SingleTextureStage(state, enabledStages);
+  if (textureStage == -2) return {};
+  if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
+  const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
+  if (!AttributesSeparable(quad, set, state.texCoordSets)) return {};
+  const PixelRect area = QuadArea(quad, state.scissor);
+  // Source-over of an opaque colour gives the colour (c * 255 / 255 + d * 0 / 255).
+  if (state.blend) {
+    const uint32_t diffuse = QuadDiffuse(quad);
+    if (textureStage < 0) {
+      if ((UntexturedColor(state, enabledStages, diffuse) >> 24) != 0xFFu) return {};
+    } else {
+      const Combiner combiner = ChooseCombiner(state, enabledStages, diffuse);
+      if (combiner == Combiner::kGeneral || !QuadReadsOpaqueTexels(state, textureStage, quad, area)) return {};
+      if (combiner == Combiner::kModulateDiffuse && (diffuse >> 24) != 0xFFu) return {};
+    }
+  }
+  return area;
+}
+
+bool LeavesTargetAsItWas(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  if (!BlendsSourceOver(state) || state.pixelShader) return false;
+  for (const ScreenVertex& v : triangles)
+    if (v.diffuse[3] != 0.0f) return false;
+  // With the diffuse and the current alpha 0, each stage's alpha stays 0 (x * 0 / 255 = 0).
+  const auto clear = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
+  for (int i = 0; i < EnabledStageCount(state); ++i) {
+    const StageState& s = state.stages[i];
+    const bool keepsClear = s.alphaOp == D3DTOP_DISABLE ||
+                            (s.alphaOp == D3DTOP_MODULATE && (clear(s.alphaArg1) || clear(s.alphaArg2))) ||
+                            (s.alphaOp == D3DTOP_SELECTARG1 && clear(s.alphaArg1)) ||
+                            (s.alphaOp == D3DTOP_SELECTARG2 && clear(s.alphaArg2));
+    if (!keepsClear) return false;
+  }
   return true;
 }
 

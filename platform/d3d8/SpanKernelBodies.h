@@ -102,6 +102,51 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
   }
 }
 
+// Source-over of texels taken as opaque (their alpha bytes are not read) times a constant diffuse:
+// a picture without see-through parts faded in by its diffuse alpha a. The modulated colour's
+// alpha is a (255 * a / 255) at every pixel, so each channel is c * a / 255 + d * (255 - a) / 255
+// with the same two weights across the span, and the alpha channel a * a / 255 + d * (255 - a) / 255.
+// Under a white diffuse the colour is the texel's own (c * 255 / 255 = c): no modulation.
+template <typename Ops>
+void OpaqueSourceOverSpan(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
+                          int count) {
+  using V = typename Ops::Vector;
+  const uint32_t alpha = diffuse >> 24;
+  const bool tinted = (diffuse & 0x00FFFFFFu) != 0x00FFFFFFu;
+  const V orBits = Ops::Splat32(alphaOr);
+  int i = 0;
+  if (alpha == 0) {  // the destination, made opaque
+    if (!alphaOr) return;
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) MakeOpaqueStep<Ops>(destination + i, orBits);
+  } else if (alpha == 255 && !tinted) {  // the texels
+    const V opaque = Ops::Splat32(0xFF000000u | alphaOr);
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(destination + i, Ops::Or(Ops::Load(texels + i), opaque));
+  } else {
+    const V zero = Ops::Zero();
+    const V colourBits = Ops::Splat32(0x00FFFFFFu), alphaBits = Ops::Splat32(alpha << 24);
+    const V opaque = Ops::Splat32(0xFF000000u);
+    const V wideDiffuse = Ops::UnpackLo8(Ops::Splat32(diffuse), zero);
+    const V weight = Ops::Splat16(int(alpha)), inverse = Ops::Splat16(int(255 - alpha));
+    auto blendHalf = [&](V source, V target) {
+      if (tinted) source = WideMul255<Ops>(source, wideDiffuse);
+      return Ops::Add16(WideMul255<Ops>(source, weight), WideMul255<Ops>(target, inverse));
+    };
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+      const V t = Ops::Load(texels + i);
+      // Untinted, the alpha lane holds a at once; tinted, 255 times the diffuse's a gives it.
+      const V s = tinted ? Ops::Or(t, opaque) : Ops::Or(Ops::And(t, colourBits), alphaBits);
+      const V d = Ops::Load(destination + i);
+      const V low = blendHalf(Ops::UnpackLo8(s, zero), Ops::UnpackLo8(d, zero));
+      const V high = blendHalf(Ops::UnpackHi8(s, zero), Ops::UnpackHi8(d, zero));
+      Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));
+    }
+  }
+  for (; i < count; ++i) {
+    const uint32_t source = ScalarModulate(texels[i] | 0xFF000000u, diffuse);
+    destination[i] = ScalarSourceOver(source, destination[i]) | alphaOr;
+  }
+}
+
 // Source-over of one colour (an untextured fill): the colour's share, colour * alpha / 255 per
 // channel, is the same for every pixel, which leaves one multiply of the destination by
 // 255 - alpha. The sum never passes 255 (c * alpha / 255 <= alpha), so packing clamps nothing.
@@ -552,7 +597,7 @@ SpanKernels MakeSpanKernels() {
   return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
           TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
-          ConstantSourceOverSpan<Ops>};
+          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>};
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ struct SpanKernels {
   // The same for texels modulated by a constant diffuse first (the texture-times-diffuse stage).
   void (*modulatedSourceOver)(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
                               int count);
+  // The same for texels taken as opaque, whatever their alpha bytes hold, times a constant diffuse:
+  // every pixel's alpha is the diffuse's.
+  void (*opaqueSourceOver)(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
+                           int count);
   // The same for one colour over the whole span (an untextured fill).
   void (*constantSourceOver)(uint32_t color, uint32_t alphaOr, uint32_t* destination, int count);
 };

@@ -55,6 +55,32 @@ TexelView PixelBuffer::Texels() {
   return view;
 }
 
+std::pair<int, int> PixelBuffer::OpaqueExtent() {
+  const uint64_t version = Version();
+  if (m_OpaqueVersion == version) return m_OpaqueExtent;
+  const TexelView view = Texels();
+  int width = view.width, height = 0;
+  if ((view.alphaOr >> 24) == 0xFFu) height = view.height;  // a format without alpha
+  // Row by row while the row's first texel is opaque, each row's run of opaque texels found eight
+  // at a time (the loop only an AND) and narrowing the width.
+  for (; height < view.height; ++height) {
+    const uint32_t* row = view.texels + size_t(height) * size_t(view.pitch);
+    int run = 0;
+    while (run + 8 <= width) {
+      uint32_t all = 0xFFFFFFFFu;
+      for (int x = run; x < run + 8; ++x) all &= row[x];
+      if ((all >> 24) != 0xFFu) break;
+      run += 8;
+    }
+    while (run < width && (row[run] >> 24) == 0xFFu) ++run;
+    if (run == 0) break;
+    width = run;
+  }
+  m_OpaqueExtent = {height ? width : 0, height};
+  m_OpaqueVersion = version;
+  return m_OpaqueExtent;
+}
+
 TargetView PixelBuffer::Target() {
   TargetView view;
   view.pixels = reinterpret_cast<uint32_t*>(Bytes());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/com/ComObject.h"
@@ -38,6 +39,10 @@ class PixelBuffer {
   // The caller writes every byte before anything reads one: a zeroing not yet done is dropped.
   void Discard();
   TexelView Texels();
+  // The texels' opaque part: the largest top-left rectangle of rows whose texels all have alpha
+  // 255 as far as the first clear one, worked out once a version (width, height; 0 when texel
+  // (0, 0) is not opaque). Asked under the device's lock.
+  std::pair<int, int> OpaqueExtent();
   // Only for 32-bit formats.
   TargetView Target();
 
@@ -57,6 +62,8 @@ class PixelBuffer {
   std::vector<uint32_t> m_Decoded;
   bool m_DecodedValid = false;
   std::atomic<uint64_t> m_Version;
+  uint64_t m_OpaqueVersion = 0;  // the version OpaqueExtent last looked at (versions start at 1)
+  std::pair<int, int> m_OpaqueExtent;
 };
 
 class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> {

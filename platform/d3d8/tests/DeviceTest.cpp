@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/d3d8/PixelFormat.h"
+#include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
@@ -299,21 +301,49 @@ TEST_F(Device, NewTexelsReadZeroAndADiscardingLockKeepsWhatItWrites) {
 
 namespace {
 
+// A device drawing into a 256 x 256 window with `threads` raster threads (0: the profile's own
+// number), released at the end of the scope, and what it presented last.
+struct SquareDevice {
+  explicit SquareDevice(unsigned threads) {
+    profile.rasterThreads = threads ? threads : profile.rasterThreads;
+    profile.windowWidth = profile.windowHeight = 256;
+    SetProfile(&profile);
+    d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;
+    pp.Windowed = TRUE;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+  }
+  ~SquareDevice() {
+    device->Release();
+    d3d->Release();
+    SetProfile(nullptr);
+  }
+  SquareDevice(const SquareDevice&) = delete;
+  SquareDevice& operator=(const SquareDevice&) = delete;
+  std::vector<uint32_t> Front() {
+    IDirect3DSurface8* front = nullptr;
+    device->CreateImageSurface(256, 256, D3DFMT_A8R8G8B8, &front);
+    device->GetFrontBuffer(front);
+    D3DLOCKED_RECT locked;
+    front->LockRect(&locked, nullptr, 0);
+    std::vector<uint32_t> pixels(static_cast<uint32_t*>(locked.pBits), static_cast<uint32_t*>(locked.pBits) + 256 * 256);
+    front->UnlockRect();
+    front->Release();
+    return pixels;
+  }
+  DeviceProfile profile = DefaultProfile();
+  IDirect3D8* d3d = nullptr;
+  IDirect3DDevice8* device = nullptr;
+};
+
 // A 256x256 frame of rotated and stretched blended layers, drawn with `threads` raster threads;
 // without `filled`, from a texture never locked; then the untextured `triangles` blended over them,
 // a draw each.
 std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true, const std::vector<ColorVertex>& triangles = {}) {
-  DeviceProfile profile = DefaultProfile();
-  profile.rasterThreads = threads;
-  profile.windowWidth = profile.windowHeight = 256;
-  SetProfile(&profile);
-  IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.SwapEffect = D3DSWAPEFFECT_COPY;
-  pp.Windowed = TRUE;
-  IDirect3DDevice8* device = nullptr;
-  d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+  SquareDevice square(threads);
+  IDirect3DDevice8* device = square.device;
   IDirect3DTexture8* texture = nullptr;
   device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
   D3DLOCKED_RECT locked;
@@ -348,19 +378,101 @@ std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true, const s
   }
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
-  IDirect3DSurface8* front = nullptr;
-  device->CreateImageSurface(256, 256, D3DFMT_A8R8G8B8, &front);
-  device->GetFrontBuffer(front);
-  front->LockRect(&locked, nullptr, 0);
-  std::vector<uint32_t> pixels(static_cast<uint32_t*>(locked.pBits), static_cast<uint32_t*>(locked.pBits) + 256 * 256);
-  front->UnlockRect();
-  front->Release();
   device->SetTexture(0, nullptr);
   texture->Release();
-  device->Release();
-  d3d->Release();
-  SetProfile(nullptr);
-  return pixels;
+  return square.Front();
+}
+
+// A texture's opaque part is its top-left rows opaque as far as their first texel of another
+// alpha, worked out again for each new version of its pixels; a format without alpha is opaque whole.
+TEST(DeviceCovers, ATexturesOpaquePartIsItsTopLeftRowsAsFarAsTheirFirstOtherTexel) {
+  using vost::d3d8::FindPixelFormat;
+  using vost::d3d8::PixelBuffer;
+  PixelBuffer pixels(*FindPixelFormat(D3DFMT_A8R8G8B8), 40, 20);
+  auto at = [&](int x, int y) -> uint32_t& { return reinterpret_cast<uint32_t*>(pixels.Row(UINT(y)))[x]; };
+  auto fill = [&](uint32_t value) {
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) at(x, y) = value;
+  };
+  struct Case {
+    const char* what;
+    int x, y;  // a texel of alpha 0xFE in an opaque texture, (-1, -1) none
+    std::pair<int, int> extent;
+  } const cases[] = {{"opaque", -1, -1, {40, 20}},     {"the first texel", 0, 0, {0, 0}},
+                     {"row 13's first", 0, 13, {40, 13}}, {"column 21 of row 5", 21, 5, {21, 20}},
+                     {"the last texel", 39, 19, {39, 20}}, {"column 9 of row 0", 9, 0, {9, 20}}};
+  for (const Case& c : cases) {
+    fill(0xFF102030u);
+    if (c.x >= 0) at(c.x, c.y) = 0xFE102030u;
+    pixels.Changed();
+    EXPECT_EQ(c.extent, pixels.OpaqueExtent()) << c.what;
+  }
+  fill(0);
+  pixels.Changed();
+  EXPECT_EQ(std::make_pair(0, 0), pixels.OpaqueExtent()) << "clear";
+  PixelBuffer withoutAlpha(*FindPixelFormat(D3DFMT_X8R8G8B8), 40, 20);
+  EXPECT_EQ(std::make_pair(40, 20), withoutAlpha.OpaqueExtent());
+}
+
+// Frames of one 256 x 256 picture drawn 1:1 over a red clear, after a frame that left the target
+// green: its texels opaque in their rows above `opaqueRows` and half see-through below, and drawn
+// with the diffuse alpha `alpha`. Where it lets the target show, the clear's red must show.
+std::vector<uint32_t> PictureOverAClear(int opaqueRows, D3DCOLOR alpha) {
+  SquareDevice square(0);
+  IDirect3DDevice8* device = square.device;
+  IDirect3DTexture8* texture = nullptr;
+  device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      static_cast<uint32_t*>(locked.pBits)[y * 256 + x] = (y < opaqueRows ? 0xFF000000u : 0x80000000u) | 0x2040C0u;
+  texture->UnlockRect(0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF00, 1.0f, 0);
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, texture);
+  device->SetVertexShader(kTexturedFvf);
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  const D3DCOLOR color = alpha << 24 | 0xFFFFFF;
+  const TexturedVertex quad[4] = {{-0.5f, -0.5f, 0, 1, color, 0, 0},
+                                  {255.5f, -0.5f, 0, 1, color, 1, 0},
+                                  {-0.5f, 255.5f, 0, 1, color, 0, 1},
+                                  {255.5f, 255.5f, 0, 1, color, 1, 1}};
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
+  device->EndScene();
+  device->Present(nullptr, nullptr, nullptr, nullptr);
+  device->SetTexture(0, nullptr);
+  texture->Release();
+  return square.Front();
+}
+
+// The device tells a draw which texels of its texture are opaque, and a picture hides the clear
+// under it only there: a picture opaque whole, opaque above a row, see-through whole, or opaque
+// but faded in or not yet.
+TEST(DeviceCovers, APictureHidesWhatLiesUnderItOnlyWhereItIsOpaque) {
+  struct Case {
+    const char* what;
+    int opaqueRows;
+    D3DCOLOR alpha;
+  } const cases[] = {{"opaque", 256, 255}, {"opaque above row 100", 100, 255}, {"see-through", 0, 255},
+                     {"opaque, faded in", 256, 0x40}, {"opaque, before its fade-in", 256, 0}};
+  for (const Case& c : cases) {
+    const std::vector<uint32_t> pixels = PictureOverAClear(c.opaqueRows, c.alpha);
+    for (int y : {0, 99, 100, 255}) {
+      // The texel's colour at the texel's and the diffuse's alpha over the red clear.
+      const uint32_t a = (y < c.opaqueRows ? 255 : 0x80) * c.alpha / 255;
+      const auto over = [&](uint32_t texel, uint32_t under) { return (texel * a + under * (255 - a) + 127) / 255; };
+      const uint32_t expected = 0xFF000000u | over(0x20, 0xFF) << 16 | over(0x40, 0) << 8 | over(0xC0, 0);
+      const uint32_t got = pixels[size_t(y) * 256 + 128];
+      for (int shift : {0, 8, 16})  // within one step of rounding of the reference's arithmetic
+        EXPECT_NEAR(double(expected >> shift & 0xFF), double(got >> shift & 0xFF), 1.0) << c.what << ", row " << y;
+    }
+  }
 }
 
 TEST(DeviceThreads, BandsOnSeveralThreadsGiveTheSingleThreadPicture) {

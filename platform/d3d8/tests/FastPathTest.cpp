@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/d3d8/CommandQueue.h"
 #include "platform/d3d8/D3DX8.h"
 #include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/Rasterizer.h"
@@ -560,6 +561,259 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
       ExecuteDraw(*referenceState, quad, state.scissor, RasterPath::kReferenceOnly);
       ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", round " << round;
     }
+}
+
+// The raster threads keep the long texel columns and rows they built for later draws: the same
+// quad drawn again with one thing changed (filter, addressing, texture size, position by part of a
+// pixel, texture coordinates, the band's rows) must not take the axes of the draw before it.
+TEST_P(FastPathAgainstReference, KeptTexelAxesServeOnlyTheDrawsTheyWereBuiltFor) {
+  constexpr int kSide = 160;  // the quad's axes are long enough to be kept
+  struct Variant {
+    const char* what;
+    DWORD filter, address;
+    int side;
+    float shift, firstTexel;
+    PixelRect band;
+  };
+  const PixelRect whole{0, 0, kSide, kSide}, fromRow10{0, 10, kSide, kSide}, toRow140{0, 0, kSide, 140};
+  const Variant variants[] = {
+      {"first", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"point filtered", D3DTEXF_POINT, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"linear again", D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 64, 0.0f, -3.0f, whole},
+      {"clamped", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 64, 0.0f, -3.0f, whole},
+      {"a larger texture", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.0f, -3.0f, whole},
+      {"a quarter pixel across", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, -3.0f, whole},
+      {"other coordinates", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, whole},
+      {"a band from row 10", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, fromRow10},
+      {"a band to row 140", D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 128, 0.25f, 2.0f, toRow140},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Variant& v : variants) {
+      std::vector<uint32_t> fast(size_t(kSide) * kSide), reference(fast.size());
+      for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = Next();
+      m_Texels.resize(size_t(v.side) * size_t(v.side));
+      for (uint32_t& t : m_Texels) t = Next();
+      auto state = std::make_shared<DrawState>();
+      state->target = {fast.data(), kSide, kSide, kSide, 0xFF000000u};
+      state->scissor = whole;
+      state->texCoordSets = 1;
+      state->useAvx2 = GetParam();
+      StageState& stage = state->stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_SELECTARG1;
+      stage.texture = {m_Texels.data(), v.side, v.side, v.side, 0};
+      stage.magFilter = stage.minFilter = v.filter;
+      stage.addressU = stage.addressV = v.address;
+      const float white[4] = {255, 255, 255, 255};
+      // The same coordinates whatever the texture's size: 1:1 on the smaller one.
+      const float left = 1.5f + v.shift, top = 2.5f, u0 = v.firstTexel / 64.0f;
+      const std::vector<ScreenVertex> quad =
+          Quad(left, top, left + 150, top + 146, u0, u0, u0 + 150.0f / 64.0f, u0 + 146.0f / 64.0f, white);
+      ExecuteDraw(*state, quad, v.band, RasterPath::kFastWhereAble);
+      auto referenceState = std::make_shared<DrawState>(*state);
+      referenceState->target.pixels = reference.data();
+      ExecuteDraw(*referenceState, quad, v.band, RasterPath::kReferenceOnly);
+      ASSERT_TRUE(reference == fast) << v.what << ", round " << round;
+    }
+}
+
+// Opaque pictures faded in by their diffuse alpha, as the title's layers and a transition's old
+// picture are: told opaque or without alpha (whose alpha bytes hold anything), 1:1, part of a pixel
+// across or stretched, under a white or a tinted diffuse or selected whole, at the ends of the alpha
+// range and between, over targets with and without alpha.
+TEST_P(FastPathAgainstReference, OpaquePicturesFadedInGiveIdenticalPixels) {
+  struct Case {
+    const char* what;
+    int opaqueRows;  // A8R8G8B8, told opaque in its rows above (the rest clear); 0: X8R8G8B8
+    float shiftAcross, shiftDown, scale;
+    uint32_t tint;
+    DWORD op;
+  };
+  constexpr int kSize = 32;
+  const Case cases[] = {
+      {"told opaque, 1:1", kSize, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"without alpha, 1:1", 0, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"told opaque, half across", kSize, 0.5f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"without alpha, stretched", 0, 0.0f, 0.0f, 1.5f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"told opaque, tinted", kSize, 0.0f, 0.0f, 1.0f, 0x80C040, D3DTOP_MODULATE},
+      {"without alpha, tinted, a quarter across", 0, 0.25f, 0.0f, 1.0f, 0x20FF90, D3DTOP_MODULATE},
+      {"told opaque, selected", kSize, 0.0f, 0.0f, 1.0f, 0x123456, D3DTOP_SELECTARG1},
+      {"a tile's opaque part, the clear rest unread", 30, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, half across", 30, 0.5f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, its first clear row reached", 29, 0.0f, 0.0f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+      {"a tile's opaque part, its first clear row mixed in", 29, 0.0f, 0.5f, 1.0f, 0xFFFFFF, D3DTOP_MODULATE},
+  };
+  int fastDraws = 0;
+  for (const Case& c : cases)
+    for (const uint32_t alpha : {0u, 1u, 128u, 254u, 255u})
+      for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+        Canvas fast, reference, probe;
+        for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next();
+        m_Texels.resize(size_t(kSize) * kSize);
+        for (size_t i = 0; i < m_Texels.size(); ++i)
+          m_Texels[i] = !c.opaqueRows ? Next() : int(i) / kSize < c.opaqueRows ? Next() | 0xFF000000u : 0u;
+        auto state = std::make_shared<DrawState>();
+        state->target = fast.View();
+        state->target.alphaOr = alphaOr;
+        state->scissor = {0, 0, kTarget, kTarget};
+        state->blend = true;
+        state->srcBlend = D3DBLEND_SRCALPHA;
+        state->destBlend = D3DBLEND_INVSRCALPHA;
+        state->texCoordSets = 1;
+        state->useAvx2 = GetParam();
+        StageState& stage = state->stages[0];
+        stage.colorOp = stage.alphaOp = c.op;
+        stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+        stage.texture = {m_Texels.data(), kSize, kSize, kSize, c.opaqueRows ? 0u : 0xFF000000u, kSize, c.opaqueRows};
+        stage.magFilter = stage.minFilter = D3DTEXF_LINEAR;
+        const float diffuse[4] = {float(c.tint & 255), float((c.tint >> 8) & 255), float(c.tint >> 16), float(alpha)};
+        const float left = 3.5f + c.shiftAcross, top = 2.5f + c.shiftDown, width = 29, height = 29;
+        // Shifted down, from texel row 1: the rows mix, none before row 0.
+        const float v0 = c.shiftDown != 0 ? 1.0f / kSize : 0.0f;
+        const std::vector<ScreenVertex> quad =
+            Quad(left, top, left + width, top + height, 0, v0, width / c.scale / kSize, v0 + height / c.scale / kSize, diffuse);
+        auto probeState = std::make_shared<DrawState>(*state);
+        probeState->target = probe.View();
+        fastDraws += DrawQuadFast(*probeState, quad.data(), state->scissor) ? 1 : 0;
+        ExecuteDraw(*state, quad, state->scissor, RasterPath::kFastWhereAble);
+        auto referenceState = std::make_shared<DrawState>(*state);
+        referenceState->target.pixels = reference.pixels.data();
+        ExecuteDraw(*referenceState, quad, state->scissor, RasterPath::kReferenceOnly);
+        ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", alpha " << alpha << ", target or " << alphaOr;
+      }
+  EXPECT_EQ(fastDraws, int(std::size(cases)) * 10);
+}
+
+// A draw's opaque cover comes out the same over any target: random quads and states, often of an
+// opaque picture (told so or not), drawn over two pictures that differ in every bit. Draws that
+// let the target show (translucent texels or diffuse, other blends, an alpha test, a write mask,
+// culled triangles) must be given none. A draw said to leave the target as it was must leave every
+// pixel so, made opaque by the target's alphaOr.
+TEST_P(FastPathAgainstReference, OpaqueCoversSetTheirPixelsWhateverTheTargetHeld) {
+  static constexpr DWORD kCulls[] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
+  int covers = 0, keeping = 0;
+  for (int round = 0; round < 800; ++round) {
+    Canvas first, second;
+    for (size_t i = 0; i < first.pixels.size(); ++i) {
+      first.pixels[i] = Next();
+      second.pixels[i] = ~first.pixels[i];
+    }
+    auto state = std::make_shared<DrawState>(RandomState(first.View()));
+    state->target.alphaOr = Next() % 2 ? 0xFF000000u : 0;
+    state->cullMode = kCulls[Next() % 3];
+    TexelView& texture = state->stages[0].texture;
+    if (texture.Valid() && Next() % 2) {  // opaque, or opaque in its upper rows and clear below; told or not
+      const int rows = Next() % 2 ? texture.height : 1 + int(Next() % uint32_t(texture.height));
+      for (size_t i = 0; i < m_Texels.size(); ++i)
+        m_Texels[i] = int(i) / texture.width < rows ? m_Texels[i] | 0xFF000000u : m_Texels[i] & 0x00FFFFFFu;
+      if (Next() % 4) {
+        texture.opaqueWidth = texture.width;
+        texture.opaqueHeight = rows;
+      }
+    }
+    const std::vector<ScreenVertex> quad = RandomQuad(texture.Valid() ? texture.width : 4, texture.Valid() ? texture.height : 4);
+    const PixelRect cover = OpaqueCover(*state, quad);
+    const std::vector<uint32_t> before = first.pixels;
+    ExecuteDraw(*state, quad, state->scissor, RasterPath::kReferenceOnly);
+    if (LeavesTargetAsItWas(*state, quad)) {
+      ++keeping;
+      for (size_t i = 0; i < before.size(); ++i)  // as it was, or made opaque where the draw reached
+        ASSERT_TRUE(first.pixels[i] == before[i] || first.pixels[i] == (before[i] | state->target.alphaOr))
+            << "round " << round << ", pixel " << i;
+    }
+    auto secondState = std::make_shared<DrawState>(*state);
+    secondState->target.pixels = second.pixels.data();
+    ExecuteDraw(*secondState, quad, state->scissor, RasterPath::kReferenceOnly);
+    if (cover.Empty()) continue;
+    ++covers;
+    ASSERT_FALSE(Intersect(cover, state->scissor).Empty());
+    for (int y = cover.top; y < cover.bottom; ++y)
+      for (int x = cover.left; x < cover.right; ++x)
+        ASSERT_EQ(first.pixels[size_t(y) * kTarget + size_t(x)], second.pixels[size_t(y) * kTarget + size_t(x)])
+            << "round " << round << " at " << x << "," << y;
+  }
+  EXPECT_GT(covers, 40);
+  EXPECT_GT(keeping, 20);
+}
+
+// A command queue leaves out the rows of commands that later opaque ones cover whole, and of
+// those that leave the target as it was where earlier ones made it opaque, and its picture is that
+// of every command drawn in order: random clears, opaque, translucent and clear pictures (some as
+// four tiles meeting at a random point, as large pictures are drawn) and fills over a 256 x 192
+// target with and without alpha, on one to three threads.
+TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommandInOrder) {
+  constexpr int kWidth = 256, kHeight = 192, kSide = 64;
+  const PixelRect whole{0, 0, kWidth, kHeight};
+  size_t leftOut = 0;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint32_t> queued(size_t(kWidth) * kHeight), reference(queued.size());
+    for (size_t i = 0; i < queued.size(); ++i) queued[i] = reference[i] = Next();
+    const uint32_t alphaOr = Next() % 2 ? 0xFF000000u : 0;
+    const TargetView target{queued.data(), kWidth, kHeight, kWidth, alphaOr};
+    TargetView referenceTarget = target;
+    referenceTarget.pixels = reference.data();
+    // Opaque, opaque without alpha and translucent texels; they stay as they are until the flush.
+    std::vector<uint32_t> texels[3];
+    for (auto& t : texels) t.resize(size_t(kSide) * kSide);
+    for (size_t i = 0; i < texels[0].size(); ++i) {
+      texels[0][i] = Next() | 0xFF000000u;
+      texels[1][i] = Next();
+      texels[2][i] = Next();
+    }
+    const TexelView textures[] = {{texels[0].data(), kSide, kSide, kSide, 0, kSide, kSide},
+                                  {texels[1].data(), kSide, kSide, kSide, 0xFF000000u},
+                                  {texels[2].data(), kSide, kSide, kSide, 0}};
+    CommandQueue queue(1 + Next() % 3);
+    auto draw = [&](const DrawState& state, const std::vector<ScreenVertex>& quad) {
+      queue.AddDraw(state, quad);
+      auto referenceState = std::make_shared<DrawState>(state);
+      referenceState->target = referenceTarget;
+      ExecuteDraw(*referenceState, quad, whole, RasterPath::kReferenceOnly);
+    };
+    for (int command = 0; command < 10; ++command) {
+      if (Next() % 5 == 0) {
+        const int left = int(Next() % 200), top = int(Next() % 150);
+        const PixelRect rect{left, top, left + 1 + int(Next() % (kWidth - left)), top + 1 + int(Next() % (kHeight - top))};
+        const uint32_t color = Next() | alphaOr;
+        queue.AddClear(target, rect, color);
+        FillRect(referenceTarget, rect, color);
+        continue;
+      }
+      auto state = std::make_shared<DrawState>();
+      state->target = target;
+      state->scissor = Next() % 4 ? whole : PixelRect{int(Next() % 40), int(Next() % 40), kWidth - int(Next() % 40), kHeight};
+      state->blend = Next() % 5 != 0;
+      state->srcBlend = D3DBLEND_SRCALPHA;
+      state->destBlend = D3DBLEND_INVSRCALPHA;
+      state->texCoordSets = 1;
+      state->useAvx2 = GetParam();
+      StageState& stage = state->stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
+      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+      stage.magFilter = stage.minFilter = Next() % 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+      if (Next() % 6) stage.texture = textures[Next() % 3];
+      const float diffuse[4] = {255, Pick({255.0f, 90.0f}), 255, Pick({255.0f, 255.0f, 128.0f, 0.0f})};
+      const float left = float(int(Next() % 120) - 40) - Pick({0.5f, 0.0f, 0.25f});
+      const float top = float(int(Next() % 90) - 30) - Pick({0.5f, 0.0f});
+      const float right = left + float(130 + Next() % 200), bottom = top + float(130 + Next() % 120);
+      const float u1 = (right - left) / kSide * Pick({1.0f, 0.5f}), v1 = (bottom - top) / kSide;
+      if (Next() % 3) {
+        draw(*state, Quad(left, top, right, bottom, 0, 0, u1, v1, diffuse));
+        continue;
+      }
+      // Four tiles meeting at a whole pixel's edge.
+      const float splitX = std::floor(left + (right - left) * 0.6f) + (left - std::floor(left));
+      const float splitY = std::floor(top + (bottom - top) * 0.4f) + (top - std::floor(top));
+      const float splitU = u1 * (splitX - left) / (right - left), splitV = v1 * (splitY - top) / (bottom - top);
+      draw(*state, Quad(left, top, splitX, splitY, 0, 0, splitU, splitV, diffuse));
+      draw(*state, Quad(splitX, top, right, splitY, splitU, 0, u1, splitV, diffuse));
+      draw(*state, Quad(left, splitY, splitX, bottom, 0, splitV, splitU, v1, diffuse));
+      draw(*state, Quad(splitX, splitY, right, bottom, splitU, splitV, u1, v1, diffuse));
+    }
+    queue.Flush();
+    leftOut += queue.RowsLeftOut();
+    ASSERT_TRUE(reference == queued) << "round " << round;
+  }
+  EXPECT_GT(leftOut, 10000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),

@@ -720,7 +720,9 @@ TEST(FusedPrograms, RunThroughTablesWhereEachResultChannelComesFromOneTexelChann
     if (!c.tabled) continue;
     for (int channel = 0; channel < 4; ++channel) {
       EXPECT_EQ(c.sampler[channel], fused.resultSampler[channel]) << channel;
-      if (c.sampler[channel] >= 0) EXPECT_EQ(c.channel[channel], fused.resultChannel[channel]) << channel;
+      if (c.sampler[channel] >= 0) {
+        EXPECT_EQ(c.channel[channel], fused.resultChannel[channel]) << channel;
+      }
     }
   }
 }

@@ -38,8 +38,27 @@ class SpanKernelAgainstReference : public ::testing::TestWithParam<bool> {
     return stage;
   }
 
+  // Destinations that take every value in every channel.
+  static std::vector<uint32_t> EveryValue(int count) {
+    std::vector<uint32_t> destination(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const uint32_t v = uint32_t(i) & 255;
+      destination[size_t(i)] = v << 24 | (255 - v) << 16 | ((v * 7) & 255) << 8 | ((v * 13 + 5) & 255);
+    }
+    return destination;
+  }
+
   std::mt19937 m_Random{77};
 };
+
+// The layers' blend: source alpha, inverse source alpha, added.
+DrawState SourceOverState() {
+  DrawState state;
+  state.blend = true;
+  state.srcBlend = D3DBLEND_SRCALPHA;
+  state.destBlend = D3DBLEND_INVSRCALPHA;
+  return state;
+}
 
 // Spans at any steps, and spans of magnified pictures (a few texels across a step, which AVX2
 // samples from a block of texels rather than gathering them), starting anywhere in the texture.
@@ -113,10 +132,7 @@ TEST_P(SpanKernelAgainstReference, ListedSamplesMatchTheSampler) {
 }
 
 TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
-  DrawState state;
-  state.blend = true;
-  state.srcBlend = D3DBLEND_SRCALPHA;
-  state.destBlend = D3DBLEND_INVSRCALPHA;
+  DrawState state = SourceOverState();
   for (int round = 0; round < 3000; ++round) {
     const int count = int(Next() % 40);
     std::vector<uint32_t> colors(static_cast<size_t>(count)), destination(static_cast<size_t>(count));
@@ -153,25 +169,41 @@ TEST_P(SpanKernelAgainstReference, SourceOverMatchesTheBlender) {
 // One colour over a span, at every alpha, over destinations that take every value in every
 // channel; spans of any length end in the loop's scalar tail.
 TEST_P(SpanKernelAgainstReference, ConstantSourceOverMatchesTheBlender) {
-  DrawState state;
-  state.blend = true;
-  state.srcBlend = D3DBLEND_SRCALPHA;
-  state.destBlend = D3DBLEND_INVSRCALPHA;
+  DrawState state = SourceOverState();
   for (uint32_t alpha = 0; alpha < 256; ++alpha)
     for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
       const uint32_t color = alpha << 24 | (alpha % 3 ? Next() & 0x00FFFFFFu : 0x00FFFFFFu);
       const int count = 256 + int(Next() % 17);
-      std::vector<uint32_t> destination(static_cast<size_t>(count));
-      for (int i = 0; i < count; ++i) {
-        const uint32_t v = uint32_t(i) & 255;
-        destination[size_t(i)] = v << 24 | (255 - v) << 16 | ((v * 7) & 255) << 8 | ((v * 13 + 5) & 255);
-      }
+      std::vector<uint32_t> destination = EveryValue(count);
       state.target.alphaOr = alphaOr;
       std::vector<uint32_t> expected = destination;
       for (uint32_t& d : expected) d = BlendPixel(state, color, d);
       Kernels().constantSourceOver(color, alphaOr, destination.data(), count);
       ASSERT_EQ(expected, destination) << "colour " << std::hex << color << " or " << alphaOr;
     }
+}
+
+// Texels taken as opaque (their alpha bytes anything: the loop must not read them) times a diffuse
+// at every alpha, white or tinted, over destinations that take every value in every channel, with
+// and without alpha; spans of any length end in the loop's scalar tail.
+TEST_P(SpanKernelAgainstReference, OpaqueSourceOverMatchesTheBlender) {
+  DrawState state = SourceOverState();
+  for (uint32_t alpha = 0; alpha < 256; ++alpha)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u})
+      for (const bool tinted : {false, true}) {
+        const uint32_t diffuse = alpha << 24 | (tinted ? Next() & 0x00FFFFFFu : 0x00FFFFFFu);
+        const int count = 256 + int(Next() % 17);
+        std::vector<uint32_t> destination = EveryValue(count), texels(static_cast<size_t>(count));
+        for (uint32_t& t : texels) t = Next();
+        state.target.alphaOr = alphaOr;
+        std::vector<uint32_t> expected = destination;
+        for (int i = 0; i < count; ++i) {
+          const uint32_t color = PerChannel(texels[size_t(i)] | 0xFF000000u, diffuse, Mul255);
+          expected[size_t(i)] = BlendPixel(state, color, expected[size_t(i)]);
+        }
+        Kernels().opaqueSourceOver(texels.data(), diffuse, alphaOr, destination.data(), count);
+        ASSERT_EQ(expected, destination) << "diffuse " << std::hex << diffuse << " or " << alphaOr;
+      }
 }
 
 TEST_P(SpanKernelAgainstReference, InterpolationMatchesTheTriangleSetup) {
