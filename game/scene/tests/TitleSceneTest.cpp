@@ -185,7 +185,9 @@ TEST_F(TitleSceneTest, TheLogoAndTheMenusComeWhenFirstShownAndNoFrameChanges) {
       CTitleScene& title = StartTitle(100, c.width, c.height, c.aspect);
       if (early) title.MakeLaterPictures();
       auto held = [&](int expected) {
-        if (!early) EXPECT_EQ(title.GetHeldPictureCount(), expected) << "state " << title.GetState();
+        if (!early) {
+          EXPECT_EQ(title.GetHeldPictureCount(), expected) << "state " << title.GetState();
+        }
       };
       // Every third frame of those stretches is drawn: a picture missing or a button set up
       // otherwise shows in the frames that follow as well.
