@@ -304,8 +304,9 @@ namespace {
 // A device drawing into a 256 x 256 window with `threads` raster threads (0: the profile's own
 // number), released at the end of the scope, and what it presented last.
 struct SquareDevice {
-  explicit SquareDevice(unsigned threads) {
+  explicit SquareDevice(unsigned threads, FrameShortcut shortcut = DefaultProfile().frameShortcut) {
     profile.rasterThreads = threads ? threads : profile.rasterThreads;
+    profile.frameShortcut = shortcut;
     profile.windowWidth = profile.windowHeight = 256;
     SetProfile(&profile);
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
@@ -518,34 +519,20 @@ TEST(DeviceThreads, TrianglesAtTheBandEdgeAreDrawnByEveryBandTheyReach) {
   }
 }
 
-// Frames of particles as the atmosphere layers draw them, on a 256x256 device with `threads`
+// Frames of particles as the atmosphere layers draw them, on a square device with `threads`
 // raster threads: 400 small rotated quads of one blended texture, a draw each, over a clear.
 class ParticleFrames {
  public:
-  ParticleFrames(unsigned threads, FrameShortcut shortcut) {
-    DeviceProfile profile = DefaultProfile();
-    profile.rasterThreads = threads;
-    profile.frameShortcut = shortcut;
-    profile.windowWidth = profile.windowHeight = kSide;
-    SetProfile(&profile);
-    m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_COPY;
-    pp.Windowed = TRUE;
-    m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device);
+  ParticleFrames(unsigned threads, FrameShortcut shortcut) : m_Square(threads, shortcut), m_Device(m_Square.device) {
     m_Device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_Texture);
     D3DLOCKED_RECT locked;
     m_Texture->LockRect(0, &locked, nullptr, 0);
     for (uint32_t i = 0; i < 16 * 16; ++i) static_cast<uint32_t*>(locked.pBits)[i] = i * 2654435761u;
     m_Texture->UnlockRect(0);
   }
-  ~ParticleFrames() {
-    m_Texture->Release();
-    m_Device->Release();
-    m_D3d->Release();
-    SetProfile(nullptr);
-  }
+  ~ParticleFrames() { m_Texture->Release(); }
+  ParticleFrames(const ParticleFrames&) = delete;
+  ParticleFrames& operator=(const ParticleFrames&) = delete;
 
   // One frame presented and read back; particle `moved` (none at -1) a pixel to the right.
   std::vector<uint32_t> Draw(int moved) {
@@ -571,25 +558,16 @@ class ParticleFrames {
     m_Device->SetTexture(0, nullptr);
     m_Device->EndScene();
     m_Device->Present(nullptr, nullptr, nullptr, nullptr);
-    IDirect3DSurface8* front = nullptr;
-    m_Device->CreateImageSurface(kSide, kSide, D3DFMT_A8R8G8B8, &front);
-    m_Device->GetFrontBuffer(front);
-    D3DLOCKED_RECT locked;
-    front->LockRect(&locked, nullptr, 0);
-    std::vector<uint32_t> pixels(static_cast<uint32_t*>(locked.pBits), static_cast<uint32_t*>(locked.pBits) + kSide * kSide);
-    front->UnlockRect();
-    front->Release();
-    return pixels;
+    return m_Square.Front();
   }
 
   int EarlyStarts() const { return vost::d3d8::EarlyRasterStarts(m_Device); }
   int Repeated() const { return vost::d3d8::FrameShortcutCounts(m_Device).repeated; }
 
  private:
-  static constexpr UINT kSide = 256;
   static constexpr int kParticles = 400;
-  IDirect3D8* m_D3d = nullptr;
-  IDirect3DDevice8* m_Device = nullptr;
+  SquareDevice m_Square;
+  IDirect3DDevice8* m_Device;
   IDirect3DTexture8* m_Texture = nullptr;
 };
 
