@@ -40,6 +40,12 @@ std::vector<uint8_t> g_UserScript;
 
 using Options = ToolApp::DemoFramesOptions;
 
+// The demo scene's compiled script is built beside this program; found from the program's own
+// place, so no compiled unit holds the build folder's path (the compiler cache serves any checkout).
+std::filesystem::path DemoScript() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "talk_demo.bin";
+}
+
 class CTalkFramesFrame : public AppFrame::CAppFrame {
  public:
   explicit CTalkFramesFrame(const Options& options) : m_Options(options) {}
@@ -78,7 +84,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     std::error_code error;
     std::filesystem::create_directories("scenario", error);
     if (g_UserScript.empty()) {
-      std::filesystem::copy_file(TALK_DEMO_SCRIPT, "scenario/talk_demo.bin",
+      std::filesystem::copy_file(DemoScript(), "scenario/talk_demo.bin",
                                  std::filesystem::copy_options::overwrite_existing, error);
     } else {
       std::ofstream out("scenario/user.bin", std::ios::binary | std::ios::trunc);
