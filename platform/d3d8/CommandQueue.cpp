@@ -268,10 +268,41 @@ void CommandQueue::WorkerLoop() {
   std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;) {
     int band = -1;
-    m_Work.wait(lock, [&] { return m_Stopping || (band = PickBand()) >= 0; });
+    m_Work.wait(lock, [&] { return m_Stopping || m_NextPart < m_PartCount || (band = PickBand()) >= 0; });
+    if (RunNextPart(lock)) continue;
     if (band < 0) return;
     RunPicked(band, lock);
   }
+}
+
+bool CommandQueue::RunNextPart(std::unique_lock<std::mutex>& lock) {
+  if (m_NextPart >= m_PartCount) return false;
+  const int part = m_NextPart++;
+  const std::function<void(int)>& work = *m_Parts;
+  lock.unlock();
+  work(part);
+  lock.lock();
+  if (++m_PartsDone == m_PartCount) m_Finished.notify_all();
+  return true;
+}
+
+void CommandQueue::RunParts(int parts, const std::function<void(int)>& work) {
+  if (m_Workers.empty() || parts < 2) {
+    for (int part = 0; part < parts; ++part) work(part);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  m_Parts = &work;
+  m_PartCount = parts;
+  m_NextPart = m_PartsDone = 0;
+  // As many threads as there are parts besides the calling thread's first.
+  const int wakes = std::min(parts - 1, int(m_Workers.size()));
+  for (int i = 0; i < wakes; ++i) m_Work.notify_one();
+  while (RunNextPart(lock)) {
+  }
+  m_Finished.wait(lock, [&] { return m_PartsDone == m_PartCount; });
+  m_Parts = nullptr;
+  m_PartCount = m_NextPart = m_PartsDone = 0;
 }
 
 void CommandQueue::Flush() {

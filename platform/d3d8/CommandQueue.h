@@ -7,10 +7,12 @@
 // the commands recorded so far while more are recorded, once the device has said that nothing
 // recorded will be dropped; the flush finishes the bands with the calling thread's help. Only a
 // queue whose bands have not started leaves covered rows out: a started band may have drawn them.
+// Between flushes the same threads can also run parts of work handed to them (RunParts).
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -48,6 +50,12 @@ class CommandQueue {
   int EarlyStarts() const { return m_EarlyStarts; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
+  // The raster threads, the calling thread counted.
+  int Threads() const { return int(m_Workers.size()) + 1; }
+  // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
+  // thread (parts first, bands started early after them), and returns when all are done. The work
+  // must not record into the queue.
+  void RunParts(int parts, const std::function<void(int)>& work);
 
  private:
   struct Command {
@@ -121,6 +129,8 @@ class CommandQueue {
   // A band with published commands it has not run that no thread is running, or -1; under m_Mutex.
   int PickBand();
   bool AllBandsDone() const;
+  // Runs the next part of the handed work, if one is left; called and returns with `lock` held.
+  bool RunNextPart(std::unique_lock<std::mutex>& lock);
   // Runs the picked band's published commands; called and returns with `lock` held.
   void RunPicked(int band, std::unique_lock<std::mutex>& lock);
   void RunCommands(const PixelRect& band, size_t from, size_t to) const;
@@ -147,6 +157,8 @@ class CommandQueue {
   size_t m_Published = 0;
   int m_NextPick = 0;
   bool m_Active = false, m_Closed = false, m_Stopping = false;
+  const std::function<void(int)>* m_Parts = nullptr;  // the work handed to RunParts
+  int m_PartCount = 0, m_NextPart = 0, m_PartsDone = 0;
   std::vector<std::thread> m_Workers;
 };
 

@@ -140,3 +140,9 @@ typedef IDirect3DVertexBuffer8* LPDIRECT3DVERTEXBUFFER8;
 
 // Null when `sdkVersion` is not the one this layer implements.
 IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion);
+
+// This layer's own, beyond Direct3D: the device's raster threads (the calling thread counted), and
+// other work run on them. VostD3D8RunParts calls work(context, part) once for every part below
+// `parts`, on those threads, and returns when all are done; the work must not call the device.
+UINT VostD3D8RasterThreads(IDirect3DDevice8* device);
+void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context);

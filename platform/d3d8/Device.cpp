@@ -261,6 +261,12 @@ int Device::EarlyRasterStarts() {
   return m_Queue.EarlyStarts();
 }
 
+// Under the device's lock: nothing is recorded meanwhile, and the raster threads are idle between flushes.
+void Device::RunParts(UINT parts, void (*work)(void* context, UINT part), void* context) {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  m_Queue.RunParts(int(parts), [&](int part) { work(context, UINT(part)); });
+}
+
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
@@ -877,3 +883,8 @@ FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevi
 int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
 
 }  // namespace vost::d3d8
+
+UINT VostD3D8RasterThreads(IDirect3DDevice8* device) { return vost::d3d8::AsDevice(device)->Threads(); }
+void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context) {
+  vost::d3d8::AsDevice(device)->RunParts(parts, work, context);
+}

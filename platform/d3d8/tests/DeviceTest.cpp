@@ -1,9 +1,12 @@
 #include <sched.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -516,6 +519,42 @@ TEST(DeviceThreads, TrianglesAtTheBandEdgeAreDrawnByEveryBandTheyReach) {
     const Case& c = cases[i];
     for (int y : {c.firstRow, c.lastRow}) EXPECT_NE(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
     for (int y : {c.firstRow - 1, c.lastRow + 1}) EXPECT_EQ(at(alone, i, y), at(one, i, y)) << c.name << ", row " << y;
+  }
+}
+
+// Work handed to the raster threads: every part runs once, and with two threads or more two parts
+// run at the same time (the first waits until the second has started elsewhere, for at most ten
+// seconds, which only a device running them one after another would spend).
+TEST(DeviceThreads, PartsOfHandedWorkRunOnceEachOnTheRasterThreads) {
+  for (unsigned threads : {1u, 2u, 4u}) {
+    SquareDevice square(threads);
+    EXPECT_EQ(threads, VostD3D8RasterThreads(square.device));
+    for (UINT parts : {0u, 1u, 2u, 7u}) {
+      std::vector<std::atomic<int>> runs(parts);
+      const auto count = [](void* context, UINT part) { (*static_cast<std::vector<std::atomic<int>>*>(context))[part]++; };
+      VostD3D8RunParts(square.device, parts, count, &runs);
+      for (UINT part = 0; part < parts; ++part) EXPECT_EQ(1, runs[part].load()) << threads << " threads, part " << part;
+    }
+    if (threads == 1) continue;
+    struct Meeting {
+      std::mutex mutex;
+      std::condition_variable started;
+      bool second = false;
+      std::thread::id ids[2];
+    } meeting;
+    const auto meet = [](void* context, UINT part) {
+      auto& m = *static_cast<Meeting*>(context);
+      std::unique_lock<std::mutex> lock(m.mutex);
+      m.ids[part] = std::this_thread::get_id();
+      if (part == 1) {
+        m.second = true;
+        m.started.notify_all();
+      } else {
+        m.started.wait_for(lock, std::chrono::seconds(10), [&] { return m.second; });
+      }
+    };
+    VostD3D8RunParts(square.device, 2, meet, &meeting);
+    EXPECT_NE(meeting.ids[0], meeting.ids[1]) << threads << " threads";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
 #include <cstring>
+#include <functional>
 
 #include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -114,6 +115,23 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   return true;
 }
 
+// The device's raster threads, lent to the software kernels.
+class DeviceThreads final : public TransThreads {
+ public:
+  explicit DeviceThreads(CD3DDevice* device) : m_Device(device->GetDirect3DDevice()) {}
+  int Count() const override { return m_Device ? int(VostD3D8RasterThreads(m_Device)) : 1; }
+  void Run(int parts, const std::function<void(int)>& work) override {
+    const std::function<void(int)>* job = &work;
+    const auto runPart = [](void* context, UINT part) {
+      (**static_cast<const std::function<void(int)>**>(context))(int(part));
+    };
+    VostD3D8RunParts(m_Device, UINT(parts), runPart, &job);
+  }
+
+ private:
+  IDirect3DDevice8* m_Device;
+};
+
 // The software way: a copy of the picture with its edges repeated past both ends of the noise's
 // axis, torn whole by the kernels into the target, whose part over the picture is drawn.
 // The runs reach at most half the noise range past a pixel, so the margin keeps every run that
@@ -121,7 +139,7 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
 // every texel drawn is written, so the target is not cleared. Both buffers are kept at the largest
 // margin's size: the margin changes with the level, and what lies past this frame's padded copy
 // feeds only runs that start past the picture.
-bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scratch) {
+bool DrawTorn(CD3DDevice* device, ITexture* picture, int level, NoiseAxis axis, CTransScratch& scratch) {
   const SIZE size = picture->GetSize();
   const int kernelLevel = NoiseKernelLevel(level);
   const int margin = (1024 - kernelLevel) / 2 + 1;
@@ -134,6 +152,8 @@ bool DrawTorn(ITexture* picture, int level, NoiseAxis axis, CTransScratch& scrat
     return false;
   }
   const auto entry = rows ? &TransZyamiZyami1BltSurfaceRect : &TransZyamiZyami2BltSurfaceRect;
+  DeviceThreads threads(device);
+  const TransThreadsScope lent(&threads);
   if (!entry(&scratch.m_Copy, &scratch.m_Target, false, kernelLevel, 0, 0, tornRect, tornRect)) return false;
   const float left = rows ? float(margin) : 0.0f, top = rows ? 0.0f : float(margin);
   return scratch.m_Target.DrawSrc(0.0f, 0.0f, RECTF{left, top, left + float(size.cx), top + float(size.cy)},
@@ -209,13 +229,13 @@ bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int l
   if (auto ends = BothPictureEnds(oldImage, newImage, level)) return *ends;
   // The old picture torn more and more, then the new one settling.
   ITexture* picture = level < 512 ? oldImage : newImage;
-  if (!CanShade(device, oldImage)) return DrawTorn(picture, level, axis, scratch);
+  if (!CanShade(device, oldImage)) return DrawTorn(device, picture, level, axis, scratch);
   const SIZE size = picture->GetSize();
   CD3DTexture noise;
   if (!noise.Create(axis == NoiseAxis::kRows ? size.cx : size.cy, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
     return false;
   // The noise is written in 32-bit texels: a card that gave another format goes the software way.
-  if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(picture, level, axis, scratch);
+  if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(device, picture, level, axis, scratch);
   const int largest = axis == NoiseAxis::kRows ? 127 : 100;
   if (!FillNoiseTexture(&noise, NoiseAmplitude(level, largest), axis, generator())) return false;
   return DrawShaded(device, oldImage, picture, level, axis, shader, &noise);

@@ -3,7 +3,9 @@
 // What the five software transition kernel families share: their argument list and result, the
 // clamping of the level, the clipping, the pixel-operation context, the pixel mode chosen once per
 // call, and the member tables in member order (destination index x 10 + source index).
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/win32/WinTypes.h"
@@ -100,6 +102,46 @@ inline void MoveDownRows(PixelOpContext* context, int rows) {
   context->SrcCur += ptrdiff_t(rows) * context->SrcPitch;
   context->DstAlphaCur += ptrdiff_t(rows) * context->DstAlphaPitch;
   context->SrcAlphaCur += ptrdiff_t(rows) * context->SrcAlphaPitch;
+}
+
+// Threads a kernel call may share its rows out to: those of the drawing device, lent for the calls a
+// TransThreadsScope covers on the calling thread. Kernels without them draw every row themselves.
+class TransThreads {
+ public:
+  virtual int Count() const = 0;
+  // Runs work(part) once for every part below `parts` and returns when all are done.
+  virtual void Run(int parts, const std::function<void(int)>& work) = 0;
+
+ protected:
+  ~TransThreads() = default;
+};
+
+class TransThreadsScope {
+ public:
+  explicit TransThreadsScope(TransThreads* threads) : m_Outer(Current()) { Current() = threads; }
+  ~TransThreadsScope() { Current() = m_Outer; }
+  TransThreadsScope(const TransThreadsScope&) = delete;
+  TransThreadsScope& operator=(const TransThreadsScope&) = delete;
+  static TransThreads*& Current() {
+    thread_local TransThreads* threads = nullptr;
+    return threads;
+  }
+
+ private:
+  TransThreads* m_Outer;
+};
+
+// Rows [first, end) of `width` pixels as drawRows(from, to) over parts of them, on the scope's
+// threads when there are several and the rows are many enough to pay for waking them; else at once.
+template <class DrawRows>
+void ForEachRowPart(int first, int end, int width, DrawRows&& drawRows) {
+  constexpr int64_t kPixelsPerPart = 64 * 1024;
+  TransThreads* const threads = TransThreadsScope::Current();
+  const int64_t pixels = int64_t(end - first) * std::max(width, 1);
+  const int parts = threads ? int(std::min<int64_t>({threads->Count(), pixels / kPixelsPerPart, end - first})) : 1;
+  if (parts < 2) return drawRows(first, end);
+  const int64_t rows = end - first;
+  threads->Run(parts, [&](int part) { drawRows(int(first + rows * part / parts), int(first + rows * (part + 1) / parts)); });
 }
 
 // The draws a walk takes. The walk reads them inline from a block its source refills when the walk

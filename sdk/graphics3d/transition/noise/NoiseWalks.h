@@ -58,19 +58,24 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
 }
 
 // Column noise: the runs and the rows they make are the pair's switch format's (ColumnNoiseRows.h);
-// each row is written through the span writer, whole or its columns inside a run.
+// each row is written through the span writer, whole or its columns inside a run. The runs take
+// the draws in order; the rows, each written once from them, may be shared out among threads.
 template <class D, class S, PixelOpMode M>
 void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
   using Switch = ColumnSwitchSource<D, S>;
+  using Rows = ColumnNoiseRows<S::Bytes, Switch::Bytes, ReadsSrcAlpha<M>>;
   const TransSpanWriter<D, Switch, M> spans;
   const int width = frame.Width();
-  ColumnNoiseRows<S::Bytes, Switch::Bytes, ReadsSrcAlpha<M>> rows(frame.context, width);
+  Rows rows(frame.context, width);
   rows.Walk(frame, draws);
-  PixelOpContext at;
-  while (rows.NextRow(&at)) {
-    if (rows.LiveCount() == width) spans.Transfer(&at, 0, width);
-    else spans.TransferLive(&at, rows.Live(), 0, width);
-  }
+  ForEachRowPart(rows.FirstRow(), rows.EndRow(), width, [&](int from, int to) {
+    typename Rows::Cursor cursor(rows, from, to);
+    PixelOpContext at;
+    while (cursor.NextRow(&at)) {
+      if (cursor.LiveCount() == width) spans.Transfer(&at, 0, width);
+      else spans.TransferLive(&at, cursor.Live(), 0, width);
+    }
+  });
 }
 
 // The row noise walk of a pair with the given draws, started once something is visible. The current

@@ -161,9 +161,10 @@ struct RandomDrawing {
   TransKernelArgs args;
 
   RandomDrawing(uint32_t dstFormat, uint32_t srcFormat, int mode, std::mt19937& random, int maxWidth = 13,
-                int maxHeight = 11)
-      : dst(dstFormat, Between(random, 1, maxWidth), Between(random, 1, maxHeight), mode >= 3),
-        src(srcFormat, Between(random, 1, maxWidth), Between(random, 1, maxHeight), mode == 2 || mode == 4) {
+                int maxHeight = 11, int minWidth = 1, int minHeight = 1)
+      : dst(dstFormat, Between(random, minWidth, maxWidth), Between(random, minHeight, maxHeight), mode >= 3),
+        src(srcFormat, Between(random, minWidth, maxWidth), Between(random, minHeight, maxHeight),
+            mode == 2 || mode == 4) {
     dst.Randomize(random);
     src.Randomize(random);
     if (Between(random, 0, 2) == 0) ShareColours(random);

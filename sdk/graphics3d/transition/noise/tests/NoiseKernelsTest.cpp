@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/graphics3d/transition/dissolve/tests/TransKernelTestSupport.h"
@@ -237,6 +238,78 @@ TEST_F(NoiseTest, ColumnNoiseOnPartlyWrittenRowsKeepsWhatStays) {
     }
   }
   EXPECT_GT(keptOnPartRows, 100);
+}
+
+// Threads a test lends to the kernels: the parts run at once on threads of their own, or one after
+// another from the last to the first.
+class TestThreads final : public TransThreads {
+ public:
+  TestThreads(int count, bool together) : m_Count(count), m_Together(together) {}
+  int Count() const override { return m_Count; }
+  void Run(int parts, const std::function<void(int)>& work) override {
+    m_Shares.push_back(parts);
+    if (!m_Together) {
+      for (int part = parts; part-- > 0;) work(part);
+      return;
+    }
+    std::vector<std::thread> threads;
+    for (int part = 0; part < parts; ++part) threads.emplace_back(work, part);
+    for (std::thread& thread : threads) thread.join();
+  }
+  // The parts of each call shared out.
+  const std::vector<int>& Shares() const { return m_Shares; }
+
+ private:
+  int m_Count;
+  bool m_Together;
+  std::vector<int> m_Shares;
+};
+
+// Column noise with its rows shared out among lent threads writes the bytes and takes the draws of
+// one thread: pictures of 420x320 to 640x480 (a part per 64K pixels), every pixel mode, levels across the
+// range (pairs at 1023 and up, runs partly past the picture, clipped), the parts at once or last
+// first.
+TEST_F(NoiseTest, ColumnNoiseSharedOutAmongThreadsWritesWhatOneThreadWrites) {
+  std::mt19937 random(37);
+  const int32_t levels[] = {0, 300, 512, 768, 1000, 1022, 1023, 1024};
+  std::vector<uint32_t> script(400000);
+  for (uint32_t& value : script) value = uint32_t(random()) >> (random() % 3 * 9);
+  const struct {
+    int threads;
+    bool together;
+  } lendings[] = {{2, true}, {3, false}, {4, true}};
+  int shared = 0;
+  for (int i = 0; i < 24; ++i) {
+    const auto [d, s] = kModelPairs[size_t(i) % kModelPairs.size()];
+    RandomDrawing drawing(d, s, i % 5, random, 640, 480, 420, 320);
+    drawing.args.level = levels[i % 8];
+    if (i % 4) {  // most of the source, near the corner
+      drawing.args.srcRect = {RandomDrawing::Between(random, -3, 9), RandomDrawing::Between(random, -3, 9),
+                              drawing.src.width + RandomDrawing::Between(random, -9, 3),
+                              drawing.src.height + RandomDrawing::Between(random, -9, 3)};
+      drawing.args.x = RandomDrawing::Between(random, -6, 6);
+      drawing.args.y = RandomDrawing::Between(random, -6, 6);
+    }
+    TestSurface alone = drawing.dst;
+    TransKernelArgs aloneArgs = drawing.args;
+    aloneArgs.dstBits = alone.pixels.Bits();
+    aloneArgs.dstAlphaBits = alone.alpha ? alone.alpha->Bits() : nullptr;
+    ScriptedDraws aloneDraws(script), sharedDraws(script);
+    ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, aloneArgs, aloneDraws));
+    TestThreads threads(lendings[i % 3].threads, lendings[i % 3].together);
+    {
+      const TransThreadsScope lent(&threads);
+      ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, drawing.args, sharedDraws));
+    }
+    SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << i % 5 << " level "
+                                    << drawing.args.level << " case " << i);
+    EXPECT_EQ(aloneDraws.Taken(), sharedDraws.Taken());
+    ExpectSameBytes(drawing.dst, alone);
+    for (int parts : threads.Shares()) EXPECT_LE(parts, lendings[i % 3].threads);
+    shared += !threads.Shares().empty();
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(shared, 12);  // the others clipped too small to share out
 }
 
 PixelOpContext ContextAt(TestSurface& dst, TestSurface& src, int dstX, int dstY, int srcX, int srcY) {
