@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/win32/WinTypes.h"
 #include "sdk/base/math/Random.h"
@@ -131,17 +132,28 @@ class TransThreadsScope {
   TransThreads* m_Outer;
 };
 
-// Rows [first, end) of `width` pixels as drawRows(from, to) over parts of them, on the scope's
-// threads when there are several and the rows are many enough to pay for waking them; else at once.
+// The parts `rows` rows of `width` pixels are shared out in: one a lent thread while each part has
+// enough pixels to pay for waking its thread; one without lent threads.
+inline int TransRowParts(int rows, int width) {
+  constexpr int64_t kPixelsPerPart = 64 * 1024;
+  const TransThreads* const threads = TransThreadsScope::Current();
+  if (!threads || rows <= 0) return 1;
+  const int64_t pixels = int64_t(rows) * std::max(width, 1);
+  return std::max(1, int(std::min<int64_t>({threads->Count(), pixels / kPixelsPerPart, rows})));
+}
+
+// Rows [first, end) of `width` pixels as drawRows(from, to) over the parts TransRowParts gives, on
+// the lent threads when there are several parts.
 template <class DrawRows>
 void ForEachRowPart(int first, int end, int width, DrawRows&& drawRows) {
-  constexpr int64_t kPixelsPerPart = 64 * 1024;
-  TransThreads* const threads = TransThreadsScope::Current();
-  const int64_t pixels = int64_t(end - first) * std::max(width, 1);
-  const int parts = threads ? int(std::min<int64_t>({threads->Count(), pixels / kPixelsPerPart, end - first})) : 1;
-  if (parts < 2) return drawRows(first, end);
+  const int parts = TransRowParts(end - first, width);
   const int64_t rows = end - first;
-  threads->Run(parts, [&](int part) { drawRows(int(first + rows * part / parts), int(first + rows * (part + 1) / parts)); });
+  // One way into drawRows, so that its body is compiled once.
+  const std::function<void(int)> part = [&](int k) {
+    drawRows(int(first + rows * k / parts), int(first + rows * (k + 1) / parts));
+  };
+  if (parts < 2) return part(0);
+  TransThreadsScope::Current()->Run(parts, part);
 }
 
 // The draws a walk takes. The walk reads them inline from a block its source refills when the walk
@@ -184,6 +196,39 @@ class GeneratorDraws final : public TransDraws {
 
   std::optional<Math::CRandom> m_Generator;
   DWORD m_Block[kBlock];
+};
+
+// Draws taken from another source, kept in order in `into` as they are taken.
+class RecordingDraws final : public TransDraws {
+ public:
+  RecordingDraws(TransDraws& source, std::vector<DWORD>& into) : m_Source(source), m_Into(into) {}
+
+ private:
+  void Refill() override {
+    m_Into.push_back(m_Source());
+    m_Next = &m_Into.back();
+    m_End = m_Next + 1;
+  }
+
+  TransDraws& m_Source;
+  std::vector<DWORD>& m_Into;
+};
+
+// Recorded draws handed out again; past their end, zeros (a walk replays exactly what it took).
+class RecordedDraws final : public TransDraws {
+ public:
+  RecordedDraws(const DWORD* first, size_t count) {
+    m_Next = first;
+    m_End = first + count;
+  }
+
+ private:
+  void Refill() override {
+    m_Next = &kPastTheEnd;
+    m_End = m_Next + 1;
+  }
+
+  static constexpr DWORD kPastTheEnd = 0;
 };
 
 // A drawing family's walk of one member with the given draws: the member's kernel passes its own.

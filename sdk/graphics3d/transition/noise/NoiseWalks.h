@@ -38,23 +38,44 @@ void WritePairRow(const NoiseLine& line, int32_t range, NoiseDraws& draw, const 
                        [&](int column) { return int(source + ((column - origin) | 1)); });
 }
 
+// Row noise: each row's runs written as they are walked. Rows shared out among threads take their
+// draws from a walk of every row on the calling thread first, which records them in order.
 template <class D, class S, PixelOpMode M>
 void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
   const TransKernelArgs& a = *frame.args;
-  PixelOpContext* context = &frame.context;
   const TransSpanWriter<D, S, M> spans;
   const int32_t range = NoiseRange(frame);
-  NoiseDraws draw(draws, range);
   const NoiseLine line = MakeNoiseLine(frame.dst.x, frame.src.left, frame.Width(), a.srcWidth, a.dstWidth,
                                        a.clipRect.left, a.clipRect.right);
-  for (int row = frame.Height(); row > 0; --row, MoveDownRows(context, 1)) {
-    if (range <= 1) {
-      WritePairRow(line, range, draw, context, spans);
-      continue;
+  const auto writeRows = [&](TransDraws& rowDraws, int from, int to) {
+    NoiseDraws draw(rowDraws, range);
+    PixelOpContext context = frame.context;
+    MoveDownRows(&context, from);
+    for (int row = from; row < to; ++row, MoveDownRows(&context, 1)) {
+      if (range <= 1) {
+        WritePairRow(line, range, draw, &context, spans);
+        continue;
+      }
+      WalkNoiseLine(line, range, draw,
+                    [&](int source, int begin, int end) { spans.Fill(&context, source, begin, end); });
     }
-    WalkNoiseLine(line, range, draw,
-                  [&](int source, int begin, int end) { spans.Fill(context, source, begin, end); });
+  };
+  const int height = frame.Height();
+  if (TransRowParts(height, frame.Width()) < 2) return writeRows(draws, 0, height);
+  std::vector<DWORD> taken;
+  std::vector<size_t> firstDraw(size_t(height) + 1);
+  RecordingDraws recording(draws, taken);
+  NoiseDraws draw(recording, range);
+  for (int row = 0; row < height; ++row) {
+    firstDraw[size_t(row)] = taken.size();
+    if (range <= 1) TakePairDraws(MakePairLine(line, range), draw);
+    else WalkNoiseLine(line, range, draw, [](int, int, int) {});
   }
+  firstDraw[size_t(height)] = taken.size();
+  ForEachRowPart(0, height, frame.Width(), [&](int from, int to) {
+    RecordedDraws replayed(taken.data() + firstDraw[size_t(from)], firstDraw[size_t(to)] - firstDraw[size_t(from)]);
+    writeRows(replayed, from, to);
+  });
 }
 
 // Column noise: the runs and the rows they make are the pair's switch format's (ColumnNoiseRows.h);

@@ -265,11 +265,11 @@ class TestThreads final : public TransThreads {
   std::vector<int> m_Shares;
 };
 
-// Column noise with its rows shared out among lent threads writes the bytes and takes the draws of
-// one thread: pictures of 420x320 to 640x480 (a part per 64K pixels), every pixel mode, levels across the
-// range (pairs at 1023 and up, runs partly past the picture, clipped), the parts at once or last
-// first.
-TEST_F(NoiseTest, ColumnNoiseSharedOutAmongThreadsWritesWhatOneThreadWrites) {
+// Both noises with their rows shared out among lent threads write the bytes and take the draws of
+// one thread: pictures of 460x340 to 560x400 (a part per 64K pixels), every pixel mode, levels
+// across the range (pairs at 1023 and up, runs partly past the picture, clipped), the parts at once
+// or last first.
+TEST_F(NoiseTest, RowsSharedOutAmongThreadsGetWhatOneThreadWrites) {
   std::mt19937 random(37);
   const int32_t levels[] = {0, 300, 512, 768, 1000, 1022, 1023, 1024};
   std::vector<uint32_t> script(400000);
@@ -278,38 +278,41 @@ TEST_F(NoiseTest, ColumnNoiseSharedOutAmongThreadsWritesWhatOneThreadWrites) {
     int threads;
     bool together;
   } lendings[] = {{2, true}, {3, false}, {4, true}};
-  int shared = 0;
-  for (int i = 0; i < 24; ++i) {
-    const auto [d, s] = kModelPairs[size_t(i) % kModelPairs.size()];
-    RandomDrawing drawing(d, s, i % 5, random, 640, 480, 420, 320);
-    drawing.args.level = levels[i % 8];
-    if (i % 4) {  // most of the source, near the corner
-      drawing.args.srcRect = {RandomDrawing::Between(random, -3, 9), RandomDrawing::Between(random, -3, 9),
-                              drawing.src.width + RandomDrawing::Between(random, -9, 3),
-                              drawing.src.height + RandomDrawing::Between(random, -9, 3)};
-      drawing.args.x = RandomDrawing::Between(random, -6, 6);
-      drawing.args.y = RandomDrawing::Between(random, -6, 6);
+  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+    int shared = 0;
+    for (int i = 0; i < 16; ++i) {
+      const auto [d, s] = kModelPairs[size_t(i + (axis == Axis::Rows ? 0 : 16)) % kModelPairs.size()];
+      RandomDrawing drawing(d, s, i % 5, random, 560, 400, 460, 340);
+      drawing.args.level = levels[i % 8];
+      if (i % 4) {  // most of the source, near the corner, mostly unclipped
+        drawing.args.srcRect = {RandomDrawing::Between(random, -3, 9), RandomDrawing::Between(random, -3, 9),
+                                drawing.src.width + RandomDrawing::Between(random, -9, 3),
+                                drawing.src.height + RandomDrawing::Between(random, -9, 3)};
+        drawing.args.x = RandomDrawing::Between(random, -6, 6);
+        drawing.args.y = RandomDrawing::Between(random, -6, 6);
+        if (i % 4 < 3) drawing.args.clipRect = {0, 0, drawing.dst.width, drawing.dst.height};
+      }
+      TestSurface alone = drawing.dst;
+      TransKernelArgs aloneArgs = drawing.args;
+      aloneArgs.dstBits = alone.pixels.Bits();
+      aloneArgs.dstAlphaBits = alone.alpha ? alone.alpha->Bits() : nullptr;
+      ScriptedDraws aloneDraws(script), sharedDraws(script);
+      ASSERT_TRUE(DrawNoise(axis, d, s, aloneArgs, aloneDraws));
+      TestThreads threads(lendings[i % 3].threads, lendings[i % 3].together);
+      {
+        const TransThreadsScope lent(&threads);
+        ASSERT_TRUE(DrawNoise(axis, d, s, drawing.args, sharedDraws));
+      }
+      SCOPED_TRACE(testing::Message() << (axis == Axis::Rows ? "rows" : "columns") << " pair " << d << " " << s
+                                      << " mode " << i % 5 << " level " << drawing.args.level << " case " << i);
+      EXPECT_EQ(aloneDraws.Taken(), sharedDraws.Taken());
+      ExpectSameBytes(drawing.dst, alone);
+      for (int parts : threads.Shares()) EXPECT_LE(parts, lendings[i % 3].threads);
+      shared += !threads.Shares().empty();
+      if (HasFailure()) return;
     }
-    TestSurface alone = drawing.dst;
-    TransKernelArgs aloneArgs = drawing.args;
-    aloneArgs.dstBits = alone.pixels.Bits();
-    aloneArgs.dstAlphaBits = alone.alpha ? alone.alpha->Bits() : nullptr;
-    ScriptedDraws aloneDraws(script), sharedDraws(script);
-    ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, aloneArgs, aloneDraws));
-    TestThreads threads(lendings[i % 3].threads, lendings[i % 3].together);
-    {
-      const TransThreadsScope lent(&threads);
-      ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, drawing.args, sharedDraws));
-    }
-    SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << i % 5 << " level "
-                                    << drawing.args.level << " case " << i);
-    EXPECT_EQ(aloneDraws.Taken(), sharedDraws.Taken());
-    ExpectSameBytes(drawing.dst, alone);
-    for (int parts : threads.Shares()) EXPECT_LE(parts, lendings[i % 3].threads);
-    shared += !threads.Shares().empty();
-    if (HasFailure()) return;
+    EXPECT_GT(shared, 7);  // the others clipped too small to share out
   }
-  EXPECT_GT(shared, 12);  // the others clipped too small to share out
 }
 
 PixelOpContext ContextAt(TestSurface& dst, TestSurface& src, int dstX, int dstY, int srcX, int srcY) {
