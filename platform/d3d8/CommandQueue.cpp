@@ -13,6 +13,9 @@ constexpr size_t kParallelPixelWork = 64 * 1024;  // below this, threads cost mo
 // Bands a thread while draws are still being recorded: the threads take them in turn as commands
 // arrive, and the flush shares out what is left among all of them.
 constexpr int kEarlyBandsPerThread = 2;
+// Bands a thread at the flush: a thread that wakes late (an idle processor is slow to wake) leaves
+// the others at most one band to wait for, instead of half the frame.
+constexpr int kFlushBandsPerThread = 4;
 // The recorded commands are handed to the bands this many at a time, or sooner when they reach
 // this many pixels: a wake of a thread costs about as much as drawing a few small particles.
 constexpr size_t kPublishedCommands = 16;
@@ -310,8 +313,8 @@ void CommandQueue::Flush() {
   m_RowsLeftOut = 0;
   if (!m_Started) {
     LeaveOutUnseenRows();
-    const int bands = std::min(int(m_Workers.size() + 1), m_TargetHeight / kMinimumBandRows);
-    if (m_PixelWork < kParallelPixelWork || bands < 2) {
+    const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, m_TargetHeight / kMinimumBandRows);
+    if (m_PixelWork < kParallelPixelWork || m_Workers.empty() || bands < 2) {
       RunCommands({0, 0, m_TargetWidth, m_TargetHeight}, 0, m_Count);
       Reset();
       return;
