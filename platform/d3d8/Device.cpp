@@ -425,17 +425,13 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   Record("Clear", {count, flags, color});
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count && !rects)) return D3DERR_INVALIDCALL;
   if (m_Loss != Loss::kNone || !(flags & D3DCLEAR_TARGET)) return S_OK;
-  PixelBuffer& pixels = m_RenderTarget->Pixels();
+  const TargetView target = m_RenderTarget->Pixels().Target();
   const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
                        int(m_Viewport.Y + m_Viewport.Height)};
-  const bool wholeTarget = count == 0 && area.left == 0 && area.top == 0 && area.right == int(pixels.Width()) &&
-                           area.bottom == int(pixels.Height());
-  // The clear writes every pixel before anything reads one (reads run the queue first): new
-  // pixels need not be zeroed (a transition's capture texture, 8 MB, on its first frame).
-  if (wholeTarget) pixels.Discard();
-  const TargetView target = pixels.Target();
   const uint32_t value = color | target.alphaOr;
-  if (m_Queue.Empty()) m_QueueClearsFirst = wholeTarget;
+  if (m_Queue.Empty())
+    m_QueueClearsFirst = count == 0 && area.left == 0 && area.top == 0 && area.right == target.width &&
+                         area.bottom == target.height;
   auto clear = [&](const PixelRect& rect) {
     m_QueueDigest.AddValue(kClearDigestTag);
     m_QueueDigest.AddValue(value);

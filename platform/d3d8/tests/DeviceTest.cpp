@@ -634,37 +634,4 @@ TEST(DeviceProfileEnvironment, NoShadersSwitch) {
   EXPECT_EQ(D3DPS_VERSION(1, 4), GetProfile().pixelShaderVersion);
 }
 
-// A render target's new pixels read as zero where a clear leaves them: a clear of the whole
-// target (sparing the zeroing) gives its colour everywhere, one in a smaller viewport only there.
-TEST_F(Device, ARenderTargetsNewPixelsReadZeroOutsideAClear) {
-  constexpr UINT kSide = 16;
-  for (const bool whole : {true, false}) {
-    IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(S_OK, m_Device->CreateTexture(kSide, kSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
-                                            D3DPOOL_DEFAULT, &texture));
-    IDirect3DSurface8 *surface = nullptr, *screen = nullptr;
-    ASSERT_EQ(S_OK, texture->GetSurfaceLevel(0, &surface));
-    ASSERT_EQ(S_OK, m_Device->GetRenderTarget(&screen));
-    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(surface, nullptr));
-    const D3DVIEWPORT8 part{4, 4, 8, 8, 0.0f, 1.0f};
-    if (!whole) {
-      ASSERT_EQ(S_OK, m_Device->SetViewport(&part));
-    }
-    ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80402010u, 1.0f, 0));
-    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(screen, nullptr));
-    D3DSURFACE_DESC desc;
-    surface->GetDesc(&desc);
-    const std::vector<uint32_t> pixels = ReadSurface(surface, desc);
-    for (UINT y = 0; y < kSide; ++y) {
-      for (UINT x = 0; x < kSide; ++x) {
-        const bool inside = whole || (x >= 4 && x < 12 && y >= 4 && y < 12);
-        ASSERT_EQ(inside ? 0x80402010u : 0u, pixels[y * kSide + x]) << (whole ? "whole" : "part") << " at " << x << "," << y;
-      }
-    }
-    surface->Release();
-    screen->Release();
-    texture->Release();
-  }
-}
-
 }  // namespace
