@@ -284,10 +284,11 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
   HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
   ShowWindow(window, SW_SHOW);
   const int runs[] = {4, 9, 30, 31};
+  std::vector<uint32_t> frame;
   for (const auto& [width, height] : {std::pair{64, 48}, std::pair{80, 50}}) {
     SCOPED_TRACE(width);
     ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
-    std::vector<uint32_t> frame = Pattern(64, 48);
+    frame = Pattern(64, 48);
     int shownWidth = 0, shownHeight = 0;
     ASSERT_EQ(PixelsNotShown(window, frame, 64, 48, shownWidth, shownHeight), 0);
     // Every row changes; only the runs said to.
@@ -304,7 +305,8 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
       ASSERT_EQ(shown[size_t(y) * width] & 0xFFFFFF, expected[size_t(fromY) * 64] & 0xFFFFFF) << y;
     }
   }
-  // A picture that does not hold the frame gets all of it.
+  // A picture that does not hold the frame (other pixels, elsewhere while the frame lives) gets all
+  // of it.
   const std::vector<uint32_t> other(64 * 48, 0x00CC0000u);
   ASSERT_TRUE(VostPresentChangedRowsToWindow(window, other.data(), 64, 48, 64 * 4, runs, 2, FALSE));
   std::vector<uint32_t> shown;
