@@ -7,6 +7,8 @@
 // the commands recorded so far while more are recorded, once the device has said that nothing
 // recorded will be dropped; the flush finishes the bands with the calling thread's help. Only a
 // queue whose bands have not started leaves covered rows out: a started band may have drawn them.
+// Told that the target holds already what the commands draw outside some runs of rows (a frame
+// that changed there only), a flush draws only those runs.
 #pragma once
 
 #include <algorithm>
