@@ -2,6 +2,8 @@
 # The whole game as a player runs it, under Xvfb: each game folder given (default: the one
 # `./build.sh run` makes) RUNS times, interleaved, each run in a fresh X server at 1280x1024.
 #   bench/window/run.sh [GAME...]          RUNS=3 by default, CORES=2-7 the processors used
+# MENUS=1 adds the menu tour after the title (each menu scene's opening and standing CPU),
+# SHOTS=DIR keeps each standing scene's picture there (DIR/RUN.GAME/SCENE.ppm).
 # Prints each run's figures, then the median of each figure a folder. Needs xvfb-run and xdotool,
 # and bench_GameWindow (built with the benchmarks into build/release/bench/window).
 # Where the peer engine `onscripter` is installed, each run starts with it on a scene of its own
@@ -60,7 +62,9 @@ for ((run = 1; run <= runs; ++run)); do
   for i in "${!games[@]}"; do
     game=$(realpath "${games[$i]}")
     out="$work/$i.$run"
-    in_x "$out" "$watcher" "$game" "$work/user.$i"
+    shots=""
+    if [ -n "${SHOTS:-}" ]; then shots="$SHOTS/$run.$i"; mkdir -p "$shots"; fi
+    GAMEWINDOW_MENUS=${MENUS:-0} GAMEWINDOW_SHOTS=$shots in_x "$out" "$watcher" "$game" "$work/user.$i"
     if [ -f "$peerOut" ]; then
       mine=$(figure "$out" "first picture on screen")
       theirs=$(figure "$peerOut" "peer: first picture")

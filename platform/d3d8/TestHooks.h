@@ -33,6 +33,7 @@ struct RecordedCall {
 struct FrameShortcutCount {
   int repeated = 0;
   int differing = 0;
+  int partial = 0;  // frames that drew only some rows anew, the back buffer holding the rest
 };
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 
