@@ -7,6 +7,7 @@
 #include "game/app/ChangeWindow.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -70,6 +71,7 @@ CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
   CreateTalkManager();
   m_EditText.Initialize();
   m_EditText.SetCaretColor(kCaretColor);
+  Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("Direct3D、サウンド、設定の準備");
 }
 
 CApp::~CApp() {
@@ -99,6 +101,7 @@ void CApp::_BindKeys() {
 void CApp::Main() {
   const bool debugMode = CInitializerScript::GetInt("DebugMode") != 0;
   _StartUp();
+  Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("起動時のウィンドウ設定");
   std::unique_ptr<Base::Auxiliary::CDebugStringLayer3D> overlay;
   if (debugMode) overlay = std::make_unique<Base::Auxiliary::CDebugStringLayer3D>();
   m_pDebugOverlay = overlay.get();
@@ -204,6 +207,7 @@ void CApp::_ActiveFrame() {
   _SizeEditField();
   m_FPSTimer.BeginFrame();
   m_pSceneControl->Update();
+  if (!m_StartUpLogged) Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("最初のシーンの更新");
   m_FPSTimer.CheckFrame();
   _Draw(true);
 }
@@ -236,6 +240,12 @@ void CApp::_Draw(bool withOverlay) {
   if (overlay) overlay->Update();
   m_DrawFrame.EndScene();
   m_DrawFrame.Present();
+  if (!m_StartUpLogged) {
+    auto* times = Base::Auxiliary::CStartUpTimes::GetInstance();
+    times->Mark("最初の表示");
+    times->Log();
+    m_StartUpLogged = true;
+  }
   if (overlay) overlay->AddFrameTime();
 }
 

@@ -120,6 +120,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
   std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)
   bool m_ChangePending = false;
+  bool m_StartUpLogged = false;
   DWORD m_LastRetry = 0;
 };
 
