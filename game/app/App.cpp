@@ -289,13 +289,20 @@ void CApp::_FitClientSize() {
 // after it is back, which left the game counting itself inactive.
 void CApp::ChangeWindowType() {
   Base::AppFrame::IWindow* window = _Window();
+  const bool windowed = !IsFullScreen();
   SetFullScreen(0);
   CChangeWindowManager::GetInstance().NotifyPreChange();
   _DeleteTalkManagers();
-  m_DrawFrame.ReleaseDirect3D();
   int width = 0, height = 0;
-  if (window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height))
-    window->SetClientSize(width, height);
+  const bool sized = window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height);
+  // A windowed device already at the new size is kept: the first start's change to 800 x 600
+  // finds the window opened at that size, and made the device again before the first picture.
+  if (windowed && sized && _DeviceAndWindowAre(*window, width, height)) {
+    _FinishWindowChange();
+    return;
+  }
+  m_DrawFrame.ReleaseDirect3D();
+  if (sized) window->SetClientSize(width, height);
   if (!m_DrawFrame.CreateDirect3D()) {
     // Direct3D refused: the rest waits for a later retry.
     m_ChangePending = true;
@@ -303,6 +310,15 @@ void CApp::ChangeWindowType() {
     return;
   }
   _FinishWindowChange();
+}
+
+bool CApp::_DeviceAndWindowAre(Base::AppFrame::IWindow& window, int width, int height) {
+  CD3DDevice* device = DeviceOf(m_DrawFrame);
+  if (!device || m_DrawFrame.IsDeviceLost()) return false;
+  int clientWidth = 0, clientHeight = 0;
+  window.GetClientSize(clientWidth, clientHeight);
+  const SIZE screen = device->GetScreenSize();
+  return clientWidth == width && clientHeight == height && screen.cx == width && screen.cy == height;
 }
 
 void CApp::_RetryPendingChange() {
