@@ -37,12 +37,12 @@ ULONGLONG MonotonicMicroseconds() {
 }
 
 // Taken as the test program loads, after the process started.
-const ULONGLONG g_LoadedAt = MonotonicMicroseconds();
+const ULONGLONG kLoadedAt = MonotonicMicroseconds();
 
 // The process's age counts from its start, not from the first question (at least the time since
 // the program loaded), moves with the real clock, and not with a driven one.
 TEST(KernelProcess, AgeCountsFromTheProcessStartOnTheRealClock) {
-  const ULONGLONG sinceLoad = MonotonicMicroseconds() - g_LoadedAt;
+  const ULONGLONG sinceLoad = MonotonicMicroseconds() - kLoadedAt;
   const ULONGLONG first = VostProcessAgeMicroseconds();
   EXPECT_GE(first, sinceLoad);
   EXPECT_LT(first, 3600u * 1000000u);

@@ -66,7 +66,7 @@ CounterReading ReadCounters() {
 // program loads: by the time the system report asks for it (when the first device is made) the
 // window has passed beside the start-up instead of in a sleep before the first picture.
 constexpr LONGLONG kClockWindowMicroseconds = 100000;
-const CounterReading g_LoadReading = ReadCounters();
+const CounterReading kLoadReading = ReadCounters();
 
 std::string Text(const DWORD* words, int count) {
   char bytes[48 + 1] = {};
@@ -103,7 +103,7 @@ CCPUID::CCPUID() : m_Feature(0), m_LastLevelCachePerThread(LastLevelCachePerThre
 CCPUID* CCPUID::GetInstance() { return Thread::StaticInstance<CCPUID>::Get(); }
 
 LONGLONG CCPUID::GetClock() const {
-  CounterReading from = g_LoadReading;
+  CounterReading from = kLoadReading;
   CounterReading to = ReadCounters();
   // A clock that reads earlier than the load is a test's driven clock: the window starts now.
   if (to.microseconds < from.microseconds) from = to;
