@@ -19,6 +19,8 @@ void FailNextReset(IDirect3DDevice8* device);
 
 // The next `count` Direct3DCreate8 calls fail, as on a machine whose driver refuses Direct3D.
 void RefuseDirect3DCreation(int count);
+// Direct3D objects made so far in the process (Direct3DCreate8 calls that succeeded).
+int Direct3DCreations();
 
 struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"
