@@ -1,5 +1,6 @@
 // Megapixels per second of the software fill, copy and blend kernels beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 
 namespace G = VostGameSDK4th::Base::Graphics::Graphics2D;
+using VostGameSDK4th::Base::Auxiliary::CCPUID;
 
 namespace {
 
@@ -101,23 +103,81 @@ void BlendSprite(benchmark::State& state) {
   RunBlend(state, src, dst, int(state.range(4)));
 }
 
-// The rows of A8R8G8B8 onto X8R8G8B8 and R5G6B5 with the SSE2 rows (last argument 0), the AVX2 rows
-// (1) or the AVX-512 rows (2), where the processor has them, on random alpha (mode 0 plain, 2 source
-// alpha).
-void BlendRowsBySet(benchmark::State& state) {
-  using VostGameSDK4th::Base::Auxiliary::CCPUID;
-  auto& features = CCPUID::GetInstance()->m_Feature;
-  const DWORD found = features;
-  const DWORD wanted[] = {0, CCPUID::kAVX2, CCPUID::kAVX2 | CCPUID::kAVX512};
-  const DWORD set = wanted[state.range(5)];
-  if ((found & set) != set) {
-    state.SkipWithError("not on this processor");
-    return;
+// Runs the rows of one vector set while it lives: the SSE2 rows (0), the AVX2 rows (1) or the
+// AVX-512 rows (2); `present` is false where the processor lacks the set.
+class VectorSetScope {
+ public:
+  explicit VectorSetScope(int set) : features_(CCPUID::GetInstance()->m_Feature), found_(features_) {
+    const DWORD wanted[] = {0, CCPUID::kAVX2, CCPUID::kAVX2 | CCPUID::kAVX512};
+    present_ = (found_ & wanted[set]) == wanted[set];
+    if (present_) features_ = (found_ & ~(CCPUID::kAVX2 | CCPUID::kAVX512)) | wanted[set];
   }
-  features = (found & ~(CCPUID::kAVX2 | CCPUID::kAVX512)) | set;
+  ~VectorSetScope() { features_ = found_; }
+  VectorSetScope(const VectorSetScope&) = delete;
+  VectorSetScope& operator=(const VectorSetScope&) = delete;
+  bool present() const { return present_; }
+
+ private:
+  DWORD& features_;
+  const DWORD found_;
+  bool present_ = false;
+};
+
+// The rows of A8R8G8B8 onto X8R8G8B8 and R5G6B5 with the vector set of the last argument (see
+// VectorSetScope), on random alpha (mode 0 plain, 2 source alpha).
+void BlendRowsBySet(benchmark::State& state) {
+  const VectorSetScope set(int(state.range(5)));
+  if (!set.present()) return state.SkipWithError("not on this processor");
   Frame src(state.range(0), state.range(1), int(state.range(2))), dst(src.width, src.height, int(state.range(3)));
   RunBlend(state, src, dst, int(state.range(4)));
-  features = found;
+}
+
+double MicrosecondsNow() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// The plain A8R8G8B8 onto X8R8G8B8 rows at opacity 160 beside memcpy of the frame's bytes into a
+// buffer of their own, one call of each in turn, so that both meet the same machine: the best and
+// median microseconds of each, and memcpy's time over the blend's (the blend's speed as a fraction
+// of memcpy's), of the best times and the median of the pairs. The blend's time is the benchmark's.
+// Arguments: width, height, vector set (see VectorSetScope).
+void BlendRowOfMemcpy(benchmark::State& state) {
+  const VectorSetScope set(int(state.range(2)));
+  if (!set.present()) return state.SkipWithError("not on this processor");
+  Frame src(state.range(0), state.range(1), A8R8G8B8), dst(src.width, src.height, X8R8G8B8);
+  std::vector<uint8_t> copy(src.pixels.size());
+  std::vector<double> blendTimes, copyTimes, ratios;
+  for (auto _ : state) {
+    const double start = MicrosecondsNow();
+    std::memcpy(copy.data(), src.pixels.data(), copy.size());
+    benchmark::ClobberMemory();
+    const double copied = MicrosecondsNow();
+    G::BlendBltBits(dst.format, src.format, dst.pixels.data(), src.pixels.data(), nullptr, nullptr, false, 0,
+                    dst.Pitch(), src.Pitch(), dst.width, src.width, 160, dst.width, dst.height, src.width,
+                    src.height, 0, 0, src.Rect(), dst.Rect());
+    benchmark::ClobberMemory();
+    const double copyTime = copied - start, blendTime = MicrosecondsNow() - copied;
+    state.SetIterationTime(blendTime * 1e-6);
+    copyTimes.push_back(copyTime);
+    blendTimes.push_back(blendTime);
+    ratios.push_back(copyTime / blendTime);
+  }
+  const double bestCopy = *std::min_element(copyTimes.begin(), copyTimes.end());
+  const double bestBlend = *std::min_element(blendTimes.begin(), blendTimes.end());
+  state.counters["blend_best_us"] = bestBlend;
+  state.counters["blend_median_us"] = Median(blendTimes);
+  state.counters["memcpy_best_us"] = bestCopy;
+  state.counters["memcpy_median_us"] = Median(copyTimes);
+  state.counters["of_memcpy_best"] = bestCopy / bestBlend;
+  state.counters["of_memcpy_median"] = Median(ratios);
+  Report(state, dst);
 }
 
 // The scaled blit checks its formats and clips both rectangles but writes no pixel (the framework's
@@ -165,6 +225,13 @@ void RowSetArgs(benchmark::internal::Benchmark* b) {
         for (int set : {0, 1, 2}) b->Args({w, h, A8R8G8B8, d, mode, set});
 }
 
+// The sizes of the rows against memcpy, and one small enough for both frames to stay in the second
+// level cache (the rows' arithmetic alone).
+void OfMemcpyArgs(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{1280, 960}, {800, 600}, {320, 240}})
+    for (int set : {0, 1, 2}) b->Args({w, h, set});
+}
+
 struct TablesAtStartUp {
   TablesAtStartUp() { G::BuildBlendTables(); }
 } tablesAtStartUp;
@@ -177,4 +244,5 @@ BENCHMARK(Copy)->Apply(CopyArgs)->ArgNames({"w", "h", "src", "dst"});
 BENCHMARK(Blend)->Apply(BlendArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(BlendSprite)->Apply(SpriteArgs)->ArgNames({"w", "h", "src", "dst", "mode"});
 BENCHMARK(BlendRowsBySet)->Apply(RowSetArgs)->ArgNames({"w", "h", "src", "dst", "mode", "set"});
+BENCHMARK(BlendRowOfMemcpy)->Apply(OfMemcpyArgs)->ArgNames({"w", "h", "set"})->UseManualTime();
 BENCHMARK(StretchClip)->Apply(FrameArgs)->ArgNames({"w", "h", "fmt"});

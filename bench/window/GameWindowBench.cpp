@@ -16,6 +16,12 @@
 // (a scene of its own that shows one picture and waits).
 // GAMEWINDOW_TIMELINE=FILE writes every change seen after the first start: seconds, brightness,
 // the picture's digest (to compare the pictures of two builds).
+// GAMEWINDOW_MENUS=1 then tours the menu scenes from the title (its prompt, the main menu, the
+// settings, save/load, the extras menu, the CG gallery, the replay list, the music room): for each,
+// the CPU of the second after the click that opens it (its loading and push transition), then the
+// CPU and the changed pictures a second over 3 s of it standing; right click leaves a scene.
+// GAMEWINDOW_SHOTS=DIR writes each standing scene's last picture there as a PPM (to check that
+// the tour reached it).
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -108,6 +114,25 @@ class GameScreen {
     sample.brightness = count ? double(sum) / (3.0 * count) : 0;
     sample.width = attributes.width;
     return true;
+  }
+
+  // The last sample's picture as a binary PPM.
+  void Save(const std::string& path) const {
+    if (!m_Image) return;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return;
+    std::fprintf(out, "P6\n%d %d\n255\n", m_Image->width, m_Image->height);
+    std::vector<unsigned char> row(size_t(m_Image->width) * 3);
+    for (int y = 0; y < m_Image->height; ++y) {
+      const auto* pixels = reinterpret_cast<const uint32_t*>(m_Image->data + size_t(y) * m_Image->bytes_per_line);
+      for (int x = 0; x < m_Image->width; ++x) {
+        row[size_t(x) * 3] = (pixels[x] >> 16) & 0xFF;
+        row[size_t(x) * 3 + 1] = (pixels[x] >> 8) & 0xFF;
+        row[size_t(x) * 3 + 2] = pixels[x] & 0xFF;
+      }
+      std::fwrite(row.data(), 1, row.size(), out);
+    }
+    std::fclose(out);
   }
 
  private:
@@ -217,12 +242,12 @@ std::vector<std::string> OpenGlMappings(pid_t pid) {
 }
 
 // The cursor moved onto the point first and the button pressed a frame or more later, as a
-// player's hand does: a button sees the cursor arrive before the press.
-void Click(int x, int y, pid_t pid) {
+// player's hand does: a button sees the cursor arrive before the press. Button 3 is the right one.
+void Click(int x, int y, pid_t pid, int button = 1) {
   // The game's window, found by its process; coordinates inside its client area.
   const std::string command = "w=$(xdotool search --onlyvisible --pid " + std::to_string(pid) +
                               " | head -n1) && xdotool mousemove --window \"$w\" " + std::to_string(x) + " " +
-                              std::to_string(y) + " sleep 0.1 click 1";
+                              std::to_string(y) + " sleep 0.1 click " + std::to_string(button);
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "click at %d,%d failed\n", x, y);
 }
 
@@ -315,6 +340,74 @@ void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<S
     Sample sample;
     if (screen.Take(sample)) samples.push_back(sample);
     Sleep(interval);
+  }
+}
+
+// The process's CPU over `seconds` from now, in % of a core; the pictures seen changing a second
+// into `changes` when asked.
+double CpuOver(GameScreen& screen, pid_t pid, double seconds, double* changes = nullptr) {
+  const double cpu = CpuSeconds(pid);
+  const Clock::time_point from = Clock::now();
+  std::vector<Sample> samples;
+  Watch(screen, pid, from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+        samples);
+  const double used = CpuSeconds(pid) - cpu, elapsed = Seconds(from, Clock::now());
+  if (changes) {
+    int pictures = 0;
+    for (size_t i = 1; i < samples.size(); ++i) pictures += samples[i].digest != samples[i - 1].digest;
+    *changes = pictures / elapsed;
+  }
+  return 100.0 * used / elapsed;
+}
+
+// One stop of the menu tour: where the left click that opens it goes (none when x < 0), whether
+// the second after it counts as its opening, and whether a right click leaves it afterwards.
+struct TourStop {
+  const char* name;
+  int x, y;
+  bool opening;
+  bool leave;
+};
+
+// The title's rows at 1280 x 720 (from (827, 185), 57 apart, about 300 x 46 each) and its prompt.
+constexpr int kRowX = 976, kRowY = 208, kRowStep = 57;
+constexpr TourStop kTour[] = {
+    {"title", -1, -1, false, false},
+    {"title menu", 640, 400, false, false},
+    {"settings", kRowX, kRowY + 3 * kRowStep, true, true},
+    {"save/load", kRowX, kRowY + 1 * kRowStep, true, true},
+    {"extras menu", kRowX, kRowY + 2 * kRowStep, false, false},
+    {"CG gallery", kRowX, kRowY + 0 * kRowStep, true, true},
+    {"replay list", kRowX, kRowY + 1 * kRowStep, true, true},
+    {"music room", kRowX, kRowY + 2 * kRowStep, true, true},
+};
+
+// The menu tour from the standing title; each stop's figures printed as it goes.
+void TourMenus(GameScreen& screen, pid_t pid) {
+  const char* shots = std::getenv("GAMEWINDOW_SHOTS");
+  if (shots && !*shots) shots = nullptr;
+  for (const TourStop& stop : kTour) {
+    if (stop.x >= 0) Click(stop.x, stop.y, pid);
+    if (stop.opening) {
+      std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), CpuOver(screen, pid, 1.0));
+      Sleep(1.0);
+    } else if (stop.x >= 0) {
+      Sleep(2.0);  // the prompt's blink and the rows sliding in
+    }
+    double changes = 0;
+    const double cpu = CpuOver(screen, pid, 3.0, &changes);
+    std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " standing").c_str(), cpu);
+    std::printf("%-28s%8.1f pictures/s\n", (std::string(stop.name) + " changes").c_str(), changes);
+    if (shots) {
+      std::string file = std::string(shots) + "/" + stop.name + ".ppm";
+      std::replace(file.begin() + std::ptrdiff_t(std::strlen(shots)) + 1, file.end(), '/', '-');
+      std::replace(file.begin(), file.end(), ' ', '-');
+      screen.Save(file);
+    }
+    if (stop.leave) {
+      Click(640, 360, pid, 3);
+      Sleep(2.0);
+    }
   }
 }
 
@@ -442,6 +535,7 @@ int main(int argc, char** argv) {
   // The movie libraries come with the first movie; the title shows none.
   std::printf("movie libraries mapped      %8zu libraries\n",
               MappedLibraries(pid, {"libavformat", "libavcodec", "libswscale", "libswresample"}).size());
+  if (const char* menus = std::getenv("GAMEWINDOW_MENUS"); menus && std::strcmp(menus, "1") == 0) TourMenus(screen, pid);
   Stop(pid);
 
   // The timeline, for the fade-in's bounds: one line a change.

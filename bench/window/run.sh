@@ -2,6 +2,8 @@
 # The whole game as a player runs it, under Xvfb: each game folder given (default: the one
 # `./build.sh run` makes) RUNS times, interleaved, each run in a fresh X server at 1280x1024.
 #   bench/window/run.sh [GAME...]          RUNS=3 by default, CORES=2-7 the processors used
+# MENUS=1 adds the menu tour after the title (each menu scene's opening and standing CPU),
+# SHOTS=DIR keeps each standing scene's picture there (DIR/RUN.GAME/SCENE.ppm).
 # Prints each run's figures, then the median of each figure a folder. Needs xvfb-run and xdotool,
 # and bench_GameWindow (built with the benchmarks into build/release/bench/window).
 # Where the peer engine `onscripter` is installed, each run starts with it on a scene of its own
@@ -9,16 +11,7 @@
 # peer's of the same run. The peer is a measuring stick only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-runs=${RUNS:-3}
-watcher=${WATCHER:-build/release/bench/window/bench_GameWindow}
-games=("$@")
-[ ${#games[@]} -gt 0 ] || games=(build/release/Velmora)
-for tool in xvfb-run xdotool "$watcher"; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-watcher=$(realpath "$watcher")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. bench/window/common.sh
 
 # The peer's scene in FOLDER: a script that shows one 800 x 600 picture at once and waits for a
 # click, and the picture, a gradient written here as a 24-bit BMP (a 54-byte header, then the
@@ -41,17 +34,6 @@ in_x() { # file, command...
   # The sound goes nowhere: the machine may have no sound device.
   SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
     nice taskset -c "${CORES:-2-7}" "$@" >"$out" 2>&1 || true
-}
-
-# The median of each figure ("name  value unit" lines) over the files given.
-medians() { # file...
-  cat "$@" | awk '$(NF-1) ~ /^[0-9.]+$/ && NF > 2 {
-      key = $0; sub(/ +[0-9.]+ [^ ]+$/, "", key)
-      if (!(key in v)) names[++n] = key
-      v[key] = v[key] " " $(NF-1); unit[key] = $NF }
-    END { for (k = 1; k <= n; ++k) { key = names[k]; c = split(v[key], a, " ")
-      for (i = 2; i <= c; ++i) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      printf "%-28s %8s %s\n", key, a[int((c + 1) / 2)], unit[key] } }'
 }
 
 # The value of the figure named NAME in FILE, if there.
@@ -80,7 +62,9 @@ for ((run = 1; run <= runs; ++run)); do
   for i in "${!games[@]}"; do
     game=$(realpath "${games[$i]}")
     out="$work/$i.$run"
-    in_x "$out" "$watcher" "$game" "$work/user.$i"
+    shots=""
+    if [ -n "${SHOTS:-}" ]; then shots="$SHOTS/$run.$i"; mkdir -p "$shots"; fi
+    GAMEWINDOW_MENUS=${MENUS:-0} GAMEWINDOW_SHOTS=$shots in_x "$out" "$watcher" "$game" "$work/user.$i"
     if [ -f "$peerOut" ]; then
       mine=$(figure "$out" "first picture on screen")
       theirs=$(figure "$peerOut" "peer: first picture")

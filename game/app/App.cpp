@@ -7,6 +7,7 @@
 #include "game/app/ChangeWindow.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -70,6 +71,7 @@ CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
   CreateTalkManager();
   m_EditText.Initialize();
   m_EditText.SetCaretColor(kCaretColor);
+  Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("Direct3D、サウンド、設定の準備");
 }
 
 CApp::~CApp() {
@@ -99,6 +101,7 @@ void CApp::_BindKeys() {
 void CApp::Main() {
   const bool debugMode = CInitializerScript::GetInt("DebugMode") != 0;
   _StartUp();
+  Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("起動時のウィンドウ設定");
   std::unique_ptr<Base::Auxiliary::CDebugStringLayer3D> overlay;
   if (debugMode) overlay = std::make_unique<Base::Auxiliary::CDebugStringLayer3D>();
   m_pDebugOverlay = overlay.get();
@@ -204,6 +207,7 @@ void CApp::_ActiveFrame() {
   _SizeEditField();
   m_FPSTimer.BeginFrame();
   m_pSceneControl->Update();
+  if (!m_StartUpLogged) Base::Auxiliary::CStartUpTimes::GetInstance()->Mark("最初のシーンの更新");
   m_FPSTimer.CheckFrame();
   _Draw(true);
 }
@@ -236,6 +240,12 @@ void CApp::_Draw(bool withOverlay) {
   if (overlay) overlay->Update();
   m_DrawFrame.EndScene();
   m_DrawFrame.Present();
+  if (!m_StartUpLogged) {
+    auto* times = Base::Auxiliary::CStartUpTimes::GetInstance();
+    times->Mark("最初の表示");
+    times->Log();
+    m_StartUpLogged = true;
+  }
   if (overlay) overlay->AddFrameTime();
 }
 
@@ -279,13 +289,20 @@ void CApp::_FitClientSize() {
 // after it is back, which left the game counting itself inactive.
 void CApp::ChangeWindowType() {
   Base::AppFrame::IWindow* window = _Window();
+  const bool windowed = !IsFullScreen();
   SetFullScreen(0);
   CChangeWindowManager::GetInstance().NotifyPreChange();
   _DeleteTalkManagers();
-  m_DrawFrame.ReleaseDirect3D();
   int width = 0, height = 0;
-  if (window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height))
-    window->SetClientSize(width, height);
+  const bool sized = window && GetWindowTypeSize(m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE], width, height);
+  // A windowed device already at the new size is kept: the first start's change to 800 x 600
+  // finds the window opened at that size, and made the device again before the first picture.
+  if (windowed && sized && _DeviceAndWindowAre(*window, width, height)) {
+    _FinishWindowChange();
+    return;
+  }
+  m_DrawFrame.ReleaseDirect3D();
+  if (sized) window->SetClientSize(width, height);
   if (!m_DrawFrame.CreateDirect3D()) {
     // Direct3D refused: the rest waits for a later retry.
     m_ChangePending = true;
@@ -293,6 +310,15 @@ void CApp::ChangeWindowType() {
     return;
   }
   _FinishWindowChange();
+}
+
+bool CApp::_DeviceAndWindowAre(Base::AppFrame::IWindow& window, int width, int height) {
+  CD3DDevice* device = DeviceOf(m_DrawFrame);
+  if (!device || m_DrawFrame.IsDeviceLost()) return false;
+  int clientWidth = 0, clientHeight = 0;
+  window.GetClientSize(clientWidth, clientHeight);
+  const SIZE screen = device->GetScreenSize();
+  return clientWidth == width && clientHeight == height && screen.cx == width && screen.cy == height;
 }
 
 void CApp::_RetryPendingChange() {

@@ -111,6 +111,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::AppFrame::IWindow* _Window();
   // A window change whose Direct3D could not be made waits, shown, for a retry.
   void _RetryPendingChange();
+  // The device is there, not lost, and it and the window's client area are width x height.
+  bool _DeviceAndWindowAre(VostGameSDK4th::Base::AppFrame::IWindow& window, int width, int height);
   void _FinishWindowChange();
   void _DeleteTalkManagers();
   void _NewTalkManager(VostGameSDK4th::GameLibrary::CTalkManager*& manager, bool playView);
@@ -120,6 +122,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
   std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)
   bool m_ChangePending = false;
+  bool m_StartUpLogged = false;
   DWORD m_LastRetry = 0;
 };
 

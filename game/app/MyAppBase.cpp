@@ -5,6 +5,7 @@
 #include "sdk/base/app/DebugWindowApplication.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/base/system/SingleApp.h"
@@ -95,6 +96,7 @@ int GameMain(CSceneFactory* sceneFactory, int frameLimit) {
     return RefuseStart(
         "画面解像度24bitカラーで起動することができません。\n16bitカラーか、32bitカラーに変更して、再度変更してください。",
         MB_ICONERROR);
+  Auxiliary::CStartUpTimes::GetInstance()->Mark("ウィンドウシステムに接続");
   StartLog();
   AppFrame::CAppFrame::SetSoundDeviceHooks(OpenSoundDevice, CloseSoundDevice);
   CMyAppBase app(sceneFactory, frameLimit);

@@ -2,6 +2,7 @@
 //   Velmora              plays until the window is closed (the game asks first)
 //   Velmora --frames N   ends after N frames, as a forced close does
 #include "game/app/MyAppBase.h"
+#include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 
@@ -13,6 +14,7 @@
 using namespace VostGameSDK4th::Base;
 
 int main() {
+  Auxiliary::CStartUpTimes::GetInstance()->Mark("main()");
 #if defined(__GLIBC__)
   // Pictures are large blocks that live as long as their scene: each gets pages of its own, given
   // back when the scene ends. Left to itself the allocator raises this bound after the first large

@@ -48,15 +48,32 @@ void CStartUpScene::_Create() {
   LoadScenePicture(m_OkFrame, "obj\\a001_003.bmp");
   LoadScenePicture(m_OkLabel, "obj\\a001_002.bmp");
   LoadScenePicture(m_CheckPicture, "obj\\a001_004.bmp");
-  LoadScenePicture(m_StageBackground[0], "obj\\a002_000.bmp");
-  LoadScenePicture(m_StageBackground[1], "obj\\a002_001.bmp");
-  LoadScenePicture(m_Band, "obj\\n000_000.bmp");
+  if (m_State != CHOOSING) MakeStage();
   _CreateButtons();
   auto& global = app->GetConfigData().GlobalData;
   for (int i = 0; i < kWindowSizeCount; ++i)
     if (global[GLOBAL_DESKTOP_PROBE + i] != 0) m_SizeButton[i].Disable();
   if (app->GetConfigData().ConfigData[CONFIG_START_SCREEN] != 1) m_CheckBox.Check();
   m_Selector.Create("obj\\a004_000.bmp", "obj\\a004_003.bmp", "obj\\a004_002.bmp");
+}
+
+void CStartUpScene::MakeStage() {
+  if (m_StageMade) return;
+  LoadScenePicture(m_StageBackground[0], "obj\\a002_000.bmp");
+  LoadScenePicture(m_StageBackground[1], "obj\\a002_001.bmp");
+  LoadScenePicture(m_Band, "obj\\n000_000.bmp");
+  m_StageMade = true;
+}
+
+int CStartUpScene::GetHeldPictureCount() {
+  int held = 0;
+  for (CScenePicture* picture : _Pictures()) held += picture->IsCreated() ? 1 : 0;
+  return held;
+}
+
+std::array<CScenePicture*, CStartUpScene::kPictureCount> CStartUpScene::_Pictures() {
+  return {&m_Background,   &m_Panel,   &m_SizePicture, &m_OkFrame, &m_OkLabel, &m_CheckPicture,
+          &m_StageBackground[0], &m_StageBackground[1], &m_Band};
 }
 
 void CStartUpScene::_CreateButtons() {
@@ -91,9 +108,8 @@ void CStartUpScene::_Release() {
   for (auto& button : m_SizeButton) button.Release();
   m_OkButton.Release();
   m_CheckBox.Release();
-  for (auto* picture : {&m_Background, &m_Panel, &m_SizePicture, &m_OkFrame, &m_OkLabel, &m_CheckPicture,
-                        &m_StageBackground[0], &m_StageBackground[1], &m_Band})
-    picture->Release();
+  for (CScenePicture* picture : _Pictures()) picture->Release();
+  m_StageMade = false;
 }
 
 void CStartUpScene::_RefreshButtons() {
@@ -190,6 +206,7 @@ void CStartUpScene::_Choose() {
     if (m_Selected >= 0) {
       _ApplySize(m_Selected);
       m_State = CONFIRMING;
+      MakeStage();
     }
   }
   if (m_CheckBox.IsEnter()) app->PlaySystemSound2();

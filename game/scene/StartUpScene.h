@@ -11,6 +11,7 @@
 #include "game/widget/ScreenSizeSelector.h"
 #include "sdk/base/math/Counter.h"
 
+#include <array>
 #include <memory>
 
 namespace Velmora {
@@ -20,6 +21,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   enum State { CHOOSING = 0, CONFIRMING = 1, LEAVING = 2, LEAVING_COUNT = 3, DONE = 4 };
   static constexpr int kSizeMessage = 6;  // the window-size question
   static constexpr int kFallbackSize = 5;  // 800 x 600
+  static constexpr int kPictureCount = 9;
 
   CStartUpScene() = default;
   ~CStartUpScene() override;
@@ -45,6 +47,12 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   VostGameSDK4th::GameBase::CButton& GetCheckBox() { return m_CheckBox; }
   CConfirmationWindow* GetConfirmation() { return m_Confirm.get(); }
   CScreenSizeSelector& GetSelector() { return m_Selector; }
+  // The stage behind the question (its two layers and the band) is drawn only once a size is
+  // confirmed: made then, not with the screen, whose first picture it would hold back (it is most
+  // of the screen's loading); kept until the scene is made again. Public for tests.
+  void MakeStage();
+  // The pictures the scene holds now, of the kPictureCount it can.
+  int GetHeldPictureCount();
 
  private:
   void _Create();
@@ -56,6 +64,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   void _Choose();
   void _ApplySize(int index);
   void _UpdateSelector(POINT cursor);
+  std::array<CScenePicture*, kPictureCount> _Pictures();
 
   std::unique_ptr<CConfirmationWindow> m_Confirm;
   CScenePicture m_Background, m_Panel, m_SizePicture, m_OkFrame, m_OkLabel, m_CheckPicture;
@@ -69,6 +78,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   int m_State = CHOOSING;
   int m_Selected = -1;
   bool m_Registered = false;
+  bool m_StageMade = false;
 };
 
 }  // namespace Velmora

@@ -109,9 +109,9 @@ CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRe
   return c;
 }
 
-void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
+PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
   const bool keepsTarget = LeavesTargetAsItWas(state, triangles);
-  if (keepsTarget && !state.target.alphaOr) return;  // nothing to do
+  if (keepsTarget && !state.target.alphaOr) return {};  // nothing to do
   // Measured once here rather than by every band: small particles fall in one band or two.
   const PixelRect reached = ReachedArea(state.scissor, triangles);
   m_PixelWork += Area(reached);
@@ -123,6 +123,7 @@ void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex>
   c.vertices = m_Vertices.Append(triangles);
   c.vertexCount = triangles.size();
   Added();
+  return reached;
 }
 
 void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
@@ -142,7 +143,7 @@ void CommandQueue::Added() {
     const int bands = std::min(int(m_Workers.size() + 1) * kEarlyBandsPerThread, maxBands);
     if (m_EarlyStartAllowed && !m_Workers.empty() && m_Count >= kEarlyStartCommands &&
         m_PixelWork >= kParallelPixelWork && bands >= 2) {
-      Start(bands);
+      Start(bands, {{0, m_TargetHeight}});
       ++m_EarlyStarts;
     }
     return;
@@ -173,6 +174,30 @@ size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
   return size_t(rows - (c.bottom - c.top));
 }
 
+std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
+  if (m_AllRowsDrawn) return {{0, m_TargetHeight}};
+  std::vector<std::pair<int, int>> runs;
+  for (const auto& [top, bottom] : m_DrawnRows)
+    if (std::max(top, 0) < std::min(bottom, m_TargetHeight)) runs.emplace_back(std::max(top, 0), std::min(bottom, m_TargetHeight));
+  return runs;
+}
+
+// Each command's rows are cut to those from the first run's top to the last run's bottom; the
+// bands, made of the runs only, leave out the rows between them.
+void CommandQueue::KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs) {
+  const int top = runs.empty() ? 0 : runs.front().first, bottom = runs.empty() ? 0 : runs.back().second;
+  if (top <= 0 && bottom >= m_TargetHeight) return;
+  m_PixelWork = 0;
+  for (size_t i = 0; i < m_Count; ++i) {
+    Command& c = m_Commands.At(i);
+    const int rows = c.bottom - c.top;
+    c.top = std::max(c.top, top);
+    c.bottom = std::max(c.top, std::min(c.bottom, bottom));
+    m_RowsLeftOut += size_t(rows - (c.bottom - c.top));
+    if (!c.isClear) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
+  }
+}
+
 // What nothing shows, where covers say so (see the class comment). From the last command to the
 // first, each command's rows that later covers hold whole are left out; then from the first to the
 // last, those of a draw that leaves the target as it was where earlier covers made it opaque:
@@ -198,12 +223,18 @@ void CommandQueue::LeaveOutUnseenRows() {
 
 // --- running ---
 
-void CommandQueue::Start(int bands) {
+void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs) {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Bands.resize(size_t(bands));
-    for (int i = 0; i < bands; ++i)
-      m_Bands[size_t(i)] = {{0, m_TargetHeight * i / bands, m_TargetWidth, m_TargetHeight * (i + 1) / bands}, 0, false};
+    m_Bands.clear();
+    int rows = 0;
+    for (const auto& [top, bottom] : runs) rows += bottom - top;
+    // Each run in bands of about the same height, a run of few rows one band.
+    for (const auto& [top, bottom] : runs) {
+      const int count = std::max(1, int((int64_t(bottom - top) * bands + rows / 2) / std::max(rows, 1)));
+      for (int i = 0; i < count; ++i)
+        m_Bands.push_back({{0, top + (bottom - top) * i / count, m_TargetWidth, top + (bottom - top) * (i + 1) / count}, 0, false});
+    }
     m_NextPick = 0;
     m_Published = m_Count;
     m_Active = true;
@@ -309,17 +340,25 @@ void CommandQueue::RunParts(int parts, const std::function<void(int)>& work) {
 }
 
 void CommandQueue::Flush() {
-  if (m_Count == 0) return;
+  if (m_Count == 0) {
+    m_DrawnRows.clear();
+    m_AllRowsDrawn = true;
+    return;
+  }
   m_RowsLeftOut = 0;
   if (!m_Started) {
+    const std::vector<std::pair<int, int>> runs = DrawnRuns();
+    KeepToDrawnRows(runs);
     LeaveOutUnseenRows();
-    const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, m_TargetHeight / kMinimumBandRows);
+    int rows = 0;
+    for (const auto& [top, bottom] : runs) rows += bottom - top;
+    const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, rows / kMinimumBandRows);
     if (m_PixelWork < kParallelPixelWork || m_Workers.empty() || bands < 2) {
-      RunCommands({0, 0, m_TargetWidth, m_TargetHeight}, 0, m_Count);
+      for (const auto& [top, bottom] : runs) RunCommands({0, top, m_TargetWidth, bottom}, 0, m_Count);
       Reset();
       return;
     }
-    Start(bands);
+    Start(bands, runs);
   }
   {
     std::unique_lock<std::mutex> lock(m_Mutex);
@@ -357,6 +396,8 @@ void CommandQueue::Reset() {
   m_PixelWork = m_Unpublished = m_UnpublishedWork = 0;
   m_Started = m_EarlyStartAllowed = false;
   m_Covers = false;
+  m_DrawnRows.clear();
+  m_AllRowsDrawn = true;
 }
 
 }  // namespace vost::d3d8

@@ -7,9 +7,12 @@
 // the commands recorded so far while more are recorded, once the device has said that nothing
 // recorded will be dropped; the flush finishes the bands with the calling thread's help. Only a
 // queue whose bands have not started leaves covered rows out: a started band may have drawn them.
-// Between flushes the same threads can also run parts of work handed to them (RunParts).
+// Told that the target holds already what the commands draw outside some runs of rows (a frame
+// that changed there only), a flush draws only those runs. Between flushes the same threads can
+// also run parts of work handed to them (RunParts).
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -32,12 +35,20 @@ class CommandQueue {
   CommandQueue& operator=(const CommandQueue&) = delete;
 
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
-  // locks flush first. The vertices are copied.
-  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
+  // locks flush first. The vertices are copied. Returns the pixels the draw may touch (none when
+  // it changes nothing and is not recorded).
+  PixelRect AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Until the flush, the raster threads may start before it: the caller will not discard what is
   // recorded.
   void AllowEarlyStart() { m_EarlyStartAllowed = true; }
+  // Until the flush, the target holds already what the recorded commands draw outside the runs of
+  // rows `rows` ([top, bottom), top to bottom, apart): the flush draws only those. Asked before
+  // the bands have started.
+  void DrawOnlyRows(std::vector<std::pair<int, int>> rows) {
+    m_DrawnRows = std::move(rows);
+    m_AllRowsDrawn = false;
+  }
   // Runs and forgets everything recorded.
   void Flush();
   // Forgets everything recorded without running it; once the bands have started, part of it is
@@ -123,8 +134,12 @@ class CommandQueue {
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
   void Added();
+  // The runs of rows the flush draws, inside the target.
+  std::vector<std::pair<int, int>> DrawnRuns() const;
+  void KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs);
   void LeaveOutUnseenRows();
-  void Start(int bands);
+  // Starts the raster threads on about `bands` bands of the runs of rows given.
+  void Start(int bands, const std::vector<std::pair<int, int>>& runs);
   void Publish();
   // A band with published commands it has not run that no thread is running, or -1; under m_Mutex.
   int PickBand();
@@ -145,6 +160,9 @@ class CommandQueue {
   bool m_Covers = false;  // a command has a cover
   size_t m_RowsLeftOut = 0;
   CoveredRuns m_Covered;
+  // The rows a flush draws.
+  std::vector<std::pair<int, int>> m_DrawnRows;
+  bool m_AllRowsDrawn = true;
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/Texture.h"
@@ -329,10 +330,15 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     }
     area = *sourceRect;
   }
-  // A frame that draws what the kept one did is not drawn again (verifying, it is, and compared).
+  // A frame that draws what the kept one did is not drawn again (verifying, it is, and compared);
+  // one that differs from it in some rows draws only those, where the kept frame is still there.
   const uint64_t digest = m_QueueDigest.Value();
   const bool repeats = RepeatsKeptFrame(area);
   const bool verify = repeats && m_Profile.frameShortcut == FrameShortcut::kVerify;
+  const bool drawsWholeFrame =
+      !m_Queue.Empty() && m_QueueClearsFirst && m_RenderTarget.Get() == m_BackBuffer.Get();
+  const int height = int(m_BackBuffer->Desc().Height);
+  std::vector<std::pair<int, int>> drawn{{0, height}};
   if (repeats) ++m_ShortcutCount.repeated;
   if (repeats && !verify) {
     m_Queue.Discard();
@@ -340,23 +346,46 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     m_QueueSteps.clear();
   } else {
     if (!repeats) m_KeptSteps.swap(m_QueueSteps);
+    std::vector<std::pair<int, int>> changed = drawsWholeFrame ? RowsToDraw(area) : drawn;
+    int rows = 0;
+    for (const auto& [top, bottom] : changed) rows += bottom - top;
+    m_FewRowsDrawn = 2 * rows <= height;
+    // Threads that started on the frame may have drawn any of its rows.
+    if (rows < height && m_Profile.frameShortcut == FrameShortcut::kOn && !m_Queue.Started()) {
+      drawn = changed;
+      m_Queue.DrawOnlyRows(std::move(changed));
+      ++m_ShortcutCount.partial;
+    }
     RunQueue();
+  }
+  // The back buffer's bands are known only where the queue drew it whole from a clear.
+  if (drawsWholeFrame) {
+    std::swap(m_KeptBands, m_QueueBands);
+  } else if (!ShowsKeptFrame(area)) {
+    m_KeptBands.Reset(0);
   }
   if (!ShowsKeptFrame(area)) {
     std::vector<uint32_t> kept;
     if (verify) kept = m_FrontBuffer;
-    CopyToFront(area);
+    for (const auto& [top, bottom] : drawn)
+      CopyToFront({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
     if (verify && kept != m_FrontBuffer) ++m_ShortcutCount.differing;
   }
   KeepFrame(area, digest);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
   const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   if (window) {
-    // The window still showing this very frame is not given it again.
-    auto present = window == m_FrontShownTo ? VostPresentAgainToWindow : VostPresentToWindow;
-    present(window, m_FrontBuffer.data(), int(m_FrontWidth), int(m_FrontHeight), int(m_FrontWidth * 4),
-            m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC);
+    // The window still showing the front buffer is given only the rows that changed.
+    const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+    const int frontWidth = int(m_FrontWidth), frontHeight = int(m_FrontHeight);
+    if (window == m_FrontShownTo) {
+      VostPresentChangedRowsToWindow(window, m_FrontBuffer.data(), frontWidth, frontHeight, frontWidth * 4,
+                                     m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync);
+    } else {
+      VostPresentToWindow(window, m_FrontBuffer.data(), frontWidth, frontHeight, frontWidth * 4, vsync);
+    }
     m_FrontShownTo = window;
+    m_FrontChanged.clear();
   }
   return S_OK;
 }
@@ -370,14 +399,25 @@ bool Device::RepeatsKeptFrame(const RECT& area) const {
          !m_Queue.Started() && m_QueueClearsFirst && m_QueueDigest.Value() == m_Kept.digest;
 }
 
-void Device::CommandQueued() {
+void Device::CommandQueued(uint64_t own) {
+  if (m_Queue.Empty()) m_QueueBands.Reset(int(m_RenderTarget->Desc().Height));
+  m_QueueDigest.AddValue(own);
   const uint64_t digest = m_QueueDigest.Value();
   const size_t index = m_QueueSteps.size();
   m_QueueSteps.push_back(digest);
   // The kept frame's area is taken as Present's: another area only keeps the threads waiting.
   const bool mayRepeat = ShowsKeptFrame(m_Kept.area) && m_RenderTarget.Get() == m_BackBuffer.Get() &&
                          m_QueueClearsFirst && index < m_KeptSteps.size() && m_KeptSteps[index] == digest;
-  if (!mayRepeat) m_Queue.AllowEarlyStart();
+  if (!mayRepeat && !m_FewRowsDrawn) m_Queue.AllowEarlyStart();
+}
+
+void Device::CommandRecorded(const PixelRect& reached, uint64_t own) {
+  if (!reached.Empty()) m_QueueBands.Add(reached.top, reached.bottom, own);
+}
+
+std::vector<std::pair<int, int>> Device::RowsToDraw(const RECT& area) const {
+  if (!ShowsKeptFrame(area)) return {{0, int(m_BackBuffer->Desc().Height)}};
+  return m_QueueBands.DifferingRows(m_KeptBands);
 }
 
 void Device::KeepFrame(const RECT& area, uint64_t digest) {
@@ -385,7 +425,15 @@ void Device::KeepFrame(const RECT& area, uint64_t digest) {
 }
 
 void Device::CopyToFront(const RECT& area) {
-  m_FrontShownTo = nullptr;
+  if (area.top >= area.bottom) return;
+  // Many copies without a window to show them (headless) become one run from the first to the last.
+  constexpr size_t kMostRuns = 16;
+  if (m_FrontChanged.size() >= 2 * kMostRuns) {
+    m_FrontChanged = {std::min<int>(*std::min_element(m_FrontChanged.begin(), m_FrontChanged.end()), area.top),
+                      std::max<int>(*std::max_element(m_FrontChanged.begin(), m_FrontChanged.end()), area.bottom)};
+  } else {
+    m_FrontChanged.insert(m_FrontChanged.end(), {int(area.top), int(area.bottom)});
+  }
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y)
     DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,
@@ -439,11 +487,13 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     m_QueueClearsFirst = count == 0 && area.left == 0 && area.top == 0 && area.right == target.width &&
                          area.bottom == target.height;
   auto clear = [&](const PixelRect& rect) {
-    m_QueueDigest.AddValue(kClearDigestTag);
-    m_QueueDigest.AddValue(value);
-    m_QueueDigest.AddValue(rect);
-    CommandQueued();
+    FrameDigest own;
+    own.AddValue(kClearDigestTag);
+    own.AddValue(value);
+    own.AddValue(rect);
+    CommandQueued(own.Value());
     m_Queue.AddClear(target, rect, value);
+    CommandRecorded(rect, own.Value());
   };
   if (count == 0) clear(area);
   for (DWORD i = 0; i < count; ++i)
@@ -728,16 +778,16 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &m_Primitives)) return D3DERR_INVALIDCALL;
   const DrawState state = MakeDrawState(m_Primitives.texCoordSets);
   if (m_Queue.Empty()) m_QueueClearsFirst = false;
-  DigestDraw(state);
-  CommandQueued();
-  m_Queue.AddDraw(state, m_Primitives.triangles);
+  const uint64_t own = DigestDraw(state);
+  CommandQueued(own);
+  CommandRecorded(m_Queue.AddDraw(state, m_Primitives.triangles), own);
   return S_OK;
 }
 
-void Device::DigestDraw(const DrawState& state) {
+uint64_t Device::DigestDraw(const DrawState& state) {
   // The states the draw state is made of, rather than the draw state itself, whose padding and
   // pointers say nothing; a texture counts by its content's version.
-  FrameDigest& d = m_QueueDigest;
+  FrameDigest d;
   d.AddValue(kDrawDigestTag);
   d.AddValue(m_RenderStatesDigest.Of(m_RenderStates, sizeof m_RenderStates));
   d.AddValue(m_StageStatesDigest.Of(m_StageStates, sizeof m_StageStates));
@@ -749,6 +799,7 @@ void Device::DigestDraw(const DrawState& state) {
   d.AddValue(state.texCoordSets);
   d.AddValue(state.useAvx2);
   d.Add(m_Primitives.triangles.data(), m_Primitives.triangles.size() * sizeof(ScreenVertex));
+  return d.Value();
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {

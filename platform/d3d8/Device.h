@@ -134,11 +134,17 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void CopyToFront(const RECT& area);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
   DrawState MakeDrawState(int texCoordSets);
-  // Adds a draw about to be recorded to the digest of the recorded commands.
-  void DigestDraw(const DrawState& state);
-  // As a command joins the queue (its digest taken): once the frame can no longer be the kept one again, nothing
+  // The digest of a draw about to be recorded.
+  uint64_t DigestDraw(const DrawState& state);
+  // The runs of rows the recorded commands, a whole frame from a clear into the back buffer, must
+  // draw: where the back buffer and the front buffer's `area` still hold the kept frame, only the
+  // bands of rows that draw otherwise than the kept frame did (none when none does); else all.
+  std::vector<std::pair<int, int>> RowsToDraw(const RECT& area) const;
+  // As a command joins the queue (its digest, `own` alone, taken): once the frame can no longer be the kept one again, nothing
   // recorded will be dropped, and the raster threads may start on it before the flush.
-  void CommandQueued();
+  void CommandQueued(uint64_t own);
+  // After it joined, reaching `rows` of the target.
+  void CommandRecorded(const PixelRect& reached, uint64_t own);
   // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
   void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
@@ -188,7 +194,15 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
     RECT area{};
   };
   KeptFrame m_Kept;
-  HWND m_FrontShownTo = nullptr;  // the window the front buffer went to since it last changed
+  // What reaches each band of rows of the recorded commands' target, and of the kept frame's back
+  // buffer (none when unknown); whether the last frame drew few rows anew (then the raster threads
+  // wait for the whole of the next, which likely does too).
+  RowBandDigests m_QueueBands, m_KeptBands;
+  bool m_FewRowsDrawn = false;
+  // The window the front buffer last went to, and the runs of rows of it changed since (top and
+  // bottom, in pairs).
+  HWND m_FrontShownTo = nullptr;
+  std::vector<int> m_FrontChanged;
   FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
   bool m_InScene = false;

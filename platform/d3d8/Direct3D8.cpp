@@ -12,6 +12,7 @@ namespace vost::d3d8 {
 namespace {
 
 std::atomic<int> g_RefusedCreations{0};
+std::atomic<int> g_Creations{0};
 
 D3DFORMAT FormatOfDepth(DWORD bits) { return bits == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8; }
 
@@ -124,11 +125,14 @@ void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps) {
 
 void RefuseDirect3DCreation(int count) { g_RefusedCreations = count; }
 
+int Direct3DCreations() { return g_Creations; }
+
 }  // namespace vost::d3d8
 
 IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
   for (int left = vost::d3d8::g_RefusedCreations; left > 0;)
     if (vost::d3d8::g_RefusedCreations.compare_exchange_weak(left, left - 1)) return nullptr;
+  ++vost::d3d8::g_Creations;
   return new vost::d3d8::Direct3D8();
 }

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vost::d3d8 {
@@ -71,6 +73,46 @@ class RepeatedBlockDigest {
   std::vector<unsigned char> m_Last;
   uint64_t m_Digest = 0;
   bool m_Made = false;
+};
+
+// Per band of rows of a target, the digest of the commands that reach it, in order: rows whose
+// band digests two frames share were drawn by the same commands (from a clear of the whole
+// target, nothing else), so the one frame's pixels there are the other's.
+class RowBandDigests {
+ public:
+  static constexpr int kBandRows = 8;
+  // For a target of `rows` rows; none: comparable with nothing.
+  void Reset(int rows) {
+    m_Rows = rows;
+    m_Bands.assign(size_t((rows + kBandRows - 1) / kBandRows), FrameDigest{});
+  }
+  // A command of digest `value` that may touch rows [top, bottom).
+  void Add(int top, int bottom, uint64_t value) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_Rows);
+    if (top >= bottom) return;
+    for (int band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band) m_Bands[size_t(band)].AddValue(value);
+  }
+  // The runs of rows, top to bottom, of the bands that differ from `other`'s (none when none does);
+  // all rows when `other` is of another target size or none.
+  std::vector<std::pair<int, int>> DifferingRows(const RowBandDigests& other) const {
+    if (other.m_Rows != m_Rows || other.m_Bands.size() != m_Bands.size()) return {{0, m_Rows}};
+    std::vector<std::pair<int, int>> runs;
+    for (size_t band = 0; band < m_Bands.size(); ++band) {
+      if (m_Bands[band].Value() == other.m_Bands[band].Value()) continue;
+      const int top = int(band) * kBandRows, bottom = std::min(top + kBandRows, m_Rows);
+      if (!runs.empty() && runs.back().second == top) {
+        runs.back().second = bottom;
+      } else {
+        runs.emplace_back(top, bottom);
+      }
+    }
+    return runs;
+  }
+
+ private:
+  int m_Rows = 0;
+  std::vector<FrameDigest> m_Bands;
 };
 
 }  // namespace vost::d3d8

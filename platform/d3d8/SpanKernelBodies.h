@@ -206,28 +206,41 @@ inline bool BilinearTexelsInside(int width, int height, typename Ops::Vector x, 
          Ops::AllBelow(Ops::template Srai32<8>(y), Ops::Splat32(uint32_t(height - 1)));
 }
 
-// Bilinear samples of the corner texels c00, c10 (right), c01 (below), c11 at texel positions
-// (tx, ty).
+// The corner texels of bilinear samples with their bytes interleaved: each upper texel's with the
+// one right of it (UnpackLo8 and UnpackHi8 of the two), and each lower texel's likewise.
 template <typename Ops>
-inline typename Ops::Vector BilinearOfCorners(typename Ops::Vector c00, typename Ops::Vector c10,
-                                              typename Ops::Vector c01, typename Ops::Vector c11,
-                                              typename Ops::Vector tx, typename Ops::Vector ty) {
+struct CornerPairs {
+  typename Ops::Vector upperLow, upperHigh, lowerLow, lowerHigh;
+};
+
+// Bilinear samples of the corner texels c00, c10 (right), c01 (below), c11 at texel positions
+// (tx, ty), from their interleaved pairs.
+template <typename Ops>
+inline typename Ops::Vector BilinearOfPairs(const CornerPairs<Ops>& c, typename Ops::Vector tx,
+                                            typename Ops::Vector ty) {
   using V = typename Ops::Vector;
   const V zero = Ops::Zero(), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
   const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
   const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
   const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
-  const V upperLow = Ops::UnpackLo8(c00, c10), upperHigh = Ops::UnpackHi8(c00, c10);
-  const V lowerLow = Ops::UnpackLo8(c01, c11), lowerHigh = Ops::UnpackHi8(c01, c11);
-  const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(upperLow, zero), Ops::UnpackLo8(lowerLow, zero),
+  const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(c.upperLow, zero), Ops::UnpackLo8(c.lowerLow, zero),
                                      Ops::template Shuffle32<0x00>(weightX), Ops::template Shuffle32<0x00>(weightY));
-  const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(upperLow, zero), Ops::UnpackHi8(lowerLow, zero),
+  const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(c.upperLow, zero), Ops::UnpackHi8(c.lowerLow, zero),
                                      Ops::template Shuffle32<0x55>(weightX), Ops::template Shuffle32<0x55>(weightY));
-  const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(upperHigh, zero), Ops::UnpackLo8(lowerHigh, zero),
+  const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(c.upperHigh, zero), Ops::UnpackLo8(c.lowerHigh, zero),
                                      Ops::template Shuffle32<0xAA>(weightX), Ops::template Shuffle32<0xAA>(weightY));
-  const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(upperHigh, zero), Ops::UnpackHi8(lowerHigh, zero),
+  const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(c.upperHigh, zero), Ops::UnpackHi8(c.lowerHigh, zero),
                                      Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
   return Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3));
+}
+
+template <typename Ops>
+inline typename Ops::Vector BilinearOfCorners(typename Ops::Vector c00, typename Ops::Vector c10,
+                                              typename Ops::Vector c01, typename Ops::Vector c11,
+                                              typename Ops::Vector tx, typename Ops::Vector ty) {
+  const CornerPairs<Ops> pairs{Ops::UnpackLo8(c00, c10), Ops::UnpackHi8(c00, c10), Ops::UnpackLo8(c01, c11),
+                               Ops::UnpackHi8(c01, c11)};
+  return BilinearOfPairs<Ops>(pairs, tx, ty);
 }
 
 // Bilinear samples at texel positions (tx, ty) whose texels all lie inside.
@@ -238,11 +251,19 @@ inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32
   const V orBits = Ops::Splat32(alphaOr);
   const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
   const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
-  const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
-  const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
-  const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
-  const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
-  return BilinearOfCorners<Ops>(c00, c10, c01, c11, tx, ty);
+  if constexpr (Ops::kGathersPairs) {
+    // Each texel with the one right of it in one 64-bit read: half the reads of four gathers.
+    CornerPairs<Ops> pairs;
+    Ops::GatherPairs(texels, index, orBits, &pairs.upperLow, &pairs.upperHigh);
+    Ops::GatherPairs(texels + pitch, index, orBits, &pairs.lowerLow, &pairs.lowerHigh);
+    return BilinearOfPairs<Ops>(pairs, tx, ty);
+  } else {
+    const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
+    const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
+    const V c01 = Ops::Or(Ops::Gather(texels + pitch, index), orBits);
+    const V c11 = Ops::Or(Ops::Gather(texels + pitch + 1, index), orBits);
+    return BilinearOfCorners<Ops>(c00, c10, c01, c11, tx, ty);
+  }
 }
 
 // The first lane's texel column and row when every lane reads the one after the lane before it

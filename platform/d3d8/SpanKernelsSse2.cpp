@@ -22,6 +22,7 @@ struct Sse2 : simd::Sse2Ops {
     return _mm_movemask_epi8(_mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(limit, sign))) == 0xFFFF;
   }
   static constexpr bool kPermutes = false;  // no variable permute before AVX2
+  static constexpr bool kGathersPairs = false;
   static Vector Gather(const uint32_t* base, Vector index) {
     alignas(16) int32_t at[4];
     Store(at, index);

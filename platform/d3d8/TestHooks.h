@@ -19,6 +19,8 @@ void FailNextReset(IDirect3DDevice8* device);
 
 // The next `count` Direct3DCreate8 calls fail, as on a machine whose driver refuses Direct3D.
 void RefuseDirect3DCreation(int count);
+// Direct3D objects made so far in the process (Direct3DCreate8 calls that succeeded).
+int Direct3DCreations();
 
 struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"
@@ -33,6 +35,7 @@ struct RecordedCall {
 struct FrameShortcutCount {
   int repeated = 0;
   int differing = 0;
+  int partial = 0;  // frames that drew only some rows anew, the back buffer holding the rest
 };
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 

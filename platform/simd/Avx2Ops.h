@@ -43,9 +43,12 @@ struct Avx2Ops {
   template <int kPattern> static Vector Shuffle32(Vector a) { return _mm256_shuffle_epi32(a, kPattern); }
   // Each 64-bit group's fourth 16-bit lane (a pixel's alpha when widened) over the group.
   static Vector BroadcastAlpha16(Vector a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }
-  // Each 32-bit lane's low byte in all four of its bytes: one byte shuffle.
-  static Vector SpreadLowByte(Vector a) {
-    const __m128i eachLane = _mm_setr_epi32(0x00000000, 0x04040404, 0x08080808, 0x0C0C0C0C);  // within 16 bytes
+  // Each 32-bit lane's byte kByte in both of its 16-bit halves, their high bytes zero: one byte
+  // shuffle.
+  template <int kByte>
+  static Vector PairOfByte(Vector a) {
+    constexpr int kFirst = kByte | kByte << 16 | int(0x8000'8000u), kStep = 0x0004'0004;  // 0x80 zeroes a byte
+    const __m128i eachLane = _mm_setr_epi32(kFirst, kFirst + kStep, kFirst + 2 * kStep, kFirst + 3 * kStep);
     return _mm256_shuffle_epi8(a, _mm256_broadcastsi128_si256(eachLane));
   }
   static bool AllSet(Vector a) { return _mm256_movemask_epi8(a) == -1; }

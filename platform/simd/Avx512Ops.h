@@ -34,9 +34,12 @@ struct Avx512Ops {
   template <int kBits> static Vector Slli32(Vector a) { return _mm512_slli_epi32(a, kBits); }
   template <int kBits> static Vector Srli32(Vector a) { return _mm512_srli_epi32(a, kBits); }
   template <int kBits> static Vector Srai32(Vector a) { return _mm512_srai_epi32(a, kBits); }
-  // Each 32-bit lane's low byte in all four of its bytes: one byte shuffle.
-  static Vector SpreadLowByte(Vector a) {
-    const __m128i eachLane = _mm_setr_epi32(0x00000000, 0x04040404, 0x08080808, 0x0C0C0C0C);  // within 16 bytes
+  // Each 32-bit lane's byte kByte in both of its 16-bit halves, their high bytes zero: one byte
+  // shuffle.
+  template <int kByte>
+  static Vector PairOfByte(Vector a) {
+    constexpr int kFirst = kByte | kByte << 16 | int(0x8000'8000u), kStep = 0x0004'0004;  // 0x80 zeroes a byte
+    const __m128i eachLane = _mm_setr_epi32(kFirst, kFirst + kStep, kFirst + 2 * kStep, kFirst + 3 * kStep);
     return _mm512_shuffle_epi8(a, _mm512_broadcast_i32x4(eachLane));
   }
   static bool AllSet(Vector a) { return _mm512_movepi8_mask(a) == ~__mmask64(0); }

@@ -44,10 +44,12 @@ struct Sse2Ops {
   template <int kPattern> static Vector Shuffle32(Vector a) { return _mm_shuffle_epi32(a, kPattern); }
   // Each 64-bit group's fourth 16-bit lane (a pixel's alpha when widened) over the group.
   static Vector BroadcastAlpha16(Vector a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-  // Each 32-bit lane's low byte (the rest zero) in all four of its bytes.
-  static Vector SpreadLowByte(Vector a) {
-    const Vector twice = _mm_or_si128(a, _mm_slli_epi32(a, 8));
-    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+  // Each 32-bit lane's byte kByte in both of its 16-bit halves, their high bytes zero.
+  template <int kByte>
+  static Vector PairOfByte(Vector a) {
+    const Vector shifted = _mm_srli_epi32(a, 8 * kByte);
+    const Vector byte = kByte == 3 ? shifted : _mm_and_si128(shifted, _mm_set1_epi32(0xFF));
+    return _mm_or_si128(byte, _mm_slli_epi32(byte, 16));
   }
   static bool AllSet(Vector a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
@@ -45,9 +47,14 @@ bool CD3DDevice::Present() {
   return _Check("Present", "Present()", m_D3DDevice->Present(nullptr, nullptr, nullptr, nullptr));
 }
 
+// A window's repaint can reach past the picture (a window the desktop made larger, a paint that
+// comes before the device takes the window's new size): the picture's part is shown again, and
+// a rectangle with no part of it shows nothing, which is no failure.
 bool CD3DDevice::PresentRect(int left, int top, int right, int bottom) {
   VOST_DEVICE_PROLOGUE(false);
-  const RECT rect{left, top, right, bottom};
+  const RECT rect{std::max(left, 0), std::max(top, 0), std::min(right, int(m_ScreenWidth)),
+                  std::min(bottom, int(m_ScreenHeight))};
+  if (rect.left >= rect.right || rect.top >= rect.bottom) return true;
   return _Check("Present", "Present()", m_D3DDevice->Present(&rect, &rect, nullptr, nullptr));
 }
 

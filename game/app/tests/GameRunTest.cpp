@@ -80,8 +80,9 @@ class ChangeRecorder : public IChangeWindow {
 
 // ---- child scenarios ----------------------------------------------------------------------
 
-// A fresh user: the first-start scene over a 0-frame fade, the window type set to 800 x 600,
-// the desktop probes, the key bindings, the system sounds' volumes; cfg.sav saved at the end.
+// A fresh user: the first-start scene over a 0-frame fade, the window type set to 800 x 600 (on
+// the device made with the window, already at that size: Direct3D made once), the desktop probes,
+// the key bindings, the system sounds' volumes; cfg.sav saved at the end.
 TEST(GameChild, DISABLED_FreshUser) {
   UseDesktop(1024, 768, 32);
   ScriptedFactory factory;
@@ -98,6 +99,10 @@ TEST(GameChild, DISABLED_FreshUser) {
       ClientSize(app, width, height);
       EXPECT_EQ(width, 800);
       EXPECT_EQ(height, 600);
+      EXPECT_EQ(vost::d3d8::Direct3DCreations(), 1);
+      const SIZE screen = app.GetScreenSize();
+      EXPECT_EQ(screen.cx, 800);
+      EXPECT_EQ(screen.cy, 600);
       const auto& global = app.GetConfigData().GlobalData;
       const int doesNotFit[kWindowSizeCount] = {1, 0, 0, 1, 0, 0}, listedMode[kWindowSizeCount] = {0, 0, 0, 0, 1, 1};
       for (int i = 0; i < kWindowSizeCount; ++i) {

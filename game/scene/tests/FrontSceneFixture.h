@@ -11,6 +11,7 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 #include "tools/demodata/DemoData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,13 @@ namespace FrontTesting {
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
 inline std::vector<std::string> g_Calls;
+
+// A drawn frame in 64 bits, for comparing runs of many frames.
+inline uint64_t Digest(const std::vector<uint32_t>& pixels) {
+  uint64_t digest = 1469598103934665603ull;
+  for (uint32_t pixel : pixels) digest = (digest ^ pixel) * 1099511628211ull;
+  return digest;
+}
 
 class RecordingGameApp : public Velmora::CApp {
  public:

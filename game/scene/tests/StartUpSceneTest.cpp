@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace FrontTesting {
 namespace {
 
@@ -111,6 +115,62 @@ TEST_F(StartUpSceneTest, TheAnswerDecides) {
     }
     Stop();
   }
+}
+
+// The stage behind the question comes with the confirmed size, not with the screen: the screen
+// holds its six pictures until OK; from the click on, through the question's opening, a window
+// change (the scene made again while it asks), the answer no and OK again, the frames equal those
+// of a scene that made the stage at the start, and the stage is held.
+TEST_F(StartUpSceneTest, TheStageComesWithTheConfirmedSizeAndNoFrameChanges) {
+  constexpr int kScreenPictures = 6;
+  std::vector<uint64_t> frames[2];
+  for (bool early : {false, true}) {
+    SCOPED_TRACE(early ? "made at the start" : "made when first shown");
+    CStartUpScene& scene = StartScene();
+    if (early) scene.MakeStage();
+    std::vector<uint64_t>& seen = frames[early ? 1 : 0];
+    auto held = [&](int expected) {
+      if (!early) {
+        EXPECT_EQ(scene.GetHeldPictureCount(), expected) << "state " << scene.GetState();
+      }
+    };
+    auto drawn = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        Frame();
+        seen.push_back(Digest(DrawTarget()));
+      }
+    };
+    held(kScreenPictures);
+    ClickAt(SizeButton(4));
+    drawn(3);
+    held(kScreenPictures);
+    VostInjectMouseMove(Window(), kOk.x, kOk.y);
+    VostInjectMouseButton(Window(), VostButtonLeft, true, kOk.x, kOk.y);
+    drawn(1);
+    VostInjectMouseButton(Window(), VostButtonLeft, false, kOk.x, kOk.y);
+    drawn(1);
+    ASSERT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+    held(CStartUpScene::kPictureCount);
+    drawn(5);
+    auto& windows = Velmora::CChangeWindowManager::GetInstance();
+    windows.NotifyPreChange();
+    windows.NotifyPostChange();
+    held(CStartUpScene::kPictureCount);
+    drawn(CConfirmationWindow::kMotionSteps + 2);
+    ASSERT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+    scene.GetConfirmation()->m_Answer = 1;
+    drawn(3);
+    ASSERT_EQ(scene.GetState(), CStartUpScene::CHOOSING);
+    held(CStartUpScene::kPictureCount);
+    ClickAt(kOk);
+    drawn(3);
+    EXPECT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+    held(CStartUpScene::kPictureCount);
+    Stop();
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  const auto differs = std::mismatch(frames[0].begin(), frames[0].end(), frames[1].begin());
+  EXPECT_EQ(differs.first - frames[0].begin(), ptrdiff_t(frames[0].size())) << "the first frame that differs";
 }
 
 TEST_F(StartUpSceneTest, TheBoxWritesWhetherTheScreenShowsAgain) {

@@ -157,12 +157,6 @@ TEST_F(TitleSceneTest, CancelLeadsBackAMenuAtATime) {
   EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
 }
 
-uint64_t Digest(const std::vector<uint32_t>& pixels) {
-  uint64_t digest = 1469598103934665603ull;
-  for (uint32_t pixel : pixels) digest = (digest ^ pixel) * 1099511628211ull;
-  return digest;
-}
-
 // The logo's pictures come as the intro reaches it and the menus' with the click on the prompt:
 // the fade from the logo scene, which holds that scene's pictures as well, holds none of them,
 // nor the band a 16:9 window never shows. No frame changes for it: where they can show (the logo

@@ -33,10 +33,11 @@ class DeviceFixture : public ::testing::Test {
 
   void SetUp() override { CreateWith(DefaultProfile()); }
 
-  void CreateWith(DeviceProfile profile) {
+  // The back buffer takes the window's size.
+  void CreateWith(DeviceProfile profile, UINT width = kWidth, UINT height = kHeight) {
     Destroy();
-    profile.windowWidth = kWidth;
-    profile.windowHeight = kHeight;
+    profile.windowWidth = width;
+    profile.windowHeight = height;
     SetProfile(&profile);
     m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(nullptr, m_D3d);
@@ -89,6 +90,18 @@ class DeviceFixture : public ::testing::Test {
       std::memcpy(&pixels[y * desc.Width], static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
     copy->UnlockRect();
     copy->Release();
+    return pixels;
+  }
+
+  // The front buffer's pixels, the back buffer being `width` x `height`.
+  std::vector<uint32_t> ReadFront(UINT width = kWidth, UINT height = kHeight) {
+    IDirect3DSurface8* front = nullptr;
+    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(width, height, D3DFMT_A8R8G8B8, &front));
+    EXPECT_EQ(S_OK, m_Device->GetFrontBuffer(front));
+    D3DSURFACE_DESC desc;
+    front->GetDesc(&desc);
+    std::vector<uint32_t> pixels = ReadSurface(front, desc);
+    front->Release();
     return pixels;
   }
 

@@ -602,6 +602,7 @@ class ParticleFrames {
 
   int EarlyStarts() const { return vost::d3d8::EarlyRasterStarts(m_Device); }
   int Repeated() const { return vost::d3d8::FrameShortcutCounts(m_Device).repeated; }
+  int Partial() const { return vost::d3d8::FrameShortcutCounts(m_Device).partial; }
 
  private:
   static constexpr int kParticles = 400;
@@ -612,7 +613,8 @@ class ParticleFrames {
 
 // The raster threads start on the first particles while the rest are recorded: the frames are the
 // single thread's, bit for bit, with a frame that repeats the kept one recognised (and never
-// started early) and frames that leave it at the second or the last draw drawn anew.
+// started early), a frame that leaves it at the last draw drawn anew, and the frame after it, which
+// changed few rows, waiting for its whole recording to draw only the rows that change.
 TEST(DeviceThreads, BandsStartedWhileDrawsAreRecordedGiveTheSingleThreadPicture) {
   const std::vector<int> moves = {-1, -1, 399, 1};
   std::vector<std::vector<uint32_t>> one;
@@ -628,7 +630,8 @@ TEST(DeviceThreads, BandsStartedWhileDrawsAreRecordedGiveTheSingleThreadPicture)
     for (size_t i = 0; i < moves.size(); ++i) {
       EXPECT_EQ(one[i], frames.Draw(moves[i])) << threads << " threads, frame " << i;
       EXPECT_EQ(i >= 1 ? 1 : 0, frames.Repeated()) << threads << " threads, frame " << i;
-      EXPECT_EQ(i == 0 ? 1 : int(i), frames.EarlyStarts()) << threads << " threads, frame " << i;
+      EXPECT_EQ(i <= 1 ? 1 : 2, frames.EarlyStarts()) << threads << " threads, frame " << i;
+      EXPECT_EQ(i == 3 ? 1 : 0, frames.Partial()) << threads << " threads, frame " << i;
     }
   }
 }

@@ -71,18 +71,7 @@ class FrameShortcutTest : public DeviceFixture {
     m_Device->SetTexture(0, nullptr);
     ASSERT_EQ(S_OK, m_Device->EndScene());
     ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-    m_Frames.push_back(Front());
-  }
-
-  std::vector<uint32_t> Front() {
-    IDirect3DSurface8* front = nullptr;
-    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &front));
-    EXPECT_EQ(S_OK, m_Device->GetFrontBuffer(front));
-    D3DSURFACE_DESC desc;
-    front->GetDesc(&desc);
-    std::vector<uint32_t> pixels = ReadSurface(front, desc);
-    front->Release();
-    return pixels;
+    m_Frames.push_back(ReadFront());
   }
 
   void WriteTexel(IDirect3DSurface8* level, uint32_t texel) {
@@ -227,11 +216,11 @@ TEST_F(FrameShortcutTest, AFrameThatDrawsNothingKeepsTheFrameShown) {
   Start(FrameShortcut::kOn);
   DrawFrame();
   ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(m_Frames[0], Front());
+  EXPECT_EQ(m_Frames[0], ReadFront());
   // Drawn into another target only: the back buffer, and so the frame, stays.
   RenderInto(m_Rendered, 0xFF0000FFu);
   ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(m_Frames[0], Front());
+  EXPECT_EQ(m_Frames[0], ReadFront());
   DrawFrame();
   EXPECT_NE(m_Frames[0], m_Frames[1]);  // the new pixels of the drawn texture show
 }

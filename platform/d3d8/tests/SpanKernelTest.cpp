@@ -60,14 +60,18 @@ DrawState SourceOverState() {
   return state;
 }
 
-// Spans at any steps, and spans of magnified pictures (a few texels across a step, which AVX2
-// samples from a block of texels rather than gathering them), starting anywhere in the texture.
+// Spans at any steps, of a picture made smaller and turned (each texel read with the one right of
+// it, which AVX2 gathers as pairs), and of magnified pictures (a few texels across a step, which
+// AVX2 samples from a block of texels rather than gathering them), starting anywhere in the texture.
 TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
   constexpr int kWidth = 37, kHeight = 23, kPitch = 40;
   const struct {
     const char* name;
     int stepU, stepV;  // the largest step a pixel, in 1/256 texel
-  } cases[] = {{"any steps", 256, 64}, {"magnified 4 to 20 times", 64, 13}, {"magnified 20 times, turned a little", 13, 3}};
+  } cases[] = {{"any steps", 256, 64},
+               {"made 0.8 times as large, turned 0.3", 330, 100},
+               {"magnified 4 to 20 times", 64, 13},
+               {"magnified 20 times, turned a little", 13, 3}};
   std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
   for (const auto& c : cases) {
     int done = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
@@ -70,6 +71,47 @@ TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
   EXPECT_EQ(48u, desc.Height);
   m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF0000, 1.0f, 0);
   EXPECT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+}
+
+// Frames that change only in some rows (a strip at the top and one at the bottom moving, as the
+// menu screens draw) reach the window whole: the window shows each frame as the front buffer holds it.
+TEST_F(WindowDevice, FramesDrawnInPartReachTheWindowWhole) {
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  auto quad = [&](float left, float top, float right, float bottom, D3DCOLOR color) {
+    const Vertex corners[4] = {{left, top, 0, 1, color}, {right, top, 0, 1, color}, {left, bottom, 0, 1, color},
+                               {right, bottom, 0, 1, color}};
+    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex)));
+  };
+  IDirect3DSurface8* front = nullptr;
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(64, 48, D3DFMT_A8R8G8B8, &front));
+  m_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  for (int frame = 0; frame < 5; ++frame) {
+    SCOPED_TRACE(frame);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0);
+    m_Device->BeginScene();
+    quad(0, 10, 64, 30, 0xFF808080u);
+    quad(float(frame * 5), 1, float(frame * 5 + 12), 5, 0xFFFFFF00u);
+    quad(float(40 - frame * 5), 40, float(52 - frame * 5), 46, 0xFF00FFFFu);
+    m_Device->EndScene();
+    ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_EQ(S_OK, m_Device->GetFrontBuffer(front));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, front->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    ASSERT_TRUE(VostCaptureWindow(m_Window, shown, width, height));
+    ASSERT_EQ(64, width);
+    ASSERT_EQ(48, height);
+    for (int y = 0; y < 48; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(row[x] & 0xFFFFFF, shown[size_t(y) * 64 + x] & 0xFFFFFF) << x << "," << y;
+    }
+    front->UnlockRect();
+  }
+  front->Release();
 }
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {

@@ -142,18 +142,23 @@ BOOL GdiFlush() { return TRUE; }  // drawing is done by the time each call retur
 
 HGDIOBJ GetStockObject(int kind) {
   static HGDIOBJ stock[DEFAULT_GUI_FONT + 1] = {};
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static std::once_flag brushes, font;
+  std::call_once(brushes, [] {
     const COLORREF greys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
     for (int i = WHITE_BRUSH; i <= BLACK_BRUSH; ++i) stock[i] = NewObject(std::make_unique<Brush>(greys[i]));
     auto hollow = std::make_unique<Brush>(0);
     hollow->hollow = true;
     stock[NULL_BRUSH] = NewObject(std::move(hollow));
-    stock[SYSTEM_FONT] = stock[DEFAULT_GUI_FONT] = static_cast<HGDIOBJ>(static_cast<void*>(
-        CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "")));
-    for (HGDIOBJ handle : stock)
-      if (handle) ToObject(handle)->stock = true;
+    for (int i = WHITE_BRUSH; i <= NULL_BRUSH; ++i) ToObject(stock[i])->stock = true;
   });
+  // The font finds its face through the system's font set-up, which takes a while: made when a
+  // font is first asked for, not with the brushes that every window class takes at the start.
+  if (kind == SYSTEM_FONT || kind == DEFAULT_GUI_FONT)
+    std::call_once(font, [] {
+      stock[SYSTEM_FONT] = stock[DEFAULT_GUI_FONT] = static_cast<HGDIOBJ>(static_cast<void*>(
+          CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "")));
+      ToObject(stock[SYSTEM_FONT])->stock = true;
+    });
   return kind >= 0 && kind <= DEFAULT_GUI_FONT ? stock[kind] : nullptr;
 }
 

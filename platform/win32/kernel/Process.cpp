@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -191,3 +193,35 @@ std::string& CommandLine() {
 LPSTR GetCommandLineA() { return CommandLine().data(); }
 
 void VostSetCommandLine(LPCSTR line) { CommandLine() = line ? line : ""; }
+
+namespace {
+
+ULONGLONG BootClockMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return ULONGLONG(now.tv_sec) * 1000000u + ULONGLONG(now.tv_nsec) / 1000u;
+}
+
+// The process's start on the boot clock: field 22 of its status line, in clock ticks since boot
+// (the fields after the name, which may hold spaces, are counted from its closing parenthesis).
+// Where it cannot be read, the first call counts as the start.
+ULONGLONG StartOnBootClock() {
+  std::ifstream file("/proc/self/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t nameEnd = text.rfind(')');
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (nameEnd == std::string::npos || ticksPerSecond <= 0) return BootClockMicroseconds();
+  std::istringstream fields(text.substr(nameEnd + 1));
+  std::string field;
+  for (int index = 3; index <= 22 && fields >> field; ++index)
+    if (index == 22) return std::strtoull(field.c_str(), nullptr, 10) * 1000000u / ULONGLONG(ticksPerSecond);
+  return BootClockMicroseconds();
+}
+
+}  // namespace
+
+ULONGLONG VostProcessAgeMicroseconds() {
+  static const ULONGLONG start = StartOnBootClock();
+  const ULONGLONG now = BootClockMicroseconds();
+  return now > start ? now - start : 0;
+}

@@ -44,3 +44,6 @@ DWORD GetCurrentProcessId();
 LPSTR GetCommandLineA();
 // Tests replace the command line the process answers (Shift-JIS, as Windows writes it).
 void VostSetCommandLine(LPCSTR line);
+// Real time since the process started (the system's record of its start, to a clock tick: the
+// program's loading and its libraries' included), in microseconds; never the tests' driven clock.
+ULONGLONG VostProcessAgeMicroseconds();

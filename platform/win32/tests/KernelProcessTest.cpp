@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <atomic>
 #include <csignal>
@@ -28,6 +29,30 @@ namespace {
 
 using vost::kernel::QuoteArgument;
 using vost::kernel::SplitCommandLine;
+
+ULONGLONG MonotonicMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return ULONGLONG(now.tv_sec) * 1000000u + ULONGLONG(now.tv_nsec) / 1000u;
+}
+
+// Taken as the test program loads, after the process started.
+const ULONGLONG kLoadedAt = MonotonicMicroseconds();
+
+// The process's age counts from its start, not from the first question (at least the time since
+// the program loaded), moves with the real clock, and not with a driven one.
+TEST(KernelProcess, AgeCountsFromTheProcessStartOnTheRealClock) {
+  const ULONGLONG sinceLoad = MonotonicMicroseconds() - kLoadedAt;
+  const ULONGLONG first = VostProcessAgeMicroseconds();
+  EXPECT_GE(first, sinceLoad);
+  EXPECT_LT(first, 3600u * 1000000u);
+  VostDriveClock(0);
+  usleep(20000);
+  const ULONGLONG second = VostProcessAgeMicroseconds();
+  VostReleaseClock();
+  EXPECT_GE(second - first, 20000u);
+  EXPECT_LT(second - first, 5000000u);
+}
 
 TEST(KernelCommandLine, SplitsByTheWindowsRules) {
   using Arguments = std::vector<std::string>;

@@ -340,26 +340,33 @@ void Display::FillBlack(const WindowPtr& window) {
   });
 }
 
-bool Display::Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
-  return PresentFrame(window, {pixels, width, height, pitch}, false);
+bool Display::ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  sdl.changedRects.clear();
+  for (const RowSpan& run : changed) {
+    const RowSpan rows = FrameScaler::TargetRows(frame, surface->h, run);
+    if (rows.top >= rows.bottom) continue;
+    if (!sdl.scaler.CopyTo(frame, surface, rows)) return false;
+    sdl.changedRects.push_back({0, rows.top, surface->w, rows.bottom - rows.top});
+  }
+  return sdl.changedRects.empty() ||
+         SDL_UpdateWindowSurfaceRects(sdl.window, sdl.changedRects.data(), int(sdl.changedRects.size())) == 0;
 }
 
-bool Display::PresentAgain(const WindowPtr& window, const void* pixels, int width, int height, int pitch) {
-  return PresentFrame(window, {pixels, width, height, pitch}, true);
-}
-
-bool Display::PresentFrame(const WindowPtr& window, const PixelRows& rows, bool again) {
+bool Display::Present(const WindowPtr& window, const PixelRows& rows, const std::vector<RowSpan>* changed) {
   // The task holds two pointers, which std::function keeps without allocating: a frame
   // allocates nothing.
   struct Frame {
     const WindowPtr& window;
     const PixelRows& rows;
-    bool again;
+    const std::vector<RowSpan>* changed;
     bool shown;
-  } frame{window, rows, again, false};
+  } frame{window, rows, changed, false};
   Run([this, &frame] {
     SdlWindow* sdl = SdlWindowOf(frame.window->handle);
-    if (sdl) frame.shown = (frame.again && HoldsFrame(*sdl, frame.rows)) || ShowFrame(*sdl, &frame.rows);
+    if (sdl)
+      frame.shown = (frame.changed && HoldsFrame(*sdl, frame.rows) && ShowRows(*sdl, frame.rows, *frame.changed)) ||
+                    ShowFrame(*sdl, &frame.rows);
   });
   return frame.shown;
 }

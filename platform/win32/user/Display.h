@@ -52,10 +52,10 @@ class Display {
   // Frames go into the window's own picture (SDL's window surface, scaled to the window's size)
   // and are shown from there: no renderer, so no OpenGL stack is loaded to show them.
   void FillBlack(const WindowPtr& window);
-  bool Present(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
-  // The frame last presented from these pixels, unchanged since: nothing is done while the
-  // window's picture still holds it, else it is presented.
-  bool PresentAgain(const WindowPtr& window, const void* pixels, int width, int height, int pitch);
+  // With `changed`, the frame last presented from these pixels, changed since only in those rows:
+  // while the window's picture still holds it only they are copied and shown (nothing for none),
+  // else it is presented whole.
+  bool Present(const WindowPtr& window, const PixelRows& rows, const std::vector<RowSpan>* changed = nullptr);
   // Shows the window's last frame again, where the window system lost it (display thread).
   void ShowKeptFrame(HWND window);
   // Reads back what the window shows (X8R8G8B8, top to bottom); false before its first frame.
@@ -125,12 +125,15 @@ class Display {
     SDL_Surface* picture = nullptr;  // the picture the last frame went into
     PixelRows shown{};               // that frame (no pixels after black)
     bool shownBefore = false;
+    std::vector<SDL_Rect> changedRects;  // kept between frames
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
   // Puts a frame (or black without one) into the window's picture and shows it.
   bool ShowFrame(SdlWindow& sdl, const PixelRows* frame);
-  bool PresentFrame(const WindowPtr& window, const PixelRows& rows, bool again);
+  // Copies the frame's runs of rows `changed` into the window's picture, which holds the frame,
+  // and shows them.
+  bool ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed);
   // Whether the window's picture is still the one `frame` went into last.
   bool HoldsFrame(SdlWindow& sdl, const PixelRows& frame);
   void DestroySdl(HWND window);

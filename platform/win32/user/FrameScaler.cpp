@@ -1,5 +1,6 @@
 #include "platform/win32/user/FrameScaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vost::user {
@@ -15,14 +16,23 @@ const std::vector<int>& FrameScaler::Columns(int sourceWidth, int targetWidth) {
 
 // Rows of the same width are copied whole; a target row taking the same source row as the row
 // above it copies that row instead of gathering again.
-void FrameScaler::Scale(const PixelRows& source, void* target, int width, int height, int pitch) {
+RowSpan FrameScaler::TargetRows(const PixelRows& source, int height, const RowSpan& from) {
+  // Target rows take source rows in order: the first that takes one of `from`, and the first after.
+  int top = 0;
+  while (top < height && SourceIndexOf(top, source.height, height) < from.top) ++top;
+  int bottom = top;
+  while (bottom < height && SourceIndexOf(bottom, source.height, height) < from.bottom) ++bottom;
+  return {top, bottom};
+}
+
+void FrameScaler::Scale(const PixelRows& source, void* target, int width, int height, int pitch, RowSpan rows) {
   const auto* from = static_cast<const uint8_t*>(source.pixels);
   auto* to = static_cast<uint8_t*>(target);
   const size_t rowBytes = size_t(width) * 4;
   const bool sameWidth = source.width == width;
   const int* columns = sameWidth ? nullptr : Columns(source.width, width).data();
   int previous = -1;
-  for (int y = 0; y < height; ++y) {
+  for (int y = std::max(rows.top, 0); y < std::min(rows.bottom, height); ++y) {
     const int sourceRow = SourceIndexOf(y, source.height, height);
     auto* row = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(pitch));
     if (sourceRow == previous) {
@@ -39,18 +49,22 @@ void FrameScaler::Scale(const PixelRows& source, void* target, int width, int he
   }
 }
 
-bool FrameScaler::CopyTo(const PixelRows& source, SDL_Surface* target) {
+bool FrameScaler::CopyTo(const PixelRows& source, SDL_Surface* target, const RowSpan& rows) {
+  if (rows.top >= rows.bottom) return true;
   if (SDL_LockSurface(target) != 0) return false;
   bool copied = true;
   // The window system's usual picture has the frame's own layout: no conversion.
   if (target->format->format == SDL_PIXELFORMAT_RGB888) {
-    Scale(source, target->pixels, target->w, target->h, target->pitch);
+    Scale(source, target->pixels, target->w, target->h, target->pitch, rows);
   } else {
     m_Converted.resize(size_t(target->w) * size_t(target->h));
     const int pitch = target->w * 4;
-    Scale(source, m_Converted.data(), target->w, target->h, pitch);
-    copied = SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_RGB888, m_Converted.data(), pitch,
-                               target->format->format, target->pixels, target->pitch) == 0;
+    Scale(source, m_Converted.data(), target->w, target->h, pitch, rows);
+    copied = SDL_ConvertPixels(target->w, rows.bottom - rows.top, SDL_PIXELFORMAT_RGB888,
+                               m_Converted.data() + size_t(rows.top) * size_t(target->w), pitch,
+                               target->format->format,
+                               static_cast<uint8_t*>(target->pixels) + size_t(rows.top) * size_t(target->pitch),
+                               target->pitch) == 0;
   }
   SDL_UnlockSurface(target);
   return copied;

@@ -17,6 +17,12 @@ struct PixelRows {
   int pitch;
 };
 
+// Rows [top, bottom) of a picture.
+struct RowSpan {
+  int top;
+  int bottom;
+};
+
 // The source pixel that target pixel `index` of `targetSize` takes: the one under its centre.
 inline int SourceIndexOf(int index, int sourceSize, int targetSize) {
   return static_cast<int>((int64_t(index) * 2 + 1) * sourceSize / (int64_t(targetSize) * 2));
@@ -28,9 +34,17 @@ class FrameScaler {
  public:
   // Copies `source` into `target`, scaled to fill it; a target of another pixel format gets the
   // frame converted by SDL. False when SDL cannot convert to it.
-  bool CopyTo(const PixelRows& source, SDL_Surface* target);
-  // Copies `source` into X8R8G8B8 rows of `width` x `height` at `target`, `pitch` bytes apart.
-  void Scale(const PixelRows& source, void* target, int width, int height, int pitch);
+  bool CopyTo(const PixelRows& source, SDL_Surface* target) { return CopyTo(source, target, {0, target->h}); }
+  // The same for the target's rows `rows` only.
+  bool CopyTo(const PixelRows& source, SDL_Surface* target, const RowSpan& rows);
+  // Copies `source` into X8R8G8B8 rows of `width` x `height` at `target`, `pitch` bytes apart;
+  // only target rows `rows` where given.
+  void Scale(const PixelRows& source, void* target, int width, int height, int pitch, RowSpan rows);
+  void Scale(const PixelRows& source, void* target, int width, int height, int pitch) {
+    Scale(source, target, width, height, pitch, {0, height});
+  }
+  // The target rows of a picture `height` rows high that take source rows `from`.
+  static RowSpan TargetRows(const PixelRows& source, int height, const RowSpan& from);
 
  private:
   const std::vector<int>& Columns(int sourceWidth, int targetWidth);

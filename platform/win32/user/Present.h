@@ -10,6 +10,11 @@ BOOL VostPresentToWindow(HWND window, const void* pixels, int width, int height,
 // The same picture again, its pixels unchanged since it was last presented to `window`: nothing is
 // copied while the window still shows it (a window made larger or smaller gets it anew).
 BOOL VostPresentAgainToWindow(HWND window, const void* pixels, int width, int height, int pitch, BOOL waitVSync);
+// The same picture again, its pixels changed since it was last presented to `window` only in the
+// `count` runs of rows `rows` (top, bottom pairs: rows [top, bottom)): while the window still shows
+// it, only the window's rows those go into are copied and shown anew; else it is presented whole.
+BOOL VostPresentChangedRowsToWindow(HWND window, const void* pixels, int width, int height, int pitch, const int* rows,
+                                    int count, BOOL waitVSync);
 
 // A count that moves whenever the display's current mode may have changed (a mode set or
 // restored, a recorded display put in or taken out). A renderer that watches the mode before

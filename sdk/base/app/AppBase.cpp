@@ -2,6 +2,7 @@
 
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/window/Window.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
@@ -54,6 +55,7 @@ void CAppBase::ThreadProc() {
     return;
   }
   BringWindowToTop(GetHWnd());
+  Auxiliary::CStartUpTimes::GetInstance()->Mark("ウィンドウ作成");
   m_CreateWndEvent.Set();
   Main();
   OnMainEnd();

@@ -46,6 +46,28 @@ size_t LastLevelCachePerThread() {
   return lastLevel / threads;
 }
 
+// The time-stamp counter and the performance counter (in microseconds) read together.
+struct CounterReading {
+  ULONGLONG cycles;
+  LONGLONG microseconds;
+};
+
+CounterReading ReadCounters() {
+  LARGE_INTEGER count{}, frequency{};
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  const LONGLONG perSecond = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  const LONGLONG microseconds =
+      count.QuadPart / perSecond * 1000000 + count.QuadPart % perSecond * 1000000 / perSecond;
+  return {VostReadTimeStampCounter(), microseconds};
+}
+
+// The clock is the counter's rate across at least 100 ms, from this first reading taken as the
+// program loads: by the time the system report asks for it (when the first device is made) the
+// window has passed beside the start-up instead of in a sleep before the first picture.
+constexpr LONGLONG kClockWindowMicroseconds = 100000;
+const CounterReading kLoadReading = ReadCounters();
+
 std::string Text(const DWORD* words, int count) {
   char bytes[48 + 1] = {};
   std::memcpy(bytes, words, count * sizeof(DWORD));
@@ -81,10 +103,17 @@ CCPUID::CCPUID() : m_Feature(0), m_LastLevelCachePerThread(LastLevelCachePerThre
 CCPUID* CCPUID::GetInstance() { return Thread::StaticInstance<CCPUID>::Get(); }
 
 LONGLONG CCPUID::GetClock() const {
-  ULONGLONG before = VostReadTimeStampCounter();
-  Sleep(100);
-  ULONGLONG cycles = VostReadTimeStampCounter() - before;
-  return static_cast<LONGLONG>(cycles * 1000 / 100 / 1000 / 1000);
+  CounterReading from = kLoadReading;
+  CounterReading to = ReadCounters();
+  // A clock that reads earlier than the load is a test's driven clock: the window starts now.
+  if (to.microseconds < from.microseconds) from = to;
+  const LONGLONG shortBy = kClockWindowMicroseconds - (to.microseconds - from.microseconds);
+  if (shortBy > 0) {
+    Sleep(DWORD((shortBy + 999) / 1000));
+    to = ReadCounters();
+  }
+  const LONGLONG elapsed = to.microseconds - from.microseconds;
+  return elapsed > 0 ? LONGLONG((to.cycles - from.cycles) / ULONGLONG(elapsed)) : 0;
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

@@ -17,7 +17,8 @@ class CCPUID {
   static CCPUID* GetInstance();
   std::string GetVendor() const { return m_Vendor; }
   std::string GetName() const { return m_Name; }
-  // Clock in MHz from the time-stamp counter across a 100 ms sleep.
+  // Clock in MHz: the time-stamp counter's rate against the performance counter since the program
+  // loaded, waiting first for the rest of 100 ms when asked sooner.
   LONGLONG GetClock() const;
   // This thread's share of the last-level cache in bytes; 0 when the processor does not say.
   size_t GetLastLevelCachePerThread() const { return m_LastLevelCachePerThread; }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace VostGameSDK4th::Base::Memory;
@@ -113,6 +114,33 @@ TEST(CPUID, FeatureBitsVendorAndBrandFromTheIdentificationLeaves) {
   CCPUID real;
   EXPECT_TRUE(real.m_Feature & CCPUID::kSSE2);  // every x86-64 processor
   EXPECT_EQ(real.GetVendor().size(), 12u);
+}
+
+// The clock is the counter's rate since the program loaded: against the test's own measure of it
+// on the real clock; without a wait once 100 ms have passed (a driven clock a second ahead of the
+// real one stays where it is); with the rest of the window slept when the clock reads earlier (a
+// driven clock started at zero moves on by 100 ms).
+TEST(CPUID, ClockIsTheCounterRateSinceTheProgramLoaded) {
+  const auto started = std::chrono::steady_clock::now();
+  const ULONGLONG startCycles = VostReadTimeStampCounter();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const ULONGLONG cycles = VostReadTimeStampCounter() - startCycles;
+  const double microseconds =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+  const double expected = double(cycles) / microseconds;
+  EXPECT_NEAR(double(CCPUID().GetClock()), expected, expected * 0.05 + 2);
+
+  const ULONGLONG now = GetTickCount64();
+  if (now < 0xFFFFFFFFull - 10000) {  // a driven clock starts from a 32-bit count of milliseconds
+    VostDriveClock(DWORD(now + 1000));
+    CCPUID().GetClock();
+    EXPECT_EQ(GetTickCount64(), now + 1000);
+    VostReleaseClock();
+  }
+  VostDriveClock(0);
+  CCPUID().GetClock();
+  EXPECT_EQ(GetTickCount64(), 100u);
+  VostReleaseClock();
 }
 
 TEST(CPUID, Avx2OnlyWithTheInstructionsAndTheSystemSavingTheVectorRegisters) {

@@ -65,6 +65,15 @@ void ClearTarget() {
   if (auto* device = CD3DDeviceReference::GetDevice()) device->ClearTarget(kOpaqueBlack);
 }
 
+// The device's render target now, for telling targets apart only (its reference is given back
+// at once); null without a device.
+const void* CurrentTarget() {
+  auto* device = CD3DDeviceReference::GetDevice();
+  IDirect3DSurface8* target = device ? device->GetRenderTargetSurface() : nullptr;
+  if (target) target->Release();
+  return target;
+}
+
 }  // namespace
 
 CTaskControlWithTrans::CTaskControlWithTrans()
@@ -520,23 +529,39 @@ void CTaskControlWithTrans::_DrawNewPicture() {
 void CTaskControlWithTrans::Draw() {
   _SortLayers();
   _CollectGarbage();
-  ClearTarget();
   if (!m_IsTrans) {
+    ClearTarget();
     _DrawLayer(m_CurrentLayer, &ITask::Draw);
   } else {
-    m_Driver->BeginOldImage();
-    ClearTarget();
-    _DrawLayer(m_PrevLayer, &ITask::Draw);
-    m_Driver->EndOldImage();
-    m_Driver->BeginNewImage();
-    ClearTarget();
-    _DrawNewPicture();
-    m_Driver->EndNewImage();
-    m_Driver->Draw(m_Level.GetValue());
+    _DrawTransition();
   }
   m_MotionBlur.Draw();
   _SortLayers();
   _CollectGarbage();
+}
+
+// Each picture is drawn over black. The screen's target is cleared where the driver first draws
+// on it: cleared before the captures, its clear would run alone when the driver switches to a
+// capture's target, and be cleared or drawn over again before anything shows it.
+void CTaskControlWithTrans::_DrawTransition() {
+  const void* screen = CurrentTarget();
+  bool screenCleared = false;
+  auto clearPicture = [&screen, &screenCleared] {
+    ClearTarget();
+    screenCleared = screenCleared || CurrentTarget() == screen;
+  };
+  m_Driver->BeginOldImage();
+  clearPicture();
+  _DrawLayer(m_PrevLayer, &ITask::Draw);
+  m_Driver->EndOldImage();
+  m_Driver->BeginNewImage();
+  clearPicture();
+  _DrawNewPicture();
+  m_Driver->EndNewImage();
+  // The effect draws both captures: what it leaves uncovered shows black. Cleared here, in one
+  // batch with the effect, the clear is left out where the effect covers it.
+  if (!screenCleared) ClearTarget();
+  m_Driver->Draw(m_Level.GetValue());
 }
 
 void CTaskControlWithTrans::DrawCapture() {

@@ -163,6 +163,7 @@ class CTaskControlWithTrans : public ITask {
   bool _RunsThisFrame(const TASK_INFO_EX* entry) const;
   void _DrawLayer(const TaskLayer& layer, void (ITask::*draw)());
   void _DrawNewPicture();
+  void _DrawTransition();
 
   int32_t m_FadeState;  // -1 none, 0 plain transition, 1 fading out, 2 holding, 3 fading in
   int32_t m_FadeOutFrames;

@@ -19,20 +19,24 @@ struct RowMath {
 
   static V Product(V x, V y) { return Div255<Ops>(Ops::Mullo16(x, y)); }
 
-  // Runs `row` with the pixels' weights in 32-bit lanes, weigh(s, i) for the pixels at i: the
-  // alpha times the row's opacity (one multiply by its scale factor, none at full opacity, whose
-  // factor does not fit a lane), times the mask bytes first when there are; and whether a weight
-  // can be 255 (only at full opacity: below it every weight is below the opacity). Chosen once a
-  // row, so that the loops test nothing of it.
+  // Runs `row` with the pixels' weights, weigh(s, i) for the pixels at i, each in both 16-bit halves
+  // of its 32-bit lane: the alpha times the row's opacity (one multiply by its scale factor, none at
+  // full opacity, whose factor does not fit a lane), times the mask bytes first when there are; and
+  // whether a weight can be 255 (only at full opacity: below it every weight is below the opacity).
+  // Chosen once a row, so that the loops test nothing of it.
   template <class Row>
   static int WithWeights(const BYTE* mask, BYTE opacity, Row row) {
     const V factor = Ops::Splat16(int(opacity) * 257 + 1);
     const auto scaled = [factor](V x) { return ScaledBy<Ops>(x, factor); };
     const auto whole = [](V x) { return x; };
-    const auto alpha = [](V s) { return Ops::template Srli32<24>(s); };
+    const auto alpha = [](V s) { return Ops::template PairOfByte<3>(s); };
     const auto masked = [&](auto opacityOf, auto mayBeFull) {
-      return row([=](V s, int i) { return Product(alpha(s), opacityOf(Ops::LoadBytesAsLanes(mask + i))); },
-                 mayBeFull);
+      return row(
+          [=](V s, int i) {
+            const V maskBytes = Ops::template PairOfByte<0>(Ops::LoadBytesAsLanes(mask + i));
+            return Product(alpha(s), opacityOf(maskBytes));
+          },
+          mayBeFull);
     };
     const auto plain = [&](auto opacityOf, auto mayBeFull) {
       return row([=](V s, int) { return opacityOf(alpha(s)); }, mayBeFull);
@@ -43,12 +47,12 @@ struct RowMath {
     return mask ? masked(scaled, belowFull) : plain(scaled, belowFull);
   }
 
-  // T[w][s] + T[255 - w][d] in every channel byte from the pixels' weights, exact for weights 1..254
-  // (the sum never exceeds 255); pixels of weight 0 or 255 come out wrong and are taken from
-  // elsewhere. The blue and red bytes, then the green and alpha bytes, each in 16-bit lanes,
-  // against w * 257 in both halves of each pixel.
+  // T[w][s] + T[255 - w][d] in every channel byte from the pixels' weights (in both halves of each
+  // lane), exact for weights 1..254 (the sum never exceeds 255); pixels of weight 0 or 255 come out
+  // wrong and are taken from elsewhere. The blue and red bytes, then the green and alpha bytes, each
+  // in 16-bit lanes.
   static V Mix(V s, V d, V weight) {
-    const ScaleFactors<Ops> f = ScaleFactorsOfTimes257<Ops>(Ops::SpreadLowByte(weight));
+    const ScaleFactors<Ops> f = ScaleFactorsOf<Ops>(weight);
     auto mix = [&](V sBytes, V dBytes) {
       return Ops::Add16(ScaledBy<Ops>(sBytes, f.weight), ScaledBy<Ops>(dBytes, f.complement));
     };
@@ -59,9 +63,10 @@ struct RowMath {
   }
 
   // Plain (or ColorKey) for A8R8G8B8 pixels over opaque destination pixels in 8-bit form: the lanes
-  // to leave unchanged, then the new forms of the others (a partial blend keeps byte 3, a
-  // full-weight copy writes it 0). Where no weight can be full only the blend is left; otherwise,
-  // when every pixel is kept or copied, the blend is skipped: its lanes would not be chosen.
+  // to leave unchanged, then the new forms of the others, and the bytes to take from the destination
+  // (the kept lanes, and byte 3 of a partial blend; a full-weight copy writes it 0). Where no weight
+  // can be full only the blend is left, its byte 3 whatever the mix gave; otherwise, when every pixel
+  // is kept or copied, the blend is skipped: its lanes would not be chosen.
   static V KeptLanes(V s, V d, V weight, const DWORD* colorKey) {
     const V same = Ops::CmpEq32(s, Ops::Or(d, Ops::Splat32(0xFF000000u)));
     const V keep = Ops::Or(same, Ops::CmpEq32(weight, Ops::Zero()));
@@ -69,12 +74,16 @@ struct RowMath {
   }
   template <bool kMayBeFull>
   static V PlainOverOpaque(V s, V d, V weight, V keep) {
+    if constexpr (!kMayBeFull) return Mix(s, d, weight);
     const V colorBytes = Ops::Splat32(0x00FFFFFF);
-    if constexpr (!kMayBeFull) return Ops::Select(colorBytes, Mix(s, d, weight), d);
-    const V full = Ops::CmpEq32(weight, Ops::Splat32(255));
+    const V full = Ops::CmpEq32(weight, Ops::Splat32(0x00FF00FF));
     const V copy = Ops::And(s, colorBytes);
     if (Ops::AllSet(Ops::Or(keep, full))) return copy;
     return Ops::Select(full, copy, Ops::Select(colorBytes, Mix(s, d, weight), d));
+  }
+  template <bool kMayBeFull>
+  static V KeptBytes(V keep) {
+    return kMayBeFull ? keep : Ops::Or(keep, Ops::Splat32(0xFF000000u));
   }
 
   // R5G6B5 words in 32-bit lanes to and from their 8-bit forms.
@@ -98,8 +107,9 @@ struct RowMath {
         const V s = Ops::Load(src + 4 * i), d = Ops::Load(dst + 4 * i), weight = weigh(s, i);
         const V keep = KeptLanes(s, d, weight, colorKey);
         if (Ops::AllSet(keep)) continue;
-        const V form = PlainOverOpaque<decltype(mayBeFull)::value>(s, d, weight, keep);
-        Ops::Store(dst + 4 * i, Ops::Select(keep, d, form));
+        constexpr bool kMayBeFull = decltype(mayBeFull)::value;
+        const V form = PlainOverOpaque<kMayBeFull>(s, d, weight, keep);
+        Ops::Store(dst + 4 * i, Ops::Select(KeptBytes<kMayBeFull>(keep), d, form));
       }
       return grouped;
     });

@@ -14,18 +14,19 @@ typename Ops::Vector Div255(typename Ops::Vector x) {
 
 // floor(s * w / 255) for a byte s and a weight w <= 254 in one multiply: the high half of
 // s * (w * 257 + 1). The factor of weight 255 (65536) does not fit in a lane and comes out 0.
-// The complement's factor, (255 - w) * 257 + 1, is 65536 - w * 257: the negation of w * 257.
+// The complement's factor, (255 - w) * 257 + 1, is 65536 - w * 257: w * -257 in a lane, one
+// multiply, and the weight's is 1 minus that.
 template <class Ops>
 struct ScaleFactors {
   typename Ops::Vector weight, complement;
 };
 template <class Ops>
-ScaleFactors<Ops> ScaleFactorsOfTimes257(typename Ops::Vector w257) {
-  return {Ops::Add16(w257, Ops::Splat16(1)), Ops::Sub16(Ops::Zero(), w257)};
-}
-template <class Ops>
 ScaleFactors<Ops> ScaleFactorsOf(typename Ops::Vector w) {
-  return ScaleFactorsOfTimes257<Ops>(Ops::Or(w, Ops::template Slli16<8>(w)));
+  // Hidden from the compiler, which would otherwise make the one multiply three shifts and adds.
+  typename Ops::Vector minus257 = Ops::Splat16(-257);
+  asm("" : "+x"(minus257));
+  const typename Ops::Vector complement = Ops::Mullo16(w, minus257);
+  return {Ops::Sub16(Ops::Splat16(1), complement), complement};
 }
 template <class Ops>
 typename Ops::Vector ScaledBy(typename Ops::Vector s, typename Ops::Vector factor) {

@@ -153,6 +153,43 @@ TEST_F(DeviceStateTest, FrameOperationsWithoutDepthBuffer) {
   target->Release();
 }
 
+// A repaint's rectangle reaching past the picture shows the picture's part of it, and one wholly
+// outside shows nothing; neither fails nor is logged.
+TEST_F(DeviceStateTest, ARepaintShowsThePicturesPartOfItsRectangle) {
+  StartFrame();
+  constexpr int W = kClientWidth, H = kClientHeight;
+  const struct {
+    RECT asked;
+    RECT shown;  // empty: nothing
+  } cases[] = {{{0, 0, W + 16, H + 8}, {0, 0, W, H}},
+               {{-4, -4, 10, 10}, {0, 0, 10, 10}},
+               {{10, 5, 20, 15}, {10, 5, 20, 15}},
+               {{W, 0, W + 20, 10}, {}},
+               {{-10, -10, 0, 0}, {}}};
+  IDirect3DSurface8* front = Device()->CreateSurface(W, H, D3DFMT_A8R8G8B8);
+  ASSERT_NE(nullptr, front);
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Device()->ClearTarget(0xFF800000));
+    ASSERT_TRUE(m_Frame->Present());
+    ASSERT_TRUE(Device()->ClearTarget(0xFF0000FF));
+    m_Log.lines.clear();
+    EXPECT_TRUE(m_Frame->PresentRect(c.asked.left, c.asked.top, c.asked.right, c.asked.bottom)) << c.asked.right;
+    EXPECT_TRUE(m_Log.lines.empty()) << c.asked.right;
+    ASSERT_EQ(S_OK, Raw()->GetFrontBuffer(front));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, front->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const bool shown = x >= c.shown.left && x < c.shown.right && y >= c.shown.top && y < c.shown.bottom;
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x];
+        ASSERT_EQ(shown ? 0x0000FFu : 0x800000u, pixel & 0xFFFFFF) << c.asked.right << " at " << x << "," << y;
+      }
+    }
+    front->UnlockRect();
+  }
+  front->Release();
+}
+
 TEST(MatrixTest, PerspectiveAndLookAt) {
   D3DMATRIX m;
   G3D::MatrixPerspective(&m, 100.0f, 1000.0f, 3.14159265f / 4, 800, 600);

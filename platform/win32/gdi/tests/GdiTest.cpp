@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/win32/gdi/FontFace.h"
 #include "platform/win32/gdi/Gdi.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace {
 
@@ -251,6 +253,41 @@ TEST(GdiDraw, SetDIBitsToDeviceCopiesBottomUpRows) {
   EXPECT_EQ(SetDIBitsToDevice(dc.dc, 0, 0, 2, 2, 0, 0, 0, 2, image.data(), &info, DIB_RGB_COLORS), 2);
   EXPECT_EQ(d.bits[0], 0xFF);             // top row blue
   EXPECT_EQ(d.bits[d.pitch + 2], 0xFF);   // bottom row red
+}
+
+// A font file or the font set-up's cache mapped into this process.
+bool FontsSetUp() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    for (const char* mark : {".ttf", ".ttc", ".otf", "fontconfig/"})
+      if (path.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// In a process of its own (nothing has asked for a font before): the stock brushes, which every
+// window class takes at the start, leave the font set-up alone; the stock font makes it, once.
+TEST(GdiHelper, StockBrushesThenTheStockFont) {
+  if (!std::getenv("VOST_GDI_HELPER")) GTEST_SKIP() << "runs only as a helper process";
+  EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
+  EXPECT_NE(GetStockObject(NULL_BRUSH), nullptr);
+  EXPECT_FALSE(FontsSetUp());
+  const HGDIOBJ font = GetStockObject(SYSTEM_FONT);
+  EXPECT_NE(font, nullptr);
+  EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), font);
+  EXPECT_EQ(DeleteObject(font), TRUE);  // a stock object stays
+  EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
+  EXPECT_TRUE(FontsSetUp());
+  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(GdiObjects, StockBrushesLeaveTheFontSetUpForTheFirstFont) {
+  using namespace vost::test;
+  EXPECT_EQ(ExitCodeOf(StartHelper(ThisProgram(), "GdiHelper.StockBrushesThenTheStockFont", "VOST_GDI_HELPER", "1")),
+            0u);
 }
 
 TEST(GdiObjects, StaleHandlesAreRefused) {

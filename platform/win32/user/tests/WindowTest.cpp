@@ -6,9 +6,12 @@
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vost::user::test {
 namespace {
@@ -273,6 +276,44 @@ TEST(PresentTest, AFramePresentedAgainIsCopiedOnlyIntoAPictureWithoutIt) {
   EXPECT_EQ(width, 80);
   DestroyWindow(window);
   EXPECT_FALSE(VostPresentAgainToWindow(window, other.data(), 64, 48, 64 * 4, FALSE));
+}
+
+// A frame changed in some runs of rows gets only those copied into a picture that holds it (at the
+// window's size: the rows they go into), and whole into one that does not.
+TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  const int runs[] = {4, 9, 30, 31};
+  std::vector<uint32_t> frame;
+  for (const auto& [width, height] : {std::pair{64, 48}, std::pair{80, 50}}) {
+    SCOPED_TRACE(width);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
+    frame = Pattern(64, 48);
+    int shownWidth = 0, shownHeight = 0;
+    ASSERT_EQ(PixelsNotShown(window, frame, 64, 48, shownWidth, shownHeight), 0);
+    // Every row changes; only the runs said to.
+    const std::vector<uint32_t> before = frame;
+    for (uint32_t& pixel : frame) pixel ^= 0x00FFFFFFu;
+    ASSERT_TRUE(VostPresentChangedRowsToWindow(window, frame.data(), 64, 48, 64 * 4, runs, 2, FALSE));
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(VostCaptureWindow(window, shown, shownWidth, shownHeight));
+    ASSERT_EQ(shownWidth, width);
+    for (int y = 0; y < height; ++y) {
+      const int fromY = (2 * y + 1) * 48 / (2 * height);  // the source row of the window's row
+      const bool changed = (fromY >= 4 && fromY < 9) || fromY == 30;
+      const std::vector<uint32_t>& expected = changed ? frame : before;
+      ASSERT_EQ(shown[size_t(y) * width] & 0xFFFFFF, expected[size_t(fromY) * 64] & 0xFFFFFF) << y;
+    }
+  }
+  // A picture that does not hold the frame (other pixels, elsewhere while the frame lives) gets all
+  // of it.
+  const std::vector<uint32_t> other(64 * 48, 0x00CC0000u);
+  ASSERT_TRUE(VostPresentChangedRowsToWindow(window, other.data(), 64, 48, 64 * 4, runs, 2, FALSE));
+  std::vector<uint32_t> shown;
+  int shownWidth = 0, shownHeight = 0;
+  ASSERT_TRUE(VostCaptureWindow(window, shown, shownWidth, shownHeight));
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xCC0000u; }));
+  DestroyWindow(window);
 }
 
 TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {

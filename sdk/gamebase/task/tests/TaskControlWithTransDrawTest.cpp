@@ -2,6 +2,10 @@
 // motion blur, and a real cross-fade between two pictures.
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "sdk/gamebase/task/TaskControlWithTrans.h"
 #include "sdk/gamebase/task/tests/RecordingTask.h"
 #include "sdk/gamebase/task/tests/RecordingTransiter.h"
@@ -48,8 +52,11 @@ class LayerDrawTest : public Graphics3DTesting::GraphicsFixture {
       if (call.name == "Clear") journal.Add("device", "Clear");
     }
   }
-  FillTask* AddFill(int32_t id, D3DCOLOR color, bool next) {
-    auto* task = new FillTask(journal, std::to_string(id), color, [this] { JournalClears(); });
+  // Journaling the device's clears takes the device's recording.
+  FillTask* AddFill(int32_t id, D3DCOLOR color, bool next, bool journalClears = true) {
+    auto* task = new FillTask(journal, std::to_string(id), color, [this, journalClears] {
+      if (journalClears) JournalClears();
+    });
     EXPECT_TRUE(next ? control->AddNextTask(task, id, true) : control->AddTask(task, id, true));
     return task;
   }
@@ -84,7 +91,9 @@ TEST_F(LayerDrawTest, TheFrameReachesTheDriverInProtocolOrder) {
   journal.Clear();
   control->Draw();
   JournalClears();
-  EXPECT_EQ((Names{"device:Clear", "driver:BeginOldImage", "device:Clear", "1:Draw", "device:Clear", "driver:EndOldImage",
+  // The screen is cleared by the first clear made on it: the old picture's, with a driver that
+  // keeps drawing on the screen.
+  EXPECT_EQ((Names{"driver:BeginOldImage", "device:Clear", "1:Draw", "device:Clear", "driver:EndOldImage",
                    "driver:BeginNewImage", "device:Clear", "1:Draw", "device:Clear", "2:Draw", "device:Clear",
                    "driver:EndNewImage", "driver:DrawTransition"}),
             journal.All());
@@ -94,6 +103,77 @@ TEST_F(LayerDrawTest, TheFrameReachesTheDriverInProtocolOrder) {
   JournalClears();
   EXPECT_EQ((Names{"device:Clear", "1:Draw", "device:Clear", "2:Draw", "device:Clear"}), journal.All());
   control->SetTransiter(nullptr);
+}
+
+// Every frame of every kind of transition, through the control's own driver (capturing into
+// textures) and the driver that copies the screen: drawn over a screen of another colour, the
+// picture is the one a second control in step gives after a clear of the screen first, bit for
+// bit. (Two controls: effects such as the dissolves carry their state from draw to draw.) The
+// kinds that draw from generators seeded by the clock show no pixel of the screen's colour.
+TEST_F(LayerDrawTest, TransitionFramesShowWhatTheyShowedWithTheScreenClearedFirst) {
+  constexpr D3DCOLOR kLeftOver = 0xFF3060A0;
+  const std::set<int> drawsAtRandom = {G3D::Trans_Bit3, G3D::Trans_ZyamiZyami1, G3D::Trans_ZyamiZyami2};
+  CTaskControlWithTrans reference;
+  for (const bool copies : {false, true}) {
+    G3D::CTransiter3DInner1 copying, copyingForReference;
+    if (copies) {
+      control->SetTransiter(&copying);
+      reference.SetTransiter(&copyingForReference);
+    }
+    for (CTaskControlWithTrans* each : {control.get(), &reference}) each->SetTransFactory(&factory);
+    for (int kind = -1; kind <= 56; ++kind) {
+      for (CTaskControlWithTrans* each : {control.get(), &reference}) {
+        each->Clear();
+        each->AddTask(new FillTask(journal, "old", 0xFFE02010, [] {}), 1, true);
+        each->KillTaskAtTransById(1);
+        each->AddNextTask(new FillTask(journal, "new", 0xFF10C040, [] {}), 2, true);
+        ASSERT_TRUE(each->StartTrans(kind, 6)) << kind;
+      }
+      for (int frame = 0; control->IsTrans(); ++frame) {
+        Device()->ClearTarget(kLeftOver);
+        Device()->ClearTarget(0xFF000000);
+        reference.Draw();
+        const std::vector<uint32_t> clearedFirst = ReadTarget();
+        Device()->ClearTarget(kLeftOver);
+        control->Draw();
+        const std::vector<uint32_t> picture = ReadTarget();
+        const std::string where = "kind " + std::to_string(kind) + ", frame " + std::to_string(frame) +
+                                  (copies ? ", copies" : "");
+        if (drawsAtRandom.contains(kind)) {
+          ASSERT_EQ(0, std::ranges::count_if(picture, [](uint32_t pixel) {
+                      return (pixel & 0xFFFFFF) == (kLeftOver & 0xFFFFFF);
+                    })) << where;
+        } else {
+          ASSERT_EQ(clearedFirst, picture) << where;
+        }
+        reference.Update();
+        control->Update();
+      }
+    }
+    for (CTaskControlWithTrans* each : {control.get(), &reference}) {
+      each->Clear();
+      each->SetTransiter(nullptr);
+    }
+  }
+}
+
+// A fade captures the old picture into a texture and draws the new one on the screen: the
+// screen is cleared once, after the capture, not before it (where its clear ran alone when the
+// target changed).
+TEST_F(LayerDrawTest, AFadeFrameClearsTheScreenOnceWhereTheNewPictureIsDrawn) {
+  AddFill(1, 0xFFFF0000, false, false);
+  control->KillTaskAtTransById(1);
+  AddFill(2, 0xFF0000FF, true, false);
+  ASSERT_TRUE(control->StartTrans(G3D::Trans_Fade, 10));
+  StartRecording();
+  control->Draw();
+  Names calls;
+  for (const auto& call : Recorded()) {
+    if (call.name == "Clear" || call.name == "SetRenderTarget") calls.push_back(call.name);
+  }
+  // Into the texture (cleared by the driver and by the control), back to the screen, cleared
+  // once, the new picture's own clear.
+  EXPECT_EQ((Names{"SetRenderTarget", "Clear", "Clear", "Clear", "SetRenderTarget", "Clear", "Clear"}), calls);
 }
 
 TEST_F(LayerDrawTest, TheMotionBlurDrawsThePreviousFrameOverTheNext) {

@@ -3,6 +3,8 @@
 #include "sdk/graphics2d/kernels/tests/KernelTestSupport.h"
 #include "sdk/graphics2d/kernels/tests/OnePixel.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics2D::Testing {
@@ -159,16 +161,41 @@ TEST_F(BlendBltBitsTest, HandOverToTheVectorKernels) {
   EXPECT_EQ(blend(1, false, dstAlpha.data()), 127);   // so does a destination plane
 }
 
+// The feature bits of each vector set this processor has: SSE2, AVX2, AVX-512. Ask before the
+// tests override the bits.
+std::vector<DWORD> VectorSetsHere() {
+  const DWORD found = Auxiliary::CCPUID::GetInstance()->m_Feature;
+  return {4u, 4u | (found & Auxiliary::CCPUID::kAVX2),
+          4u | (found & (Auxiliary::CCPUID::kAVX2 | Auxiliary::CCPUID::kAVX512))};
+}
+
+// A8R8G8B8 pixels, `width` a row, blended over a copy of `dst` (X8R8G8B8 or R5G6B5) by the kernels of
+// the given feature bits (0: the per-pixel rule): plain, through a source alpha plane, or with a key.
+struct RowsBlend {
+  uint32_t dstFormat;
+  int width, height;
+  const std::vector<uint8_t>& src;
+  const uint8_t* plane;
+  const DWORD* key;
+
+  std::vector<uint8_t> operator()(DWORD features, std::vector<uint8_t> dst, int opacity) const {
+    const int bytes = dstFormat == 22 ? 4 : 2;
+    OverrideKernelFeatureBits(features);
+    BlendBltBits(dstFormat, 21, dst.data(), src.data(), nullptr, plane, key != nullptr, key ? *key : 0,
+                 width * bytes, width * 4, width, width, BYTE(opacity), width, height, width, height, 0, 0,
+                 {0, 0, width, height}, {0, 0, width, height});
+    return dst;
+  }
+};
+
 // Rows wide enough for several steps of every vector set and a remainder (3 x 16 + 5 pixels), of
 // A8R8G8B8 onto X8R8G8B8 and R5G6B5: plain, colour-keyed and through a source alpha plane, at full
 // and partial opacity. The SSE2, AVX2 and AVX-512 rows (where the processor has them) give the
 // per-pixel rule's bytes.
 TEST_F(BlendBltBitsTest, WideRowsOfEveryVectorSetEqualThePerPixelRule) {
   constexpr int kWidth = 53, kHeight = 4;
-  const DWORD found = Auxiliary::CCPUID::GetInstance()->m_Feature;
-  const DWORD sets[] = {4u, 4u | (found & Auxiliary::CCPUID::kAVX2),
-                        4u | (found & (Auxiliary::CCPUID::kAVX2 | Auxiliary::CCPUID::kAVX512))};
   constexpr DWORD kKey = 0xFF00FF00u;
+  const std::vector<DWORD> sets = VectorSetsHere();
   std::mt19937 random(62);
   for (const uint32_t dstFormat : {22u, 23u}) {
     const int bytes = dstFormat == 22 ? 4 : 2;
@@ -183,19 +210,49 @@ TEST_F(BlendBltBitsTest, WideRowsOfEveryVectorSetEqualThePerPixelRule) {
           plane[i] = uint8_t(EdgyByte(random));
           if (i % 7 == 3) std::memcpy(&src[4 * i], &kKey, 4);
         }
-        auto blend = [&](DWORD features) {
-          std::vector<uint8_t> out = dst;
-          OverrideKernelFeatureBits(features);
-          BlendBltBits(dstFormat, 21, out.data(), src.data(), nullptr, form == 2 ? plane.data() : nullptr, form == 1,
-                       kKey, kWidth * bytes, kWidth * 4, kWidth, kWidth, opacity, kWidth, kHeight, kWidth, kHeight, 0,
-                       0, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight});
-          return out;
-        };
-        const std::vector<uint8_t> expected = blend(0);
+        const RowsBlend blend{dstFormat, kWidth, kHeight, src, form == 2 ? plane.data() : nullptr,
+                              form == 1 ? &kKey : nullptr};
+        const std::vector<uint8_t> expected = blend(0, dst, opacity);
         for (const DWORD set : sets)
-          EXPECT_EQ(expected, blend(set)) << "format " << dstFormat << ", form " << form << ", opacity " << opacity
-                                          << ", features " << set;
+          EXPECT_EQ(expected, blend(set, dst, opacity)) << "format " << dstFormat << ", form " << form
+                                                        << ", opacity " << opacity << ", features " << set;
       }
+    }
+  }
+}
+
+// The rows' arithmetic for every source byte under every alpha over every destination byte, at
+// opacity 254 (the rows below full opacity, every weight they mix with: 0 to 254; the full-opacity
+// rows mix alike and copy at 255, as the wide rows check), onto X8R8G8B8: one frame an alpha, 86
+// rows of 256 pixels, the source's blue, green and red bytes x, x + 86 and x + 172 down the rows,
+// the destination's y, y + 86 and y + 172 along the columns (so the three channels meet every pair
+// of bytes between them, and the diagonal under alpha 255 equals the destination) and its fourth
+// byte varied. Every vector set gives the per-pixel rule's bytes.
+TEST_F(BlendBltBitsTest, EveryByteUnderEveryAlphaOverEveryByteEqualsThePerPixelRule) {
+  constexpr int kRows = 86, kColumns = 256, kOpacity = 254;
+  const auto channels = [](int v, int fourth) {
+    return std::array<uint8_t, 4>{uint8_t(v), uint8_t(v + kRows), uint8_t(v + 2 * kRows), uint8_t(fourth)};
+  };
+  const auto at = [](int row, int column) { return (size_t(row) * kColumns + column) * 4; };
+  std::vector<uint8_t> src(at(kRows, 0)), dst(src.size());
+  for (int x = 0; x < kRows; ++x)
+    for (int y = 0; y < kColumns; ++y) std::memcpy(&dst[at(x, y)], channels(y, x * 31 + y).data(), 4);
+  const std::vector<DWORD> sets = VectorSetsHere();
+  const RowsBlend blend{22, kColumns, kRows, src, nullptr, nullptr};
+  int failures = 0;
+  for (int alpha = 0; alpha < 256 && failures < 4; ++alpha) {
+    for (int x = 0; x < kRows; ++x)
+      for (int y = 0; y < kColumns; ++y) std::memcpy(&src[at(x, y)], channels(x, alpha).data(), 4);
+    const std::vector<uint8_t> expected = blend(0, dst, kOpacity);
+    for (const DWORD set : sets) {
+      const std::vector<uint8_t> out = blend(set, dst, kOpacity);
+      const auto [wrong, right] = std::mismatch(out.begin(), out.end(), expected.begin());
+      if (wrong == out.end()) continue;
+      ++failures;
+      const size_t byte = size_t(wrong - out.begin());
+      ADD_FAILURE() << "alpha " << alpha << ", features " << set << ": source row " << byte / 4 / kColumns
+                    << ", destination column " << byte / 4 % kColumns << ", byte " << byte % 4 << " is "
+                    << int(*wrong) << ", not " << int(*right);
     }
   }
 }
