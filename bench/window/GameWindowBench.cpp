@@ -343,21 +343,32 @@ void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<S
   }
 }
 
-// The process's CPU over `seconds` from now, in % of a core; the pictures seen changing a second
-// into `changes` when asked.
-double CpuOver(GameScreen& screen, pid_t pid, double seconds, double* changes = nullptr) {
+// What the window did over a stretch of time: the process's CPU in % of a core, the pictures
+// seen changing a second, and the longest time one picture stayed (a smooth 60 fps scene that
+// changes every frame keeps it near 17 ms; a long frame at a click shows here).
+struct Activity {
+  double cpu;
+  double changes;
+  double longestStillMs;
+};
+
+Activity ActivityOver(GameScreen& screen, pid_t pid, double seconds) {
   const double cpu = CpuSeconds(pid);
   const Clock::time_point from = Clock::now();
   std::vector<Sample> samples;
   Watch(screen, pid, from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
         samples);
   const double used = CpuSeconds(pid) - cpu, elapsed = Seconds(from, Clock::now());
-  if (changes) {
-    int pictures = 0;
-    for (size_t i = 1; i < samples.size(); ++i) pictures += samples[i].digest != samples[i - 1].digest;
-    *changes = pictures / elapsed;
+  int pictures = 0;
+  double longestStill = 0;
+  Clock::time_point changed = from;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i].digest == samples[i - 1].digest) continue;
+    ++pictures;
+    longestStill = std::max(longestStill, Seconds(changed, samples[i].at));
+    changed = samples[i].at;
   }
-  return 100.0 * used / elapsed;
+  return {100.0 * used / elapsed, pictures / elapsed, 1000.0 * longestStill};
 }
 
 // One stop of the menu tour: where the left click that opens it goes (none when x < 0), whether
@@ -389,15 +400,16 @@ void TourMenus(GameScreen& screen, pid_t pid) {
   for (const TourStop& stop : kTour) {
     if (stop.x >= 0) Click(stop.x, stop.y, pid);
     if (stop.opening) {
-      std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), CpuOver(screen, pid, 1.0));
+      const Activity opening = ActivityOver(screen, pid, 1.0);
+      std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), opening.cpu);
+      std::printf("%-28s%8.0f ms\n", (std::string(stop.name) + " opening's longest").c_str(), opening.longestStillMs);
       Sleep(1.0);
     } else if (stop.x >= 0) {
       Sleep(2.0);  // the prompt's blink and the rows sliding in
     }
-    double changes = 0;
-    const double cpu = CpuOver(screen, pid, 3.0, &changes);
-    std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " standing").c_str(), cpu);
-    std::printf("%-28s%8.1f pictures/s\n", (std::string(stop.name) + " changes").c_str(), changes);
+    const Activity standing = ActivityOver(screen, pid, 3.0);
+    std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " standing").c_str(), standing.cpu);
+    std::printf("%-28s%8.1f pictures/s\n", (std::string(stop.name) + " changes").c_str(), standing.changes);
     if (shots) {
       std::string file = std::string(shots) + "/" + stop.name + ".ppm";
       std::replace(file.begin() + std::ptrdiff_t(std::strlen(shots)) + 1, file.end(), '/', '-');
