@@ -261,8 +261,9 @@ TEST_F(EffectParticlesTest, SpawningFollowsTheMaximumCount) {
 }
 
 // A maximum count beyond the bound is taken as the bound, with a log line; below it nothing
-// changes. With a negative speed no grain reaches the sides where it dies, so the list fills up
-// to the maximum.
+// changes. With a negative speed few grains reach the sides where they die, so the list fills up
+// to the maximum; one that dies in a frame can leave it exactly at the maximum until the next
+// frame adds again, so a few frames are watched.
 TEST_F(EffectParticlesTest, MaximumCountsBeyondTheBoundAreTakenAsTheBound) {
   constexpr int kBound = CTalkCgImageEffectParticles::kMaxCountBound;
   const std::string clamped = "CTalkCgImageEffectParticles::Create() 最大数";
@@ -274,8 +275,12 @@ TEST_F(EffectParticlesTest, MaximumCountsBeyondTheBoundAreTakenAsTheBound) {
     auto sand = MakeSand(-160, 0, c.given);
     EXPECT_EQ(c.taken, sand->GetMaxCount()) << c.given;
     // Filled past the maximum, by one frame's additions at most.
-    EXPECT_GT(sand->GetParticles().size(), size_t(c.taken)) << c.given;
-    EXPECT_LE(sand->GetParticles().size(), size_t(c.taken + c.taken / 24)) << c.given;
+    bool past = false;
+    for (int frame = 0; frame < 5 && !past; ++frame, sand->Update()) {
+      past = sand->GetParticles().size() > size_t(c.taken);
+      EXPECT_LE(sand->GetParticles().size(), size_t(c.taken + c.taken / 24)) << c.given;
+    }
+    EXPECT_TRUE(past) << c.given;
     const bool logged = std::any_of(m_Log.lines.begin(), m_Log.lines.end(),
                                     [&](const std::string& line) { return line.rfind(clamped, 0) == 0; });
     EXPECT_EQ(c.given > kBound, logged) << c.given;
