@@ -18,8 +18,10 @@
 // the picture's digest (to compare the pictures of two builds).
 // GAMEWINDOW_MENUS=1 then tours the menu scenes from the title (its prompt, the main menu, the
 // settings, save/load, the extras menu, the CG gallery, the replay list, the music room): for each,
-// the CPU of the second after the click that opens it (its loading and push transition), then the
-// CPU and the changed pictures a second over 3 s of it standing; right click leaves a scene.
+// the CPU of the second from the click that opens it (its loading and push transition; the click
+// takes about 0.15 s to arrive) and its longest frame (the longest wait for a changed picture in
+// that second), then the CPU and the changed pictures a second over 3 s of it standing; right
+// click leaves a scene.
 // GAMEWINDOW_SHOTS=DIR writes each standing scene's last picture there as a PPM (to check that
 // the tour reached it).
 #include <X11/Xlib.h>
@@ -344,8 +346,9 @@ void Watch(GameScreen& screen, pid_t pid, Clock::time_point until, std::vector<S
 }
 
 // The process's CPU over `seconds` from now, in % of a core; the pictures seen changing a second
-// into `changes` when asked.
-double CpuOver(GameScreen& screen, pid_t pid, double seconds, double* changes = nullptr) {
+// into `changes` and the longest wait for a changed picture, in ms from now, into `longest` when
+// asked (a scene that changes every frame: its longest frame).
+double CpuOver(GameScreen& screen, pid_t pid, double seconds, double* changes = nullptr, double* longest = nullptr) {
   const double cpu = CpuSeconds(pid);
   const Clock::time_point from = Clock::now();
   std::vector<Sample> samples;
@@ -356,6 +359,15 @@ double CpuOver(GameScreen& screen, pid_t pid, double seconds, double* changes = 
     int pictures = 0;
     for (size_t i = 1; i < samples.size(); ++i) pictures += samples[i].digest != samples[i - 1].digest;
     *changes = pictures / elapsed;
+  }
+  if (longest) {
+    Clock::time_point last = from;
+    *longest = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+      if (samples[i].digest == samples[i - 1].digest) continue;
+      *longest = std::max(*longest, 1000.0 * Seconds(last, samples[i].at));
+      last = samples[i].at;
+    }
   }
   return 100.0 * used / elapsed;
 }
@@ -387,11 +399,17 @@ void TourMenus(GameScreen& screen, pid_t pid) {
   const char* shots = std::getenv("GAMEWINDOW_SHOTS");
   if (shots && !*shots) shots = nullptr;
   for (const TourStop& stop : kTour) {
-    if (stop.x >= 0) Click(stop.x, stop.y, pid);
     if (stop.opening) {
-      std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), CpuOver(screen, pid, 1.0));
+      // The second starts with the click, sent meanwhile: the click's own frame falls inside it.
+      std::thread click([&stop, pid] { Click(stop.x, stop.y, pid); });
+      double longest = 0;
+      const double cpu = CpuOver(screen, pid, 1.0, nullptr, &longest);
+      click.join();
+      std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), cpu);
+      std::printf("%-28s%8.1f ms\n", (std::string(stop.name) + " longest frame").c_str(), longest);
       Sleep(1.0);
     } else if (stop.x >= 0) {
+      Click(stop.x, stop.y, pid);
       Sleep(2.0);  // the prompt's blink and the rows sliding in
     }
     double changes = 0;
