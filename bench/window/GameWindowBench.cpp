@@ -18,8 +18,10 @@
 // the picture's digest (to compare the pictures of two builds).
 // GAMEWINDOW_MENUS=1 then tours the menu scenes from the title (its prompt, the main menu, the
 // settings, save/load, the extras menu, the CG gallery, the replay list, the music room): for each,
-// the CPU of the second after the click that opens it (its loading and push transition), then the
-// CPU and the changed pictures a second over 3 s of it standing; right click leaves a scene.
+// the CPU of the second from the click that opens it (its loading and push transition; the click
+// takes about 0.15 s to arrive) and its longest frame (the longest wait for a changed picture in
+// that second), then the CPU and the changed pictures a second over 3 s of it standing; right
+// click leaves a scene.
 // GAMEWINDOW_SHOTS=DIR writes each standing scene's last picture there as a PPM (to check that
 // the tour reached it).
 #include <X11/Xlib.h>
@@ -398,13 +400,16 @@ void TourMenus(GameScreen& screen, pid_t pid) {
   const char* shots = std::getenv("GAMEWINDOW_SHOTS");
   if (shots && !*shots) shots = nullptr;
   for (const TourStop& stop : kTour) {
-    if (stop.x >= 0) Click(stop.x, stop.y, pid);
     if (stop.opening) {
+      // The second starts with the click, sent meanwhile: the click's own frame falls inside it.
+      std::thread click([&stop, pid] { Click(stop.x, stop.y, pid); });
       const Activity opening = ActivityOver(screen, pid, 1.0);
+      click.join();
       std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), opening.cpu);
-      std::printf("%-28s%8.0f ms\n", (std::string(stop.name) + " opening's longest").c_str(), opening.longestStillMs);
+      std::printf("%-28s%8.1f ms\n", (std::string(stop.name) + " longest frame").c_str(), opening.longestStillMs);
       Sleep(1.0);
     } else if (stop.x >= 0) {
+      Click(stop.x, stop.y, pid);
       Sleep(2.0);  // the prompt's blink and the rows sliding in
     }
     const Activity standing = ActivityOver(screen, pid, 3.0);

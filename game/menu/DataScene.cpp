@@ -177,7 +177,8 @@ void CDataScene::_ReadSlot(int index, int page) {
   m_Live[index].Load(files.live);
   m_SceneStart[index].Load(files.sceneStart);
   if (m_Live[index].m_Saved) {
-    LoadScenePicture(m_Thumbnails[index], files.thumbnail.c_str());
+    // Not shared: a save writes the file again.
+    m_Thumbnails[index].CreateFromFile(files.thumbnail, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
     if (m_Comments[index]) m_Comments[index]->SetText(m_Live[index].m_Comment);
   } else if (m_Comments[index]) {
     m_Comments[index]->SetText("");

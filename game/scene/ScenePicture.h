@@ -9,9 +9,10 @@ namespace Velmora {
 
 using CScenePicture = VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti;
 
-// A missing file leaves the picture empty; drawing it then draws nothing.
+// A missing file leaves the picture empty; drawing it then draws nothing. Only drawn, so a
+// picture another live scene holds (the frame over every menu) is shared, not decoded again.
 inline bool LoadScenePicture(CScenePicture& picture, const char* file) {
-  return picture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  return picture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
 }
 
 inline D3DCOLOR AlphaColor(int alpha) { return D3DCOLOR(alpha & 0xFF) << 24 | 0xFFFFFF; }

@@ -21,7 +21,7 @@ int GetMenuConfigInt(IMenuApp* app, int index, int fallback) {
 }
 
 bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  return texture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
 }
 
 void FillBackBuffer(D3DCOLOR color) {

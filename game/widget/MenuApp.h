@@ -56,7 +56,8 @@ SIZE GetMenuClientSize();
 float GetMenuScale();
 // A design length on screen, truncated toward zero.
 inline int ScaleToPixels(float design, float scale) { return static_cast<int>(design * scale); }
-// A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key.
+// A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key;
+// only drawn, so shared with another live picture of the same file.
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
 // A rectangle of the colour (alpha-blended) over the current device's whole back buffer.
 void FillBackBuffer(D3DCOLOR color);

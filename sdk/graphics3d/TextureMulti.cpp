@@ -6,7 +6,11 @@
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
+#include <utility>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
@@ -22,6 +26,13 @@ UINT PowerOfTwoAtLeast(UINT size) {
 }
 
 bool IsThirtyTwoBit(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
+
+void DeleteTiles(const std::vector<CD3DTexture*>& tiles) {
+  for (CD3DTexture* tile : tiles) {
+    tile->Release();
+    delete tile;
+  }
+}
 
 }  // namespace
 
@@ -41,15 +52,50 @@ std::vector<UINT> TileSizes(UINT size, UINT cap) {
   return sizes;
 }
 
+// The tiles of a picture made by CreateSharedFromFile with what its holders copy; deleted with
+// their last holder (under its device lock), which also drops the entry for them.
+struct CTextureMulti::SharedTiles {
+  using Key = std::tuple<HWND, std::string, D3DFORMAT, D3DPOOL, bool>;
+  Key key;
+  std::vector<CD3DTexture*> tiles;
+  SIZE tileNum{0, 0}, size{0, 0}, textureSize{0, 0};
+  std::string fileName;
+
+  SharedTiles() = default;
+  SharedTiles(const SharedTiles&) = delete;
+  SharedTiles& operator=(const SharedTiles&) = delete;
+  ~SharedTiles();
+  static std::mutex& EntriesLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  // The tiles held now, by what they were made from.
+  static std::map<Key, std::weak_ptr<SharedTiles>>& Entries() {
+    static std::map<Key, std::weak_ptr<SharedTiles>> entries;
+    return entries;
+  }
+  static std::shared_ptr<SharedTiles> Find(const Key& key) {
+    std::lock_guard<std::mutex> lock(EntriesLock());
+    const auto entry = Entries().find(key);
+    return entry == Entries().end() ? nullptr : entry->second.lock();
+  }
+};
+
+CTextureMulti::SharedTiles::~SharedTiles() {
+  DeleteTiles(tiles);
+  std::lock_guard<std::mutex> lock(EntriesLock());
+  // A picture made again from the same file may have taken the entry already.
+  if (const auto entry = Entries().find(key); entry != Entries().end() && entry->second.expired())
+    Entries().erase(entry);
+}
+
 CTextureMulti::~CTextureMulti() { Release(); }
 
 void CTextureMulti::Release() {
   CD3DDeviceScopedLock deviceLock;
   CRestore3DResourceManager::GetInstance()->Unregister(this);
-  for (CD3DTexture* tile : m_Tiles) {
-    tile->Release();
-    delete tile;
-  }
+  if (m_Shared) m_Shared.reset();
+  else DeleteTiles(m_Tiles);
   m_Tiles.clear();
   m_IsColorKey = false;
   m_FileName.clear();
@@ -235,6 +281,36 @@ bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format
   return CreateFromImage(&image, format, pool, colorKey);
 }
 
+bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
+  CD3DDeviceScopedLock deviceLock;
+  const SharedTiles::Key key{AppFrame::GetCurrentAppHWnd(), fileName, format, pool, colorKey};
+  std::shared_ptr<SharedTiles> shared = SharedTiles::Find(key);
+  if (shared && shared == m_Shared) return true;
+  if (!shared) {
+    if (!CreateFromFile(fileName, format, pool, colorKey)) return false;
+    // Made in place: a copy's destruction would delete the tiles.
+    shared = std::make_shared<SharedTiles>();
+    shared->key = key;
+    shared->tiles = std::exchange(m_Tiles, {});
+    shared->tileNum = m_TileNum;
+    shared->size = m_Size;
+    shared->textureSize = m_TextureSize;
+    shared->fileName = m_FileName;
+    std::lock_guard<std::mutex> lock(SharedTiles::EntriesLock());
+    SharedTiles::Entries()[key] = shared;
+  }
+  Release();
+  m_Shared = shared;
+  m_Tiles = shared->tiles;
+  m_TileNum = shared->tileNum;
+  m_Size = shared->size;
+  m_TextureSize = shared->textureSize;
+  m_FileName = shared->fileName;
+  m_IsColorKey = colorKey;
+  if (IsManaged()) _RegisterRestore();
+  return true;
+}
+
 CTextureMulti::TEXTURE_DESC CTextureMulti::_Describe(bool lost, bool unloaded) {
   TEXTURE_DESC desc;
   desc.lost = lost;
@@ -245,12 +321,15 @@ CTextureMulti::TEXTURE_DESC CTextureMulti::_Describe(bool lost, bool unloaded) {
   desc.format = GetFormat();
   desc.pool = GetPool();
   desc.colorKey = m_IsColorKey;
+  desc.shared = m_Shared != nullptr;
   return desc;
 }
 
 void CTextureMulti::_Remake(const TEXTURE_DESC& desc) {
   if (desc.fileName.empty())
     Create(desc.width, desc.height, desc.format, desc.pool, false);
+  else if (desc.shared)
+    CreateSharedFromFile(desc.fileName, desc.format, desc.pool, desc.colorKey);
   else
     CreateFromFile(desc.fileName, desc.format, desc.pool, desc.colorKey);
 }

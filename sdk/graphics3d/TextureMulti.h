@@ -6,6 +6,7 @@
 
 #include "sdk/graphics3d/Texture.h"
 
+#include <memory>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -34,6 +35,13 @@ class CTextureMulti : public IImageTexture {
   bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) override;
   bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
   bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
+  // CreateFromFile for a picture that is only drawn: while another picture of the same window
+  // holds the tiles made from the same file, format, pool and key, this one holds them too
+  // instead of decoding the file again; the last holder's release frees them. Never write into
+  // such a picture: every holder would show the change.
+  bool CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey);
+  // Whether the tiles are held with other pictures.
+  bool IsShared() const { return m_Shared && m_Shared.use_count() > 1; }
 
   void OnLostDevice() override;
   void OnResetDevice() override;
@@ -48,6 +56,7 @@ class CTextureMulti : public IImageTexture {
     D3DFORMAT format = D3DFMT_UNKNOWN;
     D3DPOOL pool = D3DPOOL_DEFAULT;
     bool colorKey = false;
+    bool shared = false;
   };
 
   // A tile's share of the image: its part from (x, y), the tile's size, and whether the texel
@@ -73,6 +82,9 @@ class CTextureMulti : public IImageTexture {
   TEXTURE_DESC _Describe(bool lost, bool unloaded);
   void _Remake(const TEXTURE_DESC& desc);
 
+  struct SharedTiles;
+  // The owner of m_Tiles when they are shared (CreateSharedFromFile), else null.
+  std::shared_ptr<SharedTiles> m_Shared;
   std::vector<CD3DTexture*> m_Tiles;
   SIZE m_TileNum{0, 0};
   SIZE m_Size{0, 0};

@@ -1,5 +1,6 @@
 #include "game/scene/TitleScene.h"
 #include "game/scene/tests/FrontSceneFixture.h"
+#include "game/widget/MenuApp.h"
 #include "sdk/base/math/SinTable.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,22 @@ TEST_F(TitleSceneTest, TheLogoAndTheMenusComeWhenFirstShownAndNoFrameChanges) {
     const auto differs = std::mismatch(frames[0].begin(), frames[0].end(), frames[1].begin());
     EXPECT_EQ(differs.first - frames[0].begin(), ptrdiff_t(frames[0].size())) << "the first frame that differs";
   }
+}
+
+// The menus load the frame over them while the title, under them, holds it: they share its tiles
+// instead of decoding it again, through either loader, and keep it once the title is gone.
+TEST_F(TitleSceneTest, TheMenusShareTheFramePictureTheTitleHolds) {
+  StartTitle();
+  Velmora::CScenePicture frame, menuFrame;
+  ASSERT_TRUE(Velmora::LoadScenePicture(frame, "obj\\d000_002.bmp"));
+  EXPECT_TRUE(frame.IsShared());
+  ASSERT_TRUE(::LoadScenePicture(menuFrame, "obj\\d000_002.bmp"));
+  EXPECT_EQ(frame.GetTexture(0, 0), menuFrame.GetTexture(0, 0));
+  menuFrame.Release();
+  m_Scene.reset();
+  EXPECT_FALSE(frame.IsShared());
+  EXPECT_TRUE(frame.IsCreated());
+  EXPECT_NE(nullptr, frame.GetTexture(0, 0));
 }
 
 // The music's playing needs a sound device; the headless run of the game hears it.

@@ -7,7 +7,8 @@
 
 namespace VostGameSDK4th::GameLibrary {
 
-CGameData::CGameData() : m_pTalk(std::make_unique<TalkManagerData>()) { Clear(); }
+// The members start cleared; the save/load scene makes twenty blocks at each opening.
+CGameData::CGameData() : m_pTalk(std::make_unique<TalkManagerData>()) {}
 
 CGameData::~CGameData() = default;
 

@@ -259,6 +259,84 @@ TEST_F(PictureTest, RestorationAndFailedLoads) {
   EXPECT_TRUE(fromFile.Draw(0, 0, 0xFFFFFFFF));
 }
 
+// Pictures made by CreateSharedFromFile hold one set of tiles while any of them lives: a second
+// load of the file is not read again (a file rewritten meanwhile still shows the held picture),
+// and once the last holder lets go the file is read afresh.
+TEST_F(PictureTest, SharedPicturesHoldOneSetOfTilesWhileAnyLives) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  auto write = [&](int shift) {
+    std::vector<std::vector<bmpfixture::Pixel>> rows = Gradient(300, 20);
+    for (auto& row : rows)
+      for (bmpfixture::Pixel& pixel : row) pixel.b = BYTE(pixel.b + shift);
+    return folder.Write("shared.bmp", bmpfixture::MakeBmp(rows, 24));
+  };
+  const std::string file = write(0);
+  auto blue = [](CTextureMulti& picture) { return G3D::GetTexturePixel(&picture, 299, 7) & 0xFF; };
+  const DWORD first = 7, second = 7 + 100;
+  auto sameTiles = [](CTextureMulti& a, CTextureMulti& b) {
+    return a.GetTileNum().cx == b.GetTileNum().cx && a.GetTexture(0, 0) == b.GetTexture(0, 0) &&
+           a.GetTexture(1, 0) == b.GetTexture(1, 0);
+  };
+  CTextureMulti a, b;
+  ASSERT_TRUE(a.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(a.IsShared());
+  ASSERT_EQ(2, a.GetTileNum().cx);
+  write(100);
+  ASSERT_TRUE(b.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_TRUE(sameTiles(a, b));
+  EXPECT_TRUE(a.IsShared() && b.IsShared());
+  EXPECT_EQ(first, blue(b));
+  EXPECT_EQ(300, b.GetSize().cx);
+  EXPECT_EQ(a.GetTextureSize().cx, b.GetTextureSize().cx);
+
+  // Another format, key or pool, or a picture not asking to share, makes tiles of its own.
+  struct Other {
+    D3DFORMAT format;
+    D3DPOOL pool;
+    bool colorKey, shared;
+  };
+  const Other others[] = {{D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false, true},
+                          {D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, true, true},
+                          {D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false, true},
+                          {D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false, false}};
+  for (const Other& o : others) {
+    SCOPED_TRACE(int(o.format) * 100 + int(o.pool) * 10 + int(o.colorKey) * 2 + int(o.shared));
+    CTextureMulti other;
+    ASSERT_TRUE(o.shared ? other.CreateSharedFromFile(file, o.format, o.pool, o.colorKey)
+                         : other.CreateFromFile(file, o.format, o.pool, o.colorKey));
+    EXPECT_NE(a.GetTexture(0, 0), other.GetTexture(0, 0));
+    if (o.pool == D3DPOOL_MANAGED) EXPECT_EQ(second, blue(other));  // default-pool tiles cannot be read
+  }
+
+  // Each holder's unload, a lost device and a reload share again; one holder's release leaves
+  // the other whole.
+  a.Unload();
+  EXPECT_FALSE(a.IsCreated());
+  EXPECT_EQ(first, blue(b));
+  a.Reload();
+  EXPECT_TRUE(sameTiles(a, b));
+  EXPECT_EQ(first, blue(a));
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->RestoreDevice());
+  EXPECT_TRUE(sameTiles(a, b));
+  EXPECT_EQ(second, blue(a));  // both let go at the loss: read again
+  a.Release();
+  EXPECT_FALSE(b.IsShared());
+  EXPECT_EQ(second, blue(b));
+  StartRecording();
+  EXPECT_TRUE(b.Draw(0, 0, 0xFFFFFFFF));
+  EXPECT_EQ(2u, DrawnQuads().size());
+
+  // A file that cannot be read leaves the picture as it was.
+  EXPECT_FALSE(b.CreateSharedFromFile(folder.Path("missing.bmp"), D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_EQ(second, blue(b));
+  b.Release();
+  write(0);
+  ASSERT_TRUE(a.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_EQ(first, blue(a));
+}
+
 TEST_F(PictureTest, SingleTexturesAndWrappers) {
   StartFrame();
   G3D::CTextureSingle single;
