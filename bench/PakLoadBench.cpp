@@ -1,6 +1,7 @@
 // Archive reads and writes against zlib. Decode: the same stored blocks (an 8 MiB entry of
 // picture-like data, one of 64 KiB, one of 1 KiB) through zlib's uncompress, libdeflate, an
-// archive in memory and CFile::Load from disk. Pack: a 100 MiB set of picture-like files,
+// archive in memory and CFile::Load from disk; and one menu picture (a 1280x720 24-bit BMP and its
+// alpha plane) read from the archive on disk by the picture reader, as a scene's opening does. Pack: a 100 MiB set of picture-like files,
 // compressed entry by entry as the packer does, by the packer itself, by libdeflate at several
 // levels and by zlib at its default level and at 9 (the writer before libdeflate); the counter
 // "packed" is the total stored size.
@@ -19,6 +20,7 @@
 #include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
 
 using namespace VostGameSDK4th::Base::File;
 
@@ -44,6 +46,20 @@ std::vector<uint8_t> PictureLike(size_t size, uint32_t seed) {
   return data;
 }
 
+constexpr uint32_t kMenuWidth = 1280, kMenuHeight = 720;
+
+// A bottom-up 24-bit BMP of picture-like rows: a 54-byte header, then the rows.
+std::vector<uint8_t> MenuBmp() {
+  std::vector<uint8_t> file(54);
+  const uint32_t header[] = {54 + kMenuWidth * kMenuHeight * 3, 0, 54, 40, kMenuWidth, kMenuHeight};
+  file[0] = 'B', file[1] = 'M';
+  std::memcpy(&file[2], header, sizeof header);
+  file[26] = 1, file[28] = 24;
+  const std::vector<uint8_t> rows = PictureLike(kMenuWidth * kMenuHeight * 3, 5);
+  file.insert(file.end(), rows.begin(), rows.end());
+  return file;
+}
+
 const char* const kEntryNames[] = {"bg\\big.bmp", "se\\mid.bmp", "ui\\small.bmp"};
 const size_t kEntrySizes[] = {8 << 20, 64 << 10, 1 << 10};
 
@@ -54,6 +70,8 @@ struct DecodeFixture {
   DecodeFixture() {
     std::vector<PakFile> files;
     for (int i = 0; i < 3; ++i) files.push_back({kEntryNames[i], PictureLike(kEntrySizes[i], i)});
+    files.push_back({"obj\\menu.bmp", MenuBmp()});
+    files.push_back({"obj\\menu.alp", PictureLike(kMenuWidth * kMenuHeight, 7)});
     BuildDirectoryArchive(files, archive);
     CMemoryPakSource source(archive.data(), archive.size());
     ReadDirectoryArchive(source, entries);
@@ -137,6 +155,20 @@ void BM_DecodeFileLoadFromDisk(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kEntrySizes[i]);
 }
 
+// The picture and its alpha plane, found, read and decoded into the reader's rows.
+void BM_ReadMenuPicture(benchmark::State& state) {
+  std::string name = "Z:" + (TheDecodeFixture().root / "data").string() + "\\obj\\menu.bmp";
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  for (auto _ : state) {
+    VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP picture;
+    if (!picture.Open(name) || !picture.GetAlphaBits()) state.SkipWithError("open");
+    benchmark::DoNotOptimize(picture.GetBits());
+  }
+  state.SetBytesProcessed(state.iterations() * kMenuWidth * kMenuHeight * 4);
+}
+
+BENCHMARK(BM_ReadMenuPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeZlibUncompress)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeLibdeflate)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeArchiveInMemory)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

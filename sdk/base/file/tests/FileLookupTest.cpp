@@ -23,6 +23,17 @@ std::string Found(const std::string& name) {
   return text;
 }
 
+// The same through TakeWhole, from a position past the start: "(unreadable)" when it fails.
+std::string Taken(const std::string& name) {
+  CFile file;
+  if (file.Load(name) != 1) return "(missing)";
+  file.Seek(1, 0);
+  ByteBuffer bytes{'?', '?'};
+  if (!file.TakeWhole(bytes)) return "(unreadable)";
+  EXPECT_GT(bytes.capacity(), bytes.size()) << name;
+  return {bytes.begin(), bytes.end()};
+}
+
 using FileLookup = FileTreeTest;
 
 TEST_F(FileLookup, LooseFileThenSingleFileArchiveThenNearestDirectoryArchive) {
@@ -33,6 +44,24 @@ TEST_F(FileLookup, LooseFileThenSingleFileArchiveThenNearestDirectoryArchive) {
   EXPECT_EQ(Found(Win("data/b.bmp")), "single-b");
   EXPECT_EQ(Found(Win("data/c.bmp")), "dir-c");
   EXPECT_EQ(Found(Win("data/d.bmp")), "(missing)");
+}
+
+// Whole-file reads hand over what Read gives, from loose files and both kinds of archive alike.
+TEST_F(FileLookup, TakeWholeGivesWhatReadGives) {
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7) ^ (i >> 5));
+  Put("data/a.bmp", "loose");
+  Put("data/empty.bmp", "");
+  PutDirectoryArchive("data.pak", {{"c.bmp", "dir-c"}, {"large.bmp", large}});
+  PutSingleFileArchive("data/b98109112.pak", "b.bmp", "single-b");
+  PutDirectoryArchive("bad.pak", {{"a.bmp", "text"}});
+  std::vector<uint8_t> damaged = GetBytes("bad.pak");
+  damaged.back() ^= 0xFF;
+  PutBytes("bad.pak", damaged);
+  for (const char* name : {"data/a.bmp", "data/empty.bmp", "data/b.bmp", "data/c.bmp", "data/large.bmp",
+                           "data/d.bmp", "bad/a.bmp"})
+    EXPECT_EQ(Taken(Win(name)), Found(Win(name))) << name;
+  EXPECT_EQ(Taken(Win("data/large.bmp")), large);
 }
 
 TEST_F(FileLookup, NearestEnclosingArchiveDecidesEvenWhenItLacksTheEntry) {
