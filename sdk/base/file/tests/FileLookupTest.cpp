@@ -3,6 +3,7 @@
 
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -62,6 +63,30 @@ TEST_F(FileLookup, TakeWholeGivesWhatReadGives) {
                            "data/d.bmp", "bad/a.bmp"})
     EXPECT_EQ(Taken(Win(name)), Found(Win(name))) << name;
   EXPECT_EQ(Taken(Win("data/large.bmp")), large);
+}
+
+// The archive file's reads at offsets: in order (no seek between), backwards, past the end.
+TEST_F(FileLookup, ArchiveReadsAtOffsetsInAnyOrder) {
+  Put("a.pak", "0123456789");
+  CPakFileSource source;
+  ASSERT_TRUE(source.Open(Win("a.pak")));
+  EXPECT_EQ(source.GetSize(), 10u);
+  struct Read {
+    uint64_t offset;
+    uint32_t n;
+    const char* text;  // null: the read fails
+  } reads[] = {{0, 4, "0123"}, {4, 3, "456"}, {2, 2, "23"}, {8, 5, nullptr}, {8, 2, "89"}, {0, 1, "0"},
+               {10, 1, nullptr}, {9, 1, "9"}, {uint64_t(1) << 32, 1, nullptr}, {3, 0, ""}, {3, 1, "3"}};
+  for (const Read& r : reads) {
+    char buffer[8] = {};
+    EXPECT_EQ(source.ReadAt(r.offset, buffer, r.n), r.text != nullptr) << r.offset << "+" << r.n;
+    if (r.text) EXPECT_EQ(std::string(buffer, r.n), r.text) << r.offset;
+  }
+  CPakFileSource missing;
+  EXPECT_FALSE(missing.Open(Win("b.pak")));
+  EXPECT_EQ(missing.GetSize(), 0u);
+  char byte = 0;
+  EXPECT_FALSE(missing.ReadAt(0, &byte, 1));
 }
 
 TEST_F(FileLookup, NearestEnclosingArchiveDecidesEvenWhenItLacksTheEntry) {
