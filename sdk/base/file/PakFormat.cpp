@@ -101,7 +101,7 @@ PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, Byte
                                                        &std::free);
   if (!block) return PakBlock::OutOfMemory;
   if (!source.ReadAt(offset, block.get(), size)) return PakBlock::Damaged;
-  // The codec keeps no pointer to the block past this call.
+  // A codec of this call's own: it ends before the block it points to.
   CZip codec;
   codec.SetSource(block.get(), size);
   return codec.DecompressInto(decoded) ? PakBlock::Decoded : PakBlock::Damaged;
