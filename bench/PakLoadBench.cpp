@@ -1,6 +1,9 @@
 // Archive reads and writes against zlib. Decode: the same stored blocks (an 8 MiB entry of
 // picture-like data, one of 64 KiB, one of 1 KiB) through zlib's uncompress, libdeflate, an
-// archive in memory and CFile::Load from disk. Pack: a 100 MiB set of picture-like files,
+// archive in memory and CFile::Load from disk; and one menu picture (a 1280x720 24-bit BMP and its
+// alpha plane) read from the archive on disk by the picture reader, as a scene's opening does:
+// picture-like rows (decoding dominates) and flat shapes as the demo's menu frames have (about
+// 1000:1 stored, where the buffers around the decoding count most). Pack: a 100 MiB set of picture-like files,
 // compressed entry by entry as the packer does, by the packer itself, by libdeflate at several
 // levels and by zlib at its default level and at 9 (the writer before libdeflate); the counter
 // "packed" is the total stored size.
@@ -19,6 +22,7 @@
 #include "sdk/base/file/PakWriter.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/ZipArchiveFile.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
 
 using namespace VostGameSDK4th::Base::File;
 
@@ -44,6 +48,26 @@ std::vector<uint8_t> PictureLike(size_t size, uint32_t seed) {
   return data;
 }
 
+constexpr uint32_t kMenuWidth = 1280, kMenuHeight = 720;
+
+// Flat bands of colour, 40 rows each.
+std::vector<uint8_t> FlatShapes(size_t size) {
+  std::vector<uint8_t> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(((i / 3) / (kMenuWidth * 40)) * 29 + (i % 3) * 70);
+  return data;
+}
+
+// A bottom-up 24-bit BMP: a 54-byte header, then the rows.
+std::vector<uint8_t> MenuBmp(const std::vector<uint8_t>& rows) {
+  std::vector<uint8_t> file(54);
+  const uint32_t header[] = {54 + kMenuWidth * kMenuHeight * 3, 0, 54, 40, kMenuWidth, kMenuHeight};
+  file[0] = 'B', file[1] = 'M';
+  std::memcpy(&file[2], header, sizeof header);
+  file[26] = 1, file[28] = 24;
+  file.insert(file.end(), rows.begin(), rows.end());
+  return file;
+}
+
 const char* const kEntryNames[] = {"bg\\big.bmp", "se\\mid.bmp", "ui\\small.bmp"};
 const size_t kEntrySizes[] = {8 << 20, 64 << 10, 1 << 10};
 
@@ -54,6 +78,10 @@ struct DecodeFixture {
   DecodeFixture() {
     std::vector<PakFile> files;
     for (int i = 0; i < 3; ++i) files.push_back({kEntryNames[i], PictureLike(kEntrySizes[i], i)});
+    files.push_back({"obj\\menu.bmp", MenuBmp(PictureLike(kMenuWidth * kMenuHeight * 3, 5))});
+    files.push_back({"obj\\menu.alp", PictureLike(kMenuWidth * kMenuHeight, 7)});
+    files.push_back({"obj\\flat.bmp", MenuBmp(FlatShapes(kMenuWidth * kMenuHeight * 3))});
+    files.push_back({"obj\\flat.alp", FlatShapes(kMenuWidth * kMenuHeight)});
     BuildDirectoryArchive(files, archive);
     CMemoryPakSource source(archive.data(), archive.size());
     ReadDirectoryArchive(source, entries);
@@ -137,6 +165,21 @@ void BM_DecodeFileLoadFromDisk(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kEntrySizes[i]);
 }
 
+// The picture and its alpha plane, found, read and decoded into the reader's rows: 0 picture-like,
+// 1 flat shapes.
+void BM_ReadMenuPicture(benchmark::State& state) {
+  std::string name = "Z:" + (TheDecodeFixture().root / "data").string() + (state.range(0) ? "\\obj\\flat.bmp" : "\\obj\\menu.bmp");
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  for (auto _ : state) {
+    VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP picture;
+    if (!picture.Open(name) || !picture.GetAlphaBits()) state.SkipWithError("open");
+    benchmark::DoNotOptimize(picture.GetBits());
+  }
+  state.SetBytesProcessed(state.iterations() * kMenuWidth * kMenuHeight * 4);
+}
+
+BENCHMARK(BM_ReadMenuPicture)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeZlibUncompress)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeLibdeflate)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeArchiveInMemory)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

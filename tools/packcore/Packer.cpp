@@ -85,10 +85,10 @@ std::string LookupKey(const std::string& relative) {
 
 PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative,
                         const std::string& folder) {
-  CZip codec;
-  if (DecodePakBlock(source, entry.offset, entry.size, codec) != PakBlock::Decoded)
+  ByteBuffer decoded;
+  if (DecodePakBlock(source, entry.offset, entry.size, decoded) != PakBlock::Decoded)
     return Failure("damaged entry " + PrintableName(entry.name));
-  if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), codec.m_pDecoded, codec.m_DecodedSize))
+  if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size())))
     return Failure("cannot write entry " + PrintableName(entry.name) +
                    (GetLastError() == ERROR_ACCESS_DENIED ? " (a link or a file is in the way)" : ""));
   return {true, {}, {}};

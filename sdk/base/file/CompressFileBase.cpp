@@ -1,6 +1,7 @@
 #include "sdk/base/file/CompressFileBase.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sdk/base/debug/DebugLog.h"
 
@@ -67,14 +68,21 @@ void CCompressFileBase::Rewind() { Seek(0, 0); }
 
 bool CCompressFileBase::IsOpen() { return m_pData != nullptr; }
 
-void CCompressFileBase::_Release() { m_Zip.ReleaseDecoded(); }
+bool CCompressFileBase::TakeWhole(ByteBuffer& bytes) {
+  if (!m_pData) return false;
+  bytes = std::move(m_Decoded);
+  Close();
+  return true;
+}
+
+void CCompressFileBase::_Release() { ByteBuffer().swap(m_Decoded); }
 
 bool CCompressFileBase::_DecodeEntry(IPakSource& archive, const PakEntry& entry,
                                      const char* outOfMemoryFormat, const std::string& path) {
-  switch (DecodePakBlock(archive, entry.offset, entry.size, m_Zip)) {
+  switch (DecodePakBlock(archive, entry.offset, entry.size, m_Decoded)) {
     case PakBlock::Decoded:
-      m_pData = m_Zip.m_pDecoded;
-      m_Size = m_Zip.m_DecodedSize;
+      m_pData = m_Decoded.data();
+      m_Size = static_cast<uint32_t>(m_Decoded.size());
       m_pCurrent = m_pData;
       m_Position = 0;
       return true;

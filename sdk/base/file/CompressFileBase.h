@@ -6,7 +6,6 @@
 
 #include "sdk/base/file/IFile.h"
 #include "sdk/base/file/PakFormat.h"
-#include "sdk/base/file/Zip.h"
 
 namespace VostGameSDK4th::Base::File {
 
@@ -26,6 +25,8 @@ class CCompressFileBase : public IFile {
   int Tell() override;
   void Rewind() override;
   bool IsOpen() override;
+  // Hands over the decoded bytes and closes the entry.
+  bool TakeWhole(ByteBuffer& bytes) override;
   ~CCompressFileBase() override;
 
  protected:
@@ -36,11 +37,13 @@ class CCompressFileBase : public IFile {
   bool _DecodeEntry(IPakSource& archive, const PakEntry& entry, const char* outOfMemoryFormat,
                     const std::string& path);
 
+  // Open while m_pData is set: the decoded bytes always have room for one more, so even an
+  // empty entry has storage.
+  ByteBuffer m_Decoded;
   uint8_t* m_pData = nullptr;
   uint32_t m_Size = 0;
   uint8_t* m_pCurrent = nullptr;
   int64_t m_Position = 0;
-  CZip m_Zip;
 };
 
 }  // namespace VostGameSDK4th::Base::File

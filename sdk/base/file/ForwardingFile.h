@@ -24,6 +24,7 @@ class CForwardingFile : public IFile {
     if (m_pTarget) m_pTarget->Rewind();
   }
   bool IsOpen() override { return m_pTarget && m_pTarget->IsOpen(); }
+  bool TakeWhole(ByteBuffer& bytes) override { return m_pTarget && m_pTarget->TakeWhole(bytes); }
 
  protected:
   std::unique_ptr<IFile> m_pTarget;

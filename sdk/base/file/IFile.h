@@ -1,9 +1,38 @@
 // The one read/write interface behind which loose files and archive entries look alike.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VostGameSDK4th::Base::File {
+
+// An allocator whose growing leaves the new elements uninitialised: a buffer about to be written
+// whole (a file read, a block decoded) is not zero-filled first.
+template <class T>
+struct OverwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = OverwrittenAllocator<U>;
+  };
+  OverwrittenAllocator() noexcept = default;
+  template <class U>
+  OverwrittenAllocator(const OverwrittenAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The bytes of a whole file. Whole-file reads leave room for one byte more, so that a reader may
+// keep a terminator after the bytes without moving them.
+using ByteBuffer = std::vector<uint8_t, OverwrittenAllocator<uint8_t>>;
 
 class IFile {
  public:
@@ -20,6 +49,17 @@ class IFile {
   virtual int Tell() = 0;
   virtual void Rewind() = 0;
   virtual bool IsOpen() = 0;
+  // The whole file from its start into bytes, all or false; the file may be left closed (an
+  // archive entry hands over the bytes it decoded rather than copying them).
+  virtual bool TakeWhole(ByteBuffer& bytes) {
+    const int size = GetSize();
+    if (size < 0) return false;
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(size) + 1);
+    bytes.resize(static_cast<size_t>(size));
+    Rewind();
+    return size == 0 || Read(bytes.data(), static_cast<unsigned>(size), 1) == 1;
+  }
   virtual ~IFile() = default;
 };
 

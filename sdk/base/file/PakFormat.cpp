@@ -94,18 +94,17 @@ bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint
   return true;
 }
 
-PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, CZip& codec) {
+PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, ByteBuffer& decoded) {
+  decoded.clear();
   if (!IsBlockInside({{}, offset, size}, source.GetSize())) return PakBlock::Damaged;
   std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(size ? size : 1)),
                                                        &std::free);
   if (!block) return PakBlock::OutOfMemory;
   if (!source.ReadAt(offset, block.get(), size)) return PakBlock::Damaged;
+  // A codec of this call's own: it ends before the block it points to.
+  CZip codec;
   codec.SetSource(block.get(), size);
-  const bool decoded = codec.Decompress();
-  // The block dies here; the codec keeps no pointer to it.
-  codec.m_pDecodeSource = nullptr;
-  codec.m_DecodeSourceSize = 0;
-  return decoded ? PakBlock::Decoded : PakBlock::Damaged;
+  return codec.DecompressInto(decoded) ? PakBlock::Decoded : PakBlock::Damaged;
 }
 
 bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace VostGameSDK4th::Base::File {
+#include "sdk/base/file/IFile.h"
 
-class CZip;
+namespace VostGameSDK4th::Base::File {
 
 constexpr uint32_t kPakMagicBytes = 10;
 constexpr uint32_t kPakHeaderBytes = 14;
@@ -72,10 +72,10 @@ class CPakDirectory {
 
 // Reads the 14-byte header: false unless it starts with the magic; value = the field after it.
 bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint32_t& value);
-// Reads and decodes a stored block into the codec. A block outside the source, or one that
-// does not decode, is damaged.
+// Reads and decodes a stored block straight into decoded (empty unless Decoded). A block outside
+// the source, or one that does not decode, is damaged.
 enum class PakBlock { Decoded, OutOfMemory, Damaged };
-PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, CZip& codec);
+PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, ByteBuffer& decoded);
 
 // Reading whole archives (tools): every entry in directory order, or the one stored file.
 bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries);

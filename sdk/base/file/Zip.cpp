@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -118,29 +119,53 @@ bool CZip::SetSource(const void* block, uint32_t size) {
   return true;
 }
 
-bool CZip::Decompress(uint32_t decodedLimit) {
+bool CZip::_PrepareDecode(uint32_t decodedLimit, uint32_t& streamSize, uint32_t& decodedSize) {
   // A block holds at least its size field; anything shorter is damage.
   if (!m_pDecodeSource || m_DecodeSourceSize < kSizeFieldBytes) return false;
   const uint32_t total = m_DecodeSourceSize;
   Scramble(m_pDecodeSource, total);
-  const uint32_t streamSize = total - kSizeFieldBytes;
-  const uint32_t decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
-  ReleaseDecoded();
-  if (decodedSize > decodedLimit || uint64_t(decodedSize) > uint64_t(streamSize) * kMaxExpansion) return false;
+  streamSize = total - kSizeFieldBytes;
+  decodedSize = ReadLittleEndian32(m_pDecodeSource + streamSize);
+  return decodedSize <= decodedLimit && uint64_t(decodedSize) <= uint64_t(streamSize) * kMaxExpansion;
+}
+
+bool CZip::_Inflate(uint32_t streamSize, uint8_t* decoded, uint32_t decodedSize) {
   Codecs own;
   libdeflate_decompressor* decompressor = Decompressor(CodecsOfThread(own));
-  if (!decompressor) return false;
-  m_pDecoded = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(decodedSize, 1)));
-  if (!m_pDecoded) return false;
   // Without an actual-size result libdeflate accepts only a stream that fills the buffer
   // exactly: a stream longer or shorter than the size field is damage.
-  if (libdeflate_zlib_decompress(decompressor, m_pDecodeSource, streamSize, m_pDecoded, decodedSize, nullptr) !=
-      LIBDEFLATE_SUCCESS) {
+  return decompressor && libdeflate_zlib_decompress(decompressor, m_pDecodeSource, streamSize, decoded, decodedSize,
+                                                    nullptr) == LIBDEFLATE_SUCCESS;
+}
+
+bool CZip::Decompress(uint32_t decodedLimit) {
+  uint32_t streamSize = 0, decodedSize = 0;
+  const bool valid = _PrepareDecode(decodedLimit, streamSize, decodedSize);
+  ReleaseDecoded();
+  if (!valid) return false;
+  m_pDecoded = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(decodedSize, 1)));
+  if (!m_pDecoded) return false;
+  if (!_Inflate(streamSize, m_pDecoded, decodedSize)) {
     ReleaseDecoded();
     return false;
   }
   m_DecodedSize = decodedSize;
   return true;
+}
+
+bool CZip::DecompressInto(ByteBuffer& decoded, uint32_t decodedLimit) {
+  decoded.clear();
+  uint32_t streamSize = 0, decodedSize = 0;
+  if (!_PrepareDecode(decodedLimit, streamSize, decodedSize)) return false;
+  try {
+    decoded.reserve(size_t(decodedSize) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  decoded.resize(decodedSize);
+  if (_Inflate(streamSize, decoded.data(), decodedSize)) return true;
+  decoded.clear();
+  return false;
 }
 
 void CZip::ReleaseDecoded() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sdk/base/file/IFile.h"
+
 namespace VostGameSDK4th::Base::File {
 
 class CZip {
@@ -22,6 +24,9 @@ class CZip {
   bool SetSource(const void* block, uint32_t size);
   // False for a damaged block and for one whose size field passes the limit.
   bool Decompress(uint32_t decodedLimit = UINT32_MAX);
+  // The same, decoded straight into decoded (with room for a byte more) rather than into
+  // m_pDecoded; decoded is empty on failure.
+  bool DecompressInto(ByteBuffer& decoded, uint32_t decodedLimit = UINT32_MAX);
 
   // Frees the decoded data (readers release their entry through it).
   void ReleaseDecoded();
@@ -39,6 +44,9 @@ class CZip {
   uint32_t m_DecodedSize = 0;
 
  private:
+  // Unscrambles the source and reads its size field: false for a damaged block or one past the limit.
+  bool _PrepareDecode(uint32_t decodedLimit, uint32_t& streamSize, uint32_t& decodedSize);
+  bool _Inflate(uint32_t streamSize, uint8_t* decoded, uint32_t decodedSize);
   bool _AllocOutput(uint32_t size);
   void _ReleaseOutput();
 };

@@ -1,6 +1,7 @@
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sdk/graphics2d/image/ImageFileReader.h"
 
@@ -18,7 +19,7 @@ bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0
 
 // A 32-bit file with a V4 or V5 header may say "bit fields" when its masks are those of the
 // ordinary layout (blue, green, red, fourth byte), which is how the rows are read anyway.
-bool HasOrdinaryBitFields(const std::vector<BYTE>& file, const BITMAPINFOHEADER& h) {
+bool HasOrdinaryBitFields(const File::ByteBuffer& file, const BITMAPINFOHEADER& h) {
   constexpr DWORD kV4HeaderSize = 108;
   constexpr size_t kMasksAt = kFileHeaderSize + sizeof(BITMAPINFOHEADER);
   if (h.biCompression != BI_BITFIELDS || h.biBitCount != 32 || h.biSize < kV4HeaderSize) return false;
@@ -81,18 +82,22 @@ DWORD CImageFileBMP::CalcAlphaPitch(LONG width) { return static_cast<DWORD>(widt
 
 bool CImageFileBMP::Open(const std::string& fileName) {
   Close();
-  std::vector<BYTE> file;
+  File::ByteBuffer file;
   if (!ReadImageFileBytes(fileName, file) || !OpenFromBytes(std::move(file))) {
     Close();
     return false;
   }
-  std::vector<BYTE> alp;
-  if (ReadImageFileBytes(AlphaCompanionPath(fileName), alp)) SetAlphaFromBytes(alp);
+  File::ByteBuffer alp;
+  if (ReadImageFileBytes(AlphaCompanionPath(fileName), alp)) SetAlphaFromBytes(std::move(alp));
   m_FileName = fileName;
   return true;
 }
 
-bool CImageFileBMP::OpenFromBytes(std::vector<BYTE> file) {
+bool CImageFileBMP::OpenFromBytes(const std::vector<BYTE>& file) {
+  return OpenFromBytes(File::ByteBuffer(file.begin(), file.end()));
+}
+
+bool CImageFileBMP::OpenFromBytes(File::ByteBuffer file) {
   Close();
   if (file.size() < kFileHeaderSize + sizeof(BITMAPINFOHEADER)) return false;
   std::memcpy(&m_FileHeader, file.data(), kFileHeaderSize);
@@ -117,7 +122,7 @@ bool CImageFileBMP::OpenFromBytes(std::vector<BYTE> file) {
 
 // Rows into the buffer bottom-up, with one spare zero byte after them; a top-down file (negative
 // height) is turned over, a bottom-up one keeps its rows where they are in its own buffer.
-bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
+bool CImageFileBMP::ReadPixels(File::ByteBuffer& file, size_t offset) {
   const LONG height = m_InfoHeader.biHeight < 0 ? -m_InfoHeader.biHeight : m_InfoHeader.biHeight;
   const size_t pitch = CalcPitch(m_InfoHeader.biBitCount, m_InfoHeader.biWidth);
   const size_t bytes = pitch * static_cast<size_t>(height);
@@ -132,6 +137,7 @@ bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
     return true;
   }
   m_Bits.resize(bytes + 1);
+  m_Bits[bytes] = 0;
   m_BitsAt = 0;
   for (LONG y = 0; y < height; ++y)
     std::memcpy(&m_Bits[y * pitch], &file[offset + (height - 1 - y) * pitch], pitch);
@@ -139,7 +145,7 @@ bool CImageFileBMP::ReadPixels(std::vector<BYTE>& file, size_t offset) {
   return true;
 }
 
-bool CImageFileBMP::ReadIndexedPixels(std::vector<BYTE>& file) {
+bool CImageFileBMP::ReadIndexedPixels(File::ByteBuffer& file) {
   const DWORD colours = m_InfoHeader.biClrUsed && m_InfoHeader.biClrUsed < 256 ? m_InfoHeader.biClrUsed : 256;
   const size_t paletteAt = kFileHeaderSize + m_InfoHeader.biSize;
   if (file.size() < paletteAt + colours * 4) return false;
@@ -148,7 +154,7 @@ bool CImageFileBMP::ReadIndexedPixels(std::vector<BYTE>& file) {
   const LONG width = m_InfoHeader.biWidth;
   // Read the indices as an 8-bit image, then widen every row through the palette.
   if (!ReadPixels(file, paletteAt + colours * 4)) return false;
-  const std::vector<BYTE> indexFile = std::move(m_Bits);
+  const File::ByteBuffer indexFile = std::move(m_Bits);
   const BYTE* indices = indexFile.data() + m_BitsAt;
   m_BitsAt = 0;
   const size_t indexPitch = CalcPitch(8, width);
@@ -169,11 +175,16 @@ bool CImageFileBMP::ReadIndexedPixels(std::vector<BYTE>& file) {
 }
 
 bool CImageFileBMP::SetAlphaFromBytes(const std::vector<BYTE>& alp) {
+  return SetAlphaFromBytes(File::ByteBuffer(alp.begin(), alp.end()));
+}
+
+bool CImageFileBMP::SetAlphaFromBytes(File::ByteBuffer alp) {
   m_AlphaBits.clear();
   const size_t bytes = static_cast<size_t>(CalcAlphaPitch(m_InfoHeader.biWidth)) *
                        static_cast<size_t>(m_InfoHeader.biHeight);
   if (!IsOpen() || alp.size() < bytes) return false;
-  m_AlphaBits.assign(alp.begin(), alp.begin() + static_cast<ptrdiff_t>(bytes));
+  m_AlphaBits = std::move(alp);
+  m_AlphaBits.resize(bytes);
   m_AlphaBits.push_back(0);
   return true;
 }

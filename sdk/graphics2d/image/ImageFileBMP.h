@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "sdk/base/file/IFile.h"
 #include "sdk/graphics2d/image/ImageFile.h"
 
 namespace VostGameSDK4th {
@@ -31,19 +32,21 @@ class CImageFileBMP : public IImageFile {
 
   // Reads a BMP image from the bytes of a file; false (and closed) for anything it refuses. The
   // bytes are taken over: a bottom-up file's rows become the image's without a copy.
-  bool OpenFromBytes(std::vector<BYTE> file);
-  // Takes the alpha companion's bytes; false (no alpha) when they are too few.
+  bool OpenFromBytes(File::ByteBuffer file);
+  bool OpenFromBytes(const std::vector<BYTE>& file);
+  // Takes the alpha companion's bytes over; false (no alpha) when they are too few.
+  bool SetAlphaFromBytes(File::ByteBuffer alp);
   bool SetAlphaFromBytes(const std::vector<BYTE>& alp);
 
  private:
-  bool ReadPixels(std::vector<BYTE>& file, size_t offset);
-  bool ReadIndexedPixels(std::vector<BYTE>& file);
+  bool ReadPixels(File::ByteBuffer& file, size_t offset);
+  bool ReadIndexedPixels(File::ByteBuffer& file);
 
   BITMAPFILEHEADER m_FileHeader;
   BITMAPINFOHEADER m_InfoHeader;
-  std::vector<BYTE> m_Bits;
+  File::ByteBuffer m_Bits;
   size_t m_BitsAt = 0;  // where the rows start in m_Bits (a bottom-up file keeps its headers before them)
-  std::vector<BYTE> m_AlphaBits;
+  File::ByteBuffer m_AlphaBits;
   std::string m_FileName;
 };
 

@@ -7,18 +7,10 @@ namespace Base {
 namespace Graphics {
 namespace Graphics2D {
 
-// Loose files and archive entries alike, in one read.
-bool ReadImageFileBytes(const std::string& fileName, std::vector<BYTE>& bytes) {
+// Loose files and archive entries alike, in one read; an entry's decoded bytes are taken over.
+bool ReadImageFileBytes(const std::string& fileName, File::ByteBuffer& bytes) {
   File::CFile file;
-  if (file.Load(fileName) != 1) return false;
-  const int size = file.GetSize();
-  if (size < 0) return false;
-  // A spare byte of room: the BMP reader keeps the bytes as its pixels with a zero after them.
-  bytes.reserve(static_cast<size_t>(size) + 1);
-  bytes.assign(static_cast<size_t>(size), 0);
-  const bool whole = size == 0 || file.Read(bytes.data(), static_cast<unsigned>(size), 1) == 1;
-  file.Close();
-  return whole;
+  return file.Load(fileName) == 1 && file.TakeWhole(bytes);
 }
 
 }  // namespace Graphics2D

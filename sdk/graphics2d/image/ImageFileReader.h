@@ -2,16 +2,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "platform/win32/WinTypes.h"
+#include "sdk/base/file/IFile.h"
 
 namespace VostGameSDK4th {
 namespace Base {
 namespace Graphics {
 namespace Graphics2D {
 
-bool ReadImageFileBytes(const std::string& fileName, std::vector<BYTE>& bytes);
+// The whole file, with room for a byte more; false when it cannot be read whole.
+bool ReadImageFileBytes(const std::string& fileName, File::ByteBuffer& bytes);
 
 }  // namespace Graphics2D
 }  // namespace Graphics

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "sdk/base/file/PakWriter.h"
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/graphics2d/surface/DIB.h"
@@ -63,6 +66,7 @@ TEST(ImageFile, HeadersAndDirectionsReadTheSamePixels) {
     if (c.bitCount == 32) {
       EXPECT_EQ(bits[bytes + 3], 0x44) << "fourth byte kept";
     }
+    EXPECT_EQ(bits[image.GetPitch() * 2], 0) << "a zero after the rows";
     EXPECT_EQ(image.GetAlphaBits(), nullptr);
   }
 }
@@ -163,6 +167,31 @@ TEST(ImageFile, AlphaCompanionIsLoadedWhenWhole) {
   EXPECT_EQ(image.GetAlphaPitch(), 2u);
   EXPECT_EQ(image.GetAlphaBits()[0], 10);
   EXPECT_EQ(image.GetFileName(), path);
+  dir.Write("pic.alp", {10, 20, 30, 40, 50, 60});  // longer: the plane's bytes, then a zero
+  ASSERT_TRUE(image.Open(path));
+  EXPECT_EQ(image.GetAlphaBits()[3], 40);
+  EXPECT_EQ(image.GetAlphaBits()[4], 0);
+}
+
+// A picture and its alpha plane read from a folder's archive give the loose files' pixels.
+TEST(ImageFile, ArchiveEntriesReadAsTheLooseFiles) {
+  using VostGameSDK4th::Base::File::BuildDirectoryArchive;
+  bmpfixture::Folder dir;
+  for (bool topDown : {false, true}) {
+    const std::vector<BYTE> bmp = bmpfixture::MakeBmp(kPicture, 24, topDown);
+    std::vector<BYTE> archive;
+    ASSERT_TRUE(BuildDirectoryArchive({{"pic.bmp", bmp}, {"pic.alp", kAlp}}, archive));
+    dir.Write("pak.pak", archive);
+    CImageFile packed, loose;
+    dir.Write("loose.alp", kAlp);
+    ASSERT_TRUE(packed.Open(dir.Path("pak/pic.bmp")));
+    ASSERT_TRUE(loose.Open(dir.Write("loose.bmp", bmp)));
+    const size_t bytes = loose.GetPitch() * 2;
+    ASSERT_EQ(packed.GetPitch(), loose.GetPitch());
+    EXPECT_TRUE(std::equal(packed.GetBits(), packed.GetBits() + bytes + 1, loose.GetBits())) << topDown;
+    ASSERT_NE(packed.GetAlphaBits(), nullptr);
+    EXPECT_TRUE(std::equal(packed.GetAlphaBits(), packed.GetAlphaBits() + 5, loose.GetAlphaBits())) << topDown;
+  }
 }
 
 // Every format a picture loads into, with the colour of its top-left (red) pixel.

@@ -3,6 +3,7 @@
 
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -23,6 +24,17 @@ std::string Found(const std::string& name) {
   return text;
 }
 
+// The same through TakeWhole, from a position past the start: "(unreadable)" when it fails.
+std::string Taken(const std::string& name) {
+  CFile file;
+  if (file.Load(name) != 1) return "(missing)";
+  file.Seek(1, 0);
+  ByteBuffer bytes{'?', '?'};
+  if (!file.TakeWhole(bytes)) return "(unreadable)";
+  EXPECT_GT(bytes.capacity(), bytes.size()) << name;
+  return {bytes.begin(), bytes.end()};
+}
+
 using FileLookup = FileTreeTest;
 
 TEST_F(FileLookup, LooseFileThenSingleFileArchiveThenNearestDirectoryArchive) {
@@ -33,6 +45,48 @@ TEST_F(FileLookup, LooseFileThenSingleFileArchiveThenNearestDirectoryArchive) {
   EXPECT_EQ(Found(Win("data/b.bmp")), "single-b");
   EXPECT_EQ(Found(Win("data/c.bmp")), "dir-c");
   EXPECT_EQ(Found(Win("data/d.bmp")), "(missing)");
+}
+
+// Whole-file reads hand over what Read gives, from loose files and both kinds of archive alike.
+TEST_F(FileLookup, TakeWholeGivesWhatReadGives) {
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7) ^ (i >> 5));
+  Put("data/a.bmp", "loose");
+  Put("data/empty.bmp", "");
+  PutDirectoryArchive("data.pak", {{"c.bmp", "dir-c"}, {"large.bmp", large}});
+  PutSingleFileArchive("data/b98109112.pak", "b.bmp", "single-b");
+  PutDirectoryArchive("bad.pak", {{"a.bmp", "text"}});
+  std::vector<uint8_t> damaged = GetBytes("bad.pak");
+  damaged.back() ^= 0xFF;
+  PutBytes("bad.pak", damaged);
+  for (const char* name : {"data/a.bmp", "data/empty.bmp", "data/b.bmp", "data/c.bmp", "data/large.bmp",
+                           "data/d.bmp", "bad/a.bmp"})
+    EXPECT_EQ(Taken(Win(name)), Found(Win(name))) << name;
+  EXPECT_EQ(Taken(Win("data/large.bmp")), large);
+}
+
+// The archive file's reads at offsets: in order (no seek between), backwards, past the end.
+TEST_F(FileLookup, ArchiveReadsAtOffsetsInAnyOrder) {
+  Put("a.pak", "0123456789");
+  CPakFileSource source;
+  ASSERT_TRUE(source.Open(Win("a.pak")));
+  EXPECT_EQ(source.GetSize(), 10u);
+  struct Read {
+    uint64_t offset;
+    uint32_t n;
+    const char* text;  // null: the read fails
+  } reads[] = {{0, 4, "0123"}, {4, 3, "456"}, {2, 2, "23"}, {8, 5, nullptr}, {8, 2, "89"}, {0, 1, "0"},
+               {10, 1, nullptr}, {9, 1, "9"}, {uint64_t(1) << 32, 1, nullptr}, {3, 0, ""}, {3, 1, "3"}};
+  for (const Read& r : reads) {
+    char buffer[8] = {};
+    EXPECT_EQ(source.ReadAt(r.offset, buffer, r.n), r.text != nullptr) << r.offset << "+" << r.n;
+    if (r.text) EXPECT_EQ(std::string(buffer, r.n), r.text) << r.offset;
+  }
+  CPakFileSource missing;
+  EXPECT_FALSE(missing.Open(Win("b.pak")));
+  EXPECT_EQ(missing.GetSize(), 0u);
+  char byte = 0;
+  EXPECT_FALSE(missing.ReadAt(0, &byte, 1));
 }
 
 TEST_F(FileLookup, NearestEnclosingArchiveDecidesEvenWhenItLacksTheEntry) {

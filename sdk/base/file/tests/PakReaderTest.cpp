@@ -229,6 +229,23 @@ TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
   EXPECT_EQ(std::string(tail, 3), "789");
 }
 
+// The whole entry from its start, wherever the position is, handed over: the entry is closed then.
+TEST_F(LoadedEntry, TakeWholeHandsOverTheDecodedBytesAndCloses) {
+  file.Seek(4, 0);
+  ByteBuffer bytes{'?'};
+  ASSERT_TRUE(file.TakeWhole(bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
+  EXPECT_GT(bytes.capacity(), bytes.size());
+  EXPECT_FALSE(file.IsOpen());
+  char byte = '?';
+  EXPECT_EQ(file.Read(&byte, 1, 1), 0u);
+  EXPECT_EQ(file.GetSize(), 0);
+  EXPECT_FALSE(file.TakeWhole(bytes));
+  CMemoryPakSource source(archive.data(), archive.size());
+  ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
+  EXPECT_EQ(ReadAll(file), "0123456789");
+}
+
 TEST_F(LoadedEntry, OriginOutsideTheThreeIsRefused) {
   file.Seek(4, 0);
   EXPECT_FALSE(file.Seek(1, 3));

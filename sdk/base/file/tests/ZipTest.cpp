@@ -34,6 +34,13 @@ TEST_P(ZipRoundTrip, DecodesWhatWasCompressed) {
   ASSERT_TRUE(zip.Decompress());
   ASSERT_EQ(zip.m_DecodedSize, data.size());
   EXPECT_TRUE(std::equal(data.begin(), data.end(), zip.m_pDecoded));
+  // Straight into a buffer: the same bytes, with room for one more.
+  block = CompressToBlock(data);
+  ByteBuffer decoded(3, 0xAA);
+  ASSERT_TRUE(zip.SetSource(block.data(), static_cast<uint32_t>(block.size())));
+  ASSERT_TRUE(zip.DecompressInto(decoded));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), decoded.begin(), decoded.end()));
+  EXPECT_GT(decoded.capacity(), decoded.size());
 }
 
 // 1 byte gives a block below 32 bytes, whose size field is scrambled too.
@@ -133,6 +140,11 @@ TEST(Zip, DamagedBlocksDecodeToNothing) {
     EXPECT_FALSE(zip.Decompress()) << i;
     EXPECT_EQ(zip.m_pDecoded, nullptr) << i;
     EXPECT_EQ(zip.m_DecodedSize, 0u) << i;
+    copy = damaged[i];
+    ByteBuffer decoded(5, 0xAA);
+    zip.SetSource(copy.empty() ? nullptr : copy.data(), static_cast<uint32_t>(copy.size()));
+    EXPECT_FALSE(zip.DecompressInto(decoded)) << i;
+    EXPECT_TRUE(decoded.empty()) << i;
   }
 }
 
