@@ -1,5 +1,6 @@
 // Frames per second of the layered task control on the software device at 1280x720 with two
-// full-screen picture tasks: idle, and during a 30-frame cross-fade that captures both pictures.
+// full-screen picture tasks: idle, during a 30-frame cross-fade that captures both pictures, and
+// the first frame of such cross-fades one after another.
 // Goal: 60 frames per second during the transition on 2 cores; run as
 //   VOST_D3D8_THREADS=2 taskset -c 0,1 build/release/bench/bench_TaskLayersBench
 #include <benchmark/benchmark.h>
@@ -36,24 +37,34 @@ class PictureTask : public ITask {
   G3D::CTextureMulti m_Picture;
 };
 
-void Frames(benchmark::State& state, bool transition) {
-  G3D::CD3DDevice* device = Device(kWidth, kHeight);
-  G3D::CTrans3DFactory factory;
-  CTaskControlWithTrans control;
-  control.SetTransFactory(&factory);
-  // The second picture is half transparent, so both are blended every frame.
-  control.AddTask(new PictureTask(0xFFB03020, 0xFFD06030), 1, true);
-  control.AddTask(new PictureTask(0x80183880, 0x803070C0), 2, true);
-  for (auto _ : state) {
-    if (transition && !control.IsTrans() && !control.StartTrans(G3D::Trans_Fade, 30)) {
-      state.SkipWithError("the cross-fade could not start");
-      break;
-    }
+// Two full-screen pictures on the control; the second is half transparent, so both are blended
+// every frame.
+struct TwoPictures {
+  TwoPictures() {
+    control.SetTransFactory(&factory);
+    control.AddTask(new PictureTask(0xFFB03020, 0xFFD06030), 1, true);
+    control.AddTask(new PictureTask(0x80183880, 0x803070C0), 2, true);
+  }
+  void Frame() {
     control.Update();
     device->BeginScene();
     control.Draw();
     device->EndScene();
     device->Present();
+  }
+  G3D::CD3DDevice* device = Device(kWidth, kHeight);
+  G3D::CTrans3DFactory factory;
+  CTaskControlWithTrans control;
+};
+
+void Frames(benchmark::State& state, bool transition) {
+  TwoPictures scene;
+  for (auto _ : state) {
+    if (transition && !scene.control.IsTrans() && !scene.control.StartTrans(G3D::Trans_Fade, 30)) {
+      state.SkipWithError("the cross-fade could not start");
+      break;
+    }
+    scene.Frame();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -61,7 +72,25 @@ void Frames(benchmark::State& state, bool transition) {
 void BM_TaskLayersIdle(benchmark::State& state) { Frames(state, false); }
 void BM_TaskLayersCrossFade(benchmark::State& state) { Frames(state, true); }
 
+// The first frame of a cross-fade after others: the scene change's start, where the captures get
+// their textures.
+void BM_TaskLayersFirstCrossFadeFrame(benchmark::State& state) {
+  TwoPictures scene;
+  for (auto _ : state) {
+    if (!scene.control.StartTrans(G3D::Trans_Fade, 30)) {
+      state.SkipWithError("the cross-fade could not start");
+      break;
+    }
+    scene.Frame();
+    state.PauseTiming();
+    scene.Frame();
+    scene.control.EndTrans();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_TaskLayersIdle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TaskLayersCrossFade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskLayersFirstCrossFadeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -206,7 +206,10 @@ void CStartUpScene::_Choose() {
     if (m_Selected >= 0) {
       _ApplySize(m_Selected);
       m_State = CONFIRMING;
-      MakeStage();
+      // A new size changes the window before the next frame, which makes the scene again, stage
+      // and all: made now, the stage would be loaded twice and shown once, letterboxed in the
+      // old window.
+      if (!_WindowChangePending()) MakeStage();
     }
   }
   if (m_CheckBox.IsEnter()) app->PlaySystemSound2();
@@ -231,6 +234,11 @@ void CStartUpScene::_ApplySize(int index) {
   app->m_NextWindowType = type;
 }
 
+bool CStartUpScene::_WindowChangePending() {
+  CApp* app = GetOwner();
+  return app->m_NextWindowType != app->GetConfigData().ConfigData[CONFIG_WINDOW_TYPE];
+}
+
 void CStartUpScene::_UpdateSelector(POINT cursor) {
   m_Selector.m_Visible = false;
   for (int i = 0; i < kWindowSizeCount; ++i) {
@@ -249,7 +257,8 @@ void CStartUpScene::_UpdateSelector(POINT cursor) {
 
 void CStartUpScene::Draw() {
   CApp* app = GetOwner();
-  if (m_State == CHOOSING) {
+  // Without its stage (OK given a new size, the window not changed yet) the screen stays.
+  if (m_State == CHOOSING || !m_StageMade) {
     DrawScenePicture(m_Background, 1.0f, 0, 0);
     DrawScenePicture(m_Panel, 1.0f, 99, 82);
     for (auto* group : {&m_SizeButtons, &m_OkButtons, &m_CheckButtons}) group->Draw();

@@ -48,8 +48,9 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   CConfirmationWindow* GetConfirmation() { return m_Confirm.get(); }
   CScreenSizeSelector& GetSelector() { return m_Selector; }
   // The stage behind the question (its two layers and the band) is drawn only once a size is
-  // confirmed: made then, not with the screen, whose first picture it would hold back (it is most
-  // of the screen's loading); kept until the scene is made again. Public for tests.
+  // confirmed: made then (for a new size, when the window change makes the scene again), not with
+  // the screen, whose first picture it would hold back (it is most of the screen's loading); kept
+  // until the scene is made again. Public for tests.
   void MakeStage();
   // The pictures the scene holds now, of the kPictureCount it can.
   int GetHeldPictureCount();
@@ -63,6 +64,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   bool _AnswerQuestion();
   void _Choose();
   void _ApplySize(int index);
+  bool _WindowChangePending();
   void _UpdateSelector(POINT cursor);
   std::array<CScenePicture*, kPictureCount> _Pictures();
 

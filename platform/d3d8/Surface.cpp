@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "platform/d3d8/Device.h"
+#include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/Texture.h"
 
 namespace vost::d3d8 {
 namespace {
+std::atomic<int64_t> g_ClearedNewBytes{0};
+
 uint64_t NewVersion() {
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -27,8 +30,11 @@ void PixelBuffer::ZeroOnce() const {
   std::lock_guard<std::mutex> lock(m_ZeroMutex);
   if (!m_ZeroPending.load(std::memory_order_relaxed)) return;
   std::memset(m_Bytes.get(), 0, size_t(m_Pitch) * m_Height);
+  g_ClearedNewBytes.fetch_add(int64_t(m_Pitch) * m_Height, std::memory_order_relaxed);
   m_ZeroPending.store(false, std::memory_order_release);
 }
+
+int64_t ClearedNewPixelBytes() { return g_ClearedNewBytes.load(std::memory_order_relaxed); }
 
 void PixelBuffer::Discard() {
   std::lock_guard<std::mutex> lock(m_ZeroMutex);

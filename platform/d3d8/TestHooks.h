@@ -2,6 +2,7 @@
 // make its next Reset fail, record the calls made on it; refuse Direct3D itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ void FailNextReset(IDirect3DDevice8* device);
 void RefuseDirect3DCreation(int count);
 // Direct3D objects made so far in the process (Direct3DCreate8 calls that succeeded).
 int Direct3DCreations();
+// Bytes of new surface and texture memory cleared so far in the process (a fresh level reads as
+// zero; its clearing waits for its first use).
+int64_t ClearedNewPixelBytes();
 
 struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"

@@ -174,6 +174,9 @@ class CD3DDevice {
   // The device's texture pool, under the device lock, also while the device is lost.
   CD3DTexture* CreatePoolTexture(D3DFORMAT format, int width, int height);
   void ReleasePoolTexture(CD3DTexture* texture);
+  // A texture kept in the pool by its last user for the next of its format and size.
+  CD3DTexture* TakeKeptPoolTexture(D3DFORMAT format, int width, int height);
+  void KeepPoolTexture(CD3DTexture* texture);
 
  private:
   void _ReleaseDevice();

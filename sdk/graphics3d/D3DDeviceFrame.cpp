@@ -223,4 +223,14 @@ void CD3DDevice::ReleasePoolTexture(CD3DTexture* texture) {
   m_TexturePool.ReleaseTexture(texture);
 }
 
+CD3DTexture* CD3DDevice::TakeKeptPoolTexture(D3DFORMAT format, int width, int height) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return m_TexturePool.TakeKeptTexture(format, width, height);
+}
+
+void CD3DDevice::KeepPoolTexture(CD3DTexture* texture) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  m_TexturePool.KeepTexture(texture);
+}
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

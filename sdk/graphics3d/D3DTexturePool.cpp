@@ -5,6 +5,7 @@
 #include "sdk/graphics3d/D3DTexture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +19,7 @@ struct TEXTURE_POOL_ENTRY : CD3DTexture {
   D3DFORMAT format = D3DFMT_UNKNOWN;
   D3DPOOL pool = D3DPOOL_DEFAULT;
   bool renderTarget = true;
+  bool kept = false;  // given back with KeepTexture and not taken again
 };
 
 namespace {
@@ -59,8 +61,27 @@ CD3DTexture* CD3DTexturePool::CreateTexture(D3DFORMAT format, int width, int hei
   return entry;
 }
 
+CD3DTexture* CD3DTexturePool::TakeKeptTexture(D3DFORMAT format, int width, int height) {
+  auto found = std::find_if(m_TextureList.begin(), m_TextureList.end(), [&](TEXTURE_POOL_ENTRY* entry) {
+    return entry->kept && entry->format == format && entry->width == width && entry->height == height;
+  });
+  if (found == m_TextureList.end()) {
+    _FreeKept();  // of another size or format: the user's pictures changed
+    return CreateTexture(format, width, height);
+  }
+  (*found)->kept = false;
+  (*found)->refCount = 1;
+  return *found;
+}
+
+void CD3DTexturePool::KeepTexture(CD3DTexture* texture) {
+  TEXTURE_POOL_ENTRY* entry = _FindLentEntry(texture);
+  if (entry && --entry->refCount == 0) entry->kept = true;
+}
+
 TEXTURE_POOL_ENTRY* CD3DTexturePool::_CreateTexture(D3DFORMAT format, int width, int height) {
   // Checked before the new size is known: the pool may end above its budget by one texture.
+  if (m_PoolSize >= m_PoolSizeLimit) _FreeKept();
   if (m_PoolSize >= m_PoolSizeLimit) return nullptr;
   auto entry = std::make_unique<TEXTURE_POOL_ENTRY>();
   entry->SetManaged(true);
@@ -75,23 +96,31 @@ TEXTURE_POOL_ENTRY* CD3DTexturePool::_CreateTexture(D3DFORMAT format, int width,
   return entry.release();
 }
 
-TEXTURE_POOL_ENTRY* CD3DTexturePool::_FindEntry(CD3DTexture* texture) {
-  auto found = std::find_if(m_TextureList.begin(), m_TextureList.end(),
-                            [&](TEXTURE_POOL_ENTRY* entry) { return static_cast<CD3DTexture*>(entry) == texture; });
-  return found == m_TextureList.end() ? nullptr : *found;
+TEXTURE_POOL_ENTRY* CD3DTexturePool::_FindLentEntry(CD3DTexture* texture) {
+  auto found = std::find_if(m_TextureList.begin(), m_TextureList.end(), [&](TEXTURE_POOL_ENTRY* entry) {
+    return static_cast<CD3DTexture*>(entry) == texture && !entry->kept;
+  });
+  if (found != m_TextureList.end()) return *found;
+  DebugLog("CD3DTexturePool::ReleaseTexture() 2重解放されようとしている");
+  return nullptr;
 }
 
 void CD3DTexturePool::ReleaseTexture(CD3DTexture* texture) {
-  TEXTURE_POOL_ENTRY* entry = _FindEntry(texture);
-  if (!entry) {
-    DebugLog("CD3DTexturePool::ReleaseTexture() 2重解放されようとしている");
-    return;
-  }
-  if (--entry->refCount > 0) return;
+  TEXTURE_POOL_ENTRY* entry = _FindLentEntry(texture);
+  if (entry && --entry->refCount == 0) _Free(entry);
+}
+
+void CD3DTexturePool::_Free(TEXTURE_POOL_ENTRY* entry) {
   m_PoolSize -= entry->size;
   entry->Release();
   m_TextureList.remove(entry);
   delete entry;
+}
+
+void CD3DTexturePool::_FreeKept() {
+  std::vector<TEXTURE_POOL_ENTRY*> kept;
+  std::ranges::copy_if(m_TextureList, std::back_inserter(kept), [](TEXTURE_POOL_ENTRY* entry) { return entry->kept; });
+  for (TEXTURE_POOL_ENTRY* entry : kept) _Free(entry);
 }
 
 void CD3DTexturePool::_ReleaseAllTexture() {

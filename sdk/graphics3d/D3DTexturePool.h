@@ -27,6 +27,13 @@ class CD3DTexturePool {
   // spent or Direct3D refuses.
   CD3DTexture* CreateTexture(D3DFORMAT format, int width, int height);
   void ReleaseTexture(CD3DTexture* texture);
+  // For a user that borrows a texture of one size again and again (the transitions' captures):
+  // a texture given back with KeepTexture stays made and counted in the pool, and the next
+  // TakeKeptTexture of its format and size gets it back holding what it held, sparing a new
+  // texture's memory and clearing. Kept textures are freed when the budget would refuse a
+  // texture, and when a TakeKeptTexture finds none of its format and size.
+  CD3DTexture* TakeKeptTexture(D3DFORMAT format, int width, int height);
+  void KeepTexture(CD3DTexture* texture);
 
   std::list<TEXTURE_POOL_ENTRY*> m_TextureList;
   DWORD m_PoolSizeLimit = 0;
@@ -34,7 +41,10 @@ class CD3DTexturePool {
 
  private:
   TEXTURE_POOL_ENTRY* _CreateTexture(D3DFORMAT format, int width, int height);
-  TEXTURE_POOL_ENTRY* _FindEntry(CD3DTexture* texture);
+  // An entry handed out (not kept): null, logged, for a texture given back twice.
+  TEXTURE_POOL_ENTRY* _FindLentEntry(CD3DTexture* texture);
+  void _Free(TEXTURE_POOL_ENTRY* entry);
+  void _FreeKept();
   // Entries still handed out are emptied, not freed: their users meet an empty texture.
   void _ReleaseAllTexture();
 };

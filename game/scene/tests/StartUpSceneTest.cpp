@@ -21,8 +21,12 @@ constexpr POINT kOk{362 + 79, 391 + 28}, kCheckBox{174 + 100, 453 + 15};
 
 class StartUpSceneTest : public FrontSceneFixture {
  protected:
-  // A 1024 x 768 desktop, the window at 800 x 600.
-  CStartUpScene& StartScene() { return Start<CStartUpScene>(800, 600, 1024, 768); }
+  // A 1024 x 768 desktop, the window at 800 x 600, as a first start sets it.
+  CStartUpScene& StartScene() {
+    return Start<CStartUpScene>(800, 600, 1024, 768, [](auto& config) {
+      config.ConfigData[Velmora::CONFIG_WINDOW_TYPE] = Velmora::WINDOW_800x600;
+    });
+  }
   void ClickAt(POINT p) { Click(p.x, p.y); }
   // Size 4 chosen, OK clicked, and the question open.
   void ChooseAndAsk(CStartUpScene& scene) {
@@ -118,59 +122,79 @@ TEST_F(StartUpSceneTest, TheAnswerDecides) {
 }
 
 // The stage behind the question comes with the confirmed size, not with the screen: the screen
-// holds its six pictures until OK; from the click on, through the question's opening, a window
-// change (the scene made again while it asks), the answer no and OK again, the frames equal those
-// of a scene that made the stage at the start, and the stage is held.
+// holds its six pictures until OK. Confirming the window's own size makes the stage at once; a new
+// size leaves it, and the screen as it was, to the window change, which makes the scene again
+// (not loaded twice, nor drawn letterboxed in the old window). From the stage on, through the
+// question's opening, a window change while it asks, the answer no and OK again, the frames equal
+// those of a scene that made the stage at the start.
 TEST_F(StartUpSceneTest, TheStageComesWithTheConfirmedSizeAndNoFrameChanges) {
   constexpr int kScreenPictures = 6;
-  std::vector<uint64_t> frames[2];
-  for (bool early : {false, true}) {
-    SCOPED_TRACE(early ? "made at the start" : "made when first shown");
-    CStartUpScene& scene = StartScene();
-    if (early) scene.MakeStage();
-    std::vector<uint64_t>& seen = frames[early ? 1 : 0];
-    auto held = [&](int expected) {
-      if (!early) {
-        EXPECT_EQ(scene.GetHeldPictureCount(), expected) << "state " << scene.GetState();
-      }
-    };
-    auto drawn = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        Frame();
-        seen.push_back(Digest(DrawTarget()));
-      }
-    };
-    held(kScreenPictures);
-    ClickAt(SizeButton(4));
-    drawn(3);
-    held(kScreenPictures);
-    VostInjectMouseMove(Window(), kOk.x, kOk.y);
-    VostInjectMouseButton(Window(), VostButtonLeft, true, kOk.x, kOk.y);
-    drawn(1);
-    VostInjectMouseButton(Window(), VostButtonLeft, false, kOk.x, kOk.y);
-    drawn(1);
-    ASSERT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
-    held(CStartUpScene::kPictureCount);
-    drawn(5);
-    auto& windows = Velmora::CChangeWindowManager::GetInstance();
-    windows.NotifyPreChange();
-    windows.NotifyPostChange();
-    held(CStartUpScene::kPictureCount);
-    drawn(CConfirmationWindow::kMotionSteps + 2);
-    ASSERT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
-    scene.GetConfirmation()->m_Answer = 1;
-    drawn(3);
-    ASSERT_EQ(scene.GetState(), CStartUpScene::CHOOSING);
-    held(CStartUpScene::kPictureCount);
-    ClickAt(kOk);
-    drawn(3);
-    EXPECT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
-    held(CStartUpScene::kPictureCount);
-    Stop();
+  for (const int size : {5, 4}) {
+    const bool newSize = size != 5;
+    SCOPED_TRACE(newSize ? "a new size" : "the window's size");
+    std::vector<uint64_t> frames[2];
+    for (bool early : {false, true}) {
+      SCOPED_TRACE(early ? "made at the start" : "made when first shown");
+      CStartUpScene& scene = StartScene();
+      if (early) scene.MakeStage();
+      std::vector<uint64_t>& seen = frames[early ? 1 : 0];
+      auto held = [&](int expected) {
+        if (!early) {
+          EXPECT_EQ(scene.GetHeldPictureCount(), expected) << "state " << scene.GetState();
+        }
+      };
+      auto drawn = [&](int count, bool compared = true) {
+        for (int i = 0; i < count; ++i) {
+          Frame();
+          const uint64_t digest = Digest(DrawTarget());
+          if (compared) seen.push_back(digest);
+        }
+      };
+      // What the application does at its next frame after a new window type.
+      auto changeWindow = [&] {
+        auto& config = m_Game->GetConfigData().ConfigData;
+        if (m_Game->m_NextWindowType == config[Velmora::CONFIG_WINDOW_TYPE]) return;
+        config[Velmora::CONFIG_WINDOW_TYPE] = m_Game->m_NextWindowType;
+        auto& windows = Velmora::CChangeWindowManager::GetInstance();
+        windows.NotifyPreChange();
+        windows.NotifyPostChange();
+      };
+      held(kScreenPictures);
+      ClickAt(SizeButton(size));
+      drawn(3);
+      held(kScreenPictures);
+      VostInjectMouseMove(Window(), kOk.x, kOk.y);
+      VostInjectMouseButton(Window(), VostButtonLeft, true, kOk.x, kOk.y);
+      drawn(1, !newSize);  // the click's frame: a new size's stage is not there yet
+      ASSERT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+      VostInjectMouseButton(Window(), VostButtonLeft, false, kOk.x, kOk.y);
+      drawn(1, !newSize);
+      held(newSize ? kScreenPictures : CStartUpScene::kPictureCount);
+      changeWindow();
+      held(CStartUpScene::kPictureCount);
+      drawn(5);
+      // A window change while the question is open.
+      auto& windows = Velmora::CChangeWindowManager::GetInstance();
+      windows.NotifyPreChange();
+      windows.NotifyPostChange();
+      held(CStartUpScene::kPictureCount);
+      drawn(CConfirmationWindow::kMotionSteps + 2);
+      ASSERT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+      scene.GetConfirmation()->m_Answer = 1;
+      drawn(3);
+      ASSERT_EQ(scene.GetState(), CStartUpScene::CHOOSING);
+      changeWindow();  // back to the window's first size
+      ClickAt(kOk);
+      changeWindow();
+      drawn(3);
+      EXPECT_EQ(scene.GetState(), CStartUpScene::CONFIRMING);
+      held(CStartUpScene::kPictureCount);
+      Stop();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    const auto differs = std::mismatch(frames[0].begin(), frames[0].end(), frames[1].begin());
+    EXPECT_EQ(differs.first - frames[0].begin(), ptrdiff_t(frames[0].size())) << "the first frame that differs";
   }
-  ASSERT_EQ(frames[0].size(), frames[1].size());
-  const auto differs = std::mismatch(frames[0].begin(), frames[0].end(), frames[1].begin());
-  EXPECT_EQ(differs.first - frames[0].begin(), ptrdiff_t(frames[0].size())) << "the first frame that differs";
 }
 
 TEST_F(StartUpSceneTest, TheBoxWritesWhetherTheScreenShowsAgain) {

@@ -185,18 +185,21 @@ void Display::DrainEvents() {
 void Display::RunTasks() {
   for (;;) {
     std::function<void()>* task;
+    bool posted;
     {
       std::lock_guard<std::mutex> guard(m_TaskLock);
       if (m_Tasks.empty()) return;
       task = m_Tasks.front();
       m_Tasks.pop_front();
       m_Running = task;
+      posted = !m_Posted.empty() && task == &m_Posted.front();
     }
     (*task)();
     {
       std::lock_guard<std::mutex> guard(m_TaskLock);
       *task = nullptr;
       m_Running = nullptr;
+      if (posted) m_Posted.pop_front();
     }
     m_TaskDone.notify_all();
   }
@@ -208,15 +211,32 @@ void Display::Run(const std::function<void()>& task) {
     return;
   }
   std::function<void()> pending = task;
+  if (!Queue([&pending] { return &pending; })) return;
+  std::unique_lock<std::mutex> guard(m_TaskLock);
+  m_TaskDone.wait(guard, [&pending] { return !pending; });
+}
+
+// A deque keeps its elements in place as it grows and shrinks at its ends: the queue points at them.
+void Display::Post(std::function<void()> task) {
+  if (OnDisplayThread()) {
+    task();
+    return;
+  }
+  Queue([this, &task] {
+    m_Posted.push_back(std::move(task));
+    return &m_Posted.back();
+  });
+}
+
+bool Display::Queue(const std::function<std::function<void()>*()>& place) {
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
-    if (m_Stop || m_Lost) return;
-    m_Tasks.push_back(&pending);
+    if (m_Stop || m_Lost) return false;
+    m_Tasks.push_back(place());
   }
   m_TaskReady.notify_one();
   m_Wait.Wake();
-  std::unique_lock<std::mutex> guard(m_TaskLock);
-  m_TaskDone.wait(guard, [&pending] { return !pending; });
+  return true;
 }
 
 void Display::Flush() {
@@ -335,7 +355,7 @@ bool Display::HoldsFrame(SdlWindow& sdl, const PixelRows& frame) {
 }
 
 void Display::FillBlack(const WindowPtr& window) {
-  Run([this, window] {
+  Post([this, window] {
     if (SdlWindow* sdl = SdlWindowOf(window->handle)) ShowFrame(*sdl, nullptr);
   });
 }

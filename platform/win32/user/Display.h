@@ -40,6 +40,9 @@ class Display {
   // Runs `task` on the display thread and returns when it is done; on the display thread
   // itself it runs at once.
   void Run(const std::function<void()>& task);
+  // Queues `task` for the display thread, in order with the tasks of Run, and returns at once;
+  // on the display thread itself it runs at once.
+  void Post(std::function<void()> task);
   bool OnDisplayThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
   bool IsHeadless() const { return m_Headless; }
   void Flush();
@@ -51,6 +54,9 @@ class Display {
   void SyncAllWindows();
   // Frames go into the window's own picture (SDL's window surface, scaled to the window's size)
   // and are shown from there: no renderer, so no OpenGL stack is loaded to show them.
+  // The fill is posted: the window's first picture costs tens of milliseconds on a fresh window
+  // (its memory first touched, the window system's first copy), which the caller need not wait
+  // for; its frames come after it in the queue.
   void FillBlack(const WindowPtr& window);
   // With `changed`, the frame last presented from these pixels, changed since only in those rows:
   // while the window's picture still holds it only they are copied and shown (nothing for none),
@@ -137,6 +143,9 @@ class Display {
   // Whether the window's picture is still the one `frame` went into last.
   bool HoldsFrame(SdlWindow& sdl, const PixelRows& frame);
   void DestroySdl(HWND window);
+  // Puts the task `place` gives (under the queue's lock) at the end of the queue; false when the
+  // thread no longer runs tasks.
+  bool Queue(const std::function<std::function<void()>*()>& place);
 
   std::thread m_Thread;
   std::mutex m_TaskLock;
@@ -145,6 +154,7 @@ class Display {
   DisplayWait m_Wait;                   // the same while SDL runs, or the window system's news
   std::deque<std::function<void()>*> m_Tasks;
   std::function<void()>* m_Running = nullptr;  // the task the display thread is inside
+  std::deque<std::function<void()>> m_Posted;  // the tasks of Post, in order, queued or running
   bool m_Started = false;
   bool m_Stop = false;
   bool m_Lost = false;  // the window system's connection broke: nothing runs any more

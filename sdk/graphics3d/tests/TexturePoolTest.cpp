@@ -1,6 +1,9 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include <set>
+
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DTexturePool.h"
 
 namespace Graphics3DTesting {
 namespace {
@@ -48,6 +51,53 @@ TEST_F(TexturePoolTest, TheBudgetIsCheckedBeforeTheNewSize) {
   EXPECT_EQ(512, odd->GetTextureSize().cx);
   EXPECT_EQ(300, odd->GetSize().cx);
   Device()->ReleasePoolTexture(odd);
+}
+
+// A kept texture comes back, as it was, only to a request for a kept texture of its format and
+// size; kept textures never make the pool refuse a texture it would give without them.
+TEST_F(TexturePoolTest, KeptTexturesComeBackForTheirSizeAndMakeWayForTheBudget) {
+  Machine machine;
+  machine.textureMiB = 40;
+  StartFrame(machine);
+  G3D::CD3DTexturePool pool;
+  pool.m_PoolSizeLimit = G3D::kPoolBudgetMedium;  // 16 MiB: four 4 MiB targets
+  constexpr DWORD kFour = 4u << 20;
+  G3D::CD3DTexture* first = pool.TakeKeptTexture(D3DFMT_A8R8G8B8, 1000, 1000);
+  G3D::CD3DTexture* second = pool.TakeKeptTexture(D3DFMT_A8R8G8B8, 1000, 1000);
+  ASSERT_TRUE(first && second && first != second);
+  pool.KeepTexture(first);
+  pool.KeepTexture(second);
+  EXPECT_EQ(2 * kFour, pool.m_PoolSize);
+  m_Log.lines.clear();
+  pool.KeepTexture(first);
+  pool.ReleaseTexture(second);
+  EXPECT_EQ(std::vector<std::string>(2, "CD3DTexturePool::ReleaseTexture() 2重解放されようとしている"), m_Log.lines);
+  const std::set<G3D::CD3DTexture*> kept{first, second};
+  G3D::CD3DTexture* again = pool.TakeKeptTexture(D3DFMT_A8R8G8B8, 1000, 1000);
+  EXPECT_TRUE(kept.contains(again));
+  EXPECT_TRUE(again->IsCreated());
+  // A plain request never gets the other kept one.
+  G3D::CD3DTexture* plain = pool.CreateTexture(D3DFMT_A8R8G8B8, 1000, 1000);
+  EXPECT_FALSE(kept.contains(plain));
+  pool.ReleaseTexture(plain);
+  pool.KeepTexture(again);
+  // Another format or size: the kept ones go.
+  for (auto [format, side] : {std::pair{D3DFMT_X8R8G8B8, 1000}, std::pair{D3DFMT_A8R8G8B8, 900}}) {
+    G3D::CD3DTexture* other = pool.TakeKeptTexture(format, side, side);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(kFour, pool.m_PoolSize) << side;
+    pool.KeepTexture(other);
+  }
+  // Four lent textures fill the budget with one kept among them; the fifth is refused.
+  std::vector<G3D::CD3DTexture*> lent;
+  for (int i = 0; i < 4; ++i) {
+    lent.push_back(pool.CreateTexture(D3DFMT_A8R8G8B8, 1024, 1024));
+    ASSERT_NE(nullptr, lent.back()) << i;
+  }
+  EXPECT_EQ(4 * kFour, pool.m_PoolSize);
+  EXPECT_EQ(nullptr, pool.CreateTexture(D3DFMT_A8R8G8B8, 1024, 1024));
+  for (G3D::CD3DTexture* texture : lent) pool.KeepTexture(texture);
+  EXPECT_EQ(4 * kFour, pool.m_PoolSize);  // freed with the pool
 }
 
 TEST_F(TexturePoolTest, PoolTargetsComeBackAfterAReset) {

@@ -160,7 +160,7 @@ bool CTransiter3DInner2::_CreatePictures(int mode) {
   CD3DDevice* device = GetDevice();
   auto take = [&](CD3DTexture** texture) {
     const SIZE screen = device->GetScreenSize();
-    *texture = device->CreatePoolTexture(kDisplayFormat, screen.cx, screen.cy);
+    *texture = device->TakeKeptPoolTexture(kDisplayFormat, screen.cx, screen.cy);
     return *texture != nullptr;
   };
   const bool taken = device && (!CapturesOld(mode) || take(&m_OldImageTexture)) &&
@@ -187,10 +187,13 @@ bool CTransiter3DInner2::_CreateZBuffer(CD3DTexture* texture) {
 void CTransiter3DInner2::_ReleasePictures() {
   if (m_IsOldImage || m_IsNewImage) _RestoreRenderTarget();
   m_IsOldImage = m_IsNewImage = false;
-  // Without the window's device its pool, and the textures in it, are already gone.
+  // Without the window's device its pool, and the textures in it, are already gone. Kept in the
+  // pool for the next transition: a new texture's memory comes from the system and is cleared in
+  // the first frame (8 MB for a 1280x720 screen), each capture clears its picture anyway, and
+  // the pool frees kept textures when its budget is needed.
   CD3DDevice* device = GetDevice();
   for (CD3DTexture** texture : {&m_OldImageTexture, &m_NewImageTexture}) {
-    if (*texture && device) device->ReleasePoolTexture(*texture);
+    if (*texture && device) device->KeepPoolTexture(*texture);
     *texture = nullptr;
   }
   m_SavedRenderTarget.Release();

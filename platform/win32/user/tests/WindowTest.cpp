@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 
@@ -314,6 +315,45 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
   ASSERT_TRUE(VostCaptureWindow(window, shown, shownWidth, shownHeight));
   EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xCC0000u; }));
   DestroyWindow(window);
+}
+
+// The black fill of a window's paint is queued for the display thread, not waited for: the paint
+// returns while the display thread is busy, and the fill still comes before what is asked of
+// that thread after it.
+TEST(PresentTest, ThePaintsBlackFillIsNotWaitedFor) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "BlackBackground";
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  ASSERT_NE(RegisterClassExA(&windowClass), 0);
+  HWND window = CreateWindowExA(0, "BlackBackground", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(window, SW_SHOW);
+  Pump();
+  std::vector<uint32_t> frame(64 * 48, 0x00FF8000u);
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  std::atomic<bool> busy{false}, painted{false}, paintedWhileBusy{false};
+  std::thread holder([&] {
+    Display::Get().Run([&] {
+      busy = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!painted && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      paintedWhileBusy = painted.load();
+    });
+  });
+  while (!busy) std::this_thread::yield();
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  painted = true;
+  holder.join();
+  EXPECT_TRUE(paintedWhileBusy);
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  EXPECT_EQ(shown.size(), size_t(64 * 48));
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0; }));
+  DestroyWindow(window);
+  EXPECT_TRUE(UnregisterClassA("BlackBackground", nullptr));
 }
 
 TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {

@@ -1,5 +1,7 @@
 #include <functional>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
@@ -17,26 +19,35 @@ struct Seen {
   bool oldNull = true, newNull = true;
 };
 
-// The pixel (20, 20) of a picture's first texture, copied out through the device: the captured
-// pictures live in the default pool, which cannot be locked.
-uint32_t MiddlePixel(G3D::ITexture* picture) {
-  G3D::CD3DTexture* texture = picture->GetTexture(0, 0);
+// A texture's texels (width of the texture a row), copied out through the device: the captured
+// pictures live in the default pool, which cannot be locked. Empty when it cannot be read.
+std::vector<uint32_t> TextureTexels(G3D::CD3DTexture* texture) {
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-  if (!texture || !texture->BeginSurface()) return 0;
+  if (!texture || !texture->BeginSurface()) return {};
   const SIZE size = texture->GetTextureSize();
   IDirect3DSurface8* copy = device->CreateSurface(size.cx, size.cy, D3DFMT_X8R8G8B8);
   const RECT all{0, 0, size.cx, size.cy};
   const POINT origin{0, 0};
-  uint32_t pixel = 0;
+  std::vector<uint32_t> texels;
   if (copy && device->CopyRects(copy, texture->GetD3DSurface()->m_D3DSurface, &origin, &all)) {
     D3DLOCKED_RECT locked;
     copy->LockRect(&locked, nullptr, 0);
-    pixel = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + 20 * locked.Pitch)[20] & 0xFFFFFF;
+    for (int y = 0; y < size.cy; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+      for (int x = 0; x < size.cx; ++x) texels.push_back(row[x] & 0xFFFFFF);
+    }
     copy->UnlockRect();
   }
   if (copy) copy->Release();
   texture->EndSurface();
-  return pixel;
+  return texels;
+}
+
+// The pixel (20, 20) of a picture's first texture.
+uint32_t MiddlePixel(G3D::ITexture* picture) {
+  G3D::CD3DTexture* texture = picture->GetTexture(0, 0);
+  const std::vector<uint32_t> texels = TextureTexels(texture);
+  return texels.empty() ? 0 : texels[size_t(20 * texture->GetTextureSize().cx + 20)];
 }
 
 // An effect whose draw mode is its id; each draw notes the middle pixel of what it was given.
@@ -102,6 +113,10 @@ class Transiter3DTest : public GraphicsFixture {
   uint32_t TargetPixel() { return ReadTarget()[kClientWidth * 20 + 20] & 0xFFFFFF; }
   // One frame as the task control draws it: the old scene red, the new one blue.
   void RunFrame(G3D::ITransiter3D& driver, int level = 512) {
+    Capture(driver);
+    driver.Draw(level);
+  }
+  void Capture(G3D::ITransiter3D& driver) {
     Device()->ClearTarget(0xFF000000);
     driver.BeginOldImage();
     Device()->ClearTarget(0xFF000000);
@@ -111,7 +126,6 @@ class Transiter3DTest : public GraphicsFixture {
     Device()->ClearTarget(0xFF000000);
     Device()->ClearTarget(kBlue);
     driver.EndNewImage();
-    driver.Draw(level);
   }
   int CountRecorded(const std::vector<vost::d3d8::RecordedCall>& calls, const std::string& name) {
     int count = 0;
@@ -193,6 +207,41 @@ TEST_F(Transiter3DTest, EachDrawModeCapturesItsPicturesInBothDrivers) {
     EXPECT_FALSE(driver.IsCreated());
   }
   EXPECT_EQ(m_Factory.created.size(), size_t(m_Factory.released));
+}
+
+// The next transition captures into the textures the last one left in the pool: no new memory
+// cleared, the pictures captured anew, and the texture beyond the screen still clear.
+TEST_F(Transiter3DTest, TheNextTransitionCapturesIntoTheLastOnesTextures) {
+  SetMaxTexture(2048, 2048);
+  G3D::CTransiter3D driver;
+  driver.SetTrans3DFactory(&m_Factory);
+  auto* inner = dynamic_cast<G3D::CTransiter3DInner2*>(driver.GetImplementation());
+  ASSERT_NE(nullptr, inner);
+  ASSERT_TRUE(driver.Create(3));
+  RunFrame(driver);
+  const std::pair<G3D::CD3DTexture*, G3D::CD3DTexture*> first{inner->m_OldImageTexture, inner->m_NewImageTexture};
+  driver.Release();
+  for (int mode : {3, 1}) {
+    const int64_t cleared = vost::d3d8::ClearedNewPixelBytes();
+    ASSERT_TRUE(driver.Create(mode));
+    EXPECT_TRUE(inner->m_OldImageTexture == first.first || inner->m_OldImageTexture == first.second) << mode;
+    Capture(driver);
+    ASSERT_TRUE(Device()->EndScene() && Device()->Present() && Device()->BeginScene());  // drawn
+    EXPECT_EQ(cleared, vost::d3d8::ClearedNewPixelBytes()) << mode;
+    m_Factory.seen = Seen();
+    driver.Draw(512);
+    EXPECT_EQ(kRed & 0xFFFFFF, m_Factory.seen.oldPixel) << mode;
+    const std::vector<uint32_t> texels = TextureTexels(inner->m_OldImageTexture);
+    const SIZE texture = inner->m_OldImageTexture->GetTextureSize();
+    ASSERT_EQ(size_t(texture.cx * texture.cy), texels.size());
+    for (int y = 0; y < texture.cy; ++y) {
+      for (int x = 0; x < texture.cx; ++x) {
+        const bool screen = x < kClientWidth && y < kClientHeight;
+        ASSERT_EQ(screen ? kRed & 0xFFFFFF : 0u, texels[size_t(y * texture.cx + x)]) << mode << " " << x << "," << y;
+      }
+    }
+    driver.Release();
+  }
 }
 
 TEST_F(Transiter3DTest, AModeOutsideTheFourDrawsNothingAndWithoutAnEffectTheFrameGoesOn) {
