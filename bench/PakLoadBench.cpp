@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,12 +60,12 @@ std::vector<uint8_t> FlatShapes(size_t size) {
 
 // A bottom-up 24-bit BMP: a 54-byte header, then the rows.
 std::vector<uint8_t> MenuBmp(const std::vector<uint8_t>& rows) {
-  std::vector<uint8_t> file(54);
+  std::vector<uint8_t> file(54 + rows.size());
   const uint32_t header[] = {54 + kMenuWidth * kMenuHeight * 3, 0, 54, 40, kMenuWidth, kMenuHeight};
   file[0] = 'B', file[1] = 'M';
   std::memcpy(&file[2], header, sizeof header);
   file[26] = 1, file[28] = 24;
-  file.insert(file.end(), rows.begin(), rows.end());
+  std::copy(rows.begin(), rows.end(), file.begin() + 54);
   return file;
 }
 
