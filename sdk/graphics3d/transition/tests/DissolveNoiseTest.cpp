@@ -211,6 +211,11 @@ class NoiseEffectTest : public DissolveNoiseTest {
     }
     return largest;
   }
+  // Both pictures of a smaller scene, 100 x 20 and red.
+  void MakeSmallPictures(Picture& old, Picture& fresh) {
+    MakePicture(old, 100, 20, kRed);
+    MakePicture(fresh, 100, 20, kRed);
+  }
   bool UsedPixelShader() {
     for (const auto& call : Recorded())
       if (call.name == "SetPixelShader" && call.args[0] != 0) return true;
@@ -327,8 +332,7 @@ TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
   machine.pixelShader = 0;
   Start(machine);
   Picture smallOld, smallNew;
-  MakePicture(smallOld, 100, 20, kRed);
-  MakePicture(smallNew, 100, 20, kRed);
+  MakeSmallPictures(smallOld, smallNew);
   G3D::CTrans3DZyamiZyami1 rows;
   G3D::CTrans3DZyamiZyami2 columns;
   for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
@@ -354,8 +358,7 @@ TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
 TEST_F(NoiseEffectTest, TheShaderPathsKeptNoiseFollowsThePicturesLength) {
   Start();
   Picture smallOld, smallNew;
-  MakePicture(smallOld, 100, 20, kRed);
-  MakePicture(smallNew, 100, 20, kRed);
+  MakeSmallPictures(smallOld, smallNew);
   G3D::CTrans3DZyamiZyami1 rows;
   G3D::CTrans3DZyamiZyami2 columns;
   for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
