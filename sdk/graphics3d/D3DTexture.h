@@ -7,6 +7,7 @@
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics2d/image/ImageFile.h"
+#include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/DrawTypes.h"
@@ -106,6 +107,39 @@ enum class DrawStem { kAlpha, kAdd, kSub, kCopy };
   virtual bool Stem##Primitive(const void* vertices, UINT stride, DWORD fvf, D3DPRIMITIVETYPE type, UINT count) { \
     return _Primitive(kind, vertices, stride, fvf, type, count);                                                \
   }
+
+// A run of one stem's draws of textures that sets the device's states once: inside the scope,
+// on the thread that opened it, each draw of that stem and vertex format sets only its texture
+// before drawing, and the states every draw puts back (culling, vertex shader, texture) are put
+// back when the scope ends or before a draw of another stem or format, or an untextured fill. The
+// draws are those of the same calls outside a scope. Nothing but draws of textures and fills may
+// draw or set the states those draws set inside the scope.
+// Holds the device's lock. For layers drawing many small quads a frame.
+class CD3DTextureDrawRun {
+ public:
+  CD3DTextureDrawRun(DrawStem stem, DWORD fvf);
+  ~CD3DTextureDrawRun();
+  CD3DTextureDrawRun(const CD3DTextureDrawRun&) = delete;
+  CD3DTextureDrawRun& operator=(const CD3DTextureDrawRun&) = delete;
+
+  // Before a draw other than the run's own: the states the run's draws hold are put back as
+  // each draw puts them back, and the run's next draw sets them again.
+  static void BeforeOtherDraw();
+
+ private:
+  friend class CD3DTexture;
+  // The run open on this thread for a draw of the stem and format on the device, else null.
+  static CD3DTextureDrawRun* _For(CD3DDevice* device, DrawStem stem, DWORD fvf);
+  void _Draw(ID3DTexture* texture, D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride);
+
+  CD3DDeviceScopedLock m_Lock;
+  CD3DDevice* m_Device;
+  DrawStem m_Stem;
+  DWORD m_Fvf;
+  bool m_StatesSet = false;
+  ID3DTexture* m_Texture = nullptr;
+  CD3DTextureDrawRun* m_Outer;
+};
 
 // The one wrapper of a Direct3D texture with a single level: made blank, from an image or the
 // alpha of an image, sized up to powers of two, counted in the caps, rebuilt after a device loss

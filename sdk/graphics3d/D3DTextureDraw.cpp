@@ -38,6 +38,7 @@ void SetTexCoords(DRAW_VERTEX* quad, const RECTF& src, SIZE texture) {
 bool FillQuad(CD3DDevice* device, D3DCOLOR color, const RECTF& rect, BlendFactors factors) {
   if (!device) return false;
   CD3DDeviceValidityScope valid(device);
+  CD3DTextureDrawRun::BeforeOtherDraw();
   const float l = rect.left - 0.5f, t = rect.top - 0.5f, r = rect.right - 0.5f, b = rect.bottom - 0.5f;
   const COLOR_VERTEX quad[4] = {{l, t, 0, 1, color}, {r, t, 0, 1, color}, {l, b, 0, 1, color}, {r, b, 0, 1, color}};
   device->SetVertexShader(kColorVertexFvf);
@@ -50,7 +51,68 @@ bool FillQuad(CD3DDevice* device, D3DCOLOR color, const RECTF& rect, BlendFactor
   return true;
 }
 
+// What a textured draw of the stem and format sets besides its texture.
+void SetStemStates(CD3DDevice* device, DrawStem stem, DWORD fvf) {
+  device->SetVertexShader(fvf);
+  device->EnableAlphaBlend(true);
+  device->SetTextureAddressMode(0, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
+  device->SetRenderState(D3DCULL_NONE);
+  const BlendFactors factors = StemFactors(stem);
+  device->SetAlphaBlendMode(factors.source, factors.destination);
+  device->SetTextureColorBlendMode(0, D3DTOP_MODULATE, D3DTA_TEXTURE);
+  device->SetTextureAlphaBlendMode(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+}
+
+// What a textured draw puts back once drawn.
+void PutBackStemStates(CD3DDevice* device) {
+  device->SetRenderState(D3DCULL_CCW);
+  device->SetVertexShader(0);
+  device->SetTexture(0, nullptr);
+}
+
+thread_local CD3DTextureDrawRun* t_Run = nullptr;
+
 }  // namespace
+
+CD3DTextureDrawRun::CD3DTextureDrawRun(DrawStem stem, DWORD fvf)
+    : m_Device(CD3DDeviceReference::GetDevice()), m_Stem(stem), m_Fvf(fvf), m_Outer(t_Run) {
+  t_Run = this;
+}
+
+CD3DTextureDrawRun::~CD3DTextureDrawRun() {
+  BeforeOtherDraw();
+  t_Run = m_Outer;
+}
+
+CD3DTextureDrawRun* CD3DTextureDrawRun::_For(CD3DDevice* device, DrawStem stem, DWORD fvf) {
+  // The inverting stem draws around its quad.
+  CD3DTextureDrawRun* run = t_Run;
+  if (!run || run->m_Device != device || run->m_Stem != stem || run->m_Fvf != fvf || stem == DrawStem::kSub)
+    return nullptr;
+  return run;
+}
+
+void CD3DTextureDrawRun::BeforeOtherDraw() {
+  CD3DTextureDrawRun* run = t_Run;
+  if (!run || !run->m_StatesSet) return;
+  CD3DDeviceValidityScope valid(run->m_Device);
+  PutBackStemStates(run->m_Device);
+  run->m_StatesSet = false;
+}
+
+void CD3DTextureDrawRun::_Draw(ID3DTexture* texture, D3DPRIMITIVETYPE type, UINT count, const void* vertices,
+                               UINT stride) {
+  if (!m_StatesSet) {
+    SetStemStates(m_Device, m_Stem, m_Fvf);
+    m_StatesSet = true;
+    m_Texture = nullptr;
+  }
+  if (m_Texture != texture) {
+    m_Device->SetTexture(0, texture);
+    m_Texture = texture;
+  }
+  m_Device->DrawPrimitiveUP(type, count, vertices, stride);
+}
 
 bool DrawFillRect(CD3DDevice* device, D3DCOLOR color, RECTF rect) {
   return FillQuad(device, color, rect, {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA});
@@ -195,22 +257,18 @@ bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, D
   // holder a count instead of a lock.
   Thread::CCriticalLock deviceLock(device->GetCriticalSection());
   CD3DDeviceValidityScope valid(device);
+  if (CD3DTextureDrawRun* run = CD3DTextureDrawRun::_For(device, stem, fvf)) {
+    run->_Draw(this, type, count, vertices, stride);
+    return true;
+  }
+  CD3DTextureDrawRun::BeforeOtherDraw();
   const SIZE screen = device->GetScreenSize();
   const RECTF screenRect{0, 0, float(screen.cx), float(screen.cy)};
   if (stem == DrawStem::kSub) _InvertRect(device, screenRect);
   device->SetTexture(0, this);
-  device->SetVertexShader(fvf);
-  device->EnableAlphaBlend(true);
-  device->SetTextureAddressMode(0, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP);
-  device->SetRenderState(D3DCULL_NONE);
-  const BlendFactors factors = StemFactors(stem);
-  device->SetAlphaBlendMode(factors.source, factors.destination);
-  device->SetTextureColorBlendMode(0, D3DTOP_MODULATE, D3DTA_TEXTURE);
-  device->SetTextureAlphaBlendMode(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+  SetStemStates(device, stem, fvf);
   device->DrawPrimitiveUP(type, count, vertices, stride);
-  device->SetRenderState(D3DCULL_CCW);
-  device->SetVertexShader(0);
-  device->SetTexture(0, nullptr);
+  PutBackStemStates(device);
   if (stem == DrawStem::kSub) _InvertRect(device, screenRect);
   return true;
 }

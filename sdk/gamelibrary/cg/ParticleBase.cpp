@@ -188,6 +188,8 @@ bool CParticleBase::_Transform(const PARTICLE& p, D3DMATRIX* out) {
 
 void CParticleBase::Draw() {
   if (!m_Running) return;
+  // One run of additive draws: the states the particles share are set once for them all.
+  G3D::CD3DTextureDrawRun run(G3D::DrawStem::kAdd, G3D::kDrawVertexFvf);
   for (const PARTICLE& p : m_Particles) {
     D3DMATRIX matrix;
     if (!_Transform(p, &matrix)) continue;

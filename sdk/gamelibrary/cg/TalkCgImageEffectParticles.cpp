@@ -158,14 +158,14 @@ void CTalkCgImageEffectParticles::Update() {
 
 void CTalkCgImageEffectParticles::Draw() {
   if (!_IsScreenEffect()) return;
-  // The device's lock once for the batch: the many setters of each particle's draw enter it again,
-  // which costs a count instead of a lock. Other threads wait for the whole layer, as for one draw.
-  G3D::CD3DDeviceScopedLock lock;
-  for (const EFFECT_PARTICLE& particle : m_Particles) {
-    GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
-    _Draw(particle);
-    GameBase::SetCurrentTextureFilter(kPointFilter, kPointFilter);
-  }
+  if (m_Particles.empty()) return;
+  // One run of draws under the device's lock: the states every particle's draw shares are set
+  // once, and the filter, linear for each particle and point after it, once around them all.
+  // Other threads wait for the whole layer, as for one draw.
+  G3D::CD3DTextureDrawRun run(G3D::DrawStem::kAlpha, G3D::kDrawVertexFvf);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
+  for (const EFFECT_PARTICLE& particle : m_Particles) _Draw(particle);
+  GameBase::SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 void CTalkCgImageEffectParticles::SetPosition(int x, int y) {

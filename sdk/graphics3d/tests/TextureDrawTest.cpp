@@ -2,7 +2,11 @@
 
 #include "sdk/graphics3d/D3DTexture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <thread>
+#include <tuple>
 
 namespace Graphics3DTesting {
 namespace {
@@ -158,6 +162,69 @@ TEST_F(TextureDrawTest, PixelsOfTheStems) {
   Device()->GetViewport(&after);
   EXPECT_EQ(before.Width, after.Width);
   EXPECT_EQ(before.Height, after.Height);
+  m_Frame->EndScene();
+}
+
+// A run of one stem's draws gives the pixels and leaves the states of the same draws each
+// setting its own states, with draws of other stems, an untextured fill and a change of the
+// filter inside it; and it really skips the shared states.
+TEST_F(TextureDrawTest, DrawsInARunEqualDrawsSettingTheirOwnStates) {
+  StartFrame();
+  ASSERT_TRUE(m_Frame->BeginScene());
+  CD3DTexture a, b, c;
+  MakeSolid(a, 16, 16, 0x80C08040);
+  MakeSolid(b, 32, 8, 0xFF2060A0);
+  MakeSolid(c, 8, 8, 0x40FFFFFF);
+  D3DMATRIX turn;
+  G3D::MatrixIdentity(&turn);
+  turn._11 = turn._22 = std::cos(0.4f);
+  turn._12 = std::sin(0.4f);
+  turn._21 = -turn._12;
+  turn._41 = 30.0f, turn._42 = 12.0f;
+  const auto script = [&] {
+    a.DrawTransform(&turn, 3, 4, 0xFFFFFFFF);
+    a.Draw(20, 10, 0xC0FFFFFF);  // the same texture again
+    b.Draw(14, 6, 0xFFFF8080);
+    c.DrawAdd(10, 10, 0xFFFFFFFF);
+    b.DrawTransform(&turn, 0, 0, 0x80FFFFFF);
+    G3D::DrawFillRect(Device(), 0x40FF0000, RECTF{5, 5, 40, 30});
+    a.Draw(6, 30, 0xFFFFFFFF);
+    c.DrawSub(2, 2, 0xFFFFFFFF);
+    b.DrawCopy(40, 40, 0xFFFFFFFF);
+    Device()->SetTextureFilter(0, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
+    a.DrawTransform(&turn, 9, 1, 0xFFFFFFFF);
+    c.Draw(50, 20, 0xFFFFFFFF);
+    Device()->SetTextureFilter(0, D3DTEXF_POINT, D3DTEXF_POINT);
+  };
+  const auto drawn = [&](const std::function<void()>& draw) {
+    Device()->ClearTarget(0xFF406080);
+    StartRecording();
+    draw();
+    const auto calls = Recorded();
+    return std::make_tuple(ReadTarget(), Device()->GetPixelStates(), Device()->GetTexture(0),
+                           Device()->GetVertexShader(), Device()->GetRenderState(), Device()->IsAlphaBlend(),
+                           std::count_if(calls.begin(), calls.end(),
+                                         [](const auto& call) { return call.name == "SetTextureStageState"; }));
+  };
+  const auto alone = drawn(script);
+  EXPECT_NE(std::count(std::get<0>(alone).begin(), std::get<0>(alone).end(), 0xFF406080u),
+            std::ptrdiff_t(std::get<0>(alone).size()));
+  for (G3D::DrawStem stem : {G3D::DrawStem::kAlpha, G3D::DrawStem::kAdd, G3D::DrawStem::kSub, G3D::DrawStem::kCopy}) {
+    const auto run = drawn([&] {
+      G3D::CD3DTextureDrawRun drawRun(stem, G3D::kDrawVertexFvf);
+      script();
+    });
+    const int s = int(stem);
+    EXPECT_EQ(std::get<0>(alone), std::get<0>(run)) << "stem " << s;
+    EXPECT_TRUE(std::get<1>(alone) == std::get<1>(run)) << "stem " << s;
+    EXPECT_EQ(std::get<2>(alone), std::get<2>(run)) << "stem " << s;
+    EXPECT_EQ(std::get<3>(alone), std::get<3>(run)) << "stem " << s;
+    EXPECT_EQ(std::get<4>(alone), std::get<4>(run)) << "stem " << s;
+    EXPECT_EQ(std::get<5>(alone), std::get<5>(run)) << "stem " << s;
+    // Five draws of the stem but one of them each set the three shared stage states.
+    if (stem == G3D::DrawStem::kAlpha) EXPECT_GE(std::get<6>(alone) - std::get<6>(run), 4 * 3) << "stem " << s;
+  }
+  ExpectStatesAfterADraw();
   m_Frame->EndScene();
 }
 

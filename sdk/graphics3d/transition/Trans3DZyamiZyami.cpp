@@ -84,11 +84,14 @@ void FillQuad(NoiseVertex (&quad)[4], ITexture* picture, CD3DTexture* noise, Noi
 }
 
 bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int level, NoiseAxis axis,
-                ShaderZyami& shader, CD3DTexture* noise) {
+                NoiseShading& shading) {
+  CD3DTexture* noise = &shading.noise;
   NoiseVertex quad[4];
   FillQuad(quad, picture, noise, axis);
-  CD3DVertexBuffer buffer;
-  if (!buffer.Create(D3DPOOL_DEFAULT, sizeof(NoiseVertex), kQuadFvf, 4, true, false) || !buffer.Lock()) return false;
+  CD3DVertexBuffer& buffer = shading.quad;
+  if (!buffer.m_D3DVertexBuffer && !buffer.Create(D3DPOOL_DEFAULT, sizeof(NoiseVertex), kQuadFvf, 4, true, false))
+    return false;
+  if (!buffer.Lock()) return false;
   std::memcpy(buffer.m_LockedData, quad, sizeof quad);
   buffer.Unlock();
 
@@ -104,6 +107,7 @@ bool DrawShaded(CD3DDevice* device, ITexture* oldImage, ITexture* picture, int l
   device->SetTextureFilter(1, D3DTEXF_POINT, D3DTEXF_POINT);
   // Made again where a reset or another window's device took them; without them the quad draws
   // with whatever shaders the device has, as the effect always did.
+  ShaderZyami& shader = shading.shader;
   shader.Ready();
   device->SetVertexShader(shader.m_VertexShader.GetShader());
   device->SetPixelShader(shader.m_PixelShader.GetShader());
@@ -224,21 +228,23 @@ void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::
 }
 
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
-               ShaderZyami& shader, CTransScratch& scratch, Math::CRandom& (*generator)()) {
+               NoiseShading& shading, CTransScratch& scratch, Math::CRandom& (*generator)()) {
   if (!device || !oldImage || !newImage) return false;
   if (auto ends = BothPictureEnds(oldImage, newImage, level)) return *ends;
   // The old picture torn more and more, then the new one settling.
   ITexture* picture = level < 512 ? oldImage : newImage;
   if (!CanShade(device, oldImage)) return DrawTorn(device, picture, level, axis, scratch);
   const SIZE size = picture->GetSize();
-  CD3DTexture noise;
-  if (!noise.Create(axis == NoiseAxis::kRows ? size.cx : size.cy, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
+  const int length = axis == NoiseAxis::kRows ? size.cx : size.cy;
+  CD3DTexture& noise = shading.noise;
+  if ((!noise.IsCreated() || noise.GetSize().cx != length) &&
+      !noise.Create(length, kNoiseRows, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
     return false;
   // The noise is written in 32-bit texels: a card that gave another format goes the software way.
   if (noise.GetFormat() != Graphics2D::PixelFormatCode_A8R8G8B8) return DrawTorn(device, picture, level, axis, scratch);
   const int largest = axis == NoiseAxis::kRows ? 127 : 100;
   if (!FillNoiseTexture(&noise, NoiseAmplitude(level, largest), axis, generator())) return false;
-  return DrawShaded(device, oldImage, picture, level, axis, shader, &noise);
+  return DrawShaded(device, oldImage, picture, level, axis, shading);
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -1,11 +1,13 @@
 // The noise transitions: the picture torn apart by random displacement noise that grows over the
 // first half (the old picture) and settles over the second (the new picture), along the rows or
 // along the columns. Cards with pixel shaders 1.4 and two blend stages displace a single-texture
-// picture through a noise texture built each frame; the others tear a copy of the picture with the
+// picture through a noise texture written each frame; the others tear a copy of the picture with the
 // software noise kernels.
 #pragma once
 
 #include "sdk/base/math/Random.h"
+#include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/D3DVertexBuffer.h"
 #include "sdk/graphics3d/transition/ShaderPair.h"
 #include "sdk/graphics3d/transition/Trans3DBase.h"
 #include "sdk/graphics3d/transition/TransScratch.h"
@@ -22,6 +24,15 @@ enum class NoiseAxis {
 class ShaderZyami : public CShaderPair {
  public:
   ShaderZyami();
+};
+
+// What the shader path keeps from frame to frame: the shader pair, the noise texture (made again
+// when the picture's length along the axis changes) and the quad's vertex buffer. A frame writes
+// only their contents.
+struct NoiseShading {
+  ShaderZyami shader;
+  CD3DTexture noise;
+  CD3DVertexBuffer quad;
 };
 
 // The largest displacement of the shader path at a level: rising from 0 to largest - 1 over the
@@ -55,13 +66,13 @@ bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, in
 
 // The software way tears the picture in the scratch's buffers, kept by the effect.
 bool DrawNoise(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level, NoiseAxis axis,
-               ShaderZyami& shader, CTransScratch& scratch, Math::CRandom& (*generator)());
+               NoiseShading& shading, CTransScratch& scratch, Math::CRandom& (*generator)());
 
 template <NoiseAxis Axis>
 class CTrans3DNoiseOf : public CTrans3DDrawModeOf<Trans3DDrawMode_Both> {
  public:
   bool DrawBoth(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level) override {
-    return DrawNoise(device, oldImage, newImage, level, Axis, m_Shader, m_Scratch, &ClassGenerator);
+    return DrawNoise(device, oldImage, newImage, level, Axis, m_Shading, m_Scratch, &ClassGenerator);
   }
 
  private:
@@ -71,7 +82,7 @@ class CTrans3DNoiseOf : public CTrans3DDrawModeOf<Trans3DDrawMode_Both> {
     return generator;
   }
 
-  ShaderZyami m_Shader;
+  NoiseShading m_Shading;
   CTransScratch m_Scratch;
 };
 

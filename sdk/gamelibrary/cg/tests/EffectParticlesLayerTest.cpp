@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
 
 namespace GameBaseTesting {
@@ -139,6 +140,14 @@ class EffectParticlesTest : public CgLayerFixture {
     auto layer = Make<CTalkCgImageRainEx>();
     EXPECT_TRUE(layer->Create(speed, maxCount, cx, cy));
     return layer;
+  }
+  // The picture of one draw over a cleared target.
+  std::vector<uint32_t> Drawn(const std::function<void()>& draw) {
+    Device()->ClearTarget(0xFF102030);
+    Device()->BeginScene();
+    draw();
+    Device()->EndScene();
+    return ReadTarget();
   }
 };
 
@@ -357,8 +366,9 @@ TEST_F(EffectParticlesTest, SandAndRainDrawEachParticleWithItsMatrix) {
   const auto sandCalls = Recorded();
   auto quads = DrawRecorded([&] { sand->Draw(); });
   ASSERT_EQ(sand->GetParticles().size(), quads.size());
-  EXPECT_EQ(int(quads.size()), FilterSets(sandCalls, D3DTEXF_LINEAR));
-  EXPECT_EQ(int(quads.size()), FilterSets(sandCalls, D3DTEXF_POINT));
+  // Linear for all the grains, point after them: one setting each.
+  EXPECT_EQ(1, FilterSets(sandCalls, D3DTEXF_LINEAR));
+  EXPECT_EQ(1, FilterSets(sandCalls, D3DTEXF_POINT));
   size_t i = 0;
   for (const EFFECT_PARTICLE& p : sand->GetParticles()) {
     const Point2 corners[] = {{0, 0}, {64, 0}, {0, 64}, {64, 64}};
@@ -497,16 +507,9 @@ TEST_F(EffectParticlesTest, BurstStreaksCutToTheirRowsShowTheWholeStripsPixels) 
   VostDriveClock(515);
   auto burst = MakeRainEx(240, 30, 32, 24);
   for (int i = 0; i < 12; ++i) burst->Update();
-  auto drawn = [&](const std::function<void()>& draw) {
-    Device()->ClearTarget(0xFF102030);
-    Device()->BeginScene();
-    draw();
-    Device()->EndScene();
-    return ReadTarget();
-  };
-  const std::vector<uint32_t> cut = drawn([&] { burst->Draw(); });
+  const std::vector<uint32_t> cut = Drawn([&] { burst->Draw(); });
   // Every streak as a quad of the whole 20-row strip.
-  const std::vector<uint32_t> whole = drawn([&] {
+  const std::vector<uint32_t> whole = Drawn([&] {
     for (const EFFECT_PARTICLE& p : burst->GetParticles()) {
             const D3DMATRIX m = Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
                                    Translation3(float(p.drawX) + 202, float(p.drawY) + 3)});
@@ -528,6 +531,55 @@ TEST_F(EffectParticlesTest, BurstStreaksCutToTheirRowsShowTheWholeStripsPixels) 
   });
   EXPECT_EQ(whole, cut);
   EXPECT_NE(std::count(cut.begin(), cut.end(), 0xFF102030u), std::ptrdiff_t(cut.size()));
+}
+
+// Frame after frame of moving grains and streaks, the layers' pictures are those of each particle
+// drawn on its own, linear filtering and every state set for its draw alone, in the list's order.
+TEST_F(EffectParticlesTest, FramesEqualEachParticleDrawnWithItsOwnStates) {
+  // Grains with soft edges and streaks whose alpha fades, so order, filtering and blending show.
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "parts/0_000_00" + std::to_string(i);
+    WriteBmp(name + ".bmp", 64, 64, [i](int x, int y) { return 0xFF000000 | DWORD(60 * i + x) << 16 | DWORD(y * 3) << 8; });
+    WriteAlpha(name + ".alp", 64, 64, [i](int x, int y) { return BYTE(std::max(0, 200 - 9 * std::abs(x - 32) - 7 * std::abs(y - 32 + i))); });
+  }
+  WriteAlpha("sys/rain.alp", kRainWidth, kRainHeight, [](int x, int) { return BYTE(x); });
+  VostDriveClock(2024);
+  const int sandTurn = 7, rainTurn = 3;
+  auto sand = MakeSand(90, sandTurn, 60);
+  auto rain = MakeRain(300, rainTurn, 160);
+  auto eachAlone = [&](CTalkCgImageEffectParticles& layer, D3DCOLOR color,
+                       const std::function<D3DMATRIX(const EFFECT_PARTICLE&)>& matrixOf) {
+    for (const EFFECT_PARTICLE& p : layer.GetParticles()) {
+      const RECT b = CTalkCgImageEffectParticles::VisibleBounds(layer.GetPicture(p.picture));
+      const G3D::RECTF area{float(b.left), float(b.top), float(b.right), float(b.bottom)};
+      const D3DMATRIX m = matrixOf(p);
+      SetFilter(D3DTEXF_LINEAR);
+      layer.GetPicture(p.picture)->DrawTransformRect(&m, area, area, color);
+      SetFilter(D3DTEXF_POINT);
+    }
+  };
+  const auto grain = [&](const EFFECT_PARTICLE& p) {
+    return Product({Translation3(-32, -32), Scaling3(p.scale, p.scale, 0),
+                    Translation3(float(p.drawX) + 32.0f, float(p.drawY) + 32.0f), RotationZ(2 * sandTurn)});
+  };
+  const auto streak = [&](const EFFECT_PARTICLE& p) {
+    return Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
+                    Translation3(float(p.drawX) + 202, float(p.drawY) + 3), Translation3(-400, -300),
+                    RotationZ(2 * rainTurn), Translation3(400, 300)});
+  };
+  int sandShown = 0, rainShown = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    sand->Update();
+    rain->Update();
+    const std::vector<uint32_t> sandFrame = Drawn([&] { sand->Draw(); });
+    EXPECT_EQ(Drawn([&] { eachAlone(*sand, 0xFFFFFFFF, grain); }), sandFrame) << "sand frame " << frame;
+    const std::vector<uint32_t> rainFrame = Drawn([&] { rain->Draw(); });
+    EXPECT_EQ(Drawn([&] { eachAlone(*rain, CTalkCgImageRain::kColor, streak); }), rainFrame) << "rain frame " << frame;
+    sandShown += std::count(sandFrame.begin(), sandFrame.end(), 0xFF102030u) != std::ptrdiff_t(sandFrame.size());
+    rainShown += std::count(rainFrame.begin(), rainFrame.end(), 0xFF102030u) != std::ptrdiff_t(rainFrame.size());
+  }
+  EXPECT_EQ(8, sandShown);
+  EXPECT_EQ(8, rainShown);
 }
 
 TEST_F(EffectParticlesTest, EffectsOffKeepsMovingWithoutDrawing) {

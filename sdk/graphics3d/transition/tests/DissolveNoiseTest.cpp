@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -209,6 +211,11 @@ class NoiseEffectTest : public DissolveNoiseTest {
     }
     return largest;
   }
+  // Both pictures of a smaller scene, 100 x 20 and red.
+  void MakeSmallPictures(Picture& old, Picture& fresh) {
+    MakePicture(old, 100, 20, kRed);
+    MakePicture(fresh, 100, 20, kRed);
+  }
   bool UsedPixelShader() {
     for (const auto& call : Recorded())
       if (call.name == "SetPixelShader" && call.args[0] != 0) return true;
@@ -325,8 +332,7 @@ TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
   machine.pixelShader = 0;
   Start(machine);
   Picture smallOld, smallNew;
-  MakePicture(smallOld, 100, 20, kRed);
-  MakePicture(smallNew, 100, 20, kRed);
+  MakeSmallPictures(smallOld, smallNew);
   G3D::CTrans3DZyamiZyami1 rows;
   G3D::CTrans3DZyamiZyami2 columns;
   for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
@@ -342,6 +348,42 @@ TEST_F(NoiseEffectTest, TheSoftwareWayShowsNothingOfAnEarlierLargerPicture) {
           ASSERT_EQ(expected & 0xFFFFFF, pixels[size_t(y) * 256 + x] & 0xFFFFFF) << x << ", " << y;
         }
       }
+    }
+  }
+}
+
+// The shader path keeps its noise texture and quad from frame to frame, the texture made again
+// when the picture's length along the noise changes: each frame's quad reads the noise over the
+// picture's own length, and the smaller picture's frame shows its pixels.
+TEST_F(NoiseEffectTest, TheShaderPathsKeptNoiseFollowsThePicturesLength) {
+  Start();
+  Picture smallOld, smallNew;
+  MakeSmallPictures(smallOld, smallNew);
+  G3D::CTrans3DZyamiZyami1 rows;
+  G3D::CTrans3DZyamiZyami2 columns;
+  for (G3D::ITrans3DBase* effect : std::initializer_list<G3D::ITrans3DBase*>{&rows, &columns}) {
+    const bool alongRows = effect == &rows;
+    const struct { Picture *old, *fresh; int length, textureLength; } frames[] = {
+        {&m_Old, &m_New, alongRows ? 256 : 32, alongRows ? 256 : 32},
+        {&smallOld, &smallNew, alongRows ? 100 : 20, alongRows ? 128 : 32},
+        {&smallOld, &smallNew, alongRows ? 100 : 20, alongRows ? 128 : 32},
+        {&m_Old, &m_New, alongRows ? 256 : 32, alongRows ? 256 : 32}};
+    for (const auto& frame : frames) {
+      SCOPED_TRACE(testing::Message() << (alongRows ? "rows" : "columns") << " over " << frame.length);
+      ASSERT_TRUE(Device()->ClearTarget(kGreen));
+      StartRecording();
+      ASSERT_TRUE(effect->DrawBoth(Device(), frame.old, frame.fresh, 300));
+      const auto calls = Recorded();
+      const auto draw = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.name == "DrawPrimitive"; });
+      ASSERT_NE(calls.end(), draw);
+      ASSERT_EQ(4 * 7 * sizeof(float), draw->vertices.size());
+      float quad[4][7];
+      std::memcpy(quad, draw->vertices.data(), sizeof quad);
+      // The noise's right end: the third corner's first coordinate (rows), the first corner's (columns).
+      EXPECT_FLOAT_EQ(float(frame.length) / float(frame.textureLength), quad[alongRows ? 2 : 0][5]);
+      // The quad covers the screen with the picture, read within the picture only (the shift of
+      // one texel leaves one line of the scene).
+      if (frame.old == &smallOld) EXPECT_GE(Count(ReadTarget(), kRed), 256 * 31);
     }
   }
 }
