@@ -306,7 +306,9 @@ TEST_F(PictureTest, SharedPicturesHoldOneSetOfTilesWhileAnyLives) {
     ASSERT_TRUE(o.shared ? other.CreateSharedFromFile(file, o.format, o.pool, o.colorKey)
                          : other.CreateFromFile(file, o.format, o.pool, o.colorKey));
     EXPECT_NE(a.GetTexture(0, 0), other.GetTexture(0, 0));
-    if (o.pool == D3DPOOL_MANAGED) EXPECT_EQ(second, blue(other));  // default-pool tiles cannot be read
+    if (o.pool == D3DPOOL_MANAGED) {  // default-pool tiles cannot be read
+      EXPECT_EQ(second, blue(other));
+    }
   }
 
   // Each holder's unload, a lost device and a reload share again; one holder's release leaves

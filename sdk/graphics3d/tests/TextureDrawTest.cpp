@@ -222,7 +222,9 @@ TEST_F(TextureDrawTest, DrawsInARunEqualDrawsSettingTheirOwnStates) {
     EXPECT_EQ(std::get<4>(alone), std::get<4>(run)) << "stem " << s;
     EXPECT_EQ(std::get<5>(alone), std::get<5>(run)) << "stem " << s;
     // Five draws of the stem but one of them each set the three shared stage states.
-    if (stem == G3D::DrawStem::kAlpha) EXPECT_GE(std::get<6>(alone) - std::get<6>(run), 4 * 3) << "stem " << s;
+    if (stem == G3D::DrawStem::kAlpha) {
+      EXPECT_GE(std::get<6>(alone) - std::get<6>(run), 4 * 3) << "stem " << s;
+    }
   }
   ExpectStatesAfterADraw();
   m_Frame->EndScene();

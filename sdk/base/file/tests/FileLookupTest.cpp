@@ -80,7 +80,9 @@ TEST_F(FileLookup, ArchiveReadsAtOffsetsInAnyOrder) {
   for (const Read& r : reads) {
     char buffer[8] = {};
     EXPECT_EQ(source.ReadAt(r.offset, buffer, r.n), r.text != nullptr) << r.offset << "+" << r.n;
-    if (r.text) EXPECT_EQ(std::string(buffer, r.n), r.text) << r.offset;
+    if (r.text) {
+      EXPECT_EQ(std::string(buffer, r.n), r.text) << r.offset;
+    }
   }
   CPakFileSource missing;
   EXPECT_FALSE(missing.Open(Win("b.pak")));

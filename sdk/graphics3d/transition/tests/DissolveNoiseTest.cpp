@@ -383,7 +383,9 @@ TEST_F(NoiseEffectTest, TheShaderPathsKeptNoiseFollowsThePicturesLength) {
       EXPECT_FLOAT_EQ(float(frame.length) / float(frame.textureLength), quad[alongRows ? 2 : 0][5]);
       // The quad covers the screen with the picture, read within the picture only (the shift of
       // one texel leaves one line of the scene).
-      if (frame.old == &smallOld) EXPECT_GE(Count(ReadTarget(), kRed), 256 * 31);
+      if (frame.old == &smallOld) {
+        EXPECT_GE(Count(ReadTarget(), kRed), 256 * 31);
+      }
     }
   }
 }
