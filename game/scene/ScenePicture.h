@@ -2,6 +2,7 @@
 // key, and drawn on the 1280-wide design grid under a uniform scale.
 #pragma once
 
+#include "game/widget/MenuApp.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
@@ -9,11 +10,9 @@ namespace Velmora {
 
 using CScenePicture = VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti;
 
-// A missing file leaves the picture empty; drawing it then draws nothing. Only drawn, so a
-// picture another live scene holds (the frame over every menu) is shared, not decoded again.
-inline bool LoadScenePicture(CScenePicture& picture, const char* file) {
-  return picture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-}
+// The menus' way of loading a picture (a missing file leaves it empty; drawing it then draws
+// nothing; shared with another live scene's picture of the same file).
+using ::LoadScenePicture;
 
 inline D3DCOLOR AlphaColor(int alpha) { return D3DCOLOR(alpha & 0xFF) << 24 | 0xFFFFFF; }
 
