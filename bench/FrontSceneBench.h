@@ -73,6 +73,7 @@ class CBenchScene {
     DemoData::WriteMenuWidgetData(writer);
     DemoData::WriteDataSceneData(writer);  // the menus' frame and the band
     DemoData::WriteFrontSceneData(writer);
+    DemoData::WriteConfigSceneData(writer);  // the settings a scene pushes over the title
     return writer.WriteSettings("");
   }
 
@@ -81,6 +82,19 @@ class CBenchScene {
   std::unique_ptr<CBenchApp> m_App;
   std::unique_ptr<Scene> m_Scene;
 };
+
+// The title's intro run to its prompt, the prompt clicked and the main menu opened, the pointer
+// over main button `button` for 30 frames.
+template <class Scene, class Title>
+void OpenTitleMenu(CBenchScene<Scene>& bench, Title& title, int button) {
+  for (int i = 0; i < 400 && title.GetState() != Title::PROMPT_WAIT; ++i) bench.Frame();
+  bench.Button(true, 640, 400);
+  bench.Frame();
+  bench.Button(false, 640, 400);
+  for (int i = 0; i < 200 && title.GetState() != Title::MAIN_MENU; ++i) bench.Frame();
+  bench.Move(827 + 40, 185 + button * 57 + 25);
+  for (int i = 0; i < 30; ++i) bench.Frame();
+}
 
 // Times each frame as well: the slowest one and the share over 20 ms.
 template <class Scene>

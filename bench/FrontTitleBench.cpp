@@ -8,13 +8,7 @@ namespace {
 void BM_TitleMenu(benchmark::State& state) {
   static FrontBench::CBenchScene<Velmora::CTitleScene> bench(1280, 720);
   auto& title = bench.Get();
-  for (int i = 0; i < 400 && title.GetState() != Velmora::CTitleScene::PROMPT_WAIT; ++i) bench.Frame();
-  bench.Button(true, 640, 400);
-  bench.Frame();
-  bench.Button(false, 640, 400);
-  for (int i = 0; i < 200 && title.GetState() != Velmora::CTitleScene::MAIN_MENU; ++i) bench.Frame();
-  bench.Move(827 + 40, 185 + 57 + 25);  // the load button
-  for (int i = 0; i < 30; ++i) bench.Frame();
+  FrontBench::OpenTitleMenu(bench, title, Velmora::CTitleScene::LOAD);
   FrontBench::TimeFrames(state, bench);
   if (title.GetState() != Velmora::CTitleScene::MAIN_MENU || !title.GetMainButton(1).IsOver())
     state.SkipWithError("the main menu is not open with a hovered button");

@@ -153,10 +153,54 @@ void Device::Flush() {
 
 void Device::RunQueue() {
   if (m_Queue.Empty()) return;
+  if (m_RenderTarget.Get() != m_BackBuffer.Get() && !m_QueueClearedArea.Empty() &&
+      m_Profile.frameShortcut == FrameShortcut::kOn) {
+    RunQueueOverKeptDrawing();
+    return;
+  }
   m_Queue.Flush();
   m_RenderTarget->Pixels().Changed();
   m_QueueDigest = {};
   m_QueueSteps.clear();
+}
+
+// A transition's capture of a scene that stands still draws nothing, and one whose scene moves in
+// some rows draws only those. Outside the cleared area neither drawing reached: the pixels there
+// are still those the kept drawing found.
+void Device::RunQueueOverKeptDrawing() {
+  const int height = int(m_RenderTarget->Desc().Height);
+  std::vector<std::pair<int, int>> rows{{0, height}};
+  if (KeptDrawingOfTarget()) rows = m_QueueBands.DifferingRows(m_RenderTarget->Kept().bands);
+  int drawn = 0;
+  for (const auto& [top, bottom] : rows) drawn += bottom - top;
+  if (!m_Queue.Started() && drawn < height) {
+    if (drawn == 0) {
+      ++m_ShortcutCount.keptTargets;
+      m_Queue.Discard();
+      m_QueueDigest = {};
+      m_QueueSteps.clear();
+      return;
+    }
+    ++m_ShortcutCount.partialTargets;
+    m_Queue.DrawOnlyRows(std::move(rows));
+  }
+  m_Queue.Flush();
+  PixelBuffer& pixels = m_RenderTarget->Pixels();
+  pixels.Changed();
+  KeptDrawing& kept = m_RenderTarget->Kept();
+  kept.version = pixels.Version();
+  kept.steps.swap(m_QueueSteps);
+  std::swap(kept.bands, m_QueueBands);
+  kept.fewRowsDrawn = 2 * drawn <= height;
+  m_QueueDigest = {};
+  m_QueueSteps.clear();
+}
+
+const KeptDrawing* Device::KeptDrawingOfTarget() const {
+  const KeptDrawing& kept = m_RenderTarget->Kept();
+  const bool holds = m_Profile.frameShortcut == FrameShortcut::kOn && m_RenderTarget.Get() != m_BackBuffer.Get() &&
+                     kept.version == m_RenderTarget->Pixels().Version();
+  return holds ? &kept : nullptr;
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
@@ -406,13 +450,25 @@ void Device::CommandQueued(uint64_t own) {
   const size_t index = m_QueueSteps.size();
   m_QueueSteps.push_back(digest);
   // The kept frame's area is taken as Present's: another area only keeps the threads waiting.
-  const bool mayRepeat = ShowsKeptFrame(m_Kept.area) && m_RenderTarget.Get() == m_BackBuffer.Get() &&
-                         m_QueueClearsFirst && index < m_KeptSteps.size() && m_KeptSteps[index] == digest;
-  if (!mayRepeat && !m_FewRowsDrawn) m_Queue.AllowEarlyStart();
+  const std::vector<uint64_t>* keptSteps = nullptr;
+  bool fewRowsDrawn = m_FewRowsDrawn;
+  if (m_RenderTarget.Get() == m_BackBuffer.Get()) {
+    if (ShowsKeptFrame(m_Kept.area) && m_QueueClearsFirst) keptSteps = &m_KeptSteps;
+  } else if (const KeptDrawing* kept = KeptDrawingOfTarget(); kept && !m_QueueClearedArea.Empty()) {
+    keptSteps = &kept->steps;
+    fewRowsDrawn = fewRowsDrawn || kept->fewRowsDrawn;
+  }
+  const bool mayRepeat = keptSteps && index < keptSteps->size() && (*keptSteps)[index] == digest;
+  if (!mayRepeat && !fewRowsDrawn) m_Queue.AllowEarlyStart();
 }
 
 void Device::CommandRecorded(const PixelRect& reached, uint64_t own) {
-  if (!reached.Empty()) m_QueueBands.Add(reached.top, reached.bottom, own);
+  if (reached.Empty()) return;
+  m_QueueBands.Add(reached.top, reached.bottom, own);
+  const PixelRect& cleared = m_QueueClearedArea;
+  if (reached.left < cleared.left || reached.top < cleared.top || reached.right > cleared.right ||
+      reached.bottom > cleared.bottom)
+    m_QueueClearedArea = {};
 }
 
 std::vector<std::pair<int, int>> Device::RowsToDraw(const RECT& area) const {
@@ -483,9 +539,11 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
                        int(m_Viewport.Y + m_Viewport.Height)};
   const uint32_t value = color | target.alphaOr;
-  if (m_Queue.Empty())
+  if (m_Queue.Empty()) {
     m_QueueClearsFirst = count == 0 && area.left == 0 && area.top == 0 && area.right == target.width &&
                          area.bottom == target.height;
+    m_QueueClearedArea = count == 0 ? area : PixelRect{};
+  }
   auto clear = [&](const PixelRect& rect) {
     FrameDigest own;
     own.AddValue(kClearDigestTag);
@@ -777,7 +835,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   pipeline.constants = m_VertexConstants;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &m_Primitives)) return D3DERR_INVALIDCALL;
   const DrawState state = MakeDrawState(m_Primitives.texCoordSets);
-  if (m_Queue.Empty()) m_QueueClearsFirst = false;
+  if (m_Queue.Empty()) {
+    m_QueueClearsFirst = false;
+    m_QueueClearedArea = {};
+  }
   const uint64_t own = DigestDraw(state);
   CommandQueued(own);
   CommandRecorded(m_Queue.AddDraw(state, m_Primitives.triangles), own);

@@ -125,6 +125,12 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void SetTarget(Surface* target);
   // Runs the recorded draws; their target's pixels change.
   void RunQueue();
+  // Runs the recorded draws into a render target other than the back buffer that began by clearing
+  // the area they draw in: where the target still holds what its last such drawing left, only the
+  // bands of rows drawn otherwise than then (none: the target keeps its pixels and their version).
+  void RunQueueOverKeptDrawing();
+  // The target's last drawing when the target still holds what it left and may stand for it.
+  const KeptDrawing* KeptDrawingOfTarget() const;
   // Whether the recorded draws and the back buffer are those of the frame kept at the last
   // Present over `area`, so that drawing them again would give the kept frame.
   bool RepeatsKeptFrame(const RECT& area) const;
@@ -185,6 +191,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // The states' own digests, which draws mostly repeat.
   RepeatedBlockDigest m_RenderStatesDigest, m_StageStatesDigest, m_PixelConstantsDigest;
   bool m_QueueClearsFirst = false;
+  // The area the first recorded command clears when no later one reaches beyond it; else empty.
+  PixelRect m_QueueClearedArea;
   // The digest after each recorded command, and the kept frame's likewise.
   std::vector<uint64_t> m_QueueSteps, m_KeptSteps;
   struct KeptFrame {

@@ -115,4 +115,14 @@ class RowBandDigests {
   std::vector<FrameDigest> m_Bands;
 };
 
+// What the last drawing of a render target that began by clearing the area it drew in left there:
+// the pixels' version it left, the digest after each of its commands and its bands' digests, and
+// whether it drew few rows anew.
+struct KeptDrawing {
+  uint64_t version = 0;  // versions start at 1: none kept
+  std::vector<uint64_t> steps;
+  RowBandDigests bands;
+  bool fewRowsDrawn = false;
+};
+
 }  // namespace vost::d3d8

@@ -12,6 +12,7 @@
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DrawState.h"
+#include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/PixelFormat.h"
 
 namespace vost::d3d8 {
@@ -83,6 +84,8 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
   const D3DSURFACE_DESC& Desc() const { return m_Desc; }
   bool IsRenderTarget() const { return (m_Desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
   void DeleteWithContainer();
+  // The device's record of its last drawing into this render target, under the device's lock.
+  KeptDrawing& Kept() { return m_Kept; }
 
  private:
   ~Surface() override;
@@ -96,6 +99,7 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
   bool m_Lockable;
   bool m_Tracked;
   bool m_Locked = false;
+  KeptDrawing m_Kept;
 };
 
 // The implementation behind an IDirect3DSurface8 of this layer (null for foreign objects).

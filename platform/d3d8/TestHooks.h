@@ -40,6 +40,10 @@ struct FrameShortcutCount {
   int repeated = 0;
   int differing = 0;
   int partial = 0;  // frames that drew only some rows anew, the back buffer holding the rest
+  // Drawings into render targets other than the back buffer left out whole (the target held their
+  // result already) or drawn only in some rows.
+  int keptTargets = 0;
+  int partialTargets = 0;
 };
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 

@@ -1,7 +1,8 @@
 // A frame that draws what the kept frame drew except in some rows draws only those rows: the back
-// buffer holds the rest. Scripts of frames, each changed a little from the one before, run on a
-// device with the frame shortcut (one to three raster threads) and on one that draws every frame
-// whole; their frames must be equal, bit for bit.
+// buffer holds the rest; so does a drawing into a texture's render target that begins by clearing
+// where it draws. Scripts of frames, each changed a little from the one before, run on a device
+// with the frame shortcut (one to three raster threads) and on one that draws every frame whole;
+// their frames must be equal, bit for bit.
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -17,6 +18,9 @@ using vost::d3d8::FrameShortcut;
 using vost::d3d8::FrameShortcutCounts;
 
 constexpr UINT kTargetWidth = 40, kTargetHeight = 64;  // bands of 8 rows
+// A capture texture larger than what is drawn into it, as a screen's in a power-of-two texture:
+// the drawings clear and draw its top rows only (the viewport); the rest keeps what it held.
+constexpr UINT kCaptureSide = 64, kCaptureRows = 48;
 
 // One draw of a frame.
 struct Item {
@@ -64,9 +68,46 @@ class PartialFrameTest : public DeviceFixture {
       if (texture) texture->Release();
       texture = nullptr;
     }
+    if (m_Capture) m_Capture->Release();
+    m_Capture = nullptr;
   }
 
-  void Draw(const Frame& frame) {
+  IDirect3DSurface8* CaptureSurface() {
+    if (!m_Capture) {
+      EXPECT_EQ(S_OK, m_Device->CreateTexture(kCaptureSide, kCaptureSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                              D3DPOOL_DEFAULT, &m_Capture));
+    }
+    IDirect3DSurface8* surface = nullptr;
+    EXPECT_EQ(S_OK, m_Capture->GetSurfaceLevel(0, &surface));
+    return surface;
+  }
+
+  // The frame drawn into the capture texture's viewport; then the texture's top-left corner of the
+  // back buffer's size, the rows outside the viewport with it, drawn on the back buffer and shown.
+  void ShowCaptured(const Frame& frame, const std::function<void()>& last = {}) {
+    IDirect3DSurface8 *capture = CaptureSurface(), *back = nullptr;
+    ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(capture, nullptr));
+    const D3DVIEWPORT8 viewport{0, 0, kTargetWidth, kCaptureRows, 0.0f, 1.0f};
+    ASSERT_EQ(S_OK, m_Device->SetViewport(&viewport));
+    Draw(frame, last);
+    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(back, nullptr));
+    capture->Release();
+    back->Release();
+    ASSERT_EQ(S_OK, m_Device->BeginScene());
+    ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0, 0));
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_Device->SetTexture(0, m_Capture);
+    DrawTexturedQuad(0, 0, kTargetWidth, kTargetHeight, 0xFFFFFFFFu, 0, 0, float(kTargetWidth) / kCaptureSide,
+                     float(kTargetHeight) / kCaptureSide);
+    m_Device->SetTexture(0, nullptr);
+    ASSERT_EQ(S_OK, m_Device->EndScene());
+    ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    m_Shown.push_back(ReadFront(kTargetWidth, kTargetHeight));
+  }
+
+  // `last` draws after the items.
+  void Draw(const Frame& frame, const std::function<void()>& last = {}) {
     ASSERT_EQ(S_OK, m_Device->BeginScene());
     if (frame.clearsWholeTarget) {
       ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, frame.clearColor, 0, 0));
@@ -88,6 +129,7 @@ class PartialFrameTest : public DeviceFixture {
         DrawColorQuad(item.left, item.top, item.right, item.bottom, item.color);
       }
     }
+    if (last) last();
     ASSERT_EQ(S_OK, m_Device->EndScene());
   }
 
@@ -109,33 +151,39 @@ class PartialFrameTest : public DeviceFixture {
   // shows frames (changing what it likes between them).
   struct Run {
     std::vector<std::vector<uint32_t>> frames;
-    int partial = 0;
+    vost::d3d8::FrameShortcutCount counts;
   };
   Run RunScript(FrameShortcut shortcut, UINT threads, const std::function<void(int)>& step, int frames) {
     m_Shown.clear();
     Start(shortcut, threads);
     for (int i = 0; i < frames; ++i) step(i);
-    return {m_Shown, FrameShortcutCounts(m_Device).partial};
+    return {m_Shown, FrameShortcutCounts(m_Device)};
   }
 
   // The script on the shortcut device with 1-3 threads against the device that draws every frame;
-  // the frames the shortcut device drew only in part.
-  int ExpectSameFrames(const std::function<void(int)>& step, int frames) {
+  // the shortcut device's counts with one thread.
+  vost::d3d8::FrameShortcutCount ExpectSameFramesCounting(const std::function<void(int)>& step, int frames) {
     const Run whole = RunScript(FrameShortcut::kOff, 1, step, frames);
-    EXPECT_EQ(0, whole.partial);
-    int partial = -1;
+    EXPECT_EQ(0, whole.counts.partial + whole.counts.partialTargets + whole.counts.keptTargets);
+    vost::d3d8::FrameShortcutCount counts;
     for (UINT threads = 1; threads <= 3; ++threads) {
       SCOPED_TRACE("threads " + std::to_string(threads));
       const Run shortcut = RunScript(FrameShortcut::kOn, threads, step, frames);
       EXPECT_EQ(whole.frames.size(), shortcut.frames.size());
       for (size_t i = 0; i < std::min(whole.frames.size(), shortcut.frames.size()); ++i)
         EXPECT_EQ(whole.frames[i], shortcut.frames[i]) << "frame " << i;
-      if (threads == 1) partial = shortcut.partial;
+      if (threads == 1) counts = shortcut.counts;
     }
-    return partial;
+    return counts;
+  }
+
+  // The frames the shortcut device drew only in part.
+  int ExpectSameFrames(const std::function<void(int)>& step, int frames) {
+    return ExpectSameFramesCounting(step, frames).partial;
   }
 
   IDirect3DTexture8* m_Textures[kTextures] = {};
+  IDirect3DTexture8* m_Capture = nullptr;
   std::vector<std::vector<uint32_t>> m_Shown;
 };
 
@@ -151,6 +199,16 @@ Frame MenuLikeFrame(int moved) {
                  {14, 43, 30, 50, 0x8000FF00u, -1, 1},
                  {float(20 - moved % 20), 2, float(30 - moved % 20), 6.5f, 0xFFFFFFFFu, 1, 1}};
   return frame;
+}
+
+// A menu-like frame that clears only a corner, without its background: lighter each time it is
+// drawn.
+Frame CornerOnlyFrame() {
+  Frame corner = MenuLikeFrame(3);
+  corner.clearsWholeTarget = false;
+  corner.items.erase(corner.items.begin());
+  corner.items.push_back({0, 0, 40, 64, 0x30FFFFFFu, -1, 2});
+  return corner;
 }
 
 TEST_F(PartialFrameTest, AFrameThatMovesOnePieceDrawsOnlyItsRowsAndEqualsAWholeDraw) {
@@ -218,13 +276,8 @@ TEST_F(PartialFrameTest, ChangesBehindTheFramesBackDrawItWhole) {
       {"a frame drawn but not shown", [this] { Draw(MenuLikeFrame(7)); }},
       {"a frame that clears only a corner, shown",
        [this] {
-         // Without its background: lighter each time it is drawn.
-         Frame corner = MenuLikeFrame(3);
-         corner.clearsWholeTarget = false;
-         corner.items.erase(corner.items.begin());
-         corner.items.push_back({0, 0, 40, 64, 0x30FFFFFFu, -1, 2});
-         Show(corner);
-         Show(corner);
+         Show(CornerOnlyFrame());
+         Show(CornerOnlyFrame());
        }},
       {"the part of the frame shown",
        [this] {
@@ -273,7 +326,87 @@ TEST_F(PartialFrameTest, RandomScriptsOfSmallChangesGiveTheFramesOfWholeDraws) {
       frames.push_back(next);
     }
     ExpectSameFrames([&](int i) { Show(frames[size_t(i)]); }, int(frames.size()));
+    SCOPED_TRACE("captured");
+    ExpectSameFrames([&](int i) { ShowCaptured(frames[size_t(i)]); }, int(frames.size()));
   }
+}
+
+// The capture of a scene in a texture, as a transition takes it each frame: a capture that draws
+// what the last one drew is not drawn again, one that moves a piece draws only its rows; the
+// texture's rows outside the capture keep what they held. Each change made to the texture or
+// what it draws from otherwise than by the capture draws it whole again.
+TEST_F(PartialFrameTest, ACaptureDrawsOnlyTheRowsThatChangedAndEqualsAWholeDraw) {
+  auto drawOnCaptureWithoutAClear = [this] {
+    IDirect3DSurface8 *capture = CaptureSurface(), *back = nullptr;
+    ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(capture, nullptr));
+    ASSERT_EQ(S_OK, m_Device->BeginScene());
+    m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    DrawColorQuad(5, 20, 9, 22, 0xFF00FF00u);
+    ASSERT_EQ(S_OK, m_Device->EndScene());
+    ASSERT_EQ(S_OK, m_Device->SetRenderTarget(back, nullptr));
+    capture->Release();
+    back->Release();
+  };
+  auto copyIntoCapture = [this] {
+    IDirect3DSurface8 *image = nullptr, *capture = CaptureSurface();
+    ASSERT_EQ(S_OK, m_Device->CreateImageSurface(8, 8, D3DFMT_X8R8G8B8, &image));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, image->LockRect(&locked, nullptr, 0));
+    for (UINT y = 0; y < 8; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch), 8, 0xFF3366CCu);
+    image->UnlockRect();
+    const POINT at{10, 30};
+    ASSERT_EQ(S_OK, m_Device->CopyRects(image, nullptr, 0, capture, &at));
+    capture->Release();
+    image->Release();
+  };
+  // Drawn beyond the clear, in rows the viewport leaves out: lighter each time.
+  auto drawBeyondTheClear = [this] {
+    const D3DVIEWPORT8 whole{0, 0, kCaptureSide, kCaptureSide, 0.0f, 1.0f};
+    ASSERT_EQ(S_OK, m_Device->SetViewport(&whole));
+    Blend(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+    DrawColorQuad(2, 50, 30, 60, 0x30FF8000u);
+  };
+  auto captureCornerClearsTwice = [this] {
+    ShowCaptured(CornerOnlyFrame());
+    ShowCaptured(CornerOnlyFrame());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> between;  // after frame 1, before frame 2
+    std::function<void()> last;  // drawn last in frames 2 and 3
+    // Of the captures after the first, with one thread: frame 1 draws the viewport's rows again
+    // (its first layer's blend states are those frame 0 left behind, not the defaults), in part
+    // of the texture's.
+    int kept, partial;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}, 2, 1},
+      {"a piece drawn on the capture without a clear", drawOnCaptureWithoutAClear, {}, 1, 1},
+      {"a picture copied into the capture", copyIntoCapture, {}, 1, 1},
+      {"a texel of the background's texture", [this] { WriteTexel(0, 0xFF00FF00u); }, {}, 1, 2},
+      {"captures drawn beyond their clear", {}, drawBeyondTheClear, 0, 1},
+      {"captures that clear a corner only", captureCornerClearsTwice, {}, 0, 2},
+      {"a capture that moves a piece and back", [this] { ShowCaptured(MenuLikeFrame(5)); }, {}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto step = [&](int i) {
+      if (i == 2 && c.between) c.between();
+      ShowCaptured(MenuLikeFrame(0), i >= 2 ? c.last : std::function<void()>{});
+    };
+    const vost::d3d8::FrameShortcutCount counts = ExpectSameFramesCounting(step, 4);
+    EXPECT_EQ(c.kept, counts.keptTargets);
+    EXPECT_EQ(c.partial, counts.partialTargets);
+  }
+}
+
+TEST_F(PartialFrameTest, CapturesOfAMovingSceneEqualWholeDraws) {
+  const vost::d3d8::FrameShortcutCount counts =
+      ExpectSameFramesCounting([&](int i) { ShowCaptured(MenuLikeFrame(i)); }, 6);
+  EXPECT_EQ(5, counts.partialTargets);
+  EXPECT_EQ(0, counts.keptTargets);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ struct Machine {
   DWORD maxTextureSize = 2048;
   bool squareOnly = false;
   bool windowsXP = false;
+  bool drawsEveryFrameWhole = false;  // the device's frame shortcut off
 };
 
 class GraphicsFixture : public ::testing::Test {
@@ -86,6 +87,7 @@ class GraphicsFixture : public ::testing::Test {
     profile.maxTextureSize = machine.maxTextureSize;
     profile.squareOnly = machine.squareOnly;
     profile.rasterThreads = 1;
+    if (machine.drawsEveryFrameWhole) profile.frameShortcut = vost::d3d8::FrameShortcut::kOff;
     vost::d3d8::SetProfile(&profile);
     VostSetTextureMemoryBytes(machine.textureMiB << 20);
     const VostWindowsVersion xp{5, 1, 2600, VER_PLATFORM_WIN32_NT, 3};

@@ -10,6 +10,7 @@
 #include "sdk/gamebase/task/tests/RecordingTask.h"
 #include "sdk/gamebase/task/tests/RecordingTransiter.h"
 #include "sdk/graphics3d/DrawTypes.h"
+#include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace TaskTesting {
@@ -31,6 +32,40 @@ class FillTask : public RecordingTask {
  private:
   D3DCOLOR m_Color;
   std::function<void()> m_BeforeDraw;
+};
+
+// A scene of pictures, as a menu over its background: an opaque picture with a lighter square, a
+// translucent one over it off the pixel grid (filtered between texels), and a piece that moves a
+// pixel an update or stands still.
+class PicturesTask : public RecordingTask {
+ public:
+  PicturesTask(Journal& journal, D3DCOLOR background, int width, int height, bool moves)
+      : RecordingTask(journal, "pictures"), m_Background(background), m_Width(width), m_Height(height),
+        m_Moves(moves) {}
+  void Initialize() override {
+    m_Back.Create(m_Width, m_Height, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    m_Back.Fill(m_Background);
+    m_Back.FillRect(0xFFF0E070, RECT{8, 8, 30, 24});
+    m_Over.Create(24, 18, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    m_Over.Fill(0x8040C0F0);
+    m_Over.FillRect(0xE0F02060, RECT{4, 4, 12, 10});
+  }
+  void Update() override { m_Updates += m_Moves ? 1 : 0; }
+  void Draw() override {
+    G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
+    m_Back.Draw(0.0f, 0.0f, 0xFFFFFFFF);
+    device->SetTextureFilter(0, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
+    m_Over.Draw(10.5f, 6.25f, 0xC0FFFFFF);
+    device->SetTextureFilter(0, D3DTEXF_POINT, D3DTEXF_POINT);
+    m_Over.Draw(float(m_Updates % 30), 30.0f, 0xFFFFFFFF);
+  }
+
+ private:
+  D3DCOLOR m_Background;
+  int m_Width, m_Height;
+  bool m_Moves;
+  int m_Updates = 0;
+  G3D::CTextureMulti m_Back, m_Over;
 };
 
 class LayerDrawTest : public Graphics3DTesting::GraphicsFixture {
@@ -155,6 +190,47 @@ TEST_F(LayerDrawTest, TransitionFramesShowWhatTheyShowedWithTheScreenClearedFirs
       each->SetTransiter(nullptr);
     }
   }
+}
+
+// Scenes of filtered and translucent pictures, the old one standing still and the new one moving,
+// through every kind of transition: the device draws a capture only in the rows that changed since
+// the last (one standing still not at all); every frame is the one of a device that draws every
+// capture and frame whole, bit for bit.
+TEST_F(LayerDrawTest, TransitionFramesEqualThoseOfADeviceThatDrawsEveryCaptureWhole) {
+  // These draw from generators seeded by the clock: two runs' frames differ.
+  const std::set<int> drawsAtRandom = {G3D::Trans_Bit3, G3D::Trans_ZyamiZyami1, G3D::Trans_ZyamiZyami2};
+  auto run = [&](bool whole) {
+    control.reset();
+    m_Frame.reset();
+    CloseWindow();
+    Graphics3DTesting::Machine machine;
+    machine.drawsEveryFrameWhole = whole;
+    StartFrame(machine);
+    EXPECT_TRUE(m_Frame->BeginScene());
+    control = std::make_unique<CTaskControlWithTrans>();
+    control->SetTransFactory(&factory);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int kind = -1; kind <= 56; ++kind) {
+      if (drawsAtRandom.contains(kind)) continue;
+      control->Clear();
+      control->AddTask(new PicturesTask(journal, 0xFF183880, kClientWidth, kClientHeight, false), 1, true);
+      control->KillTaskAtTransById(1);
+      control->AddNextTask(new PicturesTask(journal, 0xFFB03020, kClientWidth, kClientHeight, true), 2, true);
+      EXPECT_TRUE(control->StartTrans(kind, 8)) << kind;
+      for (; control->IsTrans(); control->Update()) {
+        control->Draw();
+        frames.push_back(ReadTarget());
+      }
+    }
+    return frames;
+  };
+  const std::vector<std::vector<uint32_t>> whole = run(true);
+  const std::vector<std::vector<uint32_t>> shortcut = run(false);
+  ASSERT_EQ(whole.size(), shortcut.size());
+  for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(whole[i], shortcut[i]) << "frame " << i;
+  const vost::d3d8::FrameShortcutCount counts = vost::d3d8::FrameShortcutCounts(Raw());
+  EXPECT_LT(0, counts.keptTargets);
+  EXPECT_LT(0, counts.partialTargets);
 }
 
 // A fade captures the old picture into a texture and draws the new one on the screen: the
