@@ -75,6 +75,13 @@ std::unique_ptr<Layer> Make(Scene& scene) {
   return layer;
 }
 
+// A particle layer whose random source starts from a fixed seed rather than the clock: every run
+// draws the same particles, so that two builds can be compared frame for frame.
+template <class Layer>
+struct Seeded : Layer {
+  Seeded() { this->m_Random.Seed(20261214u); }
+};
+
 void RunFrames(benchmark::State& state, Scene& scene, ITalkCgImageTaskBase& layer) {
   process_cpu::FrameCounter cpu(state);
   for (auto _ : state) {
@@ -104,7 +111,7 @@ void BM_ScrollX(benchmark::State& state) {
 
 void BM_Sand(benchmark::State& state) {
   Scene& scene = TheScene();
-  auto layer = Make<CTalkCgImageSand>(scene);
+  auto layer = Make<Seeded<CTalkCgImageSand>>(scene);
   layer->Create(160, 4, 1000);
   RunFrames(state, scene, *layer);
   state.counters["particles"] = double(layer->GetParticles().size());
@@ -112,7 +119,7 @@ void BM_Sand(benchmark::State& state) {
 
 void BM_Rain(benchmark::State& state) {
   Scene& scene = TheScene();
-  auto layer = Make<CTalkCgImageRain>(scene);
+  auto layer = Make<Seeded<CTalkCgImageRain>>(scene);
   layer->Create(400, 8, 1000);
   RunFrames(state, scene, *layer);
   state.counters["particles"] = double(layer->GetParticles().size());
@@ -120,7 +127,7 @@ void BM_Rain(benchmark::State& state) {
 
 void BM_RainEx(benchmark::State& state) {
   Scene& scene = TheScene();
-  auto layer = Make<CTalkCgImageRainEx>(scene);
+  auto layer = Make<Seeded<CTalkCgImageRainEx>>(scene);
   layer->Create(300, 1000, 640, 360);
   RunFrames(state, scene, *layer);
   state.counters["particles"] = double(layer->GetParticles().size());

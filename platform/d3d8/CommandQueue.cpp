@@ -58,7 +58,7 @@ CommandQueue::Command& CommandQueue::CommandStore::Make(size_t index) {
   const int block = std::bit_width(index / kFirstBlock + 1) - 1;
   if (!m_Blocks[block]) m_Blocks[block] = std::make_unique<Command[]>(kFirstBlock << block);
   Command& command = At(index);
-  command = Command{};
+  static_cast<CommandPlace&>(command) = CommandPlace{};
   return command;
 }
 

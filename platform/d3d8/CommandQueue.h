@@ -69,8 +69,9 @@ class CommandQueue {
   void RunParts(int parts, const std::function<void(int)>& work);
 
  private:
-  struct Command {
-    DrawState draw;
+  // What a command is beside its draw state, which a draw writes whole and a clear never reads: a
+  // command made anew starts from these alone (the state is a kilobyte, most of a small draw's).
+  struct CommandPlace {
     const ScreenVertex* vertices = nullptr;  // in m_Vertices
     size_t vertexCount = 0;
     int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
@@ -82,6 +83,9 @@ class CommandQueue {
     uint32_t clearColor = 0;
     bool isClear = false;
   };
+  struct Command : CommandPlace {
+    DrawState draw;
+  };
 
   // Commands in blocks that stay where they are while more are recorded (block k holds
   // kFirstBlock << k of them), so that bands read the published ones as the recording thread
@@ -89,7 +93,8 @@ class CommandQueue {
   class CommandStore {
    public:
     Command& At(size_t index) const;
-    // A fresh command at `index`, its block made when missing.
+    // A fresh command at `index` (its draw state as an earlier command left it), its block made
+    // when missing.
     Command& Make(size_t index);
 
    private:

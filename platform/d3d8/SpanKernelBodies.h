@@ -220,6 +220,10 @@ inline typename Ops::Vector BilinearOfPairs(const CornerPairs<Ops>& c, typename 
                                             typename Ops::Vector ty) {
   using V = typename Ops::Vector;
   const V zero = Ops::Zero(), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
+  // Clear texels (0: the edge of a soft sprite, much of a magnified one's quad) weigh to 0, as
+  // the sums below give them: nothing to weigh.
+  const V all = Ops::Or(Ops::Or(c.upperLow, c.upperHigh), Ops::Or(c.lowerLow, c.lowerHigh));
+  if (Ops::AllSet(Ops::CmpEq32(all, zero))) return zero;
   const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
   const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
   const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));

@@ -62,20 +62,6 @@ namespace {
 
 int64_t FloorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
 
-// Narrows the inclusive columns `from` .. `to` by one edge, whose `term` is floor(k / |a|) (k the
-// edge's value at the row's start), or k itself when a is 0.
-void Narrow(int64_t a, int64_t term, int64_t* from, int64_t* to) {
-  if (a > 0) *from = std::max(*from, -term);
-  else if (a < 0) *to = std::min(*to, term);
-  else if (term < 0) *to = *from - 1;
-}
-
-// Pixels [*left, *right) from the inclusive columns `from` .. `to`.
-void SpanFromBounds(int64_t from, int64_t to, int* left, int* right) {
-  *left = int(std::max<int64_t>(from, INT32_MIN));
-  *right = int(std::min<int64_t>(to, INT32_MAX - 1) + 1);
-}
-
 }  // namespace
 
 void TriangleSetup::RowSpan(int py, int* left, int* right) const {
@@ -83,7 +69,7 @@ void TriangleSetup::RowSpan(int py, int* left, int* right) const {
   for (const Edge& e : edges) {
     const int64_t k = e.b * (int64_t(py) << kSubPixelBits) + e.c;
     const int64_t a = e.a << kSubPixelBits;
-    Narrow(a, a == 0 ? k : FloorDiv(k, a > 0 ? a : -a), &from, &to);
+    NarrowByEdge(a, a == 0 ? k : FloorDiv(k, a > 0 ? a : -a), &from, &to);
   }
   SpanFromBounds(from, to, left, right);
 }
@@ -100,6 +86,7 @@ RowSpanWalker::RowSpanWalker(const TriangleSetup& setup, int firstRow) {
     if (step.sign == 0) {
       step.quotient = k;
       step.remainder = 0;
+      step.divisor = INT64_MAX;
       step.stepQuotient = perRow;
       step.stepRemainder = 0;
       continue;
@@ -109,20 +96,6 @@ RowSpanWalker::RowSpanWalker(const TriangleSetup& setup, int firstRow) {
     step.stepQuotient = FloorDiv(perRow, step.divisor);
     step.stepRemainder = perRow - step.stepQuotient * step.divisor;
   }
-}
-
-void RowSpanWalker::Next(int* left, int* right) {
-  int64_t from = INT32_MIN, to = INT32_MAX;  // inclusive, bounded in RowSpan's order
-  for (EdgeStep& e : m_Edges) {
-    Narrow(e.sign, e.quotient, &from, &to);
-    e.quotient += e.stepQuotient;
-    e.remainder += e.stepRemainder;
-    if (e.sign != 0 && e.remainder >= e.divisor) {
-      e.remainder -= e.divisor;
-      ++e.quotient;
-    }
-  }
-  SpanFromBounds(from, to, left, right);
 }
 
 bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, DWORD cullMode,

@@ -3,6 +3,8 @@
 // attribute planes for perspective-correct interpolation.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "platform/d3d8/DrawState.h"
@@ -61,18 +63,45 @@ struct TriangleSetup {
   void RowSpan(int py, int* left, int* right) const;
 };
 
+// Narrows the inclusive columns `from` .. `to` of a row by one edge, whose `term` is floor(k / |a|)
+// (k the edge's value at the row's start), or k itself when a is 0; `a` counts by its sign.
+inline void NarrowByEdge(int64_t a, int64_t term, int64_t* from, int64_t* to) {
+  if (a > 0) *from = std::max(*from, -term);
+  else if (a < 0) *to = std::min(*to, term);
+  else if (term < 0) *to = *from - 1;
+}
+
+// Pixels [*left, *right) from the inclusive columns `from` .. `to`.
+inline void SpanFromBounds(int64_t from, int64_t to, int* left, int* right) {
+  *left = int(std::max<int64_t>(from, INT32_MIN));
+  *right = int(std::min<int64_t>(to, INT32_MAX - 1) + 1);
+}
+
 // RowSpan of one row after another, from a first row down: each edge's bound is stepped from row to
 // row as a whole quotient and its remainder, exact integer steps that give RowSpan's columns
 // without its divisions.
 class RowSpanWalker {
  public:
   RowSpanWalker(const TriangleSetup& setup, int firstRow);
-  // The current row's pixels, as RowSpan gives them; then on to the next row.
-  void Next(int* left, int* right);
+  // The current row's pixels, as RowSpan gives them; then on to the next row. Inline and without a
+  // data-dependent branch: thin streaks call it for every row of a pixel or two.
+  void Next(int* left, int* right) {
+    int64_t from = INT32_MIN, to = INT32_MAX;  // inclusive, bounded in RowSpan's order
+    for (EdgeStep& e : m_Edges) {
+      NarrowByEdge(e.sign, e.quotient, &from, &to);
+      e.quotient += e.stepQuotient;
+      e.remainder += e.stepRemainder;
+      const int64_t carry = -int64_t(e.remainder >= e.divisor);  // all ones or zero
+      e.quotient -= carry;
+      e.remainder -= carry & e.divisor;
+    }
+    SpanFromBounds(from, to, left, right);
+  }
 
  private:
   // An edge's term of row y: floor(k / divisor) and k mod divisor (0 <= remainder < divisor), with
-  // k = b * (y << kSubPixelBits) + c; for a horizontal edge (divisor 0), k itself in `quotient`.
+  // k = b * (y << kSubPixelBits) + c; for a horizontal edge, k itself in `quotient`, its remainder
+  // 0 and its divisor the largest value, so that it never carries.
   struct EdgeStep {
     int sign;  // of the edge's a: > 0 bounds the left end, < 0 the right end
     int64_t quotient, remainder, divisor;

@@ -218,7 +218,9 @@ bool ProcessPrimitives(const VertexPipeline& pipeline, D3DPRIMITIVETYPE type, UI
   const bool pretransformed = !useShader && !pipeline.shader && (pipeline.fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
   out->texCoordSets = useShader ? kMaxTexCoords : std::min(FvfTexCoordSets(pipeline.fvf), kMaxTexCoords);
   out->triangles.clear();
-  const D3DMATRIX worldViewProjection = Multiply(Multiply(pipeline.world, pipeline.view), pipeline.projection);
+  // Pre-transformed vertices (every 2D draw) are on the screen already.
+  const D3DMATRIX worldViewProjection =
+      pretransformed ? D3DMATRIX{} : Multiply(Multiply(pipeline.world, pipeline.view), pipeline.projection);
   std::vector<ClipVertex>& vertices = out->vertices;
   vertices.resize(size_t(needed));
   for (size_t i = 0; i < vertices.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -739,10 +740,14 @@ TEST_P(FastPathAgainstReference, OpaqueCoversSetTheirPixelsWhateverTheTargetHeld
 // those that leave the target as it was where earlier ones made it opaque, and its picture is that
 // of every command drawn in order: random clears, opaque, translucent and clear pictures (some as
 // four tiles meeting at a random point, as large pictures are drawn) and fills over a 256 x 192
-// target with and without alpha, on one to three threads.
+// target with and without alpha, on one to three threads. The queues are kept from round to round,
+// as a device keeps its own from frame to frame: a command takes the place of an earlier one of
+// another kind.
 TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommandInOrder) {
   constexpr int kWidth = 256, kHeight = 192, kSide = 64;
   const PixelRect whole{0, 0, kWidth, kHeight};
+  std::unique_ptr<CommandQueue> queues[3];
+  for (unsigned i = 0; i < 3; ++i) queues[i] = std::make_unique<CommandQueue>(1 + i);
   size_t leftOut = 0;
   for (int round = 0; round < 40; ++round) {
     std::vector<uint32_t> queued(size_t(kWidth) * kHeight), reference(queued.size());
@@ -762,7 +767,7 @@ TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommand
     const TexelView textures[] = {{texels[0].data(), kSide, kSide, kSide, 0, kSide, kSide},
                                   {texels[1].data(), kSide, kSide, kSide, 0xFF000000u},
                                   {texels[2].data(), kSide, kSide, kSide, 0}};
-    CommandQueue queue(1 + Next() % 3);
+    CommandQueue& queue = *queues[Next() % 3];
     auto draw = [&](const DrawState& state, const std::vector<ScreenVertex>& quad) {
       queue.AddDraw(state, quad);
       auto referenceState = std::make_shared<DrawState>(state);

@@ -27,10 +27,17 @@ class SpanKernelAgainstReference : public ::testing::TestWithParam<bool> {
   const SpanKernels& Kernels() const { return SpanKernelsFor(GetParam()); }
   uint32_t Next() { return uint32_t(m_Random()); }
 
-  // A stage over `texels` filled anew at random; every third round's texels count as opaque.
+  // A stage over `texels` filled anew at random; every third round's texels count as opaque. Every
+  // fourth round is a sheet of soft sprites instead: clear texels (0) around sparse grains, and
+  // between them clear texels that still carry a colour (their alpha alone is 0).
   StageState RandomStage(std::vector<uint32_t>& texels, int width, int height, int pitch, DWORD filter, DWORD address,
                          int round) {
-    for (uint32_t& t : texels) t = Next();
+    const bool sprites = round % 4 == 1;
+    for (size_t i = 0; i < texels.size(); ++i) {
+      const size_t x = i % size_t(pitch), y = i / size_t(pitch);
+      const bool grain = x % 6 == 0 && y % 4 == 0, tinted = x % 6 == 3 && y % 4 == 2;
+      texels[i] = !sprites || grain ? Next() : tinted ? Next() & 0x00FFFFFFu : 0;
+    }
     StageState stage;
     stage.magFilter = stage.minFilter = filter;
     stage.addressU = stage.addressV = address;
@@ -73,6 +80,7 @@ TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
                {"magnified 4 to 20 times", 64, 13},
                {"magnified 20 times, turned a little", 13, 3}};
   std::vector<uint32_t> texels(size_t(kPitch) * kHeight);
+  int clearSteps = 0;
   for (const auto& c : cases) {
     int done = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -97,9 +105,13 @@ TEST_P(SpanKernelAgainstReference, BilinearSamplesMatchTheSampler) {
         ASSERT_EQ(SampleAt(stage, tx, ty), out[size_t(i)]) << c.name << ", round " << round << " pixel " << i;
       }
       done += made;
+      const int pixels = Kernels().pixelsPerStep;
+      for (int i = 0; i + pixels <= made; i += pixels)
+        clearSteps += std::all_of(&out[size_t(i)], &out[size_t(i + pixels)], [](uint32_t t) { return t == 0; });
     }
     EXPECT_GT(done, 4000) << c.name;  // the loops really ran
   }
+  EXPECT_GT(clearSteps, 200);  // whole steps over clear texels, the kernels' shortcut, were met
 }
 
 // The listed samplers of the shader path, point and bilinear, stop at the first step with a texel
