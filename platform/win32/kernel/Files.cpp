@@ -217,10 +217,21 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
   std::shared_ptr<FileObject> object = FileOf(file);
   if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
   if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  off_t base = method == FILE_BEGIN ? 0 : lseek(object->Fd(), 0, kWhence[method]);
-  if (base < 0) return Fail(ErrorOfErrno(errno), FALSE);
-  if (distance.QuadPart < 0 && -distance.QuadPart > base) return Fail(ERROR_NEGATIVE_SEEK, FALSE);
-  off_t position = lseek(object->Fd(), base + distance.QuadPart, SEEK_SET);
+  // A move forwards (a tell among them) cannot end before the start: one call. A move backwards
+  // is checked against its base first, found without moving: a refused move leaves the pointer
+  // where it was.
+  off_t position;
+  if (distance.QuadPart >= 0) {
+    position = lseek(object->Fd(), distance.QuadPart, kWhence[method]);
+  } else {
+    off_t base = 0;
+    struct stat info;
+    if (method == FILE_CURRENT) base = lseek(object->Fd(), 0, SEEK_CUR);
+    else if (method == FILE_END) base = fstat(object->Fd(), &info) == 0 ? info.st_size : -1;
+    if (base < 0) return Fail(ErrorOfErrno(errno), FALSE);
+    if (-distance.QuadPart > base) return Fail(ERROR_NEGATIVE_SEEK, FALSE);
+    position = lseek(object->Fd(), base + distance.QuadPart, SEEK_SET);
+  }
   if (position < 0) return Fail(ErrorOfErrno(errno), FALSE);
   if (newPosition) newPosition->QuadPart = position;
   return TRUE;

@@ -239,6 +239,19 @@ bool ResolveInSpelledFolder(const std::string& plain, ResolvedPath& result) {
   return true;
 }
 
+// How many leading names exist as spelled, looked for from the deepest folder upwards (the whole
+// path is known not to): a miss under a missing folder looks at the folders up to one that is
+// there, not at every folder from the root. `path` is that many names' path, `status` its lstat.
+size_t SpelledFolders(const std::vector<std::string>& names, std::string& path, struct stat& status) {
+  for (size_t count = names.empty() ? 0 : names.size() - 1; count > 0; --count) {
+    path.assign(1, '/');
+    for (size_t i = 0; i < count; ++i) path = ChildPath(path, names[i]);
+    if (lstat(path.c_str(), &status) == 0) return count;
+  }
+  path.assign(1, '/');
+  return 0;
+}
+
 }  // namespace
 
 ResolvedPath ResolvePath(const char* path) {
@@ -263,16 +276,21 @@ ResolvedPath ResolvePath(const char* path) {
   // the last name is not (a path relative to the drive's current folder, one with Shift-JIS names).
   if (lstat(whole.c_str(), &result.status) == 0) return result.linux = whole, result.statusKnown = true, result;
   if (plain.empty() && ResolveInSpelledFolder(whole, result)) return result;
-  result.linux.assign(1, '/');
-  for (size_t i = 0; i < components.size(); ++i) {
+  // Below the folders that are there as spelled, each name is looked up as spelled (the first is
+  // known not to be), then in its folder's listing.
+  struct stat spelledStatus;
+  const size_t spelled = SpelledFolders(names, result.linux, spelledStatus);
+  for (size_t i = spelled; i < components.size(); ++i) {
     const std::string& name = names[i];
     const std::string exact = ChildPath(result.linux, name);
-    if (lstat(exact.c_str(), &result.status) == 0) {
+    if (i > spelled && lstat(exact.c_str(), &result.status) == 0) {
       result.linux = exact;
       result.statusKnown = i + 1 == components.size();
       continue;
     }
-    std::string onDisk = Listings().Find(result.linux, name);
+    // A folder, not a link to one: its own status is the listing's.
+    const bool folderKnown = i == spelled && spelled > 0 && S_ISDIR(spelledStatus.st_mode);
+    std::string onDisk = Listings().Find(result.linux, name, folderKnown ? &spelledStatus : nullptr);
     if (!onDisk.empty()) {
       result.linux = ChildPath(result.linux, onDisk);
       continue;

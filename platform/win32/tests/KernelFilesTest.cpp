@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +50,43 @@ TEST_F(KernelFiles, WriteReadSeekAndSize) {
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// Every way of moving the pointer, from the middle of an 11-byte file: where it lands, or the
+// error with the pointer left where it was.
+TEST_F(KernelFiles, FilePointerMovesFromEachOriginAndRefusesToGoBeforeTheStart) {
+  HANDLE file = CreateFileA(Win("seek.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(file, "hello world", 11, &done, nullptr));
+  struct Case {
+    LONG distance;
+    DWORD method;
+    DWORD position;  // INVALID_SET_FILE_POINTER: refused
+  } cases[] = {
+      {0, FILE_CURRENT, 4},  {3, FILE_CURRENT, 7},   {-4, FILE_CURRENT, 0}, {-5, FILE_CURRENT, INVALID_SET_FILE_POINTER},
+      {0, FILE_BEGIN, 0},    {9, FILE_BEGIN, 9},     {-1, FILE_BEGIN, INVALID_SET_FILE_POINTER},
+      {0, FILE_END, 11},     {5, FILE_END, 16},      {-11, FILE_END, 0},    {-12, FILE_END, INVALID_SET_FILE_POINTER},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+    EXPECT_EQ(SetFilePointer(file, c.distance, nullptr, c.method), c.position) << c.distance << " " << c.method;
+    if (c.position == INVALID_SET_FILE_POINTER) {
+      EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK) << c.distance << " " << c.method;
+      EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4u) << c.distance << " " << c.method;
+    } else {
+      EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    }
+  }
+  // Past 4 GiB through the high part, and back by a negative 64-bit distance.
+  LONG high = 1;
+  EXPECT_EQ(SetFilePointer(file, 2, &high, FILE_CURRENT), 6u);
+  EXPECT_EQ(high, 1);
+  LARGE_INTEGER back, now;
+  back.QuadPart = -(LONGLONG(1) << 32);
+  ASSERT_TRUE(SetFilePointerEx(file, back, &now, FILE_CURRENT));
+  EXPECT_EQ(now.QuadPart, 6);
+  CloseHandle(file);
 }
 
 TEST_F(KernelFiles, DispositionsAndTheirErrors) {
@@ -98,8 +136,25 @@ TEST_F(KernelFiles, ComponentsMatchWithoutCaseAndBothSeparators) {
   EXPECT_NE(GetFileAttributesA(Win("data\\sub\\LATER.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesA(Win("data\\sub\\missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(GetFileAttributesA(Win("data\\nope\\missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  // Misses under folders that are not there, whatever case the folders above them are in.
+  const std::pair<const char*, DWORD> misses[] = {
+      {"data\\nope\\missing.txt", ERROR_PATH_NOT_FOUND},    {"Data\\Sub\\nope\\missing.txt", ERROR_PATH_NOT_FOUND},
+      {"DATA\\SUB\\nope\\x\\y.txt", ERROR_PATH_NOT_FOUND}, {"nope\\data\\sub\\init.ini", ERROR_PATH_NOT_FOUND},
+      {"Data\\Sub\\nope.txt", ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& [name, error] : misses) {
+    EXPECT_EQ(GetFileAttributesA(Win(name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_EQ(GetLastError(), error) << name;
+  }
+  // A folder spelled as on disk above one that is not, and the other way round.
+  mkdir((m_Linux + "/Data/Sub/Deep").c_str(), 0755);
+  Touch("Data/Sub/Deep/File.txt", "abcd");
+  for (const char* name : {"Data\\Sub\\DEEP\\file.TXT", "data\\sub\\Deep\\File.txt", "DATA\\Sub\\deep\\FILE.txt"}) {
+    HANDLE file = CreateFileA(Win(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+    EXPECT_EQ(GetFileSize(file, nullptr), 4u) << name;
+    CloseHandle(file);
+  }
   EXPECT_EQ(GetFileAttributesA(Win("DATA").c_str()), FILE_ATTRIBUTE_DIRECTORY);
   // The folders as spelled on disk and only the last name in another case; a name written after
   // the listing, and one removed since, are seen as they are now.
