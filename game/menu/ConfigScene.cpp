@@ -224,10 +224,12 @@ void CConfigScene::_Build(bool firstTime) {
   CreateMenuScrollStrip(m_ScrollStrip, s);
 }
 
+ScenePictureFiles CConfigScene::LargePictures() {
+  return {kMenuBackgroundPicture, kMenuFramePicture, "obj\\h000_000.bmp"};
+}
+
 void CConfigScene::_LoadImages() {
-  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
-  LoadScenePicture(m_Overlay, "obj\\d000_002.bmp");
-  LoadScenePicture(m_Frame, "obj\\h000_000.bmp");
+  LoadScenePictures({&m_Background, &m_Overlay, &m_Frame}, LargePictures());
   if (_Config(CONFIG_ASPECT_CLASS) == 1) LoadScenePicture(m_Band, "obj\\n000_000.bmp");
   const char* panels[4] = {"obj\\h001_000.bmp", "obj\\h003_000.bmp", "obj\\h004_000.bmp", "obj\\h005_000.bmp"};
   for (int i = 0; i < 4; ++i) LoadScenePicture(m_Panels[i], panels[i]);

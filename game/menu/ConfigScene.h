@@ -57,6 +57,8 @@ class CConfigScene : public IGameTask,
   static constexpr int kCaptions = 21;
 
   CConfigScene() = default;
+  // The menus' background and frame, the settings' own frame.
+  static ScenePictureFiles LargePictures();
   ~CConfigScene() override;
   CConfigScene(const CConfigScene&) = delete;
   CConfigScene& operator=(const CConfigScene&) = delete;

@@ -41,6 +41,8 @@ class CDataScene : public IGameTask {
   static constexpr int kDisabledAlpha = 80;
 
   explicit CDataScene(bool load) : m_IsLoad(load) {}
+  // The title, the frame and the panel of the load (or save) screen.
+  static ScenePictureFiles LargePictures(bool load);
   ~CDataScene() override;
   CDataScene(const CDataScene&) = delete;
   CDataScene& operator=(const CDataScene&) = delete;

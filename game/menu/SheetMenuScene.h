@@ -12,6 +12,9 @@ class CSheetMenuScene : public Velmora::IGameTask {
   void Resume() override {}
   void Finalize() override {}
 
+  // The menus' background and frame and the scene's header.
+  static ScenePictureFiles LargePictures(const char* header);
+
   // The category (room) checked and its first sub-page shown.
   void _ChangePage(int category);
   // The sub-page's buttons and slots from the scene's list.

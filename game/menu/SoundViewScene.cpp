@@ -75,11 +75,13 @@ void CSoundViewScene::Initialize() {
   m_RestorePending = true;
 }
 
+ScenePictureFiles CSoundViewScene::LargePictures() {
+  return {kMenuBackgroundPicture, kMenuFramePicture, "obj\\g000_000.bmp"};
+}
+
 void CSoundViewScene::_LoadPictures() {
-  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
-  LoadScenePicture(m_Header, "obj\\g000_000.bmp");
+  LoadScenePictures({&m_Background, &m_Frame, &m_Header}, LargePictures());
   if (_Is43()) LoadScenePicture(m_Bottom43, "obj\\n000_000.bmp");
-  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
   const char* speakers[2] = {"obj\\g005_001.bmp", "obj\\g005_002.bmp"};
   for (int i = 0; i < 2; ++i) {
     LoadScenePicture(m_SpeakerPictures[i], speakers[i]);

@@ -33,6 +33,8 @@ class CSoundViewScene : public Velmora::IGameTask {
 
   // The generator every music room shuffles with, seeded from the clock on first use.
   static VostGameSDK4th::Base::Math::CRandom& SharedRandom();
+  // The menus' background and frame, the music room's header.
+  static ScenePictureFiles LargePictures();
 
   void _Play();
   void _Pause();

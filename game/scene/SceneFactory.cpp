@@ -21,6 +21,18 @@ VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   return scene;
 }
 
+std::vector<std::string> CSceneFactory::GetScenePictures(int32_t kind) {
+  switch (kind) {
+    case SCENE_DATA_LOAD: return CDataScene::LargePictures(true);
+    case SCENE_DATA_SAVE: return CDataScene::LargePictures(false);
+    case SCENE_CG_GALLERY: return CSheetMenuScene::LargePictures(CCgViewScene::kHeaderPicture);
+    case SCENE_PLAY_VIEW_LIST: return CSheetMenuScene::LargePictures(CPlayViewScene::kHeaderPicture);
+    case SCENE_SOUND_ROOM: return CSoundViewScene::LargePictures();
+    case SCENE_SETTINGS: return CConfigScene::LargePictures();
+    default: return {};
+  }
+}
+
 IGameTask* CSceneFactory::_CreateScene(int32_t kind) {
   switch (kind) {
     case SCENE_BEGIN: return new CBeginScene;
