@@ -41,8 +41,9 @@ class CDataScene : public IGameTask {
   static constexpr int kDisabledAlpha = 80;
 
   explicit CDataScene(bool load) : m_IsLoad(load) {}
-  // The title, the frame and the panel of the load (or save) screen.
-  static ScenePictureFiles LargePictures(bool load);
+  // The pictures of the load (or save) screen: title, frame, panel, marks, pages, slots,
+  // comments and digits.
+  static ScenePictureFiles ScenePictures(bool load);
   ~CDataScene() override;
   CDataScene(const CDataScene&) = delete;
   CDataScene& operator=(const CDataScene&) = delete;

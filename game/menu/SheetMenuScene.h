@@ -12,8 +12,8 @@ class CSheetMenuScene : public Velmora::IGameTask {
   void Resume() override {}
   void Finalize() override {}
 
-  // The menus' background and frame and the scene's header.
-  static ScenePictureFiles LargePictures(const char* header);
+  // The menus' background and frame, the scene's header and the one below it.
+  static ScenePictureFiles ScenePictures(const char* header);
 
   // The category (room) checked and its first sub-page shown.
   void _ChangePage(int category);

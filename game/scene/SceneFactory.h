@@ -53,10 +53,11 @@ class CSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
   // Null for kinds without a scene (2, 3 and above 27).
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
   void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
-  // The menu scenes' large pictures; none for the others.
+  // The menu scenes' pictures with their menu bar's; none for the others.
   std::vector<std::string> GetScenePictures(int32_t kind) override;
 
  private:
+  static std::vector<std::string> _MenuScenePictures(int32_t kind);
   static IGameTask* _CreateScene(int32_t kind);
 };
 
