@@ -73,8 +73,8 @@ void CPicturePrefetch::Add(const std::vector<std::string>& fileNames) {
   m_Wake.notify_one();
   if (m_Worker) return;
   m_Worker = std::make_unique<Worker>(this);
-  // Below the frame thread: the scene on the screen keeps its frames while the worker reads.
-  if (!m_Worker->Start(THREAD_PRIORITY_BELOW_NORMAL)) m_Worker.reset();
+  // At the frame thread's priority: the change that waits for the reads is what the player sees.
+  if (!m_Worker->Start(0)) m_Worker.reset();
   if (m_Worker) return;
   // Without a worker nothing is read ahead: the loads read their files.
   std::lock_guard<std::mutex> lock(m_Lock);

@@ -108,6 +108,8 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
   prefetch.Add(names);
   prefetch.Add({names[1], names[0]});  // queued or read already: not read again
   ASSERT_TRUE(WaitDone(prefetch));
+  prefetch.Add({names[1], names[0]});
+  EXPECT_TRUE(prefetch.IsDone());
   // The files change on disk: a load that took the picture read ahead still shows the old one.
   folder.Write("wide.bmp", Picture(300, 20, 50));
   folder.Write("square.bmp", Picture(64, 64, 60));
@@ -152,19 +154,21 @@ TEST_F(PicturePrefetchTest, DroppedPicturesAndSharedFilesAreReadByTheirLoads) {
   EXPECT_EQ(2, Reads(file));
 }
 
-// A reader that blocks until the test opens its gate, then reads the file.
+// A reader that reads the file, then blocks until the test opens its gate, and a moment more.
 class GatedReader {
  public:
   CPicturePrefetch::Picture Read(const std::string& file) {
     if (over) misuse = true;
     inside = true;
+    CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(file);
     {
       std::unique_lock<std::mutex> lock(m_Lock);
       ++entered;
       m_Changed.notify_all();
       m_Changed.wait(lock, [this] { return m_Open; });
+      // A worker left running past its prefetch would see `over` here, still inside.
+      m_Changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return over.load(); });
     }
-    CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(file);
     inside = false;
     return picture;
   }

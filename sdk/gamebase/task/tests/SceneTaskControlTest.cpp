@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -304,6 +306,7 @@ class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
 };
 
 TEST_F(ScenePictureTest, AChangeWaitsForItsPicturesWhileTheSceneRunsAndALaterOneJoinsIt) {
+  VostDriveClock(1000);  // the wait never reaches its bound: only the reads end it
   scenes.PushScene(7);
   scenes.SetTrans(1, 0);
   EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1));
@@ -330,15 +333,32 @@ TEST_F(ScenePictureTest, TheChangeGoesOnAtTheBoundWhileTheReaderHangs) {
   scenes.SetTrans(1, 0);
   reads.WaitRead(1);
   Frame();
-  VostAdvanceClock(CSceneTaskControl::kPictureWaitMilliseconds - 1);
+  VostAdvanceClock(300);
+  scenes.PushScene(8);  // waits with the first: the bound still counts from it
+  VostAdvanceClock(CSceneTaskControl::kPictureWaitMilliseconds - 301);
   Frame();
   EXPECT_EQ((std::vector<int32_t>{2}), factory.created);
   EXPECT_TRUE(scenes.IsBusy());
   VostAdvanceClock(1);
   Frame();
-  EXPECT_EQ((std::vector<int32_t>{2, 7}), factory.created);
+  EXPECT_EQ((std::vector<int32_t>{2, 7, 8}), factory.created);
   Settle();
-  EXPECT_EQ(7, scenes.GetCurrentKind());
+  EXPECT_EQ(8, scenes.GetCurrentKind());
+}
+
+TEST_F(ScenePictureTest, EveryChangeThatMakesAKindWaitsForItsPictures) {
+  const int32_t list[] = {3, 7};
+  const std::function<void()> changes[] = {[this] { scenes.JumpScene(7); }, [this] { scenes.CallScene(7); },
+                                           [this] { scenes.PushScene(7); },
+                                           [this, &list] { scenes.CallSceneList(2, list); }};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    EXPECT_TRUE(scenes.IsBusy()) << i;
+    scenes.ClearCommand();
+  }
+  EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1));
+  scenes.PopScene();
+  EXPECT_FALSE(scenes.IsBusy());
 }
 
 TEST_F(ScenePictureTest, KindsWithoutPicturesAndClearedCommandsDoNotWait) {
