@@ -1,10 +1,9 @@
 #include "sdk/graphics3d/PicturePrefetch.h"
 
-#include "sdk/base/thread/Thread.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
 #include <algorithm>
-#include <atomic>
+#include <system_error>
 #include <utility>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -24,25 +23,6 @@ std::vector<CPicturePrefetch*>& Prefetches() {
 
 }  // namespace
 
-class CPicturePrefetch::Worker : public Thread::CThread {
- public:
-  explicit Worker(CPicturePrefetch* owner) : m_Owner(owner) {}
-  ~Worker() override { Stop(); }
-  void ThreadProc() override {
-    m_Started = true;
-    m_Owner->_Work();
-  }
-  // The thread manager's stop at exit ends the worker too; Start's own stop of a thread not yet
-  // made does not.
-  void OnStopRequest() override {
-    if (m_Started) m_Owner->_Stop();
-  }
-
- private:
-  CPicturePrefetch* m_Owner;
-  std::atomic<bool> m_Started{false};
-};
-
 CPicturePrefetch::CPicturePrefetch() : m_Reader(ReadPicture) {
   std::lock_guard<std::mutex> lock(PrefetchesLock());
   Prefetches().push_back(this);
@@ -54,7 +34,7 @@ CPicturePrefetch::~CPicturePrefetch() {
     std::erase(Prefetches(), this);
   }
   _Stop();
-  m_Worker.reset();
+  if (m_Worker.joinable()) m_Worker.join();
 }
 
 void CPicturePrefetch::SetReader(Reader reader) {
@@ -71,14 +51,15 @@ void CPicturePrefetch::Add(const std::vector<std::string>& fileNames) {
     if (m_Queued.empty()) return;
   }
   m_Wake.notify_one();
-  if (m_Worker) return;
-  m_Worker = std::make_unique<Worker>(this);
-  // At the frame thread's priority: the change that waits for the reads is what the player sees.
-  if (!m_Worker->Start(0)) m_Worker.reset();
-  if (m_Worker) return;
-  // Without a worker nothing is read ahead: the loads read their files.
-  std::lock_guard<std::mutex> lock(m_Lock);
-  m_Queued.clear();
+  if (m_Worker.joinable()) return;
+  try {
+    // At the frame thread's priority: the change that waits for the reads is what the player sees.
+    m_Worker = std::thread([this] { _Work(); });
+  } catch (const std::system_error&) {
+    // Without a worker nothing is read ahead: the loads read their files.
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Queued.clear();
+  }
 }
 
 bool CPicturePrefetch::_Knows(const std::string& fileName) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -25,7 +26,7 @@ class CPicturePrefetch {
   using Reader = std::function<Picture(const std::string& fileName)>;
 
   CPicturePrefetch();
-  // Waits for the file being read, if any: the worker never outlives the prefetch.
+  // Waits for the file being read, if any: the worker thread never outlives the prefetch.
   ~CPicturePrefetch();
   CPicturePrefetch(const CPicturePrefetch&) = delete;
   CPicturePrefetch& operator=(const CPicturePrefetch&) = delete;
@@ -47,7 +48,6 @@ class CPicturePrefetch {
   static Picture ReadPicture(const std::string& fileName);
 
  private:
-  class Worker;
   void _Work();
   void _Stop();
   Picture _Take(const std::string& fileName);
@@ -61,7 +61,7 @@ class CPicturePrefetch {
   std::string m_Reading;       // the file the worker reads, empty while it waits
   uint64_t m_Generation = 0;   // advanced by Drop: a picture read before it is not kept
   bool m_Stopping = false;
-  std::unique_ptr<Worker> m_Worker;  // started by the first Add
+  std::thread m_Worker;  // started by the first Add
 };
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

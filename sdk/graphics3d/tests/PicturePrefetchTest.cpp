@@ -224,14 +224,11 @@ TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
   prefetch->SetReader([&reader](const std::string& name) { return reader.Read(name); });
   prefetch->Add({folder.Write("a.bmp", Picture(8, 8, 1)), folder.Write("b.bmp", Picture(8, 8, 2))});
   ASSERT_TRUE(reader.WaitEntered());
-  std::atomic<bool> readingAfterDestruction{true};
-  std::thread destroyer([&] {
-    prefetch.reset();
-    readingAfterDestruction = reader.inside.load();
-    reader.over = true;
-  });
-  reader.Open();
-  destroyer.join();
+  std::thread opener([&reader] { reader.Open(); });  // before or while the prefetch goes
+  prefetch.reset();
+  const bool readingAfterDestruction = reader.inside;
+  reader.over = true;
+  opener.join();
   EXPECT_FALSE(readingAfterDestruction);
   EXPECT_FALSE(reader.misuse);
 }
