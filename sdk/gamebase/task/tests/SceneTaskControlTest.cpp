@@ -354,9 +354,10 @@ TEST_F(ScenePictureTest, EveryChangeThatMakesAKindWaitsForItsPictures) {
   for (size_t i = 0; i < std::size(changes); ++i) {
     changes[i]();
     EXPECT_TRUE(scenes.IsBusy()) << i;
+    // The worker holds the first read: the clearing below cannot take it back.
+    EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1)) << i;
     scenes.ClearCommand();
   }
-  EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1));
   scenes.PopScene();
   EXPECT_FALSE(scenes.IsBusy());
 }
