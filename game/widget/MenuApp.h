@@ -63,7 +63,7 @@ inline int ScaleToPixels(float design, float scale) { return static_cast<int>(de
 // A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key;
 // only drawn, so shared with another live picture of the same file.
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
-// The large pictures a scene loads first: the scene change reads them ahead of the scene
+// The pictures a scene always loads: the scene change reads them ahead of the scene
 // (CSceneFactory::GetScenePictures) and the scene loads them from the same list.
 using ScenePictureFiles = std::vector<std::string>;
 // Each picture loaded from the file at its place in the list.

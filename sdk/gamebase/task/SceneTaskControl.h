@@ -33,7 +33,7 @@ struct SCENE_STACK {
   int32_t id;  // the task id of the scene kept alive
 };
 
-// The picture files a scene of the kind loads first (its large ones); empty for none.
+// The picture files a scene of the kind always loads, read ahead of it; empty for none.
 class IScenePictureList {
  public:
   virtual std::vector<std::string> GetScenePictures(int32_t kind) = 0;
