@@ -111,6 +111,7 @@ void CApp::Main() {
   CTrans3DFactory transitions;
   GameBase::CSceneTaskControl sceneControl;
   sceneControl.SetSceneFactory(factory);
+  sceneControl.SetScenePictureList(factory);
   sceneControl.GetTaskControl().SetTransFactory(&transitions);
   m_pSceneControl = &sceneControl;
   _QueueFirstScene();

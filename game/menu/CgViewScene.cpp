@@ -18,7 +18,7 @@ void CCgViewScene::Initialize() {
   CApp* app = GetOwner();
   app->m_CgViewReturn = false;
   m_SelectedSlot = 0;
-  _CreateSheetScene(kGalleryBarEntry, "obj\\f001_000.bmp");
+  _CreateSheetScene(kGalleryBarEntry, kHeaderPicture);
   LoadScenePicture(m_Slash, "obj\\f003_001.bmp");
   _ChangePage(0);
   app->m_ViewReturnState = 0;

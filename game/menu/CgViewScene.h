@@ -7,6 +7,8 @@
 
 class CCgViewScene : public CSheetMenuScene {
  public:
+  static constexpr const char* kHeaderPicture = "obj\\f001_000.bmp";
+
   void Initialize() override;
   void Update() override;
   void Draw() override;

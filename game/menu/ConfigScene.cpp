@@ -224,32 +224,28 @@ void CConfigScene::_Build(bool firstTime) {
   CreateMenuScrollStrip(m_ScrollStrip, s);
 }
 
+ScenePictureFiles CConfigScene::ScenePictures() {
+  return {kMenuBackgroundPicture,   kMenuFramePicture,        "obj\\h000_000.bmp",     "obj\\h001_000.bmp",
+          "obj\\h003_000.bmp",      "obj\\h004_000.bmp",      "obj\\h005_000.bmp",     "obj\\a001_003.bmp",
+          "obj\\h006_000.bmp",      "obj\\h007_004.bmp",      "obj\\h001_001.bmp",     "obj\\h004_001.bmp",
+          "obj\\h005_002.bmp",      "obj\\h005_001.bmp",      "obj\\h002_003.bmp",     "obj\\a001_004.bmp",
+          kCaptionSheets[0].picture, kCaptionSheets[1].picture, kCaptionSheets[2].picture, kCaptionSheets[3].picture,
+          "obj\\h002_001.bmp",      "obj\\h002_002.bmp",      "obj\\h002_000.bmp",     "obj\\h002_004.bmp"};
+}
+
 void CConfigScene::_LoadImages() {
-  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
-  LoadScenePicture(m_Overlay, "obj\\d000_002.bmp");
-  LoadScenePicture(m_Frame, "obj\\h000_000.bmp");
+  LoadScenePictures({&m_Background, &m_Overlay, &m_Frame, &m_Panels[0], &m_Panels[1], &m_Panels[2], &m_Panels[3],
+                     &m_SystemFrame, &m_SystemLabels, &m_SystemCaptionPicture, &m_Display.m_Picture,
+                     &m_Play.m_Picture, &m_Voice.m_Picture, &m_TestSound.m_Picture, &m_Step.m_Picture,
+                     &m_Option.m_Picture, &m_CaptionPictures[0], &m_CaptionPictures[1], &m_CaptionPictures[2],
+                     &m_CaptionPictures[3], &m_Track, &m_Fill, &m_Knob, &m_DigitPicture},
+                    ScenePictures());
   if (_Config(CONFIG_ASPECT_CLASS) == 1) LoadScenePicture(m_Band, "obj\\n000_000.bmp");
-  const char* panels[4] = {"obj\\h001_000.bmp", "obj\\h003_000.bmp", "obj\\h004_000.bmp", "obj\\h005_000.bmp"};
-  for (int i = 0; i < 4; ++i) LoadScenePicture(m_Panels[i], panels[i]);
   if (_HasExtra()) {
     LoadScenePicture(m_ExtraPanel, "sys_4\\obj\\o000_000.bmp");
     m_Extra.Load("sys_4\\obj\\o000_001.bmp");
     LoadScenePicture(m_ExtraCaptionPicture, "sys_4\\obj\\o000_002.bmp");
   }
-  LoadScenePicture(m_SystemFrame, "obj\\a001_003.bmp");
-  LoadScenePicture(m_SystemLabels, "obj\\h006_000.bmp");
-  LoadScenePicture(m_SystemCaptionPicture, "obj\\h007_004.bmp");
-  m_Display.Load("obj\\h001_001.bmp");
-  m_Play.Load("obj\\h004_001.bmp");
-  m_Voice.Load("obj\\h005_002.bmp");
-  m_TestSound.Load("obj\\h005_001.bmp");
-  m_Step.Load("obj\\h002_003.bmp");
-  m_Option.Load("obj\\a001_004.bmp");
-  for (int i = 0; i < 4; ++i) LoadScenePicture(m_CaptionPictures[i], kCaptionSheets[i].picture);
-  LoadScenePicture(m_Track, "obj\\h002_001.bmp");
-  LoadScenePicture(m_Fill, "obj\\h002_002.bmp");
-  LoadScenePicture(m_Knob, "obj\\h002_000.bmp");
-  LoadScenePicture(m_DigitPicture, "obj\\h002_004.bmp");
   m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
 }
 

@@ -57,6 +57,9 @@ class CConfigScene : public IGameTask,
   static constexpr int kCaptions = 21;
 
   CConfigScene() = default;
+  // The pictures it always loads: the menus' background and frame, its own frame, panels,
+  // buttons, captions and slider.
+  static ScenePictureFiles ScenePictures();
   ~CConfigScene() override;
   CConfigScene(const CConfigScene&) = delete;
   CConfigScene& operator=(const CConfigScene&) = delete;

@@ -127,16 +127,22 @@ void CDataScene::Initialize() {
   CreateMenuScrollStrip(m_ScrollStrip, m_Scale);
 }
 
+ScenePictureFiles CDataScene::ScenePictures(bool load) {
+  return {load ? "obj\\e000_101.bmp" : "obj\\e000_100.bmp",
+          kMenuFramePicture,
+          load ? "obj\\e001_001.bmp" : "obj\\e001_000.bmp",
+          "obj\\e003_002.bmp",
+          "obj\\e002_000.bmp",
+          "obj\\e003_000.bmp",
+          "obj\\e003_003.bmp",
+          "obj\\e003_001.bmp"};
+}
+
 void CDataScene::_LoadPictures() {
-  LoadScenePicture(m_Title, m_IsLoad ? "obj\\e000_101.bmp" : "obj\\e000_100.bmp");
-  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
-  LoadScenePicture(m_Panel, m_IsLoad ? "obj\\e001_001.bmp" : "obj\\e001_000.bmp");
+  LoadScenePictures({&m_Title, &m_Frame, &m_Panel, &m_Mark, &m_PagePicture, &m_SlotPicture, &m_CommentPicture,
+                     &m_DigitPicture},
+                    ScenePictures(m_IsLoad));
   if (GetOwner()->GetConfigData().ConfigData[kBandShown] != 0) LoadScenePicture(m_Overlay, "obj\\n000_000.bmp");
-  LoadScenePicture(m_Mark, "obj\\e003_002.bmp");
-  LoadScenePicture(m_PagePicture, "obj\\e002_000.bmp");
-  LoadScenePicture(m_SlotPicture, "obj\\e003_000.bmp");
-  LoadScenePicture(m_CommentPicture, "obj\\e003_003.bmp");
-  LoadScenePicture(m_DigitPicture, "obj\\e003_001.bmp");
   m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
 }
 

@@ -41,6 +41,9 @@ class CDataScene : public IGameTask {
   static constexpr int kDisabledAlpha = 80;
 
   explicit CDataScene(bool load) : m_IsLoad(load) {}
+  // The pictures of the load (or save) screen: title, frame, panel, marks, pages, slots,
+  // comments and digits.
+  static ScenePictureFiles ScenePictures(bool load);
   ~CDataScene() override;
   CDataScene(const CDataScene&) = delete;
   CDataScene& operator=(const CDataScene&) = delete;

@@ -33,7 +33,7 @@ void CPlayViewScene::Initialize() {
   m_MenuMusic = app->m_BgmSound.IsPlay();
   app->CreatePlayViewTalkManager();
   m_Rooms = ReadPlayViewList("cfg\\play_view.ini");
-  _CreateSheetScene(kReplayBarEntry, "obj\\f001_001.bmp");
+  _CreateSheetScene(kReplayBarEntry, kHeaderPicture);
   _ChangePage(0);
   app->m_ViewReturnState = 0;
 }

@@ -13,13 +13,14 @@ constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 
 bool CSheetMenuScene::_Is43() { return GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_ASPECT_CLASS] == 1; }
 
+ScenePictureFiles CSheetMenuScene::ScenePictures(const char* header) {
+  return {kMenuBackgroundPicture, kMenuFramePicture, header, "obj\\f002_001.bmp"};
+}
+
 void CSheetMenuScene::_CreateSheetScene(int barEntry, const char* header) {
   const float s = GetMenuScale();
   m_Chrome.Create(GetOwner(), barEntry, s);
-  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
-  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
-  LoadScenePicture(m_Header, header);
-  LoadScenePicture(m_SecondHeader, "obj\\f002_001.bmp");
+  LoadScenePictures({&m_Background, &m_Frame, &m_Header, &m_SecondHeader}, ScenePictures(header));
   if (_Is43()) LoadScenePicture(m_Bottom43, "obj\\n000_000.bmp");
   m_Sheet.Create(GetOwner(), s);
 }

@@ -12,6 +12,9 @@ class CSheetMenuScene : public Velmora::IGameTask {
   void Resume() override {}
   void Finalize() override {}
 
+  // The menus' background and frame, the scene's header and the one below it.
+  static ScenePictureFiles ScenePictures(const char* header);
+
   // The category (room) checked and its first sub-page shown.
   void _ChangePage(int category);
   // The sub-page's buttons and slots from the scene's list.

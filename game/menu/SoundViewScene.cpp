@@ -75,21 +75,19 @@ void CSoundViewScene::Initialize() {
   m_RestorePending = true;
 }
 
+ScenePictureFiles CSoundViewScene::ScenePictures() {
+  return {kMenuBackgroundPicture, kMenuFramePicture, "obj\\g000_000.bmp", "obj\\g005_001.bmp", "obj\\g005_002.bmp",
+          "obj\\g000_002.bmp",    "obj\\g003_000.bmp", "obj\\g003_001.bmp", "obj\\g006_000.bmp"};
+}
+
 void CSoundViewScene::_LoadPictures() {
-  LoadScenePicture(m_Background, "obj\\e000_000.bmp");
-  LoadScenePicture(m_Header, "obj\\g000_000.bmp");
+  LoadScenePictures({&m_Background, &m_Frame, &m_Header, &m_SpeakerPictures[0], &m_SpeakerPictures[1], &m_Panel,
+                     &m_Icons, &m_ControlBase, &m_LabelPicture},
+                    ScenePictures());
   if (_Is43()) LoadScenePicture(m_Bottom43, "obj\\n000_000.bmp");
-  LoadScenePicture(m_Frame, "obj\\d000_002.bmp");
-  const char* speakers[2] = {"obj\\g005_001.bmp", "obj\\g005_002.bmp"};
-  for (int i = 0; i < 2; ++i) {
-    LoadScenePicture(m_SpeakerPictures[i], speakers[i]);
+  for (int i = 0; i < 2; ++i)
     m_Speakers[i] = VostGameSDK4th::GameBase::CDivideTexture(&m_SpeakerPictures[i], kSpeakerColumns, 1);
-  }
   m_SpeakerState = m_SpeakerFrame = 0;
-  LoadScenePicture(m_Panel, "obj\\g000_002.bmp");
-  LoadScenePicture(m_Icons, "obj\\g003_000.bmp");
-  LoadScenePicture(m_ControlBase, "obj\\g003_001.bmp");
-  LoadScenePicture(m_LabelPicture, "obj\\g006_000.bmp");
 }
 
 void CSoundViewScene::_CreateControls(float s) {

@@ -33,6 +33,9 @@ class CSoundViewScene : public Velmora::IGameTask {
 
   // The generator every music room shuffles with, seeded from the clock on first use.
   static VostGameSDK4th::Base::Math::CRandom& SharedRandom();
+  // The pictures it always loads first: the menus' background and frame, its header, speakers,
+  // panel, icons, control base and labels.
+  static ScenePictureFiles ScenePictures();
 
   void _Play();
   void _Pause();

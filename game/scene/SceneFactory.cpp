@@ -12,6 +12,7 @@
 #include "game/scene/LogoScene.h"
 #include "game/scene/StartUpScene.h"
 #include "game/scene/TitleScene.h"
+#include "game/widget/MenuBar.h"
 
 namespace Velmora {
 
@@ -19,6 +20,26 @@ VostGameSDK4th::GameBase::ITask* CSceneFactory::Create(int32_t kind) {
   IGameTask* scene = _CreateScene(kind);
   if (scene) scene->SetOwner(GetOwner());
   return scene;
+}
+
+std::vector<std::string> CSceneFactory::GetScenePictures(int32_t kind) {
+  ScenePictureFiles pictures = _MenuScenePictures(kind);
+  if (pictures.empty()) return pictures;
+  const ScenePictureFiles bar = CMenuBar::ScenePictures();
+  pictures.insert(pictures.end(), bar.begin(), bar.end());
+  return pictures;
+}
+
+ScenePictureFiles CSceneFactory::_MenuScenePictures(int32_t kind) {
+  switch (kind) {
+    case SCENE_DATA_LOAD: return CDataScene::ScenePictures(true);
+    case SCENE_DATA_SAVE: return CDataScene::ScenePictures(false);
+    case SCENE_CG_GALLERY: return CSheetMenuScene::ScenePictures(CCgViewScene::kHeaderPicture);
+    case SCENE_PLAY_VIEW_LIST: return CSheetMenuScene::ScenePictures(CPlayViewScene::kHeaderPicture);
+    case SCENE_SOUND_ROOM: return CSoundViewScene::ScenePictures();
+    case SCENE_SETTINGS: return CConfigScene::ScenePictures();
+    default: return {};
+  }
 }
 
 IGameTask* CSceneFactory::_CreateScene(int32_t kind) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sdk/base/app/GameAppBase.h"
+#include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamebase/task/Task.h"
 
 namespace Velmora {
@@ -45,14 +46,18 @@ class IGameTask : public VostGameSDK4th::GameBase::ITask, public VostGameSDK4th:
 };
 
 class CSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
+                      public VostGameSDK4th::GameBase::IScenePictureList,
                       public VostGameSDK4th::Base::AppFrame::mediator<CApp> {
  public:
   explicit CSceneFactory(CApp* owner) : mediator<CApp>(owner) {}
   // Null for kinds without a scene (2, 3 and above 27).
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
   void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }
+  // The menu scenes' pictures with their menu bar's; none for the others.
+  std::vector<std::string> GetScenePictures(int32_t kind) override;
 
  private:
+  static std::vector<std::string> _MenuScenePictures(int32_t kind);
   static IGameTask* _CreateScene(int32_t kind);
 };
 

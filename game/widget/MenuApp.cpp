@@ -24,6 +24,11 @@ bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file) {
   return texture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
 }
 
+void LoadScenePictures(std::initializer_list<G3D::CTextureMulti*> pictures, const ScenePictureFiles& files) {
+  size_t index = 0;
+  for (G3D::CTextureMulti* picture : pictures) LoadScenePicture(*picture, files.at(index++).c_str());
+}
+
 void FillBackBuffer(D3DCOLOR color) {
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
   if (!device) return;

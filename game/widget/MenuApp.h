@@ -3,6 +3,10 @@
 // hold it through their mediator link.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/input/Mouse.h"
@@ -59,6 +63,15 @@ inline int ScaleToPixels(float design, float scale) { return static_cast<int>(de
 // A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key;
 // only drawn, so shared with another live picture of the same file.
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
+// The pictures a scene always loads: the scene change reads them ahead of the scene
+// (CSceneFactory::GetScenePictures) and the scene loads them from the same list.
+using ScenePictureFiles = std::vector<std::string>;
+// Each picture loaded from the file at its place in the list.
+void LoadScenePictures(std::initializer_list<VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti*> pictures,
+                       const ScenePictureFiles& files);
+// The menus' background and the frame over it (the title's too).
+inline constexpr const char* kMenuBackgroundPicture = "obj\\e000_000.bmp";
+inline constexpr const char* kMenuFramePicture = "obj\\d000_002.bmp";
 // A rectangle of the colour (alpha-blended) over the current device's whole back buffer.
 void FillBackBuffer(D3DCOLOR color);
 // A picture at a design position of the 1280-wide screen: scaled by s, then moved to the

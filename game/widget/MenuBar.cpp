@@ -46,14 +46,15 @@ void CMenuBar::Initialize() {
   m_LastChosen = -1;
 }
 
+ScenePictureFiles CMenuBar::ScenePictures() {
+  return {"obj\\e000_102.bmp", "obj\\a001_003.bmp", "obj\\e004_001.bmp", "obj\\e004_000.bmp",
+          "obj\\e005_001.bmp", "obj\\e005_000.bmp", "obj\\e005_002.bmp"};
+}
+
 void CMenuBar::_LoadPictures() {
-  LoadScenePicture(m_BarPicture, "obj\\e000_102.bmp");
-  LoadScenePicture(m_FramePicture, "obj\\a001_003.bmp");
-  LoadScenePicture(m_LabelPicture, "obj\\e004_001.bmp");
-  LoadScenePicture(m_BackLabelPicture, "obj\\e004_000.bmp");
-  LoadScenePicture(m_CaptionPicture, "obj\\e005_001.bmp");
-  LoadScenePicture(m_BackCaptionPicture, "obj\\e005_000.bmp");
-  LoadScenePicture(m_PlatePicture, "obj\\e005_002.bmp");
+  LoadScenePictures({&m_BarPicture, &m_FramePicture, &m_LabelPicture, &m_BackLabelPicture, &m_CaptionPicture,
+                     &m_BackCaptionPicture, &m_PlatePicture},
+                    ScenePictures());
 }
 
 void CMenuBar::_CreateButton(int index, const SIZE& client, float s) {

@@ -17,6 +17,8 @@
 class CMenuBar : public VostGameSDK4th::GameBase::ITask, public CMenuAppLink {
  public:
   static constexpr int kButtonCount = 9;
+  // Its pictures, read ahead with every menu scene's.
+  static ScenePictureFiles ScenePictures();
   static constexpr int kTitleButton = 6, kQuitButton = 7, kBackButton = 8;
 
   CMenuBar() : CMenuAppLink(nullptr) {}

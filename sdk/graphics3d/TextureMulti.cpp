@@ -4,6 +4,7 @@
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/PicturePrefetch.h"
 
 #include <algorithm>
 #include <map>
@@ -275,10 +276,9 @@ bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile
 
 bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
   CD3DDeviceScopedLock deviceLock;
-  Graphics2D::CImageFile image;
   // A file that cannot be opened leaves the picture as it was.
-  if (!image.Open(fileName)) return false;
-  return CreateFromImage(&image, format, pool, colorKey);
+  const CPicturePrefetch::Picture image = CPicturePrefetch::TakeOrRead(fileName);
+  return image && CreateFromImage(image.get(), format, pool, colorKey);
 }
 
 bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
@@ -309,6 +309,13 @@ bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT 
   m_IsColorKey = colorKey;
   if (IsManaged()) _RegisterRestore();
   return true;
+}
+
+bool CTextureMulti::IsFileShared(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(SharedTiles::EntriesLock());
+  return std::any_of(SharedTiles::Entries().begin(), SharedTiles::Entries().end(), [&](const auto& entry) {
+    return std::get<1>(entry.first) == fileName && !entry.second.expired();
+  });
 }
 
 CTextureMulti::TEXTURE_DESC CTextureMulti::_Describe(bool lost, bool unloaded) {

@@ -40,6 +40,8 @@ class CTextureMulti : public IImageTexture {
   // instead of decoding the file again; the last holder's release frees them. Never write into
   // such a picture: every holder would show the change.
   bool CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey);
+  // Whether a live picture made by CreateSharedFromFile holds tiles made from the file.
+  static bool IsFileShared(const std::string& fileName);
   // Whether the tiles are held with other pictures.
   bool IsShared() const { return m_Shared && m_Shared.use_count() > 1; }
 

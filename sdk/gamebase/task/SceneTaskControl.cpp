@@ -10,18 +10,45 @@ constexpr int32_t kFirstSpareId = 0x40000000;
 }  // namespace
 
 CSceneTaskControl::CSceneTaskControl()
-    : m_SceneFactory(nullptr), m_HasCurrent(false), m_CurrentKind(0), m_CurrentId(0), m_TransQueued(false) {}
+    : m_SceneFactory(nullptr),
+      m_HasCurrent(false),
+      m_CurrentKind(0),
+      m_CurrentId(0),
+      m_TransQueued(false),
+      m_PictureList(nullptr),
+      m_WaitingForPictures(false),
+      m_WaitStart(0) {}
 
 CSceneTaskControl::~CSceneTaskControl() { m_TaskControl.Clear(); }
 
+// While the queued changes wait for their pictures the current scene goes on as before.
 void CSceneTaskControl::Update() {
-  _ExecuteCommand();
-  m_TransQueued = false;
+  if (_PicturesReady()) {
+    _ExecuteCommand();
+    m_TransQueued = false;
+  }
   m_TaskControl.Update();
 }
 
+bool CSceneTaskControl::_PicturesReady() {
+  if (!m_WaitingForPictures) return true;
+  return m_Prefetch.IsDone() || GetTickCount() - m_WaitStart >= kPictureWaitMilliseconds;
+}
+
+// The scene made by a jump, call or push is the last kind's.
 void CSceneTaskControl::_Queue(SceneOp op, std::vector<int32_t> kinds) {
+  if (!kinds.empty() && op != kScenePop) _Prefetch(kinds.back());
   m_Commands.push_back(SCENE_COMMAND{op, std::move(kinds), 0, 0});
+}
+
+void CSceneTaskControl::_Prefetch(int32_t kind) {
+  if (!m_PictureList) return;
+  const std::vector<std::string> pictures = m_PictureList->GetScenePictures(kind);
+  if (pictures.empty()) return;
+  m_Prefetch.Add(pictures);
+  if (m_WaitingForPictures) return;
+  m_WaitingForPictures = true;
+  m_WaitStart = GetTickCount();
 }
 
 void CSceneTaskControl::JumpScene(int32_t kind) { _Queue(kSceneJump, {kind}); }
@@ -39,7 +66,10 @@ bool CSceneTaskControl::SetTrans(int32_t transKind, int32_t frames) {
   return true;
 }
 
-void CSceneTaskControl::ClearCommand() { m_Commands.clear(); }
+void CSceneTaskControl::ClearCommand() {
+  m_Commands.clear();
+  _StopWaiting();
+}
 
 void CSceneTaskControl::ClearSceneStack() {
   for (const SCENE_STACK& saved : m_SceneStack) {
@@ -48,15 +78,23 @@ void CSceneTaskControl::ClearSceneStack() {
   m_SceneStack.clear();
 }
 
-bool CSceneTaskControl::IsBusy() { return m_TaskControl.IsTrans() || m_TransQueued; }
+bool CSceneTaskControl::IsBusy() { return m_TaskControl.IsTrans() || m_TransQueued || m_WaitingForPictures; }
 
-// Indexed and copied: a scene made here may queue more commands, which run in this pass.
+// Indexed and copied: a scene made here may queue more commands, which run in this pass. The
+// pictures read ahead for them and not taken by their scenes are dropped afterwards.
 void CSceneTaskControl::_ExecuteCommand() {
   for (size_t i = 0; i < m_Commands.size(); ++i) {
     const SCENE_COMMAND command = m_Commands[i];
     _Execute(command);
   }
   m_Commands.clear();
+  _StopWaiting();
+}
+
+void CSceneTaskControl::_StopWaiting() {
+  if (!m_WaitingForPictures) return;
+  m_WaitingForPictures = false;
+  m_Prefetch.Drop();
 }
 
 void CSceneTaskControl::_Execute(const SCENE_COMMAND& command) {

@@ -2,14 +2,18 @@
 // the kind, unless a live scene of the same kind holds that id (a push of the kind that is
 // current), when it takes a spare id of its own. Scenes never switch directly: they queue jumps, calls, pushes, pops and
 // transitions, executed at the start of the control's next update on its layered task control,
-// so every scene change shows when the next queued transition starts.
+// so every scene change shows when the next queued transition starts. With a picture list, a jump,
+// call or push to a kind that has pictures waits (the current scene running on) until the worker
+// has read them ahead, at most kPictureWaitMilliseconds, so the new scene's loads only make tiles.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "sdk/gamebase/task/TaskControlWithTrans.h"
+#include "sdk/graphics3d/PicturePrefetch.h"
 
 namespace VostGameSDK4th::GameBase {
 
@@ -29,8 +33,18 @@ struct SCENE_STACK {
   int32_t id;  // the task id of the scene kept alive
 };
 
+// The picture files a scene of the kind always loads, read ahead of it; empty for none.
+class IScenePictureList {
+ public:
+  virtual std::vector<std::string> GetScenePictures(int32_t kind) = 0;
+  virtual ~IScenePictureList() = default;
+};
+
 class CSceneTaskControl : public ITask {
  public:
+  // How long a queued change waits for its pictures before the scene is made all the same.
+  static constexpr DWORD kPictureWaitMilliseconds = 500;
+
   CSceneTaskControl();
   ~CSceneTaskControl() override;
   CSceneTaskControl(const CSceneTaskControl&) = delete;
@@ -66,7 +80,8 @@ class CSceneTaskControl : public ITask {
   void ClearCommand();
   // Kills the scenes the stack keeps alive and forgets the stack.
   void ClearSceneStack();
-  // A transition runs or one is queued: scenes hold back their input and scene changes.
+  // A transition runs or one is queued, or a change waits for its pictures: scenes hold back their
+  // input and scene changes.
   bool IsBusy();
   // The kind of the current scene; INVALID_TASK_ID while there is none.
   int32_t GetCurrentKind() const { return m_HasCurrent ? m_CurrentKind : INVALID_TASK_ID; }
@@ -76,6 +91,9 @@ class CSceneTaskControl : public ITask {
   // Set by the owner before the first command, with the transition factory of the task control.
   void SetSceneFactory(ITaskFactory* factory) { m_SceneFactory = factory; }
   CTaskControlWithTrans& GetTaskControl() { return m_TaskControl; }
+  // Set by the owner to read the pictures of the scenes it changes to ahead; none by default.
+  void SetScenePictureList(IScenePictureList* list) { m_PictureList = list; }
+  Base::Graphics::Graphics3D::CPicturePrefetch& GetPicturePrefetch() { return m_Prefetch; }
 
  private:
   void _ExecuteCommand();
@@ -87,6 +105,12 @@ class CSceneTaskControl : public ITask {
   // The kind when no visible scene holds it as its id, else the first free spare id.
   int32_t _FreeId(int32_t kind);
   void _Queue(SceneOp op, std::vector<int32_t> kinds);
+  // The kind's pictures read ahead of the change that makes it.
+  void _Prefetch(int32_t kind);
+  // No change waits for its pictures any more: read, or waited for long enough.
+  bool _PicturesReady();
+  // Drops what was read ahead for the changes just made or cleared.
+  void _StopWaiting();
 
   ITaskFactory* m_SceneFactory;
   CTaskControlWithTrans m_TaskControl;
@@ -96,6 +120,10 @@ class CSceneTaskControl : public ITask {
   int32_t m_CurrentKind;
   int32_t m_CurrentId;
   bool m_TransQueued;
+  IScenePictureList* m_PictureList;
+  Base::Graphics::Graphics3D::CPicturePrefetch m_Prefetch;
+  bool m_WaitingForPictures;
+  DWORD m_WaitStart;  // GetTickCount when the first change began to wait
 };
 
 }  // namespace VostGameSDK4th::GameBase

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamebase/task/tests/RecordingTask.h"
 #include "sdk/gamebase/task/tests/RecordingTransiter.h"
+#include "platform/win32/kernel/TimeApi.h"
 
 namespace TaskTesting {
 namespace {
@@ -239,6 +245,135 @@ TEST_F(SceneTaskControlTest, DestroyingTheControlReleasesEveryScene) {
     inner.GetTaskControl().SetTransiter(nullptr);
   }
   EXPECT_EQ((Names{"1", "2"}), own.Of("Released"));
+}
+
+// The picture reads of the scene changes, held back until the test lets them go.
+class HeldReads {
+ public:
+  VostGameSDK4th::Base::Graphics::Graphics3D::CPicturePrefetch::Picture Read(const std::string& file) {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Read.push_back(file);
+    m_Changed.notify_all();
+    m_Changed.wait(lock, [this] { return m_Free; });
+    return nullptr;  // unreadable: the scenes read their files themselves
+  }
+  void Free() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Free = true;
+    m_Changed.notify_all();
+  }
+  // Once the reader has begun on `count` files: the ones begun.
+  Names WaitRead(size_t count) {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_Read.size() >= count; });
+    return m_Read;
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  Names m_Read;
+  bool m_Free = false;
+};
+
+// Kinds 7 and 8 have pictures; the others none.
+class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
+ protected:
+  void SetUp() override {
+    SceneTaskControlTest::SetUp();
+    scenes.SetScenePictureList(this);
+    scenes.GetPicturePrefetch().SetReader([this](const std::string& file) { return reads.Read(file); });
+    Change(&CSceneTaskControl::JumpScene, 2);
+  }
+  void TearDown() override {
+    VostReleaseClock();
+    reads.Free();  // the worker ends with the control
+  }
+  std::vector<std::string> GetScenePictures(int32_t kind) override {
+    if (kind != 7 && kind != 8) return {};
+    return {"scene" + std::to_string(kind) + ".bmp", "shared.bmp"};
+  }
+  // Frames until the kind is made (the worker done); the bound only keeps a broken worker from
+  // hanging the test.
+  void FramesUntilMade(int32_t kind) {
+    for (int i = 0; i < 20000 && !made.count(kind); ++i) {
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  HeldReads reads;
+};
+
+TEST_F(ScenePictureTest, AChangeWaitsForItsPicturesWhileTheSceneRunsAndALaterOneJoinsIt) {
+  VostDriveClock(1000);  // the wait never reaches its bound: only the reads end it
+  scenes.PushScene(7);
+  scenes.SetTrans(1, 0);
+  EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1));
+  journal.Clear();
+  for (int frame = 0; frame < 3; ++frame) {
+    Frame();
+    EXPECT_TRUE(scenes.IsBusy());
+  }
+  EXPECT_EQ((Names{"2:Update", "2:Draw", "2:Update", "2:Draw", "2:Update", "2:Draw"}), journal.All());
+  // A change queued while waiting runs with the first, once; its pictures are read too.
+  scenes.PushScene(8);
+  reads.Free();
+  FramesUntilMade(8);
+  EXPECT_EQ((std::vector<int32_t>{2, 7, 8}), factory.created);
+  EXPECT_EQ((Names{"scene7.bmp", "shared.bmp", "scene8.bmp"}), reads.WaitRead(3));
+  Settle();
+  EXPECT_EQ(8, scenes.GetCurrentKind());
+  EXPECT_EQ((std::vector<int32_t>{2, 7, 8}), factory.created);
+}
+
+TEST_F(ScenePictureTest, TheChangeGoesOnAtTheBoundWhileTheReaderHangs) {
+  VostDriveClock(1000);
+  scenes.JumpScene(7);
+  scenes.SetTrans(1, 0);
+  reads.WaitRead(1);
+  Frame();
+  VostAdvanceClock(300);
+  scenes.PushScene(8);  // waits with the first: the bound still counts from it
+  VostAdvanceClock(CSceneTaskControl::kPictureWaitMilliseconds - 301);
+  Frame();
+  EXPECT_EQ((std::vector<int32_t>{2}), factory.created);
+  EXPECT_TRUE(scenes.IsBusy());
+  VostAdvanceClock(1);
+  Frame();
+  EXPECT_EQ((std::vector<int32_t>{2, 7, 8}), factory.created);
+  Settle();
+  EXPECT_EQ(8, scenes.GetCurrentKind());
+}
+
+TEST_F(ScenePictureTest, EveryChangeThatMakesAKindWaitsForItsPictures) {
+  const int32_t list[] = {3, 7};
+  const std::function<void()> changes[] = {[this] { scenes.JumpScene(7); }, [this] { scenes.CallScene(7); },
+                                           [this] { scenes.PushScene(7); },
+                                           [this, &list] { scenes.CallSceneList(2, list); }};
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    EXPECT_TRUE(scenes.IsBusy()) << i;
+    // The worker holds the first read: the clearing below cannot take it back.
+    EXPECT_EQ((Names{"scene7.bmp"}), reads.WaitRead(1)) << i;
+    scenes.ClearCommand();
+  }
+  scenes.PopScene();
+  EXPECT_FALSE(scenes.IsBusy());
+}
+
+TEST_F(ScenePictureTest, KindsWithoutPicturesAndClearedCommandsDoNotWait) {
+  scenes.PushScene(3);
+  scenes.SetTrans(1, 0);
+  scenes.Update();
+  EXPECT_EQ((std::vector<int32_t>{2, 3}), factory.created);
+  Settle();
+  scenes.PushScene(7);
+  EXPECT_TRUE(scenes.IsBusy());
+  scenes.ClearCommand();
+  EXPECT_FALSE(scenes.IsBusy());
+  Frame();
+  EXPECT_EQ((std::vector<int32_t>{2, 3}), factory.created);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "sdk/graphics3d/PicturePrefetch.h"
+
+#include "sdk/graphics3d/TextureMulti.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+namespace {
+
+// The live prefetches, asked in turn by every picture load; taken before a prefetch's own lock.
+std::mutex& PrefetchesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<CPicturePrefetch*>& Prefetches() {
+  static std::vector<CPicturePrefetch*> prefetches;
+  return prefetches;
+}
+
+}  // namespace
+
+CPicturePrefetch::CPicturePrefetch() : m_Reader(ReadPicture) {
+  std::lock_guard<std::mutex> lock(PrefetchesLock());
+  Prefetches().push_back(this);
+}
+
+CPicturePrefetch::~CPicturePrefetch() {
+  {
+    std::lock_guard<std::mutex> lock(PrefetchesLock());
+    std::erase(Prefetches(), this);
+  }
+  _Stop();
+  if (m_Worker.joinable()) m_Worker.join();
+}
+
+void CPicturePrefetch::SetReader(Reader reader) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Reader = std::move(reader);
+}
+
+void CPicturePrefetch::Add(const std::vector<std::string>& fileNames) {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (const std::string& fileName : fileNames)
+      if (!fileName.empty() && !_Knows(fileName) && !CTextureMulti::IsFileShared(fileName))
+        m_Queued.push_back(fileName);
+    if (m_Queued.empty()) return;
+  }
+  m_Wake.notify_one();
+  if (m_Worker.joinable()) return;
+  try {
+    // At the frame thread's priority: the change that waits for the reads is what the player sees.
+    m_Worker = std::thread([this] { _Work(); });
+  } catch (const std::system_error&) {
+    // Without a worker nothing is read ahead: the loads read their files.
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Queued.clear();
+  }
+}
+
+bool CPicturePrefetch::_Knows(const std::string& fileName) {
+  return fileName == m_Reading || m_Read.count(fileName) != 0 ||
+         std::find(m_Queued.begin(), m_Queued.end(), fileName) != m_Queued.end();
+}
+
+bool CPicturePrefetch::IsDone() {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Queued.empty() && m_Reading.empty();
+}
+
+void CPicturePrefetch::Drop() {
+  std::map<std::string, Picture> dropped;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Queued.clear();
+  dropped.swap(m_Read);
+  ++m_Generation;
+}
+
+void CPicturePrefetch::_Stop() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Stopping = true;
+  }
+  m_Wake.notify_one();
+}
+
+// One file at a time, read without the lock, so loads and new lists never wait for a read.
+void CPicturePrefetch::_Work() {
+  std::unique_lock<std::mutex> lock(m_Lock);
+  for (;;) {
+    m_Wake.wait(lock, [this] { return m_Stopping || !m_Queued.empty(); });
+    if (m_Stopping) return;
+    const std::string fileName = m_Queued.front();
+    m_Queued.pop_front();
+    m_Reading = fileName;
+    const uint64_t generation = m_Generation;
+    const Reader reader = m_Reader;
+    lock.unlock();
+    Picture picture = reader(fileName);
+    lock.lock();
+    if (picture && generation == m_Generation) m_Read.emplace(fileName, std::move(picture));
+    m_Reading.clear();
+  }
+}
+
+CPicturePrefetch::Picture CPicturePrefetch::_Take(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  const auto read = m_Read.find(fileName);
+  if (read == m_Read.end()) return nullptr;
+  Picture picture = std::move(read->second);
+  m_Read.erase(read);
+  return picture;
+}
+
+CPicturePrefetch::Picture CPicturePrefetch::TakeOrRead(const std::string& fileName) {
+  {
+    std::lock_guard<std::mutex> lock(PrefetchesLock());
+    for (CPicturePrefetch* prefetch : Prefetches())
+      if (Picture picture = prefetch->_Take(fileName)) return picture;
+  }
+  return ReadPicture(fileName);
+}
+
+CPicturePrefetch::Picture CPicturePrefetch::ReadPicture(const std::string& fileName) {
+  auto picture = std::make_unique<Graphics2D::CImageFile>();
+  if (!picture->Open(fileName)) return nullptr;
+  return picture;
+}
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

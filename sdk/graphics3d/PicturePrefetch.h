@@ -1,0 +1,67 @@
+// Picture files read and decoded on a worker thread ahead of the picture loads that need them: a
+// load (CTextureMulti::CreateFromFile) takes a picture read ahead instead of reading its file, so
+// only the tiles are made on the loading thread. Only a shortcut: a file that cannot be read ahead
+// is read at its load as without it, and whatever no load took is dropped.
+#pragma once
+
+#include "sdk/graphics2d/image/ImageFile.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VostGameSDK4th::Base::Graphics::Graphics3D {
+
+class CPicturePrefetch {
+ public:
+  using Picture = std::unique_ptr<Graphics2D::IImageFile>;
+  // Reads and decodes one file; null when it cannot.
+  using Reader = std::function<Picture(const std::string& fileName)>;
+
+  CPicturePrefetch();
+  // Waits for the file being read, if any: the worker thread never outlives the prefetch.
+  ~CPicturePrefetch();
+  CPicturePrefetch(const CPicturePrefetch&) = delete;
+  CPicturePrefetch& operator=(const CPicturePrefetch&) = delete;
+
+  // ReadPicture unless set (before the first Add).
+  void SetReader(Reader reader);
+  // Queues the files behind those queued and not dropped; a file already queued, read, or held by
+  // a shared picture (which its loads take instead of reading it) is not queued again.
+  void Add(const std::vector<std::string>& fileNames);
+  // Every file queued has been read or found unreadable.
+  bool IsDone();
+  // Forgets the files not yet read and drops the pictures no load took.
+  void Drop();
+
+  // The picture a live prefetch read ahead for the file, taken out of it; else the file read now;
+  // null when it cannot be read.
+  static Picture TakeOrRead(const std::string& fileName);
+  // The file read and decoded now; null when it cannot be opened.
+  static Picture ReadPicture(const std::string& fileName);
+
+ private:
+  void _Work();
+  void _Stop();
+  Picture _Take(const std::string& fileName);
+  bool _Knows(const std::string& fileName);
+
+  Reader m_Reader;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  std::deque<std::string> m_Queued;
+  std::map<std::string, Picture> m_Read;
+  std::string m_Reading;       // the file the worker reads, empty while it waits
+  uint64_t m_Generation = 0;   // advanced by Drop: a picture read before it is not kept
+  bool m_Stopping = false;
+  std::thread m_Worker;  // started by the first Add
+};
+
+}  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -1,0 +1,237 @@
+#include "sdk/graphics3d/tests/GraphicsFixture.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "sdk/graphics2d/tests/BmpFixture.h"
+#include "sdk/graphics3d/PicturePrefetch.h"
+#include "sdk/graphics3d/TextureMulti.h"
+
+namespace Graphics3DTesting {
+namespace {
+
+using G3D::CPicturePrefetch;
+using G3D::CTextureMulti;
+
+// A picture whose pixels follow `seed`, so two versions of one file differ everywhere.
+std::vector<BYTE> Picture(int width, int height, int seed) {
+  std::vector<std::vector<bmpfixture::Pixel>> rows(height, std::vector<bmpfixture::Pixel>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rows[y][x] = bmpfixture::Pixel{BYTE(x + seed), BYTE(y * 3 + seed), BYTE(x ^ y), 0};
+  return bmpfixture::MakeBmp(rows, 24);
+}
+
+// Every tile's texels, row by row, after the grid's size.
+std::vector<BYTE> TileBytes(CTextureMulti& picture) {
+  std::vector<BYTE> bytes{BYTE(picture.GetTileNum().cx), BYTE(picture.GetTileNum().cy)};
+  for (int y = 0; y < picture.GetTileNum().cy; ++y)
+    for (int x = 0; x < picture.GetTileNum().cx; ++x) {
+      G3D::CD3DTexture* tile = picture.GetTexture(x, y);
+      Graphics2D::CSurfaceLocker lock(tile);
+      const SIZE size = tile->GetSize();
+      for (int row = 0; row < size.cy; ++row) {
+        const BYTE* bits = tile->GetBits() + ptrdiff_t(row) * tile->GetPitch();
+        bytes.insert(bytes.end(), bits, bits + size.cx * 4);
+      }
+    }
+  return bytes;
+}
+
+// The load a scene makes; an 8 x 8 picture before it, to see that a failed load leaves it.
+struct Load {
+  bool made;
+  std::vector<BYTE> bytes;
+  SIZE size;
+};
+Load LoadPicture(const std::string& file) {
+  CTextureMulti picture;
+  EXPECT_TRUE(picture.Create(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  const bool made = picture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  return Load{made, TileBytes(picture), picture.GetSize()};
+}
+
+// Waits for the worker; the bound only keeps a broken worker from hanging the test.
+bool WaitDone(CPicturePrefetch& prefetch) {
+  for (int i = 0; i < 20000 && !prefetch.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return prefetch.IsDone();
+}
+
+class PicturePrefetchTest : public GraphicsFixture {
+ protected:
+  // The files read by the prefetch's worker, counted.
+  void CountReads(CPicturePrefetch& prefetch) {
+    prefetch.SetReader([this](const std::string& file) {
+      std::lock_guard<std::mutex> lock(m_ReadsLock);
+      ++m_Reads[file];
+      return CPicturePrefetch::ReadPicture(file);
+    });
+  }
+  int Reads(const std::string& file) {
+    std::lock_guard<std::mutex> lock(m_ReadsLock);
+    return m_Reads[file];
+  }
+
+  bmpfixture::Folder folder;
+
+ private:
+  std::mutex m_ReadsLock;
+  std::map<std::string, int> m_Reads;
+};
+
+TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
+  StartFrame();
+  struct File {
+    const char* name;
+    std::vector<BYTE> bytes;  // none: the file is not there
+  };
+  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  damaged.resize(70);
+  const File files[] = {{"wide.bmp", Picture(300, 20, 1)},  // over two tiles
+                        {"square.bmp", Picture(64, 64, 2)},
+                        {"cut.bmp", damaged},
+                        {"missing.bmp", {}}};
+  std::vector<std::string> names;
+  std::vector<Load> direct;
+  for (const File& file : files) {
+    names.push_back(file.bytes.empty() ? folder.Path(file.name) : folder.Write(file.name, file.bytes));
+    direct.push_back(LoadPicture(names.back()));
+  }
+  EXPECT_TRUE(direct[0].made && direct[1].made && !direct[2].made && !direct[3].made);
+  folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));  // with its alpha from here on
+  direct[0] = LoadPicture(names[0]);
+
+  CPicturePrefetch prefetch;
+  CountReads(prefetch);
+  prefetch.Add(names);
+  prefetch.Add({names[1], names[0]});  // queued or read already: not read again
+  ASSERT_TRUE(WaitDone(prefetch));
+  prefetch.Add({names[1], names[0]});
+  EXPECT_TRUE(prefetch.IsDone());
+  // The files change on disk: a load that took the picture read ahead still shows the old one.
+  folder.Write("wide.bmp", Picture(300, 20, 50));
+  folder.Write("square.bmp", Picture(64, 64, 60));
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(1, Reads(names[i]));
+    const Load ahead = LoadPicture(names[i]);
+    EXPECT_EQ(direct[i].made, ahead.made);
+    EXPECT_EQ(direct[i].size.cx, ahead.size.cx);
+    EXPECT_EQ(direct[i].size.cy, ahead.size.cy);
+    EXPECT_TRUE(direct[i].bytes == ahead.bytes);
+  }
+  // Taken once: the next load reads the file as it is now.
+  EXPECT_FALSE(direct[1].bytes == LoadPicture(names[1]).bytes);
+}
+
+TEST_F(PicturePrefetchTest, DroppedPicturesAndSharedFilesAreReadByTheirLoads) {
+  StartFrame();
+  const std::string file = folder.Write("picture.bmp", Picture(100, 10, 1));
+  const Load old = LoadPicture(file);
+  CPicturePrefetch prefetch;
+  CountReads(prefetch);
+  prefetch.Add({file});
+  ASSERT_TRUE(WaitDone(prefetch));
+  prefetch.Drop();
+  folder.Write("picture.bmp", Picture(100, 10, 9));
+  const Load now = LoadPicture(file);
+  EXPECT_TRUE(now.made);
+  EXPECT_FALSE(old.bytes == now.bytes);
+
+  // A file a shared picture holds is not read ahead: its shared loads do not read it.
+  CTextureMulti shared;
+  ASSERT_TRUE(shared.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_TRUE(CTextureMulti::IsFileShared(file));
+  prefetch.Add({file});
+  EXPECT_TRUE(prefetch.IsDone());
+  EXPECT_EQ(1, Reads(file));
+  shared.Release();
+  EXPECT_FALSE(CTextureMulti::IsFileShared(file));
+  prefetch.Add({file});
+  ASSERT_TRUE(WaitDone(prefetch));
+  EXPECT_EQ(2, Reads(file));
+}
+
+// A reader that reads the file, then blocks until the test opens its gate, and a moment more.
+class GatedReader {
+ public:
+  CPicturePrefetch::Picture Read(const std::string& file) {
+    if (over) misuse = true;
+    inside = true;
+    CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(file);
+    {
+      std::unique_lock<std::mutex> lock(m_Lock);
+      ++entered;
+      m_Changed.notify_all();
+      m_Changed.wait(lock, [this] { return m_Open; });
+      // A worker left running past its prefetch would see `over` here, still inside.
+      m_Changed.wait_for(lock, std::chrono::milliseconds(200), [this] { return over.load(); });
+    }
+    inside = false;
+    return picture;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Open = true;
+    m_Changed.notify_all();
+  }
+  // Until a read has begun; false if none did.
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, std::chrono::seconds(20), [this] { return entered > 0; });
+  }
+  int Entered() {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return entered;
+  }
+
+  std::atomic<bool> inside{false};  // a read runs
+  std::atomic<bool> over{false};    // set when the prefetch is gone
+  std::atomic<bool> misuse{false};  // a read after that
+
+ private:
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  bool m_Open = false;
+  int entered = 0;
+};
+
+TEST(PicturePrefetchWorkerTest, APictureReadWhileDroppedIsNotKept) {
+  bmpfixture::Folder folder;
+  const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
+  GatedReader reader;
+  CPicturePrefetch prefetch;
+  prefetch.SetReader([&reader](const std::string& name) { return reader.Read(name); });
+  prefetch.Add({file, folder.Write("other.bmp", Picture(8, 8, 1))});
+  ASSERT_TRUE(reader.WaitEntered());
+  EXPECT_FALSE(prefetch.IsDone());
+  prefetch.Drop();  // the other file is forgotten; the one being read is not kept
+  folder.Write("picture.bmp", Picture(20, 10, 1));
+  reader.Open();
+  ASSERT_TRUE(WaitDone(prefetch));
+  EXPECT_EQ(1, reader.Entered());
+  const CPicturePrefetch::Picture now = CPicturePrefetch::TakeOrRead(file);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(20, now->GetSize().cx);
+}
+
+TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
+  bmpfixture::Folder folder;
+  GatedReader reader;
+  auto prefetch = std::make_unique<CPicturePrefetch>();
+  prefetch->SetReader([&reader](const std::string& name) { return reader.Read(name); });
+  prefetch->Add({folder.Write("a.bmp", Picture(8, 8, 1)), folder.Write("b.bmp", Picture(8, 8, 2))});
+  ASSERT_TRUE(reader.WaitEntered());
+  std::thread opener([&reader] { reader.Open(); });  // before or while the prefetch goes
+  prefetch.reset();
+  const bool readingAfterDestruction = reader.inside;
+  reader.over = true;
+  opener.join();
+  EXPECT_FALSE(readingAfterDestruction);
+  EXPECT_FALSE(reader.misuse);
+}
+
+}  // namespace
+}  // namespace Graphics3DTesting
