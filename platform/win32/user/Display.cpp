@@ -414,10 +414,12 @@ Display::QueuedFrame* Display::TakeSpareFrame() {
     m_SpareFrames = frame->next;
     frame->next = nullptr;
   } else {
-    frame = new QueuedFrame;
+    frame = &m_FrameRecords.emplace_back();
   }
   // Two pointers, which std::function keeps without allocating; a task run is emptied.
-  frame->task = [this, frame] { ShowChanges(frame->window, frame->rows, frame->shown, frame->whole ? nullptr : &frame->changed); };
+  frame->task = [this, frame] {
+    ShowChanges(frame->window, frame->rows, frame->shown, frame->whole ? nullptr : &frame->changed);
+  };
   return frame;
 }
 

@@ -184,6 +184,7 @@ class Display {
   QueuedFrame* m_FramesFirst = nullptr;         // the frames of QueuePresent, in order, queued or running
   QueuedFrame* m_FramesLast = nullptr;
   QueuedFrame* m_SpareFrames = nullptr;         // shown, for the next ones
+  std::deque<QueuedFrame> m_FrameRecords;       // every one made (a deque keeps them in place)
   uint64_t m_QueuedCount = 0;                   // tasks ever queued; a frame's ticket is its place
   uint64_t m_FinishedCount = 0;                 // tasks ever finished (or dropped)
   bool m_Started = false;

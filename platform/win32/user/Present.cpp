@@ -77,7 +77,9 @@ unsigned long long VostQueuePresentToWindow(HWND window, const void* pixels, int
 }
 
 // Ticket 0 was never queued: the display thread is not asked (nor started).
-BOOL VostPresentTaken(unsigned long long ticket) { return ticket == 0 || Display::Get().FrameTaken(ticket) ? TRUE : FALSE; }
+BOOL VostPresentTaken(unsigned long long ticket) {
+  return ticket == 0 || Display::Get().FrameTaken(ticket) ? TRUE : FALSE;
+}
 
 void VostWaitForPresentTaken(unsigned long long ticket) {
   if (ticket != 0) Display::Get().WaitForFrame(ticket);

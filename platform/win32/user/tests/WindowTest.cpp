@@ -375,7 +375,8 @@ TEST(PresentTest, AQueuedFrameIsShownInItsTurnWithoutWaiting) {
     while (!open && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     timedOut = !open;
   });
-  const unsigned long long firstShown = VostQueuePresentToWindow(window, first.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE);
+  const unsigned long long firstShown =
+      VostQueuePresentToWindow(window, first.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE);
   const unsigned long long secondShown =
       VostQueuePresentToWindow(window, second.data(), 64, 48, 64 * 4, first.data(), runs, 1, FALSE);
   EXPECT_NE(firstShown, 0u);
