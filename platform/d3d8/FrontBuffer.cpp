@@ -8,9 +8,12 @@
 namespace vost::d3d8 {
 namespace {
 
+// Rows [top, bottom) inside the picture; none where a run lies outside it.
 void MarkRows(std::vector<uint8_t>& rows, int top, int bottom, uint8_t mark) {
   const int height = int(rows.size());
-  std::fill(rows.begin() + std::clamp(top, 0, height), rows.begin() + std::clamp(bottom, 0, height), mark);
+  top = std::clamp(top, 0, height);
+  bottom = std::clamp(bottom, top, height);
+  std::fill(rows.begin() + top, rows.begin() + bottom, mark);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -8,6 +9,8 @@
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
+#include "platform/d3d8/FrontBuffer.h"
+#include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
 
@@ -214,6 +217,51 @@ TEST_F(WindowDevice, FramesPresentedWhileTheWindowIsBusyReachItInTheirTurn) {
     EXPECT_EQ(shown[i], expected[i]);
   }
   EXPECT_EQ(WindowPicture(), expected.back());
+}
+
+// While the window still reads the front buffer's picture, a frame goes into the other one,
+// brought level with it first except in the rows the frame writes whole (runs empty or outside
+// the picture change nothing); once the window is done with a picture, frames go into it in place.
+TEST_F(WindowDevice, TheFrontBufferWritesBesideThePictureTheWindowReads) {
+  vost::d3d8::FrontBuffer front;
+  front.Reset(64, 48);
+  auto write = [&](int top, int bottom, uint32_t color) {
+    for (int y = top; y < bottom; ++y) std::fill(front.Row(UINT(y)), front.Row(UINT(y)) + 64, color);
+    front.Wrote(top, bottom);
+  };
+  auto rowColor = [&](int y) { return front.Pixels()[size_t(y) * 64]; };
+  auto handOver = [&] {
+    front.HandedOver(VostQueuePresentToWindow(m_Window, front.Pixels(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE));
+  };
+  const std::pair<int, int> none[] = {{0, 0}};
+  front.MakeWritable(none);
+  write(0, 48, 0xFF0000AAu);
+  const uint32_t* first = front.Pixels();
+  DisplayGate gates[2];
+  gates[0].Queue();
+  handOver();
+  const std::pair<int, int> middle[] = {{10, 20}};
+  front.MakeWritable(middle);
+  EXPECT_NE(front.Pixels(), first);
+  write(10, 20, 0xFF00BB00u);
+  front.MakeWritable(none);  // not handed over: written in place
+  const uint32_t* second = front.Pixels();
+  EXPECT_NE(second, first);
+  write(30, 40, 0xFFCC0000u);
+  gates[1].Queue();
+  handOver();
+  gates[0].Open();
+  gates[1].WaitUntilReached();  // the window is done with the first picture, not the second
+  const std::pair<int, int> rewritten[] = {{30, 40}, {25, 5}, {-3, 2}, {50, 60}};
+  front.MakeWritable(rewritten);
+  EXPECT_EQ(front.Pixels(), first);
+  for (int y = 0; y < 48; ++y) EXPECT_EQ(rowColor(y), y >= 10 && y < 20 ? 0xFF00BB00u : 0xFF0000AAu) << y;
+  write(30, 40, 0xFFCC0000u);
+  gates[1].Open();
+  WaitForTheDisplayThread();
+  EXPECT_FALSE(gates[0].TimedOut() || gates[1].TimedOut());
+  front.MakeWritable(none);
+  EXPECT_EQ(front.Pixels(), first);
 }
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
