@@ -391,8 +391,11 @@ void Device::ShowFront(HWND window) {
   const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
   const int width = int(m_Front.Width()), height = int(m_Front.Height());
   const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-  m_Front.HandedOver(VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4, shownFrom,
-                                              m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync));
+  const unsigned long long ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4,
+                                                            shownFrom, m_FrontChanged.data(),
+                                                            int(m_FrontChanged.size() / 2), vsync);
+  if (m_WaitsForWindow) VostWaitForPresentTaken(ticket);
+  m_Front.HandedOver(ticket);
   m_FrontShownTo = window;
   m_FrontShownFrom = m_Front.Pixels();
   m_FrontChanged.clear();

@@ -205,6 +205,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // the front buffer changed since (top and bottom, in pairs).
   HWND m_FrontShownTo = nullptr;
   const void* m_FrontShownFrom = nullptr;
+  // With one processor the display thread can show a frame only while the presenting thread
+  // waits: Present waits for it at once, while the frame is still in the processor's cache.
+  const bool m_WaitsForWindow = AvailableProcessors() == 1;
   std::vector<int> m_FrontChanged;
   FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -138,6 +140,7 @@ class DisplayGate {
   void WaitUntilPassed() const {
     while (!m_Passed) std::this_thread::yield();
   }
+  bool Passed() const { return m_Passed; }
   bool TimedOut() const { return m_TimedOut; }
 
  private:
@@ -182,6 +185,7 @@ TEST_F(WindowDevice, FramesDrawnInPartReachTheWindowWhole) {
 // when the next frame had to be written before the window had taken the last (the strips move in
 // turn, so a frame's own rows are not the ones the frame before changed).
 TEST_F(WindowDevice, FramesPresentedWhileTheWindowIsBusyReachItInTheirTurn) {
+  if (vost::d3d8::AvailableProcessors() == 1) GTEST_SKIP() << "with one processor Present waits for the window";
   struct Step {
     float topX, bottomX;
     int hold;  // the gate queued before the frame, or -1
@@ -262,6 +266,37 @@ TEST_F(WindowDevice, TheFrontBufferWritesBesideThePictureTheWindowReads) {
   EXPECT_FALSE(gates[0].TimedOut() || gates[1].TimedOut());
   front.MakeWritable(none);
   EXPECT_EQ(front.Pixels(), first);
+}
+
+// A device made where the thread may run on one processor only waits in Present until the display
+// thread has shown the frame: it could not show it sooner anyway.
+TEST_F(WindowDevice, WithOneProcessorPresentWaitsForTheWindow) {
+  cpu_set_t allowed, one;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof allowed, &allowed));
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+  m_Device->Release();
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  const HRESULT made =
+      m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, m_Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device);
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof allowed, &allowed));
+  ASSERT_EQ(S_OK, made);
+  DisplayGate gate;
+  gate.Queue();
+  std::thread opener([&gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.Open();
+  });
+  PresentStrips(0, 40);
+  EXPECT_TRUE(gate.Passed());  // the frame queued after the gate is shown
+  opener.join();
+  WaitForTheDisplayThread();
+  EXPECT_FALSE(gate.TimedOut());
 }
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
