@@ -86,9 +86,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_BackBuffer = com::ComPtr<Surface>::Adopt(new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth,
                                                          m_Parameters.BackBufferHeight, D3DUSAGE_RENDERTARGET,
                                                          D3DPOOL_DEFAULT, false, false));
-  m_FrontWidth = m_Parameters.BackBufferWidth;
-  m_FrontHeight = m_Parameters.BackBufferHeight;
-  m_FrontBuffer.assign(size_t(m_FrontWidth) * m_FrontHeight, 0xFF000000u);
+  m_Front.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight);
   m_Kept = {};
   m_FrontShownTo = nullptr;
   RememberDisplay();
@@ -366,7 +364,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
   if (m_Loss != Loss::kNone) return D3DERR_DEVICELOST;
-  RECT area{0, 0, LONG(m_FrontWidth), LONG(m_FrontHeight)};
+  RECT area{0, 0, LONG(m_Front.Width()), LONG(m_Front.Height())};
   if (sourceRect) {
     if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) {
       RunQueue();
@@ -409,29 +407,42 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     m_KeptBands.Reset(0);
   }
   if (!ShowsKeptFrame(area)) {
+    const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
     std::vector<uint32_t> kept;
-    if (verify) kept = m_FrontBuffer;
+    if (verify) kept.assign(m_Front.Pixels(), m_Front.Pixels() + frontSize);
+    std::vector<RECT> copies;
     for (const auto& [top, bottom] : drawn)
-      CopyToFront({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
-    if (verify && kept != m_FrontBuffer) ++m_ShortcutCount.differing;
+      copies.push_back({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
+    // Rows the copies write whole need not be brought level with the last frame first.
+    std::vector<std::pair<int, int>> wholeRows;
+    if (area.left == 0 && UINT(area.right) == m_Front.Width())
+      for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
+    m_Front.MakeWritable(wholeRows);
+    for (const RECT& copy : copies) CopyToFront(copy);
+    if (verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) ++m_ShortcutCount.differing;
   }
   KeepFrame(area, digest);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
   const HWND window = destWindowOverride ? destWindowOverride : m_Window;
-  if (window) {
-    // The window still showing the front buffer is given only the rows that changed.
-    const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-    const int frontWidth = int(m_FrontWidth), frontHeight = int(m_FrontHeight);
-    if (window == m_FrontShownTo) {
-      VostPresentChangedRowsToWindow(window, m_FrontBuffer.data(), frontWidth, frontHeight, frontWidth * 4,
-                                     m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync);
-    } else {
-      VostPresentToWindow(window, m_FrontBuffer.data(), frontWidth, frontHeight, frontWidth * 4, vsync);
-    }
-    m_FrontShownTo = window;
-    m_FrontChanged.clear();
-  }
+  if (window) ShowFront(window);
   return S_OK;
+}
+
+void Device::ShowFront(HWND window) {
+  // Handed over without waiting for the window to show it: the front buffer keeps the picture as
+  // it is until the window is done with it. The window still showing the front buffer's last
+  // picture is given only the rows that changed.
+  const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+  const int width = int(m_Front.Width()), height = int(m_Front.Height());
+  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
+  const unsigned long long ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4,
+                                                            shownFrom, m_FrontChanged.data(),
+                                                            int(m_FrontChanged.size() / 2), vsync);
+  if (m_WaitsForWindow) VostWaitForPresentTaken(ticket);
+  m_Front.HandedOver(ticket);
+  m_FrontShownTo = window;
+  m_FrontShownFrom = m_Front.Pixels();
+  m_FrontChanged.clear();
 }
 
 bool Device::ShowsKeptFrame(const RECT& area) const {
@@ -492,19 +503,21 @@ void Device::CopyToFront(const RECT& area) {
   }
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   for (LONG y = area.top; y < area.bottom; ++y)
-    DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4,
-              m_FrontBuffer.data() + size_t(y) * m_FrontWidth + size_t(area.left), int(area.right - area.left));
+    DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left,
+              int(area.right - area.left));
+  m_Front.Wrote(int(area.top), int(area.bottom));
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Surface* target = AsSurface(destination);
-  if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < m_FrontWidth ||
-      target->Desc().Height < m_FrontHeight)
+  const UINT width = m_Front.Width(), height = m_Front.Height();
+  if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < width ||
+      target->Desc().Height < height)
     return D3DERR_INVALIDCALL;
   RunQueue();
-  for (UINT y = 0; y < m_FrontHeight; ++y)
-    std::memcpy(target->Pixels().Row(y), m_FrontBuffer.data() + size_t(y) * m_FrontWidth, size_t(m_FrontWidth) * 4);
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
   target->Pixels().Changed();
   return S_OK;
 }

@@ -15,6 +15,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrameDigest.h"
+#include "platform/d3d8/FrontBuffer.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
@@ -138,6 +139,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   bool ShowsKeptFrame(const RECT& area) const;
   void KeepFrame(const RECT& area, uint64_t digest);
   void CopyToFront(const RECT& area);
+  // Hands the front buffer's picture to `window`.
+  void ShowFront(HWND window);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
   DrawState MakeDrawState(int texCoordSets);
   // The digest of a draw about to be recorded.
@@ -166,8 +169,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   D3DPRESENT_PARAMETERS m_Parameters{};
   com::ComPtr<Surface> m_BackBuffer;
   com::ComPtr<Surface> m_RenderTarget;
-  std::vector<uint32_t> m_FrontBuffer;
-  UINT m_FrontWidth = 0, m_FrontHeight = 0;
+  FrontBuffer m_Front;
 
   DWORD m_RenderStates[D3DRS_COUNT_]{};
   DWORD m_StageStates[kMaxStages][D3DTSS_COUNT_]{};
@@ -207,9 +209,13 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // wait for the whole of the next, which likely does too).
   RowBandDigests m_QueueBands, m_KeptBands;
   bool m_FewRowsDrawn = false;
-  // The window the front buffer last went to, and the runs of rows of it changed since (top and
-  // bottom, in pairs).
+  // The window the front buffer last went to, the picture it went from, and the runs of rows of
+  // the front buffer changed since (top and bottom, in pairs).
   HWND m_FrontShownTo = nullptr;
+  const void* m_FrontShownFrom = nullptr;
+  // With one processor the display thread can show a frame only while the presenting thread
+  // waits: Present waits for it at once, while the frame is still in the processor's cache.
+  const bool m_WaitsForWindow = AvailableProcessors() == 1;
   std::vector<int> m_FrontChanged;
   FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
+#include "platform/d3d8/FrontBuffer.h"
+#include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
 
@@ -56,10 +64,97 @@ class WindowDevice : public ::testing::Test {
     return mode;
   }
 
+  // A frame as the menu screens draw it: a band across, a strip at the top starting at `topX` and
+  // one at the bottom starting at `bottomX`, then presented.
+  void PresentStrips(float topX, float bottomX) {
+    struct Vertex {
+      float x, y, z, rhw;
+      D3DCOLOR color;
+    };
+    auto quad = [&](float left, float top, float right, float bottom, D3DCOLOR color) {
+      const Vertex corners[4] = {{left, top, 0, 1, color}, {right, top, 0, 1, color}, {left, bottom, 0, 1, color},
+                                 {right, bottom, 0, 1, color}};
+      ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex)));
+    };
+    m_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0);
+    m_Device->BeginScene();
+    quad(0, 10, 64, 30, 0xFF808080u);
+    quad(topX, 1, topX + 12, 5, 0xFFFFFF00u);
+    quad(bottomX, 40, bottomX + 12, 46, 0xFF00FFFFu);
+    m_Device->EndScene();
+    ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+  }
+
+  // The front buffer's picture (X8R8G8B8, 64 x 48).
+  std::vector<uint32_t> FrontPicture() {
+    std::vector<uint32_t> pixels;
+    IDirect3DSurface8* front = nullptr;
+    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(64, 48, D3DFMT_A8R8G8B8, &front));
+    if (!front) return pixels;
+    D3DLOCKED_RECT locked;
+    if (m_Device->GetFrontBuffer(front) == S_OK && front->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK) {
+      for (int y = 0; y < 48; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < 64; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+      }
+      front->UnlockRect();
+    }
+    front->Release();
+    return pixels;
+  }
+
+  // What the window shows, as FrontPicture gives it (called on the display thread or off it).
+  std::vector<uint32_t> WindowPicture() {
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    if (!VostCaptureWindow(m_Window, shown, width, height) || width != 64 || height != 48) return {};
+    for (uint32_t& pixel : shown) pixel &= 0xFFFFFF;
+    return shown;
+  }
+
   HWND m_Window = nullptr;
   IDirect3D8* m_D3d = nullptr;
   IDirect3DDevice8* m_Device = nullptr;
 };
+
+// Holds the display thread where it is queued until opened (at most 10 seconds, so a present that
+// waits for the display thread fails the test instead of hanging it).
+class DisplayGate {
+ public:
+  void Queue() {
+    m_Queued = true;
+    VostQueueDisplayTask([this] {
+      m_Reached = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!m_Open && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      m_TimedOut = !m_Open;
+      m_Passed = true;  // the task's last use of the gate
+    });
+  }
+  void Open() { m_Open = true; }
+  bool Queued() const { return m_Queued; }
+  void WaitUntilReached() const {
+    while (!m_Reached) std::this_thread::yield();
+  }
+  void WaitUntilPassed() const {
+    while (!m_Passed) std::this_thread::yield();
+  }
+  bool Passed() const { return m_Passed; }
+  bool TimedOut() const { return m_TimedOut; }
+
+ private:
+  bool m_Queued = false;
+  std::atomic<bool> m_Reached{false}, m_Open{false}, m_TimedOut{false}, m_Passed{false};
+};
+
+// Returns once the display thread has done everything queued before.
+void WaitForTheDisplayThread() {
+  DisplayGate drained;
+  drained.Queue();
+  drained.Open();
+  drained.WaitUntilPassed();
+}
 
 TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
   IDirect3DSurface8* back = nullptr;
@@ -76,42 +171,132 @@ TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
 // Frames that change only in some rows (a strip at the top and one at the bottom moving, as the
 // menu screens draw) reach the window whole: the window shows each frame as the front buffer holds it.
 TEST_F(WindowDevice, FramesDrawnInPartReachTheWindowWhole) {
-  struct Vertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-  };
-  auto quad = [&](float left, float top, float right, float bottom, D3DCOLOR color) {
-    const Vertex corners[4] = {{left, top, 0, 1, color}, {right, top, 0, 1, color}, {left, bottom, 0, 1, color},
-                               {right, bottom, 0, 1, color}};
-    ASSERT_EQ(S_OK, m_Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex)));
-  };
-  IDirect3DSurface8* front = nullptr;
-  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(64, 48, D3DFMT_A8R8G8B8, &front));
-  m_Device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
   for (int frame = 0; frame < 5; ++frame) {
     SCOPED_TRACE(frame);
-    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030, 1.0f, 0);
-    m_Device->BeginScene();
-    quad(0, 10, 64, 30, 0xFF808080u);
-    quad(float(frame * 5), 1, float(frame * 5 + 12), 5, 0xFFFFFF00u);
-    quad(float(40 - frame * 5), 40, float(52 - frame * 5), 46, 0xFF00FFFFu);
-    m_Device->EndScene();
-    ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-    ASSERT_EQ(S_OK, m_Device->GetFrontBuffer(front));
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(S_OK, front->LockRect(&locked, nullptr, D3DLOCK_READONLY));
-    std::vector<uint32_t> shown;
-    int width = 0, height = 0;
-    ASSERT_TRUE(VostCaptureWindow(m_Window, shown, width, height));
-    ASSERT_EQ(64, width);
-    ASSERT_EQ(48, height);
-    for (int y = 0; y < 48; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
-      for (int x = 0; x < 64; ++x) ASSERT_EQ(row[x] & 0xFFFFFF, shown[size_t(y) * 64 + x] & 0xFFFFFF) << x << "," << y;
-    }
-    front->UnlockRect();
+    PresentStrips(float(frame * 5), float(40 - frame * 5));
+    const std::vector<uint32_t> front = FrontPicture();
+    ASSERT_EQ(front.size(), size_t(64 * 48));
+    ASSERT_EQ(WindowPicture(), front);
   }
-  front->Release();
+}
+
+// Present does not wait for the display thread to show the frame: frames presented while that
+// thread is held reach the window later, each in its turn and as the front buffer held it, also
+// when the next frame had to be written before the window had taken the last (the strips move in
+// turn, so a frame's own rows are not the ones the frame before changed).
+TEST_F(WindowDevice, FramesPresentedWhileTheWindowIsBusyReachItInTheirTurn) {
+  if (vost::d3d8::AvailableProcessors() == 1) GTEST_SKIP() << "with one processor Present waits for the window";
+  struct Step {
+    float topX, bottomX;
+    int hold;  // the gate queued before the frame, or -1
+    int open;  // the gate opened after it, or -1: the display thread then goes on to the next gate
+  };
+  const Step steps[] = {
+      {0, 40, 0, -1},   // the window has not taken it
+      {5, 40, 1, 0},    // nor this, written while it had not taken the first; then it takes the first
+      {5, 35, -1, 1},   // written while it had taken the first but not the second; then all
+      {10, 35, -1, -1}, // while it is free
+      {10, 30, -1, -1},
+      {15, 30, 2, -1},  // held again, pictures of earlier frames behind in other rows
+      {15, 25, -1, 2},
+  };
+  DisplayGate gates[3];
+  std::vector<std::vector<uint32_t>> expected, shown(std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    if (step.hold >= 0) gates[step.hold].Queue();
+    PresentStrips(step.topX, step.bottomX);
+    expected.push_back(FrontPicture());
+    VostQueueDisplayTask([this, &shown, i] { shown[i] = WindowPicture(); });
+    if (step.open < 0) continue;
+    gates[step.open].Open();
+    const bool heldNext = step.open + 1 < int(std::size(gates)) && gates[step.open + 1].Queued();
+    heldNext ? gates[step.open + 1].WaitUntilReached() : WaitForTheDisplayThread();
+  }
+  WaitForTheDisplayThread();
+  for (const DisplayGate& gate : gates) EXPECT_FALSE(gate.TimedOut());
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(expected[i].size(), size_t(64 * 48));
+    EXPECT_EQ(shown[i], expected[i]);
+  }
+  EXPECT_EQ(WindowPicture(), expected.back());
+}
+
+// While the window still reads the front buffer's picture, a frame goes into the other one,
+// brought level with it first except in the rows the frame writes whole (runs empty or outside
+// the picture change nothing); once the window is done with a picture, frames go into it in place.
+TEST_F(WindowDevice, TheFrontBufferWritesBesideThePictureTheWindowReads) {
+  vost::d3d8::FrontBuffer front;
+  front.Reset(64, 48);
+  auto write = [&](int top, int bottom, uint32_t color) {
+    for (int y = top; y < bottom; ++y) std::fill(front.Row(UINT(y)), front.Row(UINT(y)) + 64, color);
+    front.Wrote(top, bottom);
+  };
+  auto rowColor = [&](int y) { return front.Pixels()[size_t(y) * 64]; };
+  auto handOver = [&] {
+    front.HandedOver(VostQueuePresentToWindow(m_Window, front.Pixels(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE));
+  };
+  const std::pair<int, int> none[] = {{0, 0}};
+  front.MakeWritable(none);
+  write(0, 48, 0xFF0000AAu);
+  const uint32_t* first = front.Pixels();
+  DisplayGate gates[2];
+  gates[0].Queue();
+  handOver();
+  const std::pair<int, int> middle[] = {{10, 20}};
+  front.MakeWritable(middle);
+  EXPECT_NE(front.Pixels(), first);
+  write(10, 20, 0xFF00BB00u);
+  front.MakeWritable(none);  // not handed over: written in place
+  const uint32_t* second = front.Pixels();
+  EXPECT_NE(second, first);
+  write(30, 40, 0xFFCC0000u);
+  gates[1].Queue();
+  handOver();
+  gates[0].Open();
+  gates[1].WaitUntilReached();  // the window is done with the first picture, not the second
+  const std::pair<int, int> rewritten[] = {{30, 40}, {25, 5}, {-3, 2}, {50, 60}};
+  front.MakeWritable(rewritten);
+  EXPECT_EQ(front.Pixels(), first);
+  for (int y = 0; y < 48; ++y) EXPECT_EQ(rowColor(y), y >= 10 && y < 20 ? 0xFF00BB00u : 0xFF0000AAu) << y;
+  write(30, 40, 0xFFCC0000u);
+  gates[1].Open();
+  WaitForTheDisplayThread();
+  EXPECT_FALSE(gates[0].TimedOut() || gates[1].TimedOut());
+  front.MakeWritable(none);
+  EXPECT_EQ(front.Pixels(), first);
+}
+
+// A device made where the thread may run on one processor only waits in Present until the display
+// thread has shown the frame: it could not show it sooner anyway.
+TEST_F(WindowDevice, WithOneProcessorPresentWaitsForTheWindow) {
+  cpu_set_t allowed, one;
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof allowed, &allowed));
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+  m_Device->Release();
+  D3DPRESENT_PARAMETERS pp = Parameters();
+  const HRESULT made =
+      m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, m_Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_Device);
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof allowed, &allowed));
+  ASSERT_EQ(S_OK, made);
+  DisplayGate gate;
+  gate.Queue();
+  std::thread opener([&gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.Open();
+  });
+  PresentStrips(0, 40);
+  EXPECT_TRUE(gate.Passed());  // the frame queued after the gate is shown
+  opener.join();
+  WaitForTheDisplayThread();
+  EXPECT_FALSE(gate.TimedOut());
 }
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {

@@ -185,7 +185,7 @@ void Display::DrainEvents() {
 void Display::RunTasks() {
   for (;;) {
     std::function<void()>* task;
-    bool posted;
+    bool posted, frame;
     {
       std::lock_guard<std::mutex> guard(m_TaskLock);
       if (m_Tasks.empty()) return;
@@ -193,6 +193,7 @@ void Display::RunTasks() {
       m_Tasks.pop_front();
       m_Running = task;
       posted = !m_Posted.empty() && task == &m_Posted.front();
+      frame = m_FramesFirst && task == &m_FramesFirst->task;
     }
     (*task)();
     {
@@ -200,6 +201,13 @@ void Display::RunTasks() {
       *task = nullptr;
       m_Running = nullptr;
       if (posted) m_Posted.pop_front();
+      if (frame) {
+        QueuedFrame* shown = m_FramesFirst;
+        m_FramesFirst = shown->next;
+        if (!m_FramesFirst) m_FramesLast = nullptr;
+        KeepSpareFrame(shown);
+      }
+      ++m_FinishedCount;
     }
     m_TaskDone.notify_all();
   }
@@ -211,7 +219,7 @@ void Display::Run(const std::function<void()>& task) {
     return;
   }
   std::function<void()> pending = task;
-  if (!Queue([&pending] { return &pending; })) return;
+  if (Queue([&pending] { return &pending; }) == 0) return;
   std::unique_lock<std::mutex> guard(m_TaskLock);
   m_TaskDone.wait(guard, [&pending] { return !pending; });
 }
@@ -228,15 +236,17 @@ void Display::Post(std::function<void()> task) {
   });
 }
 
-bool Display::Queue(const std::function<std::function<void()>*()>& place) {
+uint64_t Display::Queue(const std::function<std::function<void()>*()>& place) {
+  uint64_t ticket;
   {
     std::lock_guard<std::mutex> guard(m_TaskLock);
-    if (m_Stop || m_Lost) return false;
+    if (m_Stop || m_Lost) return 0;
     m_Tasks.push_back(place());
+    ticket = ++m_QueuedCount;
   }
   m_TaskReady.notify_one();
   m_Wait.Wake();
-  return true;
+  return ticket;
 }
 
 void Display::Flush() {
@@ -344,10 +354,10 @@ bool Display::ShowFrame(SdlWindow& sdl, const PixelRows* frame) {
   return SDL_UpdateWindowSurface(sdl.window) == 0;
 }
 
-bool Display::HoldsFrame(SdlWindow& sdl, const PixelRows& frame) {
-  const PixelRows& shown = sdl.shown;
-  if (!sdl.hasFrame || !shown.pixels || shown.pixels != frame.pixels || shown.width != frame.width ||
-      shown.height != frame.height || shown.pitch != frame.pitch)
+bool Display::HoldsFrame(SdlWindow& sdl, const PixelRows& shown) {
+  const PixelRows& last = sdl.shown;
+  if (!sdl.hasFrame || !last.pixels || last.pixels != shown.pixels || last.width != shown.width ||
+      last.height != shown.height || last.pitch != shown.pitch)
     return false;
   // A window made larger or smaller has a new picture, which holds no frame yet.
   const SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
@@ -373,6 +383,17 @@ bool Display::ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector
          SDL_UpdateWindowSurfaceRects(sdl.window, sdl.changedRects.data(), int(sdl.changedRects.size())) == 0;
 }
 
+bool Display::ShowChanges(const WindowPtr& window, const PixelRows& frame, const PixelRows& shown,
+                          const std::vector<RowSpan>* changed) {
+  SdlWindow* sdl = SdlWindowOf(window->handle);
+  if (!sdl) return false;
+  if (changed && HoldsFrame(*sdl, shown) && ShowRows(*sdl, frame, *changed)) {
+    sdl->shown = frame;
+    return true;
+  }
+  return ShowFrame(*sdl, &frame);
+}
+
 bool Display::Present(const WindowPtr& window, const PixelRows& rows, const std::vector<RowSpan>* changed) {
   // The task holds two pointers, which std::function keeps without allocating: a frame
   // allocates nothing.
@@ -382,13 +403,64 @@ bool Display::Present(const WindowPtr& window, const PixelRows& rows, const std:
     const std::vector<RowSpan>* changed;
     bool shown;
   } frame{window, rows, changed, false};
-  Run([this, &frame] {
-    SdlWindow* sdl = SdlWindowOf(frame.window->handle);
-    if (sdl)
-      frame.shown = (frame.changed && HoldsFrame(*sdl, frame.rows) && ShowRows(*sdl, frame.rows, *frame.changed)) ||
-                    ShowFrame(*sdl, &frame.rows);
-  });
+  Run([this, &frame] { frame.shown = ShowChanges(frame.window, frame.rows, frame.rows, frame.changed); });
   return frame.shown;
+}
+
+Display::QueuedFrame* Display::TakeSpareFrame() {
+  std::lock_guard<std::mutex> guard(m_TaskLock);
+  QueuedFrame* frame = m_SpareFrames;
+  if (frame) {
+    m_SpareFrames = frame->next;
+    frame->next = nullptr;
+  } else {
+    frame = &m_FrameRecords.emplace_back();
+  }
+  // Two pointers, which std::function keeps without allocating; a task run is emptied.
+  frame->task = [this, frame] {
+    ShowChanges(frame->window, frame->rows, frame->shown, frame->whole ? nullptr : &frame->changed);
+  };
+  return frame;
+}
+
+void Display::KeepSpareFrame(QueuedFrame* frame) {
+  frame->window.reset();
+  frame->next = m_SpareFrames;
+  m_SpareFrames = frame;
+}
+
+uint64_t Display::QueuePresent(const WindowPtr& window, const PixelRows& rows, const void* shownPixels,
+                               const std::vector<RowSpan>* changed) {
+  if (OnDisplayThread()) {
+    ShowChanges(window, rows, {shownPixels, rows.width, rows.height, rows.pitch}, changed);
+    return 0;
+  }
+  QueuedFrame* frame = TakeSpareFrame();
+  frame->window = window;
+  frame->rows = rows;
+  frame->shown = {shownPixels, rows.width, rows.height, rows.pitch};
+  frame->whole = changed == nullptr;
+  if (changed) frame->changed.assign(changed->begin(), changed->end());
+  const uint64_t ticket = Queue([this, frame] {
+    (m_FramesLast ? m_FramesLast->next : m_FramesFirst) = frame;
+    m_FramesLast = frame;
+    return &frame->task;
+  });
+  if (ticket == 0) {
+    std::lock_guard<std::mutex> guard(m_TaskLock);
+    KeepSpareFrame(frame);
+  }
+  return ticket;
+}
+
+bool Display::FrameTaken(uint64_t ticket) {
+  std::lock_guard<std::mutex> guard(m_TaskLock);
+  return ticket <= m_FinishedCount || m_Lost;
+}
+
+void Display::WaitForFrame(uint64_t ticket) {
+  std::unique_lock<std::mutex> guard(m_TaskLock);
+  m_TaskDone.wait(guard, [this, ticket] { return ticket <= m_FinishedCount || m_Lost; });
 }
 
 // A picture made anew for a new window size holds no frame yet.

@@ -62,6 +62,15 @@ class Display {
   // while the window's picture still holds it only they are copied and shown (nothing for none),
   // else it is presented whole.
   bool Present(const WindowPtr& window, const PixelRows& rows, const std::vector<RowSpan>* changed = nullptr);
+  // The same without waiting: the frame is queued in order with the other tasks and shown when the
+  // display thread comes to it, so its pixels must stay as they are until FrameTaken(the answer)
+  // (0 when it will not be shown). With `changed`, the frame equals outside those rows the one
+  // last presented from `shownPixels`.
+  uint64_t QueuePresent(const WindowPtr& window, const PixelRows& rows, const void* shownPixels,
+                        const std::vector<RowSpan>* changed);
+  // Whether the display thread is done with the frame queued as `ticket` (or will never show it).
+  bool FrameTaken(uint64_t ticket);
+  void WaitForFrame(uint64_t ticket);
   // Shows the window's last frame again, where the window system lost it (display thread).
   void ShowKeptFrame(HWND window);
   // Reads back what the window shows (X8R8G8B8, top to bottom); false before its first frame.
@@ -140,12 +149,29 @@ class Display {
   // Copies the frame's runs of rows `changed` into the window's picture, which holds the frame,
   // and shows them.
   bool ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed);
-  // Whether the window's picture is still the one `frame` went into last.
-  bool HoldsFrame(SdlWindow& sdl, const PixelRows& frame);
+  // Whether the window's picture is still the one the frame of `shown` (pixels and size) went into last.
+  bool HoldsFrame(SdlWindow& sdl, const PixelRows& shown);
+  // A frame into the window: only the rows `changed` where the window's picture holds the frame of
+  // `shown`, else whole.
+  bool ShowChanges(const WindowPtr& window, const PixelRows& frame, const PixelRows& shown,
+                   const std::vector<RowSpan>* changed);
+  // A frame of QueuePresent, kept for the next one once shown: queueing allocates nothing.
+  struct QueuedFrame {
+    std::function<void()> task;
+    WindowPtr window;
+    PixelRows rows{};
+    PixelRows shown{};
+    bool whole = true;
+    std::vector<RowSpan> changed;
+    QueuedFrame* next = nullptr;
+  };
+  QueuedFrame* TakeSpareFrame();
+  // Keeps a frame no longer queued for the next one (the caller holds m_TaskLock).
+  void KeepSpareFrame(QueuedFrame* frame);
   void DestroySdl(HWND window);
-  // Puts the task `place` gives (under the queue's lock) at the end of the queue; false when the
-  // thread no longer runs tasks.
-  bool Queue(const std::function<std::function<void()>*()>& place);
+  // Puts the task `place` gives (under the queue's lock) at the end of the queue; its place in the
+  // order of every task queued (from 1), or 0 when the thread no longer runs tasks.
+  uint64_t Queue(const std::function<std::function<void()>*()>& place);
 
   std::thread m_Thread;
   std::mutex m_TaskLock;
@@ -155,6 +181,12 @@ class Display {
   std::deque<std::function<void()>*> m_Tasks;
   std::function<void()>* m_Running = nullptr;  // the task the display thread is inside
   std::deque<std::function<void()>> m_Posted;  // the tasks of Post, in order, queued or running
+  QueuedFrame* m_FramesFirst = nullptr;         // the frames of QueuePresent, in order, queued or running
+  QueuedFrame* m_FramesLast = nullptr;
+  QueuedFrame* m_SpareFrames = nullptr;         // shown, for the next ones
+  std::deque<QueuedFrame> m_FrameRecords;       // every one made (a deque keeps them in place)
+  uint64_t m_QueuedCount = 0;                   // tasks ever queued; a frame's ticket is its place
+  uint64_t m_FinishedCount = 0;                 // tasks ever finished (or dropped)
   bool m_Started = false;
   bool m_Stop = false;
   bool m_Lost = false;  // the window system's connection broke: nothing runs any more

@@ -20,17 +20,34 @@ void WaitForRefresh() {
   std::this_thread::sleep_until(start + (elapsed / period + 1) * period);
 }
 
-// `changed`: the rows changed since the window was last given these pixels; none: a new picture.
-BOOL Present(HWND window, const PixelRows& rows, const std::vector<RowSpan>* changed, BOOL waitVSync) {
+// The live top-level window that can show `rows`, or none.
+WindowPtr FrameWindow(HWND window, const PixelRows& rows) {
   WindowPtr record = WindowTable::Get().Find(window);
   bool child = true;
   if (record) WindowTable::Get().With(record, [&](const WindowRecord& r) { child = r.IsChild(); });
   if (!record || child || !rows.pixels || rows.width <= 0 || rows.height <= 0 || rows.pitch < rows.width * 4)
-    return FALSE;
-  Display& display = Display::Get();
-  const bool shown = display.Present(record, rows, changed);
+    return nullptr;
+  return record;
+}
+
+// `changed`: the rows changed since the window was last given these pixels; none: a new picture.
+BOOL Present(HWND window, const PixelRows& rows, const std::vector<RowSpan>* changed, BOOL waitVSync) {
+  WindowPtr record = FrameWindow(window, rows);
+  if (!record) return FALSE;
+  const bool shown = Display::Get().Present(record, rows, changed);
   if (waitVSync) WaitForRefresh();
   return shown ? TRUE : FALSE;
+}
+
+// The `count` runs of rows (top, bottom pairs) inside a picture of `height` rows. Kept between
+// frames: a frame allocates nothing.
+const std::vector<RowSpan>& RowSpans(const int* rows, int count, int height) {
+  thread_local std::vector<RowSpan> spans;
+  spans.clear();
+  const int last = std::max(height, 0);
+  for (int i = 0; rows && i < count; ++i)
+    spans.push_back({std::clamp(rows[2 * i], 0, last), std::clamp(rows[2 * i + 1], 0, last)});
+  return spans;
 }
 
 }  // namespace
@@ -45,13 +62,27 @@ BOOL VostPresentAgainToWindow(HWND window, const void* pixels, int width, int he
 
 BOOL VostPresentChangedRowsToWindow(HWND window, const void* pixels, int width, int height, int pitch, const int* rows,
                                     int count, BOOL waitVSync) {
-  // Kept between frames: a frame allocates nothing.
-  thread_local std::vector<RowSpan> changed;
-  changed.clear();
-  const int last = std::max(height, 0);
-  for (int i = 0; rows && i < count; ++i)
-    changed.push_back({std::clamp(rows[2 * i], 0, last), std::clamp(rows[2 * i + 1], 0, last)});
-  return Present(window, {pixels, width, height, pitch}, &changed, waitVSync);
+  return Present(window, {pixels, width, height, pitch}, &RowSpans(rows, count, height), waitVSync);
+}
+
+unsigned long long VostQueuePresentToWindow(HWND window, const void* pixels, int width, int height, int pitch,
+                                            const void* shownPixels, const int* rows, int count, BOOL waitVSync) {
+  const PixelRows frame{pixels, width, height, pitch};
+  WindowPtr record = FrameWindow(window, frame);
+  if (!record) return 0;
+  const unsigned long long ticket =
+      Display::Get().QueuePresent(record, frame, shownPixels, shownPixels ? &RowSpans(rows, count, height) : nullptr);
+  if (waitVSync) WaitForRefresh();
+  return ticket;
+}
+
+// Ticket 0 was never queued: the display thread is not asked (nor started).
+BOOL VostPresentTaken(unsigned long long ticket) {
+  return ticket == 0 || Display::Get().FrameTaken(ticket) ? TRUE : FALSE;
+}
+
+void VostWaitForPresentTaken(unsigned long long ticket) {
+  if (ticket != 0) Display::Get().WaitForFrame(ticket);
 }
 
 unsigned long long VostDisplayModeGeneration() { return Display::Get().ModeGeneration(); }

@@ -16,6 +16,20 @@ BOOL VostPresentAgainToWindow(HWND window, const void* pixels, int width, int he
 BOOL VostPresentChangedRowsToWindow(HWND window, const void* pixels, int width, int height, int pitch, const int* rows,
                                     int count, BOOL waitVSync);
 
+// The same without waiting for the display: the picture is handed over to be shown in order with
+// everything else asked of the window, and the pixels must stay unchanged until
+// VostPresentTaken(the answer). With `shownPixels`, the picture differs only in the `count` runs of
+// rows `rows` from the one last presented to `window` from `shownPixels` (which may be the same
+// pixels): while the window still shows that one, only those rows are copied; without, or where
+// the window shows something else, the picture is presented whole. 0 when it will not be shown
+// (not a live window of this process).
+unsigned long long VostQueuePresentToWindow(HWND window, const void* pixels, int width, int height, int pitch,
+                                            const void* shownPixels, const int* rows, int count, BOOL waitVSync);
+// Whether the display is done with the pixels of the picture VostQueuePresentToWindow answered
+// `ticket` for; the waiting form returns once it is.
+BOOL VostPresentTaken(unsigned long long ticket);
+void VostWaitForPresentTaken(unsigned long long ticket);
+
 // A count that moves whenever the display's current mode may have changed (a mode set or
 // restored, a recorded display put in or taken out). A renderer that watches the mode before
 // every draw asks for the mode again only when this count moved.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace vost::user;
 
@@ -170,3 +171,5 @@ bool VostCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, i
   WindowPtr record = WindowTable::Get().Find(window);
   return record && Display::Get().Capture(record, pixels, width, height);
 }
+
+void VostQueueDisplayTask(std::function<void()> task) { Display::Get().Post(std::move(task)); }

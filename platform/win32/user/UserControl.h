@@ -5,6 +5,7 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,3 +100,7 @@ bool VostRenderDialog(HWND dialog, std::vector<uint32_t>& pixels, int& width, in
 // What the display shows in a top-level window's client area, read back from the window's picture
 // (at the window's size on the display); false before the window showed a frame.
 bool VostCaptureWindow(HWND window, std::vector<uint32_t>& pixels, int& width, int& height);
+// Queues `task` for the display thread in order with the windows' own work (frames presented,
+// window changes) and returns at once: a test holds that thread there, or reads a window's
+// picture (VostCaptureWindow runs at once on it) between two frames.
+void VostQueueDisplayTask(std::function<void()> task);

@@ -356,6 +356,53 @@ TEST(PresentTest, ThePaintsBlackFillIsNotWaitedFor) {
   EXPECT_TRUE(UnregisterClassA("BlackBackground", nullptr));
 }
 
+// A queued frame is shown in its turn and not waited for: while the display thread is held the
+// queueing returns and the display is not done with the pixels; once it is, the window shows the
+// frame. A frame said to differ in some rows from the pixels the window last got gets only those
+// rows, also from other pixels; one said to differ from pixels the window does not show is shown
+// whole; a window that is gone shows nothing.
+TEST(PresentTest, AQueuedFrameIsShownInItsTurnWithoutWaiting) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  const std::vector<uint32_t> first = Pattern(64, 48);
+  std::vector<uint32_t> second = first;
+  for (int y : {4, 5, 6, 7, 8, 30})  // only rows 4 to 8 are said to change
+    for (int x = 0; x < 64; ++x) second[size_t(y) * 64 + x] ^= 0x00FFFFFFu;
+  const int runs[] = {4, 9};
+  std::atomic<bool> open{false}, timedOut{false};
+  Display::Get().Post([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!open && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    timedOut = !open;
+  });
+  const unsigned long long firstShown =
+      VostQueuePresentToWindow(window, first.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE);
+  const unsigned long long secondShown =
+      VostQueuePresentToWindow(window, second.data(), 64, 48, 64 * 4, first.data(), runs, 1, FALSE);
+  EXPECT_NE(firstShown, 0u);
+  EXPECT_GT(secondShown, firstShown);
+  EXPECT_FALSE(VostPresentTaken(firstShown));
+  open = true;
+  VostWaitForPresentTaken(secondShown);
+  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(VostPresentTaken(firstShown));
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  ASSERT_EQ(shown.size(), first.size());
+  for (int y = 0; y < 48; ++y) {
+    const std::vector<uint32_t>& expected = y >= 4 && y < 9 ? second : first;
+    ASSERT_EQ(shown[size_t(y) * 64 + 7] & 0xFFFFFF, expected[size_t(y) * 64 + 7] & 0xFFFFFF) << y;
+  }
+  const std::vector<uint32_t> third(64 * 48, 0x00CC0000u);
+  VostWaitForPresentTaken(VostQueuePresentToWindow(window, third.data(), 64, 48, 64 * 4, first.data(), runs, 1, FALSE));
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xCC0000u; }));
+  DestroyWindow(window);
+  EXPECT_EQ(VostQueuePresentToWindow(window, third.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE), 0u);
+  EXPECT_TRUE(VostPresentTaken(0));
+}
+
 TEST(PresentTest, ShowsFramesOnlyInLiveWindows) {
   HWND window = CreateRecordingWindow();
   ShowWindow(window, SW_SHOW);
