@@ -40,7 +40,7 @@ configure_and_build() { # dir, cmake options...
 
 # The test programs with threads of their own, built and run again under ThreadSanitizer.
 run_threaded_tests() {
-  local threaded=(win32 base d3d8 dsound sound installer graphics3d multimedia gamelibrary)
+  local threaded=(win32 base d3d8 dsound sound installer graphics3d multimedia gamelibrary gamebase)
   [ -f build/tsan/build.ninja ] || cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DVOST_SANITIZE=thread -DVOST_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
   cmake --build build/tsan --target "${threaded[@]/%/_tests}"
