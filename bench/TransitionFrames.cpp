@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "sdk/base/math/BlendTables.h"
 #include "sdk/graphics2d/surface/BitmapFadeInfo.h"
@@ -49,7 +50,8 @@ struct Screen {
       layers[i].Fill(colors[i]);
       layers[i].FillRect(colors[(i + 1) % 4] | 0xFF000000, RECT{width / 4, height / 4, width / 2, height / 2});
     }
-    rule = "/tmp/transition-bench-rule-" + std::to_string(width) + ".bmp";
+    // The process id keeps copies of the benchmark running side by side off each other's file.
+    rule = "/tmp/transition-bench-rule-" + std::to_string(getpid()) + "-" + std::to_string(width) + ".bmp";
     Graphics2D::CDIB image;
     image.Create(width, height, false, false, 20, 0);
     for (int y = 0; y < height; ++y)
