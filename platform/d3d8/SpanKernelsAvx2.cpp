@@ -20,21 +20,35 @@ struct Avx2 : simd::Avx2Ops {
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
-  // The texels at base + index, each with the one after it, interleaved byte by byte and or-ed with
-  // `orBits`: the lanes of UnpackLo8 and UnpackHi8 of the two gathers, from two 64-bit gathers.
+  // The texels at base + index, each with the one after it, as 64-bit reads: `low` holds those of
+  // lanes 0, 1, 4 and 5, `high` those of 2, 3, 6 and 7.
   static constexpr bool kGathersPairs = true;
-  static void GatherPairs(const uint32_t* base, Vector index, Vector orBits, Vector* low, Vector* high) {
-    // Lanes 0, 1, 4 and 5 make the low half's pairs, 2, 3, 6 and 7 the high half's.
+  struct PairReads {
+    Vector low, high;
+  };
+  static void GatherPairs(const uint32_t* base, Vector index, PairReads* reads) {
     const Vector halves = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const __m256i interleave =
-        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
-    const auto pairs = [&](__m128i lanes) {
-      const __m256i read = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), lanes, 4);
-      return _mm256_shuffle_epi8(_mm256_or_si256(read, orBits), interleave);
+    const auto read = [&](__m128i lanes) {
+      return _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), lanes, 4);
     };
-    *low = pairs(_mm256_castsi256_si128(halves));
-    *high = pairs(_mm256_extracti128_si256(halves, 1));
+    reads->low = read(_mm256_castsi256_si128(halves));
+    reads->high = read(_mm256_extracti128_si256(halves, 1));
   }
+  // The pairs' bytes as CornerWords' channels. A read's 128-bit lanes hold two pixels each (0 and
+  // 1, 4 and 5 in `low`; 2 and 3, 6 and 7 in `high`), a texel's four bytes, then its neighbour's;
+  // one byte shuffle takes each lane's first pixel, another its second, every byte beside its
+  // neighbour's with zero above it.
+  static void PairWords(const PairReads& reads, Vector* words) {
+    const __m256i first = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m256i second = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    words[0] = _mm256_shuffle_epi8(reads.low, first);
+    words[1] = _mm256_shuffle_epi8(reads.low, second);
+    words[2] = _mm256_shuffle_epi8(reads.high, first);
+    words[3] = _mm256_shuffle_epi8(reads.high, second);
+  }
+  static bool AllZero(Vector a) { return _mm256_testz_si256(a, a) != 0; }
   // Lanes picked from a table of eight by index, and such a table of four texels from each of two rows.
   static constexpr bool kPermutes = true;
   static Vector Permute(Vector table, Vector index) { return _mm256_permutevar8x32_epi32(table, index); }
