@@ -171,16 +171,24 @@ void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destinat
 // One pixel of each lane group: the channel pairs of its two upper and two lower texels (16-bit)
 // and its weight pairs (256 - f, f) repeated over the channels. Per channel,
 // top = c00 (256 - fx) + c10 fx and bottom likewise, then (top (256 - fy) + bottom fy + 32768) >> 16.
-// The second product takes top and bottom biased by -32768 into signed 16 bits; the bias comes
-// back as 32768 * 256 in the constant.
+// The second product takes top and bottom less 32640 (into signed 16 bits; the weights add up to
+// 256), which takes 128 * 65536 + 32768 off the sum: its high half is the sample's channel - 128
+// (-128 .. 127), which SignedSamples packs.
 template <typename Ops>
 inline typename Ops::Vector BilinearChannels(typename Ops::Vector upper, typename Ops::Vector lower,
                                              typename Ops::Vector weightX, typename Ops::Vector weightY) {
   using V = typename Ops::Vector;
   const V top = Ops::Madd16(upper, weightX), bottom = Ops::Madd16(lower, weightX);
-  // Both sums fit in 16 bits: top in the low half, bottom in the high, one bias for both.
-  const V biased = Ops::Xor(Ops::Or(top, Ops::template Slli32<16>(bottom)), Ops::Splat32(0x80008000u));
-  return Ops::template Srli32<16>(Ops::Add32(Ops::Madd16(biased, weightY), Ops::Splat32(0x808000)));
+  // Both sums fit in 16 bits: top in the low half, bottom in the high.
+  const V biased = Ops::Sub16(Ops::Or(top, Ops::template Slli32<16>(bottom)), Ops::Splat16(32640));
+  return Ops::template Srai32<16>(Ops::Madd16(biased, weightY));
+}
+
+// The samples' bytes of four lane groups' BilinearChannels, back from -128 .. 127.
+template <typename Ops>
+inline typename Ops::Vector SignedSamples(typename Ops::Vector p0, typename Ops::Vector p1, typename Ops::Vector p2,
+                                          typename Ops::Vector p3) {
+  return Ops::Xor(Ops::Packs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3)), Ops::Splat32(0x80808080u));
 }
 
 // Texel positions read from two lists, a step at a time.
@@ -239,7 +247,7 @@ inline typename Ops::Vector BilinearOfWords(const CornerWords<Ops>& c, typename 
                                      Ops::template Shuffle32<0xAA>(weightY));
   const V p3 = BilinearChannels<Ops>(c.upper[3], c.lower[3], Ops::template Shuffle32<0xFF>(weightX),
                                      Ops::template Shuffle32<0xFF>(weightY));
-  return Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3));
+  return SignedSamples<Ops>(p0, p1, p2, p3);
 }
 
 // Bilinear samples of the corner texels c00, c10 (right), c01 (below), c11 at texel positions
