@@ -117,20 +117,21 @@ struct Avx2 : simd::Avx2Ops {
     }
   }
 
-  // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes.
+  // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes
+  // (pixels 0-3 and 4-7 of the step each in a vector of their own).
   class TexelWalk {
    public:
     TexelWalk(int64_t u, int64_t v, int64_t du, int64_t dv)
-        : m_U(_mm256_set1_epi64x(u)), m_V(_mm256_set1_epi64x(v)), m_StepU(_mm256_set1_epi64x(8 * du)),
-          m_StepV(_mm256_set1_epi64x(8 * dv)), m_FirstU(_mm256_set_epi64x(3 * du, 2 * du, du, 0)),
-          m_FirstV(_mm256_set_epi64x(3 * dv, 2 * dv, dv, 0)), m_SecondU(_mm256_set1_epi64x(4 * du)),
-          m_SecondV(_mm256_set1_epi64x(4 * dv)) {}
+        : m_U{_mm256_set_epi64x(u + 3 * du, u + 2 * du, u + du, u),
+              _mm256_set_epi64x(u + 7 * du, u + 6 * du, u + 5 * du, u + 4 * du)},
+          m_V{_mm256_set_epi64x(v + 3 * dv, v + 2 * dv, v + dv, v),
+              _mm256_set_epi64x(v + 7 * dv, v + 6 * dv, v + 5 * dv, v + 4 * dv)},
+          m_StepU(_mm256_set1_epi64x(8 * du)), m_StepV(_mm256_set1_epi64x(8 * dv)) {}
     void Next(Vector* tx, Vector* ty) {
-      const __m256i u = _mm256_add_epi64(m_U, m_FirstU), v = _mm256_add_epi64(m_V, m_FirstV);
-      *tx = HighWords(u, _mm256_add_epi64(u, m_SecondU));
-      *ty = HighWords(v, _mm256_add_epi64(v, m_SecondV));
-      m_U = _mm256_add_epi64(m_U, m_StepU);
-      m_V = _mm256_add_epi64(m_V, m_StepV);
+      *tx = HighWords(m_U[0], m_U[1]);
+      *ty = HighWords(m_V[0], m_V[1]);
+      for (__m256i& lanes : m_U) lanes = _mm256_add_epi64(lanes, m_StepU);
+      for (__m256i& lanes : m_V) lanes = _mm256_add_epi64(lanes, m_StepV);
     }
 
    private:
@@ -139,7 +140,7 @@ struct Avx2 : simd::Avx2Ops {
       const __m256 mixed = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1));
       return _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), 0xD8);  // 0 1 4 5 | 2 3 6 7 -> 0-7
     }
-    __m256i m_U, m_V, m_StepU, m_StepV, m_FirstU, m_FirstV, m_SecondU, m_SecondV;
+    __m256i m_U[2], m_V[2], m_StepU, m_StepV;
   };
 };
 
