@@ -365,7 +365,8 @@ int BilinearSteps(const uint32_t* texels, int width, int height, int pitch, uint
 // every pixel lie inside when those of the first and the last do.
 inline bool SpanTexelsInside(int width, int height, int64_t u, int64_t v, int64_t du, int64_t dv, int count) {
   auto inside = [&](int64_t x, int64_t y) {
-    return uint32_t(int32_t(x >> 32) >> 8) < uint32_t(width - 1) && uint32_t(int32_t(y >> 32) >> 8) < uint32_t(height - 1);
+    return uint32_t(int32_t(x >> 32) >> 8) < uint32_t(width - 1) &&
+           uint32_t(int32_t(y >> 32) >> 8) < uint32_t(height - 1);
   };
   return inside(u, v) && inside(u + du * (count - 1), v + dv * (count - 1));
 }
