@@ -314,6 +314,17 @@ void WriteSpan(const DrawState& state, const uint32_t* colors, uint32_t* destina
 constexpr int kWidestStep = 8;
 int WholeSteps(int count) { return (count + kWidestStep - 1) / kWidestStep * kWidestStep; }
 
+// Pixels sampled between two requests for target lines: whole steps, and 8 or 9 lines a request.
+constexpr int kPrefetchedPiece = 16 * kWidestStep;
+
+// Asks for the cache lines of `count` pixels from `pixels` on, without waiting for them.
+void PrefetchPixels(const uint32_t* pixels, int count) {
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(pixels + count);
+  for (uintptr_t line = reinterpret_cast<uintptr_t>(pixels) & ~(kLine - 1); line < end; line += kLine)
+    _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+}
+
 using BlendKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
 
 // Whether every texel of the stage's texture is opaque (a stage without texture reads none).
@@ -806,12 +817,12 @@ class TriangleDrawer {
       for (auto* list : {&m_Texels, &m_Colors, &m_Diffuses}) list->resize(room);
     const double oy = y - m_Setup.y0;
     const StageState* stage = m_TextureStage >= 0 ? &m_State.stages[m_TextureStage] : nullptr;
+    uint32_t* destination = m_State.target.Row(y) + left;
     if (stage && m_Sampling.u.exact && m_Sampling.v.exact && stage->texture.Valid()) {
-      SampleExactSpan(*stage, y, left, count);
+      SampleExactSpan(*stage, y, left, count, destination);
     } else {
       SampleSpan(stage, y, oy, left, count);
     }
-    uint32_t* destination = m_State.target.Row(y) + left;
     switch (m_Diffuse.kind) {
       case DiffuseKind::kConstant: m_Writer.Write(m_Texels.data(), m_Colors.data(), destination, count); return;
       case DiffuseKind::kAffine:
@@ -901,7 +912,10 @@ class TriangleDrawer {
   // positions move linearly along the span): the vector loop samples it, whole steps as the
   // planes give them and the last pixels as one listed step; the pixels before and after it,
   // whose texels reach past the texture, are sampled one at a time with the addressing mode.
-  void SampleExactSpan(const StageState& stage, int y, int left, int count) {
+  // The writer reads the span's `target` pixels next: the run asks for them a piece at a time as
+  // it goes, so that a target out of the caches (a large clear streams around them) arrives
+  // meanwhile, each piece asking for no more lines than the processor fetches at once.
+  void SampleExactSpan(const StageState& stage, int y, int left, int count, const uint32_t* target) {
     const TexelPlane& u = m_Sampling.u;
     const TexelPlane& v = m_Sampling.v;
     const int64_t uStart = u.origin + u.perX * left + u.perY * y + TexelPlane::kSnapOffset;
@@ -933,7 +947,15 @@ class TriangleDrawer {
                                              uStart + u.perX * from, vStart + v.perX * from, u.perX, v.perX, pixels,
                                              &m_Texels[size_t(from)]);
     };
-    const int i = sampleSteps(first, end - first);
+    int i = first;
+    while (i < end) {
+      const int piece = std::min(end - i, kPrefetchedPiece);
+      PrefetchPixels(target + i, piece);
+      const int next = sampleSteps(i, piece);
+      const bool whole = next == i + piece;
+      i = next;
+      if (!whole) break;  // the last pixels, less than a step
+    }
     if (i == end) return;
     // The rest, less than a step, as the step that ends the run where the run is a step long: the
     // pixels before the rest are sampled again, to the texels they have.

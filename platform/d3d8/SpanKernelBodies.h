@@ -171,15 +171,24 @@ void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destinat
 // One pixel of each lane group: the channel pairs of its two upper and two lower texels (16-bit)
 // and its weight pairs (256 - f, f) repeated over the channels. Per channel,
 // top = c00 (256 - fx) + c10 fx and bottom likewise, then (top (256 - fy) + bottom fy + 32768) >> 16.
-// The second product takes top and bottom biased by -32768 into signed 16 bits; the bias comes
-// back as 32768 * 256 in the constant.
+// The second product takes top and bottom less 32640 (into signed 16 bits; the weights add up to
+// 256), which takes 128 * 65536 + 32768 off the sum: its high half is the sample's channel - 128
+// (-128 .. 127), which SignedSamples packs.
 template <typename Ops>
 inline typename Ops::Vector BilinearChannels(typename Ops::Vector upper, typename Ops::Vector lower,
                                              typename Ops::Vector weightX, typename Ops::Vector weightY) {
   using V = typename Ops::Vector;
   const V top = Ops::Madd16(upper, weightX), bottom = Ops::Madd16(lower, weightX);
-  const V biased = Ops::Or(Ops::Xor(top, Ops::Splat32(0x8000)), Ops::Xor(Ops::template Slli32<16>(bottom), Ops::Splat32(0x80000000u)));
-  return Ops::template Srli32<16>(Ops::Add32(Ops::Madd16(biased, weightY), Ops::Splat32(0x808000)));
+  // Both sums fit in 16 bits: top in the low half, bottom in the high.
+  const V biased = Ops::Sub16(Ops::Or(top, Ops::template Slli32<16>(bottom)), Ops::Splat16(32640));
+  return Ops::template Srai32<16>(Ops::Madd16(biased, weightY));
+}
+
+// The samples' bytes of four lane groups' BilinearChannels, back from -128 .. 127.
+template <typename Ops>
+inline typename Ops::Vector SignedSamples(typename Ops::Vector p0, typename Ops::Vector p1, typename Ops::Vector p2,
+                                          typename Ops::Vector p3) {
+  return Ops::Xor(Ops::Packs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3)), Ops::Splat32(0x80808080u));
 }
 
 // Texel positions read from two lists, a step at a time.
@@ -213,29 +222,51 @@ struct CornerPairs {
   typename Ops::Vector upperLow, upperHigh, lowerLow, lowerHigh;
 };
 
+// The corner texels as 16-bit channels, each of an upper texel beside that of the texel right of
+// it (and the lower texels likewise), for each pixel k of every 128-bit lane (as Shuffle32 picks
+// lanes): `upper[k]` and `lower[k]`.
+template <typename Ops>
+struct CornerWords {
+  typename Ops::Vector upper[4], lower[4];
+};
+
+// Bilinear samples at texel positions (tx, ty) from their corners' channels.
+template <typename Ops>
+inline typename Ops::Vector BilinearOfWords(const CornerWords<Ops>& c, typename Ops::Vector tx,
+                                            typename Ops::Vector ty) {
+  using V = typename Ops::Vector;
+  const V span = Ops::Splat32(256), fraction = Ops::Splat32(255);
+  const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
+  const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
+  const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
+  const V p0 = BilinearChannels<Ops>(c.upper[0], c.lower[0], Ops::template Shuffle32<0x00>(weightX),
+                                     Ops::template Shuffle32<0x00>(weightY));
+  const V p1 = BilinearChannels<Ops>(c.upper[1], c.lower[1], Ops::template Shuffle32<0x55>(weightX),
+                                     Ops::template Shuffle32<0x55>(weightY));
+  const V p2 = BilinearChannels<Ops>(c.upper[2], c.lower[2], Ops::template Shuffle32<0xAA>(weightX),
+                                     Ops::template Shuffle32<0xAA>(weightY));
+  const V p3 = BilinearChannels<Ops>(c.upper[3], c.lower[3], Ops::template Shuffle32<0xFF>(weightX),
+                                     Ops::template Shuffle32<0xFF>(weightY));
+  return SignedSamples<Ops>(p0, p1, p2, p3);
+}
+
 // Bilinear samples of the corner texels c00, c10 (right), c01 (below), c11 at texel positions
 // (tx, ty), from their interleaved pairs.
 template <typename Ops>
 inline typename Ops::Vector BilinearOfPairs(const CornerPairs<Ops>& c, typename Ops::Vector tx,
                                             typename Ops::Vector ty) {
   using V = typename Ops::Vector;
-  const V zero = Ops::Zero(), span = Ops::Splat32(256), fraction = Ops::Splat32(255);
+  const V zero = Ops::Zero();
   // Clear texels (0: the edge of a soft sprite, much of a magnified one's quad) weigh to 0, as
   // the sums below give them: nothing to weigh.
   const V all = Ops::Or(Ops::Or(c.upperLow, c.upperHigh), Ops::Or(c.lowerLow, c.lowerHigh));
   if (Ops::AllSet(Ops::CmpEq32(all, zero))) return zero;
-  const V fx = Ops::And(tx, fraction), fy = Ops::And(ty, fraction);
-  const V weightX = Ops::Or(Ops::Sub32(span, fx), Ops::template Slli32<16>(fx));
-  const V weightY = Ops::Or(Ops::Sub32(span, fy), Ops::template Slli32<16>(fy));
-  const V p0 = BilinearChannels<Ops>(Ops::UnpackLo8(c.upperLow, zero), Ops::UnpackLo8(c.lowerLow, zero),
-                                     Ops::template Shuffle32<0x00>(weightX), Ops::template Shuffle32<0x00>(weightY));
-  const V p1 = BilinearChannels<Ops>(Ops::UnpackHi8(c.upperLow, zero), Ops::UnpackHi8(c.lowerLow, zero),
-                                     Ops::template Shuffle32<0x55>(weightX), Ops::template Shuffle32<0x55>(weightY));
-  const V p2 = BilinearChannels<Ops>(Ops::UnpackLo8(c.upperHigh, zero), Ops::UnpackLo8(c.lowerHigh, zero),
-                                     Ops::template Shuffle32<0xAA>(weightX), Ops::template Shuffle32<0xAA>(weightY));
-  const V p3 = BilinearChannels<Ops>(Ops::UnpackHi8(c.upperHigh, zero), Ops::UnpackHi8(c.lowerHigh, zero),
-                                     Ops::template Shuffle32<0xFF>(weightX), Ops::template Shuffle32<0xFF>(weightY));
-  return Ops::PackUs16(Ops::Packs32(p0, p1), Ops::Packs32(p2, p3));
+  const CornerWords<Ops> words{
+      {Ops::UnpackLo8(c.upperLow, zero), Ops::UnpackHi8(c.upperLow, zero), Ops::UnpackLo8(c.upperHigh, zero),
+       Ops::UnpackHi8(c.upperHigh, zero)},
+      {Ops::UnpackLo8(c.lowerLow, zero), Ops::UnpackHi8(c.lowerLow, zero), Ops::UnpackLo8(c.lowerHigh, zero),
+       Ops::UnpackHi8(c.lowerHigh, zero)}};
+  return BilinearOfWords<Ops>(words, tx, ty);
 }
 
 template <typename Ops>
@@ -256,11 +287,18 @@ inline typename Ops::Vector BilinearAt(const uint32_t* texels, int pitch, uint32
   const V x = Ops::template Srai32<8>(tx), y = Ops::template Srai32<8>(ty);
   const V index = Ops::Add32(Ops::Mullo32(y, Ops::Splat32(uint32_t(pitch))), x);
   if constexpr (Ops::kGathersPairs) {
-    // Each texel with the one right of it in one 64-bit read: half the reads of four gathers.
-    CornerPairs<Ops> pairs;
-    Ops::GatherPairs(texels, index, orBits, &pairs.upperLow, &pairs.upperHigh);
-    Ops::GatherPairs(texels + pitch, index, orBits, &pairs.lowerLow, &pairs.lowerHigh);
-    return BilinearOfPairs<Ops>(pairs, tx, ty);
+    // Each texel with the one right of it in one 64-bit read: half the reads of four gathers. The
+    // alpha bits (0, or all of alpha for a format without it) go on the samples: they leave the
+    // colours' mix alone, and a mix of four opaque alphas is opaque.
+    typename Ops::PairReads upper, lower;
+    Ops::GatherPairs(texels, index, &upper);
+    Ops::GatherPairs(texels + pitch, index, &lower);
+    // Clear texels weigh to 0, as in BilinearOfPairs.
+    if (Ops::AllZero(Ops::Or(Ops::Or(upper.low, upper.high), Ops::Or(lower.low, lower.high)))) return orBits;
+    CornerWords<Ops> words;
+    Ops::PairWords(upper, words.upper);
+    Ops::PairWords(lower, words.lower);
+    return Ops::Or(BilinearOfWords<Ops>(words, tx, ty), orBits);
   } else {
     const V c00 = Ops::Or(Ops::Gather(texels, index), orBits);
     const V c10 = Ops::Or(Ops::Gather(texels + 1, index), orBits);
@@ -307,18 +345,30 @@ inline typename Ops::Vector BilinearInsideAt(const uint32_t* texels, int pitch, 
                                 Ops::Or(Ops::Load(lower), orBits), Ops::Or(Ops::Load(lower + 1), orBits), tx, ty);
 }
 
-// Bilinear samples at the positions `walk` gives, a step at a time while every texel is inside.
-template <typename Ops, typename Walk>
+// Bilinear samples at the positions `walk` gives, a step at a time while every texel is inside
+// (known beforehand when not kTested).
+template <typename Ops, bool kTested = true, typename Walk>
 int BilinearSteps(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, Walk walk, int count,
                   uint32_t* out) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
     typename Ops::Vector tx, ty;
     walk.Next(&tx, &ty);
-    if (!BilinearTexelsInside<Ops>(width, height, tx, ty)) break;
+    if (kTested && !BilinearTexelsInside<Ops>(width, height, tx, ty)) break;
     Ops::Store(out + i, BilinearAt<Ops>(texels, pitch, alphaOr, tx, ty));
   }
   return i;
+}
+
+// Whether every texel the bilinear samples of pixels 0 .. count - 1 read lies inside, those of
+// pixel i at the high words of u + i du and v + i dv. The positions move linearly, so the texels of
+// every pixel lie inside when those of the first and the last do.
+inline bool SpanTexelsInside(int width, int height, int64_t u, int64_t v, int64_t du, int64_t dv, int count) {
+  auto inside = [&](int64_t x, int64_t y) {
+    return uint32_t(int32_t(x >> 32) >> 8) < uint32_t(width - 1) &&
+           uint32_t(int32_t(y >> 32) >> 8) < uint32_t(height - 1);
+  };
+  return inside(u, v) && inside(u + du * (count - 1), v + dv * (count - 1));
 }
 
 // Bilinear samples of a step of a magnified picture, whose pixels (texel positions tx, ty, all
@@ -354,8 +404,18 @@ int BilinearInside(const uint32_t* texels, int width, int height, int pitch, uin
   if constexpr (!Ops::kPermutes) {
     return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, typename Ops::TexelWalk(u, v, du, dv), count, out);
   } else {
-    typename Ops::TexelWalk walk(u, v, du, dv);
     const int64_t acrossU = du * (Ops::kPixels - 1), acrossV = dv * (Ops::kPixels - 1);
+    // A step reaching 3 whole texels across or 2 down spans more columns or rows than a block
+    // holds: such spans (a picture made smaller or barely larger) never try one.
+    constexpr int64_t kBlockColumnsPast = int64_t(3 * 256 + 1) << 32, kBlockRowsPast = int64_t(2 * 256 + 1) << 32;
+    if (acrossU >= kBlockColumnsPast || -acrossU >= kBlockColumnsPast || acrossV >= kBlockRowsPast ||
+        -acrossV >= kBlockRowsPast) {
+      const typename Ops::TexelWalk walk(u, v, du, dv);
+      if (count >= Ops::kPixels && SpanTexelsInside(width, height, u, v, du, dv, count))
+        return BilinearSteps<Ops, false>(texels, width, height, pitch, alphaOr, walk, count, out);
+      return BilinearSteps<Ops>(texels, width, height, pitch, alphaOr, walk, count, out);
+    }
+    typename Ops::TexelWalk walk(u, v, du, dv);
     int i = 0;
     for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
       typename Ops::Vector tx, ty, sampled;

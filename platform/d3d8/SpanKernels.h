@@ -14,6 +14,7 @@ struct SpanKernels {
   // Bilinear samples of an affine span: texel positions (1/256 texel, as SnapTexelPosition) are
   // the high words of u + i * du and v + i * dv. Samples whole steps while all four texels of
   // every pixel lie inside the texture and returns how many pixels it did (none past `count`).
+  // `alphaOr` (0, or 0xFF000000 for a format without alpha) is or-ed into every texel.
   int (*bilinearInside)(const uint32_t* texels, int width, int height, int pitch, uint32_t alphaOr, int64_t u,
                         int64_t v, int64_t du, int64_t dv, int count, uint32_t* out);
   // The same bilinear samples at listed texel positions (x[i], y[i]).

@@ -20,21 +20,35 @@ struct Avx2 : simd::Avx2Ops {
   static Vector Gather(const uint32_t* base, Vector index) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
   }
-  // The texels at base + index, each with the one after it, interleaved byte by byte and or-ed with
-  // `orBits`: the lanes of UnpackLo8 and UnpackHi8 of the two gathers, from two 64-bit gathers.
+  // The texels at base + index, each with the one after it, as 64-bit reads: `low` holds those of
+  // lanes 0, 1, 4 and 5, `high` those of 2, 3, 6 and 7.
   static constexpr bool kGathersPairs = true;
-  static void GatherPairs(const uint32_t* base, Vector index, Vector orBits, Vector* low, Vector* high) {
-    // Lanes 0, 1, 4 and 5 make the low half's pairs, 2, 3, 6 and 7 the high half's.
+  struct PairReads {
+    Vector low, high;
+  };
+  static void GatherPairs(const uint32_t* base, Vector index, PairReads* reads) {
     const Vector halves = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-    const __m256i interleave =
-        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
-    const auto pairs = [&](__m128i lanes) {
-      const __m256i read = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), lanes, 4);
-      return _mm256_shuffle_epi8(_mm256_or_si256(read, orBits), interleave);
+    const auto read = [&](__m128i lanes) {
+      return _mm256_i32gather_epi64(reinterpret_cast<const long long*>(base), lanes, 4);
     };
-    *low = pairs(_mm256_castsi256_si128(halves));
-    *high = pairs(_mm256_extracti128_si256(halves, 1));
+    reads->low = read(_mm256_castsi256_si128(halves));
+    reads->high = read(_mm256_extracti128_si256(halves, 1));
   }
+  // The pairs' bytes as CornerWords' channels. A read's 128-bit lanes hold two pixels each (0 and
+  // 1, 4 and 5 in `low`; 2 and 3, 6 and 7 in `high`), a texel's four bytes, then its neighbour's;
+  // one byte shuffle takes each lane's first pixel, another its second, every byte beside its
+  // neighbour's with zero above it.
+  static void PairWords(const PairReads& reads, Vector* words) {
+    const __m256i first = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m256i second = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    words[0] = _mm256_shuffle_epi8(reads.low, first);
+    words[1] = _mm256_shuffle_epi8(reads.low, second);
+    words[2] = _mm256_shuffle_epi8(reads.high, first);
+    words[3] = _mm256_shuffle_epi8(reads.high, second);
+  }
+  static bool AllZero(Vector a) { return _mm256_testz_si256(a, a) != 0; }
   // Lanes picked from a table of eight by index, and such a table of four texels from each of two rows.
   static constexpr bool kPermutes = true;
   static Vector Permute(Vector table, Vector index) { return _mm256_permutevar8x32_epi32(table, index); }
@@ -103,20 +117,21 @@ struct Avx2 : simd::Avx2Ops {
     }
   }
 
-  // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes.
+  // Texel positions of the next eight pixels: the high words of u and v, stepped in 64-bit lanes
+  // (pixels 0-3 and 4-7 of the step each in a vector of their own).
   class TexelWalk {
    public:
     TexelWalk(int64_t u, int64_t v, int64_t du, int64_t dv)
-        : m_U(_mm256_set1_epi64x(u)), m_V(_mm256_set1_epi64x(v)), m_StepU(_mm256_set1_epi64x(8 * du)),
-          m_StepV(_mm256_set1_epi64x(8 * dv)), m_FirstU(_mm256_set_epi64x(3 * du, 2 * du, du, 0)),
-          m_FirstV(_mm256_set_epi64x(3 * dv, 2 * dv, dv, 0)), m_SecondU(_mm256_set1_epi64x(4 * du)),
-          m_SecondV(_mm256_set1_epi64x(4 * dv)) {}
+        : m_U{_mm256_set_epi64x(u + 3 * du, u + 2 * du, u + du, u),
+              _mm256_set_epi64x(u + 7 * du, u + 6 * du, u + 5 * du, u + 4 * du)},
+          m_V{_mm256_set_epi64x(v + 3 * dv, v + 2 * dv, v + dv, v),
+              _mm256_set_epi64x(v + 7 * dv, v + 6 * dv, v + 5 * dv, v + 4 * dv)},
+          m_StepU(_mm256_set1_epi64x(8 * du)), m_StepV(_mm256_set1_epi64x(8 * dv)) {}
     void Next(Vector* tx, Vector* ty) {
-      const __m256i u = _mm256_add_epi64(m_U, m_FirstU), v = _mm256_add_epi64(m_V, m_FirstV);
-      *tx = HighWords(u, _mm256_add_epi64(u, m_SecondU));
-      *ty = HighWords(v, _mm256_add_epi64(v, m_SecondV));
-      m_U = _mm256_add_epi64(m_U, m_StepU);
-      m_V = _mm256_add_epi64(m_V, m_StepV);
+      *tx = HighWords(m_U[0], m_U[1]);
+      *ty = HighWords(m_V[0], m_V[1]);
+      for (__m256i& lanes : m_U) lanes = _mm256_add_epi64(lanes, m_StepU);
+      for (__m256i& lanes : m_V) lanes = _mm256_add_epi64(lanes, m_StepV);
     }
 
    private:
@@ -125,7 +140,7 @@ struct Avx2 : simd::Avx2Ops {
       const __m256 mixed = _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1));
       return _mm256_permute4x64_epi64(_mm256_castps_si256(mixed), 0xD8);  // 0 1 4 5 | 2 3 6 7 -> 0-7
     }
-    __m256i m_U, m_V, m_StepU, m_StepV, m_FirstU, m_FirstV, m_SecondU, m_SecondV;
+    __m256i m_U[2], m_V[2], m_StepU, m_StepV;
   };
 };
 

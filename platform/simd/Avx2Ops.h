@@ -23,6 +23,7 @@ struct Avx2Ops {
   static Vector UnpackHi32(Vector a, Vector b) { return _mm256_unpackhi_epi32(a, b); }
   static Vector PackUs16(Vector a, Vector b) { return _mm256_packus_epi16(a, b); }
   static Vector Packs32(Vector a, Vector b) { return _mm256_packs_epi32(a, b); }
+  static Vector Packs16(Vector a, Vector b) { return _mm256_packs_epi16(a, b); }
   static Vector Add16(Vector a, Vector b) { return _mm256_add_epi16(a, b); }
   static Vector Sub16(Vector a, Vector b) { return _mm256_sub_epi16(a, b); }
   static Vector Mullo16(Vector a, Vector b) { return _mm256_mullo_epi16(a, b); }

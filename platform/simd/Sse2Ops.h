@@ -24,6 +24,7 @@ struct Sse2Ops {
   static Vector UnpackHi32(Vector a, Vector b) { return _mm_unpackhi_epi32(a, b); }
   static Vector PackUs16(Vector a, Vector b) { return _mm_packus_epi16(a, b); }
   static Vector Packs32(Vector a, Vector b) { return _mm_packs_epi32(a, b); }
+  static Vector Packs16(Vector a, Vector b) { return _mm_packs_epi16(a, b); }
   static Vector Add16(Vector a, Vector b) { return _mm_add_epi16(a, b); }
   static Vector Sub16(Vector a, Vector b) { return _mm_sub_epi16(a, b); }
   static Vector Mullo16(Vector a, Vector b) { return _mm_mullo_epi16(a, b); }

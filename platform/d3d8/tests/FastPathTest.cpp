@@ -211,6 +211,55 @@ TEST_P(FastPathAgainstReference, RandomTrianglesGiveIdenticalPixels) {
   }
 }
 
+// Layers turned and scaled across a wide target, each row one span of hundreds of pixels sampled
+// in pieces (made smaller, as the rotated layer; magnified, where steps read from texel blocks),
+// over a texture of random texels that the quad's corners leave (wrap addressing at its edges):
+// the same pixels as the reference.
+TEST_P(FastPathAgainstReference, LongTurnedSpansGiveIdenticalPixels) {
+  constexpr int kWidth = 600, kHeight = 24, kTextureWidth = 1024, kTextureHeight = 512;
+  m_Texels.resize(size_t(kTextureWidth) * kTextureHeight);
+  const struct {
+    float angle, scale;
+  } cases[] = {{0.3f, 0.8f}, {-0.2f, 1.3f}, {0.05f, 0.55f}, {1.2f, 0.8f}, {0.3f, 3.0f}};
+  for (const auto& c : cases) {
+    for (uint32_t& t : m_Texels) t = Next();
+    std::vector<uint32_t> fast(size_t(kWidth) * kHeight), reference(fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) fast[i] = reference[i] = Next() | 0xFF000000u;
+    DrawState state;
+    state.target = {fast.data(), kWidth, kHeight, kWidth, 0xFF000000u};
+    state.scissor = {0, 0, kWidth, kHeight};
+    state.useAvx2 = GetParam();
+    StageState& stage = state.stages[0];
+    stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
+    stage.alphaArg2 = D3DTA_DIFFUSE;
+    stage.magFilter = stage.minFilter = D3DTEXF_LINEAR;
+    stage.texture = {m_Texels.data(), kTextureWidth, kTextureHeight, kTextureWidth, 0};
+    state.blend = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    state.cullMode = D3DCULL_NONE;
+    state.texCoordSets = 1;
+    // The texture's rectangle, a little past its edges, turned by `angle` and scaled by `scale`
+    // around the target's centre.
+    const float diffuse[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    const float cosine = std::cos(c.angle) * c.scale, sine = std::sin(c.angle) * c.scale;
+    ScreenVertex corners[4];
+    for (int k = 0; k < 4; ++k) {
+      const float tx = k & 1 ? kTextureWidth + 3.0f : -3.0f, ty = k & 2 ? kTextureHeight + 3.0f : -3.0f;
+      const float dx = tx - kTextureWidth / 2.0f, dy = ty - kTextureHeight / 2.0f;
+      corners[k] = Corner(kWidth / 2.0f + cosine * dx - sine * dy, kHeight / 2.0f + sine * dx + cosine * dy,
+                          tx / kTextureWidth, ty / kTextureHeight, diffuse);
+    }
+    const std::vector<ScreenVertex> quad = {corners[0], corners[1], corners[2], corners[2], corners[1], corners[3]};
+    const PixelRect everything{0, 0, kWidth, kHeight};
+    ExecuteDraw(state, quad, everything, RasterPath::kFastWhereAble);
+    DrawState referenceState = state;
+    referenceState.target.pixels = reference.data();
+    ExecuteDraw(referenceState, quad, everything, RasterPath::kReferenceOnly);
+    ASSERT_EQ(reference, fast) << "turned " << c.angle << ", scaled " << c.scale;
+  }
+}
+
 // Affine triangles whose diffuse colour changes across them, drawn by one stage: a streak with
 // only its alpha fading along it (the bursting rain's quads, turned), every channel varying, and
 // colours beyond 0..255 that the snapping clamps.
