@@ -1,10 +1,12 @@
 #include "platform/win32/Windows.h"
+#include "platform/win32/tests/OneProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -92,6 +94,46 @@ TEST(KernelThreads, RunningThreadCannotBeSuspendedAndEndthreadexSetsTheCode) {
   EXPECT_TRUE(GetExitCodeThread(early, &code));
   EXPECT_EQ(code, 42u);
   CloseHandle(early);
+}
+
+unsigned WINAPI ReturnArgument(void* code) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(code)); }
+
+unsigned WINAPI EndWithArgument(void* code) { _endthreadex(static_cast<unsigned>(reinterpret_cast<uintptr_t>(code))); }
+
+// On one processor the waiter runs as soon as the thread is marked ended, so it reads the exit code
+// and closes the handle while the ending thread still holds its object, which it then frees itself:
+// under ThreadSanitizer every step of that end must be ordered before the waiter's reads.
+TEST(KernelThreads, AnEndingThreadIsWaitedOnReadAndClosedFromAnyThread) {
+  vost::test::OneProcessor oneProcessor;
+  struct Case {
+    const char* name;
+    unsigned(WINAPI* routine)(void*);
+    bool waitedElsewhere;
+  };
+  const Case cases[] = {{"returns, waited on by its starter", ReturnArgument, false},
+                        {"returns, waited on by another thread", ReturnArgument, true},
+                        {"_endthreadex, waited on by its starter", EndWithArgument, false},
+                        {"_endthreadex, waited on by another thread", EndWithArgument, true}};
+  for (const Case& c : cases) {
+    for (uintptr_t code = 1; code <= 40; ++code) {
+      HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, c.routine, reinterpret_cast<void*>(code), 0, nullptr));
+      ASSERT_NE(thread, nullptr) << c.name;
+      DWORD waited = WAIT_FAILED;
+      DWORD exitCode = 0;
+      auto waitReadAndClose = [&] {
+        waited = WaitForSingleObject(thread, 5000);
+        GetExitCodeThread(thread, &exitCode);
+        CloseHandle(thread);
+      };
+      if (c.waitedElsewhere) {
+        std::thread(waitReadAndClose).join();
+      } else {
+        waitReadAndClose();
+      }
+      ASSERT_EQ(waited, WAIT_OBJECT_0) << c.name;
+      ASSERT_EQ(exitCode, code) << c.name;
+    }
+  }
 }
 
 TEST(KernelSync, AutoAndManualEvents) {

@@ -1,3 +1,4 @@
+#include "platform/win32/tests/OneProcessor.h"
 #include "sdk/base/thread/Thread.h"
 #include "sdk/base/thread/ThreadManager.h"
 
@@ -112,6 +113,55 @@ TEST(Thread, StopFromItsOwnRoutineOnlyRequests) {
   EXPECT_NE(worker.GetThreadId(), 0xFFFFFFFFu);  // still held
   worker.Stop();
   EXPECT_EQ(worker.GetThreadId(), 0xFFFFFFFFu);
+}
+
+// Waits on a condition variable until its stop request, as the picture workers do.
+class StopWaiter : public CThread {
+ public:
+  explicit StopWaiter(std::atomic<int>* ends) : m_Ends(ends) {}
+  ~StopWaiter() override { Stop(); }
+  void ThreadProc() override {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Woken.wait(lock, [this] { return !IsRunning(); });
+    ++*m_Ends;
+  }
+  void OnStopRequest() override {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Woken.notify_one();
+  }
+
+ private:
+  std::atomic<int>* m_Ends;
+  std::mutex m_Mutex;
+  std::condition_variable m_Woken;
+};
+
+// On one processor the stopping thread goes on as soon as the thread is marked ended: it deletes
+// the object, and lets go of the thread's handle, while the ending thread is still in its last
+// steps. Under ThreadSanitizer every step of that end must be ordered before the deletion.
+TEST(Thread, StoppedAndDeletedByAnyThreadWhileItEnds) {
+  vost::test::OneProcessor oneProcessor;
+  for (bool stoppedElsewhere : {false, true}) {
+    for (int round = 0; round < 40; ++round) {
+      std::atomic<int> ends{0};
+      auto thread = std::make_unique<StopWaiter>(&ends);
+      ASSERT_TRUE(thread->Start(0));
+      int registeredAfterStop = -1;
+      auto stopAndDelete = [&] {
+        thread->Stop();
+        registeredAfterStop = CThreadManager::GetInstance()->CountOf(thread.get());
+        thread.reset();
+      };
+      if (stoppedElsewhere) {
+        std::thread(stopAndDelete).join();
+      } else {
+        stopAndDelete();
+      }
+      const char* stopper = stoppedElsewhere ? "stopped by another thread" : "stopped by its starter";
+      ASSERT_EQ(ends, 1) << stopper;
+      ASSERT_EQ(registeredAfterStop, 0) << stopper;
+    }
+  }
 }
 
 class Counting : public function_callback {
