@@ -50,8 +50,11 @@ function(vost_library name)
   endforeach()
   # The transitions' pixel kernels have thousands of format instances a file. Under ThreadSanitizer,
   # as they run on the calling thread alone, they are built uninstrumented: instrumenting them takes
-  # minutes a file and checks no thread. Under the address sanitizer they are built unoptimised:
-  # every access is still checked, and they compile in less than half the time.
+  # minutes a file and checks no thread. Their tests are not: the linker keeps one copy of each
+  # inline function for the whole program, and an uninstrumented test's copies (shared_ptr's counts
+  # among them) would hide every thread's use of them, so that freeing an object looks like a race.
+  # Under the address sanitizer they are built unoptimised: every access is still checked, and they
+  # compile in less than half the time.
   set(kernels ${sources} ${tests})
   list(FILTER kernels INCLUDE REGEX "/transition/.*Kernels(Test)?\\.cpp$")
   # Options of their own make the test program's precompiled header unusable for them.
@@ -63,7 +66,9 @@ function(vost_library name)
     set_source_files_properties(${dir}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   if(VOST_SANITIZE STREQUAL "thread")
-    set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+    set(libraryKernels ${kernels})
+    list(FILTER libraryKernels EXCLUDE REGEX "/tests/")
+    set_source_files_properties(${libraryKernels} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
   elseif(VOST_SANITIZE)
     set_source_files_properties(${kernels} PROPERTIES COMPILE_OPTIONS -O0)
   endif()
