@@ -16,7 +16,7 @@ constexpr int kEarlyBandsPerThread = 2;
 // Bands a thread at the flush: a thread that wakes late (an idle processor is slow to wake) leaves
 // the others at most one band to wait for, instead of half the frame.
 constexpr int kFlushBandsPerThread = 4;
-// The recorded commands are handed to the bands this many at a time, or sooner when they reach
+// The recorded commands are handed to the bands this many at a time, or sooner when they cover
 // this many pixels: a wake of a thread costs about as much as drawing a few small particles.
 constexpr size_t kPublishedCommands = 16;
 constexpr size_t kPublishedPixelWork = 16 * 1024;
@@ -45,6 +45,18 @@ PixelRect ReachedArea(const PixelRect& scissor, std::span<const ScreenVertex> tr
 }
 
 size_t Area(const PixelRect& r) { return r.Empty() ? 0 : size_t(r.right - r.left) * size_t(r.bottom - r.top); }
+
+// About the pixels the triangles cover, at most those of the area they reach: a thin diagonal
+// streak reaches a wide box but covers a few pixels of each of its rows.
+size_t CoveredPixels(std::span<const ScreenVertex> triangles, const PixelRect& reached) {
+  double twiceArea = 0;
+  for (size_t i = 0; i + 3 <= triangles.size(); i += 3) {
+    const ScreenVertex &a = triangles[i], &b = triangles[i + 1], &c = triangles[i + 2];
+    twiceArea += std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
+  }
+  const double reachedArea = double(Area(reached));
+  return size_t(std::isfinite(twiceArea) ? std::min(twiceArea / 2, reachedArea) : reachedArea);
+}
 }  // namespace
 
 // --- storage ---
@@ -115,7 +127,7 @@ PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVe
   // Measured once here rather than by every band: small particles fall in one band or two.
   const PixelRect reached = ReachedArea(state.scissor, triangles);
   m_PixelWork += Area(reached);
-  m_UnpublishedWork += Area(reached);
+  m_UnpublishedWork += CoveredPixels(triangles, reached);
   const PixelRect cover = Area(reached) >= kCoverWorthPixels ? OpaqueCover(state, triangles) : PixelRect{};
   Command& c = Add(state.target, reached, Intersect(cover, reached));
   c.draw = state;
@@ -145,6 +157,7 @@ void CommandQueue::Added() {
         m_PixelWork >= kParallelPixelWork && bands >= 2) {
       Start(bands, {{0, m_TargetHeight}});
       ++m_EarlyStarts;
+      ++m_Handoffs;
     }
     return;
   }
@@ -250,6 +263,7 @@ void CommandQueue::Publish() {
     m_Published = m_Count;
   }
   m_Unpublished = m_UnpublishedWork = 0;
+  ++m_Handoffs;
   m_Work.notify_all();
 }
 

@@ -59,6 +59,9 @@ class CommandQueue {
   bool Started() const { return m_Started; }
   // Flushes whose bands started while draws were still being recorded.
   int EarlyStarts() const { return m_EarlyStarts; }
+  // Times recorded commands were handed to the raster threads before their flush (each may wake
+  // them).
+  int Handoffs() const { return m_Handoffs; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
   // The raster threads, the calling thread counted.
@@ -171,7 +174,7 @@ class CommandQueue {
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
-  int m_EarlyStarts = 0;
+  int m_EarlyStarts = 0, m_Handoffs = 0;
 
   std::mutex m_Mutex;
   std::condition_variable m_Work, m_Finished;
