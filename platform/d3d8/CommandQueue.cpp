@@ -20,6 +20,11 @@ constexpr int kFlushBandsPerThread = 4;
 // this many pixels: a wake of a thread costs about as much as drawing a few small particles.
 constexpr size_t kPublishedCommands = 16;
 constexpr size_t kPublishedPixelWork = 16 * 1024;
+// A thread still drawing takes what was handed on when it finishes its band, at no cost; a thread
+// waiting for work is woken only once this many commands or covered pixels were handed on since it
+// went idle: a wake costs both threads about as much CPU as drawing a few dozen small particles.
+constexpr size_t kWakeCommands = 64;
+constexpr size_t kWakePixelWork = 64 * 1024;
 // Raster threads start before the flush only in frames of this many draws (particles): a frame of
 // a few large layers gains more from leaving out what its later opaque layers cover, which needs
 // the whole frame recorded.
@@ -158,6 +163,7 @@ void CommandQueue::Added() {
       Start(bands, {{0, m_TargetHeight}});
       ++m_EarlyStarts;
       ++m_Handoffs;
+      ++m_Wakes;
     }
     return;
   }
@@ -258,12 +264,20 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
 }
 
 void CommandQueue::Publish() {
+  bool idle;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Published = m_Count;
+    idle = m_Waiting > 0;
   }
-  m_Unpublished = m_UnpublishedWork = 0;
   ++m_Handoffs;
+  m_UnwokenCommands += m_Unpublished;
+  m_UnwokenWork += m_UnpublishedWork;
+  m_Unpublished = m_UnpublishedWork = 0;
+  if (idle && m_UnwokenCommands < kWakeCommands && m_UnwokenWork < kWakePixelWork) return;
+  m_UnwokenCommands = m_UnwokenWork = 0;
+  if (!idle) return;  // the drawing threads take it when their bands are done
+  ++m_Wakes;
   m_Work.notify_all();
 }
 
@@ -316,7 +330,12 @@ void CommandQueue::WorkerLoop() {
   std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;) {
     int band = -1;
-    m_Work.wait(lock, [&] { return m_Stopping || m_NextPart < m_PartCount || (band = PickBand()) >= 0; });
+    const auto ready = [&] { return m_Stopping || m_NextPart < m_PartCount || (band = PickBand()) >= 0; };
+    if (!ready()) {
+      ++m_Waiting;
+      m_Work.wait(lock, ready);
+      --m_Waiting;
+    }
     if (RunNextPart(lock)) continue;
     if (band < 0) return;
     RunPicked(band, lock);
@@ -407,7 +426,7 @@ void CommandQueue::Reset() {
   m_Count = 0;
   m_Vertices.Clear();
   m_TargetHeight = m_TargetWidth = 0;
-  m_PixelWork = m_Unpublished = m_UnpublishedWork = 0;
+  m_PixelWork = m_Unpublished = m_UnpublishedWork = m_UnwokenCommands = m_UnwokenWork = 0;
   m_Started = m_EarlyStartAllowed = false;
   m_Covers = false;
   m_DrawnRows.clear();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d8/CommandQueue.h"
@@ -827,7 +828,9 @@ INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
 // While draws are recorded they reach the raster threads in batches by the pixels they cover, not
 // by their bounding boxes: thin diagonal streaks, each reaching a box of some 45 000 pixels but
 // covering about 450, are handed on many at a time, and squares whose boxes are half that size but
-// filled are handed on one or two at a time. The picture is the single thread's either way.
+// filled are handed on one or two at a time. A waiting raster thread is woken for no fewer than 64
+// draws or 64 K covered pixels handed on (the first start aside), whatever the threads' timing.
+// The picture is the single thread's either way.
 TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
   constexpr int kSide = 512, kDraws = 200;
   struct Case {
@@ -840,7 +843,7 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
   const float diffuse[4] = {200, 120, 40, 160};
   for (const Case& c : cases) {
     std::vector<uint32_t> pictures[2];
-    int handoffs = 0;
+    int handoffs = 0, wakes = 0;
     for (unsigned threads : {1u, 2u}) {
       std::vector<uint32_t>& pixels = pictures[threads - 1];
       pixels.assign(size_t(kSide) * kSide, 0xFF102030u);
@@ -865,11 +868,18 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
           v.y = y + (c.turned ? (along + across) * 0.7071f : across);
         }
         queue.AddDraw(state, quad);
+        // Recorded more slowly than drawn, as a layer's draws are, so that the raster thread often
+        // waits for the next batch: only the wake rule keeps it from being woken for each.
+        if (threads == 2) std::this_thread::sleep_for(std::chrono::microseconds(50));
       }
-      if (threads == 2) handoffs = queue.Handoffs();
+      if (threads == 2) {
+        handoffs = queue.Handoffs();
+        wakes = queue.Wakes();
+      }
       queue.Flush();
     }
     EXPECT_TRUE(pictures[0] == pictures[1]) << c.name;
+    EXPECT_LE(wakes, 1 + std::max(kDraws / 64, int(float(kDraws) * c.length * c.width / 65536))) << c.name;
     if (c.batched) {
       EXPECT_LT(handoffs, kDraws / 8) << c.name;
     } else {
