@@ -17,7 +17,7 @@ constexpr int kEarlyBandsPerThread = 2;
 // the others at most one band to wait for, instead of half the frame.
 constexpr int kFlushBandsPerThread = 4;
 // The recorded commands are handed to the bands this many at a time, or sooner when they cover
-// this many pixels: a wake of a thread costs about as much as drawing a few small particles.
+// this many pixels, for the threads still drawing to take on as their bands are done.
 constexpr size_t kPublishedCommands = 16;
 constexpr size_t kPublishedPixelWork = 16 * 1024;
 // A thread still drawing takes what was handed on when it finishes its band, at no cost; a thread
