@@ -16,10 +16,15 @@ constexpr int kEarlyBandsPerThread = 2;
 // Bands a thread at the flush: a thread that wakes late (an idle processor is slow to wake) leaves
 // the others at most one band to wait for, instead of half the frame.
 constexpr int kFlushBandsPerThread = 4;
-// The recorded commands are handed to the bands this many at a time, or sooner when they reach
-// this many pixels: a wake of a thread costs about as much as drawing a few small particles.
+// The recorded commands are handed to the bands this many at a time, or sooner when they cover
+// this many pixels, for the threads still drawing to take on as their bands are done.
 constexpr size_t kPublishedCommands = 16;
 constexpr size_t kPublishedPixelWork = 16 * 1024;
+// A thread still drawing takes what was handed on when it finishes its band, at no cost; a thread
+// waiting for work is woken only once this many commands or covered pixels were handed on since it
+// went idle: a wake costs both threads about as much CPU as drawing a few dozen small particles.
+constexpr size_t kWakeCommands = 64;
+constexpr size_t kWakePixelWork = 64 * 1024;
 // Raster threads start before the flush only in frames of this many draws (particles): a frame of
 // a few large layers gains more from leaving out what its later opaque layers cover, which needs
 // the whole frame recorded.
@@ -45,6 +50,18 @@ PixelRect ReachedArea(const PixelRect& scissor, std::span<const ScreenVertex> tr
 }
 
 size_t Area(const PixelRect& r) { return r.Empty() ? 0 : size_t(r.right - r.left) * size_t(r.bottom - r.top); }
+
+// About the pixels the triangles cover, at most those of the area they reach: a thin diagonal
+// streak reaches a wide box but covers a few pixels of each of its rows.
+size_t CoveredPixels(std::span<const ScreenVertex> triangles, const PixelRect& reached) {
+  double twiceArea = 0;
+  for (size_t i = 0; i + 3 <= triangles.size(); i += 3) {
+    const ScreenVertex &a = triangles[i], &b = triangles[i + 1], &c = triangles[i + 2];
+    twiceArea += std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
+  }
+  const double reachedArea = double(Area(reached));
+  return size_t(std::isfinite(twiceArea) ? std::min(twiceArea / 2, reachedArea) : reachedArea);
+}
 }  // namespace
 
 // --- storage ---
@@ -115,7 +132,7 @@ PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVe
   // Measured once here rather than by every band: small particles fall in one band or two.
   const PixelRect reached = ReachedArea(state.scissor, triangles);
   m_PixelWork += Area(reached);
-  m_UnpublishedWork += Area(reached);
+  m_UnpublishedWork += CoveredPixels(triangles, reached);
   const PixelRect cover = Area(reached) >= kCoverWorthPixels ? OpaqueCover(state, triangles) : PixelRect{};
   Command& c = Add(state.target, reached, Intersect(cover, reached));
   c.draw = state;
@@ -145,6 +162,8 @@ void CommandQueue::Added() {
         m_PixelWork >= kParallelPixelWork && bands >= 2) {
       Start(bands, {{0, m_TargetHeight}});
       ++m_EarlyStarts;
+      ++m_Handoffs;
+      ++m_Wakes;
     }
     return;
   }
@@ -245,11 +264,20 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
 }
 
 void CommandQueue::Publish() {
+  bool idle;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Published = m_Count;
+    idle = m_Waiting > 0;
   }
+  ++m_Handoffs;
+  m_UnwokenCommands += m_Unpublished;
+  m_UnwokenWork += m_UnpublishedWork;
   m_Unpublished = m_UnpublishedWork = 0;
+  if (idle && m_UnwokenCommands < kWakeCommands && m_UnwokenWork < kWakePixelWork) return;
+  m_UnwokenCommands = m_UnwokenWork = 0;
+  if (!idle) return;  // the drawing threads take it when their bands are done
+  ++m_Wakes;
   m_Work.notify_all();
 }
 
@@ -302,7 +330,12 @@ void CommandQueue::WorkerLoop() {
   std::unique_lock<std::mutex> lock(m_Mutex);
   for (;;) {
     int band = -1;
-    m_Work.wait(lock, [&] { return m_Stopping || m_NextPart < m_PartCount || (band = PickBand()) >= 0; });
+    const auto ready = [&] { return m_Stopping || m_NextPart < m_PartCount || (band = PickBand()) >= 0; };
+    if (!ready()) {
+      ++m_Waiting;
+      m_Work.wait(lock, ready);
+      --m_Waiting;
+    }
     if (RunNextPart(lock)) continue;
     if (band < 0) return;
     RunPicked(band, lock);
@@ -393,7 +426,7 @@ void CommandQueue::Reset() {
   m_Count = 0;
   m_Vertices.Clear();
   m_TargetHeight = m_TargetWidth = 0;
-  m_PixelWork = m_Unpublished = m_UnpublishedWork = 0;
+  m_PixelWork = m_Unpublished = m_UnpublishedWork = m_UnwokenCommands = m_UnwokenWork = 0;
   m_Started = m_EarlyStartAllowed = false;
   m_Covers = false;
   m_DrawnRows.clear();

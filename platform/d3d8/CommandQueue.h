@@ -59,6 +59,10 @@ class CommandQueue {
   bool Started() const { return m_Started; }
   // Flushes whose bands started while draws were still being recorded.
   int EarlyStarts() const { return m_EarlyStarts; }
+  // Times recorded commands were handed to the raster threads before their flush, and of those
+  // the times waiting threads were woken for them.
+  int Handoffs() const { return m_Handoffs; }
+  int Wakes() const { return m_Wakes; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
   // The raster threads, the calling thread counted.
@@ -171,7 +175,8 @@ class CommandQueue {
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
-  int m_EarlyStarts = 0;
+  size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken
+  int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0;
 
   std::mutex m_Mutex;
   std::condition_variable m_Work, m_Finished;
@@ -180,6 +185,7 @@ class CommandQueue {
   size_t m_Published = 0;
   int m_NextPick = 0;
   bool m_Active = false, m_Closed = false, m_Stopping = false;
+  int m_Waiting = 0;  // raster threads waiting for work
   const std::function<void(int)>* m_Parts = nullptr;  // the work handed to RunParts
   int m_PartCount = 0, m_NextPart = 0, m_PartsDone = 0;
   std::vector<std::thread> m_Workers;

@@ -8,6 +8,7 @@
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DDeviceValidityScope.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/DrawTypes.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -114,7 +116,9 @@ enum class DrawStem { kAlpha, kAdd, kSub, kCopy };
 // back when the scope ends or before a draw of another stem or format, or an untextured fill. The
 // draws are those of the same calls outside a scope. Nothing but draws of textures and fills may
 // draw or set the states those draws set inside the scope.
-// Holds the device's lock. For layers drawing many small quads a frame.
+// Holds the device's lock, and asks once whether the device is valid: a run's draws neither lose
+// nor restore it, and another thread does so only under the lock. For layers drawing many small
+// quads a frame.
 class CD3DTextureDrawRun {
  public:
   CD3DTextureDrawRun(DrawStem stem, DWORD fvf);
@@ -134,6 +138,7 @@ class CD3DTextureDrawRun {
 
   CD3DDeviceScopedLock m_Lock;
   CD3DDevice* m_Device;
+  std::optional<CD3DDeviceValidityScope> m_Valid;
   DrawStem m_Stem;
   DWORD m_Fvf;
   bool m_StatesSet = false;

@@ -76,6 +76,7 @@ thread_local CD3DTextureDrawRun* t_Run = nullptr;
 
 CD3DTextureDrawRun::CD3DTextureDrawRun(DrawStem stem, DWORD fvf)
     : m_Device(CD3DDeviceReference::GetDevice()), m_Stem(stem), m_Fvf(fvf), m_Outer(t_Run) {
+  if (m_Device) m_Valid.emplace(m_Device);
   t_Run = this;
 }
 
@@ -253,14 +254,15 @@ bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, D
   CD3DTextureLock lock(&m_CriticalSection);
   CD3DDevice* device = GetDevice();
   if (!IsCreated() || !device) return false;
-  // The device's lock once for the whole draw: each setter below enters it again, which costs its
-  // holder a count instead of a lock.
-  Thread::CCriticalLock deviceLock(device->GetCriticalSection());
-  CD3DDeviceValidityScope valid(device);
+  // A run holds the device's lock and its validity answer already.
   if (CD3DTextureDrawRun* run = CD3DTextureDrawRun::_For(device, stem, fvf)) {
     run->_Draw(this, type, count, vertices, stride);
     return true;
   }
+  // The device's lock once for the whole draw: each setter below enters it again, which costs its
+  // holder a count instead of a lock.
+  Thread::CCriticalLock deviceLock(device->GetCriticalSection());
+  CD3DDeviceValidityScope valid(device);
   CD3DTextureDrawRun::BeforeOtherDraw();
   const SIZE screen = device->GetScreenSize();
   const RECTF screenRect{0, 0, float(screen.cx), float(screen.cy)};

@@ -164,13 +164,14 @@ void ForEachTile(ITexture* texture, SIZE (ITexture::*extent)(int, int), Visit vi
   const SIZE grid = texture->GetTileNum();
   LONG top = 0;
   for (int y = 0; y < grid.cy; ++y) {
-    LONG left = 0;
+    LONG left = 0, rowHeight = 0;
     for (int x = 0; x < grid.cx; ++x) {
       const SIZE size = (texture->*extent)(x, y);
       visit(x, y, RECT{left, top, left + size.cx, top + size.cy});
       left += size.cx;
+      if (x == 0) rowHeight = size.cy;  // a row is as high as its first tile
     }
-    top += (texture->*extent)(0, y).cy;
+    top += rowHeight;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d8/CommandQueue.h"
@@ -872,6 +873,69 @@ TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommand
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
+// While draws are recorded they reach the raster threads in batches by the pixels they cover, not
+// by their bounding boxes: thin diagonal streaks, each reaching a box of some 45 000 pixels but
+// covering about 450, are handed on many at a time, and squares whose boxes are half that size but
+// filled are handed on one or two at a time. A waiting raster thread is woken for no fewer than 64
+// draws or 64 K covered pixels handed on (the first start aside), whatever the threads' timing.
+// The picture is the single thread's either way.
+TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
+  constexpr int kSide = 512, kDraws = 200;
+  struct Case {
+    const char* name;
+    float length, width;  // of each quad, turned by 45 degrees or not
+    bool turned;
+    bool batched;  // handed on many draws at a time
+  };
+  const Case cases[] = {{"thin diagonal streaks", 300.0f, 1.5f, true, true}, {"squares", 150.0f, 150.0f, false, false}};
+  const float diffuse[4] = {200, 120, 40, 160};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pictures[2];
+    int handoffs = 0, wakes = 0;
+    for (unsigned threads : {1u, 2u}) {
+      std::vector<uint32_t>& pixels = pictures[threads - 1];
+      pixels.assign(size_t(kSide) * kSide, 0xFF102030u);
+      CommandQueue queue(threads);
+      DrawState state;
+      state.target = {pixels.data(), kSide, kSide, kSide, 0xFF000000u};
+      state.scissor = {0, 0, kSide, kSide};
+      state.blend = true;
+      state.srcBlend = D3DBLEND_SRCALPHA;
+      state.destBlend = D3DBLEND_INVSRCALPHA;
+      state.texCoordSets = 1;
+      StageState& stage = state.stages[0];
+      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
+      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+      queue.AllowEarlyStart();
+      for (int i = 0; i < kDraws; ++i) {
+        const float x = float(40 + (i * 37) % 200), y = float(30 + (i * 53) % 220);
+        std::vector<ScreenVertex> quad = Quad(0, 0, c.length, c.width, 0, 0, 1, 1, diffuse);
+        for (ScreenVertex& v : quad) {
+          const float along = v.x, across = v.y;
+          v.x = x + (c.turned ? (along - across) * 0.7071f : along);
+          v.y = y + (c.turned ? (along + across) * 0.7071f : across);
+        }
+        queue.AddDraw(state, quad);
+        // Recorded more slowly than drawn, as a layer's draws are, so that the raster thread often
+        // waits for the next batch: only the wake rule keeps it from being woken for each.
+        if (threads == 2) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+      if (threads == 2) {
+        handoffs = queue.Handoffs();
+        wakes = queue.Wakes();
+      }
+      queue.Flush();
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << c.name;
+    EXPECT_LE(wakes, 1 + std::max(kDraws / 64, int(float(kDraws) * c.length * c.width / 65536))) << c.name;
+    if (c.batched) {
+      EXPECT_LT(handoffs, kDraws / 8) << c.name;
+    } else {
+      EXPECT_GT(handoffs, kDraws / 2) << c.name;
+    }
+  }
+}
 
 // The mix across one texel row equals the bilinear mix with no weight down, for every weight.
 TEST(FastPath, MixAcrossIsTheBilinearMixOnATexelRow) {

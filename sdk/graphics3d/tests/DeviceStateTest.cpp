@@ -80,7 +80,9 @@ TEST_F(DeviceStateTest, SetterRulesAsTheRecorderSeesThem) {
 }
 
 // A texture's draw takes whether the device is lost once, for its setters and its primitive: a
-// lost device takes none of them. A validity scope answers with what it took until it ends.
+// lost device takes none of them. A validity scope answers with what it took until it ends, and so
+// does a run of draws, from its start to its end: the device lost inside it (only a test can: no
+// draw loses it, and another thread needs the lock the run holds) still takes the run's draws.
 TEST_F(DeviceStateTest, APrimitiveTakesTheDevicesValidityOnceForAllItsCalls) {
   StartFrame();
   G3D::CD3DTexture texture;
@@ -104,6 +106,18 @@ TEST_F(DeviceStateTest, APrimitiveTakesTheDevicesValidityOnceForAllItsCalls) {
   }
   EXPECT_FALSE(Device()->IsValid());
   EXPECT_FALSE(Device()->EnableAlphaBlend(false));
+  ASSERT_TRUE(Device()->RestoreDevice());
+
+  StartRecording();
+  {
+    G3D::CD3DTextureDrawRun run(G3D::DrawStem::kAlpha, G3D::kDrawVertexFvf);
+    ASSERT_TRUE(texture.Draw(4, 4, 0xFFFFFFFF));
+    vost::d3d8::LoseDevice(Raw(), TRUE);
+    EXPECT_TRUE(Device()->IsValid());
+    texture.Draw(8, 8, 0xFFFFFFFF);
+  }
+  EXPECT_EQ(2u, QuadsOf(Recorded()).size());
+  EXPECT_FALSE(Device()->IsValid());
   ASSERT_TRUE(Device()->RestoreDevice());
 }
 
