@@ -27,6 +27,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +40,17 @@ constexpr int kWidth = 1280, kHeight = 720;
 
 // The device, the configuration at 1280x720, a manager for the pool (made before the device, so
 // it starts no preload thread) and the pictures in a folder of their own, the current folder.
+// The demo's pictures in a folder of this process's own, so copies side by side keep theirs;
+// removed at exit.
+struct DemoFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vost-cgfx-bench-" + std::to_string(getpid()));
+  ~DemoFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 struct Scene {
   Scene() {
     if (std::getenv("VOST_BENCH_SIXTEEN_BIT")) {
@@ -48,7 +62,8 @@ struct Scene {
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
     config.ConfigData[1] = 1;
-    const std::string folder = std::filesystem::temp_directory_path() / "vost-cgfx-bench";
+    static DemoFolder demo;
+    const std::string folder = demo.path;
     // The demo's pictures, with the aura character standing in four 80 x 300 flame columns
     // (written first: the writer keeps a path's first text).
     DemoData::CDemoDataWriter writer(folder);
