@@ -241,6 +241,7 @@ void CApp::_Draw(bool withOverlay) {
   if (overlay) overlay->Update();
   m_DrawFrame.EndScene();
   m_DrawFrame.Present();
+  m_FramePresented = true;
   if (!m_StartUpLogged) {
     auto* times = Base::Auxiliary::CStartUpTimes::GetInstance();
     times->Mark("最初の表示");
@@ -349,7 +350,8 @@ LRESULT CApp::OnWindowMessage(HWND window, UINT message, WPARAM, LPARAM) {
   BeginPaint(window, &paint);
   const RECT area = paint.rcPaint;
   EndPaint(window, &paint);
-  if (!m_DrawFrame.IsDeviceLost()) m_DrawFrame.PresentRect(area.left, area.top, area.right, area.bottom);
+  if (m_FramePresented && !m_DrawFrame.IsDeviceLost())
+    m_DrawFrame.PresentRect(area.left, area.top, area.right, area.bottom);
   return 1;
 }
 

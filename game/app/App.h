@@ -123,6 +123,9 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)
   bool m_ChangePending = false;
   bool m_StartUpLogged = false;
+  // Until then the window shows the black it was filled with when shown, as does the device's
+  // front buffer: a paint has nothing to show again.
+  bool m_FramePresented = false;
   DWORD m_LastRetry = 0;
 };
 

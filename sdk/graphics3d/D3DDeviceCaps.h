@@ -6,6 +6,8 @@
 #include "platform/d3d8/D3D8.h"
 #include "sdk/base/thread/CriticalSection.h"
 
+#include <thread>
+
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 class CDirect3D8;
@@ -18,7 +20,8 @@ inline constexpr DWORD kTextureMemory80MiB = 0x5000000;
 class CD3DDeviceCaps {
  public:
   explicit CD3DDeviceCaps(CDirect3D8* owner);
-  virtual ~CD3DDeviceCaps() = default;
+  // Waits for its system report to be written.
+  virtual ~CD3DDeviceCaps();
   CD3DDeviceCaps(const CD3DDeviceCaps&) = delete;
   CD3DDeviceCaps& operator=(const CD3DDeviceCaps&) = delete;
 
@@ -44,6 +47,9 @@ class CD3DDeviceCaps {
   bool _CheckDeviceFormat(bool renderTarget, bool depthStencil, D3DFORMAT displayFormat, D3DFORMAT format);
   // The system report "info.txt" in the user data folder (D3DDeviceCapsReport.cpp).
   void _WriteSystemInfo();
+
+  // Writes the report once the processor's clock is measured, when that was not yet so.
+  std::thread m_ReportWriter;
 };
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
@@ -69,8 +70,11 @@ const CapsField kCapsFields[] = {
 #undef VOST_HEX
 #undef VOST_FLOAT
 
+// The report is put together in memory, then written whole.
+using Report = std::string;
+
 void WriteInfoText(const std::string& text, CFile* file) { file->Write(text.data(), 1, unsigned(text.size())); }
-void WriteInfoLine(const std::string& text, CFile* file) { WriteInfoText(text + "\r\n", file); }
+void WriteInfoLine(const std::string& text, Report* report) { *report += text + "\r\n"; }
 void CloseInfoFile(CFile* file) {
   file->Close();
   delete file;
@@ -78,7 +82,7 @@ void CloseInfoFile(CFile* file) {
 
 std::string Label(const char* label) { return FormatString("%40s : ", label); }
 
-void WriteSystem(CFile* file) {
+void WriteSystem(Report* file) {
   int servicePack = 0;
   const int code = GetOSVersionCode(servicePack);
   const char* osName = code >= 0 && code <= 13 ? kOsNames[code] : kOsNames[0];
@@ -86,9 +90,17 @@ void WriteSystem(CFile* file) {
   const auto* cpu = Auxiliary::CCPUID::GetInstance();
   WriteInfoLine(Label("CPU名") + cpu->GetName(), file);
   WriteInfoLine(Label("CPUベンダID") + cpu->GetVendor(), file);
-  const unsigned clock = unsigned(cpu->GetClock());
+}
+
+// Line 8, written when the processor's clock has been measured.
+std::string ClockLine(LONGLONG measured) {
+  const unsigned clock = unsigned(measured);
   const std::string gigahertz = FormatString("%f", clock / 1000.0);
-  WriteInfoLine(FormatString("%40s : %d MHz ( %s GHz )", "CPU周波数(実測値)", clock, gigahertz.c_str()), file);
+  return FormatString("%40s : %d MHz ( %s GHz )", "CPU周波数(実測値)", clock, gigahertz.c_str()) + "\r\n";
+}
+
+void WriteSystemAfterClock(Report* file) {
+  const auto* cpu = Auxiliary::CCPUID::GetInstance();
   std::string features = Label("CPUタイプ");
   using Auxiliary::CCPUID;
   const std::pair<DWORD, const char*> kFeatures[] = {{CCPUID::kMMX, "MMX  "},
@@ -110,7 +122,7 @@ void WriteSystem(CFile* file) {
   WriteInfoLine("", file);
 }
 
-void WriteDisplay(CD3DDeviceCaps* caps, CDirect3D8* direct3D, CFile* file) {
+void WriteDisplay(CD3DDeviceCaps* caps, CDirect3D8* direct3D, Report* file) {
   WriteInfoLine("----------Display----------", file);
   DISPLAY_DEVICEA device{};
   device.cb = sizeof device;
@@ -134,7 +146,7 @@ void WriteDisplay(CD3DDeviceCaps* caps, CDirect3D8* direct3D, CFile* file) {
   WriteInfoLine("", file);
 }
 
-void WriteCaps(const D3DCAPS8& caps, CFile* file) {
+void WriteCaps(const D3DCAPS8& caps, Report* file) {
   WriteInfoLine("----------Display Device Caps----------", file);
   static const char* const kTypes[] = {nullptr, "HAL", "REF", "SW"};
   if (caps.DeviceType >= 1 && caps.DeviceType <= 3)
@@ -153,7 +165,7 @@ void WriteCaps(const D3DCAPS8& caps, CFile* file) {
   WriteInfoLine("", file);
 }
 
-void WriteModes(IDirect3D8* d3d, CFile* file) {
+void WriteModes(IDirect3D8* d3d, Report* file) {
   WriteInfoLine("----------Display Format----------", file);
   const UINT count = d3d->GetAdapterModeCount(0);
   for (UINT i = 0; i < count; ++i) {
@@ -166,8 +178,7 @@ void WriteModes(IDirect3D8* d3d, CFile* file) {
   }
 }
 
-CFile* OpenInfoFile() {
-  const std::string folder = AppFrame::GetUserDataDirectory();
+CFile* OpenInfoFile(const std::string& folder) {
   CreateDirectoryRecursive(folder);
   auto* file = new CFile;
   if (!file->Create(CollapseBackslashes(folder + "\\info.txt"), true)) {
@@ -177,20 +188,57 @@ CFile* OpenInfoFile() {
   return file;
 }
 
+// A report put together but for its clock line.
+struct PendingReport {
+  std::string folder;
+  Report beforeClock, afterClock;
+};
+
+// Devices of two windows may write their reports at once, from threads of their own: one after
+// the other, each whole.
+std::mutex g_ReportLock;
+
+void WriteReport(const PendingReport& report, LONGLONG clock) {
+  std::lock_guard<std::mutex> lock(g_ReportLock);
+  CFile* file = OpenInfoFile(report.folder);
+  if (!file) return;
+  WriteInfoText(report.beforeClock + ClockLine(clock) + report.afterClock, file);
+  CloseInfoFile(file);
+}
+
 }  // namespace
 
+CD3DDeviceCaps::~CD3DDeviceCaps() {
+  if (m_ReportWriter.joinable()) m_ReportWriter.join();
+}
+
+// The clock needs 100 ms since the program loaded; a device made sooner (the first picture's)
+// does not wait for it: its report is written on a thread of its own once that time has passed.
 void CD3DDeviceCaps::_WriteSystemInfo() {
-  CFile* file = OpenInfoFile();
-  if (!file) return;
+  PendingReport report;
+  report.folder = AppFrame::GetUserDataDirectory();
+  Report* file = &report.beforeClock;
   WriteInfoLine("■■■■■システム情報■■■■■", file);
   WriteInfoLine(GetModulePath(), file);
   WriteInfoLine("", file);
   WriteInfoLine("----------System----------", file);
   WriteSystem(file);
+  file = &report.afterClock;
+  WriteSystemAfterClock(file);
   WriteDisplay(this, m_Direct3D8, file);
   WriteCaps(m_Caps, file);
   WriteModes(m_Direct3D8->m_D3D, file);
-  CloseInfoFile(file);
+  const auto* cpu = Auxiliary::CCPUID::GetInstance();
+  // A driven clock (tests) is measured where it is, as it always was.
+  const LONGLONG wait = VostIsClockDriven() ? 0 : cpu->GetClockWait();
+  if (wait == 0) {
+    WriteReport(report, cpu->GetClock());
+    return;
+  }
+  m_ReportWriter = std::thread([report = std::move(report), wait] {
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    WriteReport(report, Auxiliary::CCPUID::GetInstance()->GetClockSoFar());
+  });
 }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -281,6 +282,51 @@ TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
   EXPECT_TRUE(done);
 }
 
+// The window's picture as the display shows it once the frames and paints asked so far are shown:
+// the colour at its centre (0 before it showed any).
+DWORD ShownCentreColour(HWND window) {
+  std::promise<DWORD> shown;
+  VostQueueDisplayTask([&] {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    const bool any = VostCaptureWindow(window, pixels, width, height) && width > 0 && height > 0;
+    shown.set_value(any ? pixels[size_t(height / 2) * width + width / 2] & 0xFFFFFF : 0);
+  });
+  return shown.get_future().get();
+}
+
+// The back buffer filled with `colour` and not presented, as a frame left half-made would be.
+void FillWithoutPresent(CApp& app, D3DCOLOR colour) {
+  app.GetDrawFrame().BeginScene();
+  FillBackBuffer(colour);
+  app.GetDrawFrame().EndScene();
+}
+
+// A paint before the first frame is presented shows nothing (the window keeps the black it was
+// shown with: the device's front buffer holds no more); once a frame was, a paint presents the
+// picture again.
+TEST(GameChild, DISABLED_PaintsRepeatPresentedFramesOnly) {
+  UseDesktop(1920, 1080, 32);
+  ScriptedFactory factory;
+  bool checked = false;
+  factory.onUpdate = [&](CApp& app, int, int update) {
+    const HWND window = app.GetHWnd();
+    if (update == 1) {
+      FillWithoutPresent(app, 0xFFFF0000);
+      app.OnWindowMessage(window, WM_PAINT, 0, 0);
+      EXPECT_EQ(ShownCentreColour(window), 0u);
+    } else if (update == 2) {
+      FillWithoutPresent(app, 0xFF00FF00);
+      app.OnWindowMessage(window, WM_PAINT, 0, 0);
+      EXPECT_EQ(ShownCentreColour(window), 0x00FF00u);
+      checked = true;
+      app.ForceClose();
+    }
+  };
+  EXPECT_EQ(RunGame(&factory, kSafetyFrames), 0);
+  EXPECT_TRUE(checked);
+}
+
 // A minimised window: no scene updates (the sound layer's tests cover the silencing the inactive
 // frame asks for); restored, the scenes go on, a sound keeps its volume and input is ignored for
 // 2 frames.
@@ -461,6 +507,7 @@ TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
   GameFolder folder(UniqueAppName("close"));
   ExpectPasses(folder, "CloseQuestion");
   ExpectPasses(folder, "MinimiseAndRestore");
+  ExpectPasses(folder, "PaintsRepeatPresentedFramesOnly");
   ExpectPasses(folder, "JumpScenes");
 }
 

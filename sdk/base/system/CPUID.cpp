@@ -2,6 +2,8 @@
 
 #include "sdk/base/thread/StaticInstance.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace VostGameSDK4th::Base::Auxiliary {
@@ -63,10 +65,29 @@ CounterReading ReadCounters() {
 }
 
 // The clock is the counter's rate across at least 100 ms, from this first reading taken as the
-// program loads: by the time the system report asks for it (when the first device is made) the
-// window has passed beside the start-up instead of in a sleep before the first picture.
+// program loads: the system report, written with the first device, waits for the rest of the
+// window beside the start-up instead of in a sleep before the first picture.
 constexpr LONGLONG kClockWindowMicroseconds = 100000;
 const CounterReading kLoadReading = ReadCounters();
+// Read beside the report's writer; a test may take the reading anew.
+std::atomic<ULONGLONG> g_LoadCycles{kLoadReading.cycles};
+std::atomic<LONGLONG> g_LoadMicroseconds{kLoadReading.microseconds};
+
+// The reading the window starts from: the load reading, or `now` when the clock reads earlier
+// (a test's driven clock).
+CounterReading WindowStart(const CounterReading& now) {
+  const CounterReading load{g_LoadCycles, g_LoadMicroseconds};
+  return now.microseconds < load.microseconds ? now : load;
+}
+
+LONGLONG WindowRest(const CounterReading& from, const CounterReading& to) {
+  return std::max<LONGLONG>(0, kClockWindowMicroseconds - (to.microseconds - from.microseconds));
+}
+
+LONGLONG Rate(const CounterReading& from, const CounterReading& to) {
+  const LONGLONG elapsed = to.microseconds - from.microseconds;
+  return elapsed > 0 ? LONGLONG((to.cycles - from.cycles) / ULONGLONG(elapsed)) : 0;
+}
 
 std::string Text(const DWORD* words, int count) {
   char bytes[48 + 1] = {};
@@ -103,17 +124,30 @@ CCPUID::CCPUID() : m_Feature(0), m_LastLevelCachePerThread(LastLevelCachePerThre
 CCPUID* CCPUID::GetInstance() { return Thread::StaticInstance<CCPUID>::Get(); }
 
 LONGLONG CCPUID::GetClock() const {
-  CounterReading from = kLoadReading;
   CounterReading to = ReadCounters();
-  // A clock that reads earlier than the load is a test's driven clock: the window starts now.
-  if (to.microseconds < from.microseconds) from = to;
-  const LONGLONG shortBy = kClockWindowMicroseconds - (to.microseconds - from.microseconds);
+  const CounterReading from = WindowStart(to);
+  const LONGLONG shortBy = WindowRest(from, to);
   if (shortBy > 0) {
     Sleep(DWORD((shortBy + 999) / 1000));
     to = ReadCounters();
   }
-  const LONGLONG elapsed = to.microseconds - from.microseconds;
-  return elapsed > 0 ? LONGLONG((to.cycles - from.cycles) / ULONGLONG(elapsed)) : 0;
+  return Rate(from, to);
+}
+
+LONGLONG CCPUID::GetClockWait() const {
+  const CounterReading now = ReadCounters();
+  return WindowRest(WindowStart(now), now);
+}
+
+LONGLONG CCPUID::GetClockSoFar() const {
+  const CounterReading now = ReadCounters();
+  return Rate(WindowStart(now), now);
+}
+
+void CCPUID::RestartClockWindow() {
+  const CounterReading now = ReadCounters();
+  g_LoadCycles = now.cycles;
+  g_LoadMicroseconds = now.microseconds;
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

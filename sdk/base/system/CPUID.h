@@ -20,6 +20,13 @@ class CCPUID {
   // Clock in MHz: the time-stamp counter's rate against the performance counter since the program
   // loaded, waiting first for the rest of 100 ms when asked sooner.
   LONGLONG GetClock() const;
+  // Microseconds GetClock would wait if asked now: 0 once 100 ms have passed since the program
+  // loaded.
+  LONGLONG GetClockWait() const;
+  // The rate since the program loaded, without waiting: GetClock once GetClockWait is 0.
+  LONGLONG GetClockSoFar() const;
+  // Starts the 100 ms from now, as if the program had just loaded (tests of early callers).
+  static void RestartClockWindow();
   // This thread's share of the last-level cache in bytes; 0 when the processor does not say.
   size_t GetLastLevelCachePerThread() const { return m_LastLevelCachePerThread; }
 

@@ -143,6 +143,25 @@ TEST(CPUID, ClockIsTheCounterRateSinceTheProgramLoaded) {
   VostReleaseClock();
 }
 
+// What GetClock would wait is the rest of the 100 ms since the window's start, and the clock so
+// far is had without waiting (a driven clock started where the real one is stays put).
+TEST(CPUID, TheClocksWaitIsTheRestOfItsWindowAndTheClockSoFarNeverWaits) {
+  const ULONGLONG now = GetTickCount64();
+  if (now >= 0xFFFFFFFFull - 10000) GTEST_SKIP() << "a driven clock starts from a 32-bit count of milliseconds";
+  VostDriveClock(DWORD(now));
+  CCPUID::RestartClockWindow();
+  EXPECT_EQ(CCPUID().GetClockWait(), 100000);
+  VostAdvanceClock(30);
+  EXPECT_EQ(CCPUID().GetClockWait(), 70000);
+  CCPUID().GetClockSoFar();
+  EXPECT_EQ(GetTickCount64(), now + 30);
+  VostAdvanceClock(70);
+  EXPECT_EQ(CCPUID().GetClockWait(), 0);
+  CCPUID().GetClock();
+  EXPECT_EQ(GetTickCount64(), now + 100);
+  VostReleaseClock();
+}
+
 TEST(CPUID, Avx2OnlyWithTheInstructionsAndTheSystemSavingTheVectorRegisters) {
   const DWORD highest[4] = {7, 0, 0, 0};
   const DWORD avxSaved[4] = {0, 0, (1u << 28) | (1u << 27), 1u << 26};

@@ -1,17 +1,24 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include "sdk/base/system/CPUID.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>  // its clocks: <chrono> does not compile in this file's character set
 
 namespace Graphics3DTesting {
 namespace {
 
 class SystemReportTest : public GraphicsFixture {
  protected:
-  // The report's lines (Shift-JIS bytes, as the literals of this file are compiled).
-  std::vector<std::string> ReadReport() { return ReadLines(InfoPath()); }
+  // The report's lines (Shift-JIS bytes, as the literals of this file are compiled), complete
+  // once the device that writes it is gone.
+  std::vector<std::string> ReadReport() {
+    m_Frame.reset();
+    return ReadLines(InfoPath());
+  }
   static std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file) << path;
@@ -57,7 +64,6 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   EXPECT_EQ(" 1280×  960 :  75Hz : R5G6B5", lines[84]);
   const size_t firstRun = lines.size();
 
-  m_Frame.reset();
   Machine xp;
   xp.windowsXP = true;
   StartFrame(xp);
@@ -92,10 +98,36 @@ TEST_F(SystemReportTest, CardWithoutPixelShadersReportsWhatDirectDrawSaid) {
   machine.pixelShader = 0;
   machine.textureMiB = 256;
   StartFrame(machine);
+  EXPECT_EQ(32u, Caps()->m_TextureVideoMemory);
   const std::vector<std::string> lines = ReadReport();
   ASSERT_GE(lines.size(), 20u);
   EXPECT_EQ(Labelled("最大VRAM量", "   256 MB"), lines[17]);
-  EXPECT_EQ(32u, Caps()->m_TextureVideoMemory);
+}
+
+// A device made before 100 ms have passed since the program loaded does not wait for the
+// processor's clock: its report is written once the clock is measured, whole, with the clock
+// against the test's own measure of the counter's rate, and replaces the one before.
+TEST_F(SystemReportTest, ADeviceMadeBeforeTheClockIsMeasuredLeavesTheWholeReport) {
+  Machine xp;
+  xp.windowsXP = true;
+  StartFrame(xp);
+  const std::vector<std::string> before = ReadReport();
+
+  const auto started = std::chrono::steady_clock::now();
+  const ULONGLONG startCycles = VostReadTimeStampCounter();
+  VostGameSDK4th::Base::Auxiliary::CCPUID::RestartClockWindow();
+  StartFrame();
+  std::vector<std::string> lines = ReadReport();
+  const double expected = double(VostReadTimeStampCounter() - startCycles) /
+                          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(before.size(), lines.size());
+  EXPECT_EQ(Labelled("OS名", "WindowsVista Later ServicePack 0"), lines[4]);
+  const std::string clockLabel = Labelled("CPU周波数(実測値)", "");
+  ASSERT_EQ(0u, lines[7].find(clockLabel)) << lines[7];
+  EXPECT_NEAR(std::atof(lines[7].c_str() + clockLabel.size()), expected, expected * 0.05 + 2) << lines[7];
+  // Besides the system's name and the clock, only the free memory may differ.
+  for (size_t i : {size_t(4), size_t(7), size_t(10), size_t(12)}) lines[i] = before[i];
+  EXPECT_EQ(before, lines);
 }
 
 }  // namespace
