@@ -31,8 +31,8 @@ void CSceneTaskControl::Update() {
 }
 
 bool CSceneTaskControl::_PicturesReady() {
-  if (!m_WaitingForPictures) return true;
-  return m_Prefetch.IsDone() || GetTickCount() - m_WaitStart >= kPictureWaitMilliseconds;
+  if (!m_WaitingForPictures || GetTickCount() - m_WaitStart >= kPictureWaitMilliseconds) return true;
+  return m_Prefetch.MakeShared(kPictureMakingMicroseconds);
 }
 
 // The scene made by a jump, call or push is the last kind's.
