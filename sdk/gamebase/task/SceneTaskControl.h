@@ -5,7 +5,8 @@
 // so every scene change shows when the next queued transition starts. With a picture list, a jump,
 // call or push to a kind that has pictures waits (the current scene running on) until the worker
 // has read them ahead and, with the prefetch's shared maker, their shared pictures are made a few a
-// frame, at most kPictureWaitMilliseconds, so the new scene's loads make little or nothing.
+// frame, at most kPictureWaitMilliseconds, so the new scene's loads make little or nothing; such a
+// change then starts its transition one update after making its scene.
 #pragma once
 
 #include <cstdint>

@@ -340,7 +340,7 @@ TEST_F(ScenePictureTest, AChangeWaitsWhileItsPicturesAreMadeAFewAnUpdateAndRunsI
     return false;
   });
   scenes.PushScene(9);
-  scenes.SetTrans(1, 0);
+  scenes.SetTrans(1, 2);
   for (int i = 0; i < 20000 && !prefetch.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(prefetch.IsDone());
   static_assert(CSceneTaskControl::kPictureMakingMicroseconds > 3000 && CSceneTaskControl::kPictureMakingMicroseconds <= 6000);
@@ -355,6 +355,13 @@ TEST_F(ScenePictureTest, AChangeWaitsWhileItsPicturesAreMadeAFewAnUpdateAndRunsI
       EXPECT_EQ((Names{"2:Update", "2:Draw"}), journal.All()) << update;
     }
   }
+  // The scene is made in that update; its transition starts at the next one, the update between
+  // still the old scene's and busy.
+  EXPECT_EQ((Names{"9:Initialize", "2:Update", "2:Draw"}), journal.All());
+  EXPECT_TRUE(scenes.IsBusy());
+  journal.Clear();
+  scenes.Update();
+  EXPECT_EQ((Names{"driver:Create(1)", "9:Update", "2:Update"}), journal.All());
   Settle();
   EXPECT_EQ(9, scenes.GetCurrentKind());
 }
