@@ -26,7 +26,9 @@ int64_t NowMicroseconds() {
   LARGE_INTEGER count{}, frequency{};
   QueryPerformanceCounter(&count);
   QueryPerformanceFrequency(&frequency);
-  return frequency.QuadPart > 0 ? count.QuadPart * 1000000 / frequency.QuadPart : 0;
+  const LONGLONG perSecond = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  // In two steps: the count times a million would overflow after months of uptime.
+  return count.QuadPart / perSecond * 1000000 + count.QuadPart % perSecond * 1000000 / perSecond;
 }
 
 }  // namespace
