@@ -112,6 +112,11 @@ void CApp::Main() {
   GameBase::CSceneTaskControl sceneControl;
   sceneControl.SetSceneFactory(factory);
   sceneControl.SetScenePictureList(factory);
+  // The scenes' own way of loading, so their loads share the pictures made ahead.
+  sceneControl.GetPicturePrefetch().SetSharedMaker(
+      [](Base::Graphics::Graphics3D::CTextureMulti& picture, const std::string& file) {
+        return LoadScenePicture(picture, file.c_str());
+      });
   sceneControl.GetTaskControl().SetTransFactory(&transitions);
   m_pSceneControl = &sceneControl;
   _QueueFirstScene();

@@ -14,7 +14,10 @@ constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 bool CSheetMenuScene::_Is43() { return GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_ASPECT_CLASS] == 1; }
 
 ScenePictureFiles CSheetMenuScene::ScenePictures(const char* header) {
-  return {kMenuBackgroundPicture, kMenuFramePicture, header, "obj\\f002_001.bmp"};
+  ScenePictureFiles files{kMenuBackgroundPicture, kMenuFramePicture, header, "obj\\f002_001.bmp"};
+  const ScenePictureFiles sheet = CThumbnailSheet::ScenePictures();
+  files.insert(files.end(), sheet.begin(), sheet.end());
+  return files;
 }
 
 void CSheetMenuScene::_CreateSheetScene(int barEntry, const char* header) {

@@ -12,7 +12,8 @@ class CSheetMenuScene : public Velmora::IGameTask {
   void Resume() override {}
   void Finalize() override {}
 
-  // The menus' background and frame, the scene's header and the one below it.
+  // The menus' background and frame, the scene's header and the one below it (loaded in this
+  // order first), then the sheet's.
   static ScenePictureFiles ScenePictures(const char* header);
 
   // The category (room) checked and its first sub-page shown.

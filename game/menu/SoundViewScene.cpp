@@ -40,6 +40,15 @@ std::string Numbered(const char* format, int index) {
   return name;
 }
 
+// The pictures of the track list, after the ones loaded first; each track's button and title
+// picture follow the list's plate and the title plate.
+constexpr const char* kTrackListPicture = "obj\\g000_001.bmp";
+constexpr const char* kTitlePlatePicture = "obj\\g000_003.bmp";
+constexpr const char* kSliderPictures[] = {"obj\\g004_000.bmp", "obj\\g004_001.bmp", "obj\\g004_002.bmp"};
+constexpr const char* kHintPicture = "obj\\g006_001.bmp";
+std::string TrackPicture(int track) { return Numbered("obj\\g001_%03d.bmp", track); }
+std::string TitlePicture(int track) { return Numbered("obj\\g002_%03d.bmp", track); }
+
 }  // namespace
 
 VostGameSDK4th::Base::Math::CRandom& CSoundViewScene::SharedRandom() {
@@ -78,6 +87,16 @@ void CSoundViewScene::Initialize() {
 ScenePictureFiles CSoundViewScene::ScenePictures() {
   return {kMenuBackgroundPicture, kMenuFramePicture, "obj\\g000_000.bmp", "obj\\g005_001.bmp", "obj\\g005_002.bmp",
           "obj\\g000_002.bmp",    "obj\\g003_000.bmp", "obj\\g003_001.bmp", "obj\\g006_000.bmp"};
+}
+
+ScenePictureFiles CSoundViewScene::TrackPictures(int tracks) {
+  ScenePictureFiles files{kTrackListPicture, kTitlePlatePicture, kHintPicture};
+  files.insert(files.end(), std::begin(kSliderPictures), std::end(kSliderPictures));
+  for (int i = 0; i < tracks; ++i) {
+    files.push_back(TrackPicture(i));
+    files.push_back(TitlePicture(i));
+  }
+  return files;
 }
 
 void CSoundViewScene::_LoadPictures() {
@@ -120,28 +139,28 @@ void CSoundViewScene::_CreateTracks() {
   std::vector<bool> unlocked(size_t(n), false);
   for (int i = 0; i < n; ++i) unlocked[size_t(i)] = config.SoundViewFlag[size_t(i)] == 1;
   m_Order.SetTracks(std::move(unlocked));
-  LoadScenePicture(m_TrackList, "obj\\g000_001.bmp");
+  LoadScenePicture(m_TrackList, kTrackListPicture);
   m_TrackButtons.clear();
   m_TrackPictures.clear();
   m_TitlePictures.clear();
   for (int i = 0; i < n; ++i) {
     m_TrackPictures.push_back(std::make_unique<CTextureMulti>());
-    LoadScenePicture(*m_TrackPictures.back(), Numbered("obj\\g001_%03d.bmp", i).c_str());
+    LoadScenePicture(*m_TrackPictures.back(), TrackPicture(i).c_str());
     auto button = std::make_unique<VostGameSDK4th::GameBase::CButton>();
     button->Create(m_TrackPictures.back().get(), 1, 5, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4);
     SetRadio(*button);
     m_Tracks.AddButton(button.get(), nullptr);
     m_TrackButtons.push_back(std::move(button));
   }
-  LoadScenePicture(m_TitlePlate, "obj\\g000_003.bmp");
+  LoadScenePicture(m_TitlePlate, kTitlePlatePicture);
   for (int i = 0; i < n; ++i) {
     m_TitlePictures.push_back(std::make_unique<CTextureMulti>());
-    LoadScenePicture(*m_TitlePictures.back(), Numbered("obj\\g002_%03d.bmp", i).c_str());
+    LoadScenePicture(*m_TitlePictures.back(), TitlePicture(i).c_str());
   }
-  LoadScenePicture(m_SliderFrame, "obj\\g004_000.bmp");
-  LoadScenePicture(m_SliderFill, "obj\\g004_001.bmp");
-  LoadScenePicture(m_SliderKnob, "obj\\g004_002.bmp");
-  LoadScenePicture(m_HintPicture, "obj\\g006_001.bmp");
+  LoadScenePicture(m_SliderFrame, kSliderPictures[0]);
+  LoadScenePicture(m_SliderFill, kSliderPictures[1]);
+  LoadScenePicture(m_SliderKnob, kSliderPictures[2]);
+  LoadScenePicture(m_HintPicture, kHintPicture);
   m_Hint.SetTexture(&m_HintPicture);
   m_Hint.SetAlpha(255);
   m_Hint.SetFrame(kLabelFrames);

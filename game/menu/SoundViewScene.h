@@ -36,6 +36,8 @@ class CSoundViewScene : public Velmora::IGameTask {
   // The pictures it always loads first: the menus' background and frame, its header, speakers,
   // panel, icons, control base and labels.
   static ScenePictureFiles ScenePictures();
+  // The pictures of its track list with `tracks` tracks (the sound table's).
+  static ScenePictureFiles TrackPictures(int tracks);
 
   void _Play();
   void _Pause();

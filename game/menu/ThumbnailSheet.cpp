@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr const char* kTitleFiles[CThumbnailSheet::kCategoryCount] = {"obj\\f002_003.bmp", "obj\\f002_004.bmp",
-                                                                     "obj\\f002_005.bmp"};
 constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 
 // A button whose five state cells are the rows of one column of its picture.
@@ -16,12 +14,16 @@ void CreateColumnButton(VostGameSDK4th::GameBase::CButton& button, VostGameSDK4t
 
 }  // namespace
 
+ScenePictureFiles CThumbnailSheet::ScenePictures() {
+  return {"obj\\f002_003.bmp", "obj\\f002_004.bmp", "obj\\f002_005.bmp", "obj\\f002_002.bmp",
+          "obj\\f002_000.bmp", "obj\\f003_000.bmp", "obj\\f003_002.bmp"};
+}
+
 void CThumbnailSheet::Create(IMenuApp* app, float s) {
-  for (int i = 0; i < kCategoryCount; ++i) LoadScenePicture(m_Titles[i], kTitleFiles[i]);
-  LoadScenePicture(m_CategoryPicture, "obj\\f002_002.bmp");
-  LoadScenePicture(m_PagePicture, "obj\\f002_000.bmp");
-  LoadScenePicture(m_FramePicture, "obj\\f003_000.bmp");
-  LoadScenePicture(m_DigitPicture, "obj\\f003_002.bmp");
+  static_assert(kCategoryCount == 3, "one title picture a category in ScenePictures");
+  LoadScenePictures({&m_Titles[0], &m_Titles[1], &m_Titles[2], &m_CategoryPicture, &m_PagePicture, &m_FramePicture,
+                     &m_DigitPicture},
+                    ScenePictures());
   m_Digits = VostGameSDK4th::GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
   for (int i = 0; i < kCategoryCount; ++i) {
     CreateColumnButton(m_CategoryButtons[i], &m_CategoryPicture, kCategoryCount, i);

@@ -18,6 +18,9 @@ class CThumbnailSheet {
   static constexpr int kSlotCount = 12;
   static constexpr int kColumns = 3;
 
+  // The pictures Create loads: the category titles, the category, page, slot frame and digit
+  // pictures.
+  static ScenePictureFiles ScenePictures();
   // Pictures and buttons; the groups open, linked to the application.
   void Create(IMenuApp* app, float s);
   void Restore();

@@ -36,10 +36,18 @@ ScenePictureFiles CSceneFactory::_MenuScenePictures(int32_t kind) {
     case SCENE_DATA_SAVE: return CDataScene::ScenePictures(false);
     case SCENE_CG_GALLERY: return CSheetMenuScene::ScenePictures(CCgViewScene::kHeaderPicture);
     case SCENE_PLAY_VIEW_LIST: return CSheetMenuScene::ScenePictures(CPlayViewScene::kHeaderPicture);
-    case SCENE_SOUND_ROOM: return CSoundViewScene::ScenePictures();
+    case SCENE_SOUND_ROOM: return _SoundRoomPictures();
     case SCENE_SETTINGS: return CConfigScene::ScenePictures();
     default: return {};
   }
+}
+
+ScenePictureFiles CSceneFactory::_SoundRoomPictures() {
+  ScenePictureFiles files = CSoundViewScene::ScenePictures();
+  const int tracks = GetOwner() ? int(GetOwner()->GetConfigData().GetSoundViewTable().size()) : 0;
+  const ScenePictureFiles list = CSoundViewScene::TrackPictures(tracks);
+  files.insert(files.end(), list.begin(), list.end());
+  return files;
 }
 
 IGameTask* CSceneFactory::_CreateScene(int32_t kind) {

@@ -57,7 +57,9 @@ class CSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
   std::vector<std::string> GetScenePictures(int32_t kind) override;
 
  private:
-  static std::vector<std::string> _MenuScenePictures(int32_t kind);
+  std::vector<std::string> _MenuScenePictures(int32_t kind);
+  // With its track list's, which follows the sound table.
+  std::vector<std::string> _SoundRoomPictures();
   static IGameTask* _CreateScene(int32_t kind);
 };
 

@@ -21,6 +21,16 @@ std::vector<CPicturePrefetch*>& Prefetches() {
   return prefetches;
 }
 
+// The platform's clock (driven in tests), in microseconds.
+int64_t NowMicroseconds() {
+  LARGE_INTEGER count{}, frequency{};
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  const LONGLONG perSecond = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+  // In two steps: the count times a million would overflow after months of uptime.
+  return count.QuadPart / perSecond * 1000000 + count.QuadPart % perSecond * 1000000 / perSecond;
+}
+
 }  // namespace
 
 CPicturePrefetch::CPicturePrefetch() : m_Reader(ReadPicture) {
@@ -74,10 +84,43 @@ bool CPicturePrefetch::IsDone() {
 
 void CPicturePrefetch::Drop() {
   std::map<std::string, Picture> dropped;
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Queued.clear();
+    m_ToMake.clear();
+    dropped.swap(m_Read);
+    ++m_Generation;
+  }
+  m_Made.clear();
+}
+
+void CPicturePrefetch::SetSharedMaker(SharedMaker maker) { m_SharedMaker = std::move(maker); }
+
+// A picture is made whole once begun: the budget is checked between pictures. A call that made
+// the last ones answers false, so the caller's frame that ends the wait has no making in it.
+bool CPicturePrefetch::MakeShared(int64_t budgetMicroseconds) {
+  if (!m_SharedMaker) return IsDone();
+  const int64_t start = NowMicroseconds();
+  bool madeAny = false;
+  do {
+    const std::string fileName = _NextToMake();
+    if (fileName.empty()) break;
+    auto picture = std::make_unique<CTextureMulti>();
+    if (m_SharedMaker(*picture, fileName)) m_Made.push_back(std::move(picture));
+    madeAny = true;
+  } while (NowMicroseconds() - start < budgetMicroseconds);
+  return !madeAny && IsDone();
+}
+
+// A file whose picture a load took meanwhile has nothing left to make from.
+std::string CPicturePrefetch::_NextToMake() {
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_Queued.clear();
-  dropped.swap(m_Read);
-  ++m_Generation;
+  while (!m_ToMake.empty()) {
+    std::string fileName = std::move(m_ToMake.front());
+    m_ToMake.pop_front();
+    if (m_Read.count(fileName) != 0) return fileName;
+  }
+  return {};
 }
 
 void CPicturePrefetch::_Stop() {
@@ -102,7 +145,8 @@ void CPicturePrefetch::_Work() {
     lock.unlock();
     Picture picture = reader(fileName);
     lock.lock();
-    if (picture && generation == m_Generation) m_Read.emplace(fileName, std::move(picture));
+    if (picture && generation == m_Generation && m_Read.emplace(fileName, std::move(picture)).second)
+      m_ToMake.push_back(fileName);
     m_Reading.clear();
   }
 }

@@ -1,7 +1,9 @@
 // Picture files read and decoded on a worker thread ahead of the picture loads that need them: a
 // load (CTextureMulti::CreateFromFile) takes a picture read ahead instead of reading its file, so
-// only the tiles are made on the loading thread. Only a shortcut: a file that cannot be read ahead
-// is read at its load as without it, and whatever no load took is dropped.
+// only the tiles are made on the loading thread. With a shared maker, the loading thread makes the
+// shared pictures of what was read a few at a time (MakeShared) and holds them, so loads that share
+// them (CTextureMulti::CreateSharedFromFile) make nothing. Only a shortcut: a file that cannot be
+// read ahead is read at its load as without it, and whatever no load took is dropped.
 #pragma once
 
 #include "sdk/graphics2d/image/ImageFile.h"
@@ -19,11 +21,15 @@
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
+class CTextureMulti;
+
 class CPicturePrefetch {
  public:
   using Picture = std::unique_ptr<Graphics2D::IImageFile>;
   // Reads and decodes one file; null when it cannot.
   using Reader = std::function<Picture(const std::string& fileName)>;
+  // Makes the picture of the file as its loads share it (CTextureMulti::CreateSharedFromFile).
+  using SharedMaker = std::function<bool(CTextureMulti& picture, const std::string& fileName)>;
 
   CPicturePrefetch();
   // Waits for the file being read, if any: the worker thread never outlives the prefetch.
@@ -38,8 +44,16 @@ class CPicturePrefetch {
   void Add(const std::vector<std::string>& fileNames);
   // Every file queued has been read or found unreadable.
   bool IsDone();
-  // Forgets the files not yet read and drops the pictures no load took.
+  // Forgets the files not yet read and drops the pictures no load took, and the shared pictures
+  // made ahead (their tiles live on in the pictures that share them).
   void Drop();
+
+  // None until set; set before the first Add.
+  void SetSharedMaker(SharedMaker maker);
+  // On the thread that owns the device: shared pictures made of the pictures read so far, one after
+  // another until `budgetMicroseconds` have passed (at least one a call), held until Drop. True,
+  // making nothing, once every file queued has been read and made (without a maker: IsDone).
+  bool MakeShared(int64_t budgetMicroseconds);
 
   // The picture a live prefetch read ahead for the file, taken out of it; else the file read now;
   // null when it cannot be read.
@@ -52,16 +66,23 @@ class CPicturePrefetch {
   void _Stop();
   Picture _Take(const std::string& fileName);
   bool _Knows(const std::string& fileName);
+  // The next file read and not made yet, taken off the list; empty when there is none.
+  std::string _NextToMake();
 
   Reader m_Reader;
   std::mutex m_Lock;
   std::condition_variable m_Wake;
   std::deque<std::string> m_Queued;
   std::map<std::string, Picture> m_Read;
+  std::deque<std::string> m_ToMake;  // files read, in order, whose shared pictures are not made
   std::string m_Reading;       // the file the worker reads, empty while it waits
   uint64_t m_Generation = 0;   // advanced by Drop: a picture read before it is not kept
   bool m_Stopping = false;
   std::thread m_Worker;  // started by the first Add
+  SharedMaker m_SharedMaker;
+  // Only on the loading thread (MakeShared, Drop); released without m_Lock, which is taken inside
+  // the device's lock.
+  std::vector<std::unique_ptr<CTextureMulti>> m_Made;
 };
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -23,16 +23,13 @@ CSceneTaskControl::~CSceneTaskControl() { m_TaskControl.Clear(); }
 
 // While the queued changes wait for their pictures the current scene goes on as before.
 void CSceneTaskControl::Update() {
-  if (_PicturesReady()) {
-    _ExecuteCommand();
-    m_TransQueued = false;
-  }
+  if (_PicturesReady()) _ExecuteCommand();
   m_TaskControl.Update();
 }
 
 bool CSceneTaskControl::_PicturesReady() {
-  if (!m_WaitingForPictures) return true;
-  return m_Prefetch.IsDone() || GetTickCount() - m_WaitStart >= kPictureWaitMilliseconds;
+  if (!m_WaitingForPictures || GetTickCount() - m_WaitStart >= kPictureWaitMilliseconds) return true;
+  return m_Prefetch.MakeShared(kPictureMakingMicroseconds);
 }
 
 // The scene made by a jump, call or push is the last kind's.
@@ -81,13 +78,20 @@ void CSceneTaskControl::ClearSceneStack() {
 bool CSceneTaskControl::IsBusy() { return m_TaskControl.IsTrans() || m_TransQueued || m_WaitingForPictures; }
 
 // Indexed and copied: a scene made here may queue more commands, which run in this pass. The
-// pictures read ahead for them and not taken by their scenes are dropped afterwards.
+// pictures read ahead for them and not taken by their scenes are dropped afterwards. Commands that
+// waited for their pictures and end with a transition leave it, and whatever the pass queues after
+// it, to the next update: the frame that makes the scenes does not draw the transition's first
+// picture as well.
 void CSceneTaskControl::_ExecuteCommand() {
-  for (size_t i = 0; i < m_Commands.size(); ++i) {
-    const SCENE_COMMAND command = m_Commands[i];
+  const bool holdTrans = m_WaitingForPictures && m_Commands.size() > 1 && m_Commands.back().op == kSceneTrans;
+  const size_t beforeTrans = m_Commands.size() - 1;
+  size_t done = 0;
+  for (; done < (holdTrans ? beforeTrans : m_Commands.size()); ++done) {
+    const SCENE_COMMAND command = m_Commands[done];
     _Execute(command);
   }
-  m_Commands.clear();
+  m_Commands.erase(m_Commands.begin(), m_Commands.begin() + std::ptrdiff_t(done));
+  m_TransQueued = !m_Commands.empty();
   _StopWaiting();
 }
 

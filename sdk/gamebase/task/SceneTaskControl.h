@@ -4,7 +4,9 @@
 // transitions, executed at the start of the control's next update on its layered task control,
 // so every scene change shows when the next queued transition starts. With a picture list, a jump,
 // call or push to a kind that has pictures waits (the current scene running on) until the worker
-// has read them ahead, at most kPictureWaitMilliseconds, so the new scene's loads only make tiles.
+// has read them ahead and, with the prefetch's shared maker, their shared pictures are made a few a
+// frame, at most kPictureWaitMilliseconds, so the new scene's loads make little or nothing; such a
+// change then starts its transition one update after making its scene.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,8 @@ class CSceneTaskControl : public ITask {
  public:
   // How long a queued change waits for its pictures before the scene is made all the same.
   static constexpr DWORD kPictureWaitMilliseconds = 500;
+  // The time an update of the wait spends making shared pictures ahead (one picture at least).
+  static constexpr int64_t kPictureMakingMicroseconds = 5000;
 
   CSceneTaskControl();
   ~CSceneTaskControl() override;
@@ -107,7 +111,7 @@ class CSceneTaskControl : public ITask {
   void _Queue(SceneOp op, std::vector<int32_t> kinds);
   // The kind's pictures read ahead of the change that makes it.
   void _Prefetch(int32_t kind);
-  // No change waits for its pictures any more: read, or waited for long enough.
+  // No change waits for its pictures any more: read and made, or waited for long enough.
   bool _PicturesReady();
   // Drops what was read ahead for the changes just made or cleared.
   void _StopWaiting();

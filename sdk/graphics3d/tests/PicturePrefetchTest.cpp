@@ -154,6 +154,82 @@ TEST_F(PicturePrefetchTest, DroppedPicturesAndSharedFilesAreReadByTheirLoads) {
   EXPECT_EQ(2, Reads(file));
 }
 
+// The scenes' way of loading a picture that is only drawn.
+bool LoadShared(CTextureMulti& picture, const std::string& file) {
+  return picture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+}
+
+TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUntilDropped) {
+  StartFrame();
+  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  damaged.resize(70);
+  const std::vector<std::string> names{folder.Write("wide.bmp", Picture(300, 20, 1)),
+                                       folder.Write("square.bmp", Picture(64, 64, 2)),
+                                       folder.Write("cut.bmp", damaged)};
+  folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));
+  std::vector<Load> direct;
+  for (const std::string& name : names) direct.push_back(LoadPicture(name));
+
+  CPicturePrefetch prefetch;
+  CountReads(prefetch);
+  std::vector<std::string> made;
+  prefetch.SetSharedMaker([&made](CTextureMulti& picture, const std::string& file) {
+    made.push_back(file);
+    return LoadShared(picture, file);
+  });
+  prefetch.Add(names);
+  ASSERT_TRUE(WaitDone(prefetch));
+  // No budget: one picture a call, in the order read; the call that made the last is not the end.
+  EXPECT_FALSE(prefetch.MakeShared(0));
+  EXPECT_EQ((std::vector<std::string>{names[0]}), made);
+  EXPECT_TRUE(CTextureMulti::IsFileShared(names[0]));
+  EXPECT_FALSE(CTextureMulti::IsFileShared(names[1]));
+  EXPECT_FALSE(prefetch.MakeShared(0));
+  EXPECT_TRUE(prefetch.MakeShared(0));
+  EXPECT_EQ((std::vector<std::string>{names[0], names[1]}), made) << "an unreadable file makes nothing";
+
+  // The files change on disk: the scene's loads share what was made ahead, read once.
+  folder.Write("wide.bmp", Picture(300, 20, 50));
+  folder.Write("square.bmp", Picture(64, 64, 60));
+  CTextureMulti scene[2];
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(LoadShared(scene[i], names[i]));
+    EXPECT_TRUE(scene[i].IsShared());
+    EXPECT_EQ(direct[i].size.cx, scene[i].GetSize().cx);
+    EXPECT_EQ(direct[i].size.cy, scene[i].GetSize().cy);
+    EXPECT_TRUE(direct[i].bytes == TileBytes(scene[i]));
+    EXPECT_EQ(1, Reads(names[i]));
+  }
+  // Dropped: the scene's pictures alone hold the tiles, and their release frees them.
+  prefetch.Drop();
+  EXPECT_FALSE(scene[0].IsShared());
+  EXPECT_TRUE(CTextureMulti::IsFileShared(names[0]));
+  scene[0].Release();
+  EXPECT_FALSE(CTextureMulti::IsFileShared(names[0]));
+
+  // Made ahead and never loaded: Drop frees them. A budget makes every picture read in one call.
+  scene[1].Release();
+  prefetch.Add({names[0], names[1]});
+  ASSERT_TRUE(WaitDone(prefetch));
+  EXPECT_FALSE(prefetch.MakeShared(60000000));
+  EXPECT_TRUE(CTextureMulti::IsFileShared(names[0]) && CTextureMulti::IsFileShared(names[1]));
+  EXPECT_TRUE(prefetch.MakeShared(60000000));
+  prefetch.Drop();
+  EXPECT_FALSE(CTextureMulti::IsFileShared(names[0]) || CTextureMulti::IsFileShared(names[1]));
+  EXPECT_TRUE(prefetch.MakeShared(0)) << "nothing is left to make";
+}
+
+TEST_F(PicturePrefetchTest, WithoutASharedMakerNothingIsMadeAhead) {
+  StartFrame();
+  const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
+  CPicturePrefetch prefetch;
+  prefetch.Add({file});
+  ASSERT_TRUE(WaitDone(prefetch));
+  EXPECT_TRUE(prefetch.MakeShared(0));
+  EXPECT_FALSE(CTextureMulti::IsFileShared(file));
+}
+
 // A reader that reads the file, then blocks until the test opens its gate, and a moment more.
 class GatedReader {
  public:

@@ -276,7 +276,7 @@ class HeldReads {
   bool m_Free = false;
 };
 
-// Kinds 7 and 8 have pictures; the others none.
+// Kinds 7, 8 and 9 have pictures; the others none.
 class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
  protected:
   void SetUp() override {
@@ -290,6 +290,7 @@ class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
     reads.Free();  // the worker ends with the control
   }
   std::vector<std::string> GetScenePictures(int32_t kind) override {
+    if (kind == 9) return {"a.bmp", "b.bmp", "c.bmp"};
     if (kind != 7 && kind != 8) return {};
     return {"scene" + std::to_string(kind) + ".bmp", "shared.bmp"};
   }
@@ -325,6 +326,44 @@ TEST_F(ScenePictureTest, AChangeWaitsForItsPicturesWhileTheSceneRunsAndALaterOne
   Settle();
   EXPECT_EQ(8, scenes.GetCurrentKind());
   EXPECT_EQ((std::vector<int32_t>{2, 7, 8}), factory.created);
+}
+
+TEST_F(ScenePictureTest, AChangeWaitsWhileItsPicturesAreMadeAFewAnUpdateAndRunsInAnUpdateThatMakesNone) {
+  namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
+  VostDriveClock(1000);
+  G3D::CPicturePrefetch& prefetch = scenes.GetPicturePrefetch();
+  prefetch.SetReader([](const std::string&) { return std::make_unique<VostGameSDK4th::Base::Graphics::Graphics2D::CImageFile>(); });
+  Names madeFiles;
+  prefetch.SetSharedMaker([&madeFiles](G3D::CTextureMulti&, const std::string& file) {
+    madeFiles.push_back(file);
+    VostAdvanceClock(3);  // each picture 3 ms of an update's budget
+    return false;
+  });
+  scenes.PushScene(9);
+  scenes.SetTrans(1, 2);
+  for (int i = 0; i < 20000 && !prefetch.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(prefetch.IsDone());
+  static_assert(CSceneTaskControl::kPictureMakingMicroseconds > 3000 && CSceneTaskControl::kPictureMakingMicroseconds <= 6000);
+  const Names afterUpdate[] = {{"a.bmp", "b.bmp"}, {"a.bmp", "b.bmp", "c.bmp"}, {"a.bmp", "b.bmp", "c.bmp"}};
+  for (size_t update = 0; update < std::size(afterUpdate); ++update) {
+    journal.Clear();
+    Frame();
+    EXPECT_EQ(afterUpdate[update], madeFiles) << update;
+    const bool last = update + 1 == std::size(afterUpdate);
+    EXPECT_EQ(last, made.count(9) == 1) << update;
+    if (!last) {
+      EXPECT_EQ((Names{"2:Update", "2:Draw"}), journal.All()) << update;
+    }
+  }
+  // The scene is made in that update; its transition starts at the next one, the update between
+  // still the old scene's and busy.
+  EXPECT_EQ((Names{"9:Initialize", "2:Update", "2:Draw"}), journal.All());
+  EXPECT_TRUE(scenes.IsBusy());
+  journal.Clear();
+  scenes.Update();
+  EXPECT_EQ((Names{"driver:Create(1)", "9:Update", "2:Update"}), journal.All());
+  Settle();
+  EXPECT_EQ(9, scenes.GetCurrentKind());
 }
 
 TEST_F(ScenePictureTest, TheChangeGoesOnAtTheBoundWhileTheReaderHangs) {
