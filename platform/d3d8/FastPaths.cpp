@@ -290,17 +290,6 @@ void ModulateSpan(const uint32_t* texels, const uint32_t* diffuses, int step, ui
   for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuses[i * step], Mul255);
 }
 
-// Texels made opaque by `alphaOr`.
-void OpaqueSpan(const uint32_t* texels, uint32_t alphaOr, uint32_t* out, int count) {
-  const __m128i opaque = _mm_set1_epi32(int(alphaOr));
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(t, opaque));
-  }
-  for (; i < count; ++i) out[i] = texels[i] | alphaOr;
-}
-
 // The stages' colour where no stage reads a texture (an untextured fill): one for every pixel.
 uint32_t UntexturedColor(const DrawState& state, int enabledStages, uint32_t diffuse) {
   StageTexels white;
@@ -479,6 +468,7 @@ void Reserve(std::vector<uint32_t>& list, int count) {
 }
 
 using MixAcrossKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
+using OpaqueCopyKernel = void (*)(const uint32_t*, uint32_t, uint32_t*, int);
 
 // A stage's texels under each row of a quad, from texel columns and rows worked out once a draw.
 class QuadTexels {
@@ -487,7 +477,7 @@ class QuadTexels {
   QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, const SpanKernels& kernels,
              bool alphaRead = true)
       : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Texels(scratch.texels),
-        m_AlphaRead(alphaRead), m_Scratch(scratch), m_MixAcross(kernels.mixAcross) {
+        m_AlphaRead(alphaRead), m_Scratch(scratch), m_MixAcross(kernels.mixAcross), m_OpaqueCopy(kernels.opaqueCopy) {
     Reserve(m_Texels, m_Width);
   }
 
@@ -517,7 +507,7 @@ class QuadTexels {
     if (m_Columns->oneToOne && fy == 0) {
       const uint32_t* texels = rowA + m_Columns->first[0];
       if (o == 0 || !m_AlphaRead) return texels;
-      OpaqueSpan(texels, o, m_Texels.data(), m_Width);
+      m_OpaqueCopy(texels, o, m_Texels.data(), m_Width);
       return m_Texels.data();
     }
     if (!m_Stage.Linear()) {
@@ -569,6 +559,7 @@ class QuadTexels {
   bool m_AlphaRead;
   StageScratch& m_Scratch;
   MixAcrossKernel m_MixAcross;
+  OpaqueCopyKernel m_OpaqueCopy;
   const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
   const Axis* m_Rows = nullptr;
   std::shared_ptr<const Axis> m_KeptColumns, m_KeptRows;

@@ -168,6 +168,14 @@ void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destinat
   for (; i < count; ++i) destination[i] = ScalarSourceOver(color, destination[i]) | alphaOr;
 }
 
+template <typename Ops>
+void OpaqueCopySpan(const uint32_t* pixels, uint32_t alphaOr, uint32_t* out, int count) {
+  const typename Ops::Vector orBits = Ops::Splat32(alphaOr);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(out + i, Ops::Or(Ops::Load(pixels + i), orBits));
+  for (; i < count; ++i) out[i] = pixels[i] | alphaOr;
+}
+
 // Sampler.h's MixAcross, channel by channel: (c0 (256 - fx) + c1 fx + 128) >> 8.
 inline uint32_t ScalarMixAcross(uint32_t c0, uint32_t c1, uint32_t fx) {
   uint32_t out = 0;
@@ -648,7 +656,8 @@ SpanKernels MakeSpanKernels() {
   return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
           TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
-          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>, MixAcrossSpan<Ops>};
+          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>, MixAcrossSpan<Ops>,
+          OpaqueCopySpan<Ops>};
 }
 
 }  // namespace

@@ -239,6 +239,19 @@ TEST_P(SpanKernelAgainstReference, MixAcrossMatchesTheSampler) {
     }
 }
 
+// Pixels copied with alpha set or left, over spans of every length up to a few vector steps: each
+// pixel the source's with the bits set, and nothing written past the span.
+TEST_P(SpanKernelAgainstReference, OpaqueCopySetsTheBitsOfEveryPixel) {
+  for (int count = 0; count < 41; ++count)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+      std::vector<uint32_t> pixels(static_cast<size_t>(count)), out(static_cast<size_t>(count) + 1, 0xDEADBEEFu);
+      for (uint32_t& p : pixels) p = Next();
+      Kernels().opaqueCopy(pixels.data(), alphaOr, out.data(), count);
+      for (int i = 0; i < count; ++i) ASSERT_EQ(pixels[size_t(i)] | alphaOr, out[size_t(i)]) << count << " pixel " << i;
+      ASSERT_EQ(0xDEADBEEFu, out[size_t(count)]) << "wrote past " << count;
+    }
+}
+
 TEST_P(SpanKernelAgainstReference, InterpolationMatchesTheTriangleSetup) {
   std::uniform_real_distribution<double> any(-300.0, 300.0);
   for (int round = 0; round < 2000; ++round) {
