@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/d3d8/ShaderTokens.h"
+#include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/TextureStages.h"
 #include "platform/d3d8/VertexBuffer.h"
@@ -502,9 +503,17 @@ void Device::CopyToFront(const RECT& area) {
     m_FrontChanged.insert(m_FrontChanged.end(), {int(area.top), int(area.bottom)});
   }
   PixelBuffer& pixels = m_BackBuffer->Pixels();
-  for (LONG y = area.top; y < area.bottom; ++y)
-    DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left,
-              int(area.right - area.left));
+  const int width = int(area.right - area.left);
+  if (pixels.Format().IsArgb32()) {
+    // Every frame's rows go through here: one vector pass over the back buffer's own pixels.
+    const TargetView back = pixels.Target();
+    const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
+    for (LONG y = area.top; y < area.bottom; ++y)
+      kernels.opaqueCopy(back.Row(int(y)) + area.left, back.alphaOr, m_Front.Row(UINT(y)) + area.left, width);
+  } else {
+    for (LONG y = area.top; y < area.bottom; ++y)
+      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left, width);
+  }
   m_Front.Wrote(int(area.top), int(area.bottom));
 }
 

@@ -92,6 +92,50 @@ int32_t AxisTexelPosition(int size, double c0, double c1, double p0, double p1, 
 }
 int FirstTexel(bool linear, int32_t texel) { return linear ? texel >> kSubTexelBits : (texel + 128) >> kSubTexelBits; }
 
+// The unsnapped texel position (in 1/256 texel, before SnapTexelPosition's floor) of the pixel at
+// `pixel`: the same double steps as AxisTexelPosition.
+double AxisScaledPosition(int size, double c0, double c1, double p0, double p1, int pixel) {
+  return ((c0 + (pixel - p0) * (c1 - c0) / (p1 - p0)) * size - 0.5) * 256.0 + 0.5 + 1e-4;
+}
+
+// Whether every pixel of [from, from + count) reads the texel position of the first plus 256 (one
+// whole texel) a pixel: the position, affine in the pixel, less 256 a pixel is then affine too, so
+// where it lies inside one snapping step at both ends it lies there at every pixel between. The
+// ends are asked to lie a margin inside the step, far more than the doubles' rounding of these
+// magnitudes (bounded below) moves any pixel's position; the first position goes to `first`.
+bool StepsTexelByTexel(int size, double c0, double c1, double p0, double p1, int from, int count, int32_t* first) {
+  constexpr double kMargin = 1.0 / 64, kLargest = double(1 << 28);
+  if (count <= 0 || !(std::abs(c0) * size < kLargest && std::abs(c1) * size < kLargest)) return false;
+  const double start = AxisScaledPosition(size, c0, c1, p0, p1, from);
+  const double end = AxisScaledPosition(size, c0, c1, p0, p1, from + count - 1) - 256.0 * (count - 1);
+  if (!(std::abs(start) < kLargest && std::abs(end) < kLargest)) return false;
+  const double step = std::floor(start);
+  for (const double position : {start, end})
+    if (position - step < kMargin || position - step > 1 - kMargin) return false;
+  *first = int32_t(step);
+  return true;
+}
+
+// An axis whose texel positions go one texel a pixel from `first`: each pixel's texels are the
+// first's plus its index, at the first's weight, with no position worked out again.
+void FillSteppingAxis(bool linear, int size, DWORD address, int32_t first, int count, Axis* axis) {
+  const int whole = FirstTexel(linear, first);
+  const uint8_t weight = linear ? uint8_t(first & 255) : 0;
+  for (int i = 0; i < count; ++i) {
+    axis->first[i] = AddressTexel(whole + i, size, address);
+    axis->second[i] = AddressTexel(whole + i + 1, size, address);
+  }
+  std::fill(axis->weight.begin(), axis->weight.end(), weight);
+  axis->steps = true;
+  axis->oneToOne = (first & 255) == 0 && whole >= 0 && whole + count <= size;
+  // The pixels whose two texels are inside: whole + i >= 0 and whole + i + 1 < size.
+  const int insideFirst = std::max(0, -whole), insideEnd = std::min(count, size - 1 - whole);
+  if (insideFirst < insideEnd) {
+    axis->insideFirst = insideFirst;
+    axis->insideEnd = insideEnd;
+  }
+}
+
 void BuildAxis(bool linear, int size, DWORD address, double c0, double c1, double p0, double p1, int from, int to,
                Axis* axis) {
   const int count = std::max(0, to - from);
@@ -101,6 +145,11 @@ void BuildAxis(bool linear, int size, DWORD address, double c0, double c1, doubl
   axis->first.resize(count);
   axis->second.resize(count);
   axis->weight.resize(count);
+  // Pictures drawn unscaled, on whole pixels or shifted by part of one, step texel by texel.
+  if (int32_t first; StepsTexelByTexel(size, c0, c1, p0, p1, from, count, &first)) {
+    FillSteppingAxis(linear, size, address, first, count, axis);
+    return;
+  }
   int32_t previous = 0;
   for (int i = 0; i < count; ++i) {
     const int32_t texel = AxisTexelPosition(size, c0, c1, p0, p1, from + i);
@@ -239,38 +288,6 @@ void ModulateSpan(const uint32_t* texels, const uint32_t* diffuses, int step, ui
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
   }
   for (; i < count; ++i) out[i] = PerChannel(texels[i], diffuses[i * step], Mul255);
-}
-
-// Texels made opaque by `alphaOr`.
-void OpaqueSpan(const uint32_t* texels, uint32_t alphaOr, uint32_t* out, int count) {
-  const __m128i opaque = _mm_set1_epi32(int(alphaOr));
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(t, opaque));
-  }
-  for (; i < count; ++i) out[i] = texels[i] | alphaOr;
-}
-
-// MixAcross of each texel with the one after it at weight `fx`, made opaque by `alphaOr` first:
-// 16-bit lanes hold each channel's sum, which stays under 2^16. Reads texels[count].
-void MixAcrossSpan(const uint32_t* texels, uint32_t fx, uint32_t alphaOr, uint32_t* out, int count) {
-  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(alphaOr));
-  const __m128i left = _mm_set1_epi16(short(256 - fx)), right = _mm_set1_epi16(short(fx));
-  const __m128i half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i a, __m128i b) {
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, left), _mm_mullo_epi16(b, right));
-    return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-  };
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i)), opaque);
-    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i + 1)), opaque);
-    const __m128i low = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    const __m128i high = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-  }
-  for (; i < count; ++i) out[i] = MixAcross(texels[i] | alphaOr, texels[i + 1] | alphaOr, fx);
 }
 
 // The stages' colour where no stage reads a texture (an untextured fill): one for every pixel.
@@ -461,13 +478,17 @@ void Reserve(std::vector<uint32_t>& list, int count) {
   if (list.size() < size_t(count)) list.resize(size_t(count));
 }
 
+using MixAcrossKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
+using OpaqueCopyKernel = void (*)(const uint32_t*, uint32_t, uint32_t*, int);
+
 // A stage's texels under each row of a quad, from texel columns and rows worked out once a draw.
 class QuadTexels {
  public:
   // Without `alphaRead` the texels' alpha bytes may hold anything.
-  QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, bool alphaRead = true)
+  QuadTexels(const StageState& stage, const PixelRect& area, StageScratch& scratch, const SpanKernels& kernels,
+             bool alphaRead = true)
       : m_Stage(stage), m_Area(area), m_Width(area.right - area.left), m_Texels(scratch.texels),
-        m_AlphaRead(alphaRead), m_Scratch(scratch) {
+        m_AlphaRead(alphaRead), m_Scratch(scratch), m_MixAcross(kernels.mixAcross), m_OpaqueCopy(kernels.opaqueCopy) {
     Reserve(m_Texels, m_Width);
   }
 
@@ -497,7 +518,7 @@ class QuadTexels {
     if (m_Columns->oneToOne && fy == 0) {
       const uint32_t* texels = rowA + m_Columns->first[0];
       if (o == 0 || !m_AlphaRead) return texels;
-      OpaqueSpan(texels, o, m_Texels.data(), m_Width);
+      m_OpaqueCopy(texels, o, m_Texels.data(), m_Width);
       return m_Texels.data();
     }
     if (!m_Stage.Linear()) {
@@ -516,7 +537,7 @@ class QuadTexels {
       };
       mixAlone(0, first);
       if (end > first)
-        MixAcrossSpan(rowA + m_Columns->first[first], m_Columns->weight[first], o, m_Texels.data() + first, end - first);
+        m_MixAcross(rowA + m_Columns->first[first], m_Columns->weight[first], o, m_Texels.data() + first, end - first);
       mixAlone(end, m_Width);
       return m_Texels.data();
     }
@@ -548,6 +569,8 @@ class QuadTexels {
   std::vector<uint32_t>& m_Texels;
   bool m_AlphaRead;
   StageScratch& m_Scratch;
+  MixAcrossKernel m_MixAcross;
+  OpaqueCopyKernel m_OpaqueCopy;
   const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
   const Axis* m_Rows = nullptr;
   std::shared_ptr<const Axis> m_KeptColumns, m_KeptRows;
@@ -564,7 +587,8 @@ class QuadDrawer {
         m_Colors(scratch.colors) {
     Reserve(m_Colors, m_Width);
     if (textureStage >= 0)
-      m_Texels.emplace(state.stages[textureStage], area, scratch.stages[0], m_Writer.ReadsTexelAlpha());
+      m_Texels.emplace(state.stages[textureStage], area, scratch.stages[0], SpanKernelsFor(state.useAvx2),
+                       m_Writer.ReadsTexelAlpha());
   }
 
   void SetAxes(const Quad& quad, int set) { m_Texels->SetAxes(quad, set, m_State.texCoordSets); }
@@ -684,7 +708,7 @@ class RecipeQuadDrawer {
         continue;
       }
       const StageState& stage = state.stages[term.stage];
-      m_Texels[k].emplace(stage, area, scratch.stages[k]);
+      m_Texels[k].emplace(stage, area, scratch.stages[k], SpanKernelsFor(state.useAvx2));
       m_Texels[k]->SetAxes(quad, int(stage.texCoordIndex & 0xFFFF), state.texCoordSets);
     }
   }

@@ -168,6 +168,40 @@ void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destinat
   for (; i < count; ++i) destination[i] = ScalarSourceOver(color, destination[i]) | alphaOr;
 }
 
+template <typename Ops>
+void OpaqueCopySpan(const uint32_t* pixels, uint32_t alphaOr, uint32_t* out, int count) {
+  const typename Ops::Vector orBits = Ops::Splat32(alphaOr);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(out + i, Ops::Or(Ops::Load(pixels + i), orBits));
+  for (; i < count; ++i) out[i] = pixels[i] | alphaOr;
+}
+
+// Sampler.h's MixAcross, channel by channel: (c0 (256 - fx) + c1 fx + 128) >> 8.
+inline uint32_t ScalarMixAcross(uint32_t c0, uint32_t c1, uint32_t fx) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= ((((c0 >> shift) & 255) * (256 - fx) + ((c1 >> shift) & 255) * fx + 128) >> 8) << shift;
+  return out;
+}
+
+// The same over a span, in 16-bit lanes, where each channel's sum stays under 2^16.
+template <typename Ops>
+void MixAcrossSpan(const uint32_t* texels, uint32_t fx, uint32_t alphaOr, uint32_t* out, int count) {
+  using V = typename Ops::Vector;
+  const V zero = Ops::Zero(), opaque = Ops::Splat32(alphaOr);
+  const V left = Ops::Splat16(int(256 - fx)), right = Ops::Splat16(int(fx)), half = Ops::Splat16(128);
+  auto mix = [&](V a, V b) {
+    return Ops::template Srli16<8>(Ops::Add16(Ops::Add16(Ops::Mullo16(a, left), Ops::Mullo16(b, right)), half));
+  };
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    const V a = Ops::Or(Ops::Load(texels + i), opaque), b = Ops::Or(Ops::Load(texels + i + 1), opaque);
+    Ops::Store(out + i, Ops::PackUs16(mix(Ops::UnpackLo8(a, zero), Ops::UnpackLo8(b, zero)),
+                                      mix(Ops::UnpackHi8(a, zero), Ops::UnpackHi8(b, zero))));
+  }
+  for (; i < count; ++i) out[i] = ScalarMixAcross(texels[i] | alphaOr, texels[i + 1] | alphaOr, fx);
+}
+
 // One pixel of each lane group: the channel pairs of its two upper and two lower texels (16-bit)
 // and its weight pairs (256 - f, f) repeated over the channels. Per channel,
 // top = c00 (256 - fx) + c10 fx and bottom likewise, then (top (256 - fy) + bottom fy + 32768) >> 16.
@@ -682,7 +716,8 @@ SpanKernels MakeSpanKernels() {
   return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
           TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
-          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>};
+          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>, MixAcrossSpan<Ops>,
+          OpaqueCopySpan<Ops>};
 }
 
 }  // namespace

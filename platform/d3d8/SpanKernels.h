@@ -59,6 +59,12 @@ struct SpanKernels {
                            int count);
   // The same for one colour over the whole span (an untextured fill).
   void (*constantSourceOver)(uint32_t color, uint32_t alphaOr, uint32_t* destination, int count);
+  // MixAcross of each texel with the one after it at weight `fx`, both made opaque by `alphaOr`
+  // first: a picture shifted by part of a pixel across, on a texel row. Reads texels[count].
+  void (*mixAcross)(const uint32_t* texels, uint32_t fx, uint32_t alphaOr, uint32_t* out, int count);
+  // Pixels copied with the bits of `alphaOr` set: texels made opaque, a frame's rows on their way
+  // to the front buffer.
+  void (*opaqueCopy)(const uint32_t* pixels, uint32_t alphaOr, uint32_t* out, int count);
 };
 
 const SpanKernels& Sse2SpanKernels();

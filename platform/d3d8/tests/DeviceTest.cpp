@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -143,6 +144,38 @@ TEST_F(Device, PresentKeepsTheFrameForGetFrontBuffer) {
   EXPECT_EQ(0xFF336699u, static_cast<uint32_t*>(locked.pBits)[5]);
   front->UnlockRect();
   front->Release();
+}
+
+// The rows a present copies reach the front buffer as the back buffer holds them, made opaque
+// where its format has no alpha (whatever its unused byte holds), in the presented rectangle only:
+// the whole frame, and rectangles whose edges are not whole vector steps.
+TEST_F(Device, PresentedRectanglesReachTheFrontAsTheirPixels) {
+  const RECT areas[] = {{0, 0, LONG(kWidth), LONG(kHeight)}, {3, 2, 14, 9}, {1, 15, 16, 16}, {0, 4, 5, 12}};
+  std::vector<uint32_t> front(size_t(kWidth) * kHeight, 0xFF000000u);
+  std::mt19937 random(61);
+  IDirect3DSurface8 *back = nullptr, *picture = nullptr;
+  ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
+  ASSERT_EQ(S_OK, m_Device->CreateImageSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, &picture));
+  ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));  // a black front
+  for (const RECT& area : areas) {
+    std::vector<uint32_t> pixels(front.size());
+    for (uint32_t& p : pixels) p = uint32_t(random());  // the unused byte too
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, picture->LockRect(&locked, nullptr, 0));
+    for (UINT y = 0; y < kHeight; ++y)
+      std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, &pixels[y * kWidth], kWidth * 4);
+    picture->UnlockRect();
+    ASSERT_EQ(S_OK, m_Device->CopyRects(picture, nullptr, 0, back, nullptr));
+    ASSERT_EQ(S_OK, m_Device->Present(&area, nullptr, nullptr, nullptr));
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x) {
+        const size_t at = size_t(y) * kWidth + size_t(x);
+        front[at] = pixels[at] | 0xFF000000u;
+      }
+    ASSERT_EQ(front, ReadFront()) << "presenting " << area.left << "," << area.top << " - " << area.right << "," << area.bottom;
+  }
+  picture->Release();
+  back->Release();
 }
 
 TEST_F(Device, TextureMemoryComesFromTheMachineProfile) {

@@ -124,6 +124,25 @@ class FastPathAgainstReference : public ::testing::TestWithParam<bool> {
     return s;
   }
 
+  // A square picture of m_Texels, times the diffuse colour, blended source-over into `target`.
+  DrawState PictureOverTarget(Canvas& target, int size, uint32_t alphaOr, DWORD filter, DWORD address) const {
+    DrawState state;
+    state.target = target.View();
+    state.scissor = {0, 0, kTarget, kTarget};
+    state.blend = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    state.texCoordSets = 1;
+    state.useAvx2 = GetParam();
+    StageState& stage = state.stages[0];
+    stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;  // the texture times the diffuse colour
+    stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+    stage.texture = {m_Texels.data(), size, size, size, alphaOr};
+    stage.magFilter = stage.minFilter = filter;
+    stage.addressU = stage.addressV = address;
+    return state;
+  }
+
   // The triangles drawn on the fast path into the state's target and on the reference path into
   // `reference`.
   static void DrawBothWays(const DrawState& state, const std::vector<ScreenVertex>& triangles, Canvas& reference) {
@@ -584,20 +603,7 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
       for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
       m_Texels.resize(size_t(kSize) * kSize);
       for (uint32_t& t : m_Texels) t = Next();
-      DrawState state;
-      state.target = fast.View();
-      state.scissor = {0, 0, kTarget, kTarget};
-      state.blend = true;
-      state.srcBlend = D3DBLEND_SRCALPHA;
-      state.destBlend = D3DBLEND_INVSRCALPHA;
-      state.texCoordSets = 1;
-      state.useAvx2 = GetParam();
-      StageState& stage = state.stages[0];
-      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;  // the texture times the diffuse colour
-      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
-      stage.texture = {m_Texels.data(), kSize, kSize, kSize, c.alphaOr};
-      stage.magFilter = stage.minFilter = c.filter;
-      stage.addressU = stage.addressV = c.address;
+      const DrawState state = PictureOverTarget(fast, kSize, c.alphaOr, c.filter, c.address);
       const float left = float(round) - 0.5f + c.shiftAcross, top = float(round % 3) - 0.5f;
       const float u0 = float(c.firstTexel) / kSize, v0 = float(round % 2) / kSize;
       const float diffuse[4] = {255, 255, 255, round % 2 ? 255.0f : 128.0f};
@@ -606,6 +612,61 @@ TEST_P(FastPathAgainstReference, PicturesOnTexelRowsGiveIdenticalPixels) {
       auto probeState = std::make_shared<DrawState>(state);
       probeState->target = probe.View();
       ASSERT_TRUE(DrawQuadFast(*probeState, quad.data(), state.scissor)) << c.what;
+      for (const PixelRect& band : bands) ExecuteDraw(state, quad, band, RasterPath::kFastWhereAble);
+      auto referenceState = std::make_shared<DrawState>(state);
+      referenceState->target = reference.View();
+      ExecuteDraw(*referenceState, quad, state.scissor, RasterPath::kReferenceOnly);
+      ASSERT_EQ(reference.pixels, fast.pixels) << c.what << ", round " << round;
+    }
+}
+
+// Pictures drawn unscaled step one texel a pixel, which the fast path recognises from the ends of
+// each axis: shifted by any part of a pixel (near a snapping step's edges too), across and down,
+// reaching past the texture's edges in each addressing mode, point and linear, of widths that are
+// not whole vector steps; and pictures scaled by a hair, whose positions drift along the axis and
+// must not be taken for steps.
+TEST_P(FastPathAgainstReference, UnscaledPicturesAtAnyOffsetGiveIdenticalPixels) {
+  struct Case {
+    const char* what;
+    float shiftAcross, shiftDown;  // added to the half-pixel corners
+    float scale;                   // texels a pixel
+    DWORD filter, address;
+    int firstTexel;  // the texel under the quad's left and top edges
+    int width, height;
+  };
+  constexpr int kSize = 32;
+  const float hair = 1.0f + 1.0f / 4096;
+  const Case cases[] = {
+      {"1:1", 0.0f, 0.0f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0, kSize, kSize},
+      {"1:1, point, 7 across", 0.0f, 0.0f, 1.0f, D3DTEXF_POINT, D3DTADDRESS_CLAMP, 3, 7, 13},
+      {"a quarter across and down", 0.25f, 0.25f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 1, 37, 29},
+      {"half down only", 0.0f, 0.5f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 2, 13, 31},
+      {"a 256th across and down", 1.0f / 256, 1.0f / 256, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, 31, 17},
+      {"a 512th across", 1.0f / 512, 0.0f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0, 29, 9},
+      {"a hair under a pixel", 1.0f - 1.0f / 1024, 1.0f - 1.0f / 1024, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, 0, 33, 1},
+      {"half across, point", 0.5f, 0.5f, 1.0f, D3DTEXF_POINT, D3DTADDRESS_WRAP, 0, 40, 40},
+      {"before the first texel, wrapped", 0.0f, 0.0f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_WRAP, -5, 45, 45},
+      {"past both edges, mirrored", 0.75f, 0.25f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, -9, 47, 47},
+      {"past both edges, clamped, point", 0.3f, 0.6f, 1.0f, D3DTEXF_POINT, D3DTADDRESS_CLAMP, -9, 47, 47},
+      {"one pixel", 0.5f, 0.0f, 1.0f, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 31, 1, 1},
+      {"scaled by a hair", 0.0f, 0.0f, hair, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP, 0, 47, 47},
+      {"scaled by a hair, point", 0.5f, 0.5f, hair, D3DTEXF_POINT, D3DTADDRESS_WRAP, -3, 47, 47},
+      {"shrunk by a hair", 0.25f, 0.0f, 1.0f / hair, D3DTEXF_LINEAR, D3DTADDRESS_MIRROR, 0, 47, 47},
+  };
+  const PixelRect bands[] = {{0, 0, kTarget, 11}, {0, 11, kTarget, kTarget}};
+  for (const Case& c : cases)
+    for (int round = 0; round < 4; ++round) {
+      Canvas fast, reference;
+      for (size_t i = 0; i < fast.pixels.size(); ++i) fast.pixels[i] = reference.pixels[i] = Next() | 0xFF000000u;
+      m_Texels.resize(size_t(kSize) * kSize);
+      for (uint32_t& t : m_Texels) t = Next();
+      const DrawState state = PictureOverTarget(fast, kSize, round % 2 ? 0xFF000000u : 0u, c.filter, c.address);
+      const float left = float(round % 2) - 0.5f + c.shiftAcross, top = float(round / 2) - 0.5f + c.shiftDown;
+      const float u0 = float(c.firstTexel) / kSize, v0 = float(c.firstTexel) / kSize;
+      const float u1 = u0 + float(c.width) * c.scale / kSize, v1 = v0 + float(c.height) * c.scale / kSize;
+      const float diffuse[4] = {255, 255, 255, round % 3 ? 255.0f : 96.0f};
+      const std::vector<ScreenVertex> quad =
+          Quad(left, top, left + float(c.width), top + float(c.height), u0, v0, u1, v1, diffuse);
       for (const PixelRect& band : bands) ExecuteDraw(state, quad, band, RasterPath::kFastWhereAble);
       auto referenceState = std::make_shared<DrawState>(state);
       referenceState->target = reference.View();

@@ -222,6 +222,36 @@ TEST_P(SpanKernelAgainstReference, OpaqueSourceOverMatchesTheBlender) {
       }
 }
 
+// Texels mixed with the ones after them at every weight, with and without alpha made opaque, over
+// spans of every length up to a few vector steps (each ends in the loop's scalar tail) and from
+// every texel of a row: each pixel as the sampler's MixAcross.
+TEST_P(SpanKernelAgainstReference, MixAcrossMatchesTheSampler) {
+  std::vector<uint32_t> texels(64);
+  for (uint32_t fx = 0; fx < 256; ++fx)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+      for (uint32_t& t : texels) t = fx % 5 ? Next() : ~0u;
+      const int count = int(fx % 41), start = int(fx % 7);
+      std::vector<uint32_t> out(static_cast<size_t>(count)), expected(out.size());
+      for (int i = 0; i < count; ++i)
+        expected[size_t(i)] = MixAcross(texels[size_t(start + i)] | alphaOr, texels[size_t(start + i + 1)] | alphaOr, fx);
+      Kernels().mixAcross(texels.data() + start, fx, alphaOr, out.data(), count);
+      ASSERT_EQ(expected, out) << "weight " << fx << " or " << std::hex << alphaOr << std::dec << ", " << count;
+    }
+}
+
+// Pixels copied with alpha set or left, over spans of every length up to a few vector steps: each
+// pixel the source's with the bits set, and nothing written past the span.
+TEST_P(SpanKernelAgainstReference, OpaqueCopySetsTheBitsOfEveryPixel) {
+  for (int count = 0; count < 41; ++count)
+    for (const uint32_t alphaOr : {0u, 0xFF000000u}) {
+      std::vector<uint32_t> pixels(static_cast<size_t>(count)), out(static_cast<size_t>(count) + 1, 0xDEADBEEFu);
+      for (uint32_t& p : pixels) p = Next();
+      Kernels().opaqueCopy(pixels.data(), alphaOr, out.data(), count);
+      for (int i = 0; i < count; ++i) ASSERT_EQ(pixels[size_t(i)] | alphaOr, out[size_t(i)]) << count << " pixel " << i;
+      ASSERT_EQ(0xDEADBEEFu, out[size_t(count)]) << "wrote past " << count;
+    }
+}
+
 TEST_P(SpanKernelAgainstReference, InterpolationMatchesTheTriangleSetup) {
   std::uniform_real_distribution<double> any(-300.0, 300.0);
   for (int round = 0; round < 2000; ++round) {
