@@ -495,20 +495,21 @@ constexpr const char* kTapPrograms[] = {
 };
 // And programs a step away from one, which take the steps' loop.
 constexpr const char* kNearTapPrograms[] = {
-    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad_sat r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul_sat r0, t0, c0\nmad r0, t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul_x2 r0, t0, c0\nmad r0, t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1.a, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, 1-t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, -c0\nmad r0, t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, c1, t1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1, c1, t0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1, c1, -r0\n",
     "ps.1.1\ntex t0\ntex t1\nmad r0, t0, c0, t1\n",
     "ps.1.1\ntex t0\nmul r0, t0, c0\nmad r0, t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0.rgb, t0, c0\nmad r0, t1, c1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nadd r0, t1, r0\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, v0\nmad r0, t1, c1, r0\n",
     "ps.1.4\ntexld r2, t0\nphase\ntexld r1, r2\nmul r0, r1, c0\nmad r0, r2, c1, r0\n",
-    "ps.1.4\ntexld r0, t0\nmul r0, r0, c0\n",
+    "ps.1.4\ntexld r0, t0\nmul r0, r0, c0\nmad r0, r0, c1, r0\n",
 };
 
 TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
