@@ -442,6 +442,41 @@ void FindResultOrigins(FusedProgram* fused) {
   }
 }
 
+// A step of a weighted sum: op r0, t, c (and r0 as mad's third source), every channel, unscaled,
+// unsaturated, its sources read as they stand.
+bool IsTapStep(const FusedStep& step, ChannelOp op) {
+  if (step.sample || step.coordinates || step.op != op || step.destination != kFusedTemp || step.mask != 0xF ||
+      !step.wholeWrite || step.scale != 1.0f || step.saturate)
+    return false;
+  const FusedSource* s = step.source;
+  const bool constant = s[1].reg >= kFusedConstant && s[1].reg < kFusedRegisters;
+  const bool accumulates = op == ChannelOp::kMul || (s[2].reg == kFusedTemp && s[2].plain);
+  return s[0].plain && s[1].plain && constant && accumulates;
+}
+
+// Marks the program a weighted sum of texels (FusedProgram::tapCount) where it is one: its texture
+// loads (at coordinate sets, each written whole and unscaled, none to r0) first, then the taps,
+// each reading the register of the last load that wrote it.
+void FindTaps(FusedProgram* fused) {
+  int8_t loadOf[kFusedRegisters];
+  std::fill(std::begin(loadOf), std::end(loadOf), int8_t(-1));
+  int i = 0;
+  for (; i < fused->stepCount && fused->steps[i].sample; ++i) {
+    const FusedStep& load = fused->steps[i];
+    const bool whole = load.mask == 0xF && load.scale == 1.0f && load.destination != kFusedTemp;
+    loadOf[load.destination] = whole && !load.dependent ? int8_t(load.sampler) : int8_t(-1);
+  }
+  const int first = i;
+  for (; i < fused->stepCount; ++i) {
+    const FusedStep& step = fused->steps[i];
+    const int load = loadOf[step.source[0].reg];
+    if (load < 0 || !IsTapStep(step, i == first ? ChannelOp::kMul : ChannelOp::kMad)) return;
+    fused->tapSampler[i - first] = uint8_t(load);
+    fused->tapConstant[i - first] = uint8_t(step.source[1].reg - kFusedConstant);
+  }
+  fused->tapCount = fused->stepCount - first;
+}
+
 // The tear shader: texcrd and its noise, then the offset, the limits and the read at the result.
 constexpr char kTearShader[] =
     "ps.1.4\ntexcrd r0.rgb, t0.xyz\ntexld r1, t1\nmad r1.rgb, c0, r1_bx2, r0\nsub r0.rgb, c1, r1\n"
@@ -474,6 +509,7 @@ std::shared_ptr<const FusedProgram> FuseProgram(const ShaderProgram& program, bo
   fused->low = ps14 ? -8.0f : -1.0f;
   fused->high = ps14 ? 8.0f : 1.0f;
   FindResultOrigins(fused.get());
+  FindTaps(fused.get());
   return fused;
 }
 

@@ -710,6 +710,60 @@ void RunTabledShader(const FusedSpan& span) {
   for (int p = 0; p < span.count; ++p) span.colors[p] = colors[p];
 }
 
+// A weighted sum of texels (FusedProgram::tapCount) with the sum in registers: each load's texels
+// for the span first, then group by group every tap's product added as the steps add it, each
+// sum held in the program's range. A tap of a load of one texel for all weighs it once a span (the
+// same product the steps would compute for every pixel).
+template <typename Ops>
+void RunTapShader(const FusedSpan& span) {
+  using F = typename Ops::Floats;
+  constexpr int kGroup = Ops::kPixels;
+  const FusedTriangle& triangle = *span.triangle;
+  const FusedProgram& program = *triangle.program;
+  const int groups = (span.count + kGroup - 1) / kGroup;
+  alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
+  uint32_t loaded = 0;
+  for (int k = 0; k < program.tapCount; ++k) {
+    const int s = program.tapSampler[k];
+    const FusedSampler& sampler = triangle.samplers[s];
+    if (sampler.uniform || (loaded >> s) & 1u) continue;
+    loaded |= 1u << s;
+    ForEachGroupTexels<Ops>(sampler, span, groups, [&](int group, typename Ops::Vector groupTexels) {
+      Ops::Store(texels[s] + group * kGroup, groupTexels);
+    });
+  }
+  F weight[kMaxFusedSteps][4];
+  for (int k = 0; k < program.tapCount; ++k) {
+    const FusedSampler& sampler = triangle.samplers[program.tapSampler[k]];
+    const float* constant = triangle.constants[program.tapConstant[k]];
+    FusedChannels<Ops> uniformTexel;
+    if (sampler.uniform) TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), uniformTexel);
+    for (int c = 0; c < 4; ++c)
+      weight[k][c] = sampler.uniform ? Ops::MulF(uniformTexel[c], Ops::SplatF(constant[c])) : Ops::SplatF(constant[c]);
+  }
+  const F lowest = Ops::SplatF(program.low), highest = Ops::SplatF(program.high), one = Ops::SplatF(1);
+  const auto product = [&](int k, int group, FusedChannels<Ops>& out) {
+    const int s = program.tapSampler[k];
+    if (triangle.samplers[s].uniform) {
+      for (int c = 0; c < 4; ++c) out[c] = weight[k][c];
+      return;
+    }
+    TexelChannels<Ops>(Ops::Load(texels[s] + group * kGroup), out);
+    for (int c = 0; c < 4; ++c) out[c] = Ops::MulF(out[c], weight[k][c]);
+  };
+  for (int group = 0; group < groups; ++group) {
+    FusedChannels<Ops> sum, tap;
+    product(0, group, sum);
+    for (int c = 0; c < 4; ++c) sum[c] = WrittenValue<Ops, false, false>(sum[c], one, lowest, highest);
+    for (int k = 1; k < program.tapCount; ++k) {
+      product(k, group, tap);
+      for (int c = 0; c < 4; ++c)
+        sum[c] = WrittenValue<Ops, false, false>(Ops::AddF(tap[c], sum[c]), one, lowest, highest);
+    }
+    StoreColors<Ops>(span, group, PackedColors<Ops>(sum));
+  }
+}
+
 // Step by step over the span's groups: the groups of one step are independent work for the
 // processor to overlap.
 template <typename Ops>
@@ -719,6 +773,7 @@ void RunFusedShader(const FusedSpan& span) {
   if (span.triangle->tabled) return RunTabledShader<Ops>(span);
   const FusedProgram& program = *span.triangle->program;
   if (program.tear) return RunTearShader<Ops>(span);
+  if (program.tapCount) return RunTapShader<Ops>(span);
   FusedRegisters<Ops> file;
   file.groups = (span.count + kGroup - 1) / kGroup;
   // Every register but v0 starts as one value: constants, registers read before a write at 0,

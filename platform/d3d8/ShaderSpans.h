@@ -71,6 +71,11 @@ struct FusedProgram {
   bool tabled = false;
   int8_t resultSampler[4] = {-1, -1, -1, -1};
   uint8_t resultChannel[4] = {};
+  // A weighted sum of texels, the blur's shape: texture loads, then mul r0, t, c and mad r0, t, c,
+  // r0 for each further tap, every channel, unscaled and unsaturated: it runs in a loop of its own
+  // over the taps' loads (tapSampler) and constants (tapConstant). 0 taps: any other program.
+  int tapCount = 0;
+  uint8_t tapSampler[kMaxFusedSteps] = {}, tapConstant[kMaxFusedSteps] = {};
 };
 constexpr int kTearCoordinateStep = 0, kTearNoiseStep = 1;
 

@@ -415,6 +415,23 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
     ExpectSameDraw(program, state, triangles);
   }
 
+  // Texels a pixel of the quads: 1:1 most often.
+  static constexpr float kQuadScales[] = {1.0f, 1.0f, 0.5f, 2.0f, 0.8f};
+
+  // Random state whose stages 0-2 read random `width` x `height` textures, every coordinate set
+  // drawn: for ExpectSameQuad.
+  DrawState QuadState(int width, int height) {
+    DrawState state = RandomState(1);
+    for (int stage = 0; stage < 3; ++stage) {
+      std::vector<uint32_t>& texels = m_Quads[stage];
+      texels.resize(size_t(width * height));
+      for (uint32_t& t : texels) t = uint32_t(m_Random());
+      state.stages[size_t(stage)].texture = {texels.data(), width, height, width, Uniform(0, 1) ? 0xFF000000u : 0u};
+    }
+    state.texCoordSets = kMaxTexCoords;
+    return state;
+  }
+
   // A quad over the target, or from a few pixels in, whose coordinate sets map the textures of
   // stages 0-2 (all `size` square) with `scale` texels a pixel, each set shifted by its own whole
   // or fractional texels: the blur's shape, rows of texel centres and rows between them. With
@@ -461,6 +478,38 @@ constexpr const char* kMixedPrograms[] = {
     "ps.1.1\ntex t0\nadd r0, t0, t0.a\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, t1\n",
     "ps.1.1\ntex t0\nmul r0, t0, v0\n",
+};
+
+// Weighted sums of texels, which run in a loop of their own: the blur, one tap, a load weighed
+// twice, ps.1.4's range and temporaries, a load written twice (the taps read the last), the
+// untextured stage 3 and more taps than loads.
+constexpr const char* kTapPrograms[] = {
+    kBlurPixel,
+    "ps.1.1\ntex t2\nmul r0, t2, c5\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t1, c0\nmad r0, t0, c1, r0\nmad r0, t1, c2, r0\n",
+    "ps.1.4\ntexld r1, t0\ntexld r2, t2\nmul r0, r1, c0\nmad r0, r2, c1, r0\n",
+    "ps.1.4\ntexld r1, t0\ntexld r1, t3\nmul r0, r1, c7\nmad r0, r1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t3\nmul r0, t3, c0\nmad r0, t0, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\ntex t2\ntex t3\nmul r0, t0, c0\nmad r0, t1, c1, r0\nmad r0, t2, c2, r0\n"
+    "mad r0, t3, c3, r0\nmad r0, t0, c4, r0\nmad r0, t2, c5, r0\n",
+};
+// And programs a step away from one, which take the steps' loop.
+constexpr const char* kNearTapPrograms[] = {
+    "ps.1.1\ntex t0\ntex t1\nmul_sat r0, t0, c0\nmad r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul_x2 r0, t0, c0\nmad r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1.a, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, 1-t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, -c0\nmad r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, c1, t1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1, c1, t0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nmad r0, t1, c1, -r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmad r0, t0, c0, t1\n",
+    "ps.1.1\ntex t0\nmul r0, t0, c0\nmad r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0.rgb, t0, c0\nmad r0, t1, c1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nadd r0, t1, r0\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r0, t0, v0\nmad r0, t1, c1, r0\n",
+    "ps.1.4\ntexld r2, t0\nphase\ntexld r1, r2\nmul r0, r1, c0\nmad r0, r2, c1, r0\n",
+    "ps.1.4\ntexld r0, t0\nmul r0, r0, c0\nmad r0, r0, c1, r0\n",
 };
 
 TEST_P(PixelShaderSpans, TheGamesShadersMatchTheReference) {
@@ -520,28 +569,40 @@ TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (const char* text : kTabledPrograms) programs.push_back(Assemble(text));
   for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
-  static const float kScales[] = {1.0f, 1.0f, 0.5f, 2.0f, 0.8f};
   for (size_t i = 0; i < programs.size(); ++i) {
     std::string error;
     const auto program = ShaderProgram::Decode(programs[i].data(), &error);
     ASSERT_TRUE(program) << error;
     for (const auto& [size, sideways] : {std::pair{8, false}, {64, false}, {8, true}, {64, true}}) {
-      const float scale = kScales[Uniform(0, 4)];
+      const float scale = kQuadScales[Uniform(0, 4)];
       SCOPED_TRACE("program " + std::to_string(i) + ", size " + std::to_string(size) + ", scale " +
                    std::to_string(scale) + (sideways ? ", sideways" : ""));
-      DrawState state = RandomState(1);
       // Turned sets read textures twice as wide as tall, so that the sides cannot stand in for each
       // other.
-      const int height = sideways ? size / 2 : size;
-      for (int stage = 0; stage < 3; ++stage) {
-        std::vector<uint32_t>& texels = m_Quads[stage];
-        texels.resize(size_t(size * height));
-        for (uint32_t& t : texels) t = uint32_t(m_Random());
-        state.stages[size_t(stage)].texture = {texels.data(), size, height, size, Uniform(0, 1) ? 0xFF000000u : 0u};
-      }
-      state.texCoordSets = kMaxTexCoords;
-      ExpectSameQuad(program, state, size, scale, sideways);
+      ExpectSameQuad(program, QuadState(size, sideways ? size / 2 : size), size, scale, sideways);
     }
+  }
+}
+
+// Weighted sums of texels and the programs a step away from one, on random triangles (textures
+// small and large, constants past the programs' ranges, draws lacking some of the sets) and on
+// full-target quads (the blur's rows of texel centres, fractional and scaled mappings).
+TEST_P(PixelShaderSpans, WeightedSumsOfTexelsMatchTheReference) {
+  std::vector<const char*> texts(std::begin(kTapPrograms), std::end(kTapPrograms));
+  texts.insert(texts.end(), std::begin(kNearTapPrograms), std::end(kNearTapPrograms));
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::string error;
+    const auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
+    ASSERT_TRUE(program && program->Fused()) << error;
+    for (int round = 0; round < 40; ++round) {
+      DrawState state = RandomState(round % 2 ? 9 : 80);
+      if (round % 3 == 0)
+        for (auto& constant : state.pixelConstants)
+          for (float& x : constant) x *= 8.0f;
+      ExpectSameTriangles(program, state);
+    }
+    for (const int size : {8, 64}) ExpectSameQuad(program, QuadState(size, size), size, kQuadScales[Uniform(0, 4)]);
   }
 }
 
@@ -632,6 +693,15 @@ TEST_P(PixelShaderSpans, TheTearShadersReadsAtTexelEdgesMatchTheReference) {
   }
 }
 
+// `text` assembled and decoded; null, with a failure, unless the fused loops run it.
+std::shared_ptr<const ShaderProgram> DecodeFused(const char* text) {
+  std::string error;
+  auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
+  if (program && program->Fused()) return program;
+  ADD_FAILURE() << "not fused: " << error;
+  return nullptr;
+}
+
 TEST(FusedPrograms, CoverTheGamesShadersButNotTexkill) {
   std::string error;
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kBlurPixel).data(), &error)->Fused());
@@ -712,9 +782,8 @@ TEST(FusedPrograms, RunThroughTablesWhereEachResultChannelComesFromOneTexelChann
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    const auto program = ShaderProgram::Decode(Assemble(c.text).data(), &error);
-    ASSERT_TRUE(program && program->Fused()) << error;
+    const auto program = DecodeFused(c.text);
+    ASSERT_TRUE(program);
     const FusedProgram& fused = *program->Fused();
     EXPECT_EQ(c.tabled, fused.tabled);
     if (!c.tabled) continue;
@@ -724,6 +793,39 @@ TEST(FusedPrograms, RunThroughTablesWhereEachResultChannelComesFromOneTexelChann
         EXPECT_EQ(c.channel[channel], fused.resultChannel[channel]) << channel;
       }
     }
+  }
+}
+
+// Texture loads then mul r0, t, c and mad r0, t, c, r0, every channel as it stands, are a weighted
+// sum of texels: its loads and constants tap by tap. Anything else is not.
+TEST(FusedPrograms, FindWeightedSumsOfTexels) {
+  const struct {
+    const char* text;
+    std::vector<int> sampler, constant;
+  } cases[] = {
+      {kTapPrograms[0], {0, 1, 2, 3}, {0, 1, 2, 3}},
+      {kTapPrograms[1], {0}, {5}},
+      {kTapPrograms[2], {1, 0, 1}, {0, 1, 2}},
+      {kTapPrograms[3], {0, 1}, {0, 1}},
+      {kTapPrograms[4], {1, 1}, {7, 1}},
+      {kTapPrograms[5], {1, 0}, {0, 1}},
+      {kTapPrograms[6], {0, 1, 2, 3, 0, 2}, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto program = DecodeFused(c.text);
+    ASSERT_TRUE(program);
+    const FusedProgram& fused = *program->Fused();
+    ASSERT_EQ(int(c.sampler.size()), fused.tapCount);
+    for (int k = 0; k < fused.tapCount; ++k) {
+      EXPECT_EQ(c.sampler[size_t(k)], fused.tapSampler[k]) << "tap " << k;
+      EXPECT_EQ(c.constant[size_t(k)], fused.tapConstant[k]) << "tap " << k;
+    }
+  }
+  for (const char* text : kNearTapPrograms) {
+    const auto program = DecodeFused(text);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(0, program->Fused()->tapCount) << text;
   }
 }
 
