@@ -196,10 +196,11 @@ bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, in
     }
   } else {
     const size_t line = size_t(size.cx) * size_t(bytes);
-    for (int i = 0; i < margin; ++i) {
-      std::memcpy(bits + i * pitch, bits + margin * pitch, line);
-      std::memcpy(bits + (margin + size.cy + i) * pitch, bits + (margin + size.cy - 1) * pitch, line);
-    }
+    const auto repeatRow = [&](BYTE* to, const BYTE* edge) {
+      for (int i = 0; i < margin; ++i) std::memcpy(to + i * pitch, edge, line);
+    };
+    repeatRow(bits, bits + margin * pitch);
+    repeatRow(bits + (margin + size.cy) * pitch, bits + (margin + size.cy - 1) * pitch);
   }
   return true;
 }
