@@ -51,6 +51,24 @@ std::span<const float> ConstantFloats(const void* data, DWORD count) {
   return {static_cast<const float*>(data), size_t(count) * 4};
 }
 
+// A rectangle of `from` copied to `at` in `to`. A large one's rows are shared out among the raster
+// threads, idle between flushes: the copy is bound by memory, which one thread does not use up. The
+// rows of a part are copied by one thread each, all before the call returns.
+void CopyRows(CommandQueue& threads, Surface& from, const RECT& r, Surface& to, POINT at) {
+  constexpr int64_t kPixelsPerPart = 256 * 1024;
+  const size_t bytesPerPixel = size_t(from.Pixels().Format().bytesPerPixel);
+  const size_t rowBytes = size_t(r.right - r.left) * bytesPerPixel;
+  const int64_t rows = r.bottom - r.top;
+  const int64_t pixels = rows * (r.right - r.left);
+  const int parts = std::max(1, int(std::min<int64_t>({threads.Threads(), pixels / kPixelsPerPart, rows})));
+  threads.RunParts(parts, [&](int part) {
+    const LONG first = LONG(r.top + rows * part / parts), end = LONG(r.top + rows * (part + 1) / parts);
+    for (LONG y = first; y < end; ++y)
+      std::memcpy(to.Pixels().Row(UINT(at.y + y - r.top)) + size_t(at.x) * bytesPerPixel,
+                  from.Pixels().Row(UINT(y)) + size_t(r.left) * bytesPerPixel, rowBytes);
+  });
+}
+
 }  // namespace
 
 Device* AsDevice(IDirect3DDevice8* device) { return static_cast<Device*>(device); }
@@ -647,13 +665,9 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
   }
   Record("CopyRects", {rectCount});
   RunQueue();
-  const size_t bytesPerPixel = size_t(from->Pixels().Format().bytesPerPixel);
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
-    const POINT p = destPoints ? destPoints[i] : POINT{r.left, r.top};
-    for (LONG y = r.top; y < r.bottom; ++y)
-      std::memcpy(to->Pixels().Row(UINT(p.y + y - r.top)) + size_t(p.x) * bytesPerPixel,
-                  from->Pixels().Row(UINT(y)) + size_t(r.left) * bytesPerPixel, size_t(r.right - r.left) * bytesPerPixel);
+    CopyRows(m_Queue, *from, r, *to, destPoints ? destPoints[i] : POINT{r.left, r.top});
   }
   to->Pixels().Changed();
   return S_OK;

@@ -1,5 +1,6 @@
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/d3d8/PixelFormat.h"
 #include "platform/d3d8/Surface.h"
@@ -588,6 +590,64 @@ TEST(DeviceThreads, PartsOfHandedWorkRunOnceEachOnTheRasterThreads) {
     };
     VostD3D8RunParts(square.device, 2, meet, &meeting);
     EXPECT_NE(meeting.ids[0], meeting.ids[1]) << threads << " threads";
+  }
+}
+
+// Copies large enough to be shared out among the raster threads (rows that do not divide evenly
+// among them, several rectangles in one call, one too small to share) leave every pixel of the
+// destination what one thread leaves: the source's pixel inside each placed rectangle, the old one
+// outside.
+TEST(DeviceThreads, LargeCopiesPutEveryRowInPlaceWhateverTheThreads) {
+  constexpr UINT kWidth = 1100, kHeight = 1050;
+  struct Copy {
+    RECT from;
+    POINT to;
+  };
+  const std::vector<std::vector<Copy>> calls = {
+      {{{0, 0, LONG(kWidth), LONG(kHeight)}, {0, 0}}},
+      {{{7, 5, 1007, 1036}, {91, 13}}},
+      {{{0, 3, 1100, 1000}, {0, 50}}, {{5, 1, 15, 9}, {1000, 1040}}},
+  };
+  const auto sourcePixel = [](UINT x, UINT y) { return uint32_t(x * 2654435761u ^ y * 40503u); };
+  for (unsigned threads : {1u, 2u, 4u}) {
+    SquareDevice square(threads);
+    IDirect3DSurface8 *from = nullptr, *to = nullptr;
+    ASSERT_EQ(S_OK, square.device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &from));
+    ASSERT_EQ(S_OK, square.device->CreateImageSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, &to));
+    D3DLOCKED_RECT locked;
+    from->LockRect(&locked, nullptr, 0);
+    for (UINT y = 0; y < kHeight; ++y)
+      for (UINT x = 0; x < kWidth; ++x)
+        reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * UINT(locked.Pitch))[x] = sourcePixel(x, y);
+    from->UnlockRect();
+    for (size_t call = 0; call < calls.size(); ++call) {
+      constexpr uint32_t kOld = 0x5A5A5A5Au;
+      to->LockRect(&locked, nullptr, 0);
+      for (UINT y = 0; y < kHeight; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * UINT(locked.Pitch)), kWidth, kOld);
+      to->UnlockRect();
+      std::vector<RECT> rects;
+      std::vector<POINT> points;
+      for (const Copy& c : calls[call]) rects.push_back(c.from), points.push_back(c.to);
+      ASSERT_EQ(S_OK, square.device->CopyRects(from, rects.data(), UINT(rects.size()), to, points.data()));
+      to->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+      size_t wrong = 0;
+      for (UINT y = 0; y < kHeight; ++y) {
+        for (UINT x = 0; x < kWidth; ++x) {
+          uint32_t expected = kOld;
+          for (const Copy& c : calls[call]) {
+            const LONG sx = LONG(x) - c.to.x + c.from.left, sy = LONG(y) - c.to.y + c.from.top;
+            if (sx >= c.from.left && sx < c.from.right && sy >= c.from.top && sy < c.from.bottom)
+              expected = sourcePixel(UINT(sx), UINT(sy));
+          }
+          wrong += reinterpret_cast<const uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * UINT(locked.Pitch))[x] != expected;
+        }
+      }
+      to->UnlockRect();
+      EXPECT_EQ(0u, wrong) << threads << " threads, call " << call;
+    }
+    from->Release();
+    to->Release();
   }
 }
 

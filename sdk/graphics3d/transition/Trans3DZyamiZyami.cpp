@@ -1,5 +1,6 @@
 #include "sdk/graphics3d/transition/Trans3DZyamiZyami.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -136,6 +137,16 @@ class DeviceThreads final : public TransThreads {
   IDirect3DDevice8* m_Device;
 };
 
+// `count` copies of the pixel of `bytes` bytes at `pixel` side by side from `to` on: the first
+// copied, then what is written doubled, so that a wide margin takes a few copies instead of one a
+// pixel.
+void RepeatPixel(BYTE* to, const BYTE* pixel, size_t bytes, int count) {
+  const size_t total = bytes * size_t(count);
+  if (total == 0) return;
+  std::memcpy(to, pixel, bytes);
+  for (size_t done = bytes; done < total; done *= 2) std::memcpy(to + done, to, std::min(done, total - done));
+}
+
 // The software way: a copy of the picture with its edges repeated past both ends of the noise's
 // axis, torn whole by the kernels into the target, whose part over the picture is drawn.
 // The runs reach at most half the noise range past a pixel, so the margin keeps every run that
@@ -176,20 +187,20 @@ bool CopyWithEdgeMargin(ITexture* picture, CTransScratch& scratch, SIZE size, in
   if (bytes == 0 || !lock.IsLocked()) return false;
   BYTE* const bits = scratch.m_Copy.GetBits();
   const ptrdiff_t pitch = scratch.m_Copy.GetPitch();
-  const auto repeat = [&](BYTE* to, ptrdiff_t step, const BYTE* edge, size_t length) {
-    for (int i = 0; i < margin; ++i) std::memcpy(to + i * step, edge, length);
-  };
   if (rows) {
     for (int y = 0; y < size.cy; ++y) {
       BYTE* const line = bits + y * pitch;
-      repeat(line, bytes, line + ptrdiff_t(margin) * bytes, size_t(bytes));
-      repeat(line + ptrdiff_t(margin + size.cx) * bytes, bytes, line + ptrdiff_t(margin + size.cx - 1) * bytes,
-             size_t(bytes));
+      RepeatPixel(line, line + ptrdiff_t(margin) * bytes, size_t(bytes), margin);
+      RepeatPixel(line + ptrdiff_t(margin + size.cx) * bytes, line + ptrdiff_t(margin + size.cx - 1) * bytes,
+                  size_t(bytes), margin);
     }
   } else {
     const size_t line = size_t(size.cx) * size_t(bytes);
-    repeat(bits, pitch, bits + margin * pitch, line);
-    repeat(bits + (margin + size.cy) * pitch, pitch, bits + (margin + size.cy - 1) * pitch, line);
+    const auto repeatRow = [&](BYTE* to, const BYTE* edge) {
+      for (int i = 0; i < margin; ++i) std::memcpy(to + i * pitch, edge, line);
+    };
+    repeatRow(bits, bits + margin * pitch);
+    repeatRow(bits + (margin + size.cy) * pitch, bits + (margin + size.cy - 1) * pitch);
   }
   return true;
 }

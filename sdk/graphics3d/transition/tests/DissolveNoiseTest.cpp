@@ -406,7 +406,7 @@ TEST_F(NoiseEffectTest, TheSoftwareWaysMarginsRepeatThePicturesEdges) {
                                      RECT{x, y, x + 1, y + 1}));
     for (const G3D::NoiseAxis axis : {G3D::NoiseAxis::kRows, G3D::NoiseAxis::kColumns}) {
       const bool rows = axis == G3D::NoiseAxis::kRows;
-      for (const int margin : {1, 5, G3D::kLargestTornMargin}) {
+      for (const int margin : {1, 2, 3, 5, 100, G3D::kLargestTornMargin}) {
         SCOPED_TRACE(testing::Message() << format << (rows ? " rows" : " columns") << ", margin " << margin);
         const SIZE padded{size.cx + (rows ? 2 * margin : 0), size.cy + (rows ? 0 : 2 * margin)};
         const RECT all{0, 0, padded.cx, padded.cy};
