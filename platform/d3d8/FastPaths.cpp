@@ -478,9 +478,6 @@ void Reserve(std::vector<uint32_t>& list, int count) {
   if (list.size() < size_t(count)) list.resize(size_t(count));
 }
 
-using MixAcrossKernel = void (*)(const uint32_t*, uint32_t, uint32_t, uint32_t*, int);
-using OpaqueCopyKernel = void (*)(const uint32_t*, uint32_t, uint32_t*, int);
-
 // A stage's texels under each row of a quad, from texel columns and rows worked out once a draw.
 class QuadTexels {
  public:
@@ -569,8 +566,8 @@ class QuadTexels {
   std::vector<uint32_t>& m_Texels;
   bool m_AlphaRead;
   StageScratch& m_Scratch;
-  MixAcrossKernel m_MixAcross;
-  OpaqueCopyKernel m_OpaqueCopy;
+  decltype(SpanKernels::mixAcross) m_MixAcross;
+  decltype(SpanKernels::opaqueCopy) m_OpaqueCopy;
   const Axis* m_Columns = nullptr;  // set by SetAxes where the stage has a texture
   const Axis* m_Rows = nullptr;
   std::shared_ptr<const Axis> m_KeptColumns, m_KeptRows;
