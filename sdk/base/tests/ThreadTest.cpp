@@ -187,6 +187,65 @@ TEST(Thread, BoundCallbackRunsInPlaceOfThreadProc) {
   EXPECT_EQ(deletions, 1);
 }
 
+// After its stop request, takes a while to end and calls into its own object while it does.
+class SlowEnder : public CThread {
+ public:
+  ~SlowEnder() override { Stop(); }
+  void ThreadProc() override {
+    while (IsRunning()) Sleep(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    priorityWhileEnding = GetPriority();
+    SetPriority(THREAD_PRIORITY_NORMAL);
+    ++ends;
+  }
+  std::atomic<int> ends{0};
+  std::atomic<int> priorityWhileEnding{-99};
+};
+
+TEST(Thread, EveryStopAndRestartWaitsForTheEndOfARoutineThatCallsIntoItsObject) {
+  SlowEnder thread;
+  ASSERT_TRUE(thread.Start(0));
+  EXPECT_TRUE(EndsInTime([&] { ASSERT_TRUE(thread.Start(0)); })) << "the restart's join held the object's lock";
+  EXPECT_EQ(thread.ends, 1);
+  EXPECT_EQ(thread.priorityWhileEnding, THREAD_PRIORITY_NORMAL);
+  // Two stoppers at once: neither returns before the routine has ended.
+  std::atomic<int> endsSeen[2] = {-1, -1};
+  std::thread stoppers[2];
+  for (int i = 0; i < 2; ++i)
+    stoppers[i] = std::thread([&, i] {
+      thread.Stop();
+      endsSeen[i] = thread.ends.load();
+    });
+  for (std::thread& stopper : stoppers) stopper.join();
+  EXPECT_EQ(endsSeen[0], 2);
+  EXPECT_EQ(endsSeen[1], 2);
+}
+
+// Counts its calls once its thread's stop was requested, after a while: a callback deleted
+// while it runs shows under the address sanitizer.
+class CallbackUntilStopped : public function_callback {
+ public:
+  explicit CallbackUntilStopped(CThread* thread) : m_Thread(thread) {}
+  void Call() override {
+    while (m_Thread->IsRunning()) ::Sleep(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ++calls;
+  }
+  std::atomic<int> calls{0};
+
+ private:
+  CThread* m_Thread;
+};
+
+TEST(Thread, ARunningCallbackIsReplacedOnlyAfterItsThreadEnded) {
+  Worker worker;
+  ASSERT_TRUE(worker.StartCallback(new CallbackUntilStopped(&worker), 0));
+  auto* second = new CallbackUntilStopped(&worker);
+  ASSERT_TRUE(worker.StartCallback(second, 0));
+  worker.Stop();
+  EXPECT_EQ(second->calls, 1);
+}
+
 TEST(FunctionCallback, CopiesShareOneCallbackDeletedOnce) {
   int deletions = 0;
   {

@@ -13,8 +13,9 @@ CThread::CThread() : m_Thread(nullptr), m_ThreadId(kNoThread), m_Running(false) 
 CThread::~CThread() = default;
 
 bool CThread::Start(int priority) {
-  CCriticalLock lock(&m_Lock);
+  // The last run is joined before the lock is taken: its routine may still call into this object.
   Stop();
+  CCriticalLock lock(&m_Lock);
   m_StartEvent.Reset();
   m_StopEvent.Reset();
   m_Running = true;
@@ -48,15 +49,21 @@ unsigned WINAPI CThread::_ThreadEntry(void* argument) {
 }
 
 void CThread::Stop() {
-  CCriticalLock lock(&m_Lock);
   RequestStop();
-  if (!m_Thread || GetCurrentThreadId() == m_ThreadId) return;
-  HANDLE thread = m_Thread;
-  m_Thread = nullptr;
-  m_ThreadId = kNoThread;
-  lock.Leave();  // the ending thread may still call into this object
+  // The id stays until the join is done, so that the ending thread still knows itself.
+  if (GetCurrentThreadId() == m_ThreadId) return;
+  // A second caller waits for the first one's join: every Stop returns with the thread ended.
+  std::lock_guard<std::mutex> join(m_JoinLock);
+  HANDLE thread;
+  {
+    CCriticalLock lock(&m_Lock);
+    thread = m_Thread;
+    m_Thread = nullptr;
+  }
+  if (!thread) return;
+  // Without the lock: the ending thread may still call into this object.
   WaitForSingleObject(thread, INFINITE);
-  lock.Enter();
+  m_ThreadId = kNoThread;
   CloseHandle(thread);
 }
 
@@ -97,8 +104,12 @@ void CThread::Sleep(DWORD milliseconds) {
 void CThread::OnStopRequest() {}
 
 bool CThread::StartCallback(Template::function_callback* callback, int priority) {
-  CCriticalLock lock(&m_Lock);
-  m_Callback.Replace(callback);
+  // The running callback is not replaced under the thread that calls it.
+  Stop();
+  {
+    CCriticalLock lock(&m_Lock);
+    m_Callback.Replace(callback);
+  }
   return Start(priority);
 }
 

@@ -7,6 +7,7 @@
 #include "sdk/base/thread/FunctionCallback.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace VostGameSDK4th::Base::Thread {
 
@@ -62,6 +63,7 @@ class CThread : public IThread {
   CEventManual m_StopEvent;
   Template::function_callback_obj<void> m_Callback;
   CCriticalSection m_Lock;
+  std::mutex m_JoinLock;  // held through a join
 };
 
 }  // namespace VostGameSDK4th::Base::Thread
