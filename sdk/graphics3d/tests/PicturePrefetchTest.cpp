@@ -234,14 +234,29 @@ struct ConvertedFiles {
   }
 };
 
+Machine SquareOnly() {
+  Machine square;
+  square.squareOnly = true;
+  square.maxTextureSize = 1024;
+  return square;
+}
+
 // With the maker's form, the worker converts what it reads into the tiles' memory, and the shared
-// pictures made of it are the pictures the files make, in every format the pictures take: the
-// files changed after the reads do not show, so no load read them again.
+// pictures made of it are the pictures the files make, in every format the pictures take and on
+// a card of square tiles (no repeated edges): the files changed after the reads do not show, so
+// no load read them again.
 TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeInEachFormat) {
-  StartFrame();
   ConvertedFiles files{folder};
-  for (D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_R5G6B5}) {
-    SCOPED_TRACE(int(format));
+  const struct {
+    Machine machine;
+    D3DFORMAT format;
+  } cases[] = {{Machine(), D3DFMT_A8R8G8B8}, {Machine(), D3DFMT_X8R8G8B8}, {Machine(), D3DFMT_A4R4G4B4},
+               {Machine(), D3DFMT_R5G6B5}, {SquareOnly(), D3DFMT_A8R8G8B8}};
+  for (const auto& c : cases) {
+    const D3DFORMAT format = c.format;
+    SCOPED_TRACE(std::to_string(format) + (c.machine.squareOnly ? " square" : ""));
+    m_Frame.reset();
+    StartFrame(c.machine);
     const std::vector<std::string> names = files.Write(1);
     std::vector<Load> direct;
     for (const std::string& name : names) direct.push_back(LoadPicture(name, format));
@@ -309,6 +324,17 @@ TEST_F(PicturePrefetchTest, ConvertedPicturesKeepOnlyTheirTilesAndOtherFormsRead
   const CPicturePrefetch::ReadAhead read = CPicturePrefetch::TakeOrRead(names[0]);
   EXPECT_TRUE(read.image);
   EXPECT_FALSE(read.tiles);
+
+  // Tiles converted for one card are not another's: on a card of square tiles the load reads the
+  // file again.
+  prefetch.Add({names[3]});
+  ASSERT_TRUE(WaitDone(prefetch));
+  m_Frame.reset();
+  StartFrame(SquareOnly());
+  files.Write(3);
+  const Load taken = LoadPicture(names[3]);
+  EXPECT_TRUE(taken.made);
+  EXPECT_TRUE(taken.bytes == LoadPicture(names[3]).bytes);
 }
 
 // Pictures made of converted tiles go with a lost device and come back, read again, as the files
