@@ -601,7 +601,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 
 // --- resources ---
 
-const PixelFormat* Device::_TextureFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+const PixelFormat* Device::CreatableFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
   const PixelFormat* info = FindPixelFormat(format);
   const bool refused = info && (m_Profile.refusedTextureFormats & (1u << (DWORD(format) - 20)));
   if (!info || refused || width == 0 || height == 0) return nullptr;
@@ -627,7 +627,7 @@ HRESULT Device::CreateTextureFromTexels(UINT width, UINT height, DWORD usage, D3
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!texture || !texels) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  const PixelFormat* info = _TextureFormat(width, height, usage, format, pool);
+  const PixelFormat* info = CreatableFormat(width, height, usage, format, pool);
   if (!info) return D3DERR_INVALIDCALL;
   VostD3D8Texels* filled = *texels;
   if (filled && (filled->format != info || filled->width != width || filled->height != height))

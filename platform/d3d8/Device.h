@@ -108,7 +108,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
 
  private:
   // The format of a texture CreateTexture may make, or null.
-  const PixelFormat* _TextureFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  const PixelFormat* CreatableFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   enum class Loss { kNone, kLost, kNotReset };
   struct DisplayMode {
     DWORD width = 0, height = 0, bits = 0, frequency = 0;
