@@ -112,11 +112,13 @@ void CApp::Main() {
   GameBase::CSceneTaskControl sceneControl;
   sceneControl.SetSceneFactory(factory);
   sceneControl.SetScenePictureList(factory);
-  // The scenes' own way of loading, so their loads share the pictures made ahead.
+  // The scenes' own way of loading, so their loads share the pictures made ahead, and its form,
+  // which the reader converts them into.
   sceneControl.GetPicturePrefetch().SetSharedMaker(
       [](Base::Graphics::Graphics3D::CTextureMulti& picture, const std::string& file) {
         return LoadScenePicture(picture, file.c_str());
       });
+  sceneControl.GetPicturePrefetch().SetSharedForm(kScenePictureFormat, kScenePicturePool);
   sceneControl.GetTaskControl().SetTransFactory(&transitions);
   m_pSceneControl = &sceneControl;
   _QueueFirstScene();

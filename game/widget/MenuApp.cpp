@@ -21,7 +21,7 @@ int GetMenuConfigInt(IMenuApp* app, int index, int fallback) {
 }
 
 bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  return texture.CreateSharedFromFile(file, kScenePictureFormat, kScenePicturePool, false);
 }
 
 void LoadScenePictures(std::initializer_list<G3D::CTextureMulti*> pictures, const ScenePictureFiles& files) {

@@ -62,6 +62,8 @@ float GetMenuScale();
 inline int ScaleToPixels(float design, float scale) { return static_cast<int>(design * scale); }
 // A picture file as the game's scenes load them: 32-bit with alpha, managed, no colour key;
 // only drawn, so shared with another live picture of the same file.
+inline constexpr D3DFORMAT kScenePictureFormat = D3DFMT_A8R8G8B8;
+inline constexpr D3DPOOL kScenePicturePool = D3DPOOL_MANAGED;
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
 // The pictures a scene always loads: the scene change reads them ahead of the scene
 // (CSceneFactory::GetScenePictures) and the scene loads them from the same list.

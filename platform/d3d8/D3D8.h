@@ -146,3 +146,19 @@ IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion);
 // `parts`, on those threads, and returns when all are done; the work must not call the device.
 UINT VostD3D8RasterThreads(IDirect3DDevice8* device);
 void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context);
+
+// Memory for a texture's level, filled before the texture is made (on any thread) and then taken
+// whole by it, neither cleared nor copied: pictures converted where their memory is first touched,
+// off the device's thread. VostD3D8NewTexels gives uninitialised memory with the pitch the level
+// would have, or null for a size of 0 or a format that is not a colour format of this layer.
+struct VostD3D8Texels;
+VostD3D8Texels* VostD3D8NewTexels(D3DFORMAT format, UINT width, UINT height);
+void VostD3D8DeleteTexels(VostD3D8Texels* texels);
+BYTE* VostD3D8TexelBits(VostD3D8Texels* texels);
+INT VostD3D8TexelPitch(const VostD3D8Texels* texels);
+// CreateTexture with one level whose memory is `*texels`, of the same format and size: on success
+// the texture owns it and `*texels` becomes null; otherwise (CreateTexture's answers, or texels of
+// another format or size) it stays the caller's.
+HRESULT VostD3D8CreateTextureFromTexels(IDirect3DDevice8* device, UINT width, UINT height, DWORD usage,
+                                        D3DFORMAT format, D3DPOOL pool, VostD3D8Texels** texels,
+                                        IDirect3DTexture8** texture);

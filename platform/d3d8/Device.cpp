@@ -601,25 +601,41 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 
 // --- resources ---
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                              IDirect3DTexture8** texture) {
-  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!texture) return D3DERR_INVALIDCALL;
-  *texture = nullptr;
+const PixelFormat* Device::CreatableFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
   const PixelFormat* info = FindPixelFormat(format);
   const bool refused = info && (m_Profile.refusedTextureFormats & (1u << (DWORD(format) - 20)));
-  if (!info || refused || width == 0 || height == 0) return D3DERR_INVALIDCALL;
-  if (width > m_Profile.maxTextureSize || height > m_Profile.maxTextureSize) return D3DERR_INVALIDCALL;
-  if (m_Profile.squareOnly && width != height) return D3DERR_INVALIDCALL;
+  if (!info || refused || width == 0 || height == 0) return nullptr;
+  if (width > m_Profile.maxTextureSize || height > m_Profile.maxTextureSize) return nullptr;
+  if (m_Profile.squareOnly && width != height) return nullptr;
   auto powerOfTwo = [](UINT v) { return (v & (v - 1)) == 0; };
-  if (m_Profile.powerOfTwoOnly && (!powerOfTwo(width) || !powerOfTwo(height))) return D3DERR_INVALIDCALL;
+  if (m_Profile.powerOfTwoOnly && (!powerOfTwo(width) || !powerOfTwo(height))) return nullptr;
   if (usage & D3DUSAGE_RENDERTARGET) {
-    if (pool != D3DPOOL_DEFAULT || !info->IsArgb32()) return D3DERR_INVALIDCALL;
+    if (pool != D3DPOOL_DEFAULT || !info->IsArgb32()) return nullptr;
   }
-  if (usage & D3DUSAGE_DEPTHSTENCIL) return D3DERR_INVALIDCALL;
+  if (usage & D3DUSAGE_DEPTHSTENCIL) return nullptr;
+  return info;
+}
+
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DTexture8** texture) {
+  VostD3D8Texels* none = nullptr;
+  return CreateTextureFromTexels(width, height, usage, format, pool, &none, texture);
+}
+
+HRESULT Device::CreateTextureFromTexels(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                        VostD3D8Texels** texels, IDirect3DTexture8** texture) {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  if (!texture || !texels) return D3DERR_INVALIDCALL;
+  *texture = nullptr;
+  const PixelFormat* info = CreatableFormat(width, height, usage, format, pool);
+  if (!info) return D3DERR_INVALIDCALL;
+  VostD3D8Texels* filled = *texels;
+  if (filled && (filled->format != info || filled->width != width || filled->height != height))
+    return D3DERR_INVALIDCALL;
   const int64_t bytes = int64_t(width) * height * info->bytesPerPixel;
   if (pool == D3DPOOL_DEFAULT && bytes > int64_t(GetAvailableTextureMem())) return D3DERR_OUTOFVIDEOMEMORY;
-  *texture = new Texture(this, *info, width, height, usage, pool);
+  *texture = new Texture(this, *info, width, height, usage, pool, filled ? std::move(filled->bytes) : nullptr);
+  if (filled) VostD3D8DeleteTexels(std::exchange(*texels, nullptr));
   return S_OK;
 }
 
@@ -1031,6 +1047,25 @@ FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevi
 int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
 
 }  // namespace vost::d3d8
+
+VostD3D8Texels* VostD3D8NewTexels(D3DFORMAT format, UINT width, UINT height) {
+  const vost::d3d8::PixelFormat* info = vost::d3d8::FindPixelFormat(format);
+  if (!info || width == 0 || height == 0) return nullptr;
+  const size_t bytes = size_t(vost::d3d8::PixelBuffer::PitchFor(*info, width)) * height;
+  return new VostD3D8Texels{info, width, height, std::unique_ptr<BYTE[]>(new BYTE[bytes])};
+}
+
+void VostD3D8DeleteTexels(VostD3D8Texels* texels) { delete texels; }
+BYTE* VostD3D8TexelBits(VostD3D8Texels* texels) { return texels->bytes.get(); }
+INT VostD3D8TexelPitch(const VostD3D8Texels* texels) {
+  return vost::d3d8::PixelBuffer::PitchFor(*texels->format, texels->width);
+}
+
+HRESULT VostD3D8CreateTextureFromTexels(IDirect3DDevice8* device, UINT width, UINT height, DWORD usage,
+                                        D3DFORMAT format, D3DPOOL pool, VostD3D8Texels** texels,
+                                        IDirect3DTexture8** texture) {
+  return vost::d3d8::AsDevice(device)->CreateTextureFromTexels(width, height, usage, format, pool, texels, texture);
+}
 
 UINT VostD3D8RasterThreads(IDirect3DDevice8* device) { return vost::d3d8::AsDevice(device)->Threads(); }
 void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context) {

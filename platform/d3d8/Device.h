@@ -44,6 +44,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** backBuffer) override;
   HRESULT STDMETHODCALLTYPE CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                           D3DPOOL pool, IDirect3DTexture8** texture) override;
+  // CreateTexture whose level takes memory filled before (VostD3D8CreateTextureFromTexels).
+  HRESULT CreateTextureFromTexels(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  VostD3D8Texels** texels, IDirect3DTexture8** texture);
   HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                                IDirect3DVertexBuffer8** buffer) override;
   HRESULT STDMETHODCALLTYPE CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
@@ -104,6 +107,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void RunParts(UINT parts, void (*work)(void* context, UINT part), void* context);
 
  private:
+  // The format of a texture CreateTexture may make, or null.
+  const PixelFormat* CreatableFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   enum class Loss { kNone, kLost, kNotReset };
   struct DisplayMode {
     DWORD width = 0, height = 0, bits = 0, frequency = 0;

@@ -16,10 +16,11 @@ uint64_t NewVersion() {
 }
 }  // namespace
 
-PixelBuffer::PixelBuffer(const PixelFormat& format, UINT width, UINT height)
-    : m_Format(&format), m_Width(width), m_Height(height),
-      m_Pitch(int((width * UINT(format.bytesPerPixel) + 3) & ~3u)),
-      m_Bytes(new BYTE[size_t(m_Pitch) * height]), m_Version(NewVersion()) {}
+PixelBuffer::PixelBuffer(const PixelFormat& format, UINT width, UINT height, std::unique_ptr<BYTE[]> filled)
+    : m_Format(&format), m_Width(width), m_Height(height), m_Pitch(PitchFor(format, width)),
+      m_Bytes(std::move(filled)), m_ZeroPending(!m_Bytes), m_Version(NewVersion()) {
+  if (!m_Bytes) m_Bytes.reset(new BYTE[size_t(m_Pitch) * height]);
+}
 
 void PixelBuffer::Changed() {
   m_DecodedValid = false;
@@ -98,8 +99,9 @@ TargetView PixelBuffer::Target() {
 }
 
 Surface::Surface(Device* device, Texture* container, const PixelFormat& format, UINT width, UINT height,
-                 DWORD usage, D3DPOOL pool, bool lockable, bool tracked)
-    : m_Device(device), m_Container(container), m_Pixels(format, width, height), m_Lockable(lockable),
+                 DWORD usage, D3DPOOL pool, bool lockable, bool tracked, std::unique_ptr<BYTE[]> filled)
+    : m_Device(device), m_Container(container), m_Pixels(format, width, height, std::move(filled)),
+      m_Lockable(lockable),
       m_Tracked(tracked && !container) {
   m_Desc = {format.format, D3DRTYPE_SURFACE, usage, pool, UINT(m_Pixels.Pitch()) * height, D3DMULTISAMPLE_NONE,
            width, height};

@@ -23,12 +23,16 @@ class Texture;
 // The pixels of a surface in its own format, with a 32-bit copy for the sampler when the
 // format is not 32-bit. New pixels read as zero; the zeroing waits for the first access (on any
 // thread), so that a caller about to overwrite every byte can spare it (Discard): a picture
-// converted into a fresh texture writes its memory once instead of twice.
+// converted into a fresh texture writes its memory once instead of twice. Pixels filled before the
+// buffer exists are taken as they are (`filled`, of PitchFor's pitch and the height's rows).
 // Every change of the pixels gives the buffer a new version, unique among all buffers of the
 // process: a version names one content, which lets the device recognise a frame it drew before.
 class PixelBuffer {
  public:
-  PixelBuffer(const PixelFormat& format, UINT width, UINT height);
+  PixelBuffer(const PixelFormat& format, UINT width, UINT height, std::unique_ptr<BYTE[]> filled = nullptr);
+  static int PitchFor(const PixelFormat& format, UINT width) {
+    return int((width * UINT(format.bytesPerPixel) + 3) & ~3u);
+  }
   const PixelFormat& Format() const { return *m_Format; }
   UINT Width() const { return m_Width; }
   UINT Height() const { return m_Height; }
@@ -70,8 +74,9 @@ class PixelBuffer {
 class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> {
  public:
   // `container` non-null for a texture level: references go to the texture.
+  // `filled`: the pixels, filled before the surface was made (see PixelBuffer), or null.
   Surface(Device* device, Texture* container, const PixelFormat& format, UINT width, UINT height, DWORD usage,
-          D3DPOOL pool, bool lockable, bool tracked);
+          D3DPOOL pool, bool lockable, bool tracked, std::unique_ptr<BYTE[]> filled = nullptr);
 
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
@@ -106,3 +111,9 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
 Surface* AsSurface(IDirect3DSurface8* surface);
 
 }  // namespace vost::d3d8
+
+struct VostD3D8Texels {
+  const vost::d3d8::PixelFormat* format;
+  UINT width, height;
+  std::unique_ptr<BYTE[]> bytes;
+};

@@ -4,9 +4,11 @@
 
 namespace vost::d3d8 {
 
-Texture::Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool)
+Texture::Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
+                 std::unique_ptr<BYTE[]> filled)
     : m_Device(device),
-      m_Level(new Surface(device, this, format, width, height, usage, pool, pool != D3DPOOL_DEFAULT, false)) {
+      m_Level(new Surface(device, this, format, width, height, usage, pool, pool != D3DPOOL_DEFAULT, false,
+                          std::move(filled))) {
   m_Device->CountResource(pool, +1);
   m_Device->CountTextureMemory(int64_t(MemoryBytes()));
 }

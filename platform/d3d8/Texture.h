@@ -12,7 +12,9 @@ class Device;
 
 class Texture final : public com::ComObject<com::Implements<IDirect3DTexture8>> {
  public:
-  Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool);
+  // `filled`: the level's pixels, filled before the texture was made (see PixelBuffer), or null.
+  Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
+          std::unique_ptr<BYTE[]> filled = nullptr);
 
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** device) override;
   D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_TEXTURE; }

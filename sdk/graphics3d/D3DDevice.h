@@ -165,7 +165,10 @@ class CD3DDevice {
   bool DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
   IDirect3DSurface8* CreateSurface(UINT width, UINT height, D3DFORMAT format);
   IDirect3DSurface8* CreateStencilSurface(UINT width, UINT height, D3DFORMAT format);
-  IDirect3DTexture8* CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, bool renderTarget);
+  // With `texels`, the level takes their memory, filled before (VostD3D8CreateTextureFromTexels):
+  // they are the texture's once it is made.
+  IDirect3DTexture8* CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, bool renderTarget,
+                                   VostD3D8Texels** texels = nullptr);
   IDirect3DVertexBuffer8* CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
   DWORD CreateVertexShader(const DWORD* declaration, const DWORD* function);
   bool DeleteVertexShader(DWORD handle);

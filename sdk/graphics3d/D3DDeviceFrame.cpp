@@ -165,13 +165,14 @@ IDirect3DSurface8* CD3DDevice::CreateStencilSurface(UINT, UINT, D3DFORMAT) {
 }
 
 IDirect3DTexture8* CD3DDevice::CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                                             bool renderTarget) {
+                                             bool renderTarget, VostD3D8Texels** texels) {
   VOST_DEVICE_PROLOGUE(nullptr);
   IDirect3DTexture8* texture = nullptr;
   const DWORD usage = renderTarget ? D3DUSAGE_RENDERTARGET : 0;
-  if (!_Check("CreateTexture", "CreateTexture()",
-              m_D3DDevice->CreateTexture(width, height, 1, usage, format, pool, &texture)))
-    return nullptr;
+  const HRESULT result =
+      texels ? VostD3D8CreateTextureFromTexels(m_D3DDevice, width, height, usage, format, pool, texels, &texture)
+             : m_D3DDevice->CreateTexture(width, height, 1, usage, format, pool, &texture);
+  if (!_Check("CreateTexture", "CreateTexture()", result)) return nullptr;
   return texture;
 }
 

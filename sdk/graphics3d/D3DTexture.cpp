@@ -41,6 +41,10 @@ UINT PowerOfTwoAtLeast(int size) {
 
 }  // namespace
 
+CTexelMemory::CTexelMemory(D3DFORMAT format, int width, int height)
+    : m_Texels(width > 0 && height > 0 ? VostD3D8NewTexels(format, UINT(width), UINT(height)) : nullptr),
+      m_Format(format), m_Width(width), m_Height(height) {}
+
 CD3DTexture::CD3DTexture()
     : m_D3DTexture(nullptr), m_IsAlphaImage(false), m_ImageWidth(0), m_ImageHeight(0), m_TextureWidth(0),
       m_TextureHeight(0), m_Format(D3DFMT_UNKNOWN), m_Pool(D3DPOOL_DEFAULT), m_IsRenderTarget(false),
@@ -50,6 +54,16 @@ CD3DTexture::CD3DTexture()
 CD3DTexture::~CD3DTexture() { Release(); }
 
 bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) {
+  return _Create(width, height, format, pool, renderTarget, nullptr);
+}
+
+bool CD3DTexture::CreateAdopting(CTexelMemory& texels, D3DPOOL pool) {
+  return !texels.IsEmpty() &&
+         _Create(texels.GetWidth(), texels.GetHeight(), texels.GetFormat(), pool, false, &texels);
+}
+
+bool CD3DTexture::_Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget,
+                          CTexelMemory* texels) {
   CD3DTextureLock lock(&m_CriticalSection);
   Release();
   m_EverHeld.store(true, std::memory_order_release);
@@ -60,7 +74,7 @@ bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, 
   const bool displayFormat = format == kDisplayFormat;
   if (displayFormat) resolved = device->GetBackBufferFormat();
   if (!caps->IsTextureFormat(resolved, renderTarget, IsDepthStencilFormat(resolved))) {
-    if (HasSixteenBitFallback(format)) return Create(width, height, D3DFMT_A4R4G4B4, pool, renderTarget);
+    if (!texels && HasSixteenBitFallback(format)) return Create(width, height, D3DFMT_A4R4G4B4, pool, renderTarget);
     DebugLog("CD3DTexture::Create() 対応しないテクスチャフォーマット[%d]", int(format));
     return false;
   }
@@ -73,11 +87,17 @@ bool CD3DTexture::Create(int width, int height, D3DFORMAT format, D3DPOOL pool, 
              int(maxWidth), int(maxHeight));
     return false;
   }
-  m_D3DTexture = device->CreateTexture(textureWidth, textureHeight, resolved, pool, renderTarget);
+  if (texels && (resolved != texels->GetFormat() || textureWidth != UINT(texels->GetWidth()) ||
+                 textureHeight != UINT(texels->GetHeight())))
+    return false;
+  VostD3D8Texels* adopted = texels ? texels->m_Texels.release() : nullptr;
+  m_D3DTexture = device->CreateTexture(textureWidth, textureHeight, resolved, pool, renderTarget,
+                                       texels ? &adopted : nullptr);
+  if (texels) texels->m_Texels.reset(adopted);
   if (!m_D3DTexture) {
     Release();
     // Direct3D may refuse the default pool; the managed pool is the second choice.
-    if (pool == D3DPOOL_DEFAULT) return Create(width, height, format, D3DPOOL_MANAGED, renderTarget);
+    if (pool == D3DPOOL_DEFAULT) return _Create(width, height, format, D3DPOOL_MANAGED, renderTarget, texels);
     return false;
   }
   D3DSURFACE_DESC desc;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -146,6 +147,31 @@ class CD3DTextureDrawRun {
   CD3DTextureDrawRun* m_Outer;
 };
 
+// The memory of a texture's level filled before the texture is made, on any thread, then taken
+// whole by CD3DTexture::CreateAdopting, neither cleared nor copied: a picture converted where its
+// memory is first touched, off the device's thread. Empty for a size of 0 or a format the device
+// does not know; its pixels are uninitialised until written.
+class CTexelMemory {
+ public:
+  CTexelMemory() = default;
+  CTexelMemory(D3DFORMAT format, int width, int height);
+  bool IsEmpty() const { return !m_Texels; }
+  BYTE* GetBits() { return VostD3D8TexelBits(m_Texels.get()); }
+  LONG GetPitch() const { return VostD3D8TexelPitch(m_Texels.get()); }
+  D3DFORMAT GetFormat() const { return m_Format; }
+  int GetWidth() const { return m_Width; }
+  int GetHeight() const { return m_Height; }
+
+ private:
+  friend class CD3DTexture;
+  struct Deleter {
+    void operator()(VostD3D8Texels* texels) const { VostD3D8DeleteTexels(texels); }
+  };
+  std::unique_ptr<VostD3D8Texels, Deleter> m_Texels;
+  D3DFORMAT m_Format = D3DFMT_UNKNOWN;
+  int m_Width = 0, m_Height = 0;
+};
+
 // The one wrapper of a Direct3D texture with a single level: made blank, from an image or the
 // alpha of an image, sized up to powers of two, counted in the caps, rebuilt after a device loss
 // or an Unload, lockable as a surface and drawn as a quad.
@@ -155,6 +181,10 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   ~CD3DTexture() override;
 
   virtual bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget);
+  // Create at the texels' size and format (powers of two the device takes), the level being the
+  // texels' memory: they are the texture's once it is made, and stay the caller's when it is not.
+  // No fallback to another format: the texels hold this one.
+  bool CreateAdopting(CTexelMemory& texels, D3DPOOL pool);
   virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey);
   virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey);
   virtual bool CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool);
@@ -231,6 +261,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   };
 
  private:
+  bool _Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget, CTexelMemory* texels);
   bool _CreateFromImageWith(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                             bool alphaImage);
   bool _FillFromImageThroughSurface(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,

@@ -53,8 +53,12 @@ void CPicturePrefetch::SetReader(Reader reader) {
 }
 
 void CPicturePrefetch::Add(const std::vector<std::string>& fileNames) {
+  // Asked here, on the thread that owns the device: the worker cannot ask it.
+  std::optional<CTextureMulti::TilePlan> plan;
+  if (m_SharedForm) plan = CTextureMulti::PlanTiles(m_SharedForm->first, m_SharedForm->second);
   {
     std::lock_guard<std::mutex> lock(m_Lock);
+    m_Plan = plan;
     for (const std::string& fileName : fileNames)
       if (!fileName.empty() && !_Knows(fileName) && !CTextureMulti::IsFileShared(fileName))
         m_Queued.push_back(fileName);
@@ -83,7 +87,7 @@ bool CPicturePrefetch::IsDone() {
 }
 
 void CPicturePrefetch::Drop() {
-  std::map<std::string, Picture> dropped;
+  std::map<std::string, ReadAhead> dropped;
   {
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Queued.clear();
@@ -95,6 +99,8 @@ void CPicturePrefetch::Drop() {
 }
 
 void CPicturePrefetch::SetSharedMaker(SharedMaker maker) { m_SharedMaker = std::move(maker); }
+
+void CPicturePrefetch::SetSharedForm(D3DFORMAT format, D3DPOOL pool) { m_SharedForm.emplace(format, pool); }
 
 // A picture is made whole once begun: the budget is checked between pictures. A call that made
 // the last ones answers false, so the caller's frame that ends the wait has no making in it.
@@ -142,31 +148,41 @@ void CPicturePrefetch::_Work() {
     m_Reading = fileName;
     const uint64_t generation = m_Generation;
     const Reader reader = m_Reader;
+    const std::optional<CTextureMulti::TilePlan> plan = m_Plan;
     lock.unlock();
-    Picture picture = reader(fileName);
+    ReadAhead read = _Prepare(reader(fileName), plan);
     lock.lock();
-    if (picture && generation == m_Generation && m_Read.emplace(fileName, std::move(picture)).second)
+    if ((read.image || read.tiles) && generation == m_Generation && m_Read.emplace(fileName, std::move(read)).second)
       m_ToMake.push_back(fileName);
     m_Reading.clear();
   }
 }
 
-CPicturePrefetch::Picture CPicturePrefetch::_Take(const std::string& fileName) {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  const auto read = m_Read.find(fileName);
-  if (read == m_Read.end()) return nullptr;
-  Picture picture = std::move(read->second);
-  m_Read.erase(read);
-  return picture;
+// The decoded picture is dropped once converted: no second copy is held.
+CPicturePrefetch::ReadAhead CPicturePrefetch::_Prepare(Picture picture,
+                                                      const std::optional<CTextureMulti::TilePlan>& plan) {
+  ReadAhead read;
+  if (picture && plan) read.tiles = CTextureMulti::PrepareTiles(picture.get(), *plan);
+  if (!read.tiles) read.image = std::move(picture);
+  return read;
 }
 
-CPicturePrefetch::Picture CPicturePrefetch::TakeOrRead(const std::string& fileName) {
+CPicturePrefetch::ReadAhead CPicturePrefetch::_Take(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  const auto read = m_Read.find(fileName);
+  if (read == m_Read.end()) return {};
+  ReadAhead taken = std::move(read->second);
+  m_Read.erase(read);
+  return taken;
+}
+
+CPicturePrefetch::ReadAhead CPicturePrefetch::TakeOrRead(const std::string& fileName) {
   {
     std::lock_guard<std::mutex> lock(PrefetchesLock());
     for (CPicturePrefetch* prefetch : Prefetches())
-      if (Picture picture = prefetch->_Take(fileName)) return picture;
+      if (ReadAhead read = prefetch->_Take(fileName); read.image || read.tiles) return read;
   }
-  return ReadPicture(fileName);
+  return {ReadPicture(fileName), nullptr};
 }
 
 CPicturePrefetch::Picture CPicturePrefetch::ReadPicture(const std::string& fileName) {

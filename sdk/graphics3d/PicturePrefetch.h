@@ -2,11 +2,14 @@
 // load (CTextureMulti::CreateFromFile) takes a picture read ahead instead of reading its file, so
 // only the tiles are made on the loading thread. With a shared maker, the loading thread makes the
 // shared pictures of what was read a few at a time (MakeShared) and holds them, so loads that share
-// them (CTextureMulti::CreateSharedFromFile) make nothing. Only a shortcut: a file that cannot be
-// read ahead is read at its load as without it, and whatever no load took is dropped.
+// them (CTextureMulti::CreateSharedFromFile) make nothing; with the maker's form, the worker also
+// converts each picture into its tiles' memory (dropping the decoded one), so making a picture on
+// the loading thread is making its tile objects. Only a shortcut: a file that cannot be read ahead
+// is read at its load as without it, and whatever no load took is dropped.
 #pragma once
 
 #include "sdk/graphics2d/image/ImageFile.h"
+#include "sdk/graphics3d/TextureMulti.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,13 +18,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
-
-class CTextureMulti;
 
 class CPicturePrefetch {
  public:
@@ -30,6 +32,12 @@ class CPicturePrefetch {
   using Reader = std::function<Picture(const std::string& fileName)>;
   // Makes the picture of the file as its loads share it (CTextureMulti::CreateSharedFromFile).
   using SharedMaker = std::function<bool(CTextureMulti& picture, const std::string& fileName)>;
+  // What a load gets for a file: the decoded picture, or its tiles converted ahead (then without
+  // the picture); neither when it cannot be read.
+  struct ReadAhead {
+    Picture image;
+    std::unique_ptr<CTextureMulti::PreparedTiles> tiles;
+  };
 
   CPicturePrefetch();
   // Waits for the file being read, if any: the worker thread never outlives the prefetch.
@@ -50,21 +58,26 @@ class CPicturePrefetch {
 
   // None until set; set before the first Add.
   void SetSharedMaker(SharedMaker maker);
+  // The format and pool the shared maker's pictures take (without a colour key): what the worker
+  // converts the pictures it reads into. None until set; set before the first Add. Pictures
+  // converted for another form or device are read again at their load.
+  void SetSharedForm(D3DFORMAT format, D3DPOOL pool);
   // On the thread that owns the device: shared pictures made of the pictures read so far, one after
   // another until `budgetMicroseconds` have passed (at least one a call), held until Drop. True,
   // making nothing, once every file queued has been read and made (without a maker: IsDone).
   bool MakeShared(int64_t budgetMicroseconds);
 
-  // The picture a live prefetch read ahead for the file, taken out of it; else the file read now;
-  // null when it cannot be read.
-  static Picture TakeOrRead(const std::string& fileName);
+  // What a live prefetch read ahead for the file, taken out of it; else the file read now.
+  static ReadAhead TakeOrRead(const std::string& fileName);
   // The file read and decoded now; null when it cannot be opened.
   static Picture ReadPicture(const std::string& fileName);
 
  private:
   void _Work();
   void _Stop();
-  Picture _Take(const std::string& fileName);
+  ReadAhead _Take(const std::string& fileName);
+  // The picture converted into its tiles when a form is set; on the worker, without the lock.
+  static ReadAhead _Prepare(Picture picture, const std::optional<CTextureMulti::TilePlan>& plan);
   bool _Knows(const std::string& fileName);
   // The next file read and not made yet, taken off the list; empty when there is none.
   std::string _NextToMake();
@@ -73,13 +86,16 @@ class CPicturePrefetch {
   std::mutex m_Lock;
   std::condition_variable m_Wake;
   std::deque<std::string> m_Queued;
-  std::map<std::string, Picture> m_Read;
+  std::map<std::string, ReadAhead> m_Read;
   std::deque<std::string> m_ToMake;  // files read, in order, whose shared pictures are not made
   std::string m_Reading;       // the file the worker reads, empty while it waits
   uint64_t m_Generation = 0;   // advanced by Drop: a picture read before it is not kept
   bool m_Stopping = false;
   std::thread m_Worker;  // started by the first Add
   SharedMaker m_SharedMaker;
+  std::optional<std::pair<D3DFORMAT, D3DPOOL>> m_SharedForm;  // only on the loading thread
+  // The shared form's tiles on the loading thread's device, as of the last Add.
+  std::optional<CTextureMulti::TilePlan> m_Plan;
   // Only on the loading thread (MakeShared, Drop); released without m_Lock, which is taken inside
   // the device's lock.
   std::vector<std::unique_ptr<CTextureMulti>> m_Made;

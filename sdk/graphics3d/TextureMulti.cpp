@@ -35,6 +35,29 @@ void DeleteTiles(const std::vector<CD3DTexture*>& tiles) {
   }
 }
 
+// `visit(tileWidth, tileHeight, left, top)` for each tile, left to right and top to bottom, until
+// one answers false.
+template <class Visit>
+bool EachTile(const CTextureMulti::Grid& grid, Visit visit) {
+  UINT top = 0;
+  for (UINT row : grid.rows) {
+    UINT left = 0;
+    for (UINT column : grid.columns) {
+      if (!visit(column, row, int(left), int(top))) return false;
+      left += column;
+    }
+    top += row;
+  }
+  return true;
+}
+
+// The part of an image of `size` that the tile at (x, y) holds.
+CTextureMulti::TilePart PartOfTile(const CTextureMulti::Grid& grid, SIZE size, UINT tileWidth, UINT tileHeight, int x,
+                                   int y) {
+  return {x, y, std::min(int(tileWidth), int(size.cx) - x), std::min(int(tileHeight), int(size.cy) - y),
+          int(tileWidth), int(tileHeight), !grid.squareOnly};
+}
+
 }  // namespace
 
 std::vector<UINT> TileSizes(UINT size, UINT cap) {
@@ -122,43 +145,55 @@ CD3DTexture* CTextureMulti::GetTexture(int x, int y) {
   return m_Tiles[size_t(x) + size_t(y) * size_t(m_TileNum.cx)];
 }
 
-bool CTextureMulti::_GridFor(int width, int height, Grid* grid) {
+namespace {
+
+// The device of the calling thread's window: what it allows a tile.
+bool CurrentTileCaps(CTextureMulti::TileCaps* tileCaps) {
   if (!CDirect3D8Manager::GetDirect3D8(AppFrame::GetCurrentAppHWnd())) return false;
-  CD3DDeviceCaps* caps = GetDeviceCaps();
+  CD3DDeviceCaps* caps = CD3DDeviceReference::GetDeviceCaps();
   if (!caps) return false;
-  const UINT capWidth = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestSide);
-  const UINT capHeight = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestSide);
-  grid->squareOnly = (caps->m_Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0;
-  if (!grid->squareOnly) {
-    grid->columns = TileSizes(UINT(width), capWidth);
-    grid->rows = TileSizes(UINT(height), capHeight);
-    return true;
+  tileCaps->width = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestSide);
+  tileCaps->height = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestSide);
+  tileCaps->squareOnly = (caps->m_Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0;
+  return true;
+}
+
+CTextureMulti::Grid GridFor(int width, int height, const CTextureMulti::TileCaps& caps) {
+  CTextureMulti::Grid grid;
+  grid.squareOnly = caps.squareOnly;
+  if (!grid.squareOnly) {
+    grid.columns = TileSizes(UINT(width), caps.width);
+    grid.rows = TileSizes(UINT(height), caps.height);
+    return grid;
   }
-  const UINT side = std::min(std::min(PowerOfTwoAtLeast(UINT(std::max(width, height))), capWidth), capHeight);
-  grid->columns.assign((UINT(width) + side - 1) / side, side);
-  grid->rows.assign((UINT(height) + side - 1) / side, side);
+  const UINT side = std::min(std::min(PowerOfTwoAtLeast(UINT(std::max(width, height))), caps.width), caps.height);
+  grid.columns.assign((UINT(width) + side - 1) / side, side);
+  grid.rows.assign((UINT(height) + side - 1) / side, side);
+  return grid;
+}
+
+}  // namespace
+
+bool CTextureMulti::_GridFor(int width, int height, Grid* grid) {
+  TileCaps caps;
+  if (!CurrentTileCaps(&caps)) return false;
+  *grid = GridFor(width, height, caps);
   return true;
 }
 
 template <class MakeTile>
 bool CTextureMulti::_MakeTiles(const Grid& grid, MakeTile make) {
-  UINT top = 0;
-  for (size_t row = 0; row < grid.rows.size(); ++row) {
-    UINT left = 0;
-    for (size_t column = 0; column < grid.columns.size(); ++column) {
-      auto tile = std::make_unique<CD3DTexture>();
-      // The picture restores its tiles; they never register themselves.
-      tile->SetManaged(false);
-      if (!make(tile.get(), grid.columns[column], grid.rows[row], int(left), int(top))) {
-        Release();
-        return false;
-      }
-      m_Tiles.push_back(tile.release());
-      left += grid.columns[column];
+  return EachTile(grid, [&](UINT tileWidth, UINT tileHeight, int left, int top) {
+    auto tile = std::make_unique<CD3DTexture>();
+    // The picture restores its tiles; they never register themselves.
+    tile->SetManaged(false);
+    if (!make(tile.get(), tileWidth, tileHeight, left, top)) {
+      Release();
+      return false;
     }
-    top += grid.rows[row];
-  }
-  return true;
+    m_Tiles.push_back(tile.release());
+    return true;
+  });
 }
 
 void CTextureMulti::_Finish(const Grid& grid, int width, int height) {
@@ -203,10 +238,8 @@ bool CTextureMulti::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT for
   };
   if ((pool == D3DPOOL_DEFAULT || !CanConvertImagePart(image)) && !stagingSurface()) return false;
   const bool made = _MakeTiles(grid, [&](CD3DTexture* tile, UINT tileWidth, UINT tileHeight, int x, int y) {
-    const int copyWidth = std::min(int(tileWidth), int(size.cx) - x);
-    const int copyHeight = std::min(int(tileHeight), int(size.cy) - y);
     if (!tile->Create(int(tileWidth), int(tileHeight), format, pool, false)) return false;
-    const TilePart part{x, y, copyWidth, copyHeight, int(tileWidth), int(tileHeight), !grid.squareOnly};
+    const TilePart part = PartOfTile(grid, size, tileWidth, tileHeight, x, y);
     if (!staging && tile->GetPool() != D3DPOOL_DEFAULT && D3DFORMAT(tile->GetFormat()) == format)
       return _FillTileFromImage(tile, image, part, colorKey);
     CD3DSurface* source = stagingSurface();
@@ -244,16 +277,13 @@ bool CTextureMulti::_FillTileFromSurface(CD3DTexture* tile, CD3DSurface* source,
          });
 }
 
-// The same picture without the staging copy: the margin cleared and the image converted into the
-// locked tile. Together they write every texel, so the tile is locked to be overwritten and a fresh
-// tile's own clearing is spared.
-bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile* image, const TilePart& part,
-                                       bool colorKey) {
-  if (!tile->LockToOverwrite()) return false;
-  const D3DFORMAT format = D3DFORMAT(tile->GetFormat());
-  const LONG pitch = tile->GetPitch();
+namespace {
+
+// The tile's texels without the staging copy: the margin cleared and the image converted into
+// them. Together they write every texel, so a fresh tile's own clearing can be spared.
+bool ConvertTileInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image,
+                     const CTextureMulti::TilePart& part, bool colorKey, DWORD key) {
   const int texelBytes = GetD3DFormatBitCount(format) / 8;
-  BYTE* bits = tile->GetBits();
   const SIZE level{part.tileWidth, part.tileHeight};
   const DWORD clear = 0;
   auto clearMargin = [&](const RECT& margin) {
@@ -263,22 +293,79 @@ bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile
   const bool cleared =
       (part.width == part.tileWidth || clearMargin(RECT{part.width, 0, part.tileWidth, part.height})) &&
       (part.height == part.tileHeight || clearMargin(RECT{0, part.height, part.tileWidth, part.tileHeight}));
-  const DWORD key = GetColorKey();
   if (cleared)
     CopyPartAndEdges(part, [&](int dstX, int dstY, const RECT& from) {
       ConvertImagePartInto(bits + ptrdiff_t(dstY) * pitch + ptrdiff_t(dstX) * texelBytes, pitch, format, image, from,
                            colorKey, key, false);
       return true;
     });
-  tile->Unlock();
   return cleared;
+}
+
+}  // namespace
+
+// The tile locked to be overwritten: the conversion writes every texel.
+bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile* image, const TilePart& part,
+                                       bool colorKey) {
+  if (!tile->LockToOverwrite()) return false;
+  const DWORD key = GetColorKey();
+  const bool converted =
+      ConvertTileInto(tile->GetBits(), tile->GetPitch(), D3DFORMAT(tile->GetFormat()), image, part, colorKey, key);
+  tile->Unlock();
+  return converted;
+}
+
+std::optional<CTextureMulti::TilePlan> CTextureMulti::PlanTiles(D3DFORMAT format, D3DPOOL pool) {
+  TilePlan plan;
+  CD3DDeviceCaps* caps = GetDeviceCaps();
+  if (pool == D3DPOOL_DEFAULT || !CurrentTileCaps(&plan.caps) || !caps || !caps->IsTextureFormat(format, false, false))
+    return std::nullopt;
+  plan.format = format;
+  plan.pool = pool;
+  return plan;
+}
+
+std::unique_ptr<CTextureMulti::PreparedTiles> CTextureMulti::PrepareTiles(Graphics2D::IImageFile* image,
+                                                                         const TilePlan& plan) {
+  if (!image || !image->IsOpen() || !CanConvertImagePart(image)) return nullptr;
+  auto prepared = std::make_unique<PreparedTiles>();
+  prepared->plan = plan;
+  prepared->size = image->GetSize();
+  prepared->grid = GridFor(prepared->size.cx, prepared->size.cy, plan.caps);
+  prepared->fileName = image->GetFileName();
+  const bool converted = EachTile(prepared->grid, [&](UINT tileWidth, UINT tileHeight, int x, int y) {
+    CTexelMemory texels(plan.format, int(tileWidth), int(tileHeight));
+    if (texels.IsEmpty()) return false;
+    const TilePart part = PartOfTile(prepared->grid, prepared->size, tileWidth, tileHeight, x, y);
+    if (!ConvertTileInto(texels.GetBits(), texels.GetPitch(), plan.format, image, part, false, 0)) return false;
+    prepared->tiles.push_back(std::move(texels));
+    return true;
+  });
+  return converted ? std::move(prepared) : nullptr;
+}
+
+bool CTextureMulti::_CreateFromPrepared(PreparedTiles& prepared, D3DFORMAT format, D3DPOOL pool) {
+  Grid grid;
+  if (prepared.plan.format != format || prepared.plan.pool != pool ||
+      !_GridFor(prepared.size.cx, prepared.size.cy, &grid) || grid != prepared.grid)
+    return false;
+  Release();
+  auto texels = prepared.tiles.begin();
+  if (!_MakeTiles(grid, [&](CD3DTexture* tile, UINT, UINT, int, int) { return tile->CreateAdopting(*texels++, pool); }))
+    return false;
+  _Finish(grid, prepared.size.cx, prepared.size.cy);
+  m_FileName = prepared.fileName;
+  return true;
 }
 
 bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
   CD3DDeviceScopedLock deviceLock;
+  CPicturePrefetch::ReadAhead read = CPicturePrefetch::TakeOrRead(fileName);
+  if (read.tiles && !colorKey && _CreateFromPrepared(*read.tiles, format, pool)) return true;
+  // Tiles prepared for another form or device: the file is read again.
+  if (!read.image && read.tiles) read.image = CPicturePrefetch::ReadPicture(fileName);
   // A file that cannot be opened leaves the picture as it was.
-  const CPicturePrefetch::Picture image = CPicturePrefetch::TakeOrRead(fileName);
-  return image && CreateFromImage(image.get(), format, pool, colorKey);
+  return read.image && CreateFromImage(read.image.get(), format, pool, colorKey);
 }
 
 bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {

@@ -7,6 +7,8 @@
 #include "sdk/graphics3d/Texture.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -69,12 +71,45 @@ class CTextureMulti : public IImageTexture {
     bool repeatEdges;
   };
 
- private:
+  // The tile sizes of a picture, left to right and top to bottom.
   struct Grid {
     std::vector<UINT> columns, rows;
     bool squareOnly = false;
+    bool operator==(const Grid&) const = default;
   };
+  // What the device allows a tile: its largest sides, and whether tiles must be square.
+  struct TileCaps {
+    UINT width = 0, height = 0;
+    bool squareOnly = false;
+  };
+  // How the current device would tile and store a picture of a format and pool, taken on the
+  // device's thread so that another thread can convert pictures into their tiles ahead.
+  struct TilePlan {
+    TileCaps caps;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+  };
+  // None where the tiles could not take converted pixels: no device, the default pool, a format
+  // the device does not store as it is.
+  static std::optional<TilePlan> PlanTiles(D3DFORMAT format, D3DPOOL pool);
+  // A picture's tiles converted ahead, without a colour key: each what CreateFromImage would write
+  // into the tile, in memory the tile takes (CreateFromFile takes them from the prefetch).
+  struct PreparedTiles {
+    TilePlan plan;
+    Grid grid;
+    std::vector<CTexelMemory> tiles;
+    std::string fileName;
+    SIZE size{0, 0};
+  };
+  // On any thread; null for an image that cannot be cut into tiles or memory the device does not
+  // give.
+  static std::unique_ptr<PreparedTiles> PrepareTiles(Graphics2D::IImageFile* image, const TilePlan& plan);
+
+ private:
   bool _GridFor(int width, int height, Grid* grid);
+  // The picture's tiles made of the prepared ones; false, leaving the picture as it was, where
+  // they are not the tiles this device would make of the file in this format and pool.
+  bool _CreateFromPrepared(PreparedTiles& prepared, D3DFORMAT format, D3DPOOL pool);
   // Each tile made by `make` (tile, column, row, origin); a failing tile empties the picture.
   template <class MakeTile>
   bool _MakeTiles(const Grid& grid, MakeTile make);

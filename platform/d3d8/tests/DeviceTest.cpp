@@ -335,6 +335,97 @@ TEST_F(Device, NewTexelsReadZeroAndADiscardingLockKeepsWhatItWrites) {
   }
 }
 
+// A texture whose level takes texels filled before it was made is the texture made and filled
+// through a lock: the same pitch and bytes, the same drawing (the sampler's 32-bit copy of a 16-bit
+// format too), the same memory counted, nothing cleared. Texels of another format or size, or a
+// creation refused, stay the caller's.
+TEST_F(Device, ATextureTakingFilledTexelsIsTheTextureFilledThroughALock) {
+  const struct {
+    D3DFORMAT format;
+    UINT width, height;
+  } cases[] = {{D3DFMT_A8R8G8B8, 16, 16}, {D3DFMT_X8R8G8B8, 32, 8}, {D3DFMT_A4R4G4B4, 8, 16},
+               {D3DFMT_R5G6B5, 16, 4}, {D3DFMT_A1R5G5B5, 4, 2}};
+  ModulateStage0();
+  Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    const int rowBytes = int(c.width) * vost::d3d8::FindPixelFormat(c.format)->bytesPerPixel;
+    auto fill = [&](BYTE* bits, INT pitch) {
+      for (UINT y = 0; y < c.height; ++y)
+        for (int x = 0; x < rowBytes; ++x) bits[y * pitch + x] = BYTE(x * 37 + y * 11 + 5);
+    };
+    IDirect3DTexture8* locked = nullptr;
+    ASSERT_EQ(S_OK, m_Device->CreateTexture(c.width, c.height, 1, 0, c.format, D3DPOOL_MANAGED, &locked));
+    D3DLOCKED_RECT lockedRect;
+    ASSERT_EQ(S_OK, locked->LockRect(0, &lockedRect, nullptr, D3DLOCK_DISCARD));
+    fill(static_cast<BYTE*>(lockedRect.pBits), lockedRect.Pitch);
+    locked->UnlockRect(0);
+
+    VostD3D8Texels* texels = VostD3D8NewTexels(c.format, c.width, c.height);
+    ASSERT_NE(nullptr, texels);
+    EXPECT_EQ(lockedRect.Pitch, VostD3D8TexelPitch(texels));
+    fill(VostD3D8TexelBits(texels), VostD3D8TexelPitch(texels));
+    const int64_t cleared = vost::d3d8::ClearedNewPixelBytes();
+    const UINT memory = m_Device->GetAvailableTextureMem();
+    IDirect3DTexture8* adopted = nullptr;
+    ASSERT_EQ(S_OK, VostD3D8CreateTextureFromTexels(m_Device, c.width, c.height, 0, c.format, D3DPOOL_MANAGED,
+                                                    &texels, &adopted));
+    EXPECT_EQ(nullptr, texels);
+    EXPECT_EQ(UINT(rowBytes) * c.height, memory - m_Device->GetAvailableTextureMem());
+
+    D3DLOCKED_RECT adoptedRect;
+    ASSERT_EQ(S_OK, adopted->LockRect(0, &adoptedRect, nullptr, D3DLOCK_READONLY));
+    ASSERT_EQ(S_OK, locked->LockRect(0, &lockedRect, nullptr, D3DLOCK_READONLY));
+    for (UINT y = 0; y < c.height; ++y)
+      EXPECT_EQ(0, std::memcmp(static_cast<BYTE*>(lockedRect.pBits) + y * lockedRect.Pitch,
+                               static_cast<BYTE*>(adoptedRect.pBits) + y * adoptedRect.Pitch, rowBytes))
+          << "row " << y;
+    adopted->UnlockRect(0);
+    locked->UnlockRect(0);
+    EXPECT_EQ(cleared, vost::d3d8::ClearedNewPixelBytes());
+
+    std::vector<uint32_t> drawn[2];
+    IDirect3DTexture8* both[2] = {locked, adopted};
+    for (int i = 0; i < 2; ++i) {
+      m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0);
+      m_Device->BeginScene();
+      m_Device->SetTexture(0, both[i]);
+      DrawTexturedQuad(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
+      m_Device->SetTexture(0, nullptr);
+      m_Device->EndScene();
+      drawn[i] = ReadTarget();
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    locked->Release();
+    adopted->Release();
+  }
+
+  VostD3D8Texels* texels = VostD3D8NewTexels(D3DFMT_A8R8G8B8, 16, 16);
+  ASSERT_NE(nullptr, texels);
+  const struct {
+    const char* name;
+    UINT width, height;
+    DWORD usage;
+    D3DFORMAT format;
+    D3DPOOL pool;
+  } refused[] = {{"another format", 16, 16, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED},
+                 {"another width", 32, 16, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},
+                 {"another height", 16, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},
+                 {"a render target outside the default pool", 16, 16, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                  D3DPOOL_MANAGED}};
+  for (const auto& r : refused) {
+    IDirect3DTexture8* texture = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              VostD3D8CreateTextureFromTexels(m_Device, r.width, r.height, r.usage, r.format, r.pool, &texels, &texture))
+        << r.name;
+    EXPECT_NE(nullptr, texels) << r.name;
+    EXPECT_EQ(nullptr, texture) << r.name;
+  }
+  VostD3D8DeleteTexels(texels);
+  EXPECT_EQ(nullptr, VostD3D8NewTexels(D3DFMT_D16, 16, 16));
+  EXPECT_EQ(nullptr, VostD3D8NewTexels(D3DFMT_A8R8G8B8, 0, 16));
+}
+
 }  // namespace
 
 namespace {

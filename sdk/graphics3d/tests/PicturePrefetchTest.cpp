@@ -24,7 +24,7 @@ std::vector<BYTE> Picture(int width, int height, int seed) {
   return bmpfixture::MakeBmp(rows, 24);
 }
 
-// Every tile's texels, row by row, after the grid's size.
+// Every tile's format and texels, row by row, after the grid's size.
 std::vector<BYTE> TileBytes(CTextureMulti& picture) {
   std::vector<BYTE> bytes{BYTE(picture.GetTileNum().cx), BYTE(picture.GetTileNum().cy)};
   for (int y = 0; y < picture.GetTileNum().cy; ++y)
@@ -32,9 +32,11 @@ std::vector<BYTE> TileBytes(CTextureMulti& picture) {
       G3D::CD3DTexture* tile = picture.GetTexture(x, y);
       Graphics2D::CSurfaceLocker lock(tile);
       const SIZE size = tile->GetSize();
+      const D3DFORMAT format = D3DFORMAT(tile->GetFormat());
+      bytes.push_back(BYTE(format));
       for (int row = 0; row < size.cy; ++row) {
         const BYTE* bits = tile->GetBits() + ptrdiff_t(row) * tile->GetPitch();
-        bytes.insert(bytes.end(), bits, bits + size.cx * 4);
+        bytes.insert(bytes.end(), bits, bits + size.cx * G3D::GetD3DFormatBitCount(format) / 8);
       }
     }
   return bytes;
@@ -46,10 +48,10 @@ struct Load {
   std::vector<BYTE> bytes;
   SIZE size;
 };
-Load LoadPicture(const std::string& file) {
+Load LoadPicture(const std::string& file, D3DFORMAT format = D3DFMT_A8R8G8B8, bool colorKey = false) {
   CTextureMulti picture;
   EXPECT_TRUE(picture.Create(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
-  const bool made = picture.CreateFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+  const bool made = picture.CreateFromFile(file, format, D3DPOOL_MANAGED, colorKey);
   return Load{made, TileBytes(picture), picture.GetSize()};
 }
 
@@ -220,6 +222,148 @@ TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUn
   EXPECT_TRUE(prefetch.MakeShared(0)) << "nothing is left to make";
 }
 
+// Pictures over several tiles with margins and repeated edges, with and without alpha, one
+// exactly a tile, the game's full screen.
+struct ConvertedFiles {
+  bmpfixture::Folder& folder;
+  std::vector<std::string> Write(int seed) {
+    folder.Write("wide.alp", std::vector<BYTE>(300 * 20, BYTE(0x80 + seed)));
+    folder.Write("screen.alp", std::vector<BYTE>(1280 * 720, BYTE(0xC0 + seed)));
+    return {folder.Write("wide.bmp", Picture(300, 20, seed)), folder.Write("edges.bmp", Picture(130, 70, seed)),
+            folder.Write("square.bmp", Picture(64, 64, seed)), folder.Write("screen.bmp", Picture(1280, 720, seed))};
+  }
+};
+
+Machine SquareOnly() {
+  Machine square;
+  square.squareOnly = true;
+  square.maxTextureSize = 1024;
+  return square;
+}
+
+// With the maker's form, the worker converts what it reads into the tiles' memory, and the shared
+// pictures made of it are the pictures the files make, in every format the pictures take and on
+// a card of square tiles (no repeated edges): the files changed after the reads do not show, so
+// no load read them again.
+TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeInEachFormat) {
+  ConvertedFiles files{folder};
+  const struct {
+    Machine machine;
+    D3DFORMAT format;
+  } cases[] = {{Machine(), D3DFMT_A8R8G8B8}, {Machine(), D3DFMT_X8R8G8B8}, {Machine(), D3DFMT_A4R4G4B4},
+               {Machine(), D3DFMT_R5G6B5}, {SquareOnly(), D3DFMT_A8R8G8B8}};
+  for (const auto& c : cases) {
+    const D3DFORMAT format = c.format;
+    SCOPED_TRACE(std::to_string(format) + (c.machine.squareOnly ? " square" : ""));
+    m_Frame.reset();
+    StartFrame(c.machine);
+    const std::vector<std::string> names = files.Write(1);
+    std::vector<Load> direct;
+    for (const std::string& name : names) direct.push_back(LoadPicture(name, format));
+    CPicturePrefetch prefetch;
+    CountReads(prefetch);
+    prefetch.SetSharedMaker([format](CTextureMulti& picture, const std::string& file) {
+      return picture.CreateSharedFromFile(file, format, D3DPOOL_MANAGED, false);
+    });
+    prefetch.SetSharedForm(format, D3DPOOL_MANAGED);
+    std::vector<int> readsBefore;
+    for (const std::string& name : names) readsBefore.push_back(Reads(name));
+    prefetch.Add(names);
+    ASSERT_TRUE(WaitDone(prefetch));
+    files.Write(2);
+    EXPECT_FALSE(prefetch.MakeShared(60000000));
+    EXPECT_TRUE(prefetch.MakeShared(60000000));
+    for (size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names[i]);
+      CTextureMulti scene;
+      ASSERT_TRUE(scene.CreateSharedFromFile(names[i], format, D3DPOOL_MANAGED, false));
+      EXPECT_TRUE(scene.IsShared());
+      EXPECT_EQ(format, scene.GetFormat());
+      EXPECT_EQ(direct[i].size.cx, scene.GetSize().cx);
+      EXPECT_EQ(direct[i].size.cy, scene.GetSize().cy);
+      EXPECT_TRUE(direct[i].bytes == TileBytes(scene));
+      EXPECT_EQ(readsBefore[i] + 1, Reads(names[i]));
+    }
+  }
+}
+
+// What the worker keeps of a picture it converted is its tiles alone. A load in another form, or
+// with a colour key, reads the file again; without a form the tiles could take (the default
+// pool), the worker keeps the decoded picture.
+TEST_F(PicturePrefetchTest, ConvertedPicturesKeepOnlyTheirTilesAndOtherFormsReadTheFileAgain) {
+  StartFrame();
+  ConvertedFiles files{folder};
+  std::vector<std::string> names = files.Write(1);
+  CPicturePrefetch prefetch;
+  prefetch.SetSharedMaker(LoadShared);
+  prefetch.SetSharedForm(D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  prefetch.Add(names);
+  ASSERT_TRUE(WaitDone(prefetch));
+  const CPicturePrefetch::ReadAhead screen = CPicturePrefetch::TakeOrRead(names[3]);
+  EXPECT_FALSE(screen.image);
+  ASSERT_TRUE(screen.tiles);
+  EXPECT_EQ(4u, screen.tiles->tiles.size());
+
+  files.Write(2);
+  const struct {
+    size_t file;
+    D3DFORMAT format;
+    bool colorKey;
+  } others[] = {{0, D3DFMT_X8R8G8B8, false}, {1, D3DFMT_A8R8G8B8, true}, {2, D3DFMT_A4R4G4B4, false}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(names[other.file]);
+    const Load taken = LoadPicture(names[other.file], other.format, other.colorKey);
+    EXPECT_TRUE(taken.made);
+    EXPECT_TRUE(taken.bytes == LoadPicture(names[other.file], other.format, other.colorKey).bytes);
+  }
+
+  CPicturePrefetch unformed;
+  unformed.SetSharedForm(D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+  unformed.Add({names[0]});
+  ASSERT_TRUE(WaitDone(unformed));
+  const CPicturePrefetch::ReadAhead read = CPicturePrefetch::TakeOrRead(names[0]);
+  EXPECT_TRUE(read.image);
+  EXPECT_FALSE(read.tiles);
+
+  // Tiles converted for one card are not another's: on a card of square tiles the load reads the
+  // file again.
+  prefetch.Add({names[3]});
+  ASSERT_TRUE(WaitDone(prefetch));
+  m_Frame.reset();
+  StartFrame(SquareOnly());
+  files.Write(3);
+  const Load taken = LoadPicture(names[3]);
+  EXPECT_TRUE(taken.made);
+  EXPECT_TRUE(taken.bytes == LoadPicture(names[3]).bytes);
+}
+
+// Pictures made of converted tiles go with a lost device and come back, read again, as the files
+// make them.
+TEST_F(PicturePrefetchTest, PicturesOfConvertedTilesComeBackAfterADeviceLoss) {
+  StartFrame();
+  ConvertedFiles files{folder};
+  const std::vector<std::string> names = files.Write(1);
+  CPicturePrefetch prefetch;
+  prefetch.SetSharedMaker(LoadShared);
+  prefetch.SetSharedForm(D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  prefetch.Add(names);
+  ASSERT_TRUE(WaitDone(prefetch));
+  for (int call = 0; call < 3 && !prefetch.MakeShared(60000000); ++call) {
+  }
+  CTextureMulti scene[4];
+  for (size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(LoadShared(scene[i], names[i]));
+  files.Write(2);
+  vost::d3d8::LoseDevice(Raw(), TRUE);
+  ASSERT_TRUE(m_Frame->RestoreDevice());
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(scene[i].IsCreated());
+    EXPECT_TRUE(TileBytes(scene[i]) == LoadPicture(names[i]).bytes);
+    EXPECT_TRUE(scene[i].Draw(0, 0, 0xFFFFFFFF));
+  }
+  prefetch.Drop();
+}
+
 TEST_F(PicturePrefetchTest, WithoutASharedMakerNothingIsMadeAhead) {
   StartFrame();
   const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
@@ -288,9 +432,9 @@ TEST(PicturePrefetchWorkerTest, APictureReadWhileDroppedIsNotKept) {
   reader.Open();
   ASSERT_TRUE(WaitDone(prefetch));
   EXPECT_EQ(1, reader.Entered());
-  const CPicturePrefetch::Picture now = CPicturePrefetch::TakeOrRead(file);
-  ASSERT_TRUE(now);
-  EXPECT_EQ(20, now->GetSize().cx);
+  const CPicturePrefetch::ReadAhead now = CPicturePrefetch::TakeOrRead(file);
+  ASSERT_TRUE(now.image);
+  EXPECT_EQ(20, now.image->GetSize().cx);
 }
 
 TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
