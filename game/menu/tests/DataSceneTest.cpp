@@ -177,13 +177,15 @@ TEST_F(DataSceneTest, LoadGivesTheStoredBlocksWhole) {
   live.m_pTalk->m_ScriptName = "scene.txt";
   live.PushSceneStack({1, "a.txt", "f"});
   start.LocalSenarioString[3] = "start";
-  const Velmora::SlotFiles files = Velmora::GetSlotFiles(1);
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(12);
   ASSERT_TRUE(live.Save(files.live, true));
   ASSERT_TRUE(start.Save(files.sceneStart, true));
-  m_App->m_SceneStartGameData.LocalSystemData[77] = 1;  // the running game's, replaced
+  PutSlot(2, "the same slot of page 0");
+  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
   MakeScene(true);
+  ASSERT_EQ(1, m_Scene->m_Page);
   m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
-  Click(SlotPoint(0));
+  Click(SlotPoint(1));
   EXPECT_EQ(StreamOf(live), StreamOf(m_App->m_GameData));
   EXPECT_EQ(StreamOf(start), StreamOf(m_App->m_SceneStartGameData));
   EXPECT_TRUE(m_Control->IsBusy());
