@@ -1,4 +1,4 @@
-// The save screen's page change over ten filled slots (twenty game-data loads, ten thumbnails,
+// The save screen's page change over ten filled slots (ten slot headings read, ten thumbnails,
 // ten comments), and one frame (update and draw) of the settings screen at 1280x720 on the
 // software device, with the demo's pictures. Goals: the page under 100 ms on one core; the
 // settings at 60 frames a second on 2 cores. Run as

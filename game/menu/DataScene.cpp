@@ -7,6 +7,7 @@
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Velmora {
@@ -29,6 +30,12 @@ struct LockedPart {
   int systemInt, flag;
 };
 constexpr LockedPart kLockedParts[] = {{60, 1 << 2}, {62, 1 << 4}};
+// The system ints a slot shows: its save time (year to minute) and the locked parts' ints.
+constexpr size_t ShownSystemInts() {
+  size_t count = GameLibrary::CGameData::kSaveTimeFirst + 5;
+  for (const LockedPart& part : kLockedParts) count = std::max(count, size_t(part.systemInt) + 1);
+  return count;
+}
 constexpr int kSizeClass = 53, kBandShown = 52;
 constexpr int kTextSizes[3] = {16, 12, 8};
 constexpr int kImeQuietFrames = 10;
@@ -177,15 +184,12 @@ void CDataScene::SetPage(int page) {
 
 void CDataScene::_ReadSlot(int index, int page) {
   const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
-  m_Live[index].Clear();
-  m_SceneStart[index].Clear();
   m_Thumbnails[index].Release();
-  m_Live[index].Load(files.live);
-  m_SceneStart[index].Load(files.sceneStart);
-  if (m_Live[index].m_Saved) {
+  m_Headings[index] = GameLibrary::CGameData::LoadHeading(files.live, ShownSystemInts());
+  if (m_Headings[index].saved) {
     // Not shared: a save writes the file again.
     m_Thumbnails[index].CreateFromFile(files.thumbnail, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
-    if (m_Comments[index]) m_Comments[index]->SetText(m_Live[index].m_Comment);
+    if (m_Comments[index]) m_Comments[index]->SetText(m_Headings[index].comment);
   } else if (m_Comments[index]) {
     m_Comments[index]->SetText("");
   }
@@ -199,7 +203,7 @@ void CDataScene::_WriteSlot(int index, int page) {
   if (!story) return;
   const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
   story->StoreTalkData();
-  app->m_GameData.m_Comment = m_Live[index].m_Comment;
+  app->m_GameData.m_Comment = m_Headings[index].comment;
   if (!app->m_GameData.Save(files.live, true)) return;
   story->SaveSmallImage(files.thumbnail);
   if (!app->m_SceneStartGameData.Save(files.sceneStart, true)) return;
@@ -213,16 +217,25 @@ void CDataScene::_WriteComment(int index, int page) {
   std::string text;
   app->m_EditText.GetText(text);
   text = ClipComment(text);
-  m_Live[index].m_Comment = text;
-  m_Live[index].Save(files.live, false);
+  // A live file that cannot be read any more is not written again as a cleared block.
+  GameLibrary::CGameData live;
+  if (live.Load(files.live)) {
+    live.m_Comment = text;
+    live.Save(files.live, false);
+  }
   m_Comments[index]->SetText(text);
   SetPage(page);
 }
 
+// A live file gone since the page was read leaves the running game as it was and the slot empty.
 void CDataScene::_LoadSlot(int index) {
   CApp* app = GetOwner();
-  app->m_GameData.Assign(m_Live[index]);
-  app->m_SceneStartGameData.Assign(m_SceneStart[index]);
+  const SlotFiles files = GetSlotFiles(m_Page * kSlots + index + 1);
+  GameLibrary::CGameData live;
+  if (!live.Load(files.live)) return SetPage(m_Page);
+  app->m_GameData.Assign(live);
+  app->m_SceneStartGameData.Clear();
+  app->m_SceneStartGameData.Load(files.sceneStart);
   app->JumpScene(SCENE_JUMP_TO_GAME_MAIN_RESTORE, kLoadTransition, kLoadFrames);
 }
 
@@ -230,9 +243,9 @@ void CDataScene::_UpdateSlotButtons() {
   const int flags = GetOwner()->GetConfigData().GlobalData[kContentFlags];
   for (int i = 0; i < kSlots; ++i) {
     bool enabled = HoldsData(i);
-    if (m_IsLoad) {
+    if (m_IsLoad && enabled) {
       for (const LockedPart& part : kLockedParts)
-        if (m_Live[i].LocalSystemData[size_t(part.systemInt)] == 1 && (flags & part.flag) == 0) enabled = false;
+        if (m_Headings[i].systemInts[size_t(part.systemInt)] == 1 && (flags & part.flag) == 0) enabled = false;
     }
     auto set = [&](CButton& button, CButtonManager& group, bool on) {
       if (on) button.Uncheck();
@@ -384,7 +397,7 @@ void CDataScene::_BeginEditing(int index) {
   for (CButton& button : m_CommentButton)
     if (!button.IsDisable()) button.Uncheck();
   if (app->m_EditText.IsInputActive()) app->m_EditText.EndInput();
-  app->m_EditText.SetText(m_Live[index].m_Comment);
+  app->m_EditText.SetText(m_Headings[index].comment);
   app->m_EditText.SetPosition(ScaleToPixels(kCommentX + SlotDx(index), m_Scale),
                               ScaleToPixels(kCommentY + SlotDy(index), m_Scale));
   app->m_EditText.UpdateCaret();
@@ -439,7 +452,7 @@ void CDataScene::_DrawSlot(int i) {
   const int number = m_Page * kSlots + i + 1;
   if (HoldsData(i)) {
     const D3DCOLOR c = D3DCOLOR(SlotAlpha(i)) << 24 | 0xFFFFFF;
-    const int32_t* time = m_Live[i].LocalSystemData.data() + VostGameSDK4th::GameLibrary::CGameData::kSaveTimeFirst;
+    const int32_t* time = m_Headings[i].systemInts.data() + VostGameSDK4th::GameLibrary::CGameData::kSaveTimeFirst;
     _DrawNumber(time[0], 4, kYearX + dx, kDateY + dy, c, true);
     _DrawNumber(time[1], 2, kLeftPairX + dx, kDateY + dy, c, false);
     _DrawNumber(time[2], 2, kRightPairX + dx, kDateY + dy, c, false);

@@ -1,6 +1,7 @@
 // The save screen and the load screen: ten pages of ten slots, each with its thumbnail, save
-// time, number and a comment typed through the input method. The ten visible slots' game data
-// stay in memory, so a load is a copy and the page draws without file access.
+// time, number and a comment typed through the input method. The page keeps what its ten slots
+// show (the heading of each slot's live data and its thumbnail), so it draws without file access;
+// a slot's whole data is read only when it is loaded or its comment is written.
 #pragma once
 
 #include "game/scene/SceneFactory.h"
@@ -64,9 +65,8 @@ class CDataScene : public IGameTask {
   void _UpdateSlotButtons();
 
   // What tests and the owner read.
-  bool HoldsData(int index) const { return m_Live[index].m_Saved; }
-  const VostGameSDK4th::GameLibrary::CGameData& Live(int index) const { return m_Live[index]; }
-  const VostGameSDK4th::GameLibrary::CGameData& SceneStart(int index) const { return m_SceneStart[index]; }
+  bool HoldsData(int index) const { return m_Headings[index].saved; }
+  const VostGameSDK4th::GameLibrary::GameDataHeading& Heading(int index) const { return m_Headings[index]; }
   bool HasThumbnail(int index) { return m_Thumbnails[index].IsCreated(); }
   int SlotAlpha(int index) const { return m_SlotButtons.m_Buttons[size_t(index)].alpha; }
 
@@ -104,8 +104,7 @@ class CDataScene : public IGameTask {
   void _DrawNumber(int value, int digits, float x, float y, D3DCOLOR color, bool padded);
 
   CTextureMulti m_Title, m_Frame, m_Panel, m_Overlay;
-  VostGameSDK4th::GameLibrary::CGameData m_Live[kSlots];
-  VostGameSDK4th::GameLibrary::CGameData m_SceneStart[kSlots];
+  VostGameSDK4th::GameLibrary::GameDataHeading m_Headings[kSlots];
   CTextureMulti m_Thumbnails[kSlots];
   CTextureMulti m_Mark;
   CTextureMulti m_PagePicture, m_SlotPicture, m_CommentPicture, m_DigitPicture;

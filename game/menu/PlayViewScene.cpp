@@ -83,10 +83,11 @@ bool CPlayViewScene::_StartReplay(const PLAY_VIEW_ENTRY& entry) {
     app->m_pTalkManager->GetSaveData(talk);
     *app->m_GameData.m_pTalk = talk;
   }
-  m_GameDataCopy.Assign(app->m_GameData);
+  // A copy: the stash's time stamp must not reach the running game.
+  VostGameSDK4th::GameLibrary::CGameData stashed(app->m_GameData);
   // The end of the replay reads both files back over the running game: without them it must
   // not start.
-  const bool saved = m_GameDataCopy.Save(folder + "\\play_view.sav", true) &&
+  const bool saved = stashed.Save(folder + "\\play_view.sav", true) &&
                      app->m_SceneStartGameData.Save(folder + "\\play_view2.sav", true);
   if (!saved) {
     DebugLog("CPlayViewScene::_StartReplay() 退避ファイルを書けないため回想を開始しない[%s]", folder.c_str());

@@ -30,8 +30,6 @@ class CPlayViewScene : public CSheetMenuScene {
 
  private:
   void _RestartMenuMusic();
-
-  VostGameSDK4th::GameLibrary::CGameData m_GameDataCopy;
 };
 
 // The folder of the replay stash files: the user data folder's save folder.

@@ -634,7 +634,7 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
     const CDataScene& load = p.Get<CDataScene>(SCENE_DATA_LOAD);
     EXPECT_TRUE(load.HoldsData(0));
     EXPECT_FALSE(load.HoldsData(1));
-    const int32_t* saved = load.Live(0).LocalSystemData.data() + GameLibrary::CGameData::kSaveTimeFirst;
+    const int32_t* saved = load.Heading(0).systemInts.data() + GameLibrary::CGameData::kSaveTimeFirst;
     int now[6] = {};
     GetToday(now[0], now[1], now[2], now[3], now[4], now[5]);
     const double age = std::difftime(LocalTime(now), LocalTime(saved));

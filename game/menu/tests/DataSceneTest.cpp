@@ -2,6 +2,7 @@
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "platform/win32/Windows.h"
+#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@ using Velmora::CDataScene;
 using VostGameSDK4th::GameLibrary::CConfigData;
 using VostGameSDK4th::GameLibrary::CGameData;
 using VostGameSDK4th::GameLibrary::INotifyUpdateConfig;
+using VostGameSDK4th::GameLibrary::Testing::StreamOf;
 
 // The running story as the save screen sees it: a marker put into the live data, a picture file.
 class StoryDouble : public Velmora::IStoryScene {
@@ -105,7 +107,7 @@ TEST_F(DataSceneTest, SavingToSlot57WritesItsFilesAndTheNextVisitOpensItsPage) {
   EXPECT_EQ("thumbnail 1", ReadAll(files.thumbnail));
   EXPECT_EQ(56, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
   EXPECT_TRUE(m_Scene->HoldsData(6));
-  EXPECT_EQ(1, m_Scene->Live(6).LocalSenarioData[7]) << "the talk state is stored before the write";
+  EXPECT_EQ(1, Stored(57).LocalSenarioData[7]) << "the talk state is stored before the write";
   MakeScene(false);
   EXPECT_EQ(5, m_Scene->m_Page);
   EXPECT_TRUE(m_Scene->HoldsData(6));
@@ -163,6 +165,91 @@ TEST_F(DataSceneTest, LoadCopiesBothBlocksAndRestoresTheStory) {
   EXPECT_TRUE(m_Control->IsBusy());
   m_Control->Update();
   EXPECT_EQ(std::vector<int>{Velmora::SCENE_JUMP_TO_GAME_MAIN_RESTORE}, m_Factory.kinds);
+}
+
+// The whole blocks reach the application, as the files hold them, with their talk state and
+// scene records.
+TEST_F(DataSceneTest, LoadGivesTheStoredBlocksWhole) {
+  CGameData live, start;
+  live.m_Comment = "whole";
+  live.LocalSystemString[9999] = "system";
+  live.LocalSenarioData[9999] = 5;
+  live.m_pTalk->m_ScriptName = "scene.txt";
+  live.PushSceneStack({1, "a.txt", "f"});
+  start.LocalSenarioString[3] = "start";
+  const Velmora::SlotFiles files = Velmora::GetSlotFiles(12);
+  ASSERT_TRUE(live.Save(files.live, true));
+  ASSERT_TRUE(start.Save(files.sceneStart, true));
+  PutSlot(2, "the same slot of page 0");
+  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  MakeScene(true);
+  ASSERT_EQ(1, m_Scene->m_Page);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  Click(SlotPoint(1));
+  EXPECT_EQ(StreamOf(live), StreamOf(m_App->m_GameData));
+  EXPECT_EQ(StreamOf(start), StreamOf(m_App->m_SceneStartGameData));
+  EXPECT_TRUE(m_Control->IsBusy());
+}
+
+// A slot whose live file went away after the page was read: the running game stays, the slot shows
+// empty and its comment is not written back as a block of its own.
+TEST_F(DataSceneTest, ASlotGoneSinceThePageWasReadLoadsAndWritesNothing) {
+  PutSlot(1, "gone");
+  PutSlot(2, "gone too");
+  m_App->m_GameData.LocalSenarioData[4] = 44;
+  MakeScene(true);
+  m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  for (int number : {1, 2}) std::filesystem::remove(LocalPath(Velmora::GetSlotFiles(number).live));
+  Click(SlotPoint(0));
+  EXPECT_EQ(44, m_App->m_GameData.LocalSenarioData[4]);
+  EXPECT_FALSE(m_Control->IsBusy());
+  EXPECT_FALSE(m_Scene->HoldsData(0));
+  m_App->m_EditText.SetText("typed");
+  m_Scene->_WriteComment(1, 0);
+  EXPECT_FALSE(Exists(Velmora::GetSlotFiles(2).live));
+}
+
+// What each slot shows is what the whole block read from its file holds: its flag, comment, save
+// time and locked-part ints, for an empty, a used, a damaged and a cut file.
+TEST_F(DataSceneTest, SlotsShowWhatTheirWholeBlocksHold) {
+  CGameData used;
+  used.m_Comment = "used";
+  used.LocalSystemData[60] = 1;
+  used.LocalSystemData[62] = 7;
+  used.LocalSystemString[5] = "kept";
+  ASSERT_TRUE(used.Save(Velmora::GetSlotFiles(2).live, true));
+  const std::string usedFile = ReadAll(Velmora::GetSlotFiles(2).live);
+  struct Case {
+    const char* name;
+    std::string file;  // empty: no file
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"used", usedFile},
+      {"damaged", std::string(200, '\xAB')},
+      {"cut", usedFile.substr(0, usedFile.size() / 2)},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string path = LocalPath(Velmora::GetSlotFiles(int(i) + 1).live);
+    const std::string copy = LocalPath(Velmora::GetSlotFiles(int(i) + 11).live);
+    for (const std::string& file : {path, copy}) {
+      std::filesystem::remove(file);
+      if (!cases[i].file.empty()) std::ofstream(file, std::ios::binary) << cases[i].file;
+    }
+  }
+  CGameData blocks[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) blocks[i].Load(Velmora::GetSlotFiles(int(i) + 11).live);
+  MakeScene(true);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& heading = m_Scene->Heading(int(i));
+    EXPECT_EQ(blocks[i].m_Saved, m_Scene->HoldsData(int(i))) << cases[i].name;
+    EXPECT_EQ(blocks[i].m_Comment, heading.comment) << cases[i].name;
+    ASSERT_LE(size_t(63), heading.systemInts.size()) << cases[i].name;
+    EXPECT_TRUE(std::equal(heading.systemInts.begin(), heading.systemInts.end(), blocks[i].LocalSystemData.begin()))
+        << cases[i].name;
+  }
+  EXPECT_TRUE(m_Scene->HoldsData(1));
+  EXPECT_EQ(CDataScene::kDisabledAlpha, m_Scene->SlotAlpha(1)) << "system int 60 read";
 }
 
 TEST_F(DataSceneTest, LoadWithConfirmationAsksFirst) {

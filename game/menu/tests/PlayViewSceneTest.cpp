@@ -85,6 +85,7 @@ TEST_F(PlayViewSceneTest, RoomsUnlockByAFinishedScriptAndShowTheirSubPages) {
 TEST_F(PlayViewSceneTest, AClickStashesTheGameMarksTheReplayAndPushesItsStart) {
   ClickSlot(0);  // locked: nothing
   EXPECT_EQ(Kinds().back(), SCENE_PLAY_VIEW_LIST);
+  m_App->m_GameData.LocalSystemData[0] = 1999;
   ClickSlot(1);
   EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayRunning], 1);
   EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayStart], 17);
@@ -92,6 +93,9 @@ TEST_F(PlayViewSceneTest, AClickStashesTheGameMarksTheReplayAndPushesItsStart) {
   VostGameSDK4th::GameLibrary::CGameData stashed;
   ASSERT_TRUE(stashed.Load(Stash("play_view.sav")));
   EXPECT_EQ(stashed.LocalSenarioData[7], 77);
+  EXPECT_GE(stashed.LocalSystemData[0], 2026) << "the stash is stamped";
+  EXPECT_EQ(m_App->m_GameData.LocalSystemData[0], 1999) << "the running game is not";
+  EXPECT_FALSE(m_App->m_GameData.m_Saved);
   EXPECT_TRUE(Exists(Stash("play_view2.sav")));
   Settle();
   EXPECT_EQ(Kinds().back(), SCENE_JUMP_TO_GAME_MAIN_PLAY_VIEW);

@@ -7,7 +7,7 @@
 
 namespace VostGameSDK4th::GameLibrary {
 
-// The members start cleared; the save/load scene makes twenty blocks at each opening.
+// The members start cleared.
 CGameData::CGameData() : m_pTalk(std::make_unique<TalkManagerData>()) {}
 
 CGameData::~CGameData() = default;
@@ -50,6 +50,20 @@ bool CGameData::Load(const std::string& path) {
   }
   Serialize(&archive);
   return true;
+}
+
+// The fields before the system ints are read in the order `Serialize` stores them; the strings
+// between go through one scratch string.
+GameDataHeading CGameData::LoadHeading(const std::string& path, size_t systemInts) {
+  GameDataHeading heading;
+  heading.systemInts.assign(systemInts, 0);
+  Base::File::CArchive archive(false);
+  if (!archive.LoadSaved(path)) return heading;
+  archive.SerializeBool(heading.saved).SerializeString(heading.comment);
+  std::string skipped;
+  for (int i = 0; i < kScenarioStringCount + kSystemStringCount; ++i) archive.SerializeString(skipped);
+  SerializeArray(&archive, heading.systemInts);
+  return heading;
 }
 
 // The archive creates the missing folders of the path.

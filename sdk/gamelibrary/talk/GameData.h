@@ -21,6 +21,14 @@ struct SceneStackEntry {
   bool operator==(const SceneStackEntry&) const = default;
 };
 
+// What a list of save slots shows of a stored block: its saved flag, its comment and its first
+// system ints (the save time among them), read without the rest of the block.
+struct GameDataHeading {
+  bool saved = false;
+  std::string comment;
+  std::vector<int32_t> systemInts;
+};
+
 class CGameData : public ISerialize {
  public:
   static constexpr int kScenarioStringCount = 1000;
@@ -38,6 +46,9 @@ class CGameData : public ISerialize {
   void Assign(const CGameData& other);
   // On failure the block is cleared.
   bool Load(const std::string& path);
+  // The heading of the block stored at path, with its first `systemInts` (at most `kIntCount`)
+  // system ints: the values `Load` would give those fields, a cleared block's when it fails.
+  static GameDataHeading LoadHeading(const std::string& path, size_t systemInts);
   // Marks the block saved (and stamps the time when asked), then writes it.
   bool Save(const std::string& path, bool stampTime);
   void Serialize(IArchive* archive) override;

@@ -126,6 +126,58 @@ TEST_F(GameData, MissingOrDamagedSlotClearsTheBlock) {
   EXPECT_EQ(GetBytes("garbage.sav.damaged"), bad[1].second);
 }
 
+// A slot list's heading against the whole block read the usual way, for every shape of file: the
+// same flag, comment and first system ints, and a damaged file set aside alike.
+TEST_F(GameData, HeadingHoldsWhatLoadGivesOfItsFields) {
+  constexpr size_t kShown = 70;
+  CGameData used;
+  FillSome(used);
+  used.m_Saved = true;
+  for (size_t i = 0; i < kShown + 5; ++i) used.LocalSystemData[i] = 1000 + int32_t(i);
+  CGameData marked(used);
+  marked.LocalSystemData[0] = 0;
+  const size_t systemAt = size_t(FirstDifference(used, marked));
+  const Bytes whole = StreamOf(used);
+  enum class File { kMissing, kRaw, kArchive };  // kArchive: the bytes stored as an archive's stream
+  struct Case {
+    const char* name;
+    File file;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"missing", File::kMissing, {}},
+      {"used", File::kArchive, whole},
+      {"garbage", File::kRaw, Bytes(300, 0xAB)},
+      {"empty", File::kRaw, Bytes{}},
+      {"cut in the strings", File::kArchive, Bytes(whole.begin(), whole.begin() + long(systemAt) - 3)},
+      {"cut in the save time", File::kArchive, Bytes(whole.begin(), whole.begin() + long(systemAt) + 10)},
+      {"cut before the scene stack", File::kArchive, Bytes(whole.begin(), whole.end() - 4)},
+  };
+  for (const Case& c : cases) {
+    for (const char* reader : {"load", "heading"}) {
+      const std::string name = std::string(reader) + "-" + c.name + ".sav";
+      Bytes bytes = c.bytes;
+      CArchive archive(true);
+      archive.SerializeBytes(bytes.data(), unsigned(bytes.size()));
+      if (c.file == File::kArchive) {
+        ASSERT_TRUE(archive.Save(Win(name)));
+      } else if (c.file == File::kRaw) {
+        PutBytes(name, bytes);
+      }
+    }
+    CGameData loaded;
+    loaded.Load(Win(std::string("load-") + c.name + ".sav"));
+    const GameDataHeading heading = CGameData::LoadHeading(Win(std::string("heading-") + c.name + ".sav"), kShown);
+    EXPECT_EQ(heading.saved, loaded.m_Saved) << c.name;
+    EXPECT_EQ(heading.comment, loaded.m_Comment) << c.name;
+    EXPECT_EQ(heading.systemInts, std::vector<int32_t>(loaded.LocalSystemData.begin(), loaded.LocalSystemData.begin() + kShown))
+        << c.name;
+    EXPECT_EQ(std::filesystem::exists(Disk(std::string("heading-") + c.name + ".sav.damaged")),
+              std::filesystem::exists(Disk(std::string("load-") + c.name + ".sav.damaged")))
+        << c.name;
+  }
+}
+
 TEST_F(GameData, AssignCopiesEverything) {
   CGameData source;
   FillSome(source);
