@@ -56,6 +56,7 @@ DeviceProfile DefaultProfile() {
   p.squareOnly = FALSE;
   p.powerOfTwoOnly = FALSE;
   p.hardwareVertexProcessing = TRUE;
+  p.defersLastBlend = TRUE;
   p.windowWidth = 800;
   p.windowHeight = 600;
   return p;

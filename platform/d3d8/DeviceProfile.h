@@ -32,6 +32,10 @@ struct DeviceProfile {
   UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
   UINT rasterThreads;              // 0: one per processor the creating thread may run on
   FrameShortcut frameShortcut;
+  // A frame's last draw, when it blends a picture over the whole back buffer (a fade), is done on
+  // the rows' way to the front buffer instead, and drawn into the back buffer only when something
+  // needs it there: the pictures are the same.
+  BOOL defersLastBlend;
 };
 
 // The processors the calling thread may run on (its affinity, as a launcher or container set it):
