@@ -17,8 +17,8 @@ namespace {
 
 using vost::d3d8::FrameShortcutCounts;
 
-// Odd sizes: every row ends in the kernels' pixel-by-pixel tail.
-constexpr UINT kTargetWidth = 37, kTargetHeight = 29;
+// Odd sizes: every row ends in the kernels' pixel-by-pixel tail; rows enough for two bands.
+constexpr UINT kTargetWidth = 37, kTargetHeight = 35;
 
 class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInterface<bool> {
  protected:
@@ -26,7 +26,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
   struct Frame {
     bool clears = true;
     float spriteLeft = 3;
-    int particles = 0;  // small quads before the fade: many start the raster threads early
+    int layers = 0;  // faint layers over the whole target before the fade: many start the raster threads early
     DWORD fadeColor = 0;  // the fade's diffuse; its alpha 0: no fade
   };
   // What the fade draws: the capture texture (a render target), or a managed picture with alpha
@@ -74,7 +74,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
   // A device that defers the fade or not, and its textures.
   void Start(BOOL defers, UINT threads, Fade fade) {
     DeviceProfile profile = DefaultProfile();
-    profile.rasterThreads = threads;
+    profile.rasterThreads = m_RasterThreads = threads;
     profile.defersLastBlend = defers;
     ReleaseTextures();
     CreateWith(profile, kTargetWidth, kTargetHeight);
@@ -122,8 +122,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
     Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     m_Device->SetTexture(0, m_Sprite);
     DrawTexturedQuad(frame.spriteLeft, 4, frame.spriteLeft + 8, 12, 0xFFFFFFFFu);
-    for (int i = 0; i < frame.particles; ++i)
-      DrawTexturedQuad(float(i % 30), float(i % 23), float(i % 30 + 3), float(i % 23 + 2), 0xC0FFFFFFu);
+    for (int i = 0; i < frame.layers; ++i) DrawTexturedQuad(0, 0, kTargetWidth, kTargetHeight, 0x10FFFFFFu);
     DrawColorQuad(20, 10, 33, 27, 0x80F0A020u);
     if (frame.fadeColor >> 24) {
       m_Device->SetTexture(0, m_Fade);
@@ -231,7 +230,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
            t.Read(true);
          },
          kCapture, 1},
-        {"the device reset",
+        {"the render target released and the device reset",
          [](DeferredBlendTest& t) {
            t.m_Capture->Release();
            t.m_Capture = nullptr;
@@ -240,7 +239,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
            ASSERT_EQ(S_OK, t.m_Device->Present(nullptr, nullptr, nullptr, nullptr));
            t.Read(true);
          },
-         kCapture, 1},
+         kPicture, 1},
         {"the front buffer read into the faded picture, then a frame over the kept one",
          [](DeferredBlendTest& t) {
            IDirect3DSurface8* level = nullptr;
@@ -260,12 +259,17 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
            t.Read(true);
          },
          kPicture, 1},
-        {"a frame of many draws, the raster threads started before the fade, then the back buffer read",
+        // The raster threads take the recorded draws a few at a time once they started (each frame
+        // differs from the last from its second draw on): over the frames, the fade comes at every
+        // place of that rhythm.
+        {"frames of many draws, the raster threads started before the fade, then the back buffer read",
          [](DeferredBlendTest& t) {
-           t.Show({.particles = 80, .fadeColor = 0x70FFFFFFu});
+           for (int layers = 64; layers < 80; ++layers)
+             t.Show({.spriteLeft = float(layers % 2), .layers = layers, .fadeColor = 0x70FFFFFFu});
+           EXPECT_LE(t.m_RasterThreads > 1 ? 16 : 0, vost::d3d8::EarlyRasterStarts(t.m_Device));
            t.Read(true);
          },
-         kCapture, 1, 2},
+         kCapture, 1, 17},
     };
     return cases;
   }
@@ -276,6 +280,7 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
   IDirect3DTexture8* m_Capture = nullptr;  // a render target
   IDirect3DTexture8* m_Sprite = nullptr;
   IDirect3DTexture8* m_Fade = nullptr;
+  UINT m_RasterThreads = 1;
   std::vector<std::vector<uint32_t>> m_Pictures;
 };
 
