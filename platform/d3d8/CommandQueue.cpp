@@ -141,8 +141,10 @@ PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVe
   c.vertexCount = triangles.size();
   const bool wholeTarget = reached.left == 0 && reached.top == 0 && reached.right == state.target.width &&
                            reached.bottom == state.target.height;
-  if (!keepsTarget) m_HoldsWholeDraw = wholeTarget;
-  if (wholeTarget && !keepsTarget) m_HeldDraw = m_Count;
+  if (!keepsTarget) {
+    m_HoldsWholeDraw = wholeTarget;
+    m_HeldDraw = m_Count;
+  }
   Added();
   return reached;
 }

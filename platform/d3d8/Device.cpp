@@ -531,7 +531,7 @@ void Device::RunFrameDeferringLastBlend(bool drawsWholeFrame) {
   if (lastDraw) last = WholeTargetBlend::Find(*lastDraw, triangles);
   // The draws after it only make pixels opaque that it leaves opaque: they go with it.
   if (last) m_Queue.DropLastDraw();
-  RunQueue();  // the last frame's deferred blend is left out: this frame is drawn whole
+  RunQueue();  // drops the last frame's deferred blend where this frame is drawn whole
   if (!last) return;
   m_DeferredBlend.Defer(std::move(*last));
   ++m_ShortcutCount.deferredBlends;
@@ -754,7 +754,7 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
   }
   Record("CopyRects", {rectCount});
   RunQueue();
-  ResolveDeferredBlendFor(from->Pixels());
+  if (from == m_BackBuffer.Get()) ResolveDeferredBlend();
   ResolveDeferredBlendFor(to->Pixels());
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
@@ -968,8 +968,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   }
   const uint64_t own = DigestDraw(state);
   CommandQueued(own);
-  const PixelRect reached = m_Queue.AddDraw(state, m_Primitives.triangles);
-  CommandRecorded(reached, own);
+  CommandRecorded(m_Queue.AddDraw(state, m_Primitives.triangles), own);
   return S_OK;
 }
 
