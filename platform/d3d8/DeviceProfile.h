@@ -6,6 +6,7 @@
 //   VOST_D3D8_SQUARE_ONLY    1: square textures only
 //   VOST_D3D8_THREADS        rasterizer threads (default: the processors the process may run on)
 //   VOST_D3D8_FRAME_SHORTCUT "on" (default), "off", "verify" (see FrameShortcut)
+//   VOST_D3D8_DEFER_BLEND    0: a frame's last fade is drawn into the back buffer (see defersLastBlend)
 // The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
 // come from the window layer's display.
 #pragma once
