@@ -78,6 +78,9 @@ void BM_MenuPushFrame(benchmark::State& state) {
       vost::d3d8::FrameShortcutCounts(G3D::CD3DDeviceReference::GetDevice()->GetDirect3DDevice());
   state.counters["kept_captures"] = double(counts.keptTargets);
   state.counters["partial_captures"] = double(counts.partialTargets);
+  // Fades done on the way to the front buffer, and those drawn into the back buffer after all.
+  state.counters["deferred_blends"] = double(counts.deferredBlends);
+  state.counters["resolved_blends"] = double(counts.resolvedBlends);
   if (frames == 0) state.SkipWithError("no transition ran");
 }
 

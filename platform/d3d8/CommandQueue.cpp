@@ -139,6 +139,12 @@ PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVe
   c.keepsTarget = keepsTarget;
   c.vertices = m_Vertices.Append(triangles);
   c.vertexCount = triangles.size();
+  const bool wholeTarget = reached.left == 0 && reached.top == 0 && reached.right == state.target.width &&
+                           reached.bottom == state.target.height;
+  if (!keepsTarget) {
+    m_HoldsWholeDraw = wholeTarget;
+    m_HeldDraw = m_Count;
+  }
   Added();
   return reached;
 }
@@ -149,6 +155,7 @@ void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uin
   c.clearTarget = target;
   c.clearRect = rect;
   c.clearColor = color;
+  m_HoldsWholeDraw = false;
   Added();
 }
 
@@ -167,7 +174,7 @@ void CommandQueue::Added() {
     }
     return;
   }
-  if (m_Unpublished >= kPublishedCommands || m_UnpublishedWork >= kPublishedPixelWork) Publish();
+  if (!m_HoldsWholeDraw && (m_Unpublished >= kPublishedCommands || m_UnpublishedWork >= kPublishedPixelWork)) Publish();
 }
 
 // --- leaving out what nothing shows ---
@@ -255,7 +262,7 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
         m_Bands.push_back({{0, top + (bottom - top) * i / count, m_TargetWidth, top + (bottom - top) * (i + 1) / count}, 0, false});
     }
     m_NextPick = 0;
-    m_Published = m_Count;
+    m_Published = m_HoldsWholeDraw ? m_HeldDraw : m_Count;
     m_Active = true;
   }
   m_Started = true;
@@ -412,6 +419,30 @@ void CommandQueue::Flush() {
   Reset();
 }
 
+size_t CommandQueue::LastDrawEnd() const {
+  size_t end = m_Count;
+  while (end > 0 && m_Commands.At(end - 1).keepsTarget) --end;
+  // Only the recording thread writes m_Published.
+  if (end == 0 || m_Commands.At(end - 1).isClear || (m_Started && end - 1 < m_Published)) return 0;
+  return end;
+}
+
+const DrawState* CommandQueue::LastDraw(std::span<const ScreenVertex>* triangles) const {
+  const size_t end = LastDrawEnd();
+  if (end == 0) return nullptr;
+  const Command& c = m_Commands.At(end - 1);
+  *triangles = {c.vertices, c.vertexCount};
+  return &c.draw;
+}
+
+void CommandQueue::DropLastDraw() {
+  const size_t end = LastDrawEnd();
+  if (end == 0) return;
+  while (m_Count >= end) m_Commands.At(--m_Count).draw.pixelShader.reset();
+  m_Unpublished = std::min(m_Unpublished, m_Count);
+  m_HoldsWholeDraw = false;
+}
+
 void CommandQueue::Discard() {
   if (m_Started) {  // part of it is drawn already: only the whole of it gives a picture
     Flush();
@@ -428,6 +459,7 @@ void CommandQueue::Reset() {
   m_TargetHeight = m_TargetWidth = 0;
   m_PixelWork = m_Unpublished = m_UnpublishedWork = m_UnwokenCommands = m_UnwokenWork = 0;
   m_Started = m_EarlyStartAllowed = false;
+  m_HoldsWholeDraw = false;
   m_Covers = false;
   m_DrawnRows.clear();
   m_AllRowsDrawn = true;

@@ -49,6 +49,16 @@ class CommandQueue {
     m_DrawnRows = std::move(rows);
     m_AllRowsDrawn = false;
   }
+  // The last recorded draw that changes more than the target's alpha bits, when only draws that
+  // leave the target as it was, made opaque, follow it and the bands have not taken it: its state
+  // and vertices; null otherwise. While the bands run, a draw over the whole target is handed to
+  // them only once another command than those follows it (or at the flush), so that a frame's
+  // last blend over the whole target can still be taken out.
+  const DrawState* LastDraw(std::span<const ScreenVertex>* triangles) const;
+  // Forgets that draw and the commands after it.
+  void DropLastDraw();
+  // Whether a flush draws every row the commands reach (no DrawOnlyRows).
+  bool DrawsAllRows() const { return m_AllRowsDrawn; }
   // Runs and forgets everything recorded.
   void Flush();
   // Forgets everything recorded without running it; once the bands have started, part of it is
@@ -142,6 +152,8 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
+  // The index past LastDraw's command, or 0 when there is none.
+  size_t LastDrawEnd() const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
@@ -174,6 +186,8 @@ class CommandQueue {
   bool m_AllRowsDrawn = true;
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
+  bool m_HoldsWholeDraw = false;  // the command at m_HeldDraw is held back from the bands (LastDraw)
+  size_t m_HeldDraw = 0;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
   size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken
   int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0;

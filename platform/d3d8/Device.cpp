@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderTokens.h"
 #include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/Texture.h"
@@ -175,6 +176,7 @@ void Device::RunQueue() {
     RunQueueOverKeptDrawing();
     return;
   }
+  SettleDeferredBlend();
   m_Queue.Flush();
   m_RenderTarget->Pixels().Changed();
   m_QueueDigest = {};
@@ -199,7 +201,10 @@ void Device::RunQueueOverKeptDrawing() {
       return;
     }
     ++m_ShortcutCount.partialTargets;
+    ResolveDeferredBlendFor(m_RenderTarget->Pixels(), &rows);
     m_Queue.DrawOnlyRows(std::move(rows));
+  } else {
+    SettleDeferredBlend();
   }
   m_Queue.Flush();
   PixelBuffer& pixels = m_RenderTarget->Pixels();
@@ -218,6 +223,12 @@ const KeptDrawing* Device::KeptDrawingOfTarget() const {
   const bool holds = m_Profile.frameShortcut == FrameShortcut::kOn && m_RenderTarget.Get() != m_BackBuffer.Get() &&
                      kept.version == m_RenderTarget->Pixels().Version();
   return holds ? &kept : nullptr;
+}
+
+void Device::FlushBeforeChange(const PixelBuffer& pixels) {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  RunQueue();
+  ResolveDeferredBlendFor(pixels);
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
@@ -335,6 +346,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   CheckDisplay();
   if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
   RunQueue();
+  ResolveDeferredBlend();  // the back buffer may be replaced
   ReleaseBindings();
   SetTarget(m_BackBuffer.Get());
   // The back buffer is held by the device and by itself as the render target; any other
@@ -417,7 +429,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
       m_Queue.DrawOnlyRows(std::move(changed));
       ++m_ShortcutCount.partial;
     }
-    RunQueue();
+    RunFrameDeferringLastBlend(drawsWholeFrame);
   }
   // The back buffer's bands are known only where the queue drew it whole from a clear.
   if (drawsWholeFrame) {
@@ -489,7 +501,7 @@ void Device::CommandQueued(uint64_t own) {
     fewRowsDrawn = fewRowsDrawn || kept->fewRowsDrawn;
   }
   const bool mayRepeat = keptSteps && index < keptSteps->size() && (*keptSteps)[index] == digest;
-  if (!mayRepeat && !fewRowsDrawn) m_Queue.AllowEarlyStart();
+  if (!mayRepeat && !fewRowsDrawn && MayStartEarly()) m_Queue.AllowEarlyStart();
 }
 
 void Device::CommandRecorded(const PixelRect& reached, uint64_t own) {
@@ -510,6 +522,75 @@ void Device::KeepFrame(const RECT& area, uint64_t digest) {
   m_Kept = {m_Profile.frameShortcut != FrameShortcut::kOff, digest, m_BackBuffer->Pixels().Version(), area};
 }
 
+void Device::RunFrameDeferringLastBlend(bool drawsWholeFrame) {
+  std::optional<WholeTargetBlend> last;
+  std::span<const ScreenVertex> triangles;
+  const DrawState* lastDraw = nullptr;
+  if (m_Profile.defersLastBlend && drawsWholeFrame && m_Queue.DrawsAllRows())
+    lastDraw = m_Queue.LastDraw(&triangles);
+  if (lastDraw) last = WholeTargetBlend::Find(*lastDraw, triangles);
+  // The draws after it only make pixels opaque that it leaves opaque: they go with it.
+  if (last) m_Queue.DropLastDraw();
+  RunQueue();  // drops the last frame's deferred blend where this frame is drawn whole
+  if (!last) return;
+  m_DeferredBlend.Defer(std::move(*last));
+  ++m_ShortcutCount.deferredBlends;
+}
+
+void Device::SettleDeferredBlend() {
+  if (!m_DeferredBlend.Pending()) return;
+  if (m_RenderTarget.Get() != m_BackBuffer.Get()) {
+    ResolveDeferredBlendFor(m_RenderTarget->Pixels());
+  } else if (!m_QueueClearsFirst || !m_Queue.DrawsAllRows()) {
+    ResolveDeferredBlend();
+  } else {
+    m_DeferredBlend.Drop();
+  }
+}
+
+bool Device::MayStartEarly() {
+  if (!m_DeferredBlend.Pending()) return true;
+  if (m_RenderTarget.Get() != m_BackBuffer.Get())
+    return !m_RenderTarget->Pixels().GivesTexels(m_DeferredBlend.Blend().Texels());
+  if (!m_QueueClearsFirst) ResolveDeferredBlend();
+  return true;
+}
+
+void Device::ResolveDeferredBlendFor(const PixelBuffer& pixels, const DeferredBlend::Runs* rows) {
+  if (!m_DeferredBlend.Pending()) return;
+  if (&pixels == &m_BackBuffer->Pixels()) {
+    ResolveDeferredBlend();
+  } else if (pixels.GivesTexels(m_DeferredBlend.Blend().Texels())) {
+    ResolveRows(m_DeferredBlend.TakeRows(rows));
+  }
+}
+
+void Device::ResolveDeferredBlend() { ResolveRows(m_DeferredBlend.TakeRows()); }
+
+// Drawn as the queue would have drawn them, shared out among the raster threads; the back buffer's
+// version stays: its pixels with the blend were the frame already.
+void Device::ResolveRows(const DeferredBlend::Runs& rows) {
+  int count = 0;
+  for (const auto& [top, bottom] : rows) count += bottom - top;
+  if (count == 0) return;
+  ++m_ShortcutCount.resolvedBlends;
+  constexpr int kRowsPerPart = 64;
+  const WholeTargetBlend& blend = m_DeferredBlend.Blend();
+  const int parts = std::max(1, std::min(m_Queue.Threads(), count / kRowsPerPart));
+  // Part p takes rows [count * p / parts, count * (p + 1) / parts) of the runs put end to end.
+  m_Queue.RunParts(parts, [&](int part) {
+    const int first = count * part / parts, end = count * (part + 1) / parts;
+    int passed = 0;
+    for (const auto& [top, bottom] : rows) {
+      const int from = top + std::max(0, first - passed), to = top + std::min(bottom - top, end - passed);
+      if (from < to)
+        ExecuteDraw(blend.State(), blend.Triangles(), {0, from, blend.State().target.width, to},
+                    RasterPath::kFastWhereAble);
+      passed += bottom - top;
+    }
+  });
+}
+
 void Device::CopyToFront(const RECT& area) {
   if (area.top >= area.bottom) return;
   // Many copies without a window to show them (headless) become one run from the first to the last.
@@ -524,10 +605,17 @@ void Device::CopyToFront(const RECT& area) {
   const int width = int(area.right - area.left);
   if (pixels.Format().IsArgb32()) {
     // Every frame's rows go through here: one vector pass over the back buffer's own pixels.
+    // A deferred blend's kernel sets the same alpha bits as the copy: its target is the back buffer.
     const TargetView back = pixels.Target();
     const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
-    for (LONG y = area.top; y < area.bottom; ++y)
-      kernels.opaqueCopy(back.Row(int(y)) + area.left, back.alphaOr, m_Front.Row(UINT(y)) + area.left, width);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      const uint32_t* row = back.Row(int(y)) + area.left;
+      uint32_t* out = m_Front.Row(UINT(y)) + area.left;
+      if (m_DeferredBlend.Pending(int(y)))
+        m_DeferredBlend.BlendRow(int(y), int(area.left), width, row, out);
+      else
+        kernels.opaqueCopy(row, back.alphaOr, out, width);
+    }
   } else {
     for (LONG y = area.top; y < area.bottom; ++y)
       DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left, width);
@@ -543,6 +631,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
       target->Desc().Height < height)
     return D3DERR_INVALIDCALL;
   RunQueue();
+  ResolveDeferredBlendFor(target->Pixels());
   for (UINT y = 0; y < height; ++y)
     std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
   target->Pixels().Changed();
@@ -681,6 +770,8 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
   }
   Record("CopyRects", {rectCount});
   RunQueue();
+  if (from == m_BackBuffer.Get()) ResolveDeferredBlend();
+  ResolveDeferredBlendFor(to->Pixels());
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
     CopyRows(m_Queue, *from, r, *to, destPoints ? destPoints[i] : POINT{r.left, r.top});

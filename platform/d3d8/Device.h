@@ -13,6 +13,7 @@
 #include "platform/win32/com/ComObject.h"
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/DeferredBlend.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/FrontBuffer.h"
@@ -93,6 +94,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
 
   // Runs every recorded draw; called before any result is read.
   void Flush();
+  // Before `pixels` change (a lock) or go away (a texture's): every recorded draw run, and every
+  // draw that reads or writes them done.
+  void FlushBeforeChange(const PixelBuffer& pixels);
   void CountResource(D3DPOOL pool, int delta);
   void CountTextureMemory(int64_t delta);
 
@@ -143,6 +147,25 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // Whether the back buffer is still the one the kept frame was shown from.
   bool ShowsKeptFrame(const RECT& area) const;
   void KeepFrame(const RECT& area, uint64_t digest);
+  // The deferred blend (DeferredBlend). At Present: the frame's recorded draws run, the last one
+  // left out and deferred where it is a blend over the whole back buffer and the frame
+  // (`drawsWholeFrame`) draws the back buffer whole from a clear.
+  void RunFrameDeferringLastBlend(bool drawsWholeFrame);
+  // Before the recorded draws run on the render target, in all the rows they reach: a deferred
+  // blend drawn into the back buffer first where they draw on the texture it reads or on a back
+  // buffer they do not draw whole from a clear; dropped where they do.
+  void SettleDeferredBlend();
+  // Whether the raster threads may start on the recorded draws before the flush: not on the
+  // texture a deferred blend reads (the flush knows which of its rows change); on the back buffer
+  // once the blend is drawn there where they do not draw it whole from a clear (the rows they draw
+  // are known at the flush only).
+  bool MayStartEarly();
+  // Before rows `rows` of `pixels` (all when null) change, or the back buffer is read other than
+  // by the recorded draws: the deferred blend drawn into the back buffer's rows that read them, or
+  // into all when they are the back buffer's.
+  void ResolveDeferredBlendFor(const PixelBuffer& pixels, const DeferredBlend::Runs* rows = nullptr);
+  void ResolveDeferredBlend();
+  void ResolveRows(const DeferredBlend::Runs& rows);
   void CopyToFront(const RECT& area);
   // Hands the front buffer's picture to `window`.
   void ShowFront(HWND window);
@@ -224,6 +247,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   std::vector<int> m_FrontChanged;
   FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
+  DeferredBlend m_DeferredBlend;
   bool m_InScene = false;
   Loss m_Loss = Loss::kNone;
   bool m_LostByDisplay = false;

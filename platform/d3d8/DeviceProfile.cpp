@@ -56,6 +56,7 @@ DeviceProfile DefaultProfile() {
   p.squareOnly = FALSE;
   p.powerOfTwoOnly = FALSE;
   p.hardwareVertexProcessing = TRUE;
+  p.defersLastBlend = TRUE;
   p.windowWidth = 800;
   p.windowHeight = 600;
   return p;
@@ -72,6 +73,7 @@ DeviceProfile GetProfile() {
   p.squareOnly = EnvironmentNumber("VOST_D3D8_SQUARE_ONLY", 0) != 0;
   p.rasterThreads = UINT(EnvironmentNumber("VOST_D3D8_THREADS", 0));
   p.frameShortcut = FrameShortcutFromEnvironment(p.frameShortcut);
+  p.defersLastBlend = EnvironmentNumber("VOST_D3D8_DEFER_BLEND", 1) != 0;
   return p;
 }
 

@@ -6,6 +6,7 @@
 //   VOST_D3D8_SQUARE_ONLY    1: square textures only
 //   VOST_D3D8_THREADS        rasterizer threads (default: the processors the process may run on)
 //   VOST_D3D8_FRAME_SHORTCUT "on" (default), "off", "verify" (see FrameShortcut)
+//   VOST_D3D8_DEFER_BLEND    0: a frame's last fade is drawn into the back buffer (see defersLastBlend)
 // The texture memory figure is VostGetTextureMemoryBytes(), shared with DirectDraw; display modes
 // come from the window layer's display.
 #pragma once
@@ -32,6 +33,10 @@ struct DeviceProfile {
   UINT windowWidth, windowHeight;  // client size taken when the back buffer size is 0 and there is no window
   UINT rasterThreads;              // 0: one per processor the creating thread may run on
   FrameShortcut frameShortcut;
+  // A frame's last draw, when it blends a picture over the whole back buffer (a fade), is done on
+  // the rows' way to the front buffer instead, and drawn into the back buffer only when something
+  // needs it there: the pictures are the same.
+  BOOL defersLastBlend;
 };
 
 // The processors the calling thread may run on (its affinity, as a launcher or container set it):

@@ -381,6 +381,10 @@ class SpanWriter {
 
   // Whether the texels' alpha bytes are read: not where the texture is known to be opaque.
   bool ReadsTexelAlpha() const { return m_ReadsTexelAlpha; }
+  // The kernel that blends a run of texels whole (null: the colours are made first) and the
+  // constant diffuse it is given.
+  BlendKernel Fused() const { return m_Fused; }
+  uint32_t FusedDiffuse() const { return m_Diffuse; }
 
   // Texels with the draw's constant diffuse; `texels` is not read when the draw has no texture stage.
   void Write(const uint32_t* texels, uint32_t* scratch, uint32_t* destination, int count) const {
@@ -501,6 +505,14 @@ class QuadTexels {
                        m_Area.bottom, m_Scratch.rows, m_KeptRows);
   }
 
+  // Where the texels under the row's pixels lie side by side in the texture, exactly under them (a
+  // linear filter then mixes nothing in): the first of them; else null. Only with a texture.
+  const uint32_t* TextureRow(int rowIndex) const {
+    if (!m_Columns->oneToOne || m_Rows->weight[rowIndex] != 0) return nullptr;
+    const TexelView& view = m_Stage.texture;
+    return view.texels + size_t(m_Rows->first[rowIndex]) * size_t(view.pitch) + m_Columns->first[0];
+  }
+
   const uint32_t* Fetch(int rowIndex) {
     const TexelView& view = m_Stage.texture;
     if (!view.Valid()) {
@@ -510,10 +522,8 @@ class QuadTexels {
     const uint32_t* rowA = view.texels + size_t(m_Rows->first[rowIndex]) * size_t(view.pitch);
     const uint32_t fy = m_Rows->weight[rowIndex];
     const uint32_t o = view.alphaOr;
-    // Texels exactly under the pixels (a linear filter then mixes nothing in): the texture's own
-    // row, or a copy of it made opaque.
-    if (m_Columns->oneToOne && fy == 0) {
-      const uint32_t* texels = rowA + m_Columns->first[0];
+    // The texture's own row, or a copy of it made opaque.
+    if (const uint32_t* texels = TextureRow(rowIndex)) {
       if (o == 0 || !m_AlphaRead) return texels;
       m_OpaqueCopy(texels, o, m_Texels.data(), m_Width);
       return m_Texels.data();
@@ -589,6 +599,17 @@ class QuadDrawer {
   }
 
   void SetAxes(const Quad& quad, int set) { m_Texels->SetAxes(quad, set, m_State.texCoordSets); }
+
+  // Where every row is the opaque picture kernel over texels that lie in the texture as they are:
+  // those texels, a row each, and the kernel's diffuse. Else false.
+  bool BlendsTextureRows(std::vector<const uint32_t*>* rows, uint32_t* diffuse) const {
+    if (!m_Texels || m_Writer.Fused() != SpanKernelsFor(m_State.useAvx2).opaqueSourceOver) return false;
+    rows->resize(size_t(m_Area.bottom - m_Area.top));
+    for (size_t i = 0; i < rows->size(); ++i)
+      if (!((*rows)[i] = m_Texels->TextureRow(int(i)))) return false;
+    *diffuse = m_Writer.FusedDiffuse();
+    return true;
+  }
 
   void Draw() {
     for (int y = m_Area.top; y < m_Area.bottom; ++y) {
@@ -1146,41 +1167,81 @@ bool DrawRecipeQuad(const DrawState& state, int enabledStages, const Quad& quad,
 
 }  // namespace
 
-bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip) {
-  if (state.pixelShader) return false;
+namespace {
+
+// A quad as DrawQuadFast takes it: its corners, the enabled stages, the one stage that reads a
+// texture (-1: none) and that stage's coordinate set.
+struct QuadDraw {
   Quad quad;
-  if (!FindQuad(vertices, &quad)) return false;
-  if (Culled(state.cullMode, Clockwise(vertices)) || Culled(state.cullMode, Clockwise(vertices + 3))) return false;
-  const int enabledStages = EnabledStageCount(state);
-  int textureStage = SingleTextureStage(state, enabledStages);
-  if (textureStage == -2) return DrawRecipeQuad(state, enabledStages, quad, clip);
+  int enabledStages = 0, textureStage = -1, set = -1;
+};
+enum class QuadForm { kNone, kSeveralTextures, kOneTexture };
+
+QuadForm FindQuadDraw(const DrawState& state, const ScreenVertex* vertices, QuadDraw* draw) {
+  if (state.pixelShader || !FindQuad(vertices, &draw->quad)) return QuadForm::kNone;
+  if (Culled(state.cullMode, Clockwise(vertices)) || Culled(state.cullMode, Clockwise(vertices + 3))) return QuadForm::kNone;
+  draw->enabledStages = EnabledStageCount(state);
+  draw->textureStage = SingleTextureStage(state, draw->enabledStages);
+  if (draw->textureStage == -2) return QuadForm::kSeveralTextures;
   // A stage with no texture bound reads white (a fill drawn after a picture): one colour again.
-  if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
-  const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
-  if (!AttributesSeparable(quad, set, state.texCoordSets)) return false;
-  const PixelRect area = QuadArea(quad, clip);
+  if (draw->textureStage >= 0 && !state.stages[draw->textureStage].texture.Valid()) draw->textureStage = -1;
+  draw->set = draw->textureStage >= 0 ? int(state.stages[draw->textureStage].texCoordIndex & 0xFFFF) : -1;
+  return AttributesSeparable(draw->quad, draw->set, state.texCoordSets) ? QuadForm::kOneTexture : QuadForm::kNone;
+}
+
+QuadDrawer MakeQuadDrawer(const DrawState& state, const QuadDraw& draw, const PixelRect& area, QuadScratch& scratch) {
+  return QuadDrawer(state, draw.enabledStages, draw.textureStage, QuadDiffuse(draw.quad), area,
+                    QuadReadsOpaqueTexels(state, draw.textureStage, draw.quad, area), scratch);
+}
+
+}  // namespace
+
+bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip) {
+  QuadDraw draw;
+  switch (FindQuadDraw(state, vertices, &draw)) {
+    case QuadForm::kNone: return false;
+    case QuadForm::kSeveralTextures: return DrawRecipeQuad(state, draw.enabledStages, draw.quad, clip);
+    case QuadForm::kOneTexture: break;
+  }
+  const PixelRect area = QuadArea(draw.quad, clip);
   if (area.Empty()) return true;
   QuadScratch ownScratch;
-  QuadDrawer drawer(state, enabledStages, textureStage, QuadDiffuse(quad), area,
-                    QuadReadsOpaqueTexels(state, textureStage, quad, area),
-                    t_drawScratchGone ? ownScratch : t_drawScratch.quad);
-  if (textureStage >= 0) drawer.SetAxes(quad, set);
+  QuadDrawer drawer = MakeQuadDrawer(state, draw, area, t_drawScratchGone ? ownScratch : t_drawScratch.quad);
+  if (draw.textureStage >= 0) drawer.SetAxes(draw.quad, draw.set);
   drawer.Draw();
   return true;
+}
+
+std::optional<WholeTargetBlend> WholeTargetBlend::Find(const DrawState& state, std::span<const ScreenVertex> triangles) {
+  QuadDraw draw;
+  if (triangles.size() != 6 || FindQuadDraw(state, triangles.data(), &draw) != QuadForm::kOneTexture ||
+      draw.textureStage < 0)
+    return std::nullopt;
+  const PixelRect whole{0, 0, state.target.width, state.target.height};
+  const PixelRect area = QuadArea(draw.quad, state.scissor);
+  if (area.left != whole.left || area.top != whole.top || area.right != whole.right || area.bottom != whole.bottom)
+    return std::nullopt;
+  QuadScratch scratch;
+  QuadDrawer drawer = MakeQuadDrawer(state, draw, area, scratch);
+  drawer.SetAxes(draw.quad, draw.set);
+  WholeTargetBlend blend;
+  // An opaque one (alpha 255) covers what lies under it: the draws there are left out instead.
+  if (!drawer.BlendsTextureRows(&blend.m_RowTexels, &blend.m_Diffuse) || blend.m_Diffuse >> 24 == 255)
+    return std::nullopt;
+  blend.m_State = state;
+  blend.m_TextureStage = draw.textureStage;
+  std::copy(triangles.begin(), triangles.end(), blend.m_Triangles.begin());
+  blend.m_Kernel = SpanKernelsFor(state.useAvx2).opaqueSourceOverCopy;
+  return blend;
 }
 
 PixelRect OpaqueCover(const DrawState& state, std::span<const ScreenVertex> triangles) {
   if (triangles.size() != 6 || state.pixelShader || state.alphaTest || (state.colorWriteMask & 0xF) != 0xF) return {};
   if (state.blend && !BlendsSourceOver(state)) return {};
-  Quad quad;
-  if (!FindQuad(triangles.data(), &quad)) return {};
-  if (Culled(state.cullMode, Clockwise(&triangles[0])) || Culled(state.cullMode, Clockwise(&triangles[3]))) return {};
-  const int enabledStages = EnabledStageCount(state);
-  int textureStage = SingleTextureStage(state, enabledStages);
-  if (textureStage == -2) return {};
-  if (textureStage >= 0 && !state.stages[textureStage].texture.Valid()) textureStage = -1;
-  const int set = textureStage >= 0 ? int(state.stages[textureStage].texCoordIndex & 0xFFFF) : -1;
-  if (!AttributesSeparable(quad, set, state.texCoordSets)) return {};
+  QuadDraw draw;
+  if (FindQuadDraw(state, triangles.data(), &draw) != QuadForm::kOneTexture) return {};
+  const Quad& quad = draw.quad;
+  const int enabledStages = draw.enabledStages, textureStage = draw.textureStage;
   const PixelRect area = QuadArea(quad, state.scissor);
   // Source-over of an opaque colour gives the colour (c * 255 / 255 + d * 0 / 255).
   if (state.blend) {

@@ -102,25 +102,36 @@ void SourceOverSpan(const uint32_t* colors, uint32_t diffuse, uint32_t alphaOr, 
   }
 }
 
+template <typename Ops>
+void OpaqueCopySpan(const uint32_t* pixels, uint32_t alphaOr, uint32_t* out, int count) {
+  const typename Ops::Vector orBits = Ops::Splat32(alphaOr);
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(out + i, Ops::Or(Ops::Load(pixels + i), orBits));
+  for (; i < count; ++i) out[i] = pixels[i] | alphaOr;
+}
+
 // Source-over of texels taken as opaque (their alpha bytes are not read) times a constant diffuse:
 // a picture without see-through parts faded in by its diffuse alpha a. The modulated colour's
 // alpha is a (255 * a / 255) at every pixel, so each channel is c * a / 255 + d * (255 - a) / 255
 // with the same two weights across the span, and the alpha channel a * a / 255 + d * (255 - a) / 255.
 // Under a white diffuse the colour is the texel's own (c * 255 / 255 = c): no modulation.
-template <typename Ops>
-void OpaqueSourceOverSpan(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
-                          int count) {
+// The destination's pixels are read from `under` and the results written to `out`, which may be
+// `under` itself (kInPlace: then a step whose pixels would not change is not written).
+template <typename Ops, bool kInPlace>
+void OpaqueSourceOverInto(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, const uint32_t* under,
+                          uint32_t* out, int count) {
   using V = typename Ops::Vector;
   const uint32_t alpha = diffuse >> 24;
   const bool tinted = (diffuse & 0x00FFFFFFu) != 0x00FFFFFFu;
   const V orBits = Ops::Splat32(alphaOr);
   int i = 0;
   if (alpha == 0) {  // the destination, made opaque
+    if (!kInPlace) return OpaqueCopySpan<Ops>(under, alphaOr, out, count);
     if (!alphaOr) return;
-    for (; i + Ops::kPixels <= count; i += Ops::kPixels) MakeOpaqueStep<Ops>(destination + i, orBits);
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) MakeOpaqueStep<Ops>(out + i, orBits);
   } else if (alpha == 255 && !tinted) {  // the texels
     const V opaque = Ops::Splat32(0xFF000000u | alphaOr);
-    for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(destination + i, Ops::Or(Ops::Load(texels + i), opaque));
+    for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(out + i, Ops::Or(Ops::Load(texels + i), opaque));
   } else {
     const V zero = Ops::Zero();
     const V colourBits = Ops::Splat32(0x00FFFFFFu), alphaBits = Ops::Splat32(alpha << 24);
@@ -135,16 +146,22 @@ void OpaqueSourceOverSpan(const uint32_t* texels, uint32_t diffuse, uint32_t alp
       const V t = Ops::Load(texels + i);
       // Untinted, the alpha lane holds a at once; tinted, 255 times the diffuse's a gives it.
       const V s = tinted ? Ops::Or(t, opaque) : Ops::Or(Ops::And(t, colourBits), alphaBits);
-      const V d = Ops::Load(destination + i);
+      const V d = Ops::Load(under + i);
       const V low = blendHalf(Ops::UnpackLo8(s, zero), Ops::UnpackLo8(d, zero));
       const V high = blendHalf(Ops::UnpackHi8(s, zero), Ops::UnpackHi8(d, zero));
-      Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));
+      Ops::Store(out + i, Ops::Or(Ops::PackUs16(low, high), orBits));
     }
   }
   for (; i < count; ++i) {
     const uint32_t source = ScalarModulate(texels[i] | 0xFF000000u, diffuse);
-    destination[i] = ScalarSourceOver(source, destination[i]) | alphaOr;
+    out[i] = ScalarSourceOver(source, under[i]) | alphaOr;
   }
+}
+
+template <typename Ops>
+void OpaqueSourceOverSpan(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
+                          int count) {
+  OpaqueSourceOverInto<Ops, true>(texels, diffuse, alphaOr, destination, destination, count);
 }
 
 // Source-over of one colour (an untextured fill): the colour's share, colour * alpha / 255 per
@@ -166,14 +183,6 @@ void ConstantSourceOverSpan(uint32_t color, uint32_t alphaOr, uint32_t* destinat
     Ops::Store(destination + i, Ops::Or(Ops::PackUs16(low, high), orBits));
   }
   for (; i < count; ++i) destination[i] = ScalarSourceOver(color, destination[i]) | alphaOr;
-}
-
-template <typename Ops>
-void OpaqueCopySpan(const uint32_t* pixels, uint32_t alphaOr, uint32_t* out, int count) {
-  const typename Ops::Vector orBits = Ops::Splat32(alphaOr);
-  int i = 0;
-  for (; i + Ops::kPixels <= count; i += Ops::kPixels) Ops::Store(out + i, Ops::Or(Ops::Load(pixels + i), orBits));
-  for (; i < count; ++i) out[i] = pixels[i] | alphaOr;
 }
 
 // Sampler.h's MixAcross, channel by channel: (c0 (256 - fx) + c1 fx + 128) >> 8.
@@ -716,8 +725,8 @@ SpanKernels MakeSpanKernels() {
   return {Ops::kPixels,           BilinearInside<Ops>, BilinearListed<Ops>,  PointListed<Ops>,
           TexelPositions<Ops>,      RowTexelPositions<Ops>, Interpolate<Ops>, Channels<Ops>,
           TexelsToFloats<Ops>,      SourceOverSpan<Ops, false>, SourceOverSpan<Ops, true>,
-          OpaqueSourceOverSpan<Ops>, ConstantSourceOverSpan<Ops>, MixAcrossSpan<Ops>,
-          OpaqueCopySpan<Ops>};
+          OpaqueSourceOverSpan<Ops>, OpaqueSourceOverInto<Ops, false>, ConstantSourceOverSpan<Ops>,
+          MixAcrossSpan<Ops>,       OpaqueCopySpan<Ops>};
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ struct SpanKernels {
   // every pixel's alpha is the diffuse's.
   void (*opaqueSourceOver)(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, uint32_t* destination,
                            int count);
+  // The same with the destination's pixels read from `under` and the results written to `out`
+  // (`under` left as it was): a frame's last blend done on its way to the front buffer.
+  void (*opaqueSourceOverCopy)(const uint32_t* texels, uint32_t diffuse, uint32_t alphaOr, const uint32_t* under,
+                               uint32_t* out, int count);
   // The same for one colour over the whole span (an untextured fill).
   void (*constantSourceOver)(uint32_t color, uint32_t alphaOr, uint32_t* destination, int count);
   // MixAcross of each texel with the one after it at weight `fx`, both made opaque by `alphaOr`

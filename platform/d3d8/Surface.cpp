@@ -143,7 +143,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
       return D3DERR_INVALIDCALL;
     area = *rect;
   }
-  m_Device->Flush();
+  m_Device->FlushBeforeChange(m_Pixels);
   // Discarding promises to overwrite the locked pixels; a part of the surface keeps the rest.
   const bool wholeSurface =
       area.left == 0 && area.top == 0 && area.right == whole.right && area.bottom == whole.bottom;

@@ -44,6 +44,10 @@ class PixelBuffer {
   // The caller writes every byte before anything reads one: a zeroing not yet done is dropped.
   void Discard();
   TexelView Texels();
+  // Whether `texels` are those Texels() gives, for a draw that reads them.
+  bool GivesTexels(const uint32_t* texels) const {
+    return texels == (m_Format->IsArgb32() ? reinterpret_cast<const uint32_t*>(m_Bytes.get()) : m_Decoded.data());
+  }
   // The texels' opaque part: the largest top-left rectangle of rows whose texels all have alpha
   // 255 as far as the first clear one, worked out once a version (width, height; 0 when texel
   // (0, 0) is not opaque). Asked under the device's lock.

@@ -44,6 +44,10 @@ struct FrameShortcutCount {
   // result already) or drawn only in some rows.
   int keptTargets = 0;
   int partialTargets = 0;
+  // Frames whose last draw, a blend over the whole back buffer, went with the copy to the front
+  // buffer (DeviceProfile::defersLastBlend), and such blends drawn into the back buffer later.
+  int deferredBlends = 0;
+  int resolvedBlends = 0;
 };
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 

@@ -14,6 +14,7 @@ Texture::Texture(Device* device, const PixelFormat& format, UINT width, UINT hei
 }
 
 Texture::~Texture() {
+  m_Device->FlushBeforeChange(m_Level->Pixels());
   m_Device->CountTextureMemory(-int64_t(MemoryBytes()));
   m_Device->CountResource(m_Level->Desc().Pool, -1);
   m_Level->DeleteWithContainer();

@@ -201,7 +201,8 @@ TEST_P(SpanKernelAgainstReference, ConstantSourceOverMatchesTheBlender) {
 
 // Texels taken as opaque (their alpha bytes anything: the loop must not read them) times a diffuse
 // at every alpha, white or tinted, over destinations that take every value in every channel, with
-// and without alpha; spans of any length end in the loop's scalar tail.
+// and without alpha; spans of any length end in the loop's scalar tail. In place, and from the
+// destination into another span (nothing written past it).
 TEST_P(SpanKernelAgainstReference, OpaqueSourceOverMatchesTheBlender) {
   DrawState state = SourceOverState();
   for (uint32_t alpha = 0; alpha < 256; ++alpha)
@@ -217,8 +218,13 @@ TEST_P(SpanKernelAgainstReference, OpaqueSourceOverMatchesTheBlender) {
           const uint32_t color = PerChannel(texels[size_t(i)] | 0xFF000000u, diffuse, Mul255);
           expected[size_t(i)] = BlendPixel(state, color, expected[size_t(i)]);
         }
+        std::vector<uint32_t> copied(static_cast<size_t>(count) + 1, 0xDEADBEEFu);
+        Kernels().opaqueSourceOverCopy(texels.data(), diffuse, alphaOr, destination.data(), copied.data(), count);
         Kernels().opaqueSourceOver(texels.data(), diffuse, alphaOr, destination.data(), count);
         ASSERT_EQ(expected, destination) << "diffuse " << std::hex << diffuse << " or " << alphaOr;
+        ASSERT_EQ(0xDEADBEEFu, copied.back()) << "wrote past " << count;
+        copied.pop_back();
+        ASSERT_EQ(expected, copied) << "copied, diffuse " << std::hex << diffuse << " or " << alphaOr;
       }
 }
 
