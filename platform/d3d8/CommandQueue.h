@@ -9,7 +9,8 @@
 // queue whose bands have not started leaves covered rows out: a started band may have drawn them.
 // Told that the target holds already what the commands draw outside some runs of rows (a frame
 // that changed there only), a flush draws only those runs. Between flushes the same threads can
-// also run parts of work handed to them (RunParts).
+// also run parts of work handed to them (RunParts). A queue whose frames are presented at the
+// display's rate shares a flush out only when the frame needs it (RasterPacing).
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d8/RasterPacing.h"
 #include "platform/d3d8/Rasterizer.h"
 
 namespace vost::d3d8 {
@@ -49,6 +51,11 @@ class CommandQueue {
     m_DrawnRows = std::move(rows);
     m_AllRowsDrawn = false;
   }
+  // The frames drawn are presented `interval` seconds apart (0: drawn back to back, the default):
+  // the raster threads draw only flushes that the calling thread alone would not finish in time.
+  void PaceFrames(double interval);
+  // A paced frame was presented: the next one starts now.
+  void FramePresented();
   // Runs and forgets everything recorded.
   void Flush();
   // Forgets everything recorded without running it; once the bands have started, part of it is
@@ -63,6 +70,8 @@ class CommandQueue {
   // the times waiting threads were woken for them.
   int Handoffs() const { return m_Handoffs; }
   int Wakes() const { return m_Wakes; }
+  // Flushes drawn on the raster threads, started early or not.
+  int SharedFlushes() const { return m_SharedFlushes; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
   // The raster threads, the calling thread counted.
@@ -147,6 +156,9 @@ class CommandQueue {
   std::vector<std::pair<int, int>> DrawnRuns() const;
   void KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs);
   void LeaveOutUnseenRows();
+  bool NeedsThreads(size_t pixelWork) const;
+  // Draws the runs of rows on the calling thread alone.
+  void RunAlone(const std::vector<std::pair<int, int>>& runs);
   // Starts the raster threads on about `bands` bands of the runs of rows given.
   void Start(int bands, const std::vector<std::pair<int, int>>& runs);
   void Publish();
@@ -176,7 +188,8 @@ class CommandQueue {
   bool m_EarlyStartAllowed = false, m_Started = false;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
   size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken
-  int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0;
+  int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0, m_SharedFlushes = 0;
+  RasterPacing m_Pacing;
 
   std::mutex m_Mutex;
   std::condition_variable m_Work, m_Finished;
