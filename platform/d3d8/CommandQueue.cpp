@@ -263,10 +263,10 @@ bool CommandQueue::NeedsThreads(size_t pixelWork) const {
 }
 
 void CommandQueue::RunAlone(const std::vector<std::pair<int, int>>& runs) {
-  const bool rated = m_Pacing.Paced() && m_PixelWork >= RasterPacing::kRatedPixelWork;
-  const double start = rated ? Now() : 0;
+  const bool timed = m_Pacing.Paced();
+  const double start = timed ? Now() : 0;
   for (const auto& [top, bottom] : runs) RunCommands({0, top, m_TargetWidth, bottom}, 0, m_Count);
-  if (rated) m_Pacing.DrewAlone(m_PixelWork, Now() - start);
+  if (timed) m_Pacing.Drew(m_PixelWork, Now() - start);
 }
 
 void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs) {
@@ -284,6 +284,8 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
     m_NextPick = 0;
     m_Published = m_Count;
     m_Active = true;
+    m_TimeBands = m_Pacing.Paced();
+    m_DrawSeconds = 0;
   }
   m_Started = true;
   ++m_SharedFlushes;
@@ -332,9 +334,13 @@ void CommandQueue::RunPicked(int index, std::unique_lock<std::mutex>& lock) {
   band.busy = true;
   const size_t from = band.done, to = m_Published;
   const PixelRect rect = band.rect;
+  const bool timed = m_TimeBands;
   lock.unlock();
+  const double start = timed ? Now() : 0;
   RunCommands(rect, from, to);
+  const double seconds = timed ? Now() - start : 0;
   lock.lock();
+  m_DrawSeconds += seconds;
   band.done = to;
   band.busy = false;
   if (m_Closed) m_Finished.notify_all();
@@ -421,6 +427,7 @@ void CommandQueue::Flush() {
     }
     Start(bands, runs);
   }
+  double drawSeconds;
   {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Published = m_Count;
@@ -436,7 +443,9 @@ void CommandQueue::Flush() {
       m_Finished.wait(lock);
     }
     m_Active = m_Closed = false;
+    drawSeconds = m_DrawSeconds;
   }
+  if (m_Pacing.Paced()) m_Pacing.Drew(m_PixelWork, drawSeconds);
   Reset();
 }
 

@@ -199,6 +199,8 @@ class CommandQueue {
   int m_NextPick = 0;
   bool m_Active = false, m_Closed = false, m_Stopping = false;
   int m_Waiting = 0;  // raster threads waiting for work
+  bool m_TimeBands = false;  // paced: the bands' drawing is timed
+  double m_DrawSeconds = 0;  // the bands' drawing since they started, summed over the threads
   const std::function<void(int)>* m_Parts = nullptr;  // the work handed to RunParts
   int m_PartCount = 0, m_NextPart = 0, m_PartsDone = 0;
   std::vector<std::thread> m_Workers;

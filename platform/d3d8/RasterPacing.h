@@ -3,8 +3,10 @@
 // and a second thread costs CPU for nothing (its wake, the handing over, the caches it shares). So a
 // paced frame shares a flush out only when the calling thread alone would not finish the frame
 // comfortably before the next refresh: the time since the last present (the frame's own work so
-// far) and the flush's pixel work at the slowest rate the calling thread drew at alone in the last
-// frames would pass half the display's interval. Times are seconds of one clock the caller reads.
+// far) and the flush's pixel work at the drawing's usual rate would pass half the display's
+// interval. The usual rate is the median of the last frames' (a frame's: its slowest flush's, in
+// drawing time summed over the threads that drew it, so shared frames teach it too), or this
+// frame's own when slower. Times are seconds of one clock the caller reads.
 #pragma once
 
 #include <array>
@@ -22,22 +24,22 @@ class RasterPacing {
   bool Paced() const { return m_Budget > 0; }
   // Whether a flush of `pixelWork` at `now` needs the raster threads.
   bool NeedsThreads(size_t pixelWork, double now) const;
-  // A flush of `pixelWork` took `seconds` on the calling thread alone.
-  void DrewAlone(size_t pixelWork, double seconds);
+  // A flush of `pixelWork` took `seconds` of drawing, summed over the threads that drew it.
+  void Drew(size_t pixelWork, double seconds);
   // The frame was presented; the next one starts at `now`.
   void Presented(double now);
 
  private:
   static constexpr double kBudgetShare = 0.5;  // of the display's interval
-  static constexpr size_t kRememberedFrames = 4;
-
-  double SlowestRate() const;
+  // Odd: one frame slowed by the machine (a thread preempted) is not the median.
+  static constexpr size_t kRememberedFrames = 5;
 
   double m_Budget = 0;
   double m_FrameStart = 0;
   double m_FrameRate = 0;  // seconds a pixel of work, the slowest of this frame's rated flushes
-  std::array<double, kRememberedFrames> m_Rates{};  // of the last frames that drew a rated flush alone
-  size_t m_NextRate = 0;
+  std::array<double, kRememberedFrames> m_Rates{};  // of the last frames that drew a rated flush
+  size_t m_NextRate = 0, m_KnownRates = 0;
+  double m_MedianRate = 0;  // of those, the slower middle one of an even count; asked once a draw
 };
 
 }  // namespace vost::d3d8
