@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "platform/d3d8/FastPaths.h"
 #include "platform/win32/kernel/TimeApi.h"
@@ -285,7 +286,6 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
     m_Published = m_Count;
     m_Active = true;
     m_TimeBands = m_Pacing.Paced();
-    m_DrawSeconds = 0;
   }
   m_Started = true;
   ++m_SharedFlushes;
@@ -443,7 +443,7 @@ void CommandQueue::Flush() {
       m_Finished.wait(lock);
     }
     m_Active = m_Closed = false;
-    drawSeconds = m_DrawSeconds;
+    drawSeconds = std::exchange(m_DrawSeconds, 0);
   }
   if (m_Pacing.Paced()) m_Pacing.Drew(m_PixelWork, drawSeconds);
   Reset();

@@ -72,6 +72,7 @@ class CommandQueue {
   int Wakes() const { return m_Wakes; }
   // Flushes drawn on the raster threads, started early or not.
   int SharedFlushes() const { return m_SharedFlushes; }
+  const RasterPacing& Pacing() const { return m_Pacing; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
   // The raster threads, the calling thread counted.
@@ -200,7 +201,7 @@ class CommandQueue {
   bool m_Active = false, m_Closed = false, m_Stopping = false;
   int m_Waiting = 0;  // raster threads waiting for work
   bool m_TimeBands = false;  // paced: the bands' drawing is timed
-  double m_DrawSeconds = 0;  // the bands' drawing since they started, summed over the threads
+  double m_DrawSeconds = 0;  // the bands' drawing since the last flush, summed over the threads
   const std::function<void(int)>* m_Parts = nullptr;  // the work handed to RunParts
   int m_PartCount = 0, m_NextPart = 0, m_PartsDone = 0;
   std::vector<std::thread> m_Workers;

@@ -11,7 +11,7 @@ void RasterPacing::Pace(double interval, double now) {
 
 bool RasterPacing::NeedsThreads(size_t pixelWork, double now) const {
   if (!Paced()) return true;
-  return now - m_FrameStart + double(pixelWork) * std::max(m_FrameRate, m_MedianRate) > m_Budget;
+  return now - m_FrameStart + double(pixelWork) * UsualRate() > m_Budget;
 }
 
 void RasterPacing::Drew(size_t pixelWork, double seconds) {

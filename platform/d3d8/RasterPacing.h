@@ -28,6 +28,8 @@ class RasterPacing {
   void Drew(size_t pixelWork, double seconds);
   // The frame was presented; the next one starts at `now`.
   void Presented(double now);
+  // Seconds of drawing a pixel of work, as the next flush is estimated at.
+  double UsualRate() const { return m_FrameRate > m_MedianRate ? m_FrameRate : m_MedianRate; }
 
  private:
   static constexpr double kBudgetShare = 0.5;  // of the display's interval

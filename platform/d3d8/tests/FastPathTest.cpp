@@ -1060,6 +1060,27 @@ TEST(CommandQueuePacing, PacedFramesUseTheRasterThreadsOnlyWhenLateWithTheSamePi
   for (size_t q = 1; q < std::size(queues); ++q) EXPECT_TRUE(pictures[0] == pictures[q]) << queues[q].name;
 }
 
+// A paced queue learns how long its drawing takes from every frame large enough, drawn alone or
+// shared (the bands' drawing summed over the threads): frames that all share teach it too, so one
+// slow frame cannot leave a queue sharing for good. On the real clock, paced at 1 microsecond.
+TEST(CommandQueuePacing, SharedAndLoneFramesBothTeachTheDrawingRate) {
+  constexpr int kSide = 256;
+  for (unsigned threads : {1u, 2u}) {
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide, 0xFF000000u);
+    CommandQueue queue(threads);
+    queue.PaceFrames(1e-6);
+    const DrawState state = TranslucentDiffuse(pixels, kSide);
+    const float diffuse[4] = {30, 60, 90, 100};
+    for (int frame = 0; frame < 3; ++frame) {
+      for (int layer = 0; layer < 3; ++layer) queue.AddDraw(state, Quad(0, 0, kSide, kSide, 0, 0, 1, 1, diffuse));
+      queue.Flush();
+      queue.FramePresented();
+    }
+    EXPECT_EQ(threads > 1 ? 3 : 0, queue.SharedFlushes()) << threads << " threads";
+    EXPECT_GT(queue.Pacing().UsualRate(), 0.0) << threads << " threads";
+  }
+}
+
 // The mix across one texel row equals the bilinear mix with no weight down, for every weight.
 TEST(FastPath, MixAcrossIsTheBilinearMixOnATexelRow) {
   std::mt19937 random(61);
