@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "platform/d3d8/FastPaths.h"
+#include "platform/win32/kernel/TimeApi.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -47,6 +49,14 @@ PixelRect ReachedArea(const PixelRect& scissor, std::span<const ScreenVertex> tr
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return scissor;
   const auto floorToInt = [](float v) { return int(std::clamp(std::floor(double(v)), -1e9, 1e9)); };
   return Intersect(scissor, {floorToInt(left) - 1, floorToInt(top) - 1, floorToInt(right) + 2, floorToInt(bottom) + 2});
+}
+
+// Seconds on the platform's clock, which tests drive.
+double Now() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return double(count.QuadPart) / double(frequency.QuadPart);
 }
 
 size_t Area(const PixelRect& r) { return r.Empty() ? 0 : size_t(r.right - r.left) * size_t(r.bottom - r.top); }
@@ -166,7 +176,7 @@ void CommandQueue::Added() {
     const int maxBands = m_TargetHeight / kMinimumBandRows;
     const int bands = std::min(int(m_Workers.size() + 1) * kEarlyBandsPerThread, maxBands);
     if (m_EarlyStartAllowed && !m_Workers.empty() && m_Count >= kEarlyStartCommands &&
-        m_PixelWork >= kParallelPixelWork && bands >= 2) {
+        m_PixelWork >= kParallelPixelWork && bands >= 2 && NeedsThreads(m_PixelWork)) {
       Start(bands, {{0, m_TargetHeight}});
       ++m_EarlyStarts;
       ++m_Handoffs;
@@ -249,6 +259,24 @@ void CommandQueue::LeaveOutUnseenRows() {
 
 // --- running ---
 
+void CommandQueue::PaceFrames(double interval) { m_Pacing.Pace(interval, Now()); }
+
+void CommandQueue::FramePresented() {
+  if (m_Pacing.Paced()) m_Pacing.Presented(Now());
+}
+
+// Unpaced, the clock is not read.
+bool CommandQueue::NeedsThreads(size_t pixelWork) const {
+  return !m_Pacing.Paced() || m_Pacing.NeedsThreads(pixelWork, Now());
+}
+
+void CommandQueue::RunAlone(const std::vector<std::pair<int, int>>& runs) {
+  const bool timed = m_Pacing.Paced();
+  const double start = timed ? Now() : 0;
+  for (const auto& [top, bottom] : runs) RunCommands({0, top, m_TargetWidth, bottom}, 0, m_Count);
+  if (timed) m_Pacing.Drew(m_PixelWork, Now() - start);
+}
+
 void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs) {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -264,8 +292,10 @@ void CommandQueue::Start(int bands, const std::vector<std::pair<int, int>>& runs
     m_NextPick = 0;
     m_Published = m_HoldsWholeDraw ? m_HeldDraw : m_Count;
     m_Active = true;
+    m_TimeBands = m_Pacing.Paced();
   }
   m_Started = true;
+  ++m_SharedFlushes;
   m_Unpublished = m_UnpublishedWork = 0;
   m_Work.notify_all();
 }
@@ -311,9 +341,13 @@ void CommandQueue::RunPicked(int index, std::unique_lock<std::mutex>& lock) {
   band.busy = true;
   const size_t from = band.done, to = m_Published;
   const PixelRect rect = band.rect;
+  const bool timed = m_TimeBands;
   lock.unlock();
+  const double start = timed ? Now() : 0;
   RunCommands(rect, from, to);
+  const double seconds = timed ? Now() - start : 0;
   lock.lock();
+  m_DrawSeconds += seconds;
   band.done = to;
   band.busy = false;
   if (m_Closed) m_Finished.notify_all();
@@ -393,13 +427,14 @@ void CommandQueue::Flush() {
     int rows = 0;
     for (const auto& [top, bottom] : runs) rows += bottom - top;
     const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, rows / kMinimumBandRows);
-    if (m_PixelWork < kParallelPixelWork || m_Workers.empty() || bands < 2) {
-      for (const auto& [top, bottom] : runs) RunCommands({0, top, m_TargetWidth, bottom}, 0, m_Count);
+    if (m_PixelWork < kParallelPixelWork || m_Workers.empty() || bands < 2 || !NeedsThreads(m_PixelWork)) {
+      RunAlone(runs);
       Reset();
       return;
     }
     Start(bands, runs);
   }
+  double drawSeconds;
   {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_Published = m_Count;
@@ -415,7 +450,9 @@ void CommandQueue::Flush() {
       m_Finished.wait(lock);
     }
     m_Active = m_Closed = false;
+    drawSeconds = std::exchange(m_DrawSeconds, 0);
   }
+  if (m_Pacing.Paced()) m_Pacing.Drew(m_PixelWork, drawSeconds);
   Reset();
 }
 

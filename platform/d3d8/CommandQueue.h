@@ -9,7 +9,8 @@
 // queue whose bands have not started leaves covered rows out: a started band may have drawn them.
 // Told that the target holds already what the commands draw outside some runs of rows (a frame
 // that changed there only), a flush draws only those runs. Between flushes the same threads can
-// also run parts of work handed to them (RunParts).
+// also run parts of work handed to them (RunParts). A queue whose frames are presented at the
+// display's rate shares a flush out only when the frame needs it (RasterPacing).
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d8/RasterPacing.h"
 #include "platform/d3d8/Rasterizer.h"
 
 namespace vost::d3d8 {
@@ -59,6 +61,11 @@ class CommandQueue {
   void DropLastDraw();
   // Whether a flush draws every row the commands reach (no DrawOnlyRows).
   bool DrawsAllRows() const { return m_AllRowsDrawn; }
+  // The frames drawn are presented `interval` seconds apart (0: drawn back to back, the default):
+  // the raster threads draw only flushes that the calling thread alone would not finish in time.
+  void PaceFrames(double interval);
+  // A paced frame was presented: the next one starts now.
+  void FramePresented();
   // Runs and forgets everything recorded.
   void Flush();
   // Forgets everything recorded without running it; once the bands have started, part of it is
@@ -73,6 +80,9 @@ class CommandQueue {
   // the times waiting threads were woken for them.
   int Handoffs() const { return m_Handoffs; }
   int Wakes() const { return m_Wakes; }
+  // Flushes drawn on the raster threads, started early or not.
+  int SharedFlushes() const { return m_SharedFlushes; }
+  const RasterPacing& Pacing() const { return m_Pacing; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
   // The raster threads, the calling thread counted.
@@ -159,6 +169,9 @@ class CommandQueue {
   std::vector<std::pair<int, int>> DrawnRuns() const;
   void KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs);
   void LeaveOutUnseenRows();
+  bool NeedsThreads(size_t pixelWork) const;
+  // Draws the runs of rows on the calling thread alone.
+  void RunAlone(const std::vector<std::pair<int, int>>& runs);
   // Starts the raster threads on about `bands` bands of the runs of rows given.
   void Start(int bands, const std::vector<std::pair<int, int>>& runs);
   void Publish();
@@ -190,7 +203,8 @@ class CommandQueue {
   size_t m_HeldDraw = 0;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
   size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken
-  int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0;
+  int m_EarlyStarts = 0, m_Handoffs = 0, m_Wakes = 0, m_SharedFlushes = 0;
+  RasterPacing m_Pacing;
 
   std::mutex m_Mutex;
   std::condition_variable m_Work, m_Finished;
@@ -200,6 +214,8 @@ class CommandQueue {
   int m_NextPick = 0;
   bool m_Active = false, m_Closed = false, m_Stopping = false;
   int m_Waiting = 0;  // raster threads waiting for work
+  bool m_TimeBands = false;  // paced: the bands' drawing is timed
+  double m_DrawSeconds = 0;  // the bands' drawing since the last flush, summed over the threads
   const std::function<void(int)>* m_Parts = nullptr;  // the work handed to RunParts
   int m_PartCount = 0, m_NextPart = 0, m_PartsDone = 0;
   std::vector<std::thread> m_Workers;

@@ -110,6 +110,9 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_Kept = {};
   m_FrontShownTo = nullptr;
   RememberDisplay();
+  // Shown in a window at the display's rate, a frame done in time gains nothing from more threads.
+  const bool paced = m_Window && m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+  m_Queue.PaceFrames(paced ? 1.0 / (m_Display.frequency ? m_Display.frequency : 60) : 0);
   ResetStates();
   return S_OK;
 }
@@ -334,6 +337,11 @@ int Device::EarlyRasterStarts() {
   return m_Queue.EarlyStarts();
 }
 
+int Device::SharedRasterFlushes() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_Queue.SharedFlushes();
+}
+
 // Under the device's lock: nothing is recorded meanwhile, and the raster threads are idle between flushes.
 void Device::RunParts(UINT parts, void (*work)(void* context, UINT part), void* context) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
@@ -456,6 +464,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
   const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   if (window) ShowFront(window);
+  m_Queue.FramePresented();
   return S_OK;
 }
 
@@ -1136,6 +1145,7 @@ void StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevice(device)->ShortcutCounts(); }
 int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
+int SharedRasterFlushes(IDirect3DDevice8* device) { return AsDevice(device)->SharedRasterFlushes(); }
 
 }  // namespace vost::d3d8
 

@@ -107,6 +107,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   std::vector<RecordedCall> TakeRecording();
   FrameShortcutCount ShortcutCounts();
   int EarlyRasterStarts();
+  int SharedRasterFlushes();
   UINT Threads() const { return UINT(m_Queue.Threads()); }
   void RunParts(UINT parts, void (*work)(void* context, UINT part), void* context);
 

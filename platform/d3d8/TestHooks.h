@@ -54,6 +54,8 @@ FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 // Flushes of the device's recorded draws whose raster threads started while draws were still
 // being recorded.
 int EarlyRasterStarts(IDirect3DDevice8* device);
+// Flushes of the device's recorded draws drawn on its raster threads, started early or not.
+int SharedRasterFlushes(IDirect3DDevice8* device);
 
 void StartRecording(IDirect3DDevice8* device);
 // The calls recorded since recording started (empty when it never did).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/d3d8/TextureStages.h"
 #include "platform/d3d8/tests/GameShaderTexts.h"
 #include "platform/win32/kernel/SystemApi.h"
+#include "platform/win32/kernel/TimeApi.h"
 
 namespace vost::d3d8 {
 namespace {
@@ -935,6 +937,21 @@ TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommand
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
+// Draws of the vertices' colour blended by their alpha over a square target of `side` pixels.
+DrawState TranslucentDiffuse(std::vector<uint32_t>& pixels, int side) {
+  DrawState state;
+  state.target = {pixels.data(), side, side, side, 0xFF000000u};
+  state.scissor = {0, 0, side, side};
+  state.blend = true;
+  state.srcBlend = D3DBLEND_SRCALPHA;
+  state.destBlend = D3DBLEND_INVSRCALPHA;
+  state.texCoordSets = 1;
+  StageState& stage = state.stages[0];
+  stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
+  stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+  return state;
+}
+
 // While draws are recorded they reach the raster threads in batches by the pixels they cover, not
 // by their bounding boxes: thin diagonal streaks, each reaching a box of some 45 000 pixels but
 // covering about 450, are handed on many at a time, and squares whose boxes are half that size but
@@ -958,16 +975,7 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
       std::vector<uint32_t>& pixels = pictures[threads - 1];
       pixels.assign(size_t(kSide) * kSide, 0xFF102030u);
       CommandQueue queue(threads);
-      DrawState state;
-      state.target = {pixels.data(), kSide, kSide, kSide, 0xFF000000u};
-      state.scissor = {0, 0, kSide, kSide};
-      state.blend = true;
-      state.srcBlend = D3DBLEND_SRCALPHA;
-      state.destBlend = D3DBLEND_INVSRCALPHA;
-      state.texCoordSets = 1;
-      StageState& stage = state.stages[0];
-      stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
-      stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
+      const DrawState state = TranslucentDiffuse(pixels, kSide);
       queue.AllowEarlyStart();
       for (int i = 0; i < kDraws; ++i) {
         const float x = float(40 + (i * 37) % 200), y = float(30 + (i * 53) % 220);
@@ -995,6 +1003,81 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
     } else {
       EXPECT_GT(handoffs, kDraws / 2) << c.name;
     }
+  }
+}
+
+// Paced at 60 frames a second, a queue draws on its raster threads only the frames that would not
+// be done in time on the calling thread alone: here those whose work began 12 ms after the last
+// present (past half the interval), not those begun 2 ms after it, whether their draws are a few
+// large layers (shared at the flush) or many small ones (started while still recorded). Unpaced, or
+// paced at a rate no frame keeps up with, every frame is shared as before. The clock is driven: the
+// flushes take no time on it, so only the frame's time so far decides. The pictures of a scripted
+// run of late and timely frames are those of one thread, bit for bit.
+TEST(CommandQueuePacing, PacedFramesUseTheRasterThreadsOnlyWhenLateWithTheSamePictures) {
+  constexpr int kSide = 256;
+  struct Frame {
+    DWORD sinceLastPresent;  // milliseconds of the frame's own work before its draws
+    bool manySmallDraws;
+  };
+  const Frame frames[] = {{2, false}, {12, false}, {2, false}, {2, true}, {12, true}, {12, false}, {2, false}};
+  struct Queue {
+    const char* name;
+    unsigned threads;
+    double interval;
+  };
+  const Queue queues[] = {{"one thread", 1, 0}, {"unpaced", 2, 0}, {"paced", 2, 1.0 / 60}, {"paced at 1 ms", 2, 0.001}};
+  VostDriveClock(1000);
+  std::vector<uint32_t> pictures[std::size(queues)];
+  for (size_t q = 0; q < std::size(queues); ++q) {
+    const Queue& setup = queues[q];
+    std::vector<uint32_t>& pixels = pictures[q];
+    pixels.assign(size_t(kSide) * kSide, 0xFF000000u);
+    CommandQueue queue(setup.threads);
+    queue.PaceFrames(setup.interval);
+    const DrawState state = TranslucentDiffuse(pixels, kSide);
+    for (size_t f = 0; f < std::size(frames); ++f) {
+      const Frame& frame = frames[f];
+      VostAdvanceClock(frame.sinceLastPresent);
+      const int shared = queue.SharedFlushes(), early = queue.EarlyStarts();
+      queue.AllowEarlyStart();
+      const int draws = frame.manySmallDraws ? 120 : 3;
+      for (int i = 0; i < draws; ++i) {
+        const float diffuse[4] = {float((f * 40 + size_t(i) * 7) % 256), float(i * 90 % 256), 200, 100};
+        const float side = frame.manySmallDraws ? 40.0f : float(kSide);
+        const float left = frame.manySmallDraws ? float(i * 37 % 216) : 0, top = frame.manySmallDraws ? float(i * 53 % 216) : 0;
+        queue.AddDraw(state, Quad(left, top, left + side, top + side, 0, 0, 1, 1, diffuse));
+      }
+      const bool startedEarly = queue.EarlyStarts() > early;
+      queue.Flush();
+      queue.FramePresented();
+      const bool late = frame.sinceLastPresent > 8;
+      const bool expectShared = setup.threads > 1 && (setup.interval == 1.0 / 60 ? late : true);
+      EXPECT_EQ(expectShared, queue.SharedFlushes() > shared) << setup.name << ", frame " << f;
+      EXPECT_EQ(expectShared && frame.manySmallDraws, startedEarly) << setup.name << ", frame " << f;
+    }
+  }
+  VostReleaseClock();
+  for (size_t q = 1; q < std::size(queues); ++q) EXPECT_TRUE(pictures[0] == pictures[q]) << queues[q].name;
+}
+
+// A paced queue learns how long its drawing takes from every frame large enough, drawn alone or
+// shared (the bands' drawing summed over the threads): frames that all share teach it too, so one
+// slow frame cannot leave a queue sharing for good. On the real clock, paced at 1 microsecond.
+TEST(CommandQueuePacing, SharedAndLoneFramesBothTeachTheDrawingRate) {
+  constexpr int kSide = 256;
+  for (unsigned threads : {1u, 2u}) {
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide, 0xFF000000u);
+    CommandQueue queue(threads);
+    queue.PaceFrames(1e-6);
+    const DrawState state = TranslucentDiffuse(pixels, kSide);
+    const float diffuse[4] = {30, 60, 90, 100};
+    for (int frame = 0; frame < 3; ++frame) {
+      for (int layer = 0; layer < 3; ++layer) queue.AddDraw(state, Quad(0, 0, kSide, kSide, 0, 0, 1, 1, diffuse));
+      queue.Flush();
+      queue.FramePresented();
+    }
+    EXPECT_EQ(threads > 1 ? 3 : 0, queue.SharedFlushes()) << threads << " threads";
+    EXPECT_GT(queue.Pacing().UsualRate(), 0.0) << threads << " threads";
   }
 }
 

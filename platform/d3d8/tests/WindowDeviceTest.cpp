@@ -12,6 +12,8 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrontBuffer.h"
+#include "platform/d3d8/TestHooks.h"
+#include "platform/win32/kernel/TimeApi.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
@@ -328,6 +330,60 @@ TEST_F(WindowDevice, DisplayChangesAfterManyChecksStillLoseTheDevice) {
   D3DPRESENT_PARAMETERS pp = Parameters();
   ASSERT_EQ(S_OK, m_Device->Reset(&pp));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
+}
+
+// Only a device that shows its frames in a window at the display's rate (the vertical-sync copy)
+// draws on its raster threads just the frames that would be late on the calling thread alone: here
+// those begun 12 ms after the last present (half the 60 Hz interval is 8.3 ms), not those begun 2 ms
+// after it. A plain copy, or no window, shares every frame large enough, as drawn back to back. The
+// clock is driven.
+TEST_F(WindowDevice, OnlyFramesShownAtTheDisplaysRateKeepTheRasterThreadsForLateFrames) {
+  struct Case {
+    const char* name;
+    D3DSWAPEFFECT effect;
+    bool window, paced;
+  };
+  const Case cases[] = {{"vertical-sync copy to a window", D3DSWAPEFFECT_COPY_VSYNC, true, true},
+                        {"copy to a window", D3DSWAPEFFECT_COPY, true, false},
+                        {"vertical-sync copy without a window", D3DSWAPEFFECT_COPY_VSYNC, false, false}};
+  vost::d3d8::DeviceProfile profile = vost::d3d8::DefaultProfile();
+  profile.rasterThreads = 2;
+  vost::d3d8::SetProfile(&profile);
+  VostDriveClock(1000);
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+  };
+  for (const Case& c : cases) {
+    D3DPRESENT_PARAMETERS pp = Parameters();
+    pp.SwapEffect = c.effect;
+    pp.BackBufferWidth = pp.BackBufferHeight = 256;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(S_OK, m_D3d->CreateDevice(0, D3DDEVTYPE_HAL, c.window ? m_Window : nullptr,
+                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device));
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const DWORD starts[] = {2, 12, 2, 2, 12};
+    for (size_t frame = 0; frame < std::size(starts); ++frame) {
+      VostAdvanceClock(starts[frame]);
+      const int shared = vost::d3d8::SharedRasterFlushes(device);
+      device->BeginScene();
+      for (DWORD layer = 0; layer < 3; ++layer) {
+        const D3DCOLOR color = 0x80000000u | DWORD(frame) * 0x302010u | layer * 0x40u;
+        const Vertex corners[4] = {{0, 0, 0, 1, color}, {256, 0, 0, 1, color}, {0, 256, 0, 1, color}, {256, 256, 0, 1, color}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex));
+      }
+      device->EndScene();
+      ASSERT_EQ(S_OK, device->Present(nullptr, nullptr, nullptr, nullptr));
+      EXPECT_EQ(!c.paced || starts[frame] > 8, vost::d3d8::SharedRasterFlushes(device) > shared)
+          << c.name << ", frame " << frame;
+    }
+    device->Release();
+  }
+  VostReleaseClock();
+  vost::d3d8::SetProfile(nullptr);
 }
 
 }  // namespace
