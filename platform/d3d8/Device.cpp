@@ -105,6 +105,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_BackBuffer = com::ComPtr<Surface>::Adopt(new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth,
                                                          m_Parameters.BackBufferHeight, D3DUSAGE_RENDERTARGET,
                                                          D3DPOOL_DEFAULT, false, false));
+  m_Lent.Forget();
   m_Front.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight);
   m_Kept = {};
   m_FrontShownTo = nullptr;
@@ -318,6 +319,11 @@ FrameShortcutCount Device::ShortcutCounts() {
   return m_ShortcutCount;
 }
 
+int Device::FramesWrittenIntoWindows() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_Lent.Shows();
+}
+
 int Device::EarlyRasterStarts() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   return m_Queue.EarlyStarts();
@@ -425,6 +431,12 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   } else if (!ShowsKeptFrame(area)) {
     m_KeptBands.Reset(0);
   }
+  // Where the window lends its own picture, the frame's rows go straight into it; a frame compared
+  // with the kept one goes through the front buffer.
+  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
+  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
+  if (!window || verify || !m_Lent.Borrow(window, m_Front.Width(), m_Front.Height(), shownFrom))
+    m_Lent.ReadBack(m_Front);
   if (!ShowsKeptFrame(area)) {
     const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
     std::vector<uint32_t> kept;
@@ -436,13 +448,12 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     std::vector<std::pair<int, int>> wholeRows;
     if (area.left == 0 && UINT(area.right) == m_Front.Width())
       for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
-    m_Front.MakeWritable(wholeRows);
+    if (!m_Lent.Borrowed()) m_Front.MakeWritable(wholeRows);
     for (const RECT& copy : copies) CopyToFront(copy);
     if (verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) ++m_ShortcutCount.differing;
   }
   KeepFrame(area, digest);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
-  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   if (window) ShowFront(window);
   return S_OK;
 }
@@ -452,15 +463,20 @@ void Device::ShowFront(HWND window) {
   // it is until the window is done with it. The window still showing the front buffer's last
   // picture is given only the rows that changed.
   const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-  const int width = int(m_Front.Width()), height = int(m_Front.Height());
-  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-  const unsigned long long ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4,
-                                                            shownFrom, m_FrontChanged.data(),
-                                                            int(m_FrontChanged.size() / 2), vsync);
+  unsigned long long ticket;
+  if (m_Lent.Borrowed()) {
+    ticket = m_Lent.Show(m_FrontChanged, vsync);
+    m_FrontShownFrom = m_Lent.ShownFrom();
+  } else {
+    const int width = int(m_Front.Width()), height = int(m_Front.Height());
+    const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
+    ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4, shownFrom,
+                                      m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync);
+    m_Front.HandedOver(ticket);
+    m_FrontShownFrom = m_Front.Pixels();
+  }
   if (m_WaitsForWindow) VostWaitForPresentTaken(ticket);
-  m_Front.HandedOver(ticket);
   m_FrontShownTo = window;
-  m_FrontShownFrom = m_Front.Pixels();
   m_FrontChanged.clear();
 }
 
@@ -522,17 +538,18 @@ void Device::CopyToFront(const RECT& area) {
   }
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   const int width = int(area.right - area.left);
+  const FrontRows to = m_Lent.Borrowed() ? m_Lent.Rows() : m_Front.Rows();
   if (pixels.Format().IsArgb32()) {
     // Every frame's rows go through here: one vector pass over the back buffer's own pixels.
     const TargetView back = pixels.Target();
     const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
     for (LONG y = area.top; y < area.bottom; ++y)
-      kernels.opaqueCopy(back.Row(int(y)) + area.left, back.alphaOr, m_Front.Row(UINT(y)) + area.left, width);
+      kernels.opaqueCopy(back.Row(int(y)) + area.left, back.alphaOr, to.Row(y) + area.left, width);
   } else {
     for (LONG y = area.top; y < area.bottom; ++y)
-      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left, width);
+      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, to.Row(y) + area.left, width);
   }
-  m_Front.Wrote(int(area.top), int(area.bottom));
+  if (!m_Lent.Borrowed()) m_Front.Wrote(int(area.top), int(area.bottom));
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
@@ -543,6 +560,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
       target->Desc().Height < height)
     return D3DERR_INVALIDCALL;
   RunQueue();
+  m_Lent.ReadBack(m_Front);
   for (UINT y = 0; y < height; ++y)
     std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
   target->Pixels().Changed();
@@ -1029,6 +1047,7 @@ void StartRecording(IDirect3DDevice8* device) { AsDevice(device)->StartRecording
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDevice(device)->TakeRecording(); }
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevice(device)->ShortcutCounts(); }
 int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
+int FramesWrittenIntoWindows(IDirect3DDevice8* device) { return AsDevice(device)->FramesWrittenIntoWindows(); }
 
 }  // namespace vost::d3d8
 

@@ -51,6 +51,9 @@ FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device);
 // being recorded.
 int EarlyRasterStarts(IDirect3DDevice8* device);
 
+// Presents whose rows went straight into the window's own picture, lent for them.
+int FramesWrittenIntoWindows(IDirect3DDevice8* device);
+
 void StartRecording(IDirect3DDevice8* device);
 // The calls recorded since recording started (empty when it never did).
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device);
