@@ -1,5 +1,6 @@
 // The device's front buffer: the last presented frame in X8R8G8B8, which the window's display
-// thread copies after Present has returned.
+// thread copies after Present has returned; or the frame before those written straight into the
+// window's own picture (LentPicture), until it reads them back.
 #pragma once
 
 #include <cstdint>

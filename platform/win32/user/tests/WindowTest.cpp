@@ -317,6 +317,78 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
   DestroyWindow(window);
 }
 
+// A window lends its picture for the rows of the frame after the one it holds at the frame's own
+// size, while its display thread has nothing else to do; written rows are shown when handed back,
+// and read back from the picture, or from what the display thread kept of it when it took the
+// picture back (here to read what the window shows, or for a new size).
+TEST(PresentTest, AWindowLendsItsPictureForTheRowsOfTheNextFrame) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> frame = Pattern(64, 48);
+  const std::vector<uint32_t> other(64 * 48, 0x00CC0000u);
+  int pitch = 0;
+  auto borrow = [&](const void* shown, int width = 64) {
+    return static_cast<uint32_t*>(VostBorrowWindowPixels(window, width, width * 3 / 4, shown, &pitch));
+  };
+  auto same = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](uint32_t x, uint32_t y) { return ((x ^ y) & 0xFFFFFF) == 0; });
+  };
+  auto shows = [&](const std::vector<uint32_t>& expected) {
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    return VostCaptureWindow(window, shown, width, height) && same(shown, expected);
+  };
+  // Rows [top, bottom) of the borrowed picture and of `frame` get `color`; handed back and shown.
+  auto writeAndShow = [&](uint32_t* picture, int top, int bottom, uint32_t color) {
+    for (int y = top; y < bottom; ++y) {
+      std::fill_n(picture + size_t(y) * size_t(pitch / 4), 64, color);
+      std::fill_n(frame.begin() + y * 64, 64, color);
+    }
+    const int runs[] = {top, bottom};
+    VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, 64, 48, runs, 1, FALSE));
+  };
+  std::vector<uint32_t> readBack(64 * 48);
+  auto readsBack = [&] { return VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4) && same(readBack, frame); };
+
+  EXPECT_EQ(borrow(frame.data()), nullptr);  // it holds nothing yet
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  EXPECT_EQ(borrow(other.data()), nullptr);  // not the frame it holds
+  EXPECT_EQ(borrow(frame.data(), 32), nullptr);  // another size
+  std::atomic<bool> busy{false}, done{false};
+  std::thread holder([&] { Display::Get().Run([&] { busy = true; while (!done) std::this_thread::yield(); }); });
+  while (!busy) std::this_thread::yield();
+  EXPECT_EQ(borrow(frame.data()), nullptr);  // the display thread is busy
+  done = true;
+  holder.join();
+  uint32_t* picture = borrow(frame.data());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GE(pitch, 64 * 4);
+  EXPECT_EQ(borrow(frame.data()), nullptr);  // lent already
+  writeAndShow(picture, 4, 9, 0x00112233u);
+  EXPECT_EQ(borrow(frame.data()), nullptr);  // it holds the frame written into it now
+  ASSERT_EQ(borrow(picture), picture);
+  writeAndShow(picture, 30, 31, 0x00445566u);
+  EXPECT_TRUE(readsBack());
+  EXPECT_FALSE(VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4));  // nothing new
+  // Taken back to read what the window shows: the rows are kept for reading back.
+  ASSERT_EQ(borrow(picture), picture);
+  writeAndShow(picture, 0, 2, 0x00778899u);
+  EXPECT_TRUE(shows(frame));
+  EXPECT_EQ(borrow(picture), nullptr);  // taken back, not offered until a frame goes in again
+  EXPECT_TRUE(readsBack());
+  // A new size while rows are written: the picture SDL replaces is read back first.
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  ASSERT_EQ(borrow(frame.data()), picture);
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER));
+  writeAndShow(picture, 40, 48, 0x00AABBCCu);
+  EXPECT_EQ(borrow(picture), nullptr);
+  EXPECT_EQ(borrow(picture, 80), nullptr);
+  ASSERT_TRUE(VostPresentToWindow(window, other.data(), 64, 48, 64 * 4, FALSE));  // the window's new picture
+  EXPECT_TRUE(readsBack());
+  DestroyWindow(window);
+}
+
 // The black fill of a window's paint is queued for the display thread, not waited for: the paint
 // returns while the display thread is busy, and the fill still comes before what is asked of
 // that thread after it.
