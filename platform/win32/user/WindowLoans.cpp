@@ -48,8 +48,12 @@ bool WindowLoans::TakeBack(HWND window) {
     loan->written = false;
   }
   const bool unshown = loan->returned;
-  loan->returned = false;
-  loan->pixels = nullptr;
+  if (loan->kept.empty()) {
+    m_Loans.erase(window);
+  } else {
+    loan->returned = false;
+    loan->pixels = nullptr;
+  }
   return unshown;
 }
 
