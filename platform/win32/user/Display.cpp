@@ -411,7 +411,7 @@ void Display::ShowBorrowed(const WindowPtr& window, const PixelRows& frame, cons
   // An invalid picture (the window resized meanwhile) is not shown; SDL replaces it when next asked.
   const bool shown = sdl->changedRects.empty() ||
                      SDL_UpdateWindowSurfaceRects(sdl->window, sdl->changedRects.data(), int(sdl->changedRects.size())) == 0;
-  if (shown) sdl->shown = {pixels, frame.width, frame.height, frame.width * 4};
+  sdl->shown = shown ? PixelRows{pixels, frame.width, frame.height, frame.width * 4} : PixelRows{};
   m_Loans.Shown(window->handle, shown);
 }
 

@@ -320,7 +320,7 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
 // A window lends its picture for the rows of the frame after the one it holds at the frame's own
 // size, while its display thread has nothing else to do; written rows are shown when handed back,
 // and read back from the picture, or from what the display thread kept of it when it took the
-// picture back (here to read what the window shows, or for a new size).
+// picture back (here to show it again, to read what the window shows, for a new size).
 TEST(PresentTest, AWindowLendsItsPictureForTheRowsOfTheNextFrame) {
   HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
   ShowWindow(window, SW_SHOW);
@@ -329,6 +329,12 @@ TEST(PresentTest, AWindowLendsItsPictureForTheRowsOfTheNextFrame) {
   int pitch = 0;
   auto borrow = [&](const void* shown, int width = 64) {
     return static_cast<uint32_t*>(VostBorrowWindowPixels(window, width, width * 3 / 4, shown, &pitch));
+  };
+  // Whether it is lent (then handed back at once, nothing written).
+  auto lends = [&](const void* shown, int width = 64) {
+    if (!borrow(shown, width)) return false;
+    VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, width, width * 3 / 4, nullptr, 0, FALSE));
+    return true;
   };
   auto same = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return a.size() == b.size() &&
@@ -351,41 +357,90 @@ TEST(PresentTest, AWindowLendsItsPictureForTheRowsOfTheNextFrame) {
   std::vector<uint32_t> readBack(64 * 48);
   auto readsBack = [&] { return VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4) && same(readBack, frame); };
 
-  EXPECT_EQ(borrow(frame.data()), nullptr);  // it holds nothing yet
+  EXPECT_FALSE(lends(frame.data()));  // it holds nothing yet
   ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
-  EXPECT_EQ(borrow(other.data()), nullptr);  // not the frame it holds
-  EXPECT_EQ(borrow(frame.data(), 32), nullptr);  // another size
+  EXPECT_FALSE(lends(other.data()));  // not the frame it holds
+  EXPECT_FALSE(lends(frame.data(), 32));  // another size
   std::atomic<bool> busy{false}, done{false};
   std::thread holder([&] { Display::Get().Run([&] { busy = true; while (!done) std::this_thread::yield(); }); });
   while (!busy) std::this_thread::yield();
-  EXPECT_EQ(borrow(frame.data()), nullptr);  // the display thread is busy
+  EXPECT_FALSE(lends(frame.data()));  // the display thread is busy
   done = true;
   holder.join();
   uint32_t* picture = borrow(frame.data());
   ASSERT_NE(picture, nullptr);
   EXPECT_GE(pitch, 64 * 4);
-  EXPECT_EQ(borrow(frame.data()), nullptr);  // lent already
+  EXPECT_FALSE(lends(frame.data()));  // lent already
   writeAndShow(picture, 4, 9, 0x00112233u);
-  EXPECT_EQ(borrow(frame.data()), nullptr);  // it holds the frame written into it now
+  EXPECT_FALSE(lends(frame.data()));  // it holds the frame written into it now
   ASSERT_EQ(borrow(picture), picture);
   writeAndShow(picture, 30, 31, 0x00445566u);
   EXPECT_TRUE(readsBack());
   EXPECT_FALSE(VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4));  // nothing new
-  // Taken back to read what the window shows: the rows are kept for reading back.
+  // Taken back to show the picture again (the window system lost it) and to read what the window
+  // shows: the rows are kept for reading back.
   ASSERT_EQ(borrow(picture), picture);
   writeAndShow(picture, 0, 2, 0x00778899u);
+  Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
+  EXPECT_FALSE(lends(picture));  // taken back, not offered until a frame goes in again
   EXPECT_TRUE(shows(frame));
-  EXPECT_EQ(borrow(picture), nullptr);  // taken back, not offered until a frame goes in again
   EXPECT_TRUE(readsBack());
   // A new size while rows are written: the picture SDL replaces is read back first.
   ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
   ASSERT_EQ(borrow(frame.data()), picture);
   ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER));
   writeAndShow(picture, 40, 48, 0x00AABBCCu);
-  EXPECT_EQ(borrow(picture), nullptr);
-  EXPECT_EQ(borrow(picture, 80), nullptr);
+  EXPECT_FALSE(lends(picture));
+  EXPECT_FALSE(lends(picture, 80));
   ASSERT_TRUE(VostPresentToWindow(window, other.data(), 64, 48, 64 * 4, FALSE));  // the window's new picture
   EXPECT_TRUE(readsBack());
+  DestroyWindow(window);
+}
+
+// A picture lent while the display thread shows, shows again and reads the window from another
+// thread reaches the window whole: the display thread takes it back only when handed back, and
+// the borrower reads back what was kept (run under ThreadSanitizer too).
+TEST(PresentTest, APictureIsTakenBackOnlyOnceHandedBack) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> expected = Pattern(64, 48), readBack(64 * 48);
+  ASSERT_TRUE(VostPresentToWindow(window, expected.data(), 64, 48, 64 * 4, FALSE));
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    const void* shown = expected.data();
+    for (int frame = 0; frame < 300; ++frame) {
+      int pitch = 0;
+      auto* picture = static_cast<uint32_t*>(VostBorrowWindowPixels(window, 64, 48, shown, &pitch));
+      const int row = frame % 48;
+      std::fill_n(expected.begin() + row * 64, 64, 0x00010203u * uint32_t(frame));
+      if (!picture) {
+        // As the device: what was written read back first, then the whole frame from memory.
+        VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4);
+        VostWaitForPresentTaken(VostQueuePresentToWindow(window, expected.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE));
+        shown = expected.data();
+        continue;
+      }
+      std::copy_n(expected.begin() + row * 64, 64, picture + size_t(row) * size_t(pitch / 4));
+      // Held a while, as a frame's copy: the display thread comes to take it back meanwhile.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const int runs[] = {row, row + 1};
+      VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, 64, 48, runs, 1, FALSE));
+      shown = picture;
+    }
+    writing = false;
+  });
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  while (writing) {
+    VostCaptureWindow(window, shown, width, height);
+    Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
+    std::this_thread::sleep_for(std::chrono::microseconds(300));  // idle now and then: the writer borrows
+  }
+  writer.join();
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i] & 0xFFFFFF, expected[i] & 0xFFFFFF) << i;
+  VostReadBackWindowPixels(window, nullptr, 0, 0, 0);
   DestroyWindow(window);
 }
 
