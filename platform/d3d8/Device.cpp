@@ -106,6 +106,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_BackBuffer = com::ComPtr<Surface>::Adopt(new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth,
                                                          m_Parameters.BackBufferHeight, D3DUSAGE_RENDERTARGET,
                                                          D3DPOOL_DEFAULT, false, false));
+  m_Lent.Forget();
   m_Front.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight);
   m_Kept = {};
   m_FrontShownTo = nullptr;
@@ -332,6 +333,11 @@ FrameShortcutCount Device::ShortcutCounts() {
   return m_ShortcutCount;
 }
 
+int Device::FramesWrittenIntoWindows() {
+  std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+  return m_Lent.Shows();
+}
+
 int Device::EarlyRasterStarts() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   return m_Queue.EarlyStarts();
@@ -445,6 +451,12 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   } else if (!ShowsKeptFrame(area)) {
     m_KeptBands.Reset(0);
   }
+  // Where the window lends its own picture, the frame's rows go straight into it; a frame compared
+  // with the kept one goes through the front buffer.
+  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
+  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
+  if (!window || verify || !m_Lent.Borrow(window, m_Front.Width(), m_Front.Height(), shownFrom))
+    m_Lent.ReadBack(m_Front);
   if (!ShowsKeptFrame(area)) {
     const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
     std::vector<uint32_t> kept;
@@ -456,13 +468,12 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     std::vector<std::pair<int, int>> wholeRows;
     if (area.left == 0 && UINT(area.right) == m_Front.Width())
       for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
-    m_Front.MakeWritable(wholeRows);
+    if (!m_Lent.Borrowed()) m_Front.MakeWritable(wholeRows);
     for (const RECT& copy : copies) CopyToFront(copy);
     if (verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) ++m_ShortcutCount.differing;
   }
   KeepFrame(area, digest);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
-  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   if (window) ShowFront(window);
   m_Queue.FramePresented();
   return S_OK;
@@ -473,15 +484,20 @@ void Device::ShowFront(HWND window) {
   // it is until the window is done with it. The window still showing the front buffer's last
   // picture is given only the rows that changed.
   const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-  const int width = int(m_Front.Width()), height = int(m_Front.Height());
-  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-  const unsigned long long ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4,
-                                                            shownFrom, m_FrontChanged.data(),
-                                                            int(m_FrontChanged.size() / 2), vsync);
+  unsigned long long ticket;
+  if (m_Lent.Borrowed()) {
+    ticket = m_Lent.Show(m_FrontChanged, vsync);
+    m_FrontShownFrom = m_Lent.ShownFrom();
+  } else {
+    const int width = int(m_Front.Width()), height = int(m_Front.Height());
+    const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
+    ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4, shownFrom,
+                                      m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync);
+    m_Front.HandedOver(ticket);
+    m_FrontShownFrom = m_Front.Pixels();
+  }
   if (m_WaitsForWindow) VostWaitForPresentTaken(ticket);
-  m_Front.HandedOver(ticket);
   m_FrontShownTo = window;
-  m_FrontShownFrom = m_Front.Pixels();
   m_FrontChanged.clear();
 }
 
@@ -612,6 +628,7 @@ void Device::CopyToFront(const RECT& area) {
   }
   PixelBuffer& pixels = m_BackBuffer->Pixels();
   const int width = int(area.right - area.left);
+  const FrontRows to = m_Lent.Borrowed() ? m_Lent.Rows() : m_Front.Rows();
   if (pixels.Format().IsArgb32()) {
     // Every frame's rows go through here: one vector pass over the back buffer's own pixels.
     // A deferred blend's kernel sets the same alpha bits as the copy: its target is the back buffer.
@@ -619,7 +636,7 @@ void Device::CopyToFront(const RECT& area) {
     const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
     for (LONG y = area.top; y < area.bottom; ++y) {
       const uint32_t* row = back.Row(int(y)) + area.left;
-      uint32_t* out = m_Front.Row(UINT(y)) + area.left;
+      uint32_t* out = to.Row(y) + area.left;
       if (m_DeferredBlend.Pending(int(y)))
         m_DeferredBlend.BlendRow(int(y), int(area.left), width, row, out);
       else
@@ -627,9 +644,9 @@ void Device::CopyToFront(const RECT& area) {
     }
   } else {
     for (LONG y = area.top; y < area.bottom; ++y)
-      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, m_Front.Row(UINT(y)) + area.left, width);
+      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, to.Row(y) + area.left, width);
   }
-  m_Front.Wrote(int(area.top), int(area.bottom));
+  if (!m_Lent.Borrowed()) m_Front.Wrote(int(area.top), int(area.bottom));
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
@@ -641,6 +658,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
     return D3DERR_INVALIDCALL;
   RunQueue();
   ResolveDeferredBlendFor(target->Pixels());
+  m_Lent.ReadBack(m_Front);
   for (UINT y = 0; y < height; ++y)
     std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
   target->Pixels().Changed();
@@ -1146,6 +1164,7 @@ std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device) { return AsDev
 FrameShortcutCount FrameShortcutCounts(IDirect3DDevice8* device) { return AsDevice(device)->ShortcutCounts(); }
 int EarlyRasterStarts(IDirect3DDevice8* device) { return AsDevice(device)->EarlyRasterStarts(); }
 int SharedRasterFlushes(IDirect3DDevice8* device) { return AsDevice(device)->SharedRasterFlushes(); }
+int FramesWrittenIntoWindows(IDirect3DDevice8* device) { return AsDevice(device)->FramesWrittenIntoWindows(); }
 
 }  // namespace vost::d3d8
 

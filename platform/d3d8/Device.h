@@ -17,6 +17,7 @@
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/FrontBuffer.h"
+#include "platform/d3d8/LentPicture.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
@@ -108,6 +109,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   FrameShortcutCount ShortcutCounts();
   int EarlyRasterStarts();
   int SharedRasterFlushes();
+  int FramesWrittenIntoWindows();
   UINT Threads() const { return UINT(m_Queue.Threads()); }
   void RunParts(UINT parts, void (*work)(void* context, UINT part), void* context);
 
@@ -199,6 +201,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   com::ComPtr<Surface> m_BackBuffer;
   com::ComPtr<Surface> m_RenderTarget;
   FrontBuffer m_Front;
+  LentPicture m_Lent;  // the window's picture, lent for the frame being presented
 
   DWORD m_RenderStates[D3DRS_COUNT_]{};
   DWORD m_StageStates[kMaxStages][D3DTSS_COUNT_]{};

@@ -1,5 +1,6 @@
 // The device's front buffer: the last presented frame in X8R8G8B8, which the window's display
-// thread copies after Present has returned.
+// thread copies after Present has returned; or the frame before those written straight into the
+// window's own picture (LentPicture), until it reads them back.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,13 @@
 #include "platform/win32/WinTypes.h"
 
 namespace vost::d3d8 {
+
+// Rows of 32-bit pixels a frame's rows are written into, `stride` pixels apart.
+struct FrontRows {
+  uint32_t* first;
+  size_t stride;
+  uint32_t* Row(long y) const { return first + size_t(y) * stride; }
+};
 
 // Two pictures take turns so that the next frame need not wait for the window to copy the last:
 // a frame's rows go into the current picture when the window is done with it, else into the
@@ -35,6 +43,7 @@ class FrontBuffer {
   void MakeWritable(std::span<const std::pair<int, int>> rewritten);
   // Row `y` of the current picture, for writing after MakeWritable.
   uint32_t* Row(UINT y) { return m_Pictures[m_Current].pixels.data() + size_t(y) * m_Width; }
+  FrontRows Rows() { return {m_Pictures[m_Current].pixels.data(), m_Width}; }
   // Rows [top, bottom) of the current picture were written.
   void Wrote(int top, int bottom);
   // The current picture was handed to the window as `ticket` (VostQueuePresentToWindow's answer).

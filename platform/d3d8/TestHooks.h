@@ -57,6 +57,9 @@ int EarlyRasterStarts(IDirect3DDevice8* device);
 // Flushes of the device's recorded draws drawn on its raster threads, started early or not.
 int SharedRasterFlushes(IDirect3DDevice8* device);
 
+// Presents whose rows went straight into the window's own picture, lent for them.
+int FramesWrittenIntoWindows(IDirect3DDevice8* device);
+
 void StartRecording(IDirect3DDevice8* device);
 // The calls recorded since recording started (empty when it never did).
 std::vector<RecordedCall> TakeRecording(IDirect3DDevice8* device);

@@ -90,19 +90,36 @@ class WindowDevice : public ::testing::Test {
 
   // The front buffer's picture (X8R8G8B8, 64 x 48).
   std::vector<uint32_t> FrontPicture() {
+    return PictureOf(D3DFMT_A8R8G8B8, [&](IDirect3DSurface8* copy) { return m_Device->GetFrontBuffer(copy); });
+  }
+
+  // The back buffer, which holds the last presented frame, as FrontPicture gives it.
+  std::vector<uint32_t> BackPicture() {
+    return PictureOf(D3DFMT_X8R8G8B8, [&](IDirect3DSurface8* copy) {
+      IDirect3DSurface8* back = nullptr;
+      HRESULT copied = m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+      if (copied == S_OK) copied = m_Device->CopyRects(back, nullptr, 0, copy, nullptr);
+      if (back) back->Release();
+      return copied;
+    });
+  }
+
+  // The colours of a 64 x 48 picture `copy` puts into an image surface of `format`.
+  template <typename Copy>
+  std::vector<uint32_t> PictureOf(D3DFORMAT format, Copy copy) {
     std::vector<uint32_t> pixels;
-    IDirect3DSurface8* front = nullptr;
-    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(64, 48, D3DFMT_A8R8G8B8, &front));
-    if (!front) return pixels;
+    IDirect3DSurface8* image = nullptr;
+    EXPECT_EQ(S_OK, m_Device->CreateImageSurface(64, 48, format, &image));
+    if (!image) return pixels;
     D3DLOCKED_RECT locked;
-    if (m_Device->GetFrontBuffer(front) == S_OK && front->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK) {
+    if (copy(image) == S_OK && image->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK) {
       for (int y = 0; y < 48; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
         for (int x = 0; x < 64; ++x) pixels.push_back(row[x] & 0xFFFFFF);
       }
-      front->UnlockRect();
+      image->UnlockRect();
     }
-    front->Release();
+    image->Release();
     return pixels;
   }
 
@@ -180,6 +197,88 @@ TEST_F(WindowDevice, FramesDrawnInPartReachTheWindowWhole) {
     ASSERT_EQ(front.size(), size_t(64 * 48));
     ASSERT_EQ(WindowPicture(), front);
   }
+}
+
+// Where the window's picture has the frame's size and holds the frame before, a frame's rows go
+// straight into it; the front buffer reads them back before it is read or written itself, from the
+// picture or from what the display thread kept of it when it took the picture back (to show it
+// again, to put another picture there, for a new size). Every frame reaches the window and the
+// front buffer whole, whatever came between two frames.
+TEST_F(WindowDevice, FramesWrittenIntoTheWindowsPictureReachItAndTheFrontBufferWhole) {
+  HWND second = CreateWindowExA(0, "D3D8TestWindow", "second", WS_POPUP | WS_VISIBLE, 70, 0, 64, 48, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(nullptr, second);
+  const std::vector<uint32_t> flat(64 * 48, 0x00336699u);
+  enum class Between { kNothing, kReadFront, kOtherPicture, kResize, kSizeBack, kOtherWindow, kReset };
+  struct Step {
+    float topX, bottomX;
+    Between between;  // done before the frame
+    bool written;     // the frame goes straight into the window's picture
+    bool look;        // what the window shows is read after it (the display thread takes its picture back)
+  };
+  const Step steps[] = {
+      {0, 40, Between::kNothing, false, true},  // the window holds nothing of the device's yet
+      {5, 40, Between::kNothing, false, false},
+      {5, 35, Between::kNothing, true, false},
+      {5, 35, Between::kNothing, true, false},  // nothing drawn anew
+      {10, 35, Between::kReadFront, true, false},
+      {10, 30, Between::kOtherPicture, false, true},
+      {15, 30, Between::kNothing, false, false},
+      {15, 25, Between::kNothing, true, true},
+      {20, 25, Between::kReadFront, false, false},  // read from what was kept
+      {20, 20, Between::kNothing, true, false},
+      {25, 20, Between::kResize, false, false},  // scaled into a picture of another size
+      {25, 15, Between::kSizeBack, false, true},
+      {30, 15, Between::kNothing, false, false},
+      {30, 10, Between::kNothing, true, false},
+      {35, 10, Between::kOtherWindow, false, true},
+      {35, 5, Between::kNothing, false, false},
+      {40, 5, Between::kNothing, true, false},
+      {40, 0, Between::kReset, false, false},
+      {45, 0, Between::kNothing, true, false},
+      {45, 5, Between::kNothing, true, false},
+  };
+  std::vector<uint32_t> last;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& step = steps[i];
+    switch (step.between) {
+      case Between::kNothing:
+        break;
+      case Between::kReadFront:
+        ASSERT_EQ(FrontPicture(), last);
+        break;
+      case Between::kOtherPicture:
+        ASSERT_TRUE(VostPresentToWindow(m_Window, flat.data(), 64, 48, 64 * 4, FALSE));
+        break;
+      case Between::kResize:
+      case Between::kSizeBack: {
+        const int width = step.between == Between::kResize ? 80 : 64;
+        ASSERT_TRUE(SetWindowPos(m_Window, nullptr, 0, 0, width, 48, SWP_NOMOVE | SWP_NOZORDER));
+        break;
+      }
+      case Between::kOtherWindow:
+        ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, second, nullptr));
+        break;
+      case Between::kReset: {
+        D3DPRESENT_PARAMETERS pp = Parameters();
+        ASSERT_EQ(S_OK, m_Device->Reset(&pp));
+        break;
+      }
+    }
+    const int writtenBefore = vost::d3d8::FramesWrittenIntoWindows(m_Device);
+    PresentStrips(step.topX, step.bottomX);
+    VostFlushDisplayEvents();  // the display thread is idle again: the next frame may be written
+    EXPECT_EQ(vost::d3d8::FramesWrittenIntoWindows(m_Device) - writtenBefore, step.written ? 1 : 0);
+    last = BackPicture();
+    ASSERT_EQ(last.size(), size_t(64 * 48));
+    if (step.look) {
+      EXPECT_EQ(WindowPicture(), last);
+    }
+  }
+  EXPECT_EQ(FrontPicture(), last);
+  EXPECT_EQ(WindowPicture(), last);
+  DestroyWindow(second);
 }
 
 // Present does not wait for the display thread to show the frame: frames presented while that

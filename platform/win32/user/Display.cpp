@@ -274,6 +274,7 @@ void Display::CreateSdlWindow(const WindowPtr& window) {
                                        std::max<int>(1, client.bottom - client.top), flags);
     if (!sdl) return;
     SdlWindow& created = m_SdlWindows[window->handle];
+    created.handle = window->handle;
     created.window = sdl;
     created.id = SDL_GetWindowID(sdl);
     if (!m_Wait.WatchesConnection()) m_Wait.WatchConnection(WindowSystemConnectionOf(sdl));
@@ -284,6 +285,7 @@ void Display::CreateSdlWindow(const WindowPtr& window) {
 void Display::DestroySdl(HWND window) {
   SdlWindow* sdl = SdlWindowOf(window);
   if (!sdl) return;
+  m_Loans.TakeBack(window);
   SDL_DestroyWindow(sdl->window);
   m_SdlWindows.erase(window);
 }
@@ -341,8 +343,13 @@ void Display::SyncAllWindows() {
     SyncSdlWindow(window);
 }
 
+SDL_Surface* Display::Picture(SdlWindow& sdl) {
+  if (m_Loans.TakeBack(sdl.handle)) sdl.shown = {};
+  return SDL_GetWindowSurface(sdl.window);
+}
+
 bool Display::ShowFrame(SdlWindow& sdl, const PixelRows* frame) {
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  SDL_Surface* surface = Picture(sdl);
   if (!surface) return false;
   const bool drawn = frame ? sdl.scaler.CopyTo(*frame, surface) : SDL_FillRect(surface, nullptr, 0) == 0;
   if (!drawn) return false;
@@ -360,7 +367,7 @@ bool Display::HoldsFrame(SdlWindow& sdl, const PixelRows& shown) {
       last.height != shown.height || last.pitch != shown.pitch)
     return false;
   // A window made larger or smaller has a new picture, which holds no frame yet.
-  const SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  const SDL_Surface* surface = Picture(sdl);
   return surface && surface == sdl.picture && surface->w == sdl.frameWidth && surface->h == sdl.frameHeight;
 }
 
@@ -371,7 +378,7 @@ void Display::FillBlack(const WindowPtr& window) {
 }
 
 bool Display::ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed) {
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  SDL_Surface* surface = Picture(sdl);
   sdl.changedRects.clear();
   for (const RowSpan& run : changed) {
     const RowSpan rows = FrameScaler::TargetRows(frame, surface->h, run);
@@ -387,11 +394,25 @@ bool Display::ShowChanges(const WindowPtr& window, const PixelRows& frame, const
                           const std::vector<RowSpan>* changed) {
   SdlWindow* sdl = SdlWindowOf(window->handle);
   if (!sdl) return false;
-  if (changed && HoldsFrame(*sdl, shown) && ShowRows(*sdl, frame, *changed)) {
-    sdl->shown = frame;
-    return true;
-  }
-  return ShowFrame(*sdl, &frame);
+  const bool done = (changed && HoldsFrame(*sdl, shown) && ShowRows(*sdl, frame, *changed)) || ShowFrame(*sdl, &frame);
+  if (!done) return false;
+  sdl->shown = frame;
+  m_Loans.Offer(window->handle, sdl->picture, frame.pixels, frame.width, frame.height);
+  return true;
+}
+
+void Display::ShowBorrowed(const WindowPtr& window, const PixelRows& frame, const std::vector<RowSpan>& changed) {
+  SdlWindow* sdl = SdlWindowOf(window->handle);
+  void* pixels = sdl ? m_Loans.Returned(window->handle) : nullptr;
+  if (!pixels) return;  // taken back since: the next frame goes whole
+  sdl->changedRects.clear();
+  for (const RowSpan& run : changed)
+    if (run.top < run.bottom) sdl->changedRects.push_back({0, run.top, frame.width, run.bottom - run.top});
+  // An invalid picture (the window resized meanwhile) is not shown; SDL replaces it when next asked.
+  const bool shown = sdl->changedRects.empty() ||
+                     SDL_UpdateWindowSurfaceRects(sdl->window, sdl->changedRects.data(), int(sdl->changedRects.size())) == 0;
+  sdl->shown = shown ? PixelRows{pixels, frame.width, frame.height, frame.width * 4} : PixelRows{};
+  m_Loans.Shown(window->handle, shown);
 }
 
 bool Display::Present(const WindowPtr& window, const PixelRows& rows, const std::vector<RowSpan>* changed) {
@@ -418,7 +439,10 @@ Display::QueuedFrame* Display::TakeSpareFrame() {
   }
   // Two pointers, which std::function keeps without allocating; a task run is emptied.
   frame->task = [this, frame] {
-    ShowChanges(frame->window, frame->rows, frame->shown, frame->whole ? nullptr : &frame->changed);
+    if (frame->borrowed)
+      ShowBorrowed(frame->window, frame->rows, frame->changed);
+    else
+      ShowChanges(frame->window, frame->rows, frame->shown, frame->whole ? nullptr : &frame->changed);
   };
   return frame;
 }
@@ -440,7 +464,34 @@ uint64_t Display::QueuePresent(const WindowPtr& window, const PixelRows& rows, c
   frame->rows = rows;
   frame->shown = {shownPixels, rows.width, rows.height, rows.pitch};
   frame->whole = changed == nullptr;
+  frame->borrowed = false;
   if (changed) frame->changed.assign(changed->begin(), changed->end());
+  return QueueFrame(frame);
+}
+
+void* Display::BorrowPicture(HWND window, int width, int height, const void* shownPixels, int* pitch) {
+  if (OnDisplayThread()) return nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_TaskLock);
+    if (m_FinishedCount != m_QueuedCount || m_Lost) return nullptr;
+  }
+  return m_Loans.Borrow(window, width, height, shownPixels, pitch);
+}
+
+uint64_t Display::ShowBorrowedPicture(HWND handle, int width, int height, const std::vector<RowSpan>& changed) {
+  const bool wrote = std::any_of(changed.begin(), changed.end(), [](const RowSpan& run) { return run.top < run.bottom; });
+  m_Loans.Return(handle, wrote);
+  WindowPtr window = WindowTable::Get().Find(handle);
+  if (!window) return 0;
+  QueuedFrame* frame = TakeSpareFrame();
+  frame->window = window;
+  frame->rows = {nullptr, width, height, width * 4};
+  frame->borrowed = true;
+  frame->changed.assign(changed.begin(), changed.end());
+  return QueueFrame(frame);
+}
+
+uint64_t Display::QueueFrame(QueuedFrame* frame) {
   const uint64_t ticket = Queue([this, frame] {
     (m_FramesLast ? m_FramesLast->next : m_FramesFirst) = frame;
     m_FramesLast = frame;
@@ -466,7 +517,7 @@ void Display::WaitForFrame(uint64_t ticket) {
 // A picture made anew for a new window size holds no frame yet.
 void Display::ShowKeptFrame(HWND window) {
   SdlWindow* sdl = SdlWindowOf(window);
-  SDL_Surface* surface = sdl && sdl->hasFrame ? SDL_GetWindowSurface(sdl->window) : nullptr;
+  SDL_Surface* surface = sdl && sdl->hasFrame ? Picture(*sdl) : nullptr;
   if (surface && surface->w == sdl->frameWidth && surface->h == sdl->frameHeight) SDL_UpdateWindowSurface(sdl->window);
 }
 
@@ -474,7 +525,7 @@ bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, in
   bool read = false;
   Run([&] {
     SdlWindow* sdl = SdlWindowOf(window->handle);
-    SDL_Surface* surface = sdl && sdl->hasFrame ? SDL_GetWindowSurface(sdl->window) : nullptr;
+    SDL_Surface* surface = sdl && sdl->hasFrame ? Picture(*sdl) : nullptr;
     if (!surface) return;
     width = surface->w;
     height = surface->h;

@@ -6,6 +6,7 @@
 #include "platform/win32/user/DisplayWait.h"
 #include "platform/win32/user/FrameScaler.h"
 #include "platform/win32/user/UserControl.h"
+#include "platform/win32/user/WindowLoans.h"
 #include "platform/win32/user/WindowTable.h"
 
 #include <SDL.h>
@@ -68,6 +69,19 @@ class Display {
   // last presented from `shownPixels`.
   uint64_t QueuePresent(const WindowPtr& window, const PixelRows& rows, const void* shownPixels,
                         const std::vector<RowSpan>* changed);
+  // The window's own picture lent for the rows of a frame of `width` x `height` that follows the
+  // one last presented to it from `shownPixels` (see WindowLoans), with its row pitch in bytes; only
+  // while the display thread has nothing queued, so what was asked of it before sees the picture
+  // as it was. None where the window does not lend it now.
+  void* BorrowPicture(HWND window, int width, int height, const void* shownPixels, int* pitch);
+  // The borrowed picture handed back with the runs of rows `changed` written into it, queued to be
+  // shown as QueuePresent's frames are: their ticket.
+  uint64_t ShowBorrowedPicture(HWND window, int width, int height, const std::vector<RowSpan>& changed);
+  // Copies the rows written into `window`'s borrowed picture since last read into `pixels` (none:
+  // they are forgotten); false when there were none.
+  bool ReadBackPicture(HWND window, void* pixels, int width, int height, int pitch) {
+    return m_Loans.ReadBack(window, pixels, width, height, pitch);
+  }
   // Whether the display thread is done with the frame queued as `ticket` (or will never show it).
   bool FrameTaken(uint64_t ticket);
   void WaitForFrame(uint64_t ticket);
@@ -131,6 +145,7 @@ class Display {
   void DrainEvents();
   // The SDL side of a top-level window, touched only on the display thread.
   struct SdlWindow {
+    HWND handle = nullptr;
     SDL_Window* window = nullptr;
     uint32_t id = 0;
     FrameScaler scaler;
@@ -144,6 +159,8 @@ class Display {
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
+  // The window's picture, taken back from a renderer first: SDL may replace it here.
+  SDL_Surface* Picture(SdlWindow& sdl);
   // Puts a frame (or black without one) into the window's picture and shows it.
   bool ShowFrame(SdlWindow& sdl, const PixelRows* frame);
   // Copies the frame's runs of rows `changed` into the window's picture, which holds the frame,
@@ -155,6 +172,8 @@ class Display {
   // `shown`, else whole.
   bool ShowChanges(const WindowPtr& window, const PixelRows& frame, const PixelRows& shown,
                    const std::vector<RowSpan>* changed);
+  // Shows the rows `changed` a renderer wrote into the window's borrowed picture.
+  void ShowBorrowed(const WindowPtr& window, const PixelRows& frame, const std::vector<RowSpan>& changed);
   // A frame of QueuePresent, kept for the next one once shown: queueing allocates nothing.
   struct QueuedFrame {
     std::function<void()> task;
@@ -162,10 +181,13 @@ class Display {
     PixelRows rows{};
     PixelRows shown{};
     bool whole = true;
+    bool borrowed = false;  // written into the window's picture: only shown
     std::vector<RowSpan> changed;
     QueuedFrame* next = nullptr;
   };
   QueuedFrame* TakeSpareFrame();
+  // Queues a frame made ready: its ticket, 0 when it will not be shown.
+  uint64_t QueueFrame(QueuedFrame* frame);
   // Keeps a frame no longer queued for the next one (the caller holds m_TaskLock).
   void KeepSpareFrame(QueuedFrame* frame);
   void DestroySdl(HWND window);
@@ -192,6 +214,7 @@ class Display {
   bool m_Lost = false;  // the window system's connection broke: nothing runs any more
   bool m_Headless = true;
   std::map<HWND, SdlWindow> m_SdlWindows;  // display thread only
+  WindowLoans m_Loans;
 
   std::mutex m_StateLock;
   std::vector<VostDisplayMode> m_RealModes;

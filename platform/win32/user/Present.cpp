@@ -76,6 +76,27 @@ unsigned long long VostQueuePresentToWindow(HWND window, const void* pixels, int
   return ticket;
 }
 
+// A window resized since its picture was offered is not lent the old one, which SDL replaces.
+void* VostBorrowWindowPixels(HWND window, int width, int height, const void* shownPixels, int* pitch) {
+  WindowPtr record = FrameWindow(window, {shownPixels, width, height, width * 4});
+  RECT client{};
+  if (record) WindowTable::Get().With(record, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
+  if (client.right - client.left != width || client.bottom - client.top != height) return nullptr;
+  return Display::Get().BorrowPicture(window, width, height, shownPixels, pitch);
+}
+
+unsigned long long VostShowBorrowedWindowPixels(HWND window, int width, int height, const int* rows, int count,
+                                                BOOL waitVSync) {
+  const unsigned long long ticket =
+      Display::Get().ShowBorrowedPicture(window, width, height, RowSpans(rows, count, height));
+  if (waitVSync) WaitForRefresh();
+  return ticket;
+}
+
+BOOL VostReadBackWindowPixels(HWND window, void* pixels, int width, int height, int pitch) {
+  return Display::Get().ReadBackPicture(window, pixels, width, height, pitch) ? TRUE : FALSE;
+}
+
 // Ticket 0 was never queued: the display thread is not asked (nor started).
 BOOL VostPresentTaken(unsigned long long ticket) {
   return ticket == 0 || Display::Get().FrameTaken(ticket) ? TRUE : FALSE;

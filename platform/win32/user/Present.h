@@ -25,6 +25,23 @@ BOOL VostPresentChangedRowsToWindow(HWND window, const void* pixels, int width, 
 // (not a live window of this process).
 unsigned long long VostQueuePresentToWindow(HWND window, const void* pixels, int width, int height, int pitch,
                                             const void* shownPixels, const int* rows, int count, BOOL waitVSync);
+// The window's own picture (X8R8G8B8 rows `*pitch` bytes apart), lent for writing the rows of a
+// picture of `width` x `height` that differs from the one last presented to `window` from
+// `shownPixels` in those rows only: the window's picture holds that one, at that size. Null where
+// the window does not lend it now (another size or layout, the display busy, not that picture):
+// the picture is then presented as above. Written into, it is handed back with
+// VostShowBorrowedWindowPixels, whose answer is a ticket as VostQueuePresentToWindow's; later
+// presents to `window` name the pixels this answered as their `shownPixels`.
+void* VostBorrowWindowPixels(HWND window, int width, int height, const void* shownPixels, int* pitch);
+// Hands the borrowed picture back with its `count` runs of rows `rows` (top, bottom pairs) written,
+// to be shown in order with everything else asked of the window.
+unsigned long long VostShowBorrowedWindowPixels(HWND window, int width, int height, const int* rows, int count,
+                                                BOOL waitVSync);
+// The window's picture may later be replaced or given other frames: copies the rows written into
+// it since the last call into `pixels` (`width` x `height`, `pitch` bytes a row), which then hold
+// the last picture written; with no `pixels` they are forgotten. FALSE when none were written.
+BOOL VostReadBackWindowPixels(HWND window, void* pixels, int width, int height, int pitch);
+
 // Whether the display is done with the pixels of the picture VostQueuePresentToWindow answered
 // `ticket` for; the waiting form returns once it is.
 BOOL VostPresentTaken(unsigned long long ticket);

@@ -317,6 +317,133 @@ TEST(PresentTest, AFrameChangedInSomeRowsGetsOnlyThoseCopied) {
   DestroyWindow(window);
 }
 
+// A window lends its picture for the rows of the frame after the one it holds at the frame's own
+// size, while its display thread has nothing else to do; written rows are shown when handed back,
+// and read back from the picture, or from what the display thread kept of it when it took the
+// picture back (here to show it again, to read what the window shows, for a new size).
+TEST(PresentTest, AWindowLendsItsPictureForTheRowsOfTheNextFrame) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> frame = Pattern(64, 48);
+  const std::vector<uint32_t> other(64 * 48, 0x00CC0000u);
+  int pitch = 0;
+  auto borrow = [&](const void* shown, int width = 64) {
+    return static_cast<uint32_t*>(VostBorrowWindowPixels(window, width, width * 3 / 4, shown, &pitch));
+  };
+  // Whether it is lent (then handed back at once, nothing written).
+  auto lends = [&](const void* shown, int width = 64) {
+    if (!borrow(shown, width)) return false;
+    VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, width, width * 3 / 4, nullptr, 0, FALSE));
+    return true;
+  };
+  auto same = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](uint32_t x, uint32_t y) { return ((x ^ y) & 0xFFFFFF) == 0; });
+  };
+  auto shows = [&](const std::vector<uint32_t>& expected) {
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    return VostCaptureWindow(window, shown, width, height) && same(shown, expected);
+  };
+  // Rows [top, bottom) of the borrowed picture and of `frame` get `color`; handed back and shown.
+  auto writeAndShow = [&](uint32_t* picture, int top, int bottom, uint32_t color) {
+    for (int y = top; y < bottom; ++y) {
+      std::fill_n(picture + size_t(y) * size_t(pitch / 4), 64, color);
+      std::fill_n(frame.begin() + y * 64, 64, color);
+    }
+    const int runs[] = {top, bottom};
+    VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, 64, 48, runs, 1, FALSE));
+  };
+  std::vector<uint32_t> readBack(64 * 48);
+  auto readsBack = [&] { return VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4) && same(readBack, frame); };
+
+  EXPECT_FALSE(lends(frame.data()));  // it holds nothing yet
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  EXPECT_FALSE(lends(other.data()));  // not the frame it holds
+  EXPECT_FALSE(lends(frame.data(), 32));  // another size
+  std::atomic<bool> busy{false}, done{false};
+  std::thread holder([&] { Display::Get().Run([&] { busy = true; while (!done) std::this_thread::yield(); }); });
+  while (!busy) std::this_thread::yield();
+  EXPECT_FALSE(lends(frame.data()));  // the display thread is busy
+  done = true;
+  holder.join();
+  uint32_t* picture = borrow(frame.data());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GE(pitch, 64 * 4);
+  EXPECT_FALSE(lends(frame.data()));  // lent already
+  writeAndShow(picture, 4, 9, 0x00112233u);
+  EXPECT_FALSE(lends(frame.data()));  // it holds the frame written into it now
+  ASSERT_EQ(borrow(picture), picture);
+  writeAndShow(picture, 30, 31, 0x00445566u);
+  EXPECT_TRUE(readsBack());
+  EXPECT_FALSE(VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4));  // nothing new
+  // Taken back to show the picture again (the window system lost it) and to read what the window
+  // shows: the rows are kept for reading back.
+  ASSERT_EQ(borrow(picture), picture);
+  writeAndShow(picture, 0, 2, 0x00778899u);
+  Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
+  EXPECT_FALSE(lends(picture));  // taken back, not offered until a frame goes in again
+  EXPECT_TRUE(shows(frame));
+  EXPECT_TRUE(readsBack());
+  // A new size while rows are written: the picture SDL replaces is read back first.
+  ASSERT_TRUE(VostPresentToWindow(window, frame.data(), 64, 48, 64 * 4, FALSE));
+  ASSERT_EQ(borrow(frame.data()), picture);
+  ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 80, 60, SWP_NOMOVE | SWP_NOZORDER));
+  writeAndShow(picture, 40, 48, 0x00AABBCCu);
+  EXPECT_FALSE(lends(picture));
+  EXPECT_FALSE(lends(picture, 80));
+  ASSERT_TRUE(VostPresentToWindow(window, other.data(), 64, 48, 64 * 4, FALSE));  // the window's new picture
+  EXPECT_TRUE(readsBack());
+  DestroyWindow(window);
+}
+
+// A picture lent while the display thread shows, shows again and reads the window from another
+// thread reaches the window whole: the display thread takes it back only when handed back, and
+// the borrower reads back what was kept (run under ThreadSanitizer too).
+TEST(PresentTest, APictureIsTakenBackOnlyOnceHandedBack) {
+  HWND window = CreateRecordingWindow(WS_POPUP, 64, 48);
+  ShowWindow(window, SW_SHOW);
+  std::vector<uint32_t> expected = Pattern(64, 48), readBack(64 * 48);
+  ASSERT_TRUE(VostPresentToWindow(window, expected.data(), 64, 48, 64 * 4, FALSE));
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    const void* shown = expected.data();
+    for (int frame = 0; frame < 300; ++frame) {
+      int pitch = 0;
+      auto* picture = static_cast<uint32_t*>(VostBorrowWindowPixels(window, 64, 48, shown, &pitch));
+      const int row = frame % 48;
+      std::fill_n(expected.begin() + row * 64, 64, 0x00010203u * uint32_t(frame));
+      if (!picture) {
+        // As the device: what was written read back first, then the whole frame from memory.
+        VostReadBackWindowPixels(window, readBack.data(), 64, 48, 64 * 4);
+        VostWaitForPresentTaken(VostQueuePresentToWindow(window, expected.data(), 64, 48, 64 * 4, nullptr, nullptr, 0, FALSE));
+        shown = expected.data();
+        continue;
+      }
+      std::copy_n(expected.begin() + row * 64, 64, picture + size_t(row) * size_t(pitch / 4));
+      // Held a while, as a frame's copy: the display thread comes to take it back meanwhile.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const int runs[] = {row, row + 1};
+      VostWaitForPresentTaken(VostShowBorrowedWindowPixels(window, 64, 48, runs, 1, FALSE));
+      shown = picture;
+    }
+    writing = false;
+  });
+  std::vector<uint32_t> shown;
+  int width = 0, height = 0;
+  while (writing) {
+    VostCaptureWindow(window, shown, width, height);
+    Display::Get().Run([window] { Display::Get().ShowKeptFrame(window); });
+    std::this_thread::sleep_for(std::chrono::microseconds(300));  // idle now and then: the writer borrows
+  }
+  writer.join();
+  ASSERT_TRUE(VostCaptureWindow(window, shown, width, height));
+  ASSERT_EQ(shown.size(), expected.size());
+  for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i] & 0xFFFFFF, expected[i] & 0xFFFFFF) << i;
+  VostReadBackWindowPixels(window, nullptr, 0, 0, 0);
+  DestroyWindow(window);
+}
+
 // The black fill of a window's paint is queued for the display thread, not waited for: the paint
 // returns while the display thread is busy, and the fill still comes before what is asked of
 // that thread after it.
