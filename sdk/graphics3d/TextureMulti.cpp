@@ -5,6 +5,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/PicturePrefetch.h"
+#include "sdk/graphics3d/VisibleParts.h"
 
 #include <algorithm>
 #include <map>
@@ -270,7 +271,12 @@ bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile
                            colorKey, key, false);
       return true;
     });
+  // Found while the texels are at hand; kept once unlocked, for the pixels the unlock leaves.
+  std::vector<RECT> visible;
+  const bool withAlpha = cleared && format == D3DFMT_A8R8G8B8;
+  if (withAlpha) visible = FindVisibleParts(bits, pitch, part.width, part.height);
   tile->Unlock();
+  if (withAlpha) tile->KeepVisibleParts(std::move(visible));
   return cleared;
 }
 
