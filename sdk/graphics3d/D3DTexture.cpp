@@ -311,6 +311,17 @@ VOST_TEXTURE_READ(bool, IsRenderTarget, m_IsRenderTarget)
 VOST_TEXTURE_READ(uint64_t, GetContentStamp, m_ContentStamp)
 #undef VOST_TEXTURE_READ
 
+void CD3DTexture::KeepVisibleParts(std::vector<RECT> parts) {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  m_VisibleParts = std::move(parts);
+  m_VisiblePartsStamp = m_ContentStamp;
+}
+
+const std::vector<RECT>* CD3DTexture::GetVisibleParts() {
+  Thread::CCriticalLock lock(&m_CriticalSection);
+  return m_VisiblePartsStamp == m_ContentStamp ? &m_VisibleParts : nullptr;
+}
+
 IDirect3DTexture8* CD3DTexture::GetD3DTexture() {
   Thread::CCriticalLock lock(&m_CriticalSection);
   m_EverHeld.store(true, std::memory_order_release);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
@@ -240,6 +241,12 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   // target's set-up). Numbers are never reused, so no texture repeats one that any texture had.
   // Draws into a render target after its set-up do not change it.
   uint64_t GetContentStamp();
+  // The parts of the picture that are not wholly clear (FindVisibleParts), as whoever filled the
+  // texels found them; kept for the current content stamp only.
+  void KeepVisibleParts(std::vector<RECT> parts);
+  // The kept parts while the pixels are those they were found in, else null. On the thread that
+  // draws and fills the texture.
+  const std::vector<RECT>* GetVisibleParts();
   D3DSURFACE_DESC* GetDesc(D3DSURFACE_DESC* out);
   // Level 0 with a reference for the caller, or null.
   IDirect3DSurface8* GetSurface();
@@ -316,6 +323,8 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool m_IsDisplayFormat;
   TEXTURE_DESC m_Desc;
   uint64_t m_ContentStamp;
+  std::vector<RECT> m_VisibleParts;
+  uint64_t m_VisiblePartsStamp = 0;  // the content stamp they were found at; stamps start at 1
   // Set by the first creation or lending of the Direct3D texture (the device binds only what it
   // was lent): until then a release has no lock state, registration or binding to undo, so it
   // skips the device's lock and lookup, which every empty texture member would pay at its end.

@@ -4,6 +4,10 @@
 #include "sdk/graphics3d/D3DDevice.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
@@ -36,6 +40,29 @@ bool DrawTile(CD3DTexture* tile, DrawStem stem, const D3DMATRIX* matrix, const R
   return false;
 }
 
+// Whether a matrix only moves the picture by whole pixels (corners lie at depth 0, so the third
+// row does not matter).
+bool MovesByWholePixels(const D3DMATRIX* m) {
+  if (!m) return true;
+  const float linear[] = {m->_11 - 1, m->_12, m->_13, m->_14, m->_21, m->_22 - 1, m->_23, m->_24, m->_43, m->_44 - 1};
+  return std::all_of(std::begin(linear), std::end(linear), [](float v) { return v == 0; }) &&
+         std::floor(m->_41) == m->_41 && std::floor(m->_42) == m->_42;
+}
+
+bool IsWhole(const RECTF& r) {
+  return std::floor(r.left) == r.left && std::floor(r.top) == r.top && std::floor(r.right) == r.right &&
+         std::floor(r.bottom) == r.bottom;
+}
+
+// Whether the device draws a clear texel of an alpha-blended picture as nothing: no pixel shader
+// or second stage that could give it colour, no depth or stencil that it would write.
+bool ClearTexelsDrawNothing(CD3DDevice* device) {
+  if (!device || device->GetPixelShader() != 0) return false;
+  const CD3DDevice::PixelStates states = device->GetPixelStates();
+  return states.stages[1].m_ColorOp == D3DTOP_DISABLE && !(states.zEnable && states.zWriteEnable) &&
+         !states.stencilEnable;
+}
+
 }  // namespace
 
 RECTF ITexture::_Whole() {
@@ -59,16 +86,39 @@ bool ITexture::_TileWalk(DrawStem stem, const D3DMATRIX* matrix, const RECTF& ds
                          float centerX, float centerY) {
   if (!IsCreated()) return false;
   bool result = true;
+  const float sx = (dst.right - dst.left) / (src.right - src.left);
+  const float sy = (dst.bottom - dst.top) / (src.bottom - src.top);
+  // Unscaled at a whole-pixel offset each pixel takes one texel, whatever the filter: a tile's
+  // visible parts then draw their pixels as the whole tile would, and the clear rest, which would
+  // leave the target as it was, is spared (on a target without alpha the device would still set
+  // the unused byte there, which every clear and opaque draw of the target has set already).
+  const bool partsDrawAlike = stem == DrawStem::kAlpha && sx == 1 && sy == 1 && IsWhole(dst) && IsWhole(src) &&
+                              MovesByWholePixels(matrix);
+  std::optional<bool> clearDrawsNothing;  // asked of the device at the first tile with parts
   ForEachTile(this, &ITexture::GetTileSize, [&](int x, int y, const RECT& tile) {
     const float cl = std::max(float(tile.left), src.left), ct = std::max(float(tile.top), src.top);
     const float cr = std::min(float(tile.right), src.right), cb = std::min(float(tile.bottom), src.bottom);
     if (!(cr > cl && cb > ct)) return;
-    const float sx = (dst.right - dst.left) / (src.right - src.left);
-    const float sy = (dst.bottom - dst.top) / (src.bottom - src.top);
     const float left = dst.left + (cl - src.left) * sx, top = dst.top + (ct - src.top) * sy;
     const RECTF pieceDst{left, top, left + (cr - cl) * sx, top + (cb - ct) * sy};
     const RECTF pieceSrc{cl - tile.left, ct - tile.top, cr - tile.left, cb - tile.top};
-    if (!DrawTile(GetTexture(x, y), stem, matrix, pieceDst, pieceSrc, color, centerX, centerY)) result = false;
+    CD3DTexture* texture = GetTexture(x, y);
+    const std::vector<RECT>* parts = partsDrawAlike && texture ? texture->GetVisibleParts() : nullptr;
+    if (parts && !clearDrawsNothing) clearDrawsNothing = ClearTexelsDrawNothing(GetDevice());
+    if (!parts || !*clearDrawsNothing) {
+      if (!DrawTile(texture, stem, matrix, pieceDst, pieceSrc, color, centerX, centerY)) result = false;
+      return;
+    }
+    for (const RECT& part : *parts) {
+      const RECTF partSrc{std::max(pieceSrc.left, float(part.left)), std::max(pieceSrc.top, float(part.top)),
+                          std::min(pieceSrc.right, float(part.right)), std::min(pieceSrc.bottom, float(part.bottom))};
+      if (!(partSrc.right > partSrc.left && partSrc.bottom > partSrc.top)) continue;
+      const float partLeft = pieceDst.left + (partSrc.left - pieceSrc.left);
+      const float partTop = pieceDst.top + (partSrc.top - pieceSrc.top);
+      const RECTF partDst{partLeft, partTop, partLeft + (partSrc.right - partSrc.left),
+                          partTop + (partSrc.bottom - partSrc.top)};
+      if (!DrawTile(texture, stem, matrix, partDst, partSrc, color, centerX, centerY)) result = false;
+    }
   });
   return result;
 }

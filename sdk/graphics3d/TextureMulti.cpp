@@ -5,6 +5,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 #include "sdk/graphics3d/PicturePrefetch.h"
+#include "sdk/graphics3d/VisibleParts.h"
 
 #include <algorithm>
 #include <map>
@@ -280,9 +281,11 @@ bool CTextureMulti::_FillTileFromSurface(CD3DTexture* tile, CD3DSurface* source,
 namespace {
 
 // The tile's texels without the staging copy: the margin cleared and the image converted into
-// them. Together they write every texel, so a fresh tile's own clearing can be spared.
+// them. Together they write every texel, so a fresh tile's own clearing can be spared. Texels with
+// alpha give their visible parts too.
 bool ConvertTileInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImageFile* image,
-                     const CTextureMulti::TilePart& part, bool colorKey, DWORD key) {
+                     const CTextureMulti::TilePart& part, bool colorKey, DWORD key,
+                     std::optional<std::vector<RECT>>& visible) {
   const int texelBytes = GetD3DFormatBitCount(format) / 8;
   const SIZE level{part.tileWidth, part.tileHeight};
   const DWORD clear = 0;
@@ -299,6 +302,8 @@ bool ConvertTileInto(BYTE* bits, LONG pitch, D3DFORMAT format, Graphics2D::IImag
                            colorKey, key, false);
       return true;
     });
+  // Found while the texels are at hand; whoever holds them keeps them with the tile.
+  if (cleared && format == D3DFMT_A8R8G8B8) visible = FindVisibleParts(bits, pitch, part.width, part.height);
   return cleared;
 }
 
@@ -309,9 +314,12 @@ bool CTextureMulti::_FillTileFromImage(CD3DTexture* tile, Graphics2D::IImageFile
                                        bool colorKey) {
   if (!tile->LockToOverwrite()) return false;
   const DWORD key = GetColorKey();
-  const bool converted =
-      ConvertTileInto(tile->GetBits(), tile->GetPitch(), D3DFORMAT(tile->GetFormat()), image, part, colorKey, key);
+  std::optional<std::vector<RECT>> visible;
+  const bool converted = ConvertTileInto(tile->GetBits(), tile->GetPitch(), D3DFORMAT(tile->GetFormat()), image,
+                                         part, colorKey, key, visible);
   tile->Unlock();
+  // Kept once unlocked, for the texels the unlock leaves.
+  if (visible) tile->KeepVisibleParts(std::move(*visible));
   return converted;
 }
 
@@ -337,8 +345,11 @@ std::unique_ptr<CTextureMulti::PreparedTiles> CTextureMulti::PrepareTiles(Graphi
     CTexelMemory texels(plan.format, int(tileWidth), int(tileHeight));
     if (texels.IsEmpty()) return false;
     const TilePart part = PartOfTile(prepared->grid, prepared->size, tileWidth, tileHeight, x, y);
-    if (!ConvertTileInto(texels.GetBits(), texels.GetPitch(), plan.format, image, part, false, 0)) return false;
+    std::optional<std::vector<RECT>> visible;
+    if (!ConvertTileInto(texels.GetBits(), texels.GetPitch(), plan.format, image, part, false, 0, visible))
+      return false;
     prepared->tiles.push_back(std::move(texels));
+    prepared->visibleParts.push_back(std::move(visible));
     return true;
   });
   return converted ? std::move(prepared) : nullptr;
@@ -351,8 +362,14 @@ bool CTextureMulti::_CreateFromPrepared(PreparedTiles& prepared, D3DFORMAT forma
     return false;
   Release();
   auto texels = prepared.tiles.begin();
-  if (!_MakeTiles(grid, [&](CD3DTexture* tile, UINT, UINT, int, int) { return tile->CreateAdopting(*texels++, pool); }))
-    return false;
+  auto visible = prepared.visibleParts.begin();
+  const bool made = _MakeTiles(grid, [&](CD3DTexture* tile, UINT, UINT, int, int) {
+    std::optional<std::vector<RECT>>& parts = *visible++;
+    if (!tile->CreateAdopting(*texels++, pool)) return false;
+    if (parts) tile->KeepVisibleParts(std::move(*parts));
+    return true;
+  });
+  if (!made) return false;
   _Finish(grid, prepared.size.cx, prepared.size.cy);
   m_FileName = prepared.fileName;
   return true;

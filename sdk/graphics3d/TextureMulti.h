@@ -98,6 +98,7 @@ class CTextureMulti : public IImageTexture {
     TilePlan plan;
     Grid grid;
     std::vector<CTexelMemory> tiles;
+    std::vector<std::optional<std::vector<RECT>>> visibleParts;  // of each tile, where its texels hold alpha
     std::string fileName;
     SIZE size{0, 0};
   };

@@ -1,9 +1,11 @@
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "sdk/graphics2d/tests/BmpFixture.h"
@@ -43,8 +45,25 @@ std::vector<BYTE> TileBytes(CTextureMulti& picture) {
 }
 
 // The load a scene makes; an 8 x 8 picture before it, to see that a failed load leaves it.
+// Each tile's visible parts as kept (none where not found), tiles in TileBytes' order. Read before
+// any lock of the tiles: a lock voids them.
+using TileParts = std::vector<std::optional<std::vector<std::array<LONG, 4>>>>;
+TileParts VisibleTileParts(CTextureMulti& picture) {
+  TileParts parts;
+  for (int y = 0; y < picture.GetTileNum().cy; ++y)
+    for (int x = 0; x < picture.GetTileNum().cx; ++x) {
+      const std::vector<RECT>* kept = picture.GetTexture(x, y)->GetVisibleParts();
+      auto& tile = parts.emplace_back();
+      if (!kept) continue;
+      tile.emplace();
+      for (const RECT& r : *kept) tile->push_back({r.left, r.top, r.right, r.bottom});
+    }
+  return parts;
+}
+
 struct Load {
   bool made;
+  TileParts parts;
   std::vector<BYTE> bytes;
   SIZE size;
 };
@@ -52,7 +71,8 @@ Load LoadPicture(const std::string& file, D3DFORMAT format = D3DFMT_A8R8G8B8, bo
   CTextureMulti picture;
   EXPECT_TRUE(picture.Create(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
   const bool made = picture.CreateFromFile(file, format, D3DPOOL_MANAGED, colorKey);
-  return Load{made, TileBytes(picture), picture.GetSize()};
+  TileParts parts = VisibleTileParts(picture);
+  return Load{made, std::move(parts), TileBytes(picture), picture.GetSize()};
 }
 
 // Waits for the worker; the bound only keeps a broken worker from hanging the test.
@@ -281,6 +301,9 @@ TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeIn
       EXPECT_EQ(format, scene.GetFormat());
       EXPECT_EQ(direct[i].size.cx, scene.GetSize().cx);
       EXPECT_EQ(direct[i].size.cy, scene.GetSize().cy);
+      // The visible parts come with the tiles converted ahead, as found when a tile is filled.
+      for (const auto& tile : direct[i].parts) EXPECT_EQ(format == D3DFMT_A8R8G8B8, tile.has_value());
+      EXPECT_TRUE(direct[i].parts == VisibleTileParts(scene));
       EXPECT_TRUE(direct[i].bytes == TileBytes(scene));
       EXPECT_EQ(readsBefore[i] + 1, Reads(names[i]));
     }
