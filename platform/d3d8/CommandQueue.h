@@ -59,6 +59,10 @@ class CommandQueue {
   const DrawState* LastDraw(std::span<const ScreenVertex>* triangles) const;
   // Forgets that draw and the commands after it.
   void DropLastDraw();
+  // The count of commands up to and with LastDraw's, or 0 when there is none.
+  size_t LastDrawEnd() const;
+  // The commands recorded.
+  size_t Count() const { return m_Count; }
   // Whether a flush draws every row the commands reach (no DrawOnlyRows).
   bool DrawsAllRows() const { return m_AllRowsDrawn; }
   // The frames drawn are presented `interval` seconds apart (0: drawn back to back, the default):
@@ -162,8 +166,6 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
-  // The index past LastDraw's command, or 0 when there is none.
-  size_t LastDrawEnd() const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;

@@ -2,7 +2,8 @@
 // the back buffer and done on the rows' way to the front buffer instead. The back buffer's pixels
 // with it are the frame: the device draws it into rows of the back buffer (resolves them) before
 // they are read or drawn on in part, or before the texture rows it reads there change; a frame that
-// draws the back buffer whole from a clear drops it.
+// draws the back buffer whole from a clear drops it, as does one that draws again only the rows
+// where its draws differ from the last frame's before the blend (the others hold those already).
 #pragma once
 
 #include <cstdint>

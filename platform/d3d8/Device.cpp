@@ -433,17 +433,26 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
     m_QueueSteps.clear();
   } else {
     if (!repeats) m_KeptSteps.swap(m_QueueSteps);
+    std::optional<WholeTargetBlend> last = drawsWholeFrame ? TakeDeferrableLastBlend() : std::nullopt;
     std::vector<std::pair<int, int>> changed = drawsWholeFrame ? RowsToDraw(area) : drawn;
     int rows = 0;
     for (const auto& [top, bottom] : changed) rows += bottom - top;
     m_FewRowsDrawn = 2 * rows <= height;
     // Threads that started on the frame may have drawn any of its rows.
-    if (rows < height && m_Profile.frameShortcut == FrameShortcut::kOn && !m_Queue.Started()) {
-      drawn = changed;
-      m_Queue.DrawOnlyRows(std::move(changed));
+    const bool partial = rows < height && m_Profile.frameShortcut == FrameShortcut::kOn && !m_Queue.Started();
+    if (partial) {
+      m_Queue.DrawOnlyRows(changed);
       ++m_ShortcutCount.partial;
     }
-    RunFrameDeferringLastBlend(drawsWholeFrame);
+    // A blend over the whole frame, deferred now or by the last frame, changes every row shown.
+    if (partial && !last && !m_DeferredBlend.Pending()) drawn = std::move(changed);
+    m_FrameRedrawnWhereChanged = partial;
+    RunQueue();  // drops the last frame's deferred blend where this frame is drawn whole
+    m_FrameRedrawnWhereChanged = false;
+    if (last) {
+      m_DeferredBlend.Defer(std::move(*last));
+      ++m_ShortcutCount.deferredBlends;
+    }
   }
   // The back buffer's bands are known only where the queue drew it whole from a clear.
   if (drawsWholeFrame) {
@@ -511,7 +520,10 @@ bool Device::RepeatsKeptFrame(const RECT& area) const {
 }
 
 void Device::CommandQueued(uint64_t own) {
-  if (m_Queue.Empty()) m_QueueBands.Reset(int(m_RenderTarget->Desc().Height));
+  if (m_Queue.Empty()) {
+    m_QueueBands.Reset(int(m_RenderTarget->Desc().Height));
+    m_QueueBandsBeforeWholeDraw.end = 0;
+  }
   m_QueueDigest.AddValue(own);
   const uint64_t digest = m_QueueDigest.Value();
   const size_t index = m_QueueSteps.size();
@@ -531,6 +543,10 @@ void Device::CommandQueued(uint64_t own) {
 
 void Device::CommandRecorded(const PixelRect& reached, uint64_t own) {
   if (reached.Empty()) return;
+  const TargetView& target = m_RenderTarget->Pixels().Target();
+  if (m_RenderTarget.Get() == m_BackBuffer.Get() && reached.left <= 0 && reached.top <= 0 &&
+      reached.right >= target.width && reached.bottom >= target.height)
+    m_QueueBandsBeforeWholeDraw = {m_QueueBands, m_Queue.Count()};
   m_QueueBands.Add(reached.top, reached.bottom, own);
   const PixelRect& cleared = m_QueueClearedArea;
   if (reached.left < cleared.left || reached.top < cleared.top || reached.right > cleared.right ||
@@ -547,26 +563,28 @@ void Device::KeepFrame(const RECT& area, uint64_t digest) {
   m_Kept = {m_Profile.frameShortcut != FrameShortcut::kOff, digest, m_BackBuffer->Pixels().Version(), area};
 }
 
-void Device::RunFrameDeferringLastBlend(bool drawsWholeFrame) {
-  std::optional<WholeTargetBlend> last;
+std::optional<WholeTargetBlend> Device::TakeDeferrableLastBlend() {
+  if (!m_Profile.defersLastBlend) return std::nullopt;
   std::span<const ScreenVertex> triangles;
-  const DrawState* lastDraw = nullptr;
-  if (m_Profile.defersLastBlend && drawsWholeFrame && m_Queue.DrawsAllRows())
-    lastDraw = m_Queue.LastDraw(&triangles);
+  const DrawState* lastDraw = m_Queue.LastDraw(&triangles);
+  std::optional<WholeTargetBlend> last;
   if (lastDraw) last = WholeTargetBlend::Find(*lastDraw, triangles);
+  if (!last) return std::nullopt;
+  // What the back buffer will hold is the frame without it: rows whose draws before it are the
+  // kept frame's need not be drawn again, whatever blend goes over them. (With it in the bands,
+  // as where they were not taken before it, a fade at another alpha changes every row.)
+  if (m_QueueBandsBeforeWholeDraw.end == m_Queue.LastDrawEnd())
+    std::swap(m_QueueBands, m_QueueBandsBeforeWholeDraw.bands);
   // The draws after it only make pixels opaque that it leaves opaque: they go with it.
-  if (last) m_Queue.DropLastDraw();
-  RunQueue();  // drops the last frame's deferred blend where this frame is drawn whole
-  if (!last) return;
-  m_DeferredBlend.Defer(std::move(*last));
-  ++m_ShortcutCount.deferredBlends;
+  m_Queue.DropLastDraw();
+  return last;
 }
 
 void Device::SettleDeferredBlend() {
   if (!m_DeferredBlend.Pending()) return;
   if (m_RenderTarget.Get() != m_BackBuffer.Get()) {
     ResolveDeferredBlendFor(m_RenderTarget->Pixels());
-  } else if (!m_QueueClearsFirst || !m_Queue.DrawsAllRows()) {
+  } else if (!m_QueueClearsFirst || !(m_Queue.DrawsAllRows() || m_FrameRedrawnWhereChanged)) {
     ResolveDeferredBlend();
   } else {
     m_DeferredBlend.Drop();
@@ -599,6 +617,8 @@ void Device::ResolveRows(const DeferredBlend::Runs& rows) {
   for (const auto& [top, bottom] : rows) count += bottom - top;
   if (count == 0) return;
   ++m_ShortcutCount.resolvedBlends;
+  // The kept frame's bands are those of the back buffer without the blend.
+  for (const auto& [top, bottom] : rows) m_KeptBands.Invalidate(top, bottom);
   constexpr int kRowsPerPart = 64;
   const WholeTargetBlend& blend = m_DeferredBlend.Blend();
   const int parts = std::max(1, std::min(m_Queue.Threads(), count / kRowsPerPart));

@@ -150,10 +150,11 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // Whether the back buffer is still the one the kept frame was shown from.
   bool ShowsKeptFrame(const RECT& area) const;
   void KeepFrame(const RECT& area, uint64_t digest);
-  // The deferred blend (DeferredBlend). At Present: the frame's recorded draws run, the last one
-  // left out and deferred where it is a blend over the whole back buffer and the frame
-  // (`drawsWholeFrame`) draws the back buffer whole from a clear.
-  void RunFrameDeferringLastBlend(bool drawsWholeFrame);
+  // The deferred blend (DeferredBlend). At Present, of a frame that draws the back buffer whole
+  // from a clear: its last draw, taken out of the recorded ones, where it is a blend over the
+  // whole back buffer that can wait for the copy to the front; the recorded bands then are those
+  // of the draws before it.
+  std::optional<WholeTargetBlend> TakeDeferrableLastBlend();
   // Before the recorded draws run on the render target, in all the rows they reach: a deferred
   // blend drawn into the back buffer first where they draw on the texture it reads or on a back
   // buffer they do not draw whole from a clear; dropped where they do.
@@ -240,7 +241,17 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // buffer (none when unknown); whether the last frame drew few rows anew (then the raster threads
   // wait for the whole of the next, which likely does too).
   RowBandDigests m_QueueBands, m_KeptBands;
+  // The recorded bands before the last draw over the whole back buffer, and the count of
+  // commands with that draw.
+  struct BandsBefore {
+    RowBandDigests bands;
+    size_t end = 0;
+  };
+  BandsBefore m_QueueBandsBeforeWholeDraw;
   bool m_FewRowsDrawn = false;
+  // While Present runs a frame drawn only where it differs from the kept one (which it shows
+  // elsewhere): a blend deferred by the kept frame is not part of it.
+  bool m_FrameRedrawnWhereChanged = false;
   // The window the front buffer last went to, the picture it went from, and the runs of rows of
   // the front buffer changed since (top and bottom, in pairs).
   HWND m_FrontShownTo = nullptr;

@@ -93,6 +93,8 @@ class RowBandDigests {
     if (top >= bottom) return;
     for (int band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band) m_Bands[size_t(band)].AddValue(value);
   }
+  // Rows [top, bottom) no longer hold what the commands drew: their bands then match no others.
+  void Invalidate(int top, int bottom) { Add(top, bottom, kInvalid); }
   // The runs of rows, top to bottom, of the bands that differ from `other`'s (none when none does);
   // all rows when `other` is of another target size or none.
   std::vector<std::pair<int, int>> DifferingRows(const RowBandDigests& other) const {
@@ -111,6 +113,7 @@ class RowBandDigests {
   }
 
  private:
+  static constexpr uint64_t kInvalid = 0x6A09E667F3BCC909ull;
   int m_Rows = 0;
   std::vector<FrameDigest> m_Bands;
 };

@@ -183,11 +183,29 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
            t.Read(true);
          },
          kCapture, 1},
+        // The scene under the fade is kept: a frame that differs from it in some rows draws only
+        // those, and its fade is deferred in turn.
         {"a frame that draws some rows anew",
          [](DeferredBlendTest& t) {
            Frame moved = t.m_FadeFrame;
            moved.spriteLeft += 1;
            t.Show(moved);
+           t.Read(true);
+         },
+         kCapture, 1, 2},
+        {"the captured picture drawn anew in some rows, then the fade at another alpha over the same scene",
+         [](DeferredBlendTest& t) {
+           t.Capture(0xFF306090u, 9);
+           Frame again = t.m_FadeFrame;
+           again.fadeColor = 0x40FFFFFFu;
+           t.Show(again);
+           t.Read(true);
+         },
+         kCapture, 2, 2},
+        {"the captured picture drawn anew in some rows, then the same scene without the fade",
+         [](DeferredBlendTest& t) {
+           t.Capture(0xFF306090u, 9);
+           t.Show({});
            t.Read(true);
          },
          kCapture, 1},
@@ -261,12 +279,13 @@ class DeferredBlendTest : public DeviceFixture, public ::testing::WithParamInter
          kPicture, 1},
         // The raster threads take the recorded draws a few at a time once they started (each frame
         // differs from the last from its second draw on): over the frames, the fade comes at every
-        // place of that rhythm.
+        // place of that rhythm. The first follows the fade frame, which drew no row anew (its
+        // scene is the frame's before it): the threads wait for the whole of it.
         {"frames of many draws, the raster threads started before the fade, then the back buffer read",
          [](DeferredBlendTest& t) {
            for (int layers = 64; layers < 80; ++layers)
              t.Show({.spriteLeft = float(layers % 2), .layers = layers, .fadeColor = 0x70FFFFFFu});
-           EXPECT_LE(t.m_RasterThreads > 1 ? 16 : 0, vost::d3d8::EarlyRasterStarts(t.m_Device));
+           EXPECT_LE(t.m_RasterThreads > 1 ? 15 : 0, vost::d3d8::EarlyRasterStarts(t.m_Device));
            t.Read(true);
          },
          kCapture, 1, 17},
@@ -311,6 +330,29 @@ TEST_P(DeferredBlendTest, AFadeIsDrawnIntoTheBackBufferOnlyWhereSomethingNeedsIt
     EXPECT_EQ(c.resolves, run.counts.resolvedBlends) << c.name;
     EXPECT_EQ(c.deferrals, run.counts.deferredBlends) << c.name;
   }
+}
+
+// A transition's frames: the old scene's capture changes in some rows and the new scene in others
+// while the fade over them runs; each frame draws only the new scene's rows that changed and those
+// the capture's change put the fade into, and shows what drawing it whole at once does.
+TEST_P(DeferredBlendTest, AFadeOverAMostlyStillSceneDrawsOnlyItsRowsThatChange) {
+  auto transition = [this](BOOL defers) {
+    m_Pictures.clear();
+    Start(defers, 1, kCapture);
+    Show({});
+    for (int frame = 0; frame < 8; ++frame) {
+      if (frame % 3 == 2) Capture(0xFF306090u, float(5 + frame));
+      Show({.spriteLeft = float(3 + frame % 2), .fadeColor = DWORD(0x20 + 0x18 * frame) << 24 | 0xFFFFFFu});
+    }
+    Show({});
+    return Run{m_Pictures, 0, FrameShortcutCounts(m_Device)};
+  };
+  const Run deferred = transition(TRUE), drawn = transition(FALSE);
+  ASSERT_EQ(drawn.pictures.size(), deferred.pictures.size());
+  for (size_t i = 0; i < drawn.pictures.size(); ++i) EXPECT_EQ(drawn.pictures[i], deferred.pictures[i]) << "picture " << i;
+  EXPECT_EQ(8, deferred.counts.deferredBlends);
+  // Every frame after the first draws only some rows, the first fade's none.
+  EXPECT_EQ(9, deferred.counts.partial);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, DeferredBlendTest, ::testing::Bool(),
