@@ -468,23 +468,29 @@ TEST(PicturePrefetchWorkerTest, ARunOfReadsReusesItsFileBlocksAndKeepsNoneAfter)
   std::vector<std::string> files;
   for (int seed = 1; seed <= 3; ++seed)
     files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", Picture(320, 280, seed)));
+  auto& blocks = VostGameSDK4th::Base::File::CLargeBlockReserve::Files();
   std::mutex lock;
   std::vector<const BYTE*> rows;
+  std::vector<size_t> keptBefore;
   CPicturePrefetch prefetch;
   prefetch.SetReader([&](const std::string& name) {
+    const size_t kept = blocks.KeptBlocks();
     CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(name);
     std::lock_guard<std::mutex> hold(lock);
+    keptBefore.push_back(kept);
     rows.push_back(picture ? picture->GetBits() : nullptr);
     return CPicturePrefetch::Picture();
   });
   prefetch.Add(files);
   ASSERT_TRUE(WaitDone(prefetch));
-  auto& blocks = VostGameSDK4th::Base::File::CLargeBlockReserve::Files();
   for (int i = 0; i < 20000 && blocks.KeptBlocks() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(0u, blocks.KeptBlocks());
   std::lock_guard<std::mutex> hold(lock);
   ASSERT_EQ(3u, rows.size());
   EXPECT_NE(nullptr, rows[0]);
+  // The block of the read before was kept for each read after the first, and taken.
+  EXPECT_EQ(1u, keptBefore[1]);
+  EXPECT_EQ(1u, keptBefore[2]);
   EXPECT_EQ(rows[0], rows[1]);
   EXPECT_EQ(rows[0], rows[2]);
 }
