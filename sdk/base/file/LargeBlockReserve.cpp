@@ -29,11 +29,12 @@ CLargeBlockReserve::~CLargeBlockReserve() {
   for (const Kept& kept : m_Kept) FreeBlock(kept.block);
 }
 
-// A picture's file and its alpha companion are read together: two blocks, several megabytes; a
-// third for a read on another thread meanwhile. Never destroyed: buffers of objects that outlive
-// it at exit still come back.
+// A picture's file and its alpha companion are read together: two blocks, a full-screen picture's
+// 3.7 MB; a third for a small read meanwhile. The budget bounds what a run of reads adds to the
+// resident memory (blocks kept that the next reads do not fit). Never destroyed: buffers of
+// objects that outlive it at exit still come back.
 CLargeBlockReserve& CLargeBlockReserve::Files() {
-  static CLargeBlockReserve* const reserve = new CLargeBlockReserve(3, 10 * 1024 * 1024);
+  static CLargeBlockReserve* const reserve = new CLargeBlockReserve(3, 4 * 1024 * 1024);
   return *reserve;
 }
 
