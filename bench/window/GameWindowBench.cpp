@@ -19,9 +19,10 @@
 // GAMEWINDOW_MENUS=1 then tours the menu scenes from the title (its prompt, the main menu, the
 // settings, save/load, the extras menu, the CG gallery, the replay list, the music room): for each,
 // the CPU of the second from the click that opens it (its loading and push transition; the click
-// takes about 0.15 s to arrive) and its longest frame (the longest wait for a changed picture in
-// that second), then the CPU and the changed pictures a second over 3 s of it standing; right
-// click leaves a scene.
+// takes about 0.15 s to arrive), its longest frame (the longest wait for a changed picture in
+// that second) and its minor page faults (pages touched first), then the CPU and the changed
+// pictures a second over 3 s of it standing; right click leaves a scene. After the tour: the peak
+// and current resident memory.
 // GAMEWINDOW_SHOTS=DIR writes each standing scene's last picture there as a PPM (to check that
 // the tour reached it).
 #include <X11/Xlib.h>
@@ -202,19 +203,28 @@ class GameScreen {
   static inline bool m_Failed = false;
 };
 
-// CPU seconds the process used so far, all its threads.
-double CpuSeconds(pid_t pid) {
+// The process's /proc/PID/stat fields, all its threads; field N (counted from 1) at [N - 3],
+// those after the command's name.
+std::vector<unsigned long long> StatFields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  const size_t nameEnd = text.rfind(')');
+  std::istringstream fields(nameEnd == std::string::npos ? "" : text.substr(nameEnd + 2));
+  std::vector<unsigned long long> values;
   std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::stoull(field);
-    if (i == 15) system = std::stoull(field);
-  }
-  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+  for (int i = 3; i <= 15 && fields >> field; ++i) values.push_back(i == 3 ? 0 : std::stoull(field));
+  values.resize(13);
+  return values;
 }
+
+// CPU seconds the process used so far, all its threads.
+double CpuSeconds(pid_t pid) {
+  const std::vector<unsigned long long> fields = StatFields(pid);
+  return double(fields[14 - 3] + fields[15 - 3]) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Pages the process touched first so far (minor faults), all its threads.
+unsigned long long PageFaults(pid_t pid) { return StatFields(pid)[10 - 3]; }
 
 // A /proc/PID/status figure in kB.
 long StatusKb(pid_t pid, const char* key) {
@@ -352,9 +362,11 @@ struct Activity {
   double cpu;
   double changes;
   double longestStillMs;
+  unsigned long long pageFaults;
 };
 
 Activity ActivityOver(GameScreen& screen, pid_t pid, double seconds) {
+  const unsigned long long faults = PageFaults(pid);
   const double cpu = CpuSeconds(pid);
   const Clock::time_point from = Clock::now();
   std::vector<Sample> samples;
@@ -370,7 +382,7 @@ Activity ActivityOver(GameScreen& screen, pid_t pid, double seconds) {
     longestStill = std::max(longestStill, Seconds(changed, samples[i].at));
     changed = samples[i].at;
   }
-  return {100.0 * used / elapsed, pictures / elapsed, 1000.0 * longestStill};
+  return {100.0 * used / elapsed, pictures / elapsed, 1000.0 * longestStill, PageFaults(pid) - faults};
 }
 
 // One stop of the menu tour: where the left click that opens it goes (none when x < 0), whether
@@ -407,6 +419,7 @@ void TourMenus(GameScreen& screen, pid_t pid) {
       click.join();
       std::printf("%-28s%8.1f %%core\n", (std::string(stop.name) + " opening").c_str(), opening.cpu);
       std::printf("%-28s%8.1f ms\n", (std::string(stop.name) + " longest frame").c_str(), opening.longestStillMs);
+      std::printf("%-28s%8llu pages\n", (std::string(stop.name) + " page faults").c_str(), opening.pageFaults);
       Sleep(1.0);
     } else if (stop.x >= 0) {
       Click(stop.x, stop.y, pid);
@@ -552,7 +565,11 @@ int main(int argc, char** argv) {
   // The movie libraries come with the first movie; the title shows none.
   std::printf("movie libraries mapped      %8zu libraries\n",
               MappedLibraries(pid, {"libavformat", "libavcodec", "libswscale", "libswresample"}).size());
-  if (const char* menus = std::getenv("GAMEWINDOW_MENUS"); menus && std::strcmp(menus, "1") == 0) TourMenus(screen, pid);
+  if (const char* menus = std::getenv("GAMEWINDOW_MENUS"); menus && std::strcmp(menus, "1") == 0) {
+    TourMenus(screen, pid);
+    std::printf("peak resident, after the tour%7.1f MB\n", StatusKb(pid, "VmHWM:") / 1024.0);
+    std::printf("resident after the tour     %8.1f MB\n", StatusKb(pid, "VmRSS:") / 1024.0);
+  }
   Stop(pid);
 
   // The timeline, for the fade-in's bounds: one line a change.

@@ -1,5 +1,6 @@
 #include "sdk/graphics3d/PicturePrefetch.h"
 
+#include "sdk/base/file/LargeBlockReserve.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
 #include <algorithm>
@@ -137,12 +138,24 @@ void CPicturePrefetch::_Stop() {
   m_Wake.notify_one();
 }
 
-// One file at a time, read without the lock, so loads and new lists never wait for a read.
+// One file at a time, read without the lock, so loads and new lists never wait for a read. A run
+// of reads holds the files' reserve of blocks, so each read decodes into the pages of the one
+// before; it lets go (freeing them) when the list runs out.
 void CPicturePrefetch::_Work() {
   std::unique_lock<std::mutex> lock(m_Lock);
+  File::CLargeBlockReserve& blocks = File::CLargeBlockReserve::Files();
+  bool holding = false;
   for (;;) {
+    if (holding && (m_Stopping || m_Queued.empty())) {
+      lock.unlock();
+      blocks.Release();
+      holding = false;
+      lock.lock();
+    }
     m_Wake.wait(lock, [this] { return m_Stopping || !m_Queued.empty(); });
     if (m_Stopping) return;
+    if (!holding) blocks.Hold();
+    holding = true;
     const std::string fileName = m_Queued.front();
     m_Queued.pop_front();
     m_Reading = fileName;

@@ -1,8 +1,12 @@
 // The one read/write interface behind which loose files and archive entries look alike.
 #pragma once
 
+#include "sdk/base/file/LargeBlockReserve.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +14,8 @@
 namespace VostGameSDK4th::Base::File {
 
 // An allocator whose growing leaves the new elements uninitialised: a buffer about to be written
-// whole (a file read, a block decoded) is not zero-filled first.
+// whole (a file read, a block decoded) is not zero-filled first. Large buffers come from and go
+// back to the files' reserve of blocks, whose pages stay in place between reads.
 template <class T>
 struct OverwrittenAllocator : std::allocator<T> {
   template <class U>
@@ -20,6 +25,15 @@ struct OverwrittenAllocator : std::allocator<T> {
   OverwrittenAllocator() noexcept = default;
   template <class U>
   OverwrittenAllocator(const OverwrittenAllocator<U>&) noexcept {}
+  T* allocate(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (count * sizeof(T) < CLargeBlockReserve::kSmallestBlock) return std::allocator<T>::allocate(count);
+    return static_cast<T*>(CLargeBlockReserve::Files().Take(count * sizeof(T)));
+  }
+  void deallocate(T* p, size_t count) noexcept {
+    if (count * sizeof(T) < CLargeBlockReserve::kSmallestBlock) return std::allocator<T>::deallocate(p, count);
+    CLargeBlockReserve::Files().Give(p);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

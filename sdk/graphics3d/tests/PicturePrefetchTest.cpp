@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "sdk/base/file/LargeBlockReserve.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 #include "sdk/graphics3d/PicturePrefetch.h"
 #include "sdk/graphics3d/TextureMulti.h"
@@ -458,6 +459,40 @@ TEST(PicturePrefetchWorkerTest, APictureReadWhileDroppedIsNotKept) {
   const CPicturePrefetch::ReadAhead now = CPicturePrefetch::TakeOrRead(file);
   ASSERT_TRUE(now.image);
   EXPECT_EQ(20, now.image->GetSize().cx);
+}
+
+// A run of reads decodes each file into the block of the one before (a picture of this size has
+// its rows in its file's block); once the list has run out, no block stays kept.
+TEST(PicturePrefetchWorkerTest, ARunOfReadsReusesItsFileBlocksAndKeepsNoneAfter) {
+  bmpfixture::Folder folder;
+  std::vector<std::string> files;
+  for (int seed = 1; seed <= 3; ++seed)
+    files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", Picture(320, 280, seed)));
+  auto& blocks = VostGameSDK4th::Base::File::CLargeBlockReserve::Files();
+  std::mutex lock;
+  std::vector<const BYTE*> rows;
+  std::vector<size_t> keptBefore;
+  CPicturePrefetch prefetch;
+  prefetch.SetReader([&](const std::string& name) {
+    const size_t kept = blocks.KeptBlocks();
+    CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(name);
+    std::lock_guard<std::mutex> hold(lock);
+    keptBefore.push_back(kept);
+    rows.push_back(picture ? picture->GetBits() : nullptr);
+    return CPicturePrefetch::Picture();
+  });
+  prefetch.Add(files);
+  ASSERT_TRUE(WaitDone(prefetch));
+  for (int i = 0; i < 20000 && blocks.KeptBlocks() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(0u, blocks.KeptBlocks());
+  std::lock_guard<std::mutex> hold(lock);
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_NE(nullptr, rows[0]);
+  // The block of the read before was kept for each read after the first, and taken.
+  EXPECT_EQ(1u, keptBefore[1]);
+  EXPECT_EQ(1u, keptBefore[2]);
+  EXPECT_EQ(rows[0], rows[1]);
+  EXPECT_EQ(rows[0], rows[2]);
 }
 
 TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
