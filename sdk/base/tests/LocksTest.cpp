@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace VostGameSDK4th::Base::Thread;
@@ -112,17 +113,19 @@ TEST(CriticalSection, NestedAndSingleEntriesOfSeveralThreadsExcludeEachOther) {
 }
 
 // A singleton asked for by several threads at once is made once, whole before any of them uses
-// it, and every later call finds that one.
+// it, and every later call finds that one (eight singletons, each a race of its own).
+template <int kTag>
 struct CountedSingleton {
   static inline std::atomic<int> made{0};
   CountedSingleton() : number(++made) {}
   int number;
 };
 
-TEST(StaticInstance, FirstUsesOnSeveralThreadsMakeOneWholeInstance) {
-  using Singleton = StaticInstance<CountedSingleton>;
+template <int kTag>
+void RaceForOneSingleton() {
+  using Singleton = StaticInstance<CountedSingleton<kTag>>;
   std::atomic<bool> go{false};
-  CountedSingleton* seen[4] = {};
+  CountedSingleton<kTag>* seen[4] = {};
   int numbers[4] = {};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
@@ -133,11 +136,20 @@ TEST(StaticInstance, FirstUsesOnSeveralThreadsMakeOneWholeInstance) {
     });
   go = true;
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(1, CountedSingleton::made.load());
+  EXPECT_EQ(1, CountedSingleton<kTag>::made.load()) << kTag;
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(Singleton::Get(), seen[t]);
-    EXPECT_EQ(1, numbers[t]);
+    EXPECT_EQ(Singleton::Get(), seen[t]) << kTag;
+    EXPECT_EQ(1, numbers[t]) << kTag;
   }
+}
+
+template <int... kTags>
+void RaceForSingletons(std::integer_sequence<int, kTags...>) {
+  (RaceForOneSingleton<kTags>(), ...);
+}
+
+TEST(StaticInstance, FirstUsesOnSeveralThreadsMakeOneWholeInstance) {
+  RaceForSingletons(std::make_integer_sequence<int, 8>{});
 }
 
 TEST(Event, SignalledFlagOutlivesAnAutoResetWait) {
