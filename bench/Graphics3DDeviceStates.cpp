@@ -2,9 +2,13 @@
 // calls around each DrawPrimitiveUP, 16 Direct3D calls), through the device wrapper (lock, loss
 // test, cache, log on failure) beside the same Direct3D calls made straight on the device.
 // Goal: the wrapper's calls of one frame under 10 % of a 60 FPS frame (1.67 ms).
+// Then the draw calls of a menu frame as a scene issues them: 300 pieces of a tiled picture, each
+// a 32x32 part drawn through CTextureMulti (one tile a piece: its walk, the texture's draw, its
+// states and the recorded draw), presented outside the timing.
 #include <benchmark/benchmark.h>
 
 #include "bench/Graphics3DWindow.h"
+#include "sdk/graphics3d/TextureMulti.h"
 
 namespace {
 
@@ -58,5 +62,28 @@ void BM_DirectStatesOf1000Quads(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DirectStatesOf1000Quads)->Unit(benchmark::kMicrosecond);
+
+void BM_PictureDrawCallsOf300Pieces(benchmark::State& state) {
+  G3D::CD3DDevice* device = Device();
+  static G3D::CTextureMulti* picture = [] {
+    auto* made = new G3D::CTextureMulti;
+    made->Create(800, 600, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
+    return made;
+  }();
+  constexpr int kPieces = 300, kSide = 32;
+  for (auto _ : state) {
+    device->BeginScene();
+    for (int piece = 0; piece < kPieces; ++piece) {
+      const float x = float(piece % 10 * kSide), y = float(piece / 10 % 7 * kSide);
+      const float u = float(piece * 37 % (800 - kSide)), v = float(piece * 53 % (600 - kSide));
+      picture->DrawSrc(x, y, G3D::RECTF{u, v, u + kSide, v + kSide}, 0xFFFFFFFF);
+    }
+    device->EndScene();
+    state.PauseTiming();
+    device->Present();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PictureDrawCallsOf300Pieces)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

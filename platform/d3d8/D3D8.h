@@ -147,6 +147,14 @@ IDirect3D8* WINAPI Direct3DCreate8(UINT sdkVersion);
 UINT VostD3D8RasterThreads(IDirect3DDevice8* device);
 void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context);
 
+// The device's lock held by the calling thread from VostD3D8HoldDevice to the matching
+// VostD3D8LetGoDevice (held as often as asked, let go as often): the device's calls in between take
+// it again at the cost of a count instead of a lock each, for a caller making a run of calls (a
+// draw's states, the draw and the states put back). Nothing in between may wait for another thread
+// that calls the device.
+void VostD3D8HoldDevice(IDirect3DDevice8* device);
+void VostD3D8LetGoDevice(IDirect3DDevice8* device);
+
 // Memory for a texture's level, filled before the texture is made (on any thread) and then taken
 // whole by it, neither cleared nor copied: pictures converted where their memory is first touched,
 // off the device's thread. VostD3D8NewTexels gives uninitialised memory with the pitch the level

@@ -1211,3 +1211,5 @@ UINT VostD3D8RasterThreads(IDirect3DDevice8* device) { return vost::d3d8::AsDevi
 void VostD3D8RunParts(IDirect3DDevice8* device, UINT parts, void (*work)(void* context, UINT part), void* context) {
   vost::d3d8::AsDevice(device)->RunParts(parts, work, context);
 }
+void VostD3D8HoldDevice(IDirect3DDevice8* device) { vost::d3d8::AsDevice(device)->Hold(); }
+void VostD3D8LetGoDevice(IDirect3DDevice8* device) { vost::d3d8::AsDevice(device)->LetGo(); }

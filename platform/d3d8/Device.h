@@ -112,6 +112,8 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   int FramesWrittenIntoWindows();
   UINT Threads() const { return UINT(m_Queue.Threads()); }
   void RunParts(UINT parts, void (*work)(void* context, UINT part), void* context);
+  void Hold() { m_Mutex.lock(); }
+  void LetGo() { m_Mutex.unlock(); }
 
  private:
   // The format of a texture CreateTexture may make, or null.

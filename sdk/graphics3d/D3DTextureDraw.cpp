@@ -1,5 +1,6 @@
 // The quad draws of a texture: the shared forms behind the fourteen forms of each stem, the
 // stems' primitive, and the untextured fill and inversion.
+#include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3DX8.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceValidityScope.h"
@@ -69,6 +70,23 @@ void PutBackStemStates(CD3DDevice* device) {
   device->SetVertexShader(0);
   device->SetTexture(0, nullptr);
 }
+
+// The Direct3D device's own lock held across a draw's run of calls, which then take it again at
+// the cost of a count each.
+class DirectDeviceHold {
+ public:
+  explicit DirectDeviceHold(IDirect3DDevice8* device) : m_Device(device) {
+    if (m_Device) VostD3D8HoldDevice(m_Device);
+  }
+  ~DirectDeviceHold() {
+    if (m_Device) VostD3D8LetGoDevice(m_Device);
+  }
+  DirectDeviceHold(const DirectDeviceHold&) = delete;
+  DirectDeviceHold& operator=(const DirectDeviceHold&) = delete;
+
+ private:
+  IDirect3DDevice8* m_Device;
+};
 
 thread_local CD3DTextureDrawRun* t_Run = nullptr;
 
@@ -262,6 +280,9 @@ bool CD3DTexture::_Primitive(DrawStem stem, const void* vertices, UINT stride, D
   // The device's lock once for the whole draw: each setter below enters it again, which costs its
   // holder a count instead of a lock.
   Thread::CCriticalLock deviceLock(device->GetCriticalSection());
+  // Every Direct3D call below is the validity test, a state, the draw or a put-back: none waits
+  // for another thread.
+  DirectDeviceHold hold(device->GetDirect3DDevice());
   CD3DDeviceValidityScope valid(device);
   CD3DTextureDrawRun::BeforeOtherDraw();
   const SIZE screen = device->GetScreenSize();

@@ -84,6 +84,9 @@ bool ITexture::_TransformRect(DrawStem stem, const D3DMATRIX* matrix, const RECT
 
 bool ITexture::_TileWalk(DrawStem stem, const D3DMATRIX* matrix, const RECTF& dst, const RECTF& src, D3DCOLOR color,
                          float centerX, float centerY) {
+  // Once for the whole picture: each tile's draw then finds the device held instead of looking
+  // it up, and no other thread releases the tiles half-way.
+  CD3DDeviceScopedLock deviceLock;
   if (!IsCreated()) return false;
   bool result = true;
   const float sx = (dst.right - dst.left) / (src.right - src.left);

@@ -83,6 +83,7 @@ struct CTextureMulti::SharedTiles {
   using Key = std::tuple<HWND, std::string, D3DFORMAT, D3DPOOL, bool>;
   Key key;
   std::vector<CD3DTexture*> tiles;
+  Grid grid;
   SIZE tileNum{0, 0}, size{0, 0}, textureSize{0, 0};
   std::string fileName;
 
@@ -125,6 +126,7 @@ void CTextureMulti::Release() {
   m_IsColorKey = false;
   m_FileName.clear();
   m_Desc = TEXTURE_DESC{};
+  m_Grid = Grid{};
   m_TileNum = m_Size = m_TextureSize = SIZE{0, 0};
 }
 
@@ -132,8 +134,8 @@ D3DFORMAT CTextureMulti::GetFormat() { return m_Tiles.empty() ? D3DFMT_UNKNOWN :
 D3DPOOL CTextureMulti::GetPool() { return m_Tiles.empty() ? D3DPOOL(0) : m_Tiles[0]->GetPool(); }
 
 SIZE CTextureMulti::GetTileSize(int x, int y) {
-  CD3DTexture* tile = GetTexture(x, y);
-  return tile ? tile->GetSize() : SIZE{0, 0};
+  if (!GetTexture(x, y)) return SIZE{0, 0};
+  return SIZE{LONG(m_Grid.columns[size_t(x)]), LONG(m_Grid.rows[size_t(y)])};
 }
 
 SIZE CTextureMulti::GetTileTextureSize(int x, int y) {
@@ -198,6 +200,7 @@ bool CTextureMulti::_MakeTiles(const Grid& grid, MakeTile make) {
 }
 
 void CTextureMulti::_Finish(const Grid& grid, int width, int height) {
+  m_Grid = grid;
   m_TileNum = SIZE{LONG(grid.columns.size()), LONG(grid.rows.size())};
   m_Size = SIZE{width, height};
   UINT textureWidth = 0, textureHeight = 0;
@@ -396,6 +399,7 @@ bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT 
     shared = std::make_shared<SharedTiles>();
     shared->key = key;
     shared->tiles = std::exchange(m_Tiles, {});
+    shared->grid = m_Grid;
     shared->tileNum = m_TileNum;
     shared->size = m_Size;
     shared->textureSize = m_TextureSize;
@@ -406,6 +410,7 @@ bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT 
   Release();
   m_Shared = shared;
   m_Tiles = shared->tiles;
+  m_Grid = shared->grid;
   m_TileNum = shared->tileNum;
   m_Size = shared->size;
   m_TextureSize = shared->textureSize;

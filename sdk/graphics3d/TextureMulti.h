@@ -124,6 +124,8 @@ class CTextureMulti : public IImageTexture {
   // The owner of m_Tiles when they are shared (CreateSharedFromFile), else null.
   std::shared_ptr<SharedTiles> m_Shared;
   std::vector<CD3DTexture*> m_Tiles;
+  // The tiles' sizes, which hold as long as the tiles: a draw reads them without their locks.
+  Grid m_Grid;
   SIZE m_TileNum{0, 0};
   SIZE m_Size{0, 0};
   SIZE m_TextureSize{0, 0};

@@ -262,6 +262,29 @@ TEST_F(Device, RecorderKeepsStatesViewportsAndVertices) {
   EXPECT_FLOAT_EQ(19.5f, first.y);
 }
 
+// A device held by one thread (twice, then let go once) keeps another thread's call waiting until
+// the holder has let go as often as it held, while the holder's own calls go through.
+TEST_F(Device, AHeldDeviceKeepsOtherThreadsWaitingUntilLetGoAsOftenAsHeld) {
+  VostD3D8HoldDevice(m_Device);
+  VostD3D8HoldDevice(m_Device);
+  EXPECT_EQ(S_OK, m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE));
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    m_Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    done = true;
+  });
+  VostD3D8LetGoDevice(m_Device);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  DWORD cull = 0;
+  EXPECT_EQ(S_OK, m_Device->GetRenderState(D3DRS_CULLMODE, &cull));
+  EXPECT_EQ(DWORD(D3DCULL_NONE), cull);
+  EXPECT_FALSE(done.load());
+  VostD3D8LetGoDevice(m_Device);
+  other.join();
+  EXPECT_EQ(S_OK, m_Device->GetRenderState(D3DRS_CULLMODE, &cull));
+  EXPECT_EQ(DWORD(D3DCULL_CW), cull);
+}
+
 // Writes what was drawn as a 24-bit BMP and reads it back.
 TEST_F(Device, HeadlessFrameIsWrittenAsABitmap) {
   m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000080, 1.0f, 0);

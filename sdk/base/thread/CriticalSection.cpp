@@ -3,16 +3,32 @@
 #include "sdk/base/debug/DebugLog.h"
 
 namespace VostGameSDK4th::Base::Thread {
+namespace {
+
+// The calling thread's number, never given to another thread (a thread's address could be).
+uint64_t ThisThread() {
+  static std::atomic<uint64_t> last{0};
+  thread_local uint64_t number = 0;
+  if (number == 0) number = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return number;
+}
+
+}  // namespace
 
 CCriticalSection::CCriticalSection() : m_EntryCount(0) { InitializeCriticalSection(&m_Section); }
 
 void CCriticalSection::Enter() {
-  EnterCriticalSection(&m_Section);
+  const uint64_t self = ThisThread();
+  if (m_Holder.load(std::memory_order_relaxed) != self) {
+    EnterCriticalSection(&m_Section);
+    m_Holder.store(self, std::memory_order_relaxed);
+  }
   ++m_EntryCount;
 }
 
 void CCriticalSection::Leave() {
-  if (m_EntryCount == 0) {
+  // Not held by this thread (entered by none, or by another thread, which alone may leave it).
+  if (m_Holder.load(std::memory_order_relaxed) != ThisThread()) {
     DebugLog("CCriticalSection::Leave() Enter()されていないのにLeave()が呼び出された。");
     return;
   }
@@ -20,7 +36,8 @@ void CCriticalSection::Leave() {
 }
 
 void CCriticalSection::_LeaveOnce() {
-  --m_EntryCount;
+  if (--m_EntryCount > 0) return;
+  m_Holder.store(0, std::memory_order_relaxed);
   LeaveCriticalSection(&m_Section);
 }
 

@@ -4,6 +4,9 @@
 
 #include "platform/win32/Windows.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace VostGameSDK4th::Base::Thread {
 
 class ICriticalSection {
@@ -29,6 +32,10 @@ class CCriticalSection : public ICriticalSection {
   void _LeaveOnce();
 
   CRITICAL_SECTION m_Section;
+  // The holding thread's number (0: none). Only the holder writes it, so a thread reads its own
+  // number there only while it holds the section: its entries again then only count, without
+  // the system lock.
+  std::atomic<uint64_t> m_Holder{0};
   int m_EntryCount;
 };
 

@@ -75,6 +75,49 @@ TEST_F(PictureTest, GridsOfPictures) {
   EXPECT_EQ(2048, picture.GetTextureSize().cx);
 }
 
+// What a picture says of its tiles' sizes is what each tile says of itself, nothing outside
+// the grid, and rows of them as wide as the picture's texture: through creation, files, a second
+// holder of shared tiles, unloading, a lost device and a release.
+TEST_F(PictureTest, TileSizesAreTheTilesOwnThroughEveryChangeOfTiles) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  auto tilesAsTheySay = [](CTextureMulti& picture) {
+    const SIZE grid = picture.GetTileNum();
+    for (int y = -1; y <= grid.cy; ++y) {
+      LONG rowWidth = 0;
+      for (int x = -1; x <= grid.cx; ++x) {
+        G3D::CD3DTexture* tile = picture.GetTexture(x, y);
+        const SIZE said = picture.GetTileSize(x, y), own = tile ? tile->GetSize() : SIZE{0, 0};
+        if (said.cx != own.cx || said.cy != own.cy) return false;
+        rowWidth += said.cx;
+      }
+      if (y >= 0 && y < grid.cy && rowWidth != picture.GetTextureSize().cx) return false;
+    }
+    return true;
+  };
+  for (const SIZE size : {SIZE{800, 600}, SIZE{300, 20}, SIZE{1280, 720}, SIZE{100, 1025}}) {
+    SCOPED_TRACE(size.cx * 10000 + size.cy);
+    CTextureMulti made, fromFile, first, second;
+    ASSERT_TRUE(made.Create(size.cx, size.cy, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+    EXPECT_TRUE(tilesAsTheySay(made));
+    const std::string file = folder.Write("tiles.bmp", bmpfixture::MakeBmp(Gradient(size.cx, size.cy), 24));
+    ASSERT_TRUE(fromFile.CreateFromFile(file, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, false));
+    ASSERT_TRUE(first.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+    ASSERT_TRUE(second.CreateSharedFromFile(file, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+    for (CTextureMulti* picture : {&fromFile, &first, &second}) EXPECT_TRUE(tilesAsTheySay(*picture));
+    first.Unload();
+    EXPECT_TRUE(tilesAsTheySay(first));
+    EXPECT_TRUE(tilesAsTheySay(second));
+    vost::d3d8::LoseDevice(Raw(), TRUE);
+    ASSERT_TRUE(m_Frame->RestoreDevice());
+    first.Reload();
+    for (CTextureMulti* picture : {&made, &fromFile, &first, &second}) EXPECT_TRUE(tilesAsTheySay(*picture));
+    second.Release();
+    EXPECT_TRUE(tilesAsTheySay(first));
+    EXPECT_TRUE(tilesAsTheySay(second));
+  }
+}
+
 TEST_F(PictureTest, PiecesMeetAtTheScaledSeams) {
   StartFrame();
   CTextureMulti picture;
