@@ -16,6 +16,7 @@
 #include "platform/d3d8/PixelFormat.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
+#include "platform/d3d8/Texture.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/user/UserControl.h"
@@ -513,7 +514,7 @@ std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true, const s
   return square.Front();
 }
 
-// An opaque 40 x 20 picture with one texel of alpha 0xFE (none where x < 0), and the opaque part
+// An opaque 40 x 20 picture with one texel of a lower alpha (none where x < 0), and the opaque part
 // it leaves: its top-left rows opaque as far as their first texel of another alpha.
 struct OneTexelLessOpaque {
   const char* what;
@@ -522,13 +523,15 @@ struct OneTexelLessOpaque {
 };
 constexpr int kOpaqueSide[2] = {40, 20};
 constexpr OneTexelLessOpaque kOpaqueCases[] = {
-    {"opaque", -1, -1, {40, 20}},       {"the first texel", 0, 0, {0, 0}},        {"row 13's first", 0, 13, {40, 13}},
-    {"column 21 of row 5", 21, 5, {21, 20}}, {"the last texel", 39, 19, {39, 20}}, {"column 9 of row 0", 9, 0, {9, 20}}};
+    {"opaque", -1, -1, {40, 20}},         {"the first texel", 0, 0, {0, 0}},
+    {"row 13's first", 0, 13, {40, 13}},  {"column 21 of row 5", 21, 5, {21, 20}},
+    {"the last texel", 39, 19, {39, 20}}, {"column 9 of row 0", 9, 0, {9, 20}}};
 
-void FillOneTexelLessOpaque(BYTE* bits, int pitch, const OneTexelLessOpaque& c) {
+void FillOneTexelLessOpaque(BYTE* bits, int pitch, const OneTexelLessOpaque& c, uint32_t alpha) {
   for (int y = 0; y < kOpaqueSide[1]; ++y)
     for (int x = 0; x < kOpaqueSide[0]; ++x)
-      reinterpret_cast<uint32_t*>(bits + ptrdiff_t(y) * pitch)[x] = x == c.x && y == c.y ? 0xFE102030u : 0xFF102030u;
+      reinterpret_cast<uint32_t*>(bits + ptrdiff_t(y) * pitch)[x] =
+          (x == c.x && y == c.y ? alpha << 24 : 0xFF000000u) | 0x102030u;
 }
 
 // A texture's opaque part is worked out again for each new version of its pixels; a format without
@@ -538,7 +541,7 @@ TEST(DeviceCovers, ATexturesOpaquePartIsItsTopLeftRowsAsFarAsTheirFirstOtherTexe
   using vost::d3d8::PixelBuffer;
   PixelBuffer pixels(*FindPixelFormat(D3DFMT_A8R8G8B8), kOpaqueSide[0], kOpaqueSide[1]);
   for (const OneTexelLessOpaque& c : kOpaqueCases) {
-    FillOneTexelLessOpaque(pixels.Row(0), pixels.Pitch(), c);
+    FillOneTexelLessOpaque(pixels.Row(0), pixels.Pitch(), c, 0xFE);
     pixels.Changed();
     EXPECT_EQ(c.extent, pixels.OpaqueExtent()) << c.what;
   }
@@ -576,16 +579,20 @@ TEST_F(Device, TexelsToldFilledBringTheirOpaquePartToTheirTexture) {
   };
   for (const OneTexelLessOpaque& c : kOpaqueCases) {
     SCOPED_TRACE(c.what);
-    IDirect3DTexture8* told = adopt(D3DFMT_A8R8G8B8, [&](BYTE* bits, INT pitch) { FillOneTexelLessOpaque(bits, pitch, c); });
+    // Clear, so that a texel taken as opaque would show.
+    auto fill = [&](BYTE* bits, INT pitch) { FillOneTexelLessOpaque(bits, pitch, c, 0x00); };
+    IDirect3DTexture8* told = adopt(D3DFMT_A8R8G8B8, fill);
     IDirect3DTexture8* locked = nullptr;
-    ASSERT_EQ(S_OK, m_Device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &locked));
+    ASSERT_EQ(S_OK,
+              m_Device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &locked));
     D3DLOCKED_RECT rect;
     ASSERT_EQ(S_OK, locked->LockRect(0, &rect, nullptr, 0));
-    FillOneTexelLessOpaque(static_cast<BYTE*>(rect.pBits), rect.Pitch, c);
+    fill(static_cast<BYTE*>(rect.pBits), rect.Pitch);
     locked->UnlockRect(0);
 
     int64_t scans = vost::d3d8::OpaqueExtentScans();
     const std::vector<uint32_t> fromTold = drawn(told);
+    EXPECT_EQ(c.extent, static_cast<vost::d3d8::Texture*>(told)->Level().Pixels().OpaqueExtent());
     EXPECT_EQ(scans, vost::d3d8::OpaqueExtentScans());
     EXPECT_EQ(drawn(locked), fromTold);
     EXPECT_EQ(scans + 1, vost::d3d8::OpaqueExtentScans()) << "the texture filled through a lock";
