@@ -556,7 +556,7 @@ TEST(DeviceCovers, ATexturesOpaquePartIsItsTopLeftRowsAsFarAsTheirFirstOtherTexe
 // them: its draws need no scan of their own, and draw what a texture filled through a lock draws,
 // until its pixels change. Texels of a format the sampler decodes are scanned at their first draw.
 TEST_F(Device, TexelsToldFilledBringTheirOpaquePartToTheirTexture) {
-  const auto [width, height] = kOpaqueSide;
+  const int width = kOpaqueSide[0], height = kOpaqueSide[1];
   ModulateStage0();
   Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   auto drawn = [&](IDirect3DTexture8* texture) {
