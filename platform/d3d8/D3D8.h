@@ -164,6 +164,10 @@ VostD3D8Texels* VostD3D8NewTexels(D3DFORMAT format, UINT width, UINT height);
 void VostD3D8DeleteTexels(VostD3D8Texels* texels);
 BYTE* VostD3D8TexelBits(VostD3D8Texels* texels);
 INT VostD3D8TexelPitch(const VostD3D8Texels* texels);
+// The texels are written, and stay so until a texture takes them: what its first draw would work
+// out about them (how far they are opaque) is worked out now, on the calling thread, while they are
+// at hand.
+void VostD3D8TexelsFilled(VostD3D8Texels* texels);
 // CreateTexture with one level whose memory is `*texels`, of the same format and size: on success
 // the texture owns it and `*texels` becomes null; otherwise (CreateTexture's answers, or texels of
 // another format or size) it stays the caller's.

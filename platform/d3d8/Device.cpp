@@ -770,8 +770,11 @@ HRESULT Device::CreateTextureFromTexels(UINT width, UINT height, DWORD usage, D3
     return D3DERR_INVALIDCALL;
   const int64_t bytes = int64_t(width) * height * info->bytesPerPixel;
   if (pool == D3DPOOL_DEFAULT && bytes > int64_t(GetAvailableTextureMem())) return D3DERR_OUTOFVIDEOMEMORY;
-  *texture = new Texture(this, *info, width, height, usage, pool, filled ? std::move(filled->bytes) : nullptr);
-  if (filled) VostD3D8DeleteTexels(std::exchange(*texels, nullptr));
+  auto* made = new Texture(this, *info, width, height, usage, pool, filled ? std::move(filled->bytes) : nullptr);
+  *texture = made;
+  if (!filled) return S_OK;
+  if (filled->opaqueExtent) made->Level().Pixels().KeepOpaqueExtent(*filled->opaqueExtent);
+  VostD3D8DeleteTexels(std::exchange(*texels, nullptr));
   return S_OK;
 }
 
@@ -1192,13 +1195,22 @@ VostD3D8Texels* VostD3D8NewTexels(D3DFORMAT format, UINT width, UINT height) {
   const vost::d3d8::PixelFormat* info = vost::d3d8::FindPixelFormat(format);
   if (!info || width == 0 || height == 0) return nullptr;
   const size_t bytes = size_t(vost::d3d8::PixelBuffer::PitchFor(*info, width)) * height;
-  return new VostD3D8Texels{info, width, height, std::unique_ptr<BYTE[]>(new BYTE[bytes])};
+  return new VostD3D8Texels{info, width, height, std::unique_ptr<BYTE[]>(new BYTE[bytes]), std::nullopt};
 }
 
 void VostD3D8DeleteTexels(VostD3D8Texels* texels) { delete texels; }
 BYTE* VostD3D8TexelBits(VostD3D8Texels* texels) { return texels->bytes.get(); }
 INT VostD3D8TexelPitch(const VostD3D8Texels* texels) {
   return vost::d3d8::PixelBuffer::PitchFor(*texels->format, texels->width);
+}
+
+void VostD3D8TexelsFilled(VostD3D8Texels* texels) {
+  const vost::d3d8::PixelFormat& format = *texels->format;
+  // Other formats are opaque whole, or decoded for the sampler at their first draw anyway.
+  if (!format.IsArgb32() || !format.HasAlpha()) return;
+  texels->opaqueExtent =
+      vost::d3d8::PixelBuffer::OpaqueExtentOf(reinterpret_cast<const uint32_t*>(texels->bytes.get()),
+                                              VostD3D8TexelPitch(texels) / 4, int(texels->width), int(texels->height));
 }
 
 HRESULT VostD3D8CreateTextureFromTexels(IDirect3DDevice8* device, UINT width, UINT height, DWORD usage,

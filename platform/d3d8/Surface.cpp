@@ -9,6 +9,7 @@
 namespace vost::d3d8 {
 namespace {
 std::atomic<int64_t> g_ClearedNewBytes{0};
+std::atomic<int64_t> g_OpaqueExtentScans{0};
 
 uint64_t NewVersion() {
   static std::atomic<uint64_t> last{0};
@@ -36,6 +37,7 @@ void PixelBuffer::ZeroOnce() const {
 }
 
 int64_t ClearedNewPixelBytes() { return g_ClearedNewBytes.load(std::memory_order_relaxed); }
+int64_t OpaqueExtentScans() { return g_OpaqueExtentScans.load(std::memory_order_relaxed); }
 
 void PixelBuffer::Discard() {
   std::lock_guard<std::mutex> lock(m_ZeroMutex);
@@ -66,12 +68,25 @@ std::pair<int, int> PixelBuffer::OpaqueExtent() {
   const uint64_t version = Version();
   if (m_OpaqueVersion == version) return m_OpaqueExtent;
   const TexelView view = Texels();
-  int width = view.width, height = 0;
-  if ((view.alphaOr >> 24) == 0xFFu) height = view.height;  // a format without alpha
+  const bool withoutAlpha = (view.alphaOr >> 24) == 0xFFu;
+  if (!withoutAlpha) g_OpaqueExtentScans.fetch_add(1, std::memory_order_relaxed);
+  m_OpaqueExtent = withoutAlpha ? std::make_pair(view.width, view.height)
+                                : OpaqueExtentOf(view.texels, view.pitch, view.width, view.height);
+  m_OpaqueVersion = version;
+  return m_OpaqueExtent;
+}
+
+void PixelBuffer::KeepOpaqueExtent(std::pair<int, int> extent) {
+  m_OpaqueExtent = extent;
+  m_OpaqueVersion = Version();
+}
+
+std::pair<int, int> PixelBuffer::OpaqueExtentOf(const uint32_t* texels, int pitch, int width, int height) {
   // Row by row while the row's first texel is opaque, each row's run of opaque texels found eight
   // at a time (the loop only an AND) and narrowing the width.
-  for (; height < view.height; ++height) {
-    const uint32_t* row = view.texels + size_t(height) * size_t(view.pitch);
+  int rows = 0;
+  for (; rows < height; ++rows) {
+    const uint32_t* row = texels + size_t(rows) * size_t(pitch);
     int run = 0;
     while (run + 8 <= width) {
       uint32_t all = 0xFFFFFFFFu;
@@ -83,9 +98,7 @@ std::pair<int, int> PixelBuffer::OpaqueExtent() {
     if (run == 0) break;
     width = run;
   }
-  m_OpaqueExtent = {height ? width : 0, height};
-  m_OpaqueVersion = version;
-  return m_OpaqueExtent;
+  return {rows ? width : 0, rows};
 }
 
 TargetView PixelBuffer::Target() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,11 @@ class PixelBuffer {
   // 255 as far as the first clear one, worked out once a version (width, height; 0 when texel
   // (0, 0) is not opaque). Asked under the device's lock.
   std::pair<int, int> OpaqueExtent();
+  // The opaque part of the pixels as they are, worked out where they were filled: OpaqueExtent
+  // gives it until they change.
+  void KeepOpaqueExtent(std::pair<int, int> extent);
+  // OpaqueExtent's answer for 32-bit texels with alpha.
+  static std::pair<int, int> OpaqueExtentOf(const uint32_t* texels, int pitch, int width, int height);
   // Only for 32-bit formats.
   TargetView Target();
 
@@ -120,4 +126,5 @@ struct VostD3D8Texels {
   const vost::d3d8::PixelFormat* format;
   UINT width, height;
   std::unique_ptr<BYTE[]> bytes;
+  std::optional<std::pair<int, int>> opaqueExtent;  // told by VostD3D8TexelsFilled
 };

@@ -25,6 +25,9 @@ int Direct3DCreations();
 // Bytes of new surface and texture memory cleared so far in the process (a fresh level reads as
 // zero; its clearing waits for its first use).
 int64_t ClearedNewPixelBytes();
+// Scans of a texture's texels for their opaque part made so far in the process, at a draw that
+// needed it (texels told filled before a texture took them bring theirs along).
+int64_t OpaqueExtentScans();
 
 struct RecordedCall {
   std::string name;             // the method, e.g. "SetRenderState"

@@ -159,6 +159,8 @@ class CTexelMemory {
   bool IsEmpty() const { return !m_Texels; }
   BYTE* GetBits() { return VostD3D8TexelBits(m_Texels.get()); }
   LONG GetPitch() const { return VostD3D8TexelPitch(m_Texels.get()); }
+  // Every texel written: the device looks them over now, on this thread, not at their first draw.
+  void Filled() { VostD3D8TexelsFilled(m_Texels.get()); }
   D3DFORMAT GetFormat() const { return m_Format; }
   int GetWidth() const { return m_Width; }
   int GetHeight() const { return m_Height; }

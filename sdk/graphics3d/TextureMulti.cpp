@@ -351,6 +351,7 @@ std::unique_ptr<CTextureMulti::PreparedTiles> CTextureMulti::PrepareTiles(Graphi
     std::optional<std::vector<RECT>> visible;
     if (!ConvertTileInto(texels.GetBits(), texels.GetPitch(), plan.format, image, part, false, 0, visible))
       return false;
+    texels.Filled();
     prepared->tiles.push_back(std::move(texels));
     prepared->visibleParts.push_back(std::move(visible));
     return true;

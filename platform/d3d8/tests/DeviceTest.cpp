@@ -16,6 +16,7 @@
 #include "platform/d3d8/PixelFormat.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
+#include "platform/d3d8/Texture.h"
 #include "platform/d3d8/tests/DeviceFixture.h"
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/user/UserControl.h"
@@ -536,35 +537,109 @@ std::vector<uint32_t> RenderLayers(unsigned threads, bool filled = true, const s
   return square.Front();
 }
 
-// A texture's opaque part is its top-left rows opaque as far as their first texel of another
-// alpha, worked out again for each new version of its pixels; a format without alpha is opaque whole.
+// An opaque 40 x 20 picture with one texel of a lower alpha (none where x < 0), and the opaque part
+// it leaves: its top-left rows opaque as far as their first texel of another alpha.
+struct OneTexelLessOpaque {
+  const char* what;
+  int x, y;
+  std::pair<int, int> extent;
+};
+constexpr int kOpaqueSide[2] = {40, 20};
+constexpr OneTexelLessOpaque kOpaqueCases[] = {
+    {"opaque", -1, -1, {40, 20}},         {"the first texel", 0, 0, {0, 0}},
+    {"row 13's first", 0, 13, {40, 13}},  {"column 21 of row 5", 21, 5, {21, 20}},
+    {"the last texel", 39, 19, {39, 20}}, {"column 9 of row 0", 9, 0, {9, 20}}};
+
+void FillOneTexelLessOpaque(BYTE* bits, int pitch, const OneTexelLessOpaque& c, uint32_t alpha) {
+  for (int y = 0; y < kOpaqueSide[1]; ++y)
+    for (int x = 0; x < kOpaqueSide[0]; ++x)
+      reinterpret_cast<uint32_t*>(bits + ptrdiff_t(y) * pitch)[x] =
+          (x == c.x && y == c.y ? alpha << 24 : 0xFF000000u) | 0x102030u;
+}
+
+// A texture's opaque part is worked out again for each new version of its pixels; a format without
+// alpha is opaque whole.
 TEST(DeviceCovers, ATexturesOpaquePartIsItsTopLeftRowsAsFarAsTheirFirstOtherTexel) {
   using vost::d3d8::FindPixelFormat;
   using vost::d3d8::PixelBuffer;
-  PixelBuffer pixels(*FindPixelFormat(D3DFMT_A8R8G8B8), 40, 20);
-  auto at = [&](int x, int y) -> uint32_t& { return reinterpret_cast<uint32_t*>(pixels.Row(UINT(y)))[x]; };
-  auto fill = [&](uint32_t value) {
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x) at(x, y) = value;
-  };
-  struct Case {
-    const char* what;
-    int x, y;  // a texel of alpha 0xFE in an opaque texture, (-1, -1) none
-    std::pair<int, int> extent;
-  } const cases[] = {{"opaque", -1, -1, {40, 20}},     {"the first texel", 0, 0, {0, 0}},
-                     {"row 13's first", 0, 13, {40, 13}}, {"column 21 of row 5", 21, 5, {21, 20}},
-                     {"the last texel", 39, 19, {39, 20}}, {"column 9 of row 0", 9, 0, {9, 20}}};
-  for (const Case& c : cases) {
-    fill(0xFF102030u);
-    if (c.x >= 0) at(c.x, c.y) = 0xFE102030u;
+  PixelBuffer pixels(*FindPixelFormat(D3DFMT_A8R8G8B8), kOpaqueSide[0], kOpaqueSide[1]);
+  for (const OneTexelLessOpaque& c : kOpaqueCases) {
+    FillOneTexelLessOpaque(pixels.Row(0), pixels.Pitch(), c, 0xFE);
     pixels.Changed();
     EXPECT_EQ(c.extent, pixels.OpaqueExtent()) << c.what;
   }
-  fill(0);
+  std::memset(pixels.Row(0), 0, size_t(pixels.Pitch()) * kOpaqueSide[1]);
   pixels.Changed();
   EXPECT_EQ(std::make_pair(0, 0), pixels.OpaqueExtent()) << "clear";
   PixelBuffer withoutAlpha(*FindPixelFormat(D3DFMT_X8R8G8B8), 40, 20);
   EXPECT_EQ(std::make_pair(40, 20), withoutAlpha.OpaqueExtent());
+}
+
+// Texels told filled where they were written bring their opaque part to the texture that takes
+// them: its draws need no scan of their own, and draw what a texture filled through a lock draws,
+// until its pixels change. Texels of a format the sampler decodes are scanned at their first draw.
+TEST_F(Device, TexelsToldFilledBringTheirOpaquePartToTheirTexture) {
+  const int width = kOpaqueSide[0], height = kOpaqueSide[1];
+  ModulateStage0();
+  Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  auto drawn = [&](IDirect3DTexture8* texture) {
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0);
+    m_Device->BeginScene();
+    m_Device->SetTexture(0, texture);
+    DrawTexturedQuad(3, 2, float(3 + width), float(2 + height), 0xFFFFFFFF);
+    m_Device->SetTexture(0, nullptr);
+    m_Device->EndScene();
+    return ReadTarget();
+  };
+  auto adopt = [&](D3DFORMAT format, auto fill) {
+    VostD3D8Texels* texels = VostD3D8NewTexels(format, UINT(width), UINT(height));
+    fill(VostD3D8TexelBits(texels), VostD3D8TexelPitch(texels));
+    VostD3D8TexelsFilled(texels);
+    IDirect3DTexture8* texture = nullptr;
+    EXPECT_EQ(S_OK, VostD3D8CreateTextureFromTexels(m_Device, UINT(width), UINT(height), 0, format, D3DPOOL_MANAGED,
+                                                    &texels, &texture));
+    return texture;
+  };
+  for (const OneTexelLessOpaque& c : kOpaqueCases) {
+    SCOPED_TRACE(c.what);
+    // Clear, so that a texel taken as opaque would show.
+    auto fill = [&](BYTE* bits, INT pitch) { FillOneTexelLessOpaque(bits, pitch, c, 0x00); };
+    IDirect3DTexture8* told = adopt(D3DFMT_A8R8G8B8, fill);
+    IDirect3DTexture8* locked = nullptr;
+    ASSERT_EQ(S_OK,
+              m_Device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &locked));
+    D3DLOCKED_RECT rect;
+    ASSERT_EQ(S_OK, locked->LockRect(0, &rect, nullptr, 0));
+    fill(static_cast<BYTE*>(rect.pBits), rect.Pitch);
+    locked->UnlockRect(0);
+
+    int64_t scans = vost::d3d8::OpaqueExtentScans();
+    const std::vector<uint32_t> fromTold = drawn(told);
+    EXPECT_EQ(c.extent, static_cast<vost::d3d8::Texture*>(told)->Level().Pixels().OpaqueExtent());
+    EXPECT_EQ(scans, vost::d3d8::OpaqueExtentScans());
+    EXPECT_EQ(drawn(locked), fromTold);
+    EXPECT_EQ(scans + 1, vost::d3d8::OpaqueExtentScans()) << "the texture filled through a lock";
+
+    // A texel of the told texture's opaque part made see-through: its opaque part is found anew.
+    ASSERT_EQ(S_OK, told->LockRect(0, &rect, nullptr, 0));
+    static_cast<uint32_t*>(rect.pBits)[0] = 0x80FFFFFFu;
+    told->UnlockRect(0);
+    ASSERT_EQ(S_OK, locked->LockRect(0, &rect, nullptr, 0));
+    static_cast<uint32_t*>(rect.pBits)[0] = 0x80FFFFFFu;
+    locked->UnlockRect(0);
+    scans = vost::d3d8::OpaqueExtentScans();
+    EXPECT_EQ(drawn(locked), drawn(told));
+    EXPECT_EQ(scans + 2, vost::d3d8::OpaqueExtentScans()) << "the changed pixels";
+    told->Release();
+    locked->Release();
+  }
+  IDirect3DTexture8* decoded = adopt(D3DFMT_A4R4G4B4, [&](BYTE* bits, INT pitch) {
+    for (int y = 0; y < height; ++y) std::memset(bits + ptrdiff_t(y) * pitch, 0xFF, size_t(width) * 2);
+  });
+  const int64_t scans = vost::d3d8::OpaqueExtentScans();
+  drawn(decoded);
+  EXPECT_EQ(scans + 1, vost::d3d8::OpaqueExtentScans()) << "a 16-bit format";
+  decoded->Release();
 }
 
 // Frames of one 256 x 256 picture drawn 1:1 over a red clear, after a frame that left the target

@@ -298,6 +298,13 @@ TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeIn
       SCOPED_TRACE(names[i]);
       CTextureMulti scene;
       ASSERT_TRUE(scene.CreateSharedFromFile(names[i], format, D3DPOOL_MANAGED, false));
+      // Tiles converted ahead were looked over there for their opaque part, which a blended draw
+      // asks: only the sampler's decoded formats are scanned when drawn.
+      const int64_t scans = vost::d3d8::OpaqueExtentScans();
+      Device()->BeginScene();
+      scene.Draw(0.0f, 0.0f, 0xFFFFFFFF);
+      Device()->EndScene();
+      EXPECT_EQ(G3D::GetD3DFormatBitCount(format) != 32, vost::d3d8::OpaqueExtentScans() != scans);
       EXPECT_TRUE(scene.IsShared());
       EXPECT_EQ(format, scene.GetFormat());
       EXPECT_EQ(direct[i].size.cx, scene.GetSize().cx);
