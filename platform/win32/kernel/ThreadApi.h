@@ -31,8 +31,9 @@ uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned(WINAPI* st
 // fails with (DWORD)-1 as Windows does when it refuses.
 DWORD SuspendThread(HANDLE thread);
 DWORD ResumeThread(HANDLE thread);
-// Priorities are kept as given; lower ones also lower the thread's scheduling weight where the
-// system allows, higher ones are only recorded.
+// Priorities are kept as given; lower ones also lower the thread's scheduling weight below the
+// process's own (also of threads not started here, for the calling thread), higher ones are only
+// recorded.
 int GetThreadPriority(HANDLE thread);
 BOOL SetThreadPriority(HANDLE thread, int priority);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);

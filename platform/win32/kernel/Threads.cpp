@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -15,6 +16,15 @@
 using namespace vost::kernel;
 
 namespace {
+
+// Lower priorities become a higher nice value of the thread than the process's own; raising one
+// needs rights a game does not have, so higher priorities keep the process's value.
+void ApplyNice(pid_t thread, int priority) {
+  errno = 0;
+  const int process = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (errno != 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(thread), vost::kernel::NiceForPriority(priority, process));
+}
 
 class ThreadObject : public KernelObject {
  public:
@@ -59,12 +69,8 @@ class ThreadObject : public KernelObject {
     m_Ended = true;
     NotifyWaiters();
   }
-  // Lower priorities become a higher nice value of the thread; raising one needs rights a game
-  // does not have, so higher priorities are recorded only.
   void ApplyPriority() {
-    if (m_SystemId == 0) return;
-    int nice = m_Priority < 0 ? std::min(19, -m_Priority * 2) : 0;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(m_SystemId), nice);
+    if (m_SystemId != 0) ApplyNice(m_SystemId, m_Priority);
   }
 
   unsigned(WINAPI* m_Start)(void*);
@@ -122,6 +128,11 @@ size_t StackSizeAtLeast(unsigned requested) {
 
 }  // namespace
 
+int vost::kernel::NiceForPriority(int priority, int processNice) {
+  if (priority >= THREAD_PRIORITY_NORMAL) return processNice;
+  return std::min(19, processNice - priority * 2);
+}
+
 HANDLE GetCurrentThread() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
 
 uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned(WINAPI* start)(void*), void* argument, unsigned flags,
@@ -174,6 +185,7 @@ BOOL SetThreadPriority(HANDLE handle, int priority) {
       t_thread->SetPriority(priority);
     } else {
       t_foreignPriority = priority;
+      ApplyNice(static_cast<pid_t>(syscall(SYS_gettid)), priority);
     }
     return TRUE;
   }

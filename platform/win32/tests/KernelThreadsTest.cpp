@@ -1,4 +1,5 @@
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/Threads.h"
 #include "platform/win32/tests/OneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,11 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +140,71 @@ TEST(KernelThreads, AnEndingThreadIsWaitedOnReadAndClosedFromAnyThread) {
       ASSERT_EQ(exitCode, code) << c.name;
     }
   }
+}
+
+// A lowered thread gives way to the process's other threads wherever the process itself runs:
+// lower priorities count from the process's nice value, not from 0 (a game started with `nice`
+// would otherwise raise them above its other threads, or not lower them at all).
+TEST(KernelThreads, LowerPrioritiesCountFromTheProcesssNiceValue) {
+  struct Case {
+    int priority;
+    int processNice;
+    int nice;
+  };
+  const Case cases[] = {{THREAD_PRIORITY_BELOW_NORMAL, 0, 2}, {THREAD_PRIORITY_LOWEST, 0, 4},
+                        {THREAD_PRIORITY_IDLE, 0, 19},        {THREAD_PRIORITY_LOWEST, 10, 14},
+                        {THREAD_PRIORITY_LOWEST, 17, 19},     {THREAD_PRIORITY_BELOW_NORMAL, -5, -3},
+                        {THREAD_PRIORITY_NORMAL, 10, 10},     {THREAD_PRIORITY_HIGHEST, 10, 10},
+                        {THREAD_PRIORITY_TIME_CRITICAL, 3, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(vost::kernel::NiceForPriority(c.priority, c.processNice), c.nice)
+        << "priority " << c.priority << " in a process at " << c.processNice;
+}
+
+int NiceOf(pid_t thread) {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+  return errno == 0 ? nice : 1000;
+}
+
+int CallingThreadsNice() { return NiceOf(static_cast<pid_t>(syscall(SYS_gettid))); }
+
+// Both kinds of thread: those started here and those started by the C++ library (a worker of the
+// framework lowering itself), each setting its own priority through the pseudo handle.
+TEST(KernelThreads, AThreadLoweringItselfRunsAtALowerNiceValueWhateverStartedIt) {
+  const int process = NiceOf(getpid());
+  ASSERT_NE(process, 1000);
+  const int lowered = vost::kernel::NiceForPriority(THREAD_PRIORITY_LOWEST, process);
+  struct Seen {
+    int priority = 0;
+    int nice = 1000;
+  };
+  auto lowerAndLook = [](Seen* seen) {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+    seen->priority = GetThreadPriority(GetCurrentThread());
+    seen->nice = CallingThreadsNice();
+  };
+  Seen library;
+  std::thread(lowerAndLook, &library).join();
+  EXPECT_EQ(library.priority, THREAD_PRIORITY_LOWEST);
+  EXPECT_EQ(library.nice, lowered);
+
+  struct Started {
+    decltype(lowerAndLook)* routine;
+    Seen seen;
+  } started{&lowerAndLook, {}};
+  HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, [](void* p) -> unsigned {
+    auto* s = static_cast<Started*>(p);
+    (*s->routine)(&s->seen);
+    return 0;
+  }, &started, 0, nullptr));
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(started.seen.priority, THREAD_PRIORITY_LOWEST);
+  EXPECT_EQ(started.seen.nice, lowered);
+  // The threads' nice values are their own: the calling thread keeps the process's.
+  EXPECT_EQ(CallingThreadsNice(), process);
 }
 
 TEST(KernelSync, AutoAndManualEvents) {
