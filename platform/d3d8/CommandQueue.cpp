@@ -189,24 +189,58 @@ void CommandQueue::Added() {
 
 // --- leaving out what nothing shows ---
 
+void CommandQueue::CoveredRuns::Reset(int rows) {
+  m_Counts.assign(size_t(rows), 0);
+  m_Runs.resize(size_t(rows) * kRunsPerRow);
+}
+
 void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    auto& [first, second] = m_Runs[size_t(y)];
-    if (rect.left <= second && first <= rect.right) {
-      first = std::min(first, rect.left);
-      second = std::max(second, rect.right);
-    } else if (rect.right - rect.left > second - first) {
-      first = rect.left;
-      second = rect.right;
+  if (rect.Empty()) return;
+  for (int y = rect.top; y < rect.bottom; ++y) AddToRow(y, {rect.left, rect.right});
+}
+
+// The row's runs before the new one stay, those it meets or touches join it, those after it stay;
+// one run too many drops the narrowest.
+void CommandQueue::CoveredRuns::AddToRow(int y, Run run) {
+  Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
+  unsigned char& count = m_Counts[size_t(y)];
+  Run joined[kRunsPerRow + 1];
+  int n = 0;
+  bool placed = false;
+  for (int i = 0; i < count; ++i) {
+    const Run& r = runs[i];
+    if (r.second < run.first) {
+      joined[n++] = r;
+    } else if (r.first > run.second) {
+      if (!placed) joined[n++] = run, placed = true;
+      joined[n++] = r;
+    } else {
+      run = {std::min(run.first, r.first), std::max(run.second, r.second)};
     }
   }
+  if (!placed) joined[n++] = run;
+  if (n > kRunsPerRow) {
+    const auto width = [](const Run& r) { return r.second - r.first; };
+    Run* narrowest = std::min_element(joined, joined + n, [&](const Run& a, const Run& b) { return width(a) < width(b); });
+    std::copy(narrowest + 1, joined + n, narrowest);
+    --n;
+  }
+  std::copy(joined, joined + n, runs);
+  count = static_cast<unsigned char>(n);
+}
+
+bool CommandQueue::CoveredRuns::Covers(int y, int left, int right) const {
+  const Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
+  const Run* const end = runs + m_Counts[size_t(y)];
+  // The runs are apart: columns covered whole lie in one of them.
+  const Run* const last = std::find_if(runs, end, [&](const Run& r) { return r.second >= right; });
+  return last != end && last->first <= left;
 }
 
 size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
-  const auto covered = [&](int y) { return m_Runs[size_t(y)].first <= c.left && c.right <= m_Runs[size_t(y)].second; };
   const int rows = c.bottom - c.top;
-  while (c.top < c.bottom && covered(c.top)) ++c.top;
-  while (c.bottom > c.top && covered(c.bottom - 1)) --c.bottom;
+  while (c.top < c.bottom && Covers(c.top, c.left, c.right)) ++c.top;
+  while (c.bottom > c.top && Covers(c.bottom - 1, c.left, c.right)) --c.bottom;
   return size_t(rows - (c.bottom - c.top));
 }
 

@@ -89,6 +89,8 @@ class CommandQueue {
   const RasterPacing& Pacing() const { return m_Pacing; }
   // The rows of commands the last flush left out as covered (for tests).
   size_t RowsLeftOut() const { return m_RowsLeftOut; }
+  // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
+  static constexpr int kCoveredRunsPerRow = 8;
   // The raster threads, the calling thread counted.
   int Threads() const { return int(m_Workers.size()) + 1; }
   // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
@@ -146,17 +148,25 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
-  // Per row of the target, one run of columns known covered: a rectangle that meets a row's run
-  // joins it, one apart from it replaces it when wider.
+  // Per row of the target, the runs of columns known covered, apart and left to right: a
+  // rectangle joins the runs it meets or touches into one (tiles side by side, in any order). A
+  // row keeps at most kRunsPerRow runs, forgetting its narrowest past that, so that a frame of
+  // many small covers costs a bounded time and memory a row.
   class CoveredRuns {
    public:
-    void Reset(int rows) { m_Runs.assign(size_t(rows), {0, 0}); }
+    void Reset(int rows);
     void Add(const PixelRect& rect);
     // Takes from either end of the command's rows those whose columns are covered; returns how many.
     size_t Trim(Command& c) const;
 
    private:
-    std::vector<std::pair<int, int>> m_Runs;  // [first, second)
+    static constexpr int kRunsPerRow = kCoveredRunsPerRow;
+    using Run = std::pair<int, int>;  // [first, second)
+    void AddToRow(int y, Run run);
+    bool Covers(int y, int left, int right) const;
+
+    std::vector<Run> m_Runs;             // kRunsPerRow a row
+    std::vector<unsigned char> m_Counts;  // the runs a row holds
   };
 
   struct Band {

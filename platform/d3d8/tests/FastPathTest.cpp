@@ -952,6 +952,77 @@ DrawState TranslucentDiffuse(std::vector<uint32_t>& pixels, int side) {
   return state;
 }
 
+// A clear under opaque pictures is left out where they cover it whole, whatever the order they are
+// drawn in: pictures side by side, pictures apart (the clear under the narrower), pictures apart
+// that a later one joins, and more pictures apart in a row than the queue remembers. The picture is
+// that of every command drawn in order.
+TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
+  constexpr int kWidth = 1800, kHeight = 160;
+  struct Command {
+    PixelRect rect;
+    bool clear;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Command> commands;  // in drawing order
+    size_t rowsLeftOut;
+  };
+  const auto clear = [](int left, int right) { return Command{{left, 0, right, kHeight}, true}; };
+  const auto tile = [](int left, int right) { return Command{{left, 0, right, kHeight}, false}; };
+  // Clears of growing heights under pictures apart of growing widths, the narrowest first: the
+  // rows left out are those of the clears under the widest the queue remembers.
+  std::vector<Command> manyApart;
+  std::vector<Command> tilesApart;
+  constexpr int kApart = 12;
+  static_assert(kApart > CommandQueue::kCoveredRunsPerRow);
+  size_t underWidest = 0;
+  for (int i = 0, left = 0; i < kApart; left += 104 + 8 * i, ++i) {
+    manyApart.push_back({{left, 0, left + 100 + 8 * i, 40 + 10 * i}, true});
+    tilesApart.push_back(tile(left, left + 100 + 8 * i));
+    if (i >= kApart - CommandQueue::kCoveredRunsPerRow) underWidest += size_t(40 + 10 * i);
+  }
+  manyApart.insert(manyApart.end(), tilesApart.begin(), tilesApart.end());
+  const Case cases[] = {
+      {"side by side, the left first", {clear(0, 512), tile(0, 256), tile(256, 512)}, kHeight},
+      {"side by side, the right first", {clear(0, 512), tile(256, 512), tile(0, 256)}, kHeight},
+      {"apart, the narrower first", {clear(0, 200), tile(0, 200), tile(600, 1000)}, kHeight},
+      {"apart, the narrower last", {clear(0, 200), tile(600, 1000), tile(0, 200)}, kHeight},
+      {"apart, joined by one drawn before them", {clear(0, 1200), tile(300, 700), tile(0, 300), tile(700, 1200)}, kHeight},
+      {"apart, joined by one drawn between them", {clear(0, 1200), tile(0, 300), tile(300, 700), tile(700, 1200)}, kHeight},
+      {"side by side, one shorter", {clear(0, 512), tile(0, 256), Command{{256, 0, 512, 100}, false}}, 100},
+      {"many apart", manyApart, underWidest},
+  };
+  for (const Case& c : cases)
+    for (unsigned threads : {1u, 2u}) {
+      std::vector<uint32_t> queued(size_t(kWidth) * kHeight, 0xFF808080u), reference = queued;
+      CommandQueue queue(threads);
+      for (size_t i = 0; i < c.commands.size(); ++i) {
+        const Command& command = c.commands[i];
+        const uint32_t color = 0xFF000000u | uint32_t(i * 0x1F3D5B);
+        const TargetView target{queued.data(), kWidth, kHeight, kWidth, 0xFF000000u};
+        if (command.clear) {
+          queue.AddClear(target, command.rect, color);
+          FillRect({reference.data(), kWidth, kHeight, kWidth, 0xFF000000u}, command.rect, color);
+          continue;
+        }
+        DrawState state = TranslucentDiffuse(queued, kWidth);
+        state.target = target;
+        state.scissor = {0, 0, kWidth, kHeight};
+        state.blend = false;
+        const float diffuse[4] = {float(color & 255), float((color >> 8) & 255), float((color >> 16) & 255), 255};
+        const PixelRect& r = command.rect;
+        const std::vector<ScreenVertex> quad = Quad(float(r.left) - 0.5f, float(r.top) - 0.5f, float(r.right) - 0.5f,
+                                                    float(r.bottom) - 0.5f, 0, 0, 1, 1, diffuse);
+        queue.AddDraw(state, quad);
+        state.target.pixels = reference.data();
+        ExecuteDraw(state, quad, state.scissor, RasterPath::kReferenceOnly);
+      }
+      queue.Flush();
+      EXPECT_EQ(c.rowsLeftOut, queue.RowsLeftOut()) << c.name << ", " << threads << " threads";
+      EXPECT_TRUE(queued == reference) << c.name << ", " << threads << " threads";
+    }
+}
+
 // While draws are recorded they reach the raster threads in batches by the pixels they cover, not
 // by their bounding boxes: thin diagonal streaks, each reaching a box of some 45 000 pixels but
 // covering about 450, are handed on many at a time, and squares whose boxes are half that size but
