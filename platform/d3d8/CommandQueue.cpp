@@ -237,11 +237,29 @@ bool CommandQueue::CoveredRuns::Covers(int y, int left, int right) const {
   return last != end && last->first <= left;
 }
 
+CommandQueue::CoveredRuns::Run CommandQueue::CoveredRuns::Uncovered(int y, int left, int right) const {
+  const Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
+  for (const Run* r = runs; r != runs + m_Counts[size_t(y)]; ++r) {
+    if (r->first <= left && left < r->second) left = std::min(r->second, right);
+    if (r->first < right && right <= r->second) right = std::max(r->first, left);
+  }
+  return {left, right};
+}
+
 size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
-  const int rows = c.bottom - c.top;
+  const size_t area = Area({c.left, c.top, c.right, c.bottom});
   while (c.top < c.bottom && Covers(c.top, c.left, c.right)) ++c.top;
   while (c.bottom > c.top && Covers(c.bottom - 1, c.left, c.right)) --c.bottom;
-  return size_t(rows - (c.bottom - c.top));
+  // The columns any row left still draws; a row that draws them all ends the search.
+  int left = c.right, right = c.left;
+  for (int y = c.top; y < c.bottom && (left > c.left || right < c.right); ++y) {
+    const Run uncovered = Uncovered(y, c.left, c.right);
+    if (uncovered.first >= uncovered.second) continue;
+    left = std::min(left, uncovered.first);
+    right = std::max(right, uncovered.second);
+  }
+  if (c.top < c.bottom) c.left = left, c.right = right;
+  return area - Area({c.left, c.top, c.right, c.bottom});
 }
 
 std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
@@ -263,29 +281,29 @@ void CommandQueue::KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs)
     const int rows = c.bottom - c.top;
     c.top = std::max(c.top, top);
     c.bottom = std::max(c.top, std::min(c.bottom, bottom));
-    m_RowsLeftOut += size_t(rows - (c.bottom - c.top));
+    m_PixelsLeftOut += size_t(rows - (c.bottom - c.top)) * size_t(c.right - c.left);
     if (!c.isClear) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
   }
 }
 
 // What nothing shows, where covers say so (see the class comment). From the last command to the
-// first, each command's rows that later covers hold whole are left out; then from the first to the
-// last, those of a draw that leaves the target as it was where earlier covers made it opaque:
+// first, each command's rows and side columns that later covers hold whole are left out; then from
+// the first to the last, those of a draw that leaves the target as it was where earlier covers made it opaque:
 // every write of the queue keeps the target's pixels opaque (alphaOr). A cover counts whether or
 // not its own rows run: the pixels of one that do not run are covered again later.
-void CommandQueue::LeaveOutUnseenRows() {
+void CommandQueue::LeaveOutUnseen() {
   if (!m_Covers) return;
   m_Covered.Reset(m_TargetHeight);
   for (size_t i = m_Count; i-- > 0;) {
     Command& c = m_Commands.At(i);
-    m_RowsLeftOut += m_Covered.Trim(c);
+    m_PixelsLeftOut += m_Covered.Trim(c);
     m_Covered.Add(c.cover);
   }
   m_Covered.Reset(m_TargetHeight);
   m_PixelWork = 0;
   for (size_t i = 0; i < m_Count; ++i) {
     Command& c = m_Commands.At(i);
-    if (c.keepsTarget) m_RowsLeftOut += m_Covered.Trim(c);
+    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c);
     m_Covered.Add(c.cover);
     if (!c.isClear && c.bottom > c.top) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
   }
@@ -391,7 +409,8 @@ void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) co
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
     if (c.bottom <= band.top || c.top >= band.bottom) continue;
-    const PixelRect rows{band.left, std::max(band.top, c.top), band.right, std::min(band.bottom, c.bottom)};
+    const PixelRect rows{std::max(band.left, c.left), std::max(band.top, c.top), std::min(band.right, c.right),
+                         std::min(band.bottom, c.bottom)};
     if (c.isClear) {
       const PixelRect rect = Intersect(c.clearRect, rows);
       if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
@@ -453,11 +472,11 @@ void CommandQueue::Flush() {
     m_AllRowsDrawn = true;
     return;
   }
-  m_RowsLeftOut = 0;
+  m_PixelsLeftOut = 0;
   if (!m_Started) {
     const std::vector<std::pair<int, int>> runs = DrawnRuns();
     KeepToDrawnRows(runs);
-    LeaveOutUnseenRows();
+    LeaveOutUnseen();
     int rows = 0;
     for (const auto& [top, bottom] : runs) rows += bottom - top;
     const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, rows / kMinimumBandRows);

@@ -1,7 +1,8 @@
 // Draws and clears recorded for one render target, run in horizontal bands: order (and blending)
 // is kept within every band; a band passes over the commands whose rows all lie outside it.
 // Rows of a command that later opaque commands cover whole (a clear under a full-screen picture,
-// layers under an opaque one) are not drawn: nothing of them could be seen. Nor are draws that
+// layers under an opaque one) are not drawn, nor its columns at either side that they cover in
+// every row it draws (a background picture under an opaque panel): nothing of them could be seen. Nor are draws that
 // leave the target as it was (a layer before its fade-in), where earlier opaque commands made its
 // pixels opaque already. A frame of many draws (particles) instead starts its raster threads on
 // the commands recorded so far while more are recorded, once the device has said that nothing
@@ -87,8 +88,8 @@ class CommandQueue {
   // Flushes drawn on the raster threads, started early or not.
   int SharedFlushes() const { return m_SharedFlushes; }
   const RasterPacing& Pacing() const { return m_Pacing; }
-  // The rows of commands the last flush left out as covered (for tests).
-  size_t RowsLeftOut() const { return m_RowsLeftOut; }
+  // The pixels of the commands' reach the last flush left out as covered (for tests).
+  size_t PixelsLeftOut() const { return m_PixelsLeftOut; }
   // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
   static constexpr int kCoveredRunsPerRow = 8;
   // The raster threads, the calling thread counted.
@@ -156,7 +157,8 @@ class CommandQueue {
    public:
     void Reset(int rows);
     void Add(const PixelRect& rect);
-    // Takes from either end of the command's rows those whose columns are covered; returns how many.
+    // Takes from either end of the command's rows those whose columns are covered, then from
+    // either side of its columns those covered in every row left; returns the pixels taken.
     size_t Trim(Command& c) const;
 
    private:
@@ -164,6 +166,8 @@ class CommandQueue {
     using Run = std::pair<int, int>;  // [first, second)
     void AddToRow(int y, Run run);
     bool Covers(int y, int left, int right) const;
+    // The columns of [left, right) in row y left once those covered at either side are taken.
+    Run Uncovered(int y, int left, int right) const;
 
     std::vector<Run> m_Runs;             // kRunsPerRow a row
     std::vector<unsigned char> m_Counts;  // the runs a row holds
@@ -180,7 +184,7 @@ class CommandQueue {
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
   void KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs);
-  void LeaveOutUnseenRows();
+  void LeaveOutUnseen();
   bool NeedsThreads(size_t pixelWork) const;
   // Draws the runs of rows on the calling thread alone.
   void RunAlone(const std::vector<std::pair<int, int>>& runs);
@@ -204,7 +208,7 @@ class CommandQueue {
   int m_TargetHeight = 0, m_TargetWidth = 0;
   size_t m_PixelWork = 0;
   bool m_Covers = false;  // a command has a cover
-  size_t m_RowsLeftOut = 0;
+  size_t m_PixelsLeftOut = 0;
   CoveredRuns m_Covered;
   // The rows a flush draws.
   std::vector<std::pair<int, int>> m_DrawnRows;

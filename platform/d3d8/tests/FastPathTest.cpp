@@ -849,11 +849,11 @@ TEST_P(FastPathAgainstReference, OpaqueCoversSetTheirPixelsWhateverTheTargetHeld
   EXPECT_GT(keeping, 20);
 }
 
-// A command queue leaves out the rows of commands that later opaque ones cover whole, and of
-// those that leave the target as it was where earlier ones made it opaque, and its picture is that
-// of every command drawn in order: random clears, opaque, translucent and clear pictures (some as
-// four tiles meeting at a random point, as large pictures are drawn) and fills over a 256 x 192
-// target with and without alpha, on one to three threads. The queues are kept from round to round,
+// A command queue leaves out the rows and side columns of commands that later opaque ones cover
+// whole, and of those that leave the target as it was where earlier ones made it opaque, and its
+// picture is that of every command drawn in order: random clears, opaque, translucent and clear
+// pictures (some as four tiles meeting at a random point, as large pictures are drawn) and fills
+// over a 256 x 192 target with and without alpha, on one to three threads. The queues are kept from round to round,
 // as a device keeps its own from frame to frame: a command takes the place of an earlier one of
 // another kind.
 TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommandInOrder) {
@@ -928,10 +928,11 @@ TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommand
       draw(*state, Quad(splitX, splitY, right, bottom, splitU, splitV, u1, v1, diffuse));
     }
     queue.Flush();
-    leftOut += queue.RowsLeftOut();
+    leftOut += queue.PixelsLeftOut();
     ASSERT_TRUE(reference == queued) << "round " << round;
   }
-  EXPECT_GT(leftOut, 10000u);
+  // Rows alone come to about 2.8 M pixels, side columns add about 1.3 M.
+  EXPECT_GT(leftOut, 3500000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
@@ -954,9 +955,11 @@ DrawState TranslucentDiffuse(std::vector<uint32_t>& pixels, int side) {
 
 // A clear under opaque pictures is left out where they cover it whole, whatever the order they are
 // drawn in: pictures side by side, pictures apart (the clear under the narrower), pictures apart
-// that a later one joins, and more pictures apart in a row than the queue remembers. The picture is
-// that of every command drawn in order.
-TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
+// that a later one joins, and more pictures apart in a row than the queue remembers. Of a clear
+// partly covered, the rows covered at its top and bottom and the columns covered at its sides in
+// every row are left out, never a hole in its middle. The picture is that of every command drawn
+// in order.
+TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovered) {
   constexpr int kWidth = 1800, kHeight = 160;
   struct Command {
     PixelRect rect;
@@ -965,12 +968,12 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
   struct Case {
     const char* name;
     std::vector<Command> commands;  // in drawing order
-    size_t rowsLeftOut;
+    size_t pixelsLeftOut;
   };
   const auto clear = [](int left, int right) { return Command{{left, 0, right, kHeight}, true}; };
   const auto tile = [](int left, int right) { return Command{{left, 0, right, kHeight}, false}; };
   // Clears of growing heights under pictures apart of growing widths, the narrowest first: the
-  // rows left out are those of the clears under the widest the queue remembers.
+  // pixels left out are those of the clears under the widest the queue remembers.
   std::vector<Command> manyApart;
   std::vector<Command> tilesApart;
   constexpr int kApart = 12;
@@ -979,18 +982,25 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
   for (int i = 0, left = 0; i < kApart; left += 104 + 8 * i, ++i) {
     manyApart.push_back({{left, 0, left + 100 + 8 * i, 40 + 10 * i}, true});
     tilesApart.push_back(tile(left, left + 100 + 8 * i));
-    if (i >= kApart - CommandQueue::kCoveredRunsPerRow) underWidest += size_t(40 + 10 * i);
+    if (i >= kApart - CommandQueue::kCoveredRunsPerRow) underWidest += size_t(100 + 8 * i) * size_t(40 + 10 * i);
   }
   manyApart.insert(manyApart.end(), tilesApart.begin(), tilesApart.end());
+  constexpr size_t kRow = kHeight;
   const Case cases[] = {
-      {"side by side, the left first", {clear(0, 512), tile(0, 256), tile(256, 512)}, kHeight},
-      {"side by side, the right first", {clear(0, 512), tile(256, 512), tile(0, 256)}, kHeight},
-      {"apart, the narrower first", {clear(0, 200), tile(0, 200), tile(600, 1000)}, kHeight},
-      {"apart, the narrower last", {clear(0, 200), tile(600, 1000), tile(0, 200)}, kHeight},
-      {"apart, joined by one drawn before them", {clear(0, 1200), tile(300, 700), tile(0, 300), tile(700, 1200)}, kHeight},
-      {"apart, joined by one drawn between them", {clear(0, 1200), tile(0, 300), tile(300, 700), tile(700, 1200)}, kHeight},
-      {"side by side, one shorter", {clear(0, 512), tile(0, 256), Command{{256, 0, 512, 100}, false}}, 100},
+      {"side by side, the left first", {clear(0, 512), tile(0, 256), tile(256, 512)}, 512 * kRow},
+      {"side by side, the right first", {clear(0, 512), tile(256, 512), tile(0, 256)}, 512 * kRow},
+      {"apart, the narrower first", {clear(0, 200), tile(0, 200), tile(600, 1000)}, 200 * kRow},
+      {"apart, the narrower last", {clear(0, 200), tile(600, 1000), tile(0, 200)}, 200 * kRow},
+      {"apart, joined by one drawn before them", {clear(0, 1200), tile(300, 700), tile(0, 300), tile(700, 1200)}, 1200 * kRow},
+      {"apart, joined by one drawn between them", {clear(0, 1200), tile(0, 300), tile(300, 700), tile(700, 1200)}, 1200 * kRow},
       {"many apart", manyApart, underWidest},
+      {"its right side covered", {clear(0, 512), tile(256, 600)}, 256 * kRow},
+      {"both sides covered", {clear(0, 512), tile(0, 120), tile(400, 600)}, (120 + 112) * kRow},
+      {"its middle covered", {clear(0, 512), tile(200, 300)}, 0},
+      {"its right side covered by two, one wider",
+       {clear(0, 512), Command{{256, 0, 512, 80}, false}, Command{{300, 80, 512, kHeight}, false}}, 212 * kRow},
+      {"its upper rows covered whole, its lower rows on the right",
+       {clear(0, 512), tile(0, 256), Command{{256, 0, 512, 100}, false}}, 512 * 100 + 256 * 60},
   };
   for (const Case& c : cases)
     for (unsigned threads : {1u, 2u}) {
@@ -1007,7 +1017,7 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
         }
         DrawState state = TranslucentDiffuse(queued, kWidth);
         state.target = target;
-        state.scissor = {0, 0, kWidth, kHeight};
+        state.scissor = command.rect;  // the draw reaches its rectangle only
         state.blend = false;
         const float diffuse[4] = {float(color & 255), float((color >> 8) & 255), float((color >> 16) & 255), 255};
         const PixelRect& r = command.rect;
@@ -1018,7 +1028,7 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOut) {
         ExecuteDraw(state, quad, state.scissor, RasterPath::kReferenceOnly);
       }
       queue.Flush();
-      EXPECT_EQ(c.rowsLeftOut, queue.RowsLeftOut()) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(c.pixelsLeftOut, queue.PixelsLeftOut()) << c.name << ", " << threads << " threads";
       EXPECT_TRUE(queued == reference) << c.name << ", " << threads << " threads";
     }
 }
