@@ -32,8 +32,9 @@ constexpr size_t kWakePixelWork = 64 * 1024;
 // the whole frame recorded.
 constexpr size_t kEarlyStartCommands = 64;
 // Smaller draws are not asked whether they hide what lies under them: a thousand particles would
-// pay for covering nothing worth leaving out.
-constexpr size_t kCoverWorthPixels = 128 * 128;
+// pay for covering nothing worth leaving out. A menu's narrow column or a strip's end piece is
+// worth asking: it hides the side of a background picture.
+constexpr size_t kCoverWorthPixels = 64 * 128;
 
 // The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
 // side than their corners (pixel centres lie at whole coordinates); the whole scissor when a

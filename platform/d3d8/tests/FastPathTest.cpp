@@ -997,6 +997,7 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovere
       {"its right side covered", {clear(0, 512), tile(256, 600)}, 256 * kRow},
       {"both sides covered", {clear(0, 512), tile(0, 120), tile(400, 600)}, (120 + 112) * kRow},
       {"its middle covered", {clear(0, 512), tile(200, 300)}, 0},
+      {"under a narrow picture (a menu's column)", {clear(0, 60), tile(0, 60)}, 60 * kRow},
       {"its right side covered by two, one wider",
        {clear(0, 512), Command{{256, 0, 512, 80}, false}, Command{{300, 80, 512, kHeight}, false}}, 212 * kRow},
       {"its upper rows covered whole, its lower rows on the right",
