@@ -191,25 +191,50 @@ void CommandQueue::Added() {
 // --- leaving out what nothing shows ---
 
 void CommandQueue::CoveredRuns::Reset(int rows) {
-  m_Counts.assign(size_t(rows), 0);
-  m_Runs.resize(size_t(rows) * kRunsPerRow);
+  m_Rows = rows;
+  m_Bands.assign(1, RowBand{});
+}
+
+size_t CommandQueue::CoveredRuns::BandAt(int y) const {
+  const auto above = std::upper_bound(m_Bands.begin(), m_Bands.end(), y, [](int row, const RowBand& b) { return row < b.top; });
+  return size_t(above - m_Bands.begin()) - 1;
+}
+
+size_t CommandQueue::CoveredRuns::SplitAt(int y) {
+  if (y >= m_Rows) return m_Bands.size();
+  const size_t band = BandAt(y);
+  if (m_Bands[band].top == y) return band;
+  RowBand lower = m_Bands[band];
+  lower.top = y;
+  m_Bands.insert(m_Bands.begin() + std::ptrdiff_t(band + 1), lower);
+  return band + 1;
+}
+
+void CommandQueue::CoveredRuns::JoinSame(size_t first, size_t last) {
+  const size_t highest = std::max<size_t>(first, 1);
+  for (size_t band = std::min(last, m_Bands.size() - 1); band >= highest; --band)
+    if (m_Bands[band].SameRuns(m_Bands[band - 1])) m_Bands.erase(m_Bands.begin() + std::ptrdiff_t(band));
 }
 
 void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
-  if (rect.Empty()) return;
-  for (int y = rect.top; y < rect.bottom; ++y) AddToRow(y, {rect.left, rect.right});
+  const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, m_Rows);
+  if (rect.left >= rect.right || top >= bottom) return;
+  const size_t first = SplitAt(top), last = SplitAt(bottom);
+  for (size_t band = first; band < last; ++band) m_Bands[band].Add({rect.left, rect.right});
+  JoinSame(first, last);
 }
 
-// The row's runs before the new one stay, those it meets or touches join it, those after it stay;
-// one run too many drops the narrowest.
-void CommandQueue::CoveredRuns::AddToRow(int y, Run run) {
-  Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
-  unsigned char& count = m_Counts[size_t(y)];
-  Run joined[kRunsPerRow + 1];
+bool CommandQueue::CoveredRuns::RowBand::SameRuns(const RowBand& other) const {
+  return count == other.count && std::equal(runs, runs + count, other.runs);
+}
+
+// The runs before the new one stay, those it meets or touches join it, those after it stay; one
+// run too many drops the narrowest.
+void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
+  Run joined[kCoveredRunsPerRow + 1];
   int n = 0;
   bool placed = false;
-  for (int i = 0; i < count; ++i) {
-    const Run& r = runs[i];
+  for (const Run& r : std::span(runs, size_t(count))) {
     if (r.second < run.first) {
       joined[n++] = r;
     } else if (r.first > run.second) {
@@ -220,41 +245,43 @@ void CommandQueue::CoveredRuns::AddToRow(int y, Run run) {
     }
   }
   if (!placed) joined[n++] = run;
-  if (n > kRunsPerRow) {
+  if (n > kCoveredRunsPerRow) {
     const auto width = [](const Run& r) { return r.second - r.first; };
     Run* narrowest = std::min_element(joined, joined + n, [&](const Run& a, const Run& b) { return width(a) < width(b); });
     std::copy(narrowest + 1, joined + n, narrowest);
     --n;
   }
   std::copy(joined, joined + n, runs);
-  count = static_cast<unsigned char>(n);
+  count = n;
 }
 
-bool CommandQueue::CoveredRuns::Covers(int y, int left, int right) const {
-  const Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
-  const Run* const end = runs + m_Counts[size_t(y)];
+bool CommandQueue::CoveredRuns::RowBand::Covers(int left, int right) const {
   // The runs are apart: columns covered whole lie in one of them.
+  const Run* const end = runs + count;
   const Run* const last = std::find_if(runs, end, [&](const Run& r) { return r.second >= right; });
   return last != end && last->first <= left;
 }
 
-CommandQueue::CoveredRuns::Run CommandQueue::CoveredRuns::Uncovered(int y, int left, int right) const {
-  const Run* const runs = &m_Runs[size_t(y) * kRunsPerRow];
-  for (const Run* r = runs; r != runs + m_Counts[size_t(y)]; ++r) {
-    if (r->first <= left && left < r->second) left = std::min(r->second, right);
-    if (r->first < right && right <= r->second) right = std::max(r->first, left);
+CommandQueue::CoveredRuns::Run CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right) const {
+  for (const Run& r : std::span(runs, size_t(count))) {
+    if (r.first <= left && left < r.second) left = std::min(r.second, right);
+    if (r.first < right && right <= r.second) right = std::max(r.first, left);
   }
   return {left, right};
 }
 
 size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
   const size_t area = Area({c.left, c.top, c.right, c.bottom});
-  while (c.top < c.bottom && Covers(c.top, c.left, c.right)) ++c.top;
-  while (c.bottom > c.top && Covers(c.bottom - 1, c.left, c.right)) --c.bottom;
-  // The columns any row left still draws; a row that draws them all ends the search.
+  if (area == 0) return 0;
+  for (size_t band = BandAt(c.top); c.top < c.bottom && m_Bands[band].Covers(c.left, c.right); ++band)
+    c.top = std::min(BandBottom(band), c.bottom);
+  for (size_t band = c.top < c.bottom ? BandAt(c.bottom - 1) : 0; c.top < c.bottom && m_Bands[band].Covers(c.left, c.right); --band)
+    c.bottom = std::max(m_Bands[band].top, c.top);
+  // The columns any band left still draws; a band that draws them all ends the search.
   int left = c.right, right = c.left;
-  for (int y = c.top; y < c.bottom && (left > c.left || right < c.right); ++y) {
-    const Run uncovered = Uncovered(y, c.left, c.right);
+  for (size_t band = c.top < c.bottom ? BandAt(c.top) : m_Bands.size();
+       band < m_Bands.size() && m_Bands[band].top < c.bottom && (left > c.left || right < c.right); ++band) {
+    const Run uncovered = m_Bands[band].Uncovered(c.left, c.right);
     if (uncovered.first >= uncovered.second) continue;
     left = std::min(left, uncovered.first);
     right = std::max(right, uncovered.second);

@@ -149,10 +149,11 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
-  // Per row of the target, the runs of columns known covered, apart and left to right: a
-  // rectangle joins the runs it meets or touches into one (tiles side by side, in any order). A
-  // row keeps at most kRunsPerRow runs, forgetting its narrowest past that, so that a frame of
-  // many small covers costs a bounded time and memory a row.
+  // The runs of columns known covered, apart and left to right, in bands of rows that hold the same
+  // runs: a rectangle joins the runs it meets or touches into one (tiles side by side, in any
+  // order), in the bands of its rows, split at its top and bottom. A band keeps at most
+  // kCoveredRunsPerRow runs, forgetting its narrowest past that, so that a frame of many small
+  // covers costs a bounded time and memory a row; a frame's covers share a few bands.
   class CoveredRuns {
    public:
     void Reset(int rows);
@@ -162,15 +163,27 @@ class CommandQueue {
     size_t Trim(Command& c) const;
 
    private:
-    static constexpr int kRunsPerRow = kCoveredRunsPerRow;
     using Run = std::pair<int, int>;  // [first, second)
-    void AddToRow(int y, Run run);
-    bool Covers(int y, int left, int right) const;
-    // The columns of [left, right) in row y left once those covered at either side are taken.
-    Run Uncovered(int y, int left, int right) const;
+    struct RowBand {
+      int top = 0;  // to the next band's top, the last to the target's bottom
+      int count = 0;
+      Run runs[kCoveredRunsPerRow];
+      bool Covers(int left, int right) const;
+      // The columns of [left, right) left once those covered at either side are taken.
+      Run Uncovered(int left, int right) const;
+      void Add(Run run);
+      bool SameRuns(const RowBand& other) const;
+    };
+    // The band holding row y.
+    size_t BandAt(int y) const;
+    int BandBottom(size_t band) const { return band + 1 < m_Bands.size() ? m_Bands[band + 1].top : m_Rows; }
+    // Makes a band start at row y (inside the target) and returns it; m_Bands.size() for the bottom.
+    size_t SplitAt(int y);
+    // Joins each band from `first` to `last` to the one above it where they hold the same runs.
+    void JoinSame(size_t first, size_t last);
 
-    std::vector<Run> m_Runs;             // kRunsPerRow a row
-    std::vector<unsigned char> m_Counts;  // the runs a row holds
+    std::vector<RowBand> m_Bands;
+    int m_Rows = 0;
   };
 
   struct Band {
