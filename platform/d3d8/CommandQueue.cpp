@@ -137,6 +137,13 @@ CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRe
   return c;
 }
 
+size_t CommandQueue::DrawnArea(const CommandPlace& c) {
+  if (c.pieceCount == 0) return Area({c.left, c.top, c.right, c.bottom});
+  size_t area = 0;
+  for (const PixelRect& piece : std::span(c.pieces, size_t(c.pieceCount))) area += Area(piece);
+  return area;
+}
+
 PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
   const bool keepsTarget = LeavesTargetAsItWas(state, triangles);
   if (keepsTarget && !state.target.alphaOr) return {};  // nothing to do
@@ -255,39 +262,58 @@ void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
   count = n;
 }
 
-bool CommandQueue::CoveredRuns::RowBand::Covers(int left, int right) const {
-  // The runs are apart: columns covered whole lie in one of them.
-  const Run* const end = runs + count;
-  const Run* const last = std::find_if(runs, end, [&](const Run& r) { return r.second >= right; });
-  return last != end && last->first <= left;
-}
-
-CommandQueue::CoveredRuns::Run CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right) const {
+int CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right, Run* uncovered) const {
+  int n = 0;
   for (const Run& r : std::span(runs, size_t(count))) {
-    if (r.first <= left && left < r.second) left = std::min(r.second, right);
-    if (r.first < right && right <= r.second) right = std::max(r.first, left);
+    if (r.second <= left) continue;
+    if (r.first >= right) break;
+    if (r.first > left) uncovered[n++] = {left, r.first};
+    left = r.second;
   }
-  return {left, right};
+  if (left < right) uncovered[n++] = {left, right};
+  return n;
 }
 
+// The bands of the command's rows, top to bottom, give the runs left uncovered; bands in a row
+// that leave the same runs make one piece of each. The pieces' bounding box is the command's rows
+// and columns less those covered at its ends and sides.
 size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
   const size_t area = Area({c.left, c.top, c.right, c.bottom});
   if (area == 0) return 0;
-  for (size_t band = BandAt(c.top); c.top < c.bottom && m_Bands[band].Covers(c.left, c.right); ++band)
-    c.top = std::min(BandBottom(band), c.bottom);
-  for (size_t band = c.top < c.bottom ? BandAt(c.bottom - 1) : 0; c.top < c.bottom && m_Bands[band].Covers(c.left, c.right); --band)
-    c.bottom = std::max(m_Bands[band].top, c.top);
-  // The columns any band left still draws; a band that draws them all ends the search.
-  int left = c.right, right = c.left;
-  for (size_t band = c.top < c.bottom ? BandAt(c.top) : m_Bands.size();
-       band < m_Bands.size() && m_Bands[band].top < c.bottom && (left > c.left || right < c.right); ++band) {
-    const Run uncovered = m_Bands[band].Uncovered(c.left, c.right);
-    if (uncovered.first >= uncovered.second) continue;
-    left = std::min(left, uncovered.first);
-    right = std::max(right, uncovered.second);
+  PixelRect box{c.right, c.bottom, c.left, c.top};
+  PixelRect pieces[kMaxPieces];
+  int pieceCount = 0, last = 0;  // the pieces [last, pieceCount) end at the band above
+  bool tooMany = false;
+  for (size_t band = BandAt(c.top); band < m_Bands.size() && m_Bands[band].top < c.bottom; ++band) {
+    const int top = std::max(m_Bands[band].top, c.top), bottom = std::min(BandBottom(band), c.bottom);
+    Run uncovered[kCoveredRunsPerRow + 1];
+    const int n = m_Bands[band].Uncovered(c.left, c.right, uncovered);
+    if (n == 0) {
+      last = pieceCount;
+      continue;
+    }
+    box = {std::min(box.left, uncovered[0].first), std::min(box.top, top), std::max(box.right, uncovered[n - 1].second), bottom};
+    const bool same = pieceCount - last == n && pieces[last].bottom == top &&
+                      std::equal(uncovered, uncovered + n, pieces + last,
+                                 [](const Run& r, const PixelRect& p) { return r.first == p.left && r.second == p.right; });
+    if (same) {
+      for (int i = last; i < pieceCount; ++i) pieces[i].bottom = bottom;
+      continue;
+    }
+    tooMany = tooMany || pieceCount + n > kMaxPieces;
+    if (tooMany) continue;
+    last = pieceCount;
+    for (int i = 0; i < n; ++i) pieces[pieceCount++] = {uncovered[i].first, top, uncovered[i].second, bottom};
   }
-  if (c.top < c.bottom) c.left = left, c.right = right;
-  return area - Area({c.left, c.top, c.right, c.bottom});
+  if (box.Empty()) {
+    c.bottom = c.top;
+    c.pieceCount = 0;
+    return area;
+  }
+  c.left = box.left, c.top = box.top, c.right = box.right, c.bottom = box.bottom;
+  c.pieceCount = tooMany || pieceCount == 1 ? 0 : pieceCount;
+  std::copy(pieces, pieces + c.pieceCount, c.pieces);
+  return area - DrawnArea(c);
 }
 
 std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
@@ -333,7 +359,7 @@ void CommandQueue::LeaveOutUnseen() {
     Command& c = m_Commands.At(i);
     if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c);
     m_Covered.Add(c.cover);
-    if (!c.isClear && c.bottom > c.top) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
+    if (!c.isClear) m_PixelWork += DrawnArea(c);
   }
 }
 
@@ -437,14 +463,21 @@ void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) co
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
     if (c.bottom <= band.top || c.top >= band.bottom) continue;
-    const PixelRect rows{std::max(band.left, c.left), std::max(band.top, c.top), std::min(band.right, c.right),
-                         std::min(band.bottom, c.bottom)};
-    if (c.isClear) {
-      const PixelRect rect = Intersect(c.clearRect, rows);
-      if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
-    } else {
-      ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), rows, RasterPath::kFastWhereAble);
+    if (c.pieceCount == 0) {
+      RunCommand(c, Intersect(band, {c.left, c.top, c.right, c.bottom}));
+      continue;
     }
+    for (const PixelRect& piece : std::span(c.pieces, size_t(c.pieceCount))) RunCommand(c, Intersect(band, piece));
+  }
+}
+
+void CommandQueue::RunCommand(const Command& c, const PixelRect& rect) {
+  if (rect.Empty()) return;
+  if (c.isClear) {
+    const PixelRect cleared = Intersect(c.clearRect, rect);
+    if (!cleared.Empty()) FillRect(c.clearTarget, cleared, c.clearColor);
+  } else {
+    ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), rect, RasterPath::kFastWhereAble);
   }
 }
 

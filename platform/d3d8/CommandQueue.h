@@ -2,7 +2,8 @@
 // is kept within every band; a band passes over the commands whose rows all lie outside it.
 // Rows of a command that later opaque commands cover whole (a clear under a full-screen picture,
 // layers under an opaque one) are not drawn, nor its columns at either side that they cover in
-// every row it draws (a background picture under an opaque panel): nothing of them could be seen. Nor are draws that
+// every row it draws (a background picture under an opaque panel), nor, for a few holes, the
+// rectangles they cover inside it (a panel under opaque slots): nothing of them could be seen. Nor are draws that
 // leave the target as it was (a layer before its fade-in), where earlier opaque commands made its
 // pixels opaque already. A frame of many draws (particles) instead starts its raster threads on
 // the commands recorded so far while more are recorded, once the device has said that nothing
@@ -92,6 +93,8 @@ class CommandQueue {
   size_t PixelsLeftOut() const { return m_PixelsLeftOut; }
   // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
   static constexpr int kCoveredRunsPerRow = 8;
+  // The pieces a command's rectangle is drawn in at most where covers leave holes inside it.
+  static constexpr int kMaxPieces = 8;
   // The raster threads, the calling thread counted.
   int Threads() const { return int(m_Workers.size()) + 1; }
   // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
@@ -107,6 +110,10 @@ class CommandQueue {
     size_t vertexCount = 0;
     int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
     int left = 0, right = 0;                 // and its columns
+    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart;
+    // none when the command is drawn whole.
+    int pieceCount = 0;
+    PixelRect pieces[kMaxPieces];
     PixelRect cover;                         // the pixels it sets whatever they held
     bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
@@ -159,7 +166,8 @@ class CommandQueue {
     void Reset(int rows);
     void Add(const PixelRect& rect);
     // Takes from either end of the command's rows those whose columns are covered, then from
-    // either side of its columns those covered in every row left; returns the pixels taken.
+    // either side of its columns those covered in every row left, and the holes inside when they
+    // leave at most kMaxPieces pieces; returns the pixels taken.
     size_t Trim(Command& c) const;
 
    private:
@@ -168,9 +176,8 @@ class CommandQueue {
       int top = 0;  // to the next band's top, the last to the target's bottom
       int count = 0;
       Run runs[kCoveredRunsPerRow];
-      bool Covers(int left, int right) const;
-      // The columns of [left, right) left once those covered at either side are taken.
-      Run Uncovered(int left, int right) const;
+      // The runs of [left, right) that no run covers, left to right; returns how many.
+      int Uncovered(int left, int right, Run* uncovered) const;
       void Add(Run run);
       bool SameRuns(const RowBand& other) const;
     };
@@ -193,6 +200,8 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
+  // The pixels a command draws: its pieces' or its rectangle's.
+  static size_t DrawnArea(const CommandPlace& c);
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
@@ -212,6 +221,8 @@ class CommandQueue {
   // Runs the picked band's published commands; called and returns with `lock` held.
   void RunPicked(int band, std::unique_lock<std::mutex>& lock);
   void RunCommands(const PixelRect& band, size_t from, size_t to) const;
+  // Draws the command inside the rectangle.
+  static void RunCommand(const Command& c, const PixelRect& rect);
   void WorkerLoop();
   void Reset();
 

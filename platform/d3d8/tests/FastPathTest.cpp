@@ -956,9 +956,9 @@ DrawState TranslucentDiffuse(std::vector<uint32_t>& pixels, int side) {
 // A clear under opaque pictures is left out where they cover it whole, whatever the order they are
 // drawn in: pictures side by side, pictures apart (the clear under the narrower), pictures apart
 // that a later one joins, and more pictures apart in a row than the queue remembers. Of a clear
-// partly covered, the rows covered at its top and bottom and the columns covered at its sides in
-// every row are left out, never a hole in its middle. The picture is that of every command drawn
-// in order.
+// partly covered, the rows covered at its top and bottom, the columns covered at its sides in
+// every row and the holes in its middle are left out, the holes only while they leave at most
+// kMaxPieces pieces. The picture is that of every command drawn in order.
 TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovered) {
   constexpr int kWidth = 1800, kHeight = 160;
   struct Command {
@@ -986,6 +986,7 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovere
   }
   manyApart.insert(manyApart.end(), tilesApart.begin(), tilesApart.end());
   constexpr size_t kRow = kHeight;
+  static_assert(CommandQueue::kMaxPieces < 9);  // "more holes than pieces it keeps" leaves 4 + 5 + 1
   const Case cases[] = {
       {"side by side, the left first", {clear(0, 512), tile(0, 256), tile(256, 512)}, 512 * kRow},
       {"side by side, the right first", {clear(0, 512), tile(256, 512), tile(0, 256)}, 512 * kRow},
@@ -996,10 +997,21 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovere
       {"many apart", manyApart, underWidest},
       {"its right side covered", {clear(0, 512), tile(256, 600)}, 256 * kRow},
       {"both sides covered", {clear(0, 512), tile(0, 120), tile(400, 600)}, (120 + 112) * kRow},
-      {"its middle covered", {clear(0, 512), tile(200, 300)}, 0},
+      {"its middle covered", {clear(0, 512), tile(200, 300)}, 100 * kRow},
+      {"holes in two bands of rows",
+       {clear(0, 600), Command{{100, 0, 210, 80}, false}, Command{{300, 0, 410, 80}, false},
+        Command{{50, 80, 160, kHeight}, false}, Command{{250, 80, 360, kHeight}, false},
+        Command{{450, 80, 560, kHeight}, false}},
+       5 * 110 * 80},
+      {"more holes than pieces it keeps, then fewer",
+       {clear(0, 800), Command{{20, 0, 190, 50}, false}, Command{{220, 0, 390, 50}, false},
+        Command{{420, 0, 590, 50}, false}, Command{{40, 50, 210, 100}, false}, Command{{240, 50, 410, 100}, false},
+        Command{{440, 50, 610, 100}, false}, Command{{620, 50, 790, 100}, false},
+        Command{{0, 100, 400, kHeight}, false}},
+       0},
       {"under a narrow picture (a menu's column)", {clear(0, 60), tile(0, 60)}, 60 * kRow},
       {"its right side covered by two, one wider",
-       {clear(0, 512), Command{{256, 0, 512, 80}, false}, Command{{300, 80, 512, kHeight}, false}}, 212 * kRow},
+       {clear(0, 512), Command{{256, 0, 512, 80}, false}, Command{{300, 80, 512, kHeight}, false}}, 256 * 80 + 212 * 80},
       {"its upper rows covered whole, its lower rows on the right",
        {clear(0, 512), tile(0, 256), Command{{256, 0, 512, 100}, false}}, 512 * 100 + 256 * 60},
   };
