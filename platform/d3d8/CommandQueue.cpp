@@ -137,10 +137,16 @@ CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRe
   return c;
 }
 
-size_t CommandQueue::DrawnArea(const CommandPlace& c) {
-  if (c.pieceCount == 0) return Area({c.left, c.top, c.right, c.bottom});
+std::span<const PixelRect> CommandQueue::DrawnRects(const CommandPlace& c, PixelRect* whole) const {
+  if (c.pieceCount > 0) return {m_Pieces.data() + c.firstPiece, size_t(c.pieceCount)};
+  *whole = {c.left, c.top, c.right, c.bottom};
+  return {whole, 1};
+}
+
+size_t CommandQueue::DrawnArea(const CommandPlace& c) const {
+  PixelRect whole;
   size_t area = 0;
-  for (const PixelRect& piece : std::span(c.pieces, size_t(c.pieceCount))) area += Area(piece);
+  for (const PixelRect& rect : DrawnRects(c, &whole)) area += Area(rect);
   return area;
 }
 
@@ -277,7 +283,7 @@ int CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right, Run* unco
 // The bands of the command's rows, top to bottom, give the runs left uncovered; bands in a row
 // that leave the same runs make one piece of each. The pieces' bounding box is the command's rows
 // and columns less those covered at its ends and sides.
-size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
+size_t CommandQueue::CoveredRuns::Trim(Command& c, std::vector<PixelRect>& kept) const {
   const size_t area = Area({c.left, c.top, c.right, c.bottom});
   if (area == 0) return 0;
   PixelRect box{c.right, c.bottom, c.left, c.top};
@@ -305,15 +311,19 @@ size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
     last = pieceCount;
     for (int i = 0; i < n; ++i) pieces[pieceCount++] = {uncovered[i].first, top, uncovered[i].second, bottom};
   }
+  c.pieceCount = 0;
   if (box.Empty()) {
     c.bottom = c.top;
-    c.pieceCount = 0;
     return area;
   }
   c.left = box.left, c.top = box.top, c.right = box.right, c.bottom = box.bottom;
-  c.pieceCount = tooMany || pieceCount == 1 ? 0 : pieceCount;
-  std::copy(pieces, pieces + c.pieceCount, c.pieces);
-  return area - DrawnArea(c);
+  if (tooMany || pieceCount == 1) return area - Area(box);
+  c.firstPiece = kept.size();
+  c.pieceCount = pieceCount;
+  kept.insert(kept.end(), pieces, pieces + pieceCount);
+  size_t drawn = 0;
+  for (const PixelRect& piece : std::span(pieces, size_t(pieceCount))) drawn += Area(piece);
+  return area - drawn;
 }
 
 std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
@@ -347,17 +357,18 @@ void CommandQueue::KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs)
 // not its own rows run: the pixels of one that do not run are covered again later.
 void CommandQueue::LeaveOutUnseen() {
   if (!m_Covers) return;
+  m_Pieces.clear();
   m_Covered.Reset(m_TargetHeight);
   for (size_t i = m_Count; i-- > 0;) {
     Command& c = m_Commands.At(i);
-    m_PixelsLeftOut += m_Covered.Trim(c);
+    m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
     m_Covered.Add(c.cover);
   }
   m_Covered.Reset(m_TargetHeight);
   m_PixelWork = 0;
   for (size_t i = 0; i < m_Count; ++i) {
     Command& c = m_Commands.At(i);
-    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c);
+    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
     m_Covered.Add(c.cover);
     if (!c.isClear) m_PixelWork += DrawnArea(c);
   }
@@ -463,11 +474,8 @@ void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) co
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
     if (c.bottom <= band.top || c.top >= band.bottom) continue;
-    if (c.pieceCount == 0) {
-      RunCommand(c, Intersect(band, {c.left, c.top, c.right, c.bottom}));
-      continue;
-    }
-    for (const PixelRect& piece : std::span(c.pieces, size_t(c.pieceCount))) RunCommand(c, Intersect(band, piece));
+    PixelRect whole;
+    for (const PixelRect& rect : DrawnRects(c, &whole)) RunCommand(c, Intersect(band, rect));
   }
 }
 

@@ -110,10 +110,10 @@ class CommandQueue {
     size_t vertexCount = 0;
     int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
     int left = 0, right = 0;                 // and its columns
-    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart;
-    // none when the command is drawn whole.
+    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart,
+    // in m_Pieces; none when the command is drawn whole.
+    size_t firstPiece = 0;
     int pieceCount = 0;
-    PixelRect pieces[kMaxPieces];
     PixelRect cover;                         // the pixels it sets whatever they held
     bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
@@ -167,8 +167,8 @@ class CommandQueue {
     void Add(const PixelRect& rect);
     // Takes from either end of the command's rows those whose columns are covered, then from
     // either side of its columns those covered in every row left, and the holes inside when they
-    // leave at most kMaxPieces pieces; returns the pixels taken.
-    size_t Trim(Command& c) const;
+    // leave at most kMaxPieces pieces, added to `kept`; returns the pixels taken.
+    size_t Trim(Command& c, std::vector<PixelRect>& kept) const;
 
    private:
     using Run = std::pair<int, int>;  // [first, second)
@@ -200,8 +200,10 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
-  // The pixels a command draws: its pieces' or its rectangle's.
-  static size_t DrawnArea(const CommandPlace& c);
+  // The pieces a command is drawn in, or its rectangle.
+  std::span<const PixelRect> DrawnRects(const CommandPlace& c, PixelRect* whole) const;
+  // The pixels a command draws.
+  size_t DrawnArea(const CommandPlace& c) const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
@@ -234,6 +236,7 @@ class CommandQueue {
   bool m_Covers = false;  // a command has a cover
   size_t m_PixelsLeftOut = 0;
   CoveredRuns m_Covered;
+  std::vector<PixelRect> m_Pieces;  // the commands' pieces, made before the bands start
   // The rows a flush draws.
   std::vector<std::pair<int, int>> m_DrawnRows;
   bool m_AllRowsDrawn = true;
