@@ -238,7 +238,7 @@ void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
 }
 
 bool CommandQueue::CoveredRuns::RowBand::SameRuns(const RowBand& other) const {
-  return count == other.count && std::equal(runs, runs + count, other.runs);
+  return count == other.count && std::equal(runs.begin(), runs.begin() + count, other.runs.begin());
 }
 
 // The runs before the new one stay, those it meets or touches join it, those after it stay; one
@@ -247,7 +247,7 @@ void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
   Run joined[kCoveredRunsPerRow + 1];
   int n = 0;
   bool placed = false;
-  for (const Run& r : std::span(runs, size_t(count))) {
+  for (const Run& r : std::span(runs.data(), size_t(count))) {
     if (r.second < run.first) {
       joined[n++] = r;
     } else if (r.first > run.second) {
@@ -264,13 +264,13 @@ void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
     std::copy(narrowest + 1, joined + n, narrowest);
     --n;
   }
-  std::copy(joined, joined + n, runs);
+  std::copy(joined, joined + n, runs.begin());
   count = n;
 }
 
 int CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right, Run* uncovered) const {
   int n = 0;
-  for (const Run& r : std::span(runs, size_t(count))) {
+  for (const Run& r : std::span(runs.data(), size_t(count))) {
     if (r.second <= left) continue;
     if (r.first >= right) break;
     if (r.first > left) uncovered[n++] = {left, r.first};

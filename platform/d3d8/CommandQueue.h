@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -175,7 +176,7 @@ class CommandQueue {
     struct RowBand {
       int top = 0;  // to the next band's top, the last to the target's bottom
       int count = 0;
-      Run runs[kCoveredRunsPerRow];
+      std::array<Run, kCoveredRunsPerRow> runs;
       // The runs of [left, right) that no run covers, left to right; returns how many.
       int Uncovered(int left, int right, Run* uncovered) const;
       void Add(Run run);
