@@ -32,8 +32,9 @@ constexpr size_t kWakePixelWork = 64 * 1024;
 // the whole frame recorded.
 constexpr size_t kEarlyStartCommands = 64;
 // Smaller draws are not asked whether they hide what lies under them: a thousand particles would
-// pay for covering nothing worth leaving out.
-constexpr size_t kCoverWorthPixels = 128 * 128;
+// pay for covering nothing worth leaving out. A menu's narrow column or a strip's end piece is
+// worth asking: it hides the side of a background picture.
+constexpr size_t kCoverWorthPixels = 64 * 128;
 
 // The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
 // side than their corners (pixel centres lie at whole coordinates); the whole scissor when a
@@ -136,6 +137,19 @@ CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRe
   return c;
 }
 
+std::span<const PixelRect> CommandQueue::DrawnRects(const CommandPlace& c, PixelRect* whole) const {
+  if (c.pieceCount > 0) return {m_Pieces.data() + c.firstPiece, size_t(c.pieceCount)};
+  *whole = {c.left, c.top, c.right, c.bottom};
+  return {whole, 1};
+}
+
+size_t CommandQueue::DrawnArea(const CommandPlace& c) const {
+  PixelRect whole;
+  size_t area = 0;
+  for (const PixelRect& rect : DrawnRects(c, &whole)) area += Area(rect);
+  return area;
+}
+
 PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
   const bool keepsTarget = LeavesTargetAsItWas(state, triangles);
   if (keepsTarget && !state.target.alphaOr) return {};  // nothing to do
@@ -189,25 +203,127 @@ void CommandQueue::Added() {
 
 // --- leaving out what nothing shows ---
 
-void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    auto& [first, second] = m_Runs[size_t(y)];
-    if (rect.left <= second && first <= rect.right) {
-      first = std::min(first, rect.left);
-      second = std::max(second, rect.right);
-    } else if (rect.right - rect.left > second - first) {
-      first = rect.left;
-      second = rect.right;
-    }
-  }
+void CommandQueue::CoveredRuns::Reset(int rows) {
+  m_Rows = rows;
+  m_Bands.assign(1, RowBand{});
 }
 
-size_t CommandQueue::CoveredRuns::Trim(Command& c) const {
-  const auto covered = [&](int y) { return m_Runs[size_t(y)].first <= c.left && c.right <= m_Runs[size_t(y)].second; };
-  const int rows = c.bottom - c.top;
-  while (c.top < c.bottom && covered(c.top)) ++c.top;
-  while (c.bottom > c.top && covered(c.bottom - 1)) --c.bottom;
-  return size_t(rows - (c.bottom - c.top));
+size_t CommandQueue::CoveredRuns::BandAt(int y) const {
+  const auto above = std::upper_bound(m_Bands.begin(), m_Bands.end(), y, [](int row, const RowBand& b) { return row < b.top; });
+  return size_t(above - m_Bands.begin()) - 1;
+}
+
+size_t CommandQueue::CoveredRuns::SplitAt(int y) {
+  if (y >= m_Rows) return m_Bands.size();
+  const size_t band = BandAt(y);
+  if (m_Bands[band].top == y) return band;
+  RowBand lower = m_Bands[band];
+  lower.top = y;
+  m_Bands.insert(m_Bands.begin() + std::ptrdiff_t(band + 1), lower);
+  return band + 1;
+}
+
+void CommandQueue::CoveredRuns::JoinSame(size_t first, size_t last) {
+  const size_t highest = std::max<size_t>(first, 1);
+  for (size_t band = std::min(last, m_Bands.size() - 1); band >= highest; --band)
+    if (m_Bands[band].SameRuns(m_Bands[band - 1])) m_Bands.erase(m_Bands.begin() + std::ptrdiff_t(band));
+}
+
+void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
+  const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, m_Rows);
+  if (rect.left >= rect.right || top >= bottom) return;
+  const size_t first = SplitAt(top), last = SplitAt(bottom);
+  for (size_t band = first; band < last; ++band) m_Bands[band].Add({rect.left, rect.right});
+  JoinSame(first, last);
+}
+
+bool CommandQueue::CoveredRuns::RowBand::SameRuns(const RowBand& other) const {
+  return count == other.count && std::equal(runs.begin(), runs.begin() + count, other.runs.begin());
+}
+
+// The runs before the new one stay, those it meets or touches join it, those after it stay; one
+// run too many drops the narrowest.
+void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
+  Run joined[kCoveredRunsPerRow + 1];
+  int n = 0;
+  bool placed = false;
+  for (const Run& r : std::span(runs.data(), size_t(count))) {
+    if (r.second < run.first) {
+      joined[n++] = r;
+    } else if (r.first > run.second) {
+      if (!placed) joined[n++] = run, placed = true;
+      joined[n++] = r;
+    } else {
+      run = {std::min(run.first, r.first), std::max(run.second, r.second)};
+    }
+  }
+  if (!placed) joined[n++] = run;
+  if (n > kCoveredRunsPerRow) {
+    const auto width = [](const Run& r) { return r.second - r.first; };
+    Run* narrowest = std::min_element(joined, joined + n, [&](const Run& a, const Run& b) { return width(a) < width(b); });
+    std::copy(narrowest + 1, joined + n, narrowest);
+    --n;
+  }
+  std::copy(joined, joined + n, runs.begin());
+  count = n;
+}
+
+int CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right, Run* uncovered) const {
+  int n = 0;
+  for (const Run& r : std::span(runs.data(), size_t(count))) {
+    if (r.second <= left) continue;
+    if (r.first >= right) break;
+    if (r.first > left) uncovered[n++] = {left, r.first};
+    left = r.second;
+  }
+  if (left < right) uncovered[n++] = {left, right};
+  return n;
+}
+
+// The bands of the command's rows, top to bottom, give the runs left uncovered; bands in a row
+// that leave the same runs make one piece of each. The pieces' bounding box is the command's rows
+// and columns less those covered at its ends and sides.
+size_t CommandQueue::CoveredRuns::Trim(Command& c, std::vector<PixelRect>& kept) const {
+  const size_t area = Area({c.left, c.top, c.right, c.bottom});
+  if (area == 0) return 0;
+  PixelRect box{c.right, c.bottom, c.left, c.top};
+  PixelRect pieces[kMaxPieces];
+  int pieceCount = 0, last = 0;  // the pieces [last, pieceCount) end at the band above
+  bool tooMany = false;
+  for (size_t band = BandAt(c.top); band < m_Bands.size() && m_Bands[band].top < c.bottom; ++band) {
+    const int top = std::max(m_Bands[band].top, c.top), bottom = std::min(BandBottom(band), c.bottom);
+    Run uncovered[kCoveredRunsPerRow + 1];
+    const int n = m_Bands[band].Uncovered(c.left, c.right, uncovered);
+    if (n == 0) {
+      last = pieceCount;
+      continue;
+    }
+    box = {std::min(box.left, uncovered[0].first), std::min(box.top, top), std::max(box.right, uncovered[n - 1].second), bottom};
+    const bool same = pieceCount - last == n && pieces[last].bottom == top &&
+                      std::equal(uncovered, uncovered + n, pieces + last,
+                                 [](const Run& r, const PixelRect& p) { return r.first == p.left && r.second == p.right; });
+    if (same) {
+      for (int i = last; i < pieceCount; ++i) pieces[i].bottom = bottom;
+      continue;
+    }
+    tooMany = tooMany || pieceCount + n > kMaxPieces;
+    if (tooMany) continue;
+    last = pieceCount;
+    for (int i = 0; i < n; ++i) pieces[pieceCount++] = {uncovered[i].first, top, uncovered[i].second, bottom};
+  }
+  c.pieceCount = 0;
+  if (box.Empty()) {
+    c.bottom = c.top;
+    return area;
+  }
+  c.left = box.left, c.top = box.top, c.right = box.right, c.bottom = box.bottom;
+  if (tooMany || pieceCount == 1) return area - Area(box);
+  c.firstPiece = kept.size();
+  c.pieceCount = pieceCount;
+  kept.insert(kept.end(), pieces, pieces + pieceCount);
+  size_t drawn = 0;
+  for (const PixelRect& piece : std::span(pieces, size_t(pieceCount))) drawn += Area(piece);
+  return area - drawn;
 }
 
 std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
@@ -229,31 +345,32 @@ void CommandQueue::KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs)
     const int rows = c.bottom - c.top;
     c.top = std::max(c.top, top);
     c.bottom = std::max(c.top, std::min(c.bottom, bottom));
-    m_RowsLeftOut += size_t(rows - (c.bottom - c.top));
+    m_PixelsLeftOut += size_t(rows - (c.bottom - c.top)) * size_t(c.right - c.left);
     if (!c.isClear) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
   }
 }
 
 // What nothing shows, where covers say so (see the class comment). From the last command to the
-// first, each command's rows that later covers hold whole are left out; then from the first to the
-// last, those of a draw that leaves the target as it was where earlier covers made it opaque:
+// first, each command's rows and side columns that later covers hold whole are left out; then from
+// the first to the last, those of a draw that leaves the target as it was where earlier covers made it opaque:
 // every write of the queue keeps the target's pixels opaque (alphaOr). A cover counts whether or
 // not its own rows run: the pixels of one that do not run are covered again later.
-void CommandQueue::LeaveOutUnseenRows() {
+void CommandQueue::LeaveOutUnseen() {
   if (!m_Covers) return;
+  m_Pieces.clear();
   m_Covered.Reset(m_TargetHeight);
   for (size_t i = m_Count; i-- > 0;) {
     Command& c = m_Commands.At(i);
-    m_RowsLeftOut += m_Covered.Trim(c);
+    m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
     m_Covered.Add(c.cover);
   }
   m_Covered.Reset(m_TargetHeight);
   m_PixelWork = 0;
   for (size_t i = 0; i < m_Count; ++i) {
     Command& c = m_Commands.At(i);
-    if (c.keepsTarget) m_RowsLeftOut += m_Covered.Trim(c);
+    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
     m_Covered.Add(c.cover);
-    if (!c.isClear && c.bottom > c.top) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
+    if (!c.isClear) m_PixelWork += DrawnArea(c);
   }
 }
 
@@ -357,13 +474,18 @@ void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) co
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
     if (c.bottom <= band.top || c.top >= band.bottom) continue;
-    const PixelRect rows{band.left, std::max(band.top, c.top), band.right, std::min(band.bottom, c.bottom)};
-    if (c.isClear) {
-      const PixelRect rect = Intersect(c.clearRect, rows);
-      if (!rect.Empty()) FillRect(c.clearTarget, rect, c.clearColor);
-    } else {
-      ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), rows, RasterPath::kFastWhereAble);
-    }
+    PixelRect whole;
+    for (const PixelRect& rect : DrawnRects(c, &whole)) RunCommand(c, Intersect(band, rect));
+  }
+}
+
+void CommandQueue::RunCommand(const Command& c, const PixelRect& rect) {
+  if (rect.Empty()) return;
+  if (c.isClear) {
+    const PixelRect cleared = Intersect(c.clearRect, rect);
+    if (!cleared.Empty()) FillRect(c.clearTarget, cleared, c.clearColor);
+  } else {
+    ExecuteDraw(c.draw, std::span(c.vertices, c.vertexCount), rect, RasterPath::kFastWhereAble);
   }
 }
 
@@ -419,11 +541,11 @@ void CommandQueue::Flush() {
     m_AllRowsDrawn = true;
     return;
   }
-  m_RowsLeftOut = 0;
+  m_PixelsLeftOut = 0;
   if (!m_Started) {
     const std::vector<std::pair<int, int>> runs = DrawnRuns();
     KeepToDrawnRows(runs);
-    LeaveOutUnseenRows();
+    LeaveOutUnseen();
     int rows = 0;
     for (const auto& [top, bottom] : runs) rows += bottom - top;
     const int bands = std::min(int(m_Workers.size() + 1) * kFlushBandsPerThread, rows / kMinimumBandRows);

@@ -1,7 +1,9 @@
 // Draws and clears recorded for one render target, run in horizontal bands: order (and blending)
 // is kept within every band; a band passes over the commands whose rows all lie outside it.
 // Rows of a command that later opaque commands cover whole (a clear under a full-screen picture,
-// layers under an opaque one) are not drawn: nothing of them could be seen. Nor are draws that
+// layers under an opaque one) are not drawn, nor its columns at either side that they cover in
+// every row it draws (a background picture under an opaque panel), nor, for a few holes, the
+// rectangles they cover inside it (a panel under opaque slots): nothing of them could be seen. Nor are draws that
 // leave the target as it was (a layer before its fade-in), where earlier opaque commands made its
 // pixels opaque already. A frame of many draws (particles) instead starts its raster threads on
 // the commands recorded so far while more are recorded, once the device has said that nothing
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -87,8 +90,12 @@ class CommandQueue {
   // Flushes drawn on the raster threads, started early or not.
   int SharedFlushes() const { return m_SharedFlushes; }
   const RasterPacing& Pacing() const { return m_Pacing; }
-  // The rows of commands the last flush left out as covered (for tests).
-  size_t RowsLeftOut() const { return m_RowsLeftOut; }
+  // The pixels of the commands' reach the last flush left out as covered (for tests).
+  size_t PixelsLeftOut() const { return m_PixelsLeftOut; }
+  // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
+  static constexpr int kCoveredRunsPerRow = 8;
+  // The pieces a command's rectangle is drawn in at most where covers leave holes inside it.
+  static constexpr int kMaxPieces = 8;
   // The raster threads, the calling thread counted.
   int Threads() const { return int(m_Workers.size()) + 1; }
   // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
@@ -104,6 +111,10 @@ class CommandQueue {
     size_t vertexCount = 0;
     int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
     int left = 0, right = 0;                 // and its columns
+    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart,
+    // in m_Pieces; none when the command is drawn whole.
+    size_t firstPiece = 0;
+    int pieceCount = 0;
     PixelRect cover;                         // the pixels it sets whatever they held
     bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
@@ -146,17 +157,41 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
-  // Per row of the target, one run of columns known covered: a rectangle that meets a row's run
-  // joins it, one apart from it replaces it when wider.
+  // The runs of columns known covered, apart and left to right, in bands of rows that hold the same
+  // runs: a rectangle joins the runs it meets or touches into one (tiles side by side, in any
+  // order), in the bands of its rows, split at its top and bottom. A band keeps at most
+  // kCoveredRunsPerRow runs, forgetting its narrowest past that, so that a frame of many small
+  // covers costs a bounded time and memory a row; a frame's covers share a few bands.
   class CoveredRuns {
    public:
-    void Reset(int rows) { m_Runs.assign(size_t(rows), {0, 0}); }
+    void Reset(int rows);
     void Add(const PixelRect& rect);
-    // Takes from either end of the command's rows those whose columns are covered; returns how many.
-    size_t Trim(Command& c) const;
+    // Takes from either end of the command's rows those whose columns are covered, then from
+    // either side of its columns those covered in every row left, and the holes inside when they
+    // leave at most kMaxPieces pieces, added to `kept`; returns the pixels taken.
+    size_t Trim(Command& c, std::vector<PixelRect>& kept) const;
 
    private:
-    std::vector<std::pair<int, int>> m_Runs;  // [first, second)
+    using Run = std::pair<int, int>;  // [first, second)
+    struct RowBand {
+      int top = 0;  // to the next band's top, the last to the target's bottom
+      int count = 0;
+      std::array<Run, kCoveredRunsPerRow> runs;
+      // The runs of [left, right) that no run covers, left to right; returns how many.
+      int Uncovered(int left, int right, Run* uncovered) const;
+      void Add(Run run);
+      bool SameRuns(const RowBand& other) const;
+    };
+    // The band holding row y.
+    size_t BandAt(int y) const;
+    int BandBottom(size_t band) const { return band + 1 < m_Bands.size() ? m_Bands[band + 1].top : m_Rows; }
+    // Makes a band start at row y (inside the target) and returns it; m_Bands.size() for the bottom.
+    size_t SplitAt(int y);
+    // Joins each band from `first` to `last` to the one above it where they hold the same runs.
+    void JoinSame(size_t first, size_t last);
+
+    std::vector<RowBand> m_Bands;
+    int m_Rows = 0;
   };
 
   struct Band {
@@ -166,11 +201,15 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
+  // The pieces a command is drawn in, or its rectangle.
+  std::span<const PixelRect> DrawnRects(const CommandPlace& c, PixelRect* whole) const;
+  // The pixels a command draws.
+  size_t DrawnArea(const CommandPlace& c) const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
   void KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs);
-  void LeaveOutUnseenRows();
+  void LeaveOutUnseen();
   bool NeedsThreads(size_t pixelWork) const;
   // Draws the runs of rows on the calling thread alone.
   void RunAlone(const std::vector<std::pair<int, int>>& runs);
@@ -185,6 +224,8 @@ class CommandQueue {
   // Runs the picked band's published commands; called and returns with `lock` held.
   void RunPicked(int band, std::unique_lock<std::mutex>& lock);
   void RunCommands(const PixelRect& band, size_t from, size_t to) const;
+  // Draws the command inside the rectangle.
+  static void RunCommand(const Command& c, const PixelRect& rect);
   void WorkerLoop();
   void Reset();
 
@@ -194,8 +235,9 @@ class CommandQueue {
   int m_TargetHeight = 0, m_TargetWidth = 0;
   size_t m_PixelWork = 0;
   bool m_Covers = false;  // a command has a cover
-  size_t m_RowsLeftOut = 0;
+  size_t m_PixelsLeftOut = 0;
   CoveredRuns m_Covered;
+  std::vector<PixelRect> m_Pieces;  // the commands' pieces, made before the bands start
   // The rows a flush draws.
   std::vector<std::pair<int, int>> m_DrawnRows;
   bool m_AllRowsDrawn = true;

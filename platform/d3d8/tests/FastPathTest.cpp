@@ -849,11 +849,11 @@ TEST_P(FastPathAgainstReference, OpaqueCoversSetTheirPixelsWhateverTheTargetHeld
   EXPECT_GT(keeping, 20);
 }
 
-// A command queue leaves out the rows of commands that later opaque ones cover whole, and of
-// those that leave the target as it was where earlier ones made it opaque, and its picture is that
-// of every command drawn in order: random clears, opaque, translucent and clear pictures (some as
-// four tiles meeting at a random point, as large pictures are drawn) and fills over a 256 x 192
-// target with and without alpha, on one to three threads. The queues are kept from round to round,
+// A command queue leaves out the rows and side columns of commands that later opaque ones cover
+// whole, and of those that leave the target as it was where earlier ones made it opaque, and its
+// picture is that of every command drawn in order: random clears, opaque, translucent and clear
+// pictures (some as four tiles meeting at a random point, as large pictures are drawn) and fills
+// over a 256 x 192 target with and without alpha, on one to three threads. The queues are kept from round to round,
 // as a device keeps its own from frame to frame: a command takes the place of an earlier one of
 // another kind.
 TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommandInOrder) {
@@ -928,10 +928,11 @@ TEST_P(FastPathAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCommand
       draw(*state, Quad(splitX, splitY, right, bottom, splitU, splitV, u1, v1, diffuse));
     }
     queue.Flush();
-    leftOut += queue.RowsLeftOut();
+    leftOut += queue.PixelsLeftOut();
     ASSERT_TRUE(reference == queued) << "round " << round;
   }
-  EXPECT_GT(leftOut, 10000u);
+  // Rows alone come to about 2.8 M pixels, side columns add about 1.3 M.
+  EXPECT_GT(leftOut, 3500000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, FastPathAgainstReference, ::testing::Bool(),
@@ -950,6 +951,99 @@ DrawState TranslucentDiffuse(std::vector<uint32_t>& pixels, int side) {
   stage.colorOp = stage.alphaOp = D3DTOP_MODULATE;
   stage.colorArg2 = stage.alphaArg2 = D3DTA_DIFFUSE;
   return state;
+}
+
+// A clear under opaque pictures is left out where they cover it whole, whatever the order they are
+// drawn in: pictures side by side, pictures apart (the clear under the narrower), pictures apart
+// that a later one joins, and more pictures apart in a row than the queue remembers. Of a clear
+// partly covered, the rows covered at its top and bottom, the columns covered at its sides in
+// every row and the holes in its middle are left out, the holes only while they leave at most
+// kMaxPieces pieces. The picture is that of every command drawn in order.
+TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovered) {
+  constexpr int kWidth = 1800, kHeight = 160;
+  struct Command {
+    PixelRect rect;
+    bool clear;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Command> commands;  // in drawing order
+    size_t pixelsLeftOut;
+  };
+  const auto clear = [](int left, int right) { return Command{{left, 0, right, kHeight}, true}; };
+  const auto tile = [](int left, int right) { return Command{{left, 0, right, kHeight}, false}; };
+  // Clears of growing heights under pictures apart of growing widths, the narrowest first: the
+  // pixels left out are those of the clears under the widest the queue remembers.
+  std::vector<Command> manyApart;
+  std::vector<Command> tilesApart;
+  constexpr int kApart = 12;
+  static_assert(kApart > CommandQueue::kCoveredRunsPerRow);
+  size_t underWidest = 0;
+  for (int i = 0, left = 0; i < kApart; left += 104 + 8 * i, ++i) {
+    manyApart.push_back({{left, 0, left + 100 + 8 * i, 40 + 10 * i}, true});
+    tilesApart.push_back(tile(left, left + 100 + 8 * i));
+    if (i >= kApart - CommandQueue::kCoveredRunsPerRow) underWidest += size_t(100 + 8 * i) * size_t(40 + 10 * i);
+  }
+  manyApart.insert(manyApart.end(), tilesApart.begin(), tilesApart.end());
+  constexpr size_t kRow = kHeight;
+  static_assert(CommandQueue::kMaxPieces < 9);  // "more holes than pieces it keeps" leaves 4 + 5 + 1
+  const Case cases[] = {
+      {"side by side, the left first", {clear(0, 512), tile(0, 256), tile(256, 512)}, 512 * kRow},
+      {"side by side, the right first", {clear(0, 512), tile(256, 512), tile(0, 256)}, 512 * kRow},
+      {"apart, the narrower first", {clear(0, 200), tile(0, 200), tile(600, 1000)}, 200 * kRow},
+      {"apart, the narrower last", {clear(0, 200), tile(600, 1000), tile(0, 200)}, 200 * kRow},
+      {"apart, joined by one drawn before them", {clear(0, 1200), tile(300, 700), tile(0, 300), tile(700, 1200)}, 1200 * kRow},
+      {"apart, joined by one drawn between them", {clear(0, 1200), tile(0, 300), tile(300, 700), tile(700, 1200)}, 1200 * kRow},
+      {"many apart", manyApart, underWidest},
+      {"its right side covered", {clear(0, 512), tile(256, 600)}, 256 * kRow},
+      {"both sides covered", {clear(0, 512), tile(0, 120), tile(400, 600)}, (120 + 112) * kRow},
+      {"its middle covered", {clear(0, 512), tile(200, 300)}, 100 * kRow},
+      {"holes in two bands of rows",
+       {clear(0, 600), Command{{100, 0, 210, 80}, false}, Command{{300, 0, 410, 80}, false},
+        Command{{50, 80, 160, kHeight}, false}, Command{{250, 80, 360, kHeight}, false},
+        Command{{450, 80, 560, kHeight}, false}},
+       5 * 110 * 80},
+      {"more holes than pieces it keeps, then fewer",
+       {clear(0, 800), Command{{20, 0, 190, 50}, false}, Command{{220, 0, 390, 50}, false},
+        Command{{420, 0, 590, 50}, false}, Command{{40, 50, 210, 100}, false}, Command{{240, 50, 410, 100}, false},
+        Command{{440, 50, 610, 100}, false}, Command{{620, 50, 790, 100}, false},
+        Command{{0, 100, 400, kHeight}, false}},
+       0},
+      {"under a narrow picture (a menu's column)", {clear(0, 60), tile(0, 60)}, 60 * kRow},
+      {"its right side covered by two, one wider",
+       {clear(0, 512), Command{{256, 0, 512, 80}, false}, Command{{300, 80, 512, kHeight}, false}}, 256 * 80 + 212 * 80},
+      {"its upper rows covered whole, its lower rows on the right",
+       {clear(0, 512), tile(0, 256), Command{{256, 0, 512, 100}, false}}, 512 * 100 + 256 * 60},
+  };
+  for (const Case& c : cases)
+    for (unsigned threads : {1u, 2u}) {
+      std::vector<uint32_t> queued(size_t(kWidth) * kHeight, 0xFF808080u), reference = queued;
+      CommandQueue queue(threads);
+      for (size_t i = 0; i < c.commands.size(); ++i) {
+        const Command& command = c.commands[i];
+        const uint32_t color = 0xFF000000u | uint32_t(i * 0x1F3D5B);
+        const TargetView target{queued.data(), kWidth, kHeight, kWidth, 0xFF000000u};
+        if (command.clear) {
+          queue.AddClear(target, command.rect, color);
+          FillRect({reference.data(), kWidth, kHeight, kWidth, 0xFF000000u}, command.rect, color);
+          continue;
+        }
+        DrawState state = TranslucentDiffuse(queued, kWidth);
+        state.target = target;
+        state.scissor = command.rect;  // the draw reaches its rectangle only
+        state.blend = false;
+        const float diffuse[4] = {float(color & 255), float((color >> 8) & 255), float((color >> 16) & 255), 255};
+        const PixelRect& r = command.rect;
+        const std::vector<ScreenVertex> quad = Quad(float(r.left) - 0.5f, float(r.top) - 0.5f, float(r.right) - 0.5f,
+                                                    float(r.bottom) - 0.5f, 0, 0, 1, 1, diffuse);
+        queue.AddDraw(state, quad);
+        state.target.pixels = reference.data();
+        ExecuteDraw(state, quad, state.scissor, RasterPath::kReferenceOnly);
+      }
+      queue.Flush();
+      EXPECT_EQ(c.pixelsLeftOut, queue.PixelsLeftOut()) << c.name << ", " << threads << " threads";
+      EXPECT_TRUE(queued == reference) << c.name << ", " << threads << " threads";
+    }
 }
 
 // While draws are recorded they reach the raster threads in batches by the pixels they cover, not
