@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/d3d8/CoveredRuns.h"
+#include "platform/d3d8/DrawCover.h"
 #include "platform/d3d8/RasterPacing.h"
 #include "platform/d3d8/Rasterizer.h"
 
@@ -40,9 +42,9 @@ class CommandQueue {
   CommandQueue& operator=(const CommandQueue&) = delete;
 
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
-  // locks flush first. The vertices are copied. Returns the pixels the draw may touch (none when
-  // it changes nothing and is not recorded).
-  PixelRect AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
+  // locks flush first. The vertices are copied. `cover` is DrawCover::Of the draw; one that
+  // changes nothing is not recorded.
+  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover);
   void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
   // Until the flush, the raster threads may start before it: the caller will not discard what is
   // recorded.
@@ -92,10 +94,6 @@ class CommandQueue {
   const RasterPacing& Pacing() const { return m_Pacing; }
   // The pixels of the commands' reach the last flush left out as covered (for tests).
   size_t PixelsLeftOut() const { return m_PixelsLeftOut; }
-  // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
-  static constexpr int kCoveredRunsPerRow = 8;
-  // The pieces a command's rectangle is drawn in at most where covers leave holes inside it.
-  static constexpr int kMaxPieces = 8;
   // The raster threads, the calling thread counted.
   int Threads() const { return int(m_Workers.size()) + 1; }
   // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
@@ -109,12 +107,7 @@ class CommandQueue {
   struct CommandPlace {
     const ScreenVertex* vertices = nullptr;  // in m_Vertices
     size_t vertexCount = 0;
-    int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
-    int left = 0, right = 0;                 // and its columns
-    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart,
-    // in m_Pieces; none when the command is drawn whole.
-    size_t firstPiece = 0;
-    int pieceCount = 0;
+    DrawnArea drawn;                         // pieces in m_Pieces
     PixelRect cover;                         // the pixels it sets whatever they held
     bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
@@ -157,43 +150,6 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
-  // The runs of columns known covered, apart and left to right, in bands of rows that hold the same
-  // runs: a rectangle joins the runs it meets or touches into one (tiles side by side, in any
-  // order), in the bands of its rows, split at its top and bottom. A band keeps at most
-  // kCoveredRunsPerRow runs, forgetting its narrowest past that, so that a frame of many small
-  // covers costs a bounded time and memory a row; a frame's covers share a few bands.
-  class CoveredRuns {
-   public:
-    void Reset(int rows);
-    void Add(const PixelRect& rect);
-    // Takes from either end of the command's rows those whose columns are covered, then from
-    // either side of its columns those covered in every row left, and the holes inside when they
-    // leave at most kMaxPieces pieces, added to `kept`; returns the pixels taken.
-    size_t Trim(Command& c, std::vector<PixelRect>& kept) const;
-
-   private:
-    using Run = std::pair<int, int>;  // [first, second)
-    struct RowBand {
-      int top = 0;  // to the next band's top, the last to the target's bottom
-      int count = 0;
-      std::array<Run, kCoveredRunsPerRow> runs;
-      // The runs of [left, right) that no run covers, left to right; returns how many.
-      int Uncovered(int left, int right, Run* uncovered) const;
-      void Add(Run run);
-      bool SameRuns(const RowBand& other) const;
-    };
-    // The band holding row y.
-    size_t BandAt(int y) const;
-    int BandBottom(size_t band) const { return band + 1 < m_Bands.size() ? m_Bands[band + 1].top : m_Rows; }
-    // Makes a band start at row y (inside the target) and returns it; m_Bands.size() for the bottom.
-    size_t SplitAt(int y);
-    // Joins each band from `first` to `last` to the one above it where they hold the same runs.
-    void JoinSame(size_t first, size_t last);
-
-    std::vector<RowBand> m_Bands;
-    int m_Rows = 0;
-  };
-
   struct Band {
     PixelRect rect;
     size_t done = 0;  // commands run on it
@@ -201,10 +157,10 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
-  // The pieces a command is drawn in, or its rectangle.
-  std::span<const PixelRect> DrawnRects(const CommandPlace& c, PixelRect* whole) const;
+  // The pieces a command is drawn in, or its box.
+  std::span<const PixelRect> DrawnRects(const CommandPlace& c) const;
   // The pixels a command draws.
-  size_t DrawnArea(const CommandPlace& c) const;
+  size_t DrawnPixels(const CommandPlace& c) const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;

@@ -1033,8 +1033,10 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
     m_QueueClearedArea = {};
   }
   const uint64_t own = DigestDraw(state);
+  const DrawCover cover = DrawCover::Of(state, m_Primitives.triangles);
   CommandQueued(own);
-  CommandRecorded(m_Queue.AddDraw(state, m_Primitives.triangles), own);
+  m_Queue.AddDraw(state, m_Primitives.triangles, cover);
+  CommandRecorded(cover.reached, own);
   return S_OK;
 }
 
