@@ -112,7 +112,9 @@ size_t CommandQueue::DrawnPixels(const CommandPlace& c) const {
 
 // The cover is measured once, as the draw is recorded, rather than by every band: small particles
 // fall in one band or two.
-void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover) {
+void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover,
+                           bool mayStartEarly) {
+  m_EarlyStartAllowed = m_EarlyStartAllowed || mayStartEarly;
   if (cover.changesNothing) return;
   const PixelRect& reached = cover.reached;
   m_PixelWork += Area(reached);
@@ -131,7 +133,8 @@ void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex>
   Added();
 }
 
-void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
+void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color, bool mayStartEarly) {
+  m_EarlyStartAllowed = m_EarlyStartAllowed || mayStartEarly;
   Command& c = Add(target, rect, rect);
   c.isClear = true;
   c.clearTarget = target;
@@ -369,6 +372,12 @@ void CommandQueue::RunParts(int parts, const std::function<void(int)>& work) {
   m_PartCount = m_NextPart = m_PartsDone = 0;
 }
 
+void CommandQueue::Flush(std::vector<std::pair<int, int>> rows) {
+  m_DrawnRows = std::move(rows);
+  m_AllRowsDrawn = false;
+  Flush();
+}
+
 void CommandQueue::Flush() {
   if (m_Count == 0) {
     m_DrawnRows.clear();
@@ -420,20 +429,17 @@ size_t CommandQueue::LastDrawEnd() const {
   return end;
 }
 
-const DrawState* CommandQueue::LastDraw(std::span<const ScreenVertex>* triangles) const {
-  const size_t end = LastDrawEnd();
-  if (end == 0) return nullptr;
-  const Command& c = m_Commands.At(end - 1);
-  *triangles = {c.vertices, c.vertexCount};
-  return &c.draw;
-}
-
-void CommandQueue::DropLastDraw() {
-  const size_t end = LastDrawEnd();
-  if (end == 0) return;
-  while (m_Count >= end) m_Commands.At(--m_Count).draw.pixelShader.reset();
+std::optional<WholeTargetBlend> CommandQueue::TakeLastWholeBlend(size_t* end) {
+  const size_t lastEnd = LastDrawEnd();
+  if (lastEnd == 0) return std::nullopt;
+  const Command& last = m_Commands.At(lastEnd - 1);
+  std::optional<WholeTargetBlend> blend = WholeTargetBlend::Find(last.draw, {last.vertices, last.vertexCount});
+  if (!blend) return std::nullopt;
+  *end = lastEnd;
+  while (m_Count >= lastEnd) m_Commands.At(--m_Count).draw.pixelShader.reset();
   m_Unpublished = std::min(m_Unpublished, m_Count);
   m_HoldsWholeDraw = false;
+  return blend;
 }
 
 void CommandQueue::Discard() {

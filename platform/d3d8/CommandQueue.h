@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
@@ -29,6 +30,7 @@
 
 #include "platform/d3d8/CoveredRuns.h"
 #include "platform/d3d8/DrawCover.h"
+#include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/RasterPacing.h"
 #include "platform/d3d8/Rasterizer.h"
 
@@ -43,33 +45,20 @@ class CommandQueue {
 
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
   // locks flush first. The vertices are copied. `cover` is DrawCover::Of the draw; one that
-  // changes nothing is not recorded.
-  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover);
-  void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
-  // Until the flush, the raster threads may start before it: the caller will not discard what is
-  // recorded.
-  void AllowEarlyStart() { m_EarlyStartAllowed = true; }
-  // Until the flush, the target holds already what the recorded commands draw outside the runs of
-  // rows `rows` ([top, bottom), top to bottom, apart): the flush draws only those. Asked before
-  // the bands have started.
-  void DrawOnlyRows(std::vector<std::pair<int, int>> rows) {
-    m_DrawnRows = std::move(rows);
-    m_AllRowsDrawn = false;
-  }
-  // The last recorded draw that changes more than the target's alpha bits, when only draws that
-  // leave the target as it was, made opaque, follow it and the bands have not taken it: its state
-  // and vertices; null otherwise. While the bands run, a draw over the whole target is handed to
-  // them only once another command than those follows it (or at the flush), so that a frame's
-  // last blend over the whole target can still be taken out.
-  const DrawState* LastDraw(std::span<const ScreenVertex>* triangles) const;
-  // Forgets that draw and the commands after it.
-  void DropLastDraw();
-  // The count of commands up to and with LastDraw's, or 0 when there is none.
-  size_t LastDrawEnd() const;
+  // changes nothing is not recorded. `mayStartEarly`: the raster threads may start on what is
+  // recorded before the flush (the caller will not discard it), from now until the flush.
+  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover,
+               bool mayStartEarly);
+  void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color, bool mayStartEarly);
+  // Takes out the last recorded draw that changes more than the target's alpha bits, when it is a
+  // WholeTargetBlend, only draws that leave the target as it was, made opaque, follow it (they go
+  // with it) and the bands have not taken it; `end` becomes the count of commands up to and with
+  // it. While the bands run, a draw over the whole target is handed to them only once another
+  // command than those follows it (or at the flush), so that a frame's last blend over the whole
+  // target can still be taken out.
+  std::optional<WholeTargetBlend> TakeLastWholeBlend(size_t* end);
   // The commands recorded.
   size_t Count() const { return m_Count; }
-  // Whether a flush draws every row the commands reach (no DrawOnlyRows).
-  bool DrawsAllRows() const { return m_AllRowsDrawn; }
   // The frames drawn are presented `interval` seconds apart (0: drawn back to back, the default):
   // the raster threads draw only flushes that the calling thread alone would not finish in time.
   void PaceFrames(double interval);
@@ -77,6 +66,9 @@ class CommandQueue {
   void FramePresented();
   // Runs and forgets everything recorded.
   void Flush();
+  // The same where the target holds already what the recorded commands draw outside the runs of
+  // rows `rows` ([top, bottom), top to bottom, apart): draws only those. Before the bands started.
+  void Flush(std::vector<std::pair<int, int>> rows);
   // Forgets everything recorded without running it; once the bands have started, part of it is
   // drawn already, and it is run to its end instead.
   void Discard();
@@ -182,6 +174,9 @@ class CommandQueue {
   void RunCommands(const PixelRect& band, size_t from, size_t to) const;
   // Draws the command inside the rectangle.
   static void RunCommand(const Command& c, const PixelRect& rect);
+  // The count of commands up to and with the last that changes more than the target's alpha
+  // bits, when the bands have not taken it and it is not a clear; else 0.
+  size_t LastDrawEnd() const;
   void WorkerLoop();
   void Reset();
 
@@ -199,7 +194,7 @@ class CommandQueue {
   bool m_AllRowsDrawn = true;
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
-  bool m_HoldsWholeDraw = false;  // the command at m_HeldDraw is held back from the bands (LastDraw)
+  bool m_HoldsWholeDraw = false;  // the command at m_HeldDraw is held back from the bands (TakeLastWholeBlend)
   size_t m_HeldDraw = 0;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
   size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken

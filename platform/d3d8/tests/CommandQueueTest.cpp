@@ -24,8 +24,9 @@ using screen_quads::Quad;
 using screen_quads::TranslucentDiffuse;
 
 // The draw recorded with its cover, as the device records it.
-void Record(CommandQueue& queue, const DrawState& state, std::span<const ScreenVertex> triangles) {
-  queue.AddDraw(state, triangles, DrawCover::Of(state, triangles));
+void Record(CommandQueue& queue, const DrawState& state, std::span<const ScreenVertex> triangles,
+            bool mayStartEarly = false) {
+  queue.AddDraw(state, triangles, DrawCover::Of(state, triangles), mayStartEarly);
 }
 
 // Run with the SSE2 loops (false) and the AVX2 loops (true) where the processor has them.
@@ -84,7 +85,7 @@ TEST_P(CommandQueueAgainstReference, CoveredRowsLeftOutLeaveThePictureOfEveryCom
         const int left = int(Next() % 200), top = int(Next() % 150);
         const PixelRect rect{left, top, left + 1 + int(Next() % (kWidth - left)), top + 1 + int(Next() % (kHeight - top))};
         const uint32_t color = Next() | alphaOr;
-        queue.AddClear(target, rect, color);
+        queue.AddClear(target, rect, color, false);
         FillRect(referenceTarget, rect, color);
         continue;
       }
@@ -200,7 +201,7 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovere
         const uint32_t color = 0xFF000000u | uint32_t(i * 0x1F3D5B);
         const TargetView target{queued.data(), kWidth, kHeight, kWidth, 0xFF000000u};
         if (command.clear) {
-          queue.AddClear(target, command.rect, color);
+          queue.AddClear(target, command.rect, color, false);
           FillRect({reference.data(), kWidth, kHeight, kWidth, 0xFF000000u}, command.rect, color);
           continue;
         }
@@ -246,7 +247,6 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
       pixels.assign(size_t(kSide) * kSide, 0xFF102030u);
       CommandQueue queue(threads);
       const DrawState state = TranslucentDiffuse(pixels, kSide);
-      queue.AllowEarlyStart();
       for (int i = 0; i < kDraws; ++i) {
         const float x = float(40 + (i * 37) % 200), y = float(30 + (i * 53) % 220);
         std::vector<ScreenVertex> quad = Quad(0, 0, c.length, c.width, 0, 0, 1, 1, diffuse);
@@ -255,7 +255,7 @@ TEST(CommandQueueHandoff, RecordedDrawsAreHandedOnByThePixelsTheyCover) {
           v.x = x + (c.turned ? (along - across) * 0.7071f : along);
           v.y = y + (c.turned ? (along + across) * 0.7071f : across);
         }
-        Record(queue, state, quad);
+        Record(queue, state, quad, true);
         // Recorded more slowly than drawn, as a layer's draws are, so that the raster thread often
         // waits for the next batch: only the wake rule keeps it from being woken for each.
         if (threads == 2) std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -309,13 +309,12 @@ TEST(CommandQueuePacing, PacedFramesUseTheRasterThreadsOnlyWhenLateWithTheSamePi
       const Frame& frame = frames[f];
       VostAdvanceClock(frame.sinceLastPresent);
       const int shared = queue.SharedFlushes(), early = queue.EarlyStarts();
-      queue.AllowEarlyStart();
       const int draws = frame.manySmallDraws ? 120 : 3;
       for (int i = 0; i < draws; ++i) {
         const float diffuse[4] = {float((f * 40 + size_t(i) * 7) % 256), float(i * 90 % 256), 200, 100};
         const float side = frame.manySmallDraws ? 40.0f : float(kSide);
         const float left = frame.manySmallDraws ? float(i * 37 % 216) : 0, top = frame.manySmallDraws ? float(i * 53 % 216) : 0;
-        Record(queue, state, Quad(left, top, left + side, top + side, 0, 0, 1, 1, diffuse));
+        Record(queue, state, Quad(left, top, left + side, top + side, 0, 0, 1, 1, diffuse), true);
       }
       const bool startedEarly = queue.EarlyStarts() > early;
       queue.Flush();
