@@ -223,6 +223,56 @@ TEST(CommandQueueCover, ClearsUnderOpaquePicturesInAnyOrderAreLeftOutWhereCovere
     }
 }
 
+// A frame's last blend over the whole target comes out of the queue, with the draws after it that
+// only make the target opaque, while the bands have not taken it: the flush then draws the
+// commands before it alone. A clear last, a blend over part of the target, or a fade followed by
+// another draw, stays.
+TEST(CommandQueueLastBlend, AFadeOverTheWholeTargetIsTakenOutWithTheDrawsThatKeepTheTarget) {
+  constexpr int kSide = 64;
+  constexpr uint32_t kCleared = 0xFF203040u;
+  enum Kind { kClear, kFade, kHalfFade, kKeeping };
+  struct Case {
+    const char* name;
+    std::vector<Kind> commands;
+    bool taken;
+    size_t end;  // the commands up to and with the fade
+  };
+  const Case cases[] = {
+      {"a fade last", {kClear, kFade}, true, 2},
+      {"a fade, then draws that keep the target", {kClear, kFade, kKeeping, kKeeping}, true, 2},
+      {"a clear last", {kFade, kClear}, false, 0},
+      {"a fade over part of the target", {kClear, kHalfFade}, false, 0},
+      {"a fade, then another draw", {kClear, kFade, kHalfFade}, false, 0},
+  };
+  std::vector<uint32_t> texels(size_t(kSide) * kSide);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+  const float half[4] = {255, 255, 255, 128}, clear[4] = {255, 255, 255, 0};
+  const float edge = kSide - 0.5f;
+  for (const Case& c : cases)
+    for (unsigned threads : {1u, 2u}) {
+      std::vector<uint32_t> pixels(size_t(kSide) * kSide, 0xFF000000u);
+      DrawState fade = TranslucentDiffuse(pixels, kSide);
+      fade.stages[0].texture = {texels.data(), kSide, kSide, kSide, 0xFF000000u};
+      const DrawState keeping = TranslucentDiffuse(pixels, kSide);
+      CommandQueue queue(threads);
+      for (Kind kind : c.commands) {
+        if (kind == kClear) queue.AddClear(fade.target, {0, 0, kSide, kSide}, kCleared, false);
+        if (kind == kFade) Record(queue, fade, Quad(-0.5f, -0.5f, edge, edge, 0, 0, 1, 1, half));
+        if (kind == kHalfFade) Record(queue, fade, Quad(-0.5f, -0.5f, kSide / 2 - 0.5f, edge, 0, 0, 0.5f, 1, half));
+        if (kind == kKeeping) Record(queue, keeping, Quad(8, 8, 40, 40, 0, 0, 1, 1, clear));
+      }
+      size_t end = 0;
+      const bool taken = queue.TakeLastWholeBlend(&end).has_value();
+      EXPECT_EQ(c.taken, taken) << c.name << ", " << threads << " threads";
+      EXPECT_EQ(c.end, end) << c.name;
+      EXPECT_EQ(c.taken ? c.end - 1 : c.commands.size(), queue.Count()) << c.name;
+      queue.Flush();
+      if (c.taken) {
+        EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == kCleared; })) << c.name;
+      }
+    }
+}
+
 // While draws are recorded they reach the raster threads in batches by the pixels they cover, not
 // by their bounding boxes: thin diagonal streaks, each reaching a box of some 45 000 pixels but
 // covering about 450, are handed on many at a time, and squares whose boxes are half that size but
