@@ -23,6 +23,9 @@ TEST(CoveredRuns, TrimTakesWhatCoversHoldAtTheEndsSidesAndHolesOfAnArea) {
   std::vector<PixelRect> nineApart;
   for (int i = 0; i <= CoveredRuns::kRunsPerRow; ++i) nineApart.push_back({i * 20, 0, i * 20 + 5 + i, 10});
   static_assert(CoveredRuns::kRunsPerRow == 8);
+  // Nine tiles side by side, in rows 0..10: one run, of which nothing is forgotten.
+  std::vector<PixelRect> nineSideBySide;
+  for (int i = 0; i <= CoveredRuns::kRunsPerRow; ++i) nineSideBySide.push_back({i * 10, 0, i * 10 + 10, 10});
   // Three holes in each of three bands of rows leave 4 + 4 + 4 pieces, more than are kept.
   std::vector<PixelRect> nineHoles;
   for (int band = 0; band < 3; ++band)
@@ -43,6 +46,7 @@ TEST(CoveredRuns, TrimTakesWhatCoversHoldAtTheEndsSidesAndHolesOfAnArea) {
        {{0, 0, 50, 10}, {0, 10, 20, 20}, {30, 10, 50, 20}, {0, 20, 50, 30}},
        10 * 10},
       {"covers that touch join into one run", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {0, 0, 20, 10}, {0, 0, 20, 0}, {}, 200},
+      {"tiles side by side make one run", nineSideBySide, {0, 0, 10, 10}, {0, 0, 10, 0}, {}, 100},
       {"covers in rows one above the other", {{0, 0, 50, 10}, {0, 10, 50, 20}}, {0, 0, 50, 20}, {0, 0, 50, 0}, {}, 1000},
       {"more holes than pieces kept: the box only", nineHoles, {0, 0, 100, 30}, {0, 0, 100, 30}, {}, 0},
       {"a row forgets its narrowest run", nineApart, {0, 0, 5, 10}, {0, 0, 5, 10}, {}, 0},
