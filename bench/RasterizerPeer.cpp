@@ -118,6 +118,7 @@ class GlScene {
 
   void Frame(int layers, bool rotatedLayer) {
     glClear(GL_COLOR_BUFFER_BIT);
+    Filter(GL_LINEAR);
     glUseProgram(m_LayerProgram);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -131,7 +132,9 @@ class GlScene {
     glFinish();
   }
 
-  void ShaderFrame(int coordinateSets) {
+  // Its taps filtered bilinearly (GL_LINEAR) or point-sampled (GL_NEAREST).
+  void ShaderFrame(int coordinateSets, GLint filter = GL_LINEAR) {
+    Filter(filter);
     glUseProgram(m_TapProgram);
     glBindVertexArray(m_Quads[coordinateSets == 4 ? 3 : 2]);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -144,6 +147,12 @@ class GlScene {
     float color[4];
     float tex[4][2];
   };
+
+  // The one texture every unit reads.
+  static void Filter(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  }
 
   void MakeTarget() {
     GLuint target, framebuffer;
@@ -339,6 +348,10 @@ int main(int argc, char** argv) {
       {"6 layers + rotated", 0, [&] { d3d.Frame(6, true, kFinish); }, [&] { gl.Frame(6, true); }},
       {"four-tap ps.1.0 pass", 0, [&] { d3d.ShaderFrame(1, kFinish); }, [&] { gl.ShaderFrame(1); }},
       {"four-tap blur, 4 coordinate sets", 0, [&] { d3d.ShaderFrame(4, kFinish); }, [&] { gl.ShaderFrame(4); }},
+      {"four-tap ps.1.0 pass, point-sampled", 0, [&] { d3d.ShaderFrame(1, kFinish, D3DTEXF_POINT); },
+       [&] { gl.ShaderFrame(1, GL_NEAREST); }},
+      {"four-tap, 4 coordinate sets, point-sampled", 0, [&] { d3d.ShaderFrame(4, kFinish, D3DTEXF_POINT); },
+       [&] { gl.ShaderFrame(4, GL_NEAREST); }},
   };
   Timing limit([&] { memory.Layer(); });
   limit.Calibrate();

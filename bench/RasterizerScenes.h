@@ -133,7 +133,8 @@ class D3DScene {
   }
 
   // One full-screen pass of the four-tap shader with one or four coordinate sets.
-  void ShaderFrame(int coordinateSets, Ending ending = Ending::kPresent) {
+  // Its taps filtered bilinearly, or point-sampled (D3DTEXF_POINT, as the game's noise passes).
+  void ShaderFrame(int coordinateSets, Ending ending = Ending::kPresent, DWORD filter = D3DTEXF_LINEAR) {
     if (!m_PixelShader) {
       ID3DXBuffer* tokens = nullptr;
       D3DXAssembleShader(kFourTapPixelShader, UINT(std::strlen(kFourTapPixelShader)), 0, nullptr, &tokens, nullptr);
@@ -144,10 +145,10 @@ class D3DScene {
     for (int i = 0; i < 4; ++i)
       for (float& w : weights[i]) w = kTapWeights[i];
     m_Device->BeginScene();
-    for (DWORD stage = 0; stage < 4; ++stage) {  // bilinear taps, as the peer samples them
+    for (DWORD stage = 0; stage < 4; ++stage) {  // filtered as the peer samples them
       m_Device->SetTexture(stage, m_Texture);
-      m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-      m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+      m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, filter);
+      m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, filter);
     }
     m_Device->SetPixelShader(m_PixelShader);
     m_Device->SetPixelShaderConstant(0, weights, 4);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/d3d8/FastPaths.h"
 #include "platform/win32/kernel/TimeApi.h"
 
 namespace vost::d3d8 {
@@ -31,27 +30,6 @@ constexpr size_t kWakePixelWork = 64 * 1024;
 // a few large layers gains more from leaving out what its later opaque layers cover, which needs
 // the whole frame recorded.
 constexpr size_t kEarlyStartCommands = 64;
-// Smaller draws are not asked whether they hide what lies under them: a thousand particles would
-// pay for covering nothing worth leaving out. A menu's narrow column or a strip's end piece is
-// worth asking: it hides the side of a background picture.
-constexpr size_t kCoverWorthPixels = 64 * 128;
-
-// The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
-// side than their corners (pixel centres lie at whole coordinates); the whole scissor when a
-// coordinate is not a finite number.
-PixelRect ReachedArea(const PixelRect& scissor, std::span<const ScreenVertex> triangles) {
-  float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (const ScreenVertex& v : triangles) {
-    left = std::min(left, v.x);
-    right = std::max(right, v.x);
-    top = std::min(top, v.y);
-    bottom = std::max(bottom, v.y);
-  }
-  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom)) return scissor;
-  const auto floorToInt = [](float v) { return int(std::clamp(std::floor(double(v)), -1e9, 1e9)); };
-  return Intersect(scissor, {floorToInt(left) - 1, floorToInt(top) - 1, floorToInt(right) + 2, floorToInt(bottom) + 2});
-}
-
 // Seconds on the platform's clock, which tests drive.
 double Now() {
   LARGE_INTEGER count, frequency;
@@ -62,17 +40,6 @@ double Now() {
 
 size_t Area(const PixelRect& r) { return r.Empty() ? 0 : size_t(r.right - r.left) * size_t(r.bottom - r.top); }
 
-// About the pixels the triangles cover, at most those of the area they reach: a thin diagonal
-// streak reaches a wide box but covers a few pixels of each of its rows.
-size_t CoveredPixels(std::span<const ScreenVertex> triangles, const PixelRect& reached) {
-  double twiceArea = 0;
-  for (size_t i = 0; i + 3 <= triangles.size(); i += 3) {
-    const ScreenVertex &a = triangles[i], &b = triangles[i + 1], &c = triangles[i + 2];
-    twiceArea += std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y));
-  }
-  const double reachedArea = double(Area(reached));
-  return size_t(std::isfinite(twiceArea) ? std::min(twiceArea / 2, reachedArea) : reachedArea);
-}
 }  // namespace
 
 // --- storage ---
@@ -127,53 +94,47 @@ CommandQueue::Command& CommandQueue::Add(const TargetView& target, const PixelRe
   m_TargetWidth = std::max(m_TargetWidth, target.width);
   m_Covers = m_Covers || !cover.Empty();
   Command& c = m_Commands.Make(m_Count);
-  if (!reached.Empty()) {  // else an empty range: no band runs the command
-    c.top = reached.top;
-    c.bottom = reached.bottom;
-    c.left = reached.left;
-    c.right = reached.right;
-  }
+  if (!reached.Empty()) c.drawn.box = reached;  // else an empty box: no band runs the command
   if (!cover.Empty()) c.cover = cover;
   return c;
 }
 
-std::span<const PixelRect> CommandQueue::DrawnRects(const CommandPlace& c, PixelRect* whole) const {
-  if (c.pieceCount > 0) return {m_Pieces.data() + c.firstPiece, size_t(c.pieceCount)};
-  *whole = {c.left, c.top, c.right, c.bottom};
-  return {whole, 1};
+std::span<const PixelRect> CommandQueue::DrawnRects(const CommandPlace& c) const {
+  if (c.drawn.pieceCount > 0) return {m_Pieces.data() + c.drawn.firstPiece, size_t(c.drawn.pieceCount)};
+  return {&c.drawn.box, 1};
 }
 
-size_t CommandQueue::DrawnArea(const CommandPlace& c) const {
-  PixelRect whole;
+size_t CommandQueue::DrawnPixels(const CommandPlace& c) const {
   size_t area = 0;
-  for (const PixelRect& rect : DrawnRects(c, &whole)) area += Area(rect);
+  for (const PixelRect& rect : DrawnRects(c)) area += Area(rect);
   return area;
 }
 
-PixelRect CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles) {
-  const bool keepsTarget = LeavesTargetAsItWas(state, triangles);
-  if (keepsTarget && !state.target.alphaOr) return {};  // nothing to do
-  // Measured once here rather than by every band: small particles fall in one band or two.
-  const PixelRect reached = ReachedArea(state.scissor, triangles);
+// The cover is measured once, as the draw is recorded, rather than by every band: small particles
+// fall in one band or two.
+void CommandQueue::AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover,
+                           bool mayStartEarly) {
+  m_EarlyStartAllowed = m_EarlyStartAllowed || mayStartEarly;
+  if (cover.changesNothing) return;
+  const PixelRect& reached = cover.reached;
   m_PixelWork += Area(reached);
-  m_UnpublishedWork += CoveredPixels(triangles, reached);
-  const PixelRect cover = Area(reached) >= kCoverWorthPixels ? OpaqueCover(state, triangles) : PixelRect{};
-  Command& c = Add(state.target, reached, Intersect(cover, reached));
+  m_UnpublishedWork += cover.coveredPixels;
+  Command& c = Add(state.target, reached, cover.opaque);
   c.draw = state;
-  c.keepsTarget = keepsTarget;
+  c.keepsTarget = cover.keepsTarget;
   c.vertices = m_Vertices.Append(triangles);
   c.vertexCount = triangles.size();
   const bool wholeTarget = reached.left == 0 && reached.top == 0 && reached.right == state.target.width &&
                            reached.bottom == state.target.height;
-  if (!keepsTarget) {
+  if (!cover.keepsTarget) {
     m_HoldsWholeDraw = wholeTarget;
     m_HeldDraw = m_Count;
   }
   Added();
-  return reached;
 }
 
-void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color) {
+void CommandQueue::AddClear(const TargetView& target, const PixelRect& rect, uint32_t color, bool mayStartEarly) {
+  m_EarlyStartAllowed = m_EarlyStartAllowed || mayStartEarly;
   Command& c = Add(target, rect, rect);
   c.isClear = true;
   c.clearTarget = target;
@@ -203,129 +164,6 @@ void CommandQueue::Added() {
 
 // --- leaving out what nothing shows ---
 
-void CommandQueue::CoveredRuns::Reset(int rows) {
-  m_Rows = rows;
-  m_Bands.assign(1, RowBand{});
-}
-
-size_t CommandQueue::CoveredRuns::BandAt(int y) const {
-  const auto above = std::upper_bound(m_Bands.begin(), m_Bands.end(), y, [](int row, const RowBand& b) { return row < b.top; });
-  return size_t(above - m_Bands.begin()) - 1;
-}
-
-size_t CommandQueue::CoveredRuns::SplitAt(int y) {
-  if (y >= m_Rows) return m_Bands.size();
-  const size_t band = BandAt(y);
-  if (m_Bands[band].top == y) return band;
-  RowBand lower = m_Bands[band];
-  lower.top = y;
-  m_Bands.insert(m_Bands.begin() + std::ptrdiff_t(band + 1), lower);
-  return band + 1;
-}
-
-void CommandQueue::CoveredRuns::JoinSame(size_t first, size_t last) {
-  const size_t highest = std::max<size_t>(first, 1);
-  for (size_t band = std::min(last, m_Bands.size() - 1); band >= highest; --band)
-    if (m_Bands[band].SameRuns(m_Bands[band - 1])) m_Bands.erase(m_Bands.begin() + std::ptrdiff_t(band));
-}
-
-void CommandQueue::CoveredRuns::Add(const PixelRect& rect) {
-  const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, m_Rows);
-  if (rect.left >= rect.right || top >= bottom) return;
-  const size_t first = SplitAt(top), last = SplitAt(bottom);
-  for (size_t band = first; band < last; ++band) m_Bands[band].Add({rect.left, rect.right});
-  JoinSame(first, last);
-}
-
-bool CommandQueue::CoveredRuns::RowBand::SameRuns(const RowBand& other) const {
-  return count == other.count && std::equal(runs.begin(), runs.begin() + count, other.runs.begin());
-}
-
-// The runs before the new one stay, those it meets or touches join it, those after it stay; one
-// run too many drops the narrowest.
-void CommandQueue::CoveredRuns::RowBand::Add(Run run) {
-  Run joined[kCoveredRunsPerRow + 1];
-  int n = 0;
-  bool placed = false;
-  for (const Run& r : std::span(runs.data(), size_t(count))) {
-    if (r.second < run.first) {
-      joined[n++] = r;
-    } else if (r.first > run.second) {
-      if (!placed) joined[n++] = run, placed = true;
-      joined[n++] = r;
-    } else {
-      run = {std::min(run.first, r.first), std::max(run.second, r.second)};
-    }
-  }
-  if (!placed) joined[n++] = run;
-  if (n > kCoveredRunsPerRow) {
-    const auto width = [](const Run& r) { return r.second - r.first; };
-    Run* narrowest = std::min_element(joined, joined + n, [&](const Run& a, const Run& b) { return width(a) < width(b); });
-    std::copy(narrowest + 1, joined + n, narrowest);
-    --n;
-  }
-  std::copy(joined, joined + n, runs.begin());
-  count = n;
-}
-
-int CommandQueue::CoveredRuns::RowBand::Uncovered(int left, int right, Run* uncovered) const {
-  int n = 0;
-  for (const Run& r : std::span(runs.data(), size_t(count))) {
-    if (r.second <= left) continue;
-    if (r.first >= right) break;
-    if (r.first > left) uncovered[n++] = {left, r.first};
-    left = r.second;
-  }
-  if (left < right) uncovered[n++] = {left, right};
-  return n;
-}
-
-// The bands of the command's rows, top to bottom, give the runs left uncovered; bands in a row
-// that leave the same runs make one piece of each. The pieces' bounding box is the command's rows
-// and columns less those covered at its ends and sides.
-size_t CommandQueue::CoveredRuns::Trim(Command& c, std::vector<PixelRect>& kept) const {
-  const size_t area = Area({c.left, c.top, c.right, c.bottom});
-  if (area == 0) return 0;
-  PixelRect box{c.right, c.bottom, c.left, c.top};
-  PixelRect pieces[kMaxPieces];
-  int pieceCount = 0, last = 0;  // the pieces [last, pieceCount) end at the band above
-  bool tooMany = false;
-  for (size_t band = BandAt(c.top); band < m_Bands.size() && m_Bands[band].top < c.bottom; ++band) {
-    const int top = std::max(m_Bands[band].top, c.top), bottom = std::min(BandBottom(band), c.bottom);
-    Run uncovered[kCoveredRunsPerRow + 1];
-    const int n = m_Bands[band].Uncovered(c.left, c.right, uncovered);
-    if (n == 0) {
-      last = pieceCount;
-      continue;
-    }
-    box = {std::min(box.left, uncovered[0].first), std::min(box.top, top), std::max(box.right, uncovered[n - 1].second), bottom};
-    const bool same = pieceCount - last == n && pieces[last].bottom == top &&
-                      std::equal(uncovered, uncovered + n, pieces + last,
-                                 [](const Run& r, const PixelRect& p) { return r.first == p.left && r.second == p.right; });
-    if (same) {
-      for (int i = last; i < pieceCount; ++i) pieces[i].bottom = bottom;
-      continue;
-    }
-    tooMany = tooMany || pieceCount + n > kMaxPieces;
-    if (tooMany) continue;
-    last = pieceCount;
-    for (int i = 0; i < n; ++i) pieces[pieceCount++] = {uncovered[i].first, top, uncovered[i].second, bottom};
-  }
-  c.pieceCount = 0;
-  if (box.Empty()) {
-    c.bottom = c.top;
-    return area;
-  }
-  c.left = box.left, c.top = box.top, c.right = box.right, c.bottom = box.bottom;
-  if (tooMany || pieceCount == 1) return area - Area(box);
-  c.firstPiece = kept.size();
-  c.pieceCount = pieceCount;
-  kept.insert(kept.end(), pieces, pieces + pieceCount);
-  size_t drawn = 0;
-  for (const PixelRect& piece : std::span(pieces, size_t(pieceCount))) drawn += Area(piece);
-  return area - drawn;
-}
-
 std::vector<std::pair<int, int>> CommandQueue::DrawnRuns() const {
   if (m_AllRowsDrawn) return {{0, m_TargetHeight}};
   std::vector<std::pair<int, int>> runs;
@@ -341,12 +179,12 @@ void CommandQueue::KeepToDrawnRows(const std::vector<std::pair<int, int>>& runs)
   if (top <= 0 && bottom >= m_TargetHeight) return;
   m_PixelWork = 0;
   for (size_t i = 0; i < m_Count; ++i) {
-    Command& c = m_Commands.At(i);
-    const int rows = c.bottom - c.top;
-    c.top = std::max(c.top, top);
-    c.bottom = std::max(c.top, std::min(c.bottom, bottom));
-    m_PixelsLeftOut += size_t(rows - (c.bottom - c.top)) * size_t(c.right - c.left);
-    if (!c.isClear) m_PixelWork += size_t(c.bottom - c.top) * size_t(c.right - c.left);
+    PixelRect& box = m_Commands.At(i).drawn.box;
+    const int rows = box.bottom - box.top;
+    box.top = std::max(box.top, top);
+    box.bottom = std::max(box.top, std::min(box.bottom, bottom));
+    m_PixelsLeftOut += size_t(rows - (box.bottom - box.top)) * size_t(box.right - box.left);
+    if (!m_Commands.At(i).isClear) m_PixelWork += size_t(box.bottom - box.top) * size_t(box.right - box.left);
   }
 }
 
@@ -361,16 +199,16 @@ void CommandQueue::LeaveOutUnseen() {
   m_Covered.Reset(m_TargetHeight);
   for (size_t i = m_Count; i-- > 0;) {
     Command& c = m_Commands.At(i);
-    m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
+    m_PixelsLeftOut += m_Covered.Trim(c.drawn, m_Pieces);
     m_Covered.Add(c.cover);
   }
   m_Covered.Reset(m_TargetHeight);
   m_PixelWork = 0;
   for (size_t i = 0; i < m_Count; ++i) {
     Command& c = m_Commands.At(i);
-    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c, m_Pieces);
+    if (c.keepsTarget) m_PixelsLeftOut += m_Covered.Trim(c.drawn, m_Pieces);
     m_Covered.Add(c.cover);
-    if (!c.isClear) m_PixelWork += DrawnArea(c);
+    if (!c.isClear) m_PixelWork += DrawnPixels(c);
   }
 }
 
@@ -473,9 +311,8 @@ void CommandQueue::RunPicked(int index, std::unique_lock<std::mutex>& lock) {
 void CommandQueue::RunCommands(const PixelRect& band, size_t from, size_t to) const {
   for (size_t i = from; i < to; ++i) {
     const Command& c = m_Commands.At(i);
-    if (c.bottom <= band.top || c.top >= band.bottom) continue;
-    PixelRect whole;
-    for (const PixelRect& rect : DrawnRects(c, &whole)) RunCommand(c, Intersect(band, rect));
+    if (c.drawn.box.bottom <= band.top || c.drawn.box.top >= band.bottom) continue;
+    for (const PixelRect& rect : DrawnRects(c)) RunCommand(c, Intersect(band, rect));
   }
 }
 
@@ -535,6 +372,12 @@ void CommandQueue::RunParts(int parts, const std::function<void(int)>& work) {
   m_PartCount = m_NextPart = m_PartsDone = 0;
 }
 
+void CommandQueue::Flush(std::vector<std::pair<int, int>> rows) {
+  m_DrawnRows = std::move(rows);
+  m_AllRowsDrawn = false;
+  Flush();
+}
+
 void CommandQueue::Flush() {
   if (m_Count == 0) {
     m_DrawnRows.clear();
@@ -586,20 +429,17 @@ size_t CommandQueue::LastDrawEnd() const {
   return end;
 }
 
-const DrawState* CommandQueue::LastDraw(std::span<const ScreenVertex>* triangles) const {
-  const size_t end = LastDrawEnd();
-  if (end == 0) return nullptr;
-  const Command& c = m_Commands.At(end - 1);
-  *triangles = {c.vertices, c.vertexCount};
-  return &c.draw;
-}
-
-void CommandQueue::DropLastDraw() {
-  const size_t end = LastDrawEnd();
-  if (end == 0) return;
-  while (m_Count >= end) m_Commands.At(--m_Count).draw.pixelShader.reset();
+std::optional<WholeTargetBlend> CommandQueue::TakeLastWholeBlend(size_t* end) {
+  const size_t lastEnd = LastDrawEnd();
+  if (lastEnd == 0) return std::nullopt;
+  const Command& last = m_Commands.At(lastEnd - 1);
+  std::optional<WholeTargetBlend> blend = WholeTargetBlend::Find(last.draw, {last.vertices, last.vertexCount});
+  if (!blend) return std::nullopt;
+  *end = lastEnd;
+  while (m_Count >= lastEnd) m_Commands.At(--m_Count).draw.pixelShader.reset();
   m_Unpublished = std::min(m_Unpublished, m_Count);
   m_HoldsWholeDraw = false;
+  return blend;
 }
 
 void CommandQueue::Discard() {

@@ -22,11 +22,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/d3d8/CoveredRuns.h"
+#include "platform/d3d8/DrawCover.h"
+#include "platform/d3d8/FastPaths.h"
 #include "platform/d3d8/RasterPacing.h"
 #include "platform/d3d8/Rasterizer.h"
 
@@ -40,34 +44,21 @@ class CommandQueue {
   CommandQueue& operator=(const CommandQueue&) = delete;
 
   // Resources the draw reads stay alive and unchanged until the flush: their release and their
-  // locks flush first. The vertices are copied. Returns the pixels the draw may touch (none when
-  // it changes nothing and is not recorded).
-  PixelRect AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles);
-  void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color);
-  // Until the flush, the raster threads may start before it: the caller will not discard what is
-  // recorded.
-  void AllowEarlyStart() { m_EarlyStartAllowed = true; }
-  // Until the flush, the target holds already what the recorded commands draw outside the runs of
-  // rows `rows` ([top, bottom), top to bottom, apart): the flush draws only those. Asked before
-  // the bands have started.
-  void DrawOnlyRows(std::vector<std::pair<int, int>> rows) {
-    m_DrawnRows = std::move(rows);
-    m_AllRowsDrawn = false;
-  }
-  // The last recorded draw that changes more than the target's alpha bits, when only draws that
-  // leave the target as it was, made opaque, follow it and the bands have not taken it: its state
-  // and vertices; null otherwise. While the bands run, a draw over the whole target is handed to
-  // them only once another command than those follows it (or at the flush), so that a frame's
-  // last blend over the whole target can still be taken out.
-  const DrawState* LastDraw(std::span<const ScreenVertex>* triangles) const;
-  // Forgets that draw and the commands after it.
-  void DropLastDraw();
-  // The count of commands up to and with LastDraw's, or 0 when there is none.
-  size_t LastDrawEnd() const;
+  // locks flush first. The vertices are copied. `cover` is DrawCover::Of the draw; one that
+  // changes nothing is not recorded. `mayStartEarly`: the raster threads may start on what is
+  // recorded before the flush (the caller will not discard it), from now until the flush.
+  void AddDraw(const DrawState& state, std::span<const ScreenVertex> triangles, const DrawCover& cover,
+               bool mayStartEarly);
+  void AddClear(const TargetView& target, const PixelRect& rect, uint32_t color, bool mayStartEarly);
+  // Takes out the last recorded draw that changes more than the target's alpha bits, when it is a
+  // WholeTargetBlend, only draws that leave the target as it was, made opaque, follow it (they go
+  // with it) and the bands have not taken it; `end` becomes the count of commands up to and with
+  // it. While the bands run, a draw over the whole target is handed to them only once another
+  // command than those follows it (or at the flush), so that a frame's last blend over the whole
+  // target can still be taken out.
+  std::optional<WholeTargetBlend> TakeLastWholeBlend(size_t* end);
   // The commands recorded.
   size_t Count() const { return m_Count; }
-  // Whether a flush draws every row the commands reach (no DrawOnlyRows).
-  bool DrawsAllRows() const { return m_AllRowsDrawn; }
   // The frames drawn are presented `interval` seconds apart (0: drawn back to back, the default):
   // the raster threads draw only flushes that the calling thread alone would not finish in time.
   void PaceFrames(double interval);
@@ -75,6 +66,9 @@ class CommandQueue {
   void FramePresented();
   // Runs and forgets everything recorded.
   void Flush();
+  // The same where the target holds already what the recorded commands draw outside the runs of
+  // rows `rows` ([top, bottom), top to bottom, apart): draws only those. Before the bands started.
+  void Flush(std::vector<std::pair<int, int>> rows);
   // Forgets everything recorded without running it; once the bands have started, part of it is
   // drawn already, and it is run to its end instead.
   void Discard();
@@ -92,10 +86,6 @@ class CommandQueue {
   const RasterPacing& Pacing() const { return m_Pacing; }
   // The pixels of the commands' reach the last flush left out as covered (for tests).
   size_t PixelsLeftOut() const { return m_PixelsLeftOut; }
-  // The runs of columns apart that a row remembers as covered; past them it forgets the narrowest.
-  static constexpr int kCoveredRunsPerRow = 8;
-  // The pieces a command's rectangle is drawn in at most where covers leave holes inside it.
-  static constexpr int kMaxPieces = 8;
   // The raster threads, the calling thread counted.
   int Threads() const { return int(m_Workers.size()) + 1; }
   // Runs work(part) once for every part in 0 .. parts - 1 on the raster threads and the calling
@@ -109,12 +99,7 @@ class CommandQueue {
   struct CommandPlace {
     const ScreenVertex* vertices = nullptr;  // in m_Vertices
     size_t vertexCount = 0;
-    int top = 0, bottom = 0;                 // the rows the command may touch, [top, bottom)
-    int left = 0, right = 0;                 // and its columns
-    // Where later covers leave holes inside those rows and columns: the rectangles drawn, apart,
-    // in m_Pieces; none when the command is drawn whole.
-    size_t firstPiece = 0;
-    int pieceCount = 0;
+    DrawnArea drawn;                         // pieces in m_Pieces
     PixelRect cover;                         // the pixels it sets whatever they held
     bool keepsTarget = false;                // it only makes the target's pixels opaque
     TargetView clearTarget;
@@ -157,43 +142,6 @@ class CommandQueue {
     size_t m_Block = 0, m_Used = 0;
   };
 
-  // The runs of columns known covered, apart and left to right, in bands of rows that hold the same
-  // runs: a rectangle joins the runs it meets or touches into one (tiles side by side, in any
-  // order), in the bands of its rows, split at its top and bottom. A band keeps at most
-  // kCoveredRunsPerRow runs, forgetting its narrowest past that, so that a frame of many small
-  // covers costs a bounded time and memory a row; a frame's covers share a few bands.
-  class CoveredRuns {
-   public:
-    void Reset(int rows);
-    void Add(const PixelRect& rect);
-    // Takes from either end of the command's rows those whose columns are covered, then from
-    // either side of its columns those covered in every row left, and the holes inside when they
-    // leave at most kMaxPieces pieces, added to `kept`; returns the pixels taken.
-    size_t Trim(Command& c, std::vector<PixelRect>& kept) const;
-
-   private:
-    using Run = std::pair<int, int>;  // [first, second)
-    struct RowBand {
-      int top = 0;  // to the next band's top, the last to the target's bottom
-      int count = 0;
-      std::array<Run, kCoveredRunsPerRow> runs;
-      // The runs of [left, right) that no run covers, left to right; returns how many.
-      int Uncovered(int left, int right, Run* uncovered) const;
-      void Add(Run run);
-      bool SameRuns(const RowBand& other) const;
-    };
-    // The band holding row y.
-    size_t BandAt(int y) const;
-    int BandBottom(size_t band) const { return band + 1 < m_Bands.size() ? m_Bands[band + 1].top : m_Rows; }
-    // Makes a band start at row y (inside the target) and returns it; m_Bands.size() for the bottom.
-    size_t SplitAt(int y);
-    // Joins each band from `first` to `last` to the one above it where they hold the same runs.
-    void JoinSame(size_t first, size_t last);
-
-    std::vector<RowBand> m_Bands;
-    int m_Rows = 0;
-  };
-
   struct Band {
     PixelRect rect;
     size_t done = 0;  // commands run on it
@@ -201,10 +149,10 @@ class CommandQueue {
   };
 
   Command& Add(const TargetView& target, const PixelRect& reached, const PixelRect& cover);
-  // The pieces a command is drawn in, or its rectangle.
-  std::span<const PixelRect> DrawnRects(const CommandPlace& c, PixelRect* whole) const;
+  // The pieces a command is drawn in, or its box.
+  std::span<const PixelRect> DrawnRects(const CommandPlace& c) const;
   // The pixels a command draws.
-  size_t DrawnArea(const CommandPlace& c) const;
+  size_t DrawnPixels(const CommandPlace& c) const;
   void Added();
   // The runs of rows the flush draws, inside the target.
   std::vector<std::pair<int, int>> DrawnRuns() const;
@@ -226,6 +174,9 @@ class CommandQueue {
   void RunCommands(const PixelRect& band, size_t from, size_t to) const;
   // Draws the command inside the rectangle.
   static void RunCommand(const Command& c, const PixelRect& rect);
+  // The count of commands up to and with the last that changes more than the target's alpha
+  // bits, when the bands have not taken it and it is not a clear; else 0.
+  size_t LastDrawEnd() const;
   void WorkerLoop();
   void Reset();
 
@@ -243,7 +194,7 @@ class CommandQueue {
   bool m_AllRowsDrawn = true;
   // Recording thread only.
   bool m_EarlyStartAllowed = false, m_Started = false;
-  bool m_HoldsWholeDraw = false;  // the command at m_HeldDraw is held back from the bands (LastDraw)
+  bool m_HoldsWholeDraw = false;  // the command at m_HeldDraw is held back from the bands (TakeLastWholeBlend)
   size_t m_HeldDraw = 0;
   size_t m_Unpublished = 0, m_UnpublishedWork = 0;
   size_t m_UnwokenCommands = 0, m_UnwokenWork = 0;  // handed on since the waiting threads were last woken

@@ -33,10 +33,6 @@ unsigned RasterThreads(const DeviceProfile& profile) {
   return profile.rasterThreads ? profile.rasterThreads : AvailableProcessors();
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool InsideSurface(const RECT& r, const D3DSURFACE_DESC& d) {
   return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(d.Width) &&
          r.bottom <= LONG(d.Height);
@@ -76,7 +72,8 @@ Device* AsDevice(IDirect3DDevice8* device) { return static_cast<Device*>(device)
 
 Device::Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
                const D3DPRESENT_PARAMETERS& parameters)
-    : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)) {
+    : m_Direct3D(direct3D), m_Profile(profile), m_Window(window), m_Queue(RasterThreads(profile)),
+      m_Reuse(m_Profile, m_Queue) {
   FillCaps(m_Profile, type, &m_Caps);
   ApplyPresentation(parameters);
   m_RenderStates[D3DRS_SOFTWAREVERTEXPROCESSING] = (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
@@ -108,7 +105,7 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
                                                          D3DPOOL_DEFAULT, false, false));
   m_Lent.Forget();
   m_Front.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight);
-  m_Kept = {};
+  m_Reuse.SetBackBuffer(m_BackBuffer.Get());
   m_FrontShownTo = nullptr;
   RememberDisplay();
   // Shown in a window at the display's rate, a frame done in time gains nothing from more threads.
@@ -165,80 +162,25 @@ void Device::ReleaseBindings() {
 
 void Device::SetTarget(Surface* target) {
   m_RenderTarget = com::ComPtr<Surface>(target);
+  m_Reuse.SetTarget(target);
   m_Viewport = {0, 0, target->Desc().Width, target->Desc().Height, 0.0f, 1.0f};
 }
 
 void Device::Flush() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  RunQueue();
-}
-
-void Device::RunQueue() {
-  if (m_Queue.Empty()) return;
-  if (m_RenderTarget.Get() != m_BackBuffer.Get() && !m_QueueClearedArea.Empty() &&
-      m_Profile.frameShortcut == FrameShortcut::kOn) {
-    RunQueueOverKeptDrawing();
-    return;
-  }
-  SettleDeferredBlend();
-  m_Queue.Flush();
-  m_RenderTarget->Pixels().Changed();
-  m_QueueDigest = {};
-  m_QueueSteps.clear();
-}
-
-// A transition's capture of a scene that stands still draws nothing, and one whose scene moves in
-// some rows draws only those. Outside the cleared area neither drawing reached: the pixels there
-// are still those the kept drawing found.
-void Device::RunQueueOverKeptDrawing() {
-  const int height = int(m_RenderTarget->Desc().Height);
-  std::vector<std::pair<int, int>> rows{{0, height}};
-  if (KeptDrawingOfTarget()) rows = m_QueueBands.DifferingRows(m_RenderTarget->Kept().bands);
-  int drawn = 0;
-  for (const auto& [top, bottom] : rows) drawn += bottom - top;
-  if (!m_Queue.Started() && drawn < height) {
-    if (drawn == 0) {
-      ++m_ShortcutCount.keptTargets;
-      m_Queue.Discard();
-      m_QueueDigest = {};
-      m_QueueSteps.clear();
-      return;
-    }
-    ++m_ShortcutCount.partialTargets;
-    ResolveDeferredBlendFor(m_RenderTarget->Pixels(), &rows);
-    m_Queue.DrawOnlyRows(std::move(rows));
-  } else {
-    SettleDeferredBlend();
-  }
-  m_Queue.Flush();
-  PixelBuffer& pixels = m_RenderTarget->Pixels();
-  pixels.Changed();
-  KeptDrawing& kept = m_RenderTarget->Kept();
-  kept.version = pixels.Version();
-  kept.steps.swap(m_QueueSteps);
-  std::swap(kept.bands, m_QueueBands);
-  kept.fewRowsDrawn = 2 * drawn <= height;
-  m_QueueDigest = {};
-  m_QueueSteps.clear();
-}
-
-const KeptDrawing* Device::KeptDrawingOfTarget() const {
-  const KeptDrawing& kept = m_RenderTarget->Kept();
-  const bool holds = m_Profile.frameShortcut == FrameShortcut::kOn && m_RenderTarget.Get() != m_BackBuffer.Get() &&
-                     kept.version == m_RenderTarget->Pixels().Version();
-  return holds ? &kept : nullptr;
+  m_Reuse.RunQueue();
 }
 
 void Device::FlushBeforeChange(const PixelBuffer& pixels) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  RunQueue();
-  ResolveDeferredBlendFor(pixels);
+  m_Reuse.RunQueue();
+  m_Reuse.ResolveFadeFor(pixels);
 }
 
 void Device::CountResource(D3DPOOL pool, int delta) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   // Whatever is about to be freed may still be read or written by recorded draws.
-  if (delta < 0) RunQueue();
+  if (delta < 0) m_Reuse.RunQueue();
   if (pool == D3DPOOL_DEFAULT) m_DefaultPoolResources += delta;
 }
 
@@ -280,7 +222,7 @@ bool Device::IsDisplayChanged() {
 
 void Device::CheckDisplay() {
   if (m_Loss == Loss::kNone && IsDisplayChanged()) {
-    RunQueue();
+    m_Reuse.RunQueue();
     m_Loss = Loss::kLost;
     m_LostByDisplay = true;
     m_InScene = false;
@@ -300,9 +242,9 @@ HRESULT Device::TestCooperativeLevel() {
 
 void Device::Lose(bool resettable) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  RunQueue();
+  m_Reuse.RunQueue();
   m_Loss = resettable ? Loss::kNotReset : Loss::kLost;
-  m_Kept = {};
+  m_Reuse.ForgetKeptFrame();
   m_LostByDisplay = false;
   m_InScene = false;
 }
@@ -330,7 +272,7 @@ std::vector<RecordedCall> Device::TakeRecording() {
 
 FrameShortcutCount Device::ShortcutCounts() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  return m_ShortcutCount;
+  return m_Reuse.Counts();
 }
 
 int Device::FramesWrittenIntoWindows() {
@@ -359,8 +301,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
   CheckDisplay();
   if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
-  RunQueue();
-  ResolveDeferredBlend();  // the back buffer may be replaced
+  m_Reuse.RunQueue();
+  m_Reuse.ResolveFade();  // the back buffer may be replaced
   ReleaseBindings();
   SetTarget(m_BackBuffer.Get());
   // The back buffer is held by the device and by itself as the render target; any other
@@ -412,80 +354,41 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   RECT area{0, 0, LONG(m_Front.Width()), LONG(m_Front.Height())};
   if (sourceRect) {
     if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) {
-      RunQueue();
+      m_Reuse.RunQueue();
       return D3DERR_INVALIDCALL;
     }
     area = *sourceRect;
   }
   // A frame that draws what the kept one did is not drawn again (verifying, it is, and compared);
   // one that differs from it in some rows draws only those, where the kept frame is still there.
-  const uint64_t digest = m_QueueDigest.Value();
-  const bool repeats = RepeatsKeptFrame(area);
-  const bool verify = repeats && m_Profile.frameShortcut == FrameShortcut::kVerify;
-  const bool drawsWholeFrame =
-      !m_Queue.Empty() && m_QueueClearsFirst && m_RenderTarget.Get() == m_BackBuffer.Get();
-  const int height = int(m_BackBuffer->Desc().Height);
-  std::vector<std::pair<int, int>> drawn{{0, height}};
-  if (repeats) ++m_ShortcutCount.repeated;
-  if (repeats && !verify) {
-    m_Queue.Discard();
-    m_QueueDigest = {};
-    m_QueueSteps.clear();
-  } else {
-    if (!repeats) m_KeptSteps.swap(m_QueueSteps);
-    std::optional<WholeTargetBlend> last = drawsWholeFrame ? TakeDeferrableLastBlend() : std::nullopt;
-    std::vector<std::pair<int, int>> changed = drawsWholeFrame ? RowsToDraw(area) : drawn;
-    int rows = 0;
-    for (const auto& [top, bottom] : changed) rows += bottom - top;
-    m_FewRowsDrawn = 2 * rows <= height;
-    // Threads that started on the frame may have drawn any of its rows.
-    const bool partial = rows < height && m_Profile.frameShortcut == FrameShortcut::kOn && !m_Queue.Started();
-    if (partial) {
-      m_Queue.DrawOnlyRows(changed);
-      ++m_ShortcutCount.partial;
-    }
-    // A blend over the whole frame, deferred now or by the last frame, changes every row shown.
-    if (partial && !last && !m_DeferredBlend.Pending()) drawn = std::move(changed);
-    m_FrameRedrawnWhereChanged = partial;
-    RunQueue();  // drops the last frame's deferred blend where this frame is drawn whole
-    m_FrameRedrawnWhereChanged = false;
-    if (last) {
-      m_DeferredBlend.Defer(std::move(*last));
-      ++m_ShortcutCount.deferredBlends;
-    }
-  }
-  // The back buffer's bands are known only where the queue drew it whole from a clear.
-  if (drawsWholeFrame) {
-    std::swap(m_KeptBands, m_QueueBands);
-  } else if (!ShowsKeptFrame(area)) {
-    m_KeptBands.Reset(0);
-  }
+  const FrameReuse::Frame frame = m_Reuse.Present(area);
   // Where the window lends its own picture, the frame's rows go straight into it; a frame compared
   // with the kept one goes through the front buffer.
   const HWND window = destWindowOverride ? destWindowOverride : m_Window;
   const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-  if (!window || verify || !m_Lent.Borrow(window, m_Front.Width(), m_Front.Height(), shownFrom))
+  if (!window || frame.verify || !m_Lent.Borrow(window, m_Front.Width(), m_Front.Height(), shownFrom))
     m_Lent.ReadBack(m_Front);
-  if (!ShowsKeptFrame(area)) {
-    const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
-    std::vector<uint32_t> kept;
-    if (verify) kept.assign(m_Front.Pixels(), m_Front.Pixels() + frontSize);
-    std::vector<RECT> copies;
-    for (const auto& [top, bottom] : drawn)
-      copies.push_back({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
-    // Rows the copies write whole need not be brought level with the last frame first.
-    std::vector<std::pair<int, int>> wholeRows;
-    if (area.left == 0 && UINT(area.right) == m_Front.Width())
-      for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
-    if (!m_Lent.Borrowed()) m_Front.MakeWritable(wholeRows);
-    for (const RECT& copy : copies) CopyToFront(copy);
-    if (verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) ++m_ShortcutCount.differing;
-  }
-  KeepFrame(area, digest);
+  if (frame.copies) CopyFrameToFront(area, frame);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
   if (window) ShowFront(window);
   m_Queue.FramePresented();
   return S_OK;
+}
+
+void Device::CopyFrameToFront(const RECT& area, const FrameReuse::Frame& frame) {
+  const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
+  std::vector<uint32_t> kept;
+  if (frame.verify) kept.assign(m_Front.Pixels(), m_Front.Pixels() + frontSize);
+  std::vector<RECT> copies;
+  for (const auto& [top, bottom] : frame.rows)
+    copies.push_back({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
+  // Rows the copies write whole need not be brought level with the last frame first.
+  std::vector<std::pair<int, int>> wholeRows;
+  if (area.left == 0 && UINT(area.right) == m_Front.Width())
+    for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
+  if (!m_Lent.Borrowed()) m_Front.MakeWritable(wholeRows);
+  for (const RECT& copy : copies) CopyToFront(copy);
+  if (frame.verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) m_Reuse.Differed();
 }
 
 void Device::ShowFront(HWND window) {
@@ -510,132 +413,6 @@ void Device::ShowFront(HWND window) {
   m_FrontChanged.clear();
 }
 
-bool Device::ShowsKeptFrame(const RECT& area) const {
-  return m_Kept.valid && SameRect(area, m_Kept.area) && m_BackBuffer->Pixels().Version() == m_Kept.backVersion;
-}
-
-bool Device::RepeatsKeptFrame(const RECT& area) const {
-  return ShowsKeptFrame(area) && m_RenderTarget.Get() == m_BackBuffer.Get() && !m_Queue.Empty() &&
-         !m_Queue.Started() && m_QueueClearsFirst && m_QueueDigest.Value() == m_Kept.digest;
-}
-
-void Device::CommandQueued(uint64_t own) {
-  if (m_Queue.Empty()) {
-    m_QueueBands.Reset(int(m_RenderTarget->Desc().Height));
-    m_QueueBandsBeforeWholeDraw.end = 0;
-  }
-  m_QueueDigest.AddValue(own);
-  const uint64_t digest = m_QueueDigest.Value();
-  const size_t index = m_QueueSteps.size();
-  m_QueueSteps.push_back(digest);
-  // The kept frame's area is taken as Present's: another area only keeps the threads waiting.
-  const std::vector<uint64_t>* keptSteps = nullptr;
-  bool fewRowsDrawn = m_FewRowsDrawn;
-  if (m_RenderTarget.Get() == m_BackBuffer.Get()) {
-    if (ShowsKeptFrame(m_Kept.area) && m_QueueClearsFirst) keptSteps = &m_KeptSteps;
-  } else if (const KeptDrawing* kept = KeptDrawingOfTarget(); kept && !m_QueueClearedArea.Empty()) {
-    keptSteps = &kept->steps;
-    fewRowsDrawn = fewRowsDrawn || kept->fewRowsDrawn;
-  }
-  const bool mayRepeat = keptSteps && index < keptSteps->size() && (*keptSteps)[index] == digest;
-  if (!mayRepeat && !fewRowsDrawn && MayStartEarly()) m_Queue.AllowEarlyStart();
-}
-
-void Device::CommandRecorded(const PixelRect& reached, uint64_t own) {
-  if (reached.Empty()) return;
-  const TargetView& target = m_RenderTarget->Pixels().Target();
-  if (m_RenderTarget.Get() == m_BackBuffer.Get() && reached.left <= 0 && reached.top <= 0 &&
-      reached.right >= target.width && reached.bottom >= target.height)
-    m_QueueBandsBeforeWholeDraw = {m_QueueBands, m_Queue.Count()};
-  m_QueueBands.Add(reached.top, reached.bottom, own);
-  const PixelRect& cleared = m_QueueClearedArea;
-  if (reached.left < cleared.left || reached.top < cleared.top || reached.right > cleared.right ||
-      reached.bottom > cleared.bottom)
-    m_QueueClearedArea = {};
-}
-
-std::vector<std::pair<int, int>> Device::RowsToDraw(const RECT& area) const {
-  if (!ShowsKeptFrame(area)) return {{0, int(m_BackBuffer->Desc().Height)}};
-  return m_QueueBands.DifferingRows(m_KeptBands);
-}
-
-void Device::KeepFrame(const RECT& area, uint64_t digest) {
-  m_Kept = {m_Profile.frameShortcut != FrameShortcut::kOff, digest, m_BackBuffer->Pixels().Version(), area};
-}
-
-std::optional<WholeTargetBlend> Device::TakeDeferrableLastBlend() {
-  if (!m_Profile.defersLastBlend) return std::nullopt;
-  std::span<const ScreenVertex> triangles;
-  const DrawState* lastDraw = m_Queue.LastDraw(&triangles);
-  std::optional<WholeTargetBlend> last;
-  if (lastDraw) last = WholeTargetBlend::Find(*lastDraw, triangles);
-  if (!last) return std::nullopt;
-  // What the back buffer will hold is the frame without it: rows whose draws before it are the
-  // kept frame's need not be drawn again, whatever blend goes over them. (With it in the bands,
-  // as where they were not taken before it, a fade at another alpha changes every row.)
-  if (m_QueueBandsBeforeWholeDraw.end == m_Queue.LastDrawEnd())
-    std::swap(m_QueueBands, m_QueueBandsBeforeWholeDraw.bands);
-  // The draws after it only make pixels opaque that it leaves opaque: they go with it.
-  m_Queue.DropLastDraw();
-  return last;
-}
-
-void Device::SettleDeferredBlend() {
-  if (!m_DeferredBlend.Pending()) return;
-  if (m_RenderTarget.Get() != m_BackBuffer.Get()) {
-    ResolveDeferredBlendFor(m_RenderTarget->Pixels());
-  } else if (!m_QueueClearsFirst || !(m_Queue.DrawsAllRows() || m_FrameRedrawnWhereChanged)) {
-    ResolveDeferredBlend();
-  } else {
-    m_DeferredBlend.Drop();
-  }
-}
-
-bool Device::MayStartEarly() {
-  if (!m_DeferredBlend.Pending()) return true;
-  if (m_RenderTarget.Get() != m_BackBuffer.Get())
-    return !m_RenderTarget->Pixels().GivesTexels(m_DeferredBlend.Blend().Texels());
-  if (!m_QueueClearsFirst) ResolveDeferredBlend();
-  return true;
-}
-
-void Device::ResolveDeferredBlendFor(const PixelBuffer& pixels, const DeferredBlend::Runs* rows) {
-  if (!m_DeferredBlend.Pending()) return;
-  if (&pixels == &m_BackBuffer->Pixels()) {
-    ResolveDeferredBlend();
-  } else if (pixels.GivesTexels(m_DeferredBlend.Blend().Texels())) {
-    ResolveRows(m_DeferredBlend.TakeRows(rows));
-  }
-}
-
-void Device::ResolveDeferredBlend() { ResolveRows(m_DeferredBlend.TakeRows()); }
-
-// Drawn as the queue would have drawn them, shared out among the raster threads; the back buffer's
-// version stays: its pixels with the blend were the frame already.
-void Device::ResolveRows(const DeferredBlend::Runs& rows) {
-  int count = 0;
-  for (const auto& [top, bottom] : rows) count += bottom - top;
-  if (count == 0) return;
-  ++m_ShortcutCount.resolvedBlends;
-  // The kept frame's bands are those of the back buffer without the blend.
-  for (const auto& [top, bottom] : rows) m_KeptBands.Invalidate(top, bottom);
-  constexpr int kRowsPerPart = 64;
-  const WholeTargetBlend& blend = m_DeferredBlend.Blend();
-  const int parts = std::max(1, std::min(m_Queue.Threads(), count / kRowsPerPart));
-  // Part p takes rows [count * p / parts, count * (p + 1) / parts) of the runs put end to end.
-  m_Queue.RunParts(parts, [&](int part) {
-    const int first = count * part / parts, end = count * (part + 1) / parts;
-    int passed = 0;
-    for (const auto& [top, bottom] : rows) {
-      const int from = top + std::max(0, first - passed), to = top + std::min(bottom - top, end - passed);
-      if (from < to)
-        ExecuteDraw(blend.State(), blend.Triangles(), {0, from, blend.State().target.width, to},
-                    RasterPath::kFastWhereAble);
-      passed += bottom - top;
-    }
-  });
-}
-
 void Device::CopyToFront(const RECT& area) {
   if (area.top >= area.bottom) return;
   // Many copies without a window to show them (headless) become one run from the first to the last.
@@ -654,11 +431,12 @@ void Device::CopyToFront(const RECT& area) {
     // A deferred blend's kernel sets the same alpha bits as the copy: its target is the back buffer.
     const TargetView back = pixels.Target();
     const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
+    const DeferredBlend& fade = m_Reuse.Fade();
     for (LONG y = area.top; y < area.bottom; ++y) {
       const uint32_t* row = back.Row(int(y)) + area.left;
       uint32_t* out = to.Row(y) + area.left;
-      if (m_DeferredBlend.Pending(int(y)))
-        m_DeferredBlend.BlendRow(int(y), int(area.left), width, row, out);
+      if (fade.Pending(int(y)))
+        fade.BlendRow(int(y), int(area.left), width, row, out);
       else
         kernels.opaqueCopy(row, back.alphaOr, out, width);
     }
@@ -676,8 +454,8 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < width ||
       target->Desc().Height < height)
     return D3DERR_INVALIDCALL;
-  RunQueue();
-  ResolveDeferredBlendFor(target->Pixels());
+  m_Reuse.RunQueue();
+  m_Reuse.ResolveFadeFor(target->Pixels());
   m_Lent.ReadBack(m_Front);
   for (UINT y = 0; y < height; ++y)
     std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
@@ -715,19 +493,14 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
                        int(m_Viewport.Y + m_Viewport.Height)};
   const uint32_t value = color | target.alphaOr;
-  if (m_Queue.Empty()) {
-    m_QueueClearsFirst = count == 0 && area.left == 0 && area.top == 0 && area.right == target.width &&
-                         area.bottom == target.height;
-    m_QueueClearedArea = count == 0 ? area : PixelRect{};
-  }
+  // A clear of no rectangles fills the whole viewport.
+  const PixelRect cleared = count == 0 ? area : PixelRect{};
   auto clear = [&](const PixelRect& rect) {
     FrameDigest own;
     own.AddValue(kClearDigestTag);
     own.AddValue(value);
     own.AddValue(rect);
-    CommandQueued(own.Value());
-    m_Queue.AddClear(target, rect, value);
-    CommandRecorded(rect, own.Value());
+    m_Queue.AddClear(target, rect, value, m_Reuse.Record(own.Value(), rect, cleared));
   };
   if (count == 0) clear(area);
   for (DWORD i = 0; i < count; ++i)
@@ -819,9 +592,9 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UI
     if (!InsideSurface(r, from->Desc()) || !InsideSurface(placed, to->Desc())) return D3DERR_INVALIDCALL;
   }
   Record("CopyRects", {rectCount});
-  RunQueue();
-  if (from == m_BackBuffer.Get()) ResolveDeferredBlend();
-  ResolveDeferredBlendFor(to->Pixels());
+  m_Reuse.RunQueue();
+  if (from == m_BackBuffer.Get()) m_Reuse.ResolveFade();
+  m_Reuse.ResolveFadeFor(to->Pixels());
   for (UINT i = 0; i < rectCount; ++i) {
     const RECT r = sourceRects ? sourceRects[i] : whole;
     CopyRows(m_Queue, *from, r, *to, destPoints ? destPoints[i] : POINT{r.left, r.top});
@@ -836,7 +609,7 @@ HRESULT Device::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSurfac
   if (!renderTarget) return S_OK;  // keeps the current target, as a null colour target does
   Surface* target = AsSurface(renderTarget);
   if (!target->IsRenderTarget()) return D3DERR_INVALIDCALL;
-  RunQueue();
+  m_Reuse.RunQueue();
   SetTarget(target);
   return S_OK;
 }
@@ -1028,13 +801,9 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   pipeline.constants = m_VertexConstants;
   if (!ProcessPrimitives(pipeline, type, count, data, stride, available, &m_Primitives)) return D3DERR_INVALIDCALL;
   const DrawState state = MakeDrawState(m_Primitives.texCoordSets);
-  if (m_Queue.Empty()) {
-    m_QueueClearsFirst = false;
-    m_QueueClearedArea = {};
-  }
-  const uint64_t own = DigestDraw(state);
-  CommandQueued(own);
-  CommandRecorded(m_Queue.AddDraw(state, m_Primitives.triangles), own);
+  const DrawCover cover = DrawCover::Of(state, m_Primitives.triangles);
+  const bool mayStartEarly = m_Reuse.Record(DigestDraw(state), cover.reached);
+  m_Queue.AddDraw(state, m_Primitives.triangles, cover, mayStartEarly);
   return S_OK;
 }
 

@@ -13,9 +13,9 @@
 #include "platform/win32/com/ComObject.h"
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/DeferredBlend.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrameDigest.h"
+#include "platform/d3d8/FrameReuse.h"
 #include "platform/d3d8/FrontBuffer.h"
 #include "platform/d3d8/LentPicture.h"
 #include "platform/d3d8/ShaderProgram.h"
@@ -138,40 +138,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   void ResetStates();
   void ReleaseBindings();
   void SetTarget(Surface* target);
-  // Runs the recorded draws; their target's pixels change.
-  void RunQueue();
-  // Runs the recorded draws into a render target other than the back buffer that began by clearing
-  // the area they draw in: where the target still holds what its last such drawing left, only the
-  // bands of rows drawn otherwise than then (none: the target keeps its pixels and their version).
-  void RunQueueOverKeptDrawing();
-  // The target's last drawing when the target still holds what it left and may stand for it.
-  const KeptDrawing* KeptDrawingOfTarget() const;
-  // Whether the recorded draws and the back buffer are those of the frame kept at the last
-  // Present over `area`, so that drawing them again would give the kept frame.
-  bool RepeatsKeptFrame(const RECT& area) const;
-  // Whether the back buffer is still the one the kept frame was shown from.
-  bool ShowsKeptFrame(const RECT& area) const;
-  void KeepFrame(const RECT& area, uint64_t digest);
-  // The deferred blend (DeferredBlend). At Present, of a frame that draws the back buffer whole
-  // from a clear: its last draw, taken out of the recorded ones, where it is a blend over the
-  // whole back buffer that can wait for the copy to the front; the recorded bands then are those
-  // of the draws before it.
-  std::optional<WholeTargetBlend> TakeDeferrableLastBlend();
-  // Before the recorded draws run on the render target, in all the rows they reach: a deferred
-  // blend drawn into the back buffer first where they draw on the texture it reads or on a back
-  // buffer they do not draw whole from a clear; dropped where they do.
-  void SettleDeferredBlend();
-  // Whether the raster threads may start on the recorded draws before the flush: not on the
-  // texture a deferred blend reads (the flush knows which of its rows change); on the back buffer
-  // once the blend is drawn there where they do not draw it whole from a clear (the rows they draw
-  // are known at the flush only).
-  bool MayStartEarly();
-  // Before rows `rows` of `pixels` (all when null) change, or the back buffer is read other than
-  // by the recorded draws: the deferred blend drawn into the back buffer's rows that read them, or
-  // into all when they are the back buffer's.
-  void ResolveDeferredBlendFor(const PixelBuffer& pixels, const DeferredBlend::Runs* rows = nullptr);
-  void ResolveDeferredBlend();
-  void ResolveRows(const DeferredBlend::Runs& rows);
+  // The rows of the back buffer's `area` a presented frame changed, to the front buffer (compared
+  // with the kept frame's when verifying).
+  void CopyFrameToFront(const RECT& area, const FrameReuse::Frame& frame);
   void CopyToFront(const RECT& area);
   // Hands the front buffer's picture to `window`.
   void ShowFront(HWND window);
@@ -179,15 +148,6 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   DrawState MakeDrawState(int texCoordSets);
   // The digest of a draw about to be recorded.
   uint64_t DigestDraw(const DrawState& state);
-  // The runs of rows the recorded commands, a whole frame from a clear into the back buffer, must
-  // draw: where the back buffer and the front buffer's `area` still hold the kept frame, only the
-  // bands of rows that draw otherwise than the kept frame did (none when none does); else all.
-  std::vector<std::pair<int, int>> RowsToDraw(const RECT& area) const;
-  // As a command joins the queue (its digest, `own` alone, taken): once the frame can no longer be the kept one again, nothing
-  // recorded will be dropped, and the raster threads may start on it before the flush.
-  void CommandQueued(uint64_t own);
-  // After it joined, reaching `rows` of the target.
-  void CommandRecorded(const PixelRect& reached, uint64_t own);
   // Keeps the call when recording; builds nothing otherwise (the setters are on the frame path).
   void Record(const char* name, std::initializer_list<DWORD> args, std::span<const float> floats = {},
               const void* bytes = nullptr, size_t byteCount = 0);
@@ -222,38 +182,9 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   DWORD m_NextShaderHandle = 1;
 
   CommandQueue m_Queue;
-  // What the recorded draws draw, and whether the first of them clears the whole target (then
-  // what the target held before does not matter).
-  FrameDigest m_QueueDigest;
+  FrameReuse m_Reuse;
   // The states' own digests, which draws mostly repeat.
   RepeatedBlockDigest m_RenderStatesDigest, m_StageStatesDigest, m_PixelConstantsDigest;
-  bool m_QueueClearsFirst = false;
-  // The area the first recorded command clears when no later one reaches beyond it; else empty.
-  PixelRect m_QueueClearedArea;
-  // The digest after each recorded command, and the kept frame's likewise.
-  std::vector<uint64_t> m_QueueSteps, m_KeptSteps;
-  struct KeptFrame {
-    bool valid = false;
-    uint64_t digest = 0;       // of the draws it was drawn with
-    uint64_t backVersion = 0;  // of the back buffer it was shown from
-    RECT area{};
-  };
-  KeptFrame m_Kept;
-  // What reaches each band of rows of the recorded commands' target, and of the kept frame's back
-  // buffer (none when unknown); whether the last frame drew few rows anew (then the raster threads
-  // wait for the whole of the next, which likely does too).
-  RowBandDigests m_QueueBands, m_KeptBands;
-  // The recorded bands before the last draw over the whole back buffer, and the count of
-  // commands with that draw.
-  struct BandsBefore {
-    RowBandDigests bands;
-    size_t end = 0;
-  };
-  BandsBefore m_QueueBandsBeforeWholeDraw;
-  bool m_FewRowsDrawn = false;
-  // While Present runs a frame drawn only where it differs from the kept one (which it shows
-  // elsewhere): a blend deferred by the kept frame is not part of it.
-  bool m_FrameRedrawnWhereChanged = false;
   // The window the front buffer last went to, the picture it went from, and the runs of rows of
   // the front buffer changed since (top and bottom, in pairs).
   HWND m_FrontShownTo = nullptr;
@@ -262,9 +193,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
   // waits: Present waits for it at once, while the frame is still in the processor's cache.
   const bool m_WaitsForWindow = AvailableProcessors() == 1;
   std::vector<int> m_FrontChanged;
-  FrameShortcutCount m_ShortcutCount;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
-  DeferredBlend m_DeferredBlend;
   bool m_InScene = false;
   Loss m_Loss = Loss::kNone;
   bool m_LostByDisplay = false;

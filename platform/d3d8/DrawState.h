@@ -58,6 +58,7 @@ constexpr int kPixelShaderConstants = 8;
 struct PixelRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const PixelRect&) const = default;
 };
 
 struct DrawState {

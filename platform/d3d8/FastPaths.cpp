@@ -1235,43 +1235,18 @@ std::optional<WholeTargetBlend> WholeTargetBlend::Find(const DrawState& state, s
   return blend;
 }
 
-PixelRect OpaqueCover(const DrawState& state, std::span<const ScreenVertex> triangles) {
-  if (triangles.size() != 6 || state.pixelShader || state.alphaTest || (state.colorWriteMask & 0xF) != 0xF) return {};
-  if (state.blend && !BlendsSourceOver(state)) return {};
+PixelRect QuadPixels(const DrawState& state, std::span<const ScreenVertex> triangles, bool opaqueColours) {
   QuadDraw draw;
-  if (FindQuadDraw(state, triangles.data(), &draw) != QuadForm::kOneTexture) return {};
-  const Quad& quad = draw.quad;
-  const int enabledStages = draw.enabledStages, textureStage = draw.textureStage;
-  const PixelRect area = QuadArea(quad, state.scissor);
-  // Source-over of an opaque colour gives the colour (c * 255 / 255 + d * 0 / 255).
-  if (state.blend) {
-    const uint32_t diffuse = QuadDiffuse(quad);
-    if (textureStage < 0) {
-      if ((UntexturedColor(state, enabledStages, diffuse) >> 24) != 0xFFu) return {};
-    } else {
-      const Combiner combiner = ChooseCombiner(state, enabledStages, diffuse);
-      if (combiner == Combiner::kGeneral || !QuadReadsOpaqueTexels(state, textureStage, quad, area)) return {};
-      if (combiner == Combiner::kModulateDiffuse && (diffuse >> 24) != 0xFFu) return {};
-    }
-  }
+  if (triangles.size() != 6 || FindQuadDraw(state, triangles.data(), &draw) != QuadForm::kOneTexture) return {};
+  const PixelRect area = QuadArea(draw.quad, state.scissor);
+  if (!opaqueColours) return area;
+  const uint32_t diffuse = QuadDiffuse(draw.quad);
+  if (draw.textureStage < 0)
+    return (UntexturedColor(state, draw.enabledStages, diffuse) >> 24) == 0xFFu ? area : PixelRect{};
+  const Combiner combiner = ChooseCombiner(state, draw.enabledStages, diffuse);
+  if (combiner == Combiner::kGeneral || !QuadReadsOpaqueTexels(state, draw.textureStage, draw.quad, area)) return {};
+  if (combiner == Combiner::kModulateDiffuse && (diffuse >> 24) != 0xFFu) return {};
   return area;
-}
-
-bool LeavesTargetAsItWas(const DrawState& state, std::span<const ScreenVertex> triangles) {
-  if (!BlendsSourceOver(state) || state.pixelShader) return false;
-  for (const ScreenVertex& v : triangles)
-    if (v.diffuse[3] != 0.0f) return false;
-  // With the diffuse and the current alpha 0, each stage's alpha stays 0 (x * 0 / 255 = 0).
-  const auto clear = [](DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; };
-  for (int i = 0; i < EnabledStageCount(state); ++i) {
-    const StageState& s = state.stages[i];
-    const bool keepsClear = s.alphaOp == D3DTOP_DISABLE ||
-                            (s.alphaOp == D3DTOP_MODULATE && (clear(s.alphaArg1) || clear(s.alphaArg2))) ||
-                            (s.alphaOp == D3DTOP_SELECTARG1 && clear(s.alphaArg1)) ||
-                            (s.alphaOp == D3DTOP_SELECTARG2 && clear(s.alphaArg2));
-    if (!keepsClear) return false;
-  }
-  return true;
 }
 
 bool DrawTriangleFast(const DrawState& state, const TriangleSetup& setup, const PixelRect& area) {

@@ -19,16 +19,11 @@ namespace vost::d3d8 {
 // they form such a quad; false (nothing drawn) otherwise.
 bool DrawQuadFast(const DrawState& state, const ScreenVertex* vertices, const PixelRect& clip);
 
-// The pixels of the state's scissor whose values a draw of `triangles` sets whatever the target
-// held there: those of one such quad in opaque colours (a texture whose texels are all opaque,
-// times a constant diffuse of full alpha, or one untextured colour), written whole (no alpha
-// test, every channel), not blended or blended source-over. Empty for any other draw.
-PixelRect OpaqueCover(const DrawState& state, std::span<const ScreenVertex> triangles);
-
-// Whether a draw of `triangles` leaves the target's pixels as they were, made opaque by the
-// target's alphaOr: blended source-over in colours of alpha 0 (every vertex's diffuse alpha 0, and
-// every stage's alpha kept to it: a layer before its fade-in).
-bool LeavesTargetAsItWas(const DrawState& state, std::span<const ScreenVertex> triangles);
+// The pixels of the state's scissor whose centres `triangles` cover when they are one such quad
+// with one texture at most (neither triangle culled); with `opaqueColours`, only when every colour
+// it gives there is of full alpha (an opaque texture's texels where it reads them, times a
+// constant diffuse of full alpha, or one untextured colour). Empty otherwise.
+PixelRect QuadPixels(const DrawState& state, std::span<const ScreenVertex> triangles, bool opaqueColours);
 
 // A draw of one such quad over the whole of its target that blends each row in one pass of a
 // kernel that reads the target's row once: an opaque picture drawn texel for pixel at one alpha
