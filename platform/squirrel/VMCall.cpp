@@ -62,6 +62,13 @@ void SQVM::Finalize() {
   m_SuspendValue.Null();
 }
 
+// Slots above the top hold nothing a frame uses (and whatever they hold stays, uncounted here).
+void SQVM::VisitReferences(SQReferenceVisitor& v) {
+  for (SQInteger k = 0; k < m_Top; ++k) v.Value(m_Stack[k]);
+  v.Values(m_Vargs);
+  for (const ObjectPtr* o : {&m_Roottable, &m_Lasterror, &m_Errorhandler, &m_Debughook, &m_SuspendValue}) v.Value(*o);
+}
+
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
   auto* t = new SQVM(ss, stacksize);
   t->m_Roottable = friendvm->m_Roottable;
