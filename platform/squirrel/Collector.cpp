@@ -64,7 +64,7 @@ SQInteger SQCollector::Collect() {
 
 void SQCollector::CountOutsideReferences() {
   for (SQRefCounted* r = m_Ss->m_Chain; r; r = r->m_Next) {
-    r->m_GcRefs = static_cast<int32_t>(r->m_Refs) + (r->InUse() ? 1 : 0);
+    r->m_GcRefs = static_cast<int32_t>(r->m_Refs);
     r->m_GcState = SQGcState::kCandidate;
   }
   InsideReferences inside(m_Ss);

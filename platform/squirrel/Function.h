@@ -136,8 +136,6 @@ struct SQGenerator : SQRefCounted {
     v.Values(m_Stack);
     v.Values(m_Vargs);
   }
-  // While it runs, its frame's values are on the VM's stack and the frame points at it.
-  bool InUse() const override { return m_State == kRunning; }
 };
 
 }  // namespace vost::squirrel

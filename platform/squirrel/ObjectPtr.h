@@ -33,8 +33,6 @@ struct SQRefCounted {
   // Shows the collector each counted reference this object holds, each once: one shown but not
   // counted would let the collector free what is still in use.
   virtual void VisitReferences(SQReferenceVisitor&) {}
-  // Running code holds it by address (a VM or generator in the middle of a call): never collected.
-  virtual bool InUse() const { return false; }
   // Counted in what collectgarbage() returns (compiled functions and weak references are not).
   virtual bool ReportedByCollection() const { return true; }
   // Leaves the owner's chain and gives back its charge; the object no longer belongs to the state.

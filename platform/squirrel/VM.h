@@ -67,7 +67,6 @@ struct SQVM : SQRefCounted {
   ~SQVM() override;
   void Finalize() override;
   void VisitReferences(SQReferenceVisitor& v) override;
-  bool InUse() const override { return m_Nesting > 0 || m_NativeCalls > 0; }
 
   // Stack access for the C API (1 is the first slot of the running native, negatives count from the top).
   SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? m_Stackbase + idx - 1 : m_Top + idx; }

@@ -62,7 +62,8 @@ void SQVM::Finalize() {
   m_SuspendValue.Null();
 }
 
-// Slots above the top hold nothing a frame uses (and whatever they hold stays, uncounted here).
+// Slots above the top hold nothing a frame uses (were one to hold a value, that value would count
+// as held from outside and stay).
 void SQVM::VisitReferences(SQReferenceVisitor& v) {
   for (SQInteger k = 0; k < m_Top; ++k) v.Value(m_Stack[k]);
   v.Values(m_Vargs);
