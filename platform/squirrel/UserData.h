@@ -40,6 +40,11 @@ struct SQWeakRef : SQRefCounted {
   bool ReportedByCollection() const override { return false; }  // m_Obj is not counted
 };
 
+// A value read out of a container: a stored weak reference reads as its object, or null once gone.
+inline void ReadThroughWeakRef(ObjectPtr& v) {
+  if (GetType(v) == OT_WEAKREF) v = ObjectPtr(As<SQWeakRef>(v)->m_Obj);
+}
+
 inline SQObject BoundThis(const ObjectPtr& env) {
   if (GetType(env) != OT_WEAKREF) return env;
   return As<SQWeakRef>(env)->m_Obj;

@@ -672,6 +672,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           loop[1].SetInteger(pos + 1);
           loop[2].SetInteger(pos);
           loop[3] = values[pos];
+          ReadThroughWeakRef(loop[3]);
           NEXT();
         }
         bool ended;

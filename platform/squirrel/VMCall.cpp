@@ -394,6 +394,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       if (pos >= a->Size()) break;
       key = ObjectPtr::Integer(pos);
       val = a->m_Values[pos];
+      ReadThroughWeakRef(val);
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
@@ -403,6 +404,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       SQInteger n = t ? t->Next(pos, key, val) : -1;
       if (n < 0) break;
       if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
+      ReadThroughWeakRef(val);
       iter = ObjectPtr::Integer(n + 1);
       return true;
     }

@@ -93,3 +93,21 @@ for (local batch = 0; batch < 5; batch++) {
   total += collectgarbage();
 }
 print("forest: " + total + "\n");
+
+// containers read weak references through, foreach too; they turn null once their object goes
+function show(holders) {
+  foreach (h in holders) foreach (v in h) print(typeof v + " ");
+}
+function weakIn() {
+  local t = { me = null };
+  t.me = t;
+  local holders = [[t.weakref()], { w = t.weakref() }];
+  local w = t.weakref();
+  t = null;
+  show(holders);
+  scrub();
+  collectgarbage();
+  show(holders);
+  print(typeof w + "\n");
+}
+weakIn();
