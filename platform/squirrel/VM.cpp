@@ -184,6 +184,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
                 NEXT();
               }
             } else if (IntegerArith(ip[1].op, x, y, result)) {
+              if (ip[2].op == kOpLoadint && IntegerArith(ip[3].op, result, ip[2].arg, result)) ip += 2;  // `(i & 255) * 3`
               if (ip[2].op == kOpPoplocal) {  // `s = s + i`: straight into the local
                 stk[ip[2].arg].SetInteger(result);
                 ip += 3;
@@ -349,6 +350,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   OP(opcode) : {                                                                                                  \
     if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
       m_Stack[--m_Top].Null();                                                                                    \
+      if (ip->op == kOpLoadint && IntegerArith(ip[1].op, result, ip->arg, result)) ip += 2; /* `(a + b) % 1000` */ \
       if (ip->op == kOpPoplocal) { /* `v += a * b`: straight into the local */                                    \
         m_Stack[--m_Top].Null();                                                                                  \
         stk[ip++->arg].SetInteger(result);                                                                        \

@@ -43,6 +43,8 @@ print(grid[1][0] + "\n")
 // a constant step into a local: division by zero, integers wrapping
 local z = 0
 try { z = (z + 1) % 0 } catch (e) { print(e + "\n") }
+try { z = (z * 2 + z * 3) % 0 } catch (e) { print(e + "\n") }
+try { z = (z * 2 + z * 3) / (z * 0) } catch (e) { print(e + "\n") }
 local w = 2147483647
 w = (w + 1) * 1
 print(w + " " + z + "\n")
