@@ -179,13 +179,13 @@ TEST_F(Collector, KeepsWhatAnyoneHolds) {
 }
 
 // A native starting a collection keeps its own arguments and what it holds by handle only.
+HSQOBJECT g_Handle;
 TEST_F(Collector, ANativeCollectingKeepsItsArgumentsAndHandles) {
-  static HSQOBJECT s_Handle;
   sq_pushroottable(m_Vm);
   sq_pushstring(m_Vm, "collectHolding", -1);
   sq_newclosure(m_Vm, [](HSQUIRRELVM v) -> SQInteger {
-    sq_getstackobj(v, 3, &s_Handle);
-    sq_addref(v, &s_Handle);
+    sq_getstackobj(v, 3, &g_Handle);
+    sq_addref(v, &g_Handle);
     sq_settop(v, 2);  // the handle is all that holds the second argument now
     sq_pushinteger(v, SQCollector(v->m_Ss).Collect());
     return 1;
@@ -196,7 +196,7 @@ TEST_F(Collector, ANativeCollectingKeepsItsArgumentsAndHandles) {
                   "local freed = collectHolding(cycle(\"argument\"), cycle(\"handle\"));\n"
                   "print(freed + \" \")"))
       << CapturedOutput();
-  sq_pushobject(m_Vm, s_Handle);
+  sq_pushobject(m_Vm, g_Handle);
   sq_pushstring(m_Vm, "tag", -1);
   ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
   const SQChar* tag = nullptr;
@@ -204,17 +204,17 @@ TEST_F(Collector, ANativeCollectingKeepsItsArgumentsAndHandles) {
   EXPECT_STREQ(tag, "handle");
   sq_pop(m_Vm, 2);
   EXPECT_EQ(CapturedOutput(), "0 ");
-  sq_release(m_Vm, &s_Handle);
+  sq_release(m_Vm, &g_Handle);
   EXPECT_EQ(Collect(), 2);  // both cycles, now that nothing holds them
 }
 
 // A release hook of a freed object that calls collectgarbage() again finds a collection running:
 // it frees nothing and the walk in progress goes on.
+HSQUIRRELVM g_Vm;
+SQInteger g_Nested;
 TEST_F(Collector, ACollectionStartedDuringOneDoesNothing) {
-  static HSQUIRRELVM s_Vm;
-  static SQInteger s_Nested;
-  s_Vm = m_Vm;
-  s_Nested = -1;
+  g_Vm = m_Vm;
+  g_Nested = -1;
   ASSERT_TRUE(Run("function cycleWith(data) { local t = { data = data }; t.me <- t; t.more <- [t, {}]; }"));
   sq_pushroottable(m_Vm);
   sq_pushstring(m_Vm, "cycleWith", -1);
@@ -222,19 +222,19 @@ TEST_F(Collector, ACollectionStartedDuringOneDoesNothing) {
   sq_pushroottable(m_Vm);
   sq_newuserdata(m_Vm, 4);
   sq_setreleasehook(m_Vm, -1, [](SQUserPointer, SQInteger) -> SQInteger {
-    sq_pushroottable(s_Vm);
-    sq_pushstring(s_Vm, "collectgarbage", -1);
-    sq_get(s_Vm, -2);
-    sq_pushroottable(s_Vm);
-    sq_call(s_Vm, 1, SQTrue, SQFalse);
-    sq_getinteger(s_Vm, -1, &s_Nested);
-    sq_pop(s_Vm, 3);
+    sq_pushroottable(g_Vm);
+    sq_pushstring(g_Vm, "collectgarbage", -1);
+    sq_get(g_Vm, -2);
+    sq_pushroottable(g_Vm);
+    sq_call(g_Vm, 1, SQTrue, SQFalse);
+    sq_getinteger(g_Vm, -1, &g_Nested);
+    sq_pop(g_Vm, 3);
     return 0;
   });
   ASSERT_TRUE(SQ_SUCCEEDED(sq_call(m_Vm, 2, SQFalse, SQTrue)));
   sq_pop(m_Vm, 2);
   EXPECT_GT(Collect(), 0);
-  EXPECT_EQ(s_Nested, 0);
+  EXPECT_EQ(g_Nested, 0);
 }
 
 // Random graphs of tables, instances, arrays, closures and suspended generators: a collection frees
