@@ -12,6 +12,7 @@ struct SQArray : SQRefCounted {
     BudgetedVector<ObjectPtr> old(m_Values.get_allocator());
     old.swap(m_Values);
   }
+  void VisitReferences(SQReferenceVisitor& v) override { v.Values(m_Values); }
   SQInteger Size() const { return static_cast<SQInteger>(m_Values.size()); }
   bool Get(SQInteger i, ObjectPtr& out) const {
     if (i < 0 || i >= Size()) return false;

@@ -1,5 +1,6 @@
 // The base library: global functions every VM starts with.
 #include "platform/squirrel/Array.h"
+#include "platform/squirrel/Collector.h"
 #include "platform/squirrel/Compiler.h"
 #include "platform/squirrel/Library.h"
 #include "platform/squirrel/UserData.h"
@@ -147,7 +148,7 @@ SQInteger BaseSetdebughook(HSQUIRRELVM v) {
 }
 
 SQInteger BaseCollectgarbage(HSQUIRRELVM v) {
-  sq_pushinteger(v, 0);
+  sq_pushinteger(v, SQCollector(v->m_Ss).Collect());
   return 1;
 }
 

@@ -37,6 +37,17 @@ void SQClass::Finalize() {
   }
 }
 
+void SQClass::VisitReferences(SQReferenceVisitor& v) {
+  if (m_Base) v.Reference(m_Base);
+  if (m_Members) v.Reference(m_Members);
+  for (const auto* members : {&m_Defaultvalues, &m_Methods})
+    for (const SQClassMember& m : *members) {
+      v.Value(m.val);
+      v.Value(m.attrs);
+    }
+  v.Value(m_Attributes);
+}
+
 bool SQClass::GetMember(const SQObject& key, SQInteger& encoded) const {
   const ObjectPtr* idx = m_Members ? m_Members->Find(key) : nullptr;
   if (!idx) return false;

@@ -30,6 +30,7 @@ struct SQClass : SQRefCounted {
   SQClass(SQSharedState* ss, SQClass* base);
   ~SQClass() override;
   void Finalize() override;
+  void VisitReferences(SQReferenceVisitor& v) override;
 
   bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);
   bool Get(const SQObject& key, ObjectPtr& val) const;
@@ -49,6 +50,10 @@ struct SQInstance : SQRefCounted {
   SQInstance(SQSharedState* ss, SQClass* c);
   ~SQInstance() override;
   void Finalize() override;
+  void VisitReferences(SQReferenceVisitor& v) override {
+    v.Value(m_Classobj);
+    v.Values(m_Values);
+  }
   SQClass* Class() const { return As<SQClass>(m_Classobj); }
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool Set(const SQObject& key, const SQObject& val);

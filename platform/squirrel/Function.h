@@ -55,6 +55,14 @@ struct SQFunctionProto : SQRefCounted {
     m_Functions.clear();
     m_Localvarinfos.clear();
   }
+  void VisitReferences(SQReferenceVisitor& v) override {
+    v.Values(m_Literals);
+    v.Values(m_Functions);
+    for (const SQLocalVarInfo& l : m_Localvarinfos) v.Value(l.name);
+    v.Value(m_Name);
+    v.Value(m_Sourcename);
+  }
+  bool ReportedByCollection() const override { return false; }
   SQInteger LineAt(const SQInstruction* ip) const;
 };
 
@@ -74,6 +82,12 @@ struct SQClosure : SQRefCounted {
     m_Env.Null();
     m_Function.Null();
   }
+  void VisitReferences(SQReferenceVisitor& v) override {
+    v.Value(m_Function);
+    v.Values(m_Outervalues);
+    v.Values(m_Defaultparams);
+    v.Value(m_Env);
+  }
 };
 
 struct SQNativeClosure : SQRefCounted {
@@ -88,6 +102,11 @@ struct SQNativeClosure : SQRefCounted {
     m_Outervalues.clear();
     m_Env.Null();
     m_Name.Null();
+  }
+  void VisitReferences(SQReferenceVisitor& v) override {
+    v.Values(m_Outervalues);
+    v.Value(m_Name);
+    v.Value(m_Env);
   }
 };
 
@@ -111,6 +130,11 @@ struct SQGenerator : SQRefCounted {
     m_Vargs.clear();
     m_Genclosure.Null();
     m_State = kDead;
+  }
+  void VisitReferences(SQReferenceVisitor& v) override {
+    v.Value(m_Genclosure);
+    v.Values(m_Stack);
+    v.Values(m_Vargs);
   }
 };
 

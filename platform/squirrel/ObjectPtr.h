@@ -8,14 +8,20 @@ namespace vost::squirrel {
 
 struct SQSharedState;
 struct SQWeakRef;
+struct SQReferenceVisitor;
+
+// Where an object stands in a collection (see SQCollector); idle outside one.
+enum class SQGcState : uint8_t { kIdle, kCandidate, kReached, kUnreached };
 
 struct SQRefCounted {
   SQUnsignedInteger m_Refs = 0;
+  int32_t m_GcRefs = 0;  // during a collection: references from outside the state's objects
   SQSharedState* m_ChainOwner = nullptr;  // every object but strings is listed so closing can break cycles
   SQRefCounted* m_Prev = nullptr;
   SQRefCounted* m_Next = nullptr;
   SQWeakRef* m_Weakref = nullptr;
   bool m_IsLeaf = false;  // holds no references (strings): freed at once, never deferred
+  SQGcState m_GcState = SQGcState::kIdle;
   uint32_t m_Charged = 0;  // bytes counted against the chain owner's memory budget
   // Counts `bytes` against the owner's budget (see SQMemoryBudget), then joins its chain.
   SQRefCounted(SQSharedState* chainOwner, size_t bytes);
@@ -24,6 +30,11 @@ struct SQRefCounted {
   virtual ~SQRefCounted();
   // Drops every reference this object holds to others (used when the VM closes).
   virtual void Finalize() {}
+  // Shows the collector each counted reference this object holds, each once: one shown but not
+  // counted would let the collector free what is still in use.
+  virtual void VisitReferences(SQReferenceVisitor&) {}
+  // Counted in what collectgarbage() returns (compiled functions and weak references are not).
+  virtual bool ReportedByCollection() const { return true; }
   // Leaves the owner's chain and gives back its charge; the object no longer belongs to the state.
   void Detach();
 };
@@ -31,6 +42,21 @@ struct SQRefCounted {
 // Frees an object whose last reference went away. Objects released while another is being freed
 // are queued, so long chains of containers never recurse deeply on the C stack.
 void DestroyObject(SQRefCounted* r);
+
+// What a collection does with each reference an object holds.
+struct SQReferenceVisitor {
+  virtual void Reference(SQRefCounted* r) = 0;
+  void Value(const SQObject& o) {
+    if (ISREFCOUNTED(o._type)) Reference(o._unVal.pRefCounted);
+  }
+  template <class Range>
+  void Values(const Range& values) {
+    for (const SQObject& o : values) Value(o);
+  }
+
+ protected:
+  ~SQReferenceVisitor() = default;
+};
 
 inline void AddRef(SQRefCounted* r) { ++r->m_Refs; }
 inline void ReleaseRef(SQRefCounted* r) {

@@ -24,6 +24,7 @@ struct SQSharedState {
   SQMemoryBudget* m_Memory = new SQMemoryBudget();
   SQStringTable m_Strings;
   SQRefCounted* m_Chain = nullptr;
+  bool m_Collecting = false;  // a collection walks the chain (see SQCollector)
   ObjectPtr m_Registry;
   ObjectPtr m_Consts;
   ObjectPtr m_MetamethodNames[kMtLast];

@@ -33,6 +33,14 @@ void SQTable::Finalize() {
   SetDelegate(nullptr);
 }
 
+void SQTable::VisitReferences(SQReferenceVisitor& v) {
+  for (const Node& n : m_Nodes) {
+    v.Value(n.key);
+    v.Value(n.val);
+  }
+  if (m_Delegate) v.Reference(m_Delegate);
+}
+
 bool SQTable::SetDelegate(SQTable* d) {
   // A table with one reference (the caller's) is nobody's delegate, so it cannot close a cycle.
   if (m_Refs > 1)

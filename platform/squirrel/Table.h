@@ -16,6 +16,7 @@ struct SQTable : SQRefCounted {
   explicit SQTable(SQSharedState* ss, SQInteger sizeHint = 0);
   ~SQTable() override;
   void Finalize() override;
+  void VisitReferences(SQReferenceVisitor& v) override;
 
   bool Get(const SQObject& key, ObjectPtr& val) const;
   ObjectPtr* Find(const SQObject& key);

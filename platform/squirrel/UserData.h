@@ -17,6 +17,9 @@ struct SQUserData : SQRefCounted {
     SetDelegate(nullptr);
   }
   void Finalize() override { SetDelegate(nullptr); }
+  void VisitReferences(SQReferenceVisitor& v) override {
+    if (m_Delegate) v.Reference(m_Delegate);
+  }
   void SetDelegate(SQTable* d) {
     if (d) AddRef(d);
     if (m_Delegate) ReleaseRef(m_Delegate);
@@ -34,7 +37,13 @@ struct SQWeakRef : SQRefCounted {
   ~SQWeakRef() override {
     if (ISREFCOUNTED(m_Obj._type)) m_Obj._unVal.pRefCounted->m_Weakref = nullptr;
   }
+  bool ReportedByCollection() const override { return false; }  // m_Obj is not counted
 };
+
+// A value read out of a container: a stored weak reference reads as its object, or null once gone.
+inline void ReadThroughWeakRef(ObjectPtr& v) {
+  if (GetType(v) == OT_WEAKREF) v = ObjectPtr(As<SQWeakRef>(v)->m_Obj);
+}
 
 inline SQObject BoundThis(const ObjectPtr& env) {
   if (GetType(env) != OT_WEAKREF) return env;

@@ -12,26 +12,26 @@ namespace vost::squirrel {
 namespace {
 // The slot an integer index selects in an array; null sends the access down the general path
 // (other containers and keys, indexes out of range and their errors).
-inline ObjectPtr* ArraySlot(const SQObject& self, const SQObject& key) {
+[[gnu::always_inline]] inline ObjectPtr* ArraySlot(const SQObject& self, const SQObject& key) {
   if (GetType(self) != OT_ARRAY || GetType(key) != OT_INTEGER) return nullptr;
   BudgetedVector<ObjectPtr>& values = As<SQArray>(self)->m_Values;
   auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
   return i < values.size() ? &values[i] : nullptr;
 }
 // An element read: as ArraySlot, and a stored weak reference too takes the general path.
-inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
+[[gnu::always_inline]] inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
   const ObjectPtr* v = ArraySlot(self, key);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
-inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+[[gnu::always_inline]] inline const ObjectPtr* CachedMember(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (GetType(self) != OT_INSTANCE) return nullptr;
   const ObjectPtr* v = As<SQInstance>(self)->FindMember(key, cache);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
 }
 // An own slot of a table a constant name selects, when it holds a plain value.
-inline const ObjectPtr* CachedSlot(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+[[gnu::always_inline]] inline const ObjectPtr* CachedSlot(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
   if (GetType(self) != OT_TABLE) return nullptr;
   const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -69,6 +69,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   const ObjectPtr* lits;
   SQMemberCache* caches;
   ObjectPtr tmp;
+  SQInteger result;  // of a fused integer operation
   SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
 #define LOAD_FRAME()                                 \
   capacity = static_cast<SQInteger>(m_Stack.size());  \
@@ -123,6 +124,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     in = ip++;             \
     goto* kHandlers[in->op]; \
   } while (0)
+  // Straight to the handler of the next instruction, when it is known.
+#define NEXT_TO(op) \
+  do {              \
+    ci->ip = ip;    \
+    in = ip++;      \
+    goto L_##op;    \
+  } while (0)
   const SQInstruction* in;  // the instruction being run; ip is the next one
   LOAD_FRAME();
   ip = ci->ip;
@@ -137,9 +145,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLoadfalse): PUSH_AS(.SetBool(false)); NEXT();
       OP(kOpLoadint):
         if (GetType(TOP()) == OT_INTEGER) {  // `(expression) op constant` on integers: one step
-          SQInteger r;
-          if (IntegerArith(ip->op, AsInteger(TOP()), in->arg, r)) {
-            TOP()._unVal.nInteger = r;
+          if (IntegerArith(ip->op, AsInteger(TOP()), in->arg, result)) {
+            if (ip[1].op == kOpPoplocal) {  // `v = (...) % 1000`: straight into the local
+              m_Stack[--m_Top].Null();
+              stk[ip[1].arg].SetInteger(result);
+              ip += 2;
+              NEXT();
+            }
+            TOP()._unVal.nInteger = result;
             ++ip;
             NEXT();
           }
@@ -161,27 +174,31 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
       OP(kOpLoadlocal):
         if (GetType(stk[in->arg]) == OT_INTEGER) {
-          SQInteger x = AsInteger(stk[in->arg]), r;
+          SQInteger x = AsInteger(stk[in->arg]);
           if (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER)) {
             // `n - 1`, `s + i`, `i < count`, `m == 0` with integers: one step
             SQInteger y = ip->op == kOpLoadint ? ip->arg : AsInteger(stk[ip->arg]);
-            if (IntegerArith(ip[1].op, x, y, r)) {
-              if (ip[2].op == kOpPoplocal) {  // `s = s + i`: straight into the local
-                stk[ip[2].arg].SetInteger(r);
-                ip += 3;
+            if (ip[1].op >= kOpEq && ip[1].op <= kOpGe) {
+              if (ip[2].op == kOpJz) {
+                ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
                 NEXT();
               }
-              PUSH_INTEGER(r);
+            } else if (IntegerArith(ip[1].op, x, y, result)) {
+              if (ip[2].op == kOpLoadint && IntegerArith(ip[3].op, result, ip[2].arg, result)) ip += 2;  // `(i & 255) * 3`
+              if (ip[2].op == kOpPoplocal) {  // `s = s + i`: straight into the local
+                stk[ip[2].arg].SetInteger(result);
+                ip += 3;
+                if (ip->op == kOpJmp) NEXT_TO(kOpJmp);  // a loop's step
+                NEXT();
+              }
+              PUSH_INTEGER(result);
               ip += 2;
               NEXT();
             }
-            if (ip[1].op >= kOpEq && ip[1].op <= kOpGe && ip[2].op == kOpJz) {
-              ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
-              NEXT();
-            }
           }
-          if (GetType(TOP()) == OT_INTEGER && IntegerArith(ip->op, AsInteger(TOP()), x, r)) {
-            TOP()._unVal.nInteger = r;  // `(expression) op local`
+          if (ip->op >= kOpAdd && ip->op <= kOpUshr && GetType(TOP()) == OT_INTEGER &&
+              IntegerArith(ip->op, AsInteger(TOP()), x, result)) {  // `(expression) op local`
+            TOP()._unVal.nInteger = result;
             ++ip;
             NEXT();
           }
@@ -222,11 +239,25 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
       OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
       OP(kOpDup): PUSH(TOP()); NEXT();
-      OP(kOpDup2): PUSH(SECOND()); PUSH(SECOND()); NEXT();
+      OP(kOpDup2):
+        if (ip->op == kOpGet) {  // the element a compound assignment `a[i] += ...` starts from
+          if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+            ++ip;
+            PUSH(*e);
+            NEXT();
+          }
+        }
+        PUSH(SECOND());
+        PUSH(SECOND());
+        NEXT();
       OP(kOpGet):
         if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
-          m_Stack[--m_Top].Null();
-          TOP() = *e;
+          for (;;) {  // `a[b[i]]`: each element read indexes the array below it
+            m_Stack[--m_Top].Null();
+            TOP() = *e;
+            if (ip->op != kOpGet || !(e = ArrayElement(SECOND(), TOP()))) break;
+            ++ip;
+          }
           NEXT();
         }
         CHECK(Get(SECOND(), TOP(), tmp, false));
@@ -253,6 +284,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
           CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
+        }
+        if (ip->op == kOpPop) {  // an assignment statement: its value is not kept
+          SetTop(m_Top - 3);
+          ++ip;
+          NEXT();
         }
         m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
@@ -312,15 +348,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       // Each operator's own handler computes on two integers; everything else goes the general way.
 #define INTEGER_OP(opcode)                                                                                        \
   OP(opcode) : {                                                                                                  \
-    SQInteger r;                                                                                                  \
-    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), r)) { \
+    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
       m_Stack[--m_Top].Null();                                                                                    \
+      if (ip->op == kOpLoadint && IntegerArith(ip[1].op, result, ip->arg, result)) ip += 2; /* `(a + b) % 1000` */ \
       if (ip->op == kOpPoplocal) { /* `v += a * b`: straight into the local */                                    \
         m_Stack[--m_Top].Null();                                                                                  \
-        stk[ip++->arg].SetInteger(r);                                                                             \
+        stk[ip++->arg].SetInteger(result);                                                                        \
         NEXT();                                                                                                   \
       }                                                                                                           \
-      TOP()._unVal.nInteger = r;                                                                                  \
+      TOP()._unVal.nInteger = result;                                                                             \
       NEXT();                                                                                                     \
     }                                                                                                             \
     goto arith;                                                                                                   \
@@ -423,6 +459,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           goto error;
         }
         ip += in->arg;
+        // A loop's condition `i < n` on integer locals and constants, at once (each instruction
+        // looked at is followed by the one that uses its value, so none is read past the code).
+        if (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER) {
+          const SQInstruction& bound = ip[1];
+          bool integers = bound.op == kOpLoadint || (bound.op == kOpLoadlocal && GetType(stk[bound.arg]) == OT_INTEGER);
+          if (integers && ip[2].op >= kOpEq && ip[2].op <= kOpGe && ip[3].op == kOpJz) {
+            SQInteger y = bound.op == kOpLoadint ? bound.arg : AsInteger(stk[bound.arg]);
+            ip += IntegerHolds(ip[2].op, AsInteger(stk[ip->arg]), y) ? 4 : 4 + ip[3].arg;
+          }
+        }
         NEXT();
       OP(kOpJz): {
         bool f = IsFalse(TOP());
@@ -628,6 +674,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           loop[1].SetInteger(pos + 1);
           loop[2].SetInteger(pos);
           loop[3] = values[pos];
+          ReadThroughWeakRef(loop[3]);
           NEXT();
         }
         bool ended;
@@ -643,6 +690,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           v._unVal.nInteger = WrapAdd(old, d);
           if (ip->op == kOpPop) {  // `i++` as a statement: its value would only be dropped
             ++ip;
+            if (ip->op == kOpJmp) NEXT_TO(kOpJmp);  // a loop's step
             NEXT();
           }
           PUSH_INTEGER(in->b ? old : AsInteger(v));
@@ -759,6 +807,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   }
 #undef OP
 #undef NEXT
+#undef NEXT_TO
 #undef LOAD_FRAME
 #undef PUSH
 #undef PUSH_AS

@@ -66,6 +66,7 @@ struct SQVM : SQRefCounted {
   SQVM(SQSharedState* ss, SQInteger stacksize);
   ~SQVM() override;
   void Finalize() override;
+  void VisitReferences(SQReferenceVisitor& v) override;
 
   // Stack access for the C API (1 is the first slot of the running native, negatives count from the top).
   SQInteger AbsIndex(SQInteger idx) const { return idx > 0 ? m_Stackbase + idx - 1 : m_Top + idx; }

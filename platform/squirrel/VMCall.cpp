@@ -62,6 +62,14 @@ void SQVM::Finalize() {
   m_SuspendValue.Null();
 }
 
+// Slots above the top hold nothing a frame uses (were one to hold a value, that value would count
+// as held from outside and stay).
+void SQVM::VisitReferences(SQReferenceVisitor& v) {
+  for (SQInteger k = 0; k < m_Top; ++k) v.Value(m_Stack[k]);
+  v.Values(m_Vargs);
+  for (const ObjectPtr* o : {&m_Roottable, &m_Lasterror, &m_Errorhandler, &m_Debughook, &m_SuspendValue}) v.Value(*o);
+}
+
 SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize) {
   auto* t = new SQVM(ss, stacksize);
   t->m_Roottable = friendvm->m_Roottable;
@@ -386,6 +394,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       if (pos >= a->Size()) break;
       key = ObjectPtr::Integer(pos);
       val = a->m_Values[pos];
+      ReadThroughWeakRef(val);
       iter = ObjectPtr::Integer(pos + 1);
       return true;
     }
@@ -395,6 +404,7 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
       SQInteger n = t ? t->Next(pos, key, val) : -1;
       if (n < 0) break;
       if (GetType(container) == OT_CLASS) val = As<SQClass>(container)->MemberSlot(AsInteger(val))->val;
+      ReadThroughWeakRef(val);
       iter = ObjectPtr::Integer(n + 1);
       return true;
     }

@@ -61,7 +61,7 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
 
 // Containers hand out the object a stored weak reference points to, not the reference.
 int Found(ObjectPtr& dest) {
-  if (GetType(dest) == OT_WEAKREF) dest = ObjectPtr(As<SQWeakRef>(dest)->m_Obj);
+  ReadThroughWeakRef(dest);
   return 1;
 }
 

@@ -11,6 +11,10 @@
 //   overflow" (2.2.4 itself crashes on these).
 // - A Shift-JIS lead byte and the byte after it stay together in string literals, so a second
 //   byte 0x5C is text, not an escape.
+// - collectgarbage() frees the reference cycles nothing reaches. A value anything outside the VM's
+//   own objects holds (a native's argument or local, a host's handle, the registry) stays with all
+//   it reaches; stack slots above the running frames hold nothing (2.2.4 keeps what they held last).
+//   It returns how many objects its walk released, counted as 2.2.4 counts them.
 #pragma once
 #include <cstddef>
 

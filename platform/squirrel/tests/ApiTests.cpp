@@ -28,12 +28,7 @@ SQInteger NativeEntry(HSQUIRRELVM v) {
 
 class Api : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CapturedOutput().clear();
-    m_Vm = sq_open(1024);
-    sqstd_seterrorhandlers(m_Vm);
-    sq_setprintfunc(m_Vm, CapturePrint);
-  }
+  void SetUp() override { m_Vm = OpenCapturingVm(); }
   void TearDown() override {
     if (m_Vm) sq_close(m_Vm);
   }

@@ -15,6 +15,14 @@ void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
   va_end(ap);
 }
 
+HSQUIRRELVM OpenCapturingVm() {
+  CapturedOutput().clear();
+  HSQUIRRELVM v = sq_open(1024);
+  sqstd_seterrorhandlers(v);
+  sq_setprintfunc(v, CapturePrint);
+  return v;
+}
+
 std::string RunScript(const std::string& source, const char* name) {
   CapturedOutput().clear();
   vost::squirrel::RunSquirrelSource(source, name, CapturePrint);
