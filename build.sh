@@ -48,6 +48,20 @@ run_threaded_tests() {
     ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${threaded[*]}"))\$"
 }
 
+# A sample update distribution beside the game folder (docs/installer.md walks through it): setup
+# and the installer, their settings in Shift-JIS, and the update's files in update/.
+lay_out_distribution() { # folder
+  local dist=$1
+  mkdir -p "$dist/cfg" "$dist/update/doc"
+  for program in setup/main/setup installer/main/installer; do
+    cmp -s "build/release/$program" "$dist/${program##*/}" || cp "build/release/$program" "$dist/"
+  done
+  printf '%s\r\n' "AppName VelmoraDemo" "Message1 のアップデートを行います。" "Message2 よろしいですか？" \
+    "DiskDirectory update" "GameExecute Velmora" "GameUninstall uninstall" "InstallExecute installer" \
+    "DialogBitmap finish.bmp" | iconv -f UTF-8 -t CP932 > "$dist/cfg/init.ini"
+  printf 'Installed by the sample update.\n' > "$dist/update/doc/update.txt"
+}
+
 jobs=$(nproc)
 # Compiler cache hits survive a checkout in another folder.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -62,6 +76,7 @@ case "${1:-}" in
     build/release/tools/demodata/program/makedemodata build/release/demodata --base demo/cfg/init.ini \
       --game "$game" >/dev/null
     cmp -s build/release/game/main/Velmora "$game/Velmora" || cp build/release/game/main/Velmora "$game/Velmora"
+    lay_out_distribution build/release/Velmora-update
     cd "$game"
     # Without a display the game runs on SDL's dummy drivers.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,6 +1,9 @@
 // Installing a generated 200 MB tree (a thousand small files and a few large ones) with the copy
 // worker, beside `cp -r` and `sync` of the same tree in the same run. Each run copies into a
 // fresh folder; the installer makes its copy durable with one flush, the other side with `sync`.
+// Then the installer program itself, headless, from its command line to its end, on updates of
+// 5,000 to 100,000 small files in one folder: the time should grow with the number of files,
+// not with its square (the program's own pauses, 1.5 s, are part of every figure).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/InstallRecord.h"
+#include "installer/InstallerProgram.h"
 #include "installer/SetupHelper2.h"
 #include "platform/win32/Windows.h"
 
@@ -96,5 +101,45 @@ void BM_CopyAndSync(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree.total));
 }
 BENCHMARK(BM_CopyAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An update of `count` small files in one folder, a game folder and the folder the installer is
+// started in, with its settings.
+struct ManyFiles {
+  fs::path root;
+  explicit ManyFiles(int count)
+      : root(fs::temp_directory_path() / ("vost-install-many-bench-" + std::to_string(getpid()) + "-" + std::to_string(count))) {
+    fs::create_directories(root / "source" / "data");
+    fs::create_directories(root / "run" / "cfg");
+    for (int i = 0; i < count; ++i) std::ofstream(root / "source" / "data" / ("file" + std::to_string(i) + ".txt")) << i;
+    std::ofstream(root / "run" / "cfg" / "init.ini") << "DialogBitmap none.bmp\n";
+    setenv("XDG_DATA_HOME", (root / "user").c_str(), 1);
+    sync();
+  }
+  ~ManyFiles() { fs::remove_all(root); }
+};
+
+void BM_InstallerProgram(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  const int count = static_cast<int>(state.range(0));
+  const ManyFiles update(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(update.root / "game");
+    fs::create_directories(update.root / "game");
+    std::ofstream(update.root / "game" / "velmora") << "game";
+    const std::vector<std::string> line = {"installer", "f", "Velmora", WindowsPath(update.root / "source"),
+                                           WindowsPath(update.root / "game"), "velmora", "uninstall", "f", "f"};
+    VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+    SetCurrentDirectoryA(WindowsPath(update.root / "run").c_str());
+    state.ResumeTiming();
+    Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+    state.PauseTiming();
+    if (!fs::exists(update.root / "game" / "data" / ("file" + std::to_string(count - 1) + ".txt")))
+      state.SkipWithError("the update was not installed");
+    state.ResumeTiming();
+  }
+  state.counters["files"] = count;
+}
+BENCHMARK(BM_InstallerProgram)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -29,7 +29,10 @@ constexpr DWORD kCancelPause = 500;
 constexpr DWORD kFinishPause = 1000;
 constexpr int kFullPermille = 1000;
 
+constexpr int kEntriesPerPump = 256;  // the size computation keeps the dialog answering
+
 bool g_Cancel = false;           // set by the progress dialog when the user confirms the cancel
+CSetupHelper2* g_Helper = nullptr;  // the copy the cancel question holds, while the dialog is up
 HBITMAP g_FinishBitmap = nullptr;  // the finish dialog's picture from the settings
 
 struct ProgressDialog {
@@ -126,11 +129,14 @@ void SwitchPicture(const ProgressDialog& p, const std::array<InstallPicture, kPi
   SendMessageA(p.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(current));
 }
 
-// The copy list and its total; false (after the box) when a file cannot be looked up.
+// The copy list and its total; false when a file cannot be looked up (after the box) or the
+// user cancelled meanwhile.
 bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, const std::string& source,
                CSetupHelper2& helper, std::vector<std::string>& hidden) {
   uint64_t total = 0;
   for (int i = 0; i < files.GetCount(); ++i) {
+    if (i % kEntriesPerPump == 0) PumpDialogMessages(p.dialog);
+    if (g_Cancel) return false;
     WIN32_FIND_DATAA data;
     Base::File::CFindFile finder;
     if (!finder.Find(files.GetName(i), data)) {
@@ -188,11 +194,13 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
     helper.CreateProgramsFolder("TOLBIN");
     helper.CreateProgramsFolder(folder);
     helper.CreateProgramsShortcut(record.gameExecute, shortcut);
-    helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
+    // An entry that would start nothing is not made: the uninstaller is not part of every update.
+    const bool uninstallerThere = GetFileAttributesA(record.uninstaller.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (uninstallerThere) helper.CreateProgramsShortcut(record.uninstaller, shortcut + "のアンインストール");
     helper.AddProgramsFolderToUninstall("TOLBIN");
     helper.AddProgramsFolderToUninstall(folder);
     helper.AddProgramsShortcutToUninstall(shortcut);
-    helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
+    if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
   helper.WriteUninstallIni("uninstall.ini");
   return recorded;
@@ -211,6 +219,9 @@ void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files,
     SendMessageA(p.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(currentPicture));
   }
   SetWindowTextA(p.status, "インストールサイズ計算中");
+  // A large update takes a while to measure: it can be cancelled from here on.
+  g_Helper = &helper;
+  EnableWindow(p.cancel, TRUE);
   PumpDialogMessages(p.dialog);
   helper.SetOwnerWindow(p.dialog);
   helper.SetAppName(Argument(2));
@@ -218,16 +229,18 @@ void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files,
   helper.SetInstallDirectory(Argument(4));
   std::vector<std::string> hidden;
   if (!ListFiles(p, files, source, helper, hidden)) {
+    g_Helper = nullptr;
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
     return;
   }
   SetWindowTextA(p.status, "インストール中");
   const bool started = helper.Start();
-  EnableWindow(p.cancel, TRUE);
   if (started) PollCopy(p, helper, pictures, large, currentPicture);
   EnableWindow(p.cancel, FALSE);
-  if (!started || helper.IsError() || (!helper.IsFinished() && g_Cancel)) {
+  g_Helper = nullptr;
+  // A confirmed cancel holds the copy short of its end, so it is always undone.
+  if (!started || helper.IsError() || g_Cancel) {
     SetWindowTextA(p.status, "キャンセル処理");
     PumpDialogMessages(p.dialog);
     helper.Rollback();
@@ -261,8 +274,12 @@ int ChoosePicture(const InstallPicture* pictures, int count, int percent) {
 
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return FALSE;
+  // The copy waits for the answer; once it can no longer be undone nothing is asked.
+  if (g_Cancel || (g_Helper && !g_Helper->HoldForQuestion())) return TRUE;
   if (MessageBoxA(dialog, "セットアップをキャンセルしますか？", "確認", MB_YESNO | MB_ICONINFORMATION) == IDYES)
-    g_Cancel = true;
+    g_Cancel = true;  // the hold stays until the rollback
+  else if (g_Helper)
+    g_Helper->ReleaseHold();
   return TRUE;
 }
 

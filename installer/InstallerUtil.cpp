@@ -4,6 +4,7 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/com/ComPtr.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/file/FindFile.h"
 #include "sdk/base/thread/ThreadLocal.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -80,6 +81,18 @@ std::vector<std::string> CreateMissingFolders(const std::string& folder) {
   for (const std::string& at : missing)
     if (GetFileAttributesA(at.c_str()) != INVALID_FILE_ATTRIBUTES) made.push_back(at);
   return made;
+}
+
+std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted) {
+  std::vector<std::string> paths;
+  const std::string folder = FolderOf(pattern);
+  Base::File::CFindFile finder;
+  WIN32_FIND_DATAA data;
+  for (bool found = finder.Find(pattern, data); found; found = finder.FindNext(data)) {
+    const std::string name = data.cFileName;
+    if (name != "." && name != ".." && wanted(data)) paths.push_back(folder + "\\" + name);
+  }
+  return paths;
 }
 
 bool RemoveDirectoryPath(const std::string& path) { return RemoveDirectoryA(GetFullPath(path).c_str()) != FALSE; }

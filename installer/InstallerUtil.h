@@ -3,7 +3,10 @@
 // that waits, shortcut files and the desktop folder.
 #pragma once
 
+#include "platform/win32/Windows.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,9 @@ std::string FolderOf(const std::string& path);
 void AddHiddenAttribute(const std::string& path);
 // Creates `folder` with every missing folder above it; answers the ones made, parents first.
 std::vector<std::string> CreateMissingFolders(const std::string& folder);
+// The full paths of the entries that match `pattern` (a folder, a backslash and a name that may
+// hold wildcards) and that `wanted` accepts; never "." or "..".
+std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted);
 // Removes an empty folder.
 bool RemoveDirectoryPath(const std::string& path);
 // Starts `program` through the shell (elevated from code 11 on) and waits for it when asked.

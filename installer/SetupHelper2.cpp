@@ -14,6 +14,10 @@ namespace {
 constexpr size_t kChunkBytes = 0x4000;
 // The installer's own folder in the game folder: backups and new content until it is in place.
 const std::string kWorkDirectoryName = "~installer-backup";
+// Marks a work folder as the installer's, so that one a killed run left behind is told apart
+// from a game folder of that name.
+const std::string kWorkMarkerName = "~installer-work";
+constexpr DWORD kHoldPollMilliseconds = 10;
 constexpr uint64_t kUnknownSize = ~0ULL;
 
 typedef Thread::CCriticalLock Lock;
@@ -28,7 +32,10 @@ std::string SystemText() {
   return std::string(text, length);
 }
 
-std::string WriteErrorText() { return "ファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText(); }
+// Names what could not be written, as the other boxes name their file.
+std::string WriteErrorText(const std::string& path) {
+  return path + "\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText();
+}
 
 uint64_t SizeOf(File::CFileWin32& file) {
   LARGE_INTEGER size{};
@@ -84,12 +91,12 @@ void CSetupHelper2::Reset() {
   m_CurrentSourcePath.clear();
   m_CurrentDestinationPath.clear();
   m_CopyList.clear();
-  m_UninstallFiles.clear();
-  m_UninstallDirectories.clear();
+  m_UninstallFiles.Clear();
+  m_UninstallDirectories.Clear();
   m_Outcomes.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
-  m_Finished = m_Error = false;
+  m_Finished = m_Error = m_Held = m_Final = false;
 }
 
 void CSetupHelper2::SetOwnerWindow(HWND window) {
@@ -182,18 +189,51 @@ std::string CSetupHelper2::GetCurrentFileName() {
   return m_CurrentSourcePath;
 }
 
+bool CSetupHelper2::PathList::Add(const std::string& path) {
+  if (!m_Seen.insert(path).second) return false;
+  m_Paths.push_back(path);
+  return true;
+}
+
+void CSetupHelper2::PathList::Clear() {
+  m_Paths.clear();
+  m_Seen.clear();
+}
+
 void CSetupHelper2::_AddUninstallFile(const std::string& path) {
   Lock lock(&m_Lock);
-  if (std::find(m_UninstallFiles.begin(), m_UninstallFiles.end(), path) == m_UninstallFiles.end())
-    m_UninstallFiles.push_back(path);
+  m_UninstallFiles.Add(path);
 }
 
 bool CSetupHelper2::_AddUninstallDirectory(const std::string& path) {
   Lock lock(&m_Lock);
-  if (std::find(m_UninstallDirectories.begin(), m_UninstallDirectories.end(), path) != m_UninstallDirectories.end())
-    return false;
-  m_UninstallDirectories.push_back(path);
+  return m_UninstallDirectories.Add(path);
+}
+
+bool CSetupHelper2::HoldForQuestion() {
+  Lock lock(&m_Lock);
+  if (m_Final || m_Finished) return false;
+  m_Held = true;
   return true;
+}
+
+void CSetupHelper2::ReleaseHold() {
+  Lock lock(&m_Lock);
+  m_Held = false;
+}
+
+bool CSetupHelper2::_Proceed(bool last) {
+  for (;;) {
+    {
+      Lock lock(&m_Lock);
+      if (!m_Held) {
+        m_Final = last;
+        return IsRunning();
+      }
+    }
+    if (!IsRunning()) return false;
+    Sleep(kHoldPollMilliseconds);
+  }
 }
 
 void CSetupHelper2::_SetError() {
@@ -245,7 +285,7 @@ void CSetupHelper2::ThreadProc() {
   uint64_t base = 0;
   bool completed = true;
   for (size_t i = 0; i < count && completed; ++i) {
-    if (!IsRunning()) {
+    if (!_Proceed()) {
       _SetError();
       completed = false;
       break;
@@ -254,7 +294,12 @@ void CSetupHelper2::ThreadProc() {
     completed = _CopyEntry(i, base, buffer, size);
     base += size;
   }
-  if (completed && !IsError() && _MakeInstalledFilesDurable()) _DeleteBackups();
+  if (completed && _Proceed(true) && !IsError() && _MakeInstalledFilesDurable()) {
+    _DeleteBackups();
+    _RemoveLeftoverWorkDirectories();
+  } else {
+    _SetError();
+  }
   Lock lock(&m_Lock);
   m_CopiedSize = m_TotalSize;
   m_Finished = true;
@@ -274,6 +319,12 @@ bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& b
       case Step::kAbandoned: break;
     }
   }
+  // A stop midway leaves no partial new content behind.
+  if (copy.step == Step::kAbandoned) {
+    copy.source.Close();
+    copy.destination.Close();
+    if (!copy.temporary.empty()) DeleteFileA(copy.temporary.c_str());
+  }
   size = copy.size;
   return copy.step == Step::kDone;
 }
@@ -292,8 +343,12 @@ CSetupHelper2::Step CSetupHelper2::_Open(EntryCopy& copy) {
     }
   }
   if (copy.source.IsOpen() && copy.destination.IsOpen()) return Step::kMeasure;
+  // The box names what failed: reading the source, or making the destination's file.
+  if (copy.source.IsOpen())
+    return _Failed(copy, copy.destinationPath + "\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText(),
+                   "FileCreateError");
   return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText(),
-                 copy.source.IsOpen() ? "FileCreateError" : "FileLoadError");
+                 "FileLoadError");
 }
 
 CSetupHelper2::Step CSetupHelper2::_Measure(EntryCopy& copy) {
@@ -305,7 +360,7 @@ CSetupHelper2::Step CSetupHelper2::_Measure(EntryCopy& copy) {
 
 CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<char>& buffer) {
   for (uint64_t done = 0; done < copy.size;) {
-    if (!IsRunning()) {
+    if (!_Proceed()) {
       _SetError();
       return Step::kAbandoned;
     }
@@ -313,7 +368,8 @@ CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<ch
     if (!copy.source.Read(buffer.data(), chunk))
       return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText(),
                      "ReadFileError");
-    if (!copy.destination.Write(buffer.data(), chunk)) return _Failed(copy, WriteErrorText(), "WriteFileError");
+    if (!copy.destination.Write(buffer.data(), chunk))
+      return _Failed(copy, WriteErrorText(copy.destinationPath), "WriteFileError");
     done += chunk;
     Lock lock(&m_Lock);
     m_CopiedSize = copy.base + done;
@@ -325,7 +381,7 @@ CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
   copy.source.Close();
   copy.destination.Close();
   if (_Replace(copy.index, copy.temporary, copy.destinationPath)) return Step::kDone;
-  return _Failed(copy, WriteErrorText(), "WriteFileError");
+  return _Failed(copy, WriteErrorText(copy.destinationPath), "WriteFileError");
 }
 
 // A failed step: the partial new content goes, and the user chooses between starting the entry
@@ -366,18 +422,40 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
 // The work folder gets a name that neither the game folder nor the update uses.
 void CSetupHelper2::_MakeWorkDirectory() {
   Lock lock(&m_Lock);
-  auto taken = [this](const std::string& name) {
-    const std::string lower = ToLowerPath(name);
-    return Exists(m_InstallDirectory + "\\" + name) ||
-           std::any_of(m_CopyList.begin(), m_CopyList.end(), [&lower](const std::string& entry) {
-             const std::string first = ToLowerPath(entry).substr(0, lower.size() + 1);
-             return first == lower || first == lower + "\\";
-           });
-  };
+  auto taken = [this](const std::string& name) { return Exists(m_InstallDirectory + "\\" + name) || _IsWrittenByCopy(name); };
   std::string name = kWorkDirectoryName;
   for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
   m_WorkDirectory = m_InstallDirectory + "\\" + name;
   _CreateFolder(m_WorkDirectory);
+  File::CFileWin32 marker;
+  marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
+}
+
+// Work folders a killed run left in the game folder (marked, not the update's): once a run has
+// put its copy on disk their backups are of files it has replaced since, and they go.
+void CSetupHelper2::_RemoveLeftoverWorkDirectories() {
+  Lock lock(&m_Lock);
+  auto isLeftover = [this](const WIN32_FIND_DATAA& data) {
+    const std::string name = data.cFileName;
+    const std::string path = m_InstallDirectory + "\\" + name;
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.compare(0, kWorkDirectoryName.size(), kWorkDirectoryName) == 0 &&
+           name.find_first_not_of("0123456789", kWorkDirectoryName.size()) == std::string::npos && path != m_WorkDirectory &&
+           !_IsWrittenByCopy(name) && Exists(path + "\\" + kWorkMarkerName);
+  };
+  for (const std::string& folder : Installer::FindEntries(m_InstallDirectory + "\\" + kWorkDirectoryName + "*", isLeftover)) {
+    const auto isFile = [](const WIN32_FIND_DATAA& data) { return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY); };
+    for (const std::string& file : Installer::FindEntries(folder + "\\*", isFile)) DeleteFileA(file.c_str());
+    Installer::RemoveDirectoryPath(folder);
+  }
+}
+
+// Whether the copy writes `name` of the game folder, or below it.
+bool CSetupHelper2::_IsWrittenByCopy(const std::string& name) {
+  const std::string lower = ToLowerPath(name);
+  return std::any_of(m_CopyList.begin(), m_CopyList.end(), [&lower](const std::string& entry) {
+    const std::string first = ToLowerPath(entry).substr(0, lower.size() + 1);
+    return first == lower || first == lower + "\\";
+  });
 }
 
 // Creates `folder` and remembers the folders that did not exist before.
@@ -390,13 +468,10 @@ void CSetupHelper2::_CreateFolderOf(const std::string& path) { _CreateFolder(Ins
 // The folders that received a file, each once.
 std::vector<std::string> CSetupHelper2::_InstalledFolders() {
   Lock lock(&m_Lock);
-  std::vector<std::string> folders;
-  for (size_t i = 0; i < m_Outcomes.size(); ++i) {
-    if (m_Outcomes[i].kind == Outcome::kUntouched) continue;
-    const std::string folder = Installer::FolderOf(GetInstallPath(m_CopyList[i]));
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-  }
-  return folders;
+  PathList folders;
+  for (size_t i = 0; i < m_Outcomes.size(); ++i)
+    if (m_Outcomes[i].kind != Outcome::kUntouched) folders.Add(Installer::FolderOf(GetInstallPath(m_CopyList[i])));
+  return folders.Paths();
 }
 
 // Write-through for the whole copy at once: one flush of the file systems that received the new
@@ -407,7 +482,7 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
   std::vector<LPCSTR> paths;
   for (const std::string& folder : folders) paths.push_back(folder.c_str());
   while (!VostFlushFileSystems(paths.data(), static_cast<DWORD>(paths.size())))
-    if (_Ask(WriteErrorText(), "WriteFileError") == Answer::kCancel) {
+    if (_Ask(WriteErrorText(m_InstallDirectory), "WriteFileError") == Answer::kCancel) {
       _SetError();
       return false;
     }
@@ -421,7 +496,12 @@ void CSetupHelper2::_DeleteBackups() {
       DeleteFileA(outcome.backup.c_str());
       outcome.backup.clear();
     }
+  _RemoveWorkMarker();
   Installer::RemoveDirectoryPath(m_WorkDirectory);
+}
+
+void CSetupHelper2::_RemoveWorkMarker() {
+  if (!m_WorkDirectory.empty()) DeleteFileA((m_WorkDirectory + "\\" + kWorkMarkerName).c_str());
 }
 
 void CSetupHelper2::_UndoOutcomes() {
@@ -439,7 +519,9 @@ void CSetupHelper2::Rollback() {
   _SetError();
   Stop();
   Lock lock(&m_Lock);
+  m_Held = false;
   _UndoOutcomes();
+  _RemoveWorkMarker();
   // Deepest first; only the folders the copy made, and only when they are empty again.
   std::vector<std::string> folders = m_CreatedDirectories;
   std::stable_sort(folders.begin(), folders.end(),

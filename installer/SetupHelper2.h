@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace VostGameSDK4th::Base::Auxiliary {
@@ -45,6 +46,11 @@ class CSetupHelper2 : public Thread::CThread {
   std::string GetCurrentFileName();
   // Stops the copy and undoes it (user-interface thread).
   void Rollback();
+  // While the user is asked whether to cancel, the copy waits before its next chunk: true when it
+  // is held, false once it can no longer be undone (its last step has begun), when nothing should
+  // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
+  bool HoldForQuestion();
+  void ReleaseHold();
 
   // Install record, uninstall list and shortcuts.
   bool OpenInstallRecordFile();
@@ -85,6 +91,19 @@ class CSetupHelper2 : public Thread::CThread {
     uint64_t size = 0;  // the bytes the entry counts for in the progress
   };
 
+  // Paths in the order added, each once.
+  class PathList {
+   public:
+    // False when the path is there already.
+    bool Add(const std::string& path);
+    const std::vector<std::string>& Paths() const { return m_Paths; }
+    void Clear();
+
+   private:
+    std::vector<std::string> m_Paths;
+    std::unordered_set<std::string> m_Seen;
+  };
+
   void _AddUninstallFile(const std::string& path);
   bool _AddUninstallDirectory(const std::string& path);
   // Copies one entry; false when the user cancelled or a stop was requested.
@@ -100,6 +119,12 @@ class CSetupHelper2 : public Thread::CThread {
   void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
+  // Waits while the copy is held; false when a stop was requested. With `last`, the copy can no
+  // longer be held or cancelled once this returns true.
+  bool _Proceed(bool last = false);
+  void _RemoveLeftoverWorkDirectories();
+  void _RemoveWorkMarker();
+  bool _IsWrittenByCopy(const std::string& name);
   void _SetError();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
@@ -117,12 +142,14 @@ class CSetupHelper2 : public Thread::CThread {
   uint64_t m_CopiedSize = 0;
   bool m_Finished = false;
   bool m_Error = false;
-  std::vector<std::string> m_UninstallFiles;
-  std::vector<std::string> m_UninstallDirectories;
+  PathList m_UninstallFiles;
+  PathList m_UninstallDirectories;
   File::CFileWin32 m_InstallRecordFile;
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // in creation order
+  bool m_Held = false;   // the user is being asked whether to cancel
+  bool m_Final = false;  // the copy's last step has begun: nothing can be held or undone
   Thread::CCriticalSection m_Lock;
 };
 

@@ -71,9 +71,9 @@ bool CSetupHelper2::WriteUninstallIni(const std::string& fileName) {
   const std::string path = CollapseBackslashes(m_InstallDirectory + "\\" + fileName);
   _AddUninstallFile(path);
   std::string block = "#AppName," + m_AppName + "\r\n#UninstallFile\r\n";
-  for (const std::string& file : m_UninstallFiles) block += file + "\r\n";
+  for (const std::string& file : m_UninstallFiles.Paths()) block += file + "\r\n";
   block += "##\r\n#UninstallDirectory\r\n";
-  for (const std::string& folder : m_UninstallDirectories) block += folder + "\r\n";
+  for (const std::string& folder : m_UninstallDirectories.Paths()) block += folder + "\r\n";
   block += "##\r\n";
   // Opened at its end: each installation appends its block.
   File::CFileWin32 file;

@@ -6,6 +6,7 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace VostGameSDK4th::Installer {
@@ -18,6 +19,7 @@ constexpr const char* kNotFileOrFolder = "ファイルでもフォルダでも�
 constexpr const char* kLinkOutside = "インストール元のフォルダの外を指すリンクのため、インストールできません。";
 constexpr const char* kLinkLoop = "リンクが循環しているため、インストールできません。";
 constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
+constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 
 // The components of a path between its backslashes; the second byte of a two-byte character
 // is never a separator.
@@ -104,7 +106,12 @@ class CUpdateCheck {
     if (final.empty()) return _Refuse(path, GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? kLinkLoop : kNotFileOrFolder);
     if (!IsAtOrBelow(final, m_Walked.front())) return _Refuse(path, kLinkOutside);
     if (attributes & FILE_ATTRIBUTE_DEVICE) return _Refuse(path, kNotFileOrFolder);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // The game folder knows names without regard to case: two files, or a file and a folder, of
+    // one name would meet there and one would be lost. Folders of one name merge.
+    const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    const auto [place, isNew] = m_Places.emplace(ToLowerPath(relative), isFolder);
+    if (!isNew && !(isFolder && place->second)) return _Refuse(path, kSameNameByCase);
+    if (!isFolder) {
       m_Files.push_back(relative);
       return true;
     }
@@ -136,6 +143,7 @@ class CUpdateCheck {
   const std::string m_Install;
   std::vector<std::string> m_Walked;  // final paths of the folders being walked, the update's first
   std::vector<std::string> m_Files;   // relative names of the update's files
+  std::unordered_map<std::string, bool> m_Places;  // the update's names without case: a folder?
   UpdateRefusal m_Refusal;
 };
 

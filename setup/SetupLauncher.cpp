@@ -63,6 +63,13 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
     return 0;
   }
   const std::string appName = CInitializerScript::GetString("AppName");
+  // Without its settings (started outside the distribution's folder) there is nothing to ask
+  // about or look up: say where they are wanted instead of an empty question.
+  if (appName.empty()) {
+    ShowError("cfg\\init.ini に AppName がないため、セットアップが実行できません。\n"
+              "cfg\\init.ini のあるフォルダで起動してください。");
+    return 0;
+  }
   // Held until the installer has ended, so the game cannot start meanwhile.
   Base::Thread::CMutex gameMutex;
   if (gameMutex.Create(appName.c_str()) != 1) {

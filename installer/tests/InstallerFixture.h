@@ -26,6 +26,7 @@ class InstallerFixture : public TempFolder {
     setenv("HOME", (m_Linux + "/home").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_Linux + "/data").c_str(), 1);
     setenv("XDG_DESKTOP_DIR", (m_Linux + "/desktop").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_Linux + "/home/.config").c_str(), 1);
     m_Locks.emplace();
     VostClearMessageBoxAnswers();
     VostClearDialogTrace();

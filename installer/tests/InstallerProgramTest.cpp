@@ -7,12 +7,14 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -136,24 +138,77 @@ TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
   EXPECT_EQ(Read("game/uninstall.ini"), block + block);
 }
 
+// The desktop entry goes to the desktop folder the user's user-dirs.dirs names; the start menu's
+// entry for the uninstaller is made, and listed, only when the uninstaller is there.
 TEST_F(InstallerProgramTest, ShortcutsAreMadeAndListed) {
+  Write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n");
   std::vector<std::string> arguments = Arguments();
   arguments[6] = arguments[7] = "t";
-  Run(arguments);
-  EXPECT_EQ(LastBox().second, "正常終了");
   const std::string programs = Win("data\\applications");
   const std::string folder = programs + "\\TOLBIN\\Velmora";
-  const std::vector<std::string> links = {Win("desktop\\Velmora.desktop"), folder + "\\Velmora.desktop",
-                                          folder + "\\Velmoraのアンインストール.desktop"};
-  const std::string list = Read("game/uninstall.ini");
-  for (const std::string& link : links) {
-    EXPECT_NE(GetFileAttributesA(link.c_str()), INVALID_FILE_ATTRIBUTES) << link;
-    EXPECT_NE(list.find(link + "\r\n"), std::string::npos) << link;
-    char linux[MAX_PATH];
-    ASSERT_TRUE(VostToLinuxPath(link.c_str(), linux, sizeof linux));
-    EXPECT_EQ(std::system((std::string("desktop-file-validate '") + linux + "' >&2").c_str()), 0);
+  const std::string game = Win("home\\Escritorio\\Velmora.desktop"), menu = folder + "\\Velmora.desktop",
+                    uninstaller = folder + "\\Velmoraのアンインストール.desktop";
+  for (const bool uninstallerThere : {false, true}) {
+    SCOPED_TRACE(uninstallerThere);
+    if (uninstallerThere) Write("game/uninstall", "uninstaller");
+    std::system(("rm -rf '" + m_Linux + "/data/applications'").c_str());
+    Run(arguments);
+    EXPECT_EQ(LastBox().second, "正常終了");
+    const std::string list = Read("game/uninstall.ini");
+    const std::string lastBlock = list.substr(list.rfind("#AppName,"));
+    for (const std::string& link : {game, menu, uninstaller}) {
+      const bool wanted = link != uninstaller || uninstallerThere;
+      EXPECT_EQ(GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES, wanted) << link;
+      EXPECT_EQ(lastBlock.find(link + "\r\n") != std::string::npos, wanted) << link;
+      if (!wanted) continue;
+      char linux[MAX_PATH];
+      ASSERT_TRUE(VostToLinuxPath(link.c_str(), linux, sizeof linux));
+      EXPECT_EQ(std::system((std::string("desktop-file-validate '") + linux + "' >&2").c_str()), 0);
+    }
+    EXPECT_NE(lastBlock.find(programs + "\\TOLBIN\r\n" + folder + "\r\n##\r\n"), std::string::npos);
   }
-  EXPECT_NE(list.find(programs + "\\TOLBIN\r\n" + folder + "\r\n##\r\n"), std::string::npos);
+  EXPECT_FALSE(ExistsOnDisk("desktop/Velmora.desktop"));
+}
+
+// Without a display nobody answers a failed copy's Retry: the installer ends, rolled back, and
+// its box (on standard error) names the file and what failed with it.
+TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
+  Write("blocker", "a file where the game folder would be");
+  Write("game/data", "a file where the update has a folder");
+  struct Case {
+    std::string installFolder;
+    std::string firstFailure;  // the box's text up to the system's reason
+    std::string caption;
+  };
+  const Case cases[] = {
+      {Win("blocker"), Win("blocker\\a.bin") + "\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
+      {Win("game"), Win("game\\data\\config.ini") + "\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:",
+       "WriteFileError"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::string before = Snapshot("game"), blocker = Read("blocker");
+    const int boxes = BoxesShown();
+    // Should Retry come back, the copy is cancelled from here after its second box.
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+      while (!ended && BoxesShown() < boxes + 2) Sleep(5);
+      for (int i = 0; i < 4 && !ended; ++i) VostPushMessageBoxAnswer(IDCANCEL);
+    });
+    std::vector<std::string> arguments = Arguments();
+    arguments[3] = c.installFolder;
+    arguments.push_back("t");  // already elevated: no write test first
+    Run(arguments);
+    ended = true;
+    watchdog.join();
+    VostClearMessageBoxAnswers();
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    EXPECT_EQ(LastBox().second, c.caption);
+    EXPECT_EQ(LastBox().first.rfind(c.firstFailure, 0), 0u) << LastBox().first;
+    EXPECT_EQ(Snapshot("game"), before);
+    EXPECT_EQ(Read("blocker"), blocker);
+    EXPECT_EQ(RecordFile(), "");
+  }
 }
 
 TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
@@ -217,6 +272,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   const std::string linkOutside = "インストール元のフォルダの外を指すリンクのため、インストールできません。";
   const std::string linkLoop = "リンクが循環しているため、インストールできません。";
   const std::string linkInGame = "インストール先にリンクが含まれているため、インストールできません。";
+  const std::string sameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
   Write("important.txt", "beside the game");
   Write("outside/file.txt", "outside");
   Write("game/data/config.ini", "[installed]");
@@ -248,6 +304,8 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
       {"source/pipe", source + "\\pipe", notFileOrFolder,
        [&] { ASSERT_EQ(mkfifo((m_Linux + "/source/pipe").c_str(), 0644), 0); }},
       {"source/socket", source + "\\socket", notFileOrFolder, [&] { MakeSocket(m_Linux + "/source/socket"); }},
+      {"source/sub/b.BIN", source + "\\sub\\b.bin", sameByCase, [&] { Write("source/sub/b.BIN", "B"); }},
+      {"source/A.BIN", source + "\\a.bin", sameByCase, [&] { Write("source/A.BIN/x.bin", "folder"); }},
       {"game/sub", game + "\\sub", linkInGame, [&] { link("../outside", "game/sub"); }},
       {"game/a.bin", game + "\\a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
       {"game/uninstall.ini", game + "\\uninstall.ini", linkInGame,
@@ -267,11 +325,15 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(RecordFile(), record);
     std::system(("cd '" + m_Linux + "' && rm -rf " + Quoted(c.made)).c_str());
   }
-  // The same update without them installs; links that stay inside the update are followed.
+  // The same update without them installs; links that stay inside the update are followed, and
+  // folders whose names differ only in case become one.
   link("sub", "source/inner");
   link("a.bin", "source/alias.bin");
+  Write("source/SUB/c.bin", "c");
   Run(Arguments());
   EXPECT_EQ(LastBox().second, "正常終了");
+  EXPECT_EQ(Read("game/SUB/b.bin"), "b");
+  EXPECT_EQ(Read("game/SUB/c.bin"), "c");
   EXPECT_EQ(Read("game/inner/b.bin"), "b");
   EXPECT_EQ(Read("game/alias.bin"), std::string(40000, 'a'));
 }

@@ -41,6 +41,9 @@ class CopyWorkerTest : public vost::test::InstallerFixture {
   // Runs the worker until it has ended.
   static void Run(CSetupHelper2& helper) {
     ASSERT_TRUE(helper.Start());
+    WaitForEnd(helper);
+  }
+  static void WaitForEnd(CSetupHelper2& helper) {
     while (!helper.IsFinished() && !(helper.IsError() && !helper.IsRunning())) std::this_thread::yield();
     helper.Stop();
   }
@@ -234,6 +237,63 @@ TEST_F(CopyWorkerTest, BackupsNeverMeetTheUpdatesNames) {
   EXPECT_EQ(Read("game/~installer-backup/0"), "new zero");
   EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
   EXPECT_EQ(BoxesShown(), 1);
+}
+
+// While the user is asked whether to cancel, the copy waits short of its end: a confirmed cancel
+// always finds it undoable, however long the answer takes; once the copy has ended nothing is asked.
+TEST_F(CopyWorkerTest, HeldCopyWaitsForTheAnswer) {
+  const std::string before = Snapshot("game");
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    CSetupHelper2 helper;
+    Configure(helper, m_Entries);
+    ASSERT_TRUE(helper.HoldForQuestion());
+    ASSERT_TRUE(helper.Start());
+    for (int i = 0; i < 50; ++i) {
+      EXPECT_FALSE(helper.IsFinished());
+      Sleep(2);
+    }
+    if (cancel) {
+      helper.Rollback();
+      EXPECT_EQ(Snapshot("game"), before);
+      continue;
+    }
+    helper.ReleaseHold();
+    WaitForEnd(helper);
+    EXPECT_FALSE(helper.IsError());
+    EXPECT_EQ(Read("game/sub/b.bin"), "new b");
+    EXPECT_FALSE(helper.HoldForQuestion());
+  }
+  EXPECT_EQ(BoxesShown(), 0);
+}
+
+// The work folder of a run that was killed stays until a later run has put its copy on disk;
+// then it goes, while a game folder that only shares its name stays.
+TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesOnceARunCompletes) {
+  Write("game/~installer-backup7/readme.txt", "the game's own");
+  {
+    CSetupHelper2 killed;  // ends before its first file, as a killed run would
+    Configure(killed, m_Entries);
+    ASSERT_TRUE(killed.HoldForQuestion());
+    ASSERT_TRUE(killed.Start());
+    while (!ExistsOnDisk("game/~installer-backup")) std::this_thread::yield();
+  }
+  ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
+  for (const bool completes : {false, true}) {
+    SCOPED_TRACE(completes);
+    CSetupHelper2 helper;
+    Configure(helper, m_Entries);
+    if (!completes) {
+      helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
+      VostPushMessageBoxAnswer(IDCANCEL);
+    }
+    Run(helper);
+    EXPECT_EQ(helper.IsError(), !completes);
+    if (!completes) helper.Rollback();
+    EXPECT_EQ(ExistsOnDisk("game/~installer-backup"), !completes);
+    EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
+  }
+  EXPECT_EQ(Read("game/~installer-backup7/readme.txt"), "the game's own");
 }
 
 // A hidden file from an earlier installation is replaced, not refused.

@@ -73,7 +73,10 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   };
   const char* notInstalled =
       "ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。";
-  for (const Case& c : {Case{"no record", 2, notInstalled}, Case{"stale record", 2, notInstalled},
+  const char* noSettings = "cfg\\init.ini に AppName がないため、セットアップが実行できません。\n"
+                           "cfg\\init.ini のあるフォルダで起動してください。";
+  for (const Case& c : {Case{"no settings", 1, noSettings}, Case{"no record", 2, notInstalled},
+                        Case{"stale record", 2, notInstalled},
                         Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"}, Case{"answer no", 1, nullptr},
                         Case{"game running", 1, "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"},
                         Case{"second setup", 0, nullptr}}) {
@@ -81,6 +84,7 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
     const std::string what = c.what;
     std::remove((m_Linux + "/data/Tolbin/SetupInformation/Information.reg").c_str());
     Settings(what == "quote" ? "vel\"mora" : "velmora");
+    if (what == "no settings") std::remove((m_Linux + "/run/cfg/init.ini").c_str());
     if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
     if (what == "answer no") VostPushMessageBoxAnswer(IDNO);
     Base::Thread::CMutex game;

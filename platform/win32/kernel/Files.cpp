@@ -51,6 +51,16 @@ bool IsFolder(const std::string& linux) {
   return stat(linux.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Runs a system call that makes (`present`) or removes the name of `linux`: the folder's listing
+// follows a change that succeeded; the error is set for one that failed.
+template <typename Call>
+BOOL ChangeName(const std::string& linux, bool present, Call call) {
+  const FolderChange change(linux);
+  if (!call()) return Fail(ErrorOfErrno(errno), FALSE);
+  change.Done(present);
+  return TRUE;
+}
+
 // Resolves a path for an operation on an existing file or folder; false with the error set.
 bool ResolveExisting(LPCSTR path, std::string& linux) {
   ResolvedPath resolved = ResolvePath(path);
@@ -164,7 +174,15 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
   const bool exclusive = share == 0;
-  int fd = open(linux.c_str(), OpenFlags(access, disposition, flags) & (exclusive ? ~O_TRUNC : ~0), 0666);
+  const int openFlags = OpenFlags(access, disposition, flags) & (exclusive ? ~O_TRUNC : ~0);
+  int fd;
+  if (existed) {
+    fd = open(linux.c_str(), openFlags, 0666);
+  } else {
+    const FolderChange change(linux);
+    fd = open(linux.c_str(), openFlags, 0666);
+    if (fd >= 0) change.Done(true);
+  }
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
   if (exclusive && !TakeExclusiveLock(fd)) {
     close(fd);
@@ -315,21 +333,21 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
   bool exists = false;
   if (!ResolveTarget(path, linux, exists)) return FALSE;
   if (exists) return Fail(ERROR_ALREADY_EXISTS, FALSE);
-  return mkdir(linux.c_str(), 0777) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+  return ChangeName(linux, true, [&] { return mkdir(linux.c_str(), 0777) == 0; });
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
   std::string linux;
   if (!ResolveExisting(path, linux)) return FALSE;
   if (!IsFolder(linux)) return Fail(ERROR_DIRECTORY, FALSE);
-  return rmdir(linux.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+  return ChangeName(linux, false, [&] { return rmdir(linux.c_str()) == 0; });
 }
 
 BOOL DeleteFileA(LPCSTR path) {
   std::string linux;
   if (!ResolveExisting(path, linux)) return FALSE;
   if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, FALSE);
-  return unlink(linux.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+  return ChangeName(linux, false, [&] { return unlink(linux.c_str()) == 0; });
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
@@ -346,10 +364,17 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     FullWindowsPath(to, full);
     target = target.substr(0, target.rfind('/') + 1) + Cp932ToUtf8OrRaw(SplitComponents(full).back());
   }
-  if (rename(source.c_str(), target.c_str()) == 0) return TRUE;
+  const FolderChange made(target);
+  const FolderChange gone(source);
+  if (rename(source.c_str(), target.c_str()) == 0) {
+    gone.Done(false);
+    made.Done(true);
+    return TRUE;
+  }
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ErrorOfErrno(errno), FALSE);
   if (!CopyFileContents(source, target, false)) return FALSE;
-  return unlink(source.c_str()) == 0 ? TRUE : Fail(ErrorOfErrno(errno), FALSE);
+  made.Done(true);
+  return ChangeName(source, false, [&] { return unlink(source.c_str()) == 0; });
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED); }
@@ -359,7 +384,10 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   bool targetExists = false;
   if (!ResolveExisting(from, source) || !ResolveTarget(to, target, targetExists)) return FALSE;
   if (targetExists && failIfExists) return Fail(ERROR_FILE_EXISTS, FALSE);
-  return CopyFileContents(source, target, failIfExists) ? TRUE : FALSE;
+  const FolderChange made(target);
+  if (!CopyFileContents(source, target, failIfExists)) return FALSE;
+  made.Done(true);
+  return TRUE;
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {

@@ -103,6 +103,20 @@ std::vector<FoundEntry> MatchingEntries(const std::string& folder, const std::st
   return entries;
 }
 
+// A name without wildcards, which a search finds as the path lookup does, without reading its
+// whole folder: "*" and "?", and a final "." (which also matches names without a dot), are
+// wildcards.
+bool IsExactName(const std::string& pattern) {
+  return pattern.find_first_of("*?") == std::string::npos && pattern.back() != '.';
+}
+
+// The entry a name without wildcards names, when there is one.
+std::vector<FoundEntry> ExactEntry(const std::string& full) {
+  const ResolvedPath resolved = ResolvePath(full.c_str());
+  if (resolved.error) return {};
+  return {{FoundName(resolved.linux.substr(resolved.linux.rfind('/') + 1).c_str()), resolved.linux}};
+}
+
 }  // namespace
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
@@ -113,7 +127,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   const std::string namePattern = components.back();
   ResolvedPath folder = ResolvePath((full.substr(0, full.size() - namePattern.size()) + ".").c_str());
   if (folder.error) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
-  auto find = std::make_shared<FindObject>(MatchingEntries(folder.linux, namePattern));
+  auto find = std::make_shared<FindObject>(IsExactName(namePattern) ? ExactEntry(full)
+                                                                      : MatchingEntries(folder.linux, namePattern));
   const FoundEntry* first = find->Next();
   if (!first) return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   Describe(*first, data);

@@ -94,6 +94,9 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
 struct Listing {
   timespec modified{};
   timespec read{};
+  // Kept up to date through this process's own changes since the folder was last read: a miss
+  // needs no new read however recently the folder changed.
+  bool followed = false;
   std::unordered_map<std::string, std::string> byFoldedName;
 };
 
@@ -115,7 +118,7 @@ class ListingCache {
     if (it != listing.byFoldedName.end() && StillThere(folder, it->second)) return it->second;
     // A folder changed within the clock's resolution after it was read may hold names the
     // listing lacks although its time looks unchanged: read it again.
-    if (!IsSettled(listing) || it != listing.byFoldedName.end()) {
+    if (!(listing.followed || IsSettled(listing)) || it != listing.byFoldedName.end()) {
       Read(folder, info.st_mtim, listing);
       it = listing.byFoldedName.find(folded);
       if (it != listing.byFoldedName.end()) return it->second;
@@ -123,14 +126,44 @@ class ListingCache {
     return {};
   }
 
+  // This process made (`present`) or removed `name` in `folder`, whose change time was `before`
+  // just before. A listing that was current then takes the change instead of a new read, so a
+  // folder that only this process writes is not read again after every change. (Another
+  // process's change within the same clock tick as this one goes unseen until the folder
+  // changes again.)
+  void Changed(const std::string& folder, const std::string& name, const timespec& before, bool present) {
+    struct stat info;
+    const bool known = stat(folder.c_str(), &info) == 0;
+    std::lock_guard<std::mutex> guard(m_Lock);
+    auto found = m_Listings.find(folder);
+    if (found == m_Listings.end()) return;
+    Listing& listing = found->second;
+    // Current before this change, or already following this process's changes up to now (a
+    // rename within the folder tells two).
+    const bool followedToNow = listing.followed && known && SameTime(listing.modified, info.st_mtim);
+    if (!known || !(IsCurrent(listing, before) || followedToNow)) {
+      m_Listings.erase(found);
+      return;
+    }
+    const std::string folded = FoldCase(name);
+    if (present) {
+      listing.byFoldedName.emplace(folded, name);
+    } else {
+      auto entry = listing.byFoldedName.find(folded);
+      if (entry != listing.byFoldedName.end() && entry->second == name) listing.byFoldedName.erase(entry);
+    }
+    listing.modified = info.st_mtim;
+    listing.followed = true;
+  }
+
  private:
   static bool StillThere(const std::string& folder, const std::string& name) {
     struct stat info;
     return lstat(ChildPath(folder, name).c_str(), &info) == 0;
   }
+  static bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
   static bool IsCurrent(const Listing& listing, const timespec& modified) {
-    return listing.modified.tv_sec == modified.tv_sec && listing.modified.tv_nsec == modified.tv_nsec &&
-           (listing.read.tv_sec != 0 || listing.read.tv_nsec != 0);
+    return SameTime(listing.modified, modified) && (listing.read.tv_sec != 0 || listing.read.tv_nsec != 0);
   }
   static bool IsSettled(const Listing& listing) {
     long long readNs = listing.read.tv_sec * 1000000000LL + listing.read.tv_nsec;
@@ -139,6 +172,7 @@ class ListingCache {
   }
   static void Read(const std::string& folder, const timespec& modified, Listing& listing) {
     listing.byFoldedName.clear();
+    listing.followed = false;
     clock_gettime(CLOCK_REALTIME, &listing.read);
     listing.modified = modified;
     DIR* dir = opendir(folder.c_str());
@@ -157,6 +191,18 @@ ListingCache& Listings() {
 }
 
 }  // namespace
+
+FolderChange::FolderChange(const std::string& linux) : m_Folder(linux.substr(0, linux.rfind('/'))),
+                                                      m_Name(linux.substr(linux.rfind('/') + 1)) {
+  if (m_Folder.empty()) m_Folder = "/";
+  struct stat info;
+  m_Known = stat(m_Folder.c_str(), &info) == 0;
+  if (m_Known) m_Before = info.st_mtim;
+}
+
+void FolderChange::Done(bool present) const {
+  if (m_Known) Listings().Changed(m_Folder, m_Name, m_Before, present);
+}
 
 bool FullWindowsPath(const char* path, std::string& full) {
   if (!path || !*path) return false;

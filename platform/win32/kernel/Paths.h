@@ -24,6 +24,22 @@ struct ResolvedPath {
 // Resolves any Windows path against the current folder to its file on disk.
 ResolvedPath ResolvePath(const char* path);
 
+// A name this process is about to make or remove in its folder (by its Linux path): taken
+// before the change, told after it succeeded, so the folder's cached listing follows the change
+// rather than reading the folder again.
+class FolderChange {
+ public:
+  explicit FolderChange(const std::string& linux);
+  // The name is there now (`present`) or gone.
+  void Done(bool present) const;
+
+ private:
+  std::string m_Folder;
+  std::string m_Name;
+  bool m_Known = false;
+  timespec m_Before{};
+};
+
 // The Windows path (Z:\..., Shift-JIS) of a Linux path.
 std::string WindowsPathOf(const std::string& linux);
 

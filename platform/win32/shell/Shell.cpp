@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using namespace vost::kernel;
@@ -48,16 +49,52 @@ std::string DataHome() {
   return data.empty() ? Home() + "/.local/share" : data;
 }
 
+// The value of one `XDG_DESKTOP_DIR=...` line of user-dirs.dirs, as the shell that reads the file
+// sees it: quotes and backslashes removed, a leading $HOME replaced. Empty for any other line and
+// for a value that is not a full path (the file holds no others).
+std::string DesktopAssignment(const std::string& line) {
+  static const std::string kName = "XDG_DESKTOP_DIR=";
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line.compare(start, kName.size(), kName) != 0) return {};
+  std::string value;
+  bool quoted = false;
+  for (size_t i = start + kName.size(); i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '\\' && i + 1 < line.size()) {
+      value += line[++i];
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '#')) {
+      break;
+    } else {
+      value += c;
+    }
+  }
+  for (const char* home : {"$HOME", "${HOME}"})
+    if (value.compare(0, std::strlen(home), home) == 0 && (value.size() == std::strlen(home) || value[std::strlen(home)] == '/'))
+      value = Home() + value.substr(std::strlen(home));
+  return value.empty() || value[0] != '/' || value.find('$') != std::string::npos ? std::string() : value;
+}
+
+// The desktop folder as `xdg-user-dir DESKTOP` names it: the last XDG_DESKTOP_DIR of the user's
+// user-dirs.dirs, else the variable of that name, else $HOME/Desktop.
+std::string DesktopFolder() {
+  const std::string configHome = Environment("XDG_CONFIG_HOME");
+  std::ifstream file((configHome.empty() ? Home() + "/.config" : configHome) + "/user-dirs.dirs");
+  std::string desktop, line;
+  while (std::getline(file, line))
+    if (std::string value = DesktopAssignment(line); !value.empty()) desktop = value;
+  if (desktop.empty()) desktop = Environment("XDG_DESKTOP_DIR");
+  return desktop.empty() ? Home() + "/Desktop" : desktop;
+}
+
 std::string LinuxFolder(int folder) {
   switch (folder) {
     case CSIDL_APPDATA:
     case CSIDL_LOCAL_APPDATA: return DataHome();
     case CSIDL_PROGRAMS: return DataHome() + "/applications";
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: {
-      std::string desktop = Environment("XDG_DESKTOP_DIR");
-      return desktop.empty() ? Home() + "/Desktop" : desktop;
-    }
+    case CSIDL_DESKTOPDIRECTORY: return DesktopFolder();
     default: return {};
   }
 }

@@ -37,7 +37,8 @@ typedef IMalloc* LPMALLOC;
 // The shell's allocator, which frees item lists.
 HRESULT SHGetMalloc(LPMALLOC* allocator);
 // Folders: CSIDL_APPDATA and CSIDL_LOCAL_APPDATA are $XDG_DATA_HOME (else $HOME/.local/share),
-// CSIDL_PROGRAMS its "applications" folder, the desktop $XDG_DESKTOP_DIR (else $HOME/Desktop).
+// CSIDL_PROGRAMS its "applications" folder, the desktop the one `xdg-user-dir DESKTOP` names
+// (XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else of the environment, else $HOME/Desktop).
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
 // The folder of an item list as a Z:\ path (MAX_PATH bytes).
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);

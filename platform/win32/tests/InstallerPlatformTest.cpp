@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -109,7 +110,67 @@ TEST_F(InstallerFiles, ShareModeZeroIsExclusiveAcrossProcesses) {
   CloseHandle(again);
 }
 
+// The desktop folder is the one `xdg-user-dir DESKTOP` names: the user's user-dirs.dirs first,
+// then the environment, then $HOME/Desktop.
+class InstallerDesktop : public vost::test::TempFolder {
+ protected:
+  void TearDown() override {
+    unsetenv("XDG_DESKTOP_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    if (m_Home) setenv("HOME", m_Home->c_str(), 1);
+    TempFolder::TearDown();
+  }
+  static std::string Desktop() {
+    LPITEMIDLIST list = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &list) != S_OK) return "(none)";
+    char path[MAX_PATH] = {};
+    SHGetPathFromIDListA(list, path);
+    LPMALLOC allocator = nullptr;
+    SHGetMalloc(&allocator);
+    allocator->Free(list);
+    return path;
+  }
+  std::optional<std::string> m_Home = std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+};
+
+TEST_F(InstallerDesktop, FolderIsTheOneXdgUserDirNames) {
+  struct Case {
+    const char* file;         // user-dirs.dirs, or none
+    const char* environment;  // XDG_DESKTOP_DIR, or none
+    std::string desktop;      // below the temporary folder
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "home\\Desktop"},
+      {nullptr, "/env desk", ""},
+      {"# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\nXDG_DESKTOP_DIR=\"$HOME/Escritorio\"\n", "/env desk",
+       "home\\Escritorio"},
+      {"XDG_DESKTOP_DIR=\"$HOME/a\"\n  XDG_DESKTOP_DIR=\"$HOME/\xE3\x83\x87\xE3\x82\xB9\xE3\x82\xAF\"  # the last one\n", nullptr,
+       "home\\\x83\x66\x83\x58\x83\x4E"},
+      {"XDG_DESKTOP_DIR=\"ABSOLUTE\"\n", nullptr, "abs desk"},
+      {"XDG_DESKTOP_DIR=\"Desktop\"\nXDG_MUSIC_DIR=\"$HOME/m\"\n", "/env desk", ""},  // not a full path
+      {"XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n", nullptr, "home\\Desktop"},
+  };
+  setenv("HOME", (m_Linux + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (m_Linux + "/config").c_str(), 1);
+  mkdir((m_Linux + "/config").c_str(), 0755);
+  for (const Case& c : cases) {
+    std::string file = c.file ? c.file : "";
+    const size_t absolute = file.find("ABSOLUTE");
+    if (absolute != std::string::npos) file.replace(absolute, 8, m_Linux + "/abs desk");
+    std::remove((m_Linux + "/config/user-dirs.dirs").c_str());
+    if (c.file) std::ofstream(m_Linux + "/config/user-dirs.dirs") << file;
+    if (c.environment) {
+      setenv("XDG_DESKTOP_DIR", c.environment, 1);
+    } else {
+      unsetenv("XDG_DESKTOP_DIR");
+    }
+    const std::string expected = c.desktop.empty() ? std::string("Z:\\env desk") : m_Windows + "\\" + c.desktop;
+    EXPECT_EQ(Desktop(), expected) << file;
+  }
+}
+
 TEST(InstallerRegistry, DesktopIsTheShellDesktopFolder) {
+  setenv("XDG_CONFIG_HOME", "/nonexistent-vost-config", 1);
   setenv("XDG_DESKTOP_DIR", "/tmp/vost desk", 1);
   LPITEMIDLIST list = nullptr;
   ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &list), S_OK);
@@ -138,6 +199,7 @@ TEST(InstallerRegistry, DesktopIsTheShellDesktopFolder) {
   EXPECT_EQ(RegQueryValueExA(key, "Personal", nullptr, &type, nullptr, &size), LSTATUS(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(RegCloseKey(key), LSTATUS(ERROR_SUCCESS));
   unsetenv("XDG_DESKTOP_DIR");
+  unsetenv("XDG_CONFIG_HOME");
 
   HKEY other = nullptr;
   EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &other), LSTATUS(ERROR_FILE_NOT_FOUND));

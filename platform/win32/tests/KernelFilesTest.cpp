@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +167,54 @@ TEST_F(KernelFiles, ComponentsMatchWithoutCaseAndBothSeparators) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetFileAttributesA(Win("Data\\Sub\\Missing.txt").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// Each change made through the file calls is seen at once by a lookup in another case, within
+// the clock's resolution of the change (the folder's cached listing follows this process's own
+// changes), and a search by a name without wildcards finds the entry as it is spelled on disk.
+TEST_F(KernelFiles, OwnChangesAreSeenAtOnceInAnyCase) {
+  mkdir((m_Linux + "/Data").c_str(), 0755);
+  Touch("Data/Old.txt");
+  struct Step {
+    const char* what;
+    std::function<BOOL()> change;
+    const char* present;  // looked up after the change, or none
+    const char* absent;
+  };
+  auto win = [this](const char* name) { return Win(name); };
+  const Step steps[] = {
+      {"create",
+       [&] {
+         HANDLE file = CreateFileA(win("data\\New.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+         return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+       },
+       "DATA\\NEW.TXT", nullptr},
+      {"rename", [&] { return MoveFileA(win("data\\new.txt").c_str(), win("DATA\\Moved.txt").c_str()); }, "data\\MOVED.txt",
+       "Data\\new.TXT"},
+      {"new case", [&] { return MoveFileA(win("data\\moved.txt").c_str(), win("data\\MOVED.TXT").c_str()); }, "Data\\moved.txt",
+       nullptr},
+      {"delete", [&] { return DeleteFileA(win("data\\Moved.Txt").c_str()); }, nullptr, "DATA\\MOVED.TXT"},
+      {"make folder", [&] { return CreateDirectoryA(win("data\\Sub").c_str(), nullptr); }, "DATA\\SUB", nullptr},
+      {"remove folder", [&] { return RemoveDirectoryA(win("data\\SUB").c_str()); }, nullptr, "Data\\Sub"},
+      {"copy", [&] { return CopyFileA(win("data\\old.txt").c_str(), win("data\\Copy.txt").c_str(), TRUE); }, "DATA\\COPY.TXT",
+       nullptr},
+      {"move out", [&] { return MoveFileA(win("data\\copy.txt").c_str(), win("Other.txt").c_str()); }, "OTHER.TXT",
+       "data\\COPY.txt"},
+  };
+  EXPECT_NE(GetFileAttributesA(Win("DATA\\OLD.TXT").c_str()), INVALID_FILE_ATTRIBUTES);  // the listing is read
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(step.change());
+    if (step.present) {
+      EXPECT_NE(GetFileAttributesA(Win(step.present).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    if (step.absent) {
+      EXPECT_EQ(GetFileAttributesA(Win(step.absent).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+  }
+  EXPECT_EQ(Find("data\\MOVED.TXT"), std::vector<std::string>{});
+  EXPECT_EQ(Find("data\\OLD.TXT"), std::vector<std::string>{"Old.txt"});
+  EXPECT_EQ(Find("other.TXT"), std::vector<std::string>{"Other.txt"});
 }
 
 TEST_F(KernelFiles, ShiftJisNamesAreUtf8OnDisk) {

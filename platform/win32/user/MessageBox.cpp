@@ -1,5 +1,6 @@
 // Message boxes: shown by the display when there is one; without a display the text goes to
-// standard error and the answer is the one a test arranged, else the default button.
+// standard error and the answer is the one a test arranged, else the default button (never
+// Retry, which would loop).
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserControl.h"
@@ -74,6 +75,15 @@ bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT typ
   return SDL_ShowMessageBox(&box, answer) == 0 && *answer >= 0;
 }
 
+// With no one to choose, the default button answers, except Retry: it would meet the same
+// failure again without end, so the box's way out (Cancel, or Abort) answers instead.
+int UnattendedAnswer(const std::vector<Button>& buttons, size_t defaultIndex) {
+  if (buttons[defaultIndex].id != IDRETRY) return buttons[defaultIndex].id;
+  for (const Button& button : buttons)
+    if (button.id == IDCANCEL || button.id == IDABORT) return button.id;
+  return buttons[defaultIndex].id;
+}
+
 }  // namespace
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
@@ -97,7 +107,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   int answer = 0;
   if (!Display::Get().IsHeadless() && ShowOnDisplay(body, title, type, buttons, defaultIndex, &answer)) return answer;
   std::fprintf(stderr, "%s: %s\n", Cp932ToUtf8(title).c_str(), Cp932ToUtf8(body).c_str());
-  return buttons[defaultIndex].id;
+  return UnattendedAnswer(buttons, defaultIndex);
 }
 
 void VostPushMessageBoxAnswer(int answer) {

@@ -54,7 +54,8 @@ bool VostIsHeadless();
 // are gone for good, and the process is asked to end as at the end of its session.
 void VostLoseWindowSystem();
 
-// Headless message boxes answer the queued answers first, then their default button.
+// Headless message boxes answer the queued answers first, then their default button (Cancel or
+// Abort where that is Retry).
 void VostPushMessageBoxAnswer(int answer);
 void VostClearMessageBoxAnswers();
 // How many message boxes were shown, and the last one's Shift-JIS text and caption.
