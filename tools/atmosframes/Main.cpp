@@ -115,7 +115,7 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
-  const int width = std::max(64, arguments.Count("--size", 0, 1280));
-  const int height = std::max(64, arguments.Count("--size", 1, 720));
-  return ToolApp::RunDemoFrames<CAtmosFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "atmosframes", width, height);
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
+  return ToolApp::RunDemoFrames<CAtmosFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "atmosframes", size.width,
+                                                   size.height);
 }

@@ -133,9 +133,7 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
-  Options options;
-  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
-  options.width = std::max(64, arguments.Count("--size", 0, options.width));
-  options.height = std::max(64, arguments.Count("--size", 1, options.height));
-  return ToolApp::RunToolApp<CCgFramesFrame>("cgframes", options.width, options.height, options);
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
+  const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
+  return ToolApp::RunToolApp<CCgFramesFrame>("cgframes", size.width, size.height, options);
 }

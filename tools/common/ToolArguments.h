@@ -5,6 +5,7 @@
 // initializer later moves to the program's own folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,16 @@ class CToolArguments {
   std::vector<std::string> m_Plain;
   std::map<std::string, std::vector<std::string>> m_Values;
 };
+
+// The window size `--size W H` asks for, each side at least 64; the given size without it.
+struct WindowSize {
+  int width, height;
+};
+inline WindowSize SizeOption(const CToolArguments& arguments, WindowSize fallback) {
+  constexpr int kLeast = 64;
+  return {std::max(kLeast, arguments.Count("--size", 0, fallback.width)),
+          std::max(kLeast, arguments.Count("--size", 1, fallback.height))};
+}
 
 // The folder `out` names, absolute against the folder the program was started in and made when
 // missing; ends the program with 1 and a line on stderr when it cannot be made.

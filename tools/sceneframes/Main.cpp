@@ -147,9 +147,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
-  Options options;
-  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
-  options.width = std::max(64, arguments.Count("--size", 0, options.width));
-  options.height = std::max(64, arguments.Count("--size", 1, options.height));
-  return ToolApp::RunToolApp<CSceneFramesFrame>("VostGameSDK4th scenes", options.width, options.height, options);
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {640, 480});
+  const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
+  return ToolApp::RunToolApp<CSceneFramesFrame>("VostGameSDK4th scenes", size.width, size.height, options);
 }
