@@ -71,7 +71,7 @@ case "${1:-}" in
     configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DVOST_TESTS=OFF
     # The game folder: the demo game's data (settings kept from demo/cfg/init.ini), written loose
     # into build/release/demodata and packed into the game folder, an archive a top folder; and
-    # the game, which reads cfg\init.ini from the folder it starts in. Unchanged files stay.
+    # the game, which runs in its own folder and reads cfg\init.ini there. Unchanged files stay.
     game=$PWD/build/release/Velmora
     build/release/tools/demodata/program/makedemodata build/release/demodata --base demo/cfg/init.ini \
       --game "$game" >/dev/null

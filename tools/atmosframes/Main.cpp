@@ -108,13 +108,14 @@ class CAtmosFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: atmosframes OUT [--size W H]\nWrites the demo data to OUT/data and the atmosphere layers' frames to\n"
+    "OUT/atmos-KIND-NN.bmp, in a window of 1280 x 720 or W x H.\n";
+
 int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
-  int width = 1280, height = 720;
-  for (int i = 2; i + 2 < argc; ++i)
-    if (std::string(argv[i]) == "--size") {
-      width = std::max(64, std::atoi(argv[i + 1]));
-      height = std::max(64, std::atoi(argv[i + 2]));
-    }
-  return ToolApp::RunDemoFrames<CAtmosFramesFrame>(argc, argv, "atmosframes", width, height);
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
+  return ToolApp::RunDemoFrames<CAtmosFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "atmosframes", size.width,
+                                                   size.height);
 }

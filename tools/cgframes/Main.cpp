@@ -4,6 +4,7 @@
 //   cgframes OUT                  writes OUT/cg-NN.bmp at 1280 x 720
 //   cgframes OUT --size W H       a window of W by H (1024 x 576 and 800 x 450 are the other sizes)
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
@@ -56,10 +57,6 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
   explicit CCgFramesFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    if (m_Options.out.empty()) {
-      std::fprintf(stderr, "usage: cgframes OUT [--size W H]\n");
-      return;
-    }
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     if (!device) {
@@ -130,21 +127,13 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: cgframes OUT [--size W H]\nWrites still layers over a colour plane to OUT/cg-NN.bmp, at 1280 x 720 or W x H.\n";
+
 int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
   // The window's size is fixed before the frame starts, so it is read here.
-  int width = 1280, height = 720;
-  for (int i = 1; i + 2 < argc; ++i)
-    if (std::string(argv[i]) == "--size") {
-      width = std::max(64, std::atoi(argv[i + 1]));
-      height = std::max(64, std::atoi(argv[i + 2]));
-    }
-  return ToolApp::RunToolApp<CCgFramesFrame, Options>(
-      "cgframes", width, height, [width, height](Options& options, const std::string& name, const std::string&) {
-        options.width = width;
-        options.height = height;
-        if (name == "--size") return true;
-        if (options.out.empty() && name.rfind("--", 0) != 0 && !std::isdigit(static_cast<unsigned char>(name[0])))
-          options.out = name;
-        return false;
-      });
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {1280, 720});
+  const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
+  return ToolApp::RunToolApp<CCgFramesFrame>("cgframes", size.width, size.height, options);
 }

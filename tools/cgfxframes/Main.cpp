@@ -138,6 +138,9 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: cgfxframes OUT\nWrites the demo data to OUT/data and the talk effects' frames to OUT/<effect>-NNN.bmp.\n";
+
 int main(int argc, char** argv) {
-  return ToolApp::RunDemoFrames<CCgFxFramesFrame>(argc, argv, "cgfxframes", kWidth, kHeight);
+  return ToolApp::RunDemoFrames<CCgFxFramesFrame>(argc, argv, kUsage, "cgfxframes", kWidth, kHeight);
 }

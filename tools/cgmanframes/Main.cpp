@@ -6,6 +6,7 @@
 //   cgmanframes OUT     OUT/data (the demo data), OUT/cgman-NN.bmp, OUT/small-1280.bmp,
 //                       OUT/rebuilt-NN.bmp and OUT/small-800.bmp
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
@@ -34,10 +35,6 @@ class CCgManFramesFrame {
   explicit CCgManFramesFrame(const Options& options) : m_Options(options) {}
 
   void Run() {
-    if (m_Options.out.empty()) {
-      std::fprintf(stderr, "usage: cgmanframes OUT\n");
-      return;
-    }
     const std::string data = m_Options.out + "/data";
     if (!DemoData::WriteDemoData(data, "") || !SetCurrentDirectoryA(data.c_str())) {
       std::fprintf(stderr, "the demo data could not be written to %s\n", data.c_str());
@@ -142,10 +139,11 @@ class CCgManFramesFrame {
 
 }  // namespace
 
-int main() {
-  return ToolApp::RunToolApp<CCgManFramesFrame, Options>(
-      "cgmanframes", 1280, 720, [](Options& options, const std::string& name, const std::string&) {
-        if (options.out.empty()) options.out = name;
-        return false;
-      });
+constexpr char kUsage[] =
+    "usage: cgmanframes OUT\nWrites the demo data to OUT/data and the CG manager's pictures to OUT/cgman-NN.bmp,\nOUT/small-1280.bmp, OUT/rebuilt-NN.bmp and OUT/small-800.bmp.\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
+  return ToolApp::RunToolApp<CCgManFramesFrame>("cgmanframes", 1280, 720,
+                                                Options{ToolApp::OutFolder(arguments.Plain(0)).string()});
 }

@@ -155,7 +155,7 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
       Listen(1500, mixed);
     }
     const std::string name = m_Options.out + "/sound.wav";
-    if (WriteBytes(name, DemoData::WavBytes(mixed)))
+    if (ToolApp::NoteWritten(WriteBytes(name, DemoData::WavBytes(mixed))))
       std::printf("%s: %.1f s mixed\n", name.c_str(), double(mixed.size() / 2) / 44100.0);
     else
       std::fprintf(stderr, "%s not written\n", name.c_str());
@@ -166,6 +166,9 @@ class CChoiceDemoFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: choicedemo OUT\nWrites the demo data to OUT/data, the choice plate to OUT/choice-0.bmp and OUT/choice-1.bmp\nand the talk sounds' mix to OUT/sound.wav.\n";
+
 int main(int argc, char** argv) {
-  return ToolApp::RunDemoFrames<CChoiceDemoFrame>(argc, argv, "choicedemo", kWidth, kHeight);
+  return ToolApp::RunDemoFrames<CChoiceDemoFrame>(argc, argv, kUsage, "choicedemo", kWidth, kHeight);
 }

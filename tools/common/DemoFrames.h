@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
 #include <cstdio>
@@ -16,28 +17,25 @@ struct DemoFramesOptions {
   std::string data;  // the demo data, the frame's current folder
 };
 
-// `name OUT`: writes the demo data, then runs `Frame` (constructed from the options) in a window
-// of the given size; the exit code of the program.
+// Writes the demo data to OUT/data (OUT absolute), then runs `Frame` (constructed from the
+// options) in a window of the given size; the exit code of the program.
 template <class Frame>
-int RunDemoFrames(int argc, char** argv, const char* name, int width, int height) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUT\n", name);
-    return 2;
-  }
-  // The settings are read from the folder the program runs in, before the window opens.
-  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+int RunDemoFrames(const std::filesystem::path& out, const char* name, int width, int height) {
   const std::filesystem::path data = out / "data";
   if (!DemoData::WriteDemoData(data.string(), "")) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
     return 1;
   }
+  // The settings are read from the folder the program runs in, before the window opens.
   std::filesystem::current_path(data);
-  return RunToolApp<Frame, DemoFramesOptions>(
-      name, width, height, [&out, &data](DemoFramesOptions& options, const std::string&, const std::string&) {
-        options.out = out.string();
-        options.data = data.string();
-        return false;
-      });
+  return RunToolApp<Frame, DemoFramesOptions>(name, width, height, DemoFramesOptions{out.string(), data.string()});
+}
+
+// `name OUT` with no options of its own: the usage, then RunDemoFrames.
+template <class Frame>
+int RunDemoFrames(int argc, char** argv, const char* usage, const char* name, int width, int height) {
+  const CToolArguments arguments(argc, argv, usage, 1, 1, {});
+  return RunDemoFrames<Frame>(OutFolder(arguments.Plain(0)), name, width, height);
 }
 
 }  // namespace ToolApp

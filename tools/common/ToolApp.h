@@ -11,6 +11,7 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -20,14 +21,46 @@ namespace ToolApp {
 namespace AppFrame = VostGameSDK4th::Base::AppFrame;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 
-// A surface of the device through a system-memory copy into a BMP file.
-inline bool SaveDeviceSurface(IDirect3DSurface8* surface, const std::string& fileName) {
+// The files the program was asked for, counted as they are written or fail, so that its exit
+// code says whether it wrote them.
+struct WrittenFiles {
+  std::atomic<int> written{0}, failed{0};
+};
+
+inline WrittenFiles& Written() {
+  static WrittenFiles files;
+  return files;
+}
+
+// Counts one file asked for; `written` passes through.
+inline bool NoteWritten(bool written) {
+  ++(written ? Written().written : Written().failed);
+  return written;
+}
+
+// True when files were written and none failed; else a line on stderr.
+inline bool WroteAllAskedFor() {
+  if (Written().failed > 0) {
+    std::fprintf(stderr, "%d file(s) not written\n", Written().failed.load());
+    return false;
+  }
+  if (Written().written == 0) std::fprintf(stderr, "nothing written\n");
+  return Written().written > 0;
+}
+
+// A surface of the device through a system-memory copy into a BMP file, not counted.
+inline bool CopySurfaceToBmp(IDirect3DSurface8* surface, const std::string& fileName) {
   G3D::CD3DSurface source, copy;
   if (!source.Attach(surface)) return false;
   const SIZE size = source.GetSize();
   if (!copy.Create(D3DFORMAT(source.GetFormat()), size.cx, size.cy)) return false;
   if (!G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &source, &copy)) return false;
   return VostGameSDK4th::Base::Graphics::Graphics2D::ISurface::SaveBmp(&copy, fileName);
+}
+
+// A surface of the device into a BMP file, counted as a file asked for.
+inline bool SaveDeviceSurface(IDirect3DSurface8* surface, const std::string& fileName) {
+  return NoteWritten(CopySurfaceToBmp(surface, fileName));
 }
 
 // The back buffer into a BMP file.
@@ -82,21 +115,19 @@ class CToolApp : public AppFrame::CGameAppBase {
   int m_Width, m_Height;
 };
 
-// The program's whole run: the initializer, the options read from the command line by
-// `parse(name, value)` (which answers whether it took the value too), the window and its frame.
-template <class Frame, class Options, class Parse>
-int RunToolApp(const char* title, int width, int height, Parse parse) {
+// The program's whole run with the options its command line gave (paths in them absolute): the
+// initializer, the window and its frame. The exit code is 1 when the window could not run, or
+// when the program was asked to write files (`writesFiles`) and wrote none or not all of them.
+template <class Frame, class Options>
+int RunToolApp(const char* title, int width, int height, Options options, bool writesFiles = true) {
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  Options options;
-  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
-    if (parse(options, AppFrame::CAppInitializer::GetArgument(i), AppFrame::CAppInitializer::GetArgument(i + 1))) ++i;
-  }
   VostGameSDK4th::Base::Timer::CTimerInitializer::GetInstance();
   auto* app = new CToolApp<Frame, Options>(options, title, width, height);
-  const int exitCode = app->Run() ? 0 : 1;
+  int exitCode = app->Run() ? 0 : 1;
   VostGameSDK4th::Base::Thread::CThreadManager::GetInstance()->WaitAll();
   delete app;
   delete initializer;
+  if (writesFiles && !WroteAllAskedFor()) exitCode = 1;
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 // settings changed are printed.
 //   configscenedemo OUT     the demo data is written to OUT first
 #include "tools/common/DemoFrameHost.h"
+#include "tools/common/ToolArguments.h"
 
 #include "sdk/gameframewithscript/ExecuteConfigScene.h"
 
@@ -45,10 +46,6 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
   explicit CConfigDemoFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    if (m_Options.out.empty()) {
-      std::fprintf(stderr, "usage: configscenedemo OUT\n");
-      return;
-    }
     ToolApp::RunDemoFrame(*this, m_Options.out, [this](ToolApp::CDemoFrameHost& host) { _Run(host); });
   }
 
@@ -91,10 +88,11 @@ class CConfigDemoFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main() {
-  return ToolApp::RunToolApp<CConfigDemoFrame, Options>(
-      "configscenedemo", kWidth, kHeight, [](Options& options, const std::string& name, const std::string&) {
-        if (options.out.empty()) options.out = name;
-        return false;
-      });
+constexpr char kUsage[] =
+    "usage: configscenedemo OUT\nWrites the demo data to OUT, opens the frame's settings scene, changes some settings\nand writes its last frame to OUT/config.bmp.\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
+  return ToolApp::RunToolApp<CConfigDemoFrame>("configscenedemo", kWidth, kHeight,
+                                               Options{ToolApp::OutFolder(arguments.Plain(0)).string()});
 }

@@ -4,9 +4,11 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/user/DialogTemplate.h"
 #include "platform/win32/user/UserControl.h"
+#include "tools/common/ToolArguments.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,11 +31,11 @@ HBITMAP RampPicture(int width, int height) {
   return bitmap;
 }
 
-bool WriteBmp(const char* path, const std::vector<uint32_t>& pixels, int width, int height) {
+bool WriteBmp(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
   const DWORD pitch = (static_cast<DWORD>(width) * 3 + 3) & ~3u, size = 54 + pitch * height;
   BITMAPFILEHEADER head{0x4D42, size, 0, 0, 54};
   BITMAPINFOHEADER info{40, width, height, 1, 24, BI_RGB, pitch * height, 0, 0, 0, 0};
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   std::fwrite(&head, sizeof head, 1, file);
   std::fwrite(&info, sizeof info, 1, file);
@@ -65,11 +67,15 @@ void Pump(HWND dialog, DWORD milliseconds) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: dialogsample SHOT.bmp [SECONDS]\nShows the installer's progress dialog for SECONDS (1) on a real display and writes the\n"
+    "window's content to SHOT.bmp.\n";
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: dialogsample SHOT.bmp [SECONDS]\n");
-    return 2;
-  }
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 2, {});
+  const std::string seconds = arguments.Plain(1);
+  if (!seconds.empty() && !ToolApp::IsCount(seconds)) arguments.Refuse("SECONDS is a whole number from 1 up");
+  const std::string shotFile = ToolApp::OutFile(arguments.Plain(0));
   HINSTANCE module = GetModuleHandleA(nullptr);
   VostRegisterBitmapResource(module, kPictureId, RampPicture(40, 40));
   const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_VISIBLE;
@@ -88,10 +94,10 @@ int main(int argc, char** argv) {
   SetWindowTextA(GetDlgItem(dialog, 1004), " 50 %");
   SendDlgItemMessageA(dialog, 1001, PBM_SETRANGE, 0, MAKELPARAM(0, 1000));
   SendDlgItemMessageA(dialog, 1001, PBM_SETPOS, 500, 0);
-  Pump(dialog, argc > 2 ? static_cast<DWORD>(std::atoi(argv[2]) * 1000) : 1000);
+  Pump(dialog, seconds.empty() ? 1000 : static_cast<DWORD>(std::atoi(seconds.c_str()) * 1000));
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
-  const bool shot = VostCaptureWindow(dialog, pixels, width, height) && WriteBmp(argv[1], pixels, width, height);
+  const bool shot = VostCaptureWindow(dialog, pixels, width, height) && WriteBmp(shotFile, pixels, width, height);
   if (!shot) std::fprintf(stderr, "no screenshot: %s\n", VostIsHeadless() ? "no display" : "capture failed");
   DestroyWindow(dialog);
   return shot ? 0 : 1;

@@ -1,7 +1,8 @@
 // The Direct3D draw frame in a window of its own: each frame is cleared, a blended quad crosses
 // it, and it is presented at 60 frames per second (or with vertical sync where the device has it).
 //   drawframe                         runs until the window is closed
-//   drawframe --frames N [--shot F]   closes itself after N frames; F receives the last frame as BMP
+//   drawframe --frames N [--shot F]   closes itself after N frames (60 with --shot); F receives the
+//                                     last frame as BMP
 //   drawframe --image P [...]         also draws the picture P (tiled where wider than the device
 //                                     allows) with each blend stem and rotated
 //   drawframe --text [...]            also draws a line of Japanese text
@@ -23,6 +24,7 @@
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/TextureText.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +40,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr DWORD kFramesPerSecond = 60;
+constexpr int kShotFrames = 60;  // a shot's frame when no count is given: one second in
 
 struct ColorVertex {
   float x, y, z, rhw;
@@ -158,15 +161,17 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main() {
-  return ToolApp::RunToolApp<CDrawFrameDemo, DemoOptions>(
-      "VostGameSDK4th Direct3D", kWidth, kHeight,
-      [](DemoOptions& options, const std::string& name, const std::string& value) {
-        if (name == "--text") options.text = true;
-        if (name == "--overlay") options.overlay = true;
-        if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
-        if (name == "--shot") options.shot = value;
-        if (name == "--image") options.image = value;
-        return name == "--frames" || name == "--shot" || name == "--image";
-      });
+constexpr char kUsage[] =
+    "usage: drawframe [--frames N] [--shot F] [--image P] [--text] [--overlay]\nThe Direct3D draw frame in a window: a blended quad crossing a changing colour, until the\nwindow is closed or for N frames.\n  --shot F    writes the last frame to F as BMP (after 60 frames unless --frames says)\n  --image P   also draws the picture P with each blend stem and rotated\n  --text      also draws a line of Japanese text\n  --overlay   also shows the diagnostics overlay (F8)\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0,
+                                          {{"--frames", 1, true}, {"--shot", 1}, {"--image", 1}, {"--text"}, {"--overlay"}});
+  DemoOptions options;
+  options.shot = ToolApp::OutFile(arguments.Value("--shot"));
+  options.frameLimit = DWORD(arguments.Count("--frames", 0, options.shot.empty() ? 0 : kShotFrames));
+  options.image = ToolApp::StartedInPath(arguments.Value("--image"));
+  options.text = arguments.Has("--text");
+  options.overlay = arguments.Has("--overlay");
+  return ToolApp::RunToolApp<CDrawFrameDemo>("VostGameSDK4th Direct3D", kWidth, kHeight, options, !options.shot.empty());
 }

@@ -17,6 +17,7 @@
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/timer/FPSTimer.h"
 #include "sdk/base/timer/TimerInitializer.h"
+#include "tools/common/ToolArguments.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,13 +106,17 @@ class CDemoApp : public AppFrame::CGameAppBase {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: framedemo [--frames N]\nThe application frame in a window (keyboard, mouse, F11 full screen, a close question),\n"
+    "until the window is closed or for N frames; the settings are read from cfg\\init.ini in the\n"
+    "folder it is started in.\n";
+
 // The framework's start-up order: settings, one running copy (by executable and by product),
 // the log, the application thread, then the wait for every framework thread.
-int main() {
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--frames", 1, true}});
+  const DWORD frameLimit = DWORD(arguments.Count("--frames", 0, 0));
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  DWORD frameLimit = 0;
-  if (AppFrame::CAppInitializer::GetArgument(1) == "--frames")
-    frameLimit = static_cast<DWORD>(std::atoi(AppFrame::CAppInitializer::GetArgument(2).c_str()));
   Timer::CTimerInitializer::GetInstance();
   int exitCode = 0;
   {

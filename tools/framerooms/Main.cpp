@@ -5,6 +5,7 @@
 // The frames are written as BMP (every one with --every 1).
 //   framerooms OUT [--frames N] [--every K]     the demo data is written to OUT first
 #include "tools/common/DemoFrameHost.h"
+#include "tools/common/ToolArguments.h"
 
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
@@ -55,10 +56,6 @@ class CRoomsFrame : public AppFrame::CAppFrame {
   explicit CRoomsFrame(const Options& options) : m_Options(options) {}
 
   void Main() override {
-    if (m_Options.out.empty()) {
-      std::fprintf(stderr, "usage: framerooms OUT [--frames N] [--every K]\n");
-      return;
-    }
     ToolApp::RunDemoFrame(*this, m_Options.out, [this](ToolApp::CDemoFrameHost& host) { _Run(host); });
   }
 
@@ -95,14 +92,14 @@ class CRoomsFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main() {
-  return ToolApp::RunToolApp<CRoomsFrame, Options>(
-      "framerooms", kWidth, kHeight, [](Options& options, const std::string& name, const std::string& value) {
-        if (name == "--frames" || name == "--every") {
-          (name == "--frames" ? options.frames : options.every) = std::max(1, std::atoi(value.c_str()));
-          return true;
-        }
-        if (options.out.empty()) options.out = name;
-        return false;
-      });
+constexpr char kUsage[] =
+    "usage: framerooms OUT [--frames N] [--every K]\nWrites the demo data to OUT, opens the frame's music room and replay gallery and writes\nevery K-th (10) of N (300) frames to OUT/frame-NNN.bmp.\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--frames", 1, true}, {"--every", 1, true}});
+  Options options;
+  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
+  options.frames = arguments.Count("--frames", 0, options.frames);
+  options.every = arguments.Count("--every", 0, options.every);
+  return ToolApp::RunToolApp<CRoomsFrame>("framerooms", kWidth, kHeight, options);
 }

@@ -7,6 +7,7 @@
 #include "sdk/base/app/AppManager.h"
 #include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
 #include <cstdio>
@@ -153,12 +154,12 @@ constexpr int kFrameLimit = 3000;  // a stuck run still ends
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: frontrun OUT\nRuns the game as a fresh user (OUT/home) on the demo data (OUT/data) with clicks at set\nframes, from the first-start screen to the exit question, and writes ten pictures to OUT.\n";
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: frontrun OUT\n");
-    return 2;
-  }
-  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
+  const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   const std::filesystem::path data = out / "data", home = out / "home";
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);

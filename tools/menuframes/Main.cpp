@@ -135,4 +135,7 @@ class CMenuFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMenuFramesFrame>(argc, argv, "menuframes", kWidth, kHeight); }
+constexpr char kUsage[] =
+    "usage: menuframes OUT\nWrites the demo data to OUT/data and the menu widgets' frames to OUT/menu-NNN.bmp.\n";
+
+int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMenuFramesFrame>(argc, argv, kUsage, "menuframes", kWidth, kHeight); }

@@ -121,21 +121,22 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: menuscenes OUT\nWrites, for 1280x720 and 800x600, the demo data and a user folder to OUT/<size>/data and\n"
+    "OUT/<size>/user, and the save and settings screens to OUT/<size>/save.bmp and settings.bmp.\n";
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: menuscenes OUT\n");
-    return 2;
-  }
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
+  const std::filesystem::path top = ToolApp::OutFolder(arguments.Plain(0));
   struct Size {
     int width, height;
   };
   for (const Size size : {Size{1280, 720}, Size{800, 600}}) {
-    const std::string out = std::string(argv[1]) + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::filesystem::path out = top / (std::to_string(size.width) + "x" + std::to_string(size.height));
     std::filesystem::create_directories(out);
     // The saves and the configuration go under the output folder, not the user's own.
-    setenv("XDG_DATA_HOME", (std::filesystem::absolute(out) / "user").c_str(), 1);
-    char* args[] = {argv[0], const_cast<char*>(out.c_str()), nullptr};
-    const int result = ToolApp::RunDemoFrames<CMenuScenesFrame>(2, args, "menuscenes", size.width, size.height);
+    setenv("XDG_DATA_HOME", (out / "user").c_str(), 1);
+    const int result = ToolApp::RunDemoFrames<CMenuScenesFrame>(out, "menuscenes", size.width, size.height);
     if (result != 0) return result;
   }
   return 0;

@@ -3,7 +3,8 @@
 // (injected as the window's own input) hovers over the buttons and clicks them.
 //   motiondemo                          runs until the window is closed
 //   motiondemo --frames N               closes itself after N frames
-//   motiondemo --shots D [--every K]    writes every K-th frame (default 30) to D as BMP
+//   motiondemo --shots D [--every K]    writes every K-th frame (default 30) to D as BMP, and closes
+//                                       itself after one round of the mouse's path
 #include "platform/win32/Windows.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/input/Mouse.h"
@@ -15,6 +16,7 @@
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/TextureSingle.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,10 +115,12 @@ class MotionGrid {
   std::vector<int> m_Shown;
 };
 
-// The mouse's path: over each button in turn, clicking twice on each.
+// The mouse's path: over each button in turn, clicking twice on each; a round takes kCursorRound
+// frames.
+constexpr int kCursorStopFrames = 40, kCursorStops = 5, kCursorRound = kCursorStopFrames * kCursorStops;
 POINT ScriptedCursor(DWORD frame, bool* down) {
-  static const POINT kStops[] = {{60, 380}, {200, 380}, {340, 380}, {500, 380}, {700, 300}};
-  const DWORD stop = frame / 40 % 5, into = frame % 40;
+  static const POINT kStops[kCursorStops] = {{60, 380}, {200, 380}, {340, 380}, {500, 380}, {700, 300}};
+  const DWORD stop = frame / kCursorStopFrames % kCursorStops, into = frame % kCursorStopFrames;
   *down = stop < 4 && (into == 15 || into == 30);
   return kStops[stop];
 }
@@ -206,13 +210,15 @@ class CMotionDemo : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main() {
-  return ToolApp::RunToolApp<CMotionDemo, DemoOptions>(
-      "VostGameSDK4th motions and buttons", kWidth, kHeight,
-      [](DemoOptions& options, const std::string& name, const std::string& value) {
-        if (name == "--frames") options.frameLimit = static_cast<DWORD>(std::atoi(value.c_str()));
-        if (name == "--shots") options.shots = value;
-        if (name == "--every") options.every = std::max<DWORD>(1, static_cast<DWORD>(std::atoi(value.c_str())));
-        return name == "--frames" || name == "--shots" || name == "--every";
-      });
+constexpr char kUsage[] =
+    "usage: motiondemo [--frames N] [--shots D [--every K]]\nEvery motion kind and button with a scripted mouse, in a window, until the window is\nclosed or for N frames.\n  --shots D   writes every K-th frame (30) to D/frameNNNN.bmp; ends after one round of the\n              mouse's path (200 frames) unless --frames says\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--frames", 1, true}, {"--shots", 1}, {"--every", 1, true}});
+  DemoOptions options;
+  if (arguments.Has("--shots")) options.shots = ToolApp::OutFolder(arguments.Value("--shots")).string();
+  options.frameLimit = DWORD(arguments.Count("--frames", 0, options.shots.empty() ? 0 : kCursorRound));
+  options.every = DWORD(arguments.Count("--every", 0, int(options.every)));
+  return ToolApp::RunToolApp<CMotionDemo>("VostGameSDK4th motions and buttons", kWidth, kHeight, options,
+                                          !options.shots.empty());
 }

@@ -1,6 +1,7 @@
 // Plays a movie into a texture, draws it over the whole window and writes three of its frames:
 //   movieframes --make FILE                  writes a 3-second test movie (red, green, blue)
 //   movieframes --movie FILE --shots PREFIX  plays FILE; PREFIX-1.bmp..-3.bmp at 0.5, 1.5 and 2.5 s
+// (paths relative to the folder it is started in).
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -13,6 +14,7 @@
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/multimedia/tests/MovieWriter.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include <cstdio>
 #include <string>
@@ -97,16 +99,19 @@ class CMovieFramesApp : public AppFrame::CGameAppBase {
 
 }  // namespace
 
-int main() {
+constexpr char kUsage[] =
+    "usage: movieframes [--make FILE] [--movie FILE [--shots PREFIX]]\n"
+    "  --make FILE     writes a 3-second test movie (red, green, blue) to FILE\n"
+    "  --movie FILE    plays FILE into a texture; writes PREFIX-1.bmp to -3.bmp (movie-N.bmp in the\n"
+    "                  folder it is started in by default) at 0.5, 1.5 and 2.5 s\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0, {{"--make", 1}, {"--movie", 1}, {"--shots", 1}});
+  if (!arguments.Has("--make") && !arguments.Has("--movie")) arguments.Refuse("--make or --movie is needed");
+  const std::string make = ToolApp::OutFile(arguments.Value("--make"));
+  const std::string movie = ToolApp::StartedInPath(arguments.Value("--movie"));
+  const std::string shots = ToolApp::OutFile(arguments.Value("--shots", 0, "movie"));
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  std::string make, movie, shots = "movie";
-  for (int i = 1; !AppFrame::CAppInitializer::GetArgument(i).empty(); i += 2) {
-    const std::string name = AppFrame::CAppInitializer::GetArgument(i);
-    const std::string value = AppFrame::CAppInitializer::GetArgument(i + 1);
-    if (name == "--make") make = value;
-    if (name == "--movie") movie = value;
-    if (name == "--shots") shots = value;
-  }
   int exitCode = 0;
   if (!make.empty()) {
     MultimediaTesting::MovieRecipe recipe;
@@ -114,10 +119,7 @@ int main() {
     recipe.colours = {0xFF0000, 0x00FF00, 0x0000FF};
     recipe.framesPerColour = 30;
     recipe.audioCodec = "wmav2";
-    if (!MultimediaTesting::WriteMovie(make, recipe)) {
-      std::fprintf(stderr, "%s not written\n", make.c_str());
-      exitCode = 1;
-    }
+    if (!ToolApp::NoteWritten(MultimediaTesting::WriteMovie(make, recipe))) std::fprintf(stderr, "%s not written\n", make.c_str());
   }
   if (!movie.empty()) {
     Timer::CTimerInitializer::GetInstance();
@@ -127,5 +129,5 @@ int main() {
     delete app;
   }
   delete initializer;
-  return exitCode;
+  return ToolApp::WroteAllAskedFor() ? exitCode : 1;
 }

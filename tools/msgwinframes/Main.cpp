@@ -117,4 +117,7 @@ class CMsgWinFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMsgWinFramesFrame>(argc, argv, "msgwinframes", kWidth, kHeight); }
+constexpr char kUsage[] =
+    "usage: msgwinframes OUT\nWrites the demo data to OUT/data and the message window's frames to OUT/msgwin-NNN.bmp.\n";
+
+int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CMsgWinFramesFrame>(argc, argv, kUsage, "msgwinframes", kWidth, kHeight); }

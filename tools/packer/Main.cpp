@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/common/ToolArguments.h"
 #include "tools/packcore/Packer.h"
 
 namespace fs = std::filesystem;
@@ -9,15 +10,11 @@ using namespace VostGameSDK4th::Tools;
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: vostpack dir <folder> [archive]     directory archive (default <folder>.pak beside it)\n"
-      "       vostpack file <file> [archive]      single-file archive (default named after the file)\n"
-      "       vostpack list <archive>\n"
-      "       vostpack extract <archive> <folder>\n",
-      stderr);
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: vostpack dir <folder> [archive]     directory archive (default <folder>.pak beside it)\n"
+    "       vostpack file <file> [archive]      single-file archive (default named after the file)\n"
+    "       vostpack list <archive>\n"
+    "       vostpack extract <archive> <folder>\n";
 
 int Report(const PackResult& result) {
   for (const std::string& line : result.skipped) std::fprintf(stderr, "vostpack: %s\n", line.c_str());
@@ -53,13 +50,14 @@ int List(const fs::path& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Usage();
-  const std::string command = argv[1];
-  const fs::path first = argv[2];
-  const bool hasSecond = argc > 3;
-  if (command == "dir") return Report(PackFolder(first, hasSecond ? fs::path(argv[3]) : DefaultFolderArchive(first)));
-  if (command == "file") return Report(PackFile(first, hasSecond ? fs::path(argv[3]) : DefaultFileArchive(first)));
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 2, 3, {});
+  const std::string command = arguments.Plain(0);
+  const fs::path first = arguments.Plain(1);
+  const bool hasSecond = !arguments.Plain(2).empty();
+  const fs::path second = arguments.Plain(2);
+  if (command == "dir") return Report(PackFolder(first, hasSecond ? second : DefaultFolderArchive(first)));
+  if (command == "file") return Report(PackFile(first, hasSecond ? second : DefaultFileArchive(first)));
   if (command == "list") return List(first);
-  if (command == "extract" && hasSecond) return Report(ExtractArchive(first, argv[3]));
-  return Usage();
+  if (command == "extract" && hasSecond) return Report(ExtractArchive(first, second));
+  arguments.Refuse(command == "extract" ? "extract needs <archive> and <folder>" : "unknown command " + command);
 }

@@ -83,4 +83,7 @@ class CRollFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CRollFramesFrame>(argc, argv, "rollframes", kWidth, kHeight); }
+constexpr char kUsage[] =
+    "usage: rollframes OUT\nWrites the demo data to OUT/data and the staff roll of each ending to\nOUT/roll-E-logo.bmp, OUT/roll-E-credits.bmp and OUT/roll-E-crossfade.bmp.\n";
+
+int main(int argc, char** argv) { return ToolApp::RunDemoFrames<CRollFramesFrame>(argc, argv, kUsage, "rollframes", kWidth, kHeight); }

@@ -4,28 +4,22 @@
 // files.
 //   sceneframes OUT                  writes OUT/frame-NN.bmp
 //   sceneframes OUT --size W H       a window of W by H (default 640 by 480)
-#include "platform/win32/Windows.h"
-#include "sdk/base/app/GameAppBase.h"
-#include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/thread/ThreadManager.h"
-#include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"
-#include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
+#include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace VostGameSDK4th::Base;
 using namespace VostGameSDK4th::GameBase;
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
-namespace Graphics2D = VostGameSDK4th::Base::Graphics::Graphics2D;
 
 namespace {
 
@@ -38,16 +32,6 @@ struct Options {
   std::string out;
   int width = 640, height = 480;
 };
-
-// The back buffer through a system-memory copy into a BMP file.
-bool SaveBackBuffer(G3D::CD3DDevice* device, const std::string& fileName) {
-  G3D::CD3DSurface back, copy;
-  if (!back.Attach(device->GetBackBuffer())) return false;
-  const SIZE size = back.GetSize();
-  return copy.Create(D3DFORMAT(back.GetFormat()), size.cx, size.cy) &&
-         G3D::CopyD3DSurface(0, 0, 0, 0, size.cx, size.cy, &back, &copy) &&
-         Graphics2D::ISurface::SaveBmp(&copy, fileName);
-}
 
 // A full-screen picture in bands of two colours, with a light square crossing it one step a frame.
 class CPictureScene : public ITask {
@@ -139,7 +123,7 @@ class CSceneFramesFrame : public AppFrame::CAppFrame {
         drawFrame.EndScene();
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%02d.bmp", frame);
-        if (SaveBackBuffer(device, m_Options.out + name)) {
+        if (ToolApp::SaveBackBuffer(device, m_Options.out + name)) {
           ++written;
         } else {
           std::fprintf(stderr, "%s not written\n", name);
@@ -156,46 +140,14 @@ class CSceneFramesFrame : public AppFrame::CAppFrame {
   Options m_Options;
 };
 
-class CSceneFramesApp : public AppFrame::CGameAppBase {
- public:
-  explicit CSceneFramesApp(Options options) : m_Options(std::move(options)) {}
-  ~CSceneFramesApp() override { Stop(); }
-  void Main() override {
-    CSceneFramesFrame frame(m_Options);
-    frame.Run();
-  }
-  void GetWindowInfo(AppFrame::CWindowInfo* info) override {
-    info->m_Title = "VostGameSDK4th scenes";
-    info->m_Width = m_Options.width;
-    info->m_Height = m_Options.height;
-  }
-  bool ConfirmClose() override { return true; }
-
- private:
-  Options m_Options;
-};
-
 }  // namespace
 
-int main() {
-  auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
-  Options options;
-  options.out = AppFrame::CAppInitializer::GetArgument(1);
-  for (int i = 2; !AppFrame::CAppInitializer::GetArgument(i).empty(); ++i) {
-    if (AppFrame::CAppInitializer::GetArgument(i) != "--size") continue;
-    options.width = std::atoi(AppFrame::CAppInitializer::GetArgument(++i).c_str());
-    options.height = std::atoi(AppFrame::CAppInitializer::GetArgument(++i).c_str());
-  }
-  if (options.out.empty() || options.width < 64 || options.height < 64) {
-    std::fprintf(stderr, "usage: sceneframes OUT [--size W H]\n");
-    delete initializer;
-    return 2;
-  }
-  Timer::CTimerInitializer::GetInstance();
-  auto* app = new CSceneFramesApp(options);
-  const int exitCode = app->Run() ? 0 : 1;
-  Thread::CThreadManager::GetInstance()->WaitAll();
-  delete app;
-  delete initializer;
-  return exitCode;
+constexpr char kUsage[] =
+    "usage: sceneframes OUT [--size W H]\nWrites a scene jump through a cross-fade to OUT/frame-NN.bmp, at 640 x 480 or W x H.\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--size", 2, true}});
+  const ToolApp::WindowSize size = ToolApp::SizeOption(arguments, {640, 480});
+  const Options options{ToolApp::OutFolder(arguments.Plain(0)).string(), size.width, size.height};
+  return ToolApp::RunToolApp<CSceneFramesFrame>("VostGameSDK4th scenes", size.width, size.height, options);
 }

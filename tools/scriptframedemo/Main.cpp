@@ -15,7 +15,9 @@
 //                                        clicked once a second; a script error is printed as
 //                                        file:line(:column) and exits 1 with nothing written
 #include "tools/common/DemoFrameHost.h"
+#include "tools/common/ToolArguments.h"
 
+#include "platform/win32/gdi/FontFace.h"
 #include "platform/win32/kernel/Paths.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
@@ -89,16 +91,18 @@ std::string ScriptPlaceOf(const std::string& line) {
   return line.substr(file + 4, row - file - 4) + ":" + std::to_string(number);
 }
 
-// What the scripts print, on the standard output; the first script error the frame reports is
-// kept as "file:line(:column): message", a runtime error placed in the innermost script function
-// of its call stack, the scene of one's own named as on the command line.
+// What the scripts print, on the standard output in UTF-8 (the frame's lines are Shift-JIS); the
+// first script error the frame reports is kept as "file:line(:column): message", a runtime error
+// placed in the innermost script function of its call stack, the scene of one's own named as on
+// the command line.
 class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
  public:
-  void Output(const char* text) override {
-    std::printf("%s\n", text);
+  void Output(const char* shiftJis) override {
+    const std::string text = vost::gdi::ShiftJisToUtf8(shiftJis);
+    std::printf("%s\n", text.c_str());
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_Error.empty()) return;
-    const std::string line = _Named(text + std::strspn(text, "\n"));
+    const std::string line = _Named(text.c_str() + std::strspn(text.c_str(), "\n"));
     if (m_Runtime.empty()) {
       m_Error = CompileErrorOf(line);
       m_Runtime = RuntimeErrorOf(line);
@@ -226,26 +230,6 @@ class CDemoFrame : public AppFrame::CAppFrame {
 };
 
 
-// `OUT [--frames N] [--scene FILE]`; false for anything else.
-bool ReadCommandLine(int argc, char** argv, Request& request) {
-  std::string out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--frames" || argument == "--scene") {
-      if (++i == argc) return false;
-      if (argument == "--scene") request.scene = argv[i];
-    } else if (out.empty()) {
-      out = argument;
-    } else {
-      return false;
-    }
-  }
-  if (out.empty()) return false;
-  request.out = fs::absolute(out).string();
-  request.data = request.scene.empty() ? request.out : request.out + "/data";
-  return true;
-}
-
 // The scene of one's own as the frame reads it: its full path on the frame's drive; false, with
 // a line on stderr, when it cannot be read.
 bool PlaceScene(Request& request) {
@@ -277,14 +261,23 @@ bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bo
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut]\n"
+    "Writes the demo data to OUT and plays the demo's frame scripts for N frames (900), every tenth\n"
+    "frame to OUT/frame-NNN.bmp; with --scene, plays the scene script MAIN.nut (its function\n"
+    "\"scene\") over the demo data in OUT/data instead.\n";
+
 int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--frames", 1, true}, {"--scene", 1}});
   Request& request = TheRequest();
-  if (!ReadCommandLine(argc, argv, request)) {
-    std::fprintf(stderr, "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut]\n");
-    return 2;
-  }
+  const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
+  request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
+  request.scene = arguments.Value("--scene");
+  request.data = request.scene.empty() ? request.out : request.out + "/data";
+  Options options;
+  options.frames = arguments.Count("--frames", 0, options.frames);
   if (!request.scene.empty() && !PlaceScene(request)) return 1;
-  const bool outWasThere = fs::exists(request.out), dataWasThere = fs::exists(request.data);
+  const bool dataWasThere = fs::exists(request.data);
   if (!DemoData::WriteDemoData(request.data, "")) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", request.data.c_str());
     return 1;
@@ -295,12 +288,7 @@ int main(int argc, char** argv) {
     fs::create_directories(request.frames, error);
   }
   SetCurrentDirectoryA(request.data.c_str());  // where the program settings are read
-  const int exitCode = ToolApp::RunToolApp<CDemoFrame, Options>(
-      "scriptframedemo", kWidth, kHeight, [](Options& options, const std::string& name, const std::string& value) {
-        if (name != "--frames") return false;
-        options.frames = std::max(1, std::atoi(value.c_str()));
-        return true;
-      });
+  const int exitCode = ToolApp::RunToolApp<CDemoFrame>("scriptframedemo", kWidth, kHeight, options);
   const std::string scriptError = Reports().Error();
   if (!scriptError.empty()) std::fprintf(stderr, "%s\n", scriptError.c_str());
   if (!request.frames.empty() && !SettleSceneFrames(request, !scriptError.empty(), outWasThere, dataWasThere)) {

@@ -2,6 +2,8 @@
 //   sqrun FILE.nut          runs the script, printing to standard output
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
 #include "platform/squirrel/ScriptHost.h"
+#include "tools/common/ToolArguments.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -63,15 +65,18 @@ int Check(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--check") return Check(argv[2]);
-  if (argc != 2) {
-    std::cerr << "usage: sqrun FILE.nut | sqrun --check FOLDER\n";
-    return 2;
-  }
+  const ToolApp::CToolArguments arguments(
+      argc, argv,
+      "usage: sqrun FILE.nut          runs the script, printing to standard output\n"
+      "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n",
+      0, 1, {{"--check", 1}});
+  if (arguments.Has("--check") == !arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
+  if (arguments.Has("--check")) return Check(arguments.Value("--check"));
+  const std::string file = arguments.Plain(0);
   std::string source;
-  if (!ReadFile(argv[1], source)) {
-    std::cerr << "cannot read " << argv[1] << "\n";
-    return 2;
+  if (!ReadFile(file, source)) {
+    std::cerr << "cannot read " << file << "\n";
+    return 1;
   }
-  return vost::squirrel::RunSquirrelSource(source, argv[1], Print) ? 0 : 1;
+  return vost::squirrel::RunSquirrelSource(source, file, Print) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
 #include <cstdio>
@@ -209,13 +210,13 @@ constexpr int kFrameLimit = 5000;  // a stuck run still ends
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: storyrun OUT\nPlays the story from the demo's game folder (OUT/game) as a fresh user (OUT/home) and writes\nmessage.bmp, glasses.bmp, title-question.bmp, thumbnail.bmp and after-window-change.bmp to OUT.\n";
+
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: storyrun OUT\n");
-    return 2;
-  }
-  const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {});
+  const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   const std::filesystem::path data = out / "data", game = out / "game", home = out / "home";
   std::filesystem::remove_all(home);
   std::filesystem::create_directories(home);

@@ -6,10 +6,14 @@
 //   talkframes OUT --script SCRIPT
 //                      plays a script of one's own over the demo data instead (its text form,
 //                      assembled first, or a compiled script), clicked through at the same pace;
-//                      a source error is printed as file:line:column and exits 1
+//                      a source error is printed as file:line:column and exits 1; a file it
+//                      names that the demo data lacks is printed as file:line before it plays
 #include "tools/common/DemoFrames.h"
 
+#include "platform/win32/gdi/FontFace.h"
 #include "sdk/gamebase/texture/TexturePool.h"
+#include "sdk/gamelibrary/talk/CompiledScript.h"
+#include "sdk/gamelibrary/talk/TalkTranslator.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 #include "tools/talkscript/TalkScriptText.h"
@@ -35,8 +39,25 @@ constexpr int kChoiceFrames = 60;
 constexpr char kScript[] = "scenario\\talk_demo.bin";
 constexpr char kUserScript[] = "scenario\\user.bin";
 
-// The compiled script given with --script; empty for the demo's own scene.
+// The script given with --script: its name as given, compiled, and the source line of each
+// record (none for a compiled script); empty for the demo's own scene.
+std::string g_UserScriptName;
 std::vector<uint8_t> g_UserScript;
+std::vector<int> g_UserScriptLines;
+
+// Each file the script names that the demo data lacks, on stderr with the line that names it;
+// the script plays all the same, as the game plays it.
+void ReportMissingFiles() {
+  std::vector<ScriptCommand> records;
+  if (!ReadCompiledScript(g_UserScript.data(), g_UserScript.size(), records)) return;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string place = i < g_UserScriptLines.size() ? std::to_string(g_UserScriptLines[i])
+                                                             : "record " + std::to_string(records[i].id);
+    for (const std::string& file : MissingScriptFiles(records[i]))
+      std::fprintf(stderr, "%s:%s: %s: no such file in the demo data\n", g_UserScriptName.c_str(), place.c_str(),
+                   vost::gdi::ShiftJisToUtf8(file.c_str()).c_str());
+  }
+}
 
 using Options = ToolApp::DemoFramesOptions;
 
@@ -53,6 +74,7 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   void Main() override {
     SetCurrentDirectoryA(m_Options.data.c_str());
     if (!PlaceScript()) return;
+    if (!g_UserScript.empty()) ReportMissingFiles();
     const char* script = g_UserScript.empty() ? kScript : kUserScript;
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = ToolApp::FrameDevice();
@@ -142,17 +164,19 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: talkframes OUT [--script SCRIPT]\nWrites the demo data to OUT/data and plays the demo's first talk scene, or SCRIPT (its\n"
+    "text form or compiled), writing the frames a player sees to OUT/talk-NNNN.bmp.\n";
+
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[2]) == "--script") {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}});
+  if (arguments.Has("--script")) {
     std::string message;
-    if (!VostGameSDK4th::Tools::LoadTalkScriptFile(argv[3], g_UserScript, message)) {
+    g_UserScriptName = arguments.Value("--script");
+    if (!VostGameSDK4th::Tools::LoadTalkScriptFile(g_UserScriptName, g_UserScript, message, &g_UserScriptLines)) {
       std::fprintf(stderr, "%s\n", message.c_str());
       return 1;
     }
-    argc = 2;
-  } else if (argc != 2) {
-    std::fprintf(stderr, "usage: talkframes OUT [--script SCRIPT]\n");
-    return 2;
   }
-  return ToolApp::RunDemoFrames<CTalkFramesFrame>(argc, argv, "talkframes", kWidth, kHeight);
+  return ToolApp::RunDemoFrames<CTalkFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "talkframes", kWidth, kHeight);
 }

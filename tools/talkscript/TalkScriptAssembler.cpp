@@ -416,7 +416,8 @@ class Resolver {
 
 }  // namespace
 
-bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error) {
+bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error,
+                        std::vector<int>* sourceLines) {
   records.clear();
   std::vector<RecordLine> lines;
   bool withStart = true;
@@ -443,8 +444,14 @@ bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& r
     start.id = kStartId;
     start.nextId = lines.empty() ? 0 : lines.front().record.id;
     records.push_back(start);
+    if (sourceLines) sourceLines->assign(1, 0);
+  } else if (sourceLines) {
+    sourceLines->clear();
   }
-  for (RecordLine& line : lines) records.push_back(std::move(line.record));
+  for (RecordLine& line : lines) {
+    records.push_back(std::move(line.record));
+    if (sourceLines) sourceLines->push_back(line.lineNumber);
+  }
   return true;
 }
 

@@ -36,10 +36,10 @@ bool WriteWhole(const std::string& path, const void* data, size_t size) {
 
 // The compiled script of a source text; false with "path:line:column: message".
 bool AssembleSource(const std::string& sourcePath, const std::string& source, std::vector<uint8_t>& compiled,
-                    std::string& message) {
+                    std::string& message, std::vector<int>* sourceLines = nullptr) {
   std::vector<ScriptCommand> records;
   TalkScriptError error;
-  if (!AssembleTalkScript(source, records, error)) {
+  if (!AssembleTalkScript(source, records, error, sourceLines)) {
     message = sourcePath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
     return false;
   }
@@ -64,7 +64,8 @@ bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& ou
   return true;
 }
 
-bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message) {
+bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message,
+                        std::vector<int>* sourceLines) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     message = path + ": cannot be read";
@@ -74,9 +75,10 @@ bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled,
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   if (GameLibrary::ReadCompiledScript(data, bytes.size(), records)) {
     compiled.assign(data, data + bytes.size());
+    if (sourceLines) sourceLines->clear();
     return true;
   }
-  return AssembleSource(path, bytes, compiled, message);
+  return AssembleSource(path, bytes, compiled, message, sourceLines);
 }
 
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,

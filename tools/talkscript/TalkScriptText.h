@@ -19,8 +19,10 @@ struct TalkScriptError {
 };
 
 // The records of the source, the start record first unless the source says ".nostart";
-// false with the first error.
-bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error);
+// false with the first error. `sourceLines`, when given, gets each record's line (from 1; 0 for
+// the start record).
+bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error,
+                        std::vector<int>* sourceLines = nullptr);
 
 // A source that assembles to the same records for every well-formed script (one whose every
 // string and text ends at its only NUL).
@@ -30,8 +32,10 @@ std::string DisassembleTalkScript(const std::vector<ScriptCommand>& records);
 // for source errors, "file:line:column: ").
 bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message);
 // A script file in either form: a compiled script is taken as it is, anything else is assembled
-// as the text form. False with a message as AssembleTalkScriptFile gives.
-bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message);
+// as the text form. False with a message as AssembleTalkScriptFile gives. `sourceLines`, when
+// given, gets the source line of each record of the text form (none for a compiled script).
+bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message,
+                        std::vector<int>* sourceLines = nullptr);
 // Without an output path the text goes to `text` only.
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,
                                std::string& message);

@@ -20,6 +20,7 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "sdk/graphics3d/transition/Transiter3D.h"
 #include "tools/common/ToolApp.h"
+#include "tools/common/ToolArguments.h"
 
 #include <cstdio>
 #include <string>
@@ -98,11 +99,6 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
   void Main() override {
     G3D::CDirect3DDrawFrame drawFrame;
     m_Device = G3D::CD3DDeviceReference::GetDevice();
-    if (m_Options.out.empty()) {
-      std::fprintf(stderr, "usage: transframes OUT [--only TEXT]\n");
-      ForceClose();
-      return;
-    }
     if (!m_Device) {
       std::fprintf(stderr, "no Direct3D device\n");
       ForceClose();
@@ -216,16 +212,13 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
 
 }  // namespace
 
-int main() {
-  const Options defaults;
-  return ToolApp::RunToolApp<CTransFramesFrame, Options>(
-      "VostGameSDK4th transitions", defaults.width, defaults.height,
-      [](Options& options, const std::string& name, const std::string& value) {
-        if (name == "--only") {
-          options.only = value;
-          return true;
-        }
-        options.out = name;
-        return false;
-      });
+constexpr char kUsage[] =
+    "usage: transframes OUT [--only TEXT]\nWrites every screen transition's frames to OUT/<effect>-<level>.bmp and OUT/rule.bmp,\nor only those of the effects whose name contains TEXT.\n";
+
+int main(int argc, char** argv) {
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--only", 1}});
+  Options options;
+  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
+  options.only = arguments.Value("--only");
+  return ToolApp::RunToolApp<CTransFramesFrame>("VostGameSDK4th transitions", options.width, options.height, options);
 }

@@ -93,6 +93,44 @@ inline constexpr TalkCommandCode kTalkCommandCodes[] = {
     {101, "EndMovie"},
 };
 
+// How a command's string argument names a file, for the check that reports a missing one: as
+// it is (a picture, a sound), as a movie (also without ".wmv"), or as a voice the player looks
+// for in the voice folders.
+enum class TalkFileKind { File, Movie, Voice, MessageVoice };
+
+struct TalkCommandFile {
+  int code;
+  int slot;  // the string argument
+  TalkFileKind kind;
+};
+
+// Every string argument that names a file. The rule image of UpdateCg is left out: its name
+// changes with the screen size.
+inline constexpr TalkCommandFile kTalkCommandFiles[] = {
+    {5, 2, TalkFileKind::MessageVoice},  // ShowMsg
+    {10, 0, TalkFileKind::File},         // LoadBg
+    {11, 0, TalkFileKind::File},         // LoadCg
+    {13, 0, TalkFileKind::File},         // LoadSc
+    {15, 0, TalkFileKind::File},         // LoadSprite
+    {16, 0, TalkFileKind::File},         // LoadSpriteAnime
+    {30, 0, TalkFileKind::File},         // PlayBGM
+    {35, 0, TalkFileKind::File},         // PlaySE
+    {41, 0, TalkFileKind::Voice},        // PlayVoice
+    {88, 0, TalkFileKind::File},         // LoadSpriteAura
+    {89, 2, TalkFileKind::MessageVoice}, // PushMessageLog
+    {90, 0, TalkFileKind::File},         // LoadScrollX
+    {91, 0, TalkFileKind::File},         // LoadScrollY
+    {92, 0, TalkFileKind::File},         // LoadSprite2
+    {94, 0, TalkFileKind::File},         // BeginNoise2
+    {95, 0, TalkFileKind::File},         // BeginParticle1: its five pictures
+    {95, 1, TalkFileKind::File},
+    {95, 2, TalkFileKind::File},
+    {95, 3, TalkFileKind::File},
+    {95, 4, TalkFileKind::File},
+    {97, 0, TalkFileKind::File},         // LoadAnime2
+    {100, 0, TalkFileKind::Movie},       // BeginMovie
+};
+
 // The name of a code, or null when the code has no command.
 const char* GetTalkCommandName(int code);
 // The first code of that name (exact case); false when no command has it.

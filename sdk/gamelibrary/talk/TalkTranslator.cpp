@@ -25,6 +25,10 @@ int CTalkTranslatorBase::Execute(ScriptCommand& command) {
 void CTalkTranslatorBase::_OnExecute(const ScriptCommand& command) {
   CScriptToolHelper::GetInstance()->SetCommandId(int32_t(command.id));
   Manager().GetConfig()->GetReadChecker().SetRead(Manager().GetScriptFileName(), command.id);
+  // A misspelt name plays on without its picture or sound: the log tells the script's writer.
+  for (const std::string& file : MissingScriptFiles(command))
+    DebugLog("%s: record %u (%s): %s not found", Manager().GetScriptFileName().c_str(), unsigned(command.id),
+             command.text.c_str(), file.c_str());
 }
 
 CTalkTranslatorCreator* CTalkTranslatorCreator::GetInstance() {
@@ -114,6 +118,34 @@ std::string ResolveMessageVoice(const std::string& voice) {
   std::string found;
   return FindVoiceInFolders(path, found) ? found : path;
 }
+
+// Whether the file opens where its command looks for it.
+bool Found(const std::string& file, TalkFileKind kind) {
+  std::string other;
+  switch (kind) {
+    case TalkFileKind::File: return Opens(file);
+    case TalkFileKind::Movie:
+      other = file;
+      if (const size_t at = other.find(".wmv"); at != std::string::npos) other.erase(at, 4);
+      return Opens(file) || Opens(other);
+    case TalkFileKind::Voice: return Opens(file) || FindVoiceInFolders(file, other);
+    case TalkFileKind::MessageVoice: return IsNoVoice(file) || Opens(ResolveMessageVoice(file));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> MissingScriptFiles(const ScriptCommand& command) {
+  std::vector<std::string> missing;
+  for (const TalkCommandFile& entry : kTalkCommandFiles) {
+    const std::string& file = command.strArgs[entry.slot];
+    if (entry.code == command.code && !file.empty() && !Found(file, entry.kind)) missing.push_back(file);
+  }
+  return missing;
+}
+
+namespace {
 
 MSG_INFO MessageOf(const ScriptCommand& command, const CConfigData& config) {
   MSG_INFO info;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/gamelibrary/talk/ScriptCommand.h"
@@ -75,5 +76,9 @@ bool FindVoiceInFolders(const std::string& path, std::string& found);
 bool IsNoVoice(const std::string& file);
 // "voice\\" in front and ".ogg" behind, where they are missing.
 std::string WithVoicePrefixAndSuffix(std::string file);
+
+// The files the record names (kTalkCommandFiles) that cannot be opened, looked for as its
+// command looks for them; empty names are not files.
+std::vector<std::string> MissingScriptFiles(const ScriptCommand& command);
 
 }  // namespace VostGameSDK4th::GameLibrary

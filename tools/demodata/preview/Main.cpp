@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: demopreview DATA OUT\n");
-    return 2;
-  }
+  const ToolApp::CToolArguments arguments(
+      argc, argv,
+      "usage: demopreview DATA OUT\nWrites a preview of every picture of the demo data DATA into OUT.\n", 2, 2, {});
   std::string error;
-  const int written = DemoData::WritePreviews(argv[1], argv[2], error);
+  const int written = DemoData::WritePreviews(arguments.Plain(0), arguments.Plain(1), error);
   if (written < 0) {
     std::fprintf(stderr, "demopreview: %s\n", error.c_str());
     return 1;
   }
-  std::printf("%d previews written to %s\n", written, argv[2]);
-  return 0;
+  std::printf("%d previews written to %s\n", written, arguments.Plain(1).c_str());
+  return written > 0 ? 0 : 1;
 }

@@ -5,20 +5,23 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: makedemodata OUT [--base FILE] [--game GAME]\n"
+    "Writes the demo game's data into OUT.\n"
+    "  --base FILE   a cfg\\init.ini whose other settings are kept (e.g. demo/cfg/init.ini)\n"
+    "  --game GAME   also lays out the game folder GAME: each top folder of OUT in its .pak, cfg and\n"
+    "                mov loose\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string out, base, game;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--base" && i + 1 < argc) base = argv[++i];
-    else if (arg == "--game" && i + 1 < argc) game = argv[++i];
-    else if (out.empty()) out = arg;
-  }
-  if (out.empty()) {
-    std::fprintf(stderr, "usage: makedemodata OUT [--base FILE] [--game GAME]\n");
-    return 2;
-  }
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--base", 1}, {"--game", 1}});
+  const std::string out = arguments.Plain(0), base = arguments.Value("--base"), game = arguments.Value("--game");
   std::string error;
   if (!DemoData::WriteDemoData(out, base, error)) {
     std::fprintf(stderr, "makedemodata: %s\n", error.c_str());

@@ -2,7 +2,7 @@
 //   vostscripteditor [--block NAME] [--request SCRIPT] [--seconds N] [--run PROGRAM [SCRIPT...]]
 // Writes the request into the shared block, optionally starts the game with
 // "SCRIPT_TOOL_EXECUTE" and the scripts, and prints what the game reports until it ends.
-#include <cstdlib>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "platform/win32/Windows.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "tools/scripteditor/ScriptEditorStandIn.h"
+#include "tools/common/ToolArguments.h"
 
 using VostGameSDK4th::GameLibrary::CScriptToolHelper;
 using VostGameSDK4th::GameLibrary::CScriptToolInterface;
@@ -17,10 +18,13 @@ using VostGameSDK4th::Tools::CScriptEditorStandIn;
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: vostscripteditor [--block NAME] [--request SCRIPT] [--seconds N] [--run PROGRAM [SCRIPT...]]\n";
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: vostscripteditor [--block NAME] [--request SCRIPT] [--seconds N] [--run PROGRAM [SCRIPT...]]\n"
+    "Stands in for the external script editor of the game's script-tool mode.\n"
+    "  --block NAME      the shared block to open (the game's own by default)\n"
+    "  --request SCRIPT  asks the game to play SCRIPT (259 bytes at most)\n"
+    "  --seconds N       gives up when the game reports no end within N seconds (60)\n"
+    "  --run PROGRAM     starts PROGRAM in script-tool mode with the SCRIPTs after it\n";
 
 // Starts the game in script-tool mode; false when it can't be started.
 bool StartGame(const std::vector<std::string>& programAndScripts) {
@@ -39,22 +43,14 @@ bool StartGame(const std::vector<std::string>& programAndScripts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string block = CScriptToolInterface::kMappingName, request;
-  int seconds = 60;
-  std::vector<std::string> game;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--run") {
-      game.assign(argv + i + 1, argv + argc);
-      if (game.empty()) return Usage();
-      break;
-    }
-    if (i + 1 >= argc) return Usage();
-    if (option == "--block") block = argv[++i];
-    else if (option == "--request") request = argv[++i];
-    else if (option == "--seconds") seconds = std::atoi(argv[++i]);
-    else return Usage();
-  }
+  // What follows --run is the game's command line, not ours.
+  const int run = int(std::find(argv, argv + argc, std::string("--run")) - argv);
+  const ToolApp::CToolArguments arguments(run, argv, kUsage, 0, 0, {{"--block", 1}, {"--request", 1}, {"--seconds", 1, true}});
+  const std::string block = arguments.Value("--block", 0, CScriptToolInterface::kMappingName);
+  const std::string request = arguments.Value("--request");
+  const int seconds = arguments.Count("--seconds", 0, 60);
+  const std::vector<std::string> game(argv + std::min(run + 1, argc), argv + argc);
+  if (run < argc && game.empty()) arguments.Refuse("--run needs PROGRAM");
 
   CScriptEditorStandIn editor;
   if (!editor.Open(block)) {

@@ -496,5 +496,45 @@ TEST_F(TalkCommandTest, BeginMovieRetriesWithoutTheFirstWmv) {
   EXPECT_TRUE(RanOn());
 }
 
+// --- files a script names ---
+
+// Each file a command names is looked for where the command looks for it; those it cannot find
+// are named (the game logs them), a string that is no file name never is.
+TEST_F(TalkCommandTest, MissingScriptFilesNameWhatTheirCommandCannotFind) {
+  Picture("bg/room.bmp", 4, 4);
+  Put("voice/kok/kok_0001.ogg", "x");
+  Put("mov/clip.avi", "x");
+  struct Case {
+    const char* line;
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {R"(LoadBg s0="bg\\room.bmp")", {}},
+      {R"(LoadBg s0="bg\\rooom.bmp")", {"bg\\rooom.bmp"}},
+      {R"(LoadCg s0="ev\\none.bmp")", {"ev\\none.bmp"}},
+      {R"(LoadSc i0=1 s0="chr\\none.bmp")", {"chr\\none.bmp"}},
+      {R"(LoadSprite i3=2000 s0="bg\\room.bmp")", {}},
+      {R"(PlayBGM s0="bgm\\none.ogg")", {"bgm\\none.ogg"}},
+      {R"(PlaySE s0="se\\none.wav")", {"se\\none.wav"}},
+      {R"(ShowMsg s1="t" s2="kok_0001")", {}},  // voice\kok\kok_0001.ogg
+      {R"(ShowMsg s1="t" s2="kok_0002")", {"kok_0002"}},
+      {R"(ShowMsg s1="t" s2="voice\\.ogg")", {}},  // no voice
+      {R"(ShowMsg s1="t")", {}},
+      {R"(PlayVoice s0="kok_0001.ogg")", {}},
+      {R"(PlayVoice s0="voice\\kok_0003.ogg")", {"voice\\kok_0003.ogg"}},
+      {R"(BeginMovie s0="mov\\clip.wmv.avi")", {}},  // taken without ".wmv"
+      {R"(BeginMovie s0="mov\\other.avi")", {"mov\\other.avi"}},
+      {R"(BeginParticle1 s0="bg\\room.bmp" s2="p\\none.bmp")", {"p\\none.bmp"}},
+      {R"(LoadText s0="not a file")", {}},
+      {R"(UpdateCg i0=2 s0="rule\\none.bmp")", {}},  // named after the screen size, not checked
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptCommand> records;
+    Tools::TalkScriptError error;
+    ASSERT_TRUE(Tools::AssembleTalkScript(std::string(".nostart\n") + c.line, records, error)) << c.line;
+    EXPECT_EQ(c.missing, MissingScriptFiles(records[0])) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace VostGameSDK4th::GameLibrary::TalkTesting

@@ -1,0 +1,78 @@
+#!/bin/bash
+# Every program's command line, from a fresh folder: `--help` prints the usage and exits 0, each
+# refused command line prints the usage on stderr and exits 2, and neither writes anything (in the
+# folder it runs in, nor in the user folder).
+#   arguments.sh NAME=PROGRAM...     the programs of the table this build made
+set -u
+
+# name: the command lines refused, one a line ('' alone: no arguments at all)
+declare -A refused=(
+  [velmora_program]=$'--bogus\n--frames\n--frames 0\n--frames x\n--frames 10 more'
+  [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut'
+  [vostpack]=$'\'\'\ndir\nbogus a\nextract a.pak\ndir a b c\n--bogus dir a'
+  [vosttalk]=$'\'\'\nasm a.txt\nbogus a\ndis a b c\n--bogus dis a'
+  [vostscripteditor]=$'--bogus\n--block\n--seconds 0\n--seconds x\n--run'
+  [makedemodata]=$'\'\'\n--base\nout --game\nout --bogus\nout other'
+  [demopreview]=$'\'\'\ndata\ndata out more\n--bogus data out'
+  [drawframe]=$'out\n--frames\n--frames -1\n--shot\n--bogus'
+  [movieframes]=$'\'\'\n--shots x\n--make\n--movie\n--bogus'
+  [motiondemo]=$'out\n--frames 0\n--every x\n--shots\n--bogus'
+  [framedemo]=$'out\n--frames\n--frames 1x\n--bogus'
+  [dialogsample]=$'\'\'\nshot.bmp 0\nshot.bmp x\nshot.bmp 1 more\n--bogus shot.bmp'
+  [transframes]=$'\'\'\nout --only\nout other\nout --bogus'
+  [sceneframes]=$'\'\'\nout --size 640\nout --size 0 480\nout --size x y\nout --bogus'
+  [cgframes]=$'\'\'\nout --size 640\nout --size 640 -1\nout --bogus'
+  [scriptframedemo]=$'\'\'\nout --frames\nout --frames 0\nout --scene\nout other\nout --bogus'
+  [framerooms]=$'\'\'\nout --frames\nout --every 0\nout --bogus'
+  [configscenedemo]=$'\'\'\nout other\nout --bogus'
+  [msgwinframes]=$'\'\'\nout other\nout --bogus'
+  [talkframes]=$'\'\'\nout --script\nout other\nout --bogus'
+  [menuframes]=$'\'\'\nout --bogus'
+  [menuscenes]=$'\'\'\nout --bogus'
+  [choicedemo]=$'\'\'\nout --bogus'
+  [cgfxframes]=$'\'\'\nout --bogus'
+  [cgmanframes]=$'\'\'\nout other\nout --bogus'
+  [atmosframes]=$'\'\'\nout --size 1\nout --size a b\nout --bogus'
+  [rollframes]=$'\'\'\nout --bogus'
+  [battleframes]=$'\'\'\nout --bogus'
+  [frontrun]=$'\'\'\nout --bogus'
+  [storyrun]=$'\'\'\nout --bogus'
+)
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tool-arguments.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# One run in an empty folder with a user folder of its own: its exit code and whether the usage
+# came on the expected stream, and that nothing was written.
+check() { # name program expected-exit stream(stdout|stderr) arguments...
+  local name=$1 program=$2 expected=$3 stream=$4
+  shift 4
+  local folder="$scratch/run"
+  rm -rf "$folder" && mkdir -p "$folder/home"
+  (cd "$folder" && XDG_DATA_HOME="$folder/home" HOME="$folder/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+     timeout 30 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr")
+  local code=$? problem=""
+  [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
+  grep -q '^usage: ' "$scratch/$stream" || problem+="${problem:+; }no usage on $stream"
+  [ -z "$(ls -A "$folder/home")" ] && [ "$(ls -A "$folder")" = home ] ||
+    problem+="${problem:+; }wrote $(cd "$folder" && find . -mindepth 1 ! -path ./home | head -3 | tr '\n' ' ')"
+  if [ -n "$problem" ]; then
+    echo "FAIL $name $*: $problem"
+    sed 's/^/  | /' "$scratch/stderr" | head -5
+    failures=$((failures + 1))
+  fi
+}
+
+for pair in "$@"; do
+  name=${pair%%=*} program=${pair#*=}
+  [ -n "${refused[$name]+set}" ] || { echo "FAIL $name: not in the table"; failures=$((failures + 1)); continue; }
+  check "$name" "$program" 0 stdout --help
+  check "$name" "$program" 0 stdout -h
+  while IFS= read -r line; do
+    if [ "$line" = "''" ]; then arguments=(); else eval "arguments=($line)"; fi
+    check "$name" "$program" 2 stderr "${arguments[@]}"
+  done <<<"${refused[$name]}"
+done
+echo "$# programs checked, $failures failure(s)"
+[ "$failures" -eq 0 ]
