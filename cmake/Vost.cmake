@@ -117,6 +117,16 @@ function(vost_add_test_entries name shards environment)
   set(${name}_TEST_ENTRIES ${entries} PARENT_SCOPE)
 endfunction()
 
+# vost_add_own_process_test(NAME PROGRAM FIXTURE): a CTest entry of its own that runs, headless,
+# the TEST_F_IN_OWN_PROCESS tests of FIXTURE in test program PROGRAM_tests (cmake/OwnProcessTest.h).
+function(vost_add_own_process_test name program fixture)
+  if(TARGET ${program}_tests)
+    add_test(NAME ${name}
+             COMMAND ${program}_tests --gtest_also_run_disabled_tests --gtest_filter=${fixture}.DISABLED_*)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 900)
+  endif()
+endfunction()
+
 # vost_executable(NAME [DEPS lib...] [RUN_BY_TESTS]): every .cpp of the folder but its tests.
 # A sanitized build makes by default only the programs its tests run: each program links every
 # library it uses instrumented (about 300 MB a program), and the optimised build compiles the same

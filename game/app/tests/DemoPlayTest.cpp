@@ -5,6 +5,7 @@
 // the scenes place them (design positions times the menu scale). A failed check keeps the frame
 // and its expectations in a folder named in the output. The device draws even the frames it would
 // show again without drawing, and each run checks that they equal the frames it kept.
+#include "cmake/OwnProcessTest.h"
 #include "game/app/tests/GameRun.h"
 
 #include "game/GameKey.h"
@@ -521,7 +522,7 @@ constexpr float kThumbnailX = 88 + 77, kThumbnailY = 119 + 43;
 // title through the window's Title button, slot 1 loaded back into the choice; the route on to an
 // ending, its staff roll cut short, the second round's script, the title; then the window closed,
 // answered yes.
-TEST(GameChild, DISABLED_DemoFirstRun) {
+TEST_IN_OWN_PROCESS(GameChild, DemoFirstRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
   p.WaitFor(SCENE_START_UP);
@@ -619,7 +620,7 @@ TEST(GameChild, DISABLED_DemoFirstRun) {
 // its date; the replay list with the scenes read unlocked, the first
 // replayed and returned from; the gallery with the CG the first scene showed; the music room
 // playing the title music; the settings with the captions switched off; the exit question.
-TEST(GameChild, DISABLED_DemoSecondRun) {
+TEST_IN_OWN_PROCESS(GameChild, DemoSecondRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
   p.WaitFor(SCENE_LOGO);
@@ -715,7 +716,7 @@ TEST(GameChild, DISABLED_DemoSecondRun) {
 
 // The user once more: what the runs before kept (cfg.sav, read.sav) is there at the logo: the
 // captions off, the first scene read, its CG seen, the second round, the tracks heard.
-TEST(GameChild, DISABLED_DemoThirdRun) {
+TEST_IN_OWN_PROCESS(GameChild, DemoThirdRun) {
   UseDesktop(1920, 1080, 32);
   DemoPlayer p;
   p.WaitFor(SCENE_LOGO);

@@ -1,3 +1,4 @@
+#include "cmake/OwnProcessTest.h"
 #include "game/app/tests/GameRun.h"
 
 #include "game/app/MyAppBase.h"
@@ -110,7 +111,7 @@ std::string GameFolder::SavePath(const std::string& name) const { return m_Path 
 ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment,
                          const std::vector<std::string>& gameArguments) const {
   std::vector<std::string> overrides = {std::string(kFolderVariable) + "=" + m_Path, "XDG_DATA_HOME=" + m_Path + "/data",
-                                        "GTEST_FILTER=GameChild.DISABLED_" + scenario, "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
+                                        "GTEST_FILTER=GameChild." + vost::test::OwnProcessTestName(scenario), "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
   overrides.insert(overrides.end(), environment.begin(), environment.end());
   std::vector<std::string> inherited;
   for (char** entry = environ; *entry; ++entry) inherited.emplace_back(*entry);

@@ -29,7 +29,7 @@ class GameFolder {
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
 
-  // Runs GameChild.DISABLED_<scenario> of this test program in the folder, started with
+  // Runs child scenario GameChild.<scenario> (TEST_IN_OWN_PROCESS) of this test program in the folder, started with
   // `arguments` after the program's name as the game is (the test's own flags go in the
   // environment); `environment` holds extra NAME=VALUE entries, which replace inherited ones.
   ChildRun Run(const std::string& scenario, const std::vector<std::string>& environment = {},

@@ -1,4 +1,5 @@
 // The game program run whole, each scenario in a process of its own (see GameRun.h).
+#include "cmake/OwnProcessTest.h"
 #include "game/app/tests/GameRun.h"
 
 #include "game/GameKey.h"
@@ -84,7 +85,7 @@ class ChangeRecorder : public IChangeWindow {
 // A fresh user: the first-start scene over a 0-frame fade, the window type set to 800 x 600 (on
 // the device made with the window, already at that size: Direct3D made once), the desktop probes,
 // the key bindings, the system sounds' volumes; cfg.sav saved at the end.
-TEST(GameChild, DISABLED_FreshUser) {
+TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
   UseDesktop(1024, 768, 32);
   ScriptedFactory factory;
   bool checked = false;
@@ -149,7 +150,7 @@ TEST(GameChild, DISABLED_FreshUser) {
 // The first scene once the first start is done: the logo, or the first-start scene again when
 // the player asked for it at every start (ConfigData[30] 0) at 800 x 600; the window opens at
 // the saved type (11: 1024 x 768).
-TEST(GameChild, DISABLED_SavedUser) {
+TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
   UseDesktop(1920, 1080, 32);
   const bool askEveryStart = ChildSetting("VELMORA_ASK_EVERY_START") == "1";
   ScriptedFactory factory;
@@ -185,7 +186,7 @@ TEST(GameChild, DISABLED_SavedUser) {
 
 // The window's first client size, from the saved configuration: 800 x 600 at ConfigData[30] 0
 // or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else.
-TEST(GameChild, DISABLED_InitialClientSize) {
+TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
   auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   struct Row {
     int startScreen, type, width, height;
@@ -213,7 +214,7 @@ TEST(GameChild, DISABLED_InitialClientSize) {
 
 // A window-type change between frames: the listeners before the device and the talk manager go,
 // after both are back at the new size, then the reload; a drag to another size is undone.
-TEST(GameChild, DISABLED_WindowChange) {
+TEST_IN_OWN_PROCESS(GameChild, WindowChange) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   std::unique_ptr<ChangeRecorder> recorder;
@@ -255,7 +256,7 @@ TEST(GameChild, DISABLED_WindowChange) {
 
 // Direct3D refused by a window change: no scene updates while the change waits, a retry each
 // second, and the change finished when Direct3D comes back.
-TEST(GameChild, DISABLED_Direct3DRefusedInAWindowChange) {
+TEST_IN_OWN_PROCESS(GameChild, Direct3DRefusedInAWindowChange) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   std::unique_ptr<ChangeRecorder> recorder;
@@ -305,7 +306,7 @@ void FillWithoutPresent(CApp& app, D3DCOLOR colour) {
 // A paint before the first frame is presented shows nothing (the window keeps the black it was
 // shown with: the device's front buffer holds no more); once a frame was, a paint presents the
 // picture again.
-TEST(GameChild, DISABLED_PaintsRepeatPresentedFramesOnly) {
+TEST_IN_OWN_PROCESS(GameChild, PaintsRepeatPresentedFramesOnly) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   bool checked = false;
@@ -330,7 +331,7 @@ TEST(GameChild, DISABLED_PaintsRepeatPresentedFramesOnly) {
 // A minimised window: no scene updates (the sound layer's tests cover the silencing the inactive
 // frame asks for); restored, the scenes go on, a sound keeps its volume and input is ignored for
 // 2 frames.
-TEST(GameChild, DISABLED_MinimiseAndRestore) {
+TEST_IN_OWN_PROCESS(GameChild, MinimiseAndRestore) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   std::thread controller;
@@ -365,7 +366,7 @@ TEST(GameChild, DISABLED_MinimiseAndRestore) {
 }
 
 // Closing asks "終了確認": No keeps the game running, Yes ends it with 0.
-TEST(GameChild, DISABLED_CloseQuestion) {
+TEST_IN_OWN_PROCESS(GameChild, CloseQuestion) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   int questionsAtNo = -1;
@@ -390,7 +391,7 @@ constexpr int kSessionEndMark = 9999;  // a global int the game itself never wri
 
 // The end of the session: SIGTERM or SIGHUP ends the game as the window's close does, without
 // the question; the settings are saved on the way out.
-TEST(GameChild, DISABLED_SessionEnd) {
+TEST_IN_OWN_PROCESS(GameChild, SessionEnd) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   factory.onUpdate = [&](CApp& app, int, int update) {
@@ -406,7 +407,7 @@ TEST(GameChild, DISABLED_SessionEnd) {
 // The entry's refusals: the parent holds a mutex, or the desktop has 24 bits per pixel. A
 // refused start tells the player why, makes no window and no scene, and ends with status 1;
 // 16 and 32 bits start.
-TEST(GameChild, DISABLED_Entry) {
+TEST_IN_OWN_PROCESS(GameChild, Entry) {
   const int bits = std::atoi(ChildSetting("VELMORA_DESKTOP_BITS").c_str());
   UseDesktop(1920, 1080, bits);
   ScriptedFactory factory;
@@ -430,7 +431,7 @@ TEST(GameChild, DISABLED_Entry) {
 
 // Jump scenes on the game's scene control: to the title once the fade into the jump scene has
 // ended, then the exit, which ends the game with 0 and no question.
-TEST(GameChild, DISABLED_JumpScenes) {
+TEST_IN_OWN_PROCESS(GameChild, JumpScenes) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
   factory.onUpdate = [&](CApp& app, int kind, int) {
@@ -449,7 +450,7 @@ TEST(GameChild, DISABLED_JumpScenes) {
 // Started by the script editor ("SCRIPT_TOOL_EXECUTE" first on the command line) in the demo's
 // game folder: the frame's begin scene comes first, with no logo or title; the talk scripts the
 // parent names play in that order, paged on by the decide key, then the game ends by itself.
-TEST(GameChild, DISABLED_ScriptTool) {
+TEST_IN_OWN_PROCESS(GameChild, ScriptTool) {
   UseDesktop(1920, 1080, 32);
   constexpr int kFrameLimit = 3000;
   WatchingFactory factory;

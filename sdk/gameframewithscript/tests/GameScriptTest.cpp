@@ -1,3 +1,4 @@
+#include "cmake/OwnProcessTest.h"
 #include "sdk/gameframewithscript/tests/GameScriptFixture.h"
 
 #include "platform/win32/kernel/TimeApi.h"
@@ -248,9 +249,9 @@ namespace {
 
 // The generator is seeded from the clock at its first use: this runs alone in a process of its
 // own, with the clock driven from a known time before any number is drawn.
-class DISABLED_ScriptRandomSeededTest : public GameScriptFixture {};
+class ScriptRandomSeededTest : public GameScriptFixture {};
 
-TEST_F(DISABLED_ScriptRandomSeededTest, GetRandomDrawsFromAGeneratorSeededWithTheClock) {
+TEST_F_IN_OWN_PROCESS(ScriptRandomSeededTest, GetRandomDrawsFromAGeneratorSeededWithTheClock) {
   constexpr DWORD kSeed = 271828;
   VostDriveClock(kSeed);
   VostGameSDK4th::Base::Math::CRandom independent;

@@ -1,3 +1,4 @@
+#include "cmake/OwnProcessTest.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 
@@ -469,7 +470,7 @@ TEST_F(SoundViewLeaveTest, WithoutItsFileTheRoomIsEmptyAndReturns) {
 
 // The room's generator is seeded from the clock at its first use: this runs alone in a process of
 // its own, with the clock driven from a known time before the first room opens.
-class DISABLED_SoundViewSeededTest : public SoundViewSceneTest {};
+class SoundViewSeededTest : public SoundViewSceneTest {};
 
 // The play order of a model of the room's shuffle: identity, then swaps with draws of the
 // generator modulo the track count.
@@ -480,7 +481,7 @@ static std::vector<int> ShuffledOrder(VostGameSDK4th::Base::Math::CRandom& rando
   return order;
 }
 
-TEST_F(DISABLED_SoundViewSeededTest, PlayOrdersFollowTheSeededShuffle) {
+TEST_F_IN_OWN_PROCESS(SoundViewSeededTest, PlayOrdersFollowTheSeededShuffle) {
   constexpr DWORD kSeed = 161803;
   VostDriveClock(kSeed);
   VostGameSDK4th::Base::Math::CRandom model;

@@ -1,3 +1,4 @@
+#include "cmake/OwnProcessTest.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 
 #include "sdk/gamebase/motion/MotionTextureFactory.h"
@@ -236,7 +237,7 @@ TEST_F(ZyamizyamiTest, TheShaderPathCopiesThePictureAgainOnlyWhenItChanged) {
 
 // Run alone in its own process (see the library's CMakeLists.txt): the class's generator is seeded
 // from the driven clock on this, its first shader-path draw, so the noise can be made again here.
-class DISABLED_TearSeededTest : public ZyamizyamiTest {
+class TearSeededTest : public ZyamizyamiTest {
  protected:
   // Columns and rows of the picture are read back from the red and blue of each pixel.
   void ExpectPredictedShifts(int kind, int v) {
@@ -285,7 +286,7 @@ class DISABLED_TearSeededTest : public ZyamizyamiTest {
   static constexpr DWORD kSeed = 4242;
 };
 
-TEST_F(DISABLED_TearSeededTest, TheShaderPathShiftsAsTheFormulaPredictsAndClampsAtTheEdges) {
+TEST_F_IN_OWN_PROCESS(TearSeededTest, TheShaderPathShiftsAsTheFormulaPredictsAndClampsAtTheEdges) {
   VostDriveClock(kSeed);
   for (int kind : {42, 43}) ExpectPredictedShifts(kind, 240);
   VostReleaseClock();

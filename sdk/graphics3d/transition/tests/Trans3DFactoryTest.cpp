@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <mutex>
+#include <new>
 #include <typeinfo>
 
 #include "sdk/base/math/SinTable.h"
+#include "sdk/base/memory/Allocator.h"
 #include "sdk/graphics3d/tests/GraphicsFixture.h"
 #include "sdk/graphics3d/transition/Trans3DBit.h"
 #include "sdk/graphics3d/transition/Trans3DBitmapFade.h"
@@ -148,10 +152,57 @@ TEST_F(Trans3DFactoryTest, CapabilitiesAreReadOnEveryCall) {
   EXPECT_EQ(typeid(G3D::CTrans3DMosaic1), Made(6));
 }
 
-TEST_F(Trans3DFactoryTest, ReleasingNullDoesNothing) {
-  m_Factory.Release(nullptr);
+// An effect that counts its destructions, in a block of the framework's allocator as the
+// factory's own are.
+class CountedEffect : public G3D::CTrans3DDrawModeOf<G3D::Trans3DDrawMode_Direct> {
+ public:
+  explicit CountedEffect(int& destroyed) : m_Destroyed(destroyed) {}
+  ~CountedEffect() override { ++m_Destroyed; }
+
+ private:
+  int& m_Destroyed;
+};
+
+// Passes every request on to the heap and notes the blocks given back.
+class FreedBlocks : public VostGameSDK4th::Base::Memory::IAllocator {
+ public:
+  FreedBlocks() {
+    MemoryFree(MemoryAllocate(1));  // the allocator exists
+    VostGameSDK4th::Base::Memory::CAllocatorManager::GetCurrent()->SetReplacement(this);
+  }
+  ~FreedBlocks() override { VostGameSDK4th::Base::Memory::CAllocatorManager::GetCurrent()->SetReplacement(nullptr); }
+  void Initialize() override {}
+  void* Allocate(size_t) override { return nullptr; }
+  bool Free(void* block) override {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Freed.push_back(block);
+    return false;
+  }
+  // Other threads may give blocks back meanwhile: only the one asked about counts.
+  long Count(const void* block) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return std::count(m_Freed.begin(), m_Freed.end(), block);
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<void*> m_Freed;
+};
+
+TEST_F(Trans3DFactoryTest, ReleaseDestroysTheEffectAndFreesItsBlockOnceAndLeavesNullAlone) {
+  int destroyed = 0;
+  void* block = MemoryAllocate(sizeof(CountedEffect));
+  ASSERT_NE(nullptr, block);
+  G3D::ITrans3DBase* effect = new (block) CountedEffect(destroyed);
   G3D::ITrans3DFactory& factory = m_Factory;
-  factory.Release(nullptr);
+  {
+    FreedBlocks freed;
+    factory.Release(effect);
+    factory.Release(nullptr);
+    EXPECT_EQ(1, destroyed);
+    EXPECT_EQ(1, freed.Count(block));
+    EXPECT_EQ(0, freed.Count(nullptr));
+  }
 }
 
 class Trans3DDirectEffectTest : public GraphicsFixture {
