@@ -45,9 +45,18 @@ WPARAM ActivateParam(WORD state, HWND window) {
   return MAKELONG(state, static_cast<WORD>(IsIconic(window) ? 1 : 0));
 }
 
+// The display thread posts what it changes; the window's own thread changes the activation too
+// (showing a window activates it) and hears of it at once. Posted news that such a change has
+// overtaken would tell the window the opposite of the state when it arrives, and nothing corrects
+// it later (the window system's focus then finds the window active already): it is dropped.
+std::function<bool()> WhileActiveIs(HWND window, bool active) {
+  return [window, active] { return (ActiveWindow() == window) == active; };
+}
+
 void TellApplication(bool active, bool direct) {
   for (const WindowPtr& record : WindowTable::Get().Select([](const WindowRecord& r) { return !r.IsChild(); }))
-    Deliver(record->handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0, direct);
+    Deliver(record->handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0, direct,
+            [active] { return (ActiveWindow() != nullptr) == active; });
 }
 
 // A window with an input context hears whether its input method may show itself.
@@ -75,11 +84,15 @@ void Activate(HWND window, bool direct) {
     if (window && !IsAncestor(window, State().focus)) State().focus = window;
     if (!window) State().focus = nullptr;
   }
-  if (previous) Deliver(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct);
+  if (previous)
+    Deliver(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct,
+            WhileActiveIs(previous, false));
   SetImeContext(previous, false, direct);
   if (previous && !window) TellApplication(false, direct);
   if (!previous && window) TellApplication(true, direct);
-  if (window) Deliver(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct);
+  if (window)
+    Deliver(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct,
+            WhileActiveIs(window, true));
   SetImeContext(window, true, direct);
   SyncTextInput();
 }
