@@ -456,7 +456,7 @@ void CTitleScene::_OpenWebPage() {
   const std::string address = "http://" + VostGameSDK4th::Base::AppFrame::CInitializerScript::GetString("DownLoadURL");
   if (::ShellExecuteOpen("open", address)) return;
   DebugLog("CTitleScene::_OpenWebPage() ホームページを開けない[%s]", address.c_str());
-  const std::string text = "ホームページを開けませんでした。\nブラウザーで次のアドレスを開いてください。\n" + address;
+  const std::string text = "ホームページを開けませんでした。\nブラウザで次のアドレスを開いてください。\n" + address;
   MessageBoxA(VostGameSDK4th::Base::AppFrame::GetCurrentAppHWnd(), text.c_str(), "ホームページ", MB_OK | MB_ICONWARNING);
 }
 
