@@ -2,6 +2,8 @@
 
 #include "game/GameKey.h"
 #include "game/app/App.h"
+#include "sdk/base/app/AppManager.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/base/util/StringUtil.h"
@@ -435,9 +437,7 @@ void CTitleScene::_MainMenu() {
         app->PushScene(SCENE_SETTINGS, kPushFrames);
         break;
       case WEB_PAGE:
-        // A failing opener changes nothing here.
-        ::ShellExecuteOpen(
-            "open", "http://" + VostGameSDK4th::Base::AppFrame::CInitializerScript::GetString("DownLoadURL"));
+        _OpenWebPage();
         break;
       default:
         m_Confirm->Open(kExitMessage);
@@ -448,6 +448,16 @@ void CTitleScene::_MainMenu() {
     app->PlaySystemSound1();
     m_State = 11;
   }
+}
+
+// Without a program to open addresses the button would do nothing at all: the log says so and
+// the player gets the address to open by hand.
+void CTitleScene::_OpenWebPage() {
+  const std::string address = "http://" + VostGameSDK4th::Base::AppFrame::CInitializerScript::GetString("DownLoadURL");
+  if (::ShellExecuteOpen("open", address)) return;
+  DebugLog("CTitleScene::_OpenWebPage() ホームページを開けない[%s]", address.c_str());
+  const std::string text = "ホームページを開けませんでした。\nブラウザで次のアドレスを開いてください。\n" + address;
+  MessageBoxA(VostGameSDK4th::Base::AppFrame::GetCurrentAppHWnd(), text.c_str(), "ホームページ", MB_OK | MB_ICONWARNING);
 }
 
 void CTitleScene::_ExtrasMenu() {
@@ -503,9 +513,11 @@ void CTitleScene::_DrawPrompt(float s) {
   DrawScenePicture(m_Prompt, s, 597, 387, alpha);
 }
 
+// The captions ride on their rows, which get their places only as a menu starts to slide in
+// (states 8 and 20): until then they show the menu that was open, never a row without a place.
 void CTitleScene::_DrawCaptions(float s) {
-  const bool main = (m_State >= 8 && m_State <= 12) || m_State == LEAVING;
-  const bool extras = m_State >= 20 && m_State <= 23;
+  const bool main = (m_State >= 9 && m_State <= 12) || m_State == 20 || m_State == LEAVING;
+  const bool extras = m_State >= 21 && m_State <= 23;
   if (!main && !extras) return;
   auto& cells = main ? m_MainCaptionCells : m_ExtraCaptionCells;
   const int count = main ? kMainCount : kExtraCount;

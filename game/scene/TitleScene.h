@@ -84,6 +84,7 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   bool _SlideRows(int count);
   void _PlaceButton(VostGameSDK4th::GameBase::CButton& button, int row, int designX);
   void _MainMenu();
+  void _OpenWebPage();
   void _ExtrasMenu();
   bool _CancelPushed();
   void _DrawPrompt(float s);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace FrontTesting {
@@ -117,6 +120,44 @@ TEST_F(TitleSceneTest, AnEmptyAddressOpensTheBareScheme) {
   EXPECT_TRUE(Called("open http://"));
 }
 
+// Where nothing can open an address the button must not do nothing: the log says so and the
+// player is told the address; where the page opens, nothing is said.
+TEST_F(TitleSceneTest, AWebPageThatCannotOpenIsLoggedAndShownWithItsAddress) {
+  CTitleScene& title = StartTitle();
+  OpenMainMenu(title);
+  auto loggedFailures = [&] {
+    return std::count_if(m_Log.lines.begin(), m_Log.lines.end(), [](const std::string& line) {
+      return line.find("CTitleScene::_OpenWebPage()") != std::string::npos &&
+             line.find("[http://www.example.com/velmora/]") != std::string::npos;
+    });
+  };
+  const int boxes = VostGetMessageBoxCount();
+  ClickRow(CTitleScene::WEB_PAGE);
+  ASSERT_TRUE(Called("open http://www.example.com/velmora/"));
+  EXPECT_EQ(boxes, VostGetMessageBoxCount());
+  EXPECT_EQ(0, loggedFailures());
+
+  // No opener on the path: the system's opener cannot start.
+  Frames(30);  // the button unchecks itself
+  ASSERT_FALSE(title.GetMainButton(CTitleScene::WEB_PAGE).IsCheck());
+  VostSetShellExecuteHook(nullptr);
+  const std::filesystem::path noPrograms = s_Folder / "no-programs";
+  std::filesystem::create_directories(noPrograms);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  setenv("PATH", noPrograms.c_str(), 1);
+  ClickRow(CTitleScene::WEB_PAGE);
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(1, loggedFailures());
+  ASSERT_EQ(boxes + 1, VostGetMessageBoxCount());
+  char text[512] = {}, caption[64] = {};
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  EXPECT_NE(std::string(text).find("http://www.example.com/velmora/"), std::string::npos) << text;
+  EXPECT_EQ(title.GetState(), CTitleScene::MAIN_MENU);
+  Frames(30);
+  EXPECT_FALSE(title.GetMainButton(CTitleScene::WEB_PAGE).IsCheck()) << "the menu stays usable";
+}
+
 TEST_F(TitleSceneTest, TheExitQuestion) {
   for (int answer : {0, 1}) {
     SCOPED_TRACE(answer);
@@ -156,6 +197,40 @@ TEST_F(TitleSceneTest, CancelLeadsBackAMenuAtATime) {
   Cancel();
   EXPECT_GE(title.GetState(), 11);
   EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+}
+
+// A caption rides on its row: from the click on the prompt until each menu stands, the screen
+// left of the menu's rows (x below 590, the rows' lines, where nothing moves) stays as it was
+// (the first frame of each menu once drew its captions at the screen's left edge, before the rows
+// had their places).
+TEST_F(TitleSceneTest, CaptionsNeverShowBeforeTheirRowsArePlaced) {
+  CTitleScene& title = StartTitle(100, 640, 360);  // half the design grid
+  ASSERT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+  auto leftOfTheRows = [&] {
+    const std::vector<uint32_t> target = DrawTarget();
+    std::vector<uint32_t> region;
+    for (int y = 185 / 2; y < (185 + 57 * CTitleScene::kMainCount) / 2; ++y)
+      region.insert(region.end(), target.begin() + y * 640, target.begin() + y * 640 + 590 / 2);
+    return Digest(region);
+  };
+  Click(5, 5);
+  const uint64_t before = leftOfTheRows();
+  auto runTo = [&](int state) {
+    for (int n = 0; n < 200 && title.GetState() != state; ++n) {
+      Frame();
+      EXPECT_EQ(before, leftOfTheRows()) << "state " << title.GetState();
+    }
+    ASSERT_EQ(title.GetState(), state);
+  };
+  runTo(CTitleScene::MAIN_MENU);
+  const POINT extras{Row(CTitleScene::EXTRAS).x / 2, Row(CTitleScene::EXTRAS).y / 2};
+  for (bool down : {true, false}) {
+    VostInjectMouseMove(Window(), extras.x, extras.y);
+    VostInjectMouseButton(Window(), VostButtonLeft, down, extras.x, extras.y);
+    Frame();
+    EXPECT_EQ(before, leftOfTheRows()) << "state " << title.GetState();
+  }
+  runTo(CTitleScene::EXTRAS_MENU);
 }
 
 // The logo's pictures come as the intro reaches it and the menus' with the click on the prompt:

@@ -5,6 +5,9 @@
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 using namespace vost::user;
 
 namespace {
@@ -14,6 +17,9 @@ struct ActivationState {
   std::mutex lock;
   HWND active = nullptr;
   HWND focus = nullptr;
+  uint64_t changes = 0;  // activation changes so far
+  // The last change each window heard of at once, from its own thread.
+  std::unordered_map<HWND, uint64_t> heardAtOnce;
 };
 
 using Guard = std::lock_guard<std::mutex>;
@@ -45,19 +51,39 @@ WPARAM ActivateParam(WORD state, HWND window) {
   return MAKELONG(state, static_cast<WORD>(IsIconic(window) ? 1 : 0));
 }
 
-void TellApplication(bool active, bool direct) {
+HWND CallerWindow(HWND window) {
+  WindowPtr record = WindowTable::Get().Find(window);
+  return record && record->ownerThread == GetCurrentThreadId() ? window : nullptr;
+}
+
+// The display thread posts the changes it makes; the window's own thread changes the activation
+// too (showing a window activates it) and hears of it at once. Posted news of an earlier change,
+// taken after that, would tell the window the opposite of the state, and nothing would correct it
+// (the window system's focus then finds the window active already and says nothing): such news is
+// dropped. News posted one after another still arrives in order.
+void Tell(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct, uint64_t change) {
+  if (direct && CallerWindow(window)) {
+    Guard guard(State().lock);
+    auto& heard = State().heardAtOnce;
+    if (heard.size() > 64)
+      std::erase_if(heard, [](const auto& entry) { return !WindowTable::Get().Find(entry.first); });
+    heard[window] = change;
+  }
+  Deliver(window, message, wParam, lParam, direct, [window, change] {
+    Guard guard(State().lock);
+    auto it = State().heardAtOnce.find(window);
+    return it == State().heardAtOnce.end() || it->second < change;
+  });
+}
+
+void TellApplication(bool active, bool direct, uint64_t change) {
   for (const WindowPtr& record : WindowTable::Get().Select([](const WindowRecord& r) { return !r.IsChild(); }))
-    Deliver(record->handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0, direct);
+    Tell(record->handle, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0, direct, change);
 }
 
 // A window with an input context hears whether its input method may show itself.
 void SetImeContext(HWND window, bool active, bool direct) {
   if (window && ImmGetContext(window)) Deliver(window, WM_IME_SETCONTEXT, active ? TRUE : FALSE, ISC_SHOWUIALL, direct);
-}
-
-HWND CallerWindow(HWND window) {
-  WindowPtr record = WindowTable::Get().Find(window);
-  return record && record->ownerThread == GetCurrentThreadId() ? window : nullptr;
 }
 
 }  // namespace
@@ -66,6 +92,7 @@ namespace vost::user {
 
 void Activate(HWND window, bool direct) {
   HWND previous;
+  uint64_t change;
   {
     Guard guard(State().lock);
     previous = State().active;
@@ -74,12 +101,15 @@ void Activate(HWND window, bool direct) {
     State().active = window;
     if (window && !IsAncestor(window, State().focus)) State().focus = window;
     if (!window) State().focus = nullptr;
+    change = ++State().changes;
   }
-  if (previous) Deliver(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct);
+  if (previous)
+    Tell(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct, change);
   SetImeContext(previous, false, direct);
-  if (previous && !window) TellApplication(false, direct);
-  if (!previous && window) TellApplication(true, direct);
-  if (window) Deliver(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct);
+  if (previous && !window) TellApplication(false, direct, change);
+  if (!previous && window) TellApplication(true, direct, change);
+  if (window)
+    Tell(window, WM_ACTIVATE, ActivateParam(WA_ACTIVE, window), reinterpret_cast<LPARAM>(previous), direct, change);
   SetImeContext(window, true, direct);
   SyncTextInput();
 }

@@ -84,16 +84,18 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
-void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct) {
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct, std::function<bool()> stillTrue) {
   WindowPtr record = WindowTable::Get().Find(window);
   if (!record) return;
-  if (direct && record->ownerThread == GetCurrentThreadId())
+  if (direct && record->ownerThread == GetCurrentThreadId()) {
     CallWindowProcedure(window, message, wParam, lParam);
-  else
-    PostMessageA(window, message, wParam, lParam);
+    return;
+  }
+  PostWhenTaken(window, message, wParam, lParam, {}, std::move(stillTrue));
 }
 
-bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake) {
+bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake,
+                   std::function<bool()> stillTrue) {
   std::shared_ptr<MessageQueue> queue;
   if (!window) {
     queue = MessageQueue::Current();
@@ -103,7 +105,8 @@ bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std:
     queue = MessageQueue::Of(record->ownerThread);
   }
   POINT cursor = Display::Get().Cursor();
-  return queue && queue->Post(MSG{window, message, wParam, lParam, MessageTime(), cursor}, std::move(onTake));
+  return queue && queue->Post(MSG{window, message, wParam, lParam, MessageTime(), cursor}, std::move(onTake),
+                              std::move(stillTrue));
 }
 
 }  // namespace vost::user

@@ -59,10 +59,10 @@ std::shared_ptr<MessageQueue> MessageQueue::Of(DWORD thread) {
   return it == Registry().end() ? nullptr : it->second;
 }
 
-bool MessageQueue::Post(const MSG& msg, std::function<void()> onTake) {
+bool MessageQueue::Post(const MSG& msg, std::function<void()> onTake, std::function<bool()> stillTrue) {
   std::lock_guard<std::mutex> guard(m_Lock);
   if (m_Closed) return false;
-  m_Posted.push_back(PostedMessage{msg, std::move(onTake)});
+  m_Posted.push_back(PostedMessage{msg, std::move(onTake), std::move(stillTrue)});
   m_Changed.notify_all();
   return true;
 }
@@ -127,8 +127,12 @@ bool MessageQueue::Take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, b
   bool taken = false;
   {
     std::lock_guard<std::mutex> guard(m_Lock);
-    auto it = std::find_if(m_Posted.begin(), m_Posted.end(),
-                           [&](const PostedMessage& posted) { return Passes(posted.msg, window, filterMin, filterMax); });
+    auto it = m_Posted.begin();
+    for (;; it = m_Posted.erase(it)) {
+      it = std::find_if(it, m_Posted.end(),
+                        [&](const PostedMessage& posted) { return Passes(posted.msg, window, filterMin, filterMax); });
+      if (it == m_Posted.end() || !it->stillTrue || it->stillTrue()) break;
+    }
     if (it != m_Posted.end()) {
       *msg = it->msg;
       taken = true;

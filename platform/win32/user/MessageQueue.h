@@ -25,10 +25,13 @@ struct SentMessage {
   std::shared_ptr<MessageQueue> sender;
 };
 
-// A posted message, with what happens when the owner takes it from the queue (may be empty).
+// A posted message, with what happens when the owner takes it from the queue (may be empty), and
+// the condition it reports (may be empty): a message whose condition no longer holds when it
+// would be taken is dropped, as news overtaken by a later change.
 struct PostedMessage {
   MSG msg;
   std::function<void()> onTake;
+  std::function<bool()> stillTrue;
 };
 
 class MessageQueue {
@@ -41,7 +44,7 @@ class MessageQueue {
   static std::shared_ptr<MessageQueue> Of(DWORD thread);
 
   DWORD Thread() const { return m_Thread; }
-  bool Post(const MSG& msg, std::function<void()> onTake = {});
+  bool Post(const MSG& msg, std::function<void()> onTake = {}, std::function<bool()> stillTrue = {});
   void PostQuit(int exitCode);
   // Sends from another thread and waits, handling messages sent to the waiting thread meanwhile.
   LRESULT SendFrom(const std::shared_ptr<MessageQueue>& sender, HWND window, UINT message, WPARAM wParam,

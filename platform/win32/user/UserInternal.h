@@ -11,10 +11,14 @@ namespace vost::user {
 // Calls the window's procedure on the calling thread; 0 when the window is gone.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Hands a message to the window's owner: called at once when `direct` and the caller owns the
-// window, otherwise posted.
-void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct);
-// PostMessageA, with what the owner's thread does when it takes the message from its queue.
-bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake);
+// window, otherwise posted; a posted message with `stillTrue` is dropped when that no longer
+// holds as the owner would take it.
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct,
+             std::function<bool()> stillTrue = {});
+// PostMessageA, with what the owner's thread does when it takes the message from its queue, and
+// the condition without which the message is dropped then (as MessageQueue::Post).
+bool PostWhenTaken(HWND window, UINT message, WPARAM wParam, LPARAM lParam, std::function<void()> onTake,
+                   std::function<bool()> stillTrue = {});
 // The window that has the activation (null: none of ours); `direct` as for Deliver.
 void Activate(HWND window, bool direct);
 HWND ActiveWindow();

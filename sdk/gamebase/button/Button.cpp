@@ -11,6 +11,12 @@ namespace VostGameSDK4th::GameBase {
 namespace {
 constexpr int kPoint = 1, kLinear = 2;
 constexpr int kDisabledState = 4;
+
+// The owner's colour with the button's own opacity scaled by the owner's: a dimmed (disabled)
+// label stays dimmer than the others while they fade.
+DWORD FadedBy(DWORD own, DWORD owner) {
+  return DWORD((own >> 24) * (owner >> 24) / 255) << 24 | (owner & 0x00FFFFFF);
+}
 }  // namespace
 
 // --- shared rules ---
@@ -355,8 +361,10 @@ void CButton3::_DrawMode1(DWORD color, const D3DMATRIX& matrix) {
       MatrixProduct(scaled, Translation(float(m_PosX) + ratio * float(markWidth - cell[0]), float(m_PosY)));
   const D3DMATRIX markMatrix = MatrixProduct(matrix, Translation(float(m_PosX), float(m_PosY)));
   const bool fading = m_FadeState == 1 || m_FadeState == 3;
-  const DWORD frameColor = fading ? color : DWORD(int(m_PulseAlpha * 255.0f)) << 24 | 0x00FFFFFF;
-  const DWORD markColor = fading ? color : m_Disable ? 0x7FFFFFFF : 0xFFFFFFFF;
+  const DWORD ownFrame = DWORD(int(m_PulseAlpha * 255.0f)) << 24 | 0x00FFFFFF;
+  const DWORD ownMark = m_Disable ? 0x7FFFFFFF : 0xFFFFFFFF;
+  const DWORD frameColor = fading ? FadedBy(ownFrame, color) : ownFrame;
+  const DWORD markColor = fading ? FadedBy(ownMark, color) : ownMark;
   const int state = _StateShown();
   if (_FrameShown(state)) {
     const int32_t* frameCell = m_StateCells[state];

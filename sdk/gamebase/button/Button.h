@@ -177,7 +177,8 @@ class CButton3 : public CButtonCore {
   void SetMode(int mode) { m_Mode = mode; }
   void SetFrameOnlyActive(bool frameOnly) { m_FrameOnlyActive = frameOnly; }
   // The owner's opening or closing (1 or 3): the pulsing look then draws with the colour the
-  // owner passes, so the button fades with the window around it.
+  // owner passes, its alpha scaling the button's own, so the button fades with the window
+  // around it.
   void SetFadeState(int state) { m_FadeState = state; }
 
  protected:

@@ -470,6 +470,13 @@ void CTalkMsgWinTask::_DrawImage(Image& image, float scale, int x, int y, DWORD 
   image.texture.DrawTransform(&placed, 0.0f, 0.0f, color);
 }
 
+// The buttons pulse in their own colours, opaque; while the window or the plate under them
+// shows or hides they fade with it instead of floating there without it.
+void CTalkMsgWinTask::_DrawButton(int index, DWORD color, const D3DMATRIX& placed, int motionState) {
+  m_Buttons[index].SetFadeState(_IsMoving(motionState) ? motionState : kShown);
+  m_Buttons[index].DrawTransform(color, placed);
+}
+
 void CTalkMsgWinTask::Draw() {
   _MakePictures();
   if (m_State == kHidden) return;
@@ -482,7 +489,7 @@ void CTalkMsgWinTask::Draw() {
     const D3DMATRIX placed = _Placed(s, m_OffsetX, m_OffsetY);
     const bool button24 = (m_pConfig->GlobalData[CConfigData::kContentFlags] & 1) != 0;
     auto drawInner = [&](int i) {
-      if (i != kLeaveButton24 || button24) m_Buttons[i].DrawTransform(WithAlpha(m_Alpha), placed);
+      if (i != kLeaveButton24 || button24) _DrawButton(i, WithAlpha(m_Alpha), placed, m_State);
     };
     for (int i = kFirstInner; i < kFirstUnder2; ++i)
       if (i != m_EnteredInner) drawInner(i);
@@ -501,7 +508,8 @@ void CTalkMsgWinTask::DrawWindow() {
     if (plateEnabled) _DrawImage(m_Plate, s, m_Plate.x + offsetX, m_Plate.y + offsetY, WithAlpha(p));
     const D3DMATRIX placed = _Placed(s, offsetX, offsetY);
     const int first = m_PlateSet == 0 ? 0 : kFirstUnder2;
-    for (int i = first; i < first + kLayerSize; ++i) m_Buttons[i].DrawTransform(WithAlpha(p), placed);
+    const int motion = _IsMoving(m_State) ? m_State : m_PlateState;
+    for (int i = first; i < first + kLayerSize; ++i) _DrawButton(i, WithAlpha(p), placed, motion);
   }
   const int q = m_pConfig->ConfigData[kSquareScreen] == 1 ? 240 : 0;
   const D3DMATRIX indicator = MatrixProduct(GameBase::Scaling(s, s),
@@ -536,7 +544,7 @@ void CTalkMsgWinTask::DrawCapture() {
   _DrawImage(m_Window, k, m_Window.x, m_Window.y, color);
   _DrawImage(m_Phase, k, m_Phase.x, m_Phase.y, color);
   const D3DMATRIX placed = _Placed(k, m_OffsetX, m_OffsetY);
-  for (int i = kFirstInner; i < kFirstUnder2; ++i) m_Buttons[i].DrawTransform(WithAlpha(m_Alpha), placed);
+  for (int i = kFirstInner; i < kFirstUnder2; ++i) _DrawButton(i, WithAlpha(m_Alpha), placed, m_State);
   if (scaled) GameBase::SetCurrentTextureFilter(kLinear, kLinear);
 }
 

@@ -183,6 +183,9 @@ class CTalkMsgWinTask : public ITalkMsgWinTaskBase, public Base::AppFrame::media
   void _MakeAnimated(Animated& animated, GameBase::CMotionTextureBase* motion, int x, int y,
                      const int32_t cells[4]);
   void _DrawImage(Image& image, float scale, int x, int y, DWORD color);
+  static bool _IsMoving(int state) { return state == kShowing || state == kHiding; }
+  // Draws button `index`, faded by `color` while `motionState` (of what lies under it) moves.
+  void _DrawButton(int index, DWORD color, const D3DMATRIX& placed, int motionState);
   template <class Visit>
   void _ForEachMotion(Visit visit);
 

@@ -162,6 +162,48 @@ TEST_F(InputTest, AShownWindowIsActiveUnlessTheWindowSystemSaysOtherwise) {
   EXPECT_EQ(LOWORD(Messages(WM_ACTIVATE)[0].wParam), WA_INACTIVE);
 }
 
+// The window system's news is posted from the display thread, while the window's own thread
+// changes the activation too and hears of it at once. News overtaken that way must not reach the
+// window: it would leave the window believing itself inactive while it has the activation and
+// the focus, and no later news would come to correct it (the game then ignored its input).
+TEST_F(InputTest, ActivationNewsOvertakenByTheWindowsOwnChangeNeverReachesIt) {
+  VostInjectFocus(m_Window, true);
+  Pump();
+  auto believesActive = [&] {
+    const auto heard = Messages(WM_ACTIVATE);
+    return !heard.empty() && LOWORD(heard.back().wParam) != WA_INACTIVE;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(HWND);
+  } cases[] = {{"activated", [](HWND window) { SetActiveWindow(window); }},
+               {"hidden and shown", [](HWND window) {
+                  ShowWindow(window, SW_HIDE);
+                  ShowWindow(window, SW_SHOW);
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VostInjectFocus(m_Window, false);
+    VostFlushDisplayEvents();  // the loss is the state now; its news waits in the queue
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    c.change(m_Window);  // heard at once
+    EXPECT_TRUE(believesActive());
+    Pump();  // then the queue
+    EXPECT_EQ(GetActiveWindow(), m_Window);
+    EXPECT_TRUE(believesActive()) << "stale news of the loss arrived after the window got the activation back";
+    const auto application = Messages(WM_ACTIVATEAPP);
+    ASSERT_FALSE(application.empty());
+    EXPECT_EQ(application.back().wParam, static_cast<WPARAM>(TRUE));
+    VostInjectFocus(m_Window, true);  // the window system's focus: nothing changes, nothing said
+    Log().clear();
+    Pump();
+    EXPECT_TRUE(Messages(WM_ACTIVATE).empty());
+  }
+  VostInjectFocus(m_Window, false);  // news that still holds when taken arrives
+  Pump();
+  EXPECT_FALSE(believesActive());
+}
+
 // A window with an input context of its own, open unless a test closes it.
 class ImeTest : public RecordingWindowTest {
  protected:

@@ -327,6 +327,11 @@ TEST_F(Button3Test, ThePulsingLookTakesTheOwnersColourOnlyWhileItFades) {
   }
   button.SetFadeState(2);
   EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFF}), colours());
+  // A disabled label stays dimmer than the rest while it fades: its own half opacity scaled.
+  button.Disable();
+  EXPECT_EQ(0x7FFFFFFFu, colours().back());
+  button.SetFadeState(3);
+  EXPECT_EQ(DWORD(0x7F * 0x40 / 255) << 24 | 0xFFFFFF, colours().back());
 }
 
 TEST_F(Button3Test, RecreateKeepsTheStateAndTheFrameOnlyFlag) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "sdk/base/file/AppInitializer.h"
@@ -583,6 +584,55 @@ TEST_F(TalkMessageManagerTest, ThePlateFollowsTheCursorInEveryShowType) {
     for (int i = 0; i < 15; ++i) Win().Update();
     EXPECT_EQ(CTalkMsgWinTask::kHidden, Win().GetPlateState());
     EXPECT_EQ(type == 3 ? 200 : 0, Win().GetPlateOffsetY());
+  }
+}
+
+// The buttons pulse in their own, opaque colours; while the window or the plate moves they
+// must fade with it, not float there without it.
+TEST_F(TalkMessageManagerTest, ButtonsFadeWithTheWindowAndThePlateUnderThem) {
+  Make(FullSettings() + "MsgWinShowType 2\nMsgWinButtonShowType 2\n",
+       Record("#under Save", 110, 505) + Record("#inner Auto", 10, 610));
+  auto alphas = [&](void (CTalkMsgWinTask::*draw)()) {
+    StartRecording();
+    (Win().*draw)();
+    std::set<D3DCOLOR> drawn;
+    for (const auto& quad : DrawnQuads()) drawn.insert(Alpha(quad[0]));
+    return drawn;
+  };
+  const auto window = &CTalkMsgWinTask::Draw, plate = &CTalkMsgWinTask::DrawWindow;
+  auto plateAlpha = [&] { return D3DCOLOR(Win().GetPlateAlpha() * Win().GetAlpha() / 255); };
+  auto updates = [&](int count) {
+    for (int i = 0; i < count; ++i) Win().Update();
+  };
+
+  Win().StartShow();
+  updates(1);
+  EXPECT_EQ(std::set<D3DCOLOR>{17}, alphas(window)) << "showing: the window, its frame and label";
+  updates(14);
+  ASSERT_EQ(CTalkMsgWinTask::kShown, Win().GetState());
+  EXPECT_EQ(std::set<D3DCOLOR>{255}, alphas(window));
+
+  Win().UpdateInput(110, 505, false);  // near the plate: it comes up
+  updates(1);
+  ASSERT_EQ(CTalkMsgWinTask::kShowing, Win().GetPlateState());
+  EXPECT_EQ(std::set<D3DCOLOR>{plateAlpha()}, alphas(plate));
+  EXPECT_EQ(std::set<D3DCOLOR>{17}, alphas(plate));
+  updates(14);
+  ASSERT_EQ(CTalkMsgWinTask::kShown, Win().GetPlateState());
+
+  Win().StartHide();  // the window goes, the plate with it
+  updates(1);
+  EXPECT_EQ(std::set<D3DCOLOR>{238}, alphas(window));
+  EXPECT_EQ(std::set<D3DCOLOR>{plateAlpha()}, alphas(plate));
+  EXPECT_EQ(std::set<D3DCOLOR>{222}, alphas(plate));
+
+  updates(15);
+  Win().SetShown();  // the plate down: hiding the window must not bring its buttons up
+  ASSERT_EQ(CTalkMsgWinTask::kHidden, Win().GetPlateState());
+  Win().StartHide();
+  for (int i = 0; i < 15; ++i) {
+    updates(1);
+    EXPECT_EQ(std::set<D3DCOLOR>{0}, alphas(plate)) << "update " << i;
   }
 }
 
