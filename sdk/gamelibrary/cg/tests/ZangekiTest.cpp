@@ -340,5 +340,21 @@ TEST_F(ZangekiTest, CutInCoversTheScreenAtEveryWindowSize) {
   }
 }
 
+// The first sequence's spark, struck at (200, 150) of the area, lands where the area does on a
+// 1280 x 720 screen: scaled by 1.6 and raised by 120.
+TEST_F(ZangekiTest, SparksLandWhereTheAreaDoes) {
+  WriteSolidBmp("zanobj/zan006-000.bmp", 16, 16, 0xFFFFFFFF);
+  WriteSolidBmp("zanobj/zan006-001.bmp", 16, 16, 0xFFFFFFFF);
+  m_Config.m_ScreenWidth = 1280;
+  m_Config.m_ScreenHeight = 720;
+  auto layer = MakeLayer(0, 0, 0);
+  for (int frame = 1; frame <= 9; ++frame) layer->Update();  // step 3 strikes the first spark
+  ASSERT_EQ(1u, static_cast<CZangeki1*>(layer->GetEffect())->m_Spark.GetSparks().size());
+  const auto sparks = TexturedQuads(Record([&] { layer->Draw(); }));
+  ASSERT_FALSE(sparks.empty());
+  const std::array<float, 4> box = Bounds(sparks), expected{192 * 1.6f, 142 * 1.6f - 120, 208 * 1.6f, 158 * 1.6f - 120};
+  for (size_t edge = 0; edge < 4; ++edge) EXPECT_NEAR(expected[edge], box[edge], 0.01f) << "edge " << edge;
+}
+
 }  // namespace
 }  // namespace GameBaseTesting
