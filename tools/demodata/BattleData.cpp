@@ -13,7 +13,9 @@ namespace {
 constexpr int kSets = 3;
 constexpr int kPanelWidth = 170, kPanelHeight = 150;
 constexpr int kDigitWidth = 16, kDigitHeight = 24;
-constexpr int kWindowWidth = 300, kWindowHeight = 180;
+// The window stands at (80, 504); its commands from y 558, 32 apart: the fourth ends at 686,
+// inside the border.
+constexpr int kWindowWidth = 300, kWindowHeight = 196;
 constexpr int kCommands = 4, kLabelWidth = 240, kLabelHeight = 32;
 constexpr int kMarkerSize = 24;
 constexpr int kFigureWidth = 200, kFigureHeight = 180;

@@ -15,6 +15,9 @@ namespace DemoData {
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
+// The slashes, the cut-ins' parts and the eye layer's figure are drawn over the scene: clear
+// around their strokes (an ".alp" file).
+constexpr uint32_t kSeeThrough = 0x00000000;
 
 // A stroke of round stamps from (x0, y0) to (x1, y1), brighter along its middle.
 void Stroke(CDemoImage& image, float x0, float y0, float x1, float y1, float radius, uint32_t edge, uint32_t core) {
@@ -30,7 +33,7 @@ void Stroke(CDemoImage& image, float x0, float y0, float x1, float y1, float rad
 }
 
 CDemoImage Slash(float x0, float y0, float x1, float y1, uint32_t edge) {
-  CDemoImage image(800, 600, kBlack);
+  CDemoImage image(800, 600, kSeeThrough);
   Stroke(image, x0, y0, x1, y1, 14.0f, edge, 0xFFFFFFFF);
   return image;
 }
@@ -47,9 +50,9 @@ CDemoImage Glow(int width, int height, int r, int g, int b) {
   return image;
 }
 
-// A figure: a face and shoulders on black, 256 x 512.
+// A figure: a face and shoulders, 256 x 512.
 CDemoImage Figure() {
-  CDemoImage image(256, 512, kBlack);
+  CDemoImage image(256, 512, kSeeThrough);
   image.FillRoundRect(28, 210, 228, 512, 40, 0xFF3C3C78);
   image.FillCircle(128, 120, 96, 0xFFE6BE96);
   image.FillRect(40, 30, 216, 70, 0xFF402818);
@@ -93,7 +96,7 @@ void WriteCgEffectData(CDemoDataWriter& writer) {
       {"zan002-003", 800, 600, 400, 0, 400, 600}, {"zan001-003", 800, 600, 0, 600, 800, 0},
   };
   for (const auto& part : parts) {
-    CDemoImage image(part.width, part.height, kBlack);
+    CDemoImage image(part.width, part.height, kSeeThrough);
     Stroke(image, part.x0, part.y0, part.x1, part.y1, 12.0f, 0xFFFF7830, 0xFFFFF0C0);
     writer.WriteImage(std::string("zanobj\\") + part.name + ".bmp", image);
   }

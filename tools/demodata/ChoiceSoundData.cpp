@@ -1,4 +1,4 @@
-// The choice plate of the demo (a plate with two choices of three rows: normal, under the
+// The choice plate of the demo (a plate with two worded choices of three rows: normal, under the
 // cursor, chosen), the story's layer pictures with their thumbnail copies (a dusk background and
 // a character on a transparent ground), and its sounds: a looping piece of music and two voices
 // as Ogg Vorbis, an effect as WAV, the voices of types 1 and 11 so that a second-voice mute of
@@ -23,8 +23,11 @@ CDemoImage ChoicePlate() {
   return plate;
 }
 
-// Three rows with `marks` arrows at the left, so the two choices tell apart.
-CDemoImage ChoiceStrip(int marks) {
+// The answers to the first talk scene's question, "さあ、どっちへ行く?".
+constexpr const char* kChoiceWords[2] = {"川ぞいの道を行く", "丘の上の道を行く"};
+
+// Three rows (normal, under the cursor, chosen), each with the choice's words.
+CDemoImage ChoiceStrip(const char* words) {
   static const uint32_t kTop[3] = {0xFF3A4878, 0xFF5A70B8, 0xFFB89850};
   static const uint32_t kBottom[3] = {0xFF223060, 0xFF4258A0, 0xFFA08038};
   static const uint32_t kInk[3] = {0xFF8090C0, 0xFFE0E8FF, 0xFFFFF0C0};
@@ -33,8 +36,7 @@ CDemoImage ChoiceStrip(int marks) {
     const int top = row * kChoiceRow;
     strip.FillRect(0, top, kChoiceWidth, top + kChoiceRow, kInk[row]);
     strip.Gradient(3, top + 3, kChoiceWidth - 3, top + kChoiceRow - 3, kTop[row], kBottom[row]);
-    for (int m = 0; m < marks; ++m) strip.Arrow(24 + m * 30, top + 20, 44 + m * 30, top + 44, kInk[row]);
-    strip.FillRect(120, top + 28, kChoiceWidth - 40, top + 36, kInk[row]);
+    strip.Text(words, 24, top + 3, kChoiceWidth - 24, top + kChoiceRow - 3, {kInk[row], 36});
   }
   return strip;
 }
@@ -96,7 +98,7 @@ void WriteChoiceAndSoundData(CDemoDataWriter& w) {
   for (int i = 0; i < 2; ++i) {
     w.SetKey("SelectButton" + std::to_string(i + 1) + "PosX", kChoiceX);
     w.SetKey("SelectButton" + std::to_string(i + 1) + "PosY", kChoiceY + i * kChoiceStep);
-    w.WriteImage("obj\\sel_00" + std::to_string(i + 1) + ".bmp", ChoiceStrip(i + 1));
+    w.WriteImage("obj\\sel_00" + std::to_string(i + 1) + ".bmp", ChoiceStrip(kChoiceWords[i]));
   }
   w.WriteImage("obj\\sel_plate.bmp", ChoicePlate());
   w.WriteLayerImage("bg\\bg_010_000.bmp", Background());

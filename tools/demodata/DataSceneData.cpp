@@ -40,10 +40,27 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
   return image;
 }
 
+constexpr uint32_t kDigitGround = 0xFF101820, kDigitInk = 0xFFE8E8E8;
+
 // Ten seven-segment digit cells over a dark cell.
 CDemoImage DigitCells(int width, int height) {
-  CDemoImage image(10 * width, height, 0xFF101820);
-  DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
+  CDemoImage image(10 * width, height, kDigitGround);
+  DrawSevenSegmentDigits(image, width, height, kDigitInk);
+  return image;
+}
+
+// A save slot's frame (the slot at design (59, 109)) with the marks of its save time, each on a
+// digit's ground in the gap after its number: the date's row at y 140, the time's at y 162. A
+// two-digit number stands from x 409 or 468, its tens only from 10 on, so 05:07 reads "5時 7分".
+CDemoImage SlotFrame() {
+  constexpr int kWidth = 480, kHeight = 105, kSlotX = 59, kSlotY = 109;
+  CDemoImage image = StateCells({""}, kWidth, kHeight);
+  for (int row = 0; row < 5; ++row)
+    for (const SAVE_TIME_MARK& mark : kSaveTimeMarks) {
+      const int left = mark.x - kSlotX, top = row * kHeight + mark.y - kSlotY;
+      image.FillRect(left, top, left + kSaveTimeMarkSize, top + kSaveTimeMarkSize, kDigitGround);
+      image.Text(mark.word, left, top, left + kSaveTimeMarkSize, top + kSaveTimeMarkSize, {kDigitInk, kSaveTimeMarkSize - 1});
+    }
   return image;
 }
 
@@ -103,7 +120,8 @@ const TITLE_SHEET kTitleSheets[5] = {
     {560, {{"CGの差分", -1, 623, 785}}},
 };
 
-// A panel of the settings page: where the game draws it, its size and colour.
+// A panel of the settings page: where the game draws it, its size and colour. The right panels
+// end at x 1094, past the last voice button (to 1090) and before the menu bar (from 1095).
 struct SETTINGS_PANEL {
   const char* file;
   int x, y, width, height;
@@ -111,8 +129,8 @@ struct SETTINGS_PANEL {
 };
 const SETTINGS_PANEL kSettingsPanels[] = {
     {"obj\\h001_000.bmp", 22, 94, 520, 350, 0xA0203050},  {"obj\\h003_000.bmp", 22, 459, 520, 240, 0xA0205030},
-    {"obj\\h004_000.bmp", 557, 94, 520, 160, 0xA0502030}, {"obj\\h005_000.bmp", 558, 266, 520, 340, 0xA0504020},
-    {"obj\\o000_100.bmp", 558, 612, 520, 50, 0xA0405050},
+    {"obj\\h004_000.bmp", 557, 94, 537, 160, 0xA0502030}, {"obj\\h005_000.bmp", 558, 266, 536, 340, 0xA0504020},
+    {"obj\\o000_100.bmp", 558, 612, 536, 50, 0xA0405050},
 };
 
 // Each panel with the titles of the rows on it, so every row says what it sets at rest.
@@ -166,6 +184,10 @@ CDemoImage MenuFrame() {
 
 }  // namespace
 
+CDemoImage SettingsButtonCells(const std::vector<std::string>& labels, int width) {
+  return StateCells(labels, width, kTitleHeight, false, kTitleHeight - 2);
+}
+
 void WriteDataSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e000_100.bmp", CDemoImage(1280, 720, 0xFF283C28));
   writer.WriteImage("obj\\e000_101.bmp", CDemoImage(1280, 720, 0xFF28283C));
@@ -175,7 +197,7 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
   std::vector<std::string> pages;
   for (int page = 1; page <= 10; ++page) pages.push_back(std::to_string(page));
   writer.WriteImage("obj\\e002_000.bmp", StateCells(pages, 56, 40));
-  writer.WriteImage("obj\\e003_000.bmp", StateCells({""}, 480, 105));
+  writer.WriteImage("obj\\e003_000.bmp", SlotFrame());
   writer.WriteImage("obj\\e003_001.bmp", DigitCells(16, 20));
   CDemoImage newest(40, 20, 0xFFE03030);
   newest.Text("NEW", 0, 0, 40, 20, {kLabelInk, 16});
@@ -192,20 +214,18 @@ void WriteConfigSceneData(CDemoDataWriter& writer) {
   WriteSettingsPanels(writer);
   writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, 150, 48, 0xFF404868));
   writer.WriteImage("obj\\h007_004.bmp", CaptionCells({"設定をはじめの値に戻します", "変更を取り消して戻ります", "設定を保存して戻ります"}, 300, 30, 0xFF283848));
-  // Window or full screen, the two full-screen kinds, the six window sizes, then on and off;
-  // labels as tall as a 26-pixel row allows, so they read in an 800-pixel-wide window.
-  const auto buttons = [](const std::vector<std::string>& labels, int width) {
-    return StateCells(labels, width, kTitleHeight, false, kTitleHeight - 2);
-  };
-  writer.WriteImage("obj\\h001_001.bmp", buttons({"ウィンドウ", "全画面", "比率維持", "全体拡大", "1280×720", "1024×576",
-                                                   "800×450", "1280×960", "1024×768", "800×600", "オン", "オフ"}, 104));
-  writer.WriteImage("obj\\h004_001.bmp", buttons({"既読のみ", "すべて", "メニュー", "窓を消す", "ログ", "オート", "スキップ",
-                                                   "標準", "入れ替え"}, 104));
-  writer.WriteImage("obj\\h005_002.bmp", buttons({"オン", "オフ", "全員", "ミナト", "カイ", "その他"}, 104));
+  // Window or full screen, the two full-screen kinds, the six window sizes, then on and off.
+  writer.WriteImage("obj\\h001_001.bmp", SettingsButtonCells({"ウィンドウ", "全画面", "比率維持", "全体拡大", "1280×720",
+                                                               "1024×576", "800×450", "1280×960", "1024×768", "800×600", "オン", "オフ"}, 104));
+  // The skip kinds, what a right click does (in the buttons' order: hide the message window, skip,
+  // the settings, save or load screen), then the key layouts.
+  writer.WriteImage("obj\\h004_001.bmp", SettingsButtonCells({"既読のみ", "すべて", "窓を消す", "スキップ", "設定", "セーブ",
+                                                               "ロード", "標準", "入れ替え"}, 104));
+  writer.WriteImage("obj\\h005_002.bmp", SettingsButtonCells({"オン", "オフ", "全員", "ミナト", "カイ", "その他"}, 104));
   // Above the slider tracks, which start 27 pixels below the button's top.
-  writer.WriteImage("obj\\h005_001.bmp", buttons({"試聴"}, 56));
+  writer.WriteImage("obj\\h005_001.bmp", SettingsButtonCells({"試聴"}, 56));
   writer.WriteImage("obj\\h002_003.bmp", StateCells({"－", "＋"}, 22, 22));
-  writer.WriteImage("obj\\o000_101.bmp", buttons({"オン", "オフ"}, 104));
+  writer.WriteImage("obj\\o000_101.bmp", SettingsButtonCells({"オン", "オフ"}, 104));
   CDemoImage variantCaption(400, 60, 0xFF385058);
   variantCaption.Text("イベント絵の差分を切り替えます", 10, 0, 390, 60, {kLabelInk, 26});
   writer.WriteImage("obj\\o000_102.bmp", variantCaption);

@@ -69,8 +69,21 @@ void WriteMenuWidgetData(CDemoDataWriter& writer);
 void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, uint32_t ink);
 // The save and load screens' pictures.
 void WriteDataSceneData(CDemoDataWriter& writer);
+// The marks of a save slot's time on its frame, each in the gap after its number: the date's
+// row of digits stands at y 140, the time's at 162; the year from x 313, the month and hour from
+// 409, the day and minute from 468, digits 18 apart (design places of the slot at (59, 109)).
+struct SAVE_TIME_MARK {
+  const char* word;
+  int x, y;  // design place of the mark's box
+};
+constexpr int kSaveTimeMarkSize = 24;
+inline constexpr SAVE_TIME_MARK kSaveTimeMarks[] = {
+    {"年", 384, 136}, {"月", 444, 136}, {"日", 503, 136}, {"時", 444, 161}, {"分", 503, 161}};
 // The settings screen's pictures and its four test sounds.
 void WriteConfigSceneData(CDemoDataWriter& writer);
+// The settings screen's buttons: a column of five state cells per label, `width` wide, each label
+// as tall as a 26-pixel row allows, so it reads in an 800-pixel-wide window.
+CDemoImage SettingsButtonCells(const std::vector<std::string>& labels, int width);
 // The first-start screen, the logos, the title, the system sounds and the title music.
 void WriteFrontSceneData(CDemoDataWriter& writer);
 // The CG gallery's, CG viewer's, replay list's and music room's pictures, the event pictures

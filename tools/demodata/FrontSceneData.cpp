@@ -80,7 +80,8 @@ void WriteFirstStart(CDemoDataWriter& w) {
   CDemoImage ok(150, 48, kSeeThrough);
   ok.Text("OK", 0, 0, 150, 48, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
   w.WriteImage("obj\\a001_002.bmp", ok);
-  w.WriteImage("obj\\a001_004.bmp", CheckBox(450, 30));
+  // At (174, 453) on this panel (to x 701) and at (112, 407) on the settings' left panel (to 542).
+  w.WriteImage("obj\\a001_004.bmp", CheckBox(300, 30));
   w.WriteImage("obj\\a002_000.bmp", Sky(1280, 720, 0xFF101830, 0xFF283868));
   CDemoImage veil(1280, 720, kSeeThrough);
   veil.FillEllipse(640, 360, 520, 260, 0x40A0B0FF);

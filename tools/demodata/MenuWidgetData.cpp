@@ -30,6 +30,7 @@ void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, ui
 namespace {
 
 constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
+constexpr uint32_t kSeeThrough = 0x00000000;
 constexpr uint32_t kStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
 
 // Design sizes of the 1280 x 720 picture.
@@ -121,8 +122,10 @@ void WriteMenuBar(CDemoDataWriter& writer) {
 }
 
 void WriteQuestion(CDemoDataWriter& writer) {
-  CDemoImage plate(598, 520, kEdge);
-  plate.FillRoundRect(3, 3, 595, 517, 14, kDeep);
+  // From (341, 70) to below the lower answer (from y 300, 108 high) and above the message window
+  // (from y 490), whose buttons stay in sight under a story question.
+  CDemoImage plate(598, 350, kEdge);
+  plate.FillRoundRect(3, 3, 595, 347, 14, kDeep);
   writer.WriteImage("obj\\a003_000.bmp", plate);
   // The six questions, one a row: save, load, overwrite, exit, title, back to the last choice.
   static const char* const kQuestions[6] = {"ここにセーブしますか？", "このデータをロードしますか？", "上書きしてもよろしいですか？",
@@ -151,10 +154,14 @@ void WriteSizePreview(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\a004_003.bmp", Outline(160, 100, kInk));
 }
 
+// The strip is drawn at y 0 and y 641: its band is its lowest 11 rows, so the upper copy runs
+// between the page buttons (to y 68) and the lists, the lower one under the lists' last rows (to
+// y 693); clear above it.
 void WriteStrip(CDemoDataWriter& writer) {
-  CDemoImage strip(1280, 79, kDeep);
-  for (int x = 0; x < 1280; x += 80) strip.FillRoundRect(x + 8, 20, x + 72, 60, 18, kShallow);
-  strip.FillRect(0, 75, 1280, 79, kEdge);
+  CDemoImage strip(1280, 79, kSeeThrough);
+  strip.FillRect(0, 68, 1280, 79, kDeep);
+  for (int x = 0; x < 1280; x += 80) strip.FillRoundRect(x + 8, 70, x + 72, 76, 3, kShallow);
+  strip.FillRect(0, 77, 1280, 79, kEdge);
   writer.WriteImage("obj\\d000_205.bmp", strip);
 }
 

@@ -1,9 +1,10 @@
 // The message window of the demo: a dark rounded window across the bottom of the 1280 x 720
-// screen, a button plate that slides up at its bottom right with nine buttons (Save, Load,
-// QuickSave, QuickLoad, BackSelection, Config, Title, Exit, GotoSystem), eight buttons on the
-// window itself (HideWin, Voice, Grass, ReturnSystem, Skip, Auto, BackText, NextText), the wait
-// mark, the indicator, the glasses frames and the square band. The replay form declares the
-// same seventeen; its scene disables those a replay has no use for.
+// screen, a button plate that slides up at its bottom right with six buttons (Save, Load,
+// BackSelection, Config, Title, Exit), seven buttons on the window itself (HideWin, Voice, Grass,
+// Skip, Auto, BackText, NextText), the wait mark, the indicator, the glasses frames and the square
+// band. The replay form declares the same thirteen; its scene disables those a replay has no use
+// for. The story scene gives QuickSave, QuickLoad, GotoSystem and ReturnSystem nothing to do, so
+// the demo offers no button for them.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -19,13 +20,17 @@ constexpr int kButtonWidth = 96, kButtonHeight = 40;
 constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
 constexpr int kWinX = 24, kWinY = 490, kWinWidth = 1232, kWinHeight = 190;
 constexpr int kButtonStep = 104;
-constexpr int kPlateX = 288, kPlateY = 664, kPlateWidth = 968, kPlateHeight = 56;
 
 // The mark cells, one per action, in this column order.
 enum Mark {
-  kSave, kLoad, kConfig, kHideWin, kVoice, kSkip, kAuto, kBackText, kNextText,
-  kQuickSave, kQuickLoad, kBackSelection, kTitle, kExit, kGrass, kGotoSystem, kReturnSystem, kMarkCount
+  kSave, kLoad, kConfig, kHideWin, kVoice, kSkip, kAuto, kBackText, kNextText, kBackSelection, kTitle, kExit, kGrass,
+  kMarkCount
 };
+
+// The plate's buttons, and the plate ending where the window does, 20 pixels around them.
+constexpr int kUnderCount = 6;
+constexpr int kPlateWidth = kUnderCount * kButtonStep + 32, kPlateHeight = 56;
+constexpr int kPlateX = kWinX + kWinWidth - kPlateWidth, kPlateY = 664;
 
 CDemoImage Window() {
   CDemoImage image(kWinWidth, kWinHeight);
@@ -72,8 +77,6 @@ CDemoImage Marks() {
       case kAuto: image.Ring(float(cx), float(cy), 8.0f, 11.0f, kInk), image.Arrow(cx - 3, cy - 5, cx + 5, cy + 5, kInk); break;
       case kBackText: image.Arrow(cx - 2, cy - 9, cx + 12, cy + 9, kInk), image.FillRect(cx - 12, cy - 9, cx - 6, cy + 9, kInk); break;
       case kNextText: image.Arrow(cx - 8, cy - 9, cx + 8, cy + 9, kInk); break;
-      case kQuickSave: image.FillRect(cx - 14, cy - 8, cx + 2, cy + 8, kInk), image.Arrow(cx + 4, cy - 8, cx + 14, cy + 8, kInk); break;
-      case kQuickLoad: image.Arrow(cx - 14, cy - 8, cx - 4, cy + 8, kInk), image.FillRect(cx - 2, cy - 8, cx + 14, cy + 8, kInk); break;
       case kBackSelection:
         image.FillRect(cx - 12, cy - 2, cx + 4, cy + 2, kInk), image.FillRect(cx + 2, cy - 10, cx + 6, cy + 10, kInk);
         image.Arrow(cx + 6, cy - 12, cx + 14, cy - 4, kInk), image.Arrow(cx + 6, cy + 4, cx + 14, cy + 12, kInk);
@@ -89,8 +92,6 @@ CDemoImage Marks() {
         image.Ring(float(cx - 9), float(cy), 4.0f, 7.0f, kInk), image.Ring(float(cx + 9), float(cy), 4.0f, 7.0f, kInk);
         image.FillRect(cx - 3, cy - 2, cx + 3, cy + 1, kInk);
         break;
-      case kGotoSystem: image.Ring(float(cx), float(cy), 6.0f, 12.0f, kInk, 6), image.FillCircle(float(cx), float(cy), 3.0f, kInk); break;
-      case kReturnSystem: image.Ring(float(cx), float(cy), 7.0f, 11.0f, kInk, 1), image.Arrow(cx + 4, cy - 14, cx + 12, cy - 4, kInk); break;
       case kMarkCount: break;
     }
   }
@@ -155,21 +156,18 @@ std::string Record(const char* layer, const Button& button, int x, int y, const 
   return r.str();
 }
 
-const Button kUnder[] = {{"Save", kSave, "セーブ"},
-                        {"Load", kLoad, "ロード"},
-                        {"QuickSave", kQuickSave, "クイックセーブ"},
-                        {"QuickLoad", kQuickLoad, "クイックロード"},
-                        {"BackSelection", kBackSelection, "前の選択肢へ"},
-                        {"Config", kConfig, "設定"},
-                        {"Title", kTitle, "タイトルへ"},
-                        {"Exit", kExit, "終了"},
-                        {"GotoSystem", kGotoSystem, "システム"}};
+const Button kUnder[kUnderCount] = {{"Save", kSave, "セーブ"},
+                                    {"Load", kLoad, "ロード"},
+                                    {"BackSelection", kBackSelection, "前の選択肢へ"},
+                                    {"Config", kConfig, "設定"},
+                                    {"Title", kTitle, "タイトルへ"},
+                                    {"Exit", kExit, "終了"}};
 const Button kInner[] = {{"HideWin", kHideWin, "窓を消す", kSwitch}, {"Voice", kVoice, "声をもう一度"},
-                         {"Grass", kGrass, "メガネ", kSwitch},       {"ReturnSystem", kReturnSystem, "システムへ"},
-                         {"Skip", kSkip, "スキップ", kSwitch},       {"Auto", kAuto, "オート", kSwitch},
-                         {"BackText", kBackText, "ログ"},            {"NextText", kNextText, "次へ"}};
+                         {"Grass", kGrass, "メガネ", kSwitch},       {"Skip", kSkip, "スキップ", kSwitch},
+                         {"Auto", kAuto, "オート", kSwitch},         {"BackText", kBackText, "ログ"},
+                         {"NextText", kNextText, "次へ"}};
 
-// Both forms declare every action; hiding the window, skipping, auto mode and the glasses are
+// Both forms declare the same actions; hiding the window, skipping, auto mode and the glasses are
 // switches. Each button's tip stands above it, clear of its icon.
 std::string Declarations() {
   std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";

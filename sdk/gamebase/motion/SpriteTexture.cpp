@@ -36,9 +36,9 @@ void CSpriteTexture::SetSrcRect(int left, int top, int right, int bottom) {
 
 void CSpriteTexture::SetAlpha(int alpha) { m_Alpha = std::clamp(alpha, 0, 255); }
 
-void CSpriteTexture::Draw() {
-  const RECTF dst{float(m_DestRect.left + m_OffsetX), float(m_DestRect.top + m_OffsetY),
-                  float(m_DestRect.right + m_OffsetX), float(m_DestRect.bottom + m_OffsetY)};
+void CSpriteTexture::DrawPlaced(const SPRITE_PLACEMENT& placement) {
+  const RECTF dst = placement.Place(float(m_DestRect.left + m_OffsetX), float(m_DestRect.top + m_OffsetY),
+                                    float(m_DestRect.right + m_OffsetX), float(m_DestRect.bottom + m_OffsetY));
   const RECTF src{float(m_SrcRect.left), float(m_SrcRect.top), float(m_SrcRect.right), float(m_SrcRect.bottom)};
   m_Texture.DrawRect(dst, src, D3DCOLOR(m_Alpha) << 24 | 0xFFFFFF);
 }

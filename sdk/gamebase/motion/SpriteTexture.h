@@ -9,6 +9,14 @@
 
 namespace VostGameSDK4th::GameBase {
 
+// Where rectangles of a drawing's own coordinates land on the screen: scaled, then moved.
+struct SPRITE_PLACEMENT {
+  float scale = 1.0f, left = 0.0f, top = 0.0f;
+  Base::Graphics::Graphics3D::RECTF Place(float l, float t, float r, float b) const {
+    return {l * scale + left, t * scale + top, r * scale + left, b * scale + top};
+  }
+};
+
 class CSpriteTexture : public ITask {
  public:
   CSpriteTexture() = default;
@@ -25,7 +33,9 @@ class CSpriteTexture : public ITask {
 
   void Initialize() override {}
   void Update() override {}
-  void Draw() override;
+  void Draw() override { DrawPlaced(SPRITE_PLACEMENT{}); }
+  // The destination rectangle, moved by the offset, then placed.
+  void DrawPlaced(const SPRITE_PLACEMENT& placement);
   void Restore() override {}
   void Suspend() override { m_Texture.Unload(); }
   void Resume() override { m_Texture.Reload(); }

@@ -47,13 +47,13 @@ void CSparkTexture::Update() {
   m_Sparks.remove_if([](const SPARK& spark) { return !spark.alive; });
 }
 
-void CSparkTexture::Draw() {
+void CSparkTexture::DrawPlaced(const GameBase::SPRITE_PLACEMENT& placement) {
   for (SPARK& spark : m_Sparks) {
     spark.fade.Increment();
     G3D::CD3DTexture& image = spark.imageA ? m_ImageA : m_ImageB;
     if (!image.IsCreated()) continue;
-    const G3D::RECTF dest{float(spark.dest.left + m_OffsetX), float(spark.dest.top + m_OffsetY),
-                          float(spark.dest.right + m_OffsetX), float(spark.dest.bottom + m_OffsetY)};
+    const G3D::RECTF dest = placement.Place(float(spark.dest.left + m_OffsetX), float(spark.dest.top + m_OffsetY),
+                                            float(spark.dest.right + m_OffsetX), float(spark.dest.bottom + m_OffsetY));
     const G3D::RECTF src{float(spark.src.left), float(spark.src.top), float(spark.src.right), float(spark.src.bottom)};
     // The additive blend weighs by colour, not alpha: the fade darkens the colour.
     const DWORD grey = DWORD(std::clamp(spark.fade.GetValue(), 0, 255));

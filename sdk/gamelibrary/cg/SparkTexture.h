@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sdk/base/math/Counter.h"
+#include "sdk/gamebase/motion/SpriteTexture.h"
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
@@ -35,7 +36,9 @@ class CSparkTexture : public GameBase::ITask {
 
   void Initialize() override {}
   void Update() override;
-  void Draw() override;
+  void Draw() override { DrawPlaced(GameBase::SPRITE_PLACEMENT{}); }
+  // Each spark's rectangle, moved by the offset, then placed.
+  void DrawPlaced(const GameBase::SPRITE_PLACEMENT& placement);
   void Restore() override {}
   void Suspend() override {}
   void Resume() override {}

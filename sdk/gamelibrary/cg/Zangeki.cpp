@@ -116,7 +116,7 @@ void CZangeki1::DrawParts() {
   _DrawSprite(m_Sprite[0]);
   _DrawSprite(m_Sprite[1]);
   _DrawSprite(m_Sprite[2]);
-  m_Spark.Draw();
+  m_Spark.DrawPlaced(m_Placement);
   _DrawSprite(m_Sprite[3]);
   _DrawSprite(m_Sprite[4]);
 }

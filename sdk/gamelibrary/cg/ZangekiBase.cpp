@@ -52,6 +52,7 @@ void CZangekiBase::Update() {
 }
 
 void CZangekiBase::Draw() {
+  m_Placement = GetScreenPlacement();
   if (m_FlashFrames > 0) {
     _FillScreen(0xFFFFFFFF);
     return;
@@ -103,9 +104,16 @@ void CZangekiBase::_UpdateShake() {
   m_ShakeOffsetY = 0;
 }
 
+GameBase::SPRITE_PLACEMENT CZangekiBase::GetScreenPlacement() const {
+  if (!m_Config || m_Config->m_ScreenWidth <= 0 || m_Config->m_ScreenHeight <= 0) return {};
+  const float width = float(m_Config->m_ScreenWidth), height = float(m_Config->m_ScreenHeight);
+  const float scale = std::max(width / float(kAreaWidth), height / float(kAreaHeight));
+  return {scale, (width - float(kAreaWidth) * scale) / 2.0f, (height - float(kAreaHeight) * scale) / 2.0f};
+}
+
 void CZangekiBase::_FillScreen(D3DCOLOR color) {
   G3D::DrawFillRect(G3D::CD3DDeviceReference::GetDevice(), color,
-                    G3D::RECTF{0.0f, 0.0f, float(kAreaWidth), float(kAreaHeight)});
+                    m_Placement.Place(0.0f, 0.0f, float(kAreaWidth), float(kAreaHeight)));
 }
 
 void CZangekiBase::UpdateParts() {

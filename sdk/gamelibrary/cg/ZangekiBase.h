@@ -1,5 +1,6 @@
 // The slash cut-in effects: scripted sequences of slash pictures revealed by wipes, white
-// flashes, horizontal shakes, sparks and sounds in the 800 x 600 top-left area of the screen.
+// flashes, horizontal shakes, sparks and sounds in an 800 x 600 area. The area is drawn scaled to
+// cover the screen, centred: a 16:9 screen cuts equal bands off its top and bottom.
 // Every update is one frame; a step may wait, flash or run on into the next step at once.
 #pragma once
 
@@ -57,6 +58,8 @@ class CZangekiBase : public GameBase::ITask {
   int GetShakeOffsetX() const { return m_ShakeOffsetX; }
   int GetFlashFrames() const { return m_FlashFrames; }
   int GetWaitFrames() const { return m_WaitFrames; }
+  // Where the area lands on the configuration's screen (the area itself while no size is known).
+  GameBase::SPRITE_PLACEMENT GetScreenPlacement() const;
 
  protected:
   // One step; true when the next step runs in the same frame.
@@ -89,8 +92,8 @@ class CZangekiBase : public GameBase::ITask {
   static void _LoadSlashImage(GameBase::CSpriteTexture& sprite, int index, int* direction,
                               Base::Math::CLinearCounter& c0);
   // A hidden sprite would blend to no change: it is not drawn at all.
-  static void _DrawSprite(GameBase::CSpriteTexture& sprite) {
-    if (sprite.m_Alpha > 0) sprite.Draw();
+  void _DrawSprite(GameBase::CSpriteTexture& sprite) const {
+    if (sprite.m_Alpha > 0) sprite.DrawPlaced(m_Placement);
   }
   static void _Show(GameBase::CSpriteTexture& sprite) { sprite.m_Alpha = 255; }
   static void _Hide(GameBase::CSpriteTexture& sprite) { sprite.m_Alpha = 0; }
@@ -103,6 +106,8 @@ class CZangekiBase : public GameBase::ITask {
   CConfigData* m_Config;
   std::unique_ptr<Base::Sound::CSoundEx> m_Sound[kChannels];
   int m_Step = 0;
+  // The screen placement of the draw in progress.
+  GameBase::SPRITE_PLACEMENT m_Placement;
 };
 
 }  // namespace VostGameSDK4th::GameLibrary

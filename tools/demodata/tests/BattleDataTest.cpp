@@ -38,7 +38,7 @@ TEST_F(BattleDataTest, EachSetHoldsThePicturesOfBothBattleScenesInTheirLayoutSiz
   };
   const Expected pictures[] = {
       {0, 0, 170, 150, true},  // panel: holds the digits at x 92..148, y 52..140 of its own
-      {0, 1, 160, 24, true},   {1, 0, 300, 180, false}, {1, 1, 960, 32, true},
+      {0, 1, 160, 24, true},   {1, 0, 300, 196, false}, {1, 1, 960, 32, true},
       {1, 2, 24, 24, true},    {2, 0, 200, 180, true},  {3, 0, 1232, 190, false},
   };
   for (int set = 0; set < 3; ++set)
@@ -50,6 +50,17 @@ TEST_F(BattleDataTest, EachSetHoldsThePicturesOfBothBattleScenesInTheirLayoutSiz
       EXPECT_EQ(e.height, image.GetSize().cy);
       EXPECT_EQ(e.alpha, image.GetAlphaBits() != nullptr);
     }
+}
+
+// The command window stands at (80, 504) and its commands from y 558, 32 apart: all four, the
+// last too, end inside its 3-pixel border.
+TEST_F(BattleDataTest, EveryCommandEndsInsideTheWindowsBorder) {
+  for (int set = 0; set < 3; ++set) {
+    CImageFileBMP window, labels;
+    ASSERT_TRUE(window.Open(Name(set, 1, 0)));
+    ASSERT_TRUE(labels.Open(Name(set, 1, 1)));
+    EXPECT_LE(558 + 3 * 32 + labels.GetSize().cy, 504 + window.GetSize().cy - 3) << "set " << set;
+  }
 }
 
 TEST_F(BattleDataTest, DigitsAndLabelsAreDistinctCells) {

@@ -1,6 +1,7 @@
 // The talk effects' demo data loaded as the layers load it.
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 
+#include "sdk/gamebase/motion/SpriteTexture.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
@@ -12,6 +13,7 @@
 #include "sdk/sound/AudioFileOGG.h"
 #include "tools/demodata/DemoData.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace GameBaseTesting {
@@ -80,6 +82,40 @@ TEST_F(CgEffectDataTest, EveryEffectFindsItsContent) {
   VostGameSDK4th::Base::Multimedia::CMovieTexture movie;
   ASSERT_TRUE(movie.Load("mov\\demo.wmv"));
   EXPECT_NEAR(2.0, movie.GetDuration(), 0.1);
+}
+
+// The slashes, the cut-ins' parts and the eye layer's figure are drawn over the scene: shrunk onto
+// a green screen, each shows its strokes and the green around them, never a box of its own.
+TEST_F(CgEffectDataTest, PicturesDrawnOverTheSceneAreClearAroundTheirStrokes) {
+  const char* pictures[] = {"zan\\zan000-000.bmp", "zan\\zan000-009.bmp", "zan\\zan004-001.bmp",
+                            "zanobj\\zan005-000.bmp", "zanobj\\zan005-001.bmp", "zanobj\\zan005-002.bmp",
+                            "zanobj\\zan007-000.bmp", "zanobj\\zan003-000.bmp", "zanobj\\zan002-000.bmp",
+                            "zanobj\\zan002-001.bmp", "zanobj\\zan002-002.bmp", "zanobj\\zan002-003.bmp",
+                            "zanobj\\zan001-003.bmp", "chara\\eye_body.bmp"};
+  constexpr D3DCOLOR kGreen = 0xFF00FF00;
+  for (const char* picture : pictures) {
+    SCOPED_TRACE(picture);
+    VostGameSDK4th::GameBase::CSpriteTexture sprite;
+    ASSERT_TRUE(sprite.Load(picture));
+    const SIZE size = sprite.m_Texture.GetSize();
+    const float scale = std::min(float(kClientWidth) / float(size.cx), float(kClientHeight) / float(size.cy));
+    Device()->BeginScene();
+    Device()->ClearTarget(kGreen);
+    SetFilter(D3DTEXF_POINT);
+    sprite.DrawPlaced({scale, 0.0f, 0.0f});
+    Device()->EndScene();
+    const auto pixels = ReadTarget();
+    int green = 0, drawn = 0;
+    for (int y = 0; y < int(float(size.cy) * scale); ++y)
+      for (int x = 0; x < int(float(size.cx) * scale); ++x) {
+        if ((pixels[size_t(y * kClientWidth + x)] | 0xFF000000) == kGreen)
+          ++green;
+        else
+          ++drawn;
+      }
+    EXPECT_GT(green, 0) << "the scene shows around the strokes";
+    EXPECT_GT(drawn, 0) << "the strokes show";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
@@ -116,6 +118,38 @@ TEST_F(ChoiceSoundDataTest, TheChoiceSettingsPlaceStripsOfTheirRowCountInsideThe
     EXPECT_GE(y, plateY);
     EXPECT_LE(x + strip.GetSize().cx, plateX + plate.GetSize().cx);
     EXPECT_LE(y + strip.GetSize().cy / rows, plateY + plate.GetSize().cy);
+  }
+}
+
+// Each row of a choice shows words: its ink (what stands out from the row's ground, seen at its
+// left end) falls into several glyph-wide runs across the row, neither one bar nor a few marks.
+TEST_F(ChoiceSoundDataTest, EachChoiceRowReadsAsWords) {
+  for (int n = 1; n <= 2; ++n) {
+    CImageFileBMP strip;
+    ASSERT_TRUE(strip.Open("obj\\sel_00" + std::to_string(n) + ".bmp"));
+    const int rowHeight = strip.GetSize().cy / 3;
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE("choice " + std::to_string(n) + " row " + std::to_string(row));
+      std::vector<int> runs;  // widths of the runs of columns holding ink
+      int run = 0;
+      for (int x = 4; x < strip.GetSize().cx - 4; ++x) {
+        bool ink = false;
+        for (int y = row * rowHeight + 6; y < (row + 1) * rowHeight - 6 && !ink; ++y) {
+          const uint32_t rgb = Rgb(strip, x, y), ground = Rgb(strip, 4, y);
+          int difference = 0;
+          for (int shift : {0, 8, 16}) difference += std::abs(int(rgb >> shift & 0xFF) - int(ground >> shift & 0xFF));
+          ink = difference > 96;
+        }
+        if (ink) {
+          ++run;
+        } else if (run > 0) {
+          runs.push_back(run);
+          run = 0;
+        }
+      }
+      EXPECT_GE(runs.size(), 5u) << "a word of several characters";
+      EXPECT_LE(*std::max_element(runs.begin(), runs.end()), 48) << "no run wider than a character";
+    }
   }
 }
 

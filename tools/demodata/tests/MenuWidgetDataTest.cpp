@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
@@ -49,6 +50,34 @@ TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
     EXPECT_GT(BmpSize(file).cx, 0) << file;
 }
 
+// A story question's plate (at (341, 70)) holds its lower answer (from y 300) and ends above
+// the message window (from y 490), whose buttons stay in sight and clickable.
+TEST_F(MenuWidgetDataTest, QuestionPlateEndsAboveTheMessageWindow) {
+  const int plateBottom = 70 + BmpSize("obj/a003_000.bmp").cy;
+  EXPECT_GE(plateBottom, 300 + BmpSize("obj/a003_003.bmp").cy / 5);
+  EXPECT_LE(plateBottom, 490);
+}
+
+// The strip scrolls at y 0 and y 641 of every menu screen: its visible rows stay below the page
+// buttons (40 high from y 28) in the upper copy and, in the lower one, below the save list's last
+// row (frames 105 high from y 585) and the CG gallery's (frames 140 high from y 553).
+TEST_F(MenuWidgetDataTest, StripBandStaysClearOfThePageButtonsAndTheLists) {
+  const SIZE strip = BmpSize("obj/d000_205.bmp");
+  const std::string alpha = Read("obj/d000_205.alp");
+  ASSERT_EQ(size_t(strip.cx) * size_t(strip.cy), alpha.size());
+  int firstVisible = -1;
+  for (int y = 0; y < strip.cy && firstVisible < 0; ++y)
+    for (int x = 0; x < strip.cx; ++x)
+      if (alpha[size_t(y) * size_t(strip.cx) + size_t(x)] != 0) {
+        firstVisible = y;
+        break;
+      }
+  ASSERT_GE(firstVisible, 0) << "the band shows";
+  EXPECT_GE(firstVisible, 28 + 40) << "clear of the page buttons";
+  EXPECT_GE(641 + firstVisible, 109 + 4 * 119 + 105) << "clear of the save slots";
+  EXPECT_GE(641 + firstVisible, 103 + 3 * 150 + 140) << "clear of the CG frames";
+}
+
 TEST_F(DataSceneDataTest, PicturesFitTheSlotLayout) {
   const SIZE pages = BmpSize("obj/e002_000.bmp"), slot = BmpSize("obj/e003_000.bmp"), comment = BmpSize("obj/e003_003.bmp");
   EXPECT_EQ(0, pages.cx % 10);
@@ -68,6 +97,68 @@ TEST_F(DataSceneDataTest, PicturesFitTheSlotLayout) {
   EXPECT_LE(BmpSize("obj/e003_001.bmp").cx / 10, 18) << "digits stand 18 apart";
   for (const char* file : {"obj/e000_100.bmp", "obj/e000_101.bmp", "obj/e001_000.bmp", "obj/e001_001.bmp", "obj/d000_002.bmp"})
     EXPECT_EQ(1280, BmpSize(file).cx) << file;
+}
+
+// The save time's digits leave the tens of a number under 10 blank ("5 7" for 05:07): a mark after
+// each number of the date and the time, in the gap before the next number (or the frame's end),
+// clear of the comment button (to x 399, from y 160), says what it is.
+TEST_F(DataSceneDataTest, SaveTimeMarksStandReadableInTheGapsAfterTheirNumbers) {
+  Bmp frame;
+  ASSERT_TRUE(frame.Open(DataFile("obj/e003_000.bmp").string()));
+  const int digitWidth = BmpSize("obj/e003_001.bmp").cx / 10;
+  const int frameRight = 59 + frame.GetSize().cx;
+  struct Gap {
+    int from, to;  // design x: the end of a number's last digit, the start of what follows
+  };
+  const Gap gaps[] = {{313 + 3 * 18 + digitWidth, 409}, {409 + 18 + digitWidth, 468}, {468 + 18 + digitWidth, frameRight}};
+  ASSERT_EQ(5u, std::size(DemoData::kSaveTimeMarks));
+  for (const DemoData::SAVE_TIME_MARK& mark : DemoData::kSaveTimeMarks) {
+    SCOPED_TRACE(mark.word);
+    const auto gap = std::find_if(std::begin(gaps), std::end(gaps), [&](const Gap& g) { return mark.x >= g.from && mark.x < g.to; });
+    ASSERT_NE(std::end(gaps), gap) << "after a number";
+    EXPECT_LE(mark.x + DemoData::kSaveTimeMarkSize, gap->to) << "before the next";
+    EXPECT_TRUE(mark.x >= 399 || mark.y + DemoData::kSaveTimeMarkSize <= 160) << "clear of the comment button";
+    const RECT box{mark.x - 59, mark.y - 109, mark.x - 59 + DemoData::kSaveTimeMarkSize, mark.y - 109 + DemoData::kSaveTimeMarkSize};
+    EXPECT_GE(InkedHeight(frame, box) * kSmallestScale, kReadableDigits) << "as the digits it follows";
+  }
+}
+
+// Every button and box of the settings stands on its panel: the voice row's last button (その他)
+// and the option toggle (the first-start screen's 次回も表示する box) once stuck out of theirs.
+void WriteSettingsWithTheirCheckBox(DemoData::CDemoDataWriter& writer) {
+  DemoData::WriteConfigSceneData(writer);
+  DemoData::WriteFrontSceneData(writer);
+}
+using SettingsPanelsTest = WrittenDataTest<WriteSettingsWithTheirCheckBox>;
+
+TEST_F(SettingsPanelsTest, EveryButtonStandsOnItsPanel) {
+  struct Placed {
+    const char* picture;
+    int columns, x, y;  // the button's picture, its columns and the button's design place
+    const char* panel;
+    int panelX, panelY;
+  };
+  const Placed buttons[] = {
+      {"obj/h001_001.bmp", 12, 423, 211, "obj/h001_000.bmp", 22, 94},  // 800×600, the display rows' rightmost
+      {"obj/a001_004.bmp", 1, 112, 407, "obj/h001_000.bmp", 22, 94},   // the option toggle
+      {"obj/h004_001.bmp", 9, 959, 155, "obj/h004_000.bmp", 557, 94},  // the right click's settings button
+      {"obj/h004_001.bmp", 9, 912, 211, "obj/h004_000.bmp", 557, 94},  // swapped keys
+      {"obj/h005_002.bmp", 6, 986, 575, "obj/h005_000.bmp", 558, 266}, // その他
+      {"obj/h005_001.bmp", 1, 893, 466, "obj/h005_000.bmp", 558, 266}, // the last test sound
+      {"obj/o000_101.bmp", 2, 912, 623, "obj/o000_100.bmp", 558, 612}, // CG variants off
+      {"obj/a001_004.bmp", 1, 174, 453, "obj/a001_000.bmp", 99, 82},   // the first start's box
+  };
+  for (const Placed& b : buttons) {
+    SCOPED_TRACE(std::string(b.picture) + " at " + std::to_string(b.x) + ", " + std::to_string(b.y));
+    const SIZE cells = BmpSize(b.picture), panel = BmpSize(b.panel);
+    ASSERT_GT(cells.cx, 0);
+    ASSERT_GT(panel.cx, 0);
+    EXPECT_GE(b.x, b.panelX);
+    EXPECT_GE(b.y, b.panelY);
+    EXPECT_LE(b.x + cells.cx / b.columns, b.panelX + panel.cx);
+    EXPECT_LE(b.y + cells.cy / 5, b.panelY + panel.cy);
+  }
+  EXPECT_LT(557 + BmpSize("obj/h004_000.bmp").cx, 1095) << "the right panels end before the menu bar";
 }
 
 TEST_F(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
@@ -113,6 +204,38 @@ TEST_F(ConfigSceneDataTest, ButtonGridsFitTheirSpacingAndTheTestSoundsExist) {
   // The music test plays the title's music, written with the front scenes.
   for (const char* sound : {"se/se_114b.ogg", "voice/qul0_0253.ogg", "voice/qul9_0000.ogg"})
     EXPECT_GT(std::filesystem::file_size(DataFile(sound)), 1000u) << sound;
+}
+
+// Each play button's label names what the button sets (the settings screen's order): the right
+// click's five buttons once read メニュー, 窓を消す, ログ, オート, スキップ while they set the
+// message window, skip, settings, save and load.
+TEST_F(ConfigSceneDataTest, PlayButtonLabelsNameWhatEachButtonSets) {
+  struct Meaning {
+    const char* sets;
+    const char* label;
+  };
+  const Meaning columns[] = {{"skip read text only", "既読のみ"}, {"skip all text", "すべて"},
+                             {"right click hides the message window", "窓を消す"}, {"right click skips", "スキップ"},
+                             {"right click opens the settings", "設定"}, {"right click opens the save screen", "セーブ"},
+                             {"right click opens the load screen", "ロード"}, {"standard keys", "標準"},
+                             {"swapped keys", "入れ替え"}};
+  constexpr int kCellWidth = 104;
+  Bmp sheet;
+  ASSERT_TRUE(sheet.Open(DataFile("obj/h004_001.bmp").string()));
+  ASSERT_EQ(LONG(std::size(columns)) * kCellWidth, sheet.GetSize().cx);
+  for (size_t column = 0; column < std::size(columns); ++column) {
+    const DemoData::CDemoImage expected = DemoData::SettingsButtonCells({columns[column].label}, kCellWidth);
+    ASSERT_EQ(expected.Height(), sheet.GetSize().cy);
+    int differing = 0;
+    for (int y = 0; y < expected.Height(); ++y)
+      for (int x = 0; x < kCellWidth; ++x) {
+        const BYTE* bgr = sheet.GetBits() + size_t(expected.Height() - 1 - y) * sheet.GetPitch() +
+                          (column * kCellWidth + size_t(x)) * 3;
+        differing += (uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0]) != (expected.At(x, y) & 0xFFFFFF);
+      }
+    EXPECT_EQ(0, differing) << "button " << column << " sets: " << columns[column].sets << ", so reads "
+                            << columns[column].label;
+  }
 }
 
 // Every row says what it sets while nothing is hovered: its title stands on its panel, left of

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,8 +62,12 @@ TEST_F(TalkWindowDataTest, TheSettingsKeepTheBaseAndReplaceTheirOwnKeys) {
   EXPECT_EQ(settings.find("\nMsgWinPosX "), settings.rfind("\nMsgWinPosX "));
 }
 
-// Both forms bind every action, the plate holding the under buttons, the window the inner ones.
-TEST_F(TalkWindowDataTest, BothFormsLoadWithEveryActionBound) {
+// Both forms bind every action the story scene acts on, the plate holding the under buttons, the
+// window the inner ones; the actions it ignores (they get only the hover sound) have no button,
+// so a player is never offered a button that does nothing.
+TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
+  const std::vector<int> ignored = {kMsgActionQuickSave, kMsgActionQuickLoad, kMsgActionGotoSystem,
+                                    kMsgActionReturnSystem};
   for (bool playView : {false, true}) {
     SCOPED_TRACE(playView);
     CTalkMessageManager manager(&m_Config, playView);
@@ -75,6 +80,10 @@ TEST_F(TalkWindowDataTest, BothFormsLoadWithEveryActionBound) {
     for (int action = 0; action < kMsgActionCount; ++action) {
       SCOPED_TRACE(kMsgButtonActionNames[action].name);
       const int button = manager.GetActionButton(action);
+      if (std::find(ignored.begin(), ignored.end(), action) != ignored.end()) {
+        EXPECT_LT(button, 0) << "a button the story scene ignores";
+        continue;
+      }
       ASSERT_GE(button, 0);
       EXPECT_TRUE(win.GetButton(button).IsCreate());
       int x = 0, y = 0, width = 0, height = 0;

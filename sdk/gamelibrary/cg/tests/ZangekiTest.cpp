@@ -3,6 +3,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/cg/Zangeki.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -293,6 +294,66 @@ TEST_F(ZangekiTest, CutInDrawsOverBlackAndAgainAfterALostDevice) {
     EXPECT_EQ(0xFF0000u, pixels[kClientWidth * 20 + 8] & 0xFFFFFF) << pass;
     EXPECT_EQ(0x0000FFu, pixels[kClientWidth * 20 + 56] & 0xFFFFFF) << pass;
   }
+}
+
+// The smallest box around the quads' corners (a picture's tiles), back from the half-pixel shift
+// of the draws.
+template <class Vertex>
+std::array<float, 4> Bounds(const std::vector<std::vector<Vertex>>& quads) {
+  std::array<float, 4> box{quads[0][0].x, quads[0][0].y, quads[0][0].x, quads[0][0].y};
+  for (const std::vector<Vertex>& quad : quads)
+    for (const Vertex& v : quad) box = {std::min(box[0], v.x), std::min(box[1], v.y), std::max(box[2], v.x), std::max(box[3], v.y)};
+  for (float& edge : box) edge += 0.5f;
+  return box;
+}
+
+// The 800 x 600 area is scaled to cover the screen at every window size, keeping its shape and
+// centred: a 16:9 screen loses equal bands above and below it, a 4:3 one nothing. The fill, the
+// revealed slash and its shake all follow.
+TEST_F(ZangekiTest, CutInCoversTheScreenAtEveryWindowSize) {
+  WriteSolidBmp("zan/zan000-000.bmp", 800, 600, 0xFFFF0000);
+  struct Screen {
+    int width, height;
+    float scale, top;
+  };
+  const Screen screens[] = {{1280, 720, 1.6f, -120.0f}, {1024, 576, 1.28f, -96.0f}, {800, 450, 1.0f, -75.0f},
+                            {1280, 960, 1.6f, 0.0f},    {800, 600, 1.0f, 0.0f}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    m_Config.m_ScreenWidth = screen.width;
+    m_Config.m_ScreenHeight = screen.height;
+    auto layer = MakeLayer(1, 0, 0);
+    for (int frame = 1; frame <= 8; ++frame) layer->Update();  // the wipe down is under way
+    const auto calls = Record([&] { layer->Draw(); });
+    const auto fills = FillQuads(calls);
+    const auto pictures = TexturedQuads(calls);
+    ASSERT_EQ(1u, fills.size());
+    ASSERT_FALSE(pictures.empty());
+    const auto expectBox = [](std::array<float, 4> expected, std::array<float, 4> drawn) {
+      for (size_t edge = 0; edge < 4; ++edge) EXPECT_NEAR(expected[edge], drawn[edge], 0.01f) << "edge " << edge;
+    };
+    expectBox({0.0f, screen.top, float(screen.width), float(screen.height) - screen.top}, Bounds(fills));
+    // Eight of the wipe's ten steps: the picture down to row 480 of the area, moved by the shake.
+    const float shake = float(static_cast<CZangeki2*>(layer->GetEffect())->m_Sprite.m_OffsetX) * screen.scale;
+    ASSERT_NE(0.0f, shake);
+    expectBox({shake, screen.top, float(screen.width) + shake, screen.top + 480.0f * screen.scale}, Bounds(pictures));
+  }
+}
+
+// The first sequence's spark, struck at (200, 150) of the area, lands where the area does on a
+// 1280 x 720 screen: scaled by 1.6 and raised by 120.
+TEST_F(ZangekiTest, SparksLandWhereTheAreaDoes) {
+  WriteSolidBmp("zanobj/zan006-000.bmp", 16, 16, 0xFFFFFFFF);
+  WriteSolidBmp("zanobj/zan006-001.bmp", 16, 16, 0xFFFFFFFF);
+  m_Config.m_ScreenWidth = 1280;
+  m_Config.m_ScreenHeight = 720;
+  auto layer = MakeLayer(0, 0, 0);
+  for (int frame = 1; frame <= 9; ++frame) layer->Update();  // step 3 strikes the first spark
+  ASSERT_EQ(1u, static_cast<CZangeki1*>(layer->GetEffect())->m_Spark.GetSparks().size());
+  const auto sparks = TexturedQuads(Record([&] { layer->Draw(); }));
+  ASSERT_FALSE(sparks.empty());
+  const std::array<float, 4> box = Bounds(sparks), expected{192 * 1.6f, 142 * 1.6f - 120, 208 * 1.6f, 158 * 1.6f - 120};
+  for (size_t edge = 0; edge < 4; ++edge) EXPECT_NEAR(expected[edge], box[edge], 0.01f) << "edge " << edge;
 }
 
 }  // namespace
