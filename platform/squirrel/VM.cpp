@@ -446,7 +446,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("step limit reached");
           goto error;
         }
-        if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
+        // A generator function's call makes a generator and runs nothing: the plain call does it.
+        if (GetType(f) == OT_CLOSURE && !ci->generator && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
+            AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
           SQInteger target = ci->base - 1, oldTop = m_Top;
           for (SQInteger k = 0; k <= in->arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
