@@ -177,6 +177,23 @@ SQInteger ArraySlice(HSQUIRRELVM v) {
   As<SQArray>(r)->m_Values.assign(Values(v).begin() + a, Values(v).begin() + b);
   return Ret(v, r);
 }
+// A stable bottom-up merge sort that reads only inside the array whatever the comparator answers
+// (std::stable_sort's insertion step runs off the front when the answers contradict each other).
+template <class Less>
+void MergeSort(BudgetedVector<ObjectPtr>& items, Less less) {
+  const size_t n = items.size();
+  BudgetedVector<ObjectPtr> merged(n, items.get_allocator());
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) merged[k++] = std::move(less(items[j], items[i]) ? items[j++] : items[i++]);
+      while (i < mid) merged[k++] = std::move(items[i++]);
+      while (j < hi) merged[k++] = std::move(items[j++]);
+    }
+    items.swap(merged);
+  }
+}
 SQInteger ArraySort(HSQUIRRELVM v) {
   // Sorts a copy so a comparator that modifies the array cannot break the algorithm.
   BudgetedVector<ObjectPtr> items = Values(v);
@@ -188,14 +205,16 @@ SQInteger ArraySort(HSQUIRRELVM v) {
     if (GetType(cmp) == OT_NULL) {
       failed = !v->Compare(a, b, r);
     } else {
+      // A comparator's number counts by its integer part (`a - b` over floats sorts them).
       ObjectPtr args[2] = {a, b}, res;
       failed = !v->CallWith(cmp, v->m_Roottable, args, 2, res);
-      if (!failed && GetType(res) != OT_INTEGER) failed = !v->RaiseError("Invalid qsort, probably compare function defect");
-      r = failed ? 0 : AsInteger(res);
+      if (!failed && GetType(res) != OT_INTEGER && GetType(res) != OT_FLOAT)
+        failed = !v->RaiseError("Invalid qsort, probably compare function defect");
+      r = failed ? 0 : IntegerOf(res);
     }
     return r < 0;
   };
-  std::stable_sort(items.begin(), items.end(), less);
+  MergeSort(items, less);
   if (failed) return SQ_ERROR;
   Values(v) = std::move(items);
   return 0;
