@@ -874,11 +874,10 @@ class Compiler {
       case '[': {
         Lex();
         m_Fs->Emit(kOpNewarray);
-        while (m_Lex.token != ']') {
+        while (m_Lex.token != ']') {  // the commas between items may be left out
           Expression();
           m_Fs->Emit(kOpAppend);
           if (m_Lex.token == ',') Lex();
-          else if (m_Lex.token != ']') Error("expected ']'");
         }
         Lex();
         return e;
@@ -927,6 +926,7 @@ class Compiler {
     Lex();
   }
 
+  // The commas between arguments may be left out; one before the ')' is refused.
   SQInteger Arguments() {
     Lex();
     SQInteger n = 0;
@@ -936,8 +936,6 @@ class Compiler {
       if (m_Lex.token == ',') {
         Lex();
         if (m_Lex.token == ')') Error("expression expected, found ')'");
-      } else if (m_Lex.token != ')') {
-        Error("expected ')' or ','");
       }
     }
     Lex();
@@ -964,7 +962,7 @@ class Compiler {
           break;
         }
         case '[':
-          if (m_Lex.prevWasNewline) return e;
+          if (m_Lex.prevWasNewline) Error("cannot brake deref/or comma needed after [exp]=exp slot declaration");
           Discharge(e);
           Lex();
           Expression();

@@ -103,8 +103,9 @@ bool SQLexer::Next() {
   tokenLine = line;
   tokenColumn = column;
   if (!ReadToken()) return false;
-  // Positions name the token's last character, as 2.2 counts them (one further after line 1).
-  if (token != kTkEof && column > 1) tokenColumn = line > 1 ? column : column - 1;
+  // Positions name the token's last character (the end of file: the column after the text), as
+  // 2.2 counts them (one further after line 1).
+  if (column > 1) tokenColumn = line > 1 ? column : column - 1;
   return true;
 }
 
