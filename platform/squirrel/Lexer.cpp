@@ -192,8 +192,8 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
         case '\\': case '"': case '\'': c = e; break;
         case 'x': {
           if (!std::isxdigit(Peek())) return Fail("hexadecimal number expected");
-          int v = 0;
-          for (int i = 0; i < 2 && std::isxdigit(Peek()); ++i) {
+          int v = 0;  // up to four digits; the character stored keeps the low byte
+          for (int i = 0; i < 4 && std::isxdigit(Peek()); ++i) {
             int d = Advance();
             v = v * 16 + (std::isdigit(d) ? d - '0' : std::tolower(d) - 'a' + 10);
           }
@@ -206,8 +206,8 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
     svalue.push_back(static_cast<char>(c));
   }
   if (delim == '\'') {
-    if (svalue.size() != 1) return Fail("invalid character");
-    ivalue = static_cast<unsigned char>(svalue[0]);
+    if (svalue.size() != 1) return Fail(svalue.empty() ? "empty constant" : "constant too long");
+    ivalue = static_cast<signed char>(svalue[0]);  // as a string's character reads: '\xff' is -1
     token = kTkInteger;
   } else {
     token = kTkStringLiteral;
