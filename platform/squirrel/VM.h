@@ -106,6 +106,10 @@ struct SQVM : SQRefCounted {
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   bool Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic);
+  // rawget/rawset: on a table its own slots only (rawset makes one), no delegate or metamethod;
+  // on other values as GetEx/Set with `raw`.
+  int RawGet(const SQObject& self, const SQObject& key, ObjectPtr& dest);
+  bool RawSet(const SQObject& self, const SQObject& key, const SQObject& val);
   bool DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw);
   bool Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res);
   bool Compare(const SQObject& a, const SQObject& b, SQInteger& res);

@@ -164,6 +164,20 @@ bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, b
   return r == 1;
 }
 
+int SQVM::RawGet(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+  if (GetType(self) != OT_TABLE) return GetEx(self, key, dest, true);
+  return As<SQTable>(self)->Get(key, dest) ? Found(dest) : 0;
+}
+
+bool SQVM::RawSet(const SQObject& self, const SQObject& key, const SQObject& val) {
+  if (GetType(self) != OT_TABLE) return Set(self, key, val, true);
+  if (GetType(key) == OT_NULL) return RaiseError("null key");
+  SQTable* t = As<SQTable>(self);
+  if (t->CountUsed() >= m_Ss->m_MaxContainerSize && !t->Find(key)) return RaiseError("%s", kOutOfMemory);
+  t->NewSlot(key, val);
+  return true;
+}
+
 bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic) {
   if (GetType(key) == OT_NULL) return RaiseError("null cannot be used as index");
   switch (GetType(self)) {
@@ -173,9 +187,7 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
-      if (As<SQTable>(self)->CountUsed() >= m_Ss->m_MaxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
-      As<SQTable>(self)->NewSlot(key, val);
-      return true;
+      return RawSet(self, key, val);
     }
     case OT_CLASS:
       if (!As<SQClass>(self)->NewSlot(key, val, bstatic))
