@@ -447,7 +447,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           goto error;
         }
         // A generator function's call makes a generator and runs nothing: the plain call does it.
-        if (GetType(f) == OT_CLOSURE && !ci->generator && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
+        if (GetType(f) == OT_CLOSURE && !ci->generator && !ci->constructor && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
             AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
           SQInteger target = ci->base - 1, oldTop = m_Top;
@@ -475,6 +475,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
+        }
+        if (GetType(f) == OT_CLASS) {  // a script constructor runs in this loop, as any script call
+          bool entered;
+          CHECK(EnterConstructor(funcslot, in->arg, ci->raiseerror, entered));
+          if (entered) {
+            LOAD_FRAME();
+            ip = ci->ip;
+            if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
+            NEXT();
+          }
         }
         if (GetType(f) == OT_NATIVECLOSURE) {
           CHECK(CallNative(As<SQNativeClosure>(f), funcslot, in->arg, tmp));
@@ -517,7 +527,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpReturn):
       OP(kOpReturnnull): {
         SQInteger funcslot = ci->base - 1;
-        if (!ci->root && !ci->generator && GetType(m_Debughook) == OT_NULL) {
+        if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {
           // Back to a script caller: the result waits on top while the frame's slots are cleared
           // from the top down, the callee last, then takes the callee's slot.
           SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
@@ -542,6 +552,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
         bool root = ci->root;
         if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
+        if (ci->constructor) v = std::move(m_Stack[funcslot]);
         LeaveFrame();
         if (root) {
           ret = std::move(v);

@@ -22,6 +22,7 @@ struct SQCallInfo {
   SQGenerator* generator;  // set while a resumed generator runs in this frame
   bool root;  // returning leaves the interpreter loop
   bool raiseerror;
+  bool constructor = false;  // returns the instance waiting in the callee's slot, not its result
   // Built in place on every script call.
   SQCallInfo(const SQObject& closure, SQFunctionProto* proto, const SQInstruction* ip, SQInteger base, SQInteger vargsbase,
              SQInteger nvargs, SQGenerator* generator, bool root, bool raiseerror)
@@ -169,6 +170,9 @@ struct SQVM : SQRefCounted {
   // Pops the top frame, clearing the slots below `top` down to `clearFrom` (the caller sets the top).
   void PopFrame(SQInteger top, SQInteger clearFrom);
   bool MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
+  // A call of the class at `funcslot` from a script frame: with a script constructor, makes the
+  // instance and enters the constructor's frame (true, `entered`); false on an error.
+  bool EnterConstructor(SQInteger funcslot, SQInteger nargs, bool raiseerror, bool& entered);
   bool CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs);
   bool Execute(SQInteger rootFrame, ObjectPtr& ret);

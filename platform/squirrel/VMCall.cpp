@@ -171,7 +171,9 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
         for (SQInteger k = m_Top - 1; k > funcslot; --k) m_Stack[k] = std::move(m_Stack[k - 1]);
         m_Stack[funcslot] = mm;
         m_Stack[funcslot + 1] = f;
-        return Call(funcslot, nargs + 1, ret, raiseerror);
+        // Whatever fails in _call (its argument count included) is the call's own failure.
+        if (Call(funcslot, nargs + 1, ret, false)) return true;
+        return RaiseError("attempt to call '%s'", TypeName(GetType(f)));
       }
       break;
     }
@@ -193,6 +195,22 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
     SetTop(funcslot);
   }
   ret = std::move(inst);
+  return true;
+}
+
+bool SQVM::EnterConstructor(SQInteger funcslot, SQInteger nargs, bool raiseerror, bool& entered) {
+  ObjectPtr cls = m_Stack[funcslot], ctor;
+  entered = As<SQClass>(cls)->Get(m_Ss->m_ConstructorName, ctor) && GetType(ctor) == OT_CLOSURE &&
+            !As<SQClosure>(ctor)->Proto()->m_Bgenerator;
+  if (!entered) return true;
+  // The instance takes the callee's slot once the frame is entered: the class it holds keeps the
+  // constructor alive meanwhile.
+  ObjectPtr inst(new SQInstance(m_Ss, As<SQClass>(cls)));
+  m_Stack[funcslot] = ctor;
+  m_Stack[funcslot + 1] = inst;
+  if (!EnterClosure(As<SQClosure>(ctor), funcslot, nargs, false, raiseerror)) return false;
+  m_Stack[funcslot] = std::move(inst);
+  m_Callstack.back().constructor = true;
   return true;
 }
 
