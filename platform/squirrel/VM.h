@@ -97,7 +97,7 @@ struct SQVM : SQRefCounted {
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                 ObjectPtr& ret, bool raiseerror = false);
   bool Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror);
-  // From a script, an error leaving the generator is the resuming frame's to report.
+  // Runs the generator to its next yield or its end in an interpreter loop of its own (for natives).
   bool ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror = false);
 
   // Value operations with delegates and metamethods.
@@ -176,6 +176,9 @@ struct SQVM : SQRefCounted {
   bool CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs);
   bool Execute(SQInteger rootFrame, ObjectPtr& ret);
+  // Pushes the frame of a generator being resumed, above the top; a script's `resume` and
+  // `foreach` run it in their own loop (not `root`), which its yield or end returns to.
+  bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   void Unwind(SQInteger frame);

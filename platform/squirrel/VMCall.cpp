@@ -156,7 +156,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       bool ok = CallNative(As<SQNativeClosure>(f), funcslot, nargs, ret);
       if (ok && m_SuspendPending) {
         m_SuspendPending = false;
-        return RaiseError("cannot suspend through native calls");
+        return RaiseError("cannot suspend through native calls/metamethods");
       }
       return ok;
     }
@@ -248,14 +248,12 @@ bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
   return true;
 }
 
-bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
+bool SQVM::EnterGenerator(SQGenerator* gen, bool root, bool raiseerror) {
   if (gen->m_State == SQGenerator::kDead) return RaiseError("resuming dead generator");
   if (gen->m_State == SQGenerator::kRunning) return RaiseError("resuming active generator");
-  if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
   SQInteger funcslot = m_Top;
   SQInteger base = funcslot + 1;
-  if (!GrowStack(base + static_cast<SQInteger>(gen->m_Stack.size()) + 64)) return RaiseError("stack overflow");
-  ObjectPtr keep(gen);
+  if (!FrameRoom() || !GrowStack(base + static_cast<SQInteger>(gen->m_Stack.size()) + 64)) return RaiseError("stack overflow");
   m_Stack[m_Top++] = gen->m_Genclosure;
   for (ObjectPtr& v : gen->m_Stack) m_Stack[m_Top++] = std::move(v);
   gen->m_Stack.clear();
@@ -265,11 +263,18 @@ bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
   gen->m_Vargs.clear();
   SQInteger frame = static_cast<SQInteger>(m_Callstack.size());
   SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
-  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, raiseerror});
+  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror});
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
   gen->m_State = SQGenerator::kRunning;
-  return Execute(frame, ret);
+  return true;
+}
+
+bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
+  if (CStackExhausted()) return RaiseError("stack overflow");
+  ObjectPtr keep(gen);
+  if (!EnterGenerator(gen, true, raiseerror)) return false;
+  return Execute(static_cast<SQInteger>(m_Callstack.size()) - 1, ret);
 }
 
 bool SQVM::Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror) {
@@ -435,17 +440,6 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
         return true;
       }
       return RaiseError("_nexti failed");
-    }
-    case OT_GENERATOR: {
-      SQGenerator* g = As<SQGenerator>(container);
-      if (g->m_State == SQGenerator::kDead) break;
-      ObjectPtr r;
-      if (!ResumeGenerator(g, r)) return false;
-      if (g->m_State == SQGenerator::kDead) break;
-      m_Stack[slot + 2] = ObjectPtr::Integer(pos);
-      m_Stack[slot + 3] = r;
-      m_Stack[slot + 1] = ObjectPtr::Integer(pos + 1);
-      return true;
     }
     default: return RaiseError("cannot iterate %s", TypeName(GetType(container)));
   }
