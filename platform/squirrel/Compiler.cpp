@@ -704,9 +704,17 @@ class Compiler {
         m_Fs->Emit(kOpSetname, e.idx);
         break;
       case kEvFree:
-      case kEvConst:  // refused once the value is read, as 2.2 does
+      case kEvConst:
+        if (op == '=' || op == kTkNewslot) {  // refused once the value is read, as 2.2 does
+          Expression();
+          Error("free variables cannot be modified");
+        }
+        // `n += x` on a copy, as 2.2 compiles it: the result is the changed value, the
+        // variable keeps its own.
+        Discharge(e);
         Expression();
-        Error("free variables cannot be modified");
+        m_Fs->Emit(CompoundOp(op));
+        break;
       default: Error("can't assign expression");
     }
     return Exp{};
@@ -775,12 +783,10 @@ class Compiler {
       case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
       case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
       case kEvFree:
-      case kEvConst:  // a copy: the result is the changed value, the variable keeps its own
+      case kEvConst:  // a copy, as compound assignment: the changed value, postfix too, as 2.2 has it
         Discharge(e);
-        if (!postfix) {
-          m_Fs->Emit(kOpLoadint, 1);
-          m_Fs->Emit(decrement ? kOpSub : kOpAdd);
-        }
+        m_Fs->Emit(kOpLoadint, 1);
+        m_Fs->Emit(decrement ? kOpSub : kOpAdd);
         break;
       default: Error("can't '++' or '--' an expression");
     }
