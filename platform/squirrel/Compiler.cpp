@@ -629,6 +629,7 @@ class Compiler {
     }
     ObjectPtr constant;
     if (As<SQTable>(m_Ss->m_Consts)->Get(name, constant)) {
+      if (GetType(constant) == OT_TABLE) constant = EnumMember(name, constant);
       m_Fs->Emit(kOpLoadk, Lit(constant));
       e.kind = kEvConst;
       return e;
@@ -636,6 +637,15 @@ class Compiler {
     e.kind = kEvName;
     e.idx = Lit(name);
     return e;
+  }
+
+  // An enum is only named with one of its members, `Color.Red`, read as its value here.
+  ObjectPtr EnumMember(const ObjectPtr& enumName, const ObjectPtr& members) {
+    Expect('.');
+    ObjectPtr member = ExpectIdentifier(), value;
+    if (!As<SQTable>(members)->Get(member, value))
+      Error(std::string("invalid constant [") + As<SQString>(enumName)->m_Val + "." + As<SQString>(member)->m_Val + "]");
+    return value;
   }
 
   void Discharge(const Exp& e) {

@@ -83,8 +83,12 @@ bool SliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) 
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &end);
   if (start < 0) start += len;
   if (end < 0) end += len;
-  if (start > end || start < 0 || end > len) {
+  if (start > end) {
     v->RaiseError("wrong indexes");
+    return false;
+  }
+  if (start < 0 || end > len) {
+    v->RaiseError("slice out of range");
     return false;
   }
   return true;
@@ -101,7 +105,7 @@ SQInteger StringFind(HSQUIRRELVM v) {
   const SQChar* sub = StringArgument(v, 2);
   SQInteger start = 0;
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-  if (start < 0 || start > s->m_Len) return 0;
+  if (start < 0 || start >= s->m_Len) return 0;  // nothing is found at the end, not even "".
   const char* p = std::strstr(s->m_Val + start, sub);
   if (!p) return 0;
   return Ret(v, ObjectPtr::Integer(static_cast<SQInteger>(p - s->m_Val)));

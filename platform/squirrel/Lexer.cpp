@@ -86,6 +86,12 @@ bool SQLexer::SkipBlank() {
       Advance();
       while (!(Peek() == '*' && Peek(1) == '/')) {
         if (Peek() < 0) return Fail("missing \"*/\" in comment");
+        if (Peek() == '\n') {  // a comment's line ends count a line but, as 2.2 counts, no new column
+          ++m_Pos;
+          ++line;
+          ++column;
+          continue;
+        }
         Advance();
       }
       Advance();

@@ -323,7 +323,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
         else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
-        else o.Null();
+        else {
+          RaiseError("the %s type doesn't have a parent slot", TypeName(GetType(o)));
+          goto error;
+        }
         NEXT();
       }
       // Each operator's own handler computes on two integers; everything else goes the general way.
@@ -752,11 +755,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("the function doesn't have var args");
           goto error;
         }
-        if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
-          RaiseError("the index doesn't exist");
+        if (GetType(idx) != OT_INTEGER && GetType(idx) != OT_FLOAT) {
+          RaiseError("indexing 'vargv' with %s", TypeName(GetType(idx)));
           goto error;
         }
-        TOP() = m_Vargs[ci->vargsbase + AsInteger(idx)];
+        SQInteger i = GetType(idx) == OT_INTEGER ? AsInteger(idx) : static_cast<SQInteger>(AsFloat(idx));
+        if (i < 0 || i >= ci->nvargs) {
+          RaiseError("vargv index out of range");
+          goto error;
+        }
+        TOP() = m_Vargs[ci->vargsbase + i];
         NEXT();
       }
       OP(kOpDelegate): {

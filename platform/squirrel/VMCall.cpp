@@ -432,9 +432,9 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     case OT_INSTANCE: {
       ObjectPtr mm, next;
       if (GetMetaMethod(container, kMtNexti, mm)) {
-        if (!CallWith(mm, container, &iter, 1, next)) return false;
+        if (!CallWith(mm, container, &iter, 1, next)) return RaiseError("_nexti failed");
         if (GetType(next) == OT_NULL) break;
-        if (!Get(container, next, val, false)) return false;
+        if (!Get(container, next, val, false)) return RaiseError("_nexti returned an invalid idx");
         key = next;
         m_Stack[slot + 1] = next;
         return true;

@@ -39,6 +39,7 @@ const ErrorCase kErrors[] = {
     {"\nprint([1", "test.nut line = (2) column = (9) : error expression expected\n"},
     {"print([1 2", "test.nut line = (1) column = (10) : error expression expected\n"},
     {"f(1 2; 3)", "test.nut line = (1) column = (6) : error expression expected\n"},
+    {"print(1)\n/* never\nclosed", "test.nut line = (3) column = (16) : error missing \"*/\" in comment\n"},
     {"print('')", "test.nut line = (1) column = (8) : error empty constant\n"},
     {"print('ab')", "test.nut line = (1) column = (10) : error constant too long\n"},
     {"local v = 3\n[1].len()", "test.nut line = (2) column = (2) : error cannot brake deref/or comma needed after [exp]=exp slot declaration\n"},
