@@ -434,15 +434,14 @@ namespace vost::squirrel {
 namespace {
 SQRESULT SetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -2), val = Slot(v, -1);
-  bool ok = v->Set(self, key, val, raw);
-  if (!ok && raw && GetType(self) == OT_TABLE) ok = v->NewSlot(self, key, val, false);
+  bool ok = raw ? v->RawSet(self, key, val) : v->Set(self, key, val, false);
   v->Pop(2);
   return ok ? SQ_OK : SQ_ERROR;
 }
 SQRESULT GetSlot(HSQUIRRELVM v, SQInteger idx, bool raw) {
   ObjectPtr self = Slot(v, idx), key = Slot(v, -1), res;
   v->Pop();
-  int r = v->GetEx(self, key, res, raw);
+  int r = raw ? v->RawGet(self, key, res) : v->GetEx(self, key, res, false);
   if (r == 0) v->RaiseError("the index doesn't exist");
   if (r != 1) return SQ_ERROR;
   v->Push(res);

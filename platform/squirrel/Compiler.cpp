@@ -629,6 +629,7 @@ class Compiler {
     }
     ObjectPtr constant;
     if (As<SQTable>(m_Ss->m_Consts)->Get(name, constant)) {
+      if (GetType(constant) == OT_TABLE) constant = EnumMember(name, constant);
       m_Fs->Emit(kOpLoadk, Lit(constant));
       e.kind = kEvConst;
       return e;
@@ -636,6 +637,15 @@ class Compiler {
     e.kind = kEvName;
     e.idx = Lit(name);
     return e;
+  }
+
+  // An enum is only named with one of its members, `Color.Red`, read as its value here.
+  ObjectPtr EnumMember(const ObjectPtr& enumName, const ObjectPtr& members) {
+    Expect('.');
+    ObjectPtr member = ExpectIdentifier(), value;
+    if (!As<SQTable>(members)->Get(member, value))
+      Error(std::string("invalid constant [") + As<SQString>(enumName)->m_Val + "." + As<SQString>(member)->m_Val + "]");
+    return value;
   }
 
   void Discharge(const Exp& e) {
@@ -704,9 +714,17 @@ class Compiler {
         m_Fs->Emit(kOpSetname, e.idx);
         break;
       case kEvFree:
-      case kEvConst:  // refused once the value is read, as 2.2 does
+      case kEvConst:
+        if (op == '=' || op == kTkNewslot) {  // refused once the value is read, as 2.2 does
+          Expression();
+          Error("free variables cannot be modified");
+        }
+        // `n += x` on a copy, as 2.2 compiles it: the result is the changed value, the
+        // variable keeps its own.
+        Discharge(e);
         Expression();
-        Error("free variables cannot be modified");
+        m_Fs->Emit(CompoundOp(op));
+        break;
       default: Error("can't assign expression");
     }
     return Exp{};
@@ -775,12 +793,10 @@ class Compiler {
       case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
       case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
       case kEvFree:
-      case kEvConst:  // a copy: the result is the changed value, the variable keeps its own
+      case kEvConst:  // a copy, as compound assignment: the changed value, postfix too, as 2.2 has it
         Discharge(e);
-        if (!postfix) {
-          m_Fs->Emit(kOpLoadint, 1);
-          m_Fs->Emit(decrement ? kOpSub : kOpAdd);
-        }
+        m_Fs->Emit(kOpLoadint, 1);
+        m_Fs->Emit(decrement ? kOpSub : kOpAdd);
         break;
       default: Error("can't '++' or '--' an expression");
     }
@@ -874,11 +890,10 @@ class Compiler {
       case '[': {
         Lex();
         m_Fs->Emit(kOpNewarray);
-        while (m_Lex.token != ']') {
+        while (m_Lex.token != ']') {  // the commas between items may be left out
           Expression();
           m_Fs->Emit(kOpAppend);
           if (m_Lex.token == ',') Lex();
-          else if (m_Lex.token != ']') Error("expected ']'");
         }
         Lex();
         return e;
@@ -927,6 +942,7 @@ class Compiler {
     Lex();
   }
 
+  // The commas between arguments may be left out; one before the ')' is refused.
   SQInteger Arguments() {
     Lex();
     SQInteger n = 0;
@@ -936,8 +952,6 @@ class Compiler {
       if (m_Lex.token == ',') {
         Lex();
         if (m_Lex.token == ')') Error("expression expected, found ')'");
-      } else if (m_Lex.token != ')') {
-        Error("expected ')' or ','");
       }
     }
     Lex();
@@ -964,7 +978,7 @@ class Compiler {
           break;
         }
         case '[':
-          if (m_Lex.prevWasNewline) return e;
+          if (m_Lex.prevWasNewline) Error("cannot brake deref/or comma needed after [exp]=exp slot declaration");
           Discharge(e);
           Lex();
           Expression();

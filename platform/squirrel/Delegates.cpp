@@ -83,8 +83,12 @@ bool SliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) 
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &end);
   if (start < 0) start += len;
   if (end < 0) end += len;
-  if (start > end || start < 0 || end > len) {
+  if (start > end) {
     v->RaiseError("wrong indexes");
+    return false;
+  }
+  if (start < 0 || end > len) {
+    v->RaiseError("slice out of range");
     return false;
   }
   return true;
@@ -101,7 +105,7 @@ SQInteger StringFind(HSQUIRRELVM v) {
   const SQChar* sub = StringArgument(v, 2);
   SQInteger start = 0;
   if (sq_gettop(v) > 2) sq_getinteger(v, 3, &start);
-  if (start < 0 || start > s->m_Len) return 0;
+  if (start < 0 || start >= s->m_Len) return 0;  // nothing is found at the end, not even "".
   const char* p = std::strstr(s->m_Val + start, sub);
   if (!p) return 0;
   return Ret(v, ObjectPtr::Integer(static_cast<SQInteger>(p - s->m_Val)));
@@ -177,6 +181,23 @@ SQInteger ArraySlice(HSQUIRRELVM v) {
   As<SQArray>(r)->m_Values.assign(Values(v).begin() + a, Values(v).begin() + b);
   return Ret(v, r);
 }
+// A stable bottom-up merge sort that reads only inside the array whatever the comparator answers
+// (std::stable_sort's insertion step runs off the front when the answers contradict each other).
+template <class Less>
+void MergeSort(BudgetedVector<ObjectPtr>& items, Less less) {
+  const size_t n = items.size();
+  BudgetedVector<ObjectPtr> merged(n, items.get_allocator());
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) merged[k++] = std::move(less(items[j], items[i]) ? items[j++] : items[i++]);
+      while (i < mid) merged[k++] = std::move(items[i++]);
+      while (j < hi) merged[k++] = std::move(items[j++]);
+    }
+    items.swap(merged);
+  }
+}
 SQInteger ArraySort(HSQUIRRELVM v) {
   // Sorts a copy so a comparator that modifies the array cannot break the algorithm.
   BudgetedVector<ObjectPtr> items = Values(v);
@@ -188,14 +209,16 @@ SQInteger ArraySort(HSQUIRRELVM v) {
     if (GetType(cmp) == OT_NULL) {
       failed = !v->Compare(a, b, r);
     } else {
+      // A comparator's number counts by its integer part (`a - b` over floats sorts them).
       ObjectPtr args[2] = {a, b}, res;
       failed = !v->CallWith(cmp, v->m_Roottable, args, 2, res);
-      if (!failed && GetType(res) != OT_INTEGER) failed = !v->RaiseError("Invalid qsort, probably compare function defect");
-      r = failed ? 0 : AsInteger(res);
+      if (!failed && GetType(res) != OT_INTEGER && GetType(res) != OT_FLOAT)
+        failed = !v->RaiseError("Invalid qsort, probably compare function defect");
+      r = failed ? 0 : IntegerOf(res);
     }
     return r < 0;
   };
-  std::stable_sort(items.begin(), items.end(), less);
+  MergeSort(items, less);
   if (failed) return SQ_ERROR;
   Values(v) = std::move(items);
   return 0;

@@ -86,6 +86,12 @@ bool SQLexer::SkipBlank() {
       Advance();
       while (!(Peek() == '*' && Peek(1) == '/')) {
         if (Peek() < 0) return Fail("missing \"*/\" in comment");
+        if (Peek() == '\n') {  // a comment's line ends count a line but, as 2.2 counts, no new column
+          ++m_Pos;
+          ++line;
+          ++column;
+          continue;
+        }
         Advance();
       }
       Advance();
@@ -103,8 +109,9 @@ bool SQLexer::Next() {
   tokenLine = line;
   tokenColumn = column;
   if (!ReadToken()) return false;
-  // Positions name the token's last character, as 2.2 counts them (one further after line 1).
-  if (token != kTkEof && column > 1) tokenColumn = line > 1 ? column : column - 1;
+  // Positions name the token's last character (the end of file: the column after the text), as
+  // 2.2 counts them (one further after line 1).
+  if (column > 1) tokenColumn = line > 1 ? column : column - 1;
   return true;
 }
 
@@ -191,8 +198,8 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
         case '\\': case '"': case '\'': c = e; break;
         case 'x': {
           if (!std::isxdigit(Peek())) return Fail("hexadecimal number expected");
-          int v = 0;
-          for (int i = 0; i < 2 && std::isxdigit(Peek()); ++i) {
+          int v = 0;  // up to four digits; the character stored keeps the low byte
+          for (int i = 0; i < 4 && std::isxdigit(Peek()); ++i) {
             int d = Advance();
             v = v * 16 + (std::isdigit(d) ? d - '0' : std::tolower(d) - 'a' + 10);
           }
@@ -205,8 +212,8 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
     svalue.push_back(static_cast<char>(c));
   }
   if (delim == '\'') {
-    if (svalue.size() != 1) return Fail("invalid character");
-    ivalue = static_cast<unsigned char>(svalue[0]);
+    if (svalue.size() != 1) return Fail(svalue.empty() ? "empty constant" : "constant too long");
+    ivalue = static_cast<signed char>(svalue[0]);  // as a string's character reads: '\xff' is -1
     token = kTkInteger;
   } else {
     token = kTkStringLiteral;

@@ -48,6 +48,23 @@ inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMembe
 inline const ObjectPtr& ReceiverFor(const ObjectPtr& owner, const ObjectPtr& member, const ObjectPtr& callerThis) {
   return GetType(owner) == OT_CLASS && GetType(member) == OT_CLOSURE ? callerThis : owner;
 }
+// Back in the frame whose `resume` or `foreach` ran a generator: `resume` takes the value it
+// yielded or returned; `foreach` takes a yielded value as the next item and ends with the
+// generator. Returns the instruction the frame goes on with.
+const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr&& value, bool yielded) {
+  const SQInstruction& at = *ci.ip;
+  if (at.op == kOpResume) {
+    vm->Top() = std::move(value);
+    return ci.ip + 1;
+  }
+  if (!yielded) return ci.ip + 1 + at.arg;
+  ObjectPtr* loop = &vm->m_Stack[ci.base + at.b];  // the container, position, key and value
+  SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
+  loop[1].SetInteger(pos + 1);
+  loop[2].SetInteger(pos);
+  loop[3] = std::move(value);
+  return ci.ip + 1;
+}
 struct NestingGuard {
   SQInteger& n;
   explicit NestingGuard(SQInteger& c) : n(c) {
@@ -342,7 +359,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr& o = TOP();
         if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
         else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
-        else o.Null();
+        else {
+          RaiseError("the %s type doesn't have a parent slot", TypeName(GetType(o)));
+          goto error;
+        }
         NEXT();
       }
       // Each operator's own handler computes on two integers; everything else goes the general way.
@@ -408,10 +428,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("trying to resume a '%s',only genenerator can be resumed", TypeName(GetType(TOP())));
           goto error;
         }
-        ObjectPtr gen = TOP();
-        CHECK(ResumeGenerator(As<SQGenerator>(gen), tmp));
-        TOP() = std::move(tmp);
-        break;
+        CHECK(EnterGenerator(As<SQGenerator>(TOP()), false, ci->raiseerror));
+        LOAD_FRAME();
+        ip = ci->ip;
+        NEXT();
       }
       OP(kOpEq): OP(kOpNe): OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): {
         const ObjectPtr& a = SECOND();
@@ -492,7 +512,9 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("step limit reached");
           goto error;
         }
-        if (GetType(f) == OT_CLOSURE && !ci->generator && AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
+        // A generator function's call makes a generator and runs nothing: the plain call does it.
+        if (GetType(f) == OT_CLOSURE && !ci->generator && !ci->constructor && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
+            AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
           bool root = ci->root, raiseerror = ci->raiseerror;
           SQInteger target = ci->base - 1, oldTop = m_Top;
           for (SQInteger k = 0; k <= in->arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
@@ -520,12 +542,22 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
         }
+        if (GetType(f) == OT_CLASS) {  // a script constructor runs in this loop, as any script call
+          bool entered;
+          CHECK(EnterConstructor(funcslot, in->arg, ci->raiseerror, entered));
+          if (entered) {
+            LOAD_FRAME();
+            ip = ci->ip;
+            if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
+            NEXT();
+          }
+        }
         if (GetType(f) == OT_NATIVECLOSURE) {
           CHECK(CallNative(As<SQNativeClosure>(f), funcslot, in->arg, tmp));
           if (m_SuspendPending) {
             m_SuspendPending = false;
             if (m_Nesting != 1 || m_Suspended) {
-              RaiseError("cannot suspend through native calls");
+              RaiseError("cannot suspend through native calls/metamethods");
               goto error;
             }
             m_Suspended = true;
@@ -561,7 +593,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpReturn):
       OP(kOpReturnnull): {
         SQInteger funcslot = ci->base - 1;
-        if (!ci->root && !ci->generator && GetType(m_Debughook) == OT_NULL) {
+        if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {
           // Back to a script caller: the result waits on top while the frame's slots are cleared
           // from the top down, the callee last, then takes the callee's slot.
           SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
@@ -584,14 +616,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr v;
         if (in->op == kOpReturn) v = std::move(m_Stack[--m_Top]);
         if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
-        bool root = ci->root;
+        bool root = ci->root, resumed = ci->generator != nullptr;
         if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
+        if (ci->constructor) v = std::move(m_Stack[funcslot]);
         LeaveFrame();
         if (root) {
           ret = std::move(v);
           return true;
         }
         LOAD_FRAME();
+        if (resumed) {
+          ip = BackFromGenerator(this, *ci, std::move(v), false);
+          break;
+        }
         ip = ci->ip + 1;
         if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
           ++ip;
@@ -677,6 +714,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ReadThroughWeakRef(loop[3]);
           NEXT();
         }
+        if (GetType(loop[0]) == OT_GENERATOR) {  // resumed in this loop, as `resume` does
+          if (As<SQGenerator>(loop[0])->m_State == SQGenerator::kDead) {
+            ip += in->arg;
+            NEXT();
+          }
+          CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));
+          LOAD_FRAME();
+          ip = ci->ip;
+          NEXT();
+        }
         bool ended;
         CHECK(Foreach(ci->base + in->b, ended));
         if (ended) ip += in->arg;
@@ -728,9 +775,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           if (t.frame == frame) gen->m_Traps.push_back(t);
         gen->m_Ip = static_cast<SQInteger>(ip - ci->proto->m_Code.data());
         gen->m_State = SQGenerator::kSuspended;
+        bool root = ci->root;
         LeaveFrame();
-        ret = std::move(v);
-        return true;
+        if (root) {
+          ret = std::move(v);
+          return true;
+        }
+        LOAD_FRAME();
+        ip = BackFromGenerator(this, *ci, std::move(v), true);
+        break;
       }
       OP(kOpPushtrap):
         m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
@@ -750,11 +803,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           RaiseError("the function doesn't have var args");
           goto error;
         }
-        if (GetType(idx) != OT_INTEGER || AsInteger(idx) < 0 || AsInteger(idx) >= ci->nvargs) {
-          RaiseError("the index doesn't exist");
+        if (GetType(idx) != OT_INTEGER && GetType(idx) != OT_FLOAT) {
+          RaiseError("indexing 'vargv' with %s", TypeName(GetType(idx)));
           goto error;
         }
-        TOP() = m_Vargs[ci->vargsbase + AsInteger(idx)];
+        SQInteger i = GetType(idx) == OT_INTEGER ? AsInteger(idx) : static_cast<SQInteger>(AsFloat(idx));
+        if (i < 0 || i >= ci->nvargs) {
+          RaiseError("vargv index out of range");
+          goto error;
+        }
+        TOP() = m_Vargs[ci->vargsbase + i];
         NEXT();
       }
       OP(kOpDelegate): {
@@ -795,7 +853,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     if (!m_Traps.empty() && m_Traps.back().frame >= rootFrame) {
       SQTrap t = m_Traps.back();
       m_Traps.pop_back();
-      while (static_cast<SQInteger>(m_Callstack.size()) - 1 > t.frame) LeaveFrame();
+      Unwind(t.frame + 1);
       LOAD_FRAME();
       SetTop(ci->base + t.stacktop);
       m_Stack[m_Top++] = m_Lasterror;

@@ -22,6 +22,7 @@ struct SQCallInfo {
   SQGenerator* generator;  // set while a resumed generator runs in this frame
   bool root;  // returning leaves the interpreter loop
   bool raiseerror;
+  bool constructor = false;  // returns the instance waiting in the callee's slot, not its result
   // Built in place on every script call.
   SQCallInfo(const SQObject& closure, SQFunctionProto* proto, const SQInstruction* ip, SQInteger base, SQInteger vargsbase,
              SQInteger nvargs, SQGenerator* generator, bool root, bool raiseerror)
@@ -97,7 +98,7 @@ struct SQVM : SQRefCounted {
   bool CallWith(const SQObject& func, const SQObject& self, const SQObject* args, SQInteger nargs,
                 ObjectPtr& ret, bool raiseerror = false);
   bool Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror);
-  // From a script, an error leaving the generator is the resuming frame's to report.
+  // Runs the generator to its next yield or its end in an interpreter loop of its own (for natives).
   bool ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror = false);
 
   // Value operations with delegates and metamethods.
@@ -107,6 +108,10 @@ struct SQVM : SQRefCounted {
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   bool Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic);
+  // rawget/rawset: on a table its own slots only (rawset makes one), no delegate or metamethod;
+  // on other values as GetEx/Set with `raw`.
+  int RawGet(const SQObject& self, const SQObject& key, ObjectPtr& dest);
+  bool RawSet(const SQObject& self, const SQObject& key, const SQObject& val);
   bool DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw);
   bool Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res);
   bool Compare(const SQObject& a, const SQObject& b, SQInteger& res);
@@ -166,9 +171,15 @@ struct SQVM : SQRefCounted {
   // Pops the top frame, clearing the slots below `top` down to `clearFrom` (the caller sets the top).
   void PopFrame(SQInteger top, SQInteger clearFrom);
   bool MakeGenerator(SQClosure* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
+  // A call of the class at `funcslot` from a script frame: with a script constructor, makes the
+  // instance and enters the constructor's frame (true, `entered`); false on an error.
+  bool EnterConstructor(SQInteger funcslot, SQInteger nargs, bool raiseerror, bool& entered);
   bool CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool CheckNativeParams(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs);
   bool Execute(SQInteger rootFrame, ObjectPtr& ret);
+  // Pushes the frame of a generator being resumed, above the top; a script's `resume` and
+  // `foreach` run it in their own loop (not `root`), which its yield or end returns to.
+  bool EnterGenerator(SQGenerator* gen, bool root, bool raiseerror);
   bool Foreach(SQInteger slot, bool& ended);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   void Unwind(SQInteger frame);

@@ -164,7 +164,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
       bool ok = CallNative(As<SQNativeClosure>(f), funcslot, nargs, ret);
       if (ok && m_SuspendPending) {
         m_SuspendPending = false;
-        return RaiseError("cannot suspend through native calls");
+        return RaiseError("cannot suspend through native calls/metamethods");
       }
       return ok;
     }
@@ -179,7 +179,9 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
         for (SQInteger k = m_Top - 1; k > funcslot; --k) m_Stack[k] = std::move(m_Stack[k - 1]);
         m_Stack[funcslot] = mm;
         m_Stack[funcslot + 1] = f;
-        return Call(funcslot, nargs + 1, ret, raiseerror);
+        // Whatever fails in _call (its argument count included) is the call's own failure.
+        if (Call(funcslot, nargs + 1, ret, false)) return true;
+        return RaiseError("attempt to call '%s'", TypeName(GetType(f)));
       }
       break;
     }
@@ -201,6 +203,22 @@ bool SQVM::CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, Objec
     SetTop(funcslot);
   }
   ret = std::move(inst);
+  return true;
+}
+
+bool SQVM::EnterConstructor(SQInteger funcslot, SQInteger nargs, bool raiseerror, bool& entered) {
+  ObjectPtr cls = m_Stack[funcslot], ctor;
+  entered = As<SQClass>(cls)->Get(m_Ss->m_ConstructorName, ctor) && GetType(ctor) == OT_CLOSURE &&
+            !As<SQClosure>(ctor)->Proto()->m_Bgenerator;
+  if (!entered) return true;
+  // The instance takes the callee's slot once the frame is entered: the class it holds keeps the
+  // constructor alive meanwhile.
+  ObjectPtr inst(new SQInstance(m_Ss, As<SQClass>(cls)));
+  m_Stack[funcslot] = ctor;
+  m_Stack[funcslot + 1] = inst;
+  if (!EnterClosure(As<SQClosure>(ctor), funcslot, nargs, false, raiseerror)) return false;
+  m_Stack[funcslot] = std::move(inst);
+  m_Callstack.back().constructor = true;
   return true;
 }
 
@@ -238,14 +256,12 @@ bool SQVM::FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs) {
   return true;
 }
 
-bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
+bool SQVM::EnterGenerator(SQGenerator* gen, bool root, bool raiseerror) {
   if (gen->m_State == SQGenerator::kDead) return RaiseError("resuming dead generator");
   if (gen->m_State == SQGenerator::kRunning) return RaiseError("resuming active generator");
-  if (CStackExhausted() || !FrameRoom()) return RaiseError("stack overflow");
   SQInteger funcslot = m_Top;
   SQInteger base = funcslot + 1;
-  if (!GrowStack(base + static_cast<SQInteger>(gen->m_Stack.size()) + 64)) return RaiseError("stack overflow");
-  ObjectPtr keep(gen);
+  if (!FrameRoom() || !GrowStack(base + static_cast<SQInteger>(gen->m_Stack.size()) + 64)) return RaiseError("stack overflow");
   m_Stack[m_Top++] = gen->m_Genclosure;
   for (ObjectPtr& v : gen->m_Stack) m_Stack[m_Top++] = std::move(v);
   gen->m_Stack.clear();
@@ -255,11 +271,18 @@ bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
   gen->m_Vargs.clear();
   SQInteger frame = static_cast<SQInteger>(m_Callstack.size());
   SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
-  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, true, raiseerror});
+  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror});
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
   gen->m_State = SQGenerator::kRunning;
-  return Execute(frame, ret);
+  return true;
+}
+
+bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
+  if (CStackExhausted()) return RaiseError("stack overflow");
+  ObjectPtr keep(gen);
+  if (!EnterGenerator(gen, true, raiseerror)) return false;
+  return Execute(static_cast<SQInteger>(m_Callstack.size()) - 1, ret);
 }
 
 bool SQVM::Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror) {
@@ -419,25 +442,14 @@ bool SQVM::Foreach(SQInteger slot, bool& ended) {
     case OT_INSTANCE: {
       ObjectPtr mm, next;
       if (GetMetaMethod(container, kMtNexti, mm)) {
-        if (!CallWith(mm, container, &iter, 1, next)) return false;
+        if (!CallWith(mm, container, &iter, 1, next)) return RaiseError("_nexti failed");
         if (GetType(next) == OT_NULL) break;
-        if (!Get(container, next, val, false)) return false;
+        if (!Get(container, next, val, false)) return RaiseError("_nexti returned an invalid idx");
         key = next;
         m_Stack[slot + 1] = next;
         return true;
       }
       return RaiseError("_nexti failed");
-    }
-    case OT_GENERATOR: {
-      SQGenerator* g = As<SQGenerator>(container);
-      if (g->m_State == SQGenerator::kDead) break;
-      ObjectPtr r;
-      if (!ResumeGenerator(g, r)) return false;
-      if (g->m_State == SQGenerator::kDead) break;
-      m_Stack[slot + 2] = ObjectPtr::Integer(pos);
-      m_Stack[slot + 3] = r;
-      m_Stack[slot + 1] = ObjectPtr::Integer(pos + 1);
-      return true;
     }
     default: return RaiseError("cannot iterate %s", TypeName(GetType(container)));
   }

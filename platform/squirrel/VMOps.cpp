@@ -164,6 +164,20 @@ bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, b
   return r == 1;
 }
 
+int SQVM::RawGet(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+  if (GetType(self) != OT_TABLE) return GetEx(self, key, dest, true);
+  return As<SQTable>(self)->Get(key, dest) ? Found(dest) : 0;
+}
+
+bool SQVM::RawSet(const SQObject& self, const SQObject& key, const SQObject& val) {
+  if (GetType(self) != OT_TABLE) return Set(self, key, val, true);
+  if (GetType(key) == OT_NULL) return RaiseError("null key");
+  SQTable* t = As<SQTable>(self);
+  if (t->CountUsed() >= m_Ss->m_MaxContainerSize && !t->Find(key)) return RaiseError("%s", kOutOfMemory);
+  t->NewSlot(key, val);
+  return true;
+}
+
 bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic) {
   if (GetType(key) == OT_NULL) return RaiseError("null cannot be used as index");
   switch (GetType(self)) {
@@ -173,22 +187,30 @@ bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& va
         ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
         return CallWith(mm, self2, args, 2, ignored);
       }
-      if (As<SQTable>(self)->CountUsed() >= m_Ss->m_MaxContainerSize && !As<SQTable>(self)->Find(key)) return RaiseError("%s", kOutOfMemory);
-      As<SQTable>(self)->NewSlot(key, val);
-      return true;
+      return RawSet(self, key, val);
     }
     case OT_CLASS:
       if (!As<SQClass>(self)->NewSlot(key, val, bstatic))
         return RaiseError("trying to modify a class that has already been instantiated");
       return true;
-    case OT_INSTANCE: return RaiseError("class instances do not support the new slot operator");
+    case OT_INSTANCE: {  // only through _newslot; its own error is reported as 2.2 words it
+      ObjectPtr mm;
+      ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
+      if (GetMetaMethod(self, kMtNewslot, mm) && CallWith(mm, self2, args, 2, ignored)) return true;
+      return RaiseError("class instances do not support the new slot operator");
+    }
     default: return RaiseError("indexing %s with %s", TypeName(GetType(self)), TypeName(GetType(key)));
   }
 }
 
 bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw) {
-  if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
   ObjectPtr mm;
+  if (GetType(self) == OT_INSTANCE) {  // only through _delslot, as NewSlot
+    ObjectPtr self2(self), key2(key);
+    if (GetMetaMethod(self, kMtDelslot, mm) && CallWith(mm, self2, &key2, 1, res)) return true;
+    return RaiseError("cannot delete a slot from instance");
+  }
+  if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
   if (!raw && GetMetaMethod(self, kMtDelslot, mm)) {
     ObjectPtr self2(self), key2(key);
     return CallWith(mm, self2, &key2, 1, res);

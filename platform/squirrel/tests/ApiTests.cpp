@@ -174,7 +174,7 @@ TEST_F(Api, SuspendingThroughANestedCallIsAnError) {
   h.handler = [](Host* self) -> SQInteger { return sq_suspendvm(self->vm); };
   Register("wait", &h);
   ASSERT_TRUE(Load("function g() { wait() } try { [1, 2].sort(function(a, b) { g(); return 0 }) } catch (e) { print(e) }"));
-  EXPECT_EQ(CapturedOutput(), "cannot suspend through native calls");
+  EXPECT_EQ(CapturedOutput(), "cannot suspend through native calls/metamethods");
   EXPECT_EQ(sq_getvmstate(m_Vm), SQ_VMSTATE_IDLE);
 }
 

@@ -33,6 +33,16 @@ const ErrorCase kErrors[] = {
     {"if (1) print(1); print(2)", "test.nut line = (1) column = (22) : error end of statement expected (; or lf)\n"},
     {"local i = 0; do i++; while (i < 3)", "test.nut line = (1) column = (20) : error expected 'while'\n"},
     {"function f(a, ..., b) {}", "test.nut line = (1) column = (18) : error expected ')'\n"},
+    // A script ending too early is reported at its last character; items and arguments need no commas.
+    {"print(1 +", "test.nut line = (1) column = (9) : error expression expected\n"},
+    {"print(1 +   ", "test.nut line = (1) column = (12) : error expression expected\n"},
+    {"\nprint([1", "test.nut line = (2) column = (9) : error expression expected\n"},
+    {"print([1 2", "test.nut line = (1) column = (10) : error expression expected\n"},
+    {"f(1 2; 3)", "test.nut line = (1) column = (6) : error expression expected\n"},
+    {"print(1)\n/* never\nclosed", "test.nut line = (3) column = (16) : error missing \"*/\" in comment\n"},
+    {"print('')", "test.nut line = (1) column = (8) : error empty constant\n"},
+    {"print('ab')", "test.nut line = (1) column = (10) : error constant too long\n"},
+    {"local v = 3\n[1].len()", "test.nut line = (2) column = (2) : error cannot brake deref/or comma needed after [exp]=exp slot declaration\n"},
 };
 
 class CompileErrors : public ::testing::TestWithParam<ErrorCase> {};
