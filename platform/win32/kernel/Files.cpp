@@ -135,6 +135,11 @@ bool ReplaceRefused(const std::string& linux, DWORD disposition, DWORD flags) {
   return (guarded & flags) != guarded;
 }
 
+bool IsRegularFile(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
 bool TakeExclusiveLock(int fd) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -164,8 +169,14 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
   const bool exclusive = share == 0;
-  int fd = open(linux.c_str(), OpenFlags(access, disposition, flags) & (exclusive ? ~O_TRUNC : ~0), 0666);
+  // Only regular files open, never waiting: a FIFO or a device in a file's place is refused rather
+  // than hanging the caller (O_NONBLOCK means nothing to a regular file's reads and writes).
+  int fd = open(linux.c_str(), (OpenFlags(access, disposition, flags) | O_NONBLOCK) & (exclusive ? ~O_TRUNC : ~0), 0666);
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+  if (!IsRegularFile(fd)) {
+    close(fd);
+    return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  }
   if (exclusive && !TakeExclusiveLock(fd)) {
     close(fd);
     return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
@@ -344,7 +355,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (source == target) {  // a new case for the same name
     std::string full;
     FullWindowsPath(to, full);
-    target = target.substr(0, target.rfind('/') + 1) + Cp932ToUtf8OrRaw(SplitComponents(full).back());
+    target = target.substr(0, target.rfind('/') + 1) + DiskNameOfCp932OrRaw(SplitComponents(full).back());
   }
   if (rename(source.c_str(), target.c_str()) == 0) return TRUE;
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ErrorOfErrno(errno), FALSE);

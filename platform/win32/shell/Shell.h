@@ -39,8 +39,11 @@ HRESULT SHGetMalloc(LPMALLOC* allocator);
 // Folders: CSIDL_APPDATA and CSIDL_LOCAL_APPDATA are $XDG_DATA_HOME (else $HOME/.local/share),
 // CSIDL_PROGRAMS its "applications" folder, the desktop $XDG_DESKTOP_DIR (else $HOME/Desktop).
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
-// The folder of an item list as a Z:\ path (MAX_PATH bytes).
+// The folder of an item list as a Z:\ path (MAX_PATH bytes); false for a longer one.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+// The same at any length, answered as GetFullPathNameA does: the path's length, or the size a
+// buffer needs when `size` is too small.
+DWORD VostGetPathFromIDListA(LPCITEMIDLIST list, LPSTR buffer, DWORD size);
 // The verb "open" (or none) hands the target to the desktop's opener (xdg-open) as one argument;
 // the result is above 32 when that program started.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show);
