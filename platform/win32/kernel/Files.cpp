@@ -135,9 +135,9 @@ bool ReplaceRefused(const std::string& linux, DWORD disposition, DWORD flags) {
   return (guarded & flags) != guarded;
 }
 
-bool IsRegularFile(int fd) {
+bool IsFifoOrSocket(int fd) {
   struct stat info;
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  return fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
 // Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
@@ -169,11 +169,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
   const bool exclusive = share == 0;
-  // Only regular files open, never waiting: a FIFO or a device in a file's place is refused rather
-  // than hanging the caller (O_NONBLOCK means nothing to a regular file's reads and writes).
+  // Nothing waits: a FIFO or a socket in a file's place is refused rather than hanging the caller
+  // (O_NONBLOCK means nothing to a regular file's reads and writes).
   int fd = open(linux.c_str(), (OpenFlags(access, disposition, flags) | O_NONBLOCK) & (exclusive ? ~O_TRUNC : ~0), 0666);
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
-  if (!IsRegularFile(fd)) {
+  if (IsFifoOrSocket(fd)) {
     close(fd);
     return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   }

@@ -244,9 +244,9 @@ TEST_F(KernelFiles, UserFoldersOfEveryNameAndLengthAreReachedAsTheyAre) {
   else unsetenv("XDG_DATA_HOME");
 }
 
-// Only regular files open, and nothing waits: a FIFO in a file's place (which a plain open waits
-// on for a writer or a reader) or a device is refused at once.
-TEST_F(KernelFiles, OnlyRegularFilesOpenAndNoneWaits) {
+// Nothing waits: a FIFO in a file's place (which a plain open waits on for a writer or a reader)
+// is refused at once.
+TEST_F(KernelFiles, FifosAreRefusedAndNothingWaits) {
   ASSERT_EQ(mkfifo((m_Linux + "/cfg.sav").c_str(), 0644), 0);
   struct Case {
     std::string path;
@@ -255,7 +255,6 @@ TEST_F(KernelFiles, OnlyRegularFilesOpenAndNoneWaits) {
       {Win("cfg.sav"), GENERIC_READ, OPEN_EXISTING},
       {Win("cfg.sav"), GENERIC_WRITE, OPEN_ALWAYS},
       {Win("cfg.sav"), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
-      {"Z:\\dev\\null", GENERIC_READ, OPEN_EXISTING},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + std::to_string(c.access) + " " + std::to_string(c.disposition));

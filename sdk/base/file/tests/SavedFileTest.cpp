@@ -257,8 +257,8 @@ const char* Touched(const std::string& path) {
   return path.c_str();
 }
 
-// A player's file that is there but does not open (a FIFO in its place, one without read
-// permission) is kept aside as a damaged one is, and nothing waits on it; one larger than any
+// A player's file that is there but does not open (a FIFO or a device in its place, one without
+// read permission) is kept aside as a damaged one is, and nothing waits on it; one larger than any
 // block is refused by its size, read whole (past 4 GB too), before a byte of it is read.
 TEST_F(SavedFile, FilesThatDoNotOpenOrAreTooLargeAreKeptAsideUnread) {
   const std::string bound = std::to_string(CArchive::kMaxDecodedBytes + CArchive::kMaxDecodedBytes / 16);
@@ -268,6 +268,7 @@ TEST_F(SavedFile, FilesThatDoNotOpenOrAreTooLargeAreKeptAsideUnread) {
     std::string reason;
   } cases[] = {
       {"pipe.sav", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "通常のファイルでない"},
+      {"device.sav", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "通常のファイルでない"},
       // Sparse: only their size is large.
       {"gigabyte.sav", [](const std::string& path) { ASSERT_EQ(truncate(Touched(path), 1LL << 30), 0); },
        "1073741824バイトが上限" + bound + "バイトを超える"},
