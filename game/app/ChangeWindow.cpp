@@ -1,5 +1,6 @@
 #include "game/app/ChangeWindow.h"
 
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/base/thread/StaticInstance.h"
 
@@ -56,6 +57,17 @@ bool CChangeWindowManager::IsEnableWindowSize(int screenWidth, int sizeIndex, in
   return screenWidth >= kWindowSizes[sizeIndex].width && screenHeight >= kWindowSizes[sizeIndex].height;
 }
 
+namespace {
+
+// The settings' own size for type 0: beyond this a window's pictures would take gigabytes.
+constexpr int kMaxClientSide = 8192;
+
+bool IsUsableClientSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxClientSide && height <= kMaxClientSide;
+}
+
+}  // namespace
+
 void CChangeWindowType::GetInitialClientSize(int& width, int& height) {
   width = 800;
   height = 600;
@@ -65,6 +77,12 @@ void CChangeWindowType::GetInitialClientSize(int& width, int& height) {
     // Only here does type 0 take its size from the settings.
     width = CInitializerScript::GetInt("WindowWidth");
     height = CInitializerScript::GetInt("WindowHeight");
+    if (!IsUsableClientSize(width, height)) {
+      const int givenWidth = width, givenHeight = height;
+      GetWindowTypeSize(WINDOW_1280x720, width, height);
+      DebugLog("CChangeWindowType::GetInitialClientSize() cfg\\init.iniの大きさ%dx%dは使えないため%dx%dにする", givenWidth,
+               givenHeight, width, height);
+    }
   } else if (m_WindowType != WINDOW_800x600) {
     GetWindowTypeSize(m_WindowType, width, height);
   }

@@ -41,10 +41,22 @@ int RefuseStart(const char* text, UINT icon) {
   return kRefusedStart;
 }
 
+// The log has made the user data folder by now: where it could not (a path past what the file
+// system takes), the player learns at once that nothing will be saved, and where.
+void CheckUserDataFolder() {
+  const std::string folder = AppFrame::GetUserDataDirectory();
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  DebugLog("StartLog() ユーザーデータのフォルダーを作れない[%s]", folder.c_str());
+  const std::string text = "セーブデータのフォルダーを作れないため、保存できません。\n" + folder;
+  MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
+}
+
 void StartLog() {
   auto* log = Auxiliary::CDebugWindow::GetInstance();
   log->SetFileLogging(true);
   log->_RotateLog();
+  CheckUserDataFolder();
   // A player whose saves seem gone finds here why the game looked in another folder.
   const std::string problem = AppFrame::GetUserDataDirectoryProblem();
   if (!problem.empty())

@@ -6,6 +6,7 @@
 #include "game/scene/GameSelectionScene2.h"
 #include "game/scene/GameTalkScene.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
@@ -13,6 +14,9 @@
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Velmora {
 
@@ -40,6 +44,11 @@ constexpr int kMovieLayer = 102;
 constexpr int kThumbWidth = 154;
 constexpr int kThumbHeight = 86;
 constexpr D3DCOLOR kBlack = 0xFF000000;
+
+// The kinds CGameMainSceneFactory makes.
+constexpr int kSubSceneKinds[] = {SUB_SCENE_TALK,        SUB_SCENE_TALK_PLAY_VIEW, SUB_SCENE_SELECTION,
+                                  SUB_SCENE_STAFF_ROLL0, SUB_SCENE_STAFF_ROLL1,    SUB_SCENE_STAFF_ROLL2,
+                                  SUB_SCENE_RPG_TALK,    SUB_SCENE_RPG_TALK_PLAY_VIEW, SUB_SCENE_RPG_SELECTION};
 
 }  // namespace
 
@@ -244,11 +253,13 @@ void CGameMainScene::StoreSceneStartData() {
   app->m_SceneStartGameData.LocalSystemData[L_SELECTION_SNAPSHOT] = 1;
 }
 
-// A slot's mark n sets G[100 + n]; a slot holding a mark outside the table marks nothing.
+// A slot's mark n sets G[100 + n]; a slot holding a mark outside the table marks nothing, and
+// says so.
 void CGameMainScene::_MarkRestored(const CGameData& data) {
   auto& global = GetOwner()->m_ConfigData.GlobalData;
   const int mark = data.LocalSystemData[L_RESTORE_MARK];
   if (mark >= 0 && mark < int(global.size()) - G_RESTORE_MARK_BASE) global[size_t(G_RESTORE_MARK_BASE + mark)] = 1;
+  else DebugLog("CGameMainScene::_MarkRestored() セーブデータの復元マーク%dが範囲外", mark);
 }
 
 void CGameMainScene::_RestoreTalkState(const CGameData& data) {
@@ -279,7 +290,10 @@ void CGameMainScene::_SwapBackgroundVariant() {
   talk->StartTrans(0, 0);
 }
 
+// A saved kind no sub-scene has leaves the story scene empty, a black screen: said in the log.
 void CGameMainScene::_EnterSubScene(int kind) {
+  if (kind != SUB_SCENE_NONE && std::find(std::begin(kSubSceneKinds), std::end(kSubSceneKinds), kind) == std::end(kSubSceneKinds))
+    DebugLog("CGameMainScene::_EnterSubScene() セーブデータのサブシーンの種類%dが範囲外", kind);
   m_pSubSceneControl->JumpScene(kind);
   m_pSubSceneControl->SetTrans(Trans_None, 0);
 }

@@ -110,16 +110,22 @@ std::string GameFolder::SavePath(const std::string& name) const { return m_Path 
 
 ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment,
                          const std::vector<std::string>& gameArguments) const {
-  std::vector<std::string> overrides = {std::string(kFolderVariable) + "=" + m_Path, "XDG_DATA_HOME=" + m_Path + "/data",
-                                        "GTEST_FILTER=GameChild." + vost::test::OwnProcessTestName(scenario), "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
+  std::vector<std::string> variables = {"GTEST_FILTER=GameChild." + vost::test::OwnProcessTestName(scenario), "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  return RunProgram(std::filesystem::read_symlink("/proc/self/exe").string(), variables, gameArguments);
+}
+
+ChildRun GameFolder::RunProgram(const std::string& program, const std::vector<std::string>& environment,
+                                const std::vector<std::string>& programArguments) const {
+  std::vector<std::string> overrides =
+      Without({std::string(kFolderVariable) + "=" + m_Path, "XDG_DATA_HOME=" + m_Path + "/data"}, environment);
   overrides.insert(overrides.end(), environment.begin(), environment.end());
   std::vector<std::string> inherited;
   for (char** entry = environ; *entry; ++entry) inherited.emplace_back(*entry);
   std::vector<std::string> variables = Without(inherited, overrides);
   variables.insert(variables.end(), overrides.begin(), overrides.end());
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   std::vector<std::string> arguments = {program};
-  arguments.insert(arguments.end(), gameArguments.begin(), gameArguments.end());
+  arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
   auto pointers = [](std::vector<std::string>& strings) {
     std::vector<char*> list;
     for (std::string& s : strings) list.push_back(s.data());

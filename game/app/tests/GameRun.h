@@ -34,6 +34,10 @@ class GameFolder {
   // environment); `environment` holds extra NAME=VALUE entries, which replace inherited ones.
   ChildRun Run(const std::string& scenario, const std::vector<std::string>& environment = {},
                const std::vector<std::string>& arguments = {}) const;
+  // Runs `program` (the game program itself) in the folder as Run does, with its user data in the
+  // folder unless `environment` sets XDG_DATA_HOME.
+  ChildRun RunProgram(const std::string& program, const std::vector<std::string>& environment,
+                      const std::vector<std::string>& arguments) const;
   // The demo game laid out in the folder as a player's (archives, settings with this folder's
   // AppName and user folder); false with the error.
   bool LayOutDemoGame(std::string& error) const;

@@ -12,6 +12,7 @@
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
+#include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 #include "tools/scripteditor/ScriptEditorStandIn.h"
 
@@ -19,10 +20,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -209,6 +212,30 @@ TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
     EXPECT_EQ(info.m_Height, row.height) << row.startScreen << " " << row.type;
     EXPECT_EQ(info.m_Title, "test");
   }
+  delete initializer;
+}
+
+// A returning player's size from the settings that no window can have is refused with a log
+// line: the window opens at type 0's own 1280 x 720.
+TEST_IN_OWN_PROCESS(GameChild, UnusableSettingsSize) {
+  auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  {
+    VostGameSDK4th::GameLibrary::CConfigData saved;
+    saved.ConfigData[CONFIG_START_SCREEN] = 1;
+    saved.ConfigData[CONFIG_WINDOW_TYPE] = WINDOW_1280x720;
+    ASSERT_TRUE(saved.Save());
+  }
+  using VostGameSDK4th::Base::AppFrame::CInitializerScript;
+  const std::string expected = "CChangeWindowType::GetInitialClientSize() cfg\\init.iniの大きさ" +
+                               std::to_string(CInitializerScript::GetInt("WindowWidth")) + "x" +
+                               std::to_string(CInitializerScript::GetInt("WindowHeight")) + "は使えないため1280x720にする";
+  LogCapture log;
+  CMyAppBase app;
+  VostGameSDK4th::Base::AppFrame::CWindowInfo info;
+  app.GetWindowInfo(&info);
+  EXPECT_EQ(info.m_Width, 1280);
+  EXPECT_EQ(info.m_Height, 720);
+  EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), expected), log.lines.end());
   delete initializer;
 }
 
@@ -502,6 +529,52 @@ TEST(GameProgramTest, WindowChangesAndTheirFailure) {
   // The diagnostics overlay drawn over the frames before and after the change.
   GameFolder debugFolder(UniqueAppName("debug"), 1);
   ExpectPasses(debugFolder, "WindowChange", {"VELMORA_DEBUG_MODE=1"});
+}
+
+TEST(GameProgramTest, SettingsSizesNoWindowCanHaveAreRefused) {
+  GameFolder folder(UniqueAppName("huge"));
+  for (const char* size : {"WindowWidth 100000\nWindowHeight 100000\n", "WindowWidth 0\nWindowHeight 720\n",
+                           "WindowWidth 1280\nWindowHeight -1\n"}) {
+    std::ofstream(folder.Path() + "/cfg/init.ini") << "AppName " << UniqueAppName("huge") << "\nWindowTitle test\n"
+                                                   << "UserDataDirectory Velmora\nFPS 60\n" << size;
+    ExpectPasses(folder, "UnusableSettingsSize");
+  }
+}
+
+// The game program itself, ended by --frames, wherever the player's data folder is: a Japanese
+// home folder, names Shift-JIS cannot spell, a path past 259 bytes. It ends cleanly, with its
+// log and saves in that folder.
+TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
+  GameFolder folder(UniqueAppName("folders"));
+  const std::string& root = folder.Path();
+  std::string deep = root;
+  for (char name = 'a'; deep.size() - root.size() < 300; ++name) deep += "/" + std::string(60, name);
+  const std::string japaneseHome = root + "/\xE3\x83\x9B\xE3\x83\xBC\xE3\x83\xA0";  // "ホーム"
+  const std::string accentedHome = root + "/jos\xC3\xA9";                                 // "josé"
+  const std::string unspellable = root + "/\xC3\xA9\xF0\x9F\x98\x80\xC3\xBC";           // "é😀ü"
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string dataFolder;
+  } cases[] = {
+      {"a Japanese home", {"HOME=" + japaneseHome, "XDG_DATA_HOME="}, japaneseHome + "/.local/share"},
+      {"a home Shift-JIS cannot spell", {"HOME=" + accentedHome, "XDG_DATA_HOME="}, accentedHome + "/.local/share"},
+      {"a data folder Shift-JIS cannot spell", {"XDG_DATA_HOME=" + unspellable}, unspellable},
+      {"a data folder past 259 bytes", {"XDG_DATA_HOME=" + deep}, deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildRun run = folder.RunProgram(VELMORA_PROGRAM, c.environment, {"--frames", "20"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/save/cfg.sav")) << run.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/log.txt")) << run.output;
+  }
+  // A path past what Linux takes cannot be made: the game says so, and where, then plays on.
+  std::string tooDeep = root;
+  while (tooDeep.size() < 5000) tooDeep += "/" + std::string(200, 'x');
+  const ChildRun run = folder.RunProgram(VELMORA_PROGRAM, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find(std::string(200, 'x') + "\\Velmora\n"), std::string::npos) << run.output;
 }
 
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {

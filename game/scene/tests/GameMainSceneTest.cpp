@@ -1,11 +1,14 @@
 #include "game/scene/tests/StoryFixture.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "game/battle/GameRPGSelectionScene.h"
 #include "game/staffroll/StaffRollScene.h"
+#include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace StoryTesting {
@@ -96,6 +99,25 @@ TEST_F(GameMainSceneTest, RestoreMarksOnlyEntriesInsideTheGlobalTable) {
     if (c.marked >= 0) {
       EXPECT_EQ(G(c.marked), 1);
     }
+  }
+}
+
+// A hand-made slot whose ints all sit at one end of their range restores what it can and says in
+// the log what was out of range, where it used to leave a black screen without a word.
+TEST_F(GameMainSceneTest, RestoreLogsTheSavedValuesOutOfRange) {
+  for (int extreme : {INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(extreme);
+    auto& data = m_App->m_GameData;
+    std::fill(data.LocalSystemData.begin(), data.LocalSystemData.end(), extreme);
+    std::fill(data.LocalSenarioData.begin(), data.LocalSenarioData.end(), extreme);
+    LogCapture log;
+    MakeScene({.restore = true}).Update();
+    const std::string value = std::to_string(extreme);
+    const std::vector<std::string> expected = {
+        "CGameMainScene::_MarkRestored() セーブデータの復元マーク" + value + "が範囲外",
+        "CGameMainScene::_EnterSubScene() セーブデータのサブシーンの種類" + value + "が範囲外"};
+    for (const std::string& line : expected)
+      EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end()) << line;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
 #include <vector>
 
 namespace vost::kernel {
@@ -44,14 +45,26 @@ class Converter {
 
 enum Direction { kCp932ToUtf8, kUtf8ToCp932, kCp932ToWide, kWideToCp932, kUtf8ToWide, kWideToUtf8, kDirections };
 
+constexpr const char* kNames[kDirections][2] = {
+    {"UTF-8", "CP932"}, {"CP932", "UTF-8"}, {"WCHAR_T", "CP932"}, {"CP932", "WCHAR_T"}, {"WCHAR_T", "UTF-8"}, {"UTF-8", "WCHAR_T"},
+};
+
+// Whether this thread's converters have been destroyed. At exit they go before the static
+// objects, whose destructors still convert paths (the log writing its last line): from then on a
+// call opens a converter of its own. Trivially destructible, so it can still be read then.
+thread_local bool t_ConvertersGone = false;
+struct ThreadConverters {
+  std::unique_ptr<Converter> byDirection[kDirections];
+  ~ThreadConverters() { t_ConvertersGone = true; }
+};
+thread_local ThreadConverters t_Converters;
+
 bool Convert(Direction direction, const void* input, size_t bytes, std::vector<char>& out) {
-  static const char* const kNames[kDirections][2] = {
-      {"UTF-8", "CP932"}, {"CP932", "UTF-8"}, {"WCHAR_T", "CP932"}, {"CP932", "WCHAR_T"}, {"WCHAR_T", "UTF-8"}, {"UTF-8", "WCHAR_T"},
-  };
-  thread_local std::unique_ptr<Converter> converters[kDirections];
-  auto& converter = converters[direction];
+  const char* text = static_cast<const char*>(input);
+  if (t_ConvertersGone) return Converter(kNames[direction][0], kNames[direction][1]).Convert(text, bytes, out);
+  auto& converter = t_Converters.byDirection[direction];
   if (!converter) converter = std::make_unique<Converter>(kNames[direction][0], kNames[direction][1]);
-  return converter->Convert(static_cast<const char*>(input), bytes, out);
+  return converter->Convert(text, bytes, out);
 }
 
 bool ConvertText(Direction direction, std::string_view text, std::string& out) {
@@ -67,7 +80,92 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// Bytes of a name on disk that Shift-JIS cannot spell travel as characters of its user-defined
+// area, which no name of the game's own holds: byte 0x80 + k is lead 0xF0 + k / 64, trail
+// 0x80 + k % 64.
+constexpr unsigned char kEscapeFirstLead = 0xF0, kEscapeFirstTrail = 0x80;
+constexpr unsigned kEscapesPerLead = 64;
+
+bool IsEscape(unsigned char lead, unsigned char trail) {
+  return lead >= kEscapeFirstLead && lead < kEscapeFirstLead + 2 && trail >= kEscapeFirstTrail &&
+         trail < kEscapeFirstTrail + kEscapesPerLead;
+}
+
+void AppendEscaped(std::string_view bytes, std::string& out) {
+  for (unsigned char byte : bytes) {
+    const unsigned k = byte - 0x80u;
+    out += static_cast<char>(kEscapeFirstLead + k / kEscapesPerLead);
+    out += static_cast<char>(kEscapeFirstTrail + k % kEscapesPerLead);
+  }
+}
+
+unsigned char EscapedByte(unsigned char lead, unsigned char trail) {
+  return static_cast<unsigned char>(0x80u + (lead - kEscapeFirstLead) * kEscapesPerLead + (trail - kEscapeFirstTrail));
+}
+
+// A character's Shift-JIS form, when it has one that reads back as the same character and is no
+// escape (Shift-JIS spells the yen sign as the backslash, which would split the name).
+bool SpellsExactly(std::string_view character, std::string& spelled) {
+  std::string back;
+  if (!Utf8ToCp932(character, spelled) || !Cp932ToUtf8(spelled, back) || back != character) return false;
+  return !(spelled.size() == 2 && IsEscape(spelled[0], spelled[1]));
+}
+
 }  // namespace
+
+size_t Utf8CharacterLength(std::string_view text) {
+  const unsigned char lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > text.size()) return 1;
+  for (size_t i = 1; i < length; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+  return length;
+}
+
+std::string Cp932OfDiskName(std::string_view bytes) {
+  if (IsAscii(bytes)) return std::string(bytes);
+  std::string out, spelled;
+  for (size_t at = 0; at < bytes.size();) {
+    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
+    if (SpellsExactly(character, spelled)) out += spelled;
+    else AppendEscaped(character, out);
+    at += character.size();
+  }
+  return out;
+}
+
+bool DiskNameOfCp932(std::string_view text, std::string& out) {
+  if (IsAscii(text)) return out.assign(text), true;
+  std::string bytes, plain;
+  size_t plainStart = 0;
+  const auto convertPlainUpTo = [&](size_t end) {
+    if (!Cp932ToUtf8(text.substr(plainStart, end - plainStart), plain)) return false;
+    bytes += plain;
+    return true;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!IsLeadByte(c) || i + 1 == text.size()) {
+      ++i;
+      continue;
+    }
+    const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
+    if (IsEscape(c, trail)) {
+      if (!convertPlainUpTo(i)) return false;
+      bytes += static_cast<char>(EscapedByte(c, trail));
+      plainStart = i + 2;
+    }
+    i += 2;
+  }
+  if (!convertPlainUpTo(text.size())) return false;
+  out = std::move(bytes);
+  return true;
+}
+
+std::string DiskNameOfCp932OrRaw(std::string_view text) {
+  std::string out;
+  return DiskNameOfCp932(text, out) ? out : std::string(text);
+}
 
 bool Cp932ToUtf8(std::string_view text, std::string& out) {
   if (IsAscii(text)) return out.assign(text), true;

@@ -145,6 +145,11 @@ bool ReplaceRefused(const std::string& linux, DWORD disposition, DWORD flags) {
   return (guarded & flags) != guarded;
 }
 
+bool IsFifoOrSocket(int fd) {
+  struct stat info;
+  return fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
 // Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
 bool TakeExclusiveLock(int fd) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -174,7 +179,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
   const bool exclusive = share == 0;
-  const int openFlags = OpenFlags(access, disposition, flags) & (exclusive ? ~O_TRUNC : ~0);
+  // Nothing waits: a FIFO or a socket in a file's place is refused rather than hanging the caller
+  // (O_NONBLOCK means nothing to a regular file's reads and writes).
+  const int openFlags = (OpenFlags(access, disposition, flags) | O_NONBLOCK) & (exclusive ? ~O_TRUNC : ~0);
   int fd;
   if (existed) {
     fd = open(linux.c_str(), openFlags, 0666);
@@ -184,6 +191,10 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     if (fd >= 0) change.Done(true);
   }
   if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+  if (IsFifoOrSocket(fd)) {
+    close(fd);
+    return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  }
   if (exclusive && !TakeExclusiveLock(fd)) {
     close(fd);
     return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
@@ -362,7 +373,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (source == target) {  // a new case for the same name
     std::string full;
     FullWindowsPath(to, full);
-    target = target.substr(0, target.rfind('/') + 1) + Cp932ToUtf8OrRaw(SplitComponents(full).back());
+    target = target.substr(0, target.rfind('/') + 1) + DiskNameOfCp932OrRaw(SplitComponents(full).back());
   }
   const FolderChange made(target);
   const FolderChange gone(source);

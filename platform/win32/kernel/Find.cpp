@@ -60,16 +60,6 @@ bool ComesBefore(const FoundEntry& a, const FoundEntry& b) {
   return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
 }
 
-// Bytes of the UTF-8 character at the start of `text`; 1 for a byte that starts none.
-size_t Utf8Length(std::string_view text) {
-  const unsigned char lead = static_cast<unsigned char>(text[0]);
-  const size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length > text.size()) return 1;
-  for (size_t i = 1; i < length; ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
-  return length;
-}
-
 // The name as the ANSI find calls give it: each character without a Shift-JIS form, and each
 // byte that is not UTF-8, becomes "?", which no Windows file name holds. Callers see the entry
 // and can refuse it, where leaving it out would let it pass unnoticed.
@@ -79,7 +69,7 @@ std::string FoundName(const char* linuxName) {
   name.clear();
   const std::string_view rest(linuxName);
   for (size_t at = 0; at < rest.size();) {
-    const size_t length = Utf8Length(rest.substr(at));
+    const size_t length = Utf8CharacterLength(rest.substr(at));
     std::string character;
     name += Utf8ToCp932(rest.substr(at, length), character) ? character : "?";
     at += length;

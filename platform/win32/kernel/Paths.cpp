@@ -315,7 +315,7 @@ ResolvedPath ResolvePath(const char* path) {
   std::vector<std::string> names(components.size());
   std::string whole = "/";
   for (size_t i = 0; i < components.size(); ++i) {
-    if (!Cp932ToUtf8(components[i], names[i])) return result.error = ERROR_INVALID_NAME, result;
+    if (!DiskNameOfCp932(components[i], names[i])) return result.error = ERROR_INVALID_NAME, result;
     whole = ChildPath(whole, names[i]);
   }
   // Most paths are spelled as on disk: one lookup instead of one per component, or two when only
@@ -342,7 +342,7 @@ ResolvedPath ResolvePath(const char* path) {
       continue;
     }
     result.linux = exact;
-    for (size_t j = i + 1; j < components.size(); ++j) result.linux = ChildPath(result.linux, Cp932ToUtf8OrRaw(components[j]));
+    for (size_t j = i + 1; j < components.size(); ++j) result.linux = ChildPath(result.linux, DiskNameOfCp932OrRaw(components[j]));
     result.error = i + 1 == components.size() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     return result;
   }
@@ -351,7 +351,7 @@ ResolvedPath ResolvePath(const char* path) {
 
 std::string WindowsPathOf(const std::string& linux) {
   std::string windows = std::string(1, kDrive) + ":";
-  std::string converted = Utf8ToCp932OrRaw(linux);
+  std::string converted = Cp932OfDiskName(linux);
   for (char& c : converted)
     if (c == '/') c = '\\';
   if (converted.empty() || converted[0] != '\\') windows += "\\";

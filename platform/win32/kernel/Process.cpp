@@ -113,7 +113,7 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
   if (program.empty()) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = program;
-  for (size_t i = 1; i < arguments.size(); ++i) arguments[i] = Cp932ToUtf8OrRaw(arguments[i]);
+  for (size_t i = 1; i < arguments.size(); ++i) arguments[i] = DiskNameOfCp932OrRaw(arguments[i]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -180,7 +180,7 @@ std::string& CommandLine() {
     while (start != std::string::npos && start + 1 < raw.size()) {
       size_t end = raw.find('\0', start + 1);
       text += ' ';
-      text += QuoteArgument(Utf8ToCp932OrRaw(raw.substr(start + 1, end - start - 1)));
+      text += QuoteArgument(Cp932OfDiskName(raw.substr(start + 1, end - start - 1)));
       start = end;
     }
     return text;

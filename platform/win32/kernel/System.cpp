@@ -152,7 +152,7 @@ int VostComInitializeCount() { return t_comCount; }
 
 void OutputDebugStringA(LPCSTR text) {
   if (!text) return;
-  std::string line = Cp932ToUtf8OrRaw(text);
+  std::string line = DiskNameOfCp932OrRaw(text);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

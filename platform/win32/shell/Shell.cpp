@@ -7,6 +7,7 @@
 #include "platform/win32/kernel/Text.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -113,9 +114,9 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
   std::string linux = LinuxFolder(folder);
   if (linux.empty()) return E_INVALIDARG;
   std::string windows = WindowsPathOf(linux);
-  if (windows.size() >= MAX_PATH) return E_FAIL;
   // One item holding the path, then the empty item that ends a list.
   size_t itemSize = sizeof(USHORT) + windows.size() + 1;
+  if (itemSize > USHRT_MAX) return E_FAIL;
   auto* bytes = static_cast<BYTE*>(g_Allocator.Alloc(itemSize + sizeof(USHORT)));
   if (!bytes) return E_OUTOFMEMORY;
   USHORT cb = static_cast<USHORT>(itemSize);
@@ -126,15 +127,34 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* list) {
   return S_OK;
 }
 
-BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
-  if (!list || !path) return FALSE;
+namespace {
+
+// The path an item list holds, or null for an empty list.
+const char* PathOfIDList(LPCITEMIDLIST list) {
   const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
   USHORT cb;
   std::memcpy(&cb, bytes, sizeof cb);
-  if (cb <= sizeof cb) return FALSE;
-  std::strncpy(path, reinterpret_cast<const char*>(bytes + sizeof cb), MAX_PATH - 1);
-  path[MAX_PATH - 1] = 0;
+  return cb <= sizeof cb ? nullptr : reinterpret_cast<const char*>(bytes + sizeof cb);
+}
+
+}  // namespace
+
+// A path that does not fit fails whole: a cut one would name another folder.
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
+  if (!list || !path) return FALSE;
+  const char* held = PathOfIDList(list);
+  if (!held || std::strlen(held) >= MAX_PATH) return FALSE;
+  std::strcpy(path, held);
   return TRUE;
+}
+
+DWORD VostGetPathFromIDListA(LPCITEMIDLIST list, LPSTR buffer, DWORD size) {
+  const char* held = list ? PathOfIDList(list) : nullptr;
+  if (!held) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return CopyOut(held, buffer, size);
 }
 
 namespace {
@@ -155,7 +175,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
   std::string target = file;
   ResolvedPath resolved = ResolvePath(file);
   bool isLocal = target.size() > 1 && target[1] == ':' && !resolved.error;
-  std::string commandLine = "xdg-open " + QuoteArgument(isLocal ? Utf8ToCp932OrRaw(resolved.linux) : target);
+  std::string commandLine = "xdg-open " + QuoteArgument(isLocal ? Cp932OfDiskName(resolved.linux) : target);
   STARTUPINFOA startup{};
   PROCESS_INFORMATION information{};
   if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information))

@@ -40,8 +40,11 @@ HRESULT SHGetMalloc(LPMALLOC* allocator);
 // CSIDL_PROGRAMS its "applications" folder, the desktop the one `xdg-user-dir DESKTOP` names
 // (XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else of the environment, else $HOME/Desktop).
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* list);
-// The folder of an item list as a Z:\ path (MAX_PATH bytes).
+// The folder of an item list as a Z:\ path (MAX_PATH bytes); false for a longer one.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+// The same at any length, answered as GetFullPathNameA does: the path's length, or the size a
+// buffer needs when `size` is too small.
+DWORD VostGetPathFromIDListA(LPCITEMIDLIST list, LPSTR buffer, DWORD size);
 // The verb "open" (or none) hands the target to the desktop's opener (xdg-open) as one argument;
 // the result is above 32 when that program started.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, INT show);

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +232,102 @@ TEST_F(KernelFiles, ShiftJisNamesAreUtf8OnDisk) {
   EXPECT_EQ(Find("*.txt"), std::vector<std::string>{sjis});
   ASSERT_TRUE(CreateDirectoryA(Win("\x83\x5C\x83\x74\x83\x67").c_str(), nullptr));  // "ソフト", 0x5C again
   EXPECT_EQ(GetFileAttributesA(Win("\x83\x5C\x83\x74\x83\x67").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The user's folder as the shell gives it (here $XDG_DATA_HOME), at any length and whatever its
+// names hold: the Shift-JIS path reaches that folder as it is on disk, never a sibling spelled
+// another way, and never a cut path.
+TEST_F(KernelFiles, UserFoldersOfEveryNameAndLengthAreReachedAsTheyAre) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string keep = saved ? saved : "";
+  std::string deep;
+  for (char name = 'a'; deep.size() < 300; ++name) deep += "/" + std::string(60, name);
+  const std::string names[] = {
+      "\xE3\x83\x9B\xE3\x83\xBC\xE3\x83\xA0",  // "ホーム": spelled in Shift-JIS
+      "jos\xC3\xA9",                            // "josé": not
+      "\xC3\xA9\xF0\x9F\x98\x80\xC3\xBC",         // "é😀ü"
+      "\xC2\xA5",                               // "¥", which Shift-JIS spells as the backslash
+      "\xEE\x80\x80\xEE\x81\x80",                   // private-use characters, as the carried bytes are
+      "bad\xFF\x80",                            // bytes that are not UTF-8
+      "long" + deep,
+  };
+  LPMALLOC allocator = nullptr;
+  ASSERT_EQ(SHGetMalloc(&allocator), S_OK);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string folder = m_Linux + "/" + name;
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    LPITEMIDLIST list = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_APPDATA, &list), S_OK);
+    char shortBuffer[MAX_PATH];
+    const BOOL fits = SHGetPathFromIDListA(list, shortBuffer);
+    std::string windows(VostGetPathFromIDListA(list, nullptr, 0), '\0');
+    ASSERT_EQ(VostGetPathFromIDListA(list, windows.data(), static_cast<DWORD>(windows.size())), windows.size() - 1);
+    windows.pop_back();
+    allocator->Free(list);
+    EXPECT_EQ(fits != FALSE, windows.size() < MAX_PATH);  // never a cut path
+    if (fits) {
+      EXPECT_EQ(windows, shortBuffer);
+    }
+    HANDLE file = CreateFileA((windows + "\\cfg.sav").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    struct stat info;
+    EXPECT_EQ(stat((folder + "/cfg.sav").c_str(), &info), 0);
+    EXPECT_EQ(GetFileAttributesA((windows + "\\CFG.SAV").c_str()), FILE_ATTRIBUTE_NORMAL);
+    char final[1024];
+    EXPECT_EQ(VostGetFinalPathNameA((windows + "\\cfg.sav").c_str(), final, sizeof final), windows.size() + 8);
+    EXPECT_EQ(final, windows + "\\cfg.sav");
+  }
+  allocator->Release();
+  // Nothing was written beside the folders.
+  std::vector<std::string> made;
+  for (const std::string& name : names) made.push_back(name.substr(0, name.find('/')));
+  std::sort(made.begin(), made.end());
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(m_Linux)) found.push_back(entry.path().filename().string());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, made);
+  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
+// Nothing waits: a FIFO in a file's place (which a plain open waits on for a writer or a reader)
+// is refused at once.
+TEST_F(KernelFiles, FifosAreRefusedAndNothingWaits) {
+  ASSERT_EQ(mkfifo((m_Linux + "/cfg.sav").c_str(), 0644), 0);
+  struct Case {
+    std::string path;
+    DWORD access, disposition;
+  } cases[] = {
+      {Win("cfg.sav"), GENERIC_READ, OPEN_EXISTING},
+      {Win("cfg.sav"), GENERIC_WRITE, OPEN_ALWAYS},
+      {Win("cfg.sav"), GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.access) + " " + std::to_string(c.disposition));
+    auto opening = std::async(std::launch::async, [&c] {
+      HANDLE file = CreateFileA(c.path.c_str(), c.access, FILE_SHARE_READ, nullptr, c.disposition, 0, nullptr);
+      const DWORD error = GetLastError();
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      return std::make_pair(file == INVALID_HANDLE_VALUE, error);
+    });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Opening the FIFO's both ends lets the waiting open go on.
+      const int release = open((m_Linux + "/cfg.sav").c_str(), O_RDWR);
+      opening.wait();
+      close(release);
+      ADD_FAILURE() << "the open waited";
+      continue;
+    }
+    const auto [refused, error] = opening.get();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+  }
+  struct stat info;
+  ASSERT_EQ(lstat((m_Linux + "/cfg.sav").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));  // left as it was
 }
 
 TEST_F(KernelFiles, FindUsesWindowsWildcardsInAStableOrder) {

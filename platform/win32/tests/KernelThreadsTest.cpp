@@ -420,6 +420,27 @@ TEST(KernelSystem, FixedVersionCpuOverrideComCountAndCodePage) {
   EXPECT_TRUE(usedDefault);
 }
 
+// At exit a thread's own objects go before the static ones, whose destructors still convert
+// paths (the log writing its last line): a conversion made then, here by a thread-local object
+// made before the thread's first conversion, still converts.
+TEST(KernelCodePage, ConvertsAfterTheThreadsOwnObjectsAreGone) {
+  struct ConvertsWhenDestroyed {
+    WCHAR* out = nullptr;
+    ~ConvertsWhenDestroyed() {
+      if (out) MultiByteToWideChar(932, 0, "\x95\x5C\x8E\xA6", -1, out, 3);  // 表示
+    }
+  };
+  WCHAR late[3] = {};
+  std::thread([&late] {
+    thread_local ConvertsWhenDestroyed destroyedLast;
+    destroyedLast.out = late;
+    WCHAR first[3];
+    MultiByteToWideChar(932, 0, "\x95\x5C", -1, first, 3);
+  }).join();
+  EXPECT_EQ(late[0], WCHAR(0x8868));
+  EXPECT_EQ(late[1], WCHAR(0x793A));
+}
+
 TEST(KernelShell, AppDataFollowsXdgDataHome) {
   const char* saved = std::getenv("XDG_DATA_HOME");
   std::string keep = saved ? saved : "";

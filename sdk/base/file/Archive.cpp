@@ -2,14 +2,68 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
 
 namespace VostGameSDK4th::Base::File {
+namespace {
+
+// A block is never much larger than what it decodes to: anything larger is refused by its size,
+// before a byte of it is read.
+constexpr uint64_t kMaxBlockBytes = CArchive::kMaxDecodedBytes + CArchive::kMaxDecodedBytes / 16;
+
+// The player's files that are there but could be neither read nor kept aside: this process never
+// writes over them. Never destroyed: static objects still save while the process exits.
+struct KeptFiles {
+  std::mutex lock;
+  std::set<std::string> paths;
+  bool playerTold = false;
+};
+KeptFiles& Kept() {
+  static auto* kept = new KeptFiles;
+  return *kept;
+}
+
+bool IsKept(const std::string& path) {
+  KeptFiles& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  return kept.paths.count(path) != 0;
+}
+
+// Keeps the file from later saves and tells the player, the first time only.
+void Keep(const std::string& path) {
+  KeptFiles& kept = Kept();
+  {
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.paths.insert(path);
+    if (std::exchange(kept.playerTold, true)) return;
+  }
+  const std::string text = "セーブデータを読み込めず、退避もできません。\n" + path +
+                           "\nこのファイルには保存せずにゲームを続けます。";
+  MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
+}
+
+// Why a file that did not open cannot be loaded: empty when there is nothing to load (no such
+// file, or a folder in its place: nothing to keep aside).
+std::string WhyNotOpened(const std::string& path) {
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ? error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                                            : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return "";
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE)) return "通常のファイルでない";
+  return FormatString("開けない(エラー%lu)", static_cast<unsigned long>(error));
+}
+
+}  // namespace
 
 CArchive::CArchive(bool storing) { SetStoring(storing); }
 
@@ -166,17 +220,26 @@ std::string CArchive::_Load(const std::string& path, bool& loaded) {
   Clear();
   CFileWin32 file;
   loaded = false;
-  // Not there, or no file that opens (a folder in its place): nothing to keep aside. Left in
-  // storing mode.
-  if (!file.Open(path)) return "";
-  const DWORD size = file.GetSize();
-  std::vector<uint8_t> block;
-  if (size != INVALID_FILE_SIZE) block.resize(size);
-  const std::string reason = size == INVALID_FILE_SIZE || !file.Read(block.data(), size) ? "読めない" : _Decode(block);
+  // Nothing to load is left in storing mode.
+  if (!file.Open(path)) return WhyNotOpened(path);
+  const std::string reason = _ReadBlock(file);
   loaded = reason.empty();
   if (!loaded) Clear();
   SetStoring(storing);
   return reason;
+}
+
+// Refused by its size before a byte is read (the size read whole: a file past 4 GB is no small one).
+std::string CArchive::_ReadBlock(CFileWin32& file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.m_hFile, &size)) return "読めない";
+  const uint64_t bytes = static_cast<uint64_t>(size.QuadPart);
+  if (bytes > kMaxBlockBytes)
+    return FormatString("%lluバイトが上限%lluバイトを超える", static_cast<unsigned long long>(bytes),
+                        static_cast<unsigned long long>(kMaxBlockBytes));
+  std::vector<uint8_t> block(static_cast<size_t>(bytes));
+  if (!file.Read(block.data(), static_cast<uint32_t>(bytes))) return "読めない";
+  return _Decode(block);
 }
 
 bool CArchive::LoadSaved(const std::string& path) {
@@ -186,13 +249,19 @@ bool CArchive::LoadSaved(const std::string& path) {
   const std::string aside = path + ".damaged";
   if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
     DebugLog("CArchive::LoadSaved() 読み込めないため%sとして退避[%s][%s]", aside.c_str(), path.c_str(), reason.c_str());
-  else
+  else {
     DebugLog("CArchive::LoadSaved() 読み込めず退避もできない[%s][%s]", path.c_str(), reason.c_str());
+    Keep(path);
+  }
   return false;
 }
 
 // Compresses first, then replaces the file in one rename: the previous file survives any failure.
 bool CArchive::Save(const std::string& path) {
+  if (IsKept(path)) {
+    DebugLog("CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[%s]", path.c_str());
+    return false;
+  }
   std::string folder, name;
   SplitDirectoryAndName(path, folder, name);
   if (!folder.empty()) CreateDirectoryRecursive(folder);

@@ -8,6 +8,7 @@
 
 namespace VostGameSDK4th::Base::File {
 
+class CFileWin32;
 class IArchive;
 
 class ISerialize {
@@ -94,7 +95,8 @@ class CArchive : public IArchive {
 
   // Load for the player's own files: one that is there but does not load is renamed to path +
   // ".damaged" (replacing an older one), so that no later save overwrites it, and logged with the
-  // reason. A missing file is no damage.
+  // reason. A missing file is no damage. One that cannot be renamed either is logged, the player
+  // told (once a run), and Save refuses its path from then on.
   bool LoadSaved(const std::string& path);
 
   // The buffer as one compressed block (what Save writes); false for an empty buffer.
@@ -111,6 +113,7 @@ class CArchive : public IArchive {
   // Load and DecodeBlock, saying why they failed: empty when they did not, and for a missing file.
   std::string _Load(const std::string& path, bool& loaded);
   std::string _Decode(std::vector<uint8_t>& block);
+  std::string _ReadBlock(CFileWin32& file);
 
   bool m_Storing = true;
   std::vector<uint8_t> m_Buffer;

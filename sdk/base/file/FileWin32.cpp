@@ -24,8 +24,15 @@ class LastErrorKept {
 
 CFileWin32::~CFileWin32() { Close(); }
 
+// Only a file: a device or FIFO in the place of a data or save file is no data (and a read of
+// it may never end).
 bool CFileWin32::Open(const std::string& path) {
   Close();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   m_hFile = KeepValid(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
   return m_hFile != nullptr;

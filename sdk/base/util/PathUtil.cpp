@@ -128,8 +128,14 @@ std::string GetSpecialFolderPath(int folder) {
   std::string path;
   LPITEMIDLIST list = nullptr;
   if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, folder, &list))) {
-    char buffer[MAX_PATH];
-    if (SHGetPathFromIDListA(list, buffer)) path = buffer;
+    // Any length: a home folder deep enough must not lose the player's folder.
+    std::string buffer(MAX_PATH, '\0');
+    DWORD length = VostGetPathFromIDListA(list, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length >= buffer.size()) {
+      buffer.resize(length);
+      length = VostGetPathFromIDListA(list, buffer.data(), length);
+    }
+    if (length > 0 && length < buffer.size()) path.assign(buffer.data(), length);
     allocator->Free(list);
   }
   allocator->Release();

@@ -1,9 +1,16 @@
 
 #include "sdk/base/file/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
@@ -13,6 +20,7 @@
 #include "sdk/base/file/Zip.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
+#include "platform/win32/user/UserControl.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -242,6 +250,82 @@ TEST_F(SavedFile, LoadSavedKeepsADamagedFileAsideAndLogsWhy) {
   EXPECT_TRUE(log.lines.empty());
   EXPECT_FALSE(std::filesystem::exists(Disk("missing.sav.damaged")));
   EXPECT_FALSE(std::filesystem::exists(Disk("ok.sav.damaged")));
+}
+
+const char* Touched(const std::string& path) {
+  std::ofstream(path) << "abc";
+  return path.c_str();
+}
+
+// A player's file that is there but does not open (a FIFO or a device in its place, one without
+// read permission) is kept aside as a damaged one is, and nothing waits on it; one larger than any
+// block is refused by its size, read whole (past 4 GB too), before a byte of it is read.
+TEST_F(SavedFile, FilesThatDoNotOpenOrAreTooLargeAreKeptAsideUnread) {
+  const std::string bound = std::to_string(CArchive::kMaxDecodedBytes + CArchive::kMaxDecodedBytes / 16);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  } cases[] = {
+      {"pipe.sav", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "通常のファイルでない"},
+      {"device.sav", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, "通常のファイルでない"},
+      // Sparse: only their size is large.
+      {"gigabyte.sav", [](const std::string& path) { ASSERT_EQ(truncate(Touched(path), 1LL << 30), 0); },
+       "1073741824バイトが上限" + bound + "バイトを超える"},
+      {"wrapped.sav", [](const std::string& path) { ASSERT_EQ(truncate(Touched(path), (4LL << 30) + 100), 0); },
+       "4294967396バイトが上限" + bound + "バイトを超える"},
+      {"locked.sav", [](const std::string& path) { ASSERT_EQ(chmod(Touched(path), 0), 0); }, "開けない(エラー5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Disk(c.name).string();
+    if (std::string(c.name) == "locked.sav" && geteuid() == 0) continue;  // root reads it all the same
+    c.make(path);
+    LogCapture log;
+    auto loading = std::async(std::launch::async, [&] { return CArchive(false).LoadSaved(Win(c.name)); });
+    if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int release = open(path.c_str(), O_RDWR);  // both ends of the FIFO: the waiting open goes on
+      loading.wait();
+      close(release);
+      ADD_FAILURE() << "the load waited";
+      continue;
+    }
+    EXPECT_FALSE(loading.get());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged")));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Win(c.name) + ".damagedとして退避[" + Win(c.name) +
+                                "][" + c.reason + "]");
+  }
+}
+
+// A file that can be neither loaded nor kept aside (a folder holds the ".damaged" name) is never
+// written over by this process: logged, the player told once, every later save of it refused.
+TEST_F(SavedFile, AFileThatCanBeNeitherLoadedNorKeptAsideIsNeverSavedOver) {
+  const std::vector<uint8_t> damaged(300, 0xAB);
+  for (const char* name : {"cfg.sav", "read.sav"}) {
+    PutBytes(name, damaged);
+    std::filesystem::create_directories(Disk(std::string(name) + ".damaged/inside"));
+  }
+  const int shownBefore = VostGetMessageBoxCount();
+  LogCapture log;
+  for (const char* name : {"cfg.sav", "read.sav"}) EXPECT_FALSE(CArchive(false).LoadSaved(Win(name))) << name;
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0].rfind("CArchive::LoadSaved() 読み込めず退避もできない[" + Win("cfg.sav") + "]", 0), 0u) << log.lines[0];
+  EXPECT_EQ(VostGetMessageBoxCount(), shownBefore + 1);
+  char text[1024] = {}, caption[64] = {};
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  EXPECT_NE(std::string(text).find(Win("cfg.sav")), std::string::npos) << text;
+
+  CArchive settings(true);
+  int value = 1;
+  settings.SerializeInt(value);
+  log.lines.clear();
+  EXPECT_FALSE(settings.Save(Win("cfg.sav")));
+  EXPECT_EQ(GetBytes("cfg.sav"), damaged);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[" + Win("cfg.sav") + "]");
+  EXPECT_TRUE(settings.Save(Win("other.sav")));  // every other file saves as before
 }
 
 // Saves cut short leave their temporary files; those of other processes go, everything else
