@@ -5,9 +5,11 @@
 // as in SpanKernelBodies.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/d3d8/Sampler.h"
 #include "platform/d3d8/ShaderSpans.h"
 #include "platform/d3d8/SpanKernelBodies.h"
 
@@ -315,18 +317,58 @@ inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels
   write(texel, target);
 }
 
-// A bilinear load whose groups all read one texel row, column after column from `columns[0]`
-// (v flat along the row at `rowY`), every texel inside: each group's corners loaded straight from
-// the rows, and at texel centres the texels themselves, as BilinearInsideAt takes them, handed to
-// visit(group, texels). False, with nothing visited, for any other span.
+// Texels of columns column .. column + count - 1 of one texel row as SampleAt addresses them: a
+// repeated row run by run, other modes column by column.
+inline void AddressedColumns(const uint32_t* row, int width, DWORD mode, int column, int count, uint32_t* out) {
+  if (mode != D3DTADDRESS_WRAP) {
+    for (int i = 0; i < count; ++i) out[i] = row[AddressTexel(column + i, width, mode)];
+    return;
+  }
+  for (int i = 0, at = AddressTexel(column, width, mode); i < count; at = 0) {
+    const int run = std::min(count - i, width - at);
+    std::copy(row + at, row + at + run, out + i);
+    i += run;
+  }
+}
+
+// A point load whose groups all read one texel row, column after column from that of `tx`, at the
+// row of `ty`: the row addressed once, and its texels loaded straight where every column lies
+// inside, else the span's columns addressed first (a texture repeated, mirrored or clamped past
+// its edges), handed to visit(group, texels).
+template <typename Ops, class Visit>
+inline void PointRowTexels(const FusedSampler& sampler, int32_t tx, int32_t ty, int groups, Visit&& visit) {
+  const int pixels = groups * Ops::kPixels;
+  const int column = (tx + 128) >> kSubTexelBits;
+  const int row = AddressTexel((ty + 128) >> kSubTexelBits, sampler.height, sampler.stage->addressV);
+  const uint32_t* texels = sampler.texels + size_t(row) * size_t(sampler.pitch);
+  alignas(32) uint32_t addressed[kFusedSpanPixels];
+  if (column >= 0 && column <= sampler.width - pixels) {
+    texels += column;
+  } else {
+    AddressedColumns(texels, sampler.width, sampler.stage->addressU, column, pixels, addressed);
+    texels = addressed;
+  }
+  const typename Ops::Vector orBits = Ops::Splat32(sampler.alphaOr);
+  for (int group = 0; group < groups; ++group) visit(group, Ops::Or(Ops::Load(texels + group * Ops::kPixels), orBits));
+}
+
+// A load whose groups all read one texel row, column after column from `columns[0]` (v flat along
+// the row at `rowY`), handed to visit(group, texels): point samples through PointRowTexels, and
+// bilinear ones where every texel is inside, each group's corners loaded straight from the rows,
+// and at texel centres the texels themselves, as BilinearInsideAt takes them. False, with nothing
+// visited, for any other span.
 template <typename Ops, class Visit>
 inline bool RowTexels(const FusedSampler& sampler, const int32_t* columns, typename Ops::Vector rowY, int groups,
                       Visit&& visit) {
   using V = typename Ops::Vector;
-  if (!sampler.linear || !sampler.columnsStepOne) return false;
+  if (!sampler.columnsStepOne) return false;
   alignas(32) int32_t ys[Ops::kPixels];
   Ops::Store(ys, rowY);
   const int32_t tx = columns[0], ty = ys[0];
+  if (!sampler.linear) {
+    PointRowTexels<Ops>(sampler, tx, ty, groups, visit);
+    return true;
+  }
   const uint32_t first = uint32_t(tx >> 8), last = first + uint32_t(groups * Ops::kPixels - 1);
   const uint32_t row = uint32_t(ty >> 8);
   if (first >= uint32_t(sampler.width - 1) || last >= uint32_t(sampler.width - 1) || last < first ||

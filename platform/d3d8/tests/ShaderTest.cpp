@@ -606,6 +606,32 @@ TEST_P(PixelShaderSpans, WeightedSumsOfTexelsMatchTheReference) {
   }
 }
 
+// Point-sampled loads read 1:1 along rows reaching past the textures' edges (the noise passes'
+// shape), row by row through the taps', the tables' and the steps' loops: every addressing, on
+// sides that are and are not powers of two, from fewer texels than a span holds pixels to more.
+TEST_P(PixelShaderSpans, PointSampledRowsPastTheEdgesMatchTheReference) {
+  static const DWORD kAddress[] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
+  for (const char* text : {kBlurPixel, kTabledPrograms[0], kMixedPrograms[1]}) {
+    std::string error;
+    const auto program = ShaderProgram::Decode(Assemble(text).data(), &error);
+    ASSERT_TRUE(program && program->Fused()) << error;
+    for (const int size : {3, 8, 13, 50, 64})
+      for (const DWORD addressU : kAddress)
+        for (const DWORD addressV : kAddress) {
+          SCOPED_TRACE(std::string(text) + "size " + std::to_string(size) + ", address " + std::to_string(addressU) +
+                       " " + std::to_string(addressV));
+          DrawState state = QuadState(size, size);
+          for (int stage = 0; stage < 3; ++stage) {
+            StageState& s = state.stages[size_t(stage)];
+            s.magFilter = s.minFilter = D3DTEXF_POINT;
+            s.addressU = addressU;
+            s.addressV = addressV;
+          }
+          ExpectSameQuad(program, state, size, 1.0f);
+        }
+  }
+}
+
 // Coordinates computed per pixel in the fused loops: texcrd through swizzles, reads at a texel's, a
 // product's, a swizzled or modified register's coordinates and into the coordinates' own register,
 // at a register never written, the older versions' clamped texcoord and sets the draw may lack.
