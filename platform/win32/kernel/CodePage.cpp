@@ -52,17 +52,17 @@ constexpr const char* kNames[kDirections][2] = {
 // Whether this thread's converters have been destroyed. At exit they go before the static
 // objects, whose destructors still convert paths (the log writing its last line): from then on a
 // call opens a converter of its own. Trivially destructible, so it can still be read then.
-thread_local bool t_ConvertersGone = false;
+thread_local bool t_convertersGone = false;
 struct ThreadConverters {
   std::unique_ptr<Converter> byDirection[kDirections];
-  ~ThreadConverters() { t_ConvertersGone = true; }
+  ~ThreadConverters() { t_convertersGone = true; }
 };
-thread_local ThreadConverters t_Converters;
+thread_local ThreadConverters t_converters;
 
 bool Convert(Direction direction, const void* input, size_t bytes, std::vector<char>& out) {
   const char* text = static_cast<const char*>(input);
-  if (t_ConvertersGone) return Converter(kNames[direction][0], kNames[direction][1]).Convert(text, bytes, out);
-  auto& converter = t_Converters.byDirection[direction];
+  if (t_convertersGone) return Converter(kNames[direction][0], kNames[direction][1]).Convert(text, bytes, out);
+  auto& converter = t_converters.byDirection[direction];
   if (!converter) converter = std::make_unique<Converter>(kNames[direction][0], kNames[direction][1]);
   return converter->Convert(text, bytes, out);
 }
