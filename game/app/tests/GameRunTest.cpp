@@ -562,9 +562,13 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
       {"a data folder Shift-JIS cannot spell", {"XDG_DATA_HOME=" + unspellable}, unspellable},
       {"a data folder past 259 bytes", {"XDG_DATA_HOME=" + deep}, deep},
   };
+  // The program in the game folder, as a player's folder holds it: the game runs in its own folder.
+  const std::string program = root + "/Velmora";
+  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, program));
+  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ChildRun run = folder.RunProgram(VELMORA_PROGRAM, c.environment, {"--frames", "20"});
+    const ChildRun run = folder.RunProgram(program, c.environment, {"--frames", "20"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/save/cfg.sav")) << run.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/log.txt")) << run.output;
@@ -572,7 +576,7 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
   // A path past what Linux takes cannot be made: the game says so, and where, then plays on.
   std::string tooDeep = root;
   while (tooDeep.size() < 5000) tooDeep += "/" + std::string(200, 'x');
-  const ChildRun run = folder.RunProgram(VELMORA_PROGRAM, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
+  const ChildRun run = folder.RunProgram(program, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find(std::string(200, 'x') + "\\Velmora\n"), std::string::npos) << run.output;
 }
