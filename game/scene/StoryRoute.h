@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 
 namespace Velmora {

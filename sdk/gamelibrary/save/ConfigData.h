@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/gamelibrary/talk/SaveRecord.h"
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/SaveRecord.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 namespace VostGameSDK4th::GameLibrary {
 
