@@ -18,6 +18,21 @@ namespace {
 constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kElevatedFrom = 11;
 
+// Where `path` leads once every link is followed; empty when it cannot be told.
+std::string FinalPath(const std::string& path) {
+  char final[MAX_PATH * 2];
+  const DWORD length = VostGetFinalPathNameA(path.c_str(), final, sizeof final);
+  return length > 0 && length < sizeof final ? ToLowerPath(std::string(final, length)) : "";
+}
+
+// Whether `folder` is itself where its parent's entry of that name is, not a link elsewhere.
+bool IsPlainFolder(const std::string& folder) {
+  std::string parent, name;
+  SplitDirectoryAndName(folder, parent, name);
+  const std::string at = FinalPath(folder), parentAt = FinalPath(parent);
+  return !at.empty() && !parentAt.empty() && at == CollapseBackslashes(parentAt + "\\" + ToLowerPath(name));
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -96,6 +111,17 @@ std::vector<std::string> FindEntries(const std::string& pattern, const std::func
 }
 
 bool RemoveDirectoryPath(const std::string& path) { return RemoveDirectoryA(GetFullPath(path).c_str()) != FALSE; }
+
+bool DeleteTree(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileA(path.c_str()) != FALSE;
+  if (!IsPlainFolder(path)) return false;
+  bool whole = true;
+  for (const std::string& entry : FindEntries(path + "\\*", [](const WIN32_FIND_DATAA&) { return true; }))
+    whole = DeleteTree(entry) && whole;
+  return whole && RemoveDirectoryPath(path);
+}
 
 bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
                          const std::string& parameters) {

@@ -33,6 +33,10 @@ std::vector<std::string> CreateMissingFolders(const std::string& folder);
 std::vector<std::string> FindEntries(const std::string& pattern, const std::function<bool(const WIN32_FIND_DATAA&)>& wanted);
 // Removes an empty folder.
 bool RemoveDirectoryPath(const std::string& path);
+// Deletes a file, or a folder with everything in it. A folder reached through a symbolic link is
+// never entered (what it leads to lies elsewhere) and stays, with the folders that hold it.
+// False when something stayed.
+bool DeleteTree(const std::string& path);
 // Starts `program` through the shell (elevated from code 11 on) and waits for it when asked.
 bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
                          const std::string& parameters);

@@ -442,11 +442,8 @@ void CSetupHelper2::_RemoveLeftoverWorkDirectories() {
            name.find_first_not_of("0123456789", kWorkDirectoryName.size()) == std::string::npos && path != m_WorkDirectory &&
            !_IsWrittenByCopy(name) && Exists(path + "\\" + kWorkMarkerName);
   };
-  for (const std::string& folder : Installer::FindEntries(m_InstallDirectory + "\\" + kWorkDirectoryName + "*", isLeftover)) {
-    const auto isFile = [](const WIN32_FIND_DATAA& data) { return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY); };
-    for (const std::string& file : Installer::FindEntries(folder + "\\*", isFile)) DeleteFileA(file.c_str());
-    Installer::RemoveDirectoryPath(folder);
-  }
+  for (const std::string& folder : Installer::FindEntries(m_InstallDirectory + "\\" + kWorkDirectoryName + "*", isLeftover))
+    Installer::DeleteTree(folder);
 }
 
 // Whether the copy writes `name` of the game folder, or below it.
@@ -491,9 +488,10 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
 
 void CSetupHelper2::_DeleteBackups() {
   Lock lock(&m_Lock);
+  // A backup may be a folder the update put a file in place of.
   for (Outcome& outcome : m_Outcomes)
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
-      DeleteFileA(outcome.backup.c_str());
+      Installer::DeleteTree(outcome.backup);
       outcome.backup.clear();
     }
   _RemoveWorkMarker();

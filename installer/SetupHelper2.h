@@ -5,8 +5,9 @@
 // Nothing the installer did not create is lost: an existing destination is moved into a work
 // folder of the installer's own inside the game folder (never beside the installed files, whose
 // names the update decides) before the new file, written there first, takes its place; a
-// rollback puts every backup back and deletes only the files and folders the copy created;
-// backups go once the whole copy has succeeded and one flush has put it on disk.
+// folder where the update has a file moves there whole; a rollback puts every backup back and
+// deletes only the files and folders the copy created; backups go once the whole copy has
+// succeeded and one flush has put it on disk.
 #pragma once
 
 #include "installer/InstallRecord.h"

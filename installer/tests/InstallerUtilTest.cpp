@@ -10,6 +10,7 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +83,29 @@ TEST_F(InstallerFolders, ShortcutIsAValidExecutableDesktopEntry) {
   ASSERT_EQ(stat(saved.c_str(), &info), 0);
   EXPECT_TRUE(info.st_mode & S_IXUSR);
   EXPECT_EQ(std::system(("desktop-file-validate '" + saved + "' >&2").c_str()), 0);
+}
+
+// A tree goes whole, hidden files and empty folders too; a link to a folder elsewhere is never
+// followed: what it leads to stays, and so do the link and the folders that hold it.
+TEST_F(InstallerFolders, DeleteTreeNeverFollowsALinkOut) {
+  Write("game/tree/a.txt", "a");
+  Write("game/tree/deep/er/b.txt", "b");
+  mkdir((m_Linux + "/game/tree/empty").c_str(), 0755);
+  SetFileAttributesA(Win("game/tree/a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  Write("game/one.txt", "one");
+  EXPECT_TRUE(DeleteTree(Win("game/tree")));
+  EXPECT_TRUE(DeleteTree(Win("game/one.txt")));
+  EXPECT_TRUE(DeleteTree(Win("game/missing")));
+  EXPECT_FALSE(ExistsOnDisk("game/tree"));
+  EXPECT_FALSE(ExistsOnDisk("game/one.txt"));
+
+  Write("elsewhere/keep.txt", "keep");
+  Write("game/linked/own.txt", "own");
+  ASSERT_EQ(symlink((m_Linux + "/elsewhere").c_str(), (m_Linux + "/game/linked/out").c_str()), 0);
+  EXPECT_FALSE(DeleteTree(Win("game/linked")));
+  EXPECT_EQ(Read("elsewhere/keep.txt"), "keep");
+  EXPECT_FALSE(ExistsOnDisk("game/linked/own.txt"));
+  EXPECT_TRUE(ExistsOnDisk("game/linked/out"));
 }
 
 TEST_F(InstallerFolders, EnumerationListsFilesDepthFirst) {

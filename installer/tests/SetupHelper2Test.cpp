@@ -296,6 +296,38 @@ TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesOnceARunCompletes) {
   EXPECT_EQ(Read("game/~installer-backup7/readme.txt"), "the game's own");
 }
 
+// An update that puts a file where the game had a folder: a completed copy leaves the file and
+// no work folder (the folder, moved there whole, goes with it); a cancelled one gives the game
+// folder back as it was, the folder with everything in it. (The reverse, a folder where the game
+// has a file, is refused: see the installer program's tests.)
+TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
+  Write("source/manual", "now one file");
+  const std::vector<std::string> entries = {"manual", "sub\\b.bin"};
+  for (const bool completes : {false, true}) {
+    SCOPED_TRACE(completes);
+    Write("game/manual/page.txt", "page");
+    Write("game/manual/pictures/cover.bmp", "cover");
+    const std::string before = Snapshot("game");
+    CSetupHelper2 helper;
+    Configure(helper, entries);
+    if (!completes) {
+      helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
+      VostPushMessageBoxAnswer(IDCANCEL);
+    }
+    Run(helper);
+    EXPECT_EQ(helper.IsError(), !completes);
+    if (!completes) {
+      helper.Rollback();
+      EXPECT_EQ(Snapshot("game"), before);
+      continue;
+    }
+    EXPECT_EQ(Read("game/manual"), "now one file");
+    EXPECT_EQ(Read("game/sub/b.bin"), "new b");
+    EXPECT_EQ(Snapshot("game").find("~installer"), std::string::npos);
+  }
+  EXPECT_EQ(BoxesShown(), 1);
+}
+
 // A hidden file from an earlier installation is replaced, not refused.
 TEST_F(CopyWorkerTest, SecondRunReplacesHiddenFiles) {
   for (const char* content : {"[first]", "[second]"}) {

@@ -33,8 +33,8 @@ struct MOVE {
   bool held;
 };
 constexpr MOVE kMoves[] = {
-    {0, 10, {900, 150}, false},   // over the first slider
-    {10, 20, {1000, 150}, true},  // held three quarters along its bar
+    {0, 10, {900, 150}, false},   // over the first slider (its bar from 804 to 1104)
+    {10, 20, {1029, 150}, true},  // held three quarters along its bar
     {20, 30, {310, 374}, false},  // the "save" right-click option
     {30, 32, {310, 374}, true},   // checked
     {32, 70, {402, 48}, false},   // resting on a navigation button: its caption comes in

@@ -47,6 +47,11 @@ CDemoImage DigitStrip() {
   return image;
 }
 
+// The sliders' rows: each one's name, then its bar (in its frame, the knob riding on it), then its
+// number, all inside the right panel.
+constexpr int kSliderLabelX = 652, kSliderLabelRight = 792;
+constexpr int kSliderX = kSliderLabelRight + 12, kSliderTop = 140, kSliderStep = 58, kBarWidth = 300, kBarHeight = 20;
+
 CDemoImage Background() {
   CDemoImage image(kWidth, kHeight, 0xFF000000);
   image.Gradient(0, 0, kWidth, kHeight, 0xFF1C2A40, 0xFF402838);
@@ -54,7 +59,8 @@ CDemoImage Background() {
   image.FillRoundRect(632, 96, 1256, 560, 16, 0x60000000);  // sliders
   static const char* const kSliders[7] = {"窓の明るさ", "文字の速さ", "オートの速さ", "待ちの長さ", "音楽", "効果音", "声"};
   for (int row = 0; row < 7; ++row)
-    image.Text(kSliders[row], 652, 140 + row * 58, 800, 172 + row * 58, {0xFFB0C0D8, 22, TextStyle::kGothic, TextStyle::kLeft});
+    image.Text(kSliders[row], kSliderLabelX, kSliderTop - 6 + row * kSliderStep, kSliderLabelRight, kSliderTop + 26 + row * kSliderStep,
+               {0xFFB0C0D8, 22, TextStyle::kGothic, TextStyle::kLeft});
   return image;
 }
 
@@ -124,7 +130,6 @@ constexpr const char* kSliders[][2] = {
     {"#mater_bgm_volume", "#number_bgm_volume"},   {"#mater_se_volume", "#number_se_volume"},
     {"#mater_voice_volume", "#number_voice_volume"},
 };
-constexpr int kSliderX = 700, kSliderTop = 140, kSliderStep = 58, kBarWidth = 400, kBarHeight = 20;
 
 std::string Layout() {
   std::string text = "// The script frame's settings scene.\n#object\npg\\cfg_back.bmp\n0,0\n1,1\n0,0\n##\n";

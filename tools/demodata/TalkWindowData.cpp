@@ -1,7 +1,7 @@
 // The message window of the demo: a dark rounded window across the bottom of the 1280 x 720
 // screen, a button plate that slides up at its bottom right with six buttons (Save, Load,
-// BackSelection, Config, Title, Exit), seven buttons on the window itself (HideWin, Voice, Grass,
-// Skip, Auto, BackText, NextText), the wait mark, the indicator, the glasses frames and the square
+// BackSelection, Config, Title, Exit), seven buttons on the window itself (HideWin, Voice, Skip,
+// Auto, Grass, BackText, NextText), the wait mark, the indicator, the glasses frames and the square
 // band. The replay form declares the same thirteen; its scene disables those a replay has no use
 // for. The story scene gives QuickSave, QuickLoad, GotoSystem and ReturnSystem nothing to do, so
 // the demo offers no button for them.
@@ -162,9 +162,10 @@ const Button kUnder[kUnderCount] = {{"Save", kSave, "セーブ"},
                                     {"Config", kConfig, "設定"},
                                     {"Title", kTitle, "タイトルへ"},
                                     {"Exit", kExit, "終了"}};
+// The fifth window button is shown only with the glasses content installed: it is the glasses'.
 const Button kInner[] = {{"HideWin", kHideWin, "窓を消す", kSwitch}, {"Voice", kVoice, "声をもう一度"},
-                         {"Grass", kGrass, "メガネ", kSwitch},       {"Skip", kSkip, "スキップ", kSwitch},
-                         {"Auto", kAuto, "オート", kSwitch},         {"BackText", kBackText, "ログ"},
+                         {"Skip", kSkip, "スキップ", kSwitch},       {"Auto", kAuto, "オート", kSwitch},
+                         {"Grass", kGrass, "メガネ", kSwitch},       {"BackText", kBackText, "ログ"},
                          {"NextText", kNextText, "次へ"}};
 
 // Both forms declare the same actions; hiding the window, skipping, auto mode and the glasses are

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -202,26 +201,15 @@ ULONGLONG BootClockMicroseconds() {
   return ULONGLONG(now.tv_sec) * 1000000u + ULONGLONG(now.tv_nsec) / 1000u;
 }
 
-// The process's start on the boot clock: field 22 of its status line, in clock ticks since boot
-// (the fields after the name, which may hold spaces, are counted from its closing parenthesis).
-// Where it cannot be read, the first call counts as the start.
-ULONGLONG StartOnBootClock() {
-  std::ifstream file("/proc/self/stat");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t nameEnd = text.rfind(')');
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  if (nameEnd == std::string::npos || ticksPerSecond <= 0) return BootClockMicroseconds();
-  std::istringstream fields(text.substr(nameEnd + 1));
-  std::string field;
-  for (int index = 3; index <= 22 && fields >> field; ++index)
-    if (index == 22) return std::strtoull(field.c_str(), nullptr, 10) * 1000000u / ULONGLONG(ticksPerSecond);
-  return BootClockMicroseconds();
-}
+// The program's start, taken as it loads, before any static object of its own is built. Not the
+// kernel's record of the process's start: a process that became this program by exec (a launcher
+// script's last command) was made when the script began, maybe a whole build earlier.
+ULONGLONG g_ProgramStart = 0;
+__attribute__((constructor(101))) void NoteProgramStart() { g_ProgramStart = BootClockMicroseconds(); }
 
 }  // namespace
 
 ULONGLONG VostProcessAgeMicroseconds() {
-  static const ULONGLONG start = StartOnBootClock();
   const ULONGLONG now = BootClockMicroseconds();
-  return now > start ? now - start : 0;
+  return now > g_ProgramStart ? now - g_ProgramStart : 0;
 }

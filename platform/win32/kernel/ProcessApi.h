@@ -44,6 +44,6 @@ DWORD GetCurrentProcessId();
 LPSTR GetCommandLineA();
 // Tests replace the command line the process answers (Shift-JIS, as Windows writes it).
 void VostSetCommandLine(LPCSTR line);
-// Real time since the process started (the system's record of its start, to a clock tick: the
-// program's loading and its libraries' included), in microseconds; never the tests' driven clock.
+// Real time since this program started (as it loaded, before its static objects were built; also
+// when it replaced another program in its process), in microseconds; never the tests' driven clock.
 ULONGLONG VostProcessAgeMicroseconds();

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 
 #include <cstdio>
@@ -54,6 +56,37 @@ TEST(KernelProcess, AgeCountsFromTheProcessStartOnTheRealClock) {
   EXPECT_LT(second - first, 5000000u);
 }
 
+const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
+
+// Helper: ends with its age in tenths of a second (at most 250) as the exit code.
+TEST(KernelHelper, ReportAge) {
+  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+  std::_Exit(int(std::min<ULONGLONG>(VostProcessAgeMicroseconds() / 100000u, 250u)));
+}
+
+// A program started in place of another (a launcher script's `exec`) counts from its own start,
+// not from when the process that became it was made.
+TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
+  constexpr int kWaitTenths = 20;
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string filter = "--gtest_filter=KernelHelper.ReportAge";
+  setenv("VOST_KERNEL_HELPER", "age", 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    const timespec wait{kWaitTenths / 10, 0};
+    nanosleep(&wait, nullptr);
+    execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(255);
+  }
+  unsetenv("VOST_KERNEL_HELPER");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_LT(WEXITSTATUS(status), kWaitTenths);
+}
+
 TEST(KernelCommandLine, SplitsByTheWindowsRules) {
   using Arguments = std::vector<std::string>;
   struct Case {
@@ -82,8 +115,6 @@ HANDLE StartHelper(const std::string& test, const std::string& role, const std::
 }
 
 using vost::test::ExitCodeOf;
-
-const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
 
 // Helper: owns mutex "<role>", opens "<role>.ready", and waits until the parent releases
 // "<role>.quit"; then it dies still owning the mutex.

@@ -1,4 +1,4 @@
-// The start-up's moments for the run log, in seconds since the process started: each noted as it
+// The start-up's moments for the run log, in seconds since the program started: each noted as it
 // passes (before the log file is open as well) and all written at the first picture, one line
 // each, so a slow start shows where its time went.
 #pragma once

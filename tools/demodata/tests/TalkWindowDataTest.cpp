@@ -115,4 +115,17 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
   }
 }
 
+// The window's fifth button shows only where the glasses content is installed: it is the glasses
+// button, so that no other action is lost to a game without them (or to a tool that never looks).
+TEST_F(TalkWindowDataTest, OnlyTheGlassesButtonWaitsForTheGlassesContent) {
+  constexpr int kGlassesContentButton = 24;
+  for (bool playView : {false, true}) {
+    SCOPED_TRACE(playView);
+    CTalkMessageManager manager(&m_Config, playView);
+    for (int action = 0; action < kMsgActionCount; ++action)
+      EXPECT_EQ(manager.GetActionButton(action) == kGlassesContentButton, action == kMsgActionGrass)
+          << kMsgButtonActionNames[action].name;
+  }
+}
+
 }  // namespace
