@@ -155,7 +155,7 @@ void CConfigData::SetScreenSize() {
 }
 
 // Bit 0: the first content archive and the loose file "check"; bit 3: the second content
-// archive, which switches config int 19 on the first time it is seen.
+// archive, which switches CONFIG_EXTRA_CONTENT on the first time it is seen.
 void CConfigData::_CheckContentFiles() {
   using Base::File::CZipArchiveFile;
   int flags = 0;

@@ -103,7 +103,7 @@ class CTalkManager : public GameBase::ITask,
   void GetSaveData(TalkManagerData& out);
   void SetSaveData(const TalkManagerData& data);
 
-  // Frames scaled by the effect speed (config int 12 percent).
+  // Frames scaled by the effect speed (CONFIG_EFFECT_SPEED, percent).
   int ScaleByEffectSpeed(int frames) const;
   // Script milliseconds as frames at the configuration's frame rate.
   int FramesFromMs(int ms) const;

@@ -292,7 +292,7 @@ TEST_F(ConfigDataTest, ContentFlagsComeFromTheArchivesAndTheCheckFile) {
   PutDirectoryArchive("sys_3.pak", {{"sc\\other.bmp", "picture"}});
   EXPECT_EQ(flags(), 8);
 
-  // The second archive switches config int 19 on the first time it is seen.
+  // The second archive switches CONFIG_EXTRA_CONTENT on the first time it is seen.
   auto config = Make();
   EXPECT_EQ(config->ConfigData[CONFIG_EXTRA_CONTENT], 1);
   EXPECT_EQ(config->GlobalData[GLOBAL_SECOND_CONTENT_SEEN], 1);

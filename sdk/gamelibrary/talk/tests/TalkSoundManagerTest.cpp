@@ -110,7 +110,7 @@ TEST_F(TalkSoundManagerTest, LevelsFollowTheMasterAndVoiceTypeVolumes) {
       {kSubSe, "se.wav", 50, 400},    // the SE master too
       {kVoice, "va_1.wav", 100, 350}, // master 70, type 3 at 50
       {kVoice, "plain.wav", 50, 350}, // no voice type: 100
-      {kSub, "vb_1.wav", 100, 240},   // config int 199 at 60, 150 + 13 at 40
+      {kSub, "vb_1.wav", 100, 240},   // CONFIG_SECOND_VOICE_VOLUME at 60, its type 13 at 40
       {kSub, "plain.wav", 100, 600},  // no voice type: 100
   };
   for (const Case& c : cases) {
