@@ -19,7 +19,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageNoise.h"
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 #include "sdk/gamelibrary/cg/TalkCgImageText.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "tools/demodata/DemoData.h"
 #include "sdk/graphics3d/TextureSingle.h"
 

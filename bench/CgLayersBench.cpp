@@ -11,7 +11,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <memory>
 #include <vector>

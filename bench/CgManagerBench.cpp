@@ -9,7 +9,7 @@
 #include "bench/Graphics3DWindow.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 
 #include <filesystem>

@@ -17,7 +17,7 @@
 #include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
 #include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/GameMainScene.h"
 #include "game/scene/GameTalkScene.h"
 #include "game/scene/StoryRoute.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sdk/base/file/Archive.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 using namespace VostGameSDK4th;
 using Base::File::CArchive;

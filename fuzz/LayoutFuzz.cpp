@@ -17,7 +17,7 @@
 #include "sdk/gameframewithscript/SceneLayout.h"
 #include "sdk/gameframewithscript/ThumbnailGrid.h"
 #include "sdk/gamebase/texture/TexturePool.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkMsgButtonDecl.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/menu/PlayViewList.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 namespace {
 

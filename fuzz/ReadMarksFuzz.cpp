@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/base/file/Archive.h"
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 using namespace VostGameSDK4th;
 using Base::File::CArchive;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 namespace {
 

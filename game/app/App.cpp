@@ -3,8 +3,8 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
 
-#include "game/GameKey.h"
-#include "game/app/ChangeWindow.h"
+#include "game/core/GameKey.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/StartUpTimes.h"

@@ -13,7 +13,7 @@
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamebase/text/EditTextTexture.h"
 #include "sdk/gamebase/texture/TexturePool.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/DebugStringLayer3D.h"

@@ -1,7 +1,7 @@
 #include "game/app/MyAppBase.h"
 
 #include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
+#include "game/app/ChangeWindowType.h"
 #include "sdk/base/app/DebugWindowApplication.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"

@@ -1,6 +1,6 @@
 #include "game/menu/CgViewScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "game/menu/CgViewStepper.h"
 

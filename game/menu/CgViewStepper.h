@@ -2,7 +2,7 @@
 // has seen: within one CG, and on through the CGs and categories of the CG list with wrap.
 #pragma once
 
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 struct CgViewPosition {
   int category = 0;

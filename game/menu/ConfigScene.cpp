@@ -1,6 +1,6 @@
 #include "game/menu/ConfigScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/gamebase/texture/TextureFilter.h"

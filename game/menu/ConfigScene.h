@@ -3,8 +3,8 @@
 // with) and back. The page is released and built again around a window-type change.
 #pragma once
 
-#include "game/app/ChangeWindow.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/ChangeWindow.h"
+#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"
@@ -13,7 +13,7 @@
 #include "sdk/gamebase/button/Button.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 #include "sdk/sound/SoundEx.h"
 

@@ -1,6 +1,6 @@
 #include "game/menu/DataScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"

@@ -2,7 +2,7 @@
 // watch again, each unlocked once one of its scripts was played to its end.
 #pragma once
 
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/menu/ThumbnailSheet.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameTask.h"
 
 class CSheetMenuScene : public Velmora::IGameTask {
  public:

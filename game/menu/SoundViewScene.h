@@ -6,7 +6,7 @@
 
 #include "game/menu/MenuLayout.h"
 #include "game/menu/TrackOrder.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/StorySubScene.h"
 #include "game/widget/ButtonManager.h"
 #include "sdk/base/math/Counter.h"

@@ -1,6 +1,6 @@
 #include "game/scene/GameTalkScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/graphics3d/D3DTexture.h"

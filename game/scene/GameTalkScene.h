@@ -3,7 +3,7 @@
 // story carried across a window change in two temporary save files.
 #pragma once
 
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/StorySubScene.h"
 #include "sdk/base/window/WinMsgHook.h"
 #include "sdk/graphics3d/DrawTypes.h"

@@ -1,5 +1,6 @@
 #include "game/scene/SceneFactory.h"
 
+#include "game/app/App.h"
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
 #include "game/scene/BeginScene.h"

@@ -1,6 +1,6 @@
 #include "game/scene/StartUpScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 

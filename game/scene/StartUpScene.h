@@ -3,9 +3,9 @@
 // no returns to the choice at 800 x 600. A box decides whether the screen shows at the next start.
 #pragma once
 
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/ScenePicture.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/ScreenSizeSelector.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/GameConfigSlot.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 
 namespace Velmora {

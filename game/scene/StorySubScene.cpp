@@ -1,6 +1,6 @@
 #include "game/scene/StorySubScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "platform/win32/kernel/FileApi.h"
 

@@ -1,6 +1,6 @@
 #include "game/scene/TitleScene.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"

@@ -3,9 +3,9 @@
 // and the extras sub-menu (CG gallery, scene replay, music room).
 #pragma once
 
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/ScenePicture.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/ScrollStrip.h"

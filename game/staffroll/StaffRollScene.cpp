@@ -1,7 +1,7 @@
 #include "game/staffroll/StaffRollScene.h"
 
-#include "game/GameKey.h"
 #include "game/core/GameConfigSlot.h"
+#include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"

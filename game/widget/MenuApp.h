@@ -12,7 +12,7 @@
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/input/VirtualKey.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
 class IMenuApp {

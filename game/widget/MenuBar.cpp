@@ -1,6 +1,6 @@
 #include "game/widget/MenuBar.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "sdk/gamebase/task/SceneTaskControl.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gameframewithscript/Squirrel.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics2d/surface/DIB.h"

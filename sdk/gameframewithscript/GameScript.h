@@ -15,7 +15,7 @@
 #include "sdk/gameframewithscript/GameScript_SpriteTask.h"
 #include "sdk/gameframewithscript/GameScript_TaskPool.h"
 #include "sdk/gameframewithscript/Squirrel.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <vector>
 

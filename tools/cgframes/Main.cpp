@@ -10,7 +10,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 

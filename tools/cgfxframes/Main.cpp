@@ -11,7 +11,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageMovie.h"
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/Direct3D8.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 
 namespace ToolApp {
 

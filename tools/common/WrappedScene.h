@@ -2,7 +2,7 @@
 // updates and after its draws.
 #pragma once
 
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameTask.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 //   menuframes OUT     writes the demo data to OUT/data and the frames to OUT/menu-NNN.bmp
 #include "tools/common/DemoFrames.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/staffroll/FireParticleLine.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"

@@ -6,7 +6,7 @@
 // It writes message.bmp, glasses.bmp, title-question.bmp, thumbnail.bmp and
 // after-window-change.bmp and exits 0 when all five were written.
 //   storyrun OUT      demo data in OUT/data, the game folder in OUT/game, a fresh user in OUT/home
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "game/scene/GameMainScene.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"

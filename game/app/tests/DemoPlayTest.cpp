@@ -8,7 +8,7 @@
 #include "cmake/OwnProcessTest.h"
 #include "game/app/tests/GameRun.h"
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/menu/CgViewScene.h"
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"

@@ -2,8 +2,8 @@
 #include "cmake/OwnProcessTest.h"
 #include "game/app/tests/GameRun.h"
 
-#include "game/GameKey.h"
-#include "game/app/ChangeWindow.h"
+#include "game/core/GameKey.h"
+#include "game/app/ChangeWindowType.h"
 #include "game/app/MyAppBase.h"
 #include "game/scene/BeginScene.h"
 #include "sdk/base/file/AppInitializer.h"

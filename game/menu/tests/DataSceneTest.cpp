@@ -3,7 +3,7 @@
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "platform/win32/Windows.h"
-#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
+#include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include "game/menu/PlayViewList.h"
 #include "game/menu/TrackOrder.h"
 #include "sdk/base/tests/LogCapture.h"
-#include "sdk/gamelibrary/talk/tests/ConfigTreeFixture.h"
+#include "sdk/gamelibrary/save/tests/ConfigTreeFixture.h"
 
 #include <gtest/gtest.h>
 

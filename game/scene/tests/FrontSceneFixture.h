@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/app/App.h"
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 #include "platform/win32/shell/ShellHook.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"

@@ -3,7 +3,7 @@
 // double that records scene changes and sounds and takes its input from injected mouse events.
 #pragma once
 
-#include "game/GameKey.h"
+#include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "sdk/gamebase/task/Task.h"
-#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
 #include <list>

@@ -16,7 +16,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 #include "sdk/gamelibrary/cg/TalkCgImageText.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <tuple>
 

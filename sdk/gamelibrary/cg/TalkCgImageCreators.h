@@ -2,7 +2,7 @@
 // load request a load takes. Both are read from the record fields of the arguments.
 #pragma once
 
-#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -1,7 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageGlasses2.h"
 
 #include "sdk/gamebase/texture/TextureFilter.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DMatrix.h"
 

@@ -11,8 +11,8 @@
 #include "sdk/base/thread/Thread.h"
 #include "sdk/gamebase/task/TaskControlWithTrans.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
-#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
+#include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <list>

@@ -5,7 +5,7 @@
 
 #include "sdk/base/window/WinMsgHook.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/multimedia/MovieTexture.h"
 
 #include <memory>

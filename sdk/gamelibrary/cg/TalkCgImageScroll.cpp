@@ -3,7 +3,7 @@
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamelibrary/cg/LayerPlacement.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/gamelibrary/cg/SpriteInfoCounter.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamelibrary/cg/SparkTexture.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
 

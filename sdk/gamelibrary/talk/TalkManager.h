@@ -13,7 +13,7 @@
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/ScriptCommandControl.h"
 #include "sdk/gamelibrary/talk/TalkManagerData.h"
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"

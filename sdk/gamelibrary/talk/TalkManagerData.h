@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 #include "sdk/gamelibrary/talk/TalkMessageManagerData.h"
 #include "sdk/gamelibrary/talk/TalkSelectionManagerData.h"
 #include "sdk/gamelibrary/talk/TalkSoundManagerData.h"

@@ -8,7 +8,7 @@
 
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/gamebase/task/Task.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkMessageManagerData.h"
 #include "sdk/gamelibrary/talk/TalkMsgButtonDecl.h"
 #include "sdk/gamelibrary/talk/TalkMsgLogTask.h"

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "sdk/gamelibrary/talk/SaveRecord.h"
+#include "sdk/gamelibrary/save/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -5,7 +5,7 @@
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/gamebase/text/StringTexture.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkMessageManagerData.h"
 #include "sdk/sound/SoundEx.h"
 

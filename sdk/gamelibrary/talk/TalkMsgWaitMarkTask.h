@@ -5,7 +5,7 @@
 
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
 namespace VostGameSDK4th::GameLibrary {

@@ -7,7 +7,7 @@
 #include "sdk/gamebase/button/Button.h"
 #include "sdk/gamebase/task/Task.h"
 #include "sdk/gamebase/texture/TexturePool.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkSelectionManagerData.h"
 #include "sdk/graphics3d/TextureMulti.h"
 

@@ -10,7 +10,7 @@
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/base/thread/Event.h"
 #include "sdk/base/thread/Thread.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkSoundManagerData.h"
 #include "sdk/sound/SoundEx.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sdk/gamelibrary/talk/SaveRecord.h"
+#include "sdk/gamelibrary/save/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -8,7 +8,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageParticle1.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/cg/Zangeki.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/multimedia/MovieTexture.h"
 #include "sdk/sound/AudioFileOGG.h"
 #include "tools/demodata/DemoData.h"

@@ -9,7 +9,7 @@
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/sound/AudioFile.h"
 #include "sdk/sound/SoundEx.h"

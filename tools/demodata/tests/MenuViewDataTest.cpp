@@ -8,7 +8,7 @@
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/Windows.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/tests/ReadableText.h"
 #include "tools/demodata/tests/WrittenDataFixture.h"

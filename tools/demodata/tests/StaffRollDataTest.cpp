@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "sdk/sound/AudioFile.h"
 #include "tools/demodata/DemoData.h"

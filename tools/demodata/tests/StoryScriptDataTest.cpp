@@ -11,7 +11,7 @@
 
 #include "game/scene/StoryRoute.h"
 #include "platform/win32/kernel/FileApi.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/base/util/StringUtil.h"

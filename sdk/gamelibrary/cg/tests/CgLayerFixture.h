@@ -7,7 +7,7 @@
 #include "platform/win32/kernel/TimeApi.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <filesystem>
 #include <functional>

@@ -6,7 +6,7 @@
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <cmath>
 #include <filesystem>

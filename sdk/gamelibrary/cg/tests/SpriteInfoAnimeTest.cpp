@@ -1,5 +1,5 @@
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <gtest/gtest.h>
 

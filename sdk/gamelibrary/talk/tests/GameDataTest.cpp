@@ -4,7 +4,7 @@
 
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/StringUtil.h"
-#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
+#include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {

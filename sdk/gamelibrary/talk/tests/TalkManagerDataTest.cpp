@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
+#include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {

@@ -1,9 +1,9 @@
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 #include <gtest/gtest.h>
 
 #include "sdk/base/file/tests/FileTreeFixture.h"
-#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
+#include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {

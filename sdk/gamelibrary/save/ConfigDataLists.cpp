@@ -5,7 +5,7 @@
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -1,4 +1,4 @@
-#include "game/app/ChangeWindow.h"
+#include "game/core/ChangeWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sdk/gamelibrary/save/ConfigSlot.h"
-#include "sdk/gamelibrary/talk/SaveRecord.h"
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/SaveRecord.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -1,10 +1,8 @@
-// The game's six window sizes, the listeners that rebuild themselves around a window change,
-// and the saved window type read before the application object exists.
+// The game's six window sizes and the listeners that rebuild themselves around a window change.
 #pragma once
 
 #include "game/core/GameConfigSlot.h"
 #include "sdk/base/thread/CriticalSection.h"
-#include "sdk/gamelibrary/talk/ConfigData.h"
 
 #include <vector>
 
@@ -71,19 +69,6 @@ class CChangeWindowManager {
   std::vector<IChangeWindow*> m_Listeners;
   bool m_Notifying = false;
   VostGameSDK4th::Base::Thread::CCriticalSection m_Lock;
-};
-
-// The saved window type, read when the window is created, before the application object.
-class CChangeWindowType {
- public:
-  CChangeWindowType() { m_ConfigData.Load(); }
-  // The client size the window opens at (type 0 from the settings' WindowWidth, WindowHeight).
-  void GetInitialClientSize(int& width, int& height);
-  VostGameSDK4th::GameLibrary::CConfigData& GetConfigData() { return m_ConfigData; }
-
- private:
-  VostGameSDK4th::GameLibrary::CConfigData m_ConfigData;
-  int m_WindowType = 0;
 };
 
 }  // namespace Velmora

@@ -1,9 +1,9 @@
-#include "sdk/gamelibrary/talk/ScriptReadChecker.h"
+#include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
 #include <algorithm>
 
 #include "sdk/base/util/PathUtil.h"
-#include "sdk/gamelibrary/talk/SaveRecord.h"
+#include "sdk/gamelibrary/save/SaveRecord.h"
 
 namespace VostGameSDK4th::GameLibrary {
 

@@ -1,4 +1,4 @@
-#include "sdk/gamelibrary/talk/TalkCgImageManagerData.h"
+#include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 
 #include <algorithm>
 

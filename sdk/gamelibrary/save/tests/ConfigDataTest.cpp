@@ -1,4 +1,4 @@
-#include "sdk/gamelibrary/talk/ConfigData.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/tests/LogCapture.h"
-#include "sdk/gamelibrary/talk/tests/ConfigTreeFixture.h"
-#include "sdk/gamelibrary/talk/tests/RecordTesting.h"
+#include "sdk/gamelibrary/save/tests/ConfigTreeFixture.h"
+#include "sdk/gamelibrary/save/tests/RecordTesting.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
