@@ -61,7 +61,7 @@ struct Scene {
     device = Graphics3DBench::Device(kWidth, kHeight);
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
-    config.ConfigData[1] = 1;
+    config.ConfigData[CONFIG_EFFECTS] = 1;
     static DemoFolder demo;
     const std::string folder = demo.path;
     // The demo's pictures, with the aura character standing in four 80 x 300 flame columns

@@ -57,7 +57,7 @@ struct Content {
     SetCurrentDirectoryA(folder.Path("").c_str());
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
-    config.ConfigData[1] = 1;
+    config.ConfigData[CONFIG_EFFECTS] = 1;
   }
   bmpfixture::Folder folder;
   CConfigData config;
@@ -118,7 +118,7 @@ class CStillMovie : public VostGameSDK4th::Base::Multimedia::CMovieTexture {
 void BM_Movie(benchmark::State& state) {
   Device(kWidth, kHeight);
   Content& content = TheContent();
-  content.config.ConfigData[19] = 1;
+  content.config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   CTalkCgImageMovie layer(std::make_unique<CStillMovie>(int(state.range(0))));
   layer.m_Config = &content.config;
   layer.Create("still", 1);

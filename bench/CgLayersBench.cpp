@@ -49,7 +49,7 @@ void BM_CgLayers(benchmark::State& state) {
   CConfigData config;
   config.m_ScreenWidth = kWidth;
   config.m_ScreenHeight = kHeight;
-  config.ConfigData[1] = 1;
+  config.ConfigData[CONFIG_EFFECTS] = 1;
   VostGameSDK4th::GameBase::CTexturePool pool;
   CTalkCgImageManager manager(&config, &pool);
   CTalkCgImageColor plane;

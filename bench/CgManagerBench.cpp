@@ -49,9 +49,9 @@ struct Picture {
     static Pictures files;
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
-    config.ConfigData[1] = 1;
-    config.ConfigData[17] = 1;
-    config.GlobalData[6] = 1;
+    config.ConfigData[CONFIG_EFFECTS] = 1;
+    config.ConfigData[CONFIG_GLASSES_FRAME] = 1;
+    config.GlobalData[GLOBAL_CONTENT_FLAGS] = 1;
     manager = std::make_unique<CTalkCgImageManager>(&config, &pool);
     manager->LoadImageColor(CTalkCgImageManager::kBaseLayerId, true, 0xFF000000, kWidth, kHeight);
     Show(100, "bg.bmp", 0);

@@ -20,6 +20,8 @@
 
 namespace {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 using namespace VostGameSDK4th::GameFrameWithScript;
 using Graphics3DBench::Device;
 namespace G3D = Graphics3DBench::G3D;
@@ -59,7 +61,7 @@ struct TalkFrame {
     frame = std::make_unique<CGameFrameWithScript>();
     frame->GetConfigData().m_ScreenWidth = kWidth;
     frame->GetConfigData().m_ScreenHeight = kHeight;
-    frame->GetConfigData().ConfigData[4] = 100;  // the message speed: the page shows whole
+    frame->GetConfigData().ConfigData[CONFIG_MESSAGE_SPEED] = 100;  // the message speed: the page shows whole
     frame->SetDrawFrame(Graphics3DBench::DrawFrame(kWidth, kHeight));  // the window's: one a window
     frame->SetMouse(&mouse);
     frame->SetVirtualKey(&virtualKey);

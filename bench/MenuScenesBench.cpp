@@ -51,7 +51,7 @@ Velmora::CApp& App() {
   static ToolApp::CStandAloneGame* game = [] {
     SaveSlots();
     auto* made = new ToolApp::CStandAloneGame();
-    made->app.GetConfigData().GlobalData[Velmora::CDataScene::kLastSavedGlobal] = -1;
+    made->app.GetConfigData().GlobalData[Velmora::GLOBAL_LAST_SAVED_SLOT] = -1;
     return made;
   }();
   return game->app;

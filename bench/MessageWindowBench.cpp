@@ -61,8 +61,8 @@ void RunFrames(benchmark::State& state, bool backlog) {
   config.SetDefaultConfig();
   config.m_ScreenWidth = kWidth;
   config.m_ScreenHeight = kHeight;
-  config.ConfigData[6] = 100;
-  config.ConfigData[13] = 1;
+  config.ConfigData[CONFIG_WINDOW_OPACITY] = 100;
+  config.ConfigData[CONFIG_CAPTIONS] = 1;
   CTalkMessageManager manager(&config, false);
   VostGameSDK4th::GameBase::CStringTexture& text = manager.GetMsgTask().GetTextTexture();
   text.SetInWait(1);

@@ -73,7 +73,7 @@ struct Story {
     static BenchData::CBenchFolder folder("story", WriteData);  // removed with its folder at exit
     app.m_ConfigData.m_ScreenWidth = kWidth;
     app.m_ConfigData.m_ScreenHeight = kHeight;
-    app.m_ConfigData.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] = Velmora::CONTENT_GLASSES;
+    app.m_ConfigData.GlobalData[VostGameSDK4th::GameLibrary::GLOBAL_CONTENT_FLAGS] = Velmora::CONTENT_GLASSES;
     app.CreateTalkManager();
     Restart();
   }

@@ -16,6 +16,9 @@
 
 namespace {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+using enum VostGameSDK4th::GameLibrary::GlobalSlot;
+
 using namespace VostGameSDK4th;
 using GameLibrary::TalkCgImageManagerData;
 
@@ -25,9 +28,9 @@ struct Setup {
     std::ofstream("cgfuzz/a.txt") << "#anime_text\n#init cgfuzz\\a.bmp 4 2\n#frame 0 1 1 2 3 200 1\n#frame 0 0 0 0 0 255 0\n";
     config.m_ScreenWidth = 1280;
     config.m_ScreenHeight = 720;
-    config.ConfigData[1] = 1;
-    config.ConfigData[17] = 1;
-    config.GlobalData[6] = 1;
+    config.ConfigData[CONFIG_EFFECTS] = 1;
+    config.ConfigData[CONFIG_GLASSES_FRAME] = 1;
+    config.GlobalData[GLOBAL_CONTENT_FLAGS] = 1;
     manager = std::make_unique<GameLibrary::CTalkCgImageManager>(&config, &pool);
   }
   fuzzing::HeadlessDevice device{"CgSaveDataFuzz"};
@@ -49,9 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte picks the screen size and whether screen effects are on.
-  setup->config.ConfigData[53] = data[0] % 4;
-  setup->config.ConfigData[1] = (data[0] >> 2) & 1;
-  setup->config.ConfigData[52] = (data[0] >> 3) & 1;
+  setup->config.ConfigData[CONFIG_SIZE_CLASS] = data[0] % 4;
+  setup->config.ConfigData[CONFIG_EFFECTS] = (data[0] >> 2) & 1;
+  setup->config.ConfigData[CONFIG_ASPECT_CLASS] = (data[0] >> 3) & 1;
   TalkCgImageManagerData record;
   Base::File::CArchive archive(false);
   archive.GetBuffer()->assign(data + 1, data + size);

@@ -22,6 +22,8 @@
 
 namespace {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 using namespace VostGameSDK4th;
 using GameFrameWithScript::CSceneLayout;
 
@@ -97,7 +99,7 @@ void MessageBoxLayout(uint8_t choice) {
 }
 
 void MessageButtons(const std::string& path, uint8_t choice) {
-  setup->config.ConfigData[53] = choice % 4;
+  setup->config.ConfigData[CONFIG_SIZE_CLASS] = choice % 4;
   const GameLibrary::MsgButtonDecl decl = GameLibrary::ReadMsgButtonDecl(path, (choice & 4) ? 0.625f : 1.0f, choice >> 4);
   GameLibrary::CTalkMsgWinTask window(nullptr, &setup->config);
   for (const GameLibrary::MsgButtonDeclEntry& entry : decl.buttons) window.Create(entry.index, entry.layer, entry.record);

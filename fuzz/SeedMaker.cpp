@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kGameGlobal = 4;  // a global int the framework leaves to the game
+
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Data that compresses a little: runs, a gradient and text.
@@ -238,8 +240,8 @@ void MakePlayerFiles(const fs::path& root, const fs::path& demo) {
 
   CConfigData config;
   config.Clear();
-  config.GlobalData[4] = 1;
-  config.GlobalString[40] = "bg\\bg_020_000.bmp";
+  config.GlobalData[kGameGlobal] = 1;
+  config.GlobalString[GLOBAL_STRING_LAST_PICTURE] = "bg\\bg_020_000.bmp";
   config.CgViewFlag[1] = config.SoundViewFlag[0] = 1;
   Put(root / "ConfigDataFuzz" / "demo-settings", StreamOf(config));
 

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0], steps = data[1];
   const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   CConfigData* config = Config();
-  config->ConfigData[53] = mode % 4;
+  config->ConfigData[CONFIG_SIZE_CLASS] = mode % 4;
   config->m_ScreenWidth = (mode & 4) ? 800 : 1280;
   const bool in3D = mode & 8, loop = mode & 16;
   FuzzLayer stepped(config), ended(config);

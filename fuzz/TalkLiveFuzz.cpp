@@ -25,6 +25,8 @@
 
 namespace {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 using namespace VostGameSDK4th;
 using GameLibrary::TalkManagerData;
 
@@ -125,8 +127,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   GameLibrary::CConfigData& config = setup->config;
-  config.ConfigData[53] = data[0] % 3;
-  config.ConfigData[1] = (data[0] >> 2) & 1;
+  config.ConfigData[CONFIG_SIZE_CLASS] = data[0] % 3;
+  config.ConfigData[CONFIG_EFFECTS] = (data[0] >> 2) & 1;
   config.NotifyUpdateConfig();
   switch ((data[0] >> 3) % 3) {
     case 0: ApplyRecord(data + 1, size - 1); break;

@@ -30,11 +30,6 @@ using Base::Graphics::Graphics3D::Trans_None;
 
 namespace {
 
-constexpr int kMusicVolume = 8;
-constexpr int kEffectVolume = 9;
-constexpr int kKeySwap = 20;
-constexpr int kFirstStartDone = 4;
-constexpr int kMovieFlag = 40;
 constexpr DWORD kDeviceRetryMs = 1000;
 constexpr DWORD kCaretColor = 0xFFFFFFFF;
 constexpr int kEditFontHeights[] = {16, 12, 10};  // by size class: 1280, 1024, 800 wide
@@ -86,7 +81,7 @@ Base::AppFrame::IWindow* CApp::_Window() { return GetAppBase() ? GetAppBase()->G
 
 void CApp::_BindKeys() {
   using namespace Base::Input;
-  const bool swapped = m_ConfigData.ConfigData[kKeySwap] != 0;
+  const bool swapped = m_ConfigData.ConfigData[CONFIG_KEY_SWAP] != 0;
   m_VirtualKey.Bind(GK_OK, &m_Mouse, MOUSE_L);
   m_VirtualKey.Bind(GK_OK, &m_Keyboard, swapped ? VK_RETURN : VK_SPACE);
   m_VirtualKey.Bind(GK_NO, &m_Mouse, MOUSE_R);
@@ -139,7 +134,7 @@ void CApp::_StartUp() {
   for (int i = 0; i < 3; ++i) m_SystemSound[i].Open(kSystemSoundFiles[i]);
   auto& config = m_ConfigData.ConfigData;
   if (config[CONFIG_WINDOW_TYPE] < 0) config[CONFIG_WINDOW_TYPE] = 0;
-  if (config[CONFIG_START_SCREEN] == 0 || m_ConfigData.GlobalData[kFirstStartDone] == 0) {
+  if (config[CONFIG_START_SCREEN] == 0 || m_ConfigData.GlobalData[GLOBAL_FIRST_START_DONE] == 0) {
     if (config[CONFIG_SCREEN_MODE] == 16 || config[CONFIG_SCREEN_MODE] == 32) config[CONFIG_SCREEN_MODE] = 0;
     config[CONFIG_WINDOW_TYPE] = WINDOW_800x600;
     config[CONFIG_ASPECT_CLASS] = 1;
@@ -167,7 +162,7 @@ void CApp::_QueueFirstScene() {
   int kind = SCENE_LOGO, transition = Trans_None;
   if (GameLibrary::CScriptToolHelper::GetInstance()->IsConnected()) {
     kind = SCENE_BEGIN_SCRIPT;
-  } else if (m_ConfigData.GlobalData[kFirstStartDone] == 0) {
+  } else if (m_ConfigData.GlobalData[GLOBAL_FIRST_START_DONE] == 0) {
     kind = SCENE_START_UP;
     transition = Trans_Fade;
   } else if (m_ConfigData.ConfigData[CONFIG_START_SCREEN] == 0) {
@@ -182,7 +177,7 @@ void CApp::_RunFrame() {
   if (m_NextWindowType != config[CONFIG_WINDOW_TYPE]) {
     config[CONFIG_WINDOW_TYPE] = m_NextWindowType;
     ChangeWindowType();
-    m_ConfigData.GlobalData[kMovieFlag] = 0;
+    m_ConfigData.GlobalData[GLOBAL_MOVIE_LOADED] = 0;
   }
   if (m_ChangePending) {
     _RetryPendingChange();
@@ -385,14 +380,14 @@ void CApp::PopScene() {
 bool CApp::IsSceneBusy() { return m_pSceneControl && m_pSceneControl->IsBusy(); }
 
 void CApp::_PlaySystemSound(int index) {
-  m_SystemSound[index].SetVolumeLinear(m_ConfigData.ConfigData[kEffectVolume] * 500 / 100);
+  m_SystemSound[index].SetVolumeLinear(m_ConfigData.ConfigData[CONFIG_SE_VOLUME] * 500 / 100);
   m_SystemSound[index].Play(false, 0.0);
 }
 
 void CApp::ApplyConfig() {
   const int mode = m_ConfigData.ConfigData[CONFIG_SCREEN_MODE];
   if (mode != GetFullScreenBitDepth()) SetFullScreen(mode);
-  m_BgmSound.SetVolumeLinear(m_ConfigData.ConfigData[kMusicVolume] * m_BgmVolumeScale / 100);
+  m_BgmSound.SetVolumeLinear(m_ConfigData.ConfigData[CONFIG_BGM_VOLUME] * m_BgmVolumeScale / 100);
   m_ConfigData.NotifyUpdateConfig();
 }
 

@@ -1,6 +1,7 @@
 // The game's six window sizes and the listeners that rebuild themselves around a window change.
 #pragma once
 
+#include "game/core/GameConfigSlot.h"
 #include "sdk/base/thread/CriticalSection.h"
 
 #include <vector>
@@ -15,18 +16,6 @@ enum WindowType : int {
   WINDOW_1280x960 = 10,
   WINDOW_1024x768 = 11,
   WINDOW_800x600 = 12,
-};
-
-// Configuration and global ints of the window size.
-enum WindowConfig : int {
-  CONFIG_SCREEN_MODE = 0,
-  CONFIG_START_SCREEN = 30,
-  CONFIG_WINDOW_TYPE = 50,
-  CONFIG_CHOSEN_WINDOW_TYPE = 51,
-  CONFIG_ASPECT_CLASS = 52,
-  CONFIG_SIZE_CLASS = 53,
-  GLOBAL_DESKTOP_PROBE = 20,  // + size index: 1 when the size does not fit on the desktop
-  GLOBAL_MODE_PROBE = 30,     // + size index: 1 when the adapter lists a mode of the size
 };
 
 inline constexpr int kWindowSizeCount = 6;

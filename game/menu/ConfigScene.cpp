@@ -21,15 +21,9 @@ constexpr int kPoint = 1, kLinear = 2;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 constexpr int kGuardFrames = 30;
 constexpr int kCaptionFrames = 15;
-constexpr int kContentFlags = 6, kExtraContentBit = 1 << 3;
-constexpr int kFirstStartIndex = 10;
 
-// Configuration ints the page edits.
-enum : int {
-  kScreenMode = 0, kEffect = 1, kWait = 2, kSkipMode = 7, kRightClick = 11, kTutorial = 13, kConfirm = 14,
-  kExtraSwitch = 19, kKeyAssignment = 20, kSecondTable = 21, kVoiceStop = 24, kOptionToggle = 30,
-  kCgVariant = 35, kVoiceVolume = 100, kSecondVolume = 160, kAllVoicesOff = 200,
-};
+// The voice-type volumes start at type 0 in the first group and at type 10 in the second.
+constexpr int kVoiceVolume = CONFIG_VOICE_TYPE_VOLUME, kSecondVolume = CONFIG_SECOND_VOICE_TYPE_VOLUME + 10;
 
 const PlainButtonLayout kDisplayLayouts[] = {
     {0, 257, 127, 0, BUTTON_RADIO},  {1, 376, 127, 0, BUTTON_RADIO},  {2, 257, 155, 1, BUTTON_RADIO},
@@ -72,6 +66,39 @@ struct SystemButtonLayout {
 };
 constexpr SystemButtonLayout kSystemLayouts[3] = {{620, 29, 490, 78}, {770, 29, 640, 78}, {920, 29, 790, 78}};
 enum { kDefaultsButton, kCancelButton, kBackButton };
+// The display group: screen modes, the six window sizes in size-index order, then an on and an off
+// button for each of kSwitches.
+enum DisplayButton : int {
+  kWindowedButton = 0,
+  kFullScreenButton = 1,
+  kFullScreen16Button = 2,
+  kFullScreen32Button = 3,
+  kFirstSizeButton = 4,
+  kLastSizeButton = kFirstSizeButton + kWindowSizeCount - 1,
+  kFirstSwitchButton = 10,
+};
+constexpr int kSwitches[4] = {CONFIG_EFFECTS, CONFIG_TIMED_WAITS, CONFIG_CONFIRMATIONS, CONFIG_CAPTIONS};
+// The play group: the two skip modes, the right-click actions of kRightClickValues, the two key
+// assignments.
+enum PlayButton : int {
+  kSkipReadOnlyButton = 0,
+  kSkipAllButton = 1,
+  kFirstRightClickButton = 2,
+  kLastRightClickButton = 6,
+  kStandardKeysButton = 7,
+  kSwappedKeysButton = 8,
+};
+constexpr int kRightClickValues[5] = {0, 2, 1, 3, 4};
+// The voice group: the second voice group on and off, the voice stop on and off, all voices off, then
+// one mute per voice type.
+enum VoiceButton : int {
+  kSecondVoicesOnButton = 0,
+  kSecondVoicesOffButton = 1,
+  kVoiceStopOnButton = 2,
+  kVoiceStopOffButton = 3,
+  kAllVoicesOffButton = 4,
+  kFirstTypeMuteButton = 5,
+};
 
 // Caption pictures, their cell counts and the design positions of their cells.
 struct CaptionSheet {
@@ -110,7 +137,10 @@ struct TestSoundFile {
   int volumeConfig;
 };
 constexpr TestSoundFile kTestSoundFiles[CConfigScene::kTestSounds] = {
-    {"bgm\\m01.ogg", 8}, {"se\\se_114b.ogg", 9}, {"voice\\qul0_0253.ogg", 10}, {"voice\\qul9_0000.ogg", 199}};
+    {"bgm\\m01.ogg", CONFIG_BGM_VOLUME},
+    {"se\\se_114b.ogg", CONFIG_SE_VOLUME},
+    {"voice\\qul0_0253.ogg", CONFIG_VOICE_VOLUME},
+    {"voice\\qul9_0000.ogg", CONFIG_SECOND_VOICE_VOLUME}};
 constexpr int kBgmChannels = 10, kSecondVoiceChannels = 30, kBgmGroup = 0, kSecondVoiceGroup = 3;
 
 // Background names carrying a variant mark at characters 10..16, and the character that flips it.
@@ -175,7 +205,7 @@ CConfigScene::~CConfigScene() {
   _StopTestSounds();
 }
 
-bool CConfigScene::_HasExtra() { return (GetOwner()->GetConfigData().GlobalData[kContentFlags] & kExtraContentBit) != 0; }
+bool CConfigScene::_HasExtra() { return (GetOwner()->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] & CONTENT_EXTRA) != 0; }
 
 int& CConfigScene::_Config(int index) { return GetOwner()->GetConfigData().ConfigData[size_t(index)]; }
 
@@ -208,7 +238,7 @@ void CConfigScene::_Build(bool firstTime) {
   _CreateCaptions();
   _FillButtonGroups();
   _LimitDisplayChoices();
-  SetChecked(m_Option[0], _Config(kOptionToggle) != 1);
+  SetChecked(m_Option[0], _Config(CONFIG_START_SCREEN) != 1);
   for (CButtonManager* group : _Groups()) {
     group->SetOwner(app);
     group->m_State = BUTTON_GROUP_OPEN;
@@ -338,10 +368,10 @@ void CConfigScene::Restore() {
   for (const SliderLayout& slider : kSliderLayouts) m_Captions[slider.caption].Restore();
   const int selected = _Config(CONFIG_CHOSEN_WINDOW_TYPE);
   const int index = WindowIndex(selected);
-  if (_Config(kScreenMode) == 0 && index >= 0) {
+  if (_Config(CONFIG_SCREEN_MODE) == 0 && index >= 0) {
     _Config(CONFIG_SIZE_CLASS) = SizeIndex(index);
     GetOwner()->m_NextWindowType = selected;
-    _Config(kScreenMode) = 0;
+    _Config(CONFIG_SCREEN_MODE) = 0;
     _LimitWindowChoices();
   }
   _SyncButtons();
@@ -457,25 +487,25 @@ bool CConfigScene::_SystemActions() {
     if (m_System[i].IsOnCheck()) {
       app->PlaySystemSound0();
       if (i == kDefaultsButton) {
-        if (_Config(kKeyAssignment) == 1) _SetKeys(false);
+        if (_Config(CONFIG_KEY_SWAP) == 1) _SetKeys(false);
         app->GetConfigData().SetDefaultConfig();
-        const int first = app->GetConfigData().GlobalData[kFirstStartIndex];
+        const int first = app->GetConfigData().GlobalData[GLOBAL_FIRST_START_SIZE];
         if (first >= 0 && first < kWindowSizeCount) _RequestWindowIndex(first);
         _StopTestSounds();
         _Apply();
       } else if (i == kCancelButton) {
-        if (m_Backup.ConfigData[kKeyAssignment] != _Config(kKeyAssignment))
-          _SetKeys(m_Backup.ConfigData[kKeyAssignment] != 0);
+        if (m_Backup.ConfigData[CONFIG_KEY_SWAP] != _Config(CONFIG_KEY_SWAP))
+          _SetKeys(m_Backup.ConfigData[CONFIG_KEY_SWAP] != 0);
         const int backupIndex = WindowIndex(m_Backup.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE]);
         if (_Config(CONFIG_WINDOW_TYPE) != m_Backup.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE] && backupIndex >= 0) {
-          const int mode = m_Backup.ConfigData[kScreenMode];
+          const int mode = m_Backup.ConfigData[CONFIG_SCREEN_MODE];
           if (mode == 0 || mode == 16 || mode == 32) m_PendingDisplay = backupIndex + kWindowSizeCount * (mode / 16);
         }
         app->GetConfigData().Assign(m_Backup);
         if (m_PendingDisplay >= 0) {
           _Config(CONFIG_WINDOW_TYPE) = -1;
           app->m_NextWindowType = kWindowSizes[m_PendingDisplay % kWindowSizeCount].type;
-          _Config(kScreenMode) = 16 * (m_PendingDisplay / kWindowSizeCount);
+          _Config(CONFIG_SCREEN_MODE) = 16 * (m_PendingDisplay / kWindowSizeCount);
         }
         _LimitWindowChoices();
         _SyncButtons();
@@ -500,7 +530,7 @@ void CConfigScene::_RequestWindowIndex(int index) {
   _Config(CONFIG_CHOSEN_WINDOW_TYPE) = kWindowSizes[index].type;
   _Config(CONFIG_ASPECT_CLASS) = AspectGroup(index);
   _Config(CONFIG_SIZE_CLASS) = SizeIndex(index);
-  _Config(kScreenMode) = 0;
+  _Config(CONFIG_SCREEN_MODE) = 0;
   GetOwner()->m_NextWindowType = kWindowSizes[index].type;
 }
 
@@ -519,39 +549,38 @@ void CConfigScene::_DisplayActions() {
     if (!m_Display[size_t(k)].IsOnCheck()) continue;
     app->PlaySystemSound0();
     const int current = WindowIndex(_Config(CONFIG_WINDOW_TYPE));
-    if (k == 0) {
+    if (k == kWindowedButton) {
       const int selected = WindowIndex(_Config(CONFIG_CHOSEN_WINDOW_TYPE));
       if (selected >= 0) {
         _Config(CONFIG_SIZE_CLASS) = SizeIndex(selected);
         app->m_NextWindowType = _Config(CONFIG_CHOSEN_WINDOW_TYPE);
-        _Config(kScreenMode) = 0;
+        _Config(CONFIG_SCREEN_MODE) = 0;
         _LimitWindowChoices();
       }
-    } else if (k <= 3) {
+    } else if (k <= kFullScreen32Button) {
       if (current >= 0) {
         _LimitFullScreenChoices();
         _Config(CONFIG_CHOSEN_WINDOW_TYPE) = kWindowSizes[current].type;
         _Config(CONFIG_SIZE_CLASS) = SizeIndex(current);
         app->m_NextWindowType = kWindowSizes[current].type;
-        _Config(kScreenMode) = k == 2 ? 16 : 32;
+        _Config(CONFIG_SCREEN_MODE) = k == kFullScreen16Button ? 16 : 32;
       }
-    } else if (k <= 9) {
+    } else if (k <= kLastSizeButton) {
       _StopTestSounds();
-      const int index = k - 4;
+      const int index = k - kFirstSizeButton;
       _LimitDisplayChoices();
       _Config(CONFIG_CHOSEN_WINDOW_TYPE) = kWindowSizes[index].type;
       _Config(CONFIG_ASPECT_CLASS) = AspectGroup(index);
       _Config(CONFIG_SIZE_CLASS) = SizeIndex(index);
       if (!app->IsFullScreen()) {
         app->m_NextWindowType = kWindowSizes[index].type;
-        _Config(kScreenMode) = 0;
-      } else if (_Config(kScreenMode) == 16 || _Config(kScreenMode) == 32) {
+        _Config(CONFIG_SCREEN_MODE) = 0;
+      } else if (_Config(CONFIG_SCREEN_MODE) == 16 || _Config(CONFIG_SCREEN_MODE) == 32) {
         app->m_NextWindowType = kWindowSizes[index].type;
       }
     } else {
-      // Pairs of on/off buttons from 10 on.
-      constexpr int kSwitches[4] = {kEffect, kWait, kConfirm, kTutorial};
-      _Config(kSwitches[(k - 10) / 2]) = (k % 2 == 0) ? 1 : 0;
+      const int place = k - kFirstSwitchButton;
+      _Config(kSwitches[place / 2]) = (place % 2 == 0) ? 1 : 0;
     }
     app->m_Mouse.SetGuardFrame(kGuardFrames);
     app->m_Keyboard.SetGuardFrame(kGuardFrames);
@@ -560,18 +589,17 @@ void CConfigScene::_DisplayActions() {
 }
 
 void CConfigScene::_PlayActions() {
-  constexpr int kRightClickValues[5] = {0, 2, 1, 3, 4};
   CApp* app = GetOwner();
   for (int k = 0; k < int(m_Play.size()); ++k) {
     if (!m_Play[size_t(k)].IsOnCheck()) continue;
     app->PlaySystemSound0();
-    if (k <= 1) {
-      _Config(kSkipMode) = k == 0 ? 1 : 0;
-    } else if (k <= 6) {
-      _Config(kRightClick) = kRightClickValues[k - 2];
+    if (k <= kSkipAllButton) {
+      _Config(CONFIG_SKIP_READ_ONLY) = k == kSkipReadOnlyButton ? 1 : 0;
+    } else if (k <= kLastRightClickButton) {
+      _Config(CONFIG_RIGHT_CLICK) = kRightClickValues[k - kFirstRightClickButton];
     } else {
-      _Config(kKeyAssignment) = k - 7;
-      _SetKeys(k == 8);
+      _Config(CONFIG_KEY_SWAP) = k == kSwappedKeysButton ? 1 : 0;
+      _SetKeys(k == kSwappedKeysButton);
     }
     _Apply();
   }
@@ -587,24 +615,24 @@ void CConfigScene::_VoiceActions() {
   };
   for (int k = 0; k < int(m_Voice.size()); ++k) {
     IButton& button = m_Voice[size_t(k)];
-    const int t = k - 5;
+    const int t = k - kFirstTypeMuteButton;
     if (button.IsOnCheck()) {
       app->PlaySystemSound0();
-      if (k == 0) {
-        _Config(kSecondTable) = 1;
-        if (_Config(kAllVoicesOff) == 1) {
-          _Config(kAllVoicesOff) = 0;
+      if (k == kSecondVoicesOnButton) {
+        _Config(CONFIG_SECOND_VOICES_ON) = 1;
+        if (_Config(CONFIG_ALL_VOICES_OFF) == 1) {
+          _Config(CONFIG_ALL_VOICES_OFF) = 0;
           for (int v = 0; v < 3; ++v) voice(v) = 100;
         }
         for (int v = 0; v < 3; ++v) second(v) = voice(v) == 0 ? 0 : 100;
-      } else if (k == 1) {
-        _Config(kSecondTable) = 0;
+      } else if (k == kSecondVoicesOffButton) {
+        _Config(CONFIG_SECOND_VOICES_ON) = 0;
         for (int v = 0; v < 3; ++v) second(v) = 0;
-      } else if (k <= 3) {
-        _Config(kVoiceStop) = k == 2 ? 1 : 0;
-      } else if (k == 4) {
-        _Config(kAllVoicesOff) = 1;
-        _Config(kSecondTable) = 0;
+      } else if (k <= kVoiceStopOffButton) {
+        _Config(CONFIG_VOICE_STOP) = k == kVoiceStopOnButton ? 1 : 0;
+      } else if (k == kAllVoicesOffButton) {
+        _Config(CONFIG_ALL_VOICES_OFF) = 1;
+        _Config(CONFIG_SECOND_VOICES_ON) = 0;
         setAll(0);
       } else {
         voice(t) = second(t) = 0;
@@ -612,17 +640,17 @@ void CConfigScene::_VoiceActions() {
       _Apply();
     } else if (button.IsOnUncheck()) {
       app->PlaySystemSound1();
-      if (k == 4) {
-        _Config(kAllVoicesOff) = 0;
-        _Config(kSecondTable) = 1;
+      if (k == kAllVoicesOffButton) {
+        _Config(CONFIG_ALL_VOICES_OFF) = 0;
+        _Config(CONFIG_SECOND_VOICES_ON) = 1;
         setAll(100);
-      } else if (_Config(kAllVoicesOff) == 1) {
+      } else if (_Config(CONFIG_ALL_VOICES_OFF) == 1) {
         voice(t) = second(t) = 100;
-        _Config(kAllVoicesOff) = 0;
-        _Config(kSecondTable) = 1;
+        _Config(CONFIG_ALL_VOICES_OFF) = 0;
+        _Config(CONFIG_SECOND_VOICES_ON) = 1;
       } else {
         voice(t) = 100;
-        if (_Config(kSecondTable) == 1) second(t) = 100;
+        if (_Config(CONFIG_SECOND_VOICES_ON) == 1) second(t) = 100;
       }
       _Apply();
     }
@@ -679,16 +707,16 @@ void CConfigScene::_OptionAndExtraActions() {
   if (option.IsEnter()) app->PlaySystemSound2();
   if (option.IsOnCheck()) {
     app->PlaySystemSound0();
-    _Config(kOptionToggle) = 0;
+    _Config(CONFIG_START_SCREEN) = 0;
   } else if (option.IsOnUncheck()) {
     app->PlaySystemSound1();
-    _Config(kOptionToggle) = 1;
+    _Config(CONFIG_START_SCREEN) = 1;
   }
   if (!_HasExtra()) return;
   for (int k = 0; k < int(m_Extra.size()); ++k) {
     if (!m_Extra[size_t(k)].IsOnCheck()) continue;
     app->PlaySystemSound0();
-    _Config(kExtraSwitch) = k == 0 ? 1 : 0;
+    _Config(CONFIG_EXTRA_CONTENT) = k == 0 ? 1 : 0;
     _Apply();
   }
 }
@@ -698,7 +726,7 @@ void CConfigScene::_VariantActions() {
   for (int k = 0; k < int(m_Variant.size()); ++k) {
     if (!m_Variant[size_t(k)].IsOnCheck()) continue;
     app->PlaySystemSound0();
-    _Config(kCgVariant) = k == 0 ? 1 : 0;
+    _Config(CONFIG_CG_VARIANT) = k == 0 ? 1 : 0;
     _SwitchBackgroundVariant(k == 0);
     _Apply();
   }
@@ -775,14 +803,14 @@ void CConfigScene::_Sliders(POINT cursor, bool anyButtonUnderCursor) {
 
 void CConfigScene::_SizePreview(POINT cursor) {
   bool any = false;
-  for (int k = 4; k <= 9; ++k) {
+  for (int k = kFirstSizeButton; k <= kLastSizeButton; ++k) {
     IButton& button = m_Display[size_t(k)];
     if (!button.IsHit(cursor.x, cursor.y)) continue;
     int x, y, lastX, lastY, width, height;
     button.GetPosition(&x, &y);
-    m_Display[9].GetPosition(&lastX, &lastY);
-    m_Display[9].GetSize(&width, &height);
-    m_SizeSelector.Layout(k - 4, 0, x, int(float(lastY) + m_Scale * float(height)));
+    m_Display[kLastSizeButton].GetPosition(&lastX, &lastY);
+    m_Display[kLastSizeButton].GetSize(&width, &height);
+    m_SizeSelector.Layout(k - kFirstSizeButton, 0, x, int(float(lastY) + m_Scale * float(height)));
     if (m_ConfirmationWindow->m_State == CONFIRMATION_CLOSED) m_SizeSelector.m_Visible = true;
     any = true;
   }
@@ -795,86 +823,86 @@ void CConfigScene::_SizePreview(POINT cursor) {
 void CConfigScene::_SyncButtons() {
   if (m_Display.size() == 0) return;
   auto config = [&](int i) { return _Config(i); };
-  const int mode = config(kScreenMode);
-  for (int k = 0; k <= 9; ++k) {
+  const int mode = config(CONFIG_SCREEN_MODE);
+  for (int k = kWindowedButton; k <= kLastSizeButton; ++k) {
     IButton& button = m_Display[size_t(k)];
     if (button.IsDisable()) continue;
     bool checked = false;
-    if (k == 0) checked = mode == 0;
-    if (k == 1) checked = mode != 0;
-    if (k == 2) checked = mode == 16;
-    if (k == 3) checked = mode == 32;
-    if (k >= 4) checked = config(CONFIG_WINDOW_TYPE) == kWindowSizes[k - 4].type;
+    if (k == kWindowedButton) checked = mode == 0;
+    if (k == kFullScreenButton) checked = mode != 0;
+    if (k == kFullScreen16Button) checked = mode == 16;
+    if (k == kFullScreen32Button) checked = mode == 32;
+    if (k >= kFirstSizeButton) checked = config(CONFIG_WINDOW_TYPE) == kWindowSizes[k - kFirstSizeButton].type;
     SetChecked(button, checked);
   }
-  constexpr int kSwitches[4] = {kEffect, kWait, kConfirm, kTutorial};
   for (int pair = 0; pair < 4; ++pair) {
-    SetChecked(m_Display[size_t(10 + 2 * pair)], config(kSwitches[pair]) != 0);
-    SetChecked(m_Display[size_t(11 + 2 * pair)], config(kSwitches[pair]) == 0);
+    SetChecked(m_Display[size_t(kFirstSwitchButton + 2 * pair)], config(kSwitches[pair]) != 0);
+    SetChecked(m_Display[size_t(kFirstSwitchButton + 2 * pair + 1)], config(kSwitches[pair]) == 0);
   }
-  SetChecked(m_Play[0], config(kSkipMode) == 1);
-  SetChecked(m_Play[1], config(kSkipMode) != 1);
-  constexpr int kRightClickValues[5] = {0, 2, 1, 3, 4};
-  for (int k = 2; k <= 6; ++k) SetChecked(m_Play[size_t(k)], config(kRightClick) == kRightClickValues[k - 2]);
-  SetChecked(m_Play[7], config(kKeyAssignment) == 0);
-  SetChecked(m_Play[8], config(kKeyAssignment) != 0);
-  SetChecked(m_Voice[0], config(kSecondTable) == 1);
-  SetChecked(m_Voice[1], config(kSecondTable) != 1);
-  SetChecked(m_Voice[2], config(kVoiceStop) != 0);
-  SetChecked(m_Voice[3], config(kVoiceStop) == 0);
-  const bool allOff = config(kAllVoicesOff) == 1;
-  SetChecked(m_Voice[4], allOff);
-  for (int t = 0; t < 3; ++t) SetChecked(m_Voice[size_t(5 + t)], allOff || config(kVoiceVolume + t) == 0);
-  SetChecked(m_Option[0], config(kOptionToggle) != 1);
+  SetChecked(m_Play[kSkipReadOnlyButton], config(CONFIG_SKIP_READ_ONLY) == 1);
+  SetChecked(m_Play[kSkipAllButton], config(CONFIG_SKIP_READ_ONLY) != 1);
+  for (int k = kFirstRightClickButton; k <= kLastRightClickButton; ++k)
+    SetChecked(m_Play[size_t(k)], config(CONFIG_RIGHT_CLICK) == kRightClickValues[k - kFirstRightClickButton]);
+  SetChecked(m_Play[kStandardKeysButton], config(CONFIG_KEY_SWAP) == 0);
+  SetChecked(m_Play[kSwappedKeysButton], config(CONFIG_KEY_SWAP) != 0);
+  SetChecked(m_Voice[kSecondVoicesOnButton], config(CONFIG_SECOND_VOICES_ON) == 1);
+  SetChecked(m_Voice[kSecondVoicesOffButton], config(CONFIG_SECOND_VOICES_ON) != 1);
+  SetChecked(m_Voice[kVoiceStopOnButton], config(CONFIG_VOICE_STOP) != 0);
+  SetChecked(m_Voice[kVoiceStopOffButton], config(CONFIG_VOICE_STOP) == 0);
+  const bool allOff = config(CONFIG_ALL_VOICES_OFF) == 1;
+  SetChecked(m_Voice[kAllVoicesOffButton], allOff);
+  for (int t = 0; t < 3; ++t)
+    SetChecked(m_Voice[size_t(kFirstTypeMuteButton + t)], allOff || config(kVoiceVolume + t) == 0);
+  SetChecked(m_Option[0], config(CONFIG_START_SCREEN) != 1);
   if (_HasExtra() && m_Extra.size() == 2) {
-    SetChecked(m_Extra[0], config(kExtraSwitch) == 1);
-    SetChecked(m_Extra[1], config(kExtraSwitch) != 1);
+    SetChecked(m_Extra[0], config(CONFIG_EXTRA_CONTENT) == 1);
+    SetChecked(m_Extra[1], config(CONFIG_EXTRA_CONTENT) != 1);
   }
-  SetChecked(m_Variant[0], config(kCgVariant) != 0);
-  SetChecked(m_Variant[1], config(kCgVariant) == 0);
+  SetChecked(m_Variant[0], config(CONFIG_CG_VARIANT) != 0);
+  SetChecked(m_Variant[1], config(CONFIG_CG_VARIANT) == 0);
 }
 
-void CConfigScene::_RuleA() {
+void CConfigScene::_DisableSizesOffDesktop() {
   const auto& global = GetOwner()->GetConfigData().GlobalData;
   for (int k = 0; k < kWindowSizeCount; ++k)
-    if (global[size_t(GLOBAL_DESKTOP_PROBE + k)] != 0) m_Display[size_t(4 + k)].Disable();
+    if (global[size_t(GLOBAL_DESKTOP_PROBE + k)] != 0) m_Display[size_t(kFirstSizeButton + k)].Disable();
 }
 
-void CConfigScene::_RuleB(int reference) {
-  const int k = WindowIndex(reference);
+void CConfigScene::_DisableFullScreenWithoutMode(int windowType) {
+  const int k = WindowIndex(windowType);
   if (k < 0 || GetOwner()->GetConfigData().GlobalData[size_t(GLOBAL_MODE_PROBE + k)] == 1) return;
-  for (int b = 1; b <= 3; ++b) m_Display[size_t(b)].Disable();
+  for (int b = kFullScreenButton; b <= kFullScreen32Button; ++b) m_Display[size_t(b)].Disable();
 }
 
-void CConfigScene::_RuleC(int reference) {
-  const int k = WindowIndex(reference);
+void CConfigScene::_DisableOtherSizesWithoutMode(int windowType) {
+  const int k = WindowIndex(windowType);
   if (k < 0) return;
   const auto& global = GetOwner()->GetConfigData().GlobalData;
   for (int j = 0; j < kWindowSizeCount; ++j)
-    if (j != k && global[size_t(GLOBAL_MODE_PROBE + j)] != 1) m_Display[size_t(4 + j)].Disable();
+    if (j != k && global[size_t(GLOBAL_MODE_PROBE + j)] != 1) m_Display[size_t(kFirstSizeButton + j)].Disable();
 }
 
 void CConfigScene::_UncheckWindowButtons() {
-  for (int k = 0; k <= 9; ++k) m_Display[size_t(k)].Uncheck();
+  for (int k = kWindowedButton; k <= kLastSizeButton; ++k) m_Display[size_t(k)].Uncheck();
 }
 
 void CConfigScene::_LimitDisplayChoices() {
-  _RuleA();
-  const int mode = _Config(kScreenMode);
-  if (mode != 16 && mode != 32) _RuleB(_Config(CONFIG_WINDOW_TYPE));
-  else _RuleC(_Config(CONFIG_WINDOW_TYPE));
+  _DisableSizesOffDesktop();
+  const int mode = _Config(CONFIG_SCREEN_MODE);
+  if (mode != 16 && mode != 32) _DisableFullScreenWithoutMode(_Config(CONFIG_WINDOW_TYPE));
+  else _DisableOtherSizesWithoutMode(_Config(CONFIG_WINDOW_TYPE));
 }
 
 void CConfigScene::_LimitFullScreenChoices() {
   _UncheckWindowButtons();
-  _RuleA();
-  _RuleC(_Config(CONFIG_WINDOW_TYPE));
+  _DisableSizesOffDesktop();
+  _DisableOtherSizesWithoutMode(_Config(CONFIG_WINDOW_TYPE));
 }
 
 void CConfigScene::_LimitWindowChoices() {
   _UncheckWindowButtons();
-  _RuleA();
-  _RuleB(_Config(CONFIG_CHOSEN_WINDOW_TYPE));
+  _DisableSizesOffDesktop();
+  _DisableFullScreenWithoutMode(_Config(CONFIG_CHOSEN_WINDOW_TYPE));
 }
 
 // ---- drawing ----
@@ -929,7 +957,7 @@ void CConfigScene::Draw() {
     m_OptionToggle.DrawMarkTransform(S);
     m_OptionToggle.DrawTransform(S);
   }
-  if (_Config(kTutorial) != 0)
+  if (_Config(CONFIG_CAPTIONS) != 0)
     for (const SliderLayout& slider : kSliderLayouts) {
       const D3DMATRIX matrix = S;
       m_Captions[slider.caption].DrawTransform(&matrix);

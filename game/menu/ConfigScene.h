@@ -143,10 +143,12 @@ class CConfigScene : public IGameTask,
   void _SwitchBackgroundVariant(bool marked);
   void _DrawPicture(CTextureMulti& picture, float x, float y, float sx = 1, float sy = 1);
   void _DrawDigit(int digit, float x, float y);
-  // Disables window-size buttons by rule A, then rule B or C against `reference`.
-  void _RuleA();
-  void _RuleB(int reference);
-  void _RuleC(int reference);
+  // The window sizes that do not fit on the desktop.
+  void _DisableSizesOffDesktop();
+  // Full screen, when the display has no full-screen mode of the window type's size.
+  void _DisableFullScreenWithoutMode(int windowType);
+  // Every other window size the display has no full-screen mode of.
+  void _DisableOtherSizesWithoutMode(int windowType);
   void _UncheckWindowButtons();
 
   CTextureMulti m_Background, m_Overlay, m_Frame, m_Band;

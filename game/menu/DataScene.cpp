@@ -23,7 +23,6 @@ using GameBase::Translation;
 
 constexpr int kLoadTransition = Base::Graphics::Graphics3D::Trans_Fade, kLoadFrames = 60;
 constexpr int kPoint = 1, kLinear = 2;
-constexpr int kContentFlags = 6;
 constexpr int kApplyConfigBit = 1 << 8;
 // A slot saved in these parts of the story loads only once its content flag is set.
 struct LockedPart {
@@ -36,7 +35,6 @@ constexpr size_t ShownSystemInts() {
   for (const LockedPart& part : kLockedParts) count = std::max(count, size_t(part.systemInt) + 1);
   return count;
 }
-constexpr int kSizeClass = 53, kBandShown = 52;
 constexpr int kTextSizes[3] = {16, 12, 8};
 constexpr int kImeQuietFrames = 10;
 constexpr DWORD kTypingGuardMs = 1000;
@@ -111,7 +109,7 @@ void CDataScene::Initialize() {
   m_Scale = GetMenuScale();
   _LoadPictures();
   _CreateButtons(m_Scale);
-  const int size = app->GetConfigData().ConfigData[kSizeClass];
+  const int size = app->GetConfigData().ConfigData[CONFIG_SIZE_CLASS];
   for (auto& comment : m_Comments) {
     comment = std::make_unique<GameBase::CEditTextTexture>();
     comment->GetTextTexture().GetFont()->m_Height = kTextSizes[size >= 0 && size <= 2 ? size : 0];
@@ -127,7 +125,7 @@ void CDataScene::Initialize() {
   }
   for (CButtonManager* group : {&m_PageButtons, &m_SlotButtons, &m_CommentButtons}) OpenGroup(*group, app);
   _UpdateSlotButtons();
-  const int last = app->GetConfigData().GlobalData[kLastSavedGlobal];
+  const int last = app->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT];
   SetPage(last < 0 ? 0 : last / kSlots % kPages);
   m_PanelZoom.Set(0, 1000, 15);
   m_PanelClosing = false;
@@ -149,7 +147,7 @@ void CDataScene::_LoadPictures() {
   LoadScenePictures({&m_Title, &m_Frame, &m_Panel, &m_Mark, &m_PagePicture, &m_SlotPicture, &m_CommentPicture,
                      &m_DigitPicture},
                     ScenePictures(m_IsLoad));
-  if (GetOwner()->GetConfigData().ConfigData[kBandShown] != 0) LoadScenePicture(m_Overlay, "obj\\n000_000.bmp");
+  if (GetOwner()->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] != 0) LoadScenePicture(m_Overlay, "obj\\n000_000.bmp");
   m_Digits = GameBase::CDivideTexture(&m_DigitPicture, 10, 1);
 }
 
@@ -207,7 +205,7 @@ void CDataScene::_WriteSlot(int index, int page) {
   if (!app->m_GameData.Save(files.live, true)) return;
   story->SaveSmallImage(files.thumbnail);
   if (!app->m_SceneStartGameData.Save(files.sceneStart, true)) return;
-  app->GetConfigData().GlobalData[kLastSavedGlobal] = page * kSlots + index;
+  app->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = page * kSlots + index;
   SetPage(page);
 }
 
@@ -240,7 +238,7 @@ void CDataScene::_LoadSlot(int index) {
 }
 
 void CDataScene::_UpdateSlotButtons() {
-  const int flags = GetOwner()->GetConfigData().GlobalData[kContentFlags];
+  const int flags = GetOwner()->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS];
   for (int i = 0; i < kSlots; ++i) {
     bool enabled = HoldsData(i);
     if (m_IsLoad && enabled) {
@@ -278,7 +276,7 @@ void CDataScene::Update() {
   if (app->m_pTalkManager) app->m_pTalkManager->StopMessageVoices();
   for (auto& comment : m_Comments) comment->Update();
   if (app->IsSceneBusy()) return;
-  if (app->GetConfigData().GlobalData[kContentFlags] & kApplyConfigBit) app->ApplyConfig();
+  if (app->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] & kApplyConfigBit) app->ApplyConfig();
   _UpdateComments();
   if (_UpdateEditing()) return;
   _UpdatePagesAndSlots();
@@ -433,7 +431,7 @@ void CDataScene::Draw() {
   const D3DMATRIX zoomed =
       MatrixProduct(ScalingAbout(zoom, zoom, float(panel.cx) / 2, float(panel.cy) / 2), S);
   m_Panel.DrawTransform(&zoomed, 0, 0, kWhite);
-  if (GetOwner()->GetConfigData().ConfigData[kBandShown] == 1) {
+  if (GetOwner()->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] == 1) {
     const D3DMATRIX band = Placed(s, 0, kBandY);
     m_Overlay.DrawTransform(&band, 0, 0, kWhite);
   }
@@ -465,7 +463,7 @@ void CDataScene::_DrawSlot(int i) {
   } else {
     _DrawNumber(number, 3, kNumberX + dx, kNumberY + dy, m_IsLoad ? kEmptyLoadDigits : kWhite, true);
   }
-  const int last = GetOwner()->GetConfigData().GlobalData[kLastSavedGlobal];
+  const int last = GetOwner()->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT];
   if (last == m_Page * kSlots + i && HoldsData(i)) {
     const D3DMATRIX mark = Placed(s, kMarkX + dx, kMarkY + dy);
     m_Mark.DrawTransform(&mark, 0, 0, kWhite);

@@ -36,7 +36,6 @@ class CDataScene : public IGameTask {
   static constexpr int kSlots = 10;
   static constexpr int kPages = 10;
   // Global int 0: the last saved slot's number - 1, -1 when none.
-  static constexpr int kLastSavedGlobal = 0;
   // The confirmation window's questions.
   static constexpr int kLoadMessage = 2, kSaveMessage = 3, kOverwriteMessage = 4;
   static constexpr int kDisabledAlpha = 80;

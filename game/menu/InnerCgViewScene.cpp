@@ -16,7 +16,8 @@ using Velmora::CApp;
 
 namespace {
 
-constexpr int kCgVariantSetting = 35;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 constexpr int kPanelFrames = 15;
 constexpr int kPanelSlide = -20;
 constexpr float kPictureWidth = 1280, kPictureHeight = 720, kPanelTop = 608;
@@ -102,7 +103,7 @@ void CInnerCgViewScene::_LoadImage() {
   const auto* record = stepper.Record(m_Position);
   if (!record || m_Position.variant < 0 || m_Position.variant >= int(record->variants.size())) return;
   m_LoadedFile = AdjustedFileName(record->variants[m_Position.variant].image,
-                                  GetOwner()->GetConfigData().ConfigData[kCgVariantSetting]);
+                                  GetOwner()->GetConfigData().ConfigData[CONFIG_CG_VARIANT]);
   LoadScenePicture(m_Picture, m_LoadedFile.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/menu/MenuMusic.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
@@ -10,6 +11,8 @@
 using Velmora::CApp;
 
 namespace {
+
+using enum Velmora::GameGlobalSlot;
 
 constexpr int kReplayBarEntry = 3;
 constexpr float kPageStep = 64;
@@ -25,7 +28,7 @@ CPlayViewScene::~CPlayViewScene() {
   if (!app) return;
   delete app->m_pPlayViewTalkManager;
   app->m_pPlayViewTalkManager = nullptr;
-  app->GetConfigData().GlobalData[kReplayRunning] = 0;
+  app->GetConfigData().GlobalData[GLOBAL_REPLAY_RUNNING] = 0;
 }
 
 void CPlayViewScene::Initialize() {
@@ -94,8 +97,8 @@ bool CPlayViewScene::_StartReplay(const PLAY_VIEW_ENTRY& entry) {
     return false;
   }
   auto& global = app->GetConfigData().GlobalData;
-  global[kReplayRunning] = 1;
-  global[kReplayStart] = entry.position;
+  global[GLOBAL_REPLAY_RUNNING] = 1;
+  global[GLOBAL_REPLAY_START] = entry.position;
   app->m_ViewReturnState = 1;
   app->PushScene(Velmora::SCENE_JUMP_TO_GAME_MAIN_PLAY_VIEW, 30);
   return true;

@@ -11,8 +11,6 @@
 class CPlayViewScene : public CSheetMenuScene {
  public:
   // Global ints of the configuration: a replay runs, and where it starts.
-  static constexpr int kReplayRunning = 201;
-  static constexpr int kReplayStart = 202;
   static constexpr const char* kHeaderPicture = "obj\\f001_001.bmp";
 
   ~CPlayViewScene() override;

@@ -441,7 +441,7 @@ void CSoundViewScene::_DrawSlider(float s) {
   const D3DMATRIX knob = VostGameSDK4th::GameBase::MatrixProduct(
       scale, VostGameSDK4th::GameBase::Translation(knobX, kKnobY * s));
   m_SliderKnob.DrawTransform(&knob, 0, 0, kOpaque);
-  if (GetOwner()->GetConfigData().ConfigData[CONFIG_CAPTIONS] != 0) {
+  if (GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_CAPTIONS] != 0) {
     const D3DMATRIX hint = DesignMatrix(s, kKnobLeft + float(m_Volume), kHintY);
     m_Hint.DrawTransform(&hint);
   }

@@ -29,7 +29,6 @@ using Base::Graphics::Graphics3D::Trans_None;
 namespace {
 
 constexpr int L_RESTORE_MARK = 6;
-constexpr int G_RESTORE_MARK_BASE = 100;
 constexpr int L_GLASSES_CONTENT = 61;
 constexpr int L_EXTRA_CONTENT = 63;
 constexpr int L_GLASSES_SETTING = 70;
@@ -37,8 +36,6 @@ constexpr int L_GLASSES_SETTING2 = 71;
 constexpr int L_ROUTE_TOTAL = 200;
 constexpr int L_ROUTE_PENDING = 300;
 constexpr int S_SKIP_TITLE_START = 5000;
-constexpr int CONFIG_GLASSES_COPY = 16;
-constexpr int CONFIG_ASPECT = 52;
 constexpr int kBackgroundLayer = 99;
 constexpr int kMovieLayer = 102;
 constexpr int kThumbWidth = 154;
@@ -92,7 +89,7 @@ CGameMainScene::~CGameMainScene() {
   CApp* app = GetOwner();
   if (app && m_IsPlayView) {
     --app->m_PlayViewSceneCount;
-    app->m_ConfigData.GlobalData[G_PLAY_VIEW_RUNNING] = 0;
+    app->m_ConfigData.GlobalData[GLOBAL_REPLAY_RUNNING] = 0;
   } else if (app) {
     --app->m_GameMainSceneCount;
   }
@@ -147,7 +144,7 @@ void CGameMainScene::Initialize() {
     }
     app->m_GameData.Clear();
     app->m_SceneStartGameData.Clear();
-    _SetStory(app->m_ConfigData.GlobalData[G_PLAY_VIEW_START]);
+    _SetStory(app->m_ConfigData.GlobalData[GLOBAL_REPLAY_START]);
     ++app->m_PlayViewSceneCount;
   } else if (m_IsRestoreSelection) {
     _RestoreSelection();
@@ -159,7 +156,7 @@ void CGameMainScene::Initialize() {
     _NewGame(m_IsSkipTitle ? 5 : 0, m_IsSkipTitle ? 1 : 0);
     live[L_GLASSES_SETTING] = live[L_GLASSES_SETTING2] = live[L_GLASSES_ON] = 0;
   }
-  const int content = app->m_ConfigData.GlobalData[GameLibrary::CConfigData::kContentFlags];
+  const int content = app->m_ConfigData.GlobalData[GameLibrary::GLOBAL_CONTENT_FLAGS];
   if (content & CONTENT_GLASSES) live[L_GLASSES_CONTENT] = 1;
   if (content & CONTENT_EXTRA) live[L_EXTRA_CONTENT] = 1;
   _CopyContentValues();
@@ -168,7 +165,7 @@ void CGameMainScene::Initialize() {
 void CGameMainScene::_CopyContentValues() {
   CApp* app = GetOwner();
   auto& live = app->m_GameData.LocalSystemData;
-  if (app->m_ConfigData.GlobalData[GameLibrary::CConfigData::kContentFlags] & CONTENT_GLASSES) {
+  if (app->m_ConfigData.GlobalData[GameLibrary::GLOBAL_CONTENT_FLAGS] & CONTENT_GLASSES) {
     app->m_ConfigData.ConfigData[CONFIG_GLASSES_COPY] = live[L_GLASSES_SETTING];
   } else {
     app->m_ConfigData.ConfigData[CONFIG_GLASSES_COPY] = 0;
@@ -253,12 +250,12 @@ void CGameMainScene::StoreSceneStartData() {
   app->m_SceneStartGameData.LocalSystemData[L_SELECTION_SNAPSHOT] = 1;
 }
 
-// A slot's mark n sets G[100 + n]; a slot holding a mark outside the table marks nothing, and
+// A slot's mark n sets GLOBAL_RESTORE_MARK + n; a slot holding a mark outside the table marks nothing, and
 // says so.
 void CGameMainScene::_MarkRestored(const CGameData& data) {
   auto& global = GetOwner()->m_ConfigData.GlobalData;
   const int mark = data.LocalSystemData[L_RESTORE_MARK];
-  if (mark >= 0 && mark < int(global.size()) - G_RESTORE_MARK_BASE) global[size_t(G_RESTORE_MARK_BASE + mark)] = 1;
+  if (mark >= 0 && mark < int(global.size()) - GLOBAL_RESTORE_MARK) global[size_t(GLOBAL_RESTORE_MARK + mark)] = 1;
   else DebugLog("CGameMainScene::_MarkRestored() セーブデータの復元マーク%dが範囲外", mark);
 }
 
@@ -278,7 +275,7 @@ void CGameMainScene::_SwapBackgroundVariant() {
   const auto* record = app->m_GameData.m_pTalk->m_Cg.Find(kBackgroundLayer);
   if (!record) return;
   const std::string name =
-      GameLibrary::EventPictureVariant(record->m_FileName, app->m_ConfigData.ConfigData[CTalkManager::kConfigVariant]);
+      GameLibrary::EventPictureVariant(record->m_FileName, app->m_ConfigData.ConfigData[CONFIG_CG_VARIANT]);
   if (name == record->m_FileName) return;
   const int x = record->m_DesignPosX, y = record->m_DesignPosY;
   auto& cg = talk->GetCgManager();
@@ -337,7 +334,7 @@ void CGameMainScene::_LoadPlayViewData() {
 bool CGameMainScene::SaveSmallImage(const std::string& path) {
   using namespace Base::Graphics::Graphics3D;
   CApp* app = GetOwner();
-  const int aspect = app->m_ConfigData.ConfigData[CONFIG_ASPECT];
+  const int aspect = app->m_ConfigData.ConfigData[CONFIG_ASPECT_CLASS];
   CD3DDevice* device = CD3DDeviceReference::GetDevice();
   if (!device) return false;
   bool saved = false;

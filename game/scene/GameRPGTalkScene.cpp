@@ -14,7 +14,6 @@ using GameLibrary::CTalkMessageManager;
 
 namespace {
 
-constexpr int CONFIG_GLASSES_FRAME = 17;
 // The question is never opened here; were it, it would act as the talk scene's.
 constexpr StoryQuestionRule kQuestionRule{false, 30, true};
 // The message text colour of each layout.
@@ -102,7 +101,7 @@ void CGameRPGTalkScene::Draw() {
       talk->GetMessageManager().Draw();
     }
     auto& window = talk->GetMessageManager().GetWinTask();
-    const bool glasses = (app.m_ConfigData.GlobalData[GameLibrary::CConfigData::kContentFlags] & CONTENT_GLASSES) != 0;
+    const bool glasses = (app.m_ConfigData.GlobalData[GameLibrary::GLOBAL_CONTENT_FLAGS] & CONTENT_GLASSES) != 0;
     if (glasses && _Config(CONFIG_GLASSES_FRAME) == 1) window.DrawGlassesFrame();
     window.DrawSquare();
   } else {

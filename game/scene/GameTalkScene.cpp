@@ -13,9 +13,6 @@ using Base::Graphics::Graphics3D::Trans_Fade;
 
 namespace {
 
-constexpr int CONFIG_EFFECTS = 1;
-constexpr int CONFIG_GLASSES_FRAME = 17;
-constexpr int CONFIG_EXTRA_CONTENT = 19;
 constexpr float kGlassesSquare = 108.0f;
 // The first layer and the glasses twin of each character position, and layer 100's twin.
 constexpr int kShownLayers[] = {200, 400, 300, 600, 500, 700, 1201, 1401, 1301, 1601, 1501, 1701, 1101};
@@ -35,7 +32,7 @@ CGameTalkScene::~CGameTalkScene() {
 }
 
 bool CGameTalkScene::_HasGlassesContent() {
-  return (_App().m_ConfigData.GlobalData[CConfigData::kContentFlags] & CONTENT_GLASSES) != 0;
+  return (_App().m_ConfigData.GlobalData[GLOBAL_CONTENT_FLAGS] & CONTENT_GLASSES) != 0;
 }
 
 int& CGameTalkScene::_GlassesFlag() { return _App().m_GameData.LocalSystemData[L_GLASSES_ON]; }

@@ -9,7 +9,6 @@ namespace Velmora {
 
 namespace {
 
-constexpr int kLogosSeen = 1;  // GlobalData: the logos have played to the end once
 constexpr int kCellStep = 30;  // the strip shows one more cell each 30 of alpha
 
 // Each logo: fade in, hold, fade out; then a pause (or the end) before the next.
@@ -43,7 +42,7 @@ void CLogoScene::Initialize() {
 bool CLogoScene::_SkipPushed() {
   CApp* app = GetOwner();
   auto& keys = app->GetVirtualKey();
-  return (keys.IsPush(GK_OK) || keys.IsPush(GK_NO)) && app->GetConfigData().GlobalData[kLogosSeen] != 0;
+  return (keys.IsPush(GK_OK) || keys.IsPush(GK_NO)) && app->GetConfigData().GlobalData[GLOBAL_LOGOS_SEEN] != 0;
 }
 
 void CLogoScene::Update() {
@@ -54,7 +53,7 @@ void CLogoScene::Update() {
     // goes before the title's pictures come, so that both scenes' pictures are not held at once.
     _ReleaseUndrawn();
     app->JumpScene(SCENE_TITLE_MENU, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade, 60);
-    app->GetConfigData().GlobalData[kLogosSeen] = 1;
+    app->GetConfigData().GlobalData[GLOBAL_LOGOS_SEEN] = 1;
     m_State = kDoneState;
     return;
   }

@@ -8,8 +8,6 @@ namespace Velmora {
 
 namespace {
 
-constexpr int kFirstStartDone = 4;  // GlobalData
-constexpr int kChosenSize = 10;     // GlobalData: the size index last clicked
 constexpr int kLeaveFrames = 30;
 constexpr int kOkX = 362, kOkY = 391, kCheckX = 174, kCheckY = 453;
 
@@ -163,7 +161,7 @@ void CStartUpScene::Update() {
     case LEAVING_COUNT:
       m_Counter.Increment();
       if (!m_Counter.IsEnd()) break;
-      app->GetConfigData().GlobalData[kFirstStartDone] = 1;
+      app->GetConfigData().GlobalData[GLOBAL_FIRST_START_DONE] = 1;
       app->JumpScene(SCENE_LOGO, VostGameSDK4th::Base::Graphics::Graphics3D::Trans_None, 60);
       m_State = DONE;
       break;
@@ -197,7 +195,7 @@ void CStartUpScene::_Choose() {
     if (!button.IsOnCheck()) continue;
     app->PlaySystemSound0();
     m_Selected = i;
-    app->GetConfigData().GlobalData[kChosenSize] = i;
+    app->GetConfigData().GlobalData[GLOBAL_FIRST_START_SIZE] = i;
     _RefreshButtons();
   }
   if (m_OkButton.IsEnter()) app->PlaySystemSound2();

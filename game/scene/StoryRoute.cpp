@@ -105,7 +105,7 @@ void AddOpeningAndCommonRoute(TableBuilder& t) {
   static const char* const kOpening[] = {"scr\\se_00_00_00.txt", "scr\\se_00_00_01.txt", "scr\\se_00_00_02.txt",
                                          "scr\\se_00_00_03.txt", "scr\\se_00_00_04.txt"};
   for (int p = 0; p < 5; ++p) t.Add(p, Case{Test{}, Action::kTalkFile, kOpening[p], 0, 0, 0, {}, kPlusOne});
-  t.Add(5, Talk("SCENE01_00_00", 10, {G(G_PROLOGUE_SEEN, 1)}));
+  t.Add(5, Talk("SCENE01_00_00", 10, {G(GLOBAL_PROLOGUE_SEEN, 1)}));
   t.ChoicePair(10, "000", {"SCENE01_01_00", {S(400, 1), G(228, 1)}}, {"SCENE01_02_00", {S(400, 2), G(229, 1)}}, 30);
   t.Add(30, Talk("SCENE01_03_00"));
   t.Add(31, Talk("SCENE02_00_00"));
@@ -147,8 +147,8 @@ void AddOpeningAndCommonRoute(TableBuilder& t) {
 // Rows 701 and 801: after the first ending they lead to the extra choice that follows them.
 void AddSecondRoundBranch(TableBuilder& t, int position, const char* secondRound, const char* firstRound,
                           int next) {
-  t.Add(position, {When({TestKind::kEquals, Store::kG, G_SECOND_ROUND, 1}, Talk(secondRound)),
-                   When({TestKind::kNotEquals, Store::kG, G_SECOND_ROUND, 1}, Talk(firstRound, next, {S(406, 1)}))});
+  t.Add(position, {When({TestKind::kEquals, Store::kG, GLOBAL_SECOND_ROUND, 1}, Talk(secondRound)),
+                   When({TestKind::kNotEquals, Store::kG, GLOBAL_SECOND_ROUND, 1}, Talk(firstRound, next, {S(406, 1)}))});
 }
 
 void AddBranchRoutes(TableBuilder& t) {
@@ -449,7 +449,7 @@ class CaseRunner {
     if (next == kPlusOne) {
       m_Route.NextStory();
     } else if (next == kEnding) {
-      int& secondRound = Value(Store::kG, G_SECOND_ROUND);
+      int& secondRound = Value(Store::kG, GLOBAL_SECOND_ROUND);
       const bool first = secondRound == 0;
       if (first) secondRound = 1;
       m_Route.SetStory(first ? 1949 : 1950);

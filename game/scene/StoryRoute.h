@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameConfigSlot.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/GameData.h"
 
 namespace Velmora {
 
-// Fixed entries of the live game data and the configuration that the route and the story
-// scenes share.
+// Fixed entries of the live game data that the route and the story scenes share.
 enum StoryEntry : int {
   L_GLASSES_ON = 80,
   L_SELECTION_SNAPSHOT = 90,  // of the scene-start data: a last-choice snapshot exists
@@ -25,16 +25,6 @@ enum StoryEntry : int {
   L_SPECIAL_COMMAND = 702,
   STR_CHOICE_IMAGE = 100,
   STR_CHOICE_IMAGE2 = 101,
-  G_PROLOGUE_SEEN = 2,
-  G_SECOND_ROUND = 50,
-  G_PLAY_VIEW_RUNNING = 201,
-  G_PLAY_VIEW_START = 202,
-  CONFIG_STORY_LEAVE = 25,
-  CONTENT_GLASSES = 1 << 0,  // bits of the content flags
-  CONTENT_EXTRA = 1 << 3,
-  CONFIG_BATTLE_CHANGE1 = 474,
-  CONFIG_BATTLE_CHANGE2 = 475,
-  CONFIG_BATTLE_PANEL = 476,
 };
 
 // The sub-scene kinds of the story scene's own scene control.

@@ -16,7 +16,6 @@ using Base::Graphics::Graphics3D::Trans_Fade;
 namespace {
 
 constexpr int kNoPointer = -9999;
-constexpr int kConfigRightClick = 11;
 const char* const kChangeWindowFiles[2] = {"save00.sav", "save00s.sav"};
 
 }  // namespace
@@ -108,7 +107,7 @@ void CStorySubScene::_PushMenu(int kind) {
 }
 
 void CStorySubScene::_PushRightClickMenu() {
-  switch (_Config(kConfigRightClick)) {
+  switch (_Config(CONFIG_RIGHT_CLICK)) {
     case 1: _PushMenu(SCENE_SETTINGS); break;
     case 3: _PushMenu(SCENE_DATA_SAVE); break;
     case 4: _PushMenu(SCENE_DATA_LOAD); break;

@@ -16,9 +16,6 @@ namespace {
 using VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade;
 using VostGameSDK4th::GameBase::Scaling;
 
-constexpr int kMusicVolume = 8;       // ConfigData
-constexpr int kStoryTalkFlag = 25;    // ConfigData, cleared by the title
-constexpr int kPrologueSeen = 2;      // GlobalData
 constexpr const char* kTitleMusic = "bgm\\m01.ogg";
 
 // Design positions.
@@ -64,7 +61,7 @@ void CTitleScene::_Create() {
   _LoadPictures();
   m_State = 0;
   m_PulseAngle = 0;
-  app->GetConfigData().ConfigData[kStoryTalkFlag] = 0;
+  app->GetConfigData().ConfigData[CONFIG_STORY_LEAVE] = 0;
   _StartMusic();
   m_Strip.Create(0.5f, s);
   for (int i = 0; i < CScrollStrip::kItemCount; ++i) {
@@ -169,7 +166,7 @@ void CTitleScene::_StartMusic() {
   CApp* app = GetOwner();
   app->m_BgmSound.Open(kTitleMusic);
   app->m_BgmVolumeScale = kMusicVolumeScale;
-  app->m_BgmSound.SetVolumeLinear(app->GetConfigData().ConfigData[kMusicVolume] * kMusicVolumeScale / 100);
+  app->m_BgmSound.SetVolumeLinear(app->GetConfigData().ConfigData[CONFIG_BGM_VOLUME] * kMusicVolumeScale / 100);
   app->m_BgmSound.Play(true, 0.0);
   app->GetConfigData().SetSoundViewed(kTitleMusic);
 }
@@ -423,7 +420,7 @@ void CTitleScene::_MainMenu() {
     app->PlaySystemSound0();
     switch (i) {
       case NEW_GAME:
-        app->GetConfigData().GlobalData[kPrologueSeen] = 1;
+        app->GetConfigData().GlobalData[GLOBAL_PROLOGUE_SEEN] = 1;
         app->JumpScene(SCENE_JUMP_TO_GAME_MAIN_SKIP_TITLE, Trans_Fade, kLeaveFrames);
         m_State = LEAVING;
         return;

@@ -1,5 +1,6 @@
 #include "game/staffroll/StaffRollScene.h"
 
+#include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
@@ -10,6 +11,9 @@
 #include <cstdio>
 
 namespace {
+
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 using VostGameSDK4th::GameBase::MatrixProduct;
@@ -23,8 +27,6 @@ constexpr int kPoint = 1, kLinear = 2;
 constexpr int kFadeFrames = 120;
 constexpr int kSwitchFrames = 6000 / CGameStaffRollScene::kPictureCount;
 constexpr int kMusicFadeMs = 2000;
-constexpr int kBgmVolume = 8;     // config int: music volume 0-100
-constexpr int kFourByThree = 52;  // config int: 1 for the 4:3 window types
 constexpr float kPictureX = 627.0f;
 constexpr float kSecondFrameY = 720.0f;
 constexpr float kLogoY = 110.0f;
@@ -172,7 +174,7 @@ void CGameStaffRollScene::Initialize() {
   VostGameSDK4th::GameLibrary::CConfigData& config = GetOwner()->GetApp().GetConfigData();
   static const char kTheme[] = "bgm\\bgm29.ogg";
   m_Music->Open(kTheme);
-  m_Music->SetVolumeLinear(config.ConfigData[kBgmVolume] * 600 / 100);
+  m_Music->SetVolumeLinear(config.ConfigData[CONFIG_BGM_VOLUME] * 600 / 100);
   config.SetSoundViewed(kTheme);
   m_Music->PlayLoop(1, 0.0);
 
@@ -195,7 +197,7 @@ void CGameStaffRollScene::Update() {
 
 void CGameStaffRollScene::_EndTrigger() {
   IMenuApp& app = GetOwner()->GetApp();
-  const bool skipped = app.GetConfigData().GlobalData[kSecondRound] == 1 && app.GetVirtualKey().IsPush(GK_OK);
+  const bool skipped = app.GetConfigData().GlobalData[GLOBAL_SECOND_ROUND] == 1 && app.GetVirtualKey().IsPush(GK_OK);
   const bool over = m_State < STAFF_ROLL_FADING_OUT && m_FrameCount >= kMinimumFrames && m_Phase == kLastPhase;
   if (!skipped && !over) return;
   // The overlay keeps its course: a cut during the fade-in runs on to black.
@@ -219,7 +221,7 @@ void CGameStaffRollScene::_UpdateState() {
       IStorySceneHost* owner = GetOwner();
       if (VostGameSDK4th::GameLibrary::CTalkManager* talk = owner->GetTalkManager()) talk->HideMsgWindowImmediately();
       owner->ExecuteStory();
-      owner->GetApp().GetConfigData().GlobalData[kSecondRound] = 1;
+      owner->GetApp().GetConfigData().GlobalData[GLOBAL_SECOND_ROUND] = 1;
       break;
     }
     default: break;
@@ -498,7 +500,7 @@ void CGameStaffRollScene::_DrawPictures(float s) {
 void CGameStaffRollScene::_DrawFrames(float s) {
   const D3DMATRIX first = DesignPlacement(0, 0, s);
   m_Frame[0].DrawTransform(&first, 0, 0, 0xFFFFFFFF);
-  if (GetOwner()->GetApp().GetConfigData().ConfigData[kFourByThree] != 1) return;
+  if (GetOwner()->GetApp().GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] != 1) return;
   const D3DMATRIX second = DesignPlacement(0, kSecondFrameY, s);
   m_Frame[1].DrawTransform(&second, 0, 0, 0xFFFFFFFF);
 }

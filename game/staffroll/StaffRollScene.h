@@ -34,7 +34,6 @@ class CGameStaffRollScene : public VostGameSDK4th::GameBase::ITask,
   static constexpr int kLastPhase = 12;
   static constexpr int kMinimumFrames = 7500;
   // The second-playthrough flag in the global ints: the roll may be cut short.
-  static constexpr int kSecondRound = 50;
 
   // `ending` 0-2 picks the picture sequence; `music` replaces the theme's sound object (tests).
   CGameStaffRollScene(int ending, IStorySceneHost* owner, std::unique_ptr<CSoundEx> music = nullptr);

@@ -101,7 +101,7 @@ void CButtonManager::Update() {
   UpdateGroup(m_Buttons, kKinds, [](BUTTON_ENTRY&) { return true; });
 }
 
-bool CButtonManager::_IsEffectOn() { return GetMenuConfigInt(GetOwner(), CONFIG_CAPTIONS, kEffectsDefault) != 0; }
+bool CButtonManager::_IsEffectOn() { return GetMenuConfigInt(GetOwner(), Velmora::CONFIG_CAPTIONS, kEffectsDefault) != 0; }
 
 // Buttons while open, with the entry alphas or one colour's alpha for all.
 void CButtonManager::_DrawButtons(const D3DMATRIX& matrix, const D3DCOLOR* color) {
@@ -184,7 +184,7 @@ void CButtonManager2::Update() {
   if (m_State == BUTTON_GROUP_CLOSING) m_State = BUTTON_GROUP_CLOSED;
 }
 
-bool CButtonManager2::_IsEffectOn() { return GetMenuConfigInt(GetOwner(), CONFIG_CAPTIONS, kEffectsDefault) != 0; }
+bool CButtonManager2::_IsEffectOn() { return GetMenuConfigInt(GetOwner(), Velmora::CONFIG_CAPTIONS, kEffectsDefault) != 0; }
 
 void CButtonManager2::Draw() {
   if (!_IsShown()) return;

@@ -32,7 +32,7 @@ constexpr float kOpenButtonX[2] = {361, 361}, kOpenButtonY[2] = {188, 299};
 CConfirmationWindow::~CConfirmationWindow() { Close(); }
 
 bool CConfirmationWindow::_IsConfirmationOn() {
-  return GetMenuConfigInt(GetOwner(), CONFIG_CONFIRMATIONS, kConfirmationsDefault) != 0;
+  return GetMenuConfigInt(GetOwner(), Velmora::CONFIG_CONFIRMATIONS, kConfirmationsDefault) != 0;
 }
 
 void CConfirmationWindow::Open(int message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameConfigSlot.h"
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
 #include "sdk/base/input/Mouse.h"
@@ -43,12 +44,6 @@ enum MenuSceneKind {
   SCENE_CONFIG = 13,
   SCENE_QUIT = 20,
   SCENE_TITLE = 21,
-};
-
-// Config ints the widgets read.
-enum MenuConfigInt {
-  CONFIG_CAPTIONS = 13,       // hover captions and effect pictures
-  CONFIG_CONFIRMATIONS = 14,  // 0: every question answers yes at once
 };
 
 // The cursor of a button that must not see the real one.

@@ -169,7 +169,7 @@ void CMenuBar::DrawTransform(const D3DMATRIX& matrix) {
   m_BarPicture.DrawTransform(&bar, 0, 0, 0xFFFFFFFF);
   m_Buttons.DrawEffectTransform(matrix);
   m_Buttons.DrawTransform(matrix);
-  if (!m_Hovered || GetMenuConfigInt(GetOwner(), CONFIG_CAPTIONS, 1) == 0) {
+  if (!m_Hovered || GetMenuConfigInt(GetOwner(), Velmora::CONFIG_CAPTIONS, 1) == 0) {
     const D3DMATRIX plate = MatrixProduct(matrix, Translation(kPlateRestX * s, kEffectY * s));
     m_PlatePicture.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
   }

@@ -6,6 +6,8 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace G3D = Base::Graphics::Graphics3D;
 using GameLibrary::CG_VIEW_DATA;
 
@@ -15,7 +17,6 @@ constexpr char kLayoutFile[] = "cfg\\CgViewSceneInner.ini";
 constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
 constexpr int kOffScreen = -9999, kBlocked = -1;
 constexpr int kReturnFrames = 20;
-constexpr int kCaptionSwitch = 13;
 constexpr int kGlyphEntries = 11;  // the digits 0-9 and the separator
 constexpr int kSeparator = 10;
 constexpr int kButtonKind = 4, kToggleKind = 5;
@@ -301,7 +302,7 @@ void CExecuteCgViewInnerScene::Draw() {
   if (m_pPlate) m_pPlate->DrawWithParent(alpha, plateMatrix);
   for (int place = 0; place < kButtonPlaces; ++place)
     if (CGameScript_ButtonSpriteTask* task = m_pLayout->Button(place)) task->DrawWithParent(alpha, plateMatrix);
-  if (GetOwner()->GetConfigData().ConfigData[kCaptionSwitch] != 0) m_pLayout->DrawCaptions();
+  if (GetOwner()->GetConfigData().ConfigData[CONFIG_CAPTIONS] != 0) m_pLayout->DrawCaptions();
   if (m_HasCg) _DrawNumbers(DWORD(alpha) << 24 | 0xFFFFFF, offsetX, offsetY);
 }
 

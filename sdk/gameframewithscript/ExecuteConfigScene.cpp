@@ -6,14 +6,15 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 using GameLibrary::CConfigData;
 
 namespace {
 
 constexpr const char* kLayoutFile = "cfg\\ConfigScene.ini";
 constexpr int kKindStaysChecked = 0, kKindToggles = 2, kKindPulseUnchecks = 4;
-constexpr int kScreenMode = 0, kRightClick = 11;
-constexpr int kVoiceTypeInt = 100, kVoiceOn = 100, kVoiceOff = 0;
+constexpr int kVoiceOn = 100, kVoiceOff = 0;
 constexpr int kNumberEntries = 12;
 constexpr int kGlyphWaitHigh = 10, kGlyphWaitLow = 11;
 constexpr DWORD kWhite = 0xFFFFFFFF;
@@ -28,23 +29,26 @@ struct OPTION {
   int value;
 };
 constexpr OPTION kOptions[] = {
-    {"#cfg_button_window", 11, kScreenMode, 0},        {"#cfg_button_full", 12, kScreenMode, 32},
-    {"#cfg_button_16bit", 13, kScreenMode, 16},        {"#cfg_button_24bit", 14, kScreenMode, 24},
-    {"#cfg_button_32bit", 15, kScreenMode, 32},        {"#cfg_button_effect_on", 16, 1, 1},
-    {"#cfg_button_effect_off", 17, 1, 0},              {"#cfg_button_wait_on", 18, 2, 1},
-    {"#cfg_button_wait_off", 19, 2, 0},                {"#cfg_button_tutorial_on", 20, 13, 1},
-    {"#cfg_button_tutorial_off", 21, 13, 0},           {"#cfg_button_confirm_win_on", 22, 14, 1},
-    {"#cfg_button_confirm_win_off", 23, 14, 0},        {"#cfg_button_skip_part", 24, 7, 1},
-    {"#cfg_button_skip_all", 25, 7, 0},                {"#cfg_button_rclick_win", 26, kRightClick, 0},
-    {"#cfg_button_rclick_skip", 27, kRightClick, 2},   {"#cfg_button_rclick_save", 28, kRightClick, 3},
-    {"#cfg_button_rclick_load", 29, kRightClick, 4},   {"#cfg_button_rclick_config", 30, kRightClick, 1},
+    {"#cfg_button_window", 11, CONFIG_SCREEN_MODE, 0},        {"#cfg_button_full", 12, CONFIG_SCREEN_MODE, 32},
+    {"#cfg_button_16bit", 13, CONFIG_SCREEN_MODE, 16},        {"#cfg_button_24bit", 14, CONFIG_SCREEN_MODE, 24},
+    {"#cfg_button_32bit", 15, CONFIG_SCREEN_MODE, 32},        {"#cfg_button_effect_on", 16, CONFIG_EFFECTS, 1},
+    {"#cfg_button_effect_off", 17, CONFIG_EFFECTS, 0},              {"#cfg_button_wait_on", 18, CONFIG_TIMED_WAITS, 1},
+    {"#cfg_button_wait_off", 19, CONFIG_TIMED_WAITS, 0},                {"#cfg_button_tutorial_on", 20, CONFIG_CAPTIONS, 1},
+    {"#cfg_button_tutorial_off", 21, CONFIG_CAPTIONS, 0},           {"#cfg_button_confirm_win_on", 22, CONFIG_CONFIRMATIONS, 1},
+    {"#cfg_button_confirm_win_off", 23, CONFIG_CONFIRMATIONS, 0},        {"#cfg_button_skip_part", 24, CONFIG_SKIP_READ_ONLY, 1},
+    {"#cfg_button_skip_all", 25, CONFIG_SKIP_READ_ONLY, 0},                {"#cfg_button_rclick_win", 26, CONFIG_RIGHT_CLICK, 0},
+    {"#cfg_button_rclick_skip", 27, CONFIG_RIGHT_CLICK, 2},   {"#cfg_button_rclick_save", 28, CONFIG_RIGHT_CLICK, 3},
+    {"#cfg_button_rclick_load", 29, CONFIG_RIGHT_CLICK, 4},   {"#cfg_button_rclick_config", 30, CONFIG_RIGHT_CLICK, 1},
 };
 // Switches shown by an on and an off button.
 struct SWITCH {
   int index;
   int onPlace, offPlace;
 };
-constexpr SWITCH kSwitches[] = {{1, 16, 17}, {2, 18, 19}, {13, 20, 21}, {14, 22, 23}, {7, 24, 25}};
+constexpr SWITCH kSwitches[] = {
+    {CONFIG_EFFECTS, 16, 17},       {CONFIG_TIMED_WAITS, 18, 19},   {CONFIG_CAPTIONS, 20, 21},
+    {CONFIG_CONFIRMATIONS, 22, 23}, {CONFIG_SKIP_READ_ONLY, 24, 25},
+};
 // Screen modes and the buttons checked for each; the other window-mode buttons are unchecked.
 struct SCREEN_MODE {
   int value;
@@ -62,10 +66,10 @@ struct SLIDER {
   int scale;
 };
 constexpr SLIDER kSliderTable[CExecuteConfigScene::kUsedSliders] = {
-    {"#mater_win_bright", "#number_win_bright", 6, 100},   {"#mater_msg_speed", "#number_msg_speed", 4, 100},
-    {"#mater_auto_speed", "#number_auto_speed", 5, 100},   {"#mater_wait_speed", "#number_wait_speed", 12, 200},
-    {"#mater_bgm_volume", "#number_bgm_volume", 8, 100},   {"#mater_se_volume", "#number_se_volume", 9, 100},
-    {"#mater_voice_volume", "#number_voice_volume", 10, 100},
+    {"#mater_win_bright", "#number_win_bright", CONFIG_WINDOW_OPACITY, 100},   {"#mater_msg_speed", "#number_msg_speed", CONFIG_MESSAGE_SPEED, 100},
+    {"#mater_auto_speed", "#number_auto_speed", CONFIG_AUTO_SPEED, 100},   {"#mater_wait_speed", "#number_wait_speed", CONFIG_EFFECT_SPEED, 200},
+    {"#mater_bgm_volume", "#number_bgm_volume", CONFIG_BGM_VOLUME, 100},   {"#mater_se_volume", "#number_se_volume", CONFIG_SE_VOLUME, 100},
+    {"#mater_voice_volume", "#number_voice_volume", CONFIG_VOICE_VOLUME, 100},
 };
 
 std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
@@ -237,7 +241,7 @@ bool CExecuteConfigScene::_OptionWrites() {
     changed = true;
   }
   for (int place = PLACE_VOICE; place < PLACE_VOICE_END; ++place) {
-    const size_t index = size_t(kVoiceTypeInt + place - PLACE_VOICE);
+    const size_t index = size_t(CONFIG_VOICE_TYPE_VOLUME + place - PLACE_VOICE);
     if (_IsOnCheck(place)) ints[index] = kVoiceOn, changed = true;
     if (_IsOnUncheck(place)) ints[index] = kVoiceOff, changed = true;
   }
@@ -274,7 +278,7 @@ void CExecuteConfigScene::_SetOptionButtons(const CConfigData& config) {
     for (size_t i = 0; i < count; ++i) places[i] == checked ? _Check(places[i]) : _Uncheck(places[i]);
   };
   for (const SCREEN_MODE& mode : kScreenModes) {
-    if (ints[kScreenMode] != mode.value) continue;
+    if (ints[CONFIG_SCREEN_MODE] != mode.value) continue;
     for (int place : kScreenModePlaces) {
       const bool checked = place == mode.checked[0] || place == mode.checked[1];
       checked ? _Check(place) : _Uncheck(place);
@@ -286,10 +290,10 @@ void CExecuteConfigScene::_SetOptionButtons(const CConfigData& config) {
     on ? _Uncheck(sw.offPlace) : _Check(sw.offPlace);
   }
   for (const OPTION& option : kOptions)
-    if (option.index == kRightClick && option.value == ints[kRightClick])
+    if (option.index == CONFIG_RIGHT_CLICK && option.value == ints[CONFIG_RIGHT_CLICK])
       checkOne(kRightClickPlaces, std::size(kRightClickPlaces), option.place);
   for (int place = PLACE_VOICE; place < PLACE_VOICE_END; ++place)
-    ints[size_t(kVoiceTypeInt + place - PLACE_VOICE)] != 0 ? _Check(place) : _Uncheck(place);
+    ints[size_t(CONFIG_VOICE_TYPE_VOLUME + place - PLACE_VOICE)] != 0 ? _Check(place) : _Uncheck(place);
 }
 
 void CExecuteConfigScene::_SetSliders(const CConfigData& config) {

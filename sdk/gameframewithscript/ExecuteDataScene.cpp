@@ -12,6 +12,8 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
@@ -234,7 +236,7 @@ void CExecuteDataScene::_Choose(int place) {
     return;
   }
   const bool ask = m_Slots[size_t(place)].m_Saved &&
-                   GetOwner()->GetConfigData().ConfigData[kConfigConfirmations] != 0;
+                   GetOwner()->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] != 0;
   if (!ask) {
     m_SavePending = true;
     return;

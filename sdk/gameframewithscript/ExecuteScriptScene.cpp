@@ -2,9 +2,10 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace {
 // The configuration's volume ints, 0..100.
-constexpr int kBgmVolume = 8, kSeVolume = 9, kVoiceVolume = 10;
 constexpr int kVolumeScale = 10;
 }  // namespace
 
@@ -45,9 +46,9 @@ void CExecuteScriptScene::Finalize() {
 }
 
 void CExecuteScriptScene::OnUpdateConfig(GameLibrary::CConfigData* config) {
-  m_GameScript.SetBgmVolume(config->ConfigData[kBgmVolume] * kVolumeScale);
-  m_GameScript.SetSeVolume(config->ConfigData[kSeVolume] * kVolumeScale);
-  m_GameScript.SetVoiceVolume(config->ConfigData[kVoiceVolume] * kVolumeScale);
+  m_GameScript.SetBgmVolume(config->ConfigData[CONFIG_BGM_VOLUME] * kVolumeScale);
+  m_GameScript.SetSeVolume(config->ConfigData[CONFIG_SE_VOLUME] * kVolumeScale);
+  m_GameScript.SetVoiceVolume(config->ConfigData[CONFIG_VOICE_VOLUME] * kVolumeScale);
 }
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

@@ -7,11 +7,12 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace {
 
 constexpr int kKindStaysChecked = 0;
 constexpr int kKindPulseStaysChecked = 3, kKindPulseUnchecks = 4, kKindPulseToggles = 5;
-constexpr int kConfigMusicVolume = 8;
 
 // The shared places 0-29 and the player's 30-36.
 std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
@@ -229,7 +230,7 @@ void CExecuteSoundViewScene::Finalize() {
 }
 
 void CExecuteSoundViewScene::OnUpdateConfig(GameLibrary::CConfigData* config) {
-  m_TrackSound.SetVolumeLinear(config->ConfigData[kConfigMusicVolume] * 10);
+  m_TrackSound.SetVolumeLinear(config->ConfigData[CONFIG_BGM_VOLUME] * 10);
 }
 
 // --- pages ---
@@ -312,7 +313,7 @@ void CExecuteSoundViewScene::_LoadTitle(int track) {
 
 void CExecuteSoundViewScene::_OpenTrack(int track) {
   m_TrackSound.Open(GetOwner()->GetConfigData().GetSoundViewFile(track));
-  m_TrackSound.SetVolumeLinear(GetOwner()->GetConfigData().ConfigData[kConfigMusicVolume] * 10);
+  m_TrackSound.SetVolumeLinear(GetOwner()->GetConfigData().ConfigData[CONFIG_BGM_VOLUME] * 10);
   m_TrackSound.SetPanLinear(0);
 }
 

@@ -13,7 +13,6 @@ constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
 constexpr int kOffScreen = -9999;
 constexpr int kMenuFadeFrames = 20;
 // Configuration ints: the right-click action, the confirmation switch.
-constexpr int kRightClickAction = 11, kConfirmations = 14;
 constexpr int kQuestionExit = 0, kQuestionTitle = 1;
 // The message window's plate sets: the normal buttons and the system page.
 constexpr int kNormalPage = 0, kSystemPage = 1;
@@ -136,7 +135,7 @@ void CExecuteTalkScene::Update() {
 }
 
 void CExecuteTalkScene::_RightClickMenu() {
-  switch (GetOwner()->GetConfigData().ConfigData[kRightClickAction]) {
+  switch (GetOwner()->GetConfigData().ConfigData[CONFIG_RIGHT_CLICK]) {
     case 1: _CallMenu(ExecuteScene_Config); break;
     case 3: _CallMenu(ExecuteScene_Save); break;
     case 4: _CallMenu(ExecuteScene_Load); break;
@@ -204,13 +203,13 @@ void CExecuteTalkScene::_OnAction(int action, GameBase::IButton& button) {
     case kMsgActionLoad: _CallMenu(ExecuteScene_Load); break;
     case kMsgActionConfig: _CallMenu(ExecuteScene_Config); break;
     case kMsgActionTitle:
-      if (frame->GetConfigData().ConfigData[kConfirmations] != 0)
+      if (frame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] != 0)
         _Ask(kQuestionTitle);
       else
         _GoToTitle();
       break;
     case kMsgActionExit:
-      if (frame->GetConfigData().ConfigData[kConfirmations] != 0)
+      if (frame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] != 0)
         _Ask(kQuestionExit);
       else
         _BeginExit();

@@ -23,6 +23,8 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace G3D = Base::Graphics::Graphics3D;
 using GameLibrary::SceneStackEntry;
 
@@ -66,7 +68,6 @@ constexpr int kLoadFadeFrames = 40;
 constexpr int kTitleFadeFrames = 60;
 constexpr int kTalkMuteMs = 1000;
 // Configuration ints: the full-screen depth, the sound-effect volume.
-constexpr int kScreenMode = 0, kSeVolume = 9;
 // Game data system int: the phase window's index.
 constexpr int kPhaseIndex = 6;
 
@@ -243,21 +244,21 @@ void CGameFrameWithScript::Update() {
   Base::AppFrame::IWindow* window = _Window();
   if (!window) return;
   const int depth = window->GetFullScreenBitDepth();
-  if (depth == m_ConfigData.ConfigData[kScreenMode]) return;
-  m_ConfigData.ConfigData[kScreenMode] = depth;
+  if (depth == m_ConfigData.ConfigData[CONFIG_SCREEN_MODE]) return;
+  m_ConfigData.ConfigData[CONFIG_SCREEN_MODE] = depth;
   ApplyConfig();
 }
 
 void CGameFrameWithScript::ApplyConfig() {
   Base::AppFrame::IWindow* window = _Window();
-  if (window && m_ConfigData.ConfigData[kScreenMode] != window->GetFullScreenBitDepth())
-    window->SetFullScreen(m_ConfigData.ConfigData[kScreenMode]);
+  if (window && m_ConfigData.ConfigData[CONFIG_SCREEN_MODE] != window->GetFullScreenBitDepth())
+    window->SetFullScreen(m_ConfigData.ConfigData[CONFIG_SCREEN_MODE]);
   m_ConfigData.NotifyUpdateConfig();
 }
 
 void CGameFrameWithScript::_PlaySystemSound(int channel) {
   Base::Sound::CSoundEx& sound = m_SystemSound[channel];
-  sound.SetVolumeLinear(m_ConfigData.ConfigData[kSeVolume] * 500 / 100);
+  sound.SetVolumeLinear(m_ConfigData.ConfigData[CONFIG_SE_VOLUME] * 500 / 100);
   sound.SetPan(0);
   sound.Play(false, 0.0);
 }

@@ -2,6 +2,8 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace {
 constexpr int kKindStaysChecked = 0, kKindPulseStaysChecked = 3;
 constexpr int kYes = 0, kNo = 1;
@@ -145,7 +147,7 @@ void CLayoutExecuteScene::_AnswerQuestion() {
 }
 
 bool CLayoutExecuteScene::_AsksQuestions() {
-  return m_pMessageBox && GetOwner()->GetConfigData().ConfigData[kConfigConfirmations] != 0;
+  return m_pMessageBox && GetOwner()->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] != 0;
 }
 
 void CLayoutExecuteScene::_NavigationActions(bool withReturn) {

@@ -42,7 +42,6 @@ class CLayoutExecuteScene : public IExecuteScene, public GameLibrary::INotifyUpd
   static constexpr int kNoCursor = -1;
   static constexpr int kMenuTransition = 1, kMenuTransitionFrames = 20;
   // Configuration ints: captions drawn, questions asked.
-  static constexpr int kConfigCaptions = 13, kConfigConfirmations = 14;
 
   // Each scene kind names its file; the records and places come with _ReadLayout.
   CLayoutExecuteScene() = default;
@@ -136,7 +135,7 @@ class CLayoutExecuteScene : public IExecuteScene, public GameLibrary::INotifyUpd
   virtual void _OnLeave() {}
 
   // --- draw ---
-  bool _CaptionsShown() { return GetOwner()->GetConfigData().ConfigData[kConfigCaptions] != 0; }
+  bool _CaptionsShown() { return GetOwner()->GetConfigData().ConfigData[GameLibrary::CONFIG_CAPTIONS] != 0; }
   // Every caption in place order while captions are switched on.
   void _DrawCaptions();
   void _DrawMessageBoxAndFade();

@@ -51,8 +51,8 @@ class CAtmosFramesFrame : public AppFrame::CAppFrame {
     config.SetDefaultConfig();
     config.m_ScreenWidth = int(screen.cx);
     config.m_ScreenHeight = int(screen.cy);
-    config.ConfigData[1] = 1;  // screen effects on
-    config.ConfigData[53] = int(screen.cx) >= 1280 ? 0 : int(screen.cx) >= 1024 ? 1 : 2;
+    config.ConfigData[CONFIG_EFFECTS] = 1;  // screen effects on
+    config.ConfigData[CONFIG_SIZE_CLASS] = int(screen.cx) >= 1280 ? 0 : int(screen.cx) >= 1024 ? 1 : 2;
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkCgImageManager manager(&config, &pool);
     const int screenWidth = int(screen.cx), screenHeight = int(screen.cy);

@@ -110,7 +110,7 @@ class CBattleFramesFrame : public AppFrame::CAppFrame {
     story._SetStory(kFirstChapter);
     // The chapter is skipped through, unread as it is: its talk ends and the route asks the first
     // question.
-    int& skipUnread = app.GetConfigData().ConfigData[VostGameSDK4th::GameLibrary::CTalkManager::kConfigSkipMode];
+    int& skipUnread = app.GetConfigData().ConfigData[VostGameSDK4th::GameLibrary::CONFIG_SKIP_READ_ONLY];
     const int skipSetting = skipUnread;
     skipUnread = 0;
     int frame = 0;

@@ -66,8 +66,8 @@ class CCgFramesFrame : public AppFrame::CAppFrame {
     CConfigData config;
     config.m_ScreenWidth = m_Options.width;
     config.m_ScreenHeight = m_Options.height;
-    config.ConfigData[1] = 1;
-    config.ConfigData[53] = m_Options.width >= 1280 ? 0 : m_Options.width >= 1024 ? 1 : 2;
+    config.ConfigData[CONFIG_EFFECTS] = 1;
+    config.ConfigData[CONFIG_SIZE_CLASS] = m_Options.width >= 1280 ? 0 : m_Options.width >= 1024 ? 1 : 2;
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkCgImageManager manager(&config, &pool);
     const float k = float(m_Options.width) / 1280.0f;

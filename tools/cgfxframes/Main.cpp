@@ -43,9 +43,9 @@ class CCgFxFramesFrame : public AppFrame::CAppFrame {
     m_Frame = &drawFrame;
     m_Config.m_ScreenWidth = kWidth;
     m_Config.m_ScreenHeight = kHeight;
-    m_Config.ConfigData[1] = 1;
-    m_Config.ConfigData[9] = 0;  // nobody listens
-    m_Config.ConfigData[19] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
+    m_Config.ConfigData[CONFIG_SE_VOLUME] = 0;  // nobody listens
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkCgImageManager manager(&m_Config, &pool);
     m_Background.m_Config = &m_Config;

@@ -45,9 +45,9 @@ class CCgManFramesFrame {
     if (!device) return;
     CConfigData config;
     UseScreen(config, 1280, 720);
-    config.ConfigData[1] = 1;    // screen effects
-    config.ConfigData[17] = 1;   // glasses on
-    config.GlobalData[6] = 1;    // the glasses content
+    config.ConfigData[CONFIG_EFFECTS] = 1;    // screen effects
+    config.ConfigData[CONFIG_GLASSES_FRAME] = 1;   // glasses on
+    config.GlobalData[GLOBAL_CONTENT_FLAGS] = 1;    // the glasses content
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkCgImageManager manager(&config, &pool);
     Build(manager);
@@ -82,7 +82,7 @@ class CCgManFramesFrame {
   static void UseScreen(CConfigData& config, int width, int height) {
     config.m_ScreenWidth = width;
     config.m_ScreenHeight = height;
-    config.ConfigData[53] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
+    config.ConfigData[CONFIG_SIZE_CLASS] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
   }
   static void Show(CTalkCgImageManager& manager, int id, int x, int y) {
     manager.SetPosition(id, x, y);

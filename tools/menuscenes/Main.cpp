@@ -57,7 +57,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
     const SIZE client = GetMenuClientSize();
     config.ConfigData[Velmora::CONFIG_ASPECT_CLASS] = client.cx * 3 == client.cy * 4 ? 1 : 0;
     config.ConfigData[Velmora::CONFIG_SIZE_CLASS] = client.cx >= 1280 ? 0 : client.cx >= 1024 ? 1 : 2;
-    config.GlobalData[Velmora::CDataScene::kLastSavedGlobal] = -1;
+    config.GlobalData[Velmora::GLOBAL_LAST_SAVED_SLOT] = -1;
     SaveSlots(app);
     int written = 0;
     {

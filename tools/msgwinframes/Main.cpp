@@ -54,9 +54,9 @@ class CMsgWinFramesFrame : public AppFrame::CAppFrame {
     config.SetDefaultConfig();
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
-    config.ConfigData[6] = 100;  // window opacity
-    config.ConfigData[13] = 1;   // the animated indicator
-    config.ConfigData[53] = 0;
+    config.ConfigData[CONFIG_WINDOW_OPACITY] = 100;  // window opacity
+    config.ConfigData[CONFIG_CAPTIONS] = 1;   // the animated indicator
+    config.ConfigData[CONFIG_SIZE_CLASS] = 0;
     CTalkMessageManager manager(&config, false);
     manager.Initialize();
     Play(drawFrame, device, manager);

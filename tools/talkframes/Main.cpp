@@ -84,10 +84,10 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     config.m_ScreenWidth = kWidth;
     config.m_ScreenHeight = kHeight;
     config.m_FPS = kFramesPerSecond;  // the generated settings leave the frame rate out
-    config.ConfigData[1] = 1;    // motions and screen effects on
-    config.ConfigData[4] = 80;   // message speed: the glyphs fade in
-    config.ConfigData[6] = 100;  // window opacity
-    config.ConfigData[53] = 0;
+    config.ConfigData[CONFIG_EFFECTS] = 1;    // motions and screen effects on
+    config.ConfigData[CONFIG_MESSAGE_SPEED] = 80;   // message speed: the glyphs fade in
+    config.ConfigData[CONFIG_WINDOW_OPACITY] = 100;  // window opacity
+    config.ConfigData[CONFIG_SIZE_CLASS] = 0;
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkManager talk(&config, &pool, nullptr, nullptr, false);
     talk.SetDrawFrame(&drawFrame);

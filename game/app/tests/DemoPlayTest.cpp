@@ -705,7 +705,7 @@ TEST_IN_OWN_PROCESS(GameChild, DemoSecondRun) {
   p.WaitFor(SCENE_SETTINGS);
   p.Wait(30);
   p.ClickButton("captions off", [&p](CApp&) -> auto& { return p.Get<CConfigScene>(SCENE_SETTINGS).m_Display[17]; });
-  p.Then("the captions off", [](CApp& app) { return app.m_ConfigData.ConfigData[13] == 0; });
+  p.Then("the captions off", [](CApp& app) { return app.m_ConfigData.ConfigData[CONFIG_CAPTIONS] == 0; });
   LeaveMenu(p, SCENE_SETTINGS);
   ExitThroughTheQuestion(p);
   EXPECT_EQ(RunGame(&p, kFrameLimit), 0);
@@ -723,10 +723,10 @@ TEST_IN_OWN_PROCESS(GameChild, DemoThirdRun) {
   p.Wait(30);
   CheckKeptFrames(p);
   p.Then("what was kept", [](CApp& app) {
-    EXPECT_EQ(app.m_ConfigData.ConfigData[13], 0) << "the captions";
+    EXPECT_EQ(app.m_ConfigData.ConfigData[CONFIG_CAPTIONS], 0) << "the captions";
     EXPECT_TRUE(ReadToItsEnd(app, "SCENE01_00_00"));
     EXPECT_EQ(app.m_ConfigData.CgViewFlag[0], 1) << "the first CG";
-    EXPECT_EQ(app.m_ConfigData.GlobalData[G_SECOND_ROUND], 1) << "the second round";
+    EXPECT_EQ(app.m_ConfigData.GlobalData[GLOBAL_SECOND_ROUND], 1) << "the second round";
     for (const char* track : {"bgm\\M01.ogg", "bgm\\m10.ogg", "bgm\\bgm29.ogg"}) {
       const int i = TrackOf(app, track);
       EXPECT_TRUE(i >= 0 && app.m_ConfigData.SoundViewFlag[size_t(i)] == 1) << track << " heard";

@@ -117,7 +117,7 @@ TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
       EXPECT_NE(app.m_pTalkManager, nullptr);
       EXPECT_EQ(app.GetDebugOverlay(), nullptr);
       EXPECT_EQ(app.m_EditText.GetCaretColor(), 0xFFFFFFFFu);
-      auto& effectVolume = app.GetConfigData().ConfigData[9];
+      auto& effectVolume = app.GetConfigData().ConfigData[CONFIG_SE_VOLUME];
       effectVolume = 100;
       app.PlaySystemSound0();
       EXPECT_EQ(app.m_SystemSound[0].GetVolumeLinear(), 500);
@@ -139,7 +139,7 @@ TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
       EXPECT_FALSE(app.GetVirtualKey().IsDown(GK_OK));
       VostInjectKey(app.GetHWnd(), VK_RETURN, false);
       // What a finished first start leaves, for the next run of this folder.
-      app.GetConfigData().GlobalData[4] = ChildSetting("VELMORA_FIRST_START_DONE") == "1" ? 1 : 0;
+      app.GetConfigData().GlobalData[GLOBAL_FIRST_START_DONE] = ChildSetting("VELMORA_FIRST_START_DONE") == "1" ? 1 : 0;
       checked = true;
       app.ForceClose();
     }
@@ -151,7 +151,7 @@ TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
 }
 
 // The first scene once the first start is done: the logo, or the first-start scene again when
-// the player asked for it at every start (ConfigData[30] 0) at 800 x 600; the window opens at
+// the player asked for it at every start (ConfigData[CONFIG_START_SCREEN] 0) at 800 x 600; the window opens at
 // the saved type (11: 1024 x 768).
 TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
   UseDesktop(1920, 1080, 32);
@@ -178,7 +178,7 @@ TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
       }
       if (ChildSetting("VELMORA_SET_ASK_EVERY_START") == "1") {
         app.GetConfigData().ConfigData[CONFIG_START_SCREEN] = 0;
-        app.GetConfigData().ConfigData[20] = 1;  // the settings scene's key swap
+        app.GetConfigData().ConfigData[CONFIG_KEY_SWAP] = 1;  // the settings scene's key swap
       }
       app.ForceClose();
     }
@@ -187,7 +187,7 @@ TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
   ASSERT_FALSE(factory.created.empty());
 }
 
-// The window's first client size, from the saved configuration: 800 x 600 at ConfigData[30] 0
+// The window's first client size, from the saved configuration: 800 x 600 at ConfigData[CONFIG_START_SCREEN] 0
 // or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else.
 TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
   auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
@@ -366,7 +366,7 @@ TEST_IN_OWN_PROCESS(GameChild, MinimiseAndRestore) {
   std::vector<bool> okDown;
   factory.onUpdate = [&](CApp& app, int, int update) {
     if (update == 1) {
-      app.GetConfigData().ConfigData[9] = 100;
+      app.GetConfigData().ConfigData[CONFIG_SE_VOLUME] = 100;
       app.PlaySystemSound0();
       const HWND window = app.GetHWnd();
       VostInjectMinimize(window);

@@ -1,4 +1,5 @@
 #include "game/menu/ConfigScene.h"
+#include "game/core/GameConfigSlot.h"
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "sdk/base/tests/LogCapture.h"
@@ -8,6 +9,11 @@
 #include <set>
 
 namespace MenuTesting {
+
+using enum Velmora::GameConfigSlot;
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+using enum VostGameSDK4th::GameLibrary::GlobalSlot;
 namespace {
 
 using Velmora::CConfigScene;
@@ -75,12 +81,27 @@ TEST_F(ConfigSceneTest, EachControlWritesItsConfigIntAndAppliesIt) {
     int button, config, before, after;
   };
   const Case cases[] = {
-      {"display", 10, 1, 0, 1},  {"display", 11, 1, 1, 0},  {"display", 12, 2, 0, 1},  {"display", 13, 2, 1, 0},
-      {"display", 14, 14, 0, 1}, {"display", 15, 14, 1, 0}, {"display", 16, 13, 0, 1}, {"display", 17, 13, 1, 0},
-      {"play", 0, 7, 0, 1},      {"play", 1, 7, 1, 0},      {"play", 2, 11, 4, 0},     {"play", 3, 11, 0, 2},
-      {"play", 4, 11, 0, 1},     {"play", 5, 11, 0, 3},     {"play", 6, 11, 0, 4},     {"play", 7, 20, 1, 0},
-      {"play", 8, 20, 0, 1},     {"voice", 2, 24, 0, 1},    {"voice", 3, 24, 1, 0},    {"variant", 0, 35, 0, 1},
-      {"variant", 1, 35, 1, 0},
+      {"display", 10, CONFIG_EFFECTS, 0, 1},
+      {"display", 11, CONFIG_EFFECTS, 1, 0},
+      {"display", 12, CONFIG_TIMED_WAITS, 0, 1},
+      {"display", 13, CONFIG_TIMED_WAITS, 1, 0},
+      {"display", 14, CONFIG_CONFIRMATIONS, 0, 1},
+      {"display", 15, CONFIG_CONFIRMATIONS, 1, 0},
+      {"display", 16, CONFIG_CAPTIONS, 0, 1},
+      {"display", 17, CONFIG_CAPTIONS, 1, 0},
+      {"play", 0, CONFIG_SKIP_READ_ONLY, 0, 1},
+      {"play", 1, CONFIG_SKIP_READ_ONLY, 1, 0},
+      {"play", 2, CONFIG_RIGHT_CLICK, 4, 0},
+      {"play", 3, CONFIG_RIGHT_CLICK, 0, 2},
+      {"play", 4, CONFIG_RIGHT_CLICK, 0, 1},
+      {"play", 5, CONFIG_RIGHT_CLICK, 0, 3},
+      {"play", 6, CONFIG_RIGHT_CLICK, 0, 4},
+      {"play", 7, CONFIG_KEY_SWAP, 1, 0},
+      {"play", 8, CONFIG_KEY_SWAP, 0, 1},
+      {"voice", 2, CONFIG_VOICE_STOP, 0, 1},
+      {"voice", 3, CONFIG_VOICE_STOP, 1, 0},
+      {"variant", 0, CONFIG_CG_VARIANT, 0, 1},
+      {"variant", 1, CONFIG_CG_VARIANT, 1, 0},
   };
   MakeScene();
   for (const Case& c : cases) {
@@ -99,14 +120,14 @@ TEST_F(ConfigSceneTest, EachControlWritesItsConfigIntAndAppliesIt) {
 }
 
 TEST_F(ConfigSceneTest, OptionToggleWritesWithoutApplying) {
-  Config(30) = 1;
+  Config(CONFIG_START_SCREEN) = 1;
   MakeScene();
   EXPECT_FALSE(m_Scene->m_Option[0].IsCheck());
   m_Applies.count = 0;
   Click(In(m_Scene->m_Option[0]));
-  EXPECT_EQ(0, Config(30));
+  EXPECT_EQ(0, Config(CONFIG_START_SCREEN));
   Click(In(m_Scene->m_Option[0]));
-  EXPECT_EQ(1, Config(30));
+  EXPECT_EQ(1, Config(CONFIG_START_SCREEN));
   EXPECT_EQ(0, m_Applies.count);
 }
 
@@ -130,7 +151,7 @@ TEST_F(ConfigSceneTest, KeyAssignmentBindsReturnAndSpaceAndDefaultsRestoreTheSta
   EXPECT_TRUE(held(VK_SPACE, GK_NO));
   EXPECT_FALSE(held(VK_SPACE, GK_OK));
   Click(System(0));
-  EXPECT_EQ(0, Config(20));
+  EXPECT_EQ(0, Config(CONFIG_KEY_SWAP));
   EXPECT_TRUE(held(VK_SPACE, GK_OK));
   EXPECT_TRUE(held(VK_RETURN, GK_NO));
 }
@@ -142,19 +163,19 @@ TEST_F(ConfigSceneTest, DisplayRulesDisableWhatTheDesktopAndAdapterCannotGive) {
     std::vector<int> disabled;
   };
   const Case cases[] = {
-      // Rule A: sizes that do not fit the desktop.
-      {0, 0, {{22, 1}, {25, 1}, {30, 1}}, {6, 9}},
-      // Rule B: no full-screen mode of the window's size.
-      {0, 10, {{33, 0}}, {1, 2, 3}},
-      {0, 10, {{33, 1}}, {}},
-      // Rule C: in full screen, other sizes without a mode.
-      {32, 0, {{30, 1}, {31, 1}, {35, 1}}, {6, 7, 8}},
+      // Sizes that do not fit the desktop.
+      {0, 0, {{GLOBAL_DESKTOP_PROBE + 2, 1}, {GLOBAL_DESKTOP_PROBE + 5, 1}, {GLOBAL_MODE_PROBE + 0, 1}}, {6, 9}},
+      // Windowed: no full screen without a full-screen mode of the window's size.
+      {0, 10, {{GLOBAL_MODE_PROBE + 3, 0}}, {1, 2, 3}},
+      {0, 10, {{GLOBAL_MODE_PROBE + 3, 1}}, {}},
+      // In full screen: no other size without a full-screen mode.
+      {32, 0, {{GLOBAL_MODE_PROBE + 0, 1}, {GLOBAL_MODE_PROBE + 1, 1}, {GLOBAL_MODE_PROBE + 5, 1}}, {6, 7, 8}},
   };
   for (const Case& c : cases) {
-    for (int k = 0; k < 6; ++k) Global(20 + k) = Global(30 + k) = 0;
+    for (int k = 0; k < 6; ++k) Global(GLOBAL_DESKTOP_PROBE + k) = Global(GLOBAL_MODE_PROBE + k) = 0;
     for (auto [index, value] : c.globals) Global(index) = value;
-    Config(0) = c.screenMode;
-    Config(50) = Config(51) = c.windowType;
+    Config(CONFIG_SCREEN_MODE) = c.screenMode;
+    Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = c.windowType;
     MakeScene();
     std::vector<int> disabled;
     for (int k = 0; k <= 9; ++k)
@@ -167,18 +188,18 @@ TEST_F(ConfigSceneTest, AllVoicesOffThenOnRestoresEveryVoiceType) {
   MakeScene();
   Click(In(m_Scene->m_Voice[4]));
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(0, Config(100 + t));
-    EXPECT_EQ(0, Config(160 + t));
+    EXPECT_EQ(0, Config(CONFIG_VOICE_TYPE_VOLUME + t));
+    EXPECT_EQ(0, Config(CONFIG_SECOND_VOICE_TYPE_VOLUME + 10 + t));
   }
-  EXPECT_EQ(1, Config(200));
+  EXPECT_EQ(1, Config(CONFIG_ALL_VOICES_OFF));
   for (int k = 4; k <= 7; ++k) EXPECT_TRUE(m_Scene->m_Voice[size_t(k)].IsCheck()) << k;
   Click(In(m_Scene->m_Voice[4]));
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(100, Config(100 + t)) << t;
-    EXPECT_EQ(100, Config(160 + t)) << t;
+    EXPECT_EQ(100, Config(CONFIG_VOICE_TYPE_VOLUME + t)) << t;
+    EXPECT_EQ(100, Config(CONFIG_SECOND_VOICE_TYPE_VOLUME + 10 + t)) << t;
   }
-  EXPECT_EQ(0, Config(200));
-  EXPECT_EQ(1, Config(21));
+  EXPECT_EQ(0, Config(CONFIG_ALL_VOICES_OFF));
+  EXPECT_EQ(1, Config(CONFIG_SECOND_VOICES_ON));
 }
 
 TEST_F(ConfigSceneTest, TrackClicksStepByTenAndClampToTheRange) {
@@ -189,10 +210,10 @@ TEST_F(ConfigSceneTest, TrackClicksStepByTenAndClampToTheRange) {
   };
   const Case cases[] = {
       // Slider 0 at 5: knob from 89 - 8 + 20 = 101; a click at 90 is left of it.
-      {6, 5, {90, 326}, 0},
+      {CONFIG_WINDOW_OPACITY, 5, {90, 326}, 0},
       // Slider 3 at 195: knob from 89 - 8 + 390 = 471 to 487; a click at 490 is right of it.
-      {12, 195, {490, 635}, 200},
-      {8, 50, {700, 326}, 40},
+      {CONFIG_EFFECT_SPEED, 195, {490, 635}, 200},
+      {CONFIG_BGM_VOLUME, 50, {700, 326}, 40},
   };
   for (const Case& c : cases) {
     Config(c.config) = c.value;
@@ -203,7 +224,7 @@ TEST_F(ConfigSceneTest, TrackClicksStepByTenAndClampToTheRange) {
 }
 
 TEST_F(ConfigSceneTest, DraggingTheKnobFollowsTheCursorUntilRelease) {
-  Config(12) = 20;  // slider 3: knob from 89 - 8 + 40 = 121
+  Config(CONFIG_EFFECT_SPEED) = 20;  // slider 3: knob from 89 - 8 + 40 = 121
   MakeScene();
   VostInjectMouseMove(Window(), 125, 635);
   Frame();
@@ -212,18 +233,18 @@ TEST_F(ConfigSceneTest, DraggingTheKnobFollowsTheCursorUntilRelease) {
   ASSERT_TRUE(m_Scene->m_Dragging);
   VostInjectMouseMove(Window(), 289, 100);
   Frame();
-  EXPECT_EQ(100, Config(12)) << "(289 - 12 - 76) x 200 / 400";
+  EXPECT_EQ(100, Config(CONFIG_EFFECT_SPEED)) << "(289 - 12 - 76) x 200 / 400";
   VostInjectMouseButton(Window(), VostButtonLeft, false, 289, 100);
   Frame();
   EXPECT_FALSE(m_Scene->m_Dragging);
   VostInjectMouseMove(Window(), 400, 635);
   Frame();
-  EXPECT_EQ(100, Config(12));
+  EXPECT_EQ(100, Config(CONFIG_EFFECT_SPEED));
 }
 
 TEST_F(ConfigSceneTest, WithoutFillPictureADragKeepsTheValue) {
   std::filesystem::remove(m_Folder.Path("obj/h002_002.bmp"));
-  Config(12) = 20;
+  Config(CONFIG_EFFECT_SPEED) = 20;
   MakeScene();
   VostInjectMouseMove(Window(), 125, 635);
   Frame();
@@ -231,49 +252,49 @@ TEST_F(ConfigSceneTest, WithoutFillPictureADragKeepsTheValue) {
   Frame();
   VostInjectMouseMove(Window(), 289, 635);
   Frame();
-  EXPECT_EQ(20, Config(12));
+  EXPECT_EQ(20, Config(CONFIG_EFFECT_SPEED));
 }
 
 TEST_F(ConfigSceneTest, NothingMovesUnderAnOpenConfirmation) {
-  Config(6) = 5;
-  Config(1) = 0;
+  Config(CONFIG_WINDOW_OPACITY) = 5;
+  Config(CONFIG_EFFECTS) = 0;
   MakeScene();
   m_Scene->m_ConfirmationWindow->Open(0);
   Click(POINT{90, 326});
   Click(In(m_Scene->m_Display[10]));
-  EXPECT_EQ(5, Config(6));
-  EXPECT_EQ(0, Config(1));
+  EXPECT_EQ(5, Config(CONFIG_WINDOW_OPACITY));
+  EXPECT_EQ(0, Config(CONFIG_EFFECTS));
 }
 
 TEST_F(ConfigSceneTest, CancelAfterAWindowTypeChangeRequestsTheOldTypeAgain) {
-  Config(0) = 0;
-  Config(50) = Config(51) = 1;
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 1;
   MakeScene();
-  Config(50) = Config(51) = 11;
+  Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 11;
   Click(System(1));
   EXPECT_EQ(1, m_Scene->m_PendingDisplay);
-  EXPECT_EQ(-1, Config(50));
+  EXPECT_EQ(-1, Config(CONFIG_WINDOW_TYPE));
   EXPECT_EQ(1, m_App->m_NextWindowType);
-  EXPECT_EQ(0, Config(0));
-  EXPECT_EQ(1, Config(51));
+  EXPECT_EQ(0, Config(CONFIG_SCREEN_MODE));
+  EXPECT_EQ(1, Config(CONFIG_CHOSEN_WINDOW_TYPE));
   LogCapture log;
   m_Scene->OnPreChangeWindow();
   m_Scene->OnReloadWindow();
   EXPECT_EQ(-1, m_Scene->m_PendingDisplay);
-  EXPECT_EQ(1, m_Scene->m_Backup.ConfigData[51]) << "the backup survives the change";
+  EXPECT_EQ(1, m_Scene->m_Backup.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE]) << "the backup survives the change";
 }
 
 TEST_F(ConfigSceneTest, CancelAfterOnlyAScreenModeChangeRequestsNoWindowType) {
-  Config(0) = 0;
-  Config(50) = Config(51) = 0;
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;
   MakeScene();
   m_App->m_NextWindowType = 0;
-  Config(0) = 16;
+  Config(CONFIG_SCREEN_MODE) = 16;
   Click(System(1));
   EXPECT_EQ(-1, m_Scene->m_PendingDisplay);
   EXPECT_EQ(0, m_App->m_NextWindowType);
-  EXPECT_EQ(0, Config(0)) << "ApplyConfig returns to a window";
-  EXPECT_EQ(0, Config(50));
+  EXPECT_EQ(0, Config(CONFIG_SCREEN_MODE)) << "ApplyConfig returns to a window";
+  EXPECT_EQ(0, Config(CONFIG_WINDOW_TYPE));
 }
 
 TEST_F(ConfigSceneTest, LeavingDefaultsAndSizeButtonsStopTheTestSounds) {
@@ -297,7 +318,7 @@ TEST_F(ConfigSceneTest, LeavingDefaultsAndSizeButtonsStopTheTestSounds) {
       {"window size", [&] { Click(In(m_Scene->m_Display[5])); }},
   };
   for (const Case& c : cases) {
-    Config(50) = Config(51) = 0;
+    Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;
     MakeScene();
     for (int n = 0; n < CConfigScene::kTestSounds; ++n) m_Scene->_PlayTestSound(n);
     ASSERT_TRUE(m_Scene->TestSound(1).IsPlay()) << c.name;
@@ -365,13 +386,13 @@ TEST_F(ConfigSceneTest, AWindowChangeRebuildsEveryGroupOnceAndTraces) {
 }
 
 TEST_F(ConfigSceneTest, DeviceResetWhileWindowedRequestsTheSelectedTypeAgain) {
-  Config(0) = 0;
-  Config(50) = 12;
-  Config(51) = 11;
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = 12;
+  Config(CONFIG_CHOSEN_WINDOW_TYPE) = 11;
   MakeScene();
   m_Scene->Restore();
   EXPECT_EQ(11, m_App->m_NextWindowType);
-  EXPECT_EQ(1, Config(53));
+  EXPECT_EQ(1, Config(CONFIG_SIZE_CLASS));
 }
 
 TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
@@ -382,10 +403,10 @@ TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
   // Characters 10..16 of "obj\bg\bg019_104.bmp" are "019_104".
   ASSERT_TRUE(layers.LoadImage(99, true, "obj\\bg\\ev_019_104.bmp"));
   layers.SetPosition(99, 12, 34);
-  Config(35) = 0;
+  Config(CONFIG_CG_VARIANT) = 0;
   MakeScene();
   Click(In(m_Scene->m_Variant[0]));
-  EXPECT_EQ(1, Config(35));
+  EXPECT_EQ(1, Config(CONFIG_CG_VARIANT));
   const auto* record = layers.GetLiveSaveData().Find(99);
   ASSERT_NE(nullptr, record);
   EXPECT_EQ("obj\\bg\\ev_019_004.bmp", record->m_FileName);
@@ -396,7 +417,7 @@ TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
   layers.DeleteImage(99, true);
   ASSERT_TRUE(layers.LoadImage(99, true, "obj\\bg\\plain_room.bmp"));
   Click(In(m_Scene->m_Variant[1]));
-  EXPECT_EQ(0, Config(35));
+  EXPECT_EQ(0, Config(CONFIG_CG_VARIANT));
   EXPECT_EQ("obj\\bg\\plain_room.bmp", layers.GetLiveSaveData().Find(99)->m_FileName);
 }
 
@@ -410,10 +431,10 @@ class ConfigSceneLayoutTest : public ConfigSceneTest {
 };
 
 TEST_F(ConfigSceneLayoutTest, At800x600ButtonsBandFillAndVariantPairSitWhereTheyScale) {
-  Config(52) = 1;
-  Config(6) = 7;
-  Config(12) = 50;
-  Config(8) = 100;
+  Config(CONFIG_ASPECT_CLASS) = 1;
+  Config(CONFIG_WINDOW_OPACITY) = 7;
+  Config(CONFIG_EFFECT_SPEED) = 50;
+  Config(CONFIG_BGM_VOLUME) = 100;
   MakeScene();
   int x, y;
   m_Scene->m_System[0].GetPosition(&x, &y);
@@ -438,7 +459,7 @@ TEST_F(ConfigSceneLayoutTest, At800x600ButtonsBandFillAndVariantPairSitWhereThey
 
 TEST_F(ConfigSceneLayoutTest, ExtraContentMovesTheVariantPairDown) {
   Write({"sys_4/obj/o000_001.bmp", 160, 100, {0x707070}});
-  Global(6) = 1 << 3;
+  Global(GLOBAL_CONTENT_FLAGS) = 1 << 3;
   MakeScene();
   int x, y;
   m_Scene->m_Variant[0].GetPosition(&x, &y);

@@ -1,4 +1,5 @@
 #include "game/menu/DataScene.h"
+#include "game/core/GameConfigSlot.h"
 
 #include "game/menu/tests/MenuSceneFixture.h"
 #include "platform/win32/Windows.h"
@@ -13,6 +14,10 @@
 #include <iterator>
 
 namespace MenuTesting {
+
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+using enum VostGameSDK4th::GameLibrary::GlobalSlot;
 namespace {
 
 using Velmora::CApp;
@@ -50,7 +55,7 @@ class DataSceneTest : public MenuSceneFixture {
     Write({"obj/e002_000.bmp", 400, 150, {0x606060}});
     Write({"obj/e003_001.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
     Write({"obj/e003_002.bmp", 20, 20, {0xFF0000}});
-    m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = -1;
+    m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = -1;
   }
   void TearDown() override {
     m_Scene.reset();
@@ -105,7 +110,7 @@ TEST_F(DataSceneTest, SavingToSlot57WritesItsFilesAndTheNextVisitOpensItsPage) {
   EXPECT_EQ("save057.bmp", std::filesystem::path(LocalPath(files.thumbnail)).filename());
   for (const std::string& file : {files.live, files.sceneStart, files.thumbnail}) EXPECT_TRUE(Exists(file)) << file;
   EXPECT_EQ("thumbnail 1", ReadAll(files.thumbnail));
-  EXPECT_EQ(56, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_EQ(56, m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT]);
   EXPECT_TRUE(m_Scene->HoldsData(6));
   EXPECT_EQ(1, Stored(57).LocalSenarioData[7]) << "the talk state is stored before the write";
   MakeScene(false);
@@ -149,7 +154,7 @@ TEST_F(DataSceneTest, WithoutConfirmationsAnEmptySlotIsWrittenOnTheClickAndAUsed
   Frame();
   EXPECT_EQ(2, m_Story->stores);
   EXPECT_EQ("kept comment", Stored(2).m_Comment) << "overwriting keeps the comment";
-  EXPECT_EQ(1, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_EQ(1, m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT]);
 }
 
 TEST_F(DataSceneTest, LoadCopiesBothBlocksAndRestoresTheStory) {
@@ -181,7 +186,7 @@ TEST_F(DataSceneTest, LoadGivesTheStoredBlocksWhole) {
   ASSERT_TRUE(live.Save(files.live, true));
   ASSERT_TRUE(start.Save(files.sceneStart, true));
   PutSlot(2, "the same slot of page 0");
-  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = 11;
   MakeScene(true);
   ASSERT_EQ(1, m_Scene->m_Page);
   m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
@@ -271,7 +276,7 @@ TEST_F(DataSceneTest, LockedPartsLoadOnlyWithTheirContentFlag) {
   };
   for (const Case& c : cases) {
     PutSlot(1, "", c.systemInt);
-    m_App->GetConfigData().GlobalData[6] = c.flags;
+    m_App->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] = c.flags;
     MakeScene(true);
     EXPECT_EQ(c.loadable ? 255 : CDataScene::kDisabledAlpha, m_Scene->SlotAlpha(0)) << c.systemInt << " " << c.flags;
     EXPECT_EQ(!c.loadable, m_Scene->m_SlotButtons.m_Buttons[0].button->IsDisable());
@@ -279,7 +284,7 @@ TEST_F(DataSceneTest, LockedPartsLoadOnlyWithTheirContentFlag) {
   m_Applies.count = 0;
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(0, m_Applies.count) << "flags as loaded never set bit 8";
-  m_App->GetConfigData().GlobalData[6] = 1 << 8;
+  m_App->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] = 1 << 8;
   Frame();
   EXPECT_EQ(1, m_Applies.count);
 }
@@ -300,7 +305,7 @@ TEST_F(DataSceneTest, WithoutStoryNothingIsWritten) {
   Click(SlotPoint(0));
   const Velmora::SlotFiles files = Velmora::GetSlotFiles(1);
   for (const std::string& file : {files.live, files.sceneStart, files.thumbnail}) EXPECT_FALSE(Exists(file)) << file;
-  EXPECT_EQ(-1, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_EQ(-1, m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT]);
 }
 
 TEST_F(DataSceneTest, ReadOnlySaveFolderLeavesOldFilesMarkAndPage) {
@@ -309,7 +314,7 @@ TEST_F(DataSceneTest, ReadOnlySaveFolderLeavesOldFilesMarkAndPage) {
   PutSlot(12, "old");
   const Velmora::SlotFiles files = Velmora::GetSlotFiles(12);
   const std::string before = ReadAll(files.live), beforeStart = ReadAll(files.sceneStart);
-  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = 11;
   MakeScene(false);
   ASSERT_EQ(1, m_Scene->m_Page);
   m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
@@ -321,7 +326,7 @@ TEST_F(DataSceneTest, ReadOnlySaveFolderLeavesOldFilesMarkAndPage) {
   EXPECT_EQ(1, m_Scene->m_Page);
   EXPECT_EQ(before, ReadAll(files.live));
   EXPECT_EQ(beforeStart, ReadAll(files.sceneStart));
-  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT]);
 }
 
 TEST_F(DataSceneTest, UnwritableLiveFileWritesNothingElse) {
@@ -331,14 +336,14 @@ TEST_F(DataSceneTest, UnwritableLiveFileWritesNothingElse) {
   const std::string beforeStart = ReadAll(files.sceneStart);
   std::filesystem::remove(LocalPath(files.live));
   std::filesystem::create_directories(LocalPath(files.live) + "/blocked");
-  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 11;
+  m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = 11;
   MakeScene(false);
   m_App->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
   m_Scene->_WriteSlot(2, 1);
   EXPECT_EQ(1, m_Story->stores) << "the write was tried";
   EXPECT_EQ(beforeStart, ReadAll(files.sceneStart)) << "the scene-start file follows only a written live file";
   EXPECT_FALSE(Exists(files.thumbnail));
-  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal]);
+  EXPECT_EQ(11, m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT]);
 }
 
 TEST_F(DataSceneTest, TruncatedSlotShowsEmpty) {
@@ -360,7 +365,7 @@ TEST_F(DataSceneTest, PageDrawsThumbnailMarkAndEmptyLoadDigitsDimmed) {
   std::ofstream(thumbnail, std::ios::binary).write(reinterpret_cast<const char*>(bmpfixture::MakeBmp(rows, 24).data()),
                                                    std::streamsize(bmpfixture::MakeBmp(rows, 24).size()));
   Write({"obj/e003_001.bmp", 100, 16, {0x0000F0}});
-  m_App->GetConfigData().GlobalData[CDataScene::kLastSavedGlobal] = 0;
+  m_App->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = 0;
   MakeScene(true);
   DrawFrame(0, [&] { m_Scene->Draw(); });
   EXPECT_EQ(0x00C000u, Pixel(88 + 5, 119 + 5)) << "the thumbnail";

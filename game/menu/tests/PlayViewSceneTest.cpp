@@ -1,10 +1,13 @@
 #include "game/menu/PlayViewScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/menu/tests/GalleryPictures.h"
 #include "sdk/base/file/AppInitializer.h"
 
 #include <sstream>
 
 namespace MenuTesting {
+
+using enum Velmora::GameGlobalSlot;
 namespace {
 
 using Velmora::SCENE_JUMP_TO_GAME_MAIN_PLAY_VIEW;
@@ -87,8 +90,8 @@ TEST_F(PlayViewSceneTest, AClickStashesTheGameMarksTheReplayAndPushesItsStart) {
   EXPECT_EQ(Kinds().back(), SCENE_PLAY_VIEW_LIST);
   m_App->m_GameData.LocalSystemData[0] = 1999;
   ClickSlot(1);
-  EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayRunning], 1);
-  EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayStart], 17);
+  EXPECT_EQ(m_App->m_ConfigData.GlobalData[GLOBAL_REPLAY_RUNNING], 1);
+  EXPECT_EQ(m_App->m_ConfigData.GlobalData[GLOBAL_REPLAY_START], 17);
   EXPECT_EQ(m_App->m_ViewReturnState, 1);
   VostGameSDK4th::GameLibrary::CGameData stashed;
   ASSERT_TRUE(stashed.Load(Stash("play_view.sav")));
@@ -113,7 +116,7 @@ TEST_F(PlayViewSceneTest, AClickStashesTheGameMarksTheReplayAndPushesItsStart) {
   // The list's end clears the mark and the replay talk manager.
   Jump(Velmora::SCENE_LOGO);
   EXPECT_EQ(m_Factory.Find<CPlayViewScene>(SCENE_PLAY_VIEW_LIST), nullptr);
-  EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayRunning], 0);
+  EXPECT_EQ(m_App->m_ConfigData.GlobalData[GLOBAL_REPLAY_RUNNING], 0);
   EXPECT_EQ(m_App->m_pPlayViewTalkManager, nullptr);
 }
 
@@ -127,8 +130,8 @@ TEST_F(PlayViewSceneTest, AStashThatCannotBeWrittenRefusesTheReplay) {
   ClickSlot(1);
   Settle();
   EXPECT_EQ(Kinds().back(), SCENE_PLAY_VIEW_LIST);
-  EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayRunning], 0);
-  EXPECT_EQ(m_App->m_ConfigData.GlobalData[CPlayViewScene::kReplayStart], 0);
+  EXPECT_EQ(m_App->m_ConfigData.GlobalData[GLOBAL_REPLAY_RUNNING], 0);
+  EXPECT_EQ(m_App->m_ConfigData.GlobalData[GLOBAL_REPLAY_START], 0);
   EXPECT_EQ(m_App->m_ViewReturnState, 0);
 }
 

@@ -59,8 +59,8 @@ TEST_F(ReplayUnlockTest, TheFirstSceneReadToItsEndUnlocksItsRow) {
 
   // The replay, as the list starts it.
   m_App->CreatePlayViewTalkManager();
-  G(G_PLAY_VIEW_START) = first.position;
-  G(G_PLAY_VIEW_RUNNING) = 1;
+  G(GLOBAL_REPLAY_START) = first.position;
+  G(GLOBAL_REPLAY_RUNNING) = 1;
   MakeScene({.playView = true});
   m_Scene->Update();
   m_Scene->Update();

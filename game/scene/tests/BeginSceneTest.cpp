@@ -1,10 +1,15 @@
 #include "game/scene/BeginScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 
 #include <filesystem>
 
 namespace Velmora {
+
+// The global int the test scripts write their mark into.
+constexpr int kScriptMark = 0;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using GameFrameWithScriptTesting::FrameFixture;
@@ -52,7 +57,7 @@ TEST_F(BeginSceneTest, EachStartsItsScript) {
     EXPECT_EQ(kClientWidth, frame.GetConfigData().m_ScreenWidth);
     c.scene->Update();
     EXPECT_EQ((std::vector<SceneStackEntry>{c.record}), frame.GetGameData().m_SceneStack);
-    EXPECT_EQ(c.mark, frame.GetConfigData().GlobalData[0]);
+    EXPECT_EQ(c.mark, frame.GetConfigData().GlobalData[kScriptMark]);
     c.scene->Finalize();
     c.scene.reset();
   }
@@ -63,19 +68,19 @@ TEST_F(BeginSceneTest, WhatTheFrameChangedIsSavedWhenItEnds) {
     CBeginScene scene;
     scene.StartFrame(Devices());
     scene.Update();
-    scene.GetFrame().GetConfigData().ConfigData[9] = 33;
+    scene.GetFrame().GetConfigData().ConfigData[CONFIG_SE_VOLUME] = 33;
     scene.GetFrame().GetConfigData().GetReadChecker().SetRead("a.txt", 2);
   }
   VostGameSDK4th::GameLibrary::CConfigData application;
-  application.ConfigData[9] = 90;
+  application.ConfigData[CONFIG_SE_VOLUME] = 90;
   ASSERT_TRUE(application.Reload());
-  EXPECT_EQ(33, application.ConfigData[9]);
-  EXPECT_EQ(1, application.GlobalData[0]);
+  EXPECT_EQ(33, application.ConfigData[CONFIG_SE_VOLUME]);
+  EXPECT_EQ(1, application.GlobalData[kScriptMark]);
   EXPECT_TRUE(application.GetReadChecker().IsRead("a.txt", 2));
   // Files that cannot be read change nothing.
   std::filesystem::remove_all(m_DataHome);
   EXPECT_FALSE(application.Reload());
-  EXPECT_EQ(33, application.ConfigData[9]);
+  EXPECT_EQ(33, application.ConfigData[CONFIG_SE_VOLUME]);
 }
 
 }  // namespace

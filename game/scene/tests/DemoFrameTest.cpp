@@ -2,6 +2,7 @@
 // the demo scene, a save is made while the demo scene runs, the demo scene returns, and the save
 // loads back to it; then the title, its talk and the entry point.
 #include "game/scene/BeginScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
@@ -16,6 +17,9 @@
 #include <iterator>
 
 namespace Velmora {
+
+// The demo frame's entry script counts its starts in this global int.
+constexpr int kStartCount = 100;
 namespace {
 
 using GameFrameWithScriptTesting::FrameFixture;
@@ -68,7 +72,7 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   EXPECT_EQ("pg\\title.txt", frame.GetTitleSceneScriptFilename());
   Run(scene, 3);
   EXPECT_EQ("pg\\main.txt", CurrentScript(scene));
-  EXPECT_EQ(1, frame.GetConfigData().GlobalData[100]);
+  EXPECT_EQ(1, frame.GetConfigData().GlobalData[kStartCount]);
   EXPECT_EQ("main 1", frame.GetGameData().LocalSenarioString[1]) << "read and written through the include's scene";
 
   Click(scene, 10, 10);
@@ -91,7 +95,7 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   Run(scene, 40);
   EXPECT_EQ((std::vector<SceneStackEntry>{main}), frame.GetGameData().m_SceneStack);
   EXPECT_EQ("pg\\main.txt", CurrentScript(scene));
-  EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]);
+  EXPECT_EQ(2, frame.GetConfigData().GlobalData[kStartCount]);
   EXPECT_EQ(2, frame.GetGameData().LocalSenarioData[1]);
 
   ASSERT_TRUE(frame.LoadGame(slot));
@@ -99,7 +103,7 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   EXPECT_EQ((std::vector<SceneStackEntry>{main, demo}), frame.GetGameData().m_SceneStack);
   EXPECT_EQ("pg\\demo.txt", CurrentScript(scene));
   EXPECT_EQ(1, frame.GetGameData().LocalSenarioData[1]) << "the slot's data";
-  EXPECT_EQ(2, frame.GetConfigData().GlobalData[100]) << "the configuration is not in the slot";
+  EXPECT_EQ(2, frame.GetConfigData().GlobalData[kStartCount]) << "the configuration is not in the slot";
 
   // The third button resets to the title script, whose click plays the opening's first talk in a
   // talk scene; once the talk has returned the title starts again and resets to the entry point
@@ -128,7 +132,7 @@ TEST_F(DemoFrameTest, CallSaveReturnLoadBackThenTitleTalkAndEntry) {
   EXPECT_EQ((std::vector<SceneStackEntry>{{11, "", ""}}), frame.GetGameData().m_SceneStack);
   ASSERT_TRUE(runUntil([&] { return CurrentScript(scene) == "pg\\main.txt"; }, 300, false));
   EXPECT_EQ((std::vector<SceneStackEntry>{main}), frame.GetGameData().m_SceneStack);
-  EXPECT_EQ(3, frame.GetConfigData().GlobalData[100]);
+  EXPECT_EQ(3, frame.GetConfigData().GlobalData[kStartCount]);
   scene.Finalize();
 }
 

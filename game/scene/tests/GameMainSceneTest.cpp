@@ -67,8 +67,8 @@ TEST_F(GameMainSceneTest, ReplayStartsAtItsPositionUnregisteredAndClearsItsFlagW
   CGameMainScene& story = MakeScene();
   auto replay = std::make_unique<CGameMainScene>(false, false, false, true, false);
   replay->SetOwner(m_App.get());
-  G(G_PLAY_VIEW_START) = 5002;
-  G(G_PLAY_VIEW_RUNNING) = 1;
+  G(GLOBAL_REPLAY_START) = 5002;
+  G(GLOBAL_REPLAY_RUNNING) = 1;
   S(400) = 2;
   replay->Initialize();
   EXPECT_EQ(m_App->m_pGameMainScene, &story);
@@ -78,7 +78,7 @@ TEST_F(GameMainSceneTest, ReplayStartsAtItsPositionUnregisteredAndClearsItsFlagW
   replay->Update();
   EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_TALK_PLAY_VIEW);
   replay.reset();
-  EXPECT_EQ(G(G_PLAY_VIEW_RUNNING), 0);
+  EXPECT_EQ(G(GLOBAL_REPLAY_RUNNING), 0);
   EXPECT_EQ(m_App->m_PlayViewSceneCount, 0);
   EXPECT_EQ(m_App->m_pGameMainScene, &story);
 }
@@ -217,7 +217,7 @@ TEST_F(GameMainSceneTest, ThumbnailIsTheScreenPointSampledTo154By86) {
   for (const Case& c : {Case{0, true, 0x0000FF}, Case{1, true, 0x0000FF}, Case{2, false, 0}}) {
     SCOPED_TRACE(c.aspect);
     const std::string path = m_Folder.Path("thumb" + std::to_string(c.aspect) + ".bmp");
-    Config(52) = c.aspect;
+    Config(CONFIG_ASPECT_CLASS) = c.aspect;
     EXPECT_EQ(m_Scene->SaveSmallImage(path), c.written);
     EXPECT_FALSE(Device()->IsBeginScene()) << "the scene state is as before";
     if (!c.written) {
@@ -261,7 +261,7 @@ TEST_F(GameMainSceneTest, RestoreSwapsTheEventPictureToTheVariantSetting) {
     ASSERT_TRUE(talk.GetCgManager().LoadImage(99, true, c.saved));
     talk.GetCgManager().SetPosition(99, 40, 20);
     m_Scene->StoreTalkData();
-    Config(VostGameSDK4th::GameLibrary::CTalkManager::kConfigVariant) = c.variant;
+    Config(VostGameSDK4th::GameLibrary::CONFIG_CG_VARIANT) = c.variant;
     L(L_SUB_SCENE_KIND) = SUB_SCENE_TALK;
     MakeScene({.restore = true});
     VostGameSDK4th::GameLibrary::TalkManagerData now;
@@ -296,7 +296,7 @@ TEST_F(HostedSubSceneTest, StaffRollsRunOnTheStoryAndHandBackToTheRouteWhenCut) 
   for (int kind : {SUB_SCENE_STAFF_ROLL0, SUB_SCENE_STAFF_ROLL1, SUB_SCENE_STAFF_ROLL2}) {
     SCOPED_TRACE(kind);
     MakeScene();
-    G(CGameStaffRollScene::kSecondRound) = 1;
+    G(GLOBAL_SECOND_ROUND) = 1;
     auto* roll = Enter<CGameStaffRollScene>(kind);
     ASSERT_NE(roll, nullptr);
     EXPECT_EQ(L(L_SUB_SCENE_KIND), kind);

@@ -209,7 +209,7 @@ TEST_F(GameSelectionScene2Test, YesToTheLastChoiceJumpsOver60Frames) {
 }
 
 TEST_F(GameSelectionScene2Test, RightClickActionPushesItsMenuOnlyInTheMainForm) {
-  Config(11) = 3;  // save
+  Config(CONFIG_RIGHT_CLICK) = 3;  // save
   m_App->CreatePlayViewTalkManager();
   for (bool playView : {false, true}) {
     SCOPED_TRACE(playView);

@@ -112,7 +112,7 @@ TEST_F(GameTalkSceneTest, GlassesDarkenAllButTheSquareEndingAtTheCursor) {
     CloseApp();
     OpenApp<RecordingStoryApp>(c.width, c.height);
     MakeTalkManager(c.width, c.height);
-    G(6) = CONTENT_GLASSES;
+    G(GLOBAL_CONTENT_FLAGS) = CONTENT_GLASSES;
     CGameTalkScene& talk = StartTalk();
     L(L_GLASSES_ON) = 1;
     m_App->m_pTalkManager->windowVisible = false;
@@ -127,16 +127,16 @@ TEST_F(GameTalkSceneTest, GlassesDarkenAllButTheSquareEndingAtTheCursor) {
       EXPECT_FLOAT_EQ(r[i].right, c.expected[i].right);
       EXPECT_FLOAT_EQ(r[i].bottom, c.expected[i].bottom);
     }
-    EXPECT_EQ(Config(17), 1) << "the window draws its glasses frames";
+    EXPECT_EQ(Config(CONFIG_GLASSES_FRAME), 1) << "the window draws its glasses frames";
     EXPECT_EQ(L(L_GLASSES_ON), 1);
   }
 }
 
 TEST_F(GameTalkSceneTest, CancelWithTheGlassesOnOnlyTakesThemOff) {
-  G(6) = CONTENT_GLASSES;
+  G(GLOBAL_CONTENT_FLAGS) = CONTENT_GLASSES;
   CGameTalkScene& talk = StartTalk();
   L(L_GLASSES_ON) = 1;
-  Config(11) = 3;  // a right click would open the save screen
+  Config(CONFIG_RIGHT_CLICK) = 3;  // a right click would open the save screen
   m_App->m_pTalkManager->windowVisible = false;
   m_Factory.kinds.clear();
   Press(VostButtonRight, 500, 300);
@@ -252,7 +252,7 @@ TEST_F(GameTalkSceneTest, RightClickOpensTheMenuOfItsSettingInTheMainFormOnly) {
     SCOPED_TRACE(c.setting);
     ResetControl();
     MakeTalkManager(1280, 720);
-    Config(11) = c.setting;
+    Config(CONFIG_RIGHT_CLICK) = c.setting;
     WaitForMessage();
     Calls().clear();
     Press(VostButtonRight, 640, 300);
@@ -271,9 +271,9 @@ TEST_F(GameTalkSceneTest, TheReplayFormDisablesTheStoryButtonsAndItsExitEndsTheR
   m_App->CreatePlayViewTalkManager();
   CTalkManager* replay = m_App->m_pPlayViewTalkManager;
   Script("scr/VELM_SCENE03_00_00.txt", kWaitingMessage);
-  G(G_PLAY_VIEW_START) = 5002;
-  G(G_PLAY_VIEW_RUNNING) = 1;
-  Config(11) = 3;  // a right click would open the save screen in the main form
+  G(GLOBAL_REPLAY_START) = 5002;
+  G(GLOBAL_REPLAY_RUNNING) = 1;
+  Config(CONFIG_RIGHT_CLICK) = 3;  // a right click would open the save screen in the main form
   WaitForMessage({.playView = true});
   Frame();
   for (int action : {kMsgActionSave, kMsgActionLoad, kMsgActionBackSelection, kMsgActionConfig, kMsgActionTitle}) {

@@ -1,9 +1,13 @@
 #include "game/scene/LogoScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/scene/tests/FrontSceneFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace FrontTesting {
+
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using Velmora::CLogoScene;
@@ -12,8 +16,8 @@ class LogoSceneTest : public FrontSceneFixture {
  protected:
   CLogoScene& StartLogo(bool seen, int width = 1280, int height = 720, int aspect = 0) {
     return Start<CLogoScene>(width, height, 1920, 1080, [&](auto& config) {
-      config.GlobalData[1] = seen ? 1 : 0;
-      config.ConfigData[52] = aspect;
+      config.GlobalData[GLOBAL_LOGOS_SEEN] = seen ? 1 : 0;
+      config.ConfigData[CONFIG_ASPECT_CLASS] = aspect;
     });
   }
   // Updates until the jump is asked for (at most `limit`), clicking at the given updates.
@@ -32,7 +36,7 @@ class LogoSceneTest : public FrontSceneFixture {
 TEST_F(LogoSceneTest, FirstRunIgnoresInputAndJumpsToTheTitleOnThe580thUpdate) {
   StartLogo(false);
   EXPECT_EQ(UpdatesToJump({2, 100, 200, 400, 500}), 580);
-  EXPECT_EQ(m_Game->GetConfigData().GlobalData[1], 1);
+  EXPECT_EQ(m_Game->GetConfigData().GlobalData[GLOBAL_LOGOS_SEEN], 1);
   Take();
   Frames(5);
   EXPECT_TRUE(Take().empty());  // asked once

@@ -1,4 +1,5 @@
 #include "game/scene/StartUpScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/scene/tests/FrontSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace FrontTesting {
+
+using enum Velmora::GameConfigSlot;
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using Velmora::CStartUpScene;
@@ -52,7 +57,7 @@ TEST_F(StartUpSceneTest, ChoosingAndOkWriteTheSizeAndAsk) {
   CStartUpScene& scene = StartScene();
   ClickAt(SizeButton(4));
   auto& config = m_Game->GetConfigData();
-  EXPECT_EQ(config.GlobalData[10], 4);
+  EXPECT_EQ(config.GlobalData[GLOBAL_FIRST_START_SIZE], 4);
   EXPECT_TRUE(scene.GetSizeButton(4).IsCheck());
   EXPECT_FALSE(scene.GetOkButton().IsDisable());
   EXPECT_TRUE(Called("sound0"));
@@ -60,12 +65,12 @@ TEST_F(StartUpSceneTest, ChoosingAndOkWriteTheSizeAndAsk) {
   EXPECT_TRUE(scene.GetSizeButton(1).IsCheck());
   EXPECT_FALSE(scene.GetSizeButton(4).IsCheck());
   ClickAt(SizeButton(4));
-  config.ConfigData[0] = 32;
+  config.ConfigData[CONFIG_SCREEN_MODE] = 32;
   ClickAt(kOk);
-  EXPECT_EQ(config.ConfigData[51], 11);
-  EXPECT_EQ(config.ConfigData[52], 1);
-  EXPECT_EQ(config.ConfigData[53], 1);
-  EXPECT_EQ(config.ConfigData[0], 0);
+  EXPECT_EQ(config.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE], 11);
+  EXPECT_EQ(config.ConfigData[CONFIG_ASPECT_CLASS], 1);
+  EXPECT_EQ(config.ConfigData[CONFIG_SIZE_CLASS], 1);
+  EXPECT_EQ(config.ConfigData[CONFIG_SCREEN_MODE], 0);
   EXPECT_EQ(m_Game->m_NextWindowType, 11);
   EXPECT_EQ(scene.GetConfirmation()->m_Message, CStartUpScene::kSizeMessage);
   EXPECT_NE(scene.GetConfirmation()->m_State, CONFIRMATION_CLOSED);
@@ -109,13 +114,13 @@ TEST_F(StartUpSceneTest, TheAnswerDecides) {
     EXPECT_NE(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
     if (c.answer == 0) {
       Frames(30);
-      EXPECT_EQ(m_Game->GetConfigData().GlobalData[4], 0);
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[GLOBAL_FIRST_START_DONE], 0);
       EXPECT_FALSE(Called("jump 5 0 60"));
       Frame();
-      EXPECT_EQ(m_Game->GetConfigData().GlobalData[4], 1);
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[GLOBAL_FIRST_START_DONE], 1);
       EXPECT_TRUE(Called("jump 5 0 60"));
     } else {
-      EXPECT_EQ(m_Game->GetConfigData().ConfigData[51], 12);
+      EXPECT_EQ(m_Game->GetConfigData().ConfigData[CONFIG_CHOSEN_WINDOW_TYPE], 12);
     }
     Stop();
   }

@@ -62,7 +62,7 @@ TEST_F(StoryRouteTest, OpeningPlaysItsScriptsThenThePrologueThenTheFirstChoice) 
     EXPECT_EQ(route.Position(), i + 1);
   }
   EXPECT_EQ(Step(), Calls{Scene("SCENE01_00_00")});
-  EXPECT_EQ(G(G_PROLOGUE_SEEN), 1);
+  EXPECT_EQ(G(GLOBAL_PROLOGUE_SEEN), 1);
   EXPECT_EQ(route.Position(), 10);
   EXPECT_EQ(Step(), Calls{"sub 4"});
   EXPECT_EQ(live.LocalSystemString[STR_CHOICE_IMAGE], "obj\\k001_000.bmp");
@@ -156,9 +156,9 @@ TEST_F(StoryRouteTest, TrueRouteNeedsAllFourCommonFlags) {
 TEST_F(StoryRouteTest, EndingsPlayTheSecondRoundOnceThenGoToTheTitle) {
   for (int ending : {1602, 1722, 1731, 1754, 1809, 1891, 1902}) {
     SCOPED_TRACE(ending);
-    G(G_SECOND_ROUND) = 0;
+    G(GLOBAL_SECOND_ROUND) = 0;
     ASSERT_EQ(Step(ending).size(), 1u);
-    EXPECT_EQ(G(G_SECOND_ROUND), 1);
+    EXPECT_EQ(G(GLOBAL_SECOND_ROUND), 1);
     EXPECT_EQ(route.Position(), 1949);
     EXPECT_EQ(Step(), Calls{Scene("second_round")});
     EXPECT_EQ(Step(), Calls{"title"});
@@ -183,7 +183,7 @@ TEST_F(StoryRouteTest, SecondPlaythroughOpensTheExtraChoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position * 10 + c.secondRound);
-    G(G_SECOND_ROUND) = c.secondRound;
+    G(GLOBAL_SECOND_ROUND) = c.secondRound;
     S(406) = 0;
     EXPECT_EQ(Step(c.position), c.calls);
     EXPECT_EQ(route.Position(), c.next);

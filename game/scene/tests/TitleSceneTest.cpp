@@ -1,4 +1,5 @@
 #include "game/scene/TitleScene.h"
+#include "game/core/GameConfigSlot.h"
 #include "game/scene/tests/FrontSceneFixture.h"
 #include "game/widget/MenuApp.h"
 #include "sdk/base/math/SinTable.h"
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace FrontTesting {
+
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using Velmora::CTitleScene;
@@ -24,8 +28,8 @@ class TitleSceneTest : public FrontSceneFixture {
  protected:
   CTitleScene& StartTitle(int musicVolume = 100, int width = 1280, int height = 720, int aspect = 0) {
     return Start<CTitleScene>(width, height, 1920, 1080, [&](auto& config) {
-      config.ConfigData[8] = musicVolume;
-      config.ConfigData[52] = aspect;
+      config.ConfigData[CONFIG_BGM_VOLUME] = musicVolume;
+      config.ConfigData[CONFIG_ASPECT_CLASS] = aspect;
     });
   }
   // Updates until the state is reached; the count taken.
@@ -102,7 +106,7 @@ TEST_F(TitleSceneTest, MainMenuButtonsDoTheirActions) {
     EXPECT_LE(title.GetState(), c.state == 20 ? 21 : c.state);
     EXPECT_GE(title.GetState(), c.state);
     if (c.button == CTitleScene::NEW_GAME) {
-      EXPECT_EQ(m_Game->GetConfigData().GlobalData[2], 1);
+      EXPECT_EQ(m_Game->GetConfigData().GlobalData[GLOBAL_PROLOGUE_SEEN], 1);
     }
     if (c.button == CTitleScene::EXIT) {
       EXPECT_EQ(title.GetConfirmation()->m_Message, CTitleScene::kExitMessage);
@@ -334,14 +338,14 @@ TEST_F(TitleSceneTest, TheMenusShareTheFramePictureTheTitleHolds) {
 TEST_F(TitleSceneTest, TheMusicScaleAndTheWindowChangeRestartTheIntro) {
   CTitleScene& title = StartTitle(100);
   EXPECT_EQ(m_Game->m_BgmVolumeScale, CTitleScene::kMusicVolumeScale);
-  m_Game->GetConfigData().ConfigData[25] = 1;
+  m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE] = 1;
   OpenMainMenu(title);
   title.Suspend();
   auto& windows = Velmora::CChangeWindowManager::GetInstance();
   windows.NotifyPreChange();
   windows.NotifyPostChange();
   EXPECT_EQ(title.GetState(), 0);
-  EXPECT_EQ(m_Game->GetConfigData().ConfigData[25], 0);
+  EXPECT_EQ(m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE], 0);
   EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
 }
 

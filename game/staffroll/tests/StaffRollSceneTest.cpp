@@ -1,4 +1,5 @@
 #include "game/widget/tests/MenuFixture.h"
+#include "game/core/GameConfigSlot.h"
 
 #include "game/staffroll/StaffRollScene.h"
 #include "platform/win32/kernel/TimeApi.h"
@@ -7,13 +8,15 @@
 #include <map>
 
 namespace MenuTesting {
+
+using enum Velmora::GameGlobalSlot;
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using VostGameSDK4th::Base::Sound::CSoundEx;
 
 constexpr DWORD kClock = 98765;
 constexpr int kLogoWidth = 400, kLogoHeight = 100;
-constexpr int kBgmVolume = 8, kFourByThree = 52;
 
 // The theme's sound object, recording what the scene asks of it.
 class RecordingMusic : public CSoundEx {
@@ -87,7 +90,7 @@ class StaffRollTest : public MenuFixture {
       Write({name, 64, 72, {D3DCOLOR(0x10 * (i + 1)) << 16}});
     }
     m_Owner = std::make_unique<RecordingOwner>(m_Menu.get());
-    m_Menu->config.ConfigData[kBgmVolume] = 70;
+    m_Menu->config.ConfigData[CONFIG_BGM_VOLUME] = 70;
   }
   void Start(int ending = 1) {
     m_Scene = std::make_unique<CGameStaffRollScene>(ending, m_Owner.get(), std::make_unique<RecordingMusic>(&m_Music));
@@ -260,10 +263,10 @@ TEST_F(StaffRollTest, TheRollEndsAfterPhaseElevenAnd7500FramesThenRunsTheRoute) 
   RunUntil([&] { return m_Scene->GetState() == STAFF_ROLL_FINISHED; });
   EXPECT_EQ(fadeOutFrame + 119, m_Scene->GetFrameCount()) << "120 steps, the first in the trigger's update";
   EXPECT_TRUE(m_Owner->calls.empty());
-  EXPECT_EQ(0, m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound]);
+  EXPECT_EQ(0, m_Menu->config.GlobalData[GLOBAL_SECOND_ROUND]);
   m_Scene->Update();
   EXPECT_EQ((std::vector<std::string>{"route"}), m_Owner->calls);
-  EXPECT_EQ(1, m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound]);
+  EXPECT_EQ(1, m_Menu->config.GlobalData[GLOBAL_SECOND_ROUND]);
 }
 
 TEST_F(StaffRollTest, OkCutsTheRollShortOnlyOnASecondPlaythrough) {
@@ -272,7 +275,7 @@ TEST_F(StaffRollTest, OkCutsTheRollShortOnlyOnASecondPlaythrough) {
   PushOk();
   EXPECT_EQ(STAFF_ROLL_FADING_IN, m_Scene->GetState()) << "flag clear";
 
-  m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound] = 1;
+  m_Menu->config.GlobalData[GLOBAL_SECOND_ROUND] = 1;
   const int overlay = m_Scene->GetOverlay();
   PushOk();
   EXPECT_EQ(STAFF_ROLL_FADING_OUT, m_Scene->GetState());
@@ -293,7 +296,7 @@ TEST_F(StaffRollTest, ABusyStorySceneFreezesEveryCount) {
   RunUntil([&] { return m_Scene->GetPhase() == 1; });
   for (int i = 0; i < 10; ++i) m_Scene->Update();
   m_Owner->busy = true;
-  m_Menu->config.GlobalData[CGameStaffRollScene::kSecondRound] = 1;
+  m_Menu->config.GlobalData[GLOBAL_SECOND_ROUND] = 1;
   const int frame = m_Scene->GetFrameCount(), step = m_Scene->GetRowStep(0);
   for (int i = 0; i < 1000; ++i) m_Scene->Update();
   PushOk();

@@ -158,7 +158,7 @@ TEST_F(ButtonManagerTest, WithTheEffectsSwitchOffEffectsStartButAreNotDrawn) {
   group.SetOwner(m_Menu.get());
   group.AddButton(&a, &effect);
   group.m_State = BUTTON_GROUP_OPEN;
-  m_Menu->config.ConfigData[CONFIG_CAPTIONS] = 0;
+  m_Menu->config.ConfigData[Velmora::CONFIG_CAPTIONS] = 0;
   group.UpdateCursor(false, 5, 5);
   group.Update();
   EXPECT_TRUE(effect.IsVisible());
@@ -166,7 +166,7 @@ TEST_F(ButtonManagerTest, WithTheEffectsSwitchOffEffectsStartButAreNotDrawn) {
   StartRecording();
   group.DrawEffectTransform(Identity());
   EXPECT_TRUE(DrawnQuads().empty());
-  m_Menu->config.ConfigData[CONFIG_CAPTIONS] = 1;
+  m_Menu->config.ConfigData[Velmora::CONFIG_CAPTIONS] = 1;
   EXPECT_EQ(2u, DrawnAlphas(group).size()) << "button and effect";
   // Closed: the effect is still drawn, the button not.
   group.m_State = BUTTON_GROUP_CLOSED;
@@ -256,7 +256,7 @@ TEST_F(ButtonManagerTest, HoverAndMarkEffectsOfTheButtonUnderTheCursor) {
   StartRecording();
   group.DrawMarkTransform(Identity());
   EXPECT_EQ(1u, DrawnQuads().size()) << "only the first mark is shown";
-  m_Menu->config.ConfigData[CONFIG_CAPTIONS] = 0;
+  m_Menu->config.ConfigData[Velmora::CONFIG_CAPTIONS] = 0;
   StartRecording();
   group.DrawEffectTransform(Identity());
   group.DrawMarkTransform(Identity());

@@ -123,7 +123,7 @@ TEST_F(ConfirmationWindowTest, TheHoverSoundPlaysOncePerEntryOnlyWhileOpen) {
 }
 
 TEST_F(ConfirmationWindowTest, WithConfirmationsOffEveryQuestionIsYesAtOnceAndUnseen) {
-  m_Menu->config.ConfigData[CONFIG_CONFIRMATIONS] = 0;
+  m_Menu->config.ConfigData[Velmora::CONFIG_CONFIRMATIONS] = 0;
   m_Window->Open(1);
   EXPECT_EQ(CONFIRMATION_OPEN, m_Window->m_State);
   EXPECT_EQ(0, m_Window->m_Answer);

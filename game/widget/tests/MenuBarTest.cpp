@@ -193,7 +193,7 @@ TEST_F(MenuBarTest, ThePlateRestsUnlessAButtonIsHoveredWithCaptionsOn) {
   Frame();
   EXPECT_FALSE(restingPlate());
   EXPECT_EQ(resting + 1, quadCount()) << "the sliding plate and the caption in place of the resting plate";
-  m_Menu->config.ConfigData[CONFIG_CAPTIONS] = 0;
+  m_Menu->config.ConfigData[Velmora::CONFIG_CAPTIONS] = 0;
   EXPECT_TRUE(restingPlate());
   EXPECT_EQ(resting, quadCount()) << "no caption";
 }

@@ -3,6 +3,8 @@
 #include "sdk/gameframewithscript/tests/FrameMenuFixture.h"
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -184,7 +186,7 @@ TEST_F(CgViewSceneTest, ThumbnailCaptionsComeInOnEnteringAndDrawOnlyWithTheSwitc
   Frames(2);
   EXPECT_TRUE(caption->IsVisible());
   EXPECT_TRUE(Has(DrawnSizes(), 7, 2));
-  m_GameFrame->GetConfigData().ConfigData[13] = 0;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_CAPTIONS] = 0;
   EXPECT_FALSE(Has(DrawnSizes(), 7, 2)) << "int 13 at 0 draws no thumbnail caption";
   m_Mouse.pos = PlacePoint(1);
   Frames(2);

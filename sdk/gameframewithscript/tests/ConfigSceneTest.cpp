@@ -4,6 +4,8 @@
 #include <map>
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace GameBase = VostGameSDK4th::GameBase;
@@ -297,8 +299,8 @@ TEST_F(ConfigSceneTest, InitGivesTheDefaultsAndTheWindowFollows) {
   defaults.GlobalData = m_GameFrame->GetConfigData().GlobalData;
   defaults.SetDefaultConfig();
   EXPECT_EQ(defaults.ConfigData, Ints());
-  EXPECT_EQ(defaults.ConfigData[0], WindowDepth());
-  EXPECT_EQ(defaults.ConfigData[0] == 0, Checked(11));
+  EXPECT_EQ(defaults.ConfigData[CONFIG_SCREEN_MODE], WindowDepth());
+  EXPECT_EQ(defaults.ConfigData[CONFIG_SCREEN_MODE] == 0, Checked(11));
 }
 
 // Hovering a slider or an unchecked button brings its caption in; a checked option button

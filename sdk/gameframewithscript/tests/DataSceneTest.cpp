@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -185,7 +187,7 @@ TEST_F(DataSceneTest, SavingWritesAnEmptySlotAtOnceAndAsksBeforeOverwriting) {
   // Without questions a saved slot is overwritten at once.
   WaitForBox(scene);
   m_GameFrame->GetGameData().LocalSenarioData[5] = 66;
-  m_GameFrame->GetConfigData().ConfigData[14] = 0;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
   ClickSlot(0);
   EXPECT_EQ(CGameScript_MessageBoxTask::STATE_CLOSED, scene->GetMessageBox()->GetState());
   EXPECT_EQ(66, scene->GetSlotData(0)->LocalSenarioData[5]);
@@ -273,7 +275,7 @@ TEST_F(DataSceneTest, TheReturnKeyWaitsForTransitionsAndTheQuitFade) {
   Cancel();
   EXPECT_EQ(ExecuteScene_Save, CurrentKind()) << "in a transition";
   Frames(25);
-  m_GameFrame->GetConfigData().ConfigData[14] = 0;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
   Click(59, 45);
   ASSERT_TRUE(scene->IsQuitting());
   Cancel();
@@ -286,7 +288,7 @@ TEST_F(DataSceneTest, AFailedWriteShowsWhatTheDiskHolds) {
   PutSlot(1, 1);
   std::filesystem::create_directories(LocalPath(CExecuteDataScene::SlotPath(2)) + "/blocked");
   StartFrame({});
-  m_GameFrame->GetConfigData().ConfigData[14] = 0;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;
   m_GameFrame->GetGameData().LocalSenarioData[5] = 55;
   CExecuteDataScene* scene = Open(false);
   ASSERT_NE(nullptr, scene);

@@ -3,6 +3,8 @@
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -157,16 +159,17 @@ TEST_F(GameFrameWithScriptTest, DataFunctionsRoundTripAndIgnoreIndexesOutside) {
       "  SetGlobalData(0, ok ? 1 : 2);\n"
       "}\n");
   EXPECT_EQ(1, Global(0));
+  constexpr size_t kEntry = 5;  // the entry the script's setters wrote
   const auto& config = m_GameFrame->GetConfigData();
   const auto& game = m_GameFrame->GetGameData();
-  EXPECT_EQ(40, config.GlobalData[5]);
-  EXPECT_EQ(41, config.ConfigData[5]);
-  EXPECT_EQ(42, game.LocalSystemData[5]);
-  EXPECT_EQ(43, game.LocalSenarioData[5]);
+  EXPECT_EQ(40, config.GlobalData[kEntry]);
+  EXPECT_EQ(41, config.ConfigData[kEntry]);
+  EXPECT_EQ(42, game.LocalSystemData[kEntry]);
+  EXPECT_EQ(43, game.LocalSenarioData[kEntry]);
   EXPECT_EQ("s0", config.GlobalString[999]);
   EXPECT_EQ("s1", game.LocalSystemString[999]);
   EXPECT_EQ("s2", game.LocalSenarioString[999]);
-  EXPECT_EQ(0, config.GlobalData[9999]);
+  EXPECT_EQ(0, config.GlobalData.back());
 }
 
 // The left half red, the right half blue; the thumbnail keeps the halves.
@@ -400,7 +403,7 @@ TEST_F(GameFrameWithScriptTest, ConfigurationChangesReachTheScriptSounds) {
   scene.Initialize();
   EXPECT_EQ(50, Global(5)) << "full master volume before the first change";
   auto& config = frame.GetConfigData();
-  config.ConfigData[8] = 60, config.ConfigData[9] = 40, config.ConfigData[10] = 20;
+  config.ConfigData[CONFIG_BGM_VOLUME] = 60, config.ConfigData[CONFIG_SE_VOLUME] = 40, config.ConfigData[CONFIG_VOICE_VOLUME] = 20;
   frame.ApplyConfig();
   scene.Update();
   EXPECT_EQ(30, Global(5));
@@ -409,7 +412,7 @@ TEST_F(GameFrameWithScriptTest, ConfigurationChangesReachTheScriptSounds) {
   EXPECT_EQ(1, scene.heard);
   scene.Finalize();
   // Gone from the listeners: a later change reaches nothing.
-  config.ConfigData[8] = 100;
+  config.ConfigData[CONFIG_BGM_VOLUME] = 100;
   frame.ApplyConfig();
   EXPECT_EQ(1, scene.heard);
 }
@@ -436,7 +439,7 @@ TEST_F(GameFrameWithScriptTest, SettingsAndReadMarksChangedInTheFrameAreSaved) {
   }
   VostGameSDK4th::GameLibrary::CConfigData saved;
   ASSERT_TRUE(saved.Load());
-  EXPECT_EQ(77, saved.ConfigData[9]);
+  EXPECT_EQ(77, saved.ConfigData[CONFIG_SE_VOLUME]);
   EXPECT_EQ("kept", saved.GlobalString[3]);
   EXPECT_TRUE(saved.GetReadChecker().IsRead("story.txt", 4));
 }

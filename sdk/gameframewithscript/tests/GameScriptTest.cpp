@@ -6,6 +6,8 @@
 #include "sdk/base/math/Random.h"
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 class GameScriptTest : public GameScriptFixture {};
@@ -40,7 +42,7 @@ TEST_F(GameScriptTest, FunctionsAnswerAsTheirTableSays) {
   const std::string picture = Picture("a.bmp", 8, 4), cells = Picture("cells.bmp", 30, 20);
   ASSERT_TRUE(Run("LoadSprite(1, " + picture + ", false); LoadDivideSprite(2, " + cells + ", true, 3, 2);"));
   m_Keyboard.now = {0x20};
-  m_Config->ConfigData[0] = 0;
+  m_Config->ConfigData[CONFIG_SCREEN_MODE] = 0;
   const Call calls[] = {
       {"", "IsEnableSprite(1)", "b:true"},
       {"", "IsEnableSprite(2)", "b:false"},

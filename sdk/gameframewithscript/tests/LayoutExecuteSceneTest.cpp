@@ -2,6 +2,8 @@
 #include "sdk/gameframewithscript/tests/RoomSceneFixture.h"
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace GameBase = VostGameSDK4th::GameBase;
@@ -50,7 +52,7 @@ class LayoutExecuteSceneTest : public RoomSceneFixture<ListScene> {
     return RoomSceneFixture::Open("Scene.ini", &text, [](CGameFrameWithScript& frame) { SetConfirmations(frame, 1); });
   }
   GameBase::CMotionTextureBase* Motion(int place) { return m_Scene->GetLayout()->Caption(place)->motion.get(); }
-  static void SetConfirmations(CGameFrameWithScript& frame, int value) { frame.GetConfigData().ConfigData[14] = value; }
+  static void SetConfirmations(CGameFrameWithScript& frame, int value) { frame.GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = value; }
   void SetConfirmations(int value) { SetConfirmations(*m_GameFrame, value); }
   int32_t TopKind() { return Records().back().kind; }
 
@@ -243,7 +245,7 @@ TEST_F(LayoutExecuteSceneTest, CaptionSwitchHidesCaptionsOnly) {
   for (int captions : {1, 0}) {
     SCOPED_TRACE(captions);
     Open(ButtonRecord("#button_gotosave", 0, 0, m_Caption, 40, 40));
-    m_GameFrame->GetConfigData().ConfigData[13] = captions;
+    m_GameFrame->GetConfigData().ConfigData[CONFIG_CAPTIONS] = captions;
     m_Mouse.pos = POINT{5, 5};
     Frames(CSceneLayout::kCaptionFrames);
     StartRecording();

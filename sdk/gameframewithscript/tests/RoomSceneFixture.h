@@ -13,6 +13,8 @@
 
 namespace GameFrameWithScriptTesting {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 template <class Scene>
 class RoomSceneFixture : public FrameFixture {
  protected:
@@ -52,7 +54,7 @@ class RoomSceneFixture : public FrameFixture {
     m_Scene.reset();
     if (text) WriteCfg(layoutFile, *text);
     CGameFrameWithScript& frame = MakeFrame();
-    frame.GetConfigData().ConfigData[14] = 0;  // no questions unless a test asks for them
+    frame.GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 0;  // no questions unless a test asks for them
     if (prepare) prepare(frame);
     frame.GetGameData().PushSceneStack(SceneStackEntry{0, "title.nut", "title"});
     frame.GetGameData().PushSceneStack(SceneStackEntry{m_Kind, "", ""});

@@ -7,6 +7,8 @@
 #include <set>
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 using Scene = CExecuteSoundViewScene;
@@ -256,10 +258,10 @@ TEST_F(SoundViewSceneTest, PlayInRandomModeStartsAnUnlockedTrack) {
 
 TEST_F(SoundViewSceneTest, MusicVolumeFollowsTheConfiguration) {
   Scene& scene = OpenRoom(Layout());
-  m_GameFrame->GetConfigData().ConfigData[8] = 40;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_BGM_VOLUME] = 40;
   ClickItem(0);
   EXPECT_EQ(400, scene.GetTrackSound().GetVolumeLinear());
-  m_GameFrame->GetConfigData().ConfigData[8] = 73;
+  m_GameFrame->GetConfigData().ConfigData[CONFIG_BGM_VOLUME] = 73;
   m_GameFrame->GetConfigData().NotifyUpdateConfig();
   EXPECT_EQ(730, scene.GetTrackSound().GetVolumeLinear()) << "at once, while it plays";
 }
@@ -371,7 +373,7 @@ class SoundViewLeaveTest : public SoundViewSceneTest {
   Scene& OpenWithTalkMusic(const std::string* layout) {
     return Open("SoundViewScene.ini", layout, [&](CGameFrameWithScript& frame) {
       std::fill(frame.GetConfigData().SoundViewFlag.begin(), frame.GetConfigData().SoundViewFlag.end(), 1);
-      frame.GetConfigData().ConfigData[8] = 50;  // the music volume, of the talk music too
+      frame.GetConfigData().ConfigData[CONFIG_BGM_VOLUME] = 50;  // the music volume, of the talk music too
       auto& sound = frame.GetTalkManager()->GetSoundManager();
       ASSERT_TRUE(sound.Load(kTalkSoundBgm, 0, m_Folder.Path("talk.wav")));
       sound.SetVolume(kTalkSoundBgm, 0, 100);
@@ -405,7 +407,7 @@ TEST_F(SoundViewLeaveTest, EveryWayOutLetsTheTrackGoAndBringsTheTalkSoundsBackOn
       {"return key", [this] { PressCancel(); }, 0},
       {"yes after no",
        [this] {
-         m_GameFrame->GetConfigData().ConfigData[14] = 1;
+         m_GameFrame->GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = 1;
          Click(12 + 5, kNavigationY + 5);
          SettleBox();
          Click(33, 27);  // no

@@ -16,6 +16,8 @@
 #include <memory>
 
 namespace GameFrameWithScriptTesting {
+
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -115,7 +117,7 @@ TEST_F(TalkSceneTest, RightClickOpensTheConfiguredMenu) {
   for (const auto& [action, kind] : cases) {
     SCOPED_TRACE(action);
     CGameFrameWithScript& frame = StartOnScript();
-    frame.GetConfigData().ConfigData[11] = action;
+    frame.GetConfigData().ConfigData[CONFIG_RIGHT_CLICK] = action;
     frame._CallFastTalkScene("talk.bin", false, G3D::Trans_None, 0);
     Frames(3);
     m_Keyboard.now.insert(kCancelKey);
@@ -202,8 +204,8 @@ class TalkButtonsTest : public TalkSceneTest {
   CGameFrameWithScript& StartTalk(int confirmations, const char* script = "long.bin") {
     CGameFrameWithScript& frame = StartOnScript();
     frame.SetAppBase(m_Closing.get());
-    frame.GetConfigData().ConfigData[14] = confirmations;
-    frame.GetConfigData().ConfigData[4] = 100;  // messages show at once
+    frame.GetConfigData().ConfigData[CONFIG_CONFIRMATIONS] = confirmations;
+    frame.GetConfigData().ConfigData[CONFIG_MESSAGE_SPEED] = 100;  // messages show at once
     frame._CallFastTalkScene(script, false, G3D::Trans_None, 0);
     Frames(4);
     return frame;

@@ -50,23 +50,21 @@ ITalkCgImageTaskBase* Build(Owner owner, const char* failureTrace, const std::st
 // The movie layer made whatever the extra-content switch says: it loads its movie now only while
 // the switch is 1, and otherwise itself once the switch becomes 1 (see PlaceMovie).
 bool CreateMovie(CTalkCgImageMovie& layer, const std::string& file, int loop) {
-  constexpr int kExtraContent = 19;
   const CConfigData* config = layer.m_Config;
   if (!config) return false;
-  return config->ConfigData[kExtraContent] != 1 || layer.Open(file, loop);
+  return config->ConfigData[CONFIG_EXTRA_CONTENT] != 1 || layer.Open(file, loop);
 }
 
 // The configuration keeps what the movie layer needs for a late load, and the layer listens to
 // it. The configuration belongs to the owner's thread, so this waits until the layer is placed.
 void PlaceMovie(CTalkCgImageMovie& layer, const std::string& file, int loop) {
-  constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
   CConfigData* config = layer.m_Config;
   if (!config) return;
   const bool loaded = layer.GetMovie().HasGraph();
   if (loaded) layer.ClearMovieCleared();
-  config->GlobalData[kMovieLoaded] = loaded ? 1 : 0;
-  config->GlobalData[kMovieLoop] = loop;
-  config->GlobalString[kMovieFile] = file;
+  config->GlobalData[GLOBAL_MOVIE_LOADED] = loaded ? 1 : 0;
+  config->GlobalData[GLOBAL_MOVIE_LOOP] = loop;
+  config->GlobalString[GLOBAL_STRING_MOVIE_FILE] = file;
   config->AddNotifyUpdateConfig(&layer);
 }
 

@@ -16,9 +16,6 @@ namespace {
 constexpr int kPointFilter = 1, kLinearFilter = 2;
 // Configuration ints: the glasses are on; the 4:3 window types, whose picture fills the top
 // three quarters of the screen. Global int 6 bit 0: the glasses content is installed.
-constexpr int kGlassesOn = 17;
-constexpr int kAspectClass = 52;
-constexpr int kContentFlags = 6;
 
 }  // namespace
 
@@ -32,7 +29,7 @@ bool CTalkCgImageGlasses2::GetWindow(RECT* window) {
   RECT w{int(float(px) - float(kWindowSize) * k), int(float(py) - float(kWindowSize) * k), px, py};
   const bool overlaps = w.bottom > y && w.right > x && w.left < x + size.cx && w.top < y + size.cy;
   const int screenWidth = m_Config->m_ScreenWidth, screenHeight = m_Config->m_ScreenHeight;
-  const int pictureBottom = m_Config->ConfigData[kAspectClass] ? int(double(screenHeight) * 0.75) : screenHeight;
+  const int pictureBottom = m_Config->ConfigData[CONFIG_ASPECT_CLASS] ? int(double(screenHeight) * 0.75) : screenHeight;
   w.top = std::min<LONG>(w.top, pictureBottom);
   w.bottom = std::min<LONG>(w.bottom, pictureBottom);
   w.left = std::max<LONG>(w.left, 0);
@@ -44,8 +41,8 @@ bool CTalkCgImageGlasses2::GetWindow(RECT* window) {
 }
 
 void CTalkCgImageGlasses2::Draw() {
-  if (!IsCreated() || !m_Config || !(m_Config->GlobalData[kContentFlags] & 1)) return;
-  if (!GetWindow(&m_Window) || !m_Config->ConfigData[kGlassesOn]) return;
+  if (!IsCreated() || !m_Config || !(m_Config->GlobalData[GLOBAL_CONTENT_FLAGS] & 1)) return;
+  if (!GetWindow(&m_Window) || !m_Config->ConfigData[CONFIG_GLASSES_FRAME]) return;
   const float k = _ScreenFactor();
   const D3DMATRIX world = _Placement(k);
   const D3DCOLOR color = LayerColor(m_Bright, m_Alpha);

@@ -21,9 +21,6 @@ using Layer = ITalkCgImageTaskBase;
 namespace {
 
 // Configuration ints the manager reads.
-constexpr int kEffectSwitch = 1;
-constexpr int kExtraContent = 19;
-constexpr int kScreenSizeIndex = 53;
 constexpr DWORD kPreloadWaitMs = 500;
 constexpr int kMovieTaskId = 2 * CTalkCgImageManager::kMovieLayerId;
 
@@ -112,9 +109,9 @@ void CTalkCgImageManager::Reset() {
   ClearRequest();
 }
 
-bool CTalkCgImageManager::_IsScreenEffect() const { return m_Config && m_Config->ConfigData[kEffectSwitch] != 0; }
+bool CTalkCgImageManager::_IsScreenEffect() const { return m_Config && m_Config->ConfigData[CONFIG_EFFECTS] != 0; }
 
-int CTalkCgImageManager::_ScreenSizeIndex() const { return m_Config ? m_Config->ConfigData[kScreenSizeIndex] : 0; }
+int CTalkCgImageManager::_ScreenSizeIndex() const { return m_Config ? m_Config->ConfigData[CONFIG_SIZE_CLASS] : 0; }
 
 // --- tasks -------------------------------------------------------------------------------
 
@@ -311,7 +308,7 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
     return false;
   }
   DebugTrace("CreateCgMovieに成功");
-  const bool extraContent = m_Config && m_Config->ConfigData[kExtraContent] != 0;
+  const bool extraContent = m_Config && m_Config->ConfigData[CONFIG_EXTRA_CONTENT] != 0;
   if (GraphicsData* record = _Record(id); record && !extraContent) record->m_FileName = WithoutFirstWmv(file);
   return true;
 }

@@ -225,10 +225,6 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   bool FindMoviePosition(double* position);
   GameBase::CTaskControlWithTrans& GetTaskControl() { return m_TaskControl; }
 
-  int m_PendingDeleteId = -1;
-  int m_MovieLayerId = -1;
-  bool m_PendingDelete = false;
-
  protected:
   // The preload queue, for a producer: nothing in the manager adds to it; a producer appends
   // requests under the lock and sets the request event.

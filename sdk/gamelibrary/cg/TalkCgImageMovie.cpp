@@ -15,13 +15,6 @@ using Base::Multimedia::CMovieTexture;
 
 namespace {
 
-constexpr int kSoundEffectVolume = 9;
-constexpr int kExtraContent = 19;
-constexpr int kMovieFinished = 334;
-constexpr int kMovieCleared = 335;
-constexpr int kMovieLoaded = 40;
-constexpr int kMovieLoop = 41;
-constexpr int kMovieFile = 20;
 constexpr int kPointFilter = 1, kLinearFilter = 2;
 
 }  // namespace
@@ -46,7 +39,7 @@ bool CTalkCgImageMovie::Create(const std::string& fileName, int loop) {
 
 bool CTalkCgImageMovie::Open(const std::string& fileName, int loop) {
   if (!m_Movie->Load(fileName)) return false;
-  if (m_Config && _Config(kMovieFinished) != 0) {
+  if (m_Config && _Config(CONFIG_MOVIE_FINISHED) != 0) {
     m_Hold = true;
     m_Movie->SetPosition(m_Movie->GetDuration());
     loop = 0;
@@ -56,7 +49,7 @@ bool CTalkCgImageMovie::Open(const std::string& fileName, int loop) {
 }
 
 void CTalkCgImageMovie::ClearMovieCleared() {
-  if (m_Config) _Config(kMovieCleared) = 0;
+  if (m_Config) _Config(CONFIG_MOVIE_UNUSED) = 0;
 }
 
 void CTalkCgImageMovie::Update() {
@@ -67,18 +60,18 @@ void CTalkCgImageMovie::Update() {
       m_Movie->SetPosition(0);
       m_Movie->ClearEnded();
       m_Hold = false;
-      _Config(kMovieFinished) = 0;
+      _Config(CONFIG_MOVIE_FINISHED) = 0;
     }
   } else if (m_Movie->GetDuration() <= m_Movie->GetPosition()) {
     m_Movie->Pause();
-    _Config(kMovieFinished) = 1;
+    _Config(CONFIG_MOVIE_FINISHED) = 1;
   }
-  m_Movie->SetVolume(_Config(kSoundEffectVolume) * 1000 / 100);
-  if (_Config(kExtraContent) != 0) {
+  m_Movie->SetVolume(_Config(CONFIG_SE_VOLUME) * 1000 / 100);
+  if (_Config(CONFIG_EXTRA_CONTENT) != 0) {
     if (!m_Movie->IsPlay()) {
       if (m_Loop > 0) {
         m_Movie->Play();
-      } else if (m_Movie->GetDuration() > m_Movie->GetPosition() && !m_Hold && _Config(kMovieFinished) != 0) {
+      } else if (m_Movie->GetDuration() > m_Movie->GetPosition() && !m_Hold && _Config(CONFIG_MOVIE_FINISHED) != 0) {
         // Kept as designed: a paused play-once movie resumes here only while the finished flag is
         // set; a fresh one is started by the in motion.
         m_Movie->Play();
@@ -93,7 +86,7 @@ void CTalkCgImageMovie::Update() {
 
 void CTalkCgImageMovie::Draw() {
   G3D::CD3DTexture* texture = m_Movie->UpdateTexture();
-  if (!texture || m_Hold || !m_Config || _Config(kExtraContent) == 0) return;
+  if (!texture || m_Hold || !m_Config || _Config(CONFIG_EXTRA_CONTENT) == 0) return;
   int size[2] = {0, 0};
   m_Movie->GetVideoSize(size);
   if (size[0] <= 0) return;
@@ -116,7 +109,7 @@ void CTalkCgImageMovie::BeginInMotion() {
 
 void CTalkCgImageMovie::EndInMotion() {
   m_Movie->ResetBalance();
-  if (m_Config && _Config(kMovieFinished) != 0) {
+  if (m_Config && _Config(CONFIG_MOVIE_FINISHED) != 0) {
     m_Hold = true;
     m_Movie->SetPosition(m_Movie->GetDuration());
   }
@@ -144,8 +137,8 @@ LRESULT CTalkCgImageMovie::OnWindowMessage(HWND, UINT message, WPARAM wParam, LP
     }
     Base::AppFrame::IAppBase* app = CAppManager::GetInstance()->GetAppBase();
     Base::AppFrame::IWindow* window = app ? app->GetWindow() : nullptr;
-    if (!window || window->IsIconic() || !m_Config || _Config(kMovieFinished) != 0 ||
-        _Config(kExtraContent) == 0 || m_Movie->IsPlay())
+    if (!window || window->IsIconic() || !m_Config || _Config(CONFIG_MOVIE_FINISHED) != 0 ||
+        _Config(CONFIG_EXTRA_CONTENT) == 0 || m_Movie->IsPlay())
       return 0;
     const double position = m_Movie->GetPosition(), duration = m_Movie->GetDuration();
     if (m_Loop > 0 && position > 0 && duration != 0 && duration <= position) {
@@ -170,8 +163,8 @@ void CTalkCgImageMovie::_PauseAndKeepPosition() {
 }
 
 void CTalkCgImageMovie::_LateLoad() {
-  const std::string file = m_Config->GlobalString[kMovieFile];
-  const int loop = m_Config->GlobalData[kMovieLoop];
+  const std::string file = m_Config->GlobalString[GLOBAL_STRING_MOVIE_FILE];
+  const int loop = m_Config->GlobalData[GLOBAL_MOVIE_LOOP];
   if (!Create(file, loop)) {
     const size_t extension = file.find(".wmv");
     if (extension == std::string::npos) {
@@ -183,7 +176,7 @@ void CTalkCgImageMovie::_LateLoad() {
   }
   double position = 0;
   if (m_Manager && m_Manager->FindMoviePosition(&position)) m_Movie->SetPosition(position);
-  m_Config->GlobalData[kMovieLoaded] = 1;
+  m_Config->GlobalData[GLOBAL_MOVIE_LOADED] = 1;
   m_Hold = false;
   m_IsPlaying = true;
   m_Loop = loop;
@@ -192,13 +185,13 @@ void CTalkCgImageMovie::_LateLoad() {
 
 void CTalkCgImageMovie::OnUpdateConfig(CConfigData* config) {
   if (!m_Config) m_Config = config;
-  const int extra = _Config(kExtraContent);
-  const bool loaded = m_Config->GlobalData[kMovieLoaded] != 0;
+  const int extra = _Config(CONFIG_EXTRA_CONTENT);
+  const bool loaded = m_Config->GlobalData[GLOBAL_MOVIE_LOADED] != 0;
   if (extra == 1 && !loaded) {
     _LateLoad();
   } else if (extra == 1 || (extra == 0 && loaded)) {
     _PauseAndKeepPosition();
-    m_Loop = m_Config->GlobalData[kMovieLoop];
+    m_Loop = m_Config->GlobalData[GLOBAL_MOVIE_LOOP];
     m_IsPlaying = true;
     m_Hold = extra == 0;
   } else if (extra == 0) {

@@ -14,7 +14,6 @@ namespace {
 
 using Base::Math::SaturatedInt;
 constexpr int kPointFilter = 1, kLinearFilter = 2;
-constexpr int kEffectSwitch = 1;
 
 }  // namespace
 
@@ -106,7 +105,7 @@ void CTalkCgImageScrollBase::GetImageSize(int* width, int* height) {
 }
 
 void CTalkCgImageScrollX::Draw() {
-  const bool effects = m_ScrollConfig && m_ScrollConfig->ConfigData[kEffectSwitch] != 0;
+  const bool effects = m_ScrollConfig && m_ScrollConfig->ConfigData[CONFIG_EFFECTS] != 0;
   const float s = m_ScrollConfig && m_ScrollConfig->m_ScreenWidth > 0 ? float(m_ScrollConfig->m_ScreenWidth) / 1280.0f
                                                                         : 1.0f;
   int width = 0, height = 0;

@@ -12,8 +12,6 @@
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
-constexpr int kEffectSwitch = 1;
-constexpr int kScreenSizeIndex = 53;
 constexpr float kScaleUnit = 65535.0f;
 
 // Which centre tokens a key has and how "center" reads in them.
@@ -133,9 +131,9 @@ void ITalkCgImageTaskBase::GetOffset(int* x, int* y) {
   *y = 0;
 }
 
-bool ITalkCgImageTaskBase::_IsScreenEffect() const { return m_Config && m_Config->ConfigData[kEffectSwitch] != 0; }
+bool ITalkCgImageTaskBase::_IsScreenEffect() const { return m_Config && m_Config->ConfigData[CONFIG_EFFECTS] != 0; }
 
-int ITalkCgImageTaskBase::_ScreenSizeIndex() const { return m_Config ? m_Config->ConfigData[kScreenSizeIndex] : 0; }
+int ITalkCgImageTaskBase::_ScreenSizeIndex() const { return m_Config ? m_Config->ConfigData[CONFIG_SIZE_CLASS] : 0; }
 
 float ITalkCgImageTaskBase::_ScreenSizeFactor() const {
   switch (_ScreenSizeIndex()) {

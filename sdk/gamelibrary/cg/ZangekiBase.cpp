@@ -18,7 +18,6 @@ using GameBase::CSpriteTexture;
 
 namespace {
 
-constexpr int kSoundEffectVolume = 9;
 constexpr int kWipeSteps = 10;
 
 struct SlashImage {
@@ -68,7 +67,7 @@ void CZangekiBase::Step() {
 bool CZangekiBase::_OpenSound(int channel, const char* fileName) { return m_Sound[channel]->Open(fileName); }
 
 void CZangekiBase::_PlaySound(int channel, int percent) {
-  const int volume = m_Config ? m_Config->ConfigData[kSoundEffectVolume] : 100;
+  const int volume = m_Config ? m_Config->ConfigData[CONFIG_SE_VOLUME] : 100;
   Base::Sound::CSoundEx& sound = *m_Sound[channel];
   sound.SetVolumeLinear(percent * volume / 100 * 10);
   sound.SetPan(0);

@@ -23,8 +23,20 @@ struct ConfigDefault {
   int first, last, value;
 };
 constexpr ConfigDefault kConfigDefaults[] = {
-    {1, 2, 1},   {4, 5, 50},  {6, 6, 100}, {8, 9, 60},  {10, 10, 80},    {12, 12, 100},   {13, 14, 1},
-    {15, 15, 2}, {21, 21, 1}, {24, 24, 1}, {30, 30, 1}, {50, 50, -1},    {100, 198, 100}, {199, 199, 60},
+    {CONFIG_EFFECTS, CONFIG_TIMED_WAITS, 1},
+    {CONFIG_MESSAGE_SPEED, CONFIG_AUTO_SPEED, 50},
+    {CONFIG_WINDOW_OPACITY, CONFIG_WINDOW_OPACITY, 100},
+    {CONFIG_BGM_VOLUME, CONFIG_SE_VOLUME, 60},
+    {CONFIG_VOICE_VOLUME, CONFIG_VOICE_VOLUME, 80},
+    {CONFIG_EFFECT_SPEED, CONFIG_EFFECT_SPEED, 100},
+    {CONFIG_CAPTIONS, CONFIG_CONFIRMATIONS, 1},
+    {CONFIG_UNUSED_15, CONFIG_UNUSED_15, 2},
+    {CONFIG_SECOND_VOICES_ON, CONFIG_SECOND_VOICES_ON, 1},
+    {CONFIG_VOICE_STOP, CONFIG_VOICE_STOP, 1},
+    {CONFIG_START_SCREEN, CONFIG_START_SCREEN, 1},
+    {CONFIG_WINDOW_TYPE, CONFIG_WINDOW_TYPE, -1},
+    {CONFIG_VOICE_TYPE_VOLUME, CONFIG_SECOND_VOICE_VOLUME - 1, 100},  // both groups' type volumes
+    {CONFIG_SECOND_VOICE_VOLUME, CONFIG_SECOND_VOICE_VOLUME, 60},
 };
 
 struct ScreenSize {
@@ -33,9 +45,6 @@ struct ScreenSize {
 constexpr ScreenSize kScreenSizes[] = {
     {0, 1280, 720}, {1, 1024, 576}, {2, 800, 450}, {10, 1280, 960}, {11, 1024, 768}, {12, 800, 600},
 };
-
-constexpr int kContentBit0 = 1 << 0;
-constexpr int kContentBit3 = 1 << 3;
 
 }  // namespace
 
@@ -64,7 +73,7 @@ void CConfigData::SetDefaultConfig() {
   std::fill(ConfigData.begin(), ConfigData.end(), 0);
   for (const ConfigDefault& d : kConfigDefaults)
     std::fill(ConfigData.begin() + d.first, ConfigData.begin() + d.last + 1, d.value);
-  ConfigData[kCgSwitch] = (GlobalData[kContentFlags] & kContentBit3) ? 1 : 0;
+  ConfigData[CONFIG_EXTRA_CONTENT] = (GlobalData[GLOBAL_CONTENT_FLAGS] & CONTENT_EXTRA) ? 1 : 0;
 }
 
 // The read marks are read whatever became of cfg.sav: the save at exit writes them back. A
@@ -138,7 +147,7 @@ void CConfigData::NotifyUpdateConfig() {
 
 void CConfigData::SetScreenSize() {
   for (const ScreenSize& size : kScreenSizes) {
-    if (size.windowType != ConfigData[kWindowType]) continue;
+    if (size.windowType != ConfigData[CONFIG_WINDOW_TYPE]) continue;
     m_ScreenWidth = size.width;
     m_ScreenHeight = size.height;
   }
@@ -146,18 +155,18 @@ void CConfigData::SetScreenSize() {
 }
 
 // Bit 0: the first content archive and the loose file "check"; bit 3: the second content
-// archive, which switches config int 19 on the first time it is seen.
+// archive, which switches CONFIG_EXTRA_CONTENT on the first time it is seen.
 void CConfigData::_CheckContentFiles() {
   using Base::File::CZipArchiveFile;
   int flags = 0;
-  if (CZipArchiveFile::IsEntryExist("sys_3\\sc\\a101_100.bmp") && Base::File::IsFileExist("check")) flags |= kContentBit0;
-  if (CZipArchiveFile::IsEntryExist("sys_4\\obj\\o000_000.bmp")) flags |= kContentBit3;
-  GlobalData[kContentFlags] = flags;
-  if (!(flags & kContentBit3)) {
-    GlobalData[kSecondContentSeen] = 0;
-  } else if (GlobalData[kSecondContentSeen] == 0) {
-    ConfigData[kCgSwitch] = 1;
-    GlobalData[kSecondContentSeen] = 1;
+  if (CZipArchiveFile::IsEntryExist("sys_3\\sc\\a101_100.bmp") && Base::File::IsFileExist("check")) flags |= CONTENT_GLASSES;
+  if (CZipArchiveFile::IsEntryExist("sys_4\\obj\\o000_000.bmp")) flags |= CONTENT_EXTRA;
+  GlobalData[GLOBAL_CONTENT_FLAGS] = flags;
+  if (!(flags & CONTENT_EXTRA)) {
+    GlobalData[GLOBAL_SECOND_CONTENT_SEEN] = 0;
+  } else if (GlobalData[GLOBAL_SECOND_CONTENT_SEEN] == 0) {
+    ConfigData[CONFIG_EXTRA_CONTENT] = 1;
+    GlobalData[GLOBAL_SECOND_CONTENT_SEEN] = 1;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/gamelibrary/save/ConfigSlot.h"
 #include "sdk/gamelibrary/save/SaveRecord.h"
 #include "sdk/gamelibrary/save/ScriptReadChecker.h"
 
@@ -67,13 +68,6 @@ class CConfigData : public ISerialize {
   static constexpr int kCgFlagCount = 10000;
   static constexpr int kExtraCount = 1000;
   static constexpr int kSoundFlagCount = 100;
-  // Config ints with a use in the talk player.
-  static constexpr int kCgSwitch = 19;
-  static constexpr int kWindowType = 50;
-  static constexpr int kVoiceTypeVolume = 100;  // 100 + type; the second voice group 150 + type
-  // Global ints: the content flags and whether the second content archive was seen.
-  static constexpr int kContentFlags = 6;
-  static constexpr int kSecondContentSeen = 53;
 
   CConfigData();
   ~CConfigData() override;
@@ -110,7 +104,7 @@ class CConfigData : public ISerialize {
   void AddNotifyUpdateConfig(INotifyUpdateConfig* listener);
   void RemoveNotifyUpdateConfig(INotifyUpdateConfig* listener);
   void NotifyUpdateConfig();
-  // The screen size of the window type in config int 50 (other types keep the size), and the
+  // The screen size of the window type in CONFIG_WINDOW_TYPE (other types keep the size), and the
   // frame rate read again.
   void SetScreenSize();
   void _CheckContentFiles();

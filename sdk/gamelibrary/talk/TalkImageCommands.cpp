@@ -17,7 +17,6 @@ namespace {
 IBackgroundReplacement* g_BackgroundReplacement = nullptr;
 
 constexpr int kDesignWidth = 1280, kDesignHeight = 720;
-constexpr int kLastPicture = 40;  // global string holding the last picture name tried
 constexpr int kCompanionOffset = 1001;
 constexpr int kEventLayer = 99, kBgLayer = 100;
 constexpr int kPictureLayers[] = {100, 101, 1101, 99, 103, 1003};  // cleared with every background
@@ -64,7 +63,7 @@ class CImageTranslator : public CTalkTranslatorBase {
   CConfigData& Config() { return *Manager().GetConfig(); }
   int ScreenW() { return Config().m_ScreenWidth; }
   int ScreenH() { return Config().m_ScreenHeight; }
-  bool MotionsOn() { return Config().ConfigData[CTalkManager::kConfigMotions] != 0; }
+  bool MotionsOn() { return Config().ConfigData[CONFIG_EFFECTS] != 0; }
   void DeleteNext(std::initializer_list<int> ids) {
     for (int id : ids) Cg().DeleteImage(id, false);
   }
@@ -73,7 +72,7 @@ class CImageTranslator : public CTalkTranslatorBase {
   }
   // The picture, else the last picture name; the name becomes the last picture name first.
   bool LoadWithRetry(int id, bool immediate, const std::string& file, bool traced = false) {
-    std::string& last = Config().GlobalString[kLastPicture];
+    std::string& last = Config().GlobalString[GLOBAL_STRING_LAST_PICTURE];
     last = file;
     if (Cg().LoadImage(id, immediate, file)) return true;
     const bool loaded = Cg().LoadImage(id, immediate, last);
@@ -180,7 +179,7 @@ class CTransLoadBg final : public CImageTranslator {
 class CTransLoadCg final : public CImageTranslator {
   void _BeforePrologue(ScriptCommand&) override { DeleteNext({99, 103, 1003, 100, 101, 1101}); }
   int _Run(ScriptCommand& c) override {
-    const std::string name = EventPictureVariant(c.strArgs[0], Config().ConfigData[CTalkManager::kConfigVariant]);
+    const std::string name = EventPictureVariant(c.strArgs[0], Config().ConfigData[CONFIG_CG_VARIANT]);
     if (!LoadWithRetry(kEventLayer, false, name)) return kScriptYield;
     Cg().SetPosition(kEventLayer, 0, 0);
     Cg().SetBright(kEventLayer, 256);

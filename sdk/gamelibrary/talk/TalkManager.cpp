@@ -92,7 +92,7 @@ void CTalkManager::_DropPendingLoads() {
 }
 
 void CTalkManager::OnUpdateConfig(CConfigData*) {
-  const int speed = _Config(kConfigMessageSpeed);
+  const int speed = _Config(CONFIG_MESSAGE_SPEED);
   int inWait = 0, kind = 0, frames = 0;
   if (speed < 100) {
     kind = 1;
@@ -161,7 +161,7 @@ void CTalkManager::Reset() {
 // --- images ---
 
 int CTalkManager::ScaleByEffectSpeed(int frames) const {
-  const float factor = float(double(_Config(kConfigEffectSpeed)) / 100.0);
+  const float factor = float(double(_Config(CONFIG_EFFECT_SPEED)) / 100.0);
   return Base::Math::SaturatedInt(double(float(frames) * factor));
 }
 
@@ -252,13 +252,13 @@ void CTalkManager::ShowMessage() {
 }
 
 void CTalkManager::_ComputeAutoWait(const std::string& text) {
-  const int speed = _Config(kConfigAutoSpeed);
+  const int speed = _Config(CONFIG_AUTO_SPEED);
   m_AutoWait = speed == 100 ? 0 : int((int64_t(100) - speed) * int64_t(text.size()) / 16 + 25);
 }
 
 bool CTalkManager::IsSkip() {
   if (inputLock) return false;
-  if (_Config(kConfigSkipMode) == 1) {
+  if (_Config(CONFIG_SKIP_READ_ONLY) == 1) {
     const std::string& file = m_Control->GetFileName();
     if (file.empty()) return false;
     const ScriptCommand* current = m_Control->GetCurrent();
@@ -267,7 +267,7 @@ bool CTalkManager::IsSkip() {
   }
   if (m_Data.m_Skip) return true;
   if (!m_Keys) return false;
-  return m_Keys->IsDown(kKeySkip) || (_Config(kConfigRightButton) == 2 && m_Keys->IsDown(kKeyNo));
+  return m_Keys->IsDown(kKeySkip) || (_Config(CONFIG_RIGHT_CLICK) == 2 && m_Keys->IsDown(kKeyNo));
 }
 
 void CTalkManager::SetWait(bool unscaled, int frames, bool hold, bool decideEnds, bool cancelEnds) {
@@ -308,10 +308,10 @@ bool CTalkManager::IsVoicePlaying() {
 }
 
 int CTalkManager::_VoiceLevel(int type, int volume) const {
-  const int index = CConfigData::kVoiceTypeVolume + type;
+  const int index = CONFIG_VOICE_TYPE_VOLUME + type;
   const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? kNoTypeVolume : _Config(index);
   // Saturated between the factors: three int factors can pass the 64-bit range.
-  const int64_t level = Base::Math::SaturatedInt(int64_t(_Config(kConfigVoiceMaster)) * volume / 100);
+  const int64_t level = Base::Math::SaturatedInt(int64_t(_Config(CONFIG_VOICE_VOLUME)) * volume / 100);
   return Base::Math::SaturatedInt(level * typeVolume / 100);
 }
 
@@ -355,7 +355,7 @@ void CTalkManager::StopMultiVoice() {
 void CTalkManager::Update() {
   m_Message->Update();
   _UpdateMultiVoice();
-  const int speed = _Config(kConfigMessageSpeed);
+  const int speed = _Config(CONFIG_MESSAGE_SPEED);
   if (speed > 50 && speed < 100)
     for (int i = 0; i < (speed - 50) / 5; ++i) m_Message->GetMsgTask().Update();
   if (_IsBacklogOpen()) {
@@ -375,7 +375,7 @@ void CTalkManager::Update() {
 
 void CTalkManager::_CountDownWait() {
   if (_IsBacklogOpen() || _IsHiddenByPlayer()) return;
-  if (IsSkip() || (_Config(kConfigTimedWaits) == 0 && !m_Data.m_WaitUnscaled)) {
+  if (IsSkip() || (_Config(CONFIG_TIMED_WAITS) == 0 && !m_Data.m_WaitUnscaled)) {
     m_Data.m_WaitFrames = 0;
     m_Data.m_WaitUnscaled = false;
     m_Data.m_WaitHeld = false;
@@ -417,7 +417,7 @@ void CTalkManager::_RunCommands() {
 void CTalkManager::Draw() {
   m_Cg->Draw();
   CTalkMsgWinTask& win = m_Message->GetWinTask();
-  if ((m_Config->GlobalData[CConfigData::kContentFlags] & 1) != 0 && _Config(kConfigGlassesFrame) == 1)
+  if ((m_Config->GlobalData[GLOBAL_CONTENT_FLAGS] & 1) != 0 && _Config(CONFIG_GLASSES_FRAME) == 1)
     win.DrawGlassesFrame();
   win.DrawSquare();
   if (!windowVisible) return;
@@ -455,7 +455,7 @@ bool CTalkManager::UpdateInput(bool decide, bool cancel, bool allowAdvance, int 
       windowVisible = true;
       consume();
     }
-  } else if (!open && _Config(kConfigRightButton) == 0 && cancel) {
+  } else if (!open && _Config(CONFIG_RIGHT_CLICK) == 0 && cancel) {
     SyncMsgWindowVisible();
   }
   if (_CheckWaitSkip(decide, cancel)) consume();
@@ -523,9 +523,9 @@ bool CTalkManager::_UpdateMessageInput(bool decide, bool cancel, bool allowAdvan
 }
 
 bool CTalkManager::_IsVoiceAudible(int type) const {
-  const int index = CConfigData::kVoiceTypeVolume + type;
+  const int index = CONFIG_VOICE_TYPE_VOLUME + type;
   const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? kNoTypeVolume : _Config(index);
-  return _Config(kConfigVoiceMaster) != 0 && typeVolume != 0;
+  return _Config(CONFIG_VOICE_VOLUME) != 0 && typeVolume != 0;
 }
 
 bool CTalkManager::_IsAutoAdvance() {

@@ -34,19 +34,6 @@ class CTalkManager : public GameBase::ITask,
  public:
   // The virtual buttons the talk player asks the key bindings for.
   enum Key : int { kKeyOk = 0, kKeyNo = 1, kKeyPageUp = 2, kKeyPageDown = 3, kKeySkip = 4 };
-  // Configuration ints the talk player reads.
-  enum ConfigEntry : int {
-    kConfigMotions = 1,
-    kConfigTimedWaits = 2,
-    kConfigMessageSpeed = 4,
-    kConfigAutoSpeed = 5,
-    kConfigSkipMode = 7,
-    kConfigVoiceMaster = 10,
-    kConfigRightButton = 11,
-    kConfigEffectSpeed = 12,
-    kConfigGlassesFrame = 17,
-    kConfigVariant = 35,
-  };
   static constexpr int kMultiVoiceLimit = 20;
 
   // Neither the configuration, the pool, the keys nor the mouse is owned.
@@ -116,7 +103,7 @@ class CTalkManager : public GameBase::ITask,
   void GetSaveData(TalkManagerData& out);
   void SetSaveData(const TalkManagerData& data);
 
-  // Frames scaled by the effect speed (config int 12 percent).
+  // Frames scaled by the effect speed (CONFIG_EFFECT_SPEED, percent).
   int ScaleByEffectSpeed(int frames) const;
   // Script milliseconds as frames at the configuration's frame rate.
   int FramesFromMs(int ms) const;
@@ -171,7 +158,7 @@ class CTalkManager : public GameBase::ITask,
   int _VoiceLevel(int type, int volume) const;
   bool _IsVoiceAudible(int type) const;
   GameBase::IButton* _ActionButton(int action);
-  bool _StartTextAtOnce() { return IsSkip() || _Config(kConfigMotions) == 0; }
+  bool _StartTextAtOnce() { return IsSkip() || _Config(CONFIG_EFFECTS) == 0; }
 
   std::vector<std::string> m_MultiVoice;
   int m_MultiVoiceIndex = 0;

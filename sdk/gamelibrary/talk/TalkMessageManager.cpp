@@ -11,7 +11,6 @@ using Base::AppFrame::CInitializerScript;
 
 namespace {
 
-constexpr int kSquareScreen = 52;
 
 int Setting(const std::string& key) { return CInitializerScript::GetInt(key); }
 std::string Text(const std::string& key) { return CInitializerScript::GetString(key); }
@@ -101,7 +100,7 @@ CTalkMessageManager::CTalkMessageManager(CConfigData* config, bool playView)
 
   const float s = float(config->m_ScreenWidth) / 1280.0f;
   const MessageSettings set(s, playView);
-  const int d = config->ConfigData[kSquareScreen] == 1 ? set.squareMovement : 0;
+  const int d = config->ConfigData[CONFIG_ASPECT_CLASS] == 1 ? set.squareMovement : 0;
 
   m_WaitMark->SetImage(set.waitMarkFile, set.waitMarkPattern, set.waitMarkSpeed);
   m_WaitMark->x = set.waitMarkX, m_WaitMark->y = set.waitMarkY + d;

@@ -42,8 +42,7 @@ void CTalkMsgLogTask::ShowNewer() {
 bool CTalkMsgLogTask::HasVoice() {
   const MSG_INFO* entry = m_Open ? GetEntry(m_ShownIndex) : nullptr;
   if (!entry || entry->m_VoiceFile.empty()) return false;
-  constexpr int kVoiceMaster = 10;
-  return m_Levels.Config(kVoiceMaster) != 0 && m_Levels.TypeVolume(m_pConfig->GetVoiceType(entry->m_VoiceFile)) != 0;
+  return m_Levels.Config(CONFIG_VOICE_VOLUME) != 0 && m_Levels.TypeVolume(m_pConfig->GetVoiceType(entry->m_VoiceFile)) != 0;
 }
 
 void CTalkMsgLogTask::PlayVoice() {

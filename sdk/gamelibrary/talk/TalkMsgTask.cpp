@@ -29,23 +29,22 @@ int CTalkVoiceLevels::Config(int index) const {
 }
 
 int CTalkVoiceLevels::TypeVolume(int type) const {
-  return type == -1 ? 100 : Config(CConfigData::kVoiceTypeVolume + type);
+  return type == -1 ? 100 : Config(CONFIG_VOICE_TYPE_VOLUME + type);
 }
 
 bool CTalkVoiceLevels::IsAudible(int type) const {
-  constexpr int kVoiceMaster = 10, kSecondGroupMaster = 199, kSecondGroupVolume = 150;
-  if (IsSecondVoiceType(type)) return Config(kSecondGroupMaster) != 0 && Config(kSecondGroupVolume + type) != 0;
-  return Config(kVoiceMaster) != 0 && TypeVolume(type) != 0;
+  if (IsSecondVoiceType(type))
+    return Config(CONFIG_SECOND_VOICE_VOLUME) != 0 && Config(CONFIG_SECOND_VOICE_TYPE_VOLUME + type) != 0;
+  return Config(CONFIG_VOICE_VOLUME) != 0 && TypeVolume(type) != 0;
 }
 
 void CTalkVoiceLevels::Play(Base::Sound::CSoundEx& voice, const std::string& file, int type, int volume,
                             int pan) const {
-  constexpr int kVoiceMaster = 10;
   if (!voice.Open(file)) {
     DebugTrace("%s", file.c_str());
     return;
   }
-  voice.SetVolumeLinear(TypeVolume(type) * (Config(kVoiceMaster) * volume / 100) / 100 * 10);
+  voice.SetVolumeLinear(TypeVolume(type) * (Config(CONFIG_VOICE_VOLUME) * volume / 100) / 100 * 10);
   voice.SetPanLinear(pan * 10);
   voice.Play(false, 0.0);
 }
@@ -99,8 +98,7 @@ void CTalkMsgTask::PlayVoice() {
 }
 
 void CTalkMsgTask::StopVoice() {
-  constexpr int kVoiceStop = 24, kVoiceStopToo = 25;
-  if (m_Levels.Config(kVoiceStop) != 0 || m_Levels.Config(kVoiceStopToo) != 0) m_Voice.Stop();
+  if (m_Levels.Config(CONFIG_VOICE_STOP) != 0 || m_Levels.Config(CONFIG_STORY_LEAVE) != 0) m_Voice.Stop();
 }
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -44,7 +44,7 @@ class CTalkVoiceLevels {
   int Config(int index) const;
   // The volume of a voice type; a voice of no type (-1) plays at 100.
   int TypeVolume(int type) const;
-  // Voice types 10 to 19 belong to the second voice group, switched by config int 199.
+  // Voice types 10 to 19 belong to the second voice group, switched by CONFIG_SECOND_VOICE_VOLUME.
   bool IsAudible(int type) const;
   // Opens the file and plays it once at the message's volume and pan on the linear scales.
   void Play(Base::Sound::CSoundEx& voice, const std::string& file, int type, int volume, int pan) const;
@@ -87,8 +87,8 @@ class CTalkMsgTask : public ITalkMsgTaskBase, public Base::AppFrame::mediator<CT
   void Clear();
   void FadeOut();
   void PlayVoice();
-  // The voice stops only when config int 24 or 25 says so; otherwise it plays into the next
-  // message.
+  // The voice stops only when CONFIG_VOICE_STOP or CONFIG_STORY_LEAVE says so; otherwise it plays
+  // into the next message.
   void StopVoice();
   bool HasAudibleVoice();
   void SetNameLayout(const MsgTextLayout& layout) { ApplyTextLayout(m_Lines.name, layout); }

@@ -30,9 +30,8 @@ void CTalkMsgWaitMarkTask::Update() {
 
 void CTalkMsgWaitMarkTask::Draw() {
   if (!active || !HasCells()) return;
-  constexpr int kScreenSizeIndex = 53;
   constexpr float kScales[] = {1.0f, 0.8f, 0.625f};
-  const int index = m_pConfig->ConfigData[kScreenSizeIndex];
+  const int index = m_pConfig->ConfigData[CONFIG_SIZE_CLASS];
   if (index == 0) {
     m_Cells.Draw(float(x), float(y), 0xFFFFFFFF, GetCell(), 0);
   } else if (index == 1 || index == 2) {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kMotionFrames = 15;
 constexpr int kPoint = 1, kLinear = 2;
-constexpr int kOpacity = 6, kIndicatorOn = 13, kSquareScreen = 52, kScreenSizeIndex = 53;
 constexpr int kFirstInner = 20, kFirstUnder2 = 40;
 constexpr int kOffCursor = -9999;
 constexpr int kDisabledPlateSlide = 30;
@@ -199,7 +198,7 @@ void CTalkMsgWinTask::_CreateButton(int index, MsgButtonLayer layer, const MSG_B
                     record.markCol, record.markRow, false);
   }
   button.SetPosition(record.x, record.y);
-  const int sizeIndex = m_pConfig->ConfigData[kScreenSizeIndex];
+  const int sizeIndex = m_pConfig->ConfigData[CONFIG_SIZE_CLASS];
   if (sizeIndex == 1 || sizeIndex == 2) {
     const float k = sizeIndex == 1 ? 0.8f : 0.625f;
     int width = 0, height = 0;
@@ -481,13 +480,13 @@ void CTalkMsgWinTask::Draw() {
   _MakePictures();
   if (m_State == kHidden) return;
   const float s = _Scale();
-  const DWORD color = WithAlpha(m_pConfig->ConfigData[kOpacity] * m_Alpha / 100);
+  const DWORD color = WithAlpha(m_pConfig->ConfigData[CONFIG_WINDOW_OPACITY] * m_Alpha / 100);
   GameBase::SetCurrentTextureFilter(kLinear, kLinear);
   _DrawImage(m_Window, s, m_Window.x + m_OffsetX, m_Window.y + m_OffsetY, color);
   _DrawImage(m_Phase, s, m_Phase.x + m_OffsetX, m_Phase.y + m_OffsetY, color);
   if (!innerButtonsHidden) {
     const D3DMATRIX placed = _Placed(s, m_OffsetX, m_OffsetY);
-    const bool button24 = (m_pConfig->GlobalData[CConfigData::kContentFlags] & 1) != 0;
+    const bool button24 = (m_pConfig->GlobalData[GLOBAL_CONTENT_FLAGS] & 1) != 0;
     auto drawInner = [&](int i) {
       if (i != kLeaveButton24 || button24) _DrawButton(i, WithAlpha(m_Alpha), placed, m_State);
     };
@@ -511,10 +510,10 @@ void CTalkMsgWinTask::DrawWindow() {
     const int motion = _IsMoving(m_State) ? m_State : m_PlateState;
     for (int i = first; i < first + kLayerSize; ++i) _DrawButton(i, WithAlpha(p), placed, motion);
   }
-  const int q = m_pConfig->ConfigData[kSquareScreen] == 1 ? 240 : 0;
+  const int q = m_pConfig->ConfigData[CONFIG_ASPECT_CLASS] == 1 ? 240 : 0;
   const D3DMATRIX indicator = MatrixProduct(GameBase::Scaling(s, s),
                                             GameBase::Translation(40.0f * s, float(m_OffsetY + 615 + q) * s));
-  if (m_pConfig->ConfigData[kIndicatorOn] != 0 && m_State != kHidden) {
+  if (m_pConfig->ConfigData[CONFIG_CAPTIONS] != 0 && m_State != kHidden) {
     if (CMotionTextureBase* item = m_Items[0].motion) {
       item->SetAlpha(p);
       item->DrawTransform(&indicator);
@@ -536,8 +535,8 @@ void CTalkMsgWinTask::DrawWindow() {
 void CTalkMsgWinTask::DrawCapture() {
   _MakePictures();
   if (m_State == kHidden) return;
-  const DWORD color = WithAlpha(m_pConfig->ConfigData[kOpacity] * m_Alpha / 100);
-  const int sizeIndex = m_pConfig->ConfigData[kScreenSizeIndex];
+  const DWORD color = WithAlpha(m_pConfig->ConfigData[CONFIG_WINDOW_OPACITY] * m_Alpha / 100);
+  const int sizeIndex = m_pConfig->ConfigData[CONFIG_SIZE_CLASS];
   const float k = sizeIndex == 1 ? 0.8f : sizeIndex == 2 ? 0.625f : 1.0f;
   const bool scaled = sizeIndex == 1 || sizeIndex == 2;
   if (scaled) GameBase::SetCurrentTextureFilter(kLinear, kLinear);

@@ -13,7 +13,6 @@ using Base::Thread::CCriticalLock;
 
 namespace {
 constexpr int kNone = -1;
-constexpr int kMasterSe = 9;
 constexpr int kSilenceFadeMs = 300;
 constexpr int kRestoreFadeMs = 500;
 constexpr int kLowestPriority = -2;
@@ -34,11 +33,11 @@ struct CTalkSoundManager::Group {
 };
 
 const CTalkSoundManager::Group CTalkSoundManager::kGroups[kGroupCount] = {
-    {8, kNone, kNone},
-    {kMasterSe, kNone, kSeSilence},
-    {10, CConfigData::kVoiceTypeVolume, kNone},
-    {199, 150, kSubVoiceSilence},
-    {kMasterSe, kNone, kNone},
+    {CONFIG_BGM_VOLUME, kNone, kNone},
+    {CONFIG_SE_VOLUME, kNone, GLOBAL_SE_SILENCED},
+    {CONFIG_VOICE_VOLUME, CONFIG_VOICE_TYPE_VOLUME, kNone},
+    {CONFIG_SECOND_VOICE_VOLUME, CONFIG_SECOND_VOICE_TYPE_VOLUME, GLOBAL_SECOND_VOICE_SILENCED},
+    {CONFIG_SE_VOLUME, kNone, kNone},
 };
 
 CTalkSoundManager::CTalkSoundManager(CConfigData* config)

@@ -33,9 +33,6 @@ class CTalkSoundManager : public INotifyUpdateConfig,
   using CSoundEx = Base::Sound::CSoundEx;
   static constexpr int kGroupCount = TalkSoundManagerData::kGroupCount;
   static constexpr int kChannelCount = TalkSoundManagerData::kChannelCount;
-  // Global ints holding the silence flag of each channel (1 silenced).
-  static constexpr int kSubVoiceSilence = 300;
-  static constexpr int kSeSilence = 350;
 
   // One queued preload; the sound is owned by the request until Load takes it.
   struct SOUND_REQUEST {

@@ -201,7 +201,7 @@ class CTransShowMsg final : public CTalkTranslatorBase {
       return kScriptYield;
     }
     manager.ShowMessage();
-    if (manager.GetConfig()->ConfigData[CTalkManager::kConfigMessageSpeed] == 100 || manager.IsSkip()) {
+    if (manager.GetConfig()->ConfigData[CONFIG_MESSAGE_SPEED] == 100 || manager.IsSkip()) {
       manager.GetMessageManager().CompleteMessage();
       manager.windowVisible = true;
     }

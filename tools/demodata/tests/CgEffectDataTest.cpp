@@ -34,7 +34,7 @@ class CgEffectDataTest : public GameBaseFixture {
     m_OldFolder = cwd;
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.string().c_str()));
     m_Config.m_ScreenWidth = 1280;
-    m_Config.ConfigData[1] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
     m_Manager = std::make_unique<CTalkCgImageManager>(&m_Config, &m_Pool);
   }
   void TearDown() override {

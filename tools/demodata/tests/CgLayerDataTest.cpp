@@ -26,7 +26,7 @@ class CgLayerDataTest : public GameBaseTesting::GameBaseFixture {
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.c_str()));
     m_Config.m_ScreenWidth = 1280;
     m_Config.m_ScreenHeight = 720;
-    m_Config.ConfigData[1] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
     m_Manager = std::make_unique<CTalkCgImageManager>(&m_Config, &m_Pool);
   }
   void TearDown() override {

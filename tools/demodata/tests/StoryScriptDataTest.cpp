@@ -83,10 +83,10 @@ TEST(StoryScriptDataTest, TheGlassesContentIsInstalledInTheGameFolder) {
   ASSERT_TRUE(SetCurrentDirectoryA((root / "game").c_str()));
   VostGameSDK4th::GameLibrary::CConfigData config;
   config._CheckContentFiles();
-  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] & 1, 1);
+  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::GLOBAL_CONTENT_FLAGS] & 1, 1);
   fs::remove(root / "game" / "check");
   config._CheckContentFiles();
-  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::CConfigData::kContentFlags] & 1, 0);
+  EXPECT_EQ(config.GlobalData[VostGameSDK4th::GameLibrary::GLOBAL_CONTENT_FLAGS] & 1, 0);
   SetCurrentDirectoryA(saved);
   fs::remove_all(root);
 }

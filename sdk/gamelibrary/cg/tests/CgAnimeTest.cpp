@@ -142,7 +142,7 @@ TEST_F(CgAnimeTest, TheCrossFadeDrawsThePreviousFrameThenTheCurrentAtItsLevel) {
     EXPECT_FLOAT_EQ(3.0f - 0.5f, quads[size_t(i)][0].y);
   }
   // Without screen effects: the first frame only, sharp.
-  m_Config.ConfigData[kEffectSwitch] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   StartRecording();
   layer->Draw();
   quads = DrawnQuads();

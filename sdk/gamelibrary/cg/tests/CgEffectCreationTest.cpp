@@ -14,8 +14,6 @@ namespace {
 
 using namespace VostGameSDK4th::GameLibrary;
 
-constexpr int kExtra = 19, kFinished = 334;
-constexpr int kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
 
 class CgEffectCreationTest : public CgEffectFixture {
  protected:
@@ -88,14 +86,14 @@ TEST_F(CgEffectCreationTest, EyeLayerLoadsItsFile) {
 
 TEST_F(CgEffectCreationTest, MovieLoadRecordsItselfInTheConfiguration) {
   WriteMovie("mov/op.wmv");
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
   CTalkCgImageMovie* movie = Movie();
   ASSERT_NE(nullptr, movie);
   EXPECT_TRUE(movie->GetMovie().HasGraph());
-  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
-  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]);
-  EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[kMovieFile]);
+  EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
+  EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]);
+  EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE]);
   EXPECT_NEAR(2.0, movie->GetMovie().GetDuration(), 0.11);
   // A movie that cannot load makes no layer.
   m_Manager->DeleteImage(102, true);
@@ -105,20 +103,20 @@ TEST_F(CgEffectCreationTest, MovieLoadRecordsItselfInTheConfiguration) {
 
 TEST_F(CgEffectCreationTest, MovieLoadsLateWithoutItsExtensionAndStartsAtTheKeptPosition) {
   WriteMovie("mov/ed");  // found only once ".wmv" is dropped
-  m_Config.ConfigData[kExtra] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0));
   CTalkCgImageMovie* movie = Movie();
   ASSERT_NE(nullptr, movie);
   EXPECT_FALSE(movie->GetMovie().HasGraph());
-  EXPECT_EQ(0, m_Config.GlobalData[kMovieLoaded]);
-  EXPECT_EQ("mov\\ed.wmv", m_Config.GlobalString[kMovieFile]);
+  EXPECT_EQ(0, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
+  EXPECT_EQ("mov\\ed.wmv", m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE]);
   ASSERT_TRUE(m_Manager->StoreMoviePosition(0.75));
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   m_Log.lines.clear();
   m_Config.NotifyUpdateConfig();
   EXPECT_EQ(std::vector<std::string>{"ムービーを読み込んだよ"}, MovieTraces()) << "found by the retry";
   EXPECT_TRUE(movie->GetMovie().HasGraph());
-  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
+  EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
   EXPECT_NEAR(0.75, movie->GetMovie().GetPosition(), 0.0011);
   EXPECT_FALSE(movie->IsHold());
   EXPECT_TRUE(movie->IsPlaying());
@@ -134,27 +132,27 @@ TEST_F(CgEffectCreationTest, FailedLateLoadsTraceAndLeaveTheLayerWithoutAMovie) 
       {"mov\\none", {"ムービーよみこみ失敗"}},  // nothing to drop: no second attempt
   };
   for (const Case& c : cases) {
-    m_Config.ConfigData[kExtra] = 0;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
     ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, c.file, 1)) << c.file;
     CTalkCgImageMovie* movie = Movie();
     ASSERT_NE(nullptr, movie);
-    m_Config.ConfigData[kExtra] = 1;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
     m_Log.lines.clear();
     m_Config.NotifyUpdateConfig();
     EXPECT_EQ(c.traces, MovieTraces()) << c.file;
     EXPECT_FALSE(movie->GetMovie().HasGraph());
-    EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]);
+    EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
     movie->Update();
     EXPECT_TRUE(TexturedQuads(Record([&] { movie->Draw(); })).empty());
     m_Manager->DeleteImage(102, true);
     m_Manager->Update();  // the deleted layer goes, and stops listening
-    m_Config.GlobalData[kMovieLoaded] = 0;
+    m_Config.GlobalData[GLOBAL_MOVIE_LOADED] = 0;
   }
 }
 
 TEST_F(CgEffectCreationTest, ConfigurationChangeKeepsThePlayPositionInTheLiveRecord) {
   WriteMovie("mov/op.wmv");
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
   CTalkCgImageMovie* movie = Movie();
   ASSERT_NE(nullptr, movie);
@@ -169,7 +167,7 @@ TEST_F(CgEffectCreationTest, ConfigurationChangeKeepsThePlayPositionInTheLiveRec
   ASSERT_NE(nullptr, MovieRecord(saved));
   EXPECT_NEAR(position, MovieRecord(saved)->m_MoviePosition, 0.0011);
   // Switched off: held, and the next update pauses it and clears the playing flag.
-  m_Config.ConfigData[kExtra] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
   m_Config.NotifyUpdateConfig();
   EXPECT_TRUE(movie->IsHold());
   movie->Update();
@@ -179,14 +177,14 @@ TEST_F(CgEffectCreationTest, ConfigurationChangeKeepsThePlayPositionInTheLiveRec
 
 TEST_F(CgEffectCreationTest, RefusedMovieLeavesNoListenerBehind) {
   WriteMovie("mov/op.wmv");
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
   CTalkCgImageMovie* first = Movie();
   EXPECT_FALSE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 0));
   EXPECT_EQ(first, Movie());
   // The refused layer is gone (a listener left behind would be reached freed); the change
   // reaches the live one.
-  m_Config.ConfigData[kFinished] = 0;
+  m_Config.ConfigData[CONFIG_MOVIE_FINISHED] = 0;
   first->BeginInMotion();
   ASSERT_TRUE(first->GetMovie().IsPlay());
   m_Config.NotifyUpdateConfig();
@@ -198,16 +196,16 @@ TEST_F(CgEffectCreationTest, RefusedMovieLeavesTheLiveMoviesSettings) {
   WriteMovie("mov/op.wmv");
   WriteMovie("mov/ed.wmv");
   for (const int extra : {0, 1}) {
-    m_Config.ConfigData[kExtra] = extra;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = extra;
     ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1)) << extra;
     CTalkCgImageMovie* live = Movie();
     ASSERT_NE(nullptr, live);
     EXPECT_FALSE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0)) << extra;
-    EXPECT_EQ(extra, m_Config.GlobalData[kMovieLoaded]) << extra;
-    EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]) << extra;
-    EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[kMovieFile]) << extra;
+    EXPECT_EQ(extra, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]) << extra;
+    EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]) << extra;
+    EXPECT_EQ("mov\\op.wmv", m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE]) << extra;
     // The next change (extra content on) loads or keeps the live movie with its own loop value.
-    m_Config.ConfigData[kExtra] = 1;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
     m_Config.NotifyUpdateConfig();
     EXPECT_TRUE(live->GetMovie().HasGraph()) << extra;
     EXPECT_EQ(1, live->GetLoop()) << extra;
@@ -219,7 +217,7 @@ TEST_F(CgEffectCreationTest, RefusedMovieLeavesTheLiveMoviesSettings) {
 TEST_F(CgEffectCreationTest, MovieDeletedAndMadeAgainInOneFrameLeavesOneListener) {
   WriteMovie("mov/op.wmv");
   WriteMovie("mov/ed.wmv");
-  m_Config.ConfigData[kExtra] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
   CTalkCgImageMovie* old = Movie();
   m_Manager->DeleteImage(102, true);
@@ -228,7 +226,7 @@ TEST_F(CgEffectCreationTest, MovieDeletedAndMadeAgainInOneFrameLeavesOneListener
   ASSERT_NE(old, made);
   // Only the new layer hears the change: the old one, still waiting for the control's next
   // Update, neither loads a movie nor marks the movie loaded before the new one can.
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   m_Log.lines.clear();
   m_Config.NotifyUpdateConfig();
   EXPECT_FALSE(old->GetMovie().HasGraph());
@@ -238,14 +236,14 @@ TEST_F(CgEffectCreationTest, MovieDeletedAndMadeAgainInOneFrameLeavesOneListener
   m_Manager->DeleteImage(102, true);
   m_Manager->Update();
   // Deleting everything at once stops the layers listening too.
-  m_Config.ConfigData[kExtra] = 0;
-  m_Config.GlobalData[kMovieLoaded] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
+  m_Config.GlobalData[GLOBAL_MOVIE_LOADED] = 0;
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\op.wmv", 1));
   old = Movie();
   m_Manager->DeleteImageAll(true);
   ASSERT_TRUE(m_Manager->LoadImageMovie(102, true, "mov\\ed.wmv", 0));
   made = Movie();
-  m_Config.ConfigData[kExtra] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   m_Config.NotifyUpdateConfig();
   EXPECT_FALSE(old->GetMovie().HasGraph());
   EXPECT_TRUE(made->GetMovie().HasGraph());

@@ -19,6 +19,8 @@
 
 namespace GameBaseTesting {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 class CgEffectFixture : public GameBaseFixture {
  protected:
   using Pixel = std::function<D3DCOLOR(int, int)>;
@@ -28,8 +30,8 @@ class CgEffectFixture : public GameBaseFixture {
     // The generators seed from the clock and the movies play by it: it moves only when told.
     VostDriveClock(1000);
     m_Config.m_ScreenWidth = 1280;
-    m_Config.ConfigData[1] = 1;
-    m_Config.ConfigData[9] = 100;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
+    m_Config.ConfigData[CONFIG_SE_VOLUME] = 100;
     char cwd[4096] = {};
     GetCurrentDirectoryA(sizeof cwd, cwd);
     m_OldFolder = cwd;

@@ -11,13 +11,12 @@ using namespace VostGameSDK4th::GameLibrary;
 
 class CgGlassesTest : public CgManagerFixture {
  protected:
-  static constexpr int kGlassesOn = 17, kAspectClass = 52, kContentFlags = 6;
 
   void SetUp() override {
     CgManagerFixture::SetUp();
     m_File = Picture("g.bmp", 64, 64);
-    m_Config.GlobalData[kContentFlags] = 1;
-    m_Config.ConfigData[kGlassesOn] = 1;
+    m_Config.GlobalData[GLOBAL_CONTENT_FLAGS] = 1;
+    m_Config.ConfigData[CONFIG_GLASSES_FRAME] = 1;
     m_Layer = std::make_unique<CTalkCgImageGlasses2>();
     m_Layer->m_Config = &m_Config;
     m_Layer->m_Manager = m_Manager.get();
@@ -71,7 +70,7 @@ TEST_F(CgGlassesTest, TheWindowEndsAtThePointerAndIsCutToThePicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     UseScreen(c.width, c.height);
-    m_Config.ConfigData[kAspectClass] = c.aspect;
+    m_Config.ConfigData[CONFIG_ASPECT_CLASS] = c.aspect;
     m_Layer->SetPosition(c.x, c.y);
     m_Layer->SetPointerPos(c.pointerX, c.pointerY);
     RECT window{};
@@ -94,8 +93,8 @@ TEST_F(CgGlassesTest, NothingShowsWithoutTheGlassesOrAWindowOverThePicture) {
   for (const Case& c : {Case{"input off", 1, 1, -9999, -9999}, Case{"no glasses content", 2, 1, 500, 400},
                         Case{"glasses off", 1, 0, 500, 400}, Case{"right of the picture", 1, 1, 700, 400},
                         Case{"above the picture", 1, 1, 500, 350}}) {
-    m_Config.GlobalData[kContentFlags] = c.contentFlags;
-    m_Config.ConfigData[kGlassesOn] = c.glassesOn;
+    m_Config.GlobalData[GLOBAL_CONTENT_FLAGS] = c.contentFlags;
+    m_Config.ConfigData[CONFIG_GLASSES_FRAME] = c.glassesOn;
     m_Layer->SetPointerPos(c.pointerX, c.pointerY);
     EXPECT_EQ(0u, Draw().quads) << c.name;
   }

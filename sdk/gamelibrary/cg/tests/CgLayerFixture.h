@@ -17,6 +17,8 @@
 
 namespace GameBaseTesting {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace CgTesting = VostGameSDK4th::GameLibrary;
 
 class CgLayerFixture : public GameBaseFixture {
@@ -24,7 +26,7 @@ class CgLayerFixture : public GameBaseFixture {
   void SetUp() override {
     GameBaseFixture::SetUp();
     UseScreen(1280);
-    m_Config.ConfigData[1] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
     char cwd[4096] = {};
     GetCurrentDirectoryA(sizeof cwd, cwd);
     m_SavedDirectory = cwd;
@@ -39,9 +41,9 @@ class CgLayerFixture : public GameBaseFixture {
   void UseScreen(int width) {
     m_Config.m_ScreenWidth = width;
     m_Config.m_ScreenHeight = width * 9 / 16;
-    m_Config.ConfigData[53] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
   }
-  void Effects(bool on) { m_Config.ConfigData[1] = on ? 1 : 0; }
+  void Effects(bool on) { m_Config.ConfigData[CONFIG_EFFECTS] = on ? 1 : 0; }
 
   // A layer given the configuration and the manager, as the manager's creators do.
   template <class Layer>

@@ -17,6 +17,8 @@
 
 namespace GameBaseTesting {
 
+using enum VostGameSDK4th::GameLibrary::ConfigSlot;
+
 namespace GL = VostGameSDK4th::GameLibrary;
 
 // The manager with its preload queue and pass open to the tests, as a producer would see them.
@@ -32,13 +34,12 @@ class ManagerProbe : public GL::CTalkCgImageManager {
 
 class CgManagerFixture : public GameBaseFixture {
  protected:
-  static constexpr int kEffectSwitch = 1, kScreenSizeIndex = 53;
 
   void SetUp() override { SetUpOn(Graphics3DTesting::Machine()); }
   void SetUpOn(const Graphics3DTesting::Machine& machine) {
     GraphicsFixture::SetUp();
     StartFrame(machine);
-    m_Config.ConfigData[kEffectSwitch] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
     UseScreen(1280, 720);
     GetCurrentDirectoryA(sizeof m_Cwd, m_Cwd);
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
@@ -53,7 +54,7 @@ class CgManagerFixture : public GameBaseFixture {
   void UseScreen(int width, int height) {
     m_Config.m_ScreenWidth = width;
     m_Config.m_ScreenHeight = height;
-    m_Config.ConfigData[kScreenSizeIndex] = width == 1280 ? 0 : width == 1024 ? 1 : width == 800 ? 2 : 3;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = width == 1280 ? 0 : width == 1024 ? 1 : width == 800 ? 2 : 3;
   }
   // A width x height 24-bit picture of one colour in the current folder.
   std::string Picture(const std::string& name, int width, int height, bmpfixture::Pixel pixel = {40, 80, 120, 0}) {

@@ -268,36 +268,35 @@ TEST_F(CgPreloadTest, AGlassesCompanionTakesTheImageRequestOfItsFileAndKeepsItsK
 // A movie built ahead (possibly on the preload thread) neither writes the configuration nor
 // listens to it; its load, on the owner's thread, does both.
 TEST_F(CgPreloadTest, AMovieBuiltAheadTouchesTheConfigurationOnlyOncePlaced) {
-  constexpr int kExtraContent = 19, kMovieLoaded = 40, kMovieLoop = 41, kMovieFile = 20;
-  m_Config.ConfigData[kExtraContent] = 0;  // the movie waits for extra content to load itself
-  m_Config.GlobalData[kMovieLoaded] = 7;
-  m_Config.GlobalData[kMovieLoop] = 7;
-  m_Config.GlobalString[kMovieFile] = "before.wmv";
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;  // the movie waits for extra content to load itself
+  m_Config.GlobalData[GLOBAL_MOVIE_LOADED] = 7;
+  m_Config.GlobalData[GLOBAL_MOVIE_LOOP] = 7;
+  m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE] = "before.wmv";
   GraphicsData params = File("m.wmv");
   params.m_MovieLoop = 1;
   Queue(TalkCgRequestType_Movie, params);
   EXPECT_FALSE(Manager().RunPreloadPass());
   ASSERT_NE(nullptr, Manager().GetRequestList().front().object);
   const auto untouched = [&] {
-    EXPECT_EQ(7, m_Config.GlobalData[kMovieLoaded]);
-    EXPECT_EQ(7, m_Config.GlobalData[kMovieLoop]);
-    EXPECT_EQ("before.wmv", m_Config.GlobalString[kMovieFile]);
+    EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
+    EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]);
+    EXPECT_EQ("before.wmv", m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE]);
   };
   untouched();
   // Extra content on: a listening movie layer would load the movie named in the configuration.
-  m_Config.ConfigData[kExtraContent] = 1;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   m_Config.NotifyUpdateConfig();
   untouched();
-  m_Config.ConfigData[kExtraContent] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
 
   ASSERT_TRUE(Manager().LoadImageMovie(CTalkCgImageManager::kMovieLayerId, true, "m.wmv", 1));
   EXPECT_EQ(0u, Waiting());
-  EXPECT_EQ(0, m_Config.GlobalData[kMovieLoaded]);
-  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoop]);
-  EXPECT_EQ("m.wmv", m_Config.GlobalString[kMovieFile]);
-  m_Config.ConfigData[kExtraContent] = 1;
+  EXPECT_EQ(0, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
+  EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]);
+  EXPECT_EQ("m.wmv", m_Config.GlobalString[GLOBAL_STRING_MOVIE_FILE]);
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
   m_Config.NotifyUpdateConfig();
-  EXPECT_EQ(1, m_Config.GlobalData[kMovieLoaded]) << "the placed layer heard the change and loaded";
+  EXPECT_EQ(1, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]) << "the placed layer heard the change and loaded";
 }
 
 TEST_F(CgPreloadTest, MovieRequestsAreFoundByTheirExactFile) {

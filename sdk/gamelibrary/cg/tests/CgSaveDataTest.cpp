@@ -157,7 +157,7 @@ TEST_F(CgSaveDataTest, SavedShakesRestartExceptTheOnesThatEndThemselves) {
     EXPECT_EQ(100, Saved().m_MotionBlurLevel);
   }
   // With effects off the blur is only recorded.
-  m_Config.ConfigData[kEffectSwitch] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   TalkCgImageManagerData data;
   data.m_MotionBlurOn = true;
   data.m_MotionBlurLevel = 50;

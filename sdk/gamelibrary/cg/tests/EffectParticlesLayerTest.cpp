@@ -164,7 +164,7 @@ TEST_F(EffectParticlesTest, CreateRunsAThousandUpdatesOfTheRules) {
   DWORD clock = 5000;
   for (const Case& c : cases) {
     VostDriveClock(clock += 17);
-    m_Config.ConfigData[53] = c.sizeIndex;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = c.sizeIndex;
     Model model(c.kind, c.speed, c.maxCount);
     std::unique_ptr<CTalkCgImageEffectParticles> layer;
     if (c.kind == Model::kSand) layer = MakeSand(c.speed, 0, c.maxCount);
@@ -186,7 +186,7 @@ TEST_F(EffectParticlesTest, CreateRunsAThousandUpdatesOfTheRules) {
     }
     ExpectSameParticles(model.list, layer->GetParticles(), c.name);
   }
-  m_Config.ConfigData[53] = 1;
+  m_Config.ConfigData[CONFIG_SIZE_CLASS] = 1;
   auto burst = MakeRainEx(0, 10, 640, 360);
   EXPECT_TRUE(burst->GetParticles().empty());  // a speed of 0 dies in its first step
 }
@@ -234,7 +234,7 @@ TEST_F(EffectParticlesTest, BurstsFarOutOrFastStayWithinTheIntRange) {
   DWORD clock = 900;
   for (const Case& c : cases) {
     VostDriveClock(clock += 31);
-    m_Config.ConfigData[53] = c.sizeIndex;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = c.sizeIndex;
     auto burst = MakeRainEx(c.speed, 50, c.cx, c.cy);
     for (int frame = 0; frame < 20; ++frame) burst->Update();
     ASSERT_FALSE(burst->GetParticles().empty()) << c.name;

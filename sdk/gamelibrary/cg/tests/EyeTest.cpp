@@ -110,7 +110,7 @@ TEST_F(EyeTest, EyeCellIsDrawnOverTheBaseAtItsOffset) {
   layer->SetScale(1.0f, 1.0f, 0, 0);
   layer->SetOffset(5, 7);
   EXPECT_FLOAT_EQ(14.5f, TexturedQuads(Record([&] { layer->Draw(); }))[0][0].x);
-  m_Config.ConfigData[1] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   EXPECT_FLOAT_EQ(9.5f, TexturedQuads(Record([&] { layer->Draw(); }))[0][0].x);
   // A draw mode outside 0..2 draws nothing.
   layer->SetDrawMode(3);

@@ -12,7 +12,6 @@ namespace {
 using namespace VostGameSDK4th::GameLibrary;
 using VostGameSDK4th::Base::Multimedia::CMovieTexture;
 
-constexpr int kVolume = 9, kExtra = 19, kFinished = 334, kCleared = 335;
 
 // A movie that plays by the test's hand and records what the layer asks of it.
 class RecordingMovie : public CMovieTexture {
@@ -80,8 +79,8 @@ class MovieLayerTest : public CgEffectFixture {
  protected:
   void SetUp() override {
     CgEffectFixture::SetUp();
-    m_Config.ConfigData[kExtra] = 1;
-    m_Config.ConfigData[kVolume] = 60;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 1;
+    m_Config.ConfigData[CONFIG_SE_VOLUME] = 60;
     m_Picture.Create(1280, 720, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false);
     m_Picture.Fill(0xFF336699);
   }
@@ -108,14 +107,14 @@ class MovieLayerTest : public CgEffectFixture {
 };
 
 TEST_F(MovieLayerTest, FinishedFlagHoldsANewMovieAtItsEnd) {
-  m_Config.ConfigData[kFinished] = 1;
-  m_Config.ConfigData[kCleared] = 7;
+  m_Config.ConfigData[CONFIG_MOVIE_FINISHED] = 1;
+  m_Config.ConfigData[CONFIG_MOVIE_UNUSED] = 7;
   auto layer = Make(1, "");
   ASSERT_TRUE(layer->Create("a.wmv", 1));
   EXPECT_TRUE(layer->IsHold());
   EXPECT_EQ(0, layer->GetLoop());
   EXPECT_EQ(10.0, m_Movie->position);
-  EXPECT_EQ(0, m_Config.ConfigData[kCleared]);
+  EXPECT_EQ(0, m_Config.ConfigData[CONFIG_MOVIE_UNUSED]);
   EXPECT_FALSE(m_Movie->IsPlay()) << "the graph is not started";
   EXPECT_TRUE(TexturedQuads(Record([&] { layer->Draw(); })).empty());
   m_Movie->position = 3;
@@ -131,12 +130,12 @@ TEST_F(MovieLayerTest, LoopRewindsAtItsEndAndClearsTheFinishedFlag) {
   auto layer = Make(1);
   layer->BeginInMotion();
   EXPECT_TRUE(m_Movie->IsPlay());
-  m_Config.ConfigData[kFinished] = 1;
+  m_Config.ConfigData[CONFIG_MOVIE_FINISHED] = 1;
   m_Movie->position = 10;
   m_Movie->Take();
   layer->Update();
   EXPECT_EQ((Calls{"Position 0", "Volume 600"}), m_Movie->Take());
-  EXPECT_EQ(0, m_Config.ConfigData[kFinished]);
+  EXPECT_EQ(0, m_Config.ConfigData[CONFIG_MOVIE_FINISHED]);
   EXPECT_FALSE(layer->IsHold());
   EXPECT_TRUE(m_Movie->IsPlay());
 }
@@ -155,7 +154,7 @@ TEST_F(MovieLayerTest, PlayOncePausesAtItsEndAndSetsTheFinishedFlag) {
   m_Movie->position = 10;
   layer->Update();
   EXPECT_EQ((Calls{"Pause", "Volume 600"}), m_Movie->Take());
-  EXPECT_EQ(1, m_Config.ConfigData[kFinished]);
+  EXPECT_EQ(1, m_Config.ConfigData[CONFIG_MOVIE_FINISHED]);
   EXPECT_TRUE(m_Movie->IsPause());
   // Kept as designed: a paused play-once movie before its end resumes in Update only while the
   // finished flag is set and it is not held.
@@ -163,7 +162,7 @@ TEST_F(MovieLayerTest, PlayOncePausesAtItsEndAndSetsTheFinishedFlag) {
   layer->Update();
   EXPECT_TRUE(m_Movie->IsPlay());
   m_Movie->Pause();
-  m_Config.ConfigData[kFinished] = 0;
+  m_Config.ConfigData[CONFIG_MOVIE_FINISHED] = 0;
   layer->Update();
   EXPECT_TRUE(m_Movie->IsPause());
 }
@@ -172,7 +171,7 @@ TEST_F(MovieLayerTest, VolumeFollowsTheSoundEffectSetting) {
   auto layer = Make(1);
   layer->BeginInMotion();
   EXPECT_EQ("Volume 0", m_Movie->Take().front());
-  m_Config.ConfigData[kVolume] = 33;
+  m_Config.ConfigData[CONFIG_SE_VOLUME] = 33;
   layer->Update();
   EXPECT_EQ((Calls{"Volume 330"}), m_Movie->Take());
 }
@@ -206,8 +205,8 @@ TEST_F(MovieLayerTest, WindowMessagesPauseAndResume) {
   };
   for (const Case& c : {Case{1, 1, false}, Case{0, 0, false}, Case{0, 1, true}}) {
     m_Movie->Pause();
-    m_Config.ConfigData[kFinished] = c.finished;
-    m_Config.ConfigData[kExtra] = c.extra;
+    m_Config.ConfigData[CONFIG_MOVIE_FINISHED] = c.finished;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = c.extra;
     Send(*layer, WM_ACTIVATE, WA_ACTIVE);
     EXPECT_EQ(c.resumes, m_Movie->IsPlay()) << c.finished << c.extra;
   }
@@ -240,7 +239,7 @@ TEST_F(MovieLayerTest, LayerHearsItsWindowUntilItGoes) {
 TEST_F(MovieLayerTest, ExtraContentOffHoldsAndPauses) {
   auto layer = Make(1);
   layer->BeginInMotion();
-  m_Config.ConfigData[kExtra] = 0;
+  m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = 0;
   layer->Update();
   EXPECT_TRUE(m_Movie->IsPause());
   EXPECT_FALSE(layer->IsPlaying());

@@ -86,7 +86,7 @@ TEST_F(NoiseLayerTest, DrawsTheWindowDoubledAtEachScreenSize) {
   const POINT origin = layer->GetWindowOrigin();
   for (const Case& c : cases) {
     UseScreen(c.width);
-    m_Config.ConfigData[53] = c.sizeIndex;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = c.sizeIndex;
     SetFilter(D3DTEXF_POINT);
     StartRecording();
     layer->Draw();

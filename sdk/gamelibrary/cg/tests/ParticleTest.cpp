@@ -185,11 +185,11 @@ TEST_F(ParticleTest, BrightSwayEffectsAndTheScreen) {
   EXPECT_NEAR(20.0f - 4.0f + sway - 0.5f, quads[0][0].y, 1e-4);
   EXPECT_EQ(0xFF000000u | 126u * 0x010101u, quads[0][0].diffuse);  // 128 x 252 / 255
   // Effects off: it moves on but draws nothing.
-  m_Config.ConfigData[1] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   layer->Update();
   EXPECT_TRUE(Record([&] { layer->Draw(); }).empty());
   EXPECT_EQ(36.0f, Particles(*layer).front().x);
-  m_Config.ConfigData[1] = 1;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 1;
   // Off the screen: not drawn.
   auto away = Make(0, Info(1000, 0, 0, -500, -500));
   EXPECT_TRUE(TexturedQuads(Record([&] { away->Draw(); })).empty());

@@ -74,7 +74,7 @@ class SpriteInfoAnimeTest : public ::testing::Test {
  protected:
   void SetUp() override { UseScreen(0, 1280); }
   void UseScreen(int index, int width) {
-    m_Config.ConfigData[53] = index;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = index;
     m_Config.m_ScreenWidth = width;
   }
   CConfigData m_Config;

@@ -157,7 +157,7 @@ TEST_F(TalkCgImageManagerTest, PositionsAreConvertedFromTheDesignSpaceAndRecorde
     EXPECT_EQ(-272, record.m_DesignPosX);
     EXPECT_EQ(5, record.m_DesignPosY);
   }
-  m_Config.ConfigData[kScreenSizeIndex] = 7;
+  m_Config.ConfigData[CONFIG_SIZE_CLASS] = 7;
   Manager().SetPosition(300, 400, 100);
   int x = -1, y = -1;
   Manager().GetPosition(300, &x, &y);
@@ -269,7 +269,7 @@ TEST_F(TalkCgImageManagerTest, SpriteInfoAnimationIsRecordedAndItsEndCopiedForOn
 }
 
 TEST_F(TalkCgImageManagerTest, WithEffectsOffTransitionsAreCutAndTheMotionBlurWaits) {
-  m_Config.ConfigData[kEffectSwitch] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   ASSERT_TRUE(Manager().LoadImage(100, false, m_Bg));
   ASSERT_TRUE(Manager().StartTrans(5, 30));
   Manager().Update();
@@ -280,17 +280,17 @@ TEST_F(TalkCgImageManagerTest, WithEffectsOffTransitionsAreCutAndTheMotionBlurWa
   EXPECT_FALSE(Manager().IsMotionBlur());
   EXPECT_TRUE(Saved().m_MotionBlurOn);
   EXPECT_EQ(128, Saved().m_MotionBlurLevel);
-  m_Config.ConfigData[kEffectSwitch] = 1;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 1;
   m_Config.NotifyUpdateConfig();
   EXPECT_TRUE(Manager().IsMotionBlur());
-  m_Config.ConfigData[kEffectSwitch] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   m_Config.NotifyUpdateConfig();
   EXPECT_FALSE(Manager().IsMotionBlur());
   EXPECT_TRUE(Saved().m_MotionBlurOn);
   Manager().StopMotionBlur();
   EXPECT_FALSE(Saved().m_MotionBlurOn);
 
-  m_Config.ConfigData[kEffectSwitch] = 1;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 1;
   ASSERT_TRUE(Manager().LoadImage(100, false, m_Chara));
   ASSERT_TRUE(Manager().StartTrans(5, 30));
   Manager().Update();
@@ -351,7 +351,7 @@ TEST_F(TalkCgImageManagerTest, ARefusedMovieLayerIsDeletedAndTheShownRecordKept)
 
 TEST_F(TalkCgImageManagerTest, AMovieRecordDropsTheFirstWmvWithoutTheExtraContent) {
   for (int extra : {0, 1}) {
-    m_Config.ConfigData[19] = extra;
+    m_Config.ConfigData[CONFIG_EXTRA_CONTENT] = extra;
     QueueBuilt(TalkCgRequestType_Movie, "mv\\a.wmv.wmv");
     ASSERT_TRUE(Manager().LoadImageMovie(102, true, "mv\\a.wmv.wmv", 1));
     const GraphicsData record = Saved().m_GraphicsList.back();

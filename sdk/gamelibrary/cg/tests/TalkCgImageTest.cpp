@@ -56,11 +56,11 @@ class TalkCgImageTest : public GameBaseFixture {
   void SetUp() override {
     GameBaseFixture::SetUp();
     UseScreen(1280);
-    m_Config.ConfigData[1] = 1;
+    m_Config.ConfigData[CONFIG_EFFECTS] = 1;
   }
   void UseScreen(int width) {
     m_Config.m_ScreenWidth = width;
-    m_Config.ConfigData[53] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
   }
   // A created layer, shown.
   std::unique_ptr<CTalkCgImage> MakeShown(int width = kWidth, int height = kHeight) {
@@ -76,7 +76,7 @@ class TalkCgImageTest : public GameBaseFixture {
   }
   void Place(CTalkCgImage& layer, const Placement& p) {
     UseScreen(p.screenWidth);
-    m_Config.ConfigData[1] = p.effects ? 1 : 0;
+    m_Config.ConfigData[CONFIG_EFFECTS] = p.effects ? 1 : 0;
     layer.SetPosition(p.x, p.y);
     layer.SetPositionZ(p.z);
     layer.SetScale(p.sx, p.sy, p.scaleX, p.scaleY);
@@ -323,7 +323,7 @@ TEST_F(TalkCgImageTest, ALayerNeverBroughtInDrawsOnlyItsWave) {
   }
   EXPECT_EQ(DWORD(D3DTEXF_POINT), MinFilter());
   // Effects off: the normal draw by motion state, here nothing.
-  m_Config.ConfigData[1] = 0;
+  m_Config.ConfigData[CONFIG_EFFECTS] = 0;
   EXPECT_TRUE(DrawRecorded(*layer).empty());
   layer->BeginInMotion();
   layer->EndInMotion();

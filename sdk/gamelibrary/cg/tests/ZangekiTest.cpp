@@ -118,7 +118,7 @@ std::string Expected(int count, char otherwise, std::vector<Span> flashes, std::
 }
 
 TEST_F(ZangekiTest, EverySequenceRunsItsStepTableFrameByFrame) {
-  m_Config.ConfigData[9] = 60;
+  m_Config.ConfigData[CONFIG_SE_VOLUME] = 60;
   struct Case {
     int kind, a, b;
     int endFrame;
@@ -155,7 +155,7 @@ TEST_F(ZangekiTest, EverySequenceRunsItsStepTableFrameByFrame) {
 }
 
 TEST_F(ZangekiTest, SoundVolumeTruncatesAtEachDivision) {
-  m_Config.ConfigData[9] = 33;
+  m_Config.ConfigData[CONFIG_SE_VOLUME] = 33;
   auto layer = MakeLayer(0, 0, 0);
   for (int frame = 1; frame <= 9; ++frame) Frame(*layer, frame);
   ASSERT_EQ(1u, m_Sounds.plays.size());

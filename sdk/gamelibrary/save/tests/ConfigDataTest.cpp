@@ -14,6 +14,8 @@
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
+constexpr int kFreeGlobal = 3;  // a global int the framework gives no use
+
 class ConfigDataTest : public ConfigTreeTest {
  protected:
   std::unique_ptr<CConfigData> Make() { return std::make_unique<CConfigData>(); }
@@ -143,17 +145,22 @@ TEST_F(ConfigDataTest, ReplayAndMusicLists) {
 
 TEST_F(ConfigDataTest, LoadWithoutCfgSavGivesDefaults) {
   auto config = Make();
-  config->ConfigData[199] = 5;
-  config->GlobalData[3] = 9;
+  config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 5;
+  config->GlobalData[kFreeGlobal] = 9;
   config->GetReadChecker().SetRead("a.txt", 1);
   EXPECT_FALSE(config->Load());
-  EXPECT_EQ(config->ConfigData[199], 60);
-  for (int i = 100; i <= 198; ++i) EXPECT_EQ(config->ConfigData[i], 100) << i;
-  const std::pair<int, int> defaults[] = {{0, 0},  {1, 1},  {2, 1},  {3, 0},  {4, 50},  {5, 50},  {6, 100}, {7, 0},
-                                          {8, 60}, {9, 60}, {10, 80}, {11, 0}, {12, 100}, {13, 1}, {14, 1},  {15, 2},
-                                          {19, 0}, {21, 1}, {24, 1},  {25, 0}, {30, 1},  {50, -1}, {53, 0},  {200, 0}};
+  EXPECT_EQ(config->ConfigData[CONFIG_SECOND_VOICE_VOLUME], 60);
+  for (int i = CONFIG_VOICE_TYPE_VOLUME; i < CONFIG_SECOND_VOICE_VOLUME; ++i) EXPECT_EQ(config->ConfigData[i], 100) << i;
+  constexpr int kNoSlot = 3;  // a config int without a use
+  const std::pair<int, int> defaults[] = {
+      {CONFIG_SCREEN_MODE, 0},     {CONFIG_EFFECTS, 1},          {CONFIG_TIMED_WAITS, 1},       {kNoSlot, 0},
+      {CONFIG_MESSAGE_SPEED, 50},  {CONFIG_AUTO_SPEED, 50},      {CONFIG_WINDOW_OPACITY, 100},  {CONFIG_SKIP_READ_ONLY, 0},
+      {CONFIG_BGM_VOLUME, 60},     {CONFIG_SE_VOLUME, 60},       {CONFIG_VOICE_VOLUME, 80},     {CONFIG_RIGHT_CLICK, 0},
+      {CONFIG_EFFECT_SPEED, 100},  {CONFIG_CAPTIONS, 1},         {CONFIG_CONFIRMATIONS, 1},     {CONFIG_UNUSED_15, 2},
+      {CONFIG_EXTRA_CONTENT, 0},   {CONFIG_SECOND_VOICES_ON, 1}, {CONFIG_VOICE_STOP, 1},        {CONFIG_STORY_LEAVE, 0},
+      {CONFIG_START_SCREEN, 1},    {CONFIG_WINDOW_TYPE, -1},     {CONFIG_SIZE_CLASS, 0},        {CONFIG_SECOND_VOICE_VOLUME + 1, 0}};
   for (const auto& [index, value] : defaults) EXPECT_EQ(config->ConfigData[index], value) << index;
-  EXPECT_EQ(config->GlobalData[3], 0);
+  EXPECT_EQ(config->GlobalData[kFreeGlobal], 0);
   EXPECT_FALSE(config->GetReadChecker().IsRead("a.txt", 1));  // read.sav is read all the same: none
 }
 
@@ -162,7 +169,7 @@ TEST_F(ConfigDataTest, LoadWithoutCfgSavGivesDefaults) {
 TEST_F(ConfigDataTest, DamagedFilesAreKeptAsideAndTheIntactOneIsStillRead) {
   auto config = Make();
   config->Clear();
-  config->GlobalData[4] = 1;
+  config->GlobalData[kFreeGlobal] = 1;
   config->GetReadChecker().SetRead("scr\\a.txt", 12);
   ASSERT_TRUE(config->Save());
   const Testing::Bytes marks = GetBytes(kSave + "read.sav");
@@ -171,7 +178,7 @@ TEST_F(ConfigDataTest, DamagedFilesAreKeptAsideAndTheIntactOneIsStillRead) {
   LogCapture log;
   auto loaded = Make();
   EXPECT_FALSE(loaded->Load());
-  EXPECT_EQ(loaded->GlobalData[4], 0);
+  EXPECT_EQ(loaded->GlobalData[kFreeGlobal], 0);
   EXPECT_TRUE(loaded->GetReadChecker().IsRead("scr/a.txt", 12));
   EXPECT_EQ(GetBytes(kSave + "cfg.sav.damaged"), damaged);
   ASSERT_EQ(log.lines.size(), 1u);
@@ -193,9 +200,9 @@ TEST_F(ConfigDataTest, DamagedFilesAreKeptAsideAndTheIntactOneIsStillRead) {
 TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
   auto config = Make();
   config->Clear();
-  config->ConfigData[8] = 33;
-  config->GlobalData[9999] = -4;
-  config->GlobalString[40] = "bg\\a.bmp";
+  config->ConfigData[CONFIG_BGM_VOLUME] = 33;
+  config->GlobalData.back() = -4;
+  config->GlobalString[GLOBAL_STRING_LAST_PICTURE] = "bg\\a.bmp";
   config->CgViewFlag[9999] = 1;
   config->ExtraData[999] = 7;
   config->SoundViewFlag[99] = 1;
@@ -206,7 +213,7 @@ TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
   auto loaded = Make();
   ASSERT_TRUE(loaded->Load());
   EXPECT_EQ(Testing::StreamOf(*loaded), Testing::StreamOf(*config));
-  EXPECT_EQ(loaded->GlobalString[40], "bg\\a.bmp");
+  EXPECT_EQ(loaded->GlobalString[GLOBAL_STRING_LAST_PICTURE], "bg\\a.bmp");
   EXPECT_TRUE(loaded->GetReadChecker().IsRead("scr/a.txt", 12));
   // cfg.sav: the six arrays in order, nothing else.
   Testing::CArchive file(false);
@@ -229,7 +236,7 @@ TEST_F(ConfigDataTest, UnwritableReadSavMakesSaveFalse) {
 TEST_F(ConfigDataTest, AssignCopiesTheStoredArraysOnly) {
   Put("cfg/voice_type.ini", "#type 3\nabc\n");
   auto source = Make();
-  source->ConfigData[1] = 9;
+  source->ConfigData[CONFIG_EFFECTS] = 9;
   source->GlobalString[999] = "g";
   source->ExtraData[0] = 2;
   Put("cfg/voice_type.ini", "");
@@ -266,7 +273,7 @@ TEST_F(ConfigDataTest, ScreenSizeFollowsTheWindowType) {
   } cases[] = {{0, 1280, 720}, {1, 1024, 576}, {2, 800, 450}, {10, 1280, 960}, {11, 1024, 768}, {12, 800, 600},
                {-1, 800, 600}, {3, 800, 600}};
   for (const auto& c : cases) {
-    config->ConfigData[CConfigData::kWindowType] = c.windowType;
+    config->ConfigData[CONFIG_WINDOW_TYPE] = c.windowType;
     config->SetScreenSize();
     EXPECT_EQ(config->m_ScreenWidth, c.width) << c.windowType;
     EXPECT_EQ(config->m_ScreenHeight, c.height) << c.windowType;
@@ -274,7 +281,7 @@ TEST_F(ConfigDataTest, ScreenSizeFollowsTheWindowType) {
 }
 
 TEST_F(ConfigDataTest, ContentFlagsComeFromTheArchivesAndTheCheckFile) {
-  auto flags = [&] { return Make()->GlobalData[CConfigData::kContentFlags]; };
+  auto flags = [&] { return Make()->GlobalData[GLOBAL_CONTENT_FLAGS]; };
   EXPECT_EQ(flags(), 0);
   PutDirectoryArchive("sys_3.pak", {{"sc\\a101_100.bmp", "picture"}});
   EXPECT_EQ(flags(), 0);  // the loose "check" is missing
@@ -285,18 +292,18 @@ TEST_F(ConfigDataTest, ContentFlagsComeFromTheArchivesAndTheCheckFile) {
   PutDirectoryArchive("sys_3.pak", {{"sc\\other.bmp", "picture"}});
   EXPECT_EQ(flags(), 8);
 
-  // The second archive switches config int 19 on the first time it is seen.
+  // The second archive switches CONFIG_EXTRA_CONTENT on the first time it is seen.
   auto config = Make();
-  EXPECT_EQ(config->ConfigData[CConfigData::kCgSwitch], 1);
-  EXPECT_EQ(config->GlobalData[CConfigData::kSecondContentSeen], 1);
-  config->ConfigData[CConfigData::kCgSwitch] = 0;
+  EXPECT_EQ(config->ConfigData[CONFIG_EXTRA_CONTENT], 1);
+  EXPECT_EQ(config->GlobalData[GLOBAL_SECOND_CONTENT_SEEN], 1);
+  config->ConfigData[CONFIG_EXTRA_CONTENT] = 0;
   config->_CheckContentFiles();
-  EXPECT_EQ(config->ConfigData[CConfigData::kCgSwitch], 0);
+  EXPECT_EQ(config->ConfigData[CONFIG_EXTRA_CONTENT], 0);
   config->SetDefaultConfig();
-  EXPECT_EQ(config->ConfigData[CConfigData::kCgSwitch], 1);  // from bit 3
+  EXPECT_EQ(config->ConfigData[CONFIG_EXTRA_CONTENT], 1);  // from bit 3
   std::filesystem::remove(Disk("sys_4.pak"));
   config->_CheckContentFiles();
-  EXPECT_EQ(config->GlobalData[CConfigData::kSecondContentSeen], 0);
+  EXPECT_EQ(config->GlobalData[GLOBAL_SECOND_CONTENT_SEEN], 0);
 }
 
 constexpr char kFrameRateChild[] = "VOST_CONFIG_FRAME_RATE_CHILD";

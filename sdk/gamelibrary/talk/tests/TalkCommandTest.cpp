@@ -143,7 +143,7 @@ TEST_F(TalkCommandTest, LoadCgTakesTheVariantOfTheSetting) {
                {1, "cg\\\\ev_aaaa019_104.bmp", 30}, {0, "cg\\\\short.bmp", 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.setting));
-    Config().ConfigData[CTalkManager::kConfigVariant] = c.setting;
+    Config().ConfigData[CONFIG_CG_VARIANT] = c.setting;
     Run(std::string("LoadCg s0=\"") + c.name + "\"");
     int width = 0, height = 0;
     Cg().GetImageSize(99, &width, &height);
@@ -230,7 +230,7 @@ TEST_F(TalkCommandTest, ShortNamesStayAsTheyAre) {
 TEST_F(TalkCommandTest, UpdateCgLoadsTheRuleImageOfTheScreenWidth) {
   Config().m_ScreenWidth = 800;
   Config().m_ScreenHeight = 450;
-  Config().ConfigData[kScreenSizeIndex] = 2;
+  Config().ConfigData[CONFIG_SIZE_CLASS] = 2;
   Picture("rule/ruleimage0_c1.bmp", 16, 16);  // "_c" at character 15
   auto* fade = Base::Graphics::Graphics2D::CBitmapFadeInfo::GetInstance();
   Run("UpdateCg i0=2 i1=500 i2=300 s0=\"rule\\\\ruleimage01.bmp\"");
@@ -478,7 +478,7 @@ TEST_F(TalkCommandTest, ParticlesTakeTheirSettingsInOrder) {
 }
 
 TEST_F(TalkCommandTest, BeginMovieRetriesWithoutTheFirstWmv) {
-  Config().ConfigData[19] = 1;  // movies load at once
+  Config().ConfigData[CONFIG_EXTRA_CONTENT] = 1;  // movies load at once
   MultimediaTesting::MovieRecipe recipe;
   recipe.colours = {0xFF0000, 0x00FF00};
   std::filesystem::create_directories(m_Folder.Path("movie"));

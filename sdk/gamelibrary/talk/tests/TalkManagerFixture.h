@@ -62,7 +62,6 @@ class FakeMouse : public Base::Input::IMouse {
 
 class TalkManagerFixture : public GameBaseTesting::GameBaseFixture {
  protected:
-  static constexpr int kScreenSizeIndex = 53;
 
   void SetUp() override {
     GameBaseFixture::SetUp();
@@ -79,14 +78,14 @@ class TalkManagerFixture : public GameBaseTesting::GameBaseFixture {
     Config().m_ScreenWidth = 1280;
     Config().m_ScreenHeight = 720;
     Config().m_FPS = 60;
-    Config().ConfigData[kScreenSizeIndex] = 0;
-    Config().ConfigData[CTalkManager::kConfigMessageSpeed] = 100;
-    Config().ConfigData[CTalkManager::kConfigAutoSpeed] = 100;
-    Config().ConfigData[CTalkManager::kConfigSkipMode] = 0;
-    Config().ConfigData[CTalkManager::kConfigEffectSpeed] = 100;
-    Config().ConfigData[CTalkManager::kConfigTimedWaits] = 1;
-    Config().ConfigData[CTalkManager::kConfigMotions] = 1;
-    Config().ConfigData[CTalkManager::kConfigRightButton] = 1;
+    Config().ConfigData[CONFIG_SIZE_CLASS] = 0;
+    Config().ConfigData[CONFIG_MESSAGE_SPEED] = 100;
+    Config().ConfigData[CONFIG_AUTO_SPEED] = 100;
+    Config().ConfigData[CONFIG_SKIP_READ_ONLY] = 0;
+    Config().ConfigData[CONFIG_EFFECT_SPEED] = 100;
+    Config().ConfigData[CONFIG_TIMED_WAITS] = 1;
+    Config().ConfigData[CONFIG_EFFECTS] = 1;
+    Config().ConfigData[CONFIG_RIGHT_CLICK] = 1;
     for (int key = 0; key <= CTalkManager::kKeySkip; ++key) m_Keys.Bind(key, &m_KeyDevice, key);
     Make();
   }

@@ -86,7 +86,7 @@ TEST_F(TalkManagerTest, AClickAdvancesTheMessage) {
 }
 
 TEST_F(TalkManagerTest, AClickWhileTypingShowsTheWholeText) {
-  Config().ConfigData[CTalkManager::kConfigMessageSpeed] = 20;
+  Config().ConfigData[CONFIG_MESSAGE_SPEED] = 20;
   Config().NotifyUpdateConfig();
   Script("s.bin", "ShowMsg s0=\"n\" s1=\"a long line of text\"\nShowMsg s0=\"n\" s1=\"two\"\n");
   ASSERT_TRUE(Manager().PlayScript("s.bin"));
@@ -118,7 +118,7 @@ TEST_F(TalkManagerTest, AutoModeWaitsByTheTextLength) {
   } cases[] = {{100, 0, 1}, {50, 125, 124}};  // 32 bytes: (100 - 50) x 32 / 16 + 25
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
-    Config().ConfigData[CTalkManager::kConfigAutoSpeed] = c.speed;
+    Config().ConfigData[CONFIG_AUTO_SPEED] = c.speed;
     Script("s.bin", "ShowMsg s0=\"n\" s1=\"0123456789abcdef0123456789abcdef\"\nShowMsg s0=\"n\" s1=\"two\"\n");
     Manager().Reset();
     ASSERT_TRUE(Manager().PlayScript("s.bin"));
@@ -153,7 +153,7 @@ TEST_F(TalkManagerTest, AutoModeWaitsForTheVoiceOnlyWhileItsTypeIsHeard) {
   ASSERT_TRUE(Messages().GetMsgTask().GetVoice().IsPlay());
   EXPECT_EQ(-1, FramesUntil([&] { return Current().m_Text == "two"; }, 200)) << "waits for the voice";
   ASSERT_TRUE(Messages().GetMsgTask().GetVoice().IsPlay());
-  Config().ConfigData[CConfigData::kVoiceTypeVolume + 3] = 0;
+  Config().ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = 0;
   Config().NotifyUpdateConfig();
   EXPECT_GT(FramesUntil([&] { return Current().m_Text == "two"; }, 200), 0) << "a voice of a muted type holds nothing";
   Manager().SetAutoMode(false);
@@ -165,7 +165,7 @@ TEST_F(TalkManagerTest, MessageSpeedSetsTheTyping) {
   } cases[] = {{100, 0, 0, 0}, {75, 1, 1, 12}, {55, 1, 1, 2}, {50, 1, 1, 10}, {20, 7, 1, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
-    Config().ConfigData[CTalkManager::kConfigMessageSpeed] = c.speed;
+    Config().ConfigData[CONFIG_MESSAGE_SPEED] = c.speed;
     Config().NotifyUpdateConfig();
     const TalkMessageManagerData& data = Messages().GetData();
     EXPECT_EQ(c.inWait, data.m_GlyphInWait);
@@ -177,7 +177,7 @@ TEST_F(TalkManagerTest, MessageSpeedSetsTheTyping) {
 TEST_F(TalkManagerTest, FasterTextGetsExtraUpdates) {
   // The same text types in fewer frames at 75 (five extra line updates) than at 51 (none).
   auto typingFrames = [&](int speed) {
-    Config().ConfigData[CTalkManager::kConfigMessageSpeed] = speed;
+    Config().ConfigData[CONFIG_MESSAGE_SPEED] = speed;
     Config().NotifyUpdateConfig();
     Script("s.bin", "ShowMsg s0=\"n\" s1=\"twenty characters ab\"\n");
     Manager().Reset();
@@ -241,7 +241,7 @@ TEST_F(TalkManagerTest, WaitCountsFramesScaledByTheEffectSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.wait) + " at " + std::to_string(c.effectSpeed));
-    Config().ConfigData[CTalkManager::kConfigEffectSpeed] = c.effectSpeed;
+    Config().ConfigData[CONFIG_EFFECT_SPEED] = c.effectSpeed;
     Script("s.bin", std::string(c.wait) + "\nWait i0=100000\nComment\n");
     Manager().Reset();
     ASSERT_TRUE(Manager().PlayScript("s.bin"));
@@ -252,7 +252,7 @@ TEST_F(TalkManagerTest, WaitCountsFramesScaledByTheEffectSpeed) {
 }
 
 TEST_F(TalkManagerTest, TimedWaitsOffEndScaledWaitsOnly) {
-  Config().ConfigData[CTalkManager::kConfigTimedWaits] = 0;
+  Config().ConfigData[CONFIG_TIMED_WAITS] = 0;
   Script("s.bin", "Wait i0=1000\nWait i0=1000 i1=1\nWait i0=100000\nComment\n");
   ASSERT_TRUE(Manager().PlayScript("s.bin"));
   Frame();
@@ -299,7 +299,7 @@ TEST_F(TalkManagerTest, FlushCmdHoldsTheFlashAndWaits) {
 
 TEST_F(TalkManagerTest, FlushCmdWithFadesWaitsTheirSum) {
   namespace G3D = Base::Graphics::Graphics3D;
-  Config().ConfigData[CTalkManager::kConfigEffectSpeed] = 50;
+  Config().ConfigData[CONFIG_EFFECT_SPEED] = 50;
   Script("s.bin", "FlushCmd i0=500 i1=10 i2=20 i3=30 i4=1 i5=200 i6=1 i7=100\nWait i0=100000\n");
   ASSERT_TRUE(Manager().PlayScript("s.bin"));
   Frame();
@@ -372,7 +372,7 @@ TEST_F(TalkManagerTest, AMissingScriptOrIdIsReported) {
 // --- input ---
 
 TEST_F(TalkManagerTest, SkippingReadTextStopsBeforeAnUnreadLine) {
-  Config().ConfigData[CTalkManager::kConfigSkipMode] = 1;
+  Config().ConfigData[CONFIG_SKIP_READ_ONLY] = 1;
   // Skipping asks whether the command after the one to run next was read.
   Script("s.bin", "ShowMsg s0=\"n\" s1=\"one\"\nShowMsg s0=\"n\" s1=\"two\"\nShowMsg s0=\"n\" s1=\"three\"\n"
                   "ShowMsg s0=\"n\" s1=\"four\"\n");
@@ -435,7 +435,7 @@ TEST_F(TalkManagerTest, PageKeysAndTheWheelOpenAndCloseTheBacklog) {
 }
 
 TEST_F(TalkManagerTest, TheRightButtonHidesTheWindowUntilAnyPress) {
-  Config().ConfigData[CTalkManager::kConfigRightButton] = 0;
+  Config().ConfigData[CONFIG_RIGHT_CLICK] = 0;
   Script("s.bin", "ShowMsg s0=\"n\" s1=\"one\"\nShowMsg s0=\"n\" s1=\"two\"\n");
   ASSERT_TRUE(Manager().PlayScript("s.bin"));
   ASSERT_GT(FramesUntil([&] { return Messages().GetWinTask().GetState() == CTalkMsgWinTask::kShown && Complete(); }), 0);

@@ -16,7 +16,6 @@
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
-constexpr int kSecondVoiceMaster = 199;
 
 // A talk manager whose sounds play on a mixer that runs only when the test steps it; "va_"
 // files are of voice type 3, "vb_" files of type 13. Nothing is drawn.
@@ -35,10 +34,10 @@ class TalkManagerVoiceTest : public Base::File::FileTreeTest {
     m_Config = std::make_unique<CConfigData>();
     m_Config->SetDefaultConfig();
     m_Config->m_FPS = 60;
-    m_Config->ConfigData[CTalkManager::kConfigVoiceMaster] = 80;
-    m_Config->ConfigData[103] = 50;
-    m_Config->ConfigData[kSecondVoiceMaster] = 60;
-    m_Config->ConfigData[163] = 100;
+    m_Config->ConfigData[CONFIG_VOICE_VOLUME] = 80;
+    m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = 50;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 60;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_TYPE_VOLUME + 13] = 100;
     m_Talk = std::make_unique<CTalkManager>(m_Config.get(), &m_Pool, nullptr, nullptr, false);
   }
   void TearDown() override {
@@ -108,8 +107,8 @@ TEST_F(TalkManagerVoiceTest, MultiVoicesPlayOneAfterAnother) {
 // A script's volume and pan at the ends of the int range (a compiled script holds any int),
 // under configuration volumes at the end too, play the voices at the ends of the sound's scale.
 TEST_F(TalkManagerVoiceTest, MultiVoicesAtTheEndsOfTheIntRangePlay) {
-  m_Config->ConfigData[CTalkManager::kConfigVoiceMaster] = INT_MAX;
-  m_Config->ConfigData[103] = INT_MAX;
+  m_Config->ConfigData[CONFIG_VOICE_VOLUME] = INT_MAX;
+  m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = INT_MAX;
   const std::string names[] = {"va_1.wav"};
   for (int value : {INT_MIN, INT_MAX}) {
     m_Talk->SetMultiVoice(1, names);
@@ -147,13 +146,13 @@ TEST_F(TalkManagerVoiceTest, AFirstGroupMessageVoiceKeepsTheSecondVoicesFromASet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.voice);
     line.SetMessage(Voiced(c.voice, c.type));
-    m_Config->ConfigData[kSecondVoiceMaster] = 20;
-    m_Config->ConfigData[9] = 30;  // the SE volume follows: no movie plays
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 20;
+    m_Config->ConfigData[CONFIG_SE_VOLUME] = 30;  // the SE volume follows: no movie plays
     m_Config->NotifyUpdateConfig();
     EXPECT_EQ(c.held, sound.GetSound(kTalkSoundSubVoice, 1)->GetVolumeLinear() == subBefore);
     EXPECT_NE(seBefore, sound.GetSound(kTalkSoundSe, 1)->GetVolumeLinear());
-    m_Config->ConfigData[kSecondVoiceMaster] = 60;
-    m_Config->ConfigData[9] = 60;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 60;
+    m_Config->ConfigData[CONFIG_SE_VOLUME] = 60;
     sound.SetVolume(kTalkSoundSubVoice, 1, 100);
     sound.SetVolume(kTalkSoundSe, 1, 100);
   }

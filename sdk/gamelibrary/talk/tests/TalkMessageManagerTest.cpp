@@ -93,8 +93,8 @@ class TalkMessageManagerTest : public GameBaseTesting::GameBaseFixture {
     m_Config.SetDefaultConfig();
     m_Config.m_ScreenWidth = 1280;
     m_Config.m_ScreenHeight = 720;
-    m_Config.ConfigData[6] = 100;
-    m_Config.ConfigData[53] = 0;
+    m_Config.ConfigData[CONFIG_WINDOW_OPACITY] = 100;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = 0;
   }
   void TearDown() override {
     m_Manager.reset();
@@ -197,7 +197,7 @@ TEST_F(TalkMessageManagerTest, TheSquareScreenMovesTheNormalLayoutOnly) {
     int waitMark, window, plate, plateBottom, name, text, button, item, hover, rpgText, rpgWindow, square;
   };
   auto read = [&](int square) {
-    m_Config.ConfigData[52] = square;
+    m_Config.ConfigData[CONFIG_ASPECT_CLASS] = square;
     Make(FullSettings(), Record("#under Save", 160, 501));
     Values v{};
     v.waitMark = m_Manager->GetWaitMark().y;
@@ -686,7 +686,7 @@ TEST_F(TalkMessageManagerTest, InnerButtonsDrawOnTheWindowAndButton24NeedsConten
   Make(FullSettings(), decl);
   ShowWindowNow();
   auto quads = [&](int contentFlags) {
-    m_Config.GlobalData[CConfigData::kContentFlags] = contentFlags;
+    m_Config.GlobalData[GLOBAL_CONTENT_FLAGS] = contentFlags;
     StartRecording();
     Win().Draw();
     return DrawnQuads().size();
@@ -702,7 +702,7 @@ TEST_F(TalkMessageManagerTest, InnerButtonsDrawOnTheWindowAndButton24NeedsConten
 TEST_F(TalkMessageManagerTest, HitRectanglesShrinkWithTheScreenSize) {
   for (int index : {0, 1, 2}) {
     SCOPED_TRACE(index);
-    m_Config.ConfigData[53] = index;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = index;
     Make(FullSettings(), Record("#inner Auto", 100, 200));
     const RECT hit = Win().GetButton(20).GetHitRect();
     EXPECT_EQ(100, hit.left);
@@ -758,7 +758,7 @@ TEST_F(TalkMessageManagerTest, DrawAndDrawWindowEndWithPointFiltering) {
 TEST_F(TalkMessageManagerTest, TheIndicatorShowsUnlessTheAnimatedOneIsOn) {
   Make(FullSettings(), Record("#inner Auto", 0, 0));  // a button record loads the indicator
   ShowWindowNow();
-  m_Config.ConfigData[13] = 0;
+  m_Config.ConfigData[CONFIG_CAPTIONS] = 0;
   StartRecording();
   Win().DrawWindow();
   auto quads = DrawnQuads();
@@ -766,7 +766,7 @@ TEST_F(TalkMessageManagerTest, TheIndicatorShowsUnlessTheAnimatedOneIsOn) {
   EXPECT_FLOAT_EQ(40 - 0.5f, quads[0][0].x);
   EXPECT_FLOAT_EQ(615 - 0.5f, quads[0][0].y);
   EXPECT_FLOAT_EQ(10.0f, quads[0][3].x - quads[0][0].x);  // one of five cells
-  m_Config.ConfigData[13] = 1;
+  m_Config.ConfigData[CONFIG_CAPTIONS] = 1;
   StartRecording();
   Win().DrawWindow();
   EXPECT_TRUE(DrawnQuads().empty());
@@ -787,7 +787,7 @@ TEST_F(TalkMessageManagerTest, TheCaptureDrawsTheWindowAtTheThumbnailScale) {
   } cases[] = {{0, 100.0f}, {1, 80.0f}, {2, 62.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    m_Config.ConfigData[53] = c.index;
+    m_Config.ConfigData[CONFIG_SIZE_CLASS] = c.index;
     StartRecording();
     Win().DrawCapture();
     const auto quads = DrawnQuads();

@@ -127,10 +127,10 @@ TEST_F(TalkMsgLinesTest, AudibilityFollowsTheMastersAndTypeVolumes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int typeIndex = 100 + c.type, secondIndex = 150 + c.type;
-    m_Config->ConfigData[10] = c.master;
+    const int typeIndex = CONFIG_VOICE_TYPE_VOLUME + c.type, secondIndex = CONFIG_SECOND_VOICE_TYPE_VOLUME + c.type;
+    m_Config->ConfigData[CONFIG_VOICE_VOLUME] = c.master;
     if (typeIndex >= 0 && typeIndex < 1000) m_Config->ConfigData[size_t(typeIndex)] = c.typeVolume;
-    m_Config->ConfigData[199] = c.secondMaster;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = c.secondMaster;
     if (secondIndex >= 0 && secondIndex < 1000) m_Config->ConfigData[size_t(secondIndex)] = c.secondTypeVolume;
     ASSERT_TRUE(m_Line.SetMessage(Message("a", "b", c.file, c.type)));
     EXPECT_EQ(c.audible, m_Line.HasAudibleVoice());
@@ -188,8 +188,8 @@ class TalkMsgVoiceTest : public Base::File::FileTreeTest {
     Base::AppFrame::CAppManager::GetInstance()->RegisterAppBase(&m_App);
     m_Config = std::make_unique<CConfigData>();
     m_Config->SetDefaultConfig();
-    m_Config->ConfigData[10] = 80;
-    m_Config->ConfigData[103] = 100;
+    m_Config->ConfigData[CONFIG_VOICE_VOLUME] = 80;
+    m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = 100;
     m_Line = std::make_unique<CTalkMsgTask>(nullptr, m_Config.get());
     m_Log = std::make_unique<CTalkMsgLogTask>(nullptr, m_Config.get());
     GameBase::CStringTexture* textures[] = {&m_Line->GetNameTexture(), &m_Line->GetTextTexture(),
@@ -237,14 +237,14 @@ TEST_F(TalkMsgVoiceTest, TheVoicePlaysAtTheMessagesLevels) {
 }
 
 TEST_F(TalkMsgVoiceTest, ASilencedSecondGroupVoiceDoesNotPlay) {
-  m_Config->ConfigData[199] = 0;
-  m_Config->ConfigData[112] = 100;
+  m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 0;
+  m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 12] = 100;
   ASSERT_TRUE(m_Line->SetMessage(Message("a", "b", "va_1.wav", 12)));
   m_Line->PlayVoice();
   EXPECT_FALSE(m_Line->GetVoice().IsPlay());
 
-  m_Config->ConfigData[199] = 60;
-  m_Config->ConfigData[162] = 100;
+  m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 60;
+  m_Config->ConfigData[CONFIG_SECOND_VOICE_TYPE_VOLUME + 12] = 100;
   m_Line->PlayVoice();  // the level still comes from the first group's volumes
   EXPECT_TRUE(m_Line->GetVoice().IsPlay());
   EXPECT_EQ(800, m_Line->GetVoice().GetVolumeLinear());
@@ -254,7 +254,7 @@ TEST_F(TalkMsgVoiceTest, StopVoiceStopsOnlyWhenTheSettingsSaySo) {
   ASSERT_TRUE(m_Line->SetMessage(Message("a", "b", "va_1.wav", 3)));
   for (int index : {24, 25}) {
     SCOPED_TRACE(index);
-    m_Config->ConfigData[24] = m_Config->ConfigData[25] = 0;
+    m_Config->ConfigData[CONFIG_VOICE_STOP] = m_Config->ConfigData[CONFIG_STORY_LEAVE] = 0;
     m_Line->PlayVoice();
     m_Line->StopVoice();
     EXPECT_TRUE(m_Line->GetVoice().IsPlay());
@@ -278,7 +278,7 @@ TEST_F(TalkMsgVoiceTest, TheBacklogReplaysTheShownEntrysVoice) {
   EXPECT_EQ(200, m_Log->GetVoice().GetPanLinear());
 
   m_Log->GetVoice().Stop();
-  m_Config->ConfigData[103] = 0;  // the type the file name gives
+  m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = 0;  // the type the file name gives
   EXPECT_FALSE(m_Log->HasVoice());
   m_Log->PlayVoice();
   EXPECT_FALSE(m_Log->GetVoice().IsPlay());
@@ -332,7 +332,7 @@ TEST_F(TalkMsgWaitMarkTest, DrawsTheCellScaledWithTheScreen) {
   } cases[] = {{0, 116, 66, 1}, {1, 112.8f, 62.8f, 1}, {2, 110, 60, 1}, {3, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    m_Config->ConfigData[53] = c.index;
+    m_Config->ConfigData[CONFIG_SIZE_CLASS] = c.index;
     StartRecording();
     m_Mark.Draw();
     const auto quads = DrawnQuads();

@@ -42,12 +42,12 @@ class TalkSoundManagerTest : public Base::File::FileTreeTest {
     CAppManager::GetInstance()->RegisterAppBase(&m_App);
     m_Config = std::make_unique<CConfigData>();
     m_Config->SetDefaultConfig();
-    m_Config->ConfigData[8] = 60;
-    m_Config->ConfigData[9] = 80;
-    m_Config->ConfigData[10] = 70;
-    m_Config->ConfigData[199] = 60;
-    m_Config->ConfigData[103] = 50;
-    m_Config->ConfigData[163] = 40;
+    m_Config->ConfigData[CONFIG_BGM_VOLUME] = 60;
+    m_Config->ConfigData[CONFIG_SE_VOLUME] = 80;
+    m_Config->ConfigData[CONFIG_VOICE_VOLUME] = 70;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_VOLUME] = 60;
+    m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = 50;
+    m_Config->ConfigData[CONFIG_SECOND_VOICE_TYPE_VOLUME + 13] = 40;
     m_Manager = std::make_unique<CTalkSoundManager>(m_Config.get());
   }
   void TearDown() override {
@@ -110,7 +110,7 @@ TEST_F(TalkSoundManagerTest, LevelsFollowTheMasterAndVoiceTypeVolumes) {
       {kSubSe, "se.wav", 50, 400},    // the SE master too
       {kVoice, "va_1.wav", 100, 350}, // master 70, type 3 at 50
       {kVoice, "plain.wav", 50, 350}, // no voice type: 100
-      {kSub, "vb_1.wav", 100, 240},   // config int 199 at 60, 150 + 13 at 40
+      {kSub, "vb_1.wav", 100, 240},   // CONFIG_SECOND_VOICE_VOLUME at 60, its type 13 at 40
       {kSub, "plain.wav", 100, 600},  // no voice type: 100
   };
   for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(TalkSoundManagerTest, LevelsFollowTheMasterAndVoiceTypeVolumes) {
     EXPECT_EQ(m_Manager->GetVolume(c.group, 4), c.volume);
   }
   // A change of the configuration reaches every channel.
-  m_Config->ConfigData[8] = 30;
+  m_Config->ConfigData[CONFIG_BGM_VOLUME] = 30;
   m_Config->NotifyUpdateConfig();
   EXPECT_EQ(Level(kBgm, 4), 90);
 }
@@ -147,8 +147,8 @@ TEST_F(TalkSoundManagerTest, IndicesOutsideTheGroupsAndChannelsChangeNothing) {
   EXPECT_EQ(log.lines.size(), std::size(cases) * 9 + 1);
   EXPECT_EQ(log.lines[0], "CTalkSoundManager::Load() 範囲外のチャンネル[3][30]");
   // The silence flags next to the channels' stay as they were.
-  EXPECT_EQ(m_Config->GlobalData[330], 0);
-  EXPECT_EQ(m_Config->GlobalData[380], 0);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SECOND_VOICE_SILENCED + 30], 0);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SE_SILENCED + 30], 0);
   TalkSoundManagerData saved;
   m_Manager->GetSaveData(saved);
   EXPECT_EQ(saved.m_Sound[kSub][29].m_File, "vb_1.wav");
@@ -235,12 +235,12 @@ TEST_F(TalkSoundManagerTest, MuteSeSilencesTheFirstSeGroupUntilUnmuted) {
   m_Manager->MuteSE();
   Run(30);  // a fade of 0 ms ends at its first step
   EXPECT_EQ(Level(kSe, 3), 0);
-  EXPECT_EQ(m_Config->GlobalData[353], 1);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SE_SILENCED + 3], 1);
   EXPECT_EQ(Level(kSubSe, 3), 800) << "the second SE group is not touched";
   m_Manager->SetVolume(kSe, 3, 50);
   EXPECT_EQ(Level(kSe, 3), 0);
   m_Manager->UnmuteSE();
-  EXPECT_EQ(m_Config->GlobalData[353], 0);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SE_SILENCED + 3], 0);
   Run(150);
   const int halfway = Level(kSe, 3);
   EXPECT_GT(halfway, 0);
@@ -254,8 +254,8 @@ TEST_F(TalkSoundManagerTest, SecondVoicesOfTheSpeakingTypeFadeOutAndBack) {
   Start(kSub, 6, "plain.wav", 100);  // no type
   Start(kVoice, 5, "vb_2.wav", 100); // the first voice group is not touched
   m_Manager->MuteSubVoice(3);
-  EXPECT_EQ(m_Config->GlobalData[305], 1);
-  EXPECT_EQ(m_Config->GlobalData[306], 0);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SECOND_VOICE_SILENCED + 5], 1);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SECOND_VOICE_SILENCED + 6], 0);
   Run(150);
   EXPECT_GT(Level(kSub, 5), 0);
   Run(170);
@@ -265,7 +265,7 @@ TEST_F(TalkSoundManagerTest, SecondVoicesOfTheSpeakingTypeFadeOutAndBack) {
   m_Manager->SetVolume(kSub, 5, 100);
   EXPECT_EQ(Level(kSub, 5), 0) << "silenced while its flag is set";
   m_Manager->UnmuteSubVoice();
-  EXPECT_EQ(m_Config->GlobalData[305], 0);
+  EXPECT_EQ(m_Config->GlobalData[GLOBAL_SECOND_VOICE_SILENCED + 5], 0);
   Run(320);
   EXPECT_EQ(Level(kSub, 5), 240);
 }
@@ -304,8 +304,8 @@ TEST_F(TalkSoundManagerTest, ExtremeVolumesAndPansStopAtTheEndsOfTheScale) {
     EXPECT_EQ(m_Manager->GetSound(kBgm, 0)->GetPanLinear(), c.linear) << c.value;
   }
   // Master, type and channel volumes all at the int range's end: the product saturates.
-  m_Config->ConfigData[10] = INT_MAX;
-  m_Config->ConfigData[103] = INT_MAX;
+  m_Config->ConfigData[CONFIG_VOICE_VOLUME] = INT_MAX;
+  m_Config->ConfigData[CONFIG_VOICE_TYPE_VOLUME + 3] = INT_MAX;
   ASSERT_TRUE(m_Manager->Load(kVoice, 1, "va_1.wav"));
   for (int volume : {INT_MAX, INT_MIN}) {
     EXPECT_TRUE(m_Manager->SetVolume(kVoice, 1, volume));
