@@ -1,25 +1,34 @@
 #include "platform/win32/kernel/FileMapping.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace {
 
 std::string UniqueName(const char* what) { return std::string("VostTest") + what + std::to_string(getpid()); }
 
-// Runs body in a child process; its exit code is the result.
-int InChild(int (*body)(const std::string&), const std::string& name) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body(name));
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+const char* MappingHelperName() { return std::getenv("VOST_MAPPING_HELPER"); }
+
+// Helper: opens the mapping of its role's name, which its parent made and wrote "from parent"
+// into, and writes "from child" 100 bytes in; exits with 0, or 1 when the name was new to it, 2
+// when the parent's bytes were not there.
+TEST(FileMappingHelper, WritesBesideItsParent) {
+  if (!MappingHelperName()) GTEST_SKIP() << "runs only as a helper process";
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 544, MappingHelperName());
+  if (!mapping || GetLastError() != ERROR_ALREADY_EXISTS) std::_Exit(1);
+  char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!view || std::strcmp(view, "from parent") != 0) std::_Exit(2);
+  std::strcpy(view + 100, "from child");
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+  std::_Exit(0);
 }
 
 TEST(FileMapping, TwoProcessesShareTheBytesOfOneName) {
@@ -32,19 +41,12 @@ TEST(FileMapping, TwoProcessesShareTheBytesOfOneName) {
   EXPECT_EQ(view[543], 0);  // a new mapping starts zeroed
   std::strcpy(view, "from parent");
 
-  const int child = InChild(
-      [](const std::string& n) {
-        HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 544, n.c_str());
-        if (!m || GetLastError() != ERROR_ALREADY_EXISTS) return 1;
-        char* v = static_cast<char*>(MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-        if (!v || std::strcmp(v, "from parent") != 0) return 2;
-        std::strcpy(v + 100, "from child");
-        UnmapViewOfFile(v);
-        CloseHandle(m);
-        return 0;
-      },
-      name);
-  EXPECT_EQ(child, 0);
+  // The other process is a program of its own, never a fork of this one: a fork's child may hang
+  // on a lock another thread of this process held at that moment (the sanitizers' allocator's).
+  HANDLE helper = vost::test::StartHelper(vost::test::ThisProgram(), "FileMappingHelper.WritesBesideItsParent",
+                                          "VOST_MAPPING_HELPER", name);
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
   EXPECT_STREQ(view + 100, "from child");
   EXPECT_TRUE(UnmapViewOfFile(view));
   EXPECT_FALSE(UnmapViewOfFile(view));

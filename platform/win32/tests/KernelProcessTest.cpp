@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -163,39 +162,69 @@ TEST(KernelProcess, NamedObjectsRemoveTheirFilesWithTheLastHandle) {
   }
 }
 
-// Two processes open, take, release and close one name in a loop while its files come and go:
-// the mutex must still exclude (no lost increment) and nothing may stay behind.
+constexpr int kChurnRounds = 100;
+constexpr const char* kChurnName = "KernelProcess.churn";
+
+std::string ChurnMutexName(const std::string& suffix) { return kChurnName + suffix; }
+
+// The counter the churning helpers add to, beside the runtime folder they share with their parent.
+std::string ChurnCounterPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return std::string(runtime ? runtime : "") + "-counter";
+}
+
+// Helper: keeps "<churn>.ready.<role>" open while it runs, waits for its parent to release
+// "<churn>.start", then opens, takes, releases and closes "<churn>" kChurnRounds times, adding one
+// to the counter each time it holds it; exits with 0, or 2 when it could not open or take a mutex.
+TEST(KernelHelper, ChurnNamedMutex) {
+  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+  HANDLE ready = CreateMutexA(nullptr, FALSE, ChurnMutexName(std::string(".ready.") + HelperRole()).c_str());
+  HANDLE start = CreateMutexA(nullptr, FALSE, ChurnMutexName(".start").c_str());
+  if (!ready || !start || WaitForSingleObject(start, 60000) != WAIT_OBJECT_0) std::_Exit(2);
+  ReleaseMutex(start);
+  CloseHandle(start);
+  const std::string counterPath = ChurnCounterPath();
+  for (int round = 0; round < kChurnRounds; ++round) {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kChurnName);
+    if (!mutex || WaitForSingleObject(mutex, 30000) != WAIT_OBJECT_0) std::_Exit(2);
+    int count = 0;
+    std::ifstream(counterPath) >> count;
+    std::ofstream(counterPath) << count + 1;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  }
+  CloseHandle(ready);
+  std::_Exit(0);
+}
+
+// Four processes open, take, release and close one name in a loop while its files come and go:
+// the mutex must still exclude (no lost increment) and nothing may stay behind. They are programs
+// of their own, started together, never forks of this one: a fork's child may hang on a lock
+// another thread of this process held at that moment (the sanitizers' allocator's).
 TEST(KernelProcess, NamedMutexExcludesWhileItsFilesAreRemovedAndMadeAgain) {
-  PrivateRuntimeFolder folder;
-  const std::string counterPath = folder.Path() + "-counter";
+  PrivateRuntimeFolder folder;  // the helpers inherit it
+  const std::string counterPath = ChurnCounterPath();
   { std::ofstream(counterPath) << 0; }
-  constexpr int kRounds = 100;
-  auto work = [&] {
-    for (int round = 0; round < kRounds; ++round) {
-      HANDLE mutex = CreateMutexA(nullptr, FALSE, "KernelProcess.churn");
-      if (!mutex || WaitForSingleObject(mutex, 30000) != WAIT_OBJECT_0) _exit(2);
-      int count = 0;
-      std::ifstream(counterPath) >> count;
-      std::ofstream(counterPath) << count + 1;
-      ReleaseMutex(mutex);
-      CloseHandle(mutex);
+  HANDLE start = CreateMutexA(nullptr, TRUE, ChurnMutexName(".start").c_str());
+  ASSERT_NE(start, nullptr);
+  std::vector<HANDLE> helpers;
+  for (int helper = 0; helper < 4; ++helper)
+    helpers.push_back(StartHelper("KernelHelper.ChurnNamedMutex", std::to_string(helper)));
+  bool allReady = true;
+  for (size_t helper = 0; helper < helpers.size(); ++helper)
+    allReady = allReady && helpers[helper] && vost::test::WaitForMutex(ChurnMutexName(".ready." + std::to_string(helper)));
+  ReleaseMutex(start);
+  EXPECT_TRUE(allReady) << "a helper did not start";
+  for (HANDLE helper : helpers) {
+    if (helper) {
+      EXPECT_EQ(ExitCodeOf(helper), 0u);
     }
-    _exit(0);
-  };
-  pid_t children[4];
-  for (pid_t& child : children) {
-    child = fork();
-    if (child == 0) work();
   }
-  for (pid_t child : children) {
-    int status = -1;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  CloseHandle(start);
   int count = 0;
   std::ifstream(counterPath) >> count;
   std::remove(counterPath.c_str());
-  EXPECT_EQ(count, 4 * kRounds);
+  EXPECT_EQ(count, 4 * kChurnRounds);
   EXPECT_EQ(folder.Files(), std::vector<std::string>());
 }
 
