@@ -1,7 +1,7 @@
 #include "game/menu/PlayViewScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "game/menu/MenuMusic.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
