@@ -7,8 +7,8 @@
 #include "bench/Graphics3DWindow.h"
 #include "game/battle/GameRPGSelectionScene.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
-#include "tools/common/DemoStoryHost.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/DemoStoryHost.h"
 
 #include <memory>
 

@@ -12,8 +12,8 @@
 #include "bench/BenchFolder.h"
 #include "bench/Graphics3DWindow.h"
 #include "game/scene/GameSelectionScene2.h"
-#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/Graphics3DWindow.h"
 #include "game/staffroll/FireParticleLine.h"
 #include "game/staffroll/StaffRollScene.h"
-#include "tools/common/DemoStoryHost.h"
+#include "tools/gamehost/DemoStoryHost.h"
 #include "tools/demodata/DemoData.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 

@@ -14,8 +14,8 @@
 #include "bench/Graphics3DWindow.h"
 #include "game/menu/CgViewScene.h"
 #include "game/menu/InnerCgViewScene.h"
-#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 namespace {
 

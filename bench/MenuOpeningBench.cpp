@@ -18,8 +18,8 @@
 #include "game/main/AllocatorSettings.h"
 #include "game/scene/SceneFactory.h"
 #include "game/widget/MenuApp.h"
-#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 namespace {
 

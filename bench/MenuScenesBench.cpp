@@ -12,8 +12,8 @@
 #include "bench/Graphics3DWindow.h"
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
-#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "game/scene/GameTalkScene.h"
 #include "game/scene/StoryRoute.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
-#include "tools/common/StandAloneGame.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/StandAloneGame.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/user/Paint.h"
 
-#include "game/core/GameKey.h"
 #include "game/core/ChangeWindow.h"
-#include "game/scene/SceneFactory.h"
+#include "game/core/GameKey.h"
+#include "game/core/GameTask.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/InitializerScript.h"
@@ -54,8 +54,8 @@ BOOL OnSessionEnd(DWORD) {
 
 }  // namespace
 
-CApp::CApp(CSceneFactory* sceneFactory, int frameLimit)
-    : m_pSceneFactoryOverride(sceneFactory), m_FrameLimit(frameLimit) {
+CApp::CApp(ISceneFactory* sceneFactory, int frameLimit)
+    : m_pSceneFactory(sceneFactory), m_FrameLimit(frameLimit) {
   m_FPSTimer.SetFPS(DWORD(CInitializerScript::GetInt("FPS")));
   m_ConfigData.Load();
   g_SessionEndTarget = Base::AppFrame::CAppManager::GetInstance()->GetAppBase();
@@ -100,13 +100,11 @@ void CApp::Main() {
   std::unique_ptr<Base::Auxiliary::CDebugStringLayer3D> overlay;
   if (debugMode) overlay = std::make_unique<Base::Auxiliary::CDebugStringLayer3D>();
   m_pDebugOverlay = overlay.get();
-  CSceneFactory gameFactory(this);
-  CSceneFactory* factory = m_pSceneFactoryOverride ? m_pSceneFactoryOverride : &gameFactory;
-  factory->SetOwner(this);
+  m_pSceneFactory->SetOwner(this);
   CTrans3DFactory transitions;
   GameBase::CSceneTaskControl sceneControl;
-  sceneControl.SetSceneFactory(factory);
-  sceneControl.SetScenePictureList(factory);
+  sceneControl.SetSceneFactory(m_pSceneFactory);
+  sceneControl.SetScenePictureList(m_pSceneFactory);
   // The scenes' own way of loading, so their loads share the pictures made ahead, and its form,
   // which the reader converts them into.
   sceneControl.GetPicturePrefetch().SetSharedMaker(

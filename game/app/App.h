@@ -25,15 +25,17 @@
 namespace Velmora {
 
 class CGameMainScene;
-class CSceneFactory;
+class ISceneFactory;
 
 class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
              public VostGameSDK4th::Base::AppFrame::IWinMsgHook,
              public IMenuApp {
  public:
-  // `sceneFactory` replaces the game's scene factory (tests; it is given this object as owner);
-  // `frameLimit` > 0 ends the game after that many loop iterations, as a force-close does.
-  explicit CApp(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0);
+  // `sceneFactory` makes the scenes Main runs (it is given this object as owner): the game's
+  // CSceneFactory, or a test's. Only an object whose scenes are driven from outside, which never
+  // runs Main, is made without one. `frameLimit` > 0 ends the game after that many loop
+  // iterations, as a force-close does.
+  explicit CApp(ISceneFactory* sceneFactory = nullptr, int frameLimit = 0);
   ~CApp() override;
   CApp(const CApp&) = delete;
   CApp& operator=(const CApp&) = delete;
@@ -117,7 +119,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _DeleteTalkManagers();
   void _NewTalkManager(VostGameSDK4th::GameLibrary::CTalkManager*& manager, bool playView);
 
-  CSceneFactory* m_pSceneFactoryOverride;
+  ISceneFactory* m_pSceneFactory;
   int m_FrameLimit;
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
   std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)

@@ -87,7 +87,7 @@ bool CMyAppBase::ConfirmClose() {
                      MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
-int GameMain(CSceneFactory* sceneFactory, int frameLimit) {
+int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
   VostGameSDK4th::GameLibrary::CScriptToolHelper::GetInstance()->Initialize();
   AppFrame::CSingleApp single;
   if (!single.Create()) {

@@ -6,12 +6,12 @@
 
 namespace Velmora {
 
-class CSceneFactory;
+class ISceneFactory;
 
 class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
  public:
   // See CApp for both arguments.
-  explicit CMyAppBase(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0)
+  explicit CMyAppBase(ISceneFactory* sceneFactory = nullptr, int frameLimit = 0)
       : m_pSceneFactory(sceneFactory), m_FrameLimit(frameLimit) {}
   ~CMyAppBase() override;
   void Main() override;
@@ -19,11 +19,12 @@ class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
   bool ConfirmClose() override;
 
  private:
-  CSceneFactory* m_pSceneFactory;
+  ISceneFactory* m_pSceneFactory;
   int m_FrameLimit;
 };
 
-// The process entry after the settings were read: returns the exit code (always 0).
-int GameMain(CSceneFactory* sceneFactory = nullptr, int frameLimit = 0);
+// The process entry after the settings were read, running the scenes of `sceneFactory` (the game's
+// CSceneFactory, or a test's): returns the exit code (always 0).
+int GameMain(ISceneFactory* sceneFactory, int frameLimit = 0);
 
 }  // namespace Velmora

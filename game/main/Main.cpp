@@ -5,6 +5,7 @@
 // archives and movies are there, as the shortcuts the installer writes expect.
 #include "game/app/MyAppBase.h"
 #include "game/main/AllocatorSettings.h"
+#include "game/scene/SceneFactory.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
   SetCurrentDirectoryA(GetModuleDirectory().c_str());
   auto* initializer = new AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   Timer::CTimerInitializer::GetInstance();
-  exitCode = Velmora::GameMain(nullptr, frameLimit);
+  Velmora::CSceneFactory scenes(nullptr);
+  exitCode = Velmora::GameMain(&scenes, frameLimit);
   delete initializer;
   return exitCode;
 }

@@ -1,7 +1,7 @@
 #include "game/menu/CgViewScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "game/menu/CgViewStepper.h"
 
 using Velmora::CApp;

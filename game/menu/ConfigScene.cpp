@@ -1,7 +1,7 @@
 #include "game/menu/ConfigScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 

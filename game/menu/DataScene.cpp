@@ -1,7 +1,7 @@
 #include "game/menu/DataScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"

@@ -1,8 +1,8 @@
 #include "game/menu/InnerCgViewScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "game/core/ChangeWindow.h"
+#include "game/core/GameKey.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 

@@ -4,9 +4,9 @@
 // away and back.
 #pragma once
 
+#include "game/core/GameTask.h"
 #include "game/menu/CgViewStepper.h"
 #include "game/menu/MenuLayout.h"
-#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"

@@ -1,6 +1,5 @@
 #include "game/menu/PlayViewScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "game/core/GameConfigSlot.h"
 #include "game/menu/MenuMusic.h"

@@ -1,8 +1,8 @@
 #include "game/menu/SheetMenuScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "game/core/ChangeWindow.h"
+#include "game/core/GameKey.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace {

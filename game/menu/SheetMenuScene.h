@@ -2,8 +2,8 @@
 // pictures around it, drawn in one order by both.
 #pragma once
 
-#include "game/menu/ThumbnailSheet.h"
 #include "game/core/GameTask.h"
+#include "game/menu/ThumbnailSheet.h"
 
 class CSheetMenuScene : public Velmora::IGameTask {
  public:

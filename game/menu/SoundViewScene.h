@@ -4,9 +4,9 @@
 // silenced while the room is open and come back when it is left.
 #pragma once
 
+#include "game/core/GameTask.h"
 #include "game/menu/MenuLayout.h"
 #include "game/menu/TrackOrder.h"
-#include "game/core/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"

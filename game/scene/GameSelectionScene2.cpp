@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"
 

@@ -1,7 +1,7 @@
 #include "game/scene/GameTalkScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/graphics3d/D3DTexture.h"
 

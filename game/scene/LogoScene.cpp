@@ -1,8 +1,8 @@
 #include "game/scene/LogoScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
 #include "game/core/ChangeWindow.h"
+#include "game/core/GameKey.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace Velmora {

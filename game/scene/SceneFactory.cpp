@@ -1,14 +1,14 @@
 #include "game/scene/SceneFactory.h"
 
 #include "game/app/App.h"
+#include "game/menu/CgViewScene.h"
 #include "game/menu/ConfigScene.h"
 #include "game/menu/DataScene.h"
-#include "game/scene/BeginScene.h"
-#include "game/scene/GameMainScene.h"
-#include "game/menu/CgViewScene.h"
-#include "game/menu/InnerCgViewScene.h"
+#include "game/menu/MenuScenes.h"
 #include "game/menu/PlayViewScene.h"
 #include "game/menu/SoundViewScene.h"
+#include "game/scene/BeginScene.h"
+#include "game/scene/GameMainScene.h"
 #include "game/scene/JumpScene.h"
 #include "game/scene/LogoScene.h"
 #include "game/scene/StartUpScene.h"
@@ -58,13 +58,6 @@ IGameTask* CSceneFactory::_CreateScene(int32_t kind) {
     case SCENE_START_UP: return new CStartUpScene;
     case SCENE_LOGO: return new CLogoScene;
     case SCENE_TITLE_MENU: return new CTitleScene;
-    case SCENE_DATA_LOAD: return new CDataScene(true);
-    case SCENE_DATA_SAVE: return new CDataScene(false);
-    case SCENE_CG_GALLERY: return new CCgViewScene;
-    case SCENE_INNER_CG: return new CInnerCgViewScene;
-    case SCENE_PLAY_VIEW_LIST: return new CPlayViewScene;
-    case SCENE_SOUND_ROOM: return new CSoundViewScene;
-    case SCENE_SETTINGS: return new CConfigScene();
     case SCENE_GAME_MAIN:
     case SCENE_GAME_MAIN_PLAY_VIEW:
     case SCENE_GAME_MAIN_SKIP_TITLE:
@@ -75,6 +68,7 @@ IGameTask* CSceneFactory::_CreateScene(int32_t kind) {
                                 kind == SCENE_GAME_MAIN_SKIP_TITLE, kind == SCENE_GAME_MAIN_PLAY_VIEW,
                                 kind == SCENE_GAME_MAIN_TRIAL);
     default:
+      if (IGameTask* menu = CreateMenuScene(kind)) return menu;
       if (const JumpScenePlan* jump = FindJumpScenePlan(kind)) return new CJumpScene(*jump);
       return nullptr;
   }

@@ -2,19 +2,12 @@
 #pragma once
 
 #include "game/core/GameTask.h"
-#include "sdk/base/app/GameAppBase.h"
-#include "sdk/gamebase/task/SceneTaskControl.h"
-#include "sdk/gamebase/task/Task.h"
 
 namespace Velmora {
 
-class CApp;
-
-class CSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory,
-                      public VostGameSDK4th::GameBase::IScenePictureList,
-                      public VostGameSDK4th::Base::AppFrame::mediator<CApp> {
+class CSceneFactory : public ISceneFactory {
  public:
-  explicit CSceneFactory(CApp* owner) : mediator<CApp>(owner) {}
+  explicit CSceneFactory(CApp* owner) : ISceneFactory(owner) {}
   // Null for kinds without a scene (2, 3 and above 27).
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override;
   void Release(VostGameSDK4th::GameBase::ITask* task) override { delete task; }

@@ -1,7 +1,7 @@
 #include "game/scene/StartUpScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 namespace Velmora {

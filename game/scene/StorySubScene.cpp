@@ -1,7 +1,7 @@
 #include "game/scene/StorySubScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "platform/win32/kernel/FileApi.h"
 
 namespace Velmora {

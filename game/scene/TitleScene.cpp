@@ -1,7 +1,7 @@
 #include "game/scene/TitleScene.h"
 
-#include "game/core/GameKey.h"
 #include "game/app/App.h"
+#include "game/core/GameKey.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/InitializerScript.h"

@@ -4,7 +4,7 @@
 // data; a few frames of each are written as BMP files.
 //   atmosframes OUT                writes the demo data to OUT/data and OUT/atmos-KIND-NN.bmp at 1280 x 720
 //   atmosframes OUT --size W H     a window of W by H (1024 x 576 and 800 x 450 are the other sizes)
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"

@@ -6,9 +6,9 @@
 //   battleframes OUT   writes the demo data to OUT/data and the pictures to
 //                      OUT/battle-S-opening.bmp, OUT/battle-S-open.bmp, OUT/choice-opening.bmp,
 //                      OUT/choice-open.bmp, OUT/choice-answered.bmp and OUT/battle-talk-S.bmp
-#include "tools/common/DemoFrames.h"
-#include "tools/common/DemoStoryHost.h"
-#include "tools/common/StandAloneGame.h"
+#include "tools/gamehost/DemoFrames.h"
+#include "tools/gamehost/DemoStoryHost.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 #include "game/app/App.h"
 #include "game/battle/GameRPGSelectionScene.h"

@@ -2,7 +2,7 @@
 // anybody: the movie, the five slash cut-ins (the first with its sparks), the six particle kinds
 // and a blinking eye. The frames are written as BMP files.
 //   cgfxframes OUT      writes the demo data to OUT/data and OUT/<effect>-NNN.bmp at 1280 x 720
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/cg/TalkCgImageColor.h"

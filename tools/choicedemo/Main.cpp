@@ -4,7 +4,7 @@
 // first choice) and OUT/choice-1.bmp (the second clicked); then plays the demo's music, effect and
 // voices through the talk sound manager, mutes and unmutes them all, and writes the mixed output
 // as OUT/sound.wav.
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "platform/dsound/DSoundTesting.h"
 #include "sdk/base/app/AppManager.h"

@@ -4,8 +4,8 @@
 // a navigation button until its caption is in. The last frame is written as config.bmp, and the
 // settings changed are printed.
 //   configscenedemo OUT     the demo data is written to OUT first
-#include "tools/common/DemoFrameHost.h"
 #include "tools/common/ToolArguments.h"
+#include "tools/gamehost/DemoFrameHost.h"
 
 #include "sdk/gameframewithscript/ExecuteConfigScene.h"
 

@@ -4,8 +4,8 @@
 // replay gallery with an entry's caption under the cursor, its second page and its second room.
 // The frames are written as BMP (every one with --every 1).
 //   framerooms OUT [--frames N] [--every K]     the demo data is written to OUT first
-#include "tools/common/DemoFrameHost.h"
 #include "tools/common/ToolArguments.h"
+#include "tools/gamehost/DemoFrameHost.h"
 
 #include "sdk/gameframewithscript/ExecutePlayViewScene.h"
 #include "sdk/gameframewithscript/ExecuteSoundViewScene.h"

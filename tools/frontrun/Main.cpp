@@ -5,10 +5,10 @@
 //   frontrun OUT      demo data in OUT/data, a fresh user folder in OUT/home, frames in OUT
 #include "game/scene/SceneFactory.h"
 #include "sdk/base/app/AppManager.h"
-#include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/GameToolApp.h"
 
 #include <cstdio>
 #include <cstdlib>

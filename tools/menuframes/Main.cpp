@@ -3,7 +3,7 @@
 // preview, a line of flames lighting from the middle, and the quit question zooming in over it
 // all. Selected frames are written as BMP files.
 //   menuframes OUT     writes the demo data to OUT/data and the frames to OUT/menu-NNN.bmp
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "game/core/GameKey.h"
 #include "game/staffroll/FireParticleLine.h"

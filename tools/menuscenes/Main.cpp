@@ -3,8 +3,8 @@
 // thumbnails), one comment is typed in, and each page is written as a BMP file.
 //   menuscenes OUT   writes OUT/<size>/data (the demo data and the user folder), OUT/<size>/save.bmp
 //                    and OUT/<size>/settings.bmp for both sizes
-#include "tools/common/DemoFrames.h"
-#include "tools/common/StandAloneGame.h"
+#include "tools/gamehost/DemoFrames.h"
+#include "tools/gamehost/StandAloneGame.h"
 
 #include "game/app/App.h"
 #include "game/menu/ConfigScene.h"

@@ -2,7 +2,7 @@
 // types in, the wait mark turns, the cursor brings up the button plate and hovers a button, the
 // backlog shows an older message, and the window leaves. Selected frames are written as BMP files.
 //   msgwinframes OUT     writes the demo data to OUT/data and the frames to OUT/msgwin-NNN.bmp
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
 #include "sdk/graphics3d/Direct3D8.h"

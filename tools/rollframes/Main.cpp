@@ -3,8 +3,8 @@
 // first cross-fade of two ending pictures, written as BMP files.
 //   rollframes OUT     writes the demo data to OUT/data and the pictures to
 //                      OUT/roll-E-logo.bmp, OUT/roll-E-credits.bmp, OUT/roll-E-crossfade.bmp
-#include "tools/common/DemoFrames.h"
-#include "tools/common/DemoStoryHost.h"
+#include "tools/gamehost/DemoFrames.h"
+#include "tools/gamehost/DemoStoryHost.h"
 
 #include "game/staffroll/StaffRollScene.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"

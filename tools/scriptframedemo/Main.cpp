@@ -14,8 +14,8 @@
 //                                        function "scene") over the demo data in OUT/data instead,
 //                                        clicked once a second; a script error is printed as
 //                                        file:line(:column) and exits 1 with nothing written
-#include "tools/common/DemoFrameHost.h"
 #include "tools/common/ToolArguments.h"
+#include "tools/gamehost/DemoFrameHost.h"
 
 #include "platform/win32/gdi/FontFace.h"
 #include "platform/win32/kernel/Paths.h"

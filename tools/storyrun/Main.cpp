@@ -10,10 +10,10 @@
 #include "game/scene/GameMainScene.h"
 #include "game/scene/SceneFactory.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
-#include "tools/common/GameToolApp.h"
 #include "tools/common/ToolApp.h"
 #include "tools/common/ToolArguments.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/GameToolApp.h"
 
 #include <cstdio>
 #include <cstdlib>

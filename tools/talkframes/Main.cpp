@@ -8,7 +8,7 @@
 //                      assembled first, or a compiled script), clicked through at the same pace;
 //                      a source error is printed as file:line:column and exits 1; a file it
 //                      names that the demo data lacks is printed as file:line before it plays
-#include "tools/common/DemoFrames.h"
+#include "tools/gamehost/DemoFrames.h"
 
 #include "platform/win32/gdi/FontFace.h"
 #include "sdk/gamebase/texture/TexturePool.h"

@@ -3,15 +3,16 @@
 // files under cfg\, and input injected into the window as the main loop would read it.
 #pragma once
 
+#include "game/menu/MenuScenes.h"
 #include "game/menu/tests/MenuSceneFixture.h"
-#include "game/scene/SceneFactory.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <map>
 
 namespace MenuTesting {
 
-// The game's scenes for the menu kinds; every other kind a task that does nothing.
+// The game's scenes for the gallery and room kinds, owned by `app`; every other kind a task that
+// does nothing.
 class MenuSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory {
  public:
   class Stub : public VostGameSDK4th::GameBase::ITask {
@@ -27,7 +28,11 @@ class MenuSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory {
   VostGameSDK4th::GameBase::ITask* Create(int32_t kind) override {
     kinds.push_back(kind);
     VostGameSDK4th::GameBase::ITask* task = nullptr;
-    if (kind >= Velmora::SCENE_CG_GALLERY && kind <= Velmora::SCENE_SOUND_ROOM) task = game->Create(kind);
+    if (kind >= Velmora::SCENE_CG_GALLERY && kind <= Velmora::SCENE_SOUND_ROOM)
+      if (Velmora::IGameTask* scene = Velmora::CreateMenuScene(kind)) {
+        scene->SetOwner(app);
+        task = scene;
+      }
     if (!task) task = new Stub;
     live[kind] = task;
     return task;
@@ -46,7 +51,7 @@ class MenuSceneFactory : public VostGameSDK4th::GameBase::ITaskFactory {
     return it == live.end() ? nullptr : dynamic_cast<Scene*>(it->second);
   }
 
-  Velmora::CSceneFactory* game = nullptr;
+  Velmora::CApp* app = nullptr;
   std::vector<int> kinds;
   std::map<int, VostGameSDK4th::GameBase::ITask*> live;
 };
@@ -57,15 +62,13 @@ class SceneStackTest : public GameAppFixture {
     if (m_Control) m_Control->ClearSceneStack();
     m_Control.reset();
     m_App.reset();
-    m_Game.reset();
     MenuFixture::TearDown();
   }
   // The window, then (with the lists in place) the application object and its scene stack.
   void OpenWindow(int width, int height) { Open(width, height); }
   void StartApp() {
     m_App = std::make_unique<Velmora::CApp>();
-    m_Game = std::make_unique<Velmora::CSceneFactory>(m_App.get());
-    m_Factory.game = m_Game.get();
+    m_Factory.app = m_App.get();
     NewControl(m_Factory);
     m_Control->GetTaskControl().SetTransFactory(&m_Transitions);
   }
@@ -99,7 +102,6 @@ class SceneStackTest : public GameAppFixture {
 
   MenuSceneFactory m_Factory;
   VostGameSDK4th::Base::Graphics::Graphics3D::CTrans3DFactory m_Transitions;
-  std::unique_ptr<Velmora::CSceneFactory> m_Game;
 };
 
 }  // namespace MenuTesting

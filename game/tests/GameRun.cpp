@@ -1,5 +1,5 @@
 #include "cmake/OwnProcessTest.h"
-#include "game/app/tests/GameRun.h"
+#include "game/tests/GameRun.h"
 
 #include "game/app/MyAppBase.h"
 #include "platform/win32/user/UserControl.h"

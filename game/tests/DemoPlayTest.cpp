@@ -6,7 +6,7 @@
 // and its expectations in a folder named in the output. The device draws even the frames it would
 // show again without drawing, and each run checks that they equal the frames it kept.
 #include "cmake/OwnProcessTest.h"
-#include "game/app/tests/GameRun.h"
+#include "game/tests/GameRun.h"
 
 #include "game/core/GameKey.h"
 #include "game/menu/CgViewScene.h"
@@ -26,8 +26,8 @@
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "tools/common/ToolApp.h"
-#include "tools/common/WrappedScene.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/gamehost/WrappedScene.h"
 
 #include <gtest/gtest.h>
 

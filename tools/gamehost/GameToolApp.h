@@ -9,7 +9,7 @@
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/sound/DirectSound.h"
-#include "tools/common/WrappedScene.h"
+#include "tools/gamehost/WrappedScene.h"
 
 #include <string>
 

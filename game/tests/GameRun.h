@@ -7,7 +7,7 @@
 
 #include "game/app/App.h"
 #include "game/scene/SceneFactory.h"
-#include "tools/common/WrappedScene.h"
+#include "tools/gamehost/WrappedScene.h"
 
 #include <atomic>
 #include <functional>

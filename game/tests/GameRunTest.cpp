@@ -1,6 +1,6 @@
 // The game program run whole, each scenario in a process of its own (see GameRun.h).
 #include "cmake/OwnProcessTest.h"
-#include "game/app/tests/GameRun.h"
+#include "game/tests/GameRun.h"
 
 #include "game/core/GameKey.h"
 #include "game/app/ChangeWindowType.h"

@@ -1,0 +1,52 @@
+# The layer check on a tree of its own: each rule of the table broken once, beside includes it
+# allows, and exactly the broken ones reported.
+#   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -P LayerCheckTest.cmake
+cmake_minimum_required(VERSION 3.25)
+set(tree ${BUILD}/layercheck)
+file(REMOVE_RECURSE ${tree})
+file(WRITE ${tree}/cmake/Layers.txt [[
+# lowest first
+low:          lib/low
+mid:          mid mid/twin
+              lib/mid
+support kit:  kit
+top:          top
+]])
+# file, then the lines it holds
+set(files
+  "lib/low/Low.h|#pragma once"
+  "lib/low/tests/LowTest.cpp|#include \"lib/low/Low.h\"|#include \"kit/Kit.h\""
+  "lib/mid/Mid.h|#include \"lib/low/Low.h\"|#include \"top/Top.h\""
+  "lib/stray/Stray.h|#include \"lib/low/Low.h\""
+  "mid/Mid.cpp|#include \"mid/Mid.h\"|#include \"mid/twin/Twin.h\"|#include \"kit/Kit.h\""
+  "mid/Mid.h|  #  include \"lib/low/Low.h\"|#include <vector>|#include \"Local.h\""
+  "mid/twin/Twin.h|#include \"lib/mid/Mid.h\""
+  "mid/tests/MidTest.cpp|#include \"kit/Kit.h\"|#include \"top/Top.h\"|#include \"lib/stray/Stray.h\""
+  "kit/Kit.h|#include \"mid/Mid.h\""
+  "top/Top.h|#include \"kit/Kit.h\"|#include \"mid/Mid.h\"")
+foreach(entry IN LISTS files)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(POP_FRONT parts path)
+  string(REPLACE ";" "\n" text "${parts}")
+  file(WRITE ${tree}/${path} "${text}\n")
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -P ${SOURCE}/cmake/LayerCheck.cmake
+                OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+set(expected
+  "lib/mid/Mid.h:2: includes top/Top.h: lib/mid (layer 2, mid) may not include top (layer 4, top), a higher layer"
+  "lib/stray/Stray.h:1: lib/stray/Stray.h is in no folder of the layer table"
+  "mid/Mid.cpp:2: includes mid/twin/Twin.h: mid (layer 2, mid) may not include mid/twin (layer 2, mid), a folder of its own layer"
+  "mid/Mid.cpp:3: includes kit/Kit.h: mid (layer 2, mid) may not include kit (layer 3, support kit), a higher layer"
+  "mid/tests/MidTest.cpp:2: includes top/Top.h: mid (layer 2, mid) may not include top (layer 4, top), a higher layer"
+  "mid/tests/MidTest.cpp:3: includes lib/stray/Stray.h, which is in no folder of the layer table"
+  "mid/twin/Twin.h:1: includes lib/mid/Mid.h: mid/twin (layer 2, mid) may not include lib/mid (layer 2, mid), a folder of its own layer")
+string(REGEX MATCHALL "[^\n]*: [^\n]*(layer|table)[^\n]*" reported "${output}")
+list(FILTER reported EXCLUDE REGEX "include\\(s\\) cross")
+list(SORT reported)
+list(SORT expected)
+if(NOT failed OR NOT reported STREQUAL expected)
+  string(REPLACE ";" "\n  " reported "${reported}")
+  string(REPLACE ";" "\n  " expected "${expected}")
+  message(FATAL_ERROR "The layer check reported (exit ${failed}):\n  ${reported}\nbut should have reported:\n  ${expected}")
+endif()

@@ -1,0 +1,12 @@
+// The menu scenes by kind: the save and load screens, the CG gallery and its viewer, the replay
+// list, the music room and the settings.
+#pragma once
+
+#include "game/core/GameTask.h"
+
+namespace Velmora {
+
+// A new scene of a menu kind; null for the other kinds.
+IGameTask* CreateMenuScene(int kind);
+
+}  // namespace Velmora
