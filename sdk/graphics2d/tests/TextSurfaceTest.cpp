@@ -214,8 +214,9 @@ TEST(TextSurface, WritesASamplePicture) {
       for (int shift : {16, 8, 0})
         rgb.push_back(static_cast<unsigned char>((((c >> shift) & 0xFF) * a + 0x80 * (255 - a)) / 255));
     }
-  const char* tmp = std::getenv("TMPDIR");
-  EXPECT_TRUE(pngwriter::WriteRgb(std::string(tmp ? tmp : "/tmp") + "/vost-text-surface.png", s.cx, s.cy, rgb));
+  // For a look, in the test's own build folder: a fixed name in a shared folder would meet
+  // another copy of the suite.
+  EXPECT_TRUE(pngwriter::WriteRgb("text-surface.png", s.cx, s.cy, rgb));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(GdiText, JapaneseTextInksItsCellsAntiAliased) {
   SIZE extent{};
   GetTextExtentPoint32A(dc.dc, "あいう漢字", 10, &extent);
   ASSERT_TRUE(TextOutA(dc.dc, 4, 4, "あいう漢字", 10));
-  WriteBmp24("/tmp/vost-gdi-text.bmp", d, w, h);
+  WriteBmp24("gdi-text.bmp", d, w, h);  // for a look, in the test's own build folder
   const Ink ink = MeasureInk(d, w, h);
   EXPECT_GT(ink.inked, 300);
   EXPECT_GT(ink.partial, 50);  // anti-aliased edges
