@@ -15,7 +15,9 @@ void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, ui
   static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   const int w = cellWidth - 4, h = (cellHeight - 4) / 2;
   for (int digit = 0; digit < 10; ++digit) {
-    const int x = digit * cellWidth + 2, y = 2;
+    // A "1" stands in the middle of its cell: lit on the right, as a segment display shows it, its
+    // empty cell read as one more place before the number.
+    const int x = digit * cellWidth + 2 - (digit == 1 ? (w - 2) / 2 : 0), y = 2;
     const int s = kSegments[digit];
     if (s & 0x01) image.FillRect(x, y, x + w, y + 2, ink);
     if (s & 0x02) image.FillRect(x + w - 2, y, x + w, y + h, ink);

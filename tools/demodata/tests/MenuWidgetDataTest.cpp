@@ -283,4 +283,36 @@ TEST_F(ConfigSceneDataTest, EveryRowCarriesItsTitleOnItsPanelAndItsCaptionLights
   }
 }
 
+void WriteDigitPictures(DemoData::CDemoDataWriter& writer) {
+  DemoData::WriteMenuWidgetData(writer);
+  DemoData::WriteDataSceneData(writer);
+  DemoData::WriteConfigSceneData(writer);
+  DemoData::WriteMenuViewData(writer);
+}
+using DigitPictureTest = WrittenDataTest<WriteDigitPictures>;
+
+// A number's places are drawn each on its digit's dark cell. A "1" lit on the cell's right, as a
+// segment display shows it, left most of its cell empty: "100" read as a blank place before "100".
+TEST_F(DigitPictureTest, TheOneStandsInTheMiddleOfItsCell) {
+  struct Strip {
+    const char* file;
+    int cells;
+  };
+  const Strip strips[] = {{"obj/h002_004.bmp", 10}, {"obj/e003_001.bmp", 10}, {"obj/a004_001.bmp", 11},
+                          {"obj/f003_002.bmp", 10}};
+  for (const Strip& strip : strips) {
+    Bmp picture;
+    ASSERT_TRUE(picture.Open(DataFile(strip.file).string())) << strip.file;
+    const LONG width = picture.GetSize().cx / strip.cells, height = picture.GetSize().cy;
+    LONG first = width, last = -1;  // the lit columns of cell 1
+    for (LONG x = 0; x < width; ++x)
+      if (LightPixels(picture, RECT{width + x, 0, width + x + 1, height}) > 0) {
+        first = std::min(first, x);
+        last = x;
+      }
+    ASSERT_GE(last, first) << strip.file;
+    EXPECT_NEAR(double(first + last + 1) / 2, double(width) / 2, 0.5) << strip.file;
+  }
+}
+
 }  // namespace
