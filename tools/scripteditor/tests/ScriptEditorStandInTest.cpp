@@ -15,6 +15,9 @@ namespace {
 
 constexpr char kGameBlockVariable[] = "VOST_EDITOR_TEST_BLOCK";
 
+// Held by the editor until it has seen the game client present.
+std::string SeenGateName(const std::string& blockName) { return blockName + ".seen"; }
+
 // A game in script-tool mode, run as a process of its own: it plays what the editor asks for.
 TEST(ScriptEditorGame, PlaysTheRequest) {
   const char* name = std::getenv(kGameBlockVariable);
@@ -24,6 +27,13 @@ TEST(ScriptEditorGame, PlaysTheRequest) {
   GameLibrary::CScriptToolHelper helper(name);
   helper.Initialize();
   ASSERT_TRUE(helper.IsConnected());
+  // Stays present until the editor has seen it so: on a loaded machine the whole play could
+  // otherwise fall between two of the editor's polls, and it would never see the client come
+  // and go.
+  HANDLE seen = CreateMutexA(nullptr, FALSE, SeenGateName(name).c_str());
+  ASSERT_EQ(WaitForSingleObject(seen, 60000), WAIT_OBJECT_0) << "the editor never saw the client";
+  ReleaseMutex(seen);
+  CloseHandle(seen);
   helper.SetScriptName(helper.GetRequestedScript());
   for (int id = 1; id <= 3; ++id) {
     helper.SetCommandId(id);
@@ -43,17 +53,23 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
             "game client gone\nscript scr\\\xE3\x82\xB7\xE3\x83\x8A\xE3\x83\xAA\xE3\x82\xAA.txt\n"  // UTF-8
             "command 0\nstarted in script-tool mode 0\nended 0 0\n");
 
+  HANDLE seen = CreateMutexA(nullptr, TRUE, SeenGateName(name).c_str());
+  ASSERT_NE(seen, nullptr);
   setenv(kGameBlockVariable, name.c_str(), 1);
   setenv("GTEST_FILTER", "ScriptEditorGame.*", 1);
   DWORD exitCode = 99;
   std::thread game([&] { exitCode = Base::File::RunThisProgram("SCRIPT_TOOL_EXECUTE"); });
   std::ostringstream reports;
-  bool ended = false;
+  bool ended = false, gateOpen = false;
   // A sanitized child on a loaded machine can take many seconds to start: wait up to a minute.
   for (int i = 0; i < 2400 && !ended; ++i) {
     ended = editor.Poll(reports);
+    if (!gateOpen && reports.str().find("game client present\n") != std::string::npos)
+      gateOpen = ReleaseMutex(seen) != FALSE;
     Sleep(25);
   }
+  if (!gateOpen) ReleaseMutex(seen);
+  CloseHandle(seen);
   game.join();
   unsetenv("GTEST_FILTER");
   unsetenv(kGameBlockVariable);
