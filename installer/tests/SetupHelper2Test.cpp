@@ -43,6 +43,17 @@ class CopyWorkerTest : public vost::test::InstallerFixture {
     ASSERT_TRUE(helper.Start());
     WaitForEnd(helper);
   }
+  // Runs a copy that completes or, where `completes` is false, one that fails at a file gone
+  // since its size was taken (its box cancelled) and is rolled back.
+  static void RunCompletedOrRolledBack(CSetupHelper2& helper, bool completes) {
+    if (!completes) {
+      helper.AddCopyFile("gone.bin");
+      VostPushMessageBoxAnswer(IDCANCEL);
+    }
+    Run(helper);
+    EXPECT_EQ(helper.IsError(), !completes);
+    if (!completes) helper.Rollback();
+  }
   static void WaitForEnd(CSetupHelper2& helper) {
     while (!helper.IsFinished() && !(helper.IsError() && !helper.IsRunning())) std::this_thread::yield();
     helper.Stop();
@@ -221,11 +232,7 @@ TEST_F(CopyWorkerTest, BackupsNeverMeetTheUpdatesNames) {
   {
     CSetupHelper2 helper;
     Configure(helper, entries);
-    helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
-    VostPushMessageBoxAnswer(IDCANCEL);
-    Run(helper);
-    EXPECT_TRUE(helper.IsError());
-    helper.Rollback();
+    RunCompletedOrRolledBack(helper, false);
     EXPECT_EQ(Snapshot("game"), before);
   }
   CSetupHelper2 helper;
@@ -283,13 +290,7 @@ TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesOnceARunCompletes) {
     SCOPED_TRACE(completes);
     CSetupHelper2 helper;
     Configure(helper, m_Entries);
-    if (!completes) {
-      helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
-      VostPushMessageBoxAnswer(IDCANCEL);
-    }
-    Run(helper);
-    EXPECT_EQ(helper.IsError(), !completes);
-    if (!completes) helper.Rollback();
+    RunCompletedOrRolledBack(helper, completes);
     EXPECT_EQ(ExistsOnDisk("game/~installer-backup"), !completes);
     EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
   }
@@ -310,14 +311,8 @@ TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
     const std::string before = Snapshot("game");
     CSetupHelper2 helper;
     Configure(helper, entries);
+    RunCompletedOrRolledBack(helper, completes);
     if (!completes) {
-      helper.AddCopyFile("gone.bin");  // vanished: its box is cancelled
-      VostPushMessageBoxAnswer(IDCANCEL);
-    }
-    Run(helper);
-    EXPECT_EQ(helper.IsError(), !completes);
-    if (!completes) {
-      helper.Rollback();
       EXPECT_EQ(Snapshot("game"), before);
       continue;
     }
