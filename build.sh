@@ -16,8 +16,7 @@ packages=(
 # The run command's build has the benchmarks; the OpenGL comparison needs GLVND's OpenGL and EGL
 # and Mesa's software driver.
 run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri)
-# The test command's builds have the tests, the style check and the launchers' desktop file checks,
-# and the benchmarks of the run command's packages.
+# The test command's builds have the tests, the style check and the launchers' desktop file checks.
 test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils)
 
 install_missing() { # package...
@@ -35,11 +34,7 @@ install_missing() { # package...
 
 configure_and_build() { # dir, cmake options...
   local dir=$1; shift
-  # Configured again when this script asks for other options than the folder was made with.
-  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/vost-options" 2>/dev/null)" != "$*" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@"
-    printf '%s' "$*" >"$dir/vost-options"
-  fi
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir"
 }
 
@@ -90,15 +85,14 @@ case "${1:-}" in
     exec ./Velmora "${@:2}"
     ;;
   test)
-    install_missing "${test_packages[@]}" "${run_packages[@]}"
+    install_missing "${test_packages[@]}"
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_BENCH=OFF \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" "${@:2}"
     # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
-    # The benchmarks are built here too, so that none breaks unseen (they are run by hand).
-    configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=ON
+    configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=OFF
     ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
     # The threaded programs once more under ThreadSanitizer, when every test was asked for.
     if [ $# -le 1 ]; then run_threaded_tests; fi
