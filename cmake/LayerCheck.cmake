@@ -1,4 +1,5 @@
-# Every `#include "..."` of the tree against the layer table (cmake/Layers.txt, which says the rule):
+# Every include of the tree against the layer table (cmake/Layers.txt, which says the rule), in each
+# form that names a file of the tree: quoted, angled, and relative to the including file's folder:
 #   cmake -DSOURCE=<source folder> [-DTABLE=<table>] -P LayerCheck.cmake
 # Fails naming each include that crosses the table (file:line, the included file and both layers),
 # and each source or included file of the tree that no folder of the table holds.
@@ -58,12 +59,28 @@ macro(owner_of path result)
   set(${result} "${owner_of_dir_${owner_dir}}")
 endmacro()
 
+# The path from the tree's root that an include names, in `result`, as the compiler finds it: a
+# quoted name first beside the including file, then (as an angled one) from the root, the one
+# include folder of the build. A path that leaves the tree is left as written.
+function(resolve_include file delimiter written result)
+  if(delimiter STREQUAL "\"")
+    get_filename_component(dir "${file}" DIRECTORY)
+    if(EXISTS "${SOURCE}/${dir}/${written}")
+      cmake_path(SET beside NORMALIZE "${dir}/${written}")
+      set(${result} "${beside}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  cmake_path(SET fromRoot NORMALIZE "${written}")
+  set(${result} "${fromRoot}" PARENT_SCOPE)
+endfunction()
+
 function(describe folder result)
   set(layer ${folder_layer_${folder}})
   set(${result} "${folder} (layer ${layer}, ${layer_name_${layer}})" PARENT_SCOPE)
 endfunction()
 
-# Every quoted include of the listed folders' sources, as file:line:text, in one pass.
+# Every include of the listed folders' sources, as file:line:text, in one pass.
 set(roots "")
 foreach(folder IN LISTS folders)
   string(REGEX REPLACE "/.*" "" root "${folder}")
@@ -72,7 +89,7 @@ endforeach()
 list(REMOVE_DUPLICATES roots)
 execute_process(
   COMMAND grep -rnE --include=*.h --include=*.hpp --include=*.inl --include=*.c --include=*.cpp
-          "^[ \t]*#[ \t]*include[ \t]*\"" ${roots}
+          "^[ \t]*#[ \t]*include[ \t]*[\"<]" ${roots}
   WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE includes RESULT_VARIABLE status)
 if(status GREATER 1)
   message(FATAL_ERROR "grep could not read the tree under ${SOURCE}")
@@ -82,12 +99,13 @@ string(REPLACE "\n" ";" includes "${includes}")
 
 set(faults 0)
 foreach(entry IN LISTS includes)
-  if(NOT entry MATCHES "^([^:]+):([0-9]+):[^\"]*\"([^\"]+)\"")
+  if(NOT entry MATCHES "^([^:]+):([0-9]+):[^\"<]*([\"<])([^\">]+)[\">]")
     continue()
   endif()
   set(file "${CMAKE_MATCH_1}")
   set(line "${CMAKE_MATCH_2}")
-  set(target "${CMAKE_MATCH_3}")
+  set(written "${CMAKE_MATCH_4}")
+  resolve_include("${file}" "${CMAKE_MATCH_3}" "${written}" target)
   owner_of("${file}" from)
   if(NOT from)
     message("${file}:${line}: ${file} is in no folder of the layer table")
@@ -99,7 +117,7 @@ foreach(entry IN LISTS includes)
     # A path of the tree outside the table is a fault; a name of no folder of the tree is not ours.
     string(REGEX REPLACE "/.*" "" top "${target}")
     if(top IN_LIST roots)
-      message("${file}:${line}: includes ${target}, which is in no folder of the layer table")
+      message("${file}:${line}: includes ${written}, which is in no folder of the layer table")
       math(EXPR faults "${faults} + 1")
     endif()
     continue()
@@ -122,7 +140,7 @@ foreach(entry IN LISTS includes)
   else()
     set(how "a higher layer")
   endif()
-  message("${file}:${line}: includes ${target}: ${fromText} may not include ${toText}, ${how}")
+  message("${file}:${line}: includes ${written}: ${fromText} may not include ${toText}, ${how}")
   math(EXPR faults "${faults} + 1")
 endforeach()
 if(faults GREATER 0)

@@ -1,5 +1,6 @@
 # The layer check on a tree of its own: each rule of the table broken once, beside includes it
-# allows, and exactly the broken ones reported.
+# allows, in every include form (quoted, angled, relative to the including file), and exactly the
+# broken ones reported.
 #   cmake -DSOURCE=<source folder> -DBUILD=<scratch folder> -P LayerCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(tree ${BUILD}/layercheck)
@@ -14,9 +15,10 @@ top:          top
 ]])
 # file, then the lines it holds
 set(files
-  "lib/low/Low.h|#pragma once"
+  "lib/low/Low.h|#pragma once|#include <top/Top.h>|#include <vector>"
   "lib/low/tests/LowTest.cpp|#include \"lib/low/Low.h\"|#include \"kit/Kit.h\""
   "lib/mid/Mid.h|#include \"lib/low/Low.h\"|#include \"top/Top.h\""
+  "lib/mid/Deep.cpp|#include \"../../top/Top.h\"|#include \"Mid.h\"|#include \"../low/Low.h\"|#include \"../../../outside/Far.h\""
   "lib/stray/Stray.h|#include \"lib/low/Low.h\""
   "mid/Mid.cpp|#include \"mid/Mid.h\"|#include \"mid/twin/Twin.h\"|#include \"kit/Kit.h\""
   "mid/Mid.h|  #  include \"lib/low/Low.h\"|#include <vector>|#include \"Local.h\""
@@ -34,6 +36,8 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${tree} -P ${SOURCE}/cmake/LayerCheck.cmake
                 OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
 set(expected
+  "lib/low/Low.h:2: includes top/Top.h: lib/low (layer 1, low) may not include top (layer 4, top), a higher layer"
+  "lib/mid/Deep.cpp:1: includes ../../top/Top.h: lib/mid (layer 2, mid) may not include top (layer 4, top), a higher layer"
   "lib/mid/Mid.h:2: includes top/Top.h: lib/mid (layer 2, mid) may not include top (layer 4, top), a higher layer"
   "lib/stray/Stray.h:1: lib/stray/Stray.h is in no folder of the layer table"
   "mid/Mid.cpp:2: includes mid/twin/Twin.h: mid (layer 2, mid) may not include mid/twin (layer 2, mid), a folder of its own layer"

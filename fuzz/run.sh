@@ -2,9 +2,7 @@
 # Builds the fuzz harnesses with clang and runs each for a set time (default 60 s):
 #   fuzz/run.sh [seconds] [harness...]
 # FUZZ_JOBS=N runs up to N harnesses at once (at low priority). Each harness starts from its
-# seed corpus (archives, blocks, records, pictures and sound files made by the project's writers,
-# the player's files and talk records of the demo's scenario scripts, the demo's settings, layout
-# and list files, the script tests' scripts) and its dictionary in fuzz/dict.
+# seed corpus (fuzz/seeds.sh) and its dictionary in fuzz/dict.
 # A crash leaves its input as build/fuzz/crash-*; turn it into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,18 +17,7 @@ fi
 cmake --build build/fuzz
 
 seeds=build/fuzz/seeds
-rm -rf "$seeds"
-build/fuzz/SeedMaker "$seeds" demo
-mkdir -p "$seeds/ScriptReaderFuzz" "$seeds/SquirrelCompilerFuzz" "$seeds/SquirrelRunFuzz"
-cp demo/cfg/init.ini "$seeds/ScriptReaderFuzz/"
-printf 'AppName Demo // comment\r\nList a,b\tc, "d e"\r\n\r\n FPS 30\r\n' >"$seeds/ScriptReaderFuzz/tokens.txt"
-cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelCompilerFuzz/"
-cp platform/squirrel/tests/scripts/*.nut "$seeds/SquirrelRunFuzz/"
-# Text seeds kept in fuzz/seeds: the demo data's layout and list files behind their mode byte.
-for folder in fuzz/seeds/*/; do
-  mkdir -p "$seeds/$(basename "$folder")"
-  cp "$folder"* "$seeds/$(basename "$folder")/"
-done
+fuzz/seeds.sh build/fuzz/SeedMaker "$seeds"
 
 run_one() {
   local h=$1

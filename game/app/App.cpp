@@ -5,7 +5,7 @@
 
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/InitializerScript.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/core/ChangeWindow.h"
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"

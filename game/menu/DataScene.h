@@ -4,7 +4,7 @@
 // a slot's whole data is read only when it is loaded or its comment is written.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/MenuBar.h"

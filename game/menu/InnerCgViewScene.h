@@ -4,7 +4,7 @@
 // away and back.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/menu/CgViewStepper.h"
 #include "game/menu/MenuLayout.h"
 #include "game/widget/ButtonManager.h"

@@ -2,7 +2,7 @@
 // list, the music room and the settings.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 
 namespace Velmora {
 

@@ -2,7 +2,7 @@
 // pictures around it, drawn in one order by both.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/menu/ThumbnailSheet.h"
 
 class CSheetMenuScene : public Velmora::IGameTask {

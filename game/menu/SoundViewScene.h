@@ -4,7 +4,7 @@
 // silenced while the room is open and come back when it is left.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/menu/MenuLayout.h"
 #include "game/menu/TrackOrder.h"
 #include "game/widget/ButtonManager.h"

@@ -2,7 +2,7 @@
 // application's devices, starts it and forwards every task operation to it.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/app/StoryScene.h"
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/scene/StoryRoute.h"
 #include "game/story/StorySceneHost.h"
 #include "sdk/gamebase/task/SceneTaskControl.h"

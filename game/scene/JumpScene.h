@@ -2,7 +2,7 @@
 // state when they start, show black, and request their target once the scene control is idle.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/scene/ScenePicture.h"
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 

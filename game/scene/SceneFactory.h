@@ -1,7 +1,7 @@
 // Every app-level scene of the game made by kind through one factory.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 
 namespace Velmora {
 

@@ -5,7 +5,7 @@
 
 #include "game/core/ChangeWindow.h"
 #include "game/scene/ScenePicture.h"
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/widget/ButtonManager.h"
 #include "game/widget/ConfirmationWindow.h"
 #include "game/widget/ScreenSizeSelector.h"

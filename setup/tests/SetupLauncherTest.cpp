@@ -8,6 +8,7 @@
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "setup/SetupLauncher.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -18,9 +19,9 @@ using namespace VostGameSDK4th;
 
 // The stand-in installer: writes its arguments and whether it could take the record file for
 // itself into the file the test names.
-TEST(SetupStub, RecordCommandLine) {
+TEST_IN_OWN_PROCESS(SetupStub, RecordCommandLine) {
   const char* output = std::getenv("VOST_SETUP_STUB");
-  if (!output) GTEST_SKIP() << "runs only as the launcher's installer";
+  ASSERT_TRUE(output) << "started only by its parent test";
   std::ofstream file(output, std::ios::binary);
   const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());
   for (size_t i = 1; i < arguments.size(); ++i) file << arguments[i] << "\n";
@@ -48,10 +49,9 @@ class SetupLauncherTest : public vost::test::InstallerFixture {
   // Runs the launcher; the installer it starts records into stub.txt.
   void Run() {
     SetCurrentDirectoryA(Win("run").c_str());
-    setenv("GTEST_FILTER", "SetupStub.RecordCommandLine", 1);
+    const vost::test::OwnProcessEnvironment ownProcess("SetupStub.RecordCommandLine");
     setenv("VOST_SETUP_STUB", (m_Linux + "/stub.txt").c_str(), 1);
     EXPECT_EQ(Setup::SetupMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), 0);
-    unsetenv("GTEST_FILTER");
     unsetenv("VOST_SETUP_STUB");
   }
 };

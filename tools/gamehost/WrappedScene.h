@@ -2,7 +2,7 @@
 // updates and after its draws.
 #pragma once
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "game/scene/GameTalkScene.h"
 
-#include "game/core/GameTask.h"
+#include "game/app/GameTask.h"
 #include "game/scene/tests/StoryFixture.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ const char* MappingHelperName() { return std::getenv("VOST_MAPPING_HELPER"); }
 // Helper: opens the mapping of its role's name, which its parent made and wrote "from parent"
 // into, and writes "from child" 100 bytes in; exits with 0, or 1 when the name was new to it, 2
 // when the parent's bytes were not there.
-TEST(FileMappingHelper, WritesBesideItsParent) {
-  if (!MappingHelperName()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(FileMappingHelper, WritesBesideItsParent) {
+  ASSERT_TRUE(MappingHelperName()) << "started only by its parent test";
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 544, MappingHelperName());
   if (!mapping || GetLastError() != ERROR_ALREADY_EXISTS) std::_Exit(1);
   char* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));

@@ -2,6 +2,7 @@
 // its role handed over in an environment variable.
 #pragma once
 
+#include "cmake/OwnProcessTest.h"
 #include "platform/win32/Windows.h"
 
 #include <cstdlib>
@@ -15,11 +16,13 @@ inline std::string ThisProgram() {
   return path;
 }
 
-// Starts `program` (a Windows path) with the gtest filter and extra arguments; null on failure.
+// Starts `program` (a Windows path) running its own-process test `test` ("Suite.Name") with extra
+// arguments; null on failure.
 inline HANDLE StartHelper(const std::string& program, const std::string& test, const std::string& roleVariable,
                           const std::string& role, const std::string& arguments = "") {
   setenv(roleVariable.c_str(), role.c_str(), 1);
-  std::string line = "\"" + program + "\" --gtest_filter=" + test + arguments;
+  const OwnProcessEnvironment ownProcess;
+  std::string line = "\"" + program + "\" --gtest_filter=" + OwnProcessFilter(test) + arguments;
   STARTUPINFOA startup{};
   PROCESS_INFORMATION information{};
   BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information);

@@ -3,6 +3,7 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/TempFolder.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,8 @@ TEST_F(InstallerFiles, RememberedAttributesFollowLaterChanges) {
   EXPECT_EQ(GetFileAttributesA(name.c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_SYSTEM));
 }
 
-TEST(InstallerHelper, OpenExclusively) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(InstallerHelper, OpenExclusively) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   HANDLE file = CreateFileA(HelperRole(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) std::_Exit(GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 2);
   CloseHandle(file);

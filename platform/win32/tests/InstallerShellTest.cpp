@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,8 @@ const char* HelperRole() { return std::getenv("VOST_SHELL_HELPER"); }
 
 // Helper: exits with the number of arguments after the filter, 40 more when the second is "a b"
 // and the current folder is /tmp.
-TEST(ShellHelper, CountArguments) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(ShellHelper, CountArguments) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   char folder[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, folder);
   const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());
@@ -61,7 +62,9 @@ TEST(ShellHelper, CountArguments) {
 TEST(InstallerShell, OpenStartsTheProgramAndHandsItsProcess) {
   const std::string program = vost::test::ThisProgram();
   setenv("VOST_SHELL_HELPER", "1", 1);
-  SHELLEXECUTEINFOA info = Request("", program.c_str(), "--gtest_filter=ShellHelper.CountArguments \"a b\" c", "Z:\\tmp");
+  const vost::test::OwnProcessEnvironment ownProcess;
+  const std::string arguments = "--gtest_filter=" + vost::test::OwnProcessFilter("ShellHelper.CountArguments") + " \"a b\" c";
+  SHELLEXECUTEINFOA info = Request("", program.c_str(), arguments.c_str(), "Z:\\tmp");
   const BOOL started = ShellExecuteExA(&info);
   unsetenv("VOST_SHELL_HELPER");
   ASSERT_TRUE(started);

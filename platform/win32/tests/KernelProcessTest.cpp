@@ -5,6 +5,7 @@
 #include "platform/win32/kernel/ProcessLock.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/PrivateRuntimeFolder.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +59,8 @@ TEST(KernelProcess, AgeCountsFromTheProcessStartOnTheRealClock) {
 const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
 
 // Helper: ends with its age in tenths of a second (at most 250) as the exit code.
-TEST(KernelHelper, ReportAge) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, ReportAge) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   std::_Exit(int(std::min<ULONGLONG>(VostProcessAgeMicroseconds() / 100000u, 250u)));
 }
 
@@ -69,8 +70,9 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
   constexpr int kWaitTenths = 20;
   char self[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string filter = "--gtest_filter=KernelHelper.ReportAge";
+  const std::string filter = "--gtest_filter=" + vost::test::OwnProcessFilter("KernelHelper.ReportAge");
   setenv("VOST_KERNEL_HELPER", "age", 1);
+  const vost::test::OwnProcessEnvironment ownProcess;
   const pid_t child = fork();
   if (child == 0) {
     const timespec wait{kWaitTenths / 10, 0};
@@ -117,8 +119,8 @@ using vost::test::ExitCodeOf;
 
 // Helper: owns mutex "<role>", opens "<role>.ready", and waits until the parent releases
 // "<role>.quit"; then it dies still owning the mutex.
-TEST(KernelHelper, HoldNamedMutex) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, HoldNamedMutex) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   std::string name = HelperRole();
   HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
   if (!held || GetLastError() == ERROR_ALREADY_EXISTS) std::_Exit(3);
@@ -176,8 +178,8 @@ std::string ChurnCounterPath() {
 // Helper: keeps "<churn>.ready.<role>" open while it runs, waits for its parent to release
 // "<churn>.start", then opens, takes, releases and closes "<churn>" kChurnRounds times, adding one
 // to the counter each time it holds it; exits with 0, or 2 when it could not open or take a mutex.
-TEST(KernelHelper, ChurnNamedMutex) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, ChurnNamedMutex) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   HANDLE ready = CreateMutexA(nullptr, FALSE, ChurnMutexName(std::string(".ready.") + HelperRole()).c_str());
   HANDLE start = CreateMutexA(nullptr, FALSE, ChurnMutexName(".start").c_str());
   if (!ready || !start || WaitForSingleObject(start, 60000) != WAIT_OBJECT_0) std::_Exit(2);
@@ -254,8 +256,8 @@ TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
 // Helper: opens the mutex and the mapping of its role's name and exits with what it saw of them:
 // 1 the mutex existed, 2 another process owns it, 4 the mapping existed, 8 it holds "held"; 16
 // when either could not be opened.
-TEST(KernelHelper, ReportNamedObjects) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, ReportNamedObjects) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   const std::string name = HelperRole();
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   const bool mutexExisted = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -378,8 +380,8 @@ TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
 }
 
 // Helper: exits with the number of its arguments after the filter, and 10 x the first one's length.
-TEST(KernelHelper, ReportArguments) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, ReportArguments) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   std::vector<std::string> arguments = SplitCommandLine(GetCommandLineA());
   std::_Exit(arguments.size() == 3 && arguments[2] == HelperRole() ? 0 : 1);
 }
@@ -433,8 +435,8 @@ TEST(KernelConsole, SessionEndSignalsReachTheHandlersAsControlEvents) {
 }
 
 // Helper: a handler that takes nothing, then SIGTERM: the signal ends it as without handlers.
-TEST(KernelHelper, EndedBySignalNoHandlerTakes) {
-  if (!HelperRole()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(KernelHelper, EndedBySignalNoHandlerTakes) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
   SetConsoleCtrlHandler(PassEvent, TRUE);
   kill(getpid(), SIGTERM);
   sleep(30);

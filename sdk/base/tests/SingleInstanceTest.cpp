@@ -1,6 +1,7 @@
 #include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/ThreadLocal.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ TEST(ComInitialize, OnlyTheOutermostPairReachesCom) {
 // Helpers run as copies of this program (see the test below); their role comes by environment.
 const char* Role() { return std::getenv("VOST_SINGLE_APP_ROLE"); }
 
-TEST(SingleAppHelper, Run) {
-  if (!Role()) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(SingleAppHelper, Run) {
+  ASSERT_TRUE(Role()) << "started only by its parent test";
   CSingleApp app;
   bool first = app.Create();
   std::string role = Role();

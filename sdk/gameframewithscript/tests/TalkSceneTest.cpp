@@ -7,6 +7,7 @@
 #include "sdk/gamelibrary/talk/TalkMsgButtonDecl.h"
 #include "sdk/sound/tests/SoundFixtures.h"
 #include "tools/talkscript/TalkScriptText.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -525,8 +526,8 @@ class ScriptToolSceneChild : public TalkSceneTest {
 
 // Started with "SCRIPT_TOOL_EXECUTE a.bin b.bin": a.bin plays in a talk scene over the
 // script-tool scene, then b.bin, each reported to the editor, then the program is asked to close.
-TEST_F(ScriptToolSceneChild, ArgumentMode) {
-  if (!StartWithTheTool()) GTEST_SKIP() << "runs in the process of ScriptToolScene.ArgumentMode";
+TEST_F_IN_OWN_PROCESS(ScriptToolSceneChild, ArgumentMode) {
+  ASSERT_TRUE(StartWithTheTool()) << "started only by its parent test";
   CGameFrameWithScript& frame = *m_GameFrame;
   EXPECT_EQ((std::vector<SceneStackEntry>{{ExecuteScene_ScriptTool, "", ""}, {ExecuteScene_Talk, "", ""}}), Records());
   EXPECT_EQ("a.bin", Playing());
@@ -543,8 +544,8 @@ TEST_F(ScriptToolSceneChild, ArgumentMode) {
 }
 
 // Started with the switch alone: the editor's request plays and its name is logged.
-TEST_F(ScriptToolSceneChild, ToolMode) {
-  if (!StartWithTheTool()) GTEST_SKIP() << "runs in the process of ScriptToolScene.ToolMode";
+TEST_F_IN_OWN_PROCESS(ScriptToolSceneChild, ToolMode) {
+  ASSERT_TRUE(StartWithTheTool()) << "started only by its parent test";
   EXPECT_EQ("b.bin", Playing());
   EXPECT_EQ("b.bin", Reported());
   EXPECT_NE(std::find_if(m_Log.lines.begin(), m_Log.lines.end(),
@@ -555,8 +556,8 @@ TEST_F(ScriptToolSceneChild, ToolMode) {
 }
 
 // An empty request cannot be played: the talk scene returns at once and the program closes.
-TEST_F(ScriptToolSceneChild, EmptyRequest) {
-  if (!StartWithTheTool()) GTEST_SKIP() << "runs in the process of ScriptToolScene.EmptyRequest";
+TEST_F_IN_OWN_PROCESS(ScriptToolSceneChild, EmptyRequest) {
+  ASSERT_TRUE(StartWithTheTool()) << "started only by its parent test";
   Frames(2);
   EXPECT_GE(m_Closing->closeRequests, 1);
   EXPECT_EQ(ExecuteScene_ScriptTool, m_GameFrame->GetSceneControl().GetCurrentKind());
@@ -577,9 +578,8 @@ class ScriptToolScene : public ::testing::Test {
       bytes[Block::kStarted] = bytes[Block::kEnded] = 0;
     });
     setenv(kChildBlockVariable, m_Name.c_str(), 1);
-    setenv("GTEST_FILTER", (std::string("ScriptToolSceneChild.") + child).c_str(), 1);
+    const vost::test::OwnProcessEnvironment ownProcess(std::string("ScriptToolSceneChild.") + child);
     const DWORD exitCode = VostGameSDK4th::Base::File::RunThisProgram(arguments);
-    unsetenv("GTEST_FILTER");
     unsetenv(kChildBlockVariable);
     return exitCode;
   }

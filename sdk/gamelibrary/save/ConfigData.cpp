@@ -19,25 +19,12 @@ std::string SaveFolderPath(const char* name) {
   return GetFullPath(Base::AppFrame::GetUserDataDirectory() + "\\save\\" + name);
 }
 
-struct ConfigDefault {
-  int first, last, value;
-};
-constexpr ConfigDefault kConfigDefaults[] = {
-    {CONFIG_EFFECTS, CONFIG_TIMED_WAITS, 1},
-    {CONFIG_MESSAGE_SPEED, CONFIG_AUTO_SPEED, 50},
-    {CONFIG_WINDOW_OPACITY, CONFIG_WINDOW_OPACITY, 100},
-    {CONFIG_BGM_VOLUME, CONFIG_SE_VOLUME, 60},
-    {CONFIG_VOICE_VOLUME, CONFIG_VOICE_VOLUME, 80},
-    {CONFIG_EFFECT_SPEED, CONFIG_EFFECT_SPEED, 100},
-    {CONFIG_CAPTIONS, CONFIG_CONFIRMATIONS, 1},
-    {CONFIG_UNUSED_15, CONFIG_UNUSED_15, 2},
-    {CONFIG_SECOND_VOICES_ON, CONFIG_SECOND_VOICES_ON, 1},
-    {CONFIG_VOICE_STOP, CONFIG_VOICE_STOP, 1},
-    {CONFIG_START_SCREEN, CONFIG_START_SCREEN, 1},
-    {CONFIG_WINDOW_TYPE, CONFIG_WINDOW_TYPE, -1},
-    {CONFIG_VOICE_TYPE_VOLUME, CONFIG_SECOND_VOICE_VOLUME - 1, 100},  // both groups' type volumes
-    {CONFIG_SECOND_VOICE_VOLUME, CONFIG_SECOND_VOICE_VOLUME, 60},
-};
+// Fresh values of a table's slots; the slots no table names are 0.
+template <size_t N>
+void ApplyDefaults(std::vector<int32_t>& values, const SlotRecord (&table)[N]) {
+  std::fill(values.begin(), values.end(), 0);
+  for (const SlotRecord& record : table) std::fill_n(values.begin() + record.slot, record.count, record.defaultValue);
+}
 
 struct ScreenSize {
   int windowType, width, height;
@@ -61,7 +48,7 @@ CConfigData::~CConfigData() = default;
 
 void CConfigData::Clear() {
   SetDefaultConfig();
-  std::fill(GlobalData.begin(), GlobalData.end(), 0);
+  ApplyDefaults(GlobalData, kFrameworkGlobalSlots);
   for (std::string& s : GlobalString) s.clear();
   std::fill(CgViewFlag.begin(), CgViewFlag.end(), 0);
   std::fill(ExtraData.begin(), ExtraData.end(), 0);
@@ -70,9 +57,7 @@ void CConfigData::Clear() {
 }
 
 void CConfigData::SetDefaultConfig() {
-  std::fill(ConfigData.begin(), ConfigData.end(), 0);
-  for (const ConfigDefault& d : kConfigDefaults)
-    std::fill(ConfigData.begin() + d.first, ConfigData.begin() + d.last + 1, d.value);
+  ApplyDefaults(ConfigData, kFrameworkConfigSlots);
   ConfigData[CONFIG_EXTRA_CONTENT] = (GlobalData[GLOBAL_CONTENT_FLAGS] & CONTENT_EXTRA) ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::Tools {
 namespace {
@@ -19,9 +20,9 @@ constexpr char kGameBlockVariable[] = "VOST_EDITOR_TEST_BLOCK";
 std::string SeenGateName(const std::string& blockName) { return blockName + ".seen"; }
 
 // A game in script-tool mode, run as a process of its own: it plays what the editor asks for.
-TEST(ScriptEditorGame, PlaysTheRequest) {
+TEST_IN_OWN_PROCESS(ScriptEditorGame, PlaysTheRequest) {
   const char* name = std::getenv(kGameBlockVariable);
-  if (!name) GTEST_SKIP() << "runs as the game of ShowsTheReportsOfAGameProcess";
+  ASSERT_TRUE(name) << "started only by its parent test";
   std::string commandLine = GetCommandLineA();
   Base::AppFrame::CAppInitializer initializer(nullptr, nullptr, commandLine.data(), 1);
   GameLibrary::CScriptToolHelper helper(name);
@@ -56,7 +57,7 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
   HANDLE seen = CreateMutexA(nullptr, TRUE, SeenGateName(name).c_str());
   ASSERT_NE(seen, nullptr);
   setenv(kGameBlockVariable, name.c_str(), 1);
-  setenv("GTEST_FILTER", "ScriptEditorGame.*", 1);
+  const vost::test::OwnProcessEnvironment ownProcess("ScriptEditorGame.*");
   DWORD exitCode = 99;
   std::thread game([&] { exitCode = Base::File::RunThisProgram("SCRIPT_TOOL_EXECUTE"); });
   std::ostringstream reports;
@@ -71,7 +72,6 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
   if (!gateOpen) ReleaseMutex(seen);
   CloseHandle(seen);
   game.join();
-  unsetenv("GTEST_FILTER");
   unsetenv(kGameBlockVariable);
   EXPECT_EQ(exitCode, 0u);
   ASSERT_TRUE(ended) << reports.str();

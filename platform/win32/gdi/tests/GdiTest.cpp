@@ -9,6 +9,7 @@
 #include "platform/win32/gdi/FontFace.h"
 #include "platform/win32/gdi/Gdi.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace {
 
@@ -270,8 +271,8 @@ bool FontsSetUp() {
 
 // In a process of its own (nothing has asked for a font before): the stock brushes, which every
 // window class takes at the start, leave the font set-up alone; the stock font makes it, once.
-TEST(GdiHelper, StockBrushesThenTheStockFont) {
-  if (!std::getenv("VOST_GDI_HELPER")) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(GdiHelper, StockBrushesThenTheStockFont) {
+  ASSERT_TRUE(std::getenv("VOST_GDI_HELPER")) << "started only by its parent test";
   EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
   EXPECT_NE(GetStockObject(NULL_BRUSH), nullptr);
   EXPECT_FALSE(FontsSetUp());

@@ -6,6 +6,7 @@
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
+#include "cmake/OwnProcessTest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -556,8 +557,8 @@ BOOL TakeSessionEnd(DWORD event) {
   return TRUE;
 }
 
-TEST(UserHelper, LosesTheWindowSystem) {
-  if (!std::getenv("VOST_USER_HELPER")) GTEST_SKIP() << "runs only as a helper process";
+TEST_IN_OWN_PROCESS(UserHelper, LosesTheWindowSystem) {
+  ASSERT_TRUE(std::getenv("VOST_USER_HELPER")) << "started only by its parent test";
   ASSERT_TRUE(SetConsoleCtrlHandler(TakeSessionEnd, TRUE));
   HWND window = CreateRecordingWindow();
   ShowWindow(window, SW_SHOW);

@@ -10,6 +10,7 @@
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/window/WindowInterface.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
 namespace {
@@ -39,8 +40,8 @@ std::string XdgDataFolder() {
 
 // Runs in a process of its own (started by the test below): the initializer stops every
 // framework thread and changes the current folder.
-TEST(AppInitializerChild, ReadsSettingsSplitsArgumentsAndRunsCallbacks) {
-  if (!IsChild()) GTEST_SKIP() << "runs as the second process of StartsFromTheStartUpFolder";
+TEST_IN_OWN_PROCESS(AppInitializerChild, ReadsSettingsSplitsArgumentsAndRunsCallbacks) {
+  ASSERT_TRUE(IsChild()) << "started only by its parent test";
   char startFolder[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, startFolder);
   CAppInitializer::AddInitCallback(new Record("init 1"));
@@ -88,13 +89,14 @@ using AppInitializer = File::FileTreeTest;
 TEST_F(AppInitializer, StartsFromTheStartUpFolder) {
   Put("start/cfg/init.ini", "FPS 30 // frame rate\nWindowTitle My Game\nUserDataDirectory MyGame\\\n");
   const std::string arguments = std::string("--gtest_filter=AppInitializerChild.* \"two words\" last ") + kChildFlag;
+  const vost::test::OwnProcessEnvironment ownProcess;
   EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
 }
 
 // Runs in a process of its own, started in a folder whose cfg\init.ini the parent wrote: the user
 // data folder and the problem it expects come in the environment.
-TEST(UserDataDirectoryChild, FollowsTheSettingsInsideThePerUserFolder) {
-  if (!IsChild()) GTEST_SKIP() << "runs as the second process of UserDataDirectoryStaysInsideThePerUserFolder";
+TEST_IN_OWN_PROCESS(UserDataDirectoryChild, FollowsTheSettingsInsideThePerUserFolder) {
+  ASSERT_TRUE(IsChild()) << "started only by its parent test";
   CAppInitializer initializer(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
   EXPECT_EQ(GetUserDataDirectory(), XdgDataFolder() + std::getenv("VOST_EXPECT_FOLDER"));
   EXPECT_EQ(GetUserDataDirectoryProblem(), std::getenv("VOST_EXPECT_PROBLEM"));
@@ -124,6 +126,7 @@ TEST_F(AppInitializer, UserDataDirectoryStaysInsideThePerUserFolder) {
     setenv("VOST_EXPECT_FOLDER", c.folder, 1);
     setenv("VOST_EXPECT_PROBLEM", c.problem, 1);
     const std::string arguments = std::string("--gtest_filter=UserDataDirectoryChild.* ") + kChildFlag;
+    const vost::test::OwnProcessEnvironment ownProcess;
     EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
   }
   unsetenv("VOST_EXPECT_FOLDER");

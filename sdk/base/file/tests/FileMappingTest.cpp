@@ -7,6 +7,7 @@
 
 #include "sdk/base/file/CommandLine.h"
 #include "sdk/base/file/tests/ChildProcess.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -34,9 +35,9 @@ std::string ChildMappingName() {
   return "";
 }
 
-TEST(FileMappingChild, AddsTenUnderTheMutex) {
+TEST_IN_OWN_PROCESS(FileMappingChild, AddsTenUnderTheMutex) {
   const std::string name = ChildMappingName();
-  if (name.empty()) GTEST_SKIP() << "runs as the second process of TwoProcessesTakeTurnsUnderTheMutex";
+  ASSERT_FALSE(name.empty()) << "started only by its parent test";
   CFileMapping other;
   ASSERT_TRUE(other.Create(name));
   int* shared = static_cast<int*>(other.Lock());  // waits until the first process unlocks
@@ -57,6 +58,7 @@ TEST(FileMapping, TwoProcessesTakeTurnsUnderTheMutex) {
 
   // The second process waits on the mutex while this one still holds it.
   DWORD exitCode = 99;
+  const vost::test::OwnProcessEnvironment ownProcess;
   std::thread child([&] { exitCode = RunThisProgram(std::string("--gtest_filter=FileMappingChild.* ") + kChildFlag + name); });
   Sleep(200);
   *counter = 2;  // the child, waiting on the mutex, cannot have read 1

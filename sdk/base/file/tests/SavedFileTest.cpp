@@ -21,6 +21,7 @@
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "platform/win32/user/UserControl.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -137,17 +138,18 @@ bool SaveRepeatedly(const std::string& path, int writer) {
   return true;
 }
 
-TEST(SavedFileChild, SavesTheSameFileRepeatedly) {
+TEST_IN_OWN_PROCESS(SavedFileChild, SavesTheSameFileRepeatedly) {
   std::string path;
   for (const std::string& argument : AppFrame::SplitCommandLine(GetCommandLineA()))
     if (argument.rfind(kSaveChildFlag, 0) == 0) path = argument.substr(std::strlen(kSaveChildFlag));
-  if (path.empty()) GTEST_SKIP() << "runs as the second process of TwoProcessesSaveTheSameFile";
+  ASSERT_FALSE(path.empty()) << "started only by its parent test";
   EXPECT_TRUE(SaveRepeatedly(path, 1));
 }
 
 TEST_F(SavedFile, TwoProcessesSaveTheSameFile) {
   const std::string path = Win("cfg.sav");
   DWORD exitCode = 99;
+  const vost::test::OwnProcessEnvironment ownProcess;
   std::thread child([&] {
     exitCode = RunThisProgram(std::string("--gtest_filter=SavedFileChild.* ") + kSaveChildFlag + "\"" + path + "\"");
   });

@@ -10,6 +10,7 @@
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/save/tests/ConfigTreeFixture.h"
 #include "sdk/gamelibrary/save/tests/RecordTesting.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -309,8 +310,8 @@ TEST_F(ConfigDataTest, ContentFlagsComeFromTheArchivesAndTheCheckFile) {
 constexpr char kFrameRateChild[] = "VOST_CONFIG_FRAME_RATE_CHILD";
 
 // Runs as a program of its own, started in a folder whose settings say FPS 30.
-TEST(ConfigDataChild, ReadsTheFrameRateSetting) {
-  if (!std::getenv(kFrameRateChild)) GTEST_SKIP() << "runs as the second process of FrameRateComesFromTheSettings";
+TEST_IN_OWN_PROCESS(ConfigDataChild, ReadsTheFrameRateSetting) {
+  ASSERT_TRUE(std::getenv(kFrameRateChild)) << "started only by its parent test";
   std::string commandLine = GetCommandLineA();
   Base::AppFrame::CAppInitializer initializer(nullptr, nullptr, commandLine.data(), 1);
   CConfigData config;
@@ -323,9 +324,8 @@ TEST(ConfigDataChild, ReadsTheFrameRateSetting) {
 TEST_F(ConfigDataTest, FrameRateComesFromTheSettings) {
   Put("cfg/init.ini", "FPS 30\n");
   setenv(kFrameRateChild, "1", 1);
-  setenv("GTEST_FILTER", "ConfigDataChild.*", 1);
+  const vost::test::OwnProcessEnvironment ownProcess("ConfigDataChild.*");
   const DWORD exitCode = Base::File::RunThisProgram("", Win().c_str());
-  unsetenv("GTEST_FILTER");
   unsetenv(kFrameRateChild);
   EXPECT_EQ(exitCode, 0u);
 }

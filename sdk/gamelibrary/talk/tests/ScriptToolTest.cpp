@@ -8,6 +8,7 @@
 
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/tests/ChildProcess.h"
+#include "cmake/OwnProcessTest.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -73,9 +74,9 @@ TEST(ScriptTool, WithoutTheSwitchTheGameIsNotConnected) {
 // a game; the block's name and the test to run come through the environment.
 constexpr char kChildBlockVariable[] = "VOST_SCRIPT_TOOL_BLOCK";
 
-TEST(ScriptToolGame, ReportsWhatItPlays) {
+TEST_IN_OWN_PROCESS(ScriptToolGame, ReportsWhatItPlays) {
   const char* name = std::getenv(kChildBlockVariable);
-  if (!name) GTEST_SKIP() << "runs as the second process of GameAndEditorShareTheBlock";
+  ASSERT_TRUE(name) << "started only by its parent test";
   std::string commandLine = GetCommandLineA();
   Base::AppFrame::CAppInitializer initializer(nullptr, nullptr, commandLine.data(), 1);
   CScriptToolHelper helper(name);
@@ -105,9 +106,8 @@ TEST(ScriptToolGame, ReportsWhatItPlays) {
 // Runs the game's side with these arguments; its exit code.
 DWORD RunGame(const std::string& name, const std::string& arguments) {
   setenv(kChildBlockVariable, name.c_str(), 1);
-  setenv("GTEST_FILTER", "ScriptToolGame.*", 1);
+  const vost::test::OwnProcessEnvironment ownProcess("ScriptToolGame.*");
   const DWORD exitCode = Base::File::RunThisProgram(arguments);
-  unsetenv("GTEST_FILTER");
   unsetenv(kChildBlockVariable);
   return exitCode;
 }

@@ -1,5 +1,6 @@
 // The kinds of the game's app-level scenes, the interface each such scene has (a task whose owner
-// is the application object) and that of what makes them.
+// is the application object) and that of what makes them. They name the application object, so
+// they are the application's, not of the game's kinds below it.
 #pragma once
 
 #include "sdk/base/app/GameAppBase.h"
