@@ -492,6 +492,7 @@ class Compiler {
     auto child = std::make_unique<SQFuncState>(m_Ss, m_Fs);
     while (m_Lex.token != ')') {
       if (m_Lex.token == kTkVarparams) {
+        if (child->m_Ndefaults > 0) Error("function with default parameters cannot have variable number of parameters");
         Lex();
         child->m_Varparams = true;
         if (m_Lex.token != ')') Error("expected ')'");
@@ -815,8 +816,18 @@ class Compiler {
       case kTkDelete: {
         Lex();
         Exp e = Unary();
-        if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
-        else if (e.kind != kEvField) Error("can't delete an expression");
+        switch (e.kind) {
+          case kEvFieldk: m_Fs->Emit(kOpLoadk, e.idx); break;
+          case kEvField: break;
+          case kEvName:  // a bare name is a slot of `this`
+            m_Fs->Emit(kOpLoadlocal, 0);
+            m_Fs->Emit(kOpLoadk, e.idx);
+            break;
+          case kEvLocal:
+          case kEvFree:
+          case kEvConst: Error("cannot delete a local");
+          default: Error("can't delete an expression");
+        }
         m_Fs->Emit(kOpDelete);
         return Exp{};
       }

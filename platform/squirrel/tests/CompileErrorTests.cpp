@@ -33,6 +33,11 @@ const ErrorCase kErrors[] = {
     {"if (1) print(1); print(2)", "test.nut line = (1) column = (22) : error end of statement expected (; or lf)\n"},
     {"local i = 0; do i++; while (i < 3)", "test.nut line = (1) column = (20) : error expected 'while'\n"},
     {"function f(a, ..., b) {}", "test.nut line = (1) column = (18) : error expected ')'\n"},
+    {"local x = 1; delete x;", "test.nut line = (1) column = (22) : error cannot delete a local\n"},
+    {"::q <- 5\nfunction f(a) { delete a; }", "test.nut line = (2) column = (26) : error cannot delete a local\n"},
+    {"delete (1);", "test.nut line = (1) column = (11) : error can't delete an expression\n"},
+    {"function f(a, b = 1, ...) {}", "test.nut line = (1) column = (24) : error function with default parameters cannot have variable number of parameters\n"},
+    {"function f(b = 1,\n ...) { }", "test.nut line = (2) column = (5) : error function with default parameters cannot have variable number of parameters\n"},
     // A script ending too early is reported at its last character; items and arguments need no commas.
     {"print(1 +", "test.nut line = (1) column = (9) : error expression expected\n"},
     {"print(1 +   ", "test.nut line = (1) column = (12) : error expression expected\n"},
