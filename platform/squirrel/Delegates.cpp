@@ -332,7 +332,11 @@ SQInteger ThreadCall(HSQUIRRELVM v) {
   t->Push(func);
   t->Push(t->m_Roottable);
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) t->Push(v->At(i));
-  if (!t->Call(funcslot, t->m_Top - funcslot - 1, ret, false)) {
+  const SQInteger nargs = t->m_Top - funcslot - 1;
+  const bool wrongCount = GetType(func) == OT_CLOSURE && !SQVM::AcceptsArguments(As<SQClosure>(func)->Proto(), nargs);
+  if (!t->Call(funcslot, nargs, ret, false)) {
+    // A wrong argument count is reported from the thread's own stack, empty as nothing started.
+    if (wrongCount) t->CallErrorHandler(t->m_Lasterror);
     v->m_Lasterror = t->m_Lasterror;
     v->m_ErrorHandled = t->m_ErrorHandled;
     return SQ_ERROR;

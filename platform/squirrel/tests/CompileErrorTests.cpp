@@ -38,6 +38,17 @@ const ErrorCase kErrors[] = {
     {"delete (1);", "test.nut line = (1) column = (11) : error can't delete an expression\n"},
     {"function f(a, b = 1, ...) {}", "test.nut line = (1) column = (24) : error function with default parameters cannot have variable number of parameters\n"},
     {"function f(b = 1,\n ...) { }", "test.nut line = (2) column = (5) : error function with default parameters cannot have variable number of parameters\n"},
+    // A name after `class` that names no slot, and characters no token starts with.
+    {"class { }\n", "test.nut line = (2) column = (1) : error invalid class name\n"},
+    {"class { } print(1)", "test.nut line = (1) column = (15) : error invalid class name\n"},
+    {"class\n(A)\n{\n}", "test.nut line = (3) column = (2) : error invalid class name\n"},
+    {"class 5 { }", "test.nut line = (1) column = (9) : error invalid class name\n"},
+    {"local a = 1\nlocal b = a $ 2;", "test.nut line = (2) column = (14) : error end of statement expected (; or lf)\n"},
+    {"local x = 1 \x83 2", "test.nut line = (1) column = (13) : error end of statement expected (; or lf)\n"},
+    {"local x = 1 \\ 2", "test.nut line = (1) column = (13) : error end of statement expected (; or lf)\n"},
+    {"local x = 1 \x01 2", "test.nut line = (1) column = (12) : error unexpected character(control)\n"},
+    {"local x = 1 \x7f 2", "test.nut line = (1) column = (12) : error unexpected character(control)\n"},
+    {"local x = 1 @ 2", "test.nut line = (1) column = (13) : error string expected\n"},
     // A script ending too early is reported at its last character; items and arguments need no commas.
     {"print(1 +", "test.nut line = (1) column = (9) : error expression expected\n"},
     {"print(1 +   ", "test.nut line = (1) column = (12) : error expression expected\n"},
