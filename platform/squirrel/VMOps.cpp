@@ -116,9 +116,14 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
 }
 
 bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
-  if (GetType(self) != OT_CLASS || As<SQClass>(self)->Get(key, dest)) return Get(self, key, dest, false);
+  const int r = GetEx(self, key, dest, false);
+  if (r == 1) return true;
+  return r == 0 && ClassMethodOrMissing(self, key, dest);
+}
+
+bool SQVM::ClassMethodOrMissing(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
   const ObjectPtr& methods = m_Ss->m_ClassDelegate;
-  if (GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return true;
+  if (GetType(self) == OT_CLASS && GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return true;
   return RaiseMissingIndex(key);
 }
 
