@@ -68,3 +68,20 @@ function body(a) { local b = 1; throw "in thread" }
 try { newthread(body).call(1) } catch (e) print("caught " + e + "\n")
 try { newthread(body).call() } catch (e) print("caught " + e + "\n")
 try { newthread(body).call(1, 2, 3) } catch (e) print("caught " + e + "\n")
+
+// The hidden locals are among a frame's locals in its stack infos too.
+function loopLocals() {
+  foreach (k, v in { a = 1 }) {
+    local names = []
+    foreach (name, value in getstackinfos(1).locals) names.append(name)
+    names.sort()
+    local s = ""
+    foreach (n in names) s += n + " "
+    print(s + "\n")
+  }
+  foreach (v in "x") {
+    local info = getstackinfos(1).locals
+    print(("@INDEX@" in info) + " " + ("@ITERATOR@" in info) + " " + info["@INDEX@"] + "\n")
+  }
+}
+loopLocals()
