@@ -85,3 +85,6 @@ function loopLocals() {
   }
 }
 loopLocals()
+// The script's own `return f()` keeps the script's frame too.
+::showFrames <- function() { print(::frames() + "\n") }
+return ::showFrames()
