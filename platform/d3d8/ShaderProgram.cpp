@@ -506,22 +506,26 @@ void FindTaps(FusedProgram* fused) {
   if (first == fused->stepCount || fused->steps[first].destination >= kFusedTexture) return;
   const uint8_t sum = fused->steps[first].destination;
   loadOf[sum] = -1;
+  uint32_t tapLoads = 0;
   for (; i < fused->stepCount; ++i) {
     const FusedStep& step = fused->steps[i];
     const int load = loadOf[step.source[0].reg];
     if (load < 0 || !IsTapStep(step, i == first ? ChannelOp::kMul : ChannelOp::kMad, sum)) break;
     fused->tapSampler[i - first] = uint8_t(load);
     fused->tapConstant[i - first] = uint8_t(step.source[1].reg - kFusedConstant);
+    tapLoads |= 1u << load;
   }
   const bool rest = i < fused->stepCount;
   if (i == first || (!rest && sum != kFusedTemp) || (rest && !loadsWhole)) return;
-  uint32_t restReads = 0;
+  uint32_t restReads = 0;  // bit n: register n
   for (int k = i; k < fused->stepCount; ++k) {
     const FusedStep& step = fused->steps[k];
     if (step.sample) return;
     for (int s = 0; s < step.sourceCount; ++s) restReads |= 1u << step.source[s].reg;
   }
-  fused->restReads = restReads;
+  for (int k = 0; k < first; ++k)
+    if ((restReads >> fused->steps[k].destination) & 1u) fused->restLoads |= 1u << fused->steps[k].sampler;
+  fused->tapLoads = tapLoads;
   fused->tapCount = i - first;
   fused->tapStart = uint8_t(first);
   fused->tapSum = sum;

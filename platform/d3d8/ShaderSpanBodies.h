@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -864,21 +865,16 @@ void RunTabledShader(const FusedSpan& span) {
 // The packed texels of the span of each load of `samplers` (bit n: load n) but a load of one texel
 // for all.
 template <typename Ops>
-void LoadTexels(const FusedSpan& span, int groups, uint32_t samplers, uint32_t (*texels)[kFusedSpanPixels]) {
-  for (int s = 0; s < span.triangle->program->samplerCount; ++s) {
+[[gnu::always_inline]] inline void LoadTexels(const FusedSpan& span, int groups, uint32_t samplers,
+                                              uint32_t (*texels)[kFusedSpanPixels]) {
+  for (; samplers; samplers &= samplers - 1) {
+    const int s = std::countr_zero(samplers);
     const FusedSampler& sampler = span.triangle->samplers[s];
-    if (sampler.uniform || !((samplers >> s) & 1u)) continue;
+    if (sampler.uniform) continue;
     ForEachGroupTexels<Ops>(sampler, span, groups, [&](int group, typename Ops::Vector groupTexels) {
       Ops::Store(texels[s] + group * Ops::kPixels, groupTexels);
     });
   }
-}
-
-// The loads the taps read (bit n: load n).
-inline uint32_t TapSamplers(const FusedProgram& program) {
-  uint32_t samplers = 0;
-  for (int k = 0; k < program.tapCount; ++k) samplers |= 1u << program.tapSampler[k];
-  return samplers;
 }
 
 // A weighted sum of texels (FusedProgram::tapCount) with the sum in registers, from the loads'
@@ -929,7 +925,7 @@ void RunTapShader(const FusedSpan& span) {
   const FusedProgram& program = *span.triangle->program;
   const int groups = (span.count + Ops::kPixels - 1) / Ops::kPixels;
   alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
-  LoadTexels<Ops>(span, groups, TapSamplers(program), texels);
+  LoadTexels<Ops>(span, groups, program.tapLoads, texels);
   TapSums<Ops>(span, groups, texels, [&](int group, const FusedChannels<Ops>& sum) {
     StoreColors<Ops>(span, group, PackedColors<Ops>(sum));
   });
@@ -942,14 +938,11 @@ template <typename Ops>
 void TapsIntoRegisters(const FusedSpan& span, FusedRegisters<Ops>& file) {
   const FusedTriangle& triangle = *span.triangle;
   const FusedProgram& program = *triangle.program;
-  uint32_t loads = TapSamplers(program);
-  for (int i = 0; i < program.tapStart; ++i)
-    if ((program.restReads >> program.steps[i].destination) & 1u) loads |= 1u << program.steps[i].sampler;
   alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
-  LoadTexels<Ops>(span, file.groups, loads, texels);
+  LoadTexels<Ops>(span, file.groups, program.tapLoads | program.restLoads, texels);
   for (int i = 0; i < program.tapStart; ++i) {
     const FusedStep& load = program.steps[i];
-    if (!((program.restReads >> load.destination) & 1u)) continue;
+    if (!((program.restLoads >> load.sampler) & 1u)) continue;
     const FusedSampler& sampler = triangle.samplers[load.sampler];
     FusedGroups<Ops>& target = file.regs[load.destination];
     if (file.PrepareWrite(load.destination, sampler.uniform, true)) {

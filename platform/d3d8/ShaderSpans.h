@@ -82,11 +82,11 @@ struct FusedProgram {
   // t, c and mad s, t, c, s for each further tap into one temporary s (tapSum), every channel,
   // unscaled and unsaturated: it runs in a loop of its own over the taps' loads (tapSampler) and
   // constants (tapConstant), and the steps after the taps, if any, run over its result and the
-  // loads' texels (the loads of the registers those steps read, bit n register n: restReads). 0
-  // taps: any other program.
+  // loads' texels. 0 taps: any other program.
   int tapCount = 0;
   uint8_t tapStart = 0, tapSum = kFusedTemp;
-  uint32_t restReads = 0;
+  // Bit n: load n is read by a tap; its register by a step after the taps.
+  uint32_t tapLoads = 0, restLoads = 0;
   uint8_t tapSampler[kMaxFusedSteps] = {}, tapConstant[kMaxFusedSteps] = {};
 };
 constexpr int kTearCoordinateStep = 0, kTearNoiseStep = 1;
