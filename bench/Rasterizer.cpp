@@ -52,6 +52,24 @@ void BM_BlurShaderPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurShaderPass)->Args({0, 1})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The four-tap sum and the programs that go on from it (grey, choice), with one or four coordinate
+// sets, point-sampled or with filters and addressing mixed, on one thread.
+void BM_TapProgramPass(benchmark::State& state) {
+  using namespace rasterizer_scenes;
+  D3DScene scene(1280, 960, 1);
+  const auto program = TapProgram(state.range(0));
+  const int sets = int(state.range(1));
+  const TapSampling& sampling = state.range(2) ? kTapsMixed : kTapsPoint;
+  for (auto _ : state) scene.ShaderFrame(sets, D3DScene::Ending::kFinish, sampling, program);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetLabel(std::string(program == kTapGrey ? "grey (dp3)" : program == kTapChoice ? "choice (cnd)" : "sum") +
+                 ", " + std::to_string(sets) + " coordinate sets, " + (state.range(2) ? "mixed" : "point-sampled"));
+}
+BENCHMARK(BM_TapProgramPass)
+    ->ArgsProduct({{0, 1, 2}, {1, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same pass on one thread with the SSE2 loops, as on a processor without AVX2.
 void BM_BlurShaderPassSse2(benchmark::State& state) {
   const DWORD noExtendedFeatures[4] = {};

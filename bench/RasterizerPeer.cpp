@@ -106,6 +106,7 @@ class GlScene {
     MakeTexture();
     MakePrograms();
     MakeQuads();
+    MakeSamplers();
   }
 
   ~GlScene() {
@@ -132,16 +133,27 @@ class GlScene {
     glFinish();
   }
 
-  // Its taps filtered bilinearly (GL_LINEAR) or point-sampled (GL_NEAREST).
-  void ShaderFrame(int coordinateSets, GLint filter = GL_LINEAR) {
-    Filter(filter);
-    glUseProgram(m_TapProgram);
+  // Its units sampling as the device's stages do.
+  void ShaderFrame(int coordinateSets, const TapSampling& sampling, TapProgram program = kTapSum) {
+    for (GLuint unit = 0; unit < 4; ++unit) glBindSampler(unit, m_Samplers[Index(sampling, unit)]);
+    glUseProgram(m_TapPrograms[program]);
     glBindVertexArray(m_Quads[coordinateSets == 4 ? 3 : 2]);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    for (GLuint unit = 0; unit < 4; ++unit) glBindSampler(unit, 0);
     glFinish();
   }
 
  private:
+  static constexpr DWORD kAddressModes[3] = {D3DTADDRESS_WRAP, D3DTADDRESS_MIRROR, D3DTADDRESS_CLAMP};
+  static constexpr GLint kWraps[3] = {GL_REPEAT, GL_MIRRORED_REPEAT, GL_CLAMP_TO_EDGE};
+
+  // The sampler object of a unit: by filter (point, bilinear), then by addressing.
+  static int Index(const TapSampling& sampling, GLuint unit) {
+    const int address = int(std::find(kAddressModes, kAddressModes + 3, sampling.address[unit]) - kAddressModes);
+    if (address == 3) Fail("an addressing mode the peer is not given");
+    return (sampling.filter[unit] == D3DTEXF_LINEAR ? 3 : 0) + address;
+  }
+
   struct Vertex {
     float x, y;
     float color[4];
@@ -207,32 +219,61 @@ class GlScene {
         "uniform sampler2D t0;\n"
         "out vec4 result;\n"
         "void main() { result = texture(t0, uv0) * diffuse; }\n";
-    static const char kTaps[] =
+    // The device's programs: each step held in [-1, 1] as the device holds it.
+    static const char kTapsHead[] =
         "#version 330 core\n"
         "in vec4 diffuse;\n"
         "in vec2 uv0, uv1, uv2, uv3;\n"
         "uniform sampler2D t0, t1, t2, t3;\n"
-        "uniform vec4 c[4];\n"
+        "uniform vec4 c[6];\n"
         "out vec4 result;\n"
-        "void main() {\n"
-        "  vec4 r = texture(t0, uv0) * c[0];\n"
-        "  r = texture(t1, uv1) * c[1] + r;\n"
-        "  r = texture(t2, uv2) * c[2] + r;\n"
+        "vec4 held(vec4 x) { return clamp(x, -1.0, 1.0); }\n"
+        "void main() {\n";
+    static const char* const kTapsBodies[kTapPrograms] = {
+        "  vec4 r = held(texture(t0, uv0) * c[0]);\n"
+        "  r = held(texture(t1, uv1) * c[1] + r);\n"
+        "  r = held(texture(t2, uv2) * c[2] + r);\n"
         "  result = clamp(texture(t3, uv3) * c[3] + r, 0.0, 1.0);\n"
-        "}\n";
+        "}\n",
+        "  vec4 r = held(texture(t0, uv0) * c[0]);\n"
+        "  r = held(texture(t1, uv1) * c[1] + r);\n"
+        "  r = held(texture(t2, uv2) * c[2] + r);\n"
+        "  r = held(texture(t3, uv3) * c[3] + r);\n"
+        "  result = clamp(vec4(vec3(dot(r.rgb, c[4].rgb)), r.a), 0.0, 1.0);\n"
+        "}\n",
+        "  vec4 r = held(texture(t1, uv1) * c[1]);\n"
+        "  r = held(texture(t2, uv2) * c[2] + r);\n"
+        "  r = held(texture(t3, uv3) * c[3] + r);\n"
+        "  vec4 first = texture(t0, uv0);\n"
+        "  result = clamp(first.a - c[5].a > 0.5 ? first : r, 0.0, 1.0);\n"
+        "}\n"};
     m_LayerProgram = CompileProgram(kVertex, kLayer);
-    m_TapProgram = CompileProgram(kVertex, kTaps);
-    glUseProgram(m_TapProgram);
-    for (int i = 0; i < 4; ++i) {
-      char sampler[8], weight[8];
-      std::snprintf(sampler, sizeof sampler, "t%d", i);
-      std::snprintf(weight, sizeof weight, "c[%d]", i);
-      glUniform1i(glGetUniformLocation(m_TapProgram, sampler), i);
-      const float w = kTapWeights[i];
-      glUniform4f(glGetUniformLocation(m_TapProgram, weight), w, w, w, w);
+    for (int p = 0; p < kTapPrograms; ++p) {
+      const std::string fragment = std::string(kTapsHead) + kTapsBodies[p];
+      const GLuint program = m_TapPrograms[p] = CompileProgram(kVertex, fragment.c_str());
+      glUseProgram(program);
+      for (int i = 0; i < 4; ++i) {
+        const std::string sampler = "t" + std::to_string(i);
+        glUniform1i(glGetUniformLocation(program, sampler.c_str()), i);
+        const float w = kTapWeights[i];
+        glUniform4f(glGetUniformLocation(program, ("c[" + std::to_string(i) + "]").c_str()), w, w, w, w);
+      }
+      glUniform4fv(glGetUniformLocation(program, "c[4]"), 1, kGreyWeights);
+      glUniform4f(glGetUniformLocation(program, "c[5]"), 0, 0, 0, kChoiceLevel);
     }
     glUseProgram(m_LayerProgram);
     glUniform1i(glGetUniformLocation(m_LayerProgram, "t0"), 0);
+  }
+
+  void MakeSamplers() {
+    glGenSamplers(6, m_Samplers);
+    for (int i = 0; i < 6; ++i) {
+      const GLint filter = i >= 3 ? GL_LINEAR : GL_NEAREST;
+      glSamplerParameteri(m_Samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+      glSamplerParameteri(m_Samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+      glSamplerParameteri(m_Samplers[i], GL_TEXTURE_WRAP_S, kWraps[i % 3]);
+      glSamplerParameteri(m_Samplers[i], GL_TEXTURE_WRAP_T, kWraps[i % 3]);
+    }
   }
 
   // 0: the 1:1 layer, 1: the rotated layer, 2: the shader pass with one set (taps 1-3 at the
@@ -270,8 +311,9 @@ class GlScene {
   EGLDisplay m_Display = EGL_NO_DISPLAY;
   EGLContext m_Context = EGL_NO_CONTEXT;
   std::string m_Renderer;
-  GLuint m_LayerProgram = 0, m_TapProgram = 0;
+  GLuint m_LayerProgram = 0, m_TapPrograms[kTapPrograms] = {};
   GLuint m_Quads[4] = {};
+  GLuint m_Samplers[6] = {};
 };
 
 // A blended layer's memory traffic with next to no arithmetic: each target row averaged with a
@@ -321,7 +363,7 @@ struct Timing {
 };
 
 struct Scene {
-  const char* name;
+  std::string name;
   int layers;  // blended full-screen layers, for the memory-limit share; 0: none
   std::function<void()> ours, peer;
 };
@@ -346,13 +388,30 @@ int main(int argc, char** argv) {
       {"6 layers", 6, [&] { d3d.Frame(6, false, kFinish); }, [&] { gl.Frame(6, false); }},
       {"rotated, scaled layer", 0, [&] { d3d.Frame(0, true, kFinish); }, [&] { gl.Frame(0, true); }},
       {"6 layers + rotated", 0, [&] { d3d.Frame(6, true, kFinish); }, [&] { gl.Frame(6, true); }},
-      {"four-tap ps.1.0 pass", 0, [&] { d3d.ShaderFrame(1, kFinish); }, [&] { gl.ShaderFrame(1); }},
-      {"four-tap blur, 4 coordinate sets", 0, [&] { d3d.ShaderFrame(4, kFinish); }, [&] { gl.ShaderFrame(4); }},
-      {"four-tap ps.1.0 pass, point-sampled", 0, [&] { d3d.ShaderFrame(1, kFinish, D3DTEXF_POINT); },
-       [&] { gl.ShaderFrame(1, GL_NEAREST); }},
-      {"four-tap, 4 coordinate sets, point-sampled", 0, [&] { d3d.ShaderFrame(4, kFinish, D3DTEXF_POINT); },
-       [&] { gl.ShaderFrame(4, GL_NEAREST); }},
+      {"four-tap ps.1.0 pass", 0, [&] { d3d.ShaderFrame(1, kFinish); }, [&] { gl.ShaderFrame(1, kTapsBilinear); }},
+      {"four-tap blur, 4 coordinate sets", 0, [&] { d3d.ShaderFrame(4, kFinish); },
+       [&] { gl.ShaderFrame(4, kTapsBilinear); }},
   };
+  // The passes with their stages sampling otherwise (every filter and addressing the peer is
+  // given), and the programs that go on from the sum, sampled every way.
+  const std::pair<const char*, const TapSampling*> samplings[] = {
+      {"bilinear", &kTapsBilinear},
+      {"point-sampled", &kTapsPoint},
+      {"stage 0 bilinear, 1-3 point-sampled", &kTapsFirstBilinear},
+      {"filters and addressing mixed", &kTapsMixed},
+  };
+  const char* const programs[kTapPrograms] = {"four-tap", "four-tap grey (dp3)", "four-tap choice (cnd)"};
+  for (int program = 0; program < kTapPrograms; ++program)
+    for (const auto& [label, sampling] : samplings)
+      for (int sets : {1, 4}) {
+        if (program == kTapSum && sampling == &kTapsBilinear) continue;  // the two passes above
+        const TapSampling& taps = *sampling;
+        const auto shape = TapProgram(program);
+        const std::string name = std::string(programs[program]) + ", " +
+                                 (sets == 1 ? "1 coordinate set" : "4 coordinate sets") + ", " + label;
+        scenes.push_back({name, 0, [&d3d, sets, &taps, shape] { d3d.ShaderFrame(sets, kFinish, taps, shape); },
+                          [&gl, sets, &taps, shape] { gl.ShaderFrame(sets, taps, shape); }});
+      }
   Timing limit([&] { memory.Layer(); });
   limit.Calibrate();
   std::vector<Timing> ours, peer;
@@ -383,7 +442,7 @@ int main(int argc, char** argv) {
     char share[32] = "-";
     if (scenes[s].layers > 0)
       std::snprintf(share, sizeof share, "%.0f %%", 100.0 * scenes[s].layers * layerLimit / std::max(1e-9, mine - clear));
-    std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", scenes[s].name, mine, theirs, theirs / mine, share);
+    std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", scenes[s].name.c_str(), mine, theirs, theirs / mine, share);
   }
   const double perLayer = (ours[2].Median() - ours[1].Median()) / 3;
   std::printf("\none 1:1 blended layer (6 layers - 3 layers, / 3): %.3f ms, %.3f ns a pixel, %.0f %% of the limit\n",

@@ -44,7 +44,36 @@ constexpr char kFourTapPixelShader[] =
     "ps.1.0\ntex t0\ntex t1\ntex t2\ntex t3\nmul r0, t0, c0\nmad r0, t1, c1, r0\nmad r0, t2, c2, r0\n"
     "mad r0, t3, c3, r0\n";
 constexpr float kTapWeights[4] = {0.4f, 0.2f, 0.2f, 0.2f};
+
+// The passes' programs: the four-tap sum, and two that go on with operations beyond the channel
+// by channel ones: the sum in grey (a dot product with the luminance weights of c4), and a choice
+// per pixel between the first tap and the others' sum (cnd on the first tap's alpha less c5's).
+enum TapProgram { kTapSum, kTapGrey, kTapChoice, kTapPrograms };
+constexpr const char* kTapPixelShaders[kTapPrograms] = {
+    kFourTapPixelShader,
+    "ps.1.1\ntex t0\ntex t1\ntex t2\ntex t3\nmul r0, t0, c0\nmad r0, t1, c1, r0\nmad r0, t2, c2, r0\n"
+    "mad r0, t3, c3, r0\ndp3 r0.rgb, r0, c4\n",
+    "ps.1.1\ntex t0\ntex t1\ntex t2\ntex t3\nmul r1, t1, c1\nmad r1, t2, c2, r1\nmad r1, t3, c3, r1\n"
+    "sub r0.a, t0, c5\ncnd r0, r0.a, t0, r1\n"};
+constexpr float kGreyWeights[4] = {0.299f, 0.587f, 0.114f, 0};
+constexpr float kChoiceLevel = 0.25f;  // in c5's alpha
 constexpr float kBlurOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // in texels
+
+// How each of the four taps' stages samples: its filter and its addressing (on both axes).
+struct TapSampling {
+  DWORD filter[4];
+  DWORD address[4];
+};
+constexpr TapSampling kTapsBilinear = {{D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_LINEAR},
+                                       {D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP}};
+constexpr TapSampling kTapsPoint = {{D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT},
+                                    {D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP}};
+// The first tap bilinear, the others point-sampled.
+constexpr TapSampling kTapsFirstBilinear = {{D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_POINT},
+                                            {D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP}};
+// Filters alternating, and every addressing mode but the border's.
+constexpr TapSampling kTapsMixed = {{D3DTEXF_POINT, D3DTEXF_LINEAR, D3DTEXF_POINT, D3DTEXF_LINEAR},
+                                    {D3DTADDRESS_CLAMP, D3DTADDRESS_MIRROR, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP}};
 
 class D3DScene {
  public:
@@ -73,7 +102,8 @@ class D3DScene {
 
   ~D3DScene() {
     for (DWORD stage = 0; stage < 4; ++stage) m_Device->SetTexture(stage, nullptr);
-    if (m_PixelShader) m_Device->DeletePixelShader(m_PixelShader);
+    for (DWORD shader : m_PixelShaders)
+      if (shader) m_Device->DeletePixelShader(shader);
     if (m_Probe) m_Probe->Release();
     m_Texture->Release();
     m_Device->Release();
@@ -132,26 +162,33 @@ class D3DScene {
     m_Device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
   }
 
-  // One full-screen pass of the four-tap shader with one or four coordinate sets.
-  // Its taps filtered bilinearly, or point-sampled (D3DTEXF_POINT, as the game's noise passes).
-  void ShaderFrame(int coordinateSets, Ending ending = Ending::kPresent, DWORD filter = D3DTEXF_LINEAR) {
-    if (!m_PixelShader) {
+  // One full-screen pass of the four-tap shader with one or four coordinate sets, its stages
+  // sampling as `sampling` says.
+  void ShaderFrame(int coordinateSets, Ending ending = Ending::kPresent, const TapSampling& sampling = kTapsBilinear,
+                   TapProgram program = kTapSum) {
+    DWORD& shader = m_PixelShaders[program];
+    if (!shader) {
+      const char* source = kTapPixelShaders[program];
       ID3DXBuffer* tokens = nullptr;
-      D3DXAssembleShader(kFourTapPixelShader, UINT(std::strlen(kFourTapPixelShader)), 0, nullptr, &tokens, nullptr);
-      m_Device->CreatePixelShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &m_PixelShader);
+      D3DXAssembleShader(source, UINT(std::strlen(source)), 0, nullptr, &tokens, nullptr);
+      m_Device->CreatePixelShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader);
       tokens->Release();
     }
-    float weights[4][4];
+    float weights[6][4] = {};
     for (int i = 0; i < 4; ++i)
       for (float& w : weights[i]) w = kTapWeights[i];
+    std::memcpy(weights[4], kGreyWeights, sizeof kGreyWeights);
+    weights[5][3] = kChoiceLevel;
     m_Device->BeginScene();
-    for (DWORD stage = 0; stage < 4; ++stage) {  // filtered as the peer samples them
+    for (DWORD stage = 0; stage < 4; ++stage) {  // sampled as the peer samples them
       m_Device->SetTexture(stage, m_Texture);
-      m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, filter);
-      m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, filter);
+      m_Device->SetTextureStageState(stage, D3DTSS_MAGFILTER, sampling.filter[stage]);
+      m_Device->SetTextureStageState(stage, D3DTSS_MINFILTER, sampling.filter[stage]);
+      m_Device->SetTextureStageState(stage, D3DTSS_ADDRESSU, sampling.address[stage]);
+      m_Device->SetTextureStageState(stage, D3DTSS_ADDRESSV, sampling.address[stage]);
     }
-    m_Device->SetPixelShader(m_PixelShader);
-    m_Device->SetPixelShaderConstant(0, weights, 4);
+    m_Device->SetPixelShader(shader);
+    m_Device->SetPixelShaderConstant(0, weights, 6);
     m_Device->SetVertexShader(coordinateSets == 4 ? kFvf4 : kFvf1);
     Quad(0, 1, 0xFFFFFFFFu, coordinateSets);
     m_Device->SetPixelShader(0);
@@ -204,7 +241,7 @@ class D3DScene {
   IDirect3DDevice8* m_Device = nullptr;
   IDirect3DTexture8* m_Texture = nullptr;
   IDirect3DSurface8* m_Probe = nullptr;
-  DWORD m_PixelShader = 0;
+  DWORD m_PixelShaders[kTapPrograms] = {};
 };
 
 }  // namespace rasterizer_scenes

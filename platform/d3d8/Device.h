@@ -18,6 +18,7 @@
 #include "platform/d3d8/FrameReuse.h"
 #include "platform/d3d8/FrontBuffer.h"
 #include "platform/d3d8/LentPicture.h"
+#include "platform/d3d8/ResourceOwner.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
@@ -29,7 +30,7 @@ class VertexBuffer;
 
 void FillCaps(const DeviceProfile& profile, D3DDEVTYPE type, D3DCAPS8* caps);
 
-class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
+class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, public ResourceOwner {
  public:
   Device(IDirect3D8* direct3D, const DeviceProfile& profile, D3DDEVTYPE type, HWND window, DWORD behavior,
          const D3DPRESENT_PARAMETERS& parameters);
@@ -95,11 +96,10 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>> {
 
   // Runs every recorded draw; called before any result is read.
   void Flush();
-  // Before `pixels` change (a lock) or go away (a texture's): every recorded draw run, and every
-  // draw that reads or writes them done.
-  void FlushBeforeChange(const PixelBuffer& pixels);
-  void CountResource(D3DPOOL pool, int delta);
-  void CountTextureMemory(int64_t delta);
+  void FlushBeforeChange(const PixelBuffer& pixels) override;
+  void CountResource(D3DPOOL pool, int delta) override;
+  void CountTextureMemory(int64_t delta) override;
+  IDirect3DDevice8* Direct3DDevice() override { return this; }
 
   void Lose(bool resettable);
   void AllowReset();

@@ -2,6 +2,7 @@
 // later state changes do not affect it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,10 @@ struct PixelRect {
   bool Empty() const { return right <= left || bottom <= top; }
   bool operator==(const PixelRect&) const = default;
 };
+
+inline PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
 
 struct DrawState {
   TargetView target;

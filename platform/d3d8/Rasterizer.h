@@ -18,17 +18,5 @@ void ExecuteDraw(const DrawState& state, std::span<const ScreenVertex> triangles
 
 void FillRect(const TargetView& target, const PixelRect& rect, uint32_t color);
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b);
-
-uint32_t DiffuseFromAttributes(const double* attributes);
-
-// Where one stage samples inside one triangle.
-struct StageSampling {
-  int set = -1;  // texture coordinate set, -1 when the draw has none for the stage
-  TexelPlane u, v;
-};
-StageSampling PrepareStageSampling(const DrawState& state, const TriangleSetup& setup, int stage);
-uint32_t SampleStage(const StageState& stage, const StageSampling& sampling, const TriangleSetup& setup, int px,
-                     int py, double ox, double oy, double inverseW);
 
 }  // namespace vost::d3d8

@@ -326,6 +326,23 @@ bool ChannelOpOf(DWORD opcode, ChannelOp* op) {
   }
 }
 
+// The operation of an opcode the fused loops run beyond the channel operations, if it has one.
+bool FusedOpOf(DWORD opcode, bool ps14, FusedOp* op) {
+  switch (opcode) {
+    case kOpDp3: *op = FusedOp::kDp3; return true;
+    case kOpDp4: *op = FusedOp::kDp4; return true;
+    case kOpCnd: *op = ps14 ? FusedOp::kCnd : FusedOp::kCndOnAlpha; return true;
+    case kOpMin: *op = FusedOp::kMin; return true;
+    case kOpMax: *op = FusedOp::kMax; return true;
+    case kOpSlt: *op = FusedOp::kSlt; return true;
+    case kOpSge: *op = FusedOp::kSge; return true;
+    case kOpFrc: *op = FusedOp::kFrc; return true;
+    case kOpRcp: *op = FusedOp::kRcp; return true;
+    case kOpRsq: *op = FusedOp::kRsq; return true;
+    default: return false;
+  }
+}
+
 // One instruction as a step; false when the fused loops do not run it.
 bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgram* fused) {
   if (in.opcode == kOpNop || in.opcode == kOpPhase) return true;
@@ -347,7 +364,8 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
     step.sampler = uint8_t(ps14 ? in.source[0].index : in.destination.index);
     // The older versions' coordinates keep their order.
     if (ps14) step.source[0] = FuseSource(in.source[0]);
-  } else if (in.sourceCount > 0 && ChannelOpOf(in.opcode, &step.op)) {
+  } else if (in.sourceCount > 0 &&
+             (ChannelOpOf(in.opcode, &step.op) || FusedOpOf(in.opcode, ps14, &step.pixelOp))) {
     for (int i = 0; i < 3; ++i) step.source[i] = FuseSource(in.source[i < in.sourceCount ? i : 0]);
     step.sourceCount = in.sourceCount;
   } else {
@@ -355,6 +373,18 @@ bool FuseInstruction(const ShaderProgram::Instruction& in, bool ps14, FusedProgr
   }
   fused->steps[fused->stepCount++] = step;
   return true;
+}
+
+// The channels of source `i` an operation reads, given the channels of its result that are used.
+unsigned SourceChannelsRead(FusedOp op, int i, unsigned used) {
+  switch (op) {
+    case FusedOp::kDp3: return 0x7;
+    case FusedOp::kDp4: return 0xF;
+    case FusedOp::kRcp:
+    case FusedOp::kRsq: return 0x8;  // w
+    case FusedOp::kCndOnAlpha: return i == 0 ? 0x8 : used;
+    default: return used;
+  }
 }
 
 // The register channels a step reads, given the channels of its result that are used.
@@ -368,7 +398,7 @@ void NoteReads(const FusedStep& step, unsigned used, uint8_t* live) {
     return;
   }
   if (step.coordinates) return;
-  for (int i = 0; i < step.sourceCount; ++i) read(step.source[i], used);
+  for (int i = 0; i < step.sourceCount; ++i) read(step.source[i], SourceChannelsRead(step.pixelOp, i, used));
 }
 
 // Backwards from r0, the program's result: each step computes only the channels some later step
@@ -384,6 +414,7 @@ void DropUnreadChannels(FusedProgram* fused) {
     kept[i] = true;
     live[step.destination] &= uint8_t(~step.mask);
     step.mask = uint8_t(used);
+    for (int s = 0; s < 3; ++s) step.sourceMask[s] = uint8_t(SourceChannelsRead(step.pixelOp, s, used));
     NoteReads(step, used, live);
   }
   int count = 0;
@@ -409,7 +440,8 @@ ChannelOrigin Joined(ChannelOrigin a, ChannelOrigin b) {
 
 // Follows every channel the steps compute from the registers' starting values (one value each,
 // but for a diffuse colour that is read) to r0, and marks the program tabled where each of r0's
-// channels comes from one texel channel at most. The channel operations work channel by channel.
+// channels comes from one texel channel at most. The channel operations work channel by channel;
+// the other operations count as mixing.
 void FindResultOrigins(FusedProgram* fused) {
   ChannelOrigin origin[kFusedRegisters][4] = {};
   if (fused->readsDiffuse)
@@ -422,7 +454,7 @@ void FindResultOrigins(FusedProgram* fused) {
       if (!(step.mask & (1u << c))) continue;
       if (step.sample && !step.dependent) {
         next[c] = {ChannelOrigin::kTexel, step.sampler, uint8_t(c)};
-      } else if (step.sample || step.coordinates) {
+      } else if (step.sample || step.coordinates || step.pixelOp != FusedOp::kChannels) {
         next[c] = {ChannelOrigin::kMixed};
       } else {
         ChannelOrigin joined;
@@ -442,39 +474,61 @@ void FindResultOrigins(FusedProgram* fused) {
   }
 }
 
-// A step of a weighted sum: op r0, t, c (and r0 as mad's third source), every channel, unscaled,
-// unsaturated, its sources read as they stand.
-bool IsTapStep(const FusedStep& step, ChannelOp op) {
-  if (step.sample || step.coordinates || step.op != op || step.destination != kFusedTemp || step.mask != 0xF ||
-      !step.wholeWrite || step.scale != 1.0f || step.saturate)
+// A step of a weighted sum into temporary `sum`: op sum, t, c (and sum as mad's third source),
+// every channel, unscaled, unsaturated, its sources read as they stand.
+bool IsTapStep(const FusedStep& step, ChannelOp op, uint8_t sum) {
+  if (step.sample || step.coordinates || step.pixelOp != FusedOp::kChannels || step.op != op ||
+      step.destination != sum || step.mask != 0xF || !step.wholeWrite || step.scale != 1.0f || step.saturate)
     return false;
   const FusedSource* s = step.source;
   const bool constant = s[1].reg >= kFusedConstant && s[1].reg < kFusedRegisters;
-  const bool accumulates = op == ChannelOp::kMul || (s[2].reg == kFusedTemp && s[2].plain);
+  const bool accumulates = op == ChannelOp::kMul || (s[2].reg == sum && s[2].plain);
   return s[0].plain && s[1].plain && constant && accumulates;
 }
 
-// Marks the program a weighted sum of texels (FusedProgram::tapCount) where it is one: its texture
-// loads (at coordinate sets, each written whole and unscaled, none to r0) first, then the taps,
-// each reading the register of the last load that wrote it.
+// Marks the program a weighted sum of texels (FusedProgram::tapCount) where it begins with one: its
+// texture loads (at coordinate sets) first, then the taps into one temporary, each reading the
+// register of the last load that wrote it whole and unscaled (not the sum's). The sum is r0 where
+// the taps end the program; steps after them (no loads) need every load written whole, as their
+// registers are filled from the loads' texels.
 void FindTaps(FusedProgram* fused) {
   int8_t loadOf[kFusedRegisters];
   std::fill(std::begin(loadOf), std::end(loadOf), int8_t(-1));
+  bool loadsWhole = true;
   int i = 0;
   for (; i < fused->stepCount && fused->steps[i].sample; ++i) {
     const FusedStep& load = fused->steps[i];
-    const bool whole = load.mask == 0xF && load.scale == 1.0f && load.destination != kFusedTemp;
-    loadOf[load.destination] = whole && !load.dependent ? int8_t(load.sampler) : int8_t(-1);
+    const bool whole = load.mask == 0xF && load.scale == 1.0f && !load.dependent;
+    loadsWhole = loadsWhole && whole;
+    loadOf[load.destination] = whole ? int8_t(load.sampler) : int8_t(-1);
   }
   const int first = i;
+  if (first == fused->stepCount || fused->steps[first].destination >= kFusedTexture) return;
+  const uint8_t sum = fused->steps[first].destination;
+  loadOf[sum] = -1;
+  uint32_t tapLoads = 0;
   for (; i < fused->stepCount; ++i) {
     const FusedStep& step = fused->steps[i];
     const int load = loadOf[step.source[0].reg];
-    if (load < 0 || !IsTapStep(step, i == first ? ChannelOp::kMul : ChannelOp::kMad)) return;
+    if (load < 0 || !IsTapStep(step, i == first ? ChannelOp::kMul : ChannelOp::kMad, sum)) break;
     fused->tapSampler[i - first] = uint8_t(load);
     fused->tapConstant[i - first] = uint8_t(step.source[1].reg - kFusedConstant);
+    tapLoads |= 1u << load;
   }
-  fused->tapCount = fused->stepCount - first;
+  const bool rest = i < fused->stepCount;
+  if (i == first || (!rest && sum != kFusedTemp) || (rest && !loadsWhole)) return;
+  uint32_t restReads = 0;  // bit n: register n
+  for (int k = i; k < fused->stepCount; ++k) {
+    const FusedStep& step = fused->steps[k];
+    if (step.sample) return;
+    for (int s = 0; s < step.sourceCount; ++s) restReads |= 1u << step.source[s].reg;
+  }
+  for (int k = 0; k < first; ++k)
+    if ((restReads >> fused->steps[k].destination) & 1u) fused->restLoads |= 1u << fused->steps[k].sampler;
+  fused->tapLoads = tapLoads;
+  fused->tapCount = i - first;
+  fused->tapStart = uint8_t(first);
+  fused->tapSum = sum;
 }
 
 // The tear shader: texcrd and its noise, then the offset, the limits and the read at the result.

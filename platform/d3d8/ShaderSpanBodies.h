@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +22,7 @@ template <typename Ops>
 using FusedChannels = typename Ops::Floats[4];
 
 template <typename Ops>
-inline typename Ops::Floats Modified(typename Ops::Floats x, FusedModifier modifier) {
+[[gnu::always_inline]] inline typename Ops::Floats Modified(typename Ops::Floats x, FusedModifier modifier) {
   auto splat = [](float v) { return Ops::SplatF(v); };
   switch (modifier) {
     case FusedModifier::kNone: return x;
@@ -38,8 +40,8 @@ inline typename Ops::Floats Modified(typename Ops::Floats x, FusedModifier modif
 
 // A source's channels, swizzled and modified: those of `mask`, the others left as they are.
 template <typename Ops>
-inline void SourceChannels(const FusedChannels<Ops>& in, const FusedSource& source, FusedChannels<Ops>& out,
-                           unsigned mask = 0xF) {
+[[gnu::always_inline]] inline void SourceChannels(const FusedChannels<Ops>& in, const FusedSource& source,
+                                                  FusedChannels<Ops>& out, unsigned mask = 0xF) {
   for (int c = 0; c < 4; ++c)
     if (mask & (1u << c)) out[c] = Modified<Ops>(in[source.swizzle[c]], source.modifier);
 }
@@ -149,13 +151,15 @@ inline void ModifiedGroups(const FusedGroups<Ops>& in, const FusedSource& source
 
 // One channel operation over the groups (just the first set for a result of one value), with the
 // operation, the scale and the saturation fixed, so the loop over the groups tests nothing but
-// the write mask. Sources of one value are swizzled and modified once; varying sources with a
-// swizzle or a modifier are swizzled and modified for all groups first, a channel at a time;
-// plain varying sources are read where they are. mad of two one-value sources multiplies them
-// once (the product is rounded before the add either way). A source past the operation's own
-// reads stands for the first.
+// the write mask. Sources of one value (bit n of `uniform`: register n held one value when the
+// step began, before its write changed the destination's) are swizzled and modified once;
+// varying sources with a swizzle or a modifier are swizzled and modified for all groups first, a
+// channel at a time; plain varying sources are read where they are. mad of two one-value sources
+// multiplies them once (the product is rounded before the add either way). A source past the
+// operation's own reads stands for the first.
 template <typename Ops, ChannelOp kOp, bool kScaled, bool kSaturated>
-void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file, int groups) {
+void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file, int groups,
+                   uint32_t uniform) {
   using F = typename Ops::Floats;
   const unsigned mask = step.mask;
   const int sourceCount = step.sourceCount;
@@ -166,7 +170,7 @@ void ChannelGroups(const FusedStep& step, const FusedProgram& program, FusedRegi
   for (int i = 0; i < 3; ++i) {
     const FusedSource& source = step.source[i < sourceCount ? i : 0];
     const FusedGroups<Ops>& reg = file.regs[source.reg];
-    fixed[i] = file.Uniform(source.reg);
+    fixed[i] = (uniform >> source.reg) & 1u;
     sources[i] = &reg;
     if (i >= sourceCount) {
       fixed[i] = fixed[0];
@@ -204,14 +208,119 @@ template <typename Ops, ChannelOp kOp>
 inline void ChannelStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
   bool oneValue = true;
   for (int i = 0; i < step.sourceCount; ++i) oneValue = oneValue && file.Uniform(step.source[i].reg);
+  const uint32_t uniform = file.uniform;  // as the sources stand: the write may change the destination's
   const int groups = file.PrepareWrite(step.destination, oneValue, step.wholeWrite) ? 1 : file.groups;
   const bool scaled = step.scale != 1.0f;
   if (step.saturate) {
-    scaled ? ChannelGroups<Ops, kOp, true, true>(step, program, file, groups)
-           : ChannelGroups<Ops, kOp, false, true>(step, program, file, groups);
+    scaled ? ChannelGroups<Ops, kOp, true, true>(step, program, file, groups, uniform)
+           : ChannelGroups<Ops, kOp, false, true>(step, program, file, groups, uniform);
   } else {
-    scaled ? ChannelGroups<Ops, kOp, true, false>(step, program, file, groups)
-           : ChannelGroups<Ops, kOp, false, false>(step, program, file, groups);
+    scaled ? ChannelGroups<Ops, kOp, true, false>(step, program, file, groups, uniform)
+           : ChannelGroups<Ops, kOp, false, false>(step, program, file, groups, uniform);
+  }
+}
+
+// The operations without a vector form here (frc, rcp and rsq), lane by lane with the
+// interpreter's single-precision steps.
+template <typename Ops, FusedOp kOp>
+inline void LaneValues(const FusedChannels<Ops>& s, FusedChannels<Ops>& out) {
+  constexpr int kLanes = Ops::kFloats;
+  alignas(32) float in[4][kLanes], result[4][kLanes];
+  for (int c = 0; c < 4; ++c) Ops::StoreF(in[c], s[c]);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    const float w = in[3][lane];
+    for (int c = 0; c < 4; ++c) {
+      const float x = in[c][lane];
+      if constexpr (kOp == FusedOp::kFrc) {
+        result[c][lane] = x - std::floor(x);
+      } else {
+        result[c][lane] = w == 0 ? INFINITY : kOp == FusedOp::kRcp ? 1.0f / w : 1.0f / std::sqrt(std::fabs(w));
+      }
+    }
+  }
+  for (int c = 0; c < 4; ++c) out[c] = Ops::LoadF(result[c]);
+}
+
+// An operation beyond the channel operations on one group's sources (swizzled and modified: the
+// channels the operation reads for the step's mask, FusedStep::sourceMask), as the interpreter
+// computes it: dot products summed from 0 in channel order, min and max giving the first source
+// where neither is less, comparisons false for NaN.
+template <typename Ops, FusedOp kOp>
+[[gnu::always_inline]] inline void PixelOpValues(const FusedChannels<Ops> (&s)[3], FusedChannels<Ops>& out) {
+  using F = typename Ops::Floats;
+  const F zero = Ops::SplatF(0), one = Ops::SplatF(1), half = Ops::SplatF(0.5f);
+  if constexpr (kOp == FusedOp::kDp3 || kOp == FusedOp::kDp4) {
+    F sum = zero;
+    for (int c = 0; c < (kOp == FusedOp::kDp4 ? 4 : 3); ++c) sum = Ops::AddF(sum, Ops::MulF(s[0][c], s[1][c]));
+    for (F& channel : out) channel = sum;
+  } else if constexpr (kOp == FusedOp::kCndOnAlpha) {
+    const F pick = Ops::GreaterF(s[0][3], half);
+    for (int c = 0; c < 4; ++c) out[c] = Ops::SelectF(pick, s[1][c], s[2][c]);
+  } else if constexpr (kOp == FusedOp::kFrc || kOp == FusedOp::kRcp || kOp == FusedOp::kRsq) {
+    LaneValues<Ops, kOp>(s[0], out);
+  } else {
+    for (int c = 0; c < 4; ++c) {
+      const F a = s[0][c], b = s[1][c];
+      if constexpr (kOp == FusedOp::kCnd) out[c] = Ops::SelectF(Ops::GreaterF(a, half), b, s[2][c]);
+      if constexpr (kOp == FusedOp::kMin) out[c] = Ops::MinF(b, a);
+      if constexpr (kOp == FusedOp::kMax) out[c] = Ops::MaxF(b, a);
+      if constexpr (kOp == FusedOp::kSlt) out[c] = Ops::SelectF(Ops::GreaterF(b, a), one, zero);
+      if constexpr (kOp == FusedOp::kSge) out[c] = Ops::SelectF(Ops::NotLessF(a, b), one, zero);
+    }
+  }
+}
+
+// A source's channels for an operation: as they stand where the source is plain.
+template <typename Ops>
+[[gnu::always_inline]] inline void OperandChannels(const FusedChannels<Ops>& in, const FusedSource& source,
+                                                   unsigned mask, FusedChannels<Ops>& out) {
+  if (!source.plain) return SourceChannels<Ops>(in, source, out, mask);
+  for (int c = 0; c < 4; ++c) out[c] = in[c];
+}
+
+// A step of such an operation. Sources of one value are read before the write, which may replace
+// one of them.
+template <typename Ops, FusedOp kOp>
+void PixelOpStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
+  const int count = step.sourceCount;
+  bool oneValue = true, fixed[3];
+  FusedChannels<Ops> sources[3], result;
+  for (int i = 0; i < count; ++i) {
+    fixed[i] = file.Uniform(step.source[i].reg);
+    oneValue = oneValue && fixed[i];
+    if (fixed[i])
+      OperandChannels<Ops>(file.regs[step.source[i].reg][0], step.source[i], step.sourceMask[i], sources[i]);
+  }
+  const int groups = file.PrepareWrite(step.destination, oneValue, step.wholeWrite) ? 1 : file.groups;
+  const StepWrite<Ops> write(step, program);
+  FusedGroups<Ops>& destination = file.regs[step.destination];
+  for (int group = 0; group < groups; ++group) {
+    for (int i = 0; i < count; ++i)
+      if (!fixed[i])
+        OperandChannels<Ops>(file.regs[step.source[i].reg][group], step.source[i], step.sourceMask[i], sources[i]);
+    PixelOpValues<Ops, kOp>(sources, result);
+    write(result, destination[group]);
+  }
+}
+
+template <typename Ops>
+void PixelOpStep(const FusedStep& step, const FusedProgram& program, FusedRegisters<Ops>& file) {
+  switch (step.pixelOp) {
+#define VOST_FUSED_OP(kind) \
+  case FusedOp::kind: return PixelOpStep<Ops, FusedOp::kind>(step, program, file);
+    VOST_FUSED_OP(kDp3)
+    VOST_FUSED_OP(kDp4)
+    VOST_FUSED_OP(kCnd)
+    VOST_FUSED_OP(kCndOnAlpha)
+    VOST_FUSED_OP(kMin)
+    VOST_FUSED_OP(kMax)
+    VOST_FUSED_OP(kSlt)
+    VOST_FUSED_OP(kSge)
+    VOST_FUSED_OP(kFrc)
+    VOST_FUSED_OP(kRcp)
+    VOST_FUSED_OP(kRsq)
+#undef VOST_FUSED_OP
+    case FusedOp::kChannels: return;  // ChannelStep's
   }
 }
 
@@ -310,7 +419,8 @@ inline typename Ops::Vector PackedColors(const FusedChannels<Ops>& r0) {
 // A group's texels converted and written to the load's destination. Texel values lie in [0, 1]:
 // saturation and every register range leave them as they are, so only a scale needs the write.
 template <typename Ops>
-inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels, FusedChannels<Ops>& target) {
+[[gnu::always_inline]] inline void WriteTexels(const StepWrite<Ops>& write, typename Ops::Vector texels,
+                                               FusedChannels<Ops>& target) {
   if (!write.Scaled()) return TexelChannels<Ops>(texels, target, write.Mask());
   FusedChannels<Ops> texel;
   TexelChannels<Ops>(texels, texel);
@@ -752,28 +862,31 @@ void RunTabledShader(const FusedSpan& span) {
   for (int p = 0; p < span.count; ++p) span.colors[p] = colors[p];
 }
 
-// A weighted sum of texels (FusedProgram::tapCount) with the sum in registers: each load's texels
-// for the span first, then group by group every tap's product added as the steps add it, each
-// sum held in the program's range. A tap of a load of one texel for all weighs it once a span (the
-// same product the steps would compute for every pixel).
+// The packed texels of the span of each load of `samplers` (bit n: load n) but a load of one texel
+// for all.
 template <typename Ops>
-void RunTapShader(const FusedSpan& span) {
+[[gnu::always_inline]] inline void LoadTexels(const FusedSpan& span, int groups, uint32_t samplers,
+                                              uint32_t (*texels)[kFusedSpanPixels]) {
+  for (; samplers; samplers &= samplers - 1) {
+    const int s = std::countr_zero(samplers);
+    const FusedSampler& sampler = span.triangle->samplers[s];
+    if (sampler.uniform) continue;
+    ForEachGroupTexels<Ops>(sampler, span, groups, [&](int group, typename Ops::Vector groupTexels) {
+      Ops::Store(texels[s] + group * Ops::kPixels, groupTexels);
+    });
+  }
+}
+
+// A weighted sum of texels (FusedProgram::tapCount) with the sum in registers, from the loads'
+// texels: group by group every tap's product added as the steps add it, each sum held in the
+// program's range, then handed to sink(group, sum). A tap of a load of one texel for all weighs it
+// once a span (the same product the steps would compute for every pixel).
+template <typename Ops, class Sink>
+void TapSums(const FusedSpan& span, int groups, const uint32_t (*texels)[kFusedSpanPixels], Sink&& sink) {
   using F = typename Ops::Floats;
   constexpr int kGroup = Ops::kPixels;
   const FusedTriangle& triangle = *span.triangle;
   const FusedProgram& program = *triangle.program;
-  const int groups = (span.count + kGroup - 1) / kGroup;
-  alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
-  uint32_t loaded = 0;
-  for (int k = 0; k < program.tapCount; ++k) {
-    const int s = program.tapSampler[k];
-    const FusedSampler& sampler = triangle.samplers[s];
-    if (sampler.uniform || (loaded >> s) & 1u) continue;
-    loaded |= 1u << s;
-    ForEachGroupTexels<Ops>(sampler, span, groups, [&](int group, typename Ops::Vector groupTexels) {
-      Ops::Store(texels[s] + group * kGroup, groupTexels);
-    });
-  }
   F weight[kMaxFusedSteps][4];
   for (int k = 0; k < program.tapCount; ++k) {
     const FusedSampler& sampler = triangle.samplers[program.tapSampler[k]];
@@ -802,8 +915,48 @@ void RunTapShader(const FusedSpan& span) {
       for (int c = 0; c < 4; ++c)
         sum[c] = WrittenValue<Ops, false, false>(Ops::AddF(tap[c], sum[c]), one, lowest, highest);
     }
-    StoreColors<Ops>(span, group, PackedColors<Ops>(sum));
+    sink(group, sum);
   }
+}
+
+// A program that is a weighted sum alone: the taps' loads, then the sums packed straight.
+template <typename Ops>
+void RunTapShader(const FusedSpan& span) {
+  const FusedProgram& program = *span.triangle->program;
+  const int groups = (span.count + Ops::kPixels - 1) / Ops::kPixels;
+  alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
+  LoadTexels<Ops>(span, groups, program.tapLoads, texels);
+  TapSums<Ops>(span, groups, texels, [&](int group, const FusedChannels<Ops>& sum) {
+    StoreColors<Ops>(span, group, PackedColors<Ops>(sum));
+  });
+}
+
+// A weighted sum followed by other steps: the texels of each load those steps read into the
+// load's register (in the loads' order: the last load of a register holds it), then the sum into
+// its own, where the steps after the taps find them.
+template <typename Ops>
+void TapsIntoRegisters(const FusedSpan& span, FusedRegisters<Ops>& file) {
+  const FusedTriangle& triangle = *span.triangle;
+  const FusedProgram& program = *triangle.program;
+  alignas(32) uint32_t texels[kMaxFusedSamplers][kFusedSpanPixels];
+  LoadTexels<Ops>(span, file.groups, program.tapLoads | program.restLoads, texels);
+  for (int i = 0; i < program.tapStart; ++i) {
+    const FusedStep& load = program.steps[i];
+    if (!((program.restLoads >> load.sampler) & 1u)) continue;
+    const FusedSampler& sampler = triangle.samplers[load.sampler];
+    FusedGroups<Ops>& target = file.regs[load.destination];
+    if (file.PrepareWrite(load.destination, sampler.uniform, true)) {
+      TexelChannels<Ops>(Ops::Splat32(sampler.uniformTexel), target[0]);
+      continue;
+    }
+    for (int group = 0; group < file.groups; ++group)
+      TexelChannels<Ops>(Ops::Load(texels[load.sampler] + group * Ops::kPixels), target[group]);
+  }
+  file.PrepareWrite(program.tapSum, false, true);
+  FusedGroups<Ops>& sums = file.regs[program.tapSum];
+  TapSums<Ops>(span, file.groups, texels, [&](int group, const FusedChannels<Ops>& sum) {
+    for (int c = 0; c < 4; ++c) sums[group][c] = sum[c];
+  });
 }
 
 // Step by step over the span's groups: the groups of one step are independent work for the
@@ -815,7 +968,8 @@ void RunFusedShader(const FusedSpan& span) {
   if (span.triangle->tabled) return RunTabledShader<Ops>(span);
   const FusedProgram& program = *span.triangle->program;
   if (program.tear) return RunTearShader<Ops>(span);
-  if (program.tapCount) return RunTapShader<Ops>(span);
+  const int tapEnd = program.tapStart + program.tapCount;
+  if (program.tapCount && tapEnd == program.stepCount) return RunTapShader<Ops>(span);
   FusedRegisters<Ops> file;
   file.groups = (span.count + kGroup - 1) / kGroup;
   // Every register but v0 starts as one value: constants, registers read before a write at 0,
@@ -831,7 +985,12 @@ void RunFusedShader(const FusedSpan& span) {
     for (int group = 0; group < file.groups; ++group)
       for (int c = 0; c < 4; ++c) file.regs[kFusedColor][group][c] = Ops::LoadF(span.diffuse[c] + group * kGroup);
   }
-  for (int i = 0; i < program.stepCount; ++i) {
+  int first = 0;
+  if (program.tapCount) {
+    TapsIntoRegisters<Ops>(span, file);
+    first = tapEnd;
+  }
+  for (int i = first; i < program.stepCount; ++i) {
     const FusedStep& step = program.steps[i];
     if (step.sample) {
       SampleStep<Ops>(step, program, span, file);
@@ -839,6 +998,10 @@ void RunFusedShader(const FusedSpan& span) {
     }
     if (step.coordinates) {
       CoordinateStep<Ops>(step, program, span, file);
+      continue;
+    }
+    if (step.pixelOp != FusedOp::kChannels) {
+      PixelOpStep<Ops>(step, program, file);
       continue;
     }
     switch (step.op) {

@@ -31,22 +31,29 @@ struct FusedSource {
   bool plain = true;  // read as it stands: no modifier, channels in order
 };
 
+// The operations a step runs beyond the channel operations: those that read across a pixel's
+// channels (dot products, ps.1.0-1.3's cnd on alpha, rcp and rsq on w) and the remaining
+// channel-by-channel ones (ps.1.4's cnd, min, max, slt, sge, frc).
+enum class FusedOp : uint8_t { kChannels, kDp3, kDp4, kCnd, kCndOnAlpha, kMin, kMax, kSlt, kSge, kFrc, kRcp, kRsq };
+
 // A texture load (from sampler `sampler` of the span; with `dependent`, at the coordinates
 // source[0] holds, ps.1.4's read at computed coordinates), a texture coordinate set's values
 // (texcrd, texcoord: set `sampler`, `clampCoordinates` for the older versions' clamp to [0, 1]) or
-// a channel operation, then the write: times `scale`, saturated when asked, clamped to the
-// program's range, channels of `mask` only. `mask` holds just the channels a later step or the
-// result reads (the others are never computed); `wholeWrite` says whether the instruction
-// replaces the whole register.
+// an operation (`op` unless `pixelOp` names another), then the write: times `scale`, saturated
+// when asked, clamped to the program's range, channels of `mask` only. `mask` holds just the
+// channels a later step or the result reads (the others are never computed); `wholeWrite` says
+// whether the instruction replaces the whole register.
 struct FusedStep {
   bool sample = false, dependent = false;
   bool coordinates = false, clampCoordinates = false;
   ChannelOp op = ChannelOp::kMov;
+  FusedOp pixelOp = FusedOp::kChannels;
   uint8_t destination = 0, mask = 0xF, sampler = 0;
   bool saturate = false, wholeWrite = true;
   float scale = 1.0f;
   FusedSource source[3];
-  int sourceCount = 0;  // the sources a channel operation reads
+  uint8_t sourceMask[3] = {0xF, 0xF, 0xF};  // the channels of each source the operation reads
+  int sourceCount = 0;  // the sources an operation reads
 };
 
 constexpr int kMaxFusedSteps = 32;
@@ -71,10 +78,15 @@ struct FusedProgram {
   bool tabled = false;
   int8_t resultSampler[4] = {-1, -1, -1, -1};
   uint8_t resultChannel[4] = {};
-  // A weighted sum of texels, the blur's shape: texture loads, then mul r0, t, c and mad r0, t, c,
-  // r0 for each further tap, every channel, unscaled and unsaturated: it runs in a loop of its own
-  // over the taps' loads (tapSampler) and constants (tapConstant). 0 taps: any other program.
+  // A weighted sum of texels, the blur's shape: texture loads (steps before tapStart), then mul s,
+  // t, c and mad s, t, c, s for each further tap into one temporary s (tapSum), every channel,
+  // unscaled and unsaturated: it runs in a loop of its own over the taps' loads (tapSampler) and
+  // constants (tapConstant), and the steps after the taps, if any, run over its result and the
+  // loads' texels. 0 taps: any other program.
   int tapCount = 0;
+  uint8_t tapStart = 0, tapSum = kFusedTemp;
+  // Bit n: load n is read by a tap; its register by a step after the taps.
+  uint32_t tapLoads = 0, restLoads = 0;
   uint8_t tapSampler[kMaxFusedSteps] = {}, tapConstant[kMaxFusedSteps] = {};
 };
 constexpr int kTearCoordinateStep = 0, kTearNoiseStep = 1;

@@ -73,6 +73,7 @@ struct Avx2 : simd::Avx2Ops {
   static Floats MinF(Floats a, Floats b) { return _mm256_min_ps(a, b); }
   static Floats MaxF(Floats a, Floats b) { return _mm256_max_ps(a, b); }
   static Floats NotLessF(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }  // false where a is NaN
+  static Floats GreaterF(Floats a, Floats b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }  // false where either is NaN
   static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
   static Floats NegateF(Floats a) { return _mm256_xor_ps(a, _mm256_set1_ps(-0.0f)); }
   static Floats FloatsOf(Vector v) { return _mm256_cvtepi32_ps(v); }

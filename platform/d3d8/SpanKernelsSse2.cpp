@@ -46,6 +46,7 @@ struct Sse2 : simd::Sse2Ops {
   static Floats MinF(Floats a, Floats b) { return _mm_min_ps(a, b); }
   static Floats MaxF(Floats a, Floats b) { return _mm_max_ps(a, b); }
   static Floats NotLessF(Floats a, Floats b) { return _mm_cmpge_ps(a, b); }  // false where a is NaN
+  static Floats GreaterF(Floats a, Floats b) { return _mm_cmpgt_ps(a, b); }  // false where either is NaN
   static Floats SelectF(Floats mask, Floats a, Floats b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
   static Floats NegateF(Floats a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
   static Floats FloatsOf(Vector v) { return _mm_cvtepi32_ps(v); }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/d3d8/Device.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/Texture.h"
 
@@ -111,21 +110,21 @@ TargetView PixelBuffer::Target() {
   return view;
 }
 
-Surface::Surface(Device* device, Texture* container, const PixelFormat& format, UINT width, UINT height,
+Surface::Surface(ResourceOwner* owner, Texture* container, const PixelFormat& format, UINT width, UINT height,
                  DWORD usage, D3DPOOL pool, bool lockable, bool tracked, std::unique_ptr<BYTE[]> filled)
-    : m_Device(device), m_Container(container), m_Pixels(format, width, height, std::move(filled)),
+    : m_Owner(owner), m_Container(container), m_Pixels(format, width, height, std::move(filled)),
       m_Lockable(lockable),
       m_Tracked(tracked && !container) {
   m_Desc = {format.format, D3DRTYPE_SURFACE, usage, pool, UINT(m_Pixels.Pitch()) * height, D3DMULTISAMPLE_NONE,
            width, height};
   // Texture levels count through their texture; the device's own back buffer not at all.
   if (!m_Tracked) return;
-  m_DeviceReference = com::ComPtr<Device>(device);
-  m_Device->CountResource(pool, +1);
+  m_DeviceReference = com::ComPtr<IDirect3DDevice8>(owner->Direct3DDevice());
+  m_Owner->CountResource(pool, +1);
 }
 
 Surface::~Surface() {
-  if (m_Tracked) m_Device->CountResource(m_Desc.Pool, -1);
+  if (m_Tracked) m_Owner->CountResource(m_Desc.Pool, -1);
 }
 
 void Surface::DeleteWithContainer() { delete this; }
@@ -136,7 +135,7 @@ ULONG Surface::Release() { return m_Container ? m_Container->Release() : ComObje
 
 HRESULT Surface::GetDevice(IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
-  *device = com::ComPtr<Device>(m_Device).Detach();
+  *device = com::ComPtr<IDirect3DDevice8>(m_Owner->Direct3DDevice()).Detach();
   return S_OK;
 }
 
@@ -156,7 +155,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
       return D3DERR_INVALIDCALL;
     area = *rect;
   }
-  m_Device->FlushBeforeChange(m_Pixels);
+  m_Owner->FlushBeforeChange(m_Pixels);
   // Discarding promises to overwrite the locked pixels; a part of the surface keeps the rest.
   const bool wholeSurface =
       area.left == 0 && area.top == 0 && area.right == whole.right && area.bottom == whole.bottom;

@@ -15,10 +15,10 @@
 #include "platform/d3d8/DrawState.h"
 #include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/PixelFormat.h"
+#include "platform/d3d8/ResourceOwner.h"
 
 namespace vost::d3d8 {
 
-class Device;
 class Texture;
 
 // The pixels of a surface in its own format, with a 32-bit copy for the sampler when the
@@ -85,7 +85,7 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
  public:
   // `container` non-null for a texture level: references go to the texture.
   // `filled`: the pixels, filled before the surface was made (see PixelBuffer), or null.
-  Surface(Device* device, Texture* container, const PixelFormat& format, UINT width, UINT height, DWORD usage,
+  Surface(ResourceOwner* owner, Texture* container, const PixelFormat& format, UINT width, UINT height, DWORD usage,
           D3DPOOL pool, bool lockable, bool tracked, std::unique_ptr<BYTE[]> filled = nullptr);
 
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -104,10 +104,10 @@ class Surface final : public com::ComObject<com::Implements<IDirect3DSurface8>> 
 
  private:
   ~Surface() override;
-  Device* m_Device;
+  ResourceOwner* m_Owner;
   // Only a surface of its own holds its device; a texture's levels hold it through the texture,
   // and the device's own buffers would keep it alive forever.
-  com::ComPtr<Device> m_DeviceReference;
+  com::ComPtr<IDirect3DDevice8> m_DeviceReference;
   Texture* m_Container;
   PixelBuffer m_Pixels;
   D3DSURFACE_DESC m_Desc;

@@ -1,22 +1,21 @@
 #include "platform/d3d8/Texture.h"
 
-#include "platform/d3d8/Device.h"
-
 namespace vost::d3d8 {
 
-Texture::Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
+Texture::Texture(ResourceOwner* owner, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
                  std::unique_ptr<BYTE[]> filled)
-    : m_Device(device),
-      m_Level(new Surface(device, this, format, width, height, usage, pool, pool != D3DPOOL_DEFAULT, false,
+    : m_Owner(owner),
+      m_DeviceReference(owner->Direct3DDevice()),
+      m_Level(new Surface(owner, this, format, width, height, usage, pool, pool != D3DPOOL_DEFAULT, false,
                           std::move(filled))) {
-  m_Device->CountResource(pool, +1);
-  m_Device->CountTextureMemory(int64_t(MemoryBytes()));
+  m_Owner->CountResource(pool, +1);
+  m_Owner->CountTextureMemory(int64_t(MemoryBytes()));
 }
 
 Texture::~Texture() {
-  m_Device->FlushBeforeChange(m_Level->Pixels());
-  m_Device->CountTextureMemory(-int64_t(MemoryBytes()));
-  m_Device->CountResource(m_Level->Desc().Pool, -1);
+  m_Owner->FlushBeforeChange(m_Level->Pixels());
+  m_Owner->CountTextureMemory(-int64_t(MemoryBytes()));
+  m_Owner->CountResource(m_Level->Desc().Pool, -1);
   m_Level->DeleteWithContainer();
 }
 

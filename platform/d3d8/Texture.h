@@ -8,12 +8,10 @@
 
 namespace vost::d3d8 {
 
-class Device;
-
 class Texture final : public com::ComObject<com::Implements<IDirect3DTexture8>> {
  public:
   // `filled`: the level's pixels, filled before the texture was made (see PixelBuffer), or null.
-  Texture(Device* device, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
+  Texture(ResourceOwner* owner, const PixelFormat& format, UINT width, UINT height, DWORD usage, D3DPOOL pool,
           std::unique_ptr<BYTE[]> filled = nullptr);
 
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** device) override;
@@ -29,7 +27,8 @@ class Texture final : public com::ComObject<com::Implements<IDirect3DTexture8>> 
 
  private:
   ~Texture() override;
-  com::ComPtr<Device> m_Device;
+  ResourceOwner* m_Owner;
+  com::ComPtr<IDirect3DDevice8> m_DeviceReference;  // the device outlives its textures
   Surface* m_Level;
 };
 

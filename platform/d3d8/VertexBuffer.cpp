@@ -1,21 +1,22 @@
 #include "platform/d3d8/VertexBuffer.h"
 
-#include "platform/d3d8/Device.h"
-
 namespace vost::d3d8 {
 
-VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : m_Device(device), m_Bytes(length), m_Desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {
-  m_Device->CountResource(pool, +1);
+VertexBuffer::VertexBuffer(ResourceOwner* owner, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : m_Owner(owner),
+      m_DeviceReference(owner->Direct3DDevice()),
+      m_Bytes(length),
+      m_Desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf} {
+  m_Owner->CountResource(pool, +1);
 }
 
 VertexBuffer::~VertexBuffer() {
-  m_Device->CountResource(m_Desc.Pool, -1);
+  m_Owner->CountResource(m_Desc.Pool, -1);
 }
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device) {
   if (!device) return D3DERR_INVALIDCALL;
-  *device = com::ComPtr<Device>(m_Device).Detach();
+  *device = com::ComPtr<IDirect3DDevice8>(m_Owner->Direct3DDevice()).Detach();
   return S_OK;
 }
 

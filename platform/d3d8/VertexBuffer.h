@@ -6,14 +6,13 @@
 #include "platform/win32/com/ComObject.h"
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/ResourceOwner.h"
 
 namespace vost::d3d8 {
 
-class Device;
-
 class VertexBuffer final : public com::ComObject<com::Implements<IDirect3DVertexBuffer8>> {
  public:
-  VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  VertexBuffer(ResourceOwner* owner, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
 
   HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice8** device) override;
   D3DRESOURCETYPE STDMETHODCALLTYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
@@ -25,7 +24,8 @@ class VertexBuffer final : public com::ComObject<com::Implements<IDirect3DVertex
 
  private:
   ~VertexBuffer() override;
-  com::ComPtr<Device> m_Device;
+  ResourceOwner* m_Owner;
+  com::ComPtr<IDirect3DDevice8> m_DeviceReference;  // the device outlives its buffers
   std::vector<BYTE> m_Bytes;
   D3DVERTEXBUFFER_DESC m_Desc;
   bool m_Locked = false;

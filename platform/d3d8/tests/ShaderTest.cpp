@@ -332,12 +332,14 @@ class PixelShaderSpans : public ::testing::TestWithParam<bool> {
   // Random programs: every opcode the pixel runner knows, random registers, swizzles, source
   // modifiers, write masks, saturation and result scales. With `fusable`, only what the fused span
   // loops run: texture loads (by coordinate set and, in ps.1.4, at a temporary's coordinates),
-  // coordinate sets' values and the channel operations.
-  std::vector<DWORD> RandomProgram(bool fusable = false) {
-    static const DWORD kEvery[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin,
-                                   kOpMax, kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpCnd, kOpCmp, kOpNop};
-    static const DWORD kFusable[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpLrp, kOpCmp, kOpNop};
-    const std::span<const DWORD> kArithmetic = fusable ? std::span<const DWORD>(kFusable) : std::span<const DWORD>(kEvery);
+  // coordinate sets' values and every arithmetic instruction but the channel operations at times
+  // (`channelOps`), so that some programs run through the tables.
+  std::vector<DWORD> RandomProgram(bool fusable = false, bool channelOps = false) {
+    static const DWORD kEvery[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpDp3, kOpDp4, kOpMin, kOpMax,
+                                   kOpSlt, kOpSge, kOpLrp, kOpFrc, kOpRcp, kOpRsq, kOpCnd, kOpCmp, kOpNop};
+    static const DWORD kChannelOps[] = {kOpMov, kOpAdd, kOpSub, kOpMad, kOpMul, kOpLrp, kOpCmp, kOpNop};
+    const std::span<const DWORD> kArithmetic =
+        channelOps ? std::span<const DWORD>(kChannelOps) : std::span<const DWORD>(kEvery);
     static const DWORD kScales[] = {0, 1, 2, 3, 13, 14, 15};
     const bool ps14 = Uniform(0, 1) != 0;
     const DWORD temporaries = ps14 ? 6 : 2;
@@ -478,6 +480,20 @@ constexpr const char* kMixedPrograms[] = {
     "ps.1.1\ntex t0\nadd r0, t0, t0.a\n",
     "ps.1.1\ntex t0\ntex t1\nmul r0, t0, t1\n",
     "ps.1.1\ntex t0\nmul r0, t0, v0\n",
+    "ps.1.1\ntex t0\ntex t1\nmov r0, c0\nmul r0, r0, t0\nmad r0, r0, t1, v0\n",
+};
+
+// Weighted sums taken on by the operations beyond the channel by channel ones: a dot product, a
+// choice on alpha (ps.1.1) and per channel (ps.1.4), min, max, comparisons, frc, rcp and rsq.
+constexpr const char* kSumFollowedPrograms[] = {
+    "ps.1.1\ntex t0\ntex t1\ntex t2\ntex t3\nmul r0, t0, c0\nmad r0, t1, c1, r0\nmad r0, t2, c2, r0\n"
+    "mad r0, t3, c3, r0\ndp3 r0.rgb, r0, c4\n",
+    "ps.1.1\ntex t0\ntex t1\ntex t2\ntex t3\nmul r1, t1, c1\nmad r1, t2, c2, r1\nmad r1, t3, c3, r1\n"
+    "sub r0.a, t0, c5\ncnd r0, r0.a, t0, r1\n",
+    "ps.1.4\ntexld r1, t0\ntexld r2, t1\nmul r3, r1, c0\nmad r3, r2, c1, r3\ncnd r0, r3, r1, r2\n",
+    "ps.1.1\ntex t0\ntex t1\nmul r1, t0, c0\ndp4_sat r0, r1, t1\nmin r0.rg, r0, t0\nmax r0.b, r1, t1\n",
+    "ps.1.1\ntex t0\ntex t1\nmad r1, t0, c0, t1\nslt r0.rgb, r1, c1\nsge r0.a, r1, c2\n",
+    "ps.1.4\ntexld r1, t0\nmul_x4 r1, r1, c0\nfrc r0.rgb, r1\nrcp r0.a, r1.b\nrsq r2, -r1.g\nmul r0.a, r0, r2\n",
 };
 
 // Weighted sums of texels, which run in a loop of their own: the blur, one tap, a load weighed
@@ -548,7 +564,8 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (const char* text : kTabledPrograms) programs.push_back(Assemble(text));
   for (const char* text : kMixedPrograms) programs.push_back(Assemble(text));
-  for (int round = 0; round < 200; ++round) programs.push_back(RandomProgram(true));
+  for (const char* text : kSumFollowedPrograms) programs.push_back(Assemble(text));
+  for (int round = 0; round < 200; ++round) programs.push_back(RandomProgram(true, round % 2 == 0));
   int tabled = 0;
   for (size_t i = 0; i < programs.size(); ++i) {
     SCOPED_TRACE("program " + std::to_string(i));
@@ -568,7 +585,8 @@ TEST_P(PixelShaderSpans, FusedProgramsOnRandomTrianglesMatchTheReference) {
 TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   std::vector<std::vector<DWORD>> programs = {Assemble(kBlurPixel), Assemble(kRulePixel), Assemble(kNoisePixel)};
   for (const char* text : kTabledPrograms) programs.push_back(Assemble(text));
-  for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true));
+  for (const char* text : kSumFollowedPrograms) programs.push_back(Assemble(text));
+  for (int round = 0; round < 60; ++round) programs.push_back(RandomProgram(true, round % 2 == 0));
   for (size_t i = 0; i < programs.size(); ++i) {
     std::string error;
     const auto program = ShaderProgram::Decode(programs[i].data(), &error);
@@ -584,12 +602,14 @@ TEST_P(PixelShaderSpans, FusedProgramsOnQuadsMatchTheReference) {
   }
 }
 
-// Weighted sums of texels and the programs a step away from one, on random triangles (textures
+// Weighted sums of texels, alone and followed by other steps, and the programs a step away from
+// one, on random triangles (textures
 // small and large, constants past the programs' ranges, draws lacking some of the sets) and on
 // full-target quads (the blur's rows of texel centres, fractional and scaled mappings).
 TEST_P(PixelShaderSpans, WeightedSumsOfTexelsMatchTheReference) {
   std::vector<const char*> texts(std::begin(kTapPrograms), std::end(kTapPrograms));
   texts.insert(texts.end(), std::begin(kNearTapPrograms), std::end(kNearTapPrograms));
+  texts.insert(texts.end(), std::begin(kSumFollowedPrograms), std::end(kSumFollowedPrograms));
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     std::string error;
@@ -728,11 +748,13 @@ std::shared_ptr<const ShaderProgram> DecodeFused(const char* text) {
   return nullptr;
 }
 
-TEST(FusedPrograms, CoverTheGamesShadersButNotTexkill) {
+TEST(FusedPrograms, CoverTheGamesShadersAndEveryArithmeticInstructionButNotTexkill) {
   std::string error;
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kBlurPixel).data(), &error)->Fused());
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kRulePixel).data(), &error)->Fused());
   EXPECT_TRUE(ShaderProgram::Decode(Assemble(kNoisePixel).data(), &error)->Fused());
+  for (const char* text : kSumFollowedPrograms)
+    EXPECT_TRUE(ShaderProgram::Decode(Assemble(text).data(), &error)->Fused()) << text;
   EXPECT_FALSE(ShaderProgram::Decode(Assemble("ps.1.4\ntexkill r0\nmov r0, v0\n").data(), &error)->Fused());
 }
 
@@ -823,7 +845,8 @@ TEST(FusedPrograms, RunThroughTablesWhereEachResultChannelComesFromOneTexelChann
 }
 
 // Texture loads then mul r0, t, c and mad r0, t, c, r0, every channel as it stands, are a weighted
-// sum of texels: its loads and constants tap by tap. Anything else is not.
+// sum of texels: its loads and constants tap by tap. So is such a sum into another temporary that
+// other steps follow.
 TEST(FusedPrograms, FindWeightedSumsOfTexels) {
   const struct {
     const char* text;
@@ -848,10 +871,38 @@ TEST(FusedPrograms, FindWeightedSumsOfTexels) {
       EXPECT_EQ(c.constant[size_t(k)], fused.tapConstant[k]) << "tap " << k;
     }
   }
-  for (const char* text : kNearTapPrograms) {
-    const auto program = DecodeFused(text);
+  // A step that is not a tap ends the sum, and the steps from it run after the sum: a program
+  // whose first step is no tap has none, nor one whose later steps read a load in part (t1.a) or
+  // whose first tap's sum the next step replaces.
+  constexpr int kNearTaps[] = {0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0};
+  static_assert(std::size(kNearTaps) == std::size(kNearTapPrograms));
+  for (size_t i = 0; i < std::size(kNearTapPrograms); ++i) {
+    const auto program = DecodeFused(kNearTapPrograms[i]);
     ASSERT_TRUE(program);
-    EXPECT_EQ(0, program->Fused()->tapCount) << text;
+    EXPECT_EQ(kNearTaps[i], program->Fused()->tapCount) << kNearTapPrograms[i];
+  }
+  // Sums into another temporary than r0, followed by other steps; a sum into another alone, and a
+  // sum followed by steps reading a load written in part, are none.
+  const struct {
+    const char* text;
+    int taps, start;
+    uint8_t sum;
+  } followed[] = {
+      {kSumFollowedPrograms[0], 4, 4, kFusedTemp},
+      {kSumFollowedPrograms[1], 3, 4, kFusedTemp + 1},
+      {kSumFollowedPrograms[2], 2, 2, kFusedTemp + 3},
+      {"ps.1.1\ntex t0\nmul r1, t0, c0\n", 0, 0, kFusedTemp},
+      {"ps.1.1\ntex t0\ntex t1\nmul r0, t0, c0\nadd r0, r0, t1.a\n", 0, 0, kFusedTemp},
+  };
+  for (const auto& c : followed) {
+    SCOPED_TRACE(c.text);
+    const auto program = DecodeFused(c.text);
+    ASSERT_TRUE(program);
+    const FusedProgram& fused = *program->Fused();
+    EXPECT_EQ(c.taps, fused.tapCount);
+    if (c.taps == 0) continue;
+    EXPECT_EQ(c.start, fused.tapStart);
+    EXPECT_EQ(c.sum, fused.tapSum);
   }
 }
 
