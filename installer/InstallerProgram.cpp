@@ -78,6 +78,15 @@ bool CanWriteInstallFolder(const std::string& installFolder, const std::string& 
   return writable;
 }
 
+// A copy that a killed run left half done is put right before anything looks at the game
+// folder, whatever this run then does. A run that left a work folder had made the record file.
+void RecoverInterruptedCopies() {
+  Base::File::CFindFile finder;
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return;
+  CSetupHelper2 helper;
+  helper.RecoverInterruptedCopies(Argument(4));
+}
+
 // Starts this program again with the same arguments and "t", elevated, and waits for it; false
 // when the elevation was refused or the program could not start.
 bool Relaunch() {
@@ -324,6 +333,7 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     ShowError(nullptr, "インストール情報が長すぎるため、インストールできません。");
     return 0;
   }
+  RecoverInterruptedCopies();
   const std::string source = GetFullPath(Argument(3));
   // Nothing is copied from an update that could write outside the game folder or hang the copy.
   const UpdateRefusal refusal = CheckUpdate(source, Argument(4));

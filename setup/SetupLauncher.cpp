@@ -28,10 +28,16 @@ bool IsPassable(const std::string& value) {
   return value.find('"') == std::string::npos && Base::Auxiliary::FitsRecordField(value);
 }
 
+// The installed game, put right first where a killed installer left its folder half updated.
 bool FindInstalledGame(const std::string& appName, InstallRecord& record) {
+  // Without a record file nothing is installed, and asking makes none.
+  Base::File::CFindFile finder;
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return false;
   // Closed again before the installer starts: it opens the record file itself.
   Base::Auxiliary::CSetupHelper2 helper;
-  return helper.FindInstallRecord(record, appName);
+  if (!helper.FindInstallRecord(record, appName)) return false;
+  helper.RecoverInterruptedCopies(record.installDirectory);
+  return true;
 }
 
 }  // namespace
@@ -76,11 +82,12 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
     ShowError("ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。");
     return 0;
   }
+  InstallRecord record;
+  const bool installed = FindInstalledGame(appName, record);
   const std::string question =
       appName + CInitializerScript::GetString("Message1") + "\r\n" + CInitializerScript::GetString("Message2");
   if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES) return 0;
-  InstallRecord record;
-  if (!FindInstalledGame(appName, record)) {
+  if (!installed) {
     ShowError("ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。");
     return 0;
   }

@@ -338,6 +338,20 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   EXPECT_EQ(Read("game/alias.bin"), std::string(40000, 'a'));
 }
 
+// A copy that a killed run left half done is put back as the installer starts, even when this
+// run then refuses its update.
+TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
+  Write("game/a.bin", "old a");
+  Write("data/Tolbin/SetupInformation/Information.reg", "");
+  const std::string before = Snapshot("game");
+  LeaveKilledCopy("game", "a.bin", "made.bin");
+  Write("source/..\\x.bin", "a name the game folder cannot take");
+  Run(Arguments());
+  EXPECT_EQ(LastBox(), std::make_pair(Win("source\\..\\x.bin") + "\nファイル名に使用できない名前が含まれているため、インストールできません。",
+                                      std::string("エラー")));
+  EXPECT_EQ(Snapshot("game"), before);
+}
+
 TEST(InstallerPictures, HighestNumberedReachedEntryWins) {
   std::vector<InstallPicture> pictures(50);
   const int thresholds[] = {0, 50, 25};

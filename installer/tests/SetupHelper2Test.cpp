@@ -150,6 +150,8 @@ std::vector<BOOL> g_FlushResults;  // answered in turn; TRUE once they run out
 std::string g_GameFolder;          // Linux path
 
 BOOL RecordFlush(const LPCSTR* paths, DWORD count) {
+  // The journal's flush, before the copy begins, is not the copy's.
+  if (count == 1 && std::string(paths[0]).ends_with("~installer-backup")) return TRUE;
   auto read = [](const std::string& name) {
     std::ifstream file(g_GameFolder + "/" + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -274,24 +276,25 @@ TEST_F(CopyWorkerTest, HeldCopyWaitsForTheAnswer) {
   EXPECT_EQ(BoxesShown(), 0);
 }
 
-// The work folder of a run that was killed stays until a later run has put its copy on disk;
-// then it goes, while a game folder that only shares its name stays.
-TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesOnceARunCompletes) {
+// The work folder of a run that was killed before it changed anything is recovered (it goes)
+// as the next run starts, whether that run completes or fails; a game folder that only shares
+// its name stays.
+TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesWhenTheNextRunStarts) {
   Write("game/~installer-backup7/readme.txt", "the game's own");
-  {
-    CSetupHelper2 killed;  // ends before its first file, as a killed run would
-    Configure(killed, m_Entries);
-    ASSERT_TRUE(killed.HoldForQuestion());
-    ASSERT_TRUE(killed.Start());
-    while (!ExistsOnDisk("game/~installer-backup")) std::this_thread::yield();
-  }
-  ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
   for (const bool completes : {false, true}) {
     SCOPED_TRACE(completes);
+    {
+      CSetupHelper2 killed;  // ends before its first file, as a killed run would
+      Configure(killed, m_Entries);
+      ASSERT_TRUE(killed.HoldForQuestion());
+      ASSERT_TRUE(killed.Start());
+      while (!ExistsOnDisk("game/~installer-backup/~installer-journal")) std::this_thread::yield();
+    }
+    ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
     CSetupHelper2 helper;
     Configure(helper, m_Entries);
     RunCompletedOrRolledBack(helper, completes);
-    EXPECT_EQ(ExistsOnDisk("game/~installer-backup"), !completes);
+    EXPECT_FALSE(ExistsOnDisk("game/~installer-backup"));
     EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
   }
   EXPECT_EQ(Read("game/~installer-backup7/readme.txt"), "the game's own");

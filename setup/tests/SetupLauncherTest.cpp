@@ -65,6 +65,19 @@ TEST_F(SetupLauncherTest, RunsTheInstallerOnTheInstalledGame) {
                                   "\nvelmora\nuninstall\nf\nf\nrecord open\n");
 }
 
+// A copy that a killed run left half done is put back as setup starts, before it asks: the
+// game folder is whole again even when the answer is no.
+TEST_F(SetupLauncherTest, ALeftoverCopyIsPutBackBeforeTheQuestion) {
+  Record("velmora");
+  const std::string before = Snapshot("game folder");
+  LeaveKilledCopy("game folder", "velmora", "made.bin");
+  VostPushMessageBoxAnswer(IDNO);
+  Run();
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(Snapshot("game folder"), before);
+  EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+}
+
 TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   struct Case {
     const char* what;
