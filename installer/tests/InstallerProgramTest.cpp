@@ -389,6 +389,36 @@ TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
   EXPECT_EQ(Snapshot("game"), before);
 }
 
+// An update never puts a file in place of a folder of the game (which would go with everything
+// in it): it is refused naming the folder, with or without the ninth argument, before any write
+// test or elevation.
+TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {
+  const std::string reason = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
+  Write("game/CFG/init.ini", "the game's settings");
+  Write("game/uninstall.ini/readme.txt", "a folder of that name");
+  // The update's file `cfg` against the game's folder `CFG`; the uninstall list against a folder.
+  Write("source/cfg", "one file");
+  for (const std::string& folder : {Win("game\\cfg"), Win("game\\uninstall.ini")}) {
+    for (const bool elevated : {false, true}) {
+      SCOPED_TRACE(folder + (elevated ? " t" : ""));
+      const std::string before = Snapshot("game");
+      std::vector<std::string> arguments = Arguments();
+      if (elevated) arguments.push_back("t");
+      const int boxes = BoxesShown();
+      Run(arguments, Base::Auxiliary::kExitRefused);
+      EXPECT_EQ(BoxesShown(), boxes + 1);
+      EXPECT_EQ(LastBox(), std::make_pair(folder + "\n" + reason, std::string("エラー")));
+      EXPECT_EQ(Snapshot("game"), before);
+    }
+    std::remove((m_Linux + "/source/cfg").c_str());
+  }
+  // Without them the same update installs, the game's folder kept.
+  std::system(("rm -rf '" + m_Linux + "/game/uninstall.ini'").c_str());
+  Run(Arguments());
+  EXPECT_EQ(Read("game/CFG/init.ini"), "the game's settings");
+  EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
+}
+
 TEST(InstallerPictures, HighestNumberedReachedEntryWins) {
   std::vector<InstallPicture> pictures(50);
   const int thresholds[] = {0, 50, 25};

@@ -300,10 +300,10 @@ TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesWhenTheNextRunStarts) {
   EXPECT_EQ(Read("game/~installer-backup7/readme.txt"), "the game's own");
 }
 
-// An update that puts a file where the game had a folder: a completed copy leaves the file and
-// no work folder (the folder, moved there whole, goes with it); a cancelled one gives the game
-// folder back as it was, the folder with everything in it. (The reverse, a folder where the game
-// has a file, is refused: see the installer program's tests.)
+// The worker given a file where the game had a folder (the installer refuses such an update
+// before it starts the worker): a completed copy leaves the file and no work folder (the folder,
+// moved there whole, goes with it); a cancelled one gives the game folder back as it was, the
+// folder with everything in it.
 TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
   Write("source/manual", "now one file");
   const std::vector<std::string> entries = {"manual", "sub\\b.bin"};
