@@ -66,9 +66,18 @@ std::string NameOf(const std::string& path) {
   return name;
 }
 
+// The game folder of argument 4 as a full path with backslashes, without one at its end: the
+// record, the uninstall list and every path below it are written one way, however it was typed.
+std::string InstallFolder() {
+  std::string folder = CollapseBackslashes(GetFullPath(Argument(4)));
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
 InstallRecord RecordFromArguments() {
-  return InstallRecord{Argument(2), Argument(4), CollapseBackslashes(Argument(4) + "\\" + Argument(5)),
-                       CollapseBackslashes(Argument(4) + "\\" + Argument(6)), true};
+  const std::string folder = InstallFolder();
+  return InstallRecord{Argument(2), folder, CollapseBackslashes(folder + "\\" + Argument(5)),
+                       CollapseBackslashes(folder + "\\" + Argument(6)), true};
 }
 
 // Whether the install folder takes files: its first file is opened for writing (made when
@@ -95,7 +104,7 @@ void RecoverInterruptedCopies() {
   Base::File::CFindFile finder;
   if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return;
   CSetupHelper2 helper;
-  helper.RecoverInterruptedCopies(Argument(4));
+  helper.RecoverInterruptedCopies(InstallFolder());
 }
 
 // Starts this program again with the same arguments and "t", elevated, and waits for it, its
@@ -154,6 +163,7 @@ void SwitchPicture(const ProgressDialog& p, const std::array<InstallPicture, kPi
 bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, const std::string& source,
                CSetupHelper2& helper, std::vector<std::string>& hidden) {
   uint64_t total = 0;
+  const std::string installFolder = InstallFolder();
   for (int i = 0; i < files.GetCount(); ++i) {
     if (i % kEntriesPerPump == 0) PumpDialogMessages(p.dialog);
     if (g_Cancel) return false;
@@ -166,7 +176,7 @@ bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, 
     total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) + data.nFileSizeLow;
     const std::string relative = GetRelativePath(files.GetName(i), source);
     helper.AddCopyFile(relative);
-    const std::string destination = CollapseBackslashes(Argument(4) + "\\" + relative);
+    const std::string destination = CollapseBackslashes(installFolder + "\\" + relative);
     std::string name, extension;
     SplitExtension(destination, name, extension);
     if (extension == "ini" || relative == "FULL") hidden.push_back(destination);
@@ -254,7 +264,7 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
   helper.SetOwnerWindow(p.dialog);
   helper.SetAppName(Argument(2));
   helper.SetSourceDirectory(Argument(3));
-  helper.SetInstallDirectory(Argument(4));
+  helper.SetInstallDirectory(InstallFolder());
   std::vector<std::string> hidden;
   if (!ListFiles(p, files, source, helper, hidden)) {
     g_Helper = nullptr;
@@ -362,14 +372,14 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   RecoverInterruptedCopies();
   const std::string source = GetFullPath(Argument(3));
   // Nothing is copied from an update that could write outside the game folder or hang the copy.
-  const UpdateRefusal refusal = CheckUpdate(source, Argument(4));
+  const UpdateRefusal refusal = CheckUpdate(source, InstallFolder());
   if (refusal.IsRefused()) {
     ShowError(nullptr, refusal.Text().c_str());
     return Base::Auxiliary::kExitRefused;
   }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
-  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(InstallFolder(), GetRelativePath(files.GetName(0), source))) {
     // Without the elevation the installation cannot go on; the user is told why. The elevated
     // run's status is this run's.
     DWORD status = Base::Auxiliary::kExitRefused;

@@ -131,11 +131,32 @@ TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
                             "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
   EXPECT_EQ(Read("game/uninstall.ini"), block);
 
-  // Again over the same folder: the hidden files are replaced, the record in place.
+  // Again over the same folder: the hidden files are replaced, the record and the application's
+  // block of the uninstall list in place.
   Run(Arguments());
   EXPECT_EQ(LastBox().second, "正常終了");
   EXPECT_EQ(RecordFile(), record);
-  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+  EXPECT_EQ(Read("game/uninstall.ini"), block);
+}
+
+// However the game folder is typed (a Linux path, a trailing separator, "." parts), the record
+// and the uninstall list write it one way: in full, with backslashes throughout.
+TEST_F(InstallerProgramTest, TheGameFolderIsWrittenOneWay) {
+  for (const std::string& typed : {m_Linux + "/game/", m_Linux + "/./game", Win("game\\")}) {
+    SCOPED_TRACE(typed);
+    std::vector<std::string> arguments = Arguments();
+    arguments[3] = typed;
+    Run(arguments);
+    const std::string bytes = RecordFile();
+    ASSERT_EQ(bytes.size(), 4 + 1044u);
+    const std::string game = Win("game");
+    EXPECT_EQ(bytes.substr(4 + 260, game.size() + 1), game + '\0');
+    EXPECT_EQ(bytes.substr(4 + 520, game.size() + 9), game + "\\velmora" + '\0');
+    EXPECT_EQ(bytes.substr(4 + 780, game.size() + 11), game + "\\uninstall" + '\0');
+    const std::string list = Read("game/uninstall.ini");
+    EXPECT_NE(list.find("\r\n" + game + "\\sub\\b.bin\r\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find('/'), std::string::npos) << list;
+  }
 }
 
 // The desktop entry goes to the desktop folder the user's user-dirs.dirs names; the start menu's

@@ -79,13 +79,54 @@ TEST_F(CopyWorkerTest, CopiesEveryFileAndListsThemForTheUninstaller) {
   EXPECT_EQ(Snapshot("game").find("~installer-backup"), std::string::npos);
 
   ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
-  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));  // the block replaces itself
   const std::string game = Win("game");
   const std::string block = "#AppName,Velmora\r\n#UninstallFile\r\n" + game + "\\a.bin\r\n" + game + "\\data\\config.ini\r\n" +
                             game + "\\sub\\b.bin\r\n" + game + "\\uninstall.ini\r\n##\r\n#UninstallDirectory\r\n" + game +
                             "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
-  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+  EXPECT_EQ(Read("game/uninstall.ini"), block);
   EXPECT_TRUE(IsHidden("game/uninstall.ini"));
+}
+
+// uninstall.ini holds one block per application: an installation replaces its application's
+// blocks (at the first one's place) by one that keeps what they listed and it does not, earlier
+// entries first; other applications' blocks stay as they were. A file that is not such a list
+// stays whole, the block after it.
+TEST_F(CopyWorkerTest, OneUninstallBlockPerApplication) {
+  const std::string game = Win("game");
+  auto block = [](const std::string& name, const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    std::string text = "#AppName," + name + "\r\n#UninstallFile\r\n";
+    for (const std::string& file : files) text += file + "\r\n";
+    text += "##\r\n#UninstallDirectory\r\n";
+    for (const std::string& folder : folders) text += folder + "\r\n";
+    return text + "##\r\n";
+  };
+  const std::string other = block("Other", {game + "\\o.bin"}, {game});
+  const std::string earlier = block("Velmora", {game + "\\old\\x.bin", game + "\\a.bin"}, {game + "\\old", game});
+  const std::string mine = block("Velmora",
+                                 {game + "\\old\\x.bin", game + "\\a.bin", game + "\\data\\config.ini", game + "\\sub\\b.bin",
+                                  game + "\\uninstall.ini"},
+                                 {game + "\\old", game + "\\data", game + "\\sub", game});
+  const std::string alone = block("Velmora",
+                                  {game + "\\a.bin", game + "\\data\\config.ini", game + "\\sub\\b.bin", game + "\\uninstall.ini"},
+                                  {game + "\\data", game + "\\sub", game});
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"earlier blocks around another's", earlier + other + earlier, mine + other},
+      {"another application's only", other, other + alone},
+      {"not a list", "; written by hand\r\n", "; written by hand\r\n" + alone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("game/uninstall.ini", c.before);
+    CSetupHelper2 helper;
+    Configure(helper, m_Entries);
+    Run(helper);
+    ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+    EXPECT_EQ(Read("game/uninstall.ini"), c.after);
+  }
 }
 
 TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {

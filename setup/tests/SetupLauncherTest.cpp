@@ -125,6 +125,10 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
       EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
     }
     EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+    // Asking makes no record file.
+    if (what == "no record") {
+      EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+    }
     Write("source/doc/update.txt", "v2");
   }
   EXPECT_EQ(LastBox().first, "アップデートのフォルダ「" + Win("source") + "」にファイルがないため、セットアップが実行できません。");
