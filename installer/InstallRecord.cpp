@@ -70,6 +70,8 @@ std::string InstallRecordDirectory() {
 
 std::string InstallRecordPath() { return InstallRecordDirectory() + "\\Information.reg"; }
 
+bool AsksForUsage(const std::string& firstArgument) { return firstArgument == "--help" || firstArgument == "-h"; }
+
 std::string QuoteArguments(const std::vector<std::string>& values) {
   std::string line;
   for (const std::string& value : values) line += (line.empty() ? "\"" : " \"") + value + "\"";

@@ -38,6 +38,15 @@ std::string InstallRecordPath();
 
 // The installer's arguments: eight from the launcher, a ninth "t" from the elevated re-launch.
 constexpr int kInstallerArgumentCount = 8;
+// How the installer ends, and setup, which passes the installer's status on.
+enum ExitStatus : int {
+  kExitInstalled = 0,  // the update is installed (or the usage was asked for)
+  kExitFailed = 1,     // a copy or a write failed; what was copied is undone
+  kExitRefused = 2,    // nothing was changed: the command line, the settings or the update were refused
+  kExitCancelled = 3,  // the user cancelled; nothing was changed
+};
+// Whether the first argument asks for the usage ("--help" or "-h").
+bool AsksForUsage(const std::string& firstArgument);
 // Each value in double quotes, separated by blanks, no escapes: values must hold no double quote.
 std::string QuoteArguments(const std::vector<std::string>& values);
 

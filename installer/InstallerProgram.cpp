@@ -13,15 +13,26 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <array>
+#include <cstdio>
 
 namespace VostGameSDK4th::Installer {
 
 using Base::AppFrame::CAppInitializer;
 using Base::AppFrame::CInitializerScript;
 using Base::Auxiliary::CSetupHelper2;
+using Base::Auxiliary::ExitStatus;
 using Base::Auxiliary::InstallRecord;
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: installer LARGE NAME SOURCE GAME-FOLDER GAME UNINSTALLER DESKTOP MENU [ELEVATED]\n"
+    "Copies every file below SOURCE into GAME-FOLDER under a progress dialog, then writes the\n"
+    "install record, the uninstall list and the entries asked for. setup starts it with these\n"
+    "arguments (docs/installer.md). LARGE, DESKTOP, MENU and ELEVATED are t or f: the large\n"
+    "dialog, a desktop entry, menu entries, already running with the rights it needs.\n"
+    "Exit status: 0 installed, 1 failed (the copy undone), 2 refused (nothing changed),\n"
+    "3 cancelled (nothing changed).\n";
 
 constexpr int kPictureCount = 50;
 constexpr DWORD kPollMilliseconds = 10;
@@ -55,9 +66,18 @@ std::string NameOf(const std::string& path) {
   return name;
 }
 
+// The game folder of argument 4 as a full path with backslashes, without one at its end: the
+// record, the uninstall list and every path below it are written one way, however it was typed.
+std::string InstallFolder() {
+  std::string folder = CollapseBackslashes(GetFullPath(Argument(4)));
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
 InstallRecord RecordFromArguments() {
-  return InstallRecord{Argument(2), Argument(4), CollapseBackslashes(Argument(4) + "\\" + Argument(5)),
-                       CollapseBackslashes(Argument(4) + "\\" + Argument(6)), true};
+  const std::string folder = InstallFolder();
+  return InstallRecord{Argument(2), folder, CollapseBackslashes(folder + "\\" + Argument(5)),
+                       CollapseBackslashes(folder + "\\" + Argument(6)), true};
 }
 
 // Whether the install folder takes files: its first file is opened for writing (made when
@@ -78,13 +98,22 @@ bool CanWriteInstallFolder(const std::string& installFolder, const std::string& 
   return writable;
 }
 
-// Starts this program again with the same arguments and "t", elevated, and waits for it; false
-// when the elevation was refused or the program could not start.
-bool Relaunch() {
+// A copy that a killed run left half done is put right before anything looks at the game
+// folder, whatever this run then does. A run that left a work folder had made the record file.
+void RecoverInterruptedCopies() {
+  Base::File::CFindFile finder;
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return;
+  CSetupHelper2 helper;
+  helper.RecoverInterruptedCopies(InstallFolder());
+}
+
+// Starts this program again with the same arguments and "t", elevated, and waits for it, its
+// exit status in `status`; false when the elevation was refused or the program could not start.
+bool Relaunch(DWORD& status) {
   std::vector<std::string> arguments;
   for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i) arguments.push_back(Argument(i));
   arguments.push_back("t");
-  return ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments));
+  return ShellExecuteAndWait(GetModulePath(), true, "", Base::Auxiliary::QuoteArguments(arguments), &status);
 }
 
 ProgressDialog OpenProgressDialog(HINSTANCE instance, bool large) {
@@ -134,6 +163,7 @@ void SwitchPicture(const ProgressDialog& p, const std::array<InstallPicture, kPi
 bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, const std::string& source,
                CSetupHelper2& helper, std::vector<std::string>& hidden) {
   uint64_t total = 0;
+  const std::string installFolder = InstallFolder();
   for (int i = 0; i < files.GetCount(); ++i) {
     if (i % kEntriesPerPump == 0) PumpDialogMessages(p.dialog);
     if (g_Cancel) return false;
@@ -146,7 +176,7 @@ bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, 
     total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) + data.nFileSizeLow;
     const std::string relative = GetRelativePath(files.GetName(i), source);
     helper.AddCopyFile(relative);
-    const std::string destination = CollapseBackslashes(Argument(4) + "\\" + relative);
+    const std::string destination = CollapseBackslashes(installFolder + "\\" + relative);
     std::string name, extension;
     SplitExtension(destination, name, extension);
     if (extension == "ini" || relative == "FULL") hidden.push_back(destination);
@@ -206,7 +236,15 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
   return recorded;
 }
 
-void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
+// How a copy that did not complete ended; asked before its rollback.
+ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
+  if (g_Cancel) return Base::Auxiliary::kExitCancelled;
+  // Too little space or no record file: refused before anything was touched.
+  if (started && !helper.IsFinished()) return Base::Auxiliary::kExitRefused;
+  return Base::Auxiliary::kExitFailed;
+}
+
+ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
   const bool large = IsT(1);
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
@@ -226,13 +264,13 @@ void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files,
   helper.SetOwnerWindow(p.dialog);
   helper.SetAppName(Argument(2));
   helper.SetSourceDirectory(Argument(3));
-  helper.SetInstallDirectory(Argument(4));
+  helper.SetInstallDirectory(InstallFolder());
   std::vector<std::string> hidden;
   if (!ListFiles(p, files, source, helper, hidden)) {
     g_Helper = nullptr;
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
-    return;
+    return g_Cancel ? Base::Auxiliary::kExitCancelled : Base::Auxiliary::kExitFailed;
   }
   SetWindowTextA(p.status, "インストール中");
   const bool started = helper.Start();
@@ -241,13 +279,14 @@ void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files,
   g_Helper = nullptr;
   // A confirmed cancel holds the copy short of its end, so it is always undone.
   if (!started || helper.IsError() || g_Cancel) {
+    const ExitStatus status = UnfinishedCopyStatus(started, helper);
     SetWindowTextA(p.status, "キャンセル処理");
     PumpDialogMessages(p.dialog);
     helper.Rollback();
     Sleep(kCancelPause);
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
-    return;
+    return status;
   }
   SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
   SetWindowTextA(p.status, "インストール後処理");
@@ -262,6 +301,7 @@ void RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files,
   else
     MessageBoxA(nullptr, "インストールが正常に終了しました。", "正常終了", MB_OK | MB_ICONINFORMATION);
   DeletePictures(pictures);
+  return recorded ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
 }  // namespace
@@ -312,37 +352,44 @@ void PumpDialogMessages(HWND dialog) {
 
 int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
+  if (Base::Auxiliary::AsksForUsage(Argument(1))) {
+    std::fputs(kUsage, stdout);
+    return Base::Auxiliary::kExitInstalled;
+  }
   g_Cancel = false;
   RegisterInstallerResources(instance);
   for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i)
     if (Argument(i).empty()) {
-      MessageBoxA(nullptr, "Setup.exeより起動してください。", "エラー", MB_OK | MB_ICONERROR);
-      return 0;
+      // The launcher is named as it is called on this system.
+      MessageBoxA(nullptr, "setupより起動してください。", "エラー", MB_OK | MB_ICONERROR);
+      return Base::Auxiliary::kExitRefused;
     }
   // Every text the record keeps must fit its field: nothing is copied that could not be recorded.
   if (!Base::Auxiliary::FitsRecord(RecordFromArguments())) {
     ShowError(nullptr, "インストール情報が長すぎるため、インストールできません。");
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
+  RecoverInterruptedCopies();
   const std::string source = GetFullPath(Argument(3));
   // Nothing is copied from an update that could write outside the game folder or hang the copy.
-  const UpdateRefusal refusal = CheckUpdate(source, Argument(4));
+  const UpdateRefusal refusal = CheckUpdate(source, InstallFolder());
   if (refusal.IsRefused()) {
     ShowError(nullptr, refusal.Text().c_str());
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
-  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(Argument(4), GetRelativePath(files.GetName(0), source))) {
-    // Without the elevation the installation cannot go on; the user is told why.
-    if (!Relaunch())
-      ShowError(nullptr,
-                "インストール先のフォルダに書き込むことができません。\n"
-                "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
-    return 0;
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(InstallFolder(), GetRelativePath(files.GetName(0), source))) {
+    // Without the elevation the installation cannot go on; the user is told why. The elevated
+    // run's status is this run's.
+    DWORD status = Base::Auxiliary::kExitRefused;
+    if (Relaunch(status)) return static_cast<int>(status);
+    ShowError(nullptr,
+              "インストール先のフォルダに書き込むことができません。\n"
+              "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
+    return Base::Auxiliary::kExitRefused;
   }
-  RunInstallation(instance, files, source);
-  return 0;
+  return RunInstallation(instance, files, source);
 }
 
 }  // namespace VostGameSDK4th::Installer

@@ -7,7 +7,8 @@
 
 namespace VostGameSDK4th::Installer {
 
-// The program; 0 on every path.
+// The program; its exit status (ExitStatus of installer/InstallRecord.h): 0 only when the update
+// was installed.
 int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FinishDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

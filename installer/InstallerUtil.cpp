@@ -124,7 +124,7 @@ bool DeleteTree(const std::string& path) {
 }
 
 bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
-                         const std::string& parameters) {
+                         const std::string& parameters, DWORD* exitCode) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
@@ -135,6 +135,7 @@ bool ShellExecuteAndWait(const std::string& program, bool wait, const std::strin
   info.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExA(&info)) return false;
   if (wait) WaitForSingleObject(info.hProcess, INFINITE);
+  if (wait && exitCode && info.hProcess) GetExitCodeProcess(info.hProcess, exitCode);
   if (info.hProcess) CloseHandle(info.hProcess);
   return true;
 }

@@ -37,9 +37,10 @@ bool RemoveDirectoryPath(const std::string& path);
 // never entered (what it leads to lies elsewhere) and stays, with the folders that hold it.
 // False when something stayed.
 bool DeleteTree(const std::string& path);
-// Starts `program` through the shell (elevated from code 11 on) and waits for it when asked.
+// Starts `program` through the shell (elevated from code 11 on) and waits for it when asked,
+// its exit code into `exitCode` when given.
 bool ShellExecuteAndWait(const std::string& program, bool wait, const std::string& folder,
-                         const std::string& parameters);
+                         const std::string& parameters, DWORD* exitCode = nullptr);
 // Bytes the caller may still write where `path` lies; 0 when the query fails.
 uint64_t GetDiskFreeBytes(const std::string& path);
 // A shortcut file at `link` that starts `target` in the target's folder. True even when the link

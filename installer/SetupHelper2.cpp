@@ -6,6 +6,8 @@
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 namespace VostGameSDK4th::Base::Auxiliary {
 
@@ -21,6 +23,12 @@ constexpr DWORD kHoldPollMilliseconds = 10;
 constexpr uint64_t kUnknownSize = ~0ULL;
 
 typedef Thread::CCriticalLock Lock;
+
+std::atomic<CSetupHelper2::StepHook> g_StepHook{nullptr};
+
+void StepDone() {
+  if (const CSetupHelper2::StepHook hook = g_StepHook.load()) hook();
+}
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -66,6 +74,11 @@ class NonErrMes {
 
 std::string WithoutTrailingBackslash(const std::string& folder) {
   return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// The game folder as the worker writes it, so paths built below it meet the ones it builds.
+std::string InstallFolderForm(const std::string& folder) {
+  return WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(folder)));
 }
 
 }  // namespace
@@ -117,7 +130,7 @@ void CSetupHelper2::SetSourceDirectory(const std::string& folder) {
 // The folder is written as the paths below it are, so walks up from them meet it.
 void CSetupHelper2::SetInstallDirectory(const std::string& folder) {
   Lock lock(&m_Lock);
-  m_InstallDirectory = WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(folder)));
+  m_InstallDirectory = InstallFolderForm(folder);
 }
 
 void CSetupHelper2::AddCopyFile(const std::string& relativePath) {
@@ -280,10 +293,11 @@ void CSetupHelper2::ThreadProc() {
     _SetError();
     return;
   }
+  RecoverInterruptedCopies(installDirectory);
   _MakeWorkDirectory();
   std::vector<char> buffer(kChunkBytes);
   uint64_t base = 0;
-  bool completed = true;
+  bool completed = _BeginJournal();
   for (size_t i = 0; i < count && completed; ++i) {
     if (!_Proceed()) {
       _SetError();
@@ -294,9 +308,11 @@ void CSetupHelper2::ThreadProc() {
     completed = _CopyEntry(i, base, buffer, size);
     base += size;
   }
-  if (completed && _Proceed(true) && !IsError() && _MakeInstalledFilesDurable()) {
+  // Once the journal says complete, a recovery finishes the copy instead of undoing it.
+  if (completed && _Proceed(true) && !IsError() && _MakeInstalledFilesDurable() &&
+      _WriteOrAsk([this] { return m_Journal.Complete(); }, m_WorkDirectory + "\\" + CCopyJournal::kFileName)) {
+    StepDone();
     _DeleteBackups();
-    _RemoveLeftoverWorkDirectories();
   } else {
     _SetError();
   }
@@ -408,11 +424,15 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
       const std::string backup = m_WorkDirectory + "\\" + std::to_string(index);
       if (!MoveFileA(destination.c_str(), backup.c_str())) return false;
       outcome = Outcome{Outcome::kReplaced, backup};
+      StepDone();
     }
   } else if (outcome.kind == Outcome::kUntouched) {
     outcome.kind = Outcome::kCreated;
   }
-  if (MoveFileA(temporary.c_str(), destination.c_str())) return true;
+  if (MoveFileA(temporary.c_str(), destination.c_str())) {
+    StepDone();
+    return true;
+  }
   if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched)
     MoveFileA(outcome.backup.c_str(), destination.c_str());
   outcome = before;
@@ -431,19 +451,76 @@ void CSetupHelper2::_MakeWorkDirectory() {
   marker.Create(true, m_WorkDirectory + "\\" + kWorkMarkerName);
 }
 
-// Work folders a killed run left in the game folder (marked, not the update's): once a run has
-// put its copy on disk their backups are of files it has replaced since, and they go.
-void CSetupHelper2::_RemoveLeftoverWorkDirectories() {
-  Lock lock(&m_Lock);
-  auto isLeftover = [this](const WIN32_FIND_DATAA& data) {
-    const std::string name = data.cFileName;
-    const std::string path = m_InstallDirectory + "\\" + name;
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.compare(0, kWorkDirectoryName.size(), kWorkDirectoryName) == 0 &&
-           name.find_first_not_of("0123456789", kWorkDirectoryName.size()) == std::string::npos && path != m_WorkDirectory &&
-           !_IsWrittenByCopy(name) && Exists(path + "\\" + kWorkMarkerName);
-  };
-  for (const std::string& folder : Installer::FindEntries(m_InstallDirectory + "\\" + kWorkDirectoryName + "*", isLeftover))
-    Installer::DeleteTree(folder);
+// The work folders killed runs left (marked, and not names the update writes) are recovered
+// outside the lock: a large one takes a while, and the user-interface thread keeps polling.
+std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(const std::string& installFolder) {
+  const std::string folder = InstallFolderForm(installFolder);
+  std::vector<std::string> leftovers;
+  {
+    Lock lock(&m_Lock);
+    if (!m_InstallRecordFile.IsOpen()) return {};
+    auto isLeftover = [&](const WIN32_FIND_DATAA& data) {
+      const std::string name = data.cFileName;
+      const std::string path = folder + "\\" + name;
+      return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.compare(0, kWorkDirectoryName.size(), kWorkDirectoryName) == 0 &&
+             name.find_first_not_of("0123456789", kWorkDirectoryName.size()) == std::string::npos && path != m_WorkDirectory &&
+             !_IsWrittenByCopy(name) && Exists(path + "\\" + kWorkMarkerName);
+    };
+    leftovers = Installer::FindEntries(folder + "\\" + kWorkDirectoryName + "*", isLeftover);
+  }
+  // The log names the folder as a person finds it on this system.
+  char linuxFolder[4 * MAX_PATH] = {};
+  if (!leftovers.empty()) VostToLinuxPath(folder.c_str(), linuxFolder, sizeof linuxFolder);
+  std::vector<CCopyJournal::Recovery> recoveries;
+  for (const std::string& work : leftovers) {
+    recoveries.push_back(CCopyJournal::Recover(folder, work));
+    OutputDebugStringA(CCopyJournal::Describe(recoveries.back()));
+    std::fprintf(stderr, " %s/%s\n", linuxFolder, work.substr(folder.size() + 1).c_str());
+  }
+  return recoveries;
+}
+
+void CSetupHelper2::SetStepHook(StepHook hook) { g_StepHook = hook; }
+
+bool CSetupHelper2::_BeginJournal() {
+  std::string workDirectory;
+  {
+    Lock lock(&m_Lock);
+    workDirectory = m_WorkDirectory;
+  }
+  // Without its work folder the copy can change nothing (new content is written there first):
+  // its first entry then says what failed.
+  if (!Exists(workDirectory)) return true;
+  const std::vector<CCopyJournal::Change> changes = _PlannedChanges();
+  if (!_WriteOrAsk([&] { return m_Journal.Begin(workDirectory, changes); }, workDirectory + "\\" + CCopyJournal::kFileName))
+    return false;
+  StepDone();
+  return true;
+}
+
+// What the copy is going to change, as the game folder stands before it: the folders it makes,
+// and for each entry whether it replaces a file or creates one.
+std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
+  std::vector<std::string> entries;
+  std::string installDirectory;
+  {
+    Lock lock(&m_Lock);
+    entries = m_CopyList;
+    installDirectory = m_InstallDirectory;
+  }
+  const size_t below = installDirectory.size() + 1;
+  std::unordered_set<std::string> seenFolders;
+  std::vector<CCopyJournal::Change> changes;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string destination = GetInstallPath(entries[i]);
+    // A folder seen or there already has every folder above it there, or planned.
+    for (std::string folder = Installer::FolderOf(destination);
+         folder.size() > below && seenFolders.insert(folder).second && !Exists(folder); folder = Installer::FolderOf(folder))
+      changes.push_back({CCopyJournal::Change::kFolder, 0, folder.substr(below)});
+    changes.push_back({Exists(destination) ? CCopyJournal::Change::kReplaced : CCopyJournal::Change::kCreated,
+                       static_cast<uint32_t>(i), entries[i]});
+  }
+  return changes;
 }
 
 // Whether the copy writes `name` of the game folder, or below it.
@@ -478,8 +555,13 @@ bool CSetupHelper2::_MakeInstalledFilesDurable() {
   const std::vector<std::string> folders = _InstalledFolders();
   std::vector<LPCSTR> paths;
   for (const std::string& folder : folders) paths.push_back(folder.c_str());
-  while (!VostFlushFileSystems(paths.data(), static_cast<DWORD>(paths.size())))
-    if (_Ask(WriteErrorText(m_InstallDirectory), "WriteFileError") == Answer::kCancel) {
+  return _WriteOrAsk([&] { return VostFlushFileSystems(paths.data(), static_cast<DWORD>(paths.size())) != FALSE; },
+                     m_InstallDirectory);
+}
+
+bool CSetupHelper2::_WriteOrAsk(const std::function<bool()>& write, const std::string& path) {
+  while (!write())
+    if (_Ask(WriteErrorText(path), "WriteFileError") == Answer::kCancel) {
       _SetError();
       return false;
     }
@@ -493,7 +575,9 @@ void CSetupHelper2::_DeleteBackups() {
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
       Installer::DeleteTree(outcome.backup);
       outcome.backup.clear();
+      StepDone();
     }
+  m_Journal.Discard();
   _RemoveWorkMarker();
   Installer::RemoveDirectoryPath(m_WorkDirectory);
 }
@@ -502,15 +586,17 @@ void CSetupHelper2::_RemoveWorkMarker() {
   if (!m_WorkDirectory.empty()) DeleteFileA((m_WorkDirectory + "\\" + kWorkMarkerName).c_str());
 }
 
-void CSetupHelper2::_UndoOutcomes() {
+bool CSetupHelper2::_UndoOutcomes() {
+  bool whole = true;
   for (size_t i = m_Outcomes.size(); i-- > 0;) {
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
     if (outcome.kind != Outcome::kUntouched) DeleteFileA(destination.c_str());
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty())
-      MoveFileA(outcome.backup.c_str(), destination.c_str());
+      whole = MoveFileA(outcome.backup.c_str(), destination.c_str()) && whole;
     outcome = Outcome{};
   }
+  return whole;
 }
 
 void CSetupHelper2::Rollback() {
@@ -518,8 +604,11 @@ void CSetupHelper2::Rollback() {
   Stop();
   Lock lock(&m_Lock);
   m_Held = false;
-  _UndoOutcomes();
-  _RemoveWorkMarker();
+  // What could not be put back keeps its journal, for the next run's recovery.
+  if (_UndoOutcomes()) {
+    m_Journal.Discard();
+    _RemoveWorkMarker();
+  }
   // Deepest first; only the folders the copy made, and only when they are empty again.
   std::vector<std::string> folders = m_CreatedDirectories;
   std::stable_sort(folders.begin(), folders.end(),

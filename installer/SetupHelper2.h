@@ -7,15 +7,18 @@
 // names the update decides) before the new file, written there first, takes its place; a
 // folder where the update has a file moves there whole; a rollback puts every backup back and
 // deletes only the files and folders the copy created; backups go once the whole copy has
-// succeeded and one flush has put it on disk.
+// succeeded and one flush has put it on disk. A journal in the work folder, on disk before the
+// first change, lets a later run put back what a killed run or a power cut left half done.
 #pragma once
 
+#include "installer/CopyJournal.h"
 #include "installer/InstallRecord.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/base/thread/Thread.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -52,6 +55,13 @@ class CSetupHelper2 : public Thread::CThread {
   // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
   bool HoldForQuestion();
   void ReleaseHold();
+  // Puts back (or finishes, where it was complete) every copy that a killed run left in
+  // `installFolder`, each logged on standard error, and answers what was done with each. Only
+  // while this object holds the install record file, which no other run can then hold.
+  std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder);
+  // Tests stop the copy at a chosen point: called after each step that changes the disk.
+  typedef void (*StepHook)();
+  static void SetStepHook(StepHook hook);
 
   // Install record, uninstall list and shortcuts.
   bool OpenInstallRecordFile();
@@ -117,20 +127,25 @@ class CSetupHelper2 : public Thread::CThread {
   Step _Failed(EntryCopy& copy, const std::string& text, const char* caption);
   bool _Replace(size_t index, const std::string& temporary, const std::string& destination);
   void _MakeWorkDirectory();
+  // The journal of every change the copy is about to make; false when the user cancelled.
+  bool _BeginJournal();
+  std::vector<CCopyJournal::Change> _PlannedChanges();
   void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);
   // Waits while the copy is held; false when a stop was requested. With `last`, the copy can no
   // longer be held or cancelled once this returns true.
   bool _Proceed(bool last = false);
-  void _RemoveLeftoverWorkDirectories();
   void _RemoveWorkMarker();
   bool _IsWrittenByCopy(const std::string& name);
   void _SetError();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
+  // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
+  bool _WriteOrAsk(const std::function<bool()>& write, const std::string& path);
   void _DeleteBackups();
-  void _UndoOutcomes();
+  // False when a replaced file could not be put back.
+  bool _UndoOutcomes();
 
   HWND m_hOwnerWindow = nullptr;
   std::string m_AppName;
@@ -149,6 +164,7 @@ class CSetupHelper2 : public Thread::CThread {
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // in creation order
+  CCopyJournal m_Journal;
   bool m_Held = false;   // the user is being asked whether to cancel
   bool m_Final = false;  // the copy's last step has begun: nothing can be held or undone
   Thread::CCriticalSection m_Lock;

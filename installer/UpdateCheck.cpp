@@ -20,6 +20,7 @@ constexpr const char* kLinkOutside = "インストール元のフォルダの外
 constexpr const char* kLinkLoop = "リンクが循環しているため、インストールできません。";
 constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
+constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
 
 // The components of a path between its backslashes; the second byte of a two-byte character
 // is never a separator.
@@ -123,17 +124,21 @@ class CUpdateCheck {
     return walked;
   }
 
-  // The copy of `relative` is written below the game folder, never through a link: every
-  // existing part of its path must lead where its name says.
+  // The copy of the file `relative` is written below the game folder, never through a link:
+  // every existing part of its path must lead where its name says. It never takes the place of
+  // a folder, which would go with everything in it.
   bool _CheckDestination(const std::string& relative) {
     std::string path = m_Install;
     std::string final = FinalPath(path);
-    for (const std::string& part : Components(relative)) {
+    const std::vector<std::string> parts = Components(relative);
+    for (size_t i = 0; i < parts.size(); ++i) {
       if (final.empty()) return true;  // nothing there yet
-      path += "\\" + part;
-      if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+      path += "\\" + parts[i];
+      const DWORD attributes = GetFileAttributesA(path.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) return true;
       const std::string next = FinalPath(path);
-      if (ToLowerPath(next) != ToLowerPath(final + "\\" + part)) return _Refuse(path, kLinkInGameFolder);
+      if (ToLowerPath(next) != ToLowerPath(final + "\\" + parts[i])) return _Refuse(path, kLinkInGameFolder);
+      if (i + 1 == parts.size() && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return _Refuse(path, kFolderInTheWay);
       final = next;
     }
     return true;

@@ -2,8 +2,9 @@
 // walked once, and the places its files would take in the game folder are looked at. An update
 // that holds a name the game folder cannot take, a name without a Shift-JIS form, something that
 // is neither a file nor a folder, a link leading out of the update or round in a loop, two names
-// that differ only in case (one file in the game folder), or whose files would be written through
-// a link in the game folder, is refused as a whole.
+// that differ only in case (one file in the game folder), whose files would be written through
+// a link in the game folder, or that has a file where the game folder has a folder, is refused
+// as a whole.
 #pragma once
 
 #include <string>

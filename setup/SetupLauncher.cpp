@@ -11,6 +11,7 @@
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace VostGameSDK4th::Setup {
@@ -20,7 +21,43 @@ using Base::Auxiliary::InstallRecord;
 
 namespace {
 
-void ShowError(const char* text) { MessageBoxA(nullptr, text, "エラー", MB_OK | MB_ICONERROR); }
+using Base::Auxiliary::ExitStatus;
+
+constexpr char kUsage[] =
+    "usage: setup\n"
+    "Updates the installed game from this distribution: reads cfg/init.ini in the folder it is\n"
+    "started in, asks, and runs the installer on the game folder the install record names\n"
+    "(docs/installer.md).\n"
+    "Exit status: 0 installed, 1 failed (the copy undone), 2 refused (nothing changed),\n"
+    "3 cancelled (nothing changed); the installer's own status when it ran.\n";
+
+void ShowError(const std::string& text) { MessageBoxA(nullptr, text.c_str(), "エラー", MB_OK | MB_ICONERROR); }
+
+// Whether `folder` holds a file, at any depth.
+bool HoldsAFile(const std::string& folder) {
+  Base::File::CFindFile finder;
+  WIN32_FIND_DATAA data;
+  for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || HoldsAFile(folder + "\\" + name)) return true;
+  }
+  return false;
+}
+
+// Why the update folder of the settings cannot be installed; empty when it can. The folder is
+// named as the settings name it.
+std::string UpdateFolderProblem() {
+  const std::string setting = CInitializerScript::GetString("DiskDirectory");
+  const std::string folder = GetFullPath(setting);
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (setting.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return "アップデートのフォルダ「" + setting + "」が見つからないため、セットアップが実行できません。\n"
+           "cfg/init.ini の DiskDirectory を確かめてください。";
+  if (!HoldsAFile(folder))
+    return "アップデートのフォルダ「" + setting + "」にファイルがないため、セットアップが実行できません。";
+  return "";
+}
 
 // A value the command line cannot carry: a double quote would split it differently, and the
 // settings hold 259 bytes of text.
@@ -28,15 +65,21 @@ bool IsPassable(const std::string& value) {
   return value.find('"') == std::string::npos && Base::Auxiliary::FitsRecordField(value);
 }
 
+// The installed game, put right first where a killed installer left its folder half updated.
 bool FindInstalledGame(const std::string& appName, InstallRecord& record) {
+  // Without a record file nothing is installed, and asking makes none.
+  Base::File::CFindFile finder;
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return false;
   // Closed again before the installer starts: it opens the record file itself.
   Base::Auxiliary::CSetupHelper2 helper;
-  return helper.FindInstallRecord(record, appName);
+  if (!helper.FindInstallRecord(record, appName)) return false;
+  helper.RecoverInterruptedCopies(record.installDirectory);
+  return true;
 }
 
 }  // namespace
 
-bool RunProgramAndWait(const std::string& commandLine, const std::string& workingFolder) {
+bool RunProgramAndWait(const std::string& commandLine, const std::string& workingFolder, DWORD* exitCode) {
   if (commandLine.empty()) return false;
   std::string line = commandLine;
   Base::File::CFindFile finder;
@@ -50,6 +93,7 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process))
     return false;
   WaitForSingleObject(process.hProcess, INFINITE);
+  if (exitCode) GetExitCodeProcess(process.hProcess, exitCode);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return true;
@@ -57,10 +101,14 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
 
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   Base::AppFrame::CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
+  if (Base::Auxiliary::AsksForUsage(Base::AppFrame::CAppInitializer::GetArgument(1))) {
+    std::fputs(kUsage, stdout);
+    return Base::Auxiliary::kExitInstalled;
+  }
   Base::AppFrame::CSingleApp single;
   if (!single.Create()) {
     Base::Thread::CThreadManager::GetInstance()->StopAll();
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
   const std::string appName = CInitializerScript::GetString("AppName");
   // Without its settings (started outside the distribution's folder) there is nothing to ask
@@ -68,21 +116,28 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
   if (appName.empty()) {
     ShowError("cfg\\init.ini に AppName がないため、セットアップが実行できません。\n"
               "cfg\\init.ini のあるフォルダで起動してください。");
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
   // Held until the installer has ended, so the game cannot start meanwhile.
   Base::Thread::CMutex gameMutex;
   if (gameMutex.Create(appName.c_str()) != 1) {
     ShowError("ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。");
-    return 0;
+    return Base::Auxiliary::kExitRefused;
+  }
+  InstallRecord record;
+  const bool installed = FindInstalledGame(appName, record);
+  // Nothing to install is said before anything is asked.
+  if (const std::string problem = UpdateFolderProblem(); !problem.empty()) {
+    ShowError(problem);
+    return Base::Auxiliary::kExitRefused;
   }
   const std::string question =
       appName + CInitializerScript::GetString("Message1") + "\r\n" + CInitializerScript::GetString("Message2");
-  if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES) return 0;
-  InstallRecord record;
-  if (!FindInstalledGame(appName, record)) {
+  if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    return Base::Auxiliary::kExitCancelled;
+  if (!installed) {
     ShowError("ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。");
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
   const std::vector<std::string> line = {GetFullPath(CInitializerScript::GetString("InstallExecute")),
                                          "f",
@@ -95,10 +150,15 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                                          "f"};
   if (!std::all_of(line.begin(), line.end(), IsPassable)) {
     ShowError("セットアップ情報に使用できない値が含まれています。");
-    return 0;
+    return Base::Auxiliary::kExitRefused;
   }
-  RunProgramAndWait(Base::Auxiliary::QuoteArguments(line), "");
-  return 0;
+  // The installer's status is setup's.
+  DWORD status = Base::Auxiliary::kExitFailed;
+  if (!RunProgramAndWait(Base::Auxiliary::QuoteArguments(line), "", &status)) {
+    ShowError(line.front() + "\nインストーラを起動できないため、セットアップが実行できません。");
+    return Base::Auxiliary::kExitFailed;
+  }
+  return static_cast<int>(status);
 }
 
 }  // namespace VostGameSDK4th::Setup

@@ -8,9 +8,11 @@
 
 namespace VostGameSDK4th::Setup {
 
-// The program; 0 on every path.
+// The program; its exit status (ExitStatus of installer/InstallRecord.h), the installer's when
+// it ran: 0 only when the update was installed.
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
-// Starts the command line (quoted when it names a file as a whole) and waits for it.
-bool RunProgramAndWait(const std::string& commandLine, const std::string& workingFolder);
+// Starts the command line (quoted when it names a file as a whole) and waits for it, its exit
+// code into `exitCode` when given; false when it could not start.
+bool RunProgramAndWait(const std::string& commandLine, const std::string& workingFolder, DWORD* exitCode = nullptr);
 
 }  // namespace VostGameSDK4th::Setup

@@ -3,6 +3,7 @@
 // on the machine holds none of them), message boxes answered as arranged.
 #pragma once
 
+#include "installer/CopyJournal.h"
 #include "platform/win32/Windows.h"
 #include "platform/win32/tests/PrivateRuntimeFolder.h"
 #include "platform/win32/tests/TempFolder.h"
@@ -71,6 +72,18 @@ class InstallerFixture : public TempFolder {
                  "[ -f \"$f\" ] && md5sum < \"$f\"; done > '" + list + "'").c_str());
     std::ifstream file(list);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+
+  // What a copy killed midway leaves in the game folder `game`: `replaced` (a file directly in
+  // it) already replaced, its old bytes in the work folder; `created` made; the journal saying so.
+  void LeaveKilledCopy(const std::string& game, const std::string& replaced, const std::string& created) const {
+    Write(game + "/~installer-backup/~installer-work", "");
+    Write(game + "/~installer-backup/0", Read(game + "/" + replaced));
+    Write(game + "/" + replaced, "new, from the killed run");
+    Write(game + "/" + created, "made by the killed run");
+    using Change = VostGameSDK4th::Base::Auxiliary::CCopyJournal::Change;
+    VostGameSDK4th::Base::Auxiliary::CCopyJournal journal;
+    ASSERT_TRUE(journal.Begin(Win(game + "\\~installer-backup"), {{Change::kReplaced, 0, replaced}, {Change::kCreated, 1, created}}));
   }
 
   int m_Boxes = 0;

@@ -40,12 +40,12 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
   std::vector<std::string> Arguments() const {
     return {"f", "Velmora", Win("source"), Win("game"), "velmora", "uninstall", "f", "f"};
   }
-  void Run(const std::vector<std::string>& arguments) {
+  void Run(const std::vector<std::string>& arguments, int status = Base::Auxiliary::kExitInstalled) {
     std::vector<std::string> line = {"installer"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
     SetCurrentDirectoryA(Win("run").c_str());
-    EXPECT_EQ(Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), status);
   }
   static std::vector<std::string> Texts(int control) {
     std::vector<std::string> texts;
@@ -131,11 +131,32 @@ TEST_F(InstallerProgramTest, InstallsWithProgressRecordAndUninstallList) {
                             "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
   EXPECT_EQ(Read("game/uninstall.ini"), block);
 
-  // Again over the same folder: the hidden files are replaced, the record in place.
+  // Again over the same folder: the hidden files are replaced, the record and the application's
+  // block of the uninstall list in place.
   Run(Arguments());
   EXPECT_EQ(LastBox().second, "正常終了");
   EXPECT_EQ(RecordFile(), record);
-  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+  EXPECT_EQ(Read("game/uninstall.ini"), block);
+}
+
+// However the game folder is typed (a Linux path, a trailing separator, "." parts), the record
+// and the uninstall list write it one way: in full, with backslashes throughout.
+TEST_F(InstallerProgramTest, TheGameFolderIsWrittenOneWay) {
+  for (const std::string& typed : {m_Linux + "/game/", m_Linux + "/./game", Win("game\\")}) {
+    SCOPED_TRACE(typed);
+    std::vector<std::string> arguments = Arguments();
+    arguments[3] = typed;
+    Run(arguments);
+    const std::string bytes = RecordFile();
+    ASSERT_EQ(bytes.size(), 4 + 1044u);
+    const std::string game = Win("game");
+    EXPECT_EQ(bytes.substr(4 + 260, game.size() + 1), game + '\0');
+    EXPECT_EQ(bytes.substr(4 + 520, game.size() + 9), game + "\\velmora" + '\0');
+    EXPECT_EQ(bytes.substr(4 + 780, game.size() + 11), game + "\\uninstall" + '\0');
+    const std::string list = Read("game/uninstall.ini");
+    EXPECT_NE(list.find("\r\n" + game + "\\sub\\b.bin\r\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find('/'), std::string::npos) << list;
+  }
 }
 
 // The desktop entry goes to the desktop folder the user's user-dirs.dirs names; the start menu's
@@ -198,7 +219,7 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
     std::vector<std::string> arguments = Arguments();
     arguments[3] = c.installFolder;
     arguments.push_back("t");  // already elevated: no write test first
-    Run(arguments);
+    Run(arguments, Base::Auxiliary::kExitFailed);
     ended = true;
     watchdog.join();
     VostClearMessageBoxAnswers();
@@ -218,12 +239,12 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
     const char* text;
   };
   const std::string longFolder = Win(std::string(300 - m_Windows.size() - 1, 'g'));
-  for (const Case& c : {Case{2, "", "Setup.exeより起動してください。"},
+  for (const Case& c : {Case{2, "", "setupより起動してください。"},
                         Case{4, longFolder, "インストール情報が長すぎるため、インストールできません。"}}) {
     std::vector<std::string> arguments = Arguments();
     arguments[c.argument - 1] = c.value;
     const int before = BoxesShown();
-    Run(arguments);
+    Run(arguments, Base::Auxiliary::kExitRefused);
     EXPECT_EQ(BoxesShown(), before + 1);
     EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
   }
@@ -236,7 +257,7 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
   const ULONGLONG free = 40000 + 1 + 3 + 3 + 1 + 1;
   VostPinDiskFreeSpace(Win("game").c_str(), &free);
   const std::string before = Snapshot("game");
-  Run(Arguments());
+  Run(Arguments(), Base::Auxiliary::kExitRefused);
   EXPECT_EQ(LastBox().second, "容量不足");
   EXPECT_EQ(Snapshot("game"), before);
   EXPECT_EQ(RecordFile(), "");
@@ -249,7 +270,7 @@ TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   Write("blocker", "file");
   std::vector<std::string> arguments = Arguments();
   arguments[3] = Win("blocker\\game");
-  Run(arguments);
+  Run(arguments, Base::Auxiliary::kExitRefused);
   VostElevationRequest request;
   ASSERT_TRUE(VostLastElevationRequest(request));
   EXPECT_EQ(request.file, GetModulePath());
@@ -316,7 +337,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
     c.make();
     const std::string gameBefore = Snapshot("game"), outsideBefore = Snapshot("outside"), record = RecordFile();
     const int boxes = BoxesShown();
-    Run(Arguments());
+    Run(Arguments(), Base::Auxiliary::kExitRefused);
     EXPECT_EQ(BoxesShown(), boxes + 1);
     EXPECT_EQ(LastBox(), std::make_pair(c.entry + "\n" + c.reason, std::string("エラー")));
     EXPECT_EQ(Snapshot("game"), gameBefore);
@@ -336,6 +357,87 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   EXPECT_EQ(Read("game/SUB/c.bin"), "c");
   EXPECT_EQ(Read("game/inner/b.bin"), "b");
   EXPECT_EQ(Read("game/alias.bin"), std::string(40000, 'a'));
+}
+
+// "--help" and "-h" print the usage and do nothing else; no argument at all is a refusal that
+// names the launcher as this system calls it.
+TEST_F(InstallerProgramTest, UsageOnAskingAndARefusalWithoutArguments) {
+  const std::string before = Snapshot("game");
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    testing::internal::CaptureStdout();
+    Run({option});
+    const std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(usage.rfind("usage: installer LARGE NAME SOURCE GAME-FOLDER", 0), 0u) << usage;
+    EXPECT_NE(usage.find("2 refused"), std::string::npos);
+  }
+  EXPECT_EQ(BoxesShown(), 0);
+  Run({}, Base::Auxiliary::kExitRefused);
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("setupより起動してください。"), std::string("エラー")));
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin"));
+}
+
+// The user confirms the cancel as the copy begins (the question is answered from the copy's
+// first flush, the journal's): the copy is undone and the installer ends cancelled.
+BOOL CancelAtFirstFlush(const LPCSTR*, DWORD) {
+  VostPushMessageBoxAnswer(IDYES);
+  Installer::ProgressDialogProc(nullptr, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
+}
+
+TEST_F(InstallerProgramTest, ACancelEndsWithItsOwnStatus) {
+  const std::string before = Snapshot("game");
+  VostSetFileSystemFlushHook(&CancelAtFirstFlush);
+  Run(Arguments(), Base::Auxiliary::kExitCancelled);
+  VostSetFileSystemFlushHook(nullptr);
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("セットアップをキャンセルしますか？"), std::string("確認")));
+  EXPECT_EQ(Snapshot("game"), before);
+  EXPECT_EQ(RecordFile(), "");
+}
+
+// A copy that a killed run left half done is put back as the installer starts, even when this
+// run then refuses its update.
+TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
+  Write("game/a.bin", "old a");
+  Write("data/Tolbin/SetupInformation/Information.reg", "");
+  const std::string before = Snapshot("game");
+  LeaveKilledCopy("game", "a.bin", "made.bin");
+  Write("source/..\\x.bin", "a name the game folder cannot take");
+  Run(Arguments(), Base::Auxiliary::kExitRefused);
+  EXPECT_EQ(LastBox(), std::make_pair(Win("source\\..\\x.bin") + "\nファイル名に使用できない名前が含まれているため、インストールできません。",
+                                      std::string("エラー")));
+  EXPECT_EQ(Snapshot("game"), before);
+}
+
+// An update never puts a file in place of a folder of the game (which would go with everything
+// in it): it is refused naming the folder, with or without the ninth argument, before any write
+// test or elevation.
+TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {
+  const std::string reason = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
+  Write("game/CFG/init.ini", "the game's settings");
+  Write("game/uninstall.ini/readme.txt", "a folder of that name");
+  // The update's file `cfg` against the game's folder `CFG`; the uninstall list against a folder.
+  Write("source/cfg", "one file");
+  for (const std::string& folder : {Win("game\\cfg"), Win("game\\uninstall.ini")}) {
+    for (const bool elevated : {false, true}) {
+      SCOPED_TRACE(folder + (elevated ? " t" : ""));
+      const std::string before = Snapshot("game");
+      std::vector<std::string> arguments = Arguments();
+      if (elevated) arguments.push_back("t");
+      const int boxes = BoxesShown();
+      Run(arguments, Base::Auxiliary::kExitRefused);
+      EXPECT_EQ(BoxesShown(), boxes + 1);
+      EXPECT_EQ(LastBox(), std::make_pair(folder + "\n" + reason, std::string("エラー")));
+      EXPECT_EQ(Snapshot("game"), before);
+    }
+    std::remove((m_Linux + "/source/cfg").c_str());
+  }
+  // Without them the same update installs, the game's folder kept.
+  std::system(("rm -rf '" + m_Linux + "/game/uninstall.ini'").c_str());
+  Run(Arguments());
+  EXPECT_EQ(Read("game/CFG/init.ini"), "the game's settings");
+  EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
 }
 
 TEST(InstallerPictures, HighestNumberedReachedEntryWins) {

@@ -79,13 +79,54 @@ TEST_F(CopyWorkerTest, CopiesEveryFileAndListsThemForTheUninstaller) {
   EXPECT_EQ(Snapshot("game").find("~installer-backup"), std::string::npos);
 
   ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
-  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));  // the block replaces itself
   const std::string game = Win("game");
   const std::string block = "#AppName,Velmora\r\n#UninstallFile\r\n" + game + "\\a.bin\r\n" + game + "\\data\\config.ini\r\n" +
                             game + "\\sub\\b.bin\r\n" + game + "\\uninstall.ini\r\n##\r\n#UninstallDirectory\r\n" + game +
                             "\\data\r\n" + game + "\\sub\r\n" + game + "\r\n##\r\n";
-  EXPECT_EQ(Read("game/uninstall.ini"), block + block);
+  EXPECT_EQ(Read("game/uninstall.ini"), block);
   EXPECT_TRUE(IsHidden("game/uninstall.ini"));
+}
+
+// uninstall.ini holds one block per application: an installation replaces its application's
+// blocks (at the first one's place) by one that keeps what they listed and it does not, earlier
+// entries first; other applications' blocks stay as they were. A file that is not such a list
+// stays whole, the block after it.
+TEST_F(CopyWorkerTest, OneUninstallBlockPerApplication) {
+  const std::string game = Win("game");
+  auto block = [](const std::string& name, const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    std::string text = "#AppName," + name + "\r\n#UninstallFile\r\n";
+    for (const std::string& file : files) text += file + "\r\n";
+    text += "##\r\n#UninstallDirectory\r\n";
+    for (const std::string& folder : folders) text += folder + "\r\n";
+    return text + "##\r\n";
+  };
+  const std::string other = block("Other", {game + "\\o.bin"}, {game});
+  const std::string earlier = block("Velmora", {game + "\\old\\x.bin", game + "\\a.bin"}, {game + "\\old", game});
+  const std::string mine = block("Velmora",
+                                 {game + "\\old\\x.bin", game + "\\a.bin", game + "\\data\\config.ini", game + "\\sub\\b.bin",
+                                  game + "\\uninstall.ini"},
+                                 {game + "\\old", game + "\\data", game + "\\sub", game});
+  const std::string alone = block("Velmora",
+                                  {game + "\\a.bin", game + "\\data\\config.ini", game + "\\sub\\b.bin", game + "\\uninstall.ini"},
+                                  {game + "\\data", game + "\\sub", game});
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"earlier blocks around another's", earlier + other + earlier, mine + other},
+      {"another application's only", other, other + alone},
+      {"not a list", "; written by hand\r\n", "; written by hand\r\n" + alone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("game/uninstall.ini", c.before);
+    CSetupHelper2 helper;
+    Configure(helper, m_Entries);
+    Run(helper);
+    ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+    EXPECT_EQ(Read("game/uninstall.ini"), c.after);
+  }
 }
 
 TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {
@@ -150,6 +191,8 @@ std::vector<BOOL> g_FlushResults;  // answered in turn; TRUE once they run out
 std::string g_GameFolder;          // Linux path
 
 BOOL RecordFlush(const LPCSTR* paths, DWORD count) {
+  // The journal's flush, before the copy begins, is not the copy's.
+  if (count == 1 && std::string(paths[0]).ends_with("~installer-backup")) return TRUE;
   auto read = [](const std::string& name) {
     std::ifstream file(g_GameFolder + "/" + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -274,33 +317,34 @@ TEST_F(CopyWorkerTest, HeldCopyWaitsForTheAnswer) {
   EXPECT_EQ(BoxesShown(), 0);
 }
 
-// The work folder of a run that was killed stays until a later run has put its copy on disk;
-// then it goes, while a game folder that only shares its name stays.
-TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesOnceARunCompletes) {
+// The work folder of a run that was killed before it changed anything is recovered (it goes)
+// as the next run starts, whether that run completes or fails; a game folder that only shares
+// its name stays.
+TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesWhenTheNextRunStarts) {
   Write("game/~installer-backup7/readme.txt", "the game's own");
-  {
-    CSetupHelper2 killed;  // ends before its first file, as a killed run would
-    Configure(killed, m_Entries);
-    ASSERT_TRUE(killed.HoldForQuestion());
-    ASSERT_TRUE(killed.Start());
-    while (!ExistsOnDisk("game/~installer-backup")) std::this_thread::yield();
-  }
-  ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
   for (const bool completes : {false, true}) {
     SCOPED_TRACE(completes);
+    {
+      CSetupHelper2 killed;  // ends before its first file, as a killed run would
+      Configure(killed, m_Entries);
+      ASSERT_TRUE(killed.HoldForQuestion());
+      ASSERT_TRUE(killed.Start());
+      while (!ExistsOnDisk("game/~installer-backup/~installer-journal")) std::this_thread::yield();
+    }
+    ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
     CSetupHelper2 helper;
     Configure(helper, m_Entries);
     RunCompletedOrRolledBack(helper, completes);
-    EXPECT_EQ(ExistsOnDisk("game/~installer-backup"), !completes);
+    EXPECT_FALSE(ExistsOnDisk("game/~installer-backup"));
     EXPECT_FALSE(ExistsOnDisk("game/~installer-backup1"));
   }
   EXPECT_EQ(Read("game/~installer-backup7/readme.txt"), "the game's own");
 }
 
-// An update that puts a file where the game had a folder: a completed copy leaves the file and
-// no work folder (the folder, moved there whole, goes with it); a cancelled one gives the game
-// folder back as it was, the folder with everything in it. (The reverse, a folder where the game
-// has a file, is refused: see the installer program's tests.)
+// The worker given a file where the game had a folder (the installer refuses such an update
+// before it starts the worker): a completed copy leaves the file and no work folder (the folder,
+// moved there whole, goes with it); a cancelled one gives the game folder back as it was, the
+// folder with everything in it.
 TEST_F(CopyWorkerTest, FileInPlaceOfAFolder) {
   Write("source/manual", "now one file");
   const std::vector<std::string> entries = {"manual", "sub\\b.bin"};

@@ -27,6 +27,9 @@ TEST_IN_OWN_PROCESS(SetupStub, RecordCommandLine) {
   for (size_t i = 1; i < arguments.size(); ++i) file << arguments[i] << "\n";
   Base::File::CFileWin32 record;
   file << (record.Create(false, Base::Auxiliary::InstallRecordPath()) ? "record open" : "record locked") << "\n";
+  file.close();
+  // The status the test wants the installer to end with.
+  if (const char* status = std::getenv("VOST_SETUP_STUB_STATUS")) std::_Exit(std::atoi(status));
 }
 
 class SetupLauncherTest : public vost::test::InstallerFixture {
@@ -34,11 +37,12 @@ class SetupLauncherTest : public vost::test::InstallerFixture {
   void SetUp() override {
     InstallerFixture::SetUp();
     Write("game folder/velmora", "game");
+    Write("source/doc/update.txt", "v2");
     Settings("velmora");
   }
-  void Settings(const std::string& gameExecute) {
+  void Settings(const std::string& gameExecute, const std::string& update = "") {
     Write("run/cfg/init.ini", "AppName Velmora\nMessage1 をアップデートします。\nMessage2 よろしいですか？\nDiskDirectory " +
-                                  Win("source") + "\nGameExecute " + gameExecute +
+                                  (update.empty() ? Win("source") : update) + "\nGameExecute " + gameExecute +
                                   "\nGameUninstall uninstall\nInstallExecute " + vost::test::ThisProgram() + "\n");
   }
   void Record(const std::string& gameExecute) {
@@ -47,11 +51,11 @@ class SetupLauncherTest : public vost::test::InstallerFixture {
         "Velmora", Win("game folder"), Win("game folder\\" + gameExecute), Win("game folder\\uninstall"), true}));
   }
   // Runs the launcher; the installer it starts records into stub.txt.
-  void Run() {
+  void Run(int status = Base::Auxiliary::kExitInstalled) {
     SetCurrentDirectoryA(Win("run").c_str());
     const vost::test::OwnProcessEnvironment ownProcess("SetupStub.RecordCommandLine");
     setenv("VOST_SETUP_STUB", (m_Linux + "/stub.txt").c_str(), 1);
-    EXPECT_EQ(Setup::SetupMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Setup::SetupMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL), status);
     unsetenv("VOST_SETUP_STUB");
   }
 };
@@ -65,26 +69,45 @@ TEST_F(SetupLauncherTest, RunsTheInstallerOnTheInstalledGame) {
                                   "\nvelmora\nuninstall\nf\nf\nrecord open\n");
 }
 
+// A copy that a killed run left half done is put back as setup starts, before it asks: the
+// game folder is whole again even when the answer is no.
+TEST_F(SetupLauncherTest, ALeftoverCopyIsPutBackBeforeTheQuestion) {
+  Record("velmora");
+  const std::string before = Snapshot("game folder");
+  LeaveKilledCopy("game folder", "velmora", "made.bin");
+  VostPushMessageBoxAnswer(IDNO);
+  Run(Base::Auxiliary::kExitCancelled);
+  EXPECT_EQ(BoxesShown(), 1);
+  EXPECT_EQ(Snapshot("game folder"), before);
+  EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+}
+
 TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   struct Case {
     const char* what;
     int boxes;
     const char* text;
+    int status = Base::Auxiliary::kExitRefused;
   };
   const char* notInstalled =
       "ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。";
   const char* noSettings = "cfg\\init.ini に AppName がないため、セットアップが実行できません。\n"
                            "cfg\\init.ini のあるフォルダで起動してください。";
+  const char* noUpdate = "アップデートのフォルダ「Z:\\nowhere」が見つからないため、セットアップが実行できません。\n"
+                         "cfg/init.ini の DiskDirectory を確かめてください。";
   for (const Case& c : {Case{"no settings", 1, noSettings}, Case{"no record", 2, notInstalled},
                         Case{"stale record", 2, notInstalled},
-                        Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"}, Case{"answer no", 1, nullptr},
+                        Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"},
+                        Case{"answer no", 1, nullptr, Base::Auxiliary::kExitCancelled},
                         Case{"game running", 1, "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"},
-                        Case{"second setup", 0, nullptr}}) {
+                        Case{"second setup", 0, nullptr}, Case{"no update folder", 1, noUpdate},
+                        Case{"empty update folder", 1, nullptr}}) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;
     std::remove((m_Linux + "/data/Tolbin/SetupInformation/Information.reg").c_str());
-    Settings(what == "quote" ? "vel\"mora" : "velmora");
+    Settings(what == "quote" ? "vel\"mora" : "velmora", what == "no update folder" ? "Z:\\nowhere" : "");
     if (what == "no settings") std::remove((m_Linux + "/run/cfg/init.ini").c_str());
+    if (what == "empty update folder") std::system(("rm -rf '" + m_Linux + "/source/doc'").c_str());
     if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
     if (what == "answer no") VostPushMessageBoxAnswer(IDNO);
     Base::Thread::CMutex game;
@@ -96,13 +119,48 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
       ASSERT_TRUE(first.Create());
     }
     const int before = BoxesShown();
-    Run();
+    Run(c.status);
     EXPECT_EQ(BoxesShown() - before, c.boxes);
     if (c.text) {
       EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
     }
     EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+    // Asking makes no record file.
+    if (what == "no record") {
+      EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
+    }
+    Write("source/doc/update.txt", "v2");
   }
+  EXPECT_EQ(LastBox().first, "アップデートのフォルダ「" + Win("source") + "」にファイルがないため、セットアップが実行できません。");
+}
+
+// Setup ends as the installer it ran ended: 0 only when the update was installed.
+TEST_F(SetupLauncherTest, PassesTheInstallersStatusOn) {
+  Record("velmora");
+  for (const int status : {Base::Auxiliary::kExitFailed, Base::Auxiliary::kExitRefused, Base::Auxiliary::kExitCancelled}) {
+    setenv("VOST_SETUP_STUB_STATUS", std::to_string(status).c_str(), 1);
+    Run(status);
+    unsetenv("VOST_SETUP_STUB_STATUS");
+    EXPECT_TRUE(ExistsOnDisk("stub.txt"));
+    std::remove((m_Linux + "/stub.txt").c_str());
+  }
+}
+
+// "--help" and "-h" print the usage and do nothing else: no question, no installer.
+TEST_F(SetupLauncherTest, UsageOnAsking) {
+  Record("velmora");
+  const std::string line = GetCommandLineA();
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    VostSetCommandLine((std::string("setup ") + option).c_str());
+    testing::internal::CaptureStdout();
+    Run();
+    const std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(usage.rfind("usage: setup\n", 0), 0u) << usage;
+  }
+  VostSetCommandLine(line.c_str());
+  EXPECT_EQ(BoxesShown(), 0);
+  EXPECT_FALSE(ExistsOnDisk("stub.txt"));
 }
 
 }  // namespace

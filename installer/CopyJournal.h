@@ -1,0 +1,56 @@
+// The journal of one copy into the game folder, kept in the copy's work folder: every change the
+// copy is about to make, written and flushed to disk before the game folder is touched, and a
+// mark once the whole copy is on disk. From it a later start puts back a folder that a killed
+// run or a power cut left half updated, or finishes an update that was already complete.
+#pragma once
+
+#include "sdk/base/file/FileWin32.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+class CCopyJournal {
+ public:
+  // One change, by its name relative to the game folder. A replaced destination waits in the
+  // work folder under the number of its copy-list entry.
+  struct Change {
+    enum Kind : char { kFolder = 'D', kReplaced = 'R', kCreated = 'C' } kind;
+    uint32_t entry = 0;
+    std::string relative;
+  };
+  // What a recovery did with a work folder.
+  enum class Recovery {
+    kDiscarded,   // the run had changed nothing yet
+    kRolledBack,  // the game folder is as it was before the run
+    kFinished,    // the run was complete: its backups went
+    kKept,        // something could not be put back (or the folder holds no journal but backups): left as it is
+  };
+
+  static constexpr const char* kFileName = "~installer-journal";
+
+  // Writes the changes into `workFolder` and makes them durable; false when that failed.
+  bool Begin(const std::string& workFolder, const std::vector<Change>& changes);
+  // Marks the copy complete and makes the mark durable.
+  bool Complete();
+  // Closes the journal and deletes it.
+  void Discard();
+
+  // Uses the journal in `workFolder` (a work folder below `installFolder`) to roll the game
+  // folder back, or to finish the copy when it was marked complete; the work folder goes unless
+  // kept.
+  static Recovery Recover(const std::string& installFolder, const std::string& workFolder);
+  // What the log says of a recovery, before the work folder's path.
+  static const char* Describe(Recovery recovery);
+
+ private:
+  File::CFileWin32 m_File;
+  std::string m_Path;
+};
+
+// Whether a work folder's entry is a backup (named by a number).
+bool IsBackupName(const std::string& name);
+
+}  // namespace VostGameSDK4th::Base::Auxiliary
