@@ -35,6 +35,16 @@ bool SameMode(const VostDisplayMode& a, const VostDisplayMode& b) {
          a.refreshRate == b.refreshRate;
 }
 
+// Where a window's client area stands along one axis of the desktop: where it was asked, moved
+// in where its frame (`before` and `after` it; none without a window manager) would stand partly
+// off the desktop; a window larger than the desktop starts at the desktop's start, so its title
+// and top rows show.
+int OnDesktop(int start, int size, int before, int after, int origin, int extent) {
+  const int outer = before + size + after;
+  if (outer >= extent) return origin + before;
+  return std::clamp(start - before, origin, origin + extent - outer) + before;
+}
+
 // Xlib's handler of a broken connection, where SDL talks to an X server: the display thread
 // loses the window system instead of ending the process (Xlib's own handler exits from the
 // display thread, and the exit's clean-up then waits for threads that wait for it).
@@ -319,7 +329,8 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     if (!fullScreen) {
       SDL_SetWindowBordered(sdl, (copy.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
       SDL_SetWindowSize(sdl, std::max<int>(1, client.right - client.left), std::max<int>(1, client.bottom - client.top));
-      SDL_SetWindowPosition(sdl, client.left, client.top);
+      const SDL_Point at = PlaceOnDesktop(sdl, client);
+      SDL_SetWindowPosition(sdl, at.x, at.y);
     }
     SDL_SetWindowAlwaysOnTop(sdl, copy.topmost ? SDL_TRUE : SDL_FALSE);
     if (!copy.visible) {
@@ -336,6 +347,28 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     if (copy.minimized) SDL_MinimizeWindow(sdl);
     else if (copy.maximized) SDL_MaximizeWindow(sdl);
   });
+}
+
+SDL_Rect Display::Desktop() {
+  SDL_Rect usable;
+  bool recorded;
+  VostDisplayMode mode;
+  {
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    recorded = !m_RecordedModes.empty();
+    mode = m_Mode ? *m_Mode : KnownModes().front();
+  }
+  // The window manager's work area leaves out its panels; a recorded display has none.
+  if (!recorded && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  return SDL_Rect{0, 0, mode.width, mode.height};
+}
+
+SDL_Point Display::PlaceOnDesktop(SDL_Window* sdl, const RECT& client) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const SDL_Rect desktop = Desktop();
+  return SDL_Point{OnDesktop(client.left, client.right - client.left, left, right, desktop.x, desktop.w),
+                   OnDesktop(client.top, client.bottom - client.top, top, bottom, desktop.y, desktop.h)};
 }
 
 void Display::SyncAllWindows() {
@@ -698,10 +731,22 @@ std::array<BYTE, 256> Display::Keys() {
   return m_Keys;
 }
 
+std::array<BYTE, 256> Display::ReadKeys() {
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  std::array<BYTE, 256> keys = m_Keys;
+  for (size_t key = 0; key < keys.size(); ++key)
+    if (m_PressedUnread[key]) keys[key] |= 0x80;
+  m_PressedUnread.fill(false);
+  return keys;
+}
+
 void Display::SetKey(int virtualKey, bool down) {
   std::lock_guard<std::mutex> guard(m_StateLock);
   BYTE& state = m_Keys[virtualKey & 0xFF];
-  if (down && !(state & 0x80)) state ^= 0x01;  // toggled on each press
+  if (down && !(state & 0x80)) {
+    state ^= 0x01;  // toggled on each press
+    m_PressedUnread[virtualKey & 0xFF] = true;
+  }
   state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 
