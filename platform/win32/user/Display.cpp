@@ -45,6 +45,30 @@ int OnDesktop(int start, int size, int before, int after, int origin, int extent
   return std::clamp(start - before, origin, origin + extent - outer) + before;
 }
 
+// Full screen is a desktop-sized window that the frame is scaled into, so the display gives every
+// common size that fits on the desktop, in either depth, whether or not the window system can
+// change its own mode: a 16-bit mode shows the frame keeping its shape, a 32-bit one fills the
+// screen (see FrameScaler). Each after the display's own modes, once.
+constexpr struct {
+  int width, height;
+} kScaledSizes[] = {{640, 480},   {800, 450},   {800, 600},   {1024, 576},  {1024, 768},  {1280, 720},
+                    {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},
+                    {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160}};
+constexpr int kScaledDepths[] = {32, 16};
+
+void AddScaledModes(std::vector<VostDisplayMode>& modes) {
+  const VostDisplayMode desktop = modes.front();
+  auto addOnce = [&modes](const VostDisplayMode& mode) {
+    if (std::none_of(modes.begin(), modes.end(), [&](const VostDisplayMode& m) { return SameMode(m, mode); }))
+      modes.push_back(mode);
+  };
+  for (int bits : kScaledDepths)
+    for (const auto& size : kScaledSizes)
+      if (size.width <= desktop.width && size.height <= desktop.height)
+        addOnce(VostDisplayMode{size.width, size.height, bits, desktop.refreshRate});
+  addOnce(VostDisplayMode{desktop.width, desktop.height, 16, desktop.refreshRate});
+}
+
 // Xlib's handler of a broken connection, where SDL talks to an X server: the display thread
 // loses the window system instead of ending the process (Xlib's own handler exits from the
 // display thread, and the exit's clean-up then waits for threads that wait for it).
@@ -145,6 +169,7 @@ void Display::ReadRealModes() {
   for (int i = 0; i < count; ++i)
     if (SDL_GetDisplayMode(0, i, &mode) == 0) add(mode);
   if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
+  AddScaledModes(modes);
   std::lock_guard<std::mutex> guard(m_StateLock);
   m_RealModes = modes;
   m_ModeGeneration.fetch_add(1, std::memory_order_release);
@@ -323,6 +348,7 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     SDL_Window* sdl = side->window;
     SDL_SetWindowTitle(sdl, Cp932ToUtf8(copy.title).c_str());
     bool fullScreen = IsFullScreenWindow(copy.style, copy.rect);
+    side->scaler.KeepShape(fullScreen && CurrentMode().bitsPerPixel == 16);
     Uint32 flags = SDL_GetWindowFlags(sdl);
     if (!fullScreen && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, 0);
     if (!copy.maximized && !copy.minimized && (flags & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(sdl);
@@ -412,6 +438,9 @@ void Display::FillBlack(const WindowPtr& window) {
 
 bool Display::ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed) {
   SDL_Surface* surface = Picture(sdl);
+  // A frame standing in the middle of the picture goes whole.
+  const SDL_Rect inside = sdl.scaler.Placement(frame.width, frame.height, surface->w, surface->h);
+  if (inside.w != surface->w || inside.h != surface->h) return ShowFrame(sdl, &frame);
   sdl.changedRects.clear();
   for (const RowSpan& run : changed) {
     const RowSpan rows = FrameScaler::TargetRows(frame, surface->h, run);
@@ -596,26 +625,37 @@ WindowPtr Display::WindowOfSdlId(uint32_t sdlId) {
 }
 
 // Called on the display thread, for events of the window.
-POINT Display::ToClient(const WindowPtr& window, int x, int y) {
+Display::Shown Display::ShownClient(const WindowPtr& window) {
+  Shown shown;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    const RECT client = WindowTable::ClientRectOf(r);
+    shown.width = client.right - client.left;
+    shown.height = client.bottom - client.top;
+  });
   int w = 0, h = 0;
-  if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
-  RECT client{};
-  WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
-  LONG cw = client.right - client.left, ch = client.bottom - client.top;
-  if (w <= 0 || h <= 0 || (w == cw && h == ch)) return POINT{x, y};
-  return POINT{static_cast<LONG>(int64_t(x) * cw / w), static_cast<LONG>(int64_t(y) * ch / h)};
+  SdlWindow* sdl = SdlWindowOf(window->handle);
+  if (sdl) SDL_GetWindowSize(sdl->window, &w, &h);
+  shown.inside = sdl && w > 0 && h > 0 ? sdl->scaler.Placement(shown.width, shown.height, w, h)
+                                        : SDL_Rect{0, 0, shown.width, shown.height};
+  return shown;
+}
+
+POINT Display::ToClient(const WindowPtr& window, int x, int y) {
+  const Shown shown = ShownClient(window);
+  const SDL_Rect& r = shown.inside;
+  if (r.w <= 0 || r.h <= 0 || (r.x == 0 && r.y == 0 && r.w == shown.width && r.h == shown.height)) return POINT{x, y};
+  return POINT{static_cast<LONG>(int64_t(x - r.x) * shown.width / r.w),
+               static_cast<LONG>(int64_t(y - r.y) * shown.height / r.h)};
 }
 
 POINT Display::FromClient(const WindowPtr& window, int x, int y) {
   POINT result{x, y};
   Run([&] {
-    int w = 0, h = 0;
-    if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
-    RECT client{};
-    WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
-    LONG cw = client.right - client.left, ch = client.bottom - client.top;
-    if (w > 0 && h > 0 && cw > 0 && ch > 0 && (w != cw || h != ch))
-      result = POINT{static_cast<LONG>(int64_t(x) * w / cw), static_cast<LONG>(int64_t(y) * h / ch)};
+    const Shown shown = ShownClient(window);
+    const SDL_Rect& r = shown.inside;
+    if (shown.width > 0 && shown.height > 0)
+      result = POINT{static_cast<LONG>(r.x + int64_t(x) * r.w / shown.width),
+                     static_cast<LONG>(r.y + int64_t(y) * r.h / shown.height)};
   });
   return result;
 }

@@ -162,6 +162,12 @@ class Display {
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
+  // A window's client size, and where its frames stand in its SDL window (display thread).
+  struct Shown {
+    LONG width = 0, height = 0;
+    SDL_Rect inside{};
+  };
+  Shown ShownClient(const WindowPtr& window);
   // The part of the desktop windows stand on (display thread).
   SDL_Rect Desktop();
   // Where the window system shows a top-level window's client area `client` (the window's own
