@@ -357,6 +357,15 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
       SDL_SetWindowSize(sdl, std::max<int>(1, client.right - client.left), std::max<int>(1, client.bottom - client.top));
       const SDL_Point at = PlaceOnDesktop(sdl, client);
       SDL_SetWindowPosition(sdl, at.x, at.y);
+    } else if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+      // A window manager carries out the full-screen state; without one the window covers the
+      // screen itself.
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(0, &screen) == 0) {
+        SDL_SetWindowBordered(sdl, SDL_FALSE);
+        SDL_SetWindowSize(sdl, screen.w, screen.h);
+        SDL_SetWindowPosition(sdl, screen.x, screen.y);
+      }
     }
     SDL_SetWindowAlwaysOnTop(sdl, copy.topmost ? SDL_TRUE : SDL_FALSE);
     if (!copy.visible) {
