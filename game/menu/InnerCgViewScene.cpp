@@ -96,6 +96,20 @@ void CInnerCgViewScene::_Change(Step step) {
   app->m_CgViewIndex = m_Position.index;
   _LoadImage();
   m_AutoTimer = 0;
+  _LimitVariantButtons(stepper);
+}
+
+// The variant buttons step between the seen variants of the CG shown: with one seen they would
+// show it again, so they stand disabled until the CG has another.
+void CInnerCgViewScene::_LimitVariantButtons(const CCgViewStepper& stepper) {
+  const VostGameSDK4th::GameLibrary::CG_VIEW_DATA* record = stepper.Record(m_Position);
+  const bool several = record && stepper.Count(*record).seen > 1;
+  for (int i : {kPrevVariant, kNextVariant}) {
+    if (!several)
+      m_Button[i].Disable();
+    else if (m_Button[i].IsDisable())
+      m_Button[i].Uncheck();
+  }
 }
 
 void CInnerCgViewScene::_LoadImage() {

@@ -54,6 +54,7 @@ class CInnerCgViewScene : public Velmora::IGameTask {
   // The position from the application, a step, back to the application, the picture loaded.
   template <class Step>
   void _Change(Step step);
+  void _LimitVariantButtons(const CCgViewStepper& stepper);
   void _LoadImage();
   void _ShowPanel();
   void _HidePanel();

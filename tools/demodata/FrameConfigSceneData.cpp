@@ -195,7 +195,7 @@ void WriteFrameConfigSceneData(CDemoDataWriter& w) {
       {"cfg_cap_nav.bmp", 0xFF4A90D0, "ほかの画面に移ります"},
       {"cfg_cap_decide.bmp", 0xFFD0A040, "設定を決める、取り消す、はじめの値に戻す"},
       {"cfg_cap_screen.bmp", 0xFF50B070, "ウィンドウか全画面か、色の数を選びます"},
-      {"cfg_cap_switch.bmp", 0xFFB05090, "画面効果、クリック待ち、スキップを切り替えます"},
+      {"cfg_cap_switch.bmp", 0xFFB05090, "画面効果、演出の待ち、スキップを切り替えます"},
       {"cfg_cap_help.bmp", 0xFF40B0B0, "説明と確認の表示を切り替えます"},
       {"cfg_cap_rclick.bmp", 0xFFC06040, "右クリックで何をするか選びます"},
       {"cfg_cap_voice.bmp", 0xFF9070D0, "声を聞く人を選びます"},

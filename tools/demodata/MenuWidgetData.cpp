@@ -116,10 +116,14 @@ void WriteMenuBar(CDemoDataWriter& writer) {
                                kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
   writer.WriteImage("obj\\e005_000.bmp", LabelCells({"前の画面に戻ります"}, kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
   // The plate rests with its left end showing (from x 1170 of 1280) and slides out under a
-  // caption, which covers its words.
+  // caption. It is the captions' board, no control: at rest it shows ruled lines, no word that
+  // reads as a button.
   CDemoImage plate(kCaptionWidth + 20, kCaptionHeight, kEdge);
   plate.FillRect(3, 3, kCaptionWidth + 17, kCaptionHeight - 3, 0xFF202C50);
-  plate.Text("案内", 8, 3, 102, kCaptionHeight - 3, {kInk, 30});
+  for (int line = 1; line <= 3; ++line) {
+    const int y = line * kCaptionHeight / 4;
+    plate.FillRect(14, y - 1, kCaptionWidth + 6, y + 1, 0xFF3A4A78);
+  }
   writer.WriteImage("obj\\e005_002.bmp", plate);
 }
 

@@ -178,6 +178,33 @@ TEST_F(CgViewSceneTest, ViewerStepsSeenVariantsByButtonAndClick) {
   EXPECT_EQ(viewer->m_Position, (CgViewPosition{0, 3, 0}));
 }
 
+// The variant buttons act only on a CG with more than one seen variant; elsewhere they would
+// show the same picture again and stand disabled.
+TEST_F(CgViewSceneTest, VariantButtonsStandDisabledOnACgWithOneSeenVariant) {
+  CInnerCgViewScene* viewer = OpenViewer(0);
+  ASSERT_NE(viewer, nullptr);
+  struct Step {
+    CgViewPosition at;
+    bool enabled;
+  };
+  const auto expect = [&](const Step& step) {
+    EXPECT_EQ(viewer->m_Position, step.at);
+    for (int i : {CInnerCgViewScene::kPrevVariant, CInnerCgViewScene::kNextVariant})
+      EXPECT_EQ(viewer->m_Button[i].IsDisable(), !step.enabled) << step.at.index << " button " << i;
+  };
+  expect({{0, 0, 0}, true});  // three variants seen
+  ClickViewerButton(CInnerCgViewScene::kNextCg);
+  expect({{0, 2, 0}, false});  // one variant
+  ClickViewerButton(CInnerCgViewScene::kNextVariant);
+  expect({{0, 2, 0}, false});
+  // Back by the wheel to the first CG's last seen variant (CG 1 is unseen): enabled, stepping.
+  VostInjectWheel(Window(), 120);
+  Frame();
+  expect({{0, 0, 4}, true});
+  ClickViewerButton(CInnerCgViewScene::kNextVariant);
+  EXPECT_EQ(viewer->m_Position, (CgViewPosition{0, 0, 0}));
+}
+
 TEST_F(CgViewSceneTest, AutoAdvanceEvery300FramesRestartedByAManualChange) {
   CInnerCgViewScene* viewer = OpenViewer(2);
   ASSERT_NE(viewer, nullptr);

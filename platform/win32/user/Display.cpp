@@ -35,6 +35,40 @@ bool SameMode(const VostDisplayMode& a, const VostDisplayMode& b) {
          a.refreshRate == b.refreshRate;
 }
 
+// Where a window's client area stands along one axis of the desktop: where it was asked, moved
+// in where its frame (`before` and `after` it; none without a window manager) would stand partly
+// off the desktop; a window larger than the desktop starts at the desktop's start, so its title
+// and top rows show.
+int OnDesktop(int start, int size, int before, int after, int origin, int extent) {
+  const int outer = before + size + after;
+  if (outer >= extent) return origin + before;
+  return std::clamp(start - before, origin, origin + extent - outer) + before;
+}
+
+// Full screen is a desktop-sized window that the frame is scaled into, so the display gives every
+// common size that fits on the desktop, in either depth, whether or not the window system can
+// change its own mode: a 16-bit mode shows the frame keeping its shape, a 32-bit one fills the
+// screen (see FrameScaler). Each after the display's own modes, once.
+constexpr struct {
+  int width, height;
+} kScaledSizes[] = {{640, 480},   {800, 450},   {800, 600},   {1024, 576},  {1024, 768},  {1280, 720},
+                    {1280, 800},  {1280, 960},  {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900},
+                    {1600, 1200}, {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160}};
+constexpr int kScaledDepths[] = {32, 16};
+
+void AddScaledModes(std::vector<VostDisplayMode>& modes) {
+  const VostDisplayMode desktop = modes.front();
+  auto addOnce = [&modes](const VostDisplayMode& mode) {
+    if (std::none_of(modes.begin(), modes.end(), [&](const VostDisplayMode& m) { return SameMode(m, mode); }))
+      modes.push_back(mode);
+  };
+  for (int bits : kScaledDepths)
+    for (const auto& size : kScaledSizes)
+      if (size.width <= desktop.width && size.height <= desktop.height)
+        addOnce(VostDisplayMode{size.width, size.height, bits, desktop.refreshRate});
+  addOnce(VostDisplayMode{desktop.width, desktop.height, 16, desktop.refreshRate});
+}
+
 // Xlib's handler of a broken connection, where SDL talks to an X server: the display thread
 // loses the window system instead of ending the process (Xlib's own handler exits from the
 // display thread, and the exit's clean-up then waits for threads that wait for it).
@@ -135,6 +169,7 @@ void Display::ReadRealModes() {
   for (int i = 0; i < count; ++i)
     if (SDL_GetDisplayMode(0, i, &mode) == 0) add(mode);
   if (modes.empty()) modes.push_back(VostDisplayMode{1024, 768, 32, kDefaultRefreshRate});
+  AddScaledModes(modes);
   std::lock_guard<std::mutex> guard(m_StateLock);
   m_RealModes = modes;
   m_ModeGeneration.fetch_add(1, std::memory_order_release);
@@ -313,13 +348,24 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     SDL_Window* sdl = side->window;
     SDL_SetWindowTitle(sdl, Cp932ToUtf8(copy.title).c_str());
     bool fullScreen = IsFullScreenWindow(copy.style, copy.rect);
+    side->scaler.KeepShape(fullScreen && CurrentMode().bitsPerPixel == 16);
     Uint32 flags = SDL_GetWindowFlags(sdl);
     if (!fullScreen && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_SetWindowFullscreen(sdl, 0);
     if (!copy.maximized && !copy.minimized && (flags & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(sdl);
     if (!fullScreen) {
       SDL_SetWindowBordered(sdl, (copy.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
       SDL_SetWindowSize(sdl, std::max<int>(1, client.right - client.left), std::max<int>(1, client.bottom - client.top));
-      SDL_SetWindowPosition(sdl, client.left, client.top);
+      const SDL_Point at = PlaceOnDesktop(sdl, client);
+      SDL_SetWindowPosition(sdl, at.x, at.y);
+    } else if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+      // A window manager carries out the full-screen state; without one the window covers the
+      // screen itself.
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(0, &screen) == 0) {
+        SDL_SetWindowBordered(sdl, SDL_FALSE);
+        SDL_SetWindowSize(sdl, screen.w, screen.h);
+        SDL_SetWindowPosition(sdl, screen.x, screen.y);
+      }
     }
     SDL_SetWindowAlwaysOnTop(sdl, copy.topmost ? SDL_TRUE : SDL_FALSE);
     if (!copy.visible) {
@@ -336,6 +382,28 @@ void Display::SyncSdlWindow(const WindowPtr& window) {
     if (copy.minimized) SDL_MinimizeWindow(sdl);
     else if (copy.maximized) SDL_MaximizeWindow(sdl);
   });
+}
+
+SDL_Rect Display::Desktop() {
+  SDL_Rect usable;
+  bool recorded;
+  VostDisplayMode mode;
+  {
+    std::lock_guard<std::mutex> guard(m_StateLock);
+    recorded = !m_RecordedModes.empty();
+    mode = m_Mode ? *m_Mode : KnownModes().front();
+  }
+  // The window manager's work area leaves out its panels; a recorded display has none.
+  if (!recorded && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  return SDL_Rect{0, 0, mode.width, mode.height};
+}
+
+SDL_Point Display::PlaceOnDesktop(SDL_Window* sdl, const RECT& client) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const SDL_Rect desktop = Desktop();
+  return SDL_Point{OnDesktop(client.left, client.right - client.left, left, right, desktop.x, desktop.w),
+                   OnDesktop(client.top, client.bottom - client.top, top, bottom, desktop.y, desktop.h)};
 }
 
 void Display::SyncAllWindows() {
@@ -379,6 +447,9 @@ void Display::FillBlack(const WindowPtr& window) {
 
 bool Display::ShowRows(SdlWindow& sdl, const PixelRows& frame, const std::vector<RowSpan>& changed) {
   SDL_Surface* surface = Picture(sdl);
+  // A frame standing in the middle of the picture goes whole.
+  const SDL_Rect inside = sdl.scaler.Placement(frame.width, frame.height, surface->w, surface->h);
+  if (inside.w != surface->w || inside.h != surface->h) return ShowFrame(sdl, &frame);
   sdl.changedRects.clear();
   for (const RowSpan& run : changed) {
     const RowSpan rows = FrameScaler::TargetRows(frame, surface->h, run);
@@ -563,26 +634,37 @@ WindowPtr Display::WindowOfSdlId(uint32_t sdlId) {
 }
 
 // Called on the display thread, for events of the window.
-POINT Display::ToClient(const WindowPtr& window, int x, int y) {
+Display::Shown Display::ShownClient(const WindowPtr& window) {
+  Shown shown;
+  WindowTable::Get().With(window, [&](const WindowRecord& r) {
+    const RECT client = WindowTable::ClientRectOf(r);
+    shown.width = client.right - client.left;
+    shown.height = client.bottom - client.top;
+  });
   int w = 0, h = 0;
-  if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
-  RECT client{};
-  WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
-  LONG cw = client.right - client.left, ch = client.bottom - client.top;
-  if (w <= 0 || h <= 0 || (w == cw && h == ch)) return POINT{x, y};
-  return POINT{static_cast<LONG>(int64_t(x) * cw / w), static_cast<LONG>(int64_t(y) * ch / h)};
+  SdlWindow* sdl = SdlWindowOf(window->handle);
+  if (sdl) SDL_GetWindowSize(sdl->window, &w, &h);
+  shown.inside = sdl && w > 0 && h > 0 ? sdl->scaler.Placement(shown.width, shown.height, w, h)
+                                        : SDL_Rect{0, 0, shown.width, shown.height};
+  return shown;
+}
+
+POINT Display::ToClient(const WindowPtr& window, int x, int y) {
+  const Shown shown = ShownClient(window);
+  const SDL_Rect& r = shown.inside;
+  if (r.w <= 0 || r.h <= 0 || (r.x == 0 && r.y == 0 && r.w == shown.width && r.h == shown.height)) return POINT{x, y};
+  return POINT{static_cast<LONG>(int64_t(x - r.x) * shown.width / r.w),
+               static_cast<LONG>(int64_t(y - r.y) * shown.height / r.h)};
 }
 
 POINT Display::FromClient(const WindowPtr& window, int x, int y) {
   POINT result{x, y};
   Run([&] {
-    int w = 0, h = 0;
-    if (SdlWindow* sdl = SdlWindowOf(window->handle)) SDL_GetWindowSize(sdl->window, &w, &h);
-    RECT client{};
-    WindowTable::Get().With(window, [&](const WindowRecord& r) { client = WindowTable::ClientRectOf(r); });
-    LONG cw = client.right - client.left, ch = client.bottom - client.top;
-    if (w > 0 && h > 0 && cw > 0 && ch > 0 && (w != cw || h != ch))
-      result = POINT{static_cast<LONG>(int64_t(x) * w / cw), static_cast<LONG>(int64_t(y) * h / ch)};
+    const Shown shown = ShownClient(window);
+    const SDL_Rect& r = shown.inside;
+    if (shown.width > 0 && shown.height > 0)
+      result = POINT{static_cast<LONG>(r.x + int64_t(x) * r.w / shown.width),
+                     static_cast<LONG>(r.y + int64_t(y) * r.h / shown.height)};
   });
   return result;
 }
@@ -698,10 +780,22 @@ std::array<BYTE, 256> Display::Keys() {
   return m_Keys;
 }
 
+std::array<BYTE, 256> Display::ReadKeys() {
+  std::lock_guard<std::mutex> guard(m_StateLock);
+  std::array<BYTE, 256> keys = m_Keys;
+  for (size_t key = 0; key < keys.size(); ++key)
+    if (m_PressedUnread[key]) keys[key] |= 0x80;
+  m_PressedUnread.fill(false);
+  return keys;
+}
+
 void Display::SetKey(int virtualKey, bool down) {
   std::lock_guard<std::mutex> guard(m_StateLock);
   BYTE& state = m_Keys[virtualKey & 0xFF];
-  if (down && !(state & 0x80)) state ^= 0x01;  // toggled on each press
+  if (down && !(state & 0x80)) {
+    state ^= 0x01;  // toggled on each press
+    m_PressedUnread[virtualKey & 0xFF] = true;
+  }
   state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 

@@ -128,6 +128,9 @@ class Display {
 
   // Input state.
   std::array<BYTE, 256> Keys();
+  // The keys as a once-a-frame reader sees them: a key pressed since the last such read reads as
+  // down even when it was released before this one, so a tap shorter than a frame is not lost.
+  std::array<BYTE, 256> ReadKeys();
   void SetKey(int virtualKey, bool down);
   POINT Cursor();
   void SetCursor(POINT point);
@@ -159,6 +162,17 @@ class Display {
     bool focusLossCounts = true;
   };
   SdlWindow* SdlWindowOf(HWND window);
+  // A window's client size, and where its frames stand in its SDL window (display thread).
+  struct Shown {
+    LONG width = 0, height = 0;
+    SDL_Rect inside{};
+  };
+  Shown ShownClient(const WindowPtr& window);
+  // The part of the desktop windows stand on (display thread).
+  SDL_Rect Desktop();
+  // Where the window system shows a top-level window's client area `client` (the window's own
+  // coordinates): there, moved wholly onto the desktop (display thread).
+  SDL_Point PlaceOnDesktop(SDL_Window* sdl, const RECT& client);
   // The window's picture, taken back from a renderer first: SDL may replace it here.
   SDL_Surface* Picture(SdlWindow& sdl);
   // Puts a frame (or black without one) into the window's picture and shows it.
@@ -224,6 +238,7 @@ class Display {
   std::vector<VostDisplayCall> m_Calls;
   VostImeRecord m_Ime{};
   std::array<BYTE, 256> m_Keys{};
+  std::array<bool, 256> m_PressedUnread{};  // pressed since ReadKeys last ran
   POINT m_Cursor{0, 0};
   bool m_Swap = false;
 };

@@ -42,7 +42,7 @@ WPARAM MouseKeyFlags() {
 
 BOOL GetKeyboardState(LPBYTE keyState) {
   if (!keyState) return FALSE;
-  auto keys = Display::Get().Keys();
+  auto keys = Display::Get().ReadKeys();
   std::memcpy(keyState, keys.data(), keys.size());
   return TRUE;
 }

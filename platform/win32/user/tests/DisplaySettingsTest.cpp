@@ -55,6 +55,28 @@ TEST(RealDisplaySettingsTest, ListEachModeOnceWithTheDesktopFirst) {
           << "modes " << a << " and " << b << ": " << modes[a].dmPelsWidth << "x" << modes[a].dmPelsHeight;
 }
 
+// Full screen scales the frame into a desktop-sized window: every common size that fits on the
+// desktop is a mode in either depth, whatever modes the window system itself has, and full screen
+// can be entered at each.
+TEST(RealDisplaySettingsTest, CommonSizesOnTheDesktopAreModesInEitherDepth) {
+  DEVMODEA desktop{};
+  desktop.dmSize = sizeof desktop;
+  ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
+  const SIZE sizes[] = {{800, 600}, {1024, 768}, {1280, 960}, {800, 450}, {1024, 576}, {1280, 720}};
+  for (const SIZE& size : sizes)
+    for (DWORD bits : {16u, 32u}) {
+      const bool fits = DWORD(size.cx) <= desktop.dmPelsWidth && DWORD(size.cy) <= desktop.dmPelsHeight;
+      DEVMODEA wanted{};
+      wanted.dmSize = sizeof wanted;
+      wanted.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+      wanted.dmPelsWidth = DWORD(size.cx);
+      wanted.dmPelsHeight = DWORD(size.cy);
+      wanted.dmBitsPerPel = bits;
+      EXPECT_EQ(ChangeDisplaySettingsA(&wanted, CDS_TEST), fits ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE)
+          << size.cx << "x" << size.cy << "x" << bits;
+    }
+}
+
 TEST_F(DisplaySettingsTest, TestsAnswerFromTheDisplaysModes) {
   struct Case {
     int width, height, bits, rate;

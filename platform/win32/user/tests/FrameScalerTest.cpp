@@ -96,5 +96,43 @@ TEST(FrameScalerTest, ConvertsIntoPicturesOfOtherLayouts) {
   }
 }
 
+// Kept in shape, a frame stands in the middle of a picture of another shape, scaled as far as the
+// picture allows, with black around it; of the same shape it fills the picture.
+TEST(FrameScalerTest, AFrameKeptInShapeStandsInTheMiddleWithBlackAround) {
+  struct Case {
+    int sourceWidth, sourceHeight, width, height;
+    SDL_Rect inside;
+  };
+  const Case cases[] = {
+      {80, 60, 160, 90, {20, 0, 120, 90}},    // 4:3 on a 16:9 screen: bands left and right
+      {160, 90, 80, 60, {0, 7, 80, 45}},      // 16:9 on a 4:3 screen: bands above and below
+      {64, 36, 128, 72, {0, 0, 128, 72}},     // the same shape: filled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sourceWidth << "x" << c.sourceHeight << " on " << c.width << "x" << c.height);
+    const Frame source(c.sourceWidth, c.sourceHeight);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, 0x00FF00FF);
+    FrameScaler scaler;
+    scaler.KeepShape(true);
+    const SDL_Rect r = scaler.Placement(c.sourceWidth, c.sourceHeight, c.width, c.height);
+    EXPECT_TRUE(r.x == c.inside.x && r.y == c.inside.y && r.w == c.inside.w && r.h == c.inside.h)
+        << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    // Where the frame does not fill the picture, asked for some rows only it is still drawn whole.
+    const bool fills = r.w == c.width && r.h == c.height;
+    ASSERT_TRUE(scaler.CopyTo(source.Rows(), surface, fills ? RowSpan{0, c.height} : RowSpan{0, 1}));
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const uint32_t shown = static_cast<const uint32_t*>(surface->pixels)[size_t(y) * surface->pitch / 4 + x] & 0xFFFFFF;
+        const bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        wrong += shown != (in ? Expected(source, x - r.x, y - r.y, r.w, r.h) & 0xFFFFFF : 0u);
+      }
+    EXPECT_EQ(wrong, 0);
+    SDL_FreeSurface(surface);
+  }
+}
+
 }  // namespace
 }  // namespace vost::user::test

@@ -81,6 +81,46 @@ TEST(WindowTest, FrameAndClientRectanglesAgree) {
   DestroyWindow(window);
 }
 
+// The window system shows a window wholly on the desktop: where it was asked when it fits there,
+// moved in when it would stand partly off, at the top left when it is larger (its title shows).
+TEST(WindowTest, TheShownWindowStandsOnTheDesktop) {
+  struct Case {
+    int desktopWidth, desktopHeight;
+    int clientWidth, clientHeight;
+    int x, y;  // where the window asks its frame to be
+    int shownX, shownY;
+  };
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  RECT frame{0, 0, 0, 0};
+  ASSERT_TRUE(AdjustWindowRectEx(&frame, style, FALSE, 0));
+  const int left = -frame.left, top = -frame.top;
+  const Case cases[] = {
+      // A centred 800x600 window on an 800x600 desktop; on an 800x450 one; 800x450 on 800x450.
+      {800, 600, 800, 600, (800 - 800 - 2 * left) / 2, (600 - 600 - top - left) / 2, 0, 0},
+      {800, 450, 800, 600, (800 - 800 - 2 * left) / 2, (450 - 600 - top - left) / 2, 0, 0},
+      {800, 450, 800, 450, 0, (450 - 450 + top - left) / 2, 0, 0},
+      // Fits where it is: kept.
+      {1920, 1080, 800, 600, 557, 227, 557 + left, 227 + top},
+      // Partly off the bottom right, and off the top left.
+      {800, 600, 320, 200, 700, 500, 800 - 320, 600 - 200},
+      {800, 600, 320, 200, -100, -50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const VostDisplayMode desktop{c.desktopWidth, c.desktopHeight, 32, 60};
+    VostUseRecordedDisplay(&desktop, 1);
+    HWND window = CreateRecordingWindow(style, c.clientWidth + left + frame.right, c.clientHeight + top + frame.bottom);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW));
+    SDL_Point shown{-1, -1};
+    const uint32_t id = Display::Get().SdlIdOf(window);
+    Display::Get().Run([&] { SDL_GetWindowPosition(SDL_GetWindowFromID(id), &shown.x, &shown.y); });
+    EXPECT_EQ(shown.x, c.shownX) << c.desktopWidth << "x" << c.desktopHeight << " window " << c.x << "," << c.y;
+    EXPECT_EQ(shown.y, c.shownY) << c.desktopWidth << "x" << c.desktopHeight << " window " << c.x << "," << c.y;
+    DestroyWindow(window);
+    Pump();
+  }
+  VostUseRecordedDisplay(nullptr, 0);
+}
+
 TEST(WindowTest, ShiftJisTitleRoundTrips) {
   HWND window = CreateRecordingWindow();
   const char title[] = "\x83\x66\x83\x6f\x83\x62\x83\x4f";  // デバッグ

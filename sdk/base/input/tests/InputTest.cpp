@@ -87,6 +87,22 @@ TEST_F(InputTest, KeyStatesAcrossFrames) {
   }
 }
 
+// A tap shorter than a frame (pressed and released between two updates) is a press in the next
+// frame and a release in the one after, as a click between frames is.
+TEST_F(InputTest, ATapBetweenFramesShowsForOneFrame) {
+  CKeyboard keyboard;
+  for (int key : {VK_SPACE, VK_RETURN, int('Z')}) {
+    keyboard.Update();
+    Key(key, true);
+    Key(key, false);
+    const int states[] = {1, 3, 0};
+    for (int state : states) {
+      ASSERT_TRUE(keyboard.Update());
+      EXPECT_EQ(keyboard.GetState(key), state) << key;
+    }
+  }
+}
+
 TEST_F(InputTest, FrameGuardLastsTheGivenUpdates) {
   CKeyboard keyboard;
   Key(VK_SPACE, true);
