@@ -18,10 +18,26 @@ namespace {
   auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
   return i < values.size() ? &values[i] : nullptr;
 }
-// An element read: as ArraySlot, and a stored weak reference too takes the general path.
-[[gnu::always_inline]] inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
-  const ObjectPtr* v = ArraySlot(self, key);
+// The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
+// sends the write down the general path (delegates, metamethods, errors).
+[[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
+  if (ObjectPtr* v = ArraySlot(self, key)) return v;
+  return GetType(self) == OT_TABLE ? As<SQTable>(self)->Find(key) : nullptr;
+}
+// An element read: as StoredSlot, and a stored weak reference too takes the general path.
+[[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
+  const ObjectPtr* v = StoredSlot(self, key);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
+// The number a loading instruction gives (a float or integer constant, a local holding a number),
+// as a float; false for anything else.
+[[gnu::always_inline]] inline bool LoadedNumber(const SQInstruction& in, const ObjectPtr* stk, SQFloat& f) {
+  switch (in.op) {
+    case kOpLoadfloat: std::memcpy(&f, &in.arg, sizeof f); return true;
+    case kOpLoadint: f = static_cast<SQFloat>(in.arg); return true;
+    case kOpLoadlocal: return NumberAsFloat(stk[in.arg], f);
+    default: return false;
+  }
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -35,6 +51,18 @@ namespace {
   if (GetType(self) != OT_TABLE) return nullptr;
   const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
+// A method a constant name selects on an instance, or among the default methods of arrays
+// (`a.push(v)`: an array has no string-keyed members of its own).
+[[gnu::always_inline]] inline const ObjectPtr* CachedMethod(SQSharedState* ss, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
+  if (GetType(self) != OT_ARRAY || GetType(key) != OT_STRING || GetType(ss->m_ArrayDelegate) != OT_TABLE) return nullptr;
+  return As<SQTable>(ss->m_ArrayDelegate)->FindCached(key, cache.tableNode);
+}
+// A plain value a constant name selects on an instance or in a table's own slots.
+[[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
+  return CachedSlot(self, key, cache);
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
@@ -109,6 +137,31 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     m_Top = pushAt + 1;                                  \
   } while (0)
 #define PUSH(v) PUSH_AS(= v)
+  // `(expression) op constant` where the expression or the constant is a float: computed at once,
+  // and a following store into a local or branch on the comparison taken in the same step.
+#define FOLD_FLOAT_CONSTANT(constant)                                      \
+  do {                                                                     \
+    SQFloat x_ = 0;                                                          \
+    if (!NumberAsFloat(TOP(), x_)) break;                                  \
+    if (IsFloatArith(ip->op)) {                                            \
+      SQFloat r_ = FloatArith(ip->op, x_, constant);                       \
+      if (ip[1].op == kOpPoplocal) {                                       \
+        m_Stack[--m_Top].Null();                                           \
+        stk[ip[1].arg].SetFloat(r_);                                       \
+        ip += 2;                                                           \
+        NEXT();                                                            \
+      }                                                                    \
+      TOP().SetFloat(r_);                                                  \
+      ++ip;                                                                \
+      NEXT();                                                              \
+    }                                                                      \
+    if (IsOrdering(ip->op) && ip[1].op == kOpJz) {                         \
+      bool holds_ = OrderHolds(ip->op, FloatOrder(x_, constant));          \
+      m_Stack[--m_Top].Null();                                             \
+      ip += holds_ ? 2 : 2 + ip[1].arg;                                    \
+      NEXT();                                                              \
+    }                                                                      \
+  } while (0)
 #define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
 #define CHECK(x) \
   if (!(x)) goto error
@@ -179,13 +232,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             ip += holds ? 2 : 2 + ip[1].arg;
             NEXT();
           }
+        } else if (GetType(TOP()) == OT_FLOAT) {
+          FOLD_FLOAT_CONSTANT(static_cast<SQFloat>(in->arg));
         }
         PUSH_INTEGER(in->arg);
         NEXT();
       OP(kOpLoadfloat): {
         SQFloat f;
         std::memcpy(&f, &in->arg, sizeof f);
-        PUSH(ObjectPtr::Float(f));
+        FOLD_FLOAT_CONSTANT(f);
+        PUSH_AS(.SetFloat(f));
         NEXT();
       }
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
@@ -198,6 +254,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             if (ip[1].op >= kOpEq && ip[1].op <= kOpGe) {
               if (ip[2].op == kOpJz) {
                 ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
+                NEXT();
+              }
+              if (ip[2].op == kOpJnzk || ip[2].op == kOpJzk) {  // `a == 0 || ...`: the value stays when it jumps
+                bool holds = IntegerHolds(ip[1].op, x, y);
+                if (holds != (ip[2].op == kOpJnzk)) {
+                  ip += 3;
+                  NEXT();
+                }
+                PUSH_AS(.SetBool(holds));
+                ip += 3 + ip[2].arg;
                 NEXT();
               }
             } else if (IntegerArith(ip[1].op, x, y, result)) {
@@ -220,21 +286,45 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
           if (ip->op == kOpGet) {  // `(expression)[i]` on an array
-            if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
+            if (const ObjectPtr* e = StoredElement(TOP(), stk[in->arg])) {
               TOP() = *e;
               ++ip;
               NEXT();
             }
           }
+        } else if (SQFloat x = 0, y = 0; GetType(stk[in->arg]) == OT_FLOAT && LoadedNumber(*ip, stk, y)) {
+          x = AsFloat(stk[in->arg]);  // `x * 1.5`, `x < y`, `x = x + dx` with a float local: one step
+          if (IsOrdering(ip[1].op) && ip[2].op == kOpJz) {
+            ip += OrderHolds(ip[1].op, FloatOrder(x, y)) ? 3 : 3 + ip[2].arg;
+            NEXT();
+          }
+          if (IsFloatArith(ip[1].op)) {
+            SQFloat r = FloatArith(ip[1].op, x, y);
+            if (ip[2].op == kOpPoplocal) {
+              stk[ip[2].arg].SetFloat(r);
+              ip += 3;
+              NEXT();
+            }
+            PUSH_AS(.SetFloat(r));
+            ip += 2;
+            NEXT();
+          }
         } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
-          if (const ObjectPtr* e = ArrayElement(stk[in->arg], stk[ip->arg])) {
+          if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[ip->arg])) {
             PUSH(*e);
             ip += 2;
             NEXT();
           }
         }
+        if (ip->op == kOpGetk) {  // `local.name`: the value, without the local on the stack between
+          if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
+            ++ip;
+            PUSH(*v);
+            NEXT();
+          }
+        }
         if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
-          if (const ObjectPtr* v = CachedMember(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
+          if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[ip->arg], caches[ip->arg])) {
             ++ip;
             PUSH(*v);
             PUSH(stk[in->arg]);
@@ -258,7 +348,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2):
         if (ip->op == kOpGet) {  // the element a compound assignment `a[i] += ...` starts from
-          if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+          if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
             ++ip;
             PUSH(*e);
             NEXT();
@@ -268,11 +358,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(SECOND());
         NEXT();
       OP(kOpGet):
-        if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+        if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           for (;;) {  // `a[b[i]]`: each element read indexes the array below it
             m_Stack[--m_Top].Null();
             TOP() = *e;
-            if (ip->op != kOpGet || !(e = ArrayElement(SECOND(), TOP()))) break;
+            if (ip->op != kOpGet || !(e = StoredElement(SECOND(), TOP()))) break;
             ++ip;
           }
           NEXT();
@@ -282,11 +372,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetk):
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
-          TOP() = *v;
-          NEXT();
-        }
-        if (const ObjectPtr* v = CachedSlot(TOP(), lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedValue(TOP(), lits[in->arg], caches[in->arg])) {
           TOP() = *v;
           NEXT();
         }
@@ -295,7 +381,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpSet):
       OP(kOpNewslot):
-        if (ObjectPtr* e = in->op == kOpSet ? ArraySlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
+        if (ObjectPtr* e = in->op == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
           *e = TOP();
         } else if (in->op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
@@ -316,9 +402,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname): {
-        const ObjectPtr* v = CachedMember(stk[0], lits[in->arg], caches[in->arg]);
-        if (!v) v = CachedSlot(stk[0], lits[in->arg], caches[in->arg]);
-        if (v) {
+        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
           if (ip->op == kOpLoadlocal && ip->arg == 0) {  // `name(...)`: the callee and `this` at once
             ++ip;
@@ -386,6 +470,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       INTEGER_OP(kOpUshr)
 #undef INTEGER_OP
       arith:
+        // Two numbers one of which is a float (integers whose operator failed go on to its error).
+        if (SQFloat x = 0, y = 0; IsFloatArith(in->op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
+                                  NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
+          SQFloat r = FloatArith(in->op, x, y);
+          m_Stack[--m_Top].Null();
+          if (ip->op == kOpPoplocal) {  // `x = a * b`: straight into the local
+            m_Stack[--m_Top].Null();
+            stk[ip++->arg].SetFloat(r);
+            NEXT();
+          }
+          TOP().SetFloat(r);
+          NEXT();
+        }
         CHECK(Arith(in->op, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
@@ -439,6 +536,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         bool r;
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
           r = IntegerHolds(in->op, AsInteger(a), AsInteger(b));
+        } else if (SQFloat x = 0, y = 0; IsOrdering(in->op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
+          r = OrderHolds(in->op, FloatOrder(x, y));
         } else if (in->op == kOpEq || in->op == kOpNe) {
           r = IsEqual(a, b) == (in->op == kOpEq);
         } else {
@@ -576,7 +675,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpPrepcallk):
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedMethod(m_Ss, TOP(), lits[in->arg], caches[in->arg])) {
           PUSH(TOP());
           SECOND() = *v;
           NEXT();
@@ -870,6 +969,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef PUSH
 #undef PUSH_AS
 #undef PUSH_INTEGER
+#undef FOLD_FLOAT_CONSTANT
 #undef CHECK
 #undef TOP
 #undef SECOND

@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vost::squirrel {
@@ -49,6 +51,47 @@ struct ReservedPages {
   template <class U>
   bool operator!=(const ReservedPages<U>&) const { return false; }
 };
+
+// The call frames, reserved once: frames never move (natives and the interpreter hold them), and
+// entering one is a store without the growth path of a vector (callers check for room first).
+class SQFrameList {
+ public:
+  SQFrameList() = default;
+  SQFrameList(const SQFrameList&) = delete;
+  SQFrameList& operator=(const SQFrameList&) = delete;
+  ~SQFrameList() {
+    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
+  }
+  void reserve(size_t n) {
+    if (n <= m_Capacity) return;
+    SQCallInfo* frames = ReservedPages<SQCallInfo>().allocate(n);
+    if (m_Frames) {
+      std::copy(m_Frames, m_Frames + m_Size, frames);
+      ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
+    }
+    m_Frames = frames;
+    m_Capacity = n;
+  }
+  size_t size() const { return m_Size; }
+  bool empty() const { return m_Size == 0; }
+  void clear() { m_Size = 0; }
+  SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
+  SQCallInfo& back() { return m_Frames[m_Size - 1]; }
+  template <class... Args>
+  [[gnu::always_inline]] void emplace_back(Args&&... args) {
+    if (m_Size == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
+    ++m_Size;
+  }
+  void push_back(const SQCallInfo& frame) { emplace_back(frame); }
+  void pop_back() { --m_Size; }
+
+ private:
+  SQCallInfo* m_Frames = nullptr;
+  size_t m_Size = 0;
+  size_t m_Capacity = 0;
+};
+static_assert(std::is_trivially_destructible_v<SQCallInfo>, "frames are dropped without a destructor");
 
 struct SQVM : SQRefCounted {
   // Script-to-script calls take no C stack, so depth is bounded only by these reservations; the
@@ -139,7 +182,7 @@ struct SQVM : SQRefCounted {
   std::vector<ObjectPtr, ReservedPages<ObjectPtr>> m_Stack;
   SQInteger m_Top = 0;
   SQInteger m_Stackbase = 0;
-  std::vector<SQCallInfo, ReservedPages<SQCallInfo>> m_Callstack;
+  SQFrameList m_Callstack;
   std::vector<SQTrap> m_Traps;
   std::vector<ObjectPtr> m_Vargs;
   ObjectPtr m_Roottable;
