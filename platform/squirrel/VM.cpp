@@ -93,6 +93,26 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
   loop[3] = std::move(value);
   return ci.ip + 1;
 }
+// What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
+// literals with their member caches, and how many stack slots exist (pushes below that need no
+// growth; it may be stale low, as the stack never shrinks). The stack and the frame list never
+// move, so these change only with the running frame: Reload() after anything that enters or
+// leaves a frame (a call, a return, a generator resumed or yielding, an error unwound to a trap)
+// and at nothing else. The instruction pointer is the loop's own, set by each of those.
+struct SQRunningFrame {
+  SQCallInfo* ci;
+  ObjectPtr* stk;
+  const ObjectPtr* lits;
+  SQMemberCache* caches;
+  SQInteger capacity;
+  [[gnu::always_inline]] void Reload(SQVM& vm) {
+    capacity = static_cast<SQInteger>(vm.m_Stack.size());
+    ci = &vm.m_Callstack.back();
+    stk = &vm.m_Stack[ci->base];
+    lits = ci->proto->m_Literals.data();
+    caches = ci->proto->m_MemberCaches.data();
+  }
+};
 struct NestingGuard {
   SQInteger& n;
   explicit NestingGuard(SQInteger& c) : n(c) {
@@ -108,20 +128,11 @@ struct NestingGuard {
 
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
-  SQCallInfo* ci;
+  SQRunningFrame running;
+  auto& [ci, stk, lits, caches, capacity] = running;  // the handlers' short names for its parts
   const SQInstruction* ip;
-  ObjectPtr* stk;
-  const ObjectPtr* lits;
-  SQMemberCache* caches;
   ObjectPtr tmp;
   SQInteger result;  // of a fused integer operation
-  SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
-#define LOAD_FRAME()                                 \
-  capacity = static_cast<SQInteger>(m_Stack.size());  \
-  ci = &m_Callstack.back();                           \
-  stk = &m_Stack[ci->base];                           \
-  lits = ci->proto->m_Literals.data();                \
-  caches = ci->proto->m_MemberCaches.data()
   // Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
 #define PUSH_AS(store)                                   \
   do {                                                   \
@@ -202,7 +213,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     goto L_##op;    \
   } while (0)
   const SQInstruction* in;  // the instruction being run; ip is the next one
-  LOAD_FRAME();
+  running.Reload(*this);
   ip = ci->ip;
   for (;;) {
     try {
@@ -526,7 +537,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           goto error;
         }
         CHECK(EnterGenerator(As<SQGenerator>(TOP()), false, ci->raiseerror));
-        LOAD_FRAME();
+        running.Reload(*this);
         ip = ci->ip;
         NEXT();
       }
@@ -624,7 +635,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
@@ -636,7 +647,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         const ObjectPtr& f = m_Stack[funcslot];
         if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
           CHECK(EnterClosure(As<SQClosure>(f), funcslot, in->arg, false, ci->raiseerror));
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
@@ -645,7 +656,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           bool entered;
           CHECK(EnterConstructor(funcslot, in->arg, ci->raiseerror, entered));
           if (entered) {
-            LOAD_FRAME();
+            running.Reload(*this);
             ip = ci->ip;
             if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
             NEXT();
@@ -697,10 +708,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           // from the top down, the callee last, then takes the callee's slot.
           SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
           PopFrame(result >= 0 ? result : m_Top, funcslot);
-          ci = &m_Callstack.back();
-          stk = &m_Stack[ci->base];
-          lits = ci->proto->m_Literals.data();
-          caches = ci->proto->m_MemberCaches.data();
+          running.Reload(*this);
           ip = ci->ip + 1;
           if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
             ++ip;
@@ -723,7 +731,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        LOAD_FRAME();
+        running.Reload(*this);
         if (resumed) {
           ip = BackFromGenerator(this, *ci, std::move(v), false);
           break;
@@ -819,7 +827,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
           CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           NEXT();
         }
@@ -880,7 +888,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        LOAD_FRAME();
+        running.Reload(*this);
         ip = BackFromGenerator(this, *ci, std::move(v), true);
         break;
       }
@@ -953,7 +961,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       SQTrap t = m_Traps.back();
       m_Traps.pop_back();
       Unwind(t.frame + 1);
-      LOAD_FRAME();
+      running.Reload(*this);
       SetTop(ci->base + t.stacktop);
       m_Stack[m_Top++] = m_Lasterror;
       ip = ci->proto->m_Code.data() + t.target;
@@ -965,7 +973,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef OP
 #undef NEXT
 #undef NEXT_TO
-#undef LOAD_FRAME
 #undef PUSH
 #undef PUSH_AS
 #undef PUSH_INTEGER
