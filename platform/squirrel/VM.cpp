@@ -107,7 +107,7 @@ struct SQRunningFrame {
   SQInteger capacity;
   [[gnu::always_inline]] void Reload(SQVM& vm) {
     capacity = static_cast<SQInteger>(vm.m_Stack.size());
-    ci = &vm.m_Callstack.back();
+    ci = &vm.m_Callstack.Back();
     stk = &vm.m_Stack[ci->base];
     lits = ci->proto->m_Literals.data();
     caches = ci->proto->m_MemberCaches.data();
@@ -873,7 +873,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpYield): {
         SQGenerator* gen = ci->generator;
         ObjectPtr v = std::move(m_Stack[--m_Top]);
-        SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+        SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
         gen->m_Stack.clear();
         for (SQInteger k = ci->base; k < m_Top; ++k) gen->m_Stack.push_back(std::move(m_Stack[k]));
         gen->m_Vargs.assign(std::make_move_iterator(m_Vargs.begin() + ci->vargsbase), std::make_move_iterator(m_Vargs.end()));
@@ -893,7 +893,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         break;
       }
       OP(kOpPushtrap):
-        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
+        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.Size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
         NEXT();
       OP(kOpPoptrap):
         for (SQInteger k = 0; k < in->arg; ++k) m_Traps.pop_back();

@@ -62,29 +62,24 @@ class SQFrameList {
   ~SQFrameList() {
     if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
   }
-  void reserve(size_t n) {
-    if (n <= m_Capacity) return;
-    SQCallInfo* frames = ReservedPages<SQCallInfo>().allocate(n);
-    if (m_Frames) {
-      std::copy(m_Frames, m_Frames + m_Size, frames);
-      ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
-    }
-    m_Frames = frames;
+  // Once, before the first frame.
+  void Reserve(size_t n) {
+    m_Frames = ReservedPages<SQCallInfo>().allocate(n);
     m_Capacity = n;
   }
-  size_t size() const { return m_Size; }
-  bool empty() const { return m_Size == 0; }
-  void clear() { m_Size = 0; }
+  size_t Size() const { return m_Size; }
+  bool Empty() const { return m_Size == 0; }
+  void Clear() { m_Size = 0; }
   SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
-  SQCallInfo& back() { return m_Frames[m_Size - 1]; }
+  SQCallInfo& Back() { return m_Frames[m_Size - 1]; }
   template <class... Args>
-  [[gnu::always_inline]] void emplace_back(Args&&... args) {
+  [[gnu::always_inline]] void Emplace(Args&&... args) {
     if (m_Size == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
     new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
     ++m_Size;
   }
-  void push_back(const SQCallInfo& frame) { emplace_back(frame); }
-  void pop_back() { --m_Size; }
+  void Push(const SQCallInfo& frame) { Emplace(frame); }
+  void Pop() { --m_Size; }
 
  private:
   SQCallInfo* m_Frames = nullptr;
@@ -125,7 +120,7 @@ struct SQVM : SQRefCounted {
   static bool AcceptsArguments(const SQFunctionProto* p, SQInteger nargs) {
     return nargs == p->m_Nparams || (nargs > p->m_Nparams ? p->m_Varparams : p->m_Nparams - nargs <= p->m_Ndefaults);
   }
-  bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.size()) < m_FrameLimit; }
+  bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.Size()) < m_FrameLimit; }
   [[gnu::always_inline]] void Pop(SQInteger n = 1) { SetTop(std::max<SQInteger>(m_Top - n, 0)); }
   // Slots are cleared from the top down, each before its value is released, and the top is
   // counted in a register meanwhile (releasing never reads the stack).
@@ -247,24 +242,24 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
   SetTop(base + p->m_Nparams);
   m_Top = base + p->m_Nlocals;
-  m_Callstack.emplace_back(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
+  m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
   return true;
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
-  SQInteger clearFrom = clearSlots ? m_Callstack.back().base - 1 : m_Top;
+  SQInteger clearFrom = clearSlots ? m_Callstack.Back().base - 1 : m_Top;
   PopFrame(m_Top, clearFrom);
   m_Top = clearFrom;
 }
 
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
-  const SQCallInfo& ci = m_Callstack.back();
-  SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+  const SQCallInfo& ci = m_Callstack.Back();
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
   while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
   if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
-  m_Callstack.pop_back();
+  m_Callstack.Pop();
 }
 
 }  // namespace vost::squirrel
