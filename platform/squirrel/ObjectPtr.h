@@ -186,10 +186,9 @@ struct ObjectPtr : SQObject {
       SetScalar(o._type, o._unVal.nInteger);
       return *this;
     }
-    // Counted from the source, not read back from the slot just written (that stalls the store).
-    if (ISREFCOUNTED(o._type)) AddRef(o._unVal.pRefCounted);
     SQObject old = *this;
     static_cast<SQObject&>(*this) = o;
+    Hold();
     if (ISREFCOUNTED(old._type)) ReleaseRef(old._unVal.pRefCounted);
     return *this;
   }

@@ -20,9 +20,13 @@ namespace {
 }
 // The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
 // sends the write down the general path (delegates, metamethods, errors).
+// The table lookup stays out of the loop's code, so the array paths keep their registers.
+[[gnu::noinline]] ObjectPtr* OwnTableSlot(const SQObject& self, const SQObject& key) {
+  return As<SQTable>(self)->Find(key);
+}
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   if (ObjectPtr* v = ArraySlot(self, key)) return v;
-  return GetType(self) == OT_TABLE ? As<SQTable>(self)->Find(key) : nullptr;
+  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : nullptr;
 }
 // An element read: as StoredSlot, and a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
@@ -333,6 +337,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             PUSH(*v);
             NEXT();
           }
+        }
+        // `a[i] = a[i] + ...`: two locals at once before a third (not when the second indexes with it)
+        if (ip->op == kOpLoadlocal && ip[1].op == kOpLoadlocal && ip[2].op != kOpGet) {
+          ++ip;
+          PUSH(stk[in->arg]);
+          PUSH(stk[ip[-1].arg]);
+          NEXT();
         }
         if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
           if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[ip->arg], caches[ip->arg])) {
