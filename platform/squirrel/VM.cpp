@@ -18,20 +18,27 @@ namespace {
   auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
   return i < values.size() ? &values[i] : nullptr;
 }
-// The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
-// sends the write down the general path (delegates, metamethods, errors).
-// The table lookup stays out of the loop's code, so the array paths keep their registers.
+// A table's own slot by any key; the lookup stays out of the loop's code, so the array paths
+// keep their registers.
 [[gnu::noinline]] ObjectPtr* OwnTableSlot(const SQObject& self, const SQObject& key) {
   return As<SQTable>(self)->Find(key);
 }
+// The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
+// sends the write down the general path (delegates, metamethods, errors).
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
-  if (ObjectPtr* v = ArraySlot(self, key)) return v;
-  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : nullptr;
+  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
 }
-// An element read: as StoredSlot, and a stored weak reference too takes the general path.
-[[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
-  const ObjectPtr* v = StoredSlot(self, key);
+// An element read: a stored weak reference too takes the general path.
+[[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
+// An array's element read by an integer index (the shapes of array loops).
+[[gnu::always_inline]] inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
+  return PlainValue(ArraySlot(self, key));
+}
+// An array's element or a table's own slot read by any key.
+[[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
+  return PlainValue(StoredSlot(self, key));
 }
 // The number a loading instruction gives (a float or integer constant, a local holding a number),
 // as a float; false for anything else.
@@ -301,7 +308,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
           if (ip->op == kOpGet) {  // `(expression)[i]` on an array
-            if (const ObjectPtr* e = StoredElement(TOP(), stk[in->arg])) {
+            if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
               TOP() = *e;
               ++ip;
               NEXT();
@@ -325,7 +332,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
         } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
-          if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[ip->arg])) {
+          if (const ObjectPtr* e = ArrayElement(stk[in->arg], stk[ip->arg])) {
             PUSH(*e);
             ip += 2;
             NEXT();
@@ -384,7 +391,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           for (;;) {  // `a[b[i]]`: each element read indexes the array below it
             m_Stack[--m_Top].Null();
             TOP() = *e;
-            if (ip->op != kOpGet || !(e = StoredElement(SECOND(), TOP()))) break;
+            if (ip->op != kOpGet || !(e = ArrayElement(SECOND(), TOP()))) break;
             ++ip;
           }
           NEXT();
