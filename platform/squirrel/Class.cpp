@@ -63,6 +63,7 @@ bool SQClass::Get(const SQObject& key, ObjectPtr& val) const {
 }
 
 bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
+  if (m_Locked) return false;  // members change only before the class or a class derived from it has instances
   SQInteger e;
   bool exists = GetMember(key, e);
   bool classLevel = bstatic || GetType(val) == OT_CLOSURE || GetType(val) == OT_NATIVECLOSURE;
@@ -70,7 +71,6 @@ bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
     MemberSlot(e)->val = val;
     return true;
   }
-  if (m_Locked) return false;  // new fields only before the class is instantiated
   if (classLevel) {
     m_Methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
     e = ((static_cast<SQInteger>(m_Methods.size()) - 1) << 1) | 1;
@@ -90,7 +90,7 @@ bool SQClass::IsDerivedFrom(const SQClass* c) const {
 
 SQInstance::SQInstance(SQSharedState* ss, SQClass* c)
     : SQRefCounted(ss, sizeof(SQInstance) + c->m_Defaultvalues.size() * sizeof(ObjectPtr)), m_Classobj(c) {
-  c->m_Locked = true;
+  for (SQClass* k = c; k && !k->m_Locked; k = k->m_Base) k->m_Locked = true;
   m_Values.reserve(c->m_Defaultvalues.size());
   for (const SQClassMember& m : c->m_Defaultvalues) m_Values.push_back(m.val);
 }

@@ -130,7 +130,8 @@ class Compiler {
           if (isYield) m_Fs->Emit(kOpYield);
         } else {
           Expression();
-          if (!isYield && m_Fs->m_Traps == 0) m_Fs->MakeTailCall();
+          // A script's or chunk's own body keeps its frame: reports and stack infos show it.
+          if (!isYield && m_Fs->m_Traps == 0 && m_Fs->m_Parent) m_Fs->MakeTailCall();
           m_Fs->Emit(isYield ? kOpYield : kOpReturn);
         }
         break;
@@ -303,8 +304,8 @@ class Compiler {
     Expect(')');
     SQInteger keep = m_Fs->LocalCount();
     SQInteger base = m_Fs->DeclareLocal(ObjectPtr());
-    m_Fs->DeclareLocal(ObjectPtr());
-    m_Fs->DeclareLocal(key);
+    m_Fs->DeclareLocal(m_Ss->String("@ITERATOR@"));  // names no script can use, shown in error reports
+    m_Fs->DeclareLocal(GetType(key) == OT_NULL ? m_Ss->String("@INDEX@") : key);
     m_Fs->DeclareLocal(val);
     if (base > 0xFFFF) Error("too many local variables");
     m_Fs->Emit(kOpPoplocal, base);
@@ -317,7 +318,7 @@ class Compiler {
     m_Fs->EmitJumpBack(kOpJmp, loop);
     m_Fs->PatchHere(exit);
     EndLoop(m_Fs->Pos(), loop);
-    m_Fs->PopLocals(keep);
+    m_Fs->PopLoopLocals(keep);
   }
 
   void SwitchStatement() {
@@ -420,6 +421,14 @@ class Compiler {
     return name;
   }
 
+  // Any other name after `class` is read as an expression (`::A`, `::A.B`) and refused, at the
+  // token after it, when it names no slot.
+  void ClassNameExpression() {
+    Exp e = Postfix(Primary());
+    if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
+    else if (e.kind != kEvField) Error("invalid class name");
+  }
+
   void FunctionStatement() {
     Lex();
     FunctionBody(DottedTarget());
@@ -429,7 +438,8 @@ class Compiler {
 
   void ClassStatement() {
     Lex();
-    DottedTarget();
+    if (m_Lex.token == kTkIdentifier) DottedTarget();
+    else ClassNameExpression();
     ClassBody();
     m_Fs->Emit(kOpNewslot);
     m_Fs->Emit(kOpPop);
@@ -492,6 +502,7 @@ class Compiler {
     auto child = std::make_unique<SQFuncState>(m_Ss, m_Fs);
     while (m_Lex.token != ')') {
       if (m_Lex.token == kTkVarparams) {
+        if (child->m_Ndefaults > 0) Error("function with default parameters cannot have variable number of parameters");
         Lex();
         child->m_Varparams = true;
         if (m_Lex.token != ')') Error("expected ')'");
@@ -531,8 +542,7 @@ class Compiler {
     MarkLine();
     m_Fs->Emit(kOpReturnnull);
     ObjectPtr proto(child->Finish(name, m_Source));
-    m_Fs = parent;
-    m_Fs->m_Line = m_Lex.tokenLine;
+    m_Fs = parent;  // the statement around the literal keeps the line it starts on
     m_Loops.swap(savedLoops);
     m_Fs->m_Functions.push_back(proto);
     m_Fs->Emit(kOpClosure, static_cast<SQInteger>(m_Fs->m_Functions.size()) - 1);
@@ -815,8 +825,18 @@ class Compiler {
       case kTkDelete: {
         Lex();
         Exp e = Unary();
-        if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
-        else if (e.kind != kEvField) Error("can't delete an expression");
+        switch (e.kind) {
+          case kEvFieldk: m_Fs->Emit(kOpLoadk, e.idx); break;
+          case kEvField: break;
+          case kEvName:  // a bare name is a slot of `this`
+            m_Fs->Emit(kOpLoadlocal, 0);
+            m_Fs->Emit(kOpLoadk, e.idx);
+            break;
+          case kEvLocal:
+          case kEvFree:
+          case kEvConst: Error("cannot delete a local");
+          default: Error("can't delete an expression");
+        }
         m_Fs->Emit(kOpDelete);
         return Exp{};
       }

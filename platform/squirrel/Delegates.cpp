@@ -198,6 +198,13 @@ void MergeSort(BudgetedVector<ObjectPtr>& items, Less less) {
     items.swap(merged);
   }
 }
+// A comparator's number counts by its sign: -0.5 puts the first item first, as -1 does (NaN
+// counts as equal).
+SQInteger ComparatorSign(const SQObject& answer) {
+  if (GetType(answer) == OT_INTEGER) return AsInteger(answer);
+  const SQFloat f = AsFloat(answer);
+  return f < 0 ? -1 : f > 0 ? 1 : 0;
+}
 SQInteger ArraySort(HSQUIRRELVM v) {
   // Sorts a copy so a comparator that modifies the array cannot break the algorithm.
   BudgetedVector<ObjectPtr> items = Values(v);
@@ -209,12 +216,12 @@ SQInteger ArraySort(HSQUIRRELVM v) {
     if (GetType(cmp) == OT_NULL) {
       failed = !v->Compare(a, b, r);
     } else {
-      // A comparator's number counts by its integer part (`a - b` over floats sorts them).
       ObjectPtr args[2] = {a, b}, res;
       failed = !v->CallWith(cmp, v->m_Roottable, args, 2, res);
+      if (failed && GetType(v->m_Lasterror) != OT_STRING) v->RaiseError("compare func failed");
       if (!failed && GetType(res) != OT_INTEGER && GetType(res) != OT_FLOAT)
         failed = !v->RaiseError("Invalid qsort, probably compare function defect");
-      r = failed ? 0 : IntegerOf(res);
+      r = failed ? 0 : ComparatorSign(res);
     }
     return r < 0;
   };
@@ -225,11 +232,11 @@ SQInteger ArraySort(HSQUIRRELVM v) {
 }
 
 // ---- closures ----
+// args[0] is the called function's `this`: without it the call has too few parameters.
 SQInteger CallClosure(HSQUIRRELVM v, const std::vector<ObjectPtr>& args, bool protect) {
+  if (args.empty()) return sq_throwerror(v, "wrong number of parameters");
   ObjectPtr ret;
-  ObjectPtr self = args.empty() ? v->m_Roottable : args[0];
-  bool ok = v->CallWith(Self(v), self, args.empty() ? nullptr : args.data() + 1,
-                        args.empty() ? 0 : static_cast<SQInteger>(args.size()) - 1, ret, !protect);
+  bool ok = v->CallWith(Self(v), args[0], args.data() + 1, static_cast<SQInteger>(args.size()) - 1, ret, !protect);
   if (!ok) return SQ_ERROR;  // pcall only keeps the error handler out
   return Ret(v, ret);
 }
@@ -325,7 +332,11 @@ SQInteger ThreadCall(HSQUIRRELVM v) {
   t->Push(func);
   t->Push(t->m_Roottable);
   for (SQInteger i = 2; i <= sq_gettop(v); ++i) t->Push(v->At(i));
-  if (!t->Call(funcslot, t->m_Top - funcslot - 1, ret, false)) {
+  const SQInteger nargs = t->m_Top - funcslot - 1;
+  const bool wrongCount = GetType(func) == OT_CLOSURE && !SQVM::AcceptsArguments(As<SQClosure>(func)->Proto(), nargs);
+  if (!t->Call(funcslot, nargs, ret, false)) {
+    // A wrong argument count is reported from the thread's own stack, empty as nothing started.
+    if (wrongCount) t->CallErrorHandler(t->m_Lasterror);
     v->m_Lasterror = t->m_Lasterror;
     v->m_ErrorHandled = t->m_ErrorHandled;
     return SQ_ERROR;
@@ -382,7 +393,7 @@ const SQRegFunction kArray[] = {
     {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kClosure[] = {
     {"call", ClosureCall, -1, "c"}, {"pcall", ClosurePcall, -1, "c"}, {"acall", ClosureAcall, 2, "ca"},
-    {"pacall", ClosurePacall, 2, "ca"}, {"bindenv", ClosureBindenv, 2, "c x|y|t"},
+    {"pacall", ClosurePacall, 2, "ca"}, {"bindenv", ClosureBindenv, 2, "cx|y|t"},
     {"getinfos", ClosureGetinfos, 1, "c"}, {"weakref", AnyWeakref, 1, nullptr}, {"tostring", AnyTostring, 1, "."},
     {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kGenerator[] = {

@@ -3,6 +3,7 @@
 #include "platform/squirrel/Function.h"
 #include "platform/squirrel/Opcodes.h"
 #include "platform/squirrel/SharedState.h"
+#include <algorithm>
 #include <vector>
 
 namespace vost::squirrel {
@@ -37,6 +38,11 @@ struct SQFuncState {
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }
   void PopLocals(SQInteger keep);
+  // Ends a foreach's locals (container, iterator, key, value): the iterator is listed first.
+  void PopLoopLocals(SQInteger keep) {
+    PopLocals(keep);
+    std::rotate(m_LocalInfos.end() - 3, m_LocalInfos.end() - 1, m_LocalInfos.end());
+  }
   CodeBlock Cut(SQInteger from);
   void Append(const CodeBlock& block);
   SQFunctionProto* Finish(const ObjectPtr& name, const ObjectPtr& source);

@@ -117,7 +117,7 @@ bool SQLexer::Next() {
 
 bool SQLexer::ReadToken() {
   int c = Peek();
-  if (c < 0) {
+  if (c <= 0) {  // a NUL ends the script
     token = kTkEof;
     return true;
   }
@@ -154,9 +154,10 @@ bool SQLexer::ReadOperator(int c) {
     token = o.tok;
     return true;
   }
-  if (std::strchr("{}[]().,;:?=<>+-*/%!~&|^@#", c) == nullptr || c == 0)
-    return Fail("unexpected character");
+  if (c < 0x20 || c == 0x7f) return Fail("unexpected character(control)");
   Advance();
+  if (c == '@') return Fail("string expected");  // not the start of a verbatim string
+  // Any other character is a token of its own, which the parser refuses where it does not fit.
   token = c;
   return true;
 }

@@ -709,12 +709,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           SECOND() = *v;
           NEXT();
         }
-        CHECK(Get(TOP(), lits[in->arg], tmp, false));
+        CHECK(GetCallee(TOP(), lits[in->arg], tmp));
         PUSH(ReceiverFor(TOP(), tmp, stk[0]));
         SECOND() = std::move(tmp);
         NEXT();
       OP(kOpPrepcall):
-        CHECK(Get(SECOND(), TOP(), tmp, false));
+        CHECK(GetCallee(SECOND(), TOP(), tmp));
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         NEXT();

@@ -144,6 +144,10 @@ struct SQVM : SQRefCounted {
   int GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   int SetEx(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // The function a call `self.key(...)` calls: as Get, and a class's default methods too.
+  bool GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest);
+  // GetCallee's slot not found: a class's default method, else the missing index raised.
+  [[gnu::cold, gnu::noinline]] bool ClassMethodOrMissing(const SQObject& self, const SQObject& key, ObjectPtr& dest);
   bool Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic);
   // rawget/rawset: on a table its own slots only (rawset makes one), no delegate or metamethod;

@@ -395,6 +395,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
     ret = m_Top > base ? Top() : ObjectPtr();
   } else if (r < 0) {
     if (GetType(m_Lasterror) == OT_NULL) RaiseError("unknown error");
+    m_ErrorHandled = false;  // an error crossing a native call is reported again by the loop it reaches
     SetTop(funcslot);
     return false;
   } else {

@@ -98,9 +98,8 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     case OT_INSTANCE:
       if (As<SQInstance>(self)->Get(key, dest)) return Found(dest);
       break;
-    case OT_CLASS:
-      if (As<SQClass>(self)->Get(key, dest)) return Found(dest);
-      break;
+    case OT_CLASS:  // a class's default methods can only be called (GetCallee), not read
+      return As<SQClass>(self)->Get(key, dest) ? Found(dest) : 0;
     case OT_USERDATA: delegate = As<SQUserData>(self)->m_Delegate; break;
     default: break;
   }
@@ -114,6 +113,18 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
   const ObjectPtr& dd = DefaultDelegate(m_Ss, GetType(self));
   if (GetType(dd) == OT_TABLE && As<SQTable>(dd)->Get(key, dest)) return 1;
   return 0;
+}
+
+bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+  const int r = GetEx(self, key, dest, false);
+  if (r == 1) return true;
+  return r == 0 && ClassMethodOrMissing(self, key, dest);
+}
+
+bool SQVM::ClassMethodOrMissing(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
+  const ObjectPtr& methods = m_Ss->m_ClassDelegate;
+  if (GetType(self) == OT_CLASS && GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return true;
+  return RaiseMissingIndex(key);
 }
 
 // Strings and numbers are named by their text, other keys by their type.
@@ -153,7 +164,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
   if (!raw && GetMetaMethod(self, kMtSet, mm)) {
     ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
     ObjectPtr self2(self);
-    return CallWith(mm, self2, args, 2, ignored) ? 1 : -1;
+    return CallWith(mm, self2, args, 2, ignored) ? 1 : 0;  // a failing _set means the slot is missing
   }
   return 0;
 }
@@ -311,11 +322,12 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
     ObjectPtr mm, r;
     if (GetMetaMethod(a, kMtCmp, mm)) {
       ObjectPtr self(a), other(b);
-      if (!CallWith(mm, self, &other, 1, r)) return false;
-      if (GetType(r) != OT_INTEGER)
-        return RaiseError("comparsion between '%s' and '%s'", CompareOperand(a).c_str(), CompareOperand(b).c_str());
-      res = AsInteger(r);
-      return true;
+      if (CallWith(mm, self, &other, 1, r)) {  // a failing _cmp leaves the values ordered as without one
+        if (GetType(r) != OT_INTEGER)
+          return RaiseError("comparsion between '%s' and '%s'", CompareOperand(a).c_str(), CompareOperand(b).c_str());
+        res = AsInteger(r);
+        return true;
+      }
     }
     if (GetType(a) == OT_BOOL) {  // false before true
       res = AsInteger(a) - AsInteger(b);
@@ -377,8 +389,8 @@ bool SQVM::ToString(const SQObject& o, ObjectPtr& res) {
   ObjectPtr mm;
   if (GetMetaMethod(o, kMtTostring, mm)) {
     ObjectPtr self(o);
-    if (!CallWith(mm, self, nullptr, 0, res)) return false;  // the metamethod's error stands
-    if (GetType(res) == OT_STRING) return true;
+    // A _tostring that fails (or tries to suspend) leaves the default text.
+    if (CallWith(mm, self, nullptr, 0, res) && GetType(res) == OT_STRING) return true;
   }
   // null reads as an object with no address, as 2.2 writes it
   std::string s = GetType(o) == OT_NULL ? "(null : 0x(nil))" : PrintableValue(o);
@@ -390,7 +402,7 @@ bool SQVM::TypeOf(const SQObject& o, ObjectPtr& res) {
   ObjectPtr mm;
   if (GetMetaMethod(o, kMtTypeof, mm)) {
     ObjectPtr self(o);
-    return CallWith(mm, self, nullptr, 0, res);
+    if (CallWith(mm, self, nullptr, 0, res)) return true;  // a failing _typeof leaves the type's own name
   }
   res = m_Ss->String(TypeName(GetType(o)));
   return true;
@@ -413,7 +425,7 @@ bool SQVM::Clone(const SQObject& o, ObjectPtr& res) {
     default: return RaiseError("cloning a %s", TypeName(GetType(o)));
   }
   ObjectPtr mm, ignored, original(o);
-  if (GetMetaMethod(res, kMtCloned, mm)) return CallWith(mm, res, &original, 1, ignored);
+  if (GetMetaMethod(res, kMtCloned, mm)) CallWith(mm, res, &original, 1, ignored);  // the copy stands even if _cloned fails
   return true;
 }
 

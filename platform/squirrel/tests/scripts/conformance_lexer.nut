@@ -19,3 +19,9 @@ print(('\xff').tochar().len() + " " + (-1).tochar()[0] + "\n")
 foreach (source in ["return ''", "return 'ab'", "return '\\x'", "return \"\\xg\""]) {
   try { compilestring(source); print("compiled\n") } catch (e) { print(e + "\n") }
 }
+// A NUL ends the script; characters no token starts with are tokens the parser refuses.
+print(compilestring("return 1\x00 garbage ( [")() + " " + compilestring("return 2 \x00")() + "\n")
+foreach (source in ["local b = 1 $ 2", "local b = 1 \\ 2", "local b = 1 ` 2", "local b = 1 \x83 2", "local b = 1 \x01 2",
+                    "local b = 1 \x7f 2", "local b = 1 @ 2", "class { }", "class 5 { }", "class ::Named { }"]) {
+  try { compilestring(source); print("compiled\n") } catch (e) { print(e + "\n") }
+}

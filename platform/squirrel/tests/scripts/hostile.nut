@@ -11,8 +11,8 @@ try {
 } catch (e) print("doubling a string: " + e + "\n")
 try { print(-2147483648 / -1) } catch (e) print("division: " + e + "\n")
 class Loud { function _tostring() { throw "no text" } }
-try { print(Loud().tostring()) } catch (e) print("tostring: " + e + "\n")
-try { print("" + Loud()) } catch (e) print("concatenation: " + e + "\n")
+try { print("tostring: " + Loud().tostring().slice(0, 9) + "\n") } catch (e) print("tostring: " + e + "\n")
+try { print("concatenation: " + ("" + Loud()).slice(0, 9) + "\n") } catch (e) print("concatenation: " + e + "\n")
 function wake() { return ::worker.wakeup(1) }
 ::worker <- newthread(wake)
 try { ::worker.call() } catch (e) print("wakeup: " + e + "\n")

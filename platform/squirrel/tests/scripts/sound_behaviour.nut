@@ -1,0 +1,61 @@
+// Where this engine's answer is kept over the reference interpreter's: each answer below is the
+// sound one (the reference reads outside a string, never ends, iterates a value the loop no longer
+// names, reads a Shift-JIS character as an escape, answers a failed call with null, or sorts in
+// quadratic time).
+function attempt(name, body) {
+  try { print(name + ": " + body() + "\n") } catch (e) print(name + " caught: " + e + "\n")
+}
+// A start before the beginning is out of range, never text from before the string.
+attempt("string slice -5", function() { return "abc".slice(-5) })
+attempt("array slice -5", function() { return [1, 2].slice(-5).len() })
+attempt("string slice -3", function() { return "abc".slice(-3) })
+// Unbounded recursion ends in an error the script can catch.
+function forever(n) { return 1 + forever(n + 1) }
+attempt("recursion", function() { return forever(0) })
+// NaN compares as neither less nor greater than anything, so it counts as equal.
+local inf = 3.0e38 * 10.0
+local nan = inf - inf
+attempt("nan order", function() : (nan) { return (nan < 1) + " " + (nan > 1) + " " + (nan <= 1) + " " + (nan >= 1) + " " + (nan == nan) })
+attempt("nan sort", function() : (nan) { local a = [3, nan, 1, 2]; a.sort(); local s = ""; foreach (v in a) s += (v == v && v != nan ? v : "n") + " "; return s })
+// foreach goes on over the value it started with when the loop's variable is given another.
+attempt("foreach over a reassigned local", function() {
+  local a = [1, 2, 3], seen = ""
+  foreach (v in a) { seen += v; a = [7, 8, 9, 10] }
+  return seen
+})
+// A Shift-JIS character whose second byte is 0x5C is text inside a string literal, not an escape.
+attempt("Shift-JIS 0x5C", function() {
+  local s = compilestring("return \"\x83\x5c\"")()
+  local t = compilestring("return \"\x83\x5cn\"")()
+  return s.len() + " " + s[1] + " " + t.len() + " " + t[2]
+})
+// `call` on a suspended thread is refused by name.
+attempt("call on a suspended thread", function() {
+  local co = newthread(function() { suspend(1); return 2 })
+  co.call()
+  return co.call()
+})
+// A dead block local's value lives until its slot is used again or the function returns.
+local held = null
+{ local t = {}; held = t.weakref() }
+print("after the block: " + typeof held.ref() + "\n")
+function scoped() { local w = null; { local t = {}; w = t.weakref() } return w }
+print("after the function: " + typeof scoped().ref() + "\n")
+// sort() without a comparator always takes the default order.
+function byDefault(a) { a.sort(); local s = ""; foreach (v in a) s += v; return s }
+local descending = function(a, b) { return b - a }
+attempt("sort()", function() : (descending) { local q = descending; return byDefault([1, 3, 2]) + " " + byDefault(["b", "c", "a"]) })
+// Sorting sorted, reversed or equal items takes n log n comparisons.
+foreach (name, fill in { sorted = function(i) { return i }, reversed = function(i) { return -i }, equal = function(i) { return 0 } }) {
+  local a = [], calls = [0]
+  for (local i = 0; i < 2000; i++) a.append(fill(i))
+  a.sort(function(x, y) : (calls) { calls[0]++; return x < y ? -1 : (x > y ? 1 : 0) })
+  print(name + " in n log n: " + (calls[0] <= 2000 * 11) + "\n")
+}
+// A comparator's fraction counts by its sign, so fractions sort as whole numbers do.
+function show(a) { local s = ""; foreach (v in a) s += " " + v; return s }
+attempt("fractions", function() { local a = [5, 3, 1, 4, 2]; a.sort(function(x, y) { return (x - y) * 0.001 }); return show(a) })
+attempt("halves", function() { local a = [2.5, 0.5, 1.5, 1.0]; a.sort(function(x, y) { return (x - y) * 0.5 }); return show(a) })
+attempt("descending tenths", function() { local a = [3, 1, 2]; a.sort(function(x, y) { return (y - x) * 0.1 }); return show(a) })
+attempt("integer or half", function() { local a = [5, 3, 1, 4, 2]; a.sort(function(x, y) { return x < y ? -1 : (x > y ? 0.5 : 0) }); return show(a) })
+attempt("always -0.0", function() { local a = [3, 1, 2]; a.sort(function(x, y) { return -0.0 }); return show(a) })
