@@ -345,6 +345,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
         }
+        if (ip->op == kOpLoadk) {  // `t.name = ...`, `t.name += ...`: the local and the name at once
+          ++ip;
+          PUSH(stk[in->arg]);
+          PUSH(lits[ip[-1].arg]);
+          NEXT();
+        }
         // `a[i] = a[i] + ...`: two locals at once before a third (not when the second indexes with it)
         if (ip->op == kOpLoadlocal && ip[1].op == kOpLoadlocal && ip[2].op != kOpGet) {
           ++ip;
