@@ -14,8 +14,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
 )
 # The run command's build has the benchmarks; the OpenGL comparison needs GLVND's OpenGL and EGL
-# and Mesa's software driver.
-run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri)
+# and Mesa's software driver, the script engine's comparison Lua 5.4 (bench/squirrel/compare.sh).
+run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri lua5.4)
 # The test command's builds have the tests, the style check and the launchers' desktop file checks.
 test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils)
 

@@ -93,7 +93,7 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool resumedret, SQBool retval, SQBool rai
 
 SQInteger sq_getvmstate(HSQUIRRELVM v) {
   if (v->m_Suspended) return SQ_VMSTATE_SUSPENDED;
-  return v->m_Callstack.empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
+  return v->m_Callstack.Empty() ? SQ_VMSTATE_IDLE : SQ_VMSTATE_RUNNING;
 }
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
@@ -586,7 +586,7 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
 }
 
 const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
-  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.size()) - 1 - static_cast<SQInteger>(level);
+  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.Size()) - 1 - static_cast<SQInteger>(level);
   if (frame < 0) return nullptr;
   const SQCallInfo& ci = v->m_Callstack[frame];
   if (!ci.proto) return nullptr;
@@ -653,7 +653,7 @@ SQFloat sq_objtofloat(HSQOBJECT* o) {
 }
 
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
-  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.size()) - 1 - level;
+  SQInteger frame = static_cast<SQInteger>(v->m_Callstack.Size()) - 1 - level;
   if (level < 0 || frame < 0) return SQ_ERROR;
   const SQCallInfo& ci = v->m_Callstack[frame];
   si->funcname = "unknown";

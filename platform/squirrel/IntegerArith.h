@@ -1,9 +1,11 @@
-// Squirrel's operators on two integers, shared by the interpreter's fast paths and the general
-// arithmetic: 32-bit results that wrap, shifts by the count's low five bits.
+// Squirrel's operators on two integers and on two numbers one of which is a float, shared by the
+// interpreter's fast paths and the general arithmetic: integer results are 32 bits that wrap,
+// shifts take the count's low five bits; float results are 32-bit floats, as 2.2's.
 #pragma once
 #include "platform/squirrel/ObjectPtr.h"
 #include "platform/squirrel/Opcodes.h"
 #include <climits>
+#include <cmath>
 
 namespace vost::squirrel {
 
@@ -59,5 +61,32 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
   if (op == kOpNe) return x != y;
   return OrderHolds(op, IntegerOrder(x, y));
 }
+
+// A number's value as a float (integers convert); false for every other type.
+[[gnu::always_inline]] inline bool NumberAsFloat(const SQObject& o, SQFloat& f) {
+  if (GetType(o) == OT_FLOAT) f = AsFloat(o);
+  else if (GetType(o) == OT_INTEGER) f = static_cast<SQFloat>(AsInteger(o));
+  else return false;
+  return true;
+}
+
+// Whether `op` is one of the operators numbers with a float among them have (+ - * / %).
+[[gnu::always_inline]] inline bool IsFloatArith(unsigned op) { return op >= kOpAdd && op <= kOpMod; }
+// Whether `op` orders two values (<, <=, >, >=).
+[[gnu::always_inline]] inline bool IsOrdering(unsigned op) { return op >= kOpLt && op <= kOpGe; }
+
+// `x op y` for an operator IsFloatArith accepts: division by zero gives an infinity or a NaN.
+[[gnu::always_inline]] inline SQFloat FloatArith(unsigned op, SQFloat x, SQFloat y) {
+  switch (op) {
+    case kOpAdd: return x + y;
+    case kOpSub: return x - y;
+    case kOpMul: return x * y;
+    case kOpDiv: return x / y;
+    default: return std::fmod(x, y);
+  }
+}
+
+// How two floats order, as -1, 0 or 1; a NaN orders as equal to everything.
+[[gnu::always_inline]] inline SQInteger FloatOrder(SQFloat x, SQFloat y) { return x < y ? -1 : x > y ? 1 : 0; }
 
 }  // namespace vost::squirrel

@@ -150,6 +150,12 @@ struct ObjectPtr : SQObject {
   static bool IsScalar(SQObjectType t) { return (t & SQOBJECT_NUMERIC) || t == OT_BOOL; }
   [[gnu::always_inline]] void SetInteger(SQInteger n) { SetScalar(OT_INTEGER, n); }
   [[gnu::always_inline]] void SetBool(bool b) { SetScalar(OT_BOOL, b ? 1 : 0); }
+  [[gnu::always_inline]] void SetFloat(SQFloat f) {
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof f, "a float fills the integer field");
+    std::memcpy(&bits, &f, sizeof bits);
+    SetScalar(OT_FLOAT, static_cast<SQInteger>(bits));
+  }
   [[gnu::always_inline]] void Null() {
     SQObjectType t = _type;
     SQRefCounted* r = _unVal.pRefCounted;

@@ -5,20 +5,6 @@
 
 namespace vost::squirrel {
 
-SQHash HashKey(const SQObject& key) {
-  switch (GetType(key)) {
-    case OT_STRING: return As<SQString>(key)->m_Hash;
-    case OT_INTEGER:
-    case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
-    case OT_FLOAT: {
-      SQHash h;
-      std::memcpy(&h, &key._unVal.fFloat, sizeof h);
-      return h * 2654435761u;
-    }
-    default: return static_cast<SQHash>(reinterpret_cast<uintptr_t>(key._unVal.pRefCounted) >> 3);
-  }
-}
-
 SQTable::SQTable(SQSharedState* ss, SQInteger sizeHint)
     : SQRefCounted(ss, sizeof(SQTable)), m_Nodes(ss->Allocator<Node>()), m_Buckets(ss->Allocator<SQInteger>()) {
   SQInteger n = 4;
@@ -52,22 +38,11 @@ bool SQTable::SetDelegate(SQTable* d) {
   return true;
 }
 
-SQInteger SQTable::Lookup(const SQObject& key) const {
-  for (SQInteger i = m_Buckets[HashKey(key) & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)
-    if (RawEqual(m_Nodes[i].key, key)) return i;
-  return -1;
-}
-
 bool SQTable::Get(const SQObject& key, ObjectPtr& val) const {
   SQInteger i = Lookup(key);
   if (i < 0) return false;
   val = m_Nodes[i].val;
   return true;
-}
-
-ObjectPtr* SQTable::Find(const SQObject& key) {
-  SQInteger i = Lookup(key);
-  return i < 0 ? nullptr : &m_Nodes[i].val;
 }
 
 bool SQTable::Set(const SQObject& key, const SQObject& val) {

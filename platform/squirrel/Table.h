@@ -2,8 +2,24 @@
 #pragma once
 #include "platform/squirrel/MemoryBudget.h"
 #include "platform/squirrel/ObjectPtr.h"
+#include "platform/squirrel/String.h"
 
 namespace vost::squirrel {
+
+// Keys hash by value (numbers by their bits, strings by their text's hash) or by identity.
+inline SQHash HashKey(const SQObject& key) {
+  switch (GetType(key)) {
+    case OT_STRING: return As<SQString>(key)->m_Hash;
+    case OT_INTEGER:
+    case OT_BOOL: return static_cast<SQHash>(AsInteger(key)) * 2654435761u;
+    case OT_FLOAT: {
+      SQHash h;
+      std::memcpy(&h, &key._unVal.fFloat, sizeof h);
+      return h * 2654435761u;
+    }
+    default: return static_cast<SQHash>(reinterpret_cast<uintptr_t>(key._unVal.pRefCounted) >> 3);
+  }
+}
 
 struct SQTable : SQRefCounted {
   struct Node {
@@ -19,7 +35,11 @@ struct SQTable : SQRefCounted {
   void VisitReferences(SQReferenceVisitor& v) override;
 
   bool Get(const SQObject& key, ObjectPtr& val) const;
-  ObjectPtr* Find(const SQObject& key);
+  // Slot lookups run in the interpreter's fast paths: inline.
+  ObjectPtr* Find(const SQObject& key) {
+    SQInteger i = Lookup(key);
+    return i < 0 ? nullptr : &m_Nodes[i].val;
+  }
   const ObjectPtr* Find(const SQObject& key) const { return const_cast<SQTable*>(this)->Find(key); }
   bool Set(const SQObject& key, const SQObject& val);  // existing slots only
   void NewSlot(const SQObject& key, const SQObject& val);
@@ -33,7 +53,7 @@ struct SQTable : SQRefCounted {
   bool SetDelegate(SQTable* d);
   // The value of an own slot keyed by a constant: `node` remembers where it was last found and is
   // trusted only while that node still holds the same key (names are interned, so identity).
-  ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
+  [[gnu::always_inline]] ObjectPtr* FindCached(const SQObject& key, SQInteger& node) {
     if (node >= 0 && node < static_cast<SQInteger>(m_Nodes.size())) {
       Node& n = m_Nodes[node];
       if (n.key._type == key._type && n.key._unVal.pRefCounted == key._unVal.pRefCounted) return &n.val;
@@ -43,13 +63,15 @@ struct SQTable : SQRefCounted {
   }
 
  private:
-  SQInteger Lookup(const SQObject& key) const;
+  SQInteger Lookup(const SQObject& key) const {
+    for (SQInteger i = m_Buckets[HashKey(key) & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)
+      if (RawEqual(m_Nodes[i].key, key)) return i;
+    return -1;
+  }
   void Rehash(SQInteger buckets);
   BudgetedVector<Node> m_Nodes;
   BudgetedVector<SQInteger> m_Buckets;
   SQInteger m_Used = 0;
 };
-
-SQHash HashKey(const SQObject& key);
 
 }  // namespace vost::squirrel

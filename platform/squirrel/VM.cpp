@@ -18,10 +18,37 @@ namespace {
   auto i = static_cast<SQUnsignedInteger>(AsInteger(key));  // a negative index is out of range
   return i < values.size() ? &values[i] : nullptr;
 }
-// An element read: as ArraySlot, and a stored weak reference too takes the general path.
-[[gnu::always_inline]] inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
-  const ObjectPtr* v = ArraySlot(self, key);
+// A table's own slot by any key; the lookup stays out of the loop's code, so the array paths
+// keep their registers.
+[[gnu::noinline]] ObjectPtr* OwnTableSlot(const SQObject& self, const SQObject& key) {
+  return As<SQTable>(self)->Find(key);
+}
+// The slot `self[key] = ...` writes when it is an array's element or a table's own slot; null
+// sends the write down the general path (delegates, metamethods, errors).
+[[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
+  return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
+}
+// An element read: a stored weak reference too takes the general path.
+[[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
+// An array's element read by an integer index (the shapes of array loops).
+[[gnu::always_inline]] inline const ObjectPtr* ArrayElement(const SQObject& self, const SQObject& key) {
+  return PlainValue(ArraySlot(self, key));
+}
+// An array's element or a table's own slot read by any key.
+[[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
+  return PlainValue(StoredSlot(self, key));
+}
+// The number a loading instruction gives (a float or integer constant, a local holding a number),
+// as a float; false for anything else.
+[[gnu::always_inline]] inline bool LoadedNumber(const SQInstruction& in, const ObjectPtr* stk, SQFloat& f) {
+  switch (in.op) {
+    case kOpLoadfloat: std::memcpy(&f, &in.arg, sizeof f); return true;
+    case kOpLoadint: f = static_cast<SQFloat>(in.arg); return true;
+    case kOpLoadlocal: return NumberAsFloat(stk[in.arg], f);
+    default: return false;
+  }
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -35,6 +62,18 @@ namespace {
   if (GetType(self) != OT_TABLE) return nullptr;
   const ObjectPtr* v = As<SQTable>(self)->FindCached(key, cache.tableNode);
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
+}
+// A method a constant name selects on an instance, or among the default methods of arrays
+// (`a.push(v)`: an array has no string-keyed members of its own).
+[[gnu::always_inline]] inline const ObjectPtr* CachedMethod(SQSharedState* ss, const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
+  if (GetType(self) != OT_ARRAY || GetType(key) != OT_STRING || GetType(ss->m_ArrayDelegate) != OT_TABLE) return nullptr;
+  return As<SQTable>(ss->m_ArrayDelegate)->FindCached(key, cache.tableNode);
+}
+// A plain value a constant name selects on an instance or in a table's own slots.
+[[gnu::always_inline]] inline const ObjectPtr* CachedValue(const SQObject& self, const SQObject& key, SQMemberCache& cache) {
+  if (const ObjectPtr* v = CachedMember(self, key, cache)) return v;
+  return CachedSlot(self, key, cache);
 }
 // A per-instance field a constant name selects, for assignment (class-level members are not
 // assignable through an instance).
@@ -65,6 +104,26 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
   loop[3] = std::move(value);
   return ci.ip + 1;
 }
+// What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
+// literals with their member caches, and how many stack slots exist (pushes below that need no
+// growth; it may be stale low, as the stack never shrinks). The stack and the frame list never
+// move, so these change only with the running frame: Reload() after anything that enters or
+// leaves a frame (a call, a return, a generator resumed or yielding, an error unwound to a trap)
+// and at nothing else. The instruction pointer is the loop's own, set by each of those.
+struct SQRunningFrame {
+  SQCallInfo* ci;
+  ObjectPtr* stk;
+  const ObjectPtr* lits;
+  SQMemberCache* caches;
+  SQInteger capacity;
+  [[gnu::always_inline]] void Reload(SQVM& vm) {
+    capacity = static_cast<SQInteger>(vm.m_Stack.size());
+    ci = &vm.m_Callstack.Back();
+    stk = &vm.m_Stack[ci->base];
+    lits = ci->proto->m_Literals.data();
+    caches = ci->proto->m_MemberCaches.data();
+  }
+};
 struct NestingGuard {
   SQInteger& n;
   explicit NestingGuard(SQInteger& c) : n(c) {
@@ -80,20 +139,11 @@ struct NestingGuard {
 
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
-  SQCallInfo* ci;
+  SQRunningFrame running;
+  auto& [ci, stk, lits, caches, capacity] = running;  // the handlers' short names for its parts
   const SQInstruction* ip;
-  ObjectPtr* stk;
-  const ObjectPtr* lits;
-  SQMemberCache* caches;
   ObjectPtr tmp;
   SQInteger result;  // of a fused integer operation
-  SQInteger capacity;  // usable stack slots; may be stale low (the stack never shrinks)
-#define LOAD_FRAME()                                 \
-  capacity = static_cast<SQInteger>(m_Stack.size());  \
-  ci = &m_Callstack.back();                           \
-  stk = &m_Stack[ci->base];                           \
-  lits = ci->proto->m_Literals.data();                \
-  caches = ci->proto->m_MemberCaches.data()
   // Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
 #define PUSH_AS(store)                                   \
   do {                                                   \
@@ -109,6 +159,31 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     m_Top = pushAt + 1;                                  \
   } while (0)
 #define PUSH(v) PUSH_AS(= v)
+  // `(expression) op constant` where the expression or the constant is a float: computed at once,
+  // and a following store into a local or branch on the comparison taken in the same step.
+#define FOLD_FLOAT_CONSTANT(constant)                                      \
+  do {                                                                     \
+    SQFloat x_ = 0;                                                          \
+    if (!NumberAsFloat(TOP(), x_)) break;                                  \
+    if (IsFloatArith(ip->op)) {                                            \
+      SQFloat r_ = FloatArith(ip->op, x_, constant);                       \
+      if (ip[1].op == kOpPoplocal) {                                       \
+        m_Stack[--m_Top].Null();                                           \
+        stk[ip[1].arg].SetFloat(r_);                                       \
+        ip += 2;                                                           \
+        NEXT();                                                            \
+      }                                                                    \
+      TOP().SetFloat(r_);                                                  \
+      ++ip;                                                                \
+      NEXT();                                                              \
+    }                                                                      \
+    if (IsOrdering(ip->op) && ip[1].op == kOpJz) {                         \
+      bool holds_ = OrderHolds(ip->op, FloatOrder(x_, constant));          \
+      m_Stack[--m_Top].Null();                                             \
+      ip += holds_ ? 2 : 2 + ip[1].arg;                                    \
+      NEXT();                                                              \
+    }                                                                      \
+  } while (0)
 #define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
 #define CHECK(x) \
   if (!(x)) goto error
@@ -149,7 +224,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     goto L_##op;    \
   } while (0)
   const SQInstruction* in;  // the instruction being run; ip is the next one
-  LOAD_FRAME();
+  running.Reload(*this);
   ip = ci->ip;
   for (;;) {
     try {
@@ -179,13 +254,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             ip += holds ? 2 : 2 + ip[1].arg;
             NEXT();
           }
+        } else if (GetType(TOP()) == OT_FLOAT) {
+          FOLD_FLOAT_CONSTANT(static_cast<SQFloat>(in->arg));
         }
         PUSH_INTEGER(in->arg);
         NEXT();
       OP(kOpLoadfloat): {
         SQFloat f;
         std::memcpy(&f, &in->arg, sizeof f);
-        PUSH(ObjectPtr::Float(f));
+        FOLD_FLOAT_CONSTANT(f);
+        PUSH_AS(.SetFloat(f));
         NEXT();
       }
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
@@ -198,6 +276,16 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             if (ip[1].op >= kOpEq && ip[1].op <= kOpGe) {
               if (ip[2].op == kOpJz) {
                 ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
+                NEXT();
+              }
+              if (ip[2].op == kOpJnzk || ip[2].op == kOpJzk) {  // `a == 0 || ...`: the value stays when it jumps
+                bool holds = IntegerHolds(ip[1].op, x, y);
+                if (holds != (ip[2].op == kOpJnzk)) {
+                  ip += 3;
+                  NEXT();
+                }
+                PUSH_AS(.SetBool(holds));
+                ip += 3 + ip[2].arg;
                 NEXT();
               }
             } else if (IntegerArith(ip[1].op, x, y, result)) {
@@ -226,6 +314,23 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
               NEXT();
             }
           }
+        } else if (SQFloat x = 0, y = 0; GetType(stk[in->arg]) == OT_FLOAT && LoadedNumber(*ip, stk, y)) {
+          x = AsFloat(stk[in->arg]);  // `x * 1.5`, `x < y`, `x = x + dx` with a float local: one step
+          if (IsOrdering(ip[1].op) && ip[2].op == kOpJz) {
+            ip += OrderHolds(ip[1].op, FloatOrder(x, y)) ? 3 : 3 + ip[2].arg;
+            NEXT();
+          }
+          if (IsFloatArith(ip[1].op)) {
+            SQFloat r = FloatArith(ip[1].op, x, y);
+            if (ip[2].op == kOpPoplocal) {
+              stk[ip[2].arg].SetFloat(r);
+              ip += 3;
+              NEXT();
+            }
+            PUSH_AS(.SetFloat(r));
+            ip += 2;
+            NEXT();
+          }
         } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
           if (const ObjectPtr* e = ArrayElement(stk[in->arg], stk[ip->arg])) {
             PUSH(*e);
@@ -233,8 +338,28 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
         }
+        if (ip->op == kOpGetk) {  // `local.name`: the value, without the local on the stack between
+          if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
+            ++ip;
+            PUSH(*v);
+            NEXT();
+          }
+        }
+        if (ip->op == kOpLoadk) {  // `t.name = ...`, `t.name += ...`: the local and the name at once
+          ++ip;
+          PUSH(stk[in->arg]);
+          PUSH(lits[ip[-1].arg]);
+          NEXT();
+        }
+        // `a[i] = a[i] + ...`: two locals at once before a third (not when the second indexes with it)
+        if (ip->op == kOpLoadlocal && ip[1].op == kOpLoadlocal && ip[2].op != kOpGet) {
+          ++ip;
+          PUSH(stk[in->arg]);
+          PUSH(stk[ip[-1].arg]);
+          NEXT();
+        }
         if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
-          if (const ObjectPtr* v = CachedMember(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
+          if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[ip->arg], caches[ip->arg])) {
             ++ip;
             PUSH(*v);
             PUSH(stk[in->arg]);
@@ -258,7 +383,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2):
         if (ip->op == kOpGet) {  // the element a compound assignment `a[i] += ...` starts from
-          if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+          if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
             ++ip;
             PUSH(*e);
             NEXT();
@@ -268,7 +393,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(SECOND());
         NEXT();
       OP(kOpGet):
-        if (const ObjectPtr* e = ArrayElement(SECOND(), TOP())) {
+        if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           for (;;) {  // `a[b[i]]`: each element read indexes the array below it
             m_Stack[--m_Top].Null();
             TOP() = *e;
@@ -282,11 +407,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetk):
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
-          TOP() = *v;
-          NEXT();
-        }
-        if (const ObjectPtr* v = CachedSlot(TOP(), lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedValue(TOP(), lits[in->arg], caches[in->arg])) {
           TOP() = *v;
           NEXT();
         }
@@ -295,7 +416,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpSet):
       OP(kOpNewslot):
-        if (ObjectPtr* e = in->op == kOpSet ? ArraySlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
+        if (ObjectPtr* e = in->op == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
           *e = TOP();
         } else if (in->op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
@@ -316,9 +437,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname): {
-        const ObjectPtr* v = CachedMember(stk[0], lits[in->arg], caches[in->arg]);
-        if (!v) v = CachedSlot(stk[0], lits[in->arg], caches[in->arg]);
-        if (v) {
+        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
           if (ip->op == kOpLoadlocal && ip->arg == 0) {  // `name(...)`: the callee and `this` at once
             ++ip;
@@ -386,6 +505,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       INTEGER_OP(kOpUshr)
 #undef INTEGER_OP
       arith:
+        // Two numbers one of which is a float (integers whose operator failed go on to its error).
+        if (SQFloat x = 0, y = 0; IsFloatArith(in->op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
+                                  NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
+          SQFloat r = FloatArith(in->op, x, y);
+          m_Stack[--m_Top].Null();
+          if (ip->op == kOpPoplocal) {  // `x = a * b`: straight into the local
+            m_Stack[--m_Top].Null();
+            stk[ip++->arg].SetFloat(r);
+            NEXT();
+          }
+          TOP().SetFloat(r);
+          NEXT();
+        }
         CHECK(Arith(in->op, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
@@ -429,7 +561,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           goto error;
         }
         CHECK(EnterGenerator(As<SQGenerator>(TOP()), false, ci->raiseerror));
-        LOAD_FRAME();
+        running.Reload(*this);
         ip = ci->ip;
         NEXT();
       }
@@ -439,6 +571,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         bool r;
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
           r = IntegerHolds(in->op, AsInteger(a), AsInteger(b));
+        } else if (SQFloat x = 0, y = 0; IsOrdering(in->op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
+          r = OrderHolds(in->op, FloatOrder(x, y));
         } else if (in->op == kOpEq || in->op == kOpNe) {
           r = IsEqual(a, b) == (in->op == kOpEq);
         } else {
@@ -525,7 +659,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
@@ -537,7 +671,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         const ObjectPtr& f = m_Stack[funcslot];
         if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
           CHECK(EnterClosure(As<SQClosure>(f), funcslot, in->arg, false, ci->raiseerror));
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
           NEXT();
@@ -546,7 +680,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           bool entered;
           CHECK(EnterConstructor(funcslot, in->arg, ci->raiseerror, entered));
           if (entered) {
-            LOAD_FRAME();
+            running.Reload(*this);
             ip = ci->ip;
             if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
             NEXT();
@@ -576,7 +710,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpPrepcallk):
-        if (const ObjectPtr* v = CachedMember(TOP(), lits[in->arg], caches[in->arg])) {
+        if (const ObjectPtr* v = CachedMethod(m_Ss, TOP(), lits[in->arg], caches[in->arg])) {
           PUSH(TOP());
           SECOND() = *v;
           NEXT();
@@ -598,10 +732,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           // from the top down, the callee last, then takes the callee's slot.
           SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
           PopFrame(result >= 0 ? result : m_Top, funcslot);
-          ci = &m_Callstack.back();
-          stk = &m_Stack[ci->base];
-          lits = ci->proto->m_Literals.data();
-          caches = ci->proto->m_MemberCaches.data();
+          running.Reload(*this);
           ip = ci->ip + 1;
           if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
             ++ip;
@@ -624,7 +755,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        LOAD_FRAME();
+        running.Reload(*this);
         if (resumed) {
           ip = BackFromGenerator(this, *ci, std::move(v), false);
           break;
@@ -720,7 +851,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
           CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));
-          LOAD_FRAME();
+          running.Reload(*this);
           ip = ci->ip;
           NEXT();
         }
@@ -766,7 +897,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpYield): {
         SQGenerator* gen = ci->generator;
         ObjectPtr v = std::move(m_Stack[--m_Top]);
-        SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+        SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
         gen->m_Stack.clear();
         for (SQInteger k = ci->base; k < m_Top; ++k) gen->m_Stack.push_back(std::move(m_Stack[k]));
         gen->m_Vargs.assign(std::make_move_iterator(m_Vargs.begin() + ci->vargsbase), std::make_move_iterator(m_Vargs.end()));
@@ -781,12 +912,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ret = std::move(v);
           return true;
         }
-        LOAD_FRAME();
+        running.Reload(*this);
         ip = BackFromGenerator(this, *ci, std::move(v), true);
         break;
       }
       OP(kOpPushtrap):
-        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
+        m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.Size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
         NEXT();
       OP(kOpPoptrap):
         for (SQInteger k = 0; k < in->arg; ++k) m_Traps.pop_back();
@@ -854,7 +985,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       SQTrap t = m_Traps.back();
       m_Traps.pop_back();
       Unwind(t.frame + 1);
-      LOAD_FRAME();
+      running.Reload(*this);
       SetTop(ci->base + t.stacktop);
       m_Stack[m_Top++] = m_Lasterror;
       ip = ci->proto->m_Code.data() + t.target;
@@ -866,10 +997,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef OP
 #undef NEXT
 #undef NEXT_TO
-#undef LOAD_FRAME
 #undef PUSH
 #undef PUSH_AS
 #undef PUSH_INTEGER
+#undef FOLD_FLOAT_CONSTANT
 #undef CHECK
 #undef TOP
 #undef SECOND

@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vost::squirrel {
@@ -50,6 +52,42 @@ struct ReservedPages {
   bool operator!=(const ReservedPages<U>&) const { return false; }
 };
 
+// The call frames, reserved once: frames never move (natives and the interpreter hold them), and
+// entering one is a store without the growth path of a vector (callers check for room first).
+class SQFrameList {
+ public:
+  SQFrameList() = default;
+  SQFrameList(const SQFrameList&) = delete;
+  SQFrameList& operator=(const SQFrameList&) = delete;
+  ~SQFrameList() {
+    if (m_Frames) ReservedPages<SQCallInfo>().deallocate(m_Frames, m_Capacity);
+  }
+  // Once, before the first frame.
+  void Reserve(size_t n) {
+    m_Frames = ReservedPages<SQCallInfo>().allocate(n);
+    m_Capacity = n;
+  }
+  size_t Size() const { return m_Size; }
+  bool Empty() const { return m_Size == 0; }
+  void Clear() { m_Size = 0; }
+  SQCallInfo& operator[](size_t k) { return m_Frames[k]; }
+  SQCallInfo& Back() { return m_Frames[m_Size - 1]; }
+  template <class... Args>
+  [[gnu::always_inline]] void Emplace(Args&&... args) {
+    if (m_Size == m_Capacity) throw std::bad_alloc();  // past the reservation: never with FrameRoom checked
+    new (&m_Frames[m_Size]) SQCallInfo(std::forward<Args>(args)...);
+    ++m_Size;
+  }
+  void Push(const SQCallInfo& frame) { Emplace(frame); }
+  void Pop() { --m_Size; }
+
+ private:
+  SQCallInfo* m_Frames = nullptr;
+  size_t m_Size = 0;
+  size_t m_Capacity = 0;
+};
+static_assert(std::is_trivially_destructible_v<SQCallInfo>, "frames are dropped without a destructor");
+
 struct SQVM : SQRefCounted {
   // Script-to-script calls take no C stack, so depth is bounded only by these reservations; the
   // value stack and frame list are reserved once and never move (natives hold slot references).
@@ -82,7 +120,7 @@ struct SQVM : SQRefCounted {
   static bool AcceptsArguments(const SQFunctionProto* p, SQInteger nargs) {
     return nargs == p->m_Nparams || (nargs > p->m_Nparams ? p->m_Varparams : p->m_Nparams - nargs <= p->m_Ndefaults);
   }
-  bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.size()) < m_FrameLimit; }
+  bool FrameRoom() const { return static_cast<SQInteger>(m_Callstack.Size()) < m_FrameLimit; }
   [[gnu::always_inline]] void Pop(SQInteger n = 1) { SetTop(std::max<SQInteger>(m_Top - n, 0)); }
   // Slots are cleared from the top down, each before its value is released, and the top is
   // counted in a register meanwhile (releasing never reads the stack).
@@ -143,7 +181,7 @@ struct SQVM : SQRefCounted {
   std::vector<ObjectPtr, ReservedPages<ObjectPtr>> m_Stack;
   SQInteger m_Top = 0;
   SQInteger m_Stackbase = 0;
-  std::vector<SQCallInfo, ReservedPages<SQCallInfo>> m_Callstack;
+  SQFrameList m_Callstack;
   std::vector<SQTrap> m_Traps;
   std::vector<ObjectPtr> m_Vargs;
   ObjectPtr m_Roottable;
@@ -208,24 +246,24 @@ SQVM* NewThread(SQSharedState* ss, SQVM* friendvm, SQInteger stacksize);
   for (SQInteger k = p->m_Nparams; k < nargs; ++k) m_Vargs.push_back(std::move(m_Stack[base + k]));
   SetTop(base + p->m_Nparams);
   m_Top = base + p->m_Nlocals;
-  m_Callstack.emplace_back(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
+  m_Callstack.Emplace(m_Stack[funcslot], p, p->m_Code.data(), base, vargsbase, nvargs, nullptr, root, raiseerror);
   return true;
 }
 
 inline void SQVM::LeaveFrame(bool clearSlots) {
-  SQInteger clearFrom = clearSlots ? m_Callstack.back().base - 1 : m_Top;
+  SQInteger clearFrom = clearSlots ? m_Callstack.Back().base - 1 : m_Top;
   PopFrame(m_Top, clearFrom);
   m_Top = clearFrom;
 }
 
 [[gnu::always_inline]] inline void SQVM::PopFrame(SQInteger top, SQInteger clearFrom) {
-  const SQCallInfo& ci = m_Callstack.back();
-  SQInteger frame = static_cast<SQInteger>(m_Callstack.size()) - 1;
+  const SQCallInfo& ci = m_Callstack.Back();
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
   while (!m_Traps.empty() && m_Traps.back().frame >= frame) m_Traps.pop_back();
   if (static_cast<SQInteger>(m_Vargs.size()) != ci.vargsbase) m_Vargs.resize(ci.vargsbase);
   ObjectPtr* slots = m_Stack.data();
   for (SQInteger k = top; k > clearFrom;) slots[--k].Null();
-  m_Callstack.pop_back();
+  m_Callstack.Pop();
 }
 
 }  // namespace vost::squirrel

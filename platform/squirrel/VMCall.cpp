@@ -43,13 +43,13 @@ SQVM::SQVM(SQSharedState* ss, SQInteger stacksize)
   m_Stack.reserve(kMaxStackSlots + kHandlerSlots);
   m_Stack.resize(std::max<SQInteger>(stacksize, 1024));
   m_StackLimit = std::min(kMaxStackSlots, ss->m_MaxContainerSize);
-  m_Callstack.reserve(kMaxFrames + kHandlerFrames + 1);
+  m_Callstack.Reserve(kMaxFrames + kHandlerFrames + 1);
 }
 
 SQVM::~SQVM() { Finalize(); }
 
 void SQVM::Finalize() {
-  m_Callstack.clear();
+  m_Callstack.Clear();
   m_Traps.clear();
   m_Vargs.clear();
   for (ObjectPtr& o : m_Stack) o.Null();
@@ -122,7 +122,7 @@ void SQVM::CallErrorHandler(const SQObject& err) {
 
 void SQVM::CallDebugHook(char event, SQInteger line) {
   if (m_InDebugHook) return;
-  const SQCallInfo& ci = m_Callstack.back();
+  const SQCallInfo& ci = m_Callstack.Back();
   ObjectPtr hook = m_Debughook, ignored, lasterror = m_Lasterror;
   ObjectPtr args[4] = {ObjectPtr::Integer(event), ci.proto->m_Sourcename, ObjectPtr::Integer(line), ci.proto->m_Name};
   m_InDebugHook = true;
@@ -158,7 +158,7 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
         return false;
       }
       if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', c->Proto()->m_FirstLine);
-      return Execute(static_cast<SQInteger>(m_Callstack.size()) - 1, ret);
+      return Execute(static_cast<SQInteger>(m_Callstack.Size()) - 1, ret);
     }
     case OT_NATIVECLOSURE: {
       bool ok = CallNative(As<SQNativeClosure>(f), funcslot, nargs, ret);
@@ -218,13 +218,13 @@ bool SQVM::EnterConstructor(SQInteger funcslot, SQInteger nargs, bool raiseerror
   m_Stack[funcslot + 1] = inst;
   if (!EnterClosure(As<SQClosure>(ctor), funcslot, nargs, false, raiseerror)) return false;
   m_Stack[funcslot] = std::move(inst);
-  m_Callstack.back().constructor = true;
+  m_Callstack.Back().constructor = true;
   return true;
 }
 
 void SQVM::Unwind(SQInteger frame) {
-  while (static_cast<SQInteger>(m_Callstack.size()) > frame) {
-    if (m_Callstack.back().generator) m_Callstack.back().generator->m_State = SQGenerator::kDead;
+  while (static_cast<SQInteger>(m_Callstack.Size()) > frame) {
+    if (m_Callstack.Back().generator) m_Callstack.Back().generator->m_State = SQGenerator::kDead;
     LeaveFrame();
   }
 }
@@ -269,9 +269,9 @@ bool SQVM::EnterGenerator(SQGenerator* gen, bool root, bool raiseerror) {
   SQInteger nvargs = static_cast<SQInteger>(gen->m_Vargs.size());
   for (ObjectPtr& v : gen->m_Vargs) m_Vargs.push_back(std::move(v));
   gen->m_Vargs.clear();
-  SQInteger frame = static_cast<SQInteger>(m_Callstack.size());
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size());
   SQFunctionProto* p = As<SQClosure>(gen->m_Genclosure)->Proto();
-  m_Callstack.push_back(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror});
+  m_Callstack.Push(SQCallInfo{gen->m_Genclosure, p, p->m_Code.data() + gen->m_Ip, base, vargsbase, nvargs, gen, root, raiseerror});
   for (const SQTrap& t : gen->m_Traps) m_Traps.push_back(SQTrap{frame, t.target, t.stacktop});
   gen->m_Traps.clear();
   gen->m_State = SQGenerator::kRunning;
@@ -282,7 +282,7 @@ bool SQVM::ResumeGenerator(SQGenerator* gen, ObjectPtr& ret, bool raiseerror) {
   if (CStackExhausted()) return RaiseError("stack overflow");
   ObjectPtr keep(gen);
   if (!EnterGenerator(gen, true, raiseerror)) return false;
-  return Execute(static_cast<SQInteger>(m_Callstack.size()) - 1, ret);
+  return Execute(static_cast<SQInteger>(m_Callstack.Size()) - 1, ret);
 }
 
 bool SQVM::Wakeup(const SQObject* value, ObjectPtr& ret, bool raiseerror) {
@@ -377,7 +377,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   if (GetType(nc->m_Env) != OT_NULL) m_Stack[base] = BoundThis(nc->m_Env);
   for (const ObjectPtr& o : nc->m_Outervalues) m_Stack[m_Top++] = o;
   ObjectPtr keep(nc);
-  m_Callstack.push_back(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false});
+  m_Callstack.Push(SQCallInfo{keep, nullptr, nullptr, base, static_cast<SQInteger>(m_Vargs.size()), 0, nullptr, false, false});
   SQInteger savedBase = m_Stackbase;
   m_Stackbase = base;
   SQInteger r;
@@ -389,7 +389,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger funcslot, SQInteger nargs, 
   }
   --m_NativeCalls;
   m_Stackbase = savedBase;
-  m_Callstack.pop_back();
+  m_Callstack.Pop();
   if (r == SQ_SUSPEND_FLAG) {
     m_SuspendPending = true;
     ret = m_Top > base ? Top() : ObjectPtr();

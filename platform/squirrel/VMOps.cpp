@@ -277,17 +277,10 @@ bool SQVM::Arith(int op, const SQObject& a, const SQObject& b, ObjectPtr& res) {
   }
   if (bitwise) return RaiseError("bitwise op between '%s' and '%s'", TypeName(GetType(a)), TypeName(GetType(b)));
   if ((GetType(a) & SQOBJECT_NUMERIC) && (GetType(b) & SQOBJECT_NUMERIC)) {
-    SQFloat x = GetType(a) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(a)) : AsFloat(a);
-    SQFloat y = GetType(b) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(b)) : AsFloat(b);
-    SQFloat r;
-    switch (op) {
-      case kOpAdd: r = x + y; break;
-      case kOpSub: r = x - y; break;
-      case kOpMul: r = x * y; break;
-      case kOpDiv: r = x / y; break;
-      default: r = std::fmod(x, y); break;
-    }
-    res = ObjectPtr::Float(r);
+    SQFloat x = 0, y = 0;
+    NumberAsFloat(a, x);
+    NumberAsFloat(b, y);
+    res = ObjectPtr::Float(FloatArith(op, x, y));
     return true;
   }
   if (op == kOpAdd && (GetType(a) == OT_STRING || GetType(b) == OT_STRING)) {
@@ -314,9 +307,10 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
       res = c < 0 ? -1 : c > 0 ? 1 : 0;
       return true;
     }
-    SQFloat x = GetType(a) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(a)) : AsFloat(a);
-    SQFloat y = GetType(b) == OT_INTEGER ? static_cast<SQFloat>(AsInteger(b)) : AsFloat(b);
-    res = x < y ? -1 : x > y ? 1 : 0;
+    SQFloat x = 0, y = 0;
+    NumberAsFloat(a, x);
+    NumberAsFloat(b, y);
+    res = FloatOrder(x, y);
     return true;
   }
   if (GetType(a) == GetType(b)) {
