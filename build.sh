@@ -49,7 +49,8 @@ run_threaded_tests() {
 }
 
 # A sample update distribution beside the game folder (docs/installer.md walks through it): setup
-# and the installer, their settings in Shift-JIS, and the update's files in update/.
+# and the installer, their settings in Shift-JIS naming the pictures makedemodata drew there, and
+# the update's files in update/.
 lay_out_distribution() { # folder
   local dist=$1
   mkdir -p "$dist/cfg" "$dist/update/doc"
@@ -58,7 +59,8 @@ lay_out_distribution() { # folder
   done
   printf '%s\r\n' "AppName VelmoraDemo" "Message1 のアップデートを行います。" "Message2 よろしいですか？" \
     "DiskDirectory update" "GameExecute Velmora" "GameUninstall uninstall" "InstallExecute installer" \
-    "DialogBitmap finish.bmp" | iconv -f UTF-8 -t CP932 > "$dist/cfg/init.ini"
+    "DialogBitmap finish.bmp" "InstallBitmap1 install1.bmp" "InstallBitmapPer1 0" |
+    iconv -f UTF-8 -t CP932 > "$dist/cfg/init.ini"
   printf 'Installed by the sample update.\n' > "$dist/update/doc/update.txt"
 }
 
@@ -74,7 +76,7 @@ case "${1:-}" in
     # the game, which runs in its own folder and reads cfg\init.ini there. Unchanged files stay.
     game=$PWD/build/release/Velmora
     build/release/tools/demodata/program/makedemodata build/release/demodata --base demo/cfg/init.ini \
-      --game "$game" >/dev/null
+      --game "$game" --installer build/release/Velmora-update >/dev/null
     cmp -s build/release/game/main/Velmora "$game/Velmora" || cp build/release/game/main/Velmora "$game/Velmora"
     lay_out_distribution build/release/Velmora-update
     cd "$game"

@@ -20,6 +20,11 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
 
 void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; }
 
+void SetStepLimitHook(HSQUIRRELVM v, StepLimitHook hook, void* data) {
+  v->m_Ss->m_StepLimitHook = hook;
+  v->m_Ss->m_StepLimitData = data;
+}
+
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes) {
   v->m_Ss->m_Memory->m_Limit = static_cast<size_t>(std::max<SQInteger>(bytes, 0));
   v->m_Ss->m_MaxStringLength = std::min(v->m_Ss->m_MaxStringLength, bytes);

@@ -16,6 +16,12 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
 // iterations and tail calls between them: for hosts that run scripts they do not trust.
 void SetStepLimit(HSQUIRRELVM v, int64_t steps);
 
+// Asked on `v` whenever the steps of SetStepLimit run out: it answers null to let the script go
+// on (having granted more steps with SetStepLimit), or the error the script stops with. For hosts
+// that watch how long a script runs without reading the clock on every step.
+using StepLimitHook = const SQChar* (*)(HSQUIRRELVM v, void* data);
+void SetStepLimitHook(HSQUIRRELVM v, StepLimitHook hook, void* data);
+
 // Bounds what scripts on `v` and its threads may hold in memory to `bytes` in all (objects,
 // strings, array and table storage), and the largest string, container and value stack (in slots
 // of 16 bytes) to what `bytes` holds; beyond it they get "not enough memory" or "stack overflow".

@@ -42,6 +42,9 @@ struct SQSharedState {
   SQInteger m_MaxStringLength = 1 << 28;  // bytes
   // Backward jumps and tail calls left before "step limit reached" (see SetStepLimit).
   int64_t m_StepsLeft = INT64_MAX;  // compile line events for the debug hook
+  // Asked when those run out (see SetStepLimitHook); null stops the script at once.
+  const SQChar* (*m_StepLimitHook)(SQVM* v, void* data) = nullptr;
+  void* m_StepLimitData = nullptr;
   bool m_Notifyallexceptions = false;
 };
 

@@ -608,10 +608,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpJmp):
-        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops can run without end
-          RaiseError("step limit reached");
-          goto error;
-        }
+        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0 && !StepsGranted()) goto error;  // only loops run without end
         ip += in->arg;
         // A loop's condition `i < n` on integer locals and constants, at once (each instruction
         // looked at is followed by the one that uses its value, so none is read past the code).
@@ -642,10 +639,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
         SQInteger funcslot = m_Top - in->arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
-        if (--m_Ss->m_StepsLeft < 0) {
-          RaiseError("step limit reached");
-          goto error;
-        }
+        if (--m_Ss->m_StepsLeft < 0 && !StepsGranted()) goto error;
         // A generator function's call makes a generator and runs nothing: the plain call does it.
         if (GetType(f) == OT_CLOSURE && !ci->generator && !ci->constructor && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
             AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {

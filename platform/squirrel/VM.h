@@ -169,6 +169,9 @@ struct SQVM : SQRefCounted {
   std::string PrintableValue(const SQObject& o);
   std::string CompareOperand(const SQObject& o);
 
+  // The steps of SetStepLimit ran out: true when the host's hook grants more; else the error is
+  // raised.
+  bool StepsGranted();
   // Tells the debug hook of an event in the top frame (a script frame).
   void CallDebugHook(char event, SQInteger line);
   bool RaiseError(const char* fmt, ...);

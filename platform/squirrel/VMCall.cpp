@@ -120,6 +120,12 @@ void SQVM::CallErrorHandler(const SQObject& err) {
   m_Lasterror = saved;
 }
 
+bool SQVM::StepsGranted() {
+  const SQChar* stop = m_Ss->m_StepLimitHook ? m_Ss->m_StepLimitHook(this, m_Ss->m_StepLimitData) : "step limit reached";
+  if (!stop && m_Ss->m_StepsLeft >= 0) return true;
+  return RaiseError("%s", stop ? stop : "step limit reached");
+}
+
 void SQVM::CallDebugHook(char event, SQInteger line) {
   if (m_InDebugHook) return;
   const SQCallInfo& ci = m_Callstack.Back();

@@ -48,6 +48,12 @@ Base::Math::ICounter* NewCounter(int kind) {
   }
 }
 
+// A load that failed is named at the script line that asked for it.
+bool Reported(CSquirrel* squirrel, bool loaded, const std::string& pictures) {
+  if (!loaded) squirrel->ReportAtCaller("%s cannot be loaded", pictures.c_str());
+  return loaded;
+}
+
 UINT MessageBoxIcon(int icon) {
   switch (icon) {
     case 1: return MB_ICONINFORMATION;
@@ -109,15 +115,19 @@ int CGameScript::MessageBox(CSquirrel* squirrel) {
 int CGameScript::LoadSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_SpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
-  const bool loaded = m_pTexturePool && task->Load(squirrel->GetStringArg(1), squirrel->GetBoolArg(2));
+  const std::string picture = squirrel->GetStringArg(1);
+  const bool loaded = Reported(squirrel, m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2)), picture);
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
 int CGameScript::LoadDivideSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_DivideSpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
-  const bool loaded = m_pTexturePool && task->Load(squirrel->GetStringArg(1), squirrel->GetBoolArg(2),
-                                                   squirrel->GetIntArg(3), squirrel->GetIntArg(4));
+  const std::string picture = squirrel->GetStringArg(1);
+  const bool loaded = Reported(
+      squirrel,
+      m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2), squirrel->GetIntArg(3), squirrel->GetIntArg(4)),
+      picture);
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -127,9 +137,11 @@ int CGameScript::LoadButtonSprite(CSquirrel* squirrel) {
   SCRIPT_BUTTON_CELLS cells;
   for (int state = 0; state < 5; ++state)
     for (int axis = 0; axis < 2; ++axis) cells.cell[state][axis] = squirrel->GetIntArg(kButtonCellArguments + state * 2 + axis);
-  const bool loaded =
-      m_pTexturePool && task->Load(squirrel->GetIntArg(1), squirrel->GetStringArg(2), squirrel->GetBoolArg(3),
-                                   squirrel->GetIntArg(4), squirrel->GetIntArg(5), cells);
+  const std::string picture = squirrel->GetStringArg(2);
+  const bool loaded = Reported(squirrel,
+                               m_pTexturePool && task->Load(squirrel->GetIntArg(1), picture, squirrel->GetBoolArg(3),
+                                                            squirrel->GetIntArg(4), squirrel->GetIntArg(5), cells),
+                               picture);
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 

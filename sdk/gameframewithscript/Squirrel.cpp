@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/Squirrel.h"
 
 #include "platform/squirrel/ScriptHost.h"
+#include "platform/win32/kernel/Readable.h"
 #include "platform/win32/Windows.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
@@ -8,6 +9,8 @@
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,11 @@ constexpr char kInclude[] = "#include";
 constexpr size_t kIncludeLength = sizeof kInclude - 1;
 // Set while the error report's call stack is printed: those lines go to the log too.
 thread_local bool t_ReportingError = false;
+// Loop steps between two looks at the clock while a script runs.
+constexpr int64_t kStepsBetweenClockReads = 1 << 16;
+std::atomic<bool> g_StopLongRuns{false};
+const std::string kLongRunError =
+    "ran " + std::to_string(CSquirrel::kLongRunSeconds) + " seconds without waiting for a frame (Suspend)";
 
 // The walk over one file's bytes. A Shift-JIS lead byte always takes the byte after it along
 // (inside comments and names too), so a second byte is never read as syntax; a lead byte that
@@ -36,6 +44,8 @@ class ScriptText {
     return m_Size - m_Index >= length && std::memcmp(m_Bytes + m_Index, text, length) == 0;
   }
   char Peek() const { return m_Bytes[m_Index]; }
+  // The line the walk is on, counted from 1 (a line feed is never a second byte).
+  int Line() const { return 1 + int(std::count(m_Bytes, m_Bytes + m_Index, '\n')); }
   // The next character, one or two bytes, appended to `out` when given.
   void Take(std::vector<char>* out) {
     const size_t length = CharLength();
@@ -123,7 +133,29 @@ bool CSquirrel::Open() {
   sq_seterrorhandler(m_VM);
   sq_setprintfunc(m_VM, _PrintFunc);
   vost::squirrel::SetMemoryLimit(m_VM, m_MemoryLimit);
+  vost::squirrel::SetStepLimit(m_VM, kStepsBetweenClockReads);
+  vost::squirrel::SetStepLimitHook(m_VM, _LongRun, this);
   return true;
+}
+
+void CSquirrel::StopLongRuns(bool stop) { g_StopLongRuns = stop; }
+
+void CSquirrel::_StartRun() {
+  m_RunStart = GetTickCount();
+  m_LongRunLogged = false;
+}
+
+const SQChar* CSquirrel::_LongRun(HSQUIRRELVM vm, void* self) {
+  auto* squirrel = static_cast<CSquirrel*>(self);
+  vost::squirrel::SetStepLimit(vm, kStepsBetweenClockReads);
+  const DWORD ran = GetTickCount() - DWORD(squirrel->m_RunStart);  // also across the counter's wrap
+  if (squirrel->m_LongRunLogged || ran < DWORD(kLongRunSeconds) * 1000) return nullptr;
+  if (g_StopLongRuns) return kLongRunError.c_str();
+  squirrel->m_LongRunLogged = true;
+  SQStackInfos at{};
+  if (SQ_SUCCEEDED(sq_stackinfos(vm, 0, &at)))
+    DebugLog("%s:%d: the script %s and runs on", VostReadablePath(at.source).c_str(), int(at.line), kLongRunError.c_str());
+  return nullptr;
 }
 
 void CSquirrel::SetMemoryLimit(SQInteger bytes) {
@@ -135,7 +167,7 @@ bool CSquirrel::Load(const std::string& fileName) {
   if (!m_VM) return false;
   std::unordered_set<std::string> readPaths;
   std::vector<char> script;
-  if (!_ReadScript(fileName, 0, readPaths, script)) return false;
+  if (!_ReadScript(fileName, 0, "", readPaths, script)) return false;
   // Nothing left after the comments: an empty script, which defines nothing.
   if (script.empty()) return true;
   const SQInteger height = sq_gettop(m_VM);
@@ -159,6 +191,7 @@ bool CSquirrel::CallFunction(const std::string& functionName) {
 }
 
 void CSquirrel::_CallTop(SQInteger height) {
+  _StartRun();
   sq_pushroottable(m_VM);
   sq_call(m_VM, 1, SQFalse, SQTrue);
   // A call that waits ends in a later WakeUp; an earlier waiting call keeps its own height.
@@ -181,6 +214,7 @@ void CSquirrel::_RegisterFunctor(const std::string& name, ISqFuncObj* functor) {
   sq_pushstring(m_VM, name.c_str(), -1);
   sq_pushuserpointer(m_VM, functor);
   sq_newclosure(m_VM, _NativeEntry, 1);
+  sq_setnativeclosurename(m_VM, -1, name.c_str());
   sq_newslot(m_VM, -3, SQFalse);
   sq_pop(m_VM, 1);
 }
@@ -190,30 +224,52 @@ void CSquirrel::_ReleaseFunctions() {
   m_Functions.clear();
 }
 
+bool CSquirrel::_ArgGiven(int argument) {
+  // `this` lies below the arguments and the native's free variable above them.
+  const SQInteger given = sq_gettop(m_VM) - 2;
+  if (argument < given) return true;
+  if (argument == given) ReportAtCaller("argument %d is missing", argument + 1);
+  return false;
+}
+
+void CSquirrel::ReportAtCaller(const char* format, ...) {
+  char message[kPrintBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+  SQStackInfos native{}, caller{};
+  if (!m_VM || SQ_FAILED(sq_stackinfos(m_VM, 0, &native)) || SQ_FAILED(sq_stackinfos(m_VM, 1, &caller))) {
+    DebugLog("%s", message);
+    return;
+  }
+  DebugLog("%s:%d: %s: %s", VostReadablePath(caller.source).c_str(), int(caller.line), native.funcname, message);
+}
+
 std::string CSquirrel::GetStringArg(int argument) {
   const SQChar* text = nullptr;
-  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_STRING || SQ_FAILED(sq_getstring(m_VM, argument + 2, &text)))
+  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_STRING || SQ_FAILED(sq_getstring(m_VM, argument + 2, &text)))
     return std::string();
   return text;
 }
 
 int CSquirrel::GetIntArg(int argument) {
   SQInteger value = 0;
-  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_INTEGER) return 0;
+  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_INTEGER) return 0;
   sq_getinteger(m_VM, argument + 2, &value);
   return value;
 }
 
 float CSquirrel::GetFloatArg(int argument) {
   SQFloat value = 0.0f;
-  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_FLOAT) return 0.0f;
+  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_FLOAT) return 0.0f;
   sq_getfloat(m_VM, argument + 2, &value);
   return value;
 }
 
 bool CSquirrel::GetBoolArg(int argument) {
   SQBool value = SQFalse;
-  if (!m_VM || sq_gettype(m_VM, argument + 2) != OT_BOOL) return false;
+  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_BOOL) return false;
   sq_getbool(m_VM, argument + 2, &value);
   return value != SQFalse;
 }
@@ -228,20 +284,24 @@ int CSquirrel::Suspend() {
 
 void CSquirrel::WakeUp() {
   if (!IsSuspended()) return;
+  _StartRun();
   sq_wakeupvm(m_VM, SQTrue, SQTrue, SQTrue);
   _RestoreHeight();
 }
 
-bool CSquirrel::_ReadScript(const std::string& fileName, int depth, std::unordered_set<std::string>& readPaths,
-                            std::vector<char>& script) {
+bool CSquirrel::_ReadScript(const std::string& fileName, int depth, const std::string& unreadable,
+                            std::unordered_set<std::string>& readPaths, std::vector<char>& script) {
   if (depth > kMaxIncludeDepth) {
-    DebugLog("%s: #include nested deeper than %d files", fileName.c_str(), kMaxIncludeDepth);
+    DebugLog("%s: #include nested deeper than %d files", VostReadablePath(fileName).c_str(), kMaxIncludeDepth);
     return false;
   }
   const std::string fullPath = ResolvedFullPath(fileName);
   if (!readPaths.insert(fullPath).second) return true;
   std::vector<char> bytes;
-  if (!ReadWholeFile(fileName, bytes)) return false;
+  if (!ReadWholeFile(fileName, bytes)) {
+    if (!unreadable.empty()) DebugLog("%s", unreadable.c_str());
+    return false;
+  }
 
   ScriptText text(bytes.data(), bytes.size());
   while (!text.AtEnd()) {
@@ -252,8 +312,11 @@ bool CSquirrel::_ReadScript(const std::string& fileName, int depth, std::unorder
       text.SkipBlockComment();
     } else if (text.Remaining() > kIncludeLength && text.StartsWith(kInclude, kIncludeLength)) {
       text.Skip(kIncludeLength);
+      const int line = text.Line();
       const std::string name = ReadIncludeName(text);
-      if (!_ReadScript(IncludePath(fullPath, name), depth + 1, readPaths, script)) return false;
+      const std::string unreadableInclude =
+          VostReadablePath(fileName) + ":" + std::to_string(line) + ": cannot include \"" + name + "\"";
+      if (!_ReadScript(IncludePath(fullPath, name), depth + 1, unreadableInclude, readPaths, script)) return false;
     } else if (text.Peek() == '#') {
       text.Skip(1);
     } else {
@@ -282,7 +345,7 @@ void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
 
 void CSquirrel::_CompileError(HSQUIRRELVM, const SQChar* description, const SQChar* source, SQInteger line,
                               SQInteger column) {
-  DebugLog("%s line = (%d) column = (%d) : error %s", source, int(line), int(column), description);
+  DebugLog("%s line = (%d) column = (%d) : error %s", VostReadablePath(source).c_str(), int(line), int(column), description);
 }
 
 // The standard report: the error, then the call stack with the locals of its innermost frames.

@@ -7,6 +7,7 @@
 #include "platform/squirrel/squirrel.h"
 #include "sdk/base/memory/Allocator.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -50,6 +51,10 @@ class CSquirrel {
   static constexpr SQInteger kDefaultMemoryLimit = SQInteger(256) << 20;
   // Includes nested deeper than this fail the load.
   static constexpr int kMaxIncludeDepth = 64;
+  // A script that runs this long without waiting for a frame is logged with its place, once per
+  // run, and runs on; after StopLongRuns(true) (script previews) it is stopped there with an error.
+  static constexpr int kLongRunSeconds = 5;
+  static void StopLongRuns(bool stop);
 
   CSquirrel() = default;
   virtual ~CSquirrel();
@@ -80,6 +85,8 @@ class CSquirrel {
   int GetIntArg(int argument);
   float GetFloatArg(int argument);
   bool GetBoolArg(int argument);
+  // Logs "FILE:LINE: NATIVE: MESSAGE" for the running native, placed at the script line calling it.
+  void ReportAtCaller(const char* format, ...) __attribute__((format(printf, 2, 3)));
   HSQUIRRELVM GetVM() { return m_VM; }
   bool IsSuspended();
   // What a native returns to make the script wait for the next WakeUp.
@@ -88,9 +95,15 @@ class CSquirrel {
 
  private:
   // Appends the file's text to `script` with comments and stray '#' removed and every include
-  // expanded once per Load; `depth` counts the includes that led to the file.
-  bool _ReadScript(const std::string& fileName, int depth, std::unordered_set<std::string>& readPaths,
-                   std::vector<char>& script);
+  // expanded once per Load; `depth` counts the includes that led to the file, `unreadable` is what
+  // is logged when it cannot be read (nothing for the script itself).
+  bool _ReadScript(const std::string& fileName, int depth, const std::string& unreadable,
+                   std::unordered_set<std::string>& readPaths, std::vector<char>& script);
+  // True when the running native was given the argument; the first one missing is reported.
+  bool _ArgGiven(int argument);
+  // A script call or wake-up begins: the time it runs without waiting is counted from here.
+  void _StartRun();
+  static const SQChar* _LongRun(HSQUIRRELVM vm, void* self);
   void _RegisterFunctor(const std::string& name, ISqFuncObj* functor);
   void _ReleaseFunctions();
   // Calls what lies on top of the stack with the root table as `this`, then brings the stack
@@ -109,6 +122,8 @@ class CSquirrel {
   // The stack height a suspended call returns the stack to when it ends; -1 when none waits.
   SQInteger m_HeightAfterCall = -1;
   SQInteger m_MemoryLimit = kDefaultMemoryLimit;
+  uint32_t m_RunStart = 0;  // GetTickCount at the start of the run
+  bool m_LongRunLogged = false;
 };
 
 }  // namespace VostGameSDK4th::GameBase

@@ -1,5 +1,6 @@
 // The system report "info.txt": operating system, processor, memory, display adapter, display
 // mode, every capability field and every display mode, for support. Nothing reads it back.
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/system/CPUID.h"
@@ -16,23 +17,6 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
 using File::CFile;
-
-const char* const kOsNames[] = {
-    "不明なWindows",
-    "Windows95以前",
-    "Windows95 ServicePack %d",
-    "Windows95OSR2 ServicePack %d",
-    "Windows98 ServicePack %d",
-    "Windows98SE ServicePack %d",
-    "WindowsME ServicePack %d",
-    "WindowsNT ServicePack %d",
-    "Windows2000 ServicePack %d",
-    "WindowsXP ServicePack %d",
-    "Windows2003Server ServicePack %d",
-    "WindowsVista ServicePack %d",
-    "Windows7 ServicePack %d",
-    "WindowsVista Later ServicePack %d",
-};
 
 // Names of the codes 20 to 30 (28, an alpha-only format, has none).
 const char* FormatName(D3DFORMAT format) {
@@ -82,11 +66,15 @@ void CloseInfoFile(CFile* file) {
 
 std::string Label(const char* label) { return FormatString("%40s : ", label); }
 
+// The system the game really runs on, not the version the platform tells the framework.
+std::string SystemName() {
+  char name[256];
+  const DWORD length = VostSystemName(name, sizeof name);
+  return length < sizeof name ? std::string(name, length) : "Linux";
+}
+
 void WriteSystem(Report* file) {
-  int servicePack = 0;
-  const int code = GetOSVersionCode(servicePack);
-  const char* osName = code >= 0 && code <= 13 ? kOsNames[code] : kOsNames[0];
-  WriteInfoLine(Label("OS名") + FormatString(osName, servicePack), file);
+  WriteInfoLine(Label("OS名") + SystemName(), file);
   const auto* cpu = Auxiliary::CCPUID::GetInstance();
   WriteInfoLine(Label("CPU名") + cpu->GetName(), file);
   WriteInfoLine(Label("CPUベンダID") + cpu->GetVendor(), file);
@@ -219,7 +207,7 @@ void CD3DDeviceCaps::_WriteSystemInfo() {
   report.folder = AppFrame::GetUserDataDirectory();
   Report* file = &report.beforeClock;
   WriteInfoLine("■■■■■システム情報■■■■■", file);
-  WriteInfoLine(GetModulePath(), file);
+  WriteInfoLine(VostReadablePath(GetModulePath()), file);
   WriteInfoLine("", file);
   WriteInfoLine("----------System----------", file);
   WriteSystem(file);

@@ -197,6 +197,12 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its
 // "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.
 bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error);
+
+// The sample update distribution's pictures, written into `folder` under these names: the large
+// progress dialog's (800 x 600) and the finish dialog's (250 x 344).
+constexpr char kInstallerProgressPicture[] = "install1.bmp";
+constexpr char kInstallerFinishPicture[] = "finish.bmp";
+bool WriteInstallerPictures(const std::string& folder);
 inline bool WriteDemoData(const std::string& folder, const std::string& baseSettings) {
   std::string error;
   return WriteDemoData(folder, baseSettings, error);

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,9 @@ G3D::CTextureText* MakeTextLine() {
                                                               0xFFFFFFFF, 0xFF203060, 255, 0, 0);
 }
 
+// The picture of --image could not be loaded: the run draws without it and then fails.
+bool g_ImageNotLoaded = false;
+
 class CDrawFrameDemo : public AppFrame::CAppFrame {
  public:
   explicit CDrawFrameDemo(DemoOptions options) : m_Options(std::move(options)) {}
@@ -110,8 +114,10 @@ class CDrawFrameDemo : public AppFrame::CAppFrame {
     G3D::CDirect3DDrawFrame drawFrame;
     G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
     G3D::CTextureMulti picture;
-    if (!m_Options.image.empty() && !picture.CreateFromFile(m_Options.image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false))
+    if (!m_Options.image.empty() && !picture.CreateFromFile(m_Options.image, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false)) {
       std::fprintf(stderr, "%s not loaded\n", m_Options.image.c_str());
+      g_ImageNotLoaded = true;
+    }
     G3D::CTextureText* text = m_Options.text ? MakeTextLine() : nullptr;
     std::unique_ptr<Auxiliary::CDebugStringLayer3D> overlay;
     if (m_Options.overlay) {
@@ -168,10 +174,16 @@ int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 0,
                                           {{"--frames", 1, true}, {"--shot", 1}, {"--image", 1}, {"--text"}, {"--overlay"}});
   DemoOptions options;
+  options.image = ToolApp::StartedInPath(arguments.Value("--image"));
+  if (!options.image.empty() && !std::ifstream(options.image)) {
+    std::fprintf(stderr, "%s: cannot be read\n", arguments.Value("--image").c_str());
+    return 1;
+  }
   options.shot = ToolApp::OutFile(arguments.Value("--shot"));
   options.frameLimit = DWORD(arguments.Count("--frames", 0, options.shot.empty() ? 0 : kShotFrames));
-  options.image = ToolApp::StartedInPath(arguments.Value("--image"));
   options.text = arguments.Has("--text");
   options.overlay = arguments.Has("--overlay");
-  return ToolApp::RunToolApp<CDrawFrameDemo>("VostGameSDK4th Direct3D", kWidth, kHeight, options, !options.shot.empty());
+  const int exitCode =
+      ToolApp::RunToolApp<CDrawFrameDemo>("VostGameSDK4th Direct3D", kWidth, kHeight, options, !options.shot.empty());
+  return g_ImageNotLoaded ? 1 : exitCode;
 }

@@ -81,6 +81,12 @@ class CDemoFrame : public AppFrame::CAppFrame {
   DWORD m_FrameLimit;
 };
 
+// The title of cfg/init.ini, or the demo's own when there is none.
+std::string WindowTitle() {
+  const std::string title = AppFrame::CInitializerScript::GetString("WindowTitle");
+  return title.empty() ? "VostGameSDK4th フレーム" : title;
+}
+
 class CDemoApp : public AppFrame::CGameAppBase {
  public:
   explicit CDemoApp(DWORD frameLimit) : m_FrameLimit(frameLimit) {}
@@ -91,8 +97,7 @@ class CDemoApp : public AppFrame::CGameAppBase {
     frame.Run();
   }
   void GetWindowInfo(AppFrame::CWindowInfo* info) override {
-    std::string title = AppFrame::CInitializerScript::GetString("WindowTitle");
-    info->m_Title = title.empty() ? "VostGameSDK4th フレーム" : title;
+    info->m_Title = WindowTitle();
     info->m_Width = kWidth;
     info->m_Height = kHeight;
   }
@@ -128,7 +133,7 @@ int main(int argc, char** argv) {
       log->SetFileLogging(true);
       log->_RotateLog();
       if (AppFrame::CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
-      DebugLog("framedemo: %s", AppFrame::CInitializerScript::GetString("WindowTitle").c_str());
+      DebugLog("framedemo: %s", WindowTitle().c_str());
       auto* app = new CDemoApp(frameLimit);
       if (!app->Run()) exitCode = 1;
       Thread::CThreadManager::GetInstance()->WaitAll();

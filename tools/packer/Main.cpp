@@ -23,6 +23,16 @@ int Report(const PackResult& result) {
   return 1;
 }
 
+// Builds the archive, its folder made first when the input is there; says what it wrote.
+template <class Pack>
+int Build(Pack pack, const fs::path& input, const fs::path& archive) {
+  std::error_code error;
+  if (fs::exists(input, error) && !archive.empty()) ToolApp::OutFile(archive.string());
+  const PackResult built = pack(input, archive);
+  if (built.ok) std::printf("%s written\n", archive.string().c_str());
+  return Report(built);
+}
+
 fs::path DefaultFolderArchive(const fs::path& folder) {
   fs::path clean = folder.lexically_normal();
   if (!clean.has_filename()) clean = clean.parent_path();
@@ -55,8 +65,8 @@ int main(int argc, char** argv) {
   const fs::path first = arguments.Plain(1);
   const bool hasSecond = !arguments.Plain(2).empty();
   const fs::path second = arguments.Plain(2);
-  if (command == "dir") return Report(PackFolder(first, hasSecond ? second : DefaultFolderArchive(first)));
-  if (command == "file") return Report(PackFile(first, hasSecond ? second : DefaultFileArchive(first)));
+  if (command == "dir") return Build(PackFolder, first, hasSecond ? second : DefaultFolderArchive(first));
+  if (command == "file") return Build(PackFile, first, hasSecond ? second : DefaultFileArchive(first));
   if (command == "list") return List(first);
   if (command == "extract" && hasSecond) return Report(ExtractArchive(first, second));
   arguments.Refuse(command == "extract" ? "extract needs <archive> and <folder>" : "unknown command " + command);

@@ -30,6 +30,8 @@ class CScriptEditorStandIn {
   // Reads the block and prints a line for every report that changed since the last call (all
   // of them the first time); true once the game has marked its end.
   bool Poll(std::ostream& out);
+  // The last Poll found a game client in the block.
+  bool GameIsThere() const { return m_Last.alive > 0; }
 
  private:
   bool _Read(Report& report);

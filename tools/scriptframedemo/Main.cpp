@@ -19,8 +19,10 @@
 
 #include "platform/win32/gdi/FontFace.h"
 #include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
+#include "sdk/gameframewithscript/Squirrel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +75,20 @@ std::string CompileErrorOf(const std::string& line) {
   return line.substr(0, at) + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + (line.c_str() + at + consumed);
 }
 
+// A report of the frame placed at a script line ("FILE.nut:L: ..."): an include that cannot be
+// read, a native given too few arguments, a picture that cannot be loaded.
+bool IsPlacedReport(const std::string& line) {
+  const size_t at = line.find(".nut:");
+  if (at == std::string::npos) return false;
+  const size_t digits = std::strspn(line.c_str() + at + 5, "0123456789");
+  return digits > 0 && line.compare(at + 5 + digits, 2, ": ") == 0;
+}
+
+// An include that cannot be read stops the scene as an error does.
+bool IsIncludeError(const std::string& line) {
+  return IsPlacedReport(line) && line.find(": cannot include \"") != std::string::npos;
+}
+
 // The message of a runtime error report ("AN ERROR HAS OCCURED [MESSAGE]"); empty for any other line.
 std::string RuntimeErrorOf(const std::string& line) {
   static const std::string kOpening = "AN ERROR HAS OCCURED [";
@@ -91,19 +107,23 @@ std::string ScriptPlaceOf(const std::string& line) {
   return line.substr(file + 4, row - file - 4) + ":" + std::to_string(number);
 }
 
-// What the scripts print, on the standard output in UTF-8 (the frame's lines are Shift-JIS); the
-// first script error the frame reports is kept as "file:line(:column): message", a runtime error
-// placed in the innermost script function of its call stack, the scene of one's own named as on
-// the command line.
+// What the scripts print, on the standard output in UTF-8 (the frame's lines are Shift-JIS), the
+// scene of one's own named as on the command line; the reports placed at a script line on stderr
+// too. The first script error the frame reports is kept as "file:line(:column): message", a
+// runtime error placed in the innermost script function of its call stack.
 class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
  public:
   void Output(const char* shiftJis) override {
-    const std::string text = vost::gdi::ShiftJisToUtf8(shiftJis);
+    const std::string text = _Named(vost::gdi::ShiftJisToUtf8(shiftJis));
     std::printf("%s\n", text.c_str());
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_Error.empty()) return;
-    const std::string line = _Named(text.c_str() + std::strspn(text.c_str(), "\n"));
-    if (m_Runtime.empty()) {
+    const std::string line = text.c_str() + std::strspn(text.c_str(), "\n");
+    if (IsIncludeError(line)) {
+      m_Error = line;
+    } else if (IsPlacedReport(line)) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    } else if (m_Runtime.empty()) {
       m_Error = CompileErrorOf(line);
       m_Runtime = RuntimeErrorOf(line);
     } else if (const std::string place = ScriptPlaceOf(line); !place.empty()) {
@@ -119,11 +139,13 @@ class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSi
   }
 
  private:
+  // The scene's path, as the frame reads it or as a person reads it, given as on the command line.
   static std::string _Named(std::string line) {
     const Request& request = TheRequest();
     if (request.sceneFile.empty()) return line;
-    for (size_t at = line.find(request.sceneFile); at != std::string::npos; at = line.find(request.sceneFile, at + 1))
-      line.replace(at, request.sceneFile.size(), request.scene);
+    for (const std::string& path : {request.sceneFile, vost::gdi::ShiftJisToUtf8(VostReadablePath(request.sceneFile).c_str())})
+      for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at + request.scene.size()))
+        line.replace(at, path.size(), request.scene);
     return line;
   }
 
@@ -232,7 +254,7 @@ class CDemoFrame : public AppFrame::CAppFrame {
 
 // The scene of one's own as the frame reads it: its full path on the frame's drive; false, with
 // a line on stderr, when it cannot be read.
-bool PlaceScene(Request& request) {
+bool FindScene(Request& request) {
   std::error_code error;
   const fs::path path = fs::absolute(request.scene, error);
   if (error || !fs::is_regular_file(path, error) || !std::ifstream(path)) {
@@ -240,7 +262,6 @@ bool PlaceScene(Request& request) {
     return false;
   }
   request.sceneFile = vost::kernel::WindowsPathOf(path.string());
-  request.frames = request.data + "/.preview-frames";
   return true;
 }
 
@@ -270,13 +291,17 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--frames", 1, true}, {"--scene", 1}});
   Request& request = TheRequest();
-  const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
-  request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   request.scene = arguments.Value("--scene");
+  const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
+  // A scene that cannot be read leaves no OUT behind.
+  if (!request.scene.empty() && !FindScene(request)) return 1;
+  request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   request.data = request.scene.empty() ? request.out : request.out + "/data";
+  request.frames = request.scene.empty() ? "" : request.data + "/.preview-frames";
   Options options;
   options.frames = arguments.Count("--frames", 0, options.frames);
-  if (!request.scene.empty() && !PlaceScene(request)) return 1;
+  // A scene of one's own that never waits for a frame would hold the preview for ever.
+  VostGameSDK4th::GameBase::CSquirrel::StopLongRuns(true);
   const bool dataWasThere = fs::exists(request.data);
   if (!DemoData::WriteDemoData(request.data, "")) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", request.data.c_str());

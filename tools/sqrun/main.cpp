@@ -71,7 +71,12 @@ int main(int argc, char** argv) {
       "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n",
       0, 1, {{"--check", 1}});
   if (arguments.Has("--check") == !arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
-  if (arguments.Has("--check")) return Check(arguments.Value("--check"));
+  if (arguments.Has("--check")) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(arguments.Value("--check"), error))
+      arguments.Refuse(arguments.Value("--check") + ": not a folder");
+    return Check(arguments.Value("--check"));
+  }
   const std::string file = arguments.Plain(0);
   std::string source;
   if (!ReadFile(file, source)) {

@@ -162,6 +162,15 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
   int m_Written = 0;
 };
 
+// The frames of an earlier run into the same OUT: a shorter scene would leave some among the new.
+void RemoveEarlierFrames(const std::filesystem::path& out) {
+  std::error_code error;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("talk-", 0) == 0 && entry.path().extension() == ".bmp") std::filesystem::remove(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 constexpr char kUsage[] =
@@ -178,5 +187,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return ToolApp::RunDemoFrames<CTalkFramesFrame>(ToolApp::OutFolder(arguments.Plain(0)), "talkframes", kWidth, kHeight);
+  const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
+  RemoveEarlierFrames(out);
+  return ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight);
 }

@@ -1,9 +1,9 @@
 #!/bin/bash
 # A program asked to write files, started in a fresh folder: OUT relative to that folder, made
 # when missing; exit 1 when it wrote nothing it was asked for, or OUT cannot be made.
-#   outputs.sh SCENEFRAMES TRANSFRAMES
+#   outputs.sh SCENEFRAMES TRANSFRAMES VOSTPACK VOSTTALK DRAWFRAME FRAMEDEMO MAKEDEMODATA
 set -u
-sceneframes=$1 transframes=$2
+sceneframes=$1 transframes=$2 vostpack=$3 vosttalk=$4 drawframe=$5 framedemo=$6 makedemodata=$7
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tool-outputs.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$scratch/home"
@@ -25,5 +25,32 @@ n=$(ls "$scratch/out/nested" 2>/dev/null | grep -c '^frame-.*\.bmp$')
 touch "$scratch/plain-file"
 expect 1 "an OUT that cannot be made" "$sceneframes" plain-file/out
 expect 1 "nothing written of what was asked for" "$transframes" none --only no-such-effect
+[ ! -e "$scratch/none" ] || { echo "FAIL: transframes --only no-such-effect wrote $(ls "$scratch/none")"; failures=$((failures + 1)); }
+# Files written into folders that are not there yet: the folders are made, and the archive
+# builder says what it wrote.
+printf 'single\n' >"$scratch/single.txt"
+mkdir -p "$scratch/src" && printf 'a\n' >"$scratch/src/a.txt"
+printf 'Wait i0=1\n' >"$scratch/a.txt"
+expect 0 "vosttalk asm into a missing folder" "$vosttalk" asm a.txt sub/a.bin
+expect 0 "vosttalk dis into a missing folder" "$vosttalk" dis sub/a.bin back/a.txt
+expect 0 "vostpack dir into a missing folder" "$vostpack" dir src out/x.pak
+for made in sub/a.bin back/a.txt out/x.pak; do
+  [ -s "$scratch/$made" ] || { echo "FAIL: $made not written"; failures=$((failures + 1)); }
+done
+expect 0 "vostpack file" "$vostpack" file single.txt
+grep -q "written" "$scratch/log" || { echo "FAIL: vostpack file said nothing of what it wrote"; failures=$((failures + 1)); }
+# A picture that is not there fails the run; the demo frame logs no empty line.
+expect 1 "drawframe with a missing picture" "$drawframe" --image nothere.bmp --frames 2
+expect 0 "framedemo" "$framedemo" --frames 2
+if grep -q '^framedemo: *$' "$scratch/log"; then echo "FAIL: framedemo wrote an empty title line"; failures=$((failures + 1)); fi
+# Settings to build on that cannot be read: refused before anything is written.
+expect 1 "makedemodata with a missing --base" "$makedemodata" data --base nothere.ini
+[ ! -e "$scratch/data" ] || { echo "FAIL: makedemodata wrote data before refusing --base"; failures=$((failures + 1)); }
+# The sample distribution's installer pictures, drawn into a folder made for them.
+expect 0 "makedemodata --installer" "$makedemodata" data --installer dist/sample
+for picture in install1.bmp finish.bmp; do
+  [ "$(head -c 2 "$scratch/dist/sample/$picture" 2>/dev/null)" = BM ] ||
+    { echo "FAIL: dist/sample/$picture is no BMP picture"; failures=$((failures + 1)); }
+done
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -62,6 +62,18 @@ std::string NameOf(int id) {
   return "Trans_FlushFade";  // the one without a script name
 }
 
+// The blurs drawn after the transitions, by the names --only picks them by.
+const char* const kBlurNames[] = {"GaussianBlur", "MotionBlur"};
+
+// Some effect's name contains TEXT.
+bool AnyEffectNamed(const std::string& text) {
+  for (int id : kTransitionIds)
+    if (NameOf(id).find(text) != std::string::npos) return true;
+  for (const char* name : kBlurNames)
+    if (std::string(name).find(text) != std::string::npos) return true;
+  return false;
+}
+
 // The old scene: warm bands with a grid of light squares. The new one: cool stripes with a
 // large square in the middle.
 void PaintOld(G3D::ITexture* picture, int width, int height) {
@@ -112,8 +124,8 @@ class CTransFramesFrame : public AppFrame::CAppFrame {
     if (!WriteRule(m_Rule, m_Options.width, m_Options.height)) std::fprintf(stderr, "%s not written\n", m_Rule.c_str());
     for (int id : kTransitionIds)
       if (Wanted(NameOf(id))) RunTransition(drawFrame, id);
-    if (Wanted("GaussianBlur")) RunGaussianBlur(drawFrame);
-    if (Wanted("MotionBlur")) RunMotionBlur(drawFrame);
+    if (Wanted(kBlurNames[0])) RunGaussianBlur(drawFrame);
+    if (Wanted(kBlurNames[1])) RunMotionBlur(drawFrame);
     G3D::ReleaseBitmapFade();
     std::printf("%d frames written to %s\n", m_Written, m_Options.out.c_str());
     ForceClose();
@@ -218,7 +230,12 @@ constexpr char kUsage[] =
 int main(int argc, char** argv) {
   const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--only", 1}});
   Options options;
-  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   options.only = arguments.Value("--only");
+  // Nothing is written, the rule picture neither, when no effect is asked for.
+  if (!AnyEffectNamed(options.only)) {
+    std::fprintf(stderr, "no effect's name contains \"%s\"\n", options.only.c_str());
+    return 1;
+  }
+  options.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   return ToolApp::RunToolApp<CTransFramesFrame>("VostGameSDK4th transitions", options.width, options.height, options);
 }

@@ -187,6 +187,31 @@ TEST_F(Api, AStepLimitEndsEndlessLoopsAndTailCalls) {
   EXPECT_NE(CapturedOutput().find("AN ERROR HAS OCCURED [step limit reached]"), std::string::npos) << CapturedOutput();
 }
 
+// A host's hook asked each time the steps run out: granting more lets the loop go on, an answer
+// stops it with that error in its place.
+TEST_F(Api, AStepLimitHookGrantsMoreStepsOrStopsTheScriptWithItsError) {
+  struct Watch {
+    int asked = 0;
+    static const SQChar* Hook(HSQUIRRELVM v, void* data) {
+      auto* watch = static_cast<Watch*>(data);
+      if (++watch->asked == 5) return "ran too long";
+      vost::squirrel::SetStepLimit(v, 100);
+      return nullptr;
+    }
+  } watch;
+  vost::squirrel::SetStepLimit(m_Vm, 100);
+  vost::squirrel::SetStepLimitHook(m_Vm, &Watch::Hook, &watch);
+  ASSERT_TRUE(Load("local n = 0; try { while (true) n++ } catch (e) { print(e + \" \" + n) }"));
+  EXPECT_EQ(CapturedOutput(), "ran too long 505");  // five times 101 steps
+  EXPECT_EQ(watch.asked, 5);
+  CapturedOutput().clear();
+  watch.asked = 0;
+  vost::squirrel::SetStepLimit(m_Vm, 100);
+  ASSERT_TRUE(Load("function f(n) { if (n == 300) return n; return f(n + 1) } print(f(0))"));
+  EXPECT_EQ(CapturedOutput(), "300");
+  EXPECT_EQ(watch.asked, 2);
+}
+
 // Scripts that keep what they make without end, each in a different kind of value. The step
 // limit only ends a run the memory limit failed to end.
 TEST_F(Api, GrowingWithoutEndEndsInNotEnoughMemoryAndGivesTheMemoryBack) {

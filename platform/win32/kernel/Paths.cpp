@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 
 #include <cctype>
@@ -418,6 +419,19 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
   std::lock_guard<std::mutex> guard(current.lock);
   current.path = full;
   return TRUE;
+}
+
+DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
+  std::string text = path ? path : "";
+  const bool onDriveZ = text.size() >= 3 && UpperAscii(text[0]) == kDrive && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+  if (!onDriveZ) return CopyOut(text, buffer, size);
+  for (char& c : text)
+    if (c == '/') c = '\\';  // '/' is never the second byte of a Shift-JIS character
+  bool trailing = false;
+  const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
+  std::string linux;
+  for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
+  return CopyOut(linux, buffer, size);
 }
 
 BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size) {

@@ -1,5 +1,7 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/kernel/VersionControl.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <sys/utsname.h>
 #include <x86intrin.h>
 
 using namespace vost::kernel;
@@ -31,6 +34,12 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
     extended->wServicePackMajor = version.servicePackMajor;
   }
   return TRUE;
+}
+
+DWORD VostSystemName(LPSTR buffer, DWORD size) {
+  struct utsname system {};
+  if (uname(&system) != 0) return CopyOut("Linux", buffer, size);
+  return CopyOut(std::string(system.sysname) + " " + system.release + " " + system.machine, buffer, size);
 }
 
 DWORD GetVersion() {

@@ -1,4 +1,5 @@
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/Readable.h"
 
 #include "platform/win32/tests/TempFolder.h"
 
@@ -488,6 +489,27 @@ TEST_F(KernelFiles, FullPathsAndTheCurrentFolder) {
   EXPECT_EQ(GetFullPathNameA("cfg\\init.ini", 4, buffer, &name), Win("game\\cfg\\init.ini").size() + 1);  // too small
   EXPECT_FALSE(SetCurrentDirectoryA("missing-folder"));
   ASSERT_TRUE(SetCurrentDirectoryA(saved));
+}
+
+// The path a person reads: a full path on drive Z as its Linux path, separators turned by
+// characters (a Shift-JIS second byte 0x5C stays); anything else as it is.
+TEST(KernelPaths, ReadablePathsAreTheLinuxPathsOfDriveZ) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Z:\\home\\player\\scene\\a.nut", "/home/player/scene/a.nut"},
+      {"z:/tmp\\mixed/", "/tmp/mixed/"},
+      {"Z:\\", "/"},
+      {"Z:\\\x83\x5C\\b.nut", "/\x83\x5C/b.nut"},
+      {"scene\\a.nut", "scene\\a.nut"},
+      {"C:\\Windows", "C:\\Windows"},
+      {"Z:relative", "Z:relative"},
+      {"", ""},
+  };
+  char buffer[MAX_PATH];
+  for (const auto& [path, readable] : cases) {
+    EXPECT_EQ(VostReadablePath(path.c_str(), buffer, MAX_PATH), readable.size()) << path;
+    EXPECT_EQ(std::string(buffer), readable) << path;
+  }
+  EXPECT_EQ(VostReadablePath("Z:\\abc", buffer, 4), 5u) << "too small: the size needed";
 }
 
 TEST(KernelModule, ExecutableAndCommandLineAsWindowsSees_Them) {

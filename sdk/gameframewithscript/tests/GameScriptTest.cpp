@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/TimeApi.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/math/Random.h"
+#include "sdk/base/tests/LogCapture.h"
 
 namespace GameFrameWithScriptTesting {
 
@@ -165,6 +166,22 @@ TEST_F(GameScriptTest, AFailedLoadKeepsTheOldObject) {
   StartRecording();
   m_Script->Draw();
   EXPECT_EQ(1u, DrawnQuads().size());
+}
+
+// Each loader that fails names the picture it could not load at the script line that asked.
+TEST_F(GameScriptTest, AFailedLoadIsLoggedAtTheScriptLineThatAskedForIt) {
+  LogCapture log;
+  ASSERT_TRUE(Run("\nLoadSprite(3, \"pg\\\\starr.bmp\", true);\n"
+                  "LoadDivideSprite(3, \"cells.bmp\", false, 1, 1);\n"
+                  "LoadButtonSprite(3, 0, \"button.bmp\", false, 1, 1, 0,0, 0,0, 0,0, 0,0, 0,0);"));
+  const std::vector<std::string> expected = {
+      "test:2: LoadSprite: pg\\starr.bmp cannot be loaded",
+      "test:3: LoadDivideSprite: cells.bmp cannot be loaded",
+      "test:4: LoadButtonSprite: button.bmp cannot be loaded"};
+  std::vector<std::string> placed;
+  for (const std::string& line : log.lines)
+    if (line.rfind("test:", 0) == 0) placed.push_back(line);
+  EXPECT_EQ(expected, placed);
 }
 
 TEST_F(GameScriptTest, ReleasingTakesWhateverHoldsTheIdAndAFreeIdIsNothing) {

@@ -32,6 +32,10 @@ struct Host {
     return 1;
   }
   int Wait(CSquirrel* squirrel) { return squirrel->Suspend(); }
+  int Now(CSquirrel* squirrel) {
+    sq_pushinteger(squirrel->GetVM(), SQInteger(GetTickCount()));
+    return 1;
+  }
 };
 
 class SquirrelTest : public Base::File::FileTreeTest {
@@ -52,6 +56,11 @@ class SquirrelTest : public Base::File::FileTreeTest {
     m_Squirrel.RegisterMemberFunction("Types", &Host::Types, &m_Host);
     m_Squirrel.RegisterMemberFunction("Twice", &Host::Twice, &m_Host);
     m_Squirrel.RegisterMemberFunction("Wait", &Host::Wait, &m_Host);
+    m_Squirrel.RegisterMemberFunction("Now", &Host::Now, &m_Host);
+  }
+  int CountLogged(const std::string& part) {
+    return int(std::count_if(m_Log.lines.begin(), m_Log.lines.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; }));
   }
   // Loads the text as "scene\test.nut".
   bool LoadText(const std::string& text) {
@@ -107,6 +116,66 @@ TEST_F(SquirrelTest, AMissingIncludeFailsTheLoadAndNothingRuns) {
   EXPECT_FALSE(LoadText("Note(\"before\");\n#include \"missing.nut\"\nNote(\"after\");\n"));
   EXPECT_FALSE(m_Squirrel.Load("scene\\absent.nut"));
   EXPECT_TRUE(m_Host.notes.empty());
+}
+
+// The include that cannot be read is named with the file and line that ask for it, the including
+// file by the path a person reads; only the innermost failure is logged.
+TEST_F(SquirrelTest, AMissingIncludeIsLoggedWithItsFileAndLine) {
+  OpenWithNatives();
+  Put("scene/sub/b.nut", "Note(\"b\");\n// a comment\n#include \"gone.nut\"\n");
+  EXPECT_FALSE(LoadText("/* two\nlines */ #include \"missing.nut\"\n"));
+  EXPECT_TRUE(Logged("scene\\test.nut:2: cannot include \"missing.nut\"")) << m_Log.lines.size();
+  m_Log.lines.clear();
+  EXPECT_FALSE(LoadText("Note(\"a\");\n#include \"sub\\b.nut\"\n"));
+  ASSERT_EQ(1u, m_Log.lines.size());
+  EXPECT_EQ(Disk("scene/sub/b.nut").string() + ":3: cannot include \"gone.nut\"", m_Log.lines[0]);
+}
+
+// A native reading an argument the script did not give gets the default value, and the first
+// such argument is logged with the script line that called the native.
+TEST_F(SquirrelTest, ANativeGivenTooFewArgumentsIsLoggedAtTheCallingLine) {
+  OpenWithNatives();
+  m_Log.lines.clear();
+  ASSERT_TRUE(LoadText("Note(\"given\");\nNote(Twice().tostring());\nTypes(1, 2.0);\n"));
+  EXPECT_EQ((Notes{"given", "0"}), m_Host.notes);
+  EXPECT_EQ("1 2.000000 false []", m_Host.types);
+  EXPECT_EQ((std::vector<std::string>{"scene\\test.nut:2: Twice: argument 1 is missing",
+                                      "scene\\test.nut:3: Types: argument 3 is missing"}),
+            m_Log.lines);
+}
+
+// A loop that runs for seconds without waiting for a frame; `Now` is the tick count in ms.
+constexpr char kLongLoop[] =
+    "function Busy(ms) {\n  local until = Now() + ms;\n  while (Now() < until) {}\n}\n"
+    "function main() {\n  Busy(5500);\n  Note(\"after\");\n}\n";
+
+TEST_F(SquirrelTest, AScriptRunningLongWithoutWaitingIsLoggedOnceAndRunsOn) {
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText(kLongLoop));
+  EXPECT_TRUE(m_Squirrel.CallFunction("main"));
+  EXPECT_EQ((Notes{"after"}), m_Host.notes);
+  EXPECT_EQ(1, CountLogged("scene\\test.nut:3: the script ran 5 seconds without waiting for a frame (Suspend) "
+                           "and runs on"));
+  EXPECT_FALSE(Logged("AN ERROR HAS OCCURED"));
+}
+
+// As a preview runs scenes: the long loop is stopped with an error at its place; a script that
+// waits in between is counted afresh after each wait.
+TEST_F(SquirrelTest, StoppingLongRunsEndsALoopThatNeverWaitsOnly) {
+  struct StopLongRuns {
+    StopLongRuns() { CSquirrel::StopLongRuns(true); }
+    ~StopLongRuns() { CSquirrel::StopLongRuns(false); }
+  } stop;
+  OpenWithNatives();
+  ASSERT_TRUE(LoadText(std::string(kLongLoop) + "function waits() {\n  Busy(3000);\n  Wait();\n  Busy(3000);\n  Note(\"waited\");\n}\n"));
+  EXPECT_TRUE(m_Squirrel.CallFunction("waits"));
+  m_Squirrel.WakeUp();
+  EXPECT_EQ((Notes{"waited"}), m_Host.notes);
+  EXPECT_FALSE(Logged("without waiting"));
+  EXPECT_TRUE(m_Squirrel.CallFunction("main"));
+  EXPECT_EQ((Notes{"waited"}), m_Host.notes);
+  EXPECT_TRUE(Logged("AN ERROR HAS OCCURED [ran 5 seconds without waiting for a frame (Suspend)]"));
+  EXPECT_TRUE(Logged("*FUNCTION [Busy()] scene\\test.nut line [3]"));
 }
 
 TEST_F(SquirrelTest, CommentsAndStrayHashesVanish) {

@@ -2,8 +2,10 @@
 
 #include "sdk/base/system/CPUID.h"
 
+#include <sys/utsname.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>  // its clocks: <chrono> does not compile in this file's character set
@@ -32,6 +34,12 @@ class SystemReportTest : public GraphicsFixture {
     EXPECT_EQ(text.size(), start) << "every line ends with CR LF";
     return lines;
   }
+  // The system as uname tells it: the report names the machine, not the Windows the framework is told of.
+  static std::string RealSystem() {
+    utsname system{};
+    uname(&system);
+    return std::string(system.sysname) + " " + system.release + " " + system.machine;
+  }
   static std::string Labelled(const char* label, const std::string& value) {
     return std::string(40 - std::strlen(label), ' ') + label + " : " + value;
   }
@@ -42,8 +50,10 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   std::vector<std::string> lines = ReadReport();
   ASSERT_GE(lines.size(), 85u);
   EXPECT_EQ("■■■■■システム情報■■■■■", lines[0]);
+  // The program as a person finds it on disk.
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/self/exe").string(), lines[1]);
   EXPECT_EQ("----------System----------", lines[3]);
-  EXPECT_EQ(Labelled("OS名", "WindowsVista Later ServicePack 0"), lines[4]);
+  EXPECT_EQ(Labelled("OS名", RealSystem()), lines[4]);
   EXPECT_EQ(0u, lines[9].find(Labelled("最大物理メモリ", "")));
   EXPECT_EQ("----------Display----------", lines[14]);
   EXPECT_EQ(Labelled("デバイス種類", "\\\\.\\DISPLAY1"), lines[15]);
@@ -69,7 +79,7 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   StartFrame(xp);
   lines = ReadReport();
   EXPECT_EQ(firstRun, lines.size());
-  EXPECT_EQ(Labelled("OS名", "WindowsXP ServicePack 3"), lines[4]);
+  EXPECT_EQ(Labelled("OS名", RealSystem()), lines[4]) << "the real system, whatever Windows the framework is told of";
 }
 
 // The whole report of the headless device on the fixture's machine, held against a stored copy
@@ -121,7 +131,7 @@ TEST_F(SystemReportTest, ADeviceMadeBeforeTheClockIsMeasuredLeavesTheWholeReport
   const double expected = double(VostReadTimeStampCounter() - startCycles) /
                           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
   ASSERT_EQ(before.size(), lines.size());
-  EXPECT_EQ(Labelled("OS名", "WindowsVista Later ServicePack 0"), lines[4]);
+  EXPECT_EQ(Labelled("OS名", RealSystem()), lines[4]);
   const std::string clockLabel = Labelled("CPU周波数(実測値)", "");
   ASSERT_EQ(0u, lines[7].find(clockLabel)) << lines[7];
   EXPECT_NEAR(std::atof(lines[7].c_str() + clockLabel.size()), expected, expected * 0.05 + 2) << lines[7];

@@ -1,8 +1,10 @@
 // Writes the demo game's data into a folder, and lays out a game folder from it.
-//   makedemodata OUT [--base FILE] [--game GAME]
+//   makedemodata OUT [--base FILE] [--game GAME] [--installer DIST]
 //     FILE: a cfg\init.ini whose other settings are kept; GAME: the folder to fill with the
-//     archives of OUT's folders, its settings and movies
+//     archives of OUT's folders, its settings and movies; DIST: a sample update distribution that
+//     gets its installer pictures
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tools/common/ToolArguments.h"
@@ -11,23 +13,38 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: makedemodata OUT [--base FILE] [--game GAME]\n"
+    "usage: makedemodata OUT [--base FILE] [--game GAME] [--installer DIST]\n"
     "Writes the demo game's data into OUT.\n"
     "  --base FILE   a cfg\\init.ini whose other settings are kept (e.g. demo/cfg/init.ini)\n"
     "  --game GAME   also lays out the game folder GAME: each top folder of OUT in its .pak, cfg and\n"
-    "                mov loose\n";
+    "                mov loose\n"
+    "  --installer DIST  also writes the installer's pictures of a sample update distribution into\n"
+    "                DIST (install1.bmp, finish.bmp)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--base", 1}, {"--game", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--base", 1}, {"--game", 1}, {"--installer", 1}});
   const std::string out = arguments.Plain(0), base = arguments.Value("--base"), game = arguments.Value("--game");
+  // The settings to build on are read before anything is written.
+  if (!base.empty() && !std::ifstream(base)) {
+    std::fprintf(stderr, "makedemodata: %s: cannot be read\n", base.c_str());
+    return 1;
+  }
   std::string error;
   if (!DemoData::WriteDemoData(out, base, error)) {
     std::fprintf(stderr, "makedemodata: %s\n", error.c_str());
     return 1;
   }
   std::printf("demo data written to %s\n", out.c_str());
+  const std::string installer = arguments.Value("--installer");
+  if (!installer.empty()) {
+    if (!DemoData::WriteInstallerPictures(ToolApp::OutFolder(installer).string())) {
+      std::fprintf(stderr, "makedemodata: the installer's pictures could not all be written to %s\n", installer.c_str());
+      return 1;
+    }
+    std::printf("installer pictures written to %s\n", installer.c_str());
+  }
   if (game.empty()) return 0;
   if (!DemoData::LayOutGameFolder(out, game, error)) {
     std::fprintf(stderr, "makedemodata: %s\n", error.c_str());

@@ -26,18 +26,26 @@ constexpr char kUsage[] =
     "  --seconds N       gives up when the game reports no end within N seconds (60)\n"
     "  --run PROGRAM     starts PROGRAM in script-tool mode with the SCRIPTs after it\n";
 
-// Starts the game in script-tool mode; false when it can't be started.
-bool StartGame(const std::vector<std::string>& programAndScripts) {
+// Starts the game in script-tool mode; its process, or null when it can't be started.
+HANDLE StartGame(const std::vector<std::string>& programAndScripts) {
   std::string commandLine = "\"" + programAndScripts[0] + "\" " + CScriptToolHelper::kSwitch;
   for (size_t i = 1; i < programAndScripts.size(); ++i) commandLine += " \"" + programAndScripts[i] + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION game = {};
   if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &game))
-    return false;
+    return nullptr;
   CloseHandle(game.hThread);
-  CloseHandle(game.hProcess);
-  return true;
+  return game.hProcess;
+}
+
+// The game this run started, ended when the run gives up: left running, it would hold the
+// one-copy lock that keeps setup and a new game from starting.
+void EndGame(HANDLE game) {
+  if (!game || WaitForSingleObject(game, 0) == WAIT_OBJECT_0) return;
+  TerminateProcess(game, 1);
+  WaitForSingleObject(game, 5000);
+  std::cerr << "the game it started was ended\n";
 }
 
 }  // namespace
@@ -61,17 +69,28 @@ int main(int argc, char** argv) {
     std::cerr << "cannot request " << request << " (259 bytes at most)\n";
     return 1;
   }
-  if (!game.empty() && !StartGame(game)) {
+  HANDLE started = game.empty() ? nullptr : StartGame(game);
+  if (!game.empty() && !started) {
     std::cerr << "cannot start " << game[0] << "\n";
     return 1;
   }
   const DWORD start = GetTickCount();
+  bool toldNoGame = false, sawGame = false;
   while (!editor.Poll(std::cout)) {
+    sawGame = sawGame || editor.GameIsThere();
+    if (!started && !sawGame && !toldNoGame) {
+      std::cerr << "no game is running: start one in script-tool mode (e.g. with --run GAME); waiting " << seconds
+                << " s for one\n";
+      toldNoGame = true;
+    }
     if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000) {
-      std::cerr << "no end reported within " << seconds << " s\n";
+      std::cerr << (sawGame ? "no end reported within " : "no game came within ") << seconds << " s\n";
+      EndGame(started);
+      if (started) CloseHandle(started);
       return 1;
     }
     Sleep(50);
   }
+  if (started) CloseHandle(started);
   return 0;
 }

@@ -17,9 +17,16 @@ int main(int argc, char** argv) {
       2, 3, {});
   const std::string verb = arguments.Plain(0);
   std::string message, text;
+  // The folder of the file to write is made once the file to read is there.
+  const auto outFile = [&arguments]() {
+    std::error_code error;
+    if (std::filesystem::exists(arguments.Plain(1), error)) ToolApp::OutFile(arguments.Plain(2));
+  };
   if (verb == "asm" && !arguments.Plain(2).empty()) {
+    outFile();
     if (AssembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), message)) return 0;
   } else if (verb == "dis") {
+    outFile();
     if (DisassembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), text, message)) {
       if (arguments.Plain(2).empty()) std::fwrite(text.data(), 1, text.size(), stdout);
       return 0;

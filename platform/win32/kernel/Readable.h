@@ -1,0 +1,23 @@
+// What a person reads of the machine, for messages, logs and reports: the real paths and the
+// real system, where the rest of the layer answers as Windows would.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <string>
+
+// The path a person reads for a Windows path, in the same Shift-JIS: a full path on drive Z as its
+// Linux path ("Z:\\home\\a\\b.nut" gives "/home/a/b.nut"), any other path unchanged. The result's
+// length as GetFullPathNameA answers it.
+DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size);
+// The same for a string: the one way the framework and the tools turn a path for a person.
+inline std::string VostReadablePath(const std::string& path) {
+  std::string readable(path.size() + 1, '\0');  // never longer than the path
+  const DWORD length = VostReadablePath(path.c_str(), readable.data(), DWORD(readable.size()));
+  readable.resize(length < readable.size() ? length : 0);
+  return readable;
+}
+
+// The system the program really runs on ("Linux 6.1.0-18-amd64 x86_64"), for reports; the length
+// as VostReadablePath answers it.
+DWORD VostSystemName(LPSTR buffer, DWORD size);

@@ -1,0 +1,26 @@
+#!/bin/bash
+# The stand-in giving up: with no game it says so; a game it started that never reports is ended
+# with it, so that it holds no lock afterwards.
+#   gives_up.sh VOSTSCRIPTEDITOR SILENT_GAME
+set -u
+editor=$1 game=$2
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/editor-gives-up.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+block="vost-editor-test-$$"
+failures=0
+"$editor" --block "$block" --seconds 1 >/dev/null 2>"$scratch/stderr"
+code=$?
+[ "$code" -eq 1 ] || { echo "FAIL: exit $code without a game, not 1"; failures=$((failures + 1)); }
+grep -q "^no game is running" "$scratch/stderr" || { echo "FAIL: did not say no game is running"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+VOST_SILENT_GAME_PID="$scratch/pid" "$editor" --block "$block" --seconds 2 --run "$game" >/dev/null 2>"$scratch/stderr"
+code=$?
+[ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game never reported, not 1"; failures=$((failures + 1)); }
+pid=$(cat "$scratch/pid" 2>/dev/null)
+if [ -z "$pid" ]; then
+  echo "FAIL: the game was not started"; failures=$((failures + 1))
+elif kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: the game it started still runs"; kill "$pid"; failures=$((failures + 1))
+fi
+grep -q "the game it started was ended" "$scratch/stderr" || { echo "FAIL: did not say it ended the game"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
