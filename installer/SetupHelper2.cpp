@@ -64,10 +64,6 @@ class NonErrMes {
   UINT m_Previous;
 };
 
-std::string WithoutTrailingBackslash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 }  // namespace
 
 CSetupHelper2::CSetupHelper2() {
@@ -111,13 +107,13 @@ void CSetupHelper2::SetAppName(const std::string& name) {
 
 void CSetupHelper2::SetSourceDirectory(const std::string& folder) {
   Lock lock(&m_Lock);
-  m_SourceDirectory = WithoutTrailingBackslash(folder);
+  m_SourceDirectory = WithoutTrailingSeparator(folder);
 }
 
 // The folder is written as the paths below it are, so walks up from them meet it.
 void CSetupHelper2::SetInstallDirectory(const std::string& folder) {
   Lock lock(&m_Lock);
-  m_InstallDirectory = WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(folder)));
+  m_InstallDirectory = WithoutTrailingSeparator(CollapseBackslashes(ToBackslashPath(folder)));
 }
 
 void CSetupHelper2::AddCopyFile(const std::string& relativePath) {
