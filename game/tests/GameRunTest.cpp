@@ -419,8 +419,8 @@ TEST_IN_OWN_PROCESS(GameChild, CloseQuestion) {
 
 constexpr int kSessionEndMark = 9999;  // a global int the game itself never writes
 
-// The end of the session: SIGTERM or SIGHUP ends the game as the window's close does, without
-// the question; the settings are saved on the way out.
+// The end of the session: SIGTERM, SIGHUP or Ctrl-C in the terminal (SIGINT) ends the game as the
+// window's close does, without the question; the settings are saved on the way out.
 TEST_IN_OWN_PROCESS(GameChild, SessionEnd) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
@@ -682,16 +682,11 @@ TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
 }
 
 TEST(GameProgramTest, SessionEndSignalsSaveTheSettingsThenEnd) {
-  for (int signal : {SIGTERM, SIGHUP}) {
-    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : "hup"));
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : signal == SIGHUP ? "hup" : "int"));
     ExpectPasses(folder, "SessionEnd", {"VELMORA_END_SIGNAL=" + std::to_string(signal)});
-    VostGameSDK4th::Base::File::CArchive saved(false);
-    ASSERT_TRUE(saved.Load("Z:" + folder.SavePath("cfg.sav"))) << signal;
-    int32_t mark = 0;
-    const size_t offset = sizeof mark * (VostGameSDK4th::GameLibrary::CConfigData::kConfigCount + kSessionEndMark);
-    ASSERT_GE(saved.GetBuffer()->size(), offset + sizeof mark);
-    std::memcpy(&mark, saved.GetBuffer()->data() + offset, sizeof mark);
-    EXPECT_EQ(mark, 4321) << signal;
+    EXPECT_EQ(SavedMark(folder.SavePath("cfg.sav"), folder.Path()), 4321) << signal;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.SavePath("read.sav"))) << signal;
   }
 }
 

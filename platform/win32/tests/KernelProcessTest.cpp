@@ -410,14 +410,15 @@ BOOL PassEvent(DWORD) {
   return FALSE;
 }
 
-// SIGTERM is the shutdown and SIGHUP the terminal's closing; the last handler added is asked
-// first, and one that returns FALSE passes the event on.
+// SIGTERM is the shutdown, SIGHUP the terminal's closing and SIGINT its Ctrl-C; the last handler
+// added is asked first, and one that returns FALSE passes the event on.
 TEST(KernelConsole, SessionEndSignalsReachTheHandlersAsControlEvents) {
   EXPECT_FALSE(SetConsoleCtrlHandler(nullptr, TRUE));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   ASSERT_TRUE(SetConsoleCtrlHandler(TakeEvent, TRUE));
   ASSERT_TRUE(SetConsoleCtrlHandler(PassEvent, TRUE));
-  const std::pair<int, DWORD> cases[] = {{SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}};
+  const std::pair<int, DWORD> cases[] = {
+      {SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}, {SIGINT, CTRL_C_EVENT}};
   for (const auto& [signal, event] : cases) {
     g_Taken = 0;
     g_Passed = 0;
