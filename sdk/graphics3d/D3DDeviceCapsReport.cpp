@@ -1,7 +1,7 @@
 // The system report "info.txt": operating system, processor, memory, display adapter, display
 // mode, every capability field and every display mode, for support. Nothing reads it back.
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/File.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/system/CPUID.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -15,7 +15,6 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-using File::CFile;
 
 const char* const kOsNames[] = {
     "不明なWindows",
@@ -73,12 +72,7 @@ const CapsField kCapsFields[] = {
 // The report is put together in memory, then written whole.
 using Report = std::string;
 
-void WriteInfoText(const std::string& text, CFile* file) { file->Write(text.data(), 1, unsigned(text.size())); }
 void WriteInfoLine(const std::string& text, Report* report) { *report += text + "\r\n"; }
-void CloseInfoFile(CFile* file) {
-  file->Close();
-  delete file;
-}
 
 std::string Label(const char* label) { return FormatString("%40s : ", label); }
 
@@ -178,15 +172,6 @@ void WriteModes(IDirect3D8* d3d, Report* file) {
   }
 }
 
-CFile* OpenInfoFile(const std::string& folder) {
-  CreateDirectoryRecursive(folder);
-  auto* file = new CFile;
-  if (!file->Create(CollapseBackslashes(folder + "\\info.txt"), true)) {
-    CloseInfoFile(file);
-    return nullptr;
-  }
-  return file;
-}
 
 // A report put together but for its clock line.
 struct PendingReport {
@@ -200,10 +185,10 @@ std::mutex g_ReportLock;
 
 void WriteReport(const PendingReport& report, LONGLONG clock) {
   std::lock_guard<std::mutex> lock(g_ReportLock);
-  CFile* file = OpenInfoFile(report.folder);
-  if (!file) return;
-  WriteInfoText(report.beforeClock + ClockLine(clock) + report.afterClock, file);
-  CloseInfoFile(file);
+  // Written whole beside the old report, then renamed over it: a full disk keeps the old one.
+  CreateDirectoryRecursive(report.folder);
+  const std::string text = report.beforeClock + ClockLine(clock) + report.afterClock;
+  File::WriteFileReplacing(CollapseBackslashes(report.folder + "\\info.txt"), text.data(), static_cast<uint32_t>(text.size()));
 }
 
 }  // namespace

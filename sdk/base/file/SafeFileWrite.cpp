@@ -64,9 +64,14 @@ bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size
   }
   if (!file.IsOpen()) return false;
   const bool written = file.Write(data, size) && file.Flush();
+  DWORD error = GetLastError();  // why it failed, for the caller to tell
   file.Close();
-  if (written && MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (written) {
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    error = GetLastError();
+  }
   DeleteFileA(temporary.c_str());
+  SetLastError(error);
   return false;
 }
 
