@@ -38,7 +38,8 @@ std::string InstallRecordPath();
 
 // The installer's arguments: eight from the launcher, a ninth "t" from the elevated re-launch.
 constexpr int kInstallerArgumentCount = 8;
-// Each value in double quotes, separated by blanks, no escapes: values must hold no double quote.
+// Each value in double quotes, separated by blanks, its trailing backslash bytes doubled so that
+// the closing quote stays one: values must hold no double quote.
 std::string QuoteArguments(const std::vector<std::string>& values);
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

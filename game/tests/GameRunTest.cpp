@@ -673,6 +673,22 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
   }
 }
 
+// A game folder without cfg/init.ini: the game says which file it looked for (as the system names
+// it), in its log and on the terminal, then plays on the defaults.
+TEST(GameProgramTest, AGameFolderWithoutSettingsSaysWhichFileItLookedFor) {
+  GameFolder folder(UniqueAppName("nosettings"));
+  const std::string game = folder.Path() + "/nosettings";
+  std::filesystem::create_directories(game);
+  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora"));
+  std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string settings = game + "/cfg/init.ini";
+  EXPECT_NE(run.output.find("[" + settings + "]"), std::string::npos) << run.output;  // the log's line
+  EXPECT_NE(run.output.find("\n" + settings + "\n"), std::string::npos) << run.output;  // the box
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/data/Tolbin/save/cfg.sav")) << run.output;
+}
+
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
   GameFolder folder(UniqueAppName("close"));
   ExpectPasses(folder, "CloseQuestion");
