@@ -74,7 +74,12 @@ bool AsksForUsage(const std::string& firstArgument) { return firstArgument == "-
 
 std::string QuoteArguments(const std::vector<std::string>& values) {
   std::string line;
-  for (const std::string& value : values) line += (line.empty() ? "\"" : " \"") + value + "\"";
+  for (const std::string& value : values) {
+    // The command line's reader takes backslashes before a quote in pairs, byte by byte: a
+    // folder ending in a backslash, or in a character whose second byte is one (ソ), keeps it.
+    const size_t trailing = value.size() - (value.find_last_not_of('\\') + 1);
+    line += (line.empty() ? "\"" : " \"") + value + std::string(trailing, '\\') + "\"";
+  }
   return line;
 }
 

@@ -47,7 +47,8 @@ enum ExitStatus : int {
 };
 // Whether the first argument asks for the usage ("--help" or "-h").
 bool AsksForUsage(const std::string& firstArgument);
-// Each value in double quotes, separated by blanks, no escapes: values must hold no double quote.
+// Each value in double quotes, separated by blanks, its trailing backslash bytes doubled so that
+// the closing quote stays one: values must hold no double quote.
 std::string QuoteArguments(const std::vector<std::string>& values);
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

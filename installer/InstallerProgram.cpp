@@ -69,9 +69,7 @@ std::string NameOf(const std::string& path) {
 // The game folder of argument 4 as a full path with backslashes, without one at its end: the
 // record, the uninstall list and every path below it are written one way, however it was typed.
 std::string InstallFolder() {
-  std::string folder = CollapseBackslashes(GetFullPath(Argument(4)));
-  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
+  return WithoutTrailingSeparator(CollapseBackslashes(GetFullPath(Argument(4))));
 }
 
 InstallRecord RecordFromArguments() {

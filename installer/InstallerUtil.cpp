@@ -74,7 +74,7 @@ std::string GetDesktopPath() {
 std::string GetRelativePath(const std::string& path, const std::string& base) {
   if (base.empty() || path.size() < base.size()) return "";
   if (ToLowerPath(path.substr(0, base.size())) != ToLowerPath(base)) return "";
-  const size_t cut = base.back() == '\\' ? base.size() : base.size() + 1;
+  const size_t cut = EndsWithSeparator(base) ? base.size() : base.size() + 1;
   return cut < path.size() ? path.substr(cut) : "";
 }
 

@@ -72,13 +72,9 @@ class NonErrMes {
   UINT m_Previous;
 };
 
-std::string WithoutTrailingBackslash(const std::string& folder) {
-  return !folder.empty() && folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 // The game folder as the worker writes it, so paths built below it meet the ones it builds.
 std::string InstallFolderForm(const std::string& folder) {
-  return WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(folder)));
+  return WithoutTrailingSeparator(CollapseBackslashes(ToBackslashPath(folder)));
 }
 
 }  // namespace
@@ -124,7 +120,7 @@ void CSetupHelper2::SetAppName(const std::string& name) {
 
 void CSetupHelper2::SetSourceDirectory(const std::string& folder) {
   Lock lock(&m_Lock);
-  m_SourceDirectory = WithoutTrailingBackslash(folder);
+  m_SourceDirectory = WithoutTrailingSeparator(folder);
 }
 
 // The folder is written as the paths below it are, so walks up from them meet it.

@@ -52,20 +52,15 @@ std::string FinalPath(const std::string& path) {
 }
 
 bool IsAtOrBelow(const std::string& path, const std::string& folder) {
-  const std::string prefix = !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
+  const std::string prefix = EndsWithSeparator(folder) ? folder : folder + "\\";
   return path == folder || path.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string WithoutTrailingBackslash(std::string folder) {
-  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
 }
 
 class CUpdateCheck {
  public:
   CUpdateCheck(const std::string& sourceFolder, const std::string& installFolder)
-      : m_Source(WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(sourceFolder)))),
-        m_Install(WithoutTrailingBackslash(CollapseBackslashes(ToBackslashPath(installFolder)))) {}
+      : m_Source(WithoutTrailingSeparator(CollapseBackslashes(ToBackslashPath(sourceFolder)))),
+        m_Install(WithoutTrailingSeparator(CollapseBackslashes(ToBackslashPath(installFolder)))) {}
 
   UpdateRefusal Run() {
     const std::string root = FinalPath(m_Source);

@@ -11,6 +11,7 @@
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/thread/ThreadManager.h"
+#include "sdk/base/util/PathUtil.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "sdk/sound/DirectSound.h"
 
@@ -52,11 +53,29 @@ void CheckUserDataFolder() {
   MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
 }
 
+// A path as a person finds it on this system: the Linux path of the drive's path.
+std::string ShownPath(const std::string& path) {
+  return path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':' ? ToSlashPath(path.substr(2)) : path;
+}
+
+// Without its settings the game plays on defaults (another user folder among them): the player
+// learns which file it looked for (in the game's folder, where it starts), on the terminal, in
+// the log and in a box.
+void CheckSettingsRead() {
+  const AppFrame::CAppInitializer* initializer = AppFrame::g_pAppInitializer;
+  if (!initializer || initializer->HasReadSettings()) return;
+  const std::string shown = ShownPath(GetFullPath("cfg\\init.ini"));
+  DebugLog("StartLog() 設定ファイルを読めない[%s]", shown.c_str());
+  const std::string text = "設定ファイルを読み込めないため、初期設定で起動します。\n" + shown;
+  MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
+}
+
 void StartLog() {
   auto* log = Auxiliary::CDebugWindow::GetInstance();
   log->SetFileLogging(true);
   log->_RotateLog();
   CheckUserDataFolder();
+  CheckSettingsRead();
   // A player whose saves seem gone finds here why the game looked in another folder.
   const std::string problem = AppFrame::GetUserDataDirectoryProblem();
   if (!problem.empty())

@@ -14,10 +14,12 @@
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
+#include "cmake/TrailByteNames.h"
 #include "tools/scripteditor/ScriptEditorStandIn.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -416,8 +419,8 @@ TEST_IN_OWN_PROCESS(GameChild, CloseQuestion) {
 
 constexpr int kSessionEndMark = 9999;  // a global int the game itself never writes
 
-// The end of the session: SIGTERM or SIGHUP ends the game as the window's close does, without
-// the question; the settings are saved on the way out.
+// The end of the session: SIGTERM, SIGHUP or Ctrl-C in the terminal (SIGINT) ends the game as the
+// window's close does, without the question; the settings are saved on the way out.
 TEST_IN_OWN_PROCESS(GameChild, SessionEnd) {
   UseDesktop(1920, 1080, 32);
   ScriptedFactory factory;
@@ -581,6 +584,111 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
   EXPECT_NE(run.output.find(std::string(200, 'x') + "\\Velmora\n"), std::string::npos) << run.output;
 }
 
+// The mark a settings save holds (kSessionEndMark), read through a copy beside `scratch` (an ASCII
+// folder) so that any Linux name can be read; -1 when it does not load.
+int32_t SavedMark(const std::string& cfgSav, const std::string& scratch) {
+  const std::string copy = scratch + "/mark.sav";
+  std::error_code error;
+  std::filesystem::copy_file(cfgSav, copy, std::filesystem::copy_options::overwrite_existing, error);
+  VostGameSDK4th::Base::File::CArchive saved(false);
+  if (error || !saved.Load("Z:" + copy)) return -1;
+  int32_t mark = -1;
+  const size_t offset = sizeof mark * (VostGameSDK4th::GameLibrary::CConfigData::kConfigCount + kSessionEndMark);
+  if (saved.GetBuffer()->size() < offset + sizeof mark) return -1;
+  std::memcpy(&mark, saved.GetBuffer()->data() + offset, sizeof mark);
+  return mark;
+}
+
+// Writes `to` as `from` with the mark set, through a copy beside `scratch`.
+bool PlantMark(const std::string& from, const std::string& to, int32_t mark, const std::string& scratch) {
+  const std::string copy = scratch + "/mark.sav";
+  VostGameSDK4th::Base::File::CArchive saved(false);
+  std::error_code error;
+  std::filesystem::copy_file(from, copy, std::filesystem::copy_options::overwrite_existing, error);
+  if (error || !saved.Load("Z:" + copy)) return false;
+  const size_t offset = sizeof mark * (VostGameSDK4th::GameLibrary::CConfigData::kConfigCount + kSessionEndMark);
+  if (saved.GetBuffer()->size() < offset + sizeof mark) return false;
+  std::memcpy(saved.GetBuffer()->data() + offset, &mark, sizeof mark);
+  std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+  return saved.Save("Z:" + copy) && std::filesystem::copy_file(copy, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+// The file's inode: a save written again is a new file renamed over the old one.
+ino_t InodeOf(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Every path below `root`.
+std::set<std::string> PathsBelow(const std::string& root) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) paths.insert(entry.path().string());
+  return paths;
+}
+
+// Game and data folders whose names hold a character with the Shift-JIS second byte 0x5C, or a
+// real backslash, alone, in the middle and at the end of a name: the game reads its settings
+// there (else its data would go to the default folder) and the player's saves (a mark only they
+// hold comes back), and writes nothing beside them. The data folder is XDG_DATA_HOME's for half of
+// the characters, HOME's for the others.
+TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
+  GameFolder folder(UniqueAppName("trail"));
+  const std::string& root = folder.Path();
+  // The game reads its settings in the folder that holds it.
+  const auto layOutGame = [&root](const std::string& game) {
+    std::filesystem::create_directories(game);
+    for (const char* part : {"cfg", "sys"})
+      std::filesystem::copy(root + "/" + part, game + "/" + part, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora");
+    std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  };
+  layOutGame(root + "/plain");
+  const ChildRun first = folder.RunProgram(root + "/plain/Velmora", {}, {"--frames", "2"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string settings = folder.SavePath("cfg.sav");
+  const auto& characters = vost::test::TrailByteCharacters();
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const std::string names = vost::test::TrailBytePath(characters[i]);
+    SCOPED_TRACE(names);
+    const std::string game = root + "/game" + std::to_string(i) + "/" + names;
+    const std::string home = root + "/home" + std::to_string(i) + "/" + names;
+    const bool byHome = i % 2 == 1;
+    const std::string data = byHome ? home + "/.local/share" : home;
+    layOutGame(game);
+    const std::string saves = data + "/Velmora/save";
+    ASSERT_TRUE(PlantMark(settings, saves + "/cfg.sav", 7000 + static_cast<int32_t>(i), root));
+    const std::set<std::string> before = PathsBelow(root);
+    const ino_t planted = InodeOf(saves + "/cfg.sav");
+    const std::vector<std::string> environment =
+        byHome ? std::vector<std::string>{"HOME=" + home, "XDG_DATA_HOME="} : std::vector<std::string>{"XDG_DATA_HOME=" + data};
+    const ChildRun run = folder.RunProgram(game + "/Velmora", environment, {"--frames", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(InodeOf(saves + "/cfg.sav"), planted) << "the settings were not saved again";
+    EXPECT_EQ(SavedMark(saves + "/cfg.sav", root), 7000 + static_cast<int32_t>(i)) << run.output;
+    for (const char* written : {"/Velmora/save/read.sav", "/Velmora/log.txt", "/Velmora/info.txt"})
+      EXPECT_TRUE(std::filesystem::is_regular_file(data + written)) << written;
+    for (const std::string& path : PathsBelow(root))
+      if (!before.count(path) && path != root + "/mark.sav")
+        EXPECT_EQ(path.rfind(data + "/", 0), 0u) << "written outside the data folder: " << path;
+  }
+}
+
+// A game folder without cfg/init.ini: the game says which file it looked for (as the system names
+// it), in its log and on the terminal, then plays on the defaults.
+TEST(GameProgramTest, AGameFolderWithoutSettingsSaysWhichFileItLookedFor) {
+  GameFolder folder(UniqueAppName("nosettings"));
+  const std::string game = folder.Path() + "/nosettings";
+  std::filesystem::create_directories(game);
+  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora"));
+  std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string settings = game + "/cfg/init.ini";
+  EXPECT_NE(run.output.find("[" + settings + "]"), std::string::npos) << run.output;  // the log's line
+  EXPECT_NE(run.output.find("\n" + settings + "\n"), std::string::npos) << run.output;  // the box
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/data/Tolbin/save/cfg.sav")) << run.output;
+}
+
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
   GameFolder folder(UniqueAppName("close"));
   ExpectPasses(folder, "CloseQuestion");
@@ -590,16 +698,11 @@ TEST(GameProgramTest, CloseQuestionAndJumpScenes) {
 }
 
 TEST(GameProgramTest, SessionEndSignalsSaveTheSettingsThenEnd) {
-  for (int signal : {SIGTERM, SIGHUP}) {
-    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : "hup"));
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    GameFolder folder(UniqueAppName(signal == SIGTERM ? "term" : signal == SIGHUP ? "hup" : "int"));
     ExpectPasses(folder, "SessionEnd", {"VELMORA_END_SIGNAL=" + std::to_string(signal)});
-    VostGameSDK4th::Base::File::CArchive saved(false);
-    ASSERT_TRUE(saved.Load("Z:" + folder.SavePath("cfg.sav"))) << signal;
-    int32_t mark = 0;
-    const size_t offset = sizeof mark * (VostGameSDK4th::GameLibrary::CConfigData::kConfigCount + kSessionEndMark);
-    ASSERT_GE(saved.GetBuffer()->size(), offset + sizeof mark);
-    std::memcpy(&mark, saved.GetBuffer()->data() + offset, sizeof mark);
-    EXPECT_EQ(mark, 4321) << signal;
+    EXPECT_EQ(SavedMark(folder.SavePath("cfg.sav"), folder.Path()), 4321) << signal;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.SavePath("read.sav"))) << signal;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "installer/InstallRecord.h"
 #include "installer/InstallerProgram.h"
 #include "installer/tests/InstallerFixture.h"
+#include "cmake/TrailByteNames.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
@@ -10,12 +11,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,65 @@ TEST_F(InstallerProgramTest, TheGameFolderIsWrittenOneWay) {
     const std::string list = Read("game/uninstall.ini");
     EXPECT_NE(list.find("\r\n" + game + "\\sub\\b.bin\r\n"), std::string::npos) << list;
     EXPECT_EQ(list.find('/'), std::string::npos) << list;
+  }
+}
+
+// The folder below the temporary one as the program names it: each name as the file listing
+// gives it (Shift-JIS). Each folder of the path holds only the next.
+std::string ProgramPath(const std::string& windowsRoot, const std::string& linuxRelative) {
+  std::string path = windowsRoot;
+  for (size_t start = 0; start <= linuxRelative.size();) {
+    const size_t end = std::min(linuxRelative.find('/', start), linuxRelative.size());
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    std::string name;
+    do {
+      if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) name = data.cFileName;
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    path += "\\" + name;
+    start = end + 1;
+  }
+  return path;
+}
+
+// Every path below a Linux folder.
+std::vector<std::string> PathsBelow(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A game folder and update files whose names hold a character with the Shift-JIS second byte
+// 0x5C, alone, in the middle and at the end of a name: every file lands in its place in that
+// folder with its record there, and nothing is written beside it.
+TEST_F(InstallerProgramTest, NamesEndingInASecondByteBackslashInstallInPlace) {
+  const auto& characters = vost::test::TrailByteCharacters();
+  for (size_t i = 0; i + 1 < characters.size(); ++i) {  // the last, a real backslash, is not Shift-JIS
+    const std::string& c = characters[i];
+    SCOPED_TRACE(vost::test::TrailBytePath(c));
+    const std::string top = "target" + std::to_string(i), target = top + "/" + vost::test::TrailBytePath(c);
+    const std::string update = "update" + std::to_string(i);
+    const std::vector<std::string> files = {c, "a" + c + "b/" + c, "a" + c + "b/a" + c};
+    for (const std::string& file : files) Write(update + "/" + file, "file " + file);
+    std::filesystem::create_directories(m_Linux + "/" + target);
+    const std::vector<std::string> before = PathsBelow(m_Linux);
+    std::vector<std::string> arguments = Arguments();
+    arguments[2] = Win(update);
+    arguments[3] = ProgramPath(Win(top), vost::test::TrailBytePath(c));
+    Run(arguments);
+    EXPECT_EQ(LastBox(), std::make_pair(std::string("インストールが正常に終了しました。"), std::string("正常終了")));
+    for (const std::string& file : files) EXPECT_EQ(Read(target + "/" + file), "file " + file) << file;
+    EXPECT_TRUE(ExistsOnDisk(target + "/uninstall.ini"));
+    for (const std::string& path : PathsBelow(m_Linux)) {
+      const bool inTarget = path.rfind(m_Linux + "/" + target + "/", 0) == 0;
+      const bool record = path.rfind(m_Linux + "/data/", 0) == 0 || path.rfind(m_Linux + "/home/", 0) == 0;
+      if (!inTarget && !record) {
+        EXPECT_TRUE(std::binary_search(before.begin(), before.end(), path)) << "written outside: " << path;
+      }
+    }
   }
 }
 

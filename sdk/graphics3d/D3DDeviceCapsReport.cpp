@@ -2,7 +2,7 @@
 // mode, every capability field and every display mode, for support. Nothing reads it back.
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/File.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/system/CPUID.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -16,7 +16,6 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-using File::CFile;
 
 // Names of the codes 20 to 30 (28, an alpha-only format, has none).
 const char* FormatName(D3DFORMAT format) {
@@ -57,12 +56,7 @@ const CapsField kCapsFields[] = {
 // The report is put together in memory, then written whole.
 using Report = std::string;
 
-void WriteInfoText(const std::string& text, CFile* file) { file->Write(text.data(), 1, unsigned(text.size())); }
 void WriteInfoLine(const std::string& text, Report* report) { *report += text + "\r\n"; }
-void CloseInfoFile(CFile* file) {
-  file->Close();
-  delete file;
-}
 
 std::string Label(const char* label) { return FormatString("%40s : ", label); }
 
@@ -166,15 +160,6 @@ void WriteModes(IDirect3D8* d3d, Report* file) {
   }
 }
 
-CFile* OpenInfoFile(const std::string& folder) {
-  CreateDirectoryRecursive(folder);
-  auto* file = new CFile;
-  if (!file->Create(CollapseBackslashes(folder + "\\info.txt"), true)) {
-    CloseInfoFile(file);
-    return nullptr;
-  }
-  return file;
-}
 
 // A report put together but for its clock line.
 struct PendingReport {
@@ -188,10 +173,10 @@ std::mutex g_ReportLock;
 
 void WriteReport(const PendingReport& report, LONGLONG clock) {
   std::lock_guard<std::mutex> lock(g_ReportLock);
-  CFile* file = OpenInfoFile(report.folder);
-  if (!file) return;
-  WriteInfoText(report.beforeClock + ClockLine(clock) + report.afterClock, file);
-  CloseInfoFile(file);
+  // Written whole beside the old report, then renamed over it: a full disk keeps the old one.
+  CreateDirectoryRecursive(report.folder);
+  const std::string text = report.beforeClock + ClockLine(clock) + report.afterClock;
+  File::WriteFileReplacing(CollapseBackslashes(report.folder + "\\info.txt"), text.data(), static_cast<uint32_t>(text.size()));
 }
 
 }  // namespace

@@ -82,33 +82,58 @@ bool IsAscii(std::string_view text) {
 
 // Bytes of a name on disk that Shift-JIS cannot spell travel as characters of its user-defined
 // area, which no name of the game's own holds: byte 0x80 + k is lead 0xF0 + k / 64, trail
-// 0x80 + k % 64.
+// 0x80 + k % 64. A backslash, which a Linux name may hold but which would separate a Windows
+// path, is the next one (k = 128).
 constexpr unsigned char kEscapeFirstLead = 0xF0, kEscapeFirstTrail = 0x80;
-constexpr unsigned kEscapesPerLead = 64;
+constexpr unsigned kEscapesPerLead = 64, kBackslashEscape = 128;
+
+unsigned EscapeIndex(unsigned char lead, unsigned char trail) {
+  return (lead - kEscapeFirstLead) * kEscapesPerLead + (trail - kEscapeFirstTrail);
+}
 
 bool IsEscape(unsigned char lead, unsigned char trail) {
-  return lead >= kEscapeFirstLead && lead < kEscapeFirstLead + 2 && trail >= kEscapeFirstTrail &&
-         trail < kEscapeFirstTrail + kEscapesPerLead;
+  return lead >= kEscapeFirstLead && trail >= kEscapeFirstTrail && trail < kEscapeFirstTrail + kEscapesPerLead &&
+         EscapeIndex(lead, trail) <= kBackslashEscape;
 }
 
 void AppendEscaped(std::string_view bytes, std::string& out) {
   for (unsigned char byte : bytes) {
-    const unsigned k = byte - 0x80u;
+    const unsigned k = byte == '\\' ? kBackslashEscape : byte - 0x80u;
     out += static_cast<char>(kEscapeFirstLead + k / kEscapesPerLead);
     out += static_cast<char>(kEscapeFirstTrail + k % kEscapesPerLead);
   }
 }
 
 unsigned char EscapedByte(unsigned char lead, unsigned char trail) {
-  return static_cast<unsigned char>(0x80u + (lead - kEscapeFirstLead) * kEscapesPerLead + (trail - kEscapeFirstTrail));
+  const unsigned k = EscapeIndex(lead, trail);
+  return k == kBackslashEscape ? '\\' : static_cast<unsigned char>(0x80u + k);
 }
 
 // A character's Shift-JIS form, when it has one that reads back as the same character and is no
 // escape (Shift-JIS spells the yen sign as the backslash, which would split the name).
 bool SpellsExactly(std::string_view character, std::string& spelled) {
   std::string back;
+  if (character == "\\") return false;
   if (!Utf8ToCp932(character, spelled) || !Cp932ToUtf8(spelled, back) || back != character) return false;
   return !(spelled.size() == 2 && IsEscape(spelled[0], spelled[1]));
+}
+
+enum class BackslashIn { kName, kSeparator };
+
+// Bytes as Shift-JIS: what Shift-JIS cannot spell travels as escapes, and a backslash stays a
+// separator or becomes an escape as `backslashes` says.
+std::string Cp932OfBytes(std::string_view bytes, BackslashIn backslashes) {
+  const bool plain = IsAscii(bytes) && (backslashes == BackslashIn::kSeparator || bytes.find('\\') == std::string_view::npos);
+  if (plain) return std::string(bytes);
+  std::string out, spelled;
+  for (size_t at = 0; at < bytes.size();) {
+    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
+    if (character == "\\" && backslashes == BackslashIn::kSeparator) out += character;
+    else if (SpellsExactly(character, spelled)) out += spelled;
+    else AppendEscaped(character, out);
+    at += character.size();
+  }
+  return out;
 }
 
 }  // namespace
@@ -122,16 +147,19 @@ size_t Utf8CharacterLength(std::string_view text) {
   return length;
 }
 
-std::string Cp932OfDiskName(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
-  std::string out, spelled;
-  for (size_t at = 0; at < bytes.size();) {
-    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
-    if (SpellsExactly(character, spelled)) out += spelled;
-    else AppendEscaped(character, out);
-    at += character.size();
+bool EndsWithSingleByte(std::string_view text, char c) {
+  size_t at = 0, last = 0;
+  while (at < text.size()) {
+    last = at;
+    at += IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
   }
-  return out;
+  return !text.empty() && last + 1 == text.size() && text[last] == c;
+}
+
+std::string Cp932OfDiskName(std::string_view bytes) { return Cp932OfBytes(bytes, BackslashIn::kName); }
+
+std::string Cp932OfArgument(std::string_view bytes) {
+  return Cp932OfBytes(bytes, !bytes.empty() && bytes[0] == '/' ? BackslashIn::kName : BackslashIn::kSeparator);
 }
 
 bool DiskNameOfCp932(std::string_view text, std::string& out) {

@@ -1,5 +1,6 @@
-// Win32 console control events: the end of the session or of the program's terminal reaches a
-// Linux program as a signal (SIGTERM at shutdown and logout, SIGHUP when its terminal goes);
+// Win32 console control events: the end of the session or of the program's terminal, and Ctrl-C
+// in it, reach a Linux program as a signal (SIGTERM at shutdown and logout, SIGHUP when its
+// terminal goes, SIGINT for Ctrl-C);
 // handlers hear them as the control events Windows sends at those moments. Outside Windows.h:
 // only the programs that listen include it.
 #pragma once
@@ -15,7 +16,8 @@
 typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
 
 // Adds or removes a handler; the last added is asked first, the next only when one returns
-// FALSE. SIGTERM arrives as CTRL_SHUTDOWN_EVENT and SIGHUP as CTRL_CLOSE_EVENT, on a thread of the
+// FALSE. SIGTERM arrives as CTRL_SHUTDOWN_EVENT, SIGHUP as CTRL_CLOSE_EVENT and SIGINT as
+// CTRL_C_EVENT, on a thread of the
 // platform's own, never inside the signal. When no handler returns TRUE the signal ends the
 // program as it would have without handlers; unlike Windows, a program whose handler returned
 // TRUE lives on and ends itself. A null handler is refused (ERROR_INVALID_PARAMETER).

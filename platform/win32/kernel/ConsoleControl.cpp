@@ -15,7 +15,8 @@ struct SignalEvent {
   int signal;
   DWORD event;
 };
-constexpr SignalEvent kSignalEvents[] = {{SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}};
+constexpr SignalEvent kSignalEvents[] = {
+    {SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}, {SIGINT, CTRL_C_EVENT}};
 
 // The handlers, and the pipe through which the signal handler hands a signal to the watcher.
 struct ControlState {

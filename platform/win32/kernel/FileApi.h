@@ -81,6 +81,9 @@ BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count);
 // Tests put a hook in the flush's place (null restores it); it receives the same arguments.
 typedef BOOL (*VostFileSystemFlushHook)(const LPCSTR* paths, DWORD count);
 void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook);
+// Tests make the disk look full: while set, every WriteFile to a file fails with ERROR_DISK_FULL
+// before a byte is written.
+void VostSetDiskFull(BOOL full);
 
 // Entries in a stable order (by name, letters without regard to case); "." and ".." in folders
 // other than the root, as Windows lists them. "*.*" also matches names without a dot.

@@ -122,6 +122,7 @@ bool CopyFileContents(const std::string& from, const std::string& to, bool failI
 
 std::atomic<UINT> g_ErrorMode{0};
 std::atomic<VostFileSystemFlushHook> g_FileSystemFlushHook{nullptr};
+std::atomic<bool> g_DiskFull{false};
 
 // Flushes the file system of `linux` unless one of `flushed` is it already, and adds it there.
 bool FlushFileSystemOnce(const std::string& linux, std::vector<dev_t>& flushed) {
@@ -238,6 +239,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED) {
+  if (g_DiskFull.load() && bytesToWrite > 0 && FileOf(file)) {
+    if (bytesWritten) *bytesWritten = 0;
+    return Fail(ERROR_DISK_FULL, FALSE);
+  }
   return TransferAll(file, static_cast<const char*>(buffer), bytesToWrite, bytesWritten, write);
 }
 
@@ -317,6 +322,8 @@ BOOL VostFlushFileSystems(const LPCSTR* paths, DWORD count) {
 }
 
 void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook) { g_FileSystemFlushHook = hook; }
+
+void VostSetDiskFull(BOOL full) { g_DiskFull = full != FALSE; }
 
 DWORD GetFileAttributesA(LPCSTR path) {
   ResolvedPath resolved = ResolvePath(path);

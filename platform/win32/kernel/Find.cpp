@@ -113,7 +113,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   std::string full;
   if (!data || !FullWindowsPath(pattern, full)) return Fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
   std::vector<std::string> components = SplitComponents(full);
-  if (components.empty() || full.back() == '\\') return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
+  if (components.empty() || EndsWithSingleByte(full, '\\')) return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   const std::string namePattern = components.back();
   ResolvedPath folder = ResolvePath((full.substr(0, full.size() - namePattern.size()) + ".").c_str());
   if (folder.error) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);

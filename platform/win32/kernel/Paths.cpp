@@ -357,7 +357,7 @@ std::string WindowsPathOf(const std::string& linux) {
     if (c == '/') c = '\\';
   if (converted.empty() || converted[0] != '\\') windows += "\\";
   windows += converted;
-  if (windows.size() > 3 && windows.back() == '\\') windows.pop_back();
+  if (windows.size() > 3 && EndsWithSingleByte(windows, '\\')) windows.pop_back();
   return windows;
 }
 
@@ -397,7 +397,7 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* fil
   DWORD result = CopyOut(full, buffer, bufferLength);
   if (filePart && result < bufferLength) {
     std::vector<std::string> components = SplitComponents(full);
-    bool isFolder = full.back() == '\\';
+    bool isFolder = EndsWithSingleByte(full, '\\');
     *filePart = (components.empty() || isFolder) ? nullptr : buffer + full.size() - components.back().size();
   }
   return result;
@@ -414,7 +414,7 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
   if (chdir(resolved.linux.c_str()) != 0) return Fail(ErrorOfErrno(errno), FALSE);
   std::string full;
   FullWindowsPath(path, full);
-  if (full.size() > 3 && full.back() == '\\') full.pop_back();
+  if (full.size() > 3 && EndsWithSingleByte(full, '\\')) full.pop_back();
   CurrentFolder& current = Current();
   std::lock_guard<std::mutex> guard(current.lock);
   current.path = full;

@@ -179,7 +179,7 @@ std::string& CommandLine() {
     while (start != std::string::npos && start + 1 < raw.size()) {
       size_t end = raw.find('\0', start + 1);
       text += ' ';
-      text += QuoteArgument(Cp932OfDiskName(raw.substr(start + 1, end - start - 1)));
+      text += QuoteArgument(Cp932OfArgument(raw.substr(start + 1, end - start - 1)));
       start = end;
     }
     return text;

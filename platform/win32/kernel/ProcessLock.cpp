@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -58,11 +59,29 @@ void GuardFile::Remove() {
   if (m_Fd >= 0) unlink(m_Path.c_str());
 }
 
-std::string RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && access(runtime, W_OK) == 0) return runtime;
-  // Without a session's runtime folder, one of this user's own in the temporary folder: the
-  // temporary folder itself is shared by every user of the machine.
+namespace {
+
+// A runtime folder the session names but that cannot hold the named objects (a file, a folder
+// of someone else's) is told once, with the folder used instead: a player whose game will not
+// start, or a second copy of it that does, finds why.
+void TellUnusableRuntimeFolder(const char* runtime, const std::string& instead) {
+  static std::mutex lock;
+  static std::string told;
+  std::lock_guard<std::mutex> guard(lock);
+  if (told == runtime) return;
+  told = runtime;
+  std::fprintf(stderr, "runtime folder: XDG_RUNTIME_DIR=%s is not a folder this user can write in; using %s\n", runtime,
+               instead.empty() ? "none (no named objects)" : instead.c_str());
+}
+
+bool IsWritableFolder(const char* path) {
+  struct stat status {};
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode) && access(path, W_OK | X_OK) == 0;
+}
+
+// Without a session's runtime folder, one of this user's own in the temporary folder: the
+// temporary folder itself is shared by every user of the machine.
+std::string PrivateRuntimeFolder() {
   const char* temporary = std::getenv("TMPDIR");
   const uid_t user = getuid();
   const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/vost-runtime-" + std::to_string(user);
@@ -70,6 +89,16 @@ std::string RuntimeFolder() {
   struct stat status {};
   const bool own = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user && (status.st_mode & 077) == 0;
   return own ? folder : std::string();
+}
+
+}  // namespace
+
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && IsWritableFolder(runtime)) return runtime;
+  const std::string folder = PrivateRuntimeFolder();
+  if (runtime && runtime[0] == '/') TellUnusableRuntimeFolder(runtime, folder);
+  return folder;
 }
 
 ProcessLock::ProcessLock(const std::string& name) : m_Stem(LockFileStem(name)) {

@@ -16,13 +16,21 @@ std::string Utf8ToCp932OrRaw(std::string_view text);
 // Names on disk (UTF-8, or any bytes) as the program's Shift-JIS paths carry them, and back, losing
 // nothing: a character Shift-JIS cannot spell, or a byte that is not UTF-8, is carried as escapes
 // in Shift-JIS's user-defined area, so that a user's folder named in any script reaches the disk
-// as it is. DiskNameOfCp932 fails only for bytes that are not Shift-JIS.
+// as it is. A backslash in a name on disk is escaped the same way, so that it never separates
+// the Windows path it travels in. DiskNameOfCp932 fails only for bytes that are not Shift-JIS.
 std::string Cp932OfDiskName(std::string_view bytes);
+// A command-line argument: its backslashes separate (arguments name Windows paths such as
+// "scr\a.txt"), except in a Linux path, which begins with '/' and whose backslashes are names'.
+std::string Cp932OfArgument(std::string_view bytes);
 bool DiskNameOfCp932(std::string_view text, std::string& out);
 std::string DiskNameOfCp932OrRaw(std::string_view text);
 // Bytes of the UTF-8 character at the start of `text` (not empty); 1 for a byte that starts none.
 size_t Utf8CharacterLength(std::string_view text);
 
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// True when the last character of Shift-JIS `text` is the single byte `c`: the second byte of a
+// two-byte character (0x5C in many) is no character of its own.
+bool EndsWithSingleByte(std::string_view text, char c);
 
 }  // namespace vost::kernel

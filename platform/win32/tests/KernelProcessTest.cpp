@@ -342,6 +342,8 @@ TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
   const std::string elsewhere = temporary.Path() + "/elsewhere";
   std::filesystem::create_directory(elsewhere);
   chmod(elsewhere.c_str(), 0700);
+  const std::string file = temporary.Path() + "/a-file";
+  std::ofstream(file) << "not a folder";
   struct Case {
     const char* what;
     const char* runtime;  // $XDG_RUNTIME_DIR
@@ -351,6 +353,7 @@ TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
       {"no runtime folder", nullptr, [](const std::string&, const std::string&) {}, true},
       {"a relative runtime folder", "run/user", [](const std::string&, const std::string&) {}, true},
       {"a runtime folder that is missing", "/nonexistent/run", [](const std::string&, const std::string&) {}, true},
+      {"a runtime folder that is a file", file.c_str(), [](const std::string&, const std::string&) {}, true},
       {"the user's folder left from before", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); }, true},
       {"a folder open to others", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); chmod(o.c_str(), 0777); }, false},
       {"a link to another folder", nullptr, [](const std::string& o, const std::string& e) { symlink(e.c_str(), o.c_str()); }, false},
@@ -377,6 +380,22 @@ TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
     if (mutex) CloseHandle(mutex);
     if (mapping) CloseHandle(mapping);
   }
+}
+
+// A runtime folder the session names but no named object can live in is said on stderr, once,
+// with the folder used instead.
+TEST(KernelProcess, AnUnusableRuntimeFolderIsToldOnce) {
+  PrivateRuntimeFolder temporary;  // stands for $TMPDIR
+  const std::string file = temporary.Path() + "/told-file";
+  std::ofstream(file) << "not a folder";
+  ScopedVariable runtime("XDG_RUNTIME_DIR", file.c_str());
+  ScopedVariable tmpdir("TMPDIR", temporary.Path().c_str());
+  testing::internal::CaptureStderr();
+  const std::string used = vost::kernel::RuntimeFolder();
+  vost::kernel::RuntimeFolder();
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(used, temporary.Path() + "/vost-runtime-" + std::to_string(getuid()));
+  EXPECT_EQ(told, "runtime folder: XDG_RUNTIME_DIR=" + file + " is not a folder this user can write in; using " + used + "\n");
 }
 
 // Helper: exits with the number of its arguments after the filter, and 10 x the first one's length.
@@ -412,14 +431,15 @@ BOOL PassEvent(DWORD) {
   return FALSE;
 }
 
-// SIGTERM is the shutdown and SIGHUP the terminal's closing; the last handler added is asked
-// first, and one that returns FALSE passes the event on.
+// SIGTERM is the shutdown, SIGHUP the terminal's closing and SIGINT its Ctrl-C; the last handler
+// added is asked first, and one that returns FALSE passes the event on.
 TEST(KernelConsole, SessionEndSignalsReachTheHandlersAsControlEvents) {
   EXPECT_FALSE(SetConsoleCtrlHandler(nullptr, TRUE));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   ASSERT_TRUE(SetConsoleCtrlHandler(TakeEvent, TRUE));
   ASSERT_TRUE(SetConsoleCtrlHandler(PassEvent, TRUE));
-  const std::pair<int, DWORD> cases[] = {{SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}};
+  const std::pair<int, DWORD> cases[] = {
+      {SIGTERM, CTRL_SHUTDOWN_EVENT}, {SIGHUP, CTRL_CLOSE_EVENT}, {SIGINT, CTRL_C_EVENT}};
   for (const auto& [signal, event] : cases) {
     g_Taken = 0;
     g_Passed = 0;

@@ -25,7 +25,8 @@ constexpr uint64_t kMaxBlockBytes = CArchive::kMaxDecodedBytes + CArchive::kMaxD
 struct KeptFiles {
   std::mutex lock;
   std::set<std::string> paths;
-  bool playerTold = false;
+  bool playerTold = false;       // of a file kept from saves
+  bool playerToldSaves = false;  // of a save that could not be written
 };
 KeptFiles& Kept() {
   static auto* kept = new KeptFiles;
@@ -38,17 +39,48 @@ bool IsKept(const std::string& path) {
   return kept.paths.count(path) != 0;
 }
 
-// Keeps the file from later saves and tells the player, the first time only.
-void Keep(const std::string& path) {
+// The player's warning of a kind, shown the first time only in a run.
+void TellPlayerOnce(bool KeptFiles::*told, const std::string& text) {
   KeptFiles& kept = Kept();
   {
     std::lock_guard<std::mutex> guard(kept.lock);
-    kept.paths.insert(path);
-    if (std::exchange(kept.playerTold, true)) return;
+    if (std::exchange(kept.*told, true)) return;
   }
-  const std::string text = "セーブデータを読み込めず、退避もできません。\n" + path +
-                           "\nこのファイルには保存せずにゲームを続けます。";
   MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
+}
+
+// Keeps the file from later saves and tells the player, the first time only.
+void Keep(const std::string& path) {
+  {
+    KeptFiles& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.paths.insert(path);
+  }
+  TellPlayerOnce(&KeptFiles::playerTold,
+                 "セーブデータを読み込めず、退避もできません。\n" + path + "\nこのファイルには保存せずにゲームを続けます。");
+}
+
+// Why a save could not be written, from the error of the write.
+std::string WhyNotSaved(const std::string& path, DWORD error) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "同じ名前のフォルダーがある";
+  switch (error) {
+    case ERROR_DISK_FULL: return "ディスクの空きが足りない";
+    case ERROR_ACCESS_DENIED: return "書き込みが許可されていない";
+    case ERROR_WRITE_PROTECT: return "読み取り専用のディスク";
+    default: return FormatString("書き込めない(エラー%lu)", static_cast<unsigned long>(error));
+  }
+}
+
+// A save that could not be written is logged every time and told to the player once a run, with
+// its folder and why: a save that fails at every exit would otherwise lose every session unseen.
+void TellNotSaved(const std::string& path) {
+  const std::string reason = WhyNotSaved(path, GetLastError());
+  DebugLog("CArchive::Save() 保存できない[%s][%s]", path.c_str(), reason.c_str());
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  TellPlayerOnce(&KeptFiles::playerToldSaves,
+                 "セーブデータを保存できません(" + reason + ")。\n" + folder + "\n保存されなかった内容は次回に引き継がれません。");
 }
 
 // Why a file that did not open cannot be loaded: empty when there is nothing to load (no such
@@ -266,7 +298,10 @@ bool CArchive::Save(const std::string& path) {
   SplitDirectoryAndName(path, folder, name);
   if (!folder.empty()) CreateDirectoryRecursive(folder);
   std::vector<uint8_t> block;
-  return EncodeBlock(block) && WriteFileReplacing(path, block.data(), static_cast<uint32_t>(block.size()));
+  if (!EncodeBlock(block)) return false;
+  if (WriteFileReplacing(path, block.data(), static_cast<uint32_t>(block.size()))) return true;
+  TellNotSaved(path);
+  return false;
 }
 
 }  // namespace VostGameSDK4th::Base::File

@@ -7,6 +7,7 @@
 
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/FindFile.h"
+#include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -17,7 +18,7 @@ constexpr char kTemporaryName[] = "~vost%lx-%x.tmp";  // process id, write count
 std::atomic<uint32_t> g_Writes{0};
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
+  const size_t slash = FindLastSeparator(path);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -43,7 +44,7 @@ bool IsOtherWritersTemporary(const char* name) {
 }  // namespace
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {
-  const std::string prefix = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
+  const std::string prefix = WithSeparator(folder);
   std::vector<std::string> stale;
   CFindFile find;
   WIN32_FIND_DATAA data;
@@ -63,9 +64,14 @@ bool WriteFileReplacing(const std::string& path, const void* data, uint32_t size
   }
   if (!file.IsOpen()) return false;
   const bool written = file.Write(data, size) && file.Flush();
+  DWORD error = GetLastError();  // why it failed, for the caller to tell
   file.Close();
-  if (written && MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (written) {
+    if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    error = GetLastError();
+  }
   DeleteFileA(temporary.c_str());
+  SetLastError(error);
   return false;
 }
 

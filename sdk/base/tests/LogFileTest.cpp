@@ -1,3 +1,4 @@
+#include "platform/win32/Windows.h"
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/base/util/PathUtil.h"
 
@@ -106,6 +107,21 @@ TEST_F(LogFile, FifteenRunsAreCutToTheLastTenBeforeTheNewRun) {
   EXPECT_TRUE(IsThisRun(log.substr(kept.size()), "sixteenth")) << log.substr(kept.size());
   std::ifstream backup(m_Linux + "/Tolbin/user/backup_log.txt");
   EXPECT_FALSE(backup.good());  // moved onto the log
+}
+
+// A run on a full disk adds nothing, and cuts nothing: the log the player has stays whole, with
+// or without runs to cut.
+TEST_F(LogFile, OnAFullDiskTheOldLogStaysWhole) {
+  for (int runs : {3, 15}) {
+    SCOPED_TRACE(runs);
+    WriteLog(Runs(1, runs));
+    VostSetDiskFull(TRUE);
+    LogOneRun("lost");
+    VostSetDiskFull(FALSE);
+    EXPECT_EQ(ReadLog(), Runs(1, runs));
+    std::ifstream backup(m_Linux + "/Tolbin/user/backup_log.txt");
+    EXPECT_FALSE(backup.good());
+  }
 }
 
 TEST_F(LogFile, ARunThatDidNotEndKeepsItsLinesAndCountsAsARun) {

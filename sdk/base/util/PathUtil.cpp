@@ -57,6 +57,20 @@ std::vector<size_t> BackslashesAfterLeadingRun(const std::string& path) {
   return found;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The index of the character after the one at `i`: a two-byte character is stepped whole.
+size_t NextCharacter(const std::string& path, size_t i) {
+  return IsShiftJisLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size() ? i + 2 : i + 1;
+}
+
+// The index of the last character of `path` (npos when empty).
+size_t LastCharacter(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); i = NextCharacter(path, i)) last = i;
+  return last;
+}
+
 bool CreateOneDirectory(const std::string& path) {
   if (path.empty()) return false;
   return CreateDirectoryA(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
@@ -87,6 +101,27 @@ std::string ToSlashPath(const std::string& path) {
   return MapSingleBytes(path, [](char c) { return c == '\\' ? '/' : c; });
 }
 
+bool EndsWithSeparator(const std::string& path) {
+  const size_t last = LastCharacter(path);
+  return last != std::string::npos && last + 1 == path.size() && IsSeparator(path[last]);
+}
+
+std::string WithoutTrailingSeparator(const std::string& path) {
+  const bool root = path.size() <= 2 || (path.size() == 3 && path[1] == ':');
+  return !root && EndsWithSeparator(path) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::string WithSeparator(const std::string& folder) {
+  return folder.empty() || EndsWithSeparator(folder) ? folder : folder + "\\";
+}
+
+size_t FindLastSeparator(const std::string& path) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i < path.size(); i = NextCharacter(path, i))
+    if (IsSeparator(path[i])) found = i;
+  return found;
+}
+
 std::string CollapseBackslashes(const std::string& path) {
   return EraseAndPassOver(path, [](const std::string& s, size_t i, bool previousBackslash) {
     return s[i] == '\\' && previousBackslash && i >= 2;
@@ -115,9 +150,7 @@ std::string GetModulePath() {
 
 std::string GetModuleDirectory() {
   PathParts parts = SplitPath(GetModulePath());
-  std::string folder = parts.drive + parts.folder;
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
+  return WithoutTrailingSeparator(parts.drive + parts.folder);
 }
 
 std::string GetSpecialFolderPath() { return GetSpecialFolderPath(CSIDL_APPDATA); }

@@ -8,6 +8,14 @@ std::string ToLowerPath(const std::string& path);
 std::string ToUpperPath(const std::string& path);
 std::string ToBackslashPath(const std::string& path);
 std::string ToSlashPath(const std::string& path);
+// True when the last character is a backslash or a slash (a second byte 0x5C is none).
+bool EndsWithSeparator(const std::string& path);
+// Without its trailing separator, unless that is a root's ("\\", "Z:\\").
+std::string WithoutTrailingSeparator(const std::string& path);
+// The folder with its separator (none added to an empty folder or one that ends in one).
+std::string WithSeparator(const std::string& folder);
+// The index of the last separator character; npos when there is none.
+size_t FindLastSeparator(const std::string& path);
 // Repeated backslashes after the first two characters: two become one, three two, four two.
 std::string CollapseBackslashes(const std::string& path);
 // Two leading backslashes, or a colon anywhere; a path beginning with a slash is relative.

@@ -82,6 +82,20 @@ TEST_F(SystemReportTest, DescribesTheMachineAndIsReplacedByTheNextRun) {
   EXPECT_EQ(Labelled("OS名", RealSystem()), lines[4]) << "the real system, whatever Windows the framework is told of";
 }
 
+// A report that cannot be written (a full disk) leaves the last one whole.
+TEST_F(SystemReportTest, OnAFullDiskTheLastReportStaysWhole) {
+  StartFrame();
+  const std::vector<std::string> last = ReadReport();
+  ASSERT_GE(last.size(), 85u);
+  Machine xp;
+  xp.windowsXP = true;
+  VostSetDiskFull(TRUE);
+  StartFrame(xp);
+  m_Frame.reset();
+  VostSetDiskFull(FALSE);
+  EXPECT_EQ(ReadLines(InfoPath()), last);
+}
+
 // The whole report of the headless device on the fixture's machine, held against a stored copy
 // (data/info-headless.txt, Shift-JIS with CR LF as written): a stored line ending in "*" stands
 // for the lines that begin as it does, where the value is the test machine's own (the program's

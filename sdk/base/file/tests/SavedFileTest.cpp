@@ -165,6 +165,62 @@ TEST_F(SavedFile, TwoProcessesSaveTheSameFile) {
   EXPECT_EQ(text, std::string(3000, static_cast<char>('a' + writer)));
 }
 
+constexpr char kUnsavedChildFlag[] = "--vost-unsaved-first=";
+
+// Runs in a process of its own (the player is told once a run), in a folder where cfg.sav is a
+// folder and read.sav a file: the first save that cannot be written is told with its folder and
+// why, every one is logged, and the file a save could not replace stays whole.
+TEST(SavedFileChild, SavesThatCannotBeWrittenAreTold) {
+  std::string first;
+  for (const std::string& argument : AppFrame::SplitCommandLine(GetCommandLineA()))
+    if (argument.rfind(kUnsavedChildFlag, 0) == 0) first = argument.substr(std::strlen(kUnsavedChildFlag));
+  if (first.empty()) GTEST_SKIP() << "runs as the second process of SavesThatCannotBeWrittenAreToldOnceARun";
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  struct Failure {
+    const char* name;
+    const char* reason;
+    BOOL diskFull;
+  };
+  const Failure folderInPlace = {"cfg.sav", "同じ名前のフォルダーがある", FALSE};
+  const Failure fullDisk = {"read.sav", "ディスクの空きが足りない", TRUE};
+  const Failure order[] = {first == "folder" ? folderInPlace : fullDisk, first == "folder" ? fullDisk : folderInPlace};
+  CArchive record(true);
+  int value = 1;
+  record.SerializeInt(value);
+  const int shownBefore = VostGetMessageBoxCount();
+  for (const Failure& failure : order) {
+    SCOPED_TRACE(failure.name);
+    const std::string path = std::string(folder) + "\\" + failure.name;
+    LogCapture log;
+    VostSetDiskFull(failure.diskFull);
+    EXPECT_FALSE(record.Save(path));
+    VostSetDiskFull(FALSE);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "CArchive::Save() 保存できない[" + path + "][" + failure.reason + "]");
+  }
+  EXPECT_EQ(VostGetMessageBoxCount(), shownBefore + 1);
+  char text[1024] = {}, caption[64] = {};
+  VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
+  EXPECT_EQ(std::string(caption), "警告");
+  EXPECT_EQ(std::string(text), std::string("セーブデータを保存できません(") + order[0].reason + ")。\n" + folder +
+                                   "\n保存されなかった内容は次回に引き継がれません。");
+}
+
+TEST_F(SavedFile, SavesThatCannotBeWrittenAreToldOnceARun) {
+  for (const char* first : {"folder", "disk"}) {
+    SCOPED_TRACE(first);
+    std::filesystem::remove_all(m_Root);
+    std::filesystem::create_directories(Disk("cfg.sav/inside"));
+    PutBytes("read.sav", {1, 2, 3});
+    EXPECT_EQ(RunThisProgram(std::string("--gtest_filter=SavedFileChild.SavesThatCannotBeWrittenAreTold ") + kUnsavedChildFlag + first,
+                             Win().c_str()),
+              0u);
+    EXPECT_EQ(GetBytes("read.sav"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(std::filesystem::is_directory(Disk("cfg.sav/inside")));
+  }
+}
+
 TEST_F(SavedFile, MissingOrDamagedFilesLoadEmpty) {
   CArchive archive(false);
   *archive.GetBuffer() = {1, 2, 3};
