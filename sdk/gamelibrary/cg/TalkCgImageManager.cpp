@@ -1,6 +1,5 @@
 #include "sdk/gamelibrary/cg/TalkCgImageManager.h"
 
-#include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamelibrary/cg/TalkCgImageCreators.h"
@@ -20,8 +19,6 @@ using Layer = ITalkCgImageTaskBase;
 
 namespace {
 
-// Configuration ints the manager reads.
-constexpr DWORD kPreloadWaitMs = 500;
 constexpr int kMovieTaskId = 2 * CTalkCgImageManager::kMovieLayerId;
 
 // Layer id N lives under task id 2N; any id maps, wrapping rather than overflowing.
@@ -81,27 +78,23 @@ std::string WithoutFirstWmv(std::string file) {
 }  // namespace
 
 CTalkCgImageManager::CTalkCgImageManager(CConfigData* config, GameBase::CTexturePool* texturePool)
-    : m_Config(config), m_TexturePool(texturePool), m_OwnerThreadId(GetCurrentThreadId()) {
+    : m_Config(config), m_TexturePool(texturePool) {
   m_Random.Seed(timeGetTime());
   m_TaskControl.SetTransFactory(&m_TransFactory);
   const G3D::CD3DDeviceCaps* caps = G3D::CD3DDeviceReference::GetDeviceCaps();
-  if (caps && caps->m_TextureVideoMemory > kPreloadTextureMemory) m_HasThread = m_Thread.Start(0);
+  if (caps && caps->m_TextureVideoMemory > kPreloadTextureMemory) m_Preloader.Start();
   if (m_Config) m_Config->AddNotifyUpdateConfig(this);
 }
 
 CTalkCgImageManager::~CTalkCgImageManager() {
   if (m_Config) m_Config->RemoveNotifyUpdateConfig(this);
-  {
-    CCriticalLock lock(&m_Lock);
-    m_Thread.RequestStop();
-    m_RequestEvent.Set();
-  }
+  m_Preloader.RequestStop();
   Reset();
-  m_Thread.Stop();
+  m_Preloader.Stop();
 }
 
 void CTalkCgImageManager::Reset() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   EndTrans();
   FadeMotionBlur(0);
   EndShake(false);
@@ -123,24 +116,23 @@ void CTalkCgImageManager::Update() {
 void CTalkCgImageManager::Draw() { m_TaskControl.Draw(); }
 
 void CTalkCgImageManager::Restore() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_TaskControl.Restore();
-  for (CgLoadRequest& request : m_RequestList)
-    if (request.object) request.object->Restore();
+  m_Preloader.Restore();
 }
 
 void CTalkCgImageManager::Suspend() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_TaskControl.Suspend();
 }
 
 void CTalkCgImageManager::Resume() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_TaskControl.Resume();
 }
 
 void CTalkCgImageManager::OnUpdateConfig(CConfigData*) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (m_SaveData.m_MotionBlurOn && _IsScreenEffect() && !m_TaskControl.IsMotionBlur())
     m_TaskControl.SetMotionBlur(m_SaveData.m_MotionBlurLevel);
   if (m_TaskControl.IsMotionBlur() && !_IsScreenEffect()) m_TaskControl.StopMotionBlur();
@@ -156,27 +148,17 @@ std::vector<int> CTalkCgImageManager::_TaskIds() {
 // --- loads -------------------------------------------------------------------------------
 
 ITalkCgImageTaskBase* CTalkCgImageManager::_CreateLayer(int recordType, const GraphicsData& params) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   return CreateTalkCgLayer(this, recordType, params);
 }
 
-ITalkCgImageTaskBase* CTalkCgImageManager::_TakeRequest(int requestType, const GraphicsData& params) {
-  for (auto it = m_RequestList.begin(); it != m_RequestList.end(); ++it) {
-    if (it->type != requestType || !MatchesTalkCgRequest(requestType, it->params, params)) continue;
-    ITalkCgImageTaskBase* object = it->object;
-    m_RequestList.erase(it);
-    return object;
-  }
-  return nullptr;
-}
-
 bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const GraphicsData& params, int requestType) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (rule == LoadRule::ReplaceOld) {
     if (!immediate && IsTrans()) EndTrans();
     DeleteImage(id, immediate);
   }
-  ITalkCgImageTaskBase* layer = _TakeRequest(requestType, params);
+  ITalkCgImageTaskBase* layer = m_Preloader.Take(requestType, params);
   // A glasses companion takes the still image built ahead for its file, but is a layer of its
   // own kind: the image goes and the companion is built.
   if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2) {
@@ -298,7 +280,7 @@ bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
 }
 
 bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::string& file, int loop) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   GraphicsData params = Params(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
   // The movie's settings are written only once the control takes the layer: a refused one leaves
@@ -344,7 +326,7 @@ bool CTalkCgImageManager::LoadImageGlasses2(int id, bool immediate, const std::s
 // --- removal and lookup ------------------------------------------------------------------
 
 void CTalkCgImageManager::DeleteImage(int id, bool immediate) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   const int32_t taskId = TaskId(id);
   if (immediate) {
     _StopListening(taskId);
@@ -364,7 +346,7 @@ void CTalkCgImageManager::_StopListening(int32_t taskId) {
 }
 
 void CTalkCgImageManager::DeleteImageAll(bool immediate) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (!immediate && IsTrans()) EndTrans();
   for (int taskId : _TaskIds()) {
     if (!IsLayerTask(taskId)) continue;
@@ -379,7 +361,7 @@ void CTalkCgImageManager::DeleteImageAll(bool immediate) {
 }
 
 ITalkCgImageTaskBase* CTalkCgImageManager::GetImage(int id) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   return static_cast<ITalkCgImageTaskBase*>(m_TaskControl.GetTask(TaskId(id)));
 }
 
@@ -393,7 +375,7 @@ void CTalkCgImageManager::UpdateMovieLayer() {
 }
 
 bool CTalkCgImageManager::StoreMoviePosition(double position) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   GraphicsData* record = _Record(kMovieLayerId);
   if (!record) return false;
   record->m_MoviePosition = position;
@@ -401,7 +383,7 @@ bool CTalkCgImageManager::StoreMoviePosition(double position) {
 }
 
 bool CTalkCgImageManager::FindMoviePosition(double* position) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   const GraphicsData* record = _Record(kMovieLayerId);
   if (!record) return false;
   *position = record->m_MoviePosition;
@@ -414,7 +396,7 @@ void CTalkCgImageManager::SetPointerPos(int x, int y) {
 }
 
 void CTalkCgImageManager::DrawCaptureSmall() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   std::vector<int> ids = _TaskIds();
   std::sort(ids.begin(), ids.end());
   for (int taskId : ids)
@@ -426,13 +408,13 @@ void CTalkCgImageManager::DrawCaptureSmall() {
 
 template <class Act>
 void CTalkCgImageManager::_WithLayer(int id, Act act) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (ITalkCgImageTaskBase* layer = GetImage(id)) act(*layer);
 }
 
 template <class Value, class Ask>
 Value CTalkCgImageManager::_Ask(int id, Value fallback, Ask ask) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   ITalkCgImageTaskBase* layer = GetImage(id);
   return layer ? ask(*layer) : fallback;
 }
@@ -444,7 +426,7 @@ void CTalkCgImageManager::_Recorded(int id, Write write) {
 
 template <class Act, class Write>
 void CTalkCgImageManager::_Apply(int id, Animation animation, Act act, Write write) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (animation == Animation::kEnds) EndSpriteInfoAnime(id);
   _WithLayer(id, act);
   _Recorded(id, write);
@@ -652,7 +634,7 @@ void CTalkCgImageManager::_RecordAnime(int id, const std::string& text, const SP
 void CTalkCgImageManager::SetSpriteInfoAnime(int id, const std::string& text, int* pos, int* bright, int* blur,
                                              float* scaleX, float* scaleY, int* scaleCenter, int* angle,
                                              int* rotateCenter) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   EndSpriteInfoAnime(id);
   _WithLayer(id, [&](Layer& layer) {
     layer.SetSpriteInfoAnime(text, pos, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter);
@@ -663,7 +645,7 @@ void CTalkCgImageManager::SetSpriteInfoAnime(int id, const std::string& text, in
 void CTalkCgImageManager::SetSpriteInfoAnime3D(int id, const std::string& text, int* pos, int* z, int* bright,
                                                int* blur, float* scaleX, float* scaleY, int* scaleCenter, int* angle,
                                                int* rotateCenter) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   EndSpriteInfoAnime(id);
   _WithLayer(id, [&](Layer& layer) {
     layer.SetSpriteInfoAnime3D(text, pos, z, bright, blur, scaleX, scaleY, scaleCenter, angle, rotateCenter);
@@ -687,7 +669,7 @@ SPRITE_INFO_VALUES CTalkCgImageManager::_Values(const int* pos, const int* brigh
 }
 
 void CTalkCgImageManager::SetSpriteInfoAnimeText(int id, const std::string& text) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (!GetImage(id)) return EndSpriteInfoAnime(id);
   SPRITE_INFO_VALUES v;
   SetSpriteInfoAnime(id, text, v.pos, &v.bright, &v.blur, &v.scaleX, &v.scaleY, v.scaleCenter, &v.angle,
@@ -695,7 +677,7 @@ void CTalkCgImageManager::SetSpriteInfoAnimeText(int id, const std::string& text
 }
 
 void CTalkCgImageManager::SetSpriteInfoAnime3DText(int id, const std::string& text) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (!GetImage(id)) return EndSpriteInfoAnime(id);
   SPRITE_INFO_VALUES v;
   SetSpriteInfoAnime3D(id, text, v.pos, &v.z, &v.bright, &v.blur, &v.scaleX, &v.scaleY, v.scaleCenter, &v.angle,
@@ -742,39 +724,39 @@ int CTalkCgImageManager::GetSpriteInfoAnimeFrame(int id) {
 // --- screen-wide operations --------------------------------------------------------------
 
 bool CTalkCgImageManager::StartTrans(int kind, int frames) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (!_IsScreenEffect()) kind = frames = 0;
   return m_TaskControl.StartTrans(kind, frames);
 }
 
 void CTalkCgImageManager::EndTrans() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_TaskControl.EndTrans();
 }
 
 bool CTalkCgImageManager::IsTrans() { return m_TaskControl.IsTrans(); }
 
 bool CTalkCgImageManager::StartFadeTrans(int kind, int a, int b, int c, int d) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (!_IsScreenEffect()) kind = a = 0;
   return m_TaskControl.StartFadeTrans(kind, a, b, c, d);
 }
 
 bool CTalkCgImageManager::SetMotionBlur(int level) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_SaveData.m_MotionBlurOn = true;
   m_SaveData.m_MotionBlurLevel = level;
   return _IsScreenEffect() ? m_TaskControl.SetMotionBlur(level) : true;
 }
 
 void CTalkCgImageManager::FadeMotionBlur(int frames) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_SaveData.m_MotionBlurOn = false;
   m_TaskControl.FadeMotionBlur(frames);
 }
 
 void CTalkCgImageManager::StopMotionBlur() {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_SaveData.m_MotionBlurOn = false;
   m_TaskControl.StopMotionBlur();
 }
@@ -784,14 +766,14 @@ bool CTalkCgImageManager::IsMotionBlur() { return m_TaskControl.IsMotionBlur(); 
 // --- shake -------------------------------------------------------------------------------
 
 bool CTalkCgImageManager::BeginShake(int kind) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_SaveData.m_ShakeOn = true;
   m_SaveData.m_ShakeKind = kind;
   return _BeginShake(kind);
 }
 
 void CTalkCgImageManager::EndShake(bool gradual) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   m_SaveData.m_ShakeOn = false;
   m_SaveData.m_ShakeKind = 0;
   _EndShake(gradual);
@@ -800,7 +782,7 @@ void CTalkCgImageManager::EndShake(bool gradual) {
 bool CTalkCgImageManager::IsShake() { return m_Shake; }
 
 bool CTalkCgImageManager::_BeginShake(int kind) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   _EndShake(false);
   m_Shake = true;
   m_ShakeEnding = false;
@@ -810,7 +792,7 @@ bool CTalkCgImageManager::_BeginShake(int kind) {
 }
 
 void CTalkCgImageManager::_EndShake(bool gradual) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   if (gradual) {
     m_ShakeEnding = true;
     return;
@@ -884,7 +866,7 @@ void CTalkCgImageManager::_UpdateShake() {
 // --- save records ------------------------------------------------------------------------
 
 void CTalkCgImageManager::GetSaveData(TalkCgImageManagerData& out) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   for (GraphicsData& record : m_SaveData.m_GraphicsList)
     if (record.m_Valid && IsSpriteInfoAnime(record.m_Id)) record.m_AnimeFrame = GetSpriteInfoAnimeFrame(record.m_Id);
   out.Assign(m_SaveData);
@@ -946,7 +928,7 @@ void CTalkCgImageManager::_ReplayRecord(const GraphicsData& r) {
 }
 
 void CTalkCgImageManager::SetSaveData(const TalkCgImageManagerData& data) {
-  CCriticalLock lock(&m_Lock);
+  CCriticalLock lock(&GetLock());
   // The caller may hand in the live record itself, which the reset empties.
   TalkCgImageManagerData saved;
   saved.Assign(data);
@@ -963,55 +945,8 @@ void CTalkCgImageManager::SetSaveData(const TalkCgImageManagerData& data) {
 
 // --- preload -----------------------------------------------------------------------------
 
-void CTalkCgImageManager::ClearRequest() {
-  CCriticalLock lock(&m_Lock);
-  for (CgLoadRequest& request : m_RequestList) delete request.object;
-  m_RequestList.clear();
-}
+void CTalkCgImageManager::ClearRequest() { m_Preloader.Clear(); }
 
-bool CTalkCgImageManager::HasNoMovieRequest(const std::string& file) {
-  CCriticalLock lock(&m_Lock);
-  return std::none_of(m_RequestList.begin(), m_RequestList.end(), [&](const CgLoadRequest& request) {
-    return request.type == TalkCgRequestType_Movie && request.params.m_FileName == file;
-  });
-}
-
-void CTalkCgImageManager::OnStopRequest() { m_RequestEvent.Set(); }
-
-bool CTalkCgImageManager::RunPreloadPass() {
-  CCriticalLock lock(&m_Lock);
-  bool created = false, pending = false;
-  for (auto it = m_RequestList.begin(); it != m_RequestList.end();) {
-    if (it->object) {
-      ++it;
-      continue;
-    }
-    if (created) {
-      pending = true;
-      ++it;
-      continue;
-    }
-    const bool known = it->type >= 0 && it->type < kTalkCgRequestTypeCount;
-    it->object = known ? _CreateLayer(it->type, it->params) : nullptr;
-    if (!it->object) {
-      it = m_RequestList.erase(it);
-      continue;
-    }
-    created = true;
-    ++it;
-  }
-  return pending;
-}
-
-void CTalkCgImageManager::ThreadProc() {
-  Base::AppFrame::CAppManager::GetInstance()->AttachThread(m_OwnerThreadId);
-  while (m_Thread.IsRunning()) {
-    {
-      CCriticalLock lock(&m_Lock);
-      if (!RunPreloadPass() && m_Thread.IsRunning()) m_RequestEvent.Reset();
-    }
-    m_RequestEvent.Wait(kPreloadWaitMs);
-  }
-}
+bool CTalkCgImageManager::HasNoMovieRequest(const std::string& file) { return m_Preloader.HasNoMovieRequest(file); }
 
 }  // namespace VostGameSDK4th::GameLibrary

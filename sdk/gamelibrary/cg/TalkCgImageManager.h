@@ -8,8 +8,8 @@
 #include "sdk/base/math/Random.h"
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/base/thread/Event.h"
-#include "sdk/base/thread/Thread.h"
 #include "sdk/gamebase/task/TaskControlWithTrans.h"
+#include "sdk/gamelibrary/cg/CgPreloader.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
@@ -47,42 +47,9 @@ enum TalkCgImageType : int {
   TalkCgImageType_Glasses2 = 17,
 };
 
-// The kind as save records and load requests name it. Requests use 0..16; a glasses companion
-// takes a waiting Image request of its file.
-enum TalkCgRequestType : int {
-  TalkCgRequestType_Image = 0,
-  TalkCgRequestType_Anime = 1,
-  TalkCgRequestType_Anime2 = 2,
-  TalkCgRequestType_Color = 3,
-  TalkCgRequestType_Noise = 4,
-  TalkCgRequestType_NoiseEx = 5,
-  TalkCgRequestType_ScrollX = 6,
-  TalkCgRequestType_ScrollY = 7,
-  TalkCgRequestType_Sand = 8,
-  TalkCgRequestType_Rain = 9,
-  TalkCgRequestType_RainEx = 10,
-  TalkCgRequestType_Aura = 11,
-  TalkCgRequestType_Zangeki = 12,
-  TalkCgRequestType_Movie = 13,
-  TalkCgRequestType_Text = 14,
-  TalkCgRequestType_Particle1 = 15,
-  TalkCgRequestType_Eye = 16,
-  TalkCgRequestType_Glasses2 = 17,
-};
-inline constexpr int kTalkCgRequestTypeCount = 17;  // request types 0..16
-inline constexpr int kTalkCgRecordTypeCount = 18;   // record types 0..17
-
-// One waiting load: the layer built ahead (owned; null until built) and the load's arguments in
-// the record fields where the load records them.
-struct CgLoadRequest {
-  ITalkCgImageTaskBase* object = nullptr;
-  int type = TalkCgRequestType_Image;
-  TalkCgImageManagerData::GraphicsData params;
-};
-
-// The manager is a task and runs a framework thread; both name a Suspend and a Resume, so the
-// thread is a member that calls back into the manager.
-class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
+// The manager owns its preload queue and worker, which build layers through the manager's
+// `MakeRequestedLayer` alone; the queue's lock is the manager's lock (see CgPreloader.h).
+class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, private ICgLayerMaker {
  public:
   using GraphicsData = TalkCgImageManagerData::GraphicsData;
   // Fixed layer ids.
@@ -228,12 +195,12 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
  protected:
   // The preload queue, for a producer: nothing in the manager adds to it; a producer appends
   // requests under the lock and sets the request event.
-  std::list<CgLoadRequest>& GetRequestList() { return m_RequestList; }
-  Base::Thread::CCriticalSection& GetLock() { return m_Lock; }
-  Base::Thread::CEventManual& GetRequestEvent() { return m_RequestEvent; }
+  std::list<CgLoadRequest>& GetRequestList() { return m_Preloader.Requests(); }
+  Base::Thread::CCriticalSection& GetLock() { return m_Preloader.Lock(); }
+  Base::Thread::CEventManual& GetRequestEvent() { return m_Preloader.RequestEvent(); }
   // One pass of the preload thread on the calling thread; true when a request is left pending.
-  bool RunPreloadPass();
-  bool HasPreloadThread() const { return m_HasThread; }
+  bool RunPreloadPass() { return m_Preloader.RunPass(); }
+  bool HasPreloadThread() const { return m_Preloader.HasThread(); }
   // Builds a layer of the record type from the request fields; null when it cannot.
   ITalkCgImageTaskBase* _CreateLayer(int recordType, const GraphicsData& params);
   bool _BeginShake(int kind);
@@ -242,24 +209,14 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   void _SetAllLayerOffset(int x, int y);
 
  private:
-  // The preload thread's stop hook and body.
-  void OnStopRequest();
-  void ThreadProc();
-
-  class CPreloadThread : public Base::Thread::CThread {
-   public:
-    explicit CPreloadThread(CTalkCgImageManager* owner) : m_Owner(owner) {}
-    void ThreadProc() override { m_Owner->ThreadProc(); }
-    void OnStopRequest() override { m_Owner->OnStopRequest(); }
-
-   private:
-    CTalkCgImageManager* m_Owner;
-  };
+  // A preload pass's layer, built as a load would build it.
+  ITalkCgImageTaskBase* MakeRequestedLayer(int type, const GraphicsData& params) override {
+    return _CreateLayer(type, params);
+  }
   enum class LoadRule { ReplaceOld, KeepOld };
   // The shared load: the old layer replaced (or kept), a waiting request taken or the layer
   // created, then added and recorded.
   bool _Load(int id, bool immediate, LoadRule rule, const GraphicsData& params, int requestType);
-  ITalkCgImageTaskBase* _TakeRequest(int requestType, const GraphicsData& params);
   // The record of the id, or null; and the layer with it.
   GraphicsData* _Record(int id) { return m_SaveData.Find(id); }
   // Calls `act` on the layer of the id when there is one.
@@ -304,12 +261,8 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig {
   int m_ShakeKind = 0;
   int m_ShakeCount = 0;
   Base::Math::CRandom m_Random;
-  std::list<CgLoadRequest> m_RequestList;
-  Base::Thread::CCriticalSection m_Lock;
-  Base::Thread::CEventManual m_RequestEvent;
-  DWORD m_OwnerThreadId;
-  CPreloadThread m_Thread{this};
-  bool m_HasThread = false;
+  // Last: its worker ends before the layers and record it builds for go.
+  CCgPreloader m_Preloader{this};
 };
 
 }  // namespace VostGameSDK4th::GameLibrary
