@@ -77,8 +77,8 @@ void WriteFirstStart(CDemoDataWriter& w) {
   w.WriteImage("obj\\a001_000.bmp", panel);
   // In the order of the window kinds: the wide sizes, then the 4:3 ones.
   w.WriteImage("obj\\a001_001.bmp", StateCells({"1280×720", "1024×576", "800×450", "1280×960", "1024×768", "800×600"}, 170, 36));
-  CDemoImage ok(150, 48, kSeeThrough);
-  ok.Text("OK", 0, 0, 150, 48, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+  CDemoImage ok(kCommandLabelWidth, kCommandLabelHeight, kSeeThrough);
+  ok.Text("OK", 0, 0, kCommandLabelWidth, kCommandLabelHeight, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
   w.WriteImage("obj\\a001_002.bmp", ok);
   // At (174, 453) on this panel (to x 701) and at (112, 407) on the settings' left panel (to 542).
   w.WriteImage("obj\\a001_004.bmp", CheckBox(300, 30));
