@@ -156,6 +156,35 @@ TEST_F(DataSceneDataTest, TheBandUnderTheWidePictureIsComposedAndFramedAsTheMenu
     EXPECT_EQ(edge, ColourAt(band, at.x, at.y)) << at.x << ", " << at.y << ": the menus' frame goes on round the band";
 }
 
+// The title's hints, one a cell drawn at design x 314, stand centred on the screen's middle and
+// alike (ホームページ's long hint once looked centred and 音楽鑑賞's short one did not); the
+// start prompt, fixed at x 597, ends inside the window with its words centred in it.
+using FrontSceneDataTest = WrittenDataTest<DemoData::WriteFrontSceneData>;
+TEST_F(FrontSceneDataTest, TitleHintsStandCentredOnTheScreenAndThePromptInsideIt) {
+  struct Sheet {
+    const char* file;
+    int cells;
+  };
+  for (const Sheet sheet : {Sheet{"obj/d003_000.bmp", 6}, Sheet{"obj/d003_002.bmp", 3}}) {
+    Bmp hints;
+    ASSERT_TRUE(hints.Open(DataFile(sheet.file).string())) << sheet.file;
+    const LONG cell = hints.GetSize().cx / sheet.cells, height = hints.GetSize().cy;
+    for (LONG index = 0; index < sheet.cells; ++index) {
+      LONG first = cell, last = -1;
+      for (LONG x = 0; x < cell; ++x)
+        if (LightPixels(hints, RECT{index * cell + x, 0, index * cell + x + 1, height}) > 0) {
+          first = std::min(first, x);
+          last = x;
+        }
+      ASSERT_GE(last, first) << sheet.file << " " << index;
+      EXPECT_NEAR(314 + double(first + last + 1) / 2, 640.0, 3.0) << sheet.file << " hint " << index;
+    }
+  }
+  Bmp prompt;
+  ASSERT_TRUE(prompt.Open(DataFile("obj/d001_000.bmp").string()));
+  EXPECT_LE(597 + prompt.GetSize().cx, 1280 - 8);
+}
+
 // The menu bar's column and the settings' three command buttons share one frame picture: the
 // column at x 1126 ends inside the window with a margin, and the command buttons, 150 apart from
 // x 620, stand apart with their words centred on them, all three in one size.
