@@ -130,12 +130,15 @@ CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
 
 // The glasses' lens: the story lights a square of 108 whose lower right corner is the pointer and
 // darkens the rest; this frame, drawn from 110 above and left of the pointer, darkens that
-// square's corners as much and rims its circle, so what the glasses light is round and holds
-// what the companion layer shows there.
+// square's corners and rims its circle, so what the glasses light is round and holds what the
+// companion layer shows there. The corners are darker than the screen around them: the
+// companion's pale picture under them is lighter than the story's.
+constexpr int kLensCornerAlpha = 0xD0;
 CDemoImage Lens() {
   constexpr int kSize = 110;
   constexpr float kMiddle = kSize / 2.0f;
-  CDemoImage image(kSize, kSize, uint32_t(kGlassesBlackAlpha) << 24);
+  static_assert(kLensCornerAlpha >= kGlassesBlackAlpha);
+  CDemoImage image(kSize, kSize, uint32_t(kLensCornerAlpha) << 24);
   image.FillCircle(kMiddle, kMiddle, kMiddle - 2, 0x00000000);
   image.Ring(kMiddle, kMiddle, kMiddle - 6, kMiddle - 1, 0xFF80E0F0);
   return image;

@@ -125,8 +125,8 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
 }
 
 // The glasses light a square of 108 whose lower right corner is the pointer; the lens frame, drawn
-// from 110 above and left of the pointer, covers that square, darkens its corners as the story
-// darkens the screen and leaves a round hole: what the glasses light is round.
+// from 110 above and left of the pointer, covers that square, darkens its corners at least as the
+// story darkens the screen and leaves a round hole: what the glasses light is round.
 TEST_F(TalkWindowDataTest, TheGlassesLensMakesTheLitSquareRound) {
   VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP lens;
   ASSERT_TRUE(lens.Open((m_Folder / "sys" / "glasses0.bmp").string()));
@@ -135,7 +135,7 @@ TEST_F(TalkWindowDataTest, TheGlassesLensMakesTheLitSquareRound) {
   ASSERT_NE(nullptr, lens.GetAlphaBits());
   const auto alpha = [&](int x, int y) { return int(lens.GetAlphaBits()[size_t(y) * 110 + size_t(x)]); };
   for (const POINT corner : {POINT{3, 3}, POINT{106, 3}, POINT{3, 106}, POINT{106, 106}})
-    EXPECT_EQ(DemoData::kGlassesBlackAlpha, alpha(corner.x, corner.y)) << corner.x << ", " << corner.y << ": as dark as around it";
+    EXPECT_GE(alpha(corner.x, corner.y), DemoData::kGlassesBlackAlpha) << corner.x << ", " << corner.y << ": as dark as around it";
   for (const POINT inside : {POINT{55, 55}, POINT{20, 55}, POINT{55, 90}, POINT{30, 30}})
     EXPECT_EQ(0, alpha(inside.x, inside.y)) << inside.x << ", " << inside.y << ": clear inside the circle";
   EXPECT_TRUE(Settings().find("GlassesBlackAlpha " + std::to_string(DemoData::kGlassesBlackAlpha)) != std::string::npos);
