@@ -66,6 +66,9 @@ void CGameSelectionScene2::Initialize() {
   if (CTalkManager* talk = _Talk()) {
     talk->ShowMsgWindow();
     talk->GetMessageManager().GetMsgTask().Clear();
+    // A question ends skipping, as a battle command does: the skip button does not stay lit while
+    // the player reads on after the answer.
+    talk->SetSkipMode(false);
   }
 }
 

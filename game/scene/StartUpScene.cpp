@@ -253,6 +253,14 @@ void CStartUpScene::_UpdateSelector(POINT cursor) {
   m_Selector.UpdateAlpha();
 }
 
+// After yes the stage would show undimmed once the question has gone, a lighter screen before
+// the logo's black: it stays as dark as under the question and darkens to black as the wait runs.
+// The answered question is not drawn zooming out: its own fading dimness would lighten the screen.
+int CStartUpScene::_LeavingDarkness() {
+  if (m_State == LEAVING) return CConfirmationWindow::kDimAlpha;
+  return CConfirmationWindow::kDimAlpha + (255 - CConfirmationWindow::kDimAlpha) * m_Counter.GetValue() / kLeaveFrames;
+}
+
 void CStartUpScene::Draw() {
   CApp* app = GetOwner();
   // Without its stage (OK given a new size, the window not changed yet) the screen stays.
@@ -267,7 +275,8 @@ void CStartUpScene::Draw() {
     for (auto& picture : m_StageBackground) DrawScenePicture(picture, s, 0, 0);
     DrawLowerBand(m_Band, s, app->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS]);
   }
-  if (m_Confirm) m_Confirm->Draw();
+  if (m_State >= LEAVING) FillBackBuffer(D3DCOLOR(_LeavingDarkness()) << 24);
+  if (m_Confirm && m_State < LEAVING) m_Confirm->Draw();
 }
 
 }  // namespace Velmora

@@ -62,6 +62,7 @@ class CStartUpScene : public IGameTask, public IChangeWindow {
   void _RefreshButtons();
   // Closes the question after yes, no or cancel; false while it stays.
   bool _AnswerQuestion();
+  int _LeavingDarkness();
   void _Choose();
   void _ApplySize(int index);
   bool _WindowChangePending();

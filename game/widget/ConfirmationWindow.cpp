@@ -17,8 +17,6 @@ constexpr int kMessageRows = 6;
 // The row of the question picture each message 0..5 shows.
 constexpr int kMessageRow[kMessageRows] = {3, 4, 1, 0, 2, 5};
 constexpr BYTE kConfirmationsDefault = 1;
-constexpr D3DCOLOR kDimmed = 0xA0000000;
-constexpr int kDimAlpha = 160;
 constexpr int kPoint = 1, kLinear = 2;
 
 // Design positions of the 1280 x 720 picture.
@@ -183,7 +181,7 @@ void CConfirmationWindow::_DrawPlate(const D3DMATRIX& after, float s, D3DCOLOR c
 }
 
 void CConfirmationWindow::_DrawOpen(float s) {
-  FillBackBuffer(kDimmed);
+  FillBackBuffer(D3DCOLOR(kDimAlpha) << 24);
   _DrawPlate(VostGameSDK4th::GameBase::Identity(), s, 0xFFFFFFFF);
   for (auto& button : m_Buttons) button.DrawTransform(0xFFFFFFFF, Scaling(s, s));
 }

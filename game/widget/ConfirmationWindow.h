@@ -21,6 +21,8 @@ enum CONFIRMATION_STATE : int32_t {
 class CConfirmationWindow : public VostGameSDK4th::GameBase::ITask, public CMenuAppLink {
  public:
   static constexpr int kMotionSteps = 15;
+  // How dark the open question makes the screen under it (black of this alpha).
+  static constexpr int kDimAlpha = 160;
   // The message shown whole from its own picture.
   static constexpr int kWholePictureMessage = 6;
 

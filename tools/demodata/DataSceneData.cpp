@@ -40,26 +40,27 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
   return image;
 }
 
-constexpr uint32_t kDigitGround = 0xFF101820, kDigitInk = 0xFFE8E8E8;
+constexpr uint32_t kDigitInk = 0xFFE8E8E8;
 
-// Ten seven-segment digit cells over a dark cell.
+// Ten seven-segment digit cells, clear around their strokes: a number stands on the ground the
+// screen shows under it (a slot, a panel), never on boxes of its own.
 CDemoImage DigitCells(int width, int height) {
-  CDemoImage image(10 * width, height, kDigitGround);
+  CDemoImage image(10 * width, height, kTransparent);
   DrawSevenSegmentDigits(image, width, height, kDigitInk);
   return image;
 }
 
-// A save slot's frame (the slot at design (59, 109)) with the marks of its save time, each on a
-// digit's ground in the gap after its number: the date's row at y 140, the time's at y 162. A
-// two-digit number stands from x 409 or 468, its tens only from 10 on, so 05:07 reads "5時 7分".
+// A save slot's frame (the slot at design (59, 109)) with the marks of its save time written on
+// the slot's own ground in the gap after each number, on the digits' rows (the date's at y 140,
+// the time's at y 162). A two-digit number stands from x 409 or 468, its tens only from 10 on,
+// so 05:07 reads "5時 7分".
 CDemoImage SlotFrame() {
   constexpr int kWidth = 480, kHeight = 105, kSlotX = 59, kSlotY = 109;
   CDemoImage image = StateCells({""}, kWidth, kHeight);
   for (int row = 0; row < 5; ++row)
     for (const SAVE_TIME_MARK& mark : kSaveTimeMarks) {
       const int left = mark.x - kSlotX, top = row * kHeight + mark.y - kSlotY;
-      image.FillRect(left, top, left + kSaveTimeMarkSize, top + kSaveTimeMarkSize, kDigitGround);
-      image.Text(mark.word, left, top, left + kSaveTimeMarkSize, top + kSaveTimeMarkSize, {kDigitInk, kSaveTimeMarkSize - 1});
+      image.Text(mark.word, left, top, left + kSaveTimeMarkSize, top + kSaveTimeMarkSize, {kDigitInk, kSaveTimeMarkSize});
     }
   return image;
 }
@@ -84,12 +85,15 @@ CDemoImage Outline(int width, int height, uint32_t color) {
   return image;
 }
 
-// Caption cells side by side, each a flat plate with its words.
-CDemoImage CaptionCells(const std::vector<std::string>& captions, int width, int height, uint32_t color) {
+// Caption cells side by side, each a flat plate with its words, all of one height: the largest
+// at which the longest caption fits its cell.
+CDemoImage CaptionCells(const std::vector<std::string>& captions, int width, int height, uint32_t color,
+                        TextStyle::Align align = TextStyle::kLeft) {
   CDemoImage image(int(captions.size()) * width, height, color);
+  TextStyle style{kLabelInk, height - 6, TextStyle::kGothic, align};
+  for (const std::string& caption : captions) style.height = std::min(style.height, FittingTextHeight(caption, style, width - 12, height));
   for (size_t cell = 0; cell < captions.size(); ++cell)
-    image.Text(captions[cell], int(cell) * width + 6, 0, int(cell + 1) * width - 6, height,
-               {kLabelInk, height - 6, TextStyle::kGothic, TextStyle::kLeft});
+    image.Text(captions[cell], int(cell) * width + 6, 0, int(cell + 1) * width - 6, height, style);
   return image;
 }
 
@@ -172,14 +176,42 @@ std::vector<short> TestTone(double frequency, double seconds) {
   return SynthesizeNotes(notes, seconds);
 }
 
+constexpr uint32_t kFrameLine = 0xFF8898D0, kBandGold = 0xFFE0C070;
+
 // The frame every menu screen draws over its background: clear inside a border.
 CDemoImage MenuFrame() {
   CDemoImage image(1280, 720, kTransparent);
-  image.FillRect(0, 0, 1280, 6, 0xFF8898D0);
-  image.FillRect(0, 714, 1280, 720, 0xFF8898D0);
-  image.FillRect(0, 0, 6, 720, 0xFF8898D0);
-  image.FillRect(1274, 0, 1280, 720, 0xFF8898D0);
+  image.FillRect(0, 0, 1280, 6, kFrameLine);
+  image.FillRect(0, 714, 1280, 720, kFrameLine);
+  image.FillRect(0, 0, 6, 720, kFrameLine);
+  image.FillRect(1274, 0, 1280, 720, kFrameLine);
   return image;
+}
+
+// The rows a 4:3 window shows under the 16:9 picture (the title, the menus and the first-start
+// and logo screens draw it at design y 720): a night landscape under a starry sky with the game's
+// name, framed at the sides and the bottom as the menus' frame is, so the window reads as one
+// composed screen down to its last row.
+CDemoImage LowerBand() {
+  CDemoImage band(1280, 240);
+  band.Gradient(0, 0, 1280, 240, 0xFF1C2858, 0xFF080C1E);
+  for (int i = 0; i < 70; ++i)
+    band.FillCircle(float(8 + 173 * i % 1264), float(14 + 37 * i % 120), i % 5 == 0 ? 2.0f : 1.2f, 0xFFD8E0FF);
+  band.FillEllipse(240, 262, 420, 96, 0xFF1A2A20);
+  band.FillEllipse(1010, 270, 470, 104, 0xFF142018);
+  for (int i = 0; i < 48; ++i) {  // grass on the hills, lighter where the sky lights it
+    const int x = 12 + 26 * i, top = 206 + 11 * i % 22;
+    band.FillRect(x, top, x + 3, top + 8, i % 3 ? 0xFF2A4030 : 0xFF3A5840);
+  }
+  band.FillRect(1128, 120, 1158, 240, 0xFF221E30);  // a tower on the far hill, one window lit
+  band.FillRect(1137, 138, 1149, 156, kBandGold);
+  band.FillRect(380, 152, 900, 154, kBandGold);
+  band.Text("ヴェルモラ", 380, 70, 900, 150, {kBandGold, 64, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
+  band.Text("VELMORA", 380, 158, 900, 190, {0xFFF0F4FF, 24, TextStyle::kMincho});
+  band.FillRect(0, 0, 6, 240, kFrameLine);
+  band.FillRect(1274, 0, 1280, 240, kFrameLine);
+  band.FillRect(0, 234, 1280, 240, kFrameLine);
+  return band;
 }
 
 }  // namespace
@@ -205,14 +237,15 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
   // The comment button ends before the hour and minute digits (from x 409 of the slot's row) and
   // above the comment text (from y 189); its word as tall as that allows.
   writer.WriteImage("obj\\e003_003.bmp", StateCells({"コメント"}, 120, 28, false, 26));
-  writer.WriteImage("obj\\n000_000.bmp", CDemoImage(1280, 240, 0xFF202020));
+  writer.WriteImage("obj\\n000_000.bmp", LowerBand());
 }
 
 void WriteConfigSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e000_000.bmp", CDemoImage(1280, 720, 0xFF302830));
   writer.WriteImage("obj\\h000_000.bmp", Outline(1280, 720, 0xFFA08060));
   WriteSettingsPanels(writer);
-  writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, 150, 48, 0xFF404868));
+  // The three command buttons' words, centred on their buttons.
+  writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, kCommandLabelWidth, kCommandLabelHeight, 0xFF404868, TextStyle::kCentre));
   writer.WriteImage("obj\\h007_004.bmp", CaptionCells({"設定をはじめの値に戻します", "変更を取り消して戻ります", "設定を保存して戻ります"}, 300, 30, 0xFF283848));
   // Window or full screen, the two full-screen kinds, the six window sizes, then on and off.
   writer.WriteImage("obj\\h001_001.bmp", SettingsButtonCells({"ウィンドウ", "全画面", "比率維持", "全体拡大", "1280×720",

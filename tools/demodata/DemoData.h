@@ -67,6 +67,10 @@ void WriteTalkWindowData(CDemoDataWriter& writer);
 void WriteMenuWidgetData(CDemoDataWriter& writer);
 // Digits 0-9 as seven segments, one a cell from the left of the picture.
 void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, uint32_t ink);
+// The labels of the menu bar's buttons and of the settings' and first-start screen's command
+// buttons; their shared frame "obj\\a001_003.bmp" stands 8 wider and taller. The menu bar's
+// column at design x 1126 ends 12 short of the window's right edge.
+constexpr int kCommandLabelWidth = 134, kCommandLabelHeight = 48, kCommandFrameMargin = 8;
 // The save and load screens' pictures.
 void WriteDataSceneData(CDemoDataWriter& writer);
 // The marks of a save slot's time on its frame, each in the gap after its number: the date's
@@ -76,9 +80,9 @@ struct SAVE_TIME_MARK {
   const char* word;
   int x, y;  // design place of the mark's box
 };
-constexpr int kSaveTimeMarkSize = 24;
+constexpr int kSaveTimeMarkSize = 22;
 inline constexpr SAVE_TIME_MARK kSaveTimeMarks[] = {
-    {"年", 384, 136}, {"月", 444, 136}, {"日", 503, 136}, {"時", 444, 161}, {"分", 503, 161}};
+    {"年", 385, 138}, {"月", 445, 138}, {"日", 504, 138}, {"時", 445, 160}, {"分", 504, 160}};
 // The settings screen's pictures and its four test sounds.
 void WriteConfigSceneData(CDemoDataWriter& writer);
 // The settings screen's buttons: a column of five state cells per label, `width` wide, each label
@@ -130,6 +134,9 @@ void WriteBattleData(CDemoDataWriter& writer);
 // The glasses content: a character under "sys_1", her companion in the "sys_3" archive and the
 // loose "check" file; how dark the glasses make the screen around their clear square.
 void WriteGlassesData(CDemoDataWriter& writer);
+// How dark the story makes the screen around what the glasses light (the lens frame darkens the
+// corners of the lit square alike).
+inline constexpr int kGlassesBlackAlpha = 160;
 inline constexpr const char* kGlassesCharacter = "sys_1\\sc\\a101_000.bmp";
 
 // The story's questions: the banner on the question plate and the two option labels of each of

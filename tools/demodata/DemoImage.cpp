@@ -128,6 +128,12 @@ void CDemoImage::Arrow(int left, int top, int right, int bottom, uint32_t color)
   }
 }
 
+int FittingTextHeight(const std::string& shiftJis, const TextStyle& style, int width, int height) {
+  G2D::CFont font;
+  double squeeze = 1.0;
+  return FittingFont(shiftJis, style, width, height, font, squeeze) ? font.m_Height : 0;
+}
+
 int CDemoImage::Text(const std::string& shiftJis, int left, int top, int right, int bottom, const TextStyle& style) {
   G2D::CTextSurface text;
   double squeeze = 1.0;

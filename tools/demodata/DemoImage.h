@@ -29,6 +29,9 @@ constexpr double kNarrowestGlyphs = 0.6;
 // The smallest font height a text shrinks to: smaller reads badly once the game scales the
 // picture down to an 800-pixel-wide window.
 constexpr int kSmallestTextHeight = 14;
+// The height at which a text of the style fits a box, as `CDemoImage::Text` writes it there; 0
+// when it fits at no height.
+int FittingTextHeight(const std::string& shiftJis, const TextStyle& style, int width, int height);
 
 class CDemoImage {
  public:

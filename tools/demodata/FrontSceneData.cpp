@@ -6,6 +6,7 @@
 #include "tools/demodata/DemoData.h"
 #include "tools/demodata/DemoSound.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ constexpr uint32_t kStates[5] = {0xFF34447C, 0xFF6078D8, 0xFFD89040, 0xFFF0B060,
 constexpr uint32_t kSeeThrough = 0x00000000;
 
 constexpr uint32_t kDisabledInk = 0xFF9098A8;
+constexpr int kDesignWidth = 1280;
+// The start prompt stands at design x 597; its picture ends 8 short of the right edge.
+constexpr int kPromptX = 597, kPromptWidth = kDesignWidth - 8 - kPromptX;
 
 // A button's five state cells stacked (normal, over, checked, checked and over, disabled), one
 // column a label; an empty label leaves a frame for a caption drawn over it.
@@ -36,12 +40,26 @@ CDemoImage StateCells(const std::vector<std::string>& labels, int width, int hei
 }
 
 // Labels on a see-through ground, one cell each.
-CDemoImage Captions(const std::vector<std::string>& labels, int width, int height, uint32_t ink,
-                    TextStyle::Align align = TextStyle::kCentre) {
+CDemoImage Captions(const std::vector<std::string>& labels, int width, int height, uint32_t ink) {
   CDemoImage image(int(labels.size()) * width, height, kSeeThrough);
   for (size_t cell = 0; cell < labels.size(); ++cell)
     image.Text(labels[cell], int(cell) * width + 16, 0, int(cell + 1) * width - 16, height,
-               {ink, height * 2 / 3, TextStyle::kGothic, align, 0xFF000000});
+               {ink, height * 2 / 3, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+  return image;
+}
+
+// The title's hints, one a cell: the game draws a cell at design x 314 over the hint plate, which
+// spans the screen; every hint stands centred on the screen's middle (x 640), in one size.
+constexpr int kHintX = 314, kHintCell = 900, kHintHeight = 60, kHintBox = 620;
+CDemoImage Hints(const std::vector<std::string>& hints) {
+  CDemoImage image(int(hints.size()) * kHintCell, kHintHeight, kSeeThrough);
+  TextStyle style{kPale, kHintHeight * 2 / 3, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000};
+  for (const std::string& hint : hints) style.height = std::min(style.height, FittingTextHeight(hint, style, kHintBox, kHintHeight));
+  const int middle = kDesignWidth / 2 - kHintX;
+  for (size_t cell = 0; cell < hints.size(); ++cell) {
+    const int left = int(cell) * kHintCell + middle - kHintBox / 2;
+    image.Text(hints[cell], left, 0, left + kHintBox, kHintHeight, style);
+  }
   return image;
 }
 
@@ -77,8 +95,8 @@ void WriteFirstStart(CDemoDataWriter& w) {
   w.WriteImage("obj\\a001_000.bmp", panel);
   // In the order of the window kinds: the wide sizes, then the 4:3 ones.
   w.WriteImage("obj\\a001_001.bmp", StateCells({"1280×720", "1024×576", "800×450", "1280×960", "1024×768", "800×600"}, 170, 36));
-  CDemoImage ok(150, 48, kSeeThrough);
-  ok.Text("OK", 0, 0, 150, 48, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+  CDemoImage ok(kCommandLabelWidth, kCommandLabelHeight, kSeeThrough);
+  ok.Text("OK", 0, 0, kCommandLabelWidth, kCommandLabelHeight, {kPale, 32, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
   w.WriteImage("obj\\a001_002.bmp", ok);
   // At (174, 453) on this panel (to x 701) and at (112, 407) on the settings' left panel (to 542).
   w.WriteImage("obj\\a001_004.bmp", CheckBox(300, 30));
@@ -125,8 +143,12 @@ void WriteTitle(CDemoDataWriter& w) {
   dusk.FillCircle(980, 200, 110, 0xFFFFE8C0);
   dusk.FillEllipse(300, 647, 600, 240, 0xFF203020);
   w.WriteImage("obj\\d000_203.bmp", dusk);
-  // Large enough to read in the smallest window.
-  w.WriteImage("obj\\d001_000.bmp", Captions({"クリックしてください"}, 360, 54, kPale));
+  // Large enough to read in the smallest window. The prompt's place is fixed at x 597, right of
+  // the middle: its words stand centred under the moon, in the column where the menu follows,
+  // the picture ending short of the right edge.
+  CDemoImage prompt(kPromptWidth, 54, kSeeThrough);
+  prompt.Text("クリックしてください", 0, 0, kPromptWidth, 54, {kPale, 36, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
+  w.WriteImage("obj\\d001_000.bmp", prompt);
   CDemoImage mark(160, 40, kSeeThrough);
   mark.FillRoundRect(0, 8, 160, 32, 8, 0xC0A0A8C8);
   w.WriteImage("obj\\d000_003.bmp", mark);
@@ -143,13 +165,9 @@ void WriteTitle(CDemoDataWriter& w) {
   w.WriteImage("obj\\d002_002.bmp", StateCells(std::vector<std::string>(3), 300, 50));
   w.WriteImage("obj\\d002_003.bmp", Captions({"はじめから", "つづきから", "おまけ", "設定", "ホームページ", "終了"}, 300, 50, kGold));
   w.WriteImage("obj\\d002_005.bmp", Captions({"CGギャラリー", "シーン回想", "音楽鑑賞"}, 300, 50, kGold));
-  w.WriteImage("obj\\d003_000.bmp",
-               Captions({"物語を最初から始めます", "セーブしたところから続きを遊びます", "ギャラリー、回想、音楽を見ます",
-                         "画面や音の設定を変えます", "ホームページをブラウザで開きます", "ゲームを終了します"},
-                        900, 60, kPale, TextStyle::kLeft));
-  w.WriteImage("obj\\d003_002.bmp",
-               Captions({"見たイベント絵を眺めます", "見た場面をもう一度再生します", "ゲームの音楽を聴きます"}, 900, 60, kPale,
-                        TextStyle::kLeft));
+  w.WriteImage("obj\\d003_000.bmp", Hints({"物語を最初から始めます", "セーブしたところから続きを遊びます", "ギャラリー、回想、音楽を見ます",
+                                             "画面や音の設定を変えます", "ホームページをブラウザで開きます", "ゲームを終了します"}));
+  w.WriteImage("obj\\d003_002.bmp", Hints({"見たイベント絵を眺めます", "見た場面をもう一度再生します", "ゲームの音楽を聴きます"}));
 }
 
 // Click, cancel and cursor sounds; a looping title tune of 8 seconds, recorded louder than the

@@ -37,7 +37,7 @@ CDemoImage FigureThroughGlasses() {
 }  // namespace
 
 void WriteGlassesData(CDemoDataWriter& w) {
-  w.SetKey("GlassesBlackAlpha", 160);
+  w.SetKey("GlassesBlackAlpha", kGlassesBlackAlpha);
   w.WriteLayerImage(kGlassesCharacter, Figure());
   w.WriteImage("sys_3\\sc\\a101_100.bmp", FigureThroughGlasses());
   w.WriteText("check", "glasses\n");

@@ -16,6 +16,9 @@ namespace DemoData {
 
 namespace {
 
+// The category (and replay room) title plate at the top left; the header and the band under it
+// meet it.
+constexpr int kCategoryTitleWidth = 280;
 // Track buttons and titles for this many places of the music list.
 constexpr int kMusicRoomPictures = 4;
 constexpr uint32_t kStateRows[5] = {0xFF3A5A8A, 0xFF5A8AD0, 0xFFD09040, 0xFFF0C060, 0xFF4A4A4A};
@@ -61,9 +64,10 @@ CDemoImage FontDigits(int width, int height) {
   return image;
 }
 
-// Ten seven-segment digit cells on a dark strip.
+// Ten seven-segment digit cells, clear around their strokes: the numbers stand on the thumbnails'
+// frames, not on boxes of their own.
 CDemoImage Digits(int width, int height) {
-  CDemoImage image(10 * width, height, 0xFF101820);
+  CDemoImage image(10 * width, height, 0x00000000);
   DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
   return image;
 }
@@ -179,20 +183,23 @@ CDemoImage Plate(int width, int height, uint32_t color, const std::string& words
 }
 
 void WriteSheetPictures(CDemoDataWriter& w) {
-  // The titles stand between the page buttons and the menu bar, which covers the band's right end.
-  CDemoImage gallery = Header(300, 0xFF5A3C78), replay = Header(300, 0xFF3C785A);
+  // The titles stand between the page buttons and the menu bar, which covers the band's right end;
+  // the band starts where the category's title plate ends, so nothing shows between the two.
+  CDemoImage gallery = Header(kCategoryTitleWidth, 0xFF5A3C78), replay = Header(kCategoryTitleWidth, 0xFF3C785A);
   gallery.Text("CGギャラリー", 560, 0, 1080, 100, {0xFFF0F0F0, 52, TextStyle::kMincho});
   replay.Text("シーン回想", 560, 0, 1080, 100, {0xFFF0F0F0, 52, TextStyle::kMincho});
   w.WriteImage("obj\\f001_000.bmp", gallery);
   w.WriteImage("obj\\f001_001.bmp", replay);
-  // The band under the header names the category buttons below its left end.
-  CDemoImage band(1280, 40, 0xFF484060);
-  band.Text("カテゴリー", 12, 0, 300, 40, {0xFFF0F0F0, 28, TextStyle::kGothic, TextStyle::kLeft});
+  // The band under the header names the category buttons below it: it spans their column only,
+  // clear of the thumbnails' first row.
+  CDemoImage band(1280, 40, 0x00000000);
+  band.FillRect(0, 0, kCategoryTitleWidth, 40, 0xFF484060);
+  band.Text("カテゴリー", 12, 0, kCategoryTitleWidth, 40, {0xFFF0F0F0, 28, TextStyle::kGothic, TextStyle::kLeft});
   w.WriteImage("obj\\f002_001.bmp", band);
   // The three categories' titles and buttons.
-  w.WriteImage("obj\\f002_003.bmp", Plate(280, 100, 0xFFB04040, "旅立ち"));
-  w.WriteImage("obj\\f002_004.bmp", Plate(280, 100, 0xFF40B040, "塔への道"));
-  w.WriteImage("obj\\f002_005.bmp", Plate(280, 100, 0xFF4040B0, "鐘の音"));
+  w.WriteImage("obj\\f002_003.bmp", Plate(kCategoryTitleWidth, 100, 0xFFB04040, "旅立ち"));
+  w.WriteImage("obj\\f002_004.bmp", Plate(kCategoryTitleWidth, 100, 0xFF40B040, "塔への道"));
+  w.WriteImage("obj\\f002_005.bmp", Plate(kCategoryTitleWidth, 100, 0xFF4040B0, "鐘の音"));
   w.WriteImage("obj\\f002_002.bmp", LabelledGrid({"旅立ち", "塔への道", "鐘の音"}, 160, 50));
   w.WriteImage("obj\\f002_000.bmp", LabelledGrid({"1", "2", "3", "4"}, 56, 40));
   w.WriteImage("obj\\f003_000.bmp", FrameRows(220, 140, 6));

@@ -36,13 +36,13 @@ constexpr uint32_t kSeeThrough = 0x00000000;
 constexpr uint32_t kStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
 
 // Design sizes of the 1280 x 720 picture.
-constexpr int kBarWidth = 185, kLabelWidth = 150, kLabelHeight = 48;
+constexpr int kBarWidth = 185, kLabelWidth = kCommandLabelWidth, kLabelHeight = kCommandLabelHeight;
 constexpr int kCaptionWidth = 600, kCaptionHeight = 56;
 constexpr int kQuestionWidth = 552, kQuestionRow = 90, kAnswerHeight = 100;
 constexpr int kDigitWidth = 12, kDigitHeight = 16;
 
-// Frames stand out 8 pixels right of and below their opaque labels, so the state shows.
-constexpr int kFrameMargin = 8;
+// Frames stand out right of and below their opaque labels, so the state shows.
+constexpr int kFrameMargin = kCommandFrameMargin;
 
 // Five state cells stacked, each a rounded frame of the state's colour.
 CDemoImage StateFrames(int width, int height) {

@@ -128,6 +128,22 @@ CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
   return image;
 }
 
+// The glasses' lens: the story lights a square of 108 whose lower right corner is the pointer and
+// darkens the rest; this frame, drawn from 110 above and left of the pointer, darkens that
+// square's corners and rims its circle, so what the glasses light is round and holds what the
+// companion layer shows there. The corners are darker than the screen around them: the
+// companion's pale picture under them is lighter than the story's.
+constexpr int kLensCornerAlpha = 0xD0;
+CDemoImage Lens() {
+  constexpr int kSize = 110;
+  constexpr float kMiddle = kSize / 2.0f;
+  static_assert(kLensCornerAlpha >= kGlassesBlackAlpha);
+  CDemoImage image(kSize, kSize, uint32_t(kLensCornerAlpha) << 24);
+  image.FillCircle(kMiddle, kMiddle, kMiddle - 2, 0x00000000);
+  image.Ring(kMiddle, kMiddle, kMiddle - 6, kMiddle - 1, 0xFF80E0F0);
+  return image;
+}
+
 // How a click treats a button: a push button unchecks itself, a switch stays until clicked again.
 enum ButtonKind { kPush = 1, kSwitch = 2 };
 
@@ -138,10 +154,10 @@ struct Button {
   ButtonKind kind = kPush;
 };
 
-// Tips are wider than their buttons and centred over them (kept inside the screen), so their
-// words read in the smallest window.
-constexpr int kTipWidth = 184, kTipHeight = 36;
-int TipX(int buttonX) { return std::min(buttonX + kButtonWidth / 2 - kTipWidth / 2, 1280 - kTipWidth); }
+// Tips are wider than their buttons and centred over them, so their words read in the smallest
+// window; near the right edge they rest a margin inside the screen.
+constexpr int kTipWidth = 184, kTipHeight = 36, kTipMargin = 8;
+int TipX(int buttonX) { return std::min(buttonX + kButtonWidth / 2 - kTipWidth / 2, 1280 - kTipMargin - kTipWidth); }
 std::string TipFile(const Button& button) { return std::string("sys\\msgtip_") + button.action + ".bmp"; }
 
 // One record of the declaration file: the button at (x, y) showing its mark column.
@@ -267,9 +283,11 @@ void WriteTalkWindowData(CDemoDataWriter& w) {
   for (const Button& b : kUnder) w.WriteImage(TipFile(b), Tip(b));
   for (const Button& b : kInner) w.WriteImage(TipFile(b), Tip(b));
   w.WriteImage("sys\\waitmark.bmp", WaitMark());
-  w.WriteImage("sys\\glasses0.bmp", Frame(220, 6.0f, 0, 0xFF80E0F0));
-  w.WriteImage("sys\\glasses1.bmp", Frame(110, 8.0f, 6, 0xFFA0F0FF));
-  w.WriteImage("sys\\glasses2.bmp", Frame(230, 3.0f, 12, 0xFF60C0E0));
+  // The lens, a turning ring on its rim (centred on the lit square) and a small turning hinge
+  // at its left, where the frame's arm would join it.
+  w.WriteImage("sys\\glasses0.bmp", Lens());
+  w.WriteImage("sys\\glasses1.bmp", Frame(110, 4.0f, 6, 0xFFA0F0FF));
+  w.WriteImage("sys\\glasses2.bmp", Frame(24, 5.0f, 4, 0xFF60C0E0));
   CDemoImage square(1280, 240, 0xFF080810);
   square.FillRect(0, 0, 1280, 2, kEdge);
   w.WriteImage("sys\\msgwin_square.bmp", square);

@@ -312,9 +312,10 @@ class GameSelectionScene2ButtonsTest : public GameSelectionScene2Test {
     Write({"obj/btn.bmp", 20, 100, {0x404040}});
     std::string decl;
     int x = 100;
-    for (const char* action : {"Save", "Load", "BackSelection", "Config", "Grass"}) {
+    for (const char* action : {"Save", "Load", "BackSelection", "Config", "Grass", "Skip"}) {
       const std::string at = std::to_string(x) + " 650\n";
-      decl += std::string("#inner ") + action + "\nobj\\lbl.bmp\n1 1\n0 0\n1\n" + at + "obj\\btn.bmp\n1 5\nobj\\item.bmp\n" +
+      const char* kind = std::string(action) == "Skip" ? "2" : "1";  // skip is a switch, the others push
+      decl += std::string("#inner ") + action + "\nobj\\lbl.bmp\n1 1\n0 0\n" + kind + "\n" + at + "obj\\btn.bmp\n1 5\nobj\\item.bmp\n" +
               at + "1 1\n0 0\n1\nobj\\hover.bmp\n" + at + "1 1\n0 0\n1\n##\n";
       x += 40;
     }
@@ -353,6 +354,25 @@ TEST_F(GameSelectionScene2ButtonsTest, GrassStaysOffAndBackSelectionFollowsTheSn
     EXPECT_TRUE(Disabled(false, kMsgActionGrass));
     EXPECT_EQ(Disabled(false, kMsgActionBackSelection), flag == 0) << flag;
     EXPECT_FALSE(Disabled(false, kMsgActionSave));
+  }
+}
+
+// Skipping stops at a question and stays off after it: the skip button unlit, so it does not
+// claim a skip the reading after the answer no longer does.
+TEST_F(GameSelectionScene2ButtonsTest, AQuestionEndsSkippingAndUnlightsTheSkipButton) {
+  using namespace VostGameSDK4th::GameLibrary;
+  MakeScene();  // the story scene, which starts with skipping off
+  CTalkManager* talk = m_App->m_pTalkManager;
+  talk->SetSkipMode(true);
+  talk->UpdateMsgWinButtons();
+  ASSERT_NE(talk->GetMsgWinButton(kMsgActionSkip), nullptr);
+  ASSERT_TRUE(talk->GetMsgWinButton(kMsgActionSkip)->IsCheck());
+  auto choice = Make(2);
+  EXPECT_FALSE(talk->IsSkipMode()) << "off as the question comes";
+  for (int frame = 0; frame < 3; ++frame) {
+    choice->Update();
+    EXPECT_FALSE(talk->IsSkipMode()) << frame;
+    EXPECT_FALSE(talk->GetMsgWinButton(kMsgActionSkip)->IsCheck()) << frame;
   }
 }
 

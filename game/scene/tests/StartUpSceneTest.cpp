@@ -126,6 +126,34 @@ TEST_F(StartUpSceneTest, TheAnswerDecides) {
   }
 }
 
+// After yes the question goes and the logo follows 30 frames later: the screen never turns
+// lighter than under the open question (the stage once showed undimmed for half a second), and it
+// is black when the logo takes over.
+TEST_F(StartUpSceneTest, AfterYesTheScreenDarkensToTheLogoAndNeverLightens) {
+  const auto lightness = [](const std::vector<uint32_t>& pixels) {
+    uint64_t sum = 0;
+    for (uint32_t p : pixels) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+    return sum;
+  };
+  CStartUpScene& scene = StartScene();
+  ClickAt(SizeButton(5));  // the window's own size: the stage is made at once
+  ClickAt(kOk);
+  Frames(CConfirmationWindow::kMotionSteps + 2);
+  ASSERT_EQ(scene.GetConfirmation()->m_State, CONFIRMATION_OPEN);
+  uint64_t previous = lightness(DrawTarget());
+  ASSERT_GT(previous, 0u) << "the stage shows under the question";
+  scene.GetConfirmation()->m_Answer = 0;
+  for (int frame = 0; frame < 40 && scene.GetState() != CStartUpScene::DONE; ++frame) {
+    Frame();
+    const uint64_t now = lightness(DrawTarget());
+    EXPECT_LE(now, previous) << "frame " << frame << " after yes";
+    previous = now;
+  }
+  EXPECT_TRUE(Called("jump 5 0 60"));
+  EXPECT_EQ(0u, lightness(DrawTarget())) << "black when the logo comes";
+  Stop();
+}
+
 // The stage behind the question comes with the confirmed size, not with the screen: the screen
 // holds its six pictures until OK. Confirming the window's own size makes the stage at once; a new
 // size leaves it, and the screen as it was, to the window change, which makes the scene again

@@ -63,6 +63,33 @@ TEST_F(MenuViewDataTest, ReplayRowsNameTheScriptFilesTheRoutePlays) {
   EXPECT_FALSE(IsPlayViewUnlocked(rooms[1][0], read));
 }
 
+// The gallery and the replay list: the band under the header (at y 105, 40 high) names the
+// category buttons in the left column and stays clear of the thumbnails (from x 330, y 103); the
+// header's clear left end is as wide as the category title plate under it, so no line of the
+// frame or the strip shows between the two.
+TEST_F(MenuViewDataTest, TheCategoryBandKeepsToItsColumnAndTheHeaderMeetsTheTitlePlate) {
+  using VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
+  CImageFileBMP band;
+  ASSERT_TRUE(band.Open("obj/f002_001.bmp"));
+  ASSERT_NE(nullptr, band.GetAlphaBits());
+  const LONG width = band.GetSize().cx;
+  for (LONG y = 0; y < band.GetSize().cy; ++y)
+    for (LONG x = 330; x < width; ++x) ASSERT_EQ(0, band.GetAlphaBits()[size_t(y) * size_t(width) + size_t(x)]) << x << ", " << y;
+  EXPECT_EQ(0xFF, band.GetAlphaBits()[10]) << "the band stands under the category column";
+  for (const char* header : {"obj/f001_000.bmp", "obj/f001_001.bmp"}) {
+    CImageFileBMP picture;
+    ASSERT_TRUE(picture.Open(header));
+    ASSERT_NE(nullptr, picture.GetAlphaBits()) << header;
+    const BYTE* alpha = picture.GetAlphaBits();
+    const LONG firstOpaque = LONG(std::find(alpha, alpha + picture.GetSize().cx, BYTE{0xFF}) - alpha);
+    for (const char* plate : {"obj/f002_003.bmp", "obj/f002_004.bmp", "obj/f002_005.bmp"}) {
+      CImageFileBMP title;
+      ASSERT_TRUE(title.Open(plate));
+      EXPECT_EQ(title.GetSize().cx, firstOpaque) << header << " meets " << plate;
+    }
+  }
+}
+
 TEST_F(MenuViewDataTest, PicturesFitTheGridsTheScenesCutThemInto) {
   // The pictures the gallery, viewer, replay list and music room cut into cells, each on the
   // demo's grid table.

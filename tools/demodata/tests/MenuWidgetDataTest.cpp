@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
@@ -16,6 +19,7 @@ using MenuWidgetDataTest = WrittenDataTest<DemoData::WriteMenuWidgetData>;
 using DataSceneDataTest = WrittenDataTest<DemoData::WriteDataSceneData>;
 using ConfigSceneDataTest = WrittenDataTest<DemoData::WriteConfigSceneData>;
 using DemoData::Readable::Bmp;
+using DemoData::Readable::ColourAt;
 using DemoData::Readable::InkedHeight;
 using DemoData::Readable::kReadableHeight;
 using DemoData::Readable::kReadableDigits;
@@ -118,9 +122,100 @@ TEST_F(DataSceneDataTest, SaveTimeMarksStandReadableInTheGapsAfterTheirNumbers) 
     ASSERT_NE(std::end(gaps), gap) << "after a number";
     EXPECT_LE(mark.x + DemoData::kSaveTimeMarkSize, gap->to) << "before the next";
     EXPECT_TRUE(mark.x >= 399 || mark.y + DemoData::kSaveTimeMarkSize <= 160) << "clear of the comment button";
+    // The slot number's three digits stand from (344, 118), 18 apart: "001" once ran into 年.
+    EXPECT_TRUE(mark.y >= 118 + BmpSize("obj/e003_001.bmp").cy || mark.x >= 344 + 2 * 18 + digitWidth) << "clear of the slot number";
     const RECT box{mark.x - 59, mark.y - 109, mark.x - 59 + DemoData::kSaveTimeMarkSize, mark.y - 109 + DemoData::kSaveTimeMarkSize};
     EXPECT_GE(InkedHeight(frame, box) * kSmallestScale, kReadableDigits) << "as the digits it follows";
   }
+}
+
+// A 4:3 window shows 240 design rows under the 16:9 picture, where every menu, the title and the
+// front screens draw one band: it is part of the picture (a scene, the game's name, the frame's
+// sides and bottom), not a flat colour.
+TEST_F(DataSceneDataTest, TheBandUnderTheWidePictureIsComposedAndFramedAsTheMenus) {
+  Bmp band, frame;
+  ASSERT_TRUE(band.Open(DataFile("obj/n000_000.bmp").string()));
+  ASSERT_TRUE(frame.Open(DataFile("obj/d000_002.bmp").string()));
+  ASSERT_EQ(1280, band.GetSize().cx);
+  ASSERT_EQ(240, band.GetSize().cy);
+  std::map<uint32_t, int> colours;
+  for (LONG y = 0; y < 240; ++y)
+    for (LONG x = 0; x < 1280; ++x) ++colours[ColourAt(band, x, y)];
+  const int commonest = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->second;
+  EXPECT_LT(commonest, 1280 * 240 / 5) << "no colour covers a fifth of the band";
+  // Every strip of 24 rows holds several colours: no flat strip anywhere in it.
+  for (LONG top = 0; top < 240; top += 24) {
+    std::set<uint32_t> strip;
+    for (LONG y = top; y < top + 24; ++y)
+      for (LONG x = 6; x < 1274; ++x) strip.insert(ColourAt(band, x, y));
+    EXPECT_GT(strip.size(), 4u) << "rows " << top << " to " << top + 23;
+  }
+  EXPECT_GE(InkedHeight(band, RECT{380, 40, 900, 200}) * kSmallestScale, kReadableHeight) << "the game's name";
+  const uint32_t edge = ColourAt(frame, 0, 0);
+  for (const POINT at : {POINT{2, 120}, POINT{1277, 120}, POINT{640, 237}, POINT{2, 237}})
+    EXPECT_EQ(edge, ColourAt(band, at.x, at.y)) << at.x << ", " << at.y << ": the menus' frame goes on round the band";
+}
+
+// The title's hints, one a cell drawn at design x 314, stand centred on the screen's middle and
+// alike (ホームページ's long hint once looked centred and 音楽鑑賞's short one did not); the
+// start prompt, fixed at x 597, ends inside the window with its words centred in it.
+using FrontSceneDataTest = WrittenDataTest<DemoData::WriteFrontSceneData>;
+TEST_F(FrontSceneDataTest, TitleHintsStandCentredOnTheScreenAndThePromptInsideIt) {
+  struct Sheet {
+    const char* file;
+    int cells;
+  };
+  for (const Sheet sheet : {Sheet{"obj/d003_000.bmp", 6}, Sheet{"obj/d003_002.bmp", 3}}) {
+    Bmp hints;
+    ASSERT_TRUE(hints.Open(DataFile(sheet.file).string())) << sheet.file;
+    const LONG cell = hints.GetSize().cx / sheet.cells, height = hints.GetSize().cy;
+    for (LONG index = 0; index < sheet.cells; ++index) {
+      LONG first = cell, last = -1;
+      for (LONG x = 0; x < cell; ++x)
+        if (LightPixels(hints, RECT{index * cell + x, 0, index * cell + x + 1, height}) > 0) {
+          first = std::min(first, x);
+          last = x;
+        }
+      ASSERT_GE(last, first) << sheet.file << " " << index;
+      EXPECT_NEAR(314 + double(first + last + 1) / 2, 640.0, 3.0) << sheet.file << " hint " << index;
+    }
+  }
+  Bmp prompt;
+  ASSERT_TRUE(prompt.Open(DataFile("obj/d001_000.bmp").string()));
+  EXPECT_LE(597 + prompt.GetSize().cx, 1280 - 8);
+}
+
+// The menu bar's column and the settings' three command buttons share one frame picture: the
+// column at x 1126 ends inside the window with a margin, and the command buttons, 150 apart from
+// x 620, stand apart with their words centred on them, all three in one size.
+TEST_F(MenuWidgetDataTest, CommandButtonsEndInsideTheWindowAndStandApart) {
+  const SIZE frame = BmpSize("obj/a001_003.bmp"), labels = BmpSize("obj/e004_001.bmp");
+  EXPECT_LE(1126 + frame.cx, 1280 - 8) << "the menu bar's column";
+  EXPECT_LT(620 + frame.cx, 770) << "the settings' command buttons";
+  EXPECT_EQ(labels.cx / 8 + DemoData::kCommandFrameMargin, frame.cx);
+}
+
+TEST_F(ConfigSceneDataTest, CommandLabelsAreCentredOnTheirButtonsInOneSize) {
+  Bmp labels;
+  ASSERT_TRUE(labels.Open(DataFile("obj/h006_000.bmp").string()));
+  const LONG cell = labels.GetSize().cx / 3, height = labels.GetSize().cy;
+  EXPECT_EQ(DemoData::kCommandLabelWidth, cell) << "as wide as the frame's label";
+  // Each label's inked width for each of its characters: a squeezed label's characters are narrower.
+  const int characters[3] = {4, 5, 2};  // 初期設定, キャンセル, 決定
+  std::vector<double> widths;
+  for (LONG column = 0; column < 3; ++column) {
+    LONG first = cell, last = -1;
+    for (LONG x = 0; x < cell; ++x)
+      if (LightPixels(labels, RECT{column * cell + x, 0, column * cell + x + 1, height}) > 0) {
+        first = std::min(first, x);
+        last = x;
+      }
+    ASSERT_GE(last, first) << column;
+    EXPECT_NEAR(double(first + last + 1) / 2, double(cell) / 2, 2.0) << "label " << column << " centred";
+    widths.push_back(double(last - first + 1) / characters[column]);
+  }
+  const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+  EXPECT_LT(*widest, *narrowest * 1.2) << "one size of words: " << widths[0] << ", " << widths[1] << ", " << widths[2];
 }
 
 // Every button and box of the settings stands on its panel: the voice row's last button (その他)
@@ -291,7 +386,7 @@ void WriteDigitPictures(DemoData::CDemoDataWriter& writer) {
 }
 using DigitPictureTest = WrittenDataTest<WriteDigitPictures>;
 
-// A number's places are drawn each on its digit's dark cell. A "1" lit on the cell's right, as a
+// A number's places are drawn each in its digit's cell. A "1" lit on the cell's right, as a
 // segment display shows it, left most of its cell empty: "100" read as a blank place before "100".
 TEST_F(DigitPictureTest, TheOneStandsInTheMiddleOfItsCell) {
   struct Strip {
@@ -312,6 +407,31 @@ TEST_F(DigitPictureTest, TheOneStandsInTheMiddleOfItsCell) {
       }
     ASSERT_GE(last, first) << strip.file;
     EXPECT_NEAR(double(first + last + 1) / 2, double(width) / 2, 0.5) << strip.file;
+  }
+}
+
+// The numbers of the save slots, the settings and the gallery stand on the ground the screen shows
+// under them, never on dark boxes of their own: each digit strip is clear around its strokes. The
+// time marks are written on the slot frame's own ground: nothing in a mark's box is darker than it.
+TEST_F(DigitPictureTest, DigitsAndTimeMarksStandOnTheScreensOwnGround) {
+  for (const char* file : {"obj/e003_001.bmp", "obj/h002_004.bmp", "obj/f003_002.bmp"}) {
+    Bmp digits;
+    ASSERT_TRUE(digits.Open(DataFile(file).string())) << file;
+    ASSERT_NE(nullptr, digits.GetAlphaBits()) << file << ": no see-through parts";
+    const size_t pixels = size_t(digits.GetSize().cx) * size_t(digits.GetSize().cy);
+    const size_t opaque = size_t(std::count_if(digits.GetAlphaBits(), digits.GetAlphaBits() + pixels, [](BYTE a) { return a != 0; }));
+    EXPECT_LT(opaque * 2, pixels) << file << ": the strokes cover less than half of each cell";
+  }
+  Bmp frame;
+  ASSERT_TRUE(frame.Open(DataFile("obj/e003_000.bmp").string()));
+  const uint32_t ground = ColourAt(frame, 4, 4);  // the normal cell's ground beside its border
+  const auto lightness = [](uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); };
+  for (const DemoData::SAVE_TIME_MARK& mark : DemoData::kSaveTimeMarks) {
+    SCOPED_TRACE(mark.word);
+    int darker = 0;
+    for (int y = mark.y - 109; y < mark.y - 109 + DemoData::kSaveTimeMarkSize; ++y)
+      for (int x = mark.x - 59; x < mark.x - 59 + DemoData::kSaveTimeMarkSize; ++x) darker += lightness(ColourAt(frame, x, y)) < lightness(ground);
+    EXPECT_EQ(0, darker) << "pixels darker than the slot's ground";
   }
 }
 

@@ -30,6 +30,12 @@ inline int LightPixels(Bmp& picture, RECT box, int least = 0xA0) {
   return count;
 }
 
+// The colour of a pixel as 0xRRGGBB, rows counted from the top.
+inline uint32_t ColourAt(Bmp& picture, LONG x, LONG y) {
+  const BYTE* bgr = picture.GetBits() + size_t(picture.GetSize().cy - 1 - y) * picture.GetPitch() + size_t(x) * 3;
+  return uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+}
+
 // The rows of a box holding light ink: the text's height in the picture.
 inline int InkedHeight(Bmp& picture, RECT box) {
   int first = -1, last = -1;

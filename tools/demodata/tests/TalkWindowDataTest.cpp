@@ -10,6 +10,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
+#include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
 
 namespace {
@@ -91,7 +92,15 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
       win.GetButton(button).GetPosition(&x, &y);
       EXPECT_EQ(96, width);
       EXPECT_EQ(40, height);
-      EXPECT_NE(nullptr, win.GetHover(button));
+      ASSERT_NE(nullptr, win.GetHover(button));
+      // Each tip comes to rest inside the window, a margin short of its right edge (the tips of
+      // 次へ and 終了 once ended on it).
+      int tipX = 0, tipY = 0;
+      win.GetHover(button)->GetPosition(&tipX, &tipY);
+      const SIZE tip = win.GetHover(button)->GetTexture() ? win.GetHover(button)->GetTexture()->GetSize() : SIZE{};
+      EXPECT_GT(tip.cx, 0);
+      EXPECT_GE(tipX, 8);
+      EXPECT_LE(tipX + tip.cx, 1280 - 8);
       EXPECT_NE(nullptr, win.GetPlateItem(button));
       const bool isSwitch = action == kMsgActionHideWin || action == kMsgActionSkip || action == kMsgActionAuto ||
                             action == kMsgActionGrass;
@@ -113,6 +122,23 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
       placed.push_back(area);
     }
   }
+}
+
+// The glasses light a square of 108 whose lower right corner is the pointer; the lens frame, drawn
+// from 110 above and left of the pointer, covers that square, darkens its corners at least as the
+// story darkens the screen and leaves a round hole: what the glasses light is round.
+TEST_F(TalkWindowDataTest, TheGlassesLensMakesTheLitSquareRound) {
+  VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP lens;
+  ASSERT_TRUE(lens.Open((m_Folder / "sys" / "glasses0.bmp").string()));
+  ASSERT_EQ(110, lens.GetSize().cx);
+  ASSERT_EQ(110, lens.GetSize().cy);
+  ASSERT_NE(nullptr, lens.GetAlphaBits());
+  const auto alpha = [&](int x, int y) { return int(lens.GetAlphaBits()[size_t(y) * 110 + size_t(x)]); };
+  for (const POINT corner : {POINT{3, 3}, POINT{106, 3}, POINT{3, 106}, POINT{106, 106}})
+    EXPECT_GE(alpha(corner.x, corner.y), DemoData::kGlassesBlackAlpha) << corner.x << ", " << corner.y << ": as dark as around it";
+  for (const POINT inside : {POINT{55, 55}, POINT{20, 55}, POINT{55, 90}, POINT{30, 30}})
+    EXPECT_EQ(0, alpha(inside.x, inside.y)) << inside.x << ", " << inside.y << ": clear inside the circle";
+  EXPECT_TRUE(Settings().find("GlassesBlackAlpha " + std::to_string(DemoData::kGlassesBlackAlpha)) != std::string::npos);
 }
 
 // The window's fifth button shows only where the glasses content is installed: it is the glasses
