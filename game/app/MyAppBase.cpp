@@ -2,6 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/app/ChangeWindowType.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/app/DebugWindowApplication.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
@@ -53,18 +54,13 @@ void CheckUserDataFolder() {
   MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
 }
 
-// A path as a person finds it on this system: the Linux path of the drive's path.
-std::string ShownPath(const std::string& path) {
-  return path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':' ? ToSlashPath(path.substr(2)) : path;
-}
-
 // Without its settings the game plays on defaults (another user folder among them): the player
 // learns which file it looked for (in the game's folder, where it starts), on the terminal, in
 // the log and in a box.
 void CheckSettingsRead() {
   const AppFrame::CAppInitializer* initializer = AppFrame::g_pAppInitializer;
   if (!initializer || initializer->HasReadSettings()) return;
-  const std::string shown = ShownPath(GetFullPath("cfg\\init.ini"));
+  const std::string shown = VostReadablePath(GetFullPath("cfg\\init.ini"));
   DebugLog("StartLog() 設定ファイルを読めない[%s]", shown.c_str());
   const std::string text = "設定ファイルを読み込めないため、初期設定で起動します。\n" + shown;
   MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);

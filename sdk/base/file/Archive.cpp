@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FileWin32.h"
 #include "sdk/base/file/SafeFileWrite.h"
@@ -80,7 +81,7 @@ void TellNotSaved(const std::string& path) {
   std::string folder, name;
   SplitDirectoryAndName(path, folder, name);
   TellPlayerOnce(&KeptFiles::playerToldSaves,
-                 "セーブデータを保存できません(" + reason + ")。\n" + folder + "\n保存されなかった内容は次回に引き継がれません。");
+                 "セーブデータを保存できません(" + reason + ")。\n" + VostReadablePath(folder) + "\n保存されなかった内容は次回に引き継がれません。");
 }
 
 // Why a file that did not open cannot be loaded: empty when there is nothing to load (no such

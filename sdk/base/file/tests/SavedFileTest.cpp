@@ -203,8 +203,8 @@ TEST(SavedFileChild, SavesThatCannotBeWrittenAreTold) {
   char text[1024] = {}, caption[64] = {};
   VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
   EXPECT_EQ(std::string(caption), "警告");
-  EXPECT_EQ(std::string(text), std::string("セーブデータを保存できません(") + order[0].reason + ")。\n" + folder +
-                                   "\n保存されなかった内容は次回に引き継がれません。");
+  EXPECT_EQ(std::string(text), std::string("セーブデータを保存できません(") + order[0].reason + ")。\n" +
+                                   std::filesystem::current_path().string() + "\n保存されなかった内容は次回に引き継がれません。");
 }
 
 TEST_F(SavedFile, SavesThatCannotBeWrittenAreToldOnceARun) {
