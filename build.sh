@@ -16,8 +16,9 @@ packages=(
 # The run command's build has the benchmarks; the OpenGL comparison needs GLVND's OpenGL and EGL
 # and Mesa's software driver, the script engine's comparison Lua 5.4 (bench/squirrel/compare.sh).
 run_packages=(libbenchmark-dev libopengl-dev libegl-dev libgl1-mesa-dri lua5.4)
-# The test command's builds have the tests, the style check and the launchers' desktop file checks.
-test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils)
+# The test command's builds have the tests, the style check and the launchers' desktop file checks;
+# its optimised build compiles the benchmarks (not run), the OpenGL comparison among them.
+test_packages=(libgtest-dev libgmock-dev clang-tidy desktop-file-utils libbenchmark-dev libopengl-dev libegl-dev)
 
 install_missing() { # package...
   local missing=()
@@ -32,9 +33,13 @@ install_missing() { # package...
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# Configures anew when the folder has no build yet or was configured with other options.
 configure_and_build() { # dir, cmake options...
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/vost-options" 2>/dev/null)" != "$*" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+    printf '%s' "$*" > "$dir/vost-options"
+  fi
   cmake --build "$dir"
 }
 
@@ -94,7 +99,8 @@ case "${1:-}" in
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build/test --output-on-failure -j "$jobs" "${@:2}"
     # The same tests optimised: a test that passes only with the sanitizers' allocator fails here.
-    configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=OFF
+    # The benchmarks are compiled here too, so that none breaks unseen.
+    configure_and_build build/optimised -DCMAKE_BUILD_TYPE=Release -DVOST_BENCH=ON
     ctest --test-dir build/optimised --output-on-failure -j "$jobs" "${@:2}"
     # The threaded programs once more under ThreadSanitizer, when every test was asked for.
     if [ $# -le 1 ]; then run_threaded_tests; fi

@@ -50,7 +50,7 @@ bool ParseJournal(const std::string& bytes, std::vector<CCopyJournal::Change>& c
       return true;
     }
     if (kind != CCopyJournal::Change::kFolder && kind != CCopyJournal::Change::kReplaced &&
-        kind != CCopyJournal::Change::kCreated)
+        kind != CCopyJournal::Change::kCreated && kind != CCopyJournal::Change::kGameFolder)
       return false;
     CCopyJournal::Change change{static_cast<CCopyJournal::Change::Kind>(kind), 0, ""};
     uint32_t length = 0;
@@ -81,13 +81,14 @@ bool RollBack(const std::string& installFolder, const std::string& workFolder,
   std::vector<std::string> folders;
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
     // A journal names places below the game folder only; anything else was not written by a copy.
-    if (!Installer::IsRelativeBelow(change->relative)) {
+    if (change->kind != CCopyJournal::Change::kGameFolder && !Installer::IsRelativeBelow(change->relative)) {
       whole = false;
       continue;
     }
     const std::string destination = CollapseBackslashes(installFolder + "\\" + change->relative);
     const std::string backup = workFolder + "\\" + std::to_string(change->entry);
     switch (change->kind) {
+      case CCopyJournal::Change::kGameFolder: break;  // once the work folder is gone
       case CCopyJournal::Change::kFolder: folders.push_back(destination); break;
       case CCopyJournal::Change::kCreated:
         if (IsPlainFile(destination)) whole = DeleteFileA(destination.c_str()) && whole;
@@ -103,6 +104,19 @@ bool RollBack(const std::string& installFolder, const std::string& workFolder,
   std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& folder : folders) Installer::RemoveDirectoryPath(folder);
   return whole;
+}
+
+// The folders a first install made for the game folder, from the game folder up, each only when
+// it is empty: what anyone else put there keeps it.
+void RemoveMadeGameFolders(std::string folder, const std::vector<CCopyJournal::Change>& changes) {
+  const auto made = std::find_if(changes.begin(), changes.end(),
+                                 [](const CCopyJournal::Change& change) { return change.kind == CCopyJournal::Change::kGameFolder; });
+  for (uint32_t level = 0; made != changes.end() && level < made->entry; ++level) {
+    if (!Installer::RemoveDirectoryPath(folder)) return;
+    const std::string parent = GetParentDirectory(folder);
+    if (parent == folder) return;
+    folder = parent;
+  }
 }
 
 }  // namespace
@@ -156,7 +170,9 @@ CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, c
     if (!RollBack(installFolder, workFolder, changes)) return Recovery::kKept;
     recovery = Recovery::kRolledBack;
   }
-  return Installer::DeleteTree(workFolder) ? recovery : Recovery::kKept;
+  if (!Installer::DeleteTree(workFolder)) return Recovery::kKept;
+  if (recovery == Recovery::kRolledBack) RemoveMadeGameFolders(installFolder, changes);
+  return recovery;
 }
 
 const char* CCopyJournal::Describe(Recovery recovery) {

@@ -15,9 +15,11 @@ namespace VostGameSDK4th::Base::Auxiliary {
 class CCopyJournal {
  public:
   // One change, by its name relative to the game folder. A replaced destination waits in the
-  // work folder under the number of its copy-list entry.
+  // work folder under the number of its copy-list entry. A first install that made the game
+  // folder itself says so in one kGameFolder change: `entry` counts the folders it made, the
+  // game folder and those above it that were missing.
   struct Change {
-    enum Kind : char { kFolder = 'D', kReplaced = 'R', kCreated = 'C' } kind;
+    enum Kind : char { kFolder = 'D', kReplaced = 'R', kCreated = 'C', kGameFolder = 'G' } kind;
     uint32_t entry = 0;
     std::string relative;
   };
@@ -40,7 +42,8 @@ class CCopyJournal {
 
   // Uses the journal in `workFolder` (a work folder below `installFolder`) to roll the game
   // folder back, or to finish the copy when it was marked complete; the work folder goes unless
-  // kept.
+  // kept. A rolled-back first install takes the game folder it made with it, when nothing else
+  // is in it.
   static Recovery Recover(const std::string& installFolder, const std::string& workFolder);
   // What the log says of a recovery, before the work folder's path.
   static const char* Describe(Recovery recovery);

@@ -234,7 +234,8 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
   return recorded;
 }
 
-// How a copy that did not complete ended; asked before its rollback.
+// How a copy that did not complete ended; asked once the rollback has waited for the worker to
+// end, as the worker says it failed before it has finished.
 ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
   if (g_Cancel) return Base::Auxiliary::kExitCancelled;
   // Too little space or no record file: refused before anything was touched.
@@ -277,10 +278,10 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
   g_Helper = nullptr;
   // A confirmed cancel holds the copy short of its end, so it is always undone.
   if (!started || helper.IsError() || g_Cancel) {
-    const ExitStatus status = UnfinishedCopyStatus(started, helper);
     SetWindowTextA(p.status, "キャンセル処理");
     PumpDialogMessages(p.dialog);
     helper.Rollback();
+    const ExitStatus status = UnfinishedCopyStatus(started, helper);
     Sleep(kCancelPause);
     DestroyWindow(p.dialog);
     DeletePictures(pictures);

@@ -3,6 +3,7 @@
 
 #include "installer/InstallerUtil.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
@@ -41,8 +42,13 @@ std::string SystemText() {
 }
 
 // Names what could not be written, as the other boxes name their file.
+// A failed copy step's box: the file as the user finds it, what failed, the system's reason.
+std::string CopyErrorText(const std::string& path, const char* failure) {
+  return VostReadablePath(path) + "\n" + failure + "\nWindowsError:" + SystemText();
+}
+
 std::string WriteErrorText(const std::string& path) {
-  return path + "\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:" + SystemText();
+  return CopyErrorText(path, "ファイル書き込みに失敗しました。[Error::WriteFile]");
 }
 
 uint64_t SizeOf(File::CFileWin32& file) {
@@ -357,10 +363,9 @@ CSetupHelper2::Step CSetupHelper2::_Open(EntryCopy& copy) {
   if (copy.source.IsOpen() && copy.destination.IsOpen()) return Step::kMeasure;
   // The box names what failed: reading the source, or making the destination's file.
   if (copy.source.IsOpen())
-    return _Failed(copy, copy.destinationPath + "\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText(),
+    return _Failed(copy, CopyErrorText(copy.destinationPath, "ファイルの作成に失敗しました。[Error::CreateFile]"),
                    "FileCreateError");
-  return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:" + SystemText(),
-                 "FileLoadError");
+  return _Failed(copy, CopyErrorText(copy.sourcePath, "ファイル読み込みに失敗しました。[Error::CreateFile]"), "FileLoadError");
 }
 
 CSetupHelper2::Step CSetupHelper2::_Measure(EntryCopy& copy) {
@@ -378,8 +383,7 @@ CSetupHelper2::Step CSetupHelper2::_CopyContents(EntryCopy& copy, std::vector<ch
     }
     const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(copy.size - done, buffer.size()));
     if (!copy.source.Read(buffer.data(), chunk))
-      return _Failed(copy, copy.sourcePath + "\nファイル読み込みに失敗しました。[Error::ReadFile]\nWindowsError:" + SystemText(),
-                     "ReadFileError");
+      return _Failed(copy, CopyErrorText(copy.sourcePath, "ファイル読み込みに失敗しました。[Error::ReadFile]"), "ReadFileError");
     if (!copy.destination.Write(buffer.data(), chunk))
       return _Failed(copy, WriteErrorText(copy.destinationPath), "WriteFileError");
     done += chunk;
@@ -507,6 +511,7 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
   const size_t below = installDirectory.size() + 1;
   std::unordered_set<std::string> seenFolders;
   std::vector<CCopyJournal::Change> changes;
+  if (const uint32_t made = _MadeGameFolderLevels()) changes.push_back({CCopyJournal::Change::kGameFolder, made, ""});
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string destination = GetInstallPath(entries[i]);
     // A folder seen or there already has every folder above it there, or planned.
@@ -517,6 +522,15 @@ std::vector<CCopyJournal::Change> CSetupHelper2::_PlannedChanges() {
                        static_cast<uint32_t>(i), entries[i]});
   }
   return changes;
+}
+
+// How many folders this run made for the game folder itself (it and those above it that were
+// missing): every folder made so far but the work folder below it.
+uint32_t CSetupHelper2::_MadeGameFolderLevels() {
+  Lock lock(&m_Lock);
+  const std::string below = m_InstallDirectory + "\\";
+  return static_cast<uint32_t>(std::count_if(m_CreatedDirectories.begin(), m_CreatedDirectories.end(),
+                                             [&below](const std::string& made) { return made.compare(0, below.size(), below) != 0; }));
 }
 
 // Whether the copy writes `name` of the game folder, or below it.

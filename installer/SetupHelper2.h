@@ -130,6 +130,7 @@ class CSetupHelper2 : public Thread::CThread {
   // The journal of every change the copy is about to make; false when the user cancelled.
   bool _BeginJournal();
   std::vector<CCopyJournal::Change> _PlannedChanges();
+  uint32_t _MadeGameFolderLevels();
   void _CreateFolder(const std::string& folder);
   void _CreateFolderOf(const std::string& path);
   Answer _Ask(const std::string& text, const char* caption);

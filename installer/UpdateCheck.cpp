@@ -1,6 +1,7 @@
 #include "installer/UpdateCheck.h"
 
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -21,23 +22,6 @@ constexpr const char* kLinkLoop = "リンクが循環しているため、イン
 constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
-
-// The components of a path between its backslashes; the second byte of a two-byte character
-// is never a separator.
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> parts(1);
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsShiftJisLeadByte(c) && i + 1 < path.size()) {
-      parts.back() += path.substr(i++, 2);
-    } else if (c == '\\') {
-      parts.emplace_back();
-    } else {
-      parts.back() += static_cast<char>(c);
-    }
-  }
-  return parts;
-}
 
 // Where `path` leads after every link; empty (and the error set) when it leads nowhere.
 std::string FinalPath(const std::string& path) {
@@ -74,8 +58,8 @@ class CUpdateCheck {
   }
 
  private:
-  bool _Refuse(const std::string& path, const char* reason) {
-    m_Refusal = UpdateRefusal{path, reason};
+  bool _Refuse(const std::string& shownPath, const char* reason) {
+    m_Refusal = UpdateRefusal{shownPath, reason};
     return false;
   }
 
@@ -93,26 +77,27 @@ class CUpdateCheck {
     return true;
   }
 
-  // `name` is the entry's name in its folder: on this system it may hold backslashes.
+  // `name` is the entry's name in its folder (a real backslash in it comes escaped from the find calls).
   bool _CheckEntry(const std::string& path, const std::string& relative, const std::string& name, DWORD attributes) {
-    if (Components(name).size() != 1 || !IsRelativeBelow(relative)) return _Refuse(path, kBadName);
+    const std::string shown = VostReadablePath(path);
+    if (SplitPathNames(name).size() != 1 || !IsRelativeBelow(relative)) return _Refuse(shown, kBadName);
     // The find calls show a character that has no Shift-JIS form as "?", which no name may hold.
-    if (name.find('?') != std::string::npos) return _Refuse(path, kBadCharacter);
+    if (name.find('?') != std::string::npos) return _Refuse(shown, kBadCharacter);
     const std::string final = FinalPath(path);
-    if (final.empty()) return _Refuse(path, GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? kLinkLoop : kNotFileOrFolder);
-    if (!IsAtOrBelow(final, m_Walked.front())) return _Refuse(path, kLinkOutside);
-    if (attributes & FILE_ATTRIBUTE_DEVICE) return _Refuse(path, kNotFileOrFolder);
+    if (final.empty()) return _Refuse(shown, GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? kLinkLoop : kNotFileOrFolder);
+    if (!IsAtOrBelow(final, m_Walked.front())) return _Refuse(shown, kLinkOutside);
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return _Refuse(shown, kNotFileOrFolder);
     // The game folder knows names without regard to case: two files, or a file and a folder, of
     // one name would meet there and one would be lost. Folders of one name merge.
     const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
     const auto [place, isNew] = m_Places.emplace(ToLowerPath(relative), isFolder);
-    if (!isNew && !(isFolder && place->second)) return _Refuse(path, kSameNameByCase);
+    if (!isNew && !(isFolder && place->second)) return _Refuse(shown, kSameNameByCase);
     if (!isFolder) {
       m_Files.push_back(relative);
       return true;
     }
     // A folder that is being walked already: a link back into it would be walked without end.
-    if (std::find(m_Walked.begin(), m_Walked.end(), final) != m_Walked.end()) return _Refuse(path, kLinkLoop);
+    if (std::find(m_Walked.begin(), m_Walked.end(), final) != m_Walked.end()) return _Refuse(shown, kLinkLoop);
     m_Walked.push_back(final);
     const bool walked = _Walk(path, relative);
     m_Walked.pop_back();
@@ -125,15 +110,15 @@ class CUpdateCheck {
   bool _CheckDestination(const std::string& relative) {
     std::string path = m_Install;
     std::string final = FinalPath(path);
-    const std::vector<std::string> parts = Components(relative);
+    const std::vector<std::string> parts = SplitPathNames(relative);
     for (size_t i = 0; i < parts.size(); ++i) {
       if (final.empty()) return true;  // nothing there yet
       path += "\\" + parts[i];
       const DWORD attributes = GetFileAttributesA(path.c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) return true;
       const std::string next = FinalPath(path);
-      if (ToLowerPath(next) != ToLowerPath(final + "\\" + parts[i])) return _Refuse(path, kLinkInGameFolder);
-      if (i + 1 == parts.size() && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return _Refuse(path, kFolderInTheWay);
+      if (ToLowerPath(next) != ToLowerPath(final + "\\" + parts[i])) return _Refuse(VostReadablePath(path), kLinkInGameFolder);
+      if (i + 1 == parts.size() && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return _Refuse(VostReadablePath(path), kFolderInTheWay);
       final = next;
     }
     return true;
@@ -151,7 +136,7 @@ class CUpdateCheck {
 
 bool IsRelativeBelow(const std::string& relative) {
   if (relative.size() >= 2 && relative[1] == ':') return false;
-  const std::vector<std::string> parts = Components(relative);
+  const std::vector<std::string> parts = SplitPathNames(relative);
   return std::none_of(parts.begin(), parts.end(),
                       [](const std::string& part) { return part.empty() || part == "." || part == ".."; });
 }

@@ -11,7 +11,8 @@
 
 namespace VostGameSDK4th::Installer {
 
-// What stops an update: the entry, as a full path, and why; no reason when nothing does.
+// What stops an update: the entry, as a person finds it on this system (its Linux path), and why;
+// no reason when nothing does.
 struct UpdateRefusal {
   std::string path;
   std::string reason;

@@ -2,6 +2,7 @@
 
 #include "installer/InstallRecord.h"
 #include "installer/SetupHelper2.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/InitializerScript.h"
@@ -155,7 +156,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
   // The installer's status is setup's.
   DWORD status = Base::Auxiliary::kExitFailed;
   if (!RunProgramAndWait(Base::Auxiliary::QuoteArguments(line), "", &status)) {
-    ShowError(line.front() + "\nインストーラを起動できないため、セットアップが実行できません。");
+    ShowError(VostReadablePath(line.front()) + "\nインストーラを起動できないため、セットアップが実行できません。");
     return Base::Auxiliary::kExitFailed;
   }
   return static_cast<int>(status);

@@ -49,8 +49,9 @@ void CheckUserDataFolder() {
   const std::string folder = AppFrame::GetUserDataDirectory();
   const DWORD attributes = GetFileAttributesA(folder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  DebugLog("StartLog() ユーザーデータのフォルダーを作れない[%s]", folder.c_str());
-  const std::string text = "セーブデータのフォルダーを作れないため、保存できません。\n" + folder;
+  const std::string shown = VostReadablePath(folder);
+  DebugLog("StartLog() ユーザーデータのフォルダーを作れない[%s]", shown.c_str());
+  const std::string text = "セーブデータのフォルダーを作れないため、保存できません。\n" + shown;
   MessageBoxA(nullptr, text.c_str(), "警告", MB_OK | MB_ICONWARNING);
 }
 
@@ -75,7 +76,7 @@ void StartLog() {
   // A player whose saves seem gone finds here why the game looked in another folder.
   const std::string problem = AppFrame::GetUserDataDirectoryProblem();
   if (!problem.empty())
-    DebugLog("StartLog() ユーザーデータを%sに置く: %s", AppFrame::GetUserDataDirectory().c_str(), problem.c_str());
+    DebugLog("StartLog() ユーザーデータを%sに置く: %s", VostReadablePath(AppFrame::GetUserDataDirectory()).c_str(), problem.c_str());
   if (CInitializerScript::GetInt("DebugMode") != 0) Auxiliary::CDebugWindowApplication::Enable();
 }
 

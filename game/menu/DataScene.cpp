@@ -285,9 +285,12 @@ void CDataScene::Update() {
 void CDataScene::_AnswerQuestion() {
   if (m_Confirm->m_State != CONFIRMATION_OPEN) return;
   if (m_Confirm->m_Answer == 0) {
+    // Yes to the menu bar's own questions (quit, back to the title) is the bar's to act on: closed
+    // here, it never left.
     if (m_Confirm->m_Message == kLoadMessage) _LoadSlot(m_PendingSlot);
-    if (m_Confirm->m_Message == kSaveMessage || m_Confirm->m_Message == kOverwriteMessage)
+    else if (m_Confirm->m_Message == kSaveMessage || m_Confirm->m_Message == kOverwriteMessage)
       _WriteSlot(m_PendingSlot, m_Page);
+    else return;
     m_Confirm->Close();
     _UpdateSlotButtons();
   } else if (m_Confirm->m_Answer == 1) {

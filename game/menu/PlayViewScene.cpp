@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/GameConfigSlot.h"
 #include "game/menu/MenuMusic.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/util/PathUtil.h"
@@ -92,7 +93,7 @@ bool CPlayViewScene::_StartReplay(const PLAY_VIEW_ENTRY& entry) {
   const bool saved = stashed.Save(folder + "\\play_view.sav", true) &&
                      app->m_SceneStartGameData.Save(folder + "\\play_view2.sav", true);
   if (!saved) {
-    DebugLog("CPlayViewScene::_StartReplay() 退避ファイルを書けないため回想を開始しない[%s]", folder.c_str());
+    DebugLog("CPlayViewScene::_StartReplay() 退避ファイルを書けないため回想を開始しない[%s]", VostReadablePath(folder).c_str());
     return false;
   }
   auto& global = app->GetConfigData().GlobalData;

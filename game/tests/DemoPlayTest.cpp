@@ -704,7 +704,7 @@ TEST_IN_OWN_PROCESS(GameChild, DemoSecondRun) {
   p.ClickButton("settings", [&p](CApp&) -> auto& { return p.Get<CTitleScene>(SCENE_TITLE_MENU).GetMainButton(CTitleScene::SETTINGS); });
   p.WaitFor(SCENE_SETTINGS);
   p.Wait(30);
-  p.ClickButton("captions off", [&p](CApp&) -> auto& { return p.Get<CConfigScene>(SCENE_SETTINGS).m_Display[17]; });
+  p.ClickButton("captions off", [&p](CApp&) -> auto& { return p.Get<CConfigScene>(SCENE_SETTINGS).m_DisplayPage.m_Display[17]; });
   p.Then("the captions off", [](CApp& app) { return app.m_ConfigData.ConfigData[CONFIG_CAPTIONS] == 0; });
   LeaveMenu(p, SCENE_SETTINGS);
   ExitThroughTheQuestion(p);

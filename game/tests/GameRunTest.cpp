@@ -581,7 +581,8 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
   while (tooDeep.size() < 5000) tooDeep += "/" + std::string(200, 'x');
   const ChildRun run = folder.RunProgram(program, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find(std::string(200, 'x') + "\\Velmora\n"), std::string::npos) << run.output;
+  // Named as the player finds it: the Linux path.
+  EXPECT_NE(run.output.find("\n" + tooDeep + "/Velmora\n"), std::string::npos) << run.output;
 }
 
 // The mark a settings save holds (kSessionEndMark), read through a copy beside `scratch` (an ASCII
@@ -667,9 +668,11 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
     EXPECT_EQ(SavedMark(saves + "/cfg.sav", root), 7000 + static_cast<int32_t>(i)) << run.output;
     for (const char* written : {"/Velmora/save/read.sav", "/Velmora/log.txt", "/Velmora/info.txt"})
       EXPECT_TRUE(std::filesystem::is_regular_file(data + written)) << written;
-    for (const std::string& path : PathsBelow(root))
-      if (!before.count(path) && path != root + "/mark.sav")
+    for (const std::string& path : PathsBelow(root)) {
+      if (!before.count(path) && path != root + "/mark.sav") {
         EXPECT_EQ(path.rfind(data + "/", 0), 0u) << "written outside the data folder: " << path;
+      }
+    }
   }
 }
 

@@ -22,6 +22,7 @@ using Recovery = CCopyJournal::Recovery;
 const char* const kEntries[] = {"a.bin", "data\\config.ini", "docs\\new.txt", "sub\\deep\\b.bin", "c.bin"};
 constexpr char kStopVariable[] = "VOST_COPY_STOP_AT";
 constexpr char kFolderVariable[] = "VOST_COPY_FOLDER";
+constexpr char kGameVariable[] = "VOST_COPY_GAME";  // the game folder below it; "game" when unset
 
 std::atomic<int> g_StepsLeft{0};
 
@@ -34,13 +35,14 @@ void StopAtChosenStep() {
 TEST_IN_OWN_PROCESS(CopyJournalChild, CopiesUntilItsStep) {
   const char* step = std::getenv(kStopVariable);
   const char* folder = std::getenv(kFolderVariable);
+  const char* game = std::getenv(kGameVariable);
   ASSERT_TRUE(step && folder) << "started only by its parent test";
   g_StepsLeft = std::atoi(step);
   CSetupHelper2::SetStepHook(&StopAtChosenStep);
   CSetupHelper2 helper;
   helper.SetAppName("Velmora");
   helper.SetSourceDirectory(std::string(folder) + "\\source");
-  helper.SetInstallDirectory(std::string(folder) + "\\game");
+  helper.SetInstallDirectory(std::string(folder) + "\\" + (game ? game : "game"));
   for (const char* entry : kEntries) helper.AddCopyFile(entry);
   helper.SetTotalSize(1);
   ASSERT_TRUE(helper.Start());
@@ -72,12 +74,14 @@ class CopyRecoveryTest : public vost::test::InstallerFixture {
     std::system(("rm -rf '" + m_Linux + "/expected'").c_str());
     return state;
   }
-  // Runs the copy in a second process that kills itself after `step` steps; its exit code.
-  DWORD RunCopyStoppedAt(int step) {
+  // Runs the copy into `game` in a second process that kills itself after `step` steps; its exit code.
+  DWORD RunCopyStoppedAt(int step, const std::string& game = "game") {
     setenv(kFolderVariable, m_Windows.c_str(), 1);
+    setenv(kGameVariable, game.c_str(), 1);
     HANDLE child = vost::test::StartHelper(vost::test::ThisProgram(), "CopyJournalChild.CopiesUntilItsStep",
                                            kStopVariable, std::to_string(step));
     unsetenv(kFolderVariable);
+    unsetenv(kGameVariable);
     return child ? vost::test::ExitCodeOf(child) : STILL_ACTIVE;
   }
 };
@@ -114,6 +118,46 @@ TEST_F(CopyRecoveryTest, AKilledCopyIsPutBackWholeOrFinished) {
   EXPECT_EQ(seen, (std::set<Recovery>{Recovery::kRolledBack, Recovery::kFinished}));
   EXPECT_EQ(Snapshot("game"), newState);
   EXPECT_EQ(BoxesShown(), 0);
+}
+
+// A first install killed midway: its rollback takes the game folder it made, and the missing
+// folder above it that it made too, unless something it did not put there is inside; a
+// finished one keeps them.
+TEST_F(CopyRecoveryTest, AKilledFirstInstallTakesTheFoldersItMade) {
+  const std::string source = Snapshot("source");
+  Write("expected/game/mine.txt", "mine");
+  const std::string onlyMine = Snapshot("expected");
+  std::system(("rm -rf '" + m_Linux + "/expected'").c_str());
+  int step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE(step);
+    std::system(("rm -rf '" + m_Linux + "/new'").c_str());
+    const DWORD code = RunCopyStoppedAt(step, "new\\game");
+    if (code == 0) break;
+    ASSERT_EQ(code, DWORD(128 + SIGKILL));
+    // Every other stop, the player has put a file of their own into the game folder meanwhile.
+    const bool planted = step % 2 == 0;
+    if (planted) Write("new/game/mine.txt", "mine");
+    std::vector<Recovery> recoveries;
+    {
+      CSetupHelper2 helper;
+      recoveries = helper.RecoverInterruptedCopies(Win("new\\game"));
+    }
+    ASSERT_EQ(recoveries.size(), 1u);
+    if (recoveries[0] == Recovery::kFinished) {
+      EXPECT_EQ(Read("new/game/sub/deep/b.bin"), "new b");
+      continue;
+    }
+    EXPECT_EQ(recoveries[0], Recovery::kRolledBack);
+    if (planted) {
+      EXPECT_EQ(Snapshot("new"), onlyMine);
+    } else {
+      EXPECT_FALSE(ExistsOnDisk("new"));
+    }
+    EXPECT_EQ(Snapshot("source"), source);
+  }
+  // The journal, five files placed, the completion mark.
+  EXPECT_EQ(step, 1 + 5 + 1 + 1);
 }
 
 // Work folders that cannot be read as a whole journal: without backups the run had changed

@@ -11,13 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vost::test {
+
+// Every path below a Linux folder, sorted (for "nothing was written outside").
+inline std::vector<std::string> PathsBelow(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
 
 class InstallerFixture : public TempFolder {
  protected:

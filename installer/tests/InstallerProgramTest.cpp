@@ -4,6 +4,7 @@
 #include "installer/InstallerProgram.h"
 #include "installer/tests/InstallerFixture.h"
 #include "cmake/TrailByteNames.h"
+#include "platform/win32/kernel/Text.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
@@ -182,20 +183,12 @@ std::string ProgramPath(const std::string& windowsRoot, const std::string& linux
   return path;
 }
 
-// Every path below a Linux folder.
-std::vector<std::string> PathsBelow(const std::string& folder) {
-  std::vector<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.push_back(entry.path().string());
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 // A game folder and update files whose names hold a character with the Shift-JIS second byte
-// 0x5C, alone, in the middle and at the end of a name: every file lands in its place in that
-// folder with its record there, and nothing is written beside it.
+// 0x5C, or a real backslash, alone, in the middle and at the end of a name: every file lands in
+// its place in that folder with its record there, and nothing is written beside it.
 TEST_F(InstallerProgramTest, NamesEndingInASecondByteBackslashInstallInPlace) {
   const auto& characters = vost::test::TrailByteCharacters();
-  for (size_t i = 0; i + 1 < characters.size(); ++i) {  // the last, a real backslash, is not Shift-JIS
+  for (size_t i = 0; i < characters.size(); ++i) {
     const std::string& c = characters[i];
     SCOPED_TRACE(vost::test::TrailBytePath(c));
     const std::string top = "target" + std::to_string(i), target = top + "/" + vost::test::TrailBytePath(c);
@@ -203,7 +196,7 @@ TEST_F(InstallerProgramTest, NamesEndingInASecondByteBackslashInstallInPlace) {
     const std::vector<std::string> files = {c, "a" + c + "b/" + c, "a" + c + "b/a" + c};
     for (const std::string& file : files) Write(update + "/" + file, "file " + file);
     std::filesystem::create_directories(m_Linux + "/" + target);
-    const std::vector<std::string> before = PathsBelow(m_Linux);
+    const std::vector<std::string> before = vost::test::PathsBelow(m_Linux);
     std::vector<std::string> arguments = Arguments();
     arguments[2] = Win(update);
     arguments[3] = ProgramPath(Win(top), vost::test::TrailBytePath(c));
@@ -211,7 +204,7 @@ TEST_F(InstallerProgramTest, NamesEndingInASecondByteBackslashInstallInPlace) {
     EXPECT_EQ(LastBox(), std::make_pair(std::string("インストールが正常に終了しました。"), std::string("正常終了")));
     for (const std::string& file : files) EXPECT_EQ(Read(target + "/" + file), "file " + file) << file;
     EXPECT_TRUE(ExistsOnDisk(target + "/uninstall.ini"));
-    for (const std::string& path : PathsBelow(m_Linux)) {
+    for (const std::string& path : vost::test::PathsBelow(m_Linux)) {
       const bool inTarget = path.rfind(m_Linux + "/" + target + "/", 0) == 0;
       const bool record = path.rfind(m_Linux + "/data/", 0) == 0 || path.rfind(m_Linux + "/home/", 0) == 0;
       if (!inTarget && !record) {
@@ -264,8 +257,8 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
     std::string caption;
   };
   const Case cases[] = {
-      {Win("blocker"), Win("blocker\\a.bin") + "\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
-      {Win("game"), Win("game\\data\\config.ini") + "\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:",
+      {Win("blocker"), m_Linux + "/blocker/a.bin\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
+      {Win("game"), m_Linux + "/game/data/config.ini\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:",
        "WriteFileError"},
   };
   for (const Case& c : cases) {
@@ -347,7 +340,7 @@ TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
 
 // Hostile updates against an installed game: each is refused before anything is copied, with a
 // box naming the entry; nothing outside the game folder changes and the game folder stays as it
-// was. Names holding backslashes become path components on this system.
+// was. (A name holding backslashes is one name on this system: see the test after this one.)
 TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   const std::string badName = "ファイル名に使用できない名前が含まれているため、インストールできません。";
   const std::string badCharacter = "ファイル名に使用できない文字が含まれているため、インストールできません。";
@@ -368,30 +361,28 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
     std::string reason;
     std::function<void()> make;
   };
-  const std::string source = Win("source"), game = Win("game");
+  // Entries as a person finds them: Linux paths, a name's own backslashes kept.
+  const std::string source = m_Linux + "/source", game = m_Linux + "/game";
   const Case cases[] = {
-      {"source/..\\important.txt", source + "\\..\\important.txt", badName,
-       [&] { Write("source/..\\important.txt", "overwritten"); }},
-      {"source/..\\..", source + "\\..\\..", badName, [&] { Write("source/..\\../x.bin", "climbs"); }},
-      {"source/C:x", source + "\\C:x", badName, [&] { Write("source/C:x", "drive"); }},
-      {"source/\xF0\x9F\x98\x80.txt", source + "\\?.txt", badCharacter,
+      {"source/C:x", source + "/C:x", badName, [&] { Write("source/C:x", "drive"); }},
+      {"source/\xF0\x9F\x98\x80.txt", source + "/?.txt", badCharacter,
        [&] { Write("source/\xF0\x9F\x98\x80.txt", "emoji"); }},
-      {"source/sub/\xED\x95\x9C.bin", source + "\\sub\\?.bin", badCharacter,
+      {"source/sub/\xED\x95\x9C.bin", source + "/sub/?.bin", badCharacter,
        [&] { Write("source/sub/\xED\x95\x9C.bin", "hangul"); }},
-      {"source/loop", source + "\\loop", linkLoop, [&] { link(".", "source/loop"); }},
-      {"source/sub/up", source + "\\sub\\up", linkLoop, [&] { link("..", "source/sub/up"); }},
-      {"source/l1 source/l2", source + "\\l1", linkLoop, [&] { link("l2", "source/l1"), link("l1", "source/l2"); }},
-      {"source/out", source + "\\out", linkOutside, [&] { link("../outside", "source/out"); }},
-      {"source/secret", source + "\\secret", linkOutside, [&] { link("../important.txt", "source/secret"); }},
-      {"source/dangling", source + "\\dangling", notFileOrFolder, [&] { link("nothing", "source/dangling"); }},
-      {"source/pipe", source + "\\pipe", notFileOrFolder,
+      {"source/loop", source + "/loop", linkLoop, [&] { link(".", "source/loop"); }},
+      {"source/sub/up", source + "/sub/up", linkLoop, [&] { link("..", "source/sub/up"); }},
+      {"source/l1 source/l2", source + "/l1", linkLoop, [&] { link("l2", "source/l1"), link("l1", "source/l2"); }},
+      {"source/out", source + "/out", linkOutside, [&] { link("../outside", "source/out"); }},
+      {"source/secret", source + "/secret", linkOutside, [&] { link("../important.txt", "source/secret"); }},
+      {"source/dangling", source + "/dangling", notFileOrFolder, [&] { link("nothing", "source/dangling"); }},
+      {"source/pipe", source + "/pipe", notFileOrFolder,
        [&] { ASSERT_EQ(mkfifo((m_Linux + "/source/pipe").c_str(), 0644), 0); }},
-      {"source/socket", source + "\\socket", notFileOrFolder, [&] { MakeSocket(m_Linux + "/source/socket"); }},
-      {"source/sub/b.BIN", source + "\\sub\\b.bin", sameByCase, [&] { Write("source/sub/b.BIN", "B"); }},
-      {"source/A.BIN", source + "\\a.bin", sameByCase, [&] { Write("source/A.BIN/x.bin", "folder"); }},
-      {"game/sub", game + "\\sub", linkInGame, [&] { link("../outside", "game/sub"); }},
-      {"game/a.bin", game + "\\a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
-      {"game/uninstall.ini", game + "\\uninstall.ini", linkInGame,
+      {"source/socket", source + "/socket", notFileOrFolder, [&] { MakeSocket(m_Linux + "/source/socket"); }},
+      {"source/sub/b.BIN", source + "/sub/b.bin", sameByCase, [&] { Write("source/sub/b.BIN", "B"); }},
+      {"source/A.BIN", source + "/a.bin", sameByCase, [&] { Write("source/A.BIN/x.bin", "folder"); }},
+      {"game/sub", game + "/sub", linkInGame, [&] { link("../outside", "game/sub"); }},
+      {"game/a.bin", game + "/a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
+      {"game/uninstall.ini", game + "/uninstall.ini", linkInGame,
        [&] { link("../outside/file.txt", "game/uninstall.ini"); }},
   };
   for (const Case& c : cases) {
@@ -419,6 +410,36 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   EXPECT_EQ(Read("game/SUB/c.bin"), "c");
   EXPECT_EQ(Read("game/inner/b.bin"), "b");
   EXPECT_EQ(Read("game/alias.bin"), std::string(40000, 'a'));
+}
+
+// A Linux name holding a real backslash is one file or folder of that very name, never a path:
+// names that would climb out of the game folder as Windows paths land inside it as they are,
+// listed for the uninstaller, whose removal of each takes that file and nothing else.
+TEST_F(InstallerProgramTest, NamesWithARealBackslashAreOneNameInsideTheGameFolder) {
+  Write("important.txt", "beside the game");
+  const std::vector<std::string> files = {"..\\important.txt", "..\\../x.bin", "\\..\\..\\outside.txt", "sub\\"};
+  for (const std::string& file : files) Write("source/" + file, "literal " + file);
+  const std::vector<std::string> before = vost::test::PathsBelow(m_Linux);
+  Run(Arguments());
+  EXPECT_EQ(LastBox(), std::make_pair(std::string("インストールが正常に終了しました。"), std::string("正常終了")));
+  EXPECT_EQ(Read("important.txt"), "beside the game");
+  for (const std::string& file : files) EXPECT_EQ(Read("game/" + file), "literal " + file) << file;
+  for (const std::string& path : vost::test::PathsBelow(m_Linux)) {
+    const bool allowed = path.rfind(m_Linux + "/game/", 0) == 0 || path.rfind(m_Linux + "/data/", 0) == 0;
+    if (!allowed) {
+      EXPECT_TRUE(std::binary_search(before.begin(), before.end(), path)) << "written outside: " << path;
+    }
+  }
+  // The uninstall list names each by its one escaped name; deleting what it names deletes the file.
+  const std::string list = Read("game/uninstall.ini");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string listed = Win("game\\" + ToBackslashPath(vost::kernel::Cp932OfDiskName(file)));
+    EXPECT_NE(list.find("\r\n" + listed + "\r\n"), std::string::npos) << list;
+    EXPECT_TRUE(DeleteFileA(listed.c_str()));
+    EXPECT_FALSE(ExistsOnDisk("game/" + file));
+  }
+  EXPECT_EQ(Read("important.txt"), "beside the game");
 }
 
 // "--help" and "-h" print the usage and do nothing else; no argument at all is a refusal that
@@ -465,9 +486,9 @@ TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
   Write("data/Tolbin/SetupInformation/Information.reg", "");
   const std::string before = Snapshot("game");
   LeaveKilledCopy("game", "a.bin", "made.bin");
-  Write("source/..\\x.bin", "a name the game folder cannot take");
+  Write("source/C:x.bin", "a name the game folder cannot take");
   Run(Arguments(), Base::Auxiliary::kExitRefused);
-  EXPECT_EQ(LastBox(), std::make_pair(Win("source\\..\\x.bin") + "\nファイル名に使用できない名前が含まれているため、インストールできません。",
+  EXPECT_EQ(LastBox(), std::make_pair(m_Linux + "/source/C:x.bin\nファイル名に使用できない名前が含まれているため、インストールできません。",
                                       std::string("エラー")));
   EXPECT_EQ(Snapshot("game"), before);
 }
@@ -481,7 +502,7 @@ TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {
   Write("game/uninstall.ini/readme.txt", "a folder of that name");
   // The update's file `cfg` against the game's folder `CFG`; the uninstall list against a folder.
   Write("source/cfg", "one file");
-  for (const std::string& folder : {Win("game\\cfg"), Win("game\\uninstall.ini")}) {
+  for (const std::string& folder : {m_Linux + "/game/cfg", m_Linux + "/game/uninstall.ini"}) {
     for (const bool elevated : {false, true}) {
       SCOPED_TRACE(folder + (elevated ? " t" : ""));
       const std::string before = Snapshot("game");

@@ -5,6 +5,8 @@
 #include "installer/InstallerUtil.h"
 #include "installer/Registory.h"
 #include "installer/tests/InstallerFixture.h"
+#include "cmake/TrailByteNames.h"
+#include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/kernel/VersionControl.h"
 #include "sdk/base/util/StringUtil.h"
@@ -36,6 +38,19 @@ TEST(InstallerUtil, RelativePathsAndDriveRoots) {
   EXPECT_EQ(GetDriveRoot("Z:\\"), "Z:\\");
   EXPECT_EQ(GetDriveRoot("\\\\server\\share\\x"), "");
   EXPECT_EQ(GetDriveRoot("data\\x"), "");
+}
+
+// The installer's command line as setup and the elevated re-launch write it: every folder,
+// whatever character its names end in (a second byte 0x5C, a backslash of its own, a
+// separator), is read back byte for byte.
+TEST(InstallerUtil, QuotedArgumentsAreReadBackByteForByte) {
+  std::vector<std::string> values = {"installer", "f"};
+  for (const std::string& character : vost::test::TrailByteCharacters())
+    for (const std::string& name : vost::test::TrailByteNames(character))
+      for (const std::string& form : {vost::kernel::Cp932OfArgument(name), vost::kernel::Cp932OfDiskName(name)})
+        for (const std::string& value : {form, "Z:\\x\\" + form, "Z:\\x\\" + form + "\\", form + " " + form})
+          values.push_back(value);
+  EXPECT_EQ(vost::kernel::SplitCommandLine(Base::Auxiliary::QuoteArguments(values)), values);
 }
 
 TEST(InstallerUtil, VersionCodesFollowThisProgramsTable) {

@@ -172,7 +172,7 @@ TEST_F(CopyWorkerTest, CancelledCopyRollsBackWithoutLosingAnything) {
   EXPECT_TRUE(helper.IsFinished());
   EXPECT_EQ(BoxesShown(), 2);
   EXPECT_EQ(LastBox().second, "FileLoadError");
-  EXPECT_EQ(LastBox().first.rfind(Win("source\\gone.bin") + "\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:", 0),
+  EXPECT_EQ(LastBox().first.rfind(m_Linux + "/source/gone.bin\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:", 0),
             0u);
   EXPECT_EQ(Read("game/x/y/deep.bin"), "deep");  // copied before the cancel
   helper.Rollback();

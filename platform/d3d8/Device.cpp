@@ -7,13 +7,11 @@
 
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/ShaderTokens.h"
-#include "platform/d3d8/SpanKernels.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/TextureStages.h"
 #include "platform/d3d8/VertexBuffer.h"
 #include "platform/win32/MachineProfile.h"
 #include "platform/win32/kernel/SystemApi.h"
-#include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 
 namespace vost::d3d8 {
@@ -103,14 +101,13 @@ HRESULT Device::ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters) {
   m_BackBuffer = com::ComPtr<Surface>::Adopt(new Surface(this, nullptr, *format, m_Parameters.BackBufferWidth,
                                                          m_Parameters.BackBufferHeight, D3DUSAGE_RENDERTARGET,
                                                          D3DPOOL_DEFAULT, false, false));
-  m_Lent.Forget();
-  m_Front.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight);
+  const bool vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+  m_Presenter.Reset(m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight, vsync);
   m_Reuse.SetBackBuffer(m_BackBuffer.Get());
-  m_FrontShownTo = nullptr;
-  RememberDisplay();
+  m_Loss.RememberDisplay();
   // Shown in a window at the display's rate, a frame done in time gains nothing from more threads.
-  const bool paced = m_Window && m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-  m_Queue.PaceFrames(paced ? 1.0 / (m_Display.frequency ? m_Display.frequency : 60) : 0);
+  const bool paced = m_Window && vsync;
+  m_Queue.PaceFrames(paced ? 1.0 / (m_Loss.DisplayFrequency() ? m_Loss.DisplayFrequency() : 60) : 0);
   ResetStates();
   return S_OK;
 }
@@ -199,64 +196,34 @@ void Device::Record(const char* name, std::initializer_list<DWORD> args, std::sp
 
 // --- loss and reset ---
 
-Device::DisplayMode Device::CurrentDisplay() {
-  DEVMODEA mode{};
-  mode.dmSize = sizeof mode;
-  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return {};
-  return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
-}
-
-void Device::RememberDisplay() {
-  // The generation first: a change after it moves it again, so the next check asks anew.
-  m_DisplayGeneration = VostDisplayModeGeneration();
-  m_Display = CurrentDisplay();
-}
-
-bool Device::IsDisplayChanged() {
-  const unsigned long long generation = VostDisplayModeGeneration();
-  if (generation == m_DisplayGeneration) return false;
-  if (!(CurrentDisplay() == m_Display)) return true;
-  m_DisplayGeneration = generation;
-  return false;
-}
-
 void Device::CheckDisplay() {
-  if (m_Loss == Loss::kNone && IsDisplayChanged()) {
-    m_Reuse.RunQueue();
-    m_Loss = Loss::kLost;
-    m_LostByDisplay = true;
-    m_InScene = false;
-  }
-  if (m_Loss == Loss::kLost && m_LostByDisplay && !(m_Window && IsIconic(m_Window))) m_Loss = Loss::kNotReset;
+  if (!m_Loss.CheckDisplay(m_Window)) return;
+  m_Reuse.RunQueue();
+  m_InScene = false;
 }
 
 HRESULT Device::TestCooperativeLevel() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
-  switch (m_Loss) {
-    case Loss::kLost: return D3DERR_DEVICELOST;
-    case Loss::kNotReset: return D3DERR_DEVICENOTRESET;
-    default: return S_OK;
-  }
+  return m_Loss.CooperativeLevel();
 }
 
 void Device::Lose(bool resettable) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   m_Reuse.RunQueue();
-  m_Loss = resettable ? Loss::kNotReset : Loss::kLost;
+  m_Loss.Lose(resettable);
   m_Reuse.ForgetKeptFrame();
-  m_LostByDisplay = false;
   m_InScene = false;
 }
 
 void Device::AllowReset() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (m_Loss == Loss::kLost) m_Loss = Loss::kNotReset;
+  m_Loss.AllowReset();
 }
 
 void Device::FailNextReset() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  m_FailNextReset = true;
+  m_Loss.FailNextReset();
 }
 
 void Device::StartRecording() {
@@ -277,7 +244,7 @@ FrameShortcutCount Device::ShortcutCounts() {
 
 int Device::FramesWrittenIntoWindows() {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  return m_Lent.Shows();
+  return m_Presenter.FramesWrittenIntoWindows();
 }
 
 int Device::EarlyRasterStarts() {
@@ -300,7 +267,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   if (!parameters || !parameters->Windowed) return D3DERR_INVALIDCALL;
   CheckDisplay();
-  if (m_Loss == Loss::kLost) return D3DERR_DEVICELOST;
+  if (!m_Loss.MayReset()) return D3DERR_DEVICELOST;
   m_Reuse.RunQueue();
   m_Reuse.ResolveFade();  // the back buffer may be replaced
   ReleaseBindings();
@@ -308,16 +275,12 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
   // The back buffer is held by the device and by itself as the render target; any other
   // reference, or any default-pool resource still alive, makes the reset fail as it must.
   const bool backBufferHeld = m_BackBuffer->References() > 2;
-  if (m_FailNextReset || m_DefaultPoolResources > 0 || backBufferHeld) {
-    m_FailNextReset = false;
-    m_Loss = Loss::kNotReset;
-    return D3DERR_INVALIDCALL;
-  }
+  if (m_Loss.RefusesReset(m_DefaultPoolResources > 0 || backBufferHeld)) return D3DERR_INVALIDCALL;
   if (parameters->BackBufferFormat != D3DFMT_UNKNOWN && !FindPixelFormat(parameters->BackBufferFormat))
     return D3DERR_INVALIDCALL;
   m_RenderTarget.Reset();
   ApplyPresentation(*parameters);
-  m_Loss = Loss::kNone;
+  m_Loss.Restored();
   return S_OK;
 }
 
@@ -350,8 +313,8 @@ HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) { return m_Direct3D->GetAda
 HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOverride, const void*) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   CheckDisplay();
-  if (m_Loss != Loss::kNone) return D3DERR_DEVICELOST;
-  RECT area{0, 0, LONG(m_Front.Width()), LONG(m_Front.Height())};
+  if (m_Loss.Lost()) return D3DERR_DEVICELOST;
+  RECT area{0, 0, LONG(m_Presenter.Width()), LONG(m_Presenter.Height())};
   if (sourceRect) {
     if (!InsideSurface(*sourceRect, m_BackBuffer->Desc())) {
       m_Reuse.RunQueue();
@@ -362,103 +325,23 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT*, HWND destWindowOver
   // A frame that draws what the kept one did is not drawn again (verifying, it is, and compared);
   // one that differs from it in some rows draws only those, where the kept frame is still there.
   const FrameReuse::Frame frame = m_Reuse.Present(area);
-  // Where the window lends its own picture, the frame's rows go straight into it; a frame compared
-  // with the kept one goes through the front buffer.
-  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
-  const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-  if (!window || frame.verify || !m_Lent.Borrow(window, m_Front.Width(), m_Front.Height(), shownFrom))
-    m_Lent.ReadBack(m_Front);
-  if (frame.copies) CopyFrameToFront(area, frame);
   // Without a window (headless) the frame stays in memory, where GetFrontBuffer reads it.
-  if (window) ShowFront(window);
+  const HWND window = destWindowOverride ? destWindowOverride : m_Window;
+  if (m_Presenter.Present(window, m_BackBuffer->Pixels(), area, frame, m_Reuse.Fade())) m_Reuse.Differed();
   m_Queue.FramePresented();
   return S_OK;
-}
-
-void Device::CopyFrameToFront(const RECT& area, const FrameReuse::Frame& frame) {
-  const size_t frontSize = size_t(m_Front.Width()) * m_Front.Height();
-  std::vector<uint32_t> kept;
-  if (frame.verify) kept.assign(m_Front.Pixels(), m_Front.Pixels() + frontSize);
-  std::vector<RECT> copies;
-  for (const auto& [top, bottom] : frame.rows)
-    copies.push_back({area.left, std::max(area.top, LONG(top)), area.right, std::min(area.bottom, LONG(bottom))});
-  // Rows the copies write whole need not be brought level with the last frame first.
-  std::vector<std::pair<int, int>> wholeRows;
-  if (area.left == 0 && UINT(area.right) == m_Front.Width())
-    for (const RECT& copy : copies) wholeRows.emplace_back(int(copy.top), int(copy.bottom));
-  if (!m_Lent.Borrowed()) m_Front.MakeWritable(wholeRows);
-  for (const RECT& copy : copies) CopyToFront(copy);
-  if (frame.verify && !std::equal(kept.begin(), kept.end(), m_Front.Pixels())) m_Reuse.Differed();
-}
-
-void Device::ShowFront(HWND window) {
-  // Handed over without waiting for the window to show it: the front buffer keeps the picture as
-  // it is until the window is done with it. The window still showing the front buffer's last
-  // picture is given only the rows that changed.
-  const BOOL vsync = m_Parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
-  unsigned long long ticket;
-  if (m_Lent.Borrowed()) {
-    ticket = m_Lent.Show(m_FrontChanged, vsync);
-    m_FrontShownFrom = m_Lent.ShownFrom();
-  } else {
-    const int width = int(m_Front.Width()), height = int(m_Front.Height());
-    const void* shownFrom = window == m_FrontShownTo ? m_FrontShownFrom : nullptr;
-    ticket = VostQueuePresentToWindow(window, m_Front.Pixels(), width, height, width * 4, shownFrom,
-                                      m_FrontChanged.data(), int(m_FrontChanged.size() / 2), vsync);
-    m_Front.HandedOver(ticket);
-    m_FrontShownFrom = m_Front.Pixels();
-  }
-  if (m_WaitsForWindow) VostWaitForPresentTaken(ticket);
-  m_FrontShownTo = window;
-  m_FrontChanged.clear();
-}
-
-void Device::CopyToFront(const RECT& area) {
-  if (area.top >= area.bottom) return;
-  // Many copies without a window to show them (headless) become one run from the first to the last.
-  constexpr size_t kMostRuns = 16;
-  if (m_FrontChanged.size() >= 2 * kMostRuns) {
-    m_FrontChanged = {std::min<int>(*std::min_element(m_FrontChanged.begin(), m_FrontChanged.end()), area.top),
-                      std::max<int>(*std::max_element(m_FrontChanged.begin(), m_FrontChanged.end()), area.bottom)};
-  } else {
-    m_FrontChanged.insert(m_FrontChanged.end(), {int(area.top), int(area.bottom)});
-  }
-  PixelBuffer& pixels = m_BackBuffer->Pixels();
-  const int width = int(area.right - area.left);
-  const FrontRows to = m_Lent.Borrowed() ? m_Lent.Rows() : m_Front.Rows();
-  if (pixels.Format().IsArgb32()) {
-    // Every frame's rows go through here: one vector pass over the back buffer's own pixels.
-    // A deferred blend's kernel sets the same alpha bits as the copy: its target is the back buffer.
-    const TargetView back = pixels.Target();
-    const SpanKernels& kernels = SpanKernelsFor(VostProcessorHasAvx2() != FALSE);
-    const DeferredBlend& fade = m_Reuse.Fade();
-    for (LONG y = area.top; y < area.bottom; ++y) {
-      const uint32_t* row = back.Row(int(y)) + area.left;
-      uint32_t* out = to.Row(y) + area.left;
-      if (fade.Pending(int(y)))
-        fade.BlendRow(int(y), int(area.left), width, row, out);
-      else
-        kernels.opaqueCopy(row, back.alphaOr, out, width);
-    }
-  } else {
-    for (LONG y = area.top; y < area.bottom; ++y)
-      DecodeRow(pixels.Format(), pixels.Row(UINT(y)) + size_t(area.left) * 4, to.Row(y) + area.left, width);
-  }
-  if (!m_Lent.Borrowed()) m_Front.Wrote(int(area.top), int(area.bottom));
 }
 
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* destination) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Surface* target = AsSurface(destination);
-  const UINT width = m_Front.Width(), height = m_Front.Height();
+  const UINT width = m_Presenter.Width(), height = m_Presenter.Height();
   if (!target || target->Desc().Format != D3DFMT_A8R8G8B8 || target->Desc().Width < width ||
       target->Desc().Height < height)
     return D3DERR_INVALIDCALL;
   m_Reuse.RunQueue();
   m_Reuse.ResolveFadeFor(target->Pixels());
-  m_Lent.ReadBack(m_Front);
-  for (UINT y = 0; y < height; ++y)
-    std::memcpy(target->Pixels().Row(y), m_Front.Pixels() + size_t(y) * width, size_t(width) * 4);
+  m_Presenter.CopyTo(target->Pixels());
   target->Pixels().Changed();
   return S_OK;
 }
@@ -488,7 +371,7 @@ HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("Clear", {count, flags, color});
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count && !rects)) return D3DERR_INVALIDCALL;
-  if (m_Loss != Loss::kNone || !(flags & D3DCLEAR_TARGET)) return S_OK;
+  if (m_Loss.Lost() || !(flags & D3DCLEAR_TARGET)) return S_OK;
   const TargetView target = m_RenderTarget->Pixels().Target();
   const PixelRect area{int(m_Viewport.X), int(m_Viewport.Y), int(m_Viewport.X + m_Viewport.Width),
                        int(m_Viewport.Y + m_Viewport.Height)};
@@ -784,7 +667,7 @@ DrawState Device::MakeDrawState(int texCoordSets) {
 
 HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available) {
   if (!m_InScene) return D3DERR_INVALIDCALL;
-  if (m_Loss != Loss::kNone) return S_OK;
+  if (m_Loss.Lost()) return S_OK;
   VertexPipeline pipeline;
   if (m_VertexShader & kShaderHandleBit) {
     auto found = m_VertexShaders.find(m_VertexShader);

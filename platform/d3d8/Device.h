@@ -13,11 +13,11 @@
 #include "platform/win32/com/ComObject.h"
 #include "platform/win32/com/ComPtr.h"
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/DeviceLoss.h"
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrameDigest.h"
 #include "platform/d3d8/FrameReuse.h"
-#include "platform/d3d8/FrontBuffer.h"
-#include "platform/d3d8/LentPicture.h"
+#include "platform/d3d8/FrontPresenter.h"
 #include "platform/d3d8/ResourceOwner.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
@@ -118,19 +118,7 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, p
  private:
   // The format of a texture CreateTexture may make, or null.
   const PixelFormat* CreatableFormat(UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  enum class Loss { kNone, kLost, kNotReset };
-  struct DisplayMode {
-    DWORD width = 0, height = 0, bits = 0, frequency = 0;
-    bool operator==(const DisplayMode&) const = default;
-  };
-  static DisplayMode CurrentDisplay();
-  // Takes the display's mode as the one the device was made for.
-  void RememberDisplay();
-  // Whether the mode differs from the remembered one; asked again only when the display's
-  // mode generation moved since the mode last matched (this runs before every draw).
-  bool IsDisplayChanged();
-  // A change of the display mode (leaving or entering full screen) loses the device; it can be
-  // reset once its window is not minimised.
+  // Loses the device where the display's mode changed since it was made or reset.
   void CheckDisplay();
 
   ~Device() override;
@@ -138,12 +126,6 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, p
   void ResetStates();
   void ReleaseBindings();
   void SetTarget(Surface* target);
-  // The rows of the back buffer's `area` a presented frame changed, to the front buffer (compared
-  // with the kept frame's when verifying).
-  void CopyFrameToFront(const RECT& area, const FrameReuse::Frame& frame);
-  void CopyToFront(const RECT& area);
-  // Hands the front buffer's picture to `window`.
-  void ShowFront(HWND window);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT stride, UINT available);
   DrawState MakeDrawState(int texCoordSets);
   // The digest of a draw about to be recorded.
@@ -163,8 +145,6 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, p
   D3DPRESENT_PARAMETERS m_Parameters{};
   com::ComPtr<Surface> m_BackBuffer;
   com::ComPtr<Surface> m_RenderTarget;
-  FrontBuffer m_Front;
-  LentPicture m_Lent;  // the window's picture, lent for the frame being presented
 
   DWORD m_RenderStates[D3DRS_COUNT_]{};
   DWORD m_StageStates[kMaxStages][D3DTSS_COUNT_]{};
@@ -185,21 +165,10 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, p
   FrameReuse m_Reuse;
   // The states' own digests, which draws mostly repeat.
   RepeatedBlockDigest m_RenderStatesDigest, m_StageStatesDigest, m_PixelConstantsDigest;
-  // The window the front buffer last went to, the picture it went from, and the runs of rows of
-  // the front buffer changed since (top and bottom, in pairs).
-  HWND m_FrontShownTo = nullptr;
-  const void* m_FrontShownFrom = nullptr;
-  // With one processor the display thread can show a frame only while the presenting thread
-  // waits: Present waits for it at once, while the frame is still in the processor's cache.
-  const bool m_WaitsForWindow = AvailableProcessors() == 1;
-  std::vector<int> m_FrontChanged;
+  FrontPresenter m_Presenter;
   ProcessedPrimitives m_Primitives;  // the last draw's, kept for their buffers
   bool m_InScene = false;
-  Loss m_Loss = Loss::kNone;
-  bool m_LostByDisplay = false;
-  DisplayMode m_Display;
-  unsigned long long m_DisplayGeneration = 0;  // the display's generation when it last matched
-  bool m_FailNextReset = false;
+  DeviceLoss m_Loss;
   int m_DefaultPoolResources = 0;
   int64_t m_TextureMemory = 0;
   bool m_Recording = false;

@@ -64,8 +64,15 @@ struct SQTable : SQRefCounted {
 
  private:
   SQInteger Lookup(const SQObject& key) const {
+    if (GetType(key) == OT_STRING) return LookupName(As<SQString>(key));
     for (SQInteger i = m_Buckets[HashKey(key) & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)
       if (RawEqual(m_Nodes[i].key, key)) return i;
+    return -1;
+  }
+  // Most keys are names: strings are interned, so the node holding the same string is the one.
+  SQInteger LookupName(const SQString* name) const {
+    for (SQInteger i = m_Buckets[name->m_Hash & (m_Buckets.size() - 1)]; i >= 0; i = m_Nodes[i].next)
+      if (m_Nodes[i].key._unVal.pRefCounted == name && GetType(m_Nodes[i].key) == OT_STRING) return i;
     return -1;
   }
   void Rehash(SQInteger buckets);

@@ -109,7 +109,8 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
 // growth; it may be stale low, as the stack never shrinks). The stack and the frame list never
 // move, so these change only with the running frame: Reload() after anything that enters or
 // leaves a frame (a call, a return, a generator resumed or yielding, an error unwound to a trap)
-// and at nothing else. The instruction pointer is the loop's own, set by each of those.
+// and at nothing else. The instruction pointer is the loop's own, set by each of those; the frame's
+// record is told it only where something can look (SYNC_IP).
 struct SQRunningFrame {
   SQCallInfo* ci;
   ObjectPtr* stk;
@@ -185,8 +186,14 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     }                                                                      \
   } while (0)
 #define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
-#define CHECK(x) \
-  if (!(x)) goto error
+  // The running frame's record learns where its instruction stands only where something can look:
+  // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
+#define SYNC_IP() ci->ip = in
+#define CHECK(x)      \
+  do {                \
+    SYNC_IP();        \
+    if (!(x)) goto error; \
+  } while (0)
 #define TOP() m_Stack[m_Top - 1]
 #define SECOND() m_Stack[m_Top - 2]
   // Threaded dispatch: a handler jumps straight to the next one through this table (one indirect
@@ -212,14 +219,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   // runs no destructors: a handler holding a local with one ends with `break` instead.
 #define NEXT()             \
   do {                     \
-    ci->ip = ip;           \
     in = ip++;             \
     goto* kHandlers[in->op]; \
   } while (0)
   // Straight to the handler of the next instruction, when it is known.
 #define NEXT_TO(op) \
   do {              \
-    ci->ip = ip;    \
     in = ip++;      \
     goto L_##op;    \
   } while (0)
@@ -228,7 +233,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   ip = ci->ip;
   for (;;) {
     try {
-    ci->ip = ip;
     in = ip++;
     if (in->op <= kOpLine) goto* kHandlers[in->op];
     switch (in->op) {
@@ -445,6 +449,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           }
           NEXT();
         }
+        SYNC_IP();
         int r = GetEx(stk[0], lits[in->arg], tmp, false);
         if (r == 0) r = GetEx(m_Roottable, lits[in->arg], tmp, false);
         CHECK(r >= 0);
@@ -465,6 +470,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           }
           NEXT();
         }
+        SYNC_IP();
         int r = SetEx(stk[0], lits[in->arg], TOP(), false);
         if (r == 0) r = SetEx(m_Roottable, lits[in->arg], TOP(), false);
         CHECK(r >= 0);
@@ -528,6 +534,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
         else if (GetMetaMethod(o, kMtUnm, tmp)) {
           ObjectPtr self = o;
+          SYNC_IP();
           if (!CallWith(tmp, self, nullptr, 0, tmp)) {
             RaiseError("attempt to negate a %s", TypeName(GetType(self)));
             goto error;
@@ -591,6 +598,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpIn): {  // own slots and delegates, never _get or the default delegates
+        SYNC_IP();
         int r = GetEx(TOP(), SECOND(), tmp, true);
         CHECK(r >= 0);
         Pop();
@@ -608,7 +616,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpJmp):
-        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0 && !StepsGranted()) goto error;  // only loops run without end
+        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops run without end
+          SYNC_IP();
+          if (!StepsGranted()) goto error;
+        }
         ip += in->arg;
         // A loop's condition `i < n` on integer locals and constants, at once (each instruction
         // looked at is followed by the one that uses its value, so none is read past the code).
@@ -639,7 +650,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         // `return f(...)` to a script function reuses this frame, so the depth does not grow.
         SQInteger funcslot = m_Top - in->arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
-        if (--m_Ss->m_StepsLeft < 0 && !StepsGranted()) goto error;
+        if (--m_Ss->m_StepsLeft < 0) {
+          SYNC_IP();
+          if (!StepsGranted()) goto error;
+        }
         // A generator function's call makes a generator and runs nothing: the plain call does it.
         if (GetType(f) == OT_CLOSURE && !ci->generator && !ci->constructor && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
             AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
@@ -740,7 +754,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         ObjectPtr v;
         if (in->op == kOpReturn) v = std::move(m_Stack[--m_Top]);
-        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci->proto->LineAt(ip - 1));
+        if (GetType(m_Debughook) != OT_NULL) {
+          SYNC_IP();
+          CallDebugHook('r', ci->proto->LineAt(in));
+        }
         bool root = ci->root, resumed = ci->generator != nullptr;
         if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
         if (ci->constructor) v = std::move(m_Stack[funcslot]);
@@ -813,6 +830,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ObjectPtr& cls = m_Stack[m_Top - 3];
         if (GetMetaMethod(cls, kMtNewmember, tmp)) {  // an inherited _newmember places the member itself
           ObjectPtr args[3] = {SECOND(), TOP(), attrs};
+          SYNC_IP();
           if (CallWith(tmp, cls, args, 3, tmp)) {
             Pop(2);
             break;
@@ -881,6 +899,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpIncn): {
         ObjectPtr probe;
+        SYNC_IP();
         int r = GetEx(stk[0], lits[in->arg], probe, false);
         CHECK(r >= 0);
         const ObjectPtr& owner = r == 1 ? stk[0] : m_Roottable;
@@ -959,7 +978,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpLine):
-        if (GetType(m_Debughook) != OT_NULL) CallDebugHook('l', in->arg);
+        if (GetType(m_Debughook) != OT_NULL) {
+          SYNC_IP();
+          CallDebugHook('l', in->arg);
+        }
         NEXT();
       default:
         RaiseError("invalid instruction");
@@ -970,6 +992,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       RaiseError("%s", kOutOfMemory);
     }
   error:
+    SYNC_IP();  // the report and the handler read where the error stands
     bool trapped = !m_Traps.empty() && m_Traps.back().frame >= rootFrame;
     if (!trapped && !m_ErrorHandled && m_Callstack[rootFrame].raiseerror) {
       m_ErrorHandled = true;
@@ -996,6 +1019,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef PUSH_INTEGER
 #undef FOLD_FLOAT_CONSTANT
 #undef CHECK
+#undef SYNC_IP
 #undef TOP
 #undef SECOND
 }

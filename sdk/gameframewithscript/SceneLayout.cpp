@@ -1,5 +1,6 @@
 #include "sdk/gameframewithscript/SceneLayout.h"
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
 
@@ -211,7 +212,7 @@ void CSceneLayout::_ReleaseCaption(SCENE_CAPTION& caption) {
 bool CSceneLayout::CheckGrid(const std::string& path) {
   const long long places = (long long)m_GridColumns * m_GridRows;
   if (m_GridColumns >= 1 && m_GridRows >= 1 && places <= kMaxGridPlaces) return true;
-  DebugLog("%s: page grid %d x %d unusable (1 to %d places)", path.c_str(), m_GridColumns, m_GridRows,
+  DebugLog("%s: page grid %d x %d unusable (1 to %d places)", VostReadablePath(path).c_str(), m_GridColumns, m_GridRows,
            kMaxGridPlaces);
   return false;
 }

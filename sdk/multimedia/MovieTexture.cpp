@@ -2,6 +2,7 @@
 
 #include "platform/win32/gdi/ComClassRegistry.h"
 #include "platform/win32/kernel/CodePage.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/multimedia/DirectShow.h"
@@ -84,7 +85,7 @@ bool CMovieTexture::_CreateGraph(const std::string& fileName) {
   }
 
   if (FAILED(m_Graph->AddSourceFilter(wideName, L"SOURCE", &m_Source))) {
-    DebugLog("AddSourceFilterに失敗:%s", fileName.c_str());
+    DebugLog("AddSourceFilterに失敗:%s", VostReadablePath(fileName).c_str());
     Release();
     return false;
   }

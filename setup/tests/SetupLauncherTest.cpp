@@ -4,11 +4,14 @@
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "setup/SetupLauncher.h"
 #include "cmake/OwnProcessTest.h"
+#include "cmake/TrailByteNames.h"
+#include "sdk/base/util/PathUtil.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -18,13 +21,17 @@ namespace {
 using namespace VostGameSDK4th;
 
 // The stand-in installer: writes its arguments and whether it could take the record file for
-// itself into the file the test names.
+// itself into the file the test names, and installs one file into the game folder it got.
 TEST_IN_OWN_PROCESS(SetupStub, RecordCommandLine) {
   const char* output = std::getenv("VOST_SETUP_STUB");
   ASSERT_TRUE(output) << "started only by its parent test";
   std::ofstream file(output, std::ios::binary);
   const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());
   for (size_t i = 1; i < arguments.size(); ++i) file << arguments[i] << "\n";
+  if (arguments.size() > 4) {
+    Base::File::CFileWin32 installed;
+    EXPECT_TRUE(installed.Create(true, GetFullPath(arguments[4]) + "\\installed.txt"));
+  }
   Base::File::CFileWin32 record;
   file << (record.Create(false, Base::Auxiliary::InstallRecordPath()) ? "record open" : "record locked") << "\n";
   file.close();
@@ -45,10 +52,10 @@ class SetupLauncherTest : public vost::test::InstallerFixture {
                                   (update.empty() ? Win("source") : update) + "\nGameExecute " + gameExecute +
                                   "\nGameUninstall uninstall\nInstallExecute " + vost::test::ThisProgram() + "\n");
   }
-  void Record(const std::string& gameExecute) {
+  void Record(const std::string& gameExecute, const std::string& folder = "game folder") {
     Base::Auxiliary::CSetupHelper2 helper;
     ASSERT_TRUE(helper.WriteInstallRecord(Base::Auxiliary::InstallRecord{
-        "Velmora", Win("game folder"), Win("game folder\\" + gameExecute), Win("game folder\\uninstall"), true}));
+        "Velmora", Win(folder), Win(folder + "\\" + gameExecute), Win(folder + "\\uninstall"), true}));
   }
   // Runs the launcher; the installer it starts records into stub.txt.
   void Run(int status = Base::Auxiliary::kExitInstalled) {
@@ -67,6 +74,30 @@ TEST_F(SetupLauncherTest, RunsTheInstallerOnTheInstalledGame) {
   EXPECT_EQ(LastBox(), std::make_pair(std::string("Velmoraをアップデートします。\r\nよろしいですか？"), std::string("確認")));
   EXPECT_EQ(Read("stub.txt"), "f\nVelmora\n" + Win("source") + "\n" + Win("game folder") +
                                   "\nvelmora\nuninstall\nf\nf\nrecord open\n");
+}
+
+// A game folder whose names hold a real backslash, or a character whose second byte is 0x5C,
+// alone, in the middle and at the end: the installer setup starts gets that very folder and
+// installs there, nothing beside it.
+TEST_F(SetupLauncherTest, AGameFolderOfAnyNameReachesTheInstallerAsItIs) {
+  const auto& characters = vost::test::TrailByteCharacters();
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const std::string top = "games" + std::to_string(i), folder = top + "/" + vost::test::TrailBytePath(characters[i]);
+    SCOPED_TRACE(folder);
+    Write(folder + "/velmora", "game");
+    Record("velmora", top + "\\" + ToBackslashPath(vost::kernel::Cp932OfDiskName(vost::test::TrailBytePath(characters[i]))));
+    const std::vector<std::string> before = vost::test::PathsBelow(m_Linux);
+    Run();
+    EXPECT_TRUE(ExistsOnDisk(folder + "/installed.txt"));
+    for (const std::string& path : vost::test::PathsBelow(m_Linux)) {
+      const bool expected = path == m_Linux + "/" + folder + "/installed.txt" || path == m_Linux + "/stub.txt" ||
+                            path.rfind(m_Linux + "/data/", 0) == 0;
+      if (!expected) {
+        EXPECT_TRUE(std::binary_search(before.begin(), before.end(), path)) << "written outside: " << path;
+      }
+    }
+    std::remove((m_Linux + "/stub.txt").c_str());
+  }
 }
 
 // A copy that a killed run left half done is put back as setup starts, before it asks: the

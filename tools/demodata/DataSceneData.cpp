@@ -189,9 +189,10 @@ CDemoImage MenuFrame() {
 }
 
 // The rows a 4:3 window shows under the 16:9 picture (the title, the menus and the first-start
-// and logo screens draw it at design y 720): a night landscape under a starry sky with the game's
-// name, framed at the sides and the bottom as the menus' frame is, so the window reads as one
-// composed screen down to its last row.
+// and logo screens draw it at design y 720): a night landscape under a starry sky, framed at the
+// sides and the bottom as the menus' frame is, so the window reads as one composed screen down to
+// its last row. It holds no words or bright shapes: the screens above it carry the game's name and
+// their own controls, and the CG viewer's controls stand over it.
 CDemoImage LowerBand() {
   CDemoImage band(1280, 240);
   band.Gradient(0, 0, 1280, 240, 0xFF1C2858, 0xFF080C1E);
@@ -204,10 +205,7 @@ CDemoImage LowerBand() {
     band.FillRect(x, top, x + 3, top + 8, i % 3 ? 0xFF2A4030 : 0xFF3A5840);
   }
   band.FillRect(1128, 120, 1158, 240, 0xFF221E30);  // a tower on the far hill, one window lit
-  band.FillRect(1137, 138, 1149, 156, kBandGold);
-  band.FillRect(380, 152, 900, 154, kBandGold);
-  band.Text("ヴェルモラ", 380, 70, 900, 150, {kBandGold, 64, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
-  band.Text("VELMORA", 380, 158, 900, 190, {0xFFF0F4FF, 24, TextStyle::kMincho});
+  band.FillRect(1140, 140, 1146, 148, kBandGold);
   band.FillRect(0, 0, 6, 240, kFrameLine);
   band.FillRect(1274, 0, 1280, 240, kFrameLine);
   band.FillRect(0, 234, 1280, 240, kFrameLine);

@@ -7,6 +7,7 @@
 #include "platform/win32/Windows.h"
 #include "sdk/base/file/PakFileSource.h"
 #include "sdk/base/file/Zip.h"
+#include "sdk/base/util/PathUtil.h"
 #include "tools/common/WholeFile.h"
 
 namespace VostGameSDK4th::Tools {
@@ -48,39 +49,15 @@ PackResult WriteArchive(PakWrite written, const fs::path& archive, PackResult re
   return result;
 }
 
-// A stored name as the relative path written below the target, '\' between folders; empty when
+// A stored name as the relative path written below the target, '\\' between folders; empty when
 // it would leave the target folder.
 std::string RelativeTarget(const std::string& storedName) {
-  std::string relative, component;
-  auto take = [&] {
-    if (component == "..") return false;
-    if (!component.empty() && component != ".") relative += (relative.empty() ? "" : "\\") + component;
-    component.clear();
-    return true;
-  };
-  for (size_t i = 0; i < storedName.size(); ++i) {
-    const unsigned char c = storedName[i];
-    if (c == '\\' || c == '/') {
-      if (!take()) return {};
-      continue;
-    }
-    component += static_cast<char>(c);
-    if (IsDBCSLeadByte(c) && i + 1 < storedName.size()) component += storedName[++i];  // a trail byte may be '\'
+  std::string relative;
+  for (const std::string& name : SplitPathNames(storedName)) {
+    if (name == "..") return {};
+    if (!name.empty() && name != ".") relative += (relative.empty() ? "" : "\\") + name;
   }
-  return take() ? relative : std::string();
-}
-
-// The key under which the game's lookup finds a name: A-Z lower-cased, '/' as '\'.
-std::string LookupKey(const std::string& relative) {
-  std::string key = relative;
-  for (size_t i = 0; i < key.size(); ++i) {
-    const unsigned char c = key[i];
-    if (IsDBCSLeadByte(c))
-      ++i;
-    else if (c >= 'A' && c <= 'Z')
-      key[i] = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return relative;
 }
 
 PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative,
@@ -201,7 +178,7 @@ PackResult ExtractArchive(const fs::path& archive, const fs::path& folder) {
   for (const PakEntry& entry : entries) {
     const std::string relative = RelativeTarget(entry.name);
     if (relative.empty()) return Failure("refused entry name " + PrintableName(entry.name));
-    if (!written.insert(LookupKey(relative)).second) {
+    if (!written.insert(ToLowerPath(relative)).second) {
       result.skipped.push_back("skipped entry " + PrintableName(entry.name) +
                                ": an earlier entry has the same name, and the game reads that one");
       continue;

@@ -182,7 +182,11 @@ int main(int argc, char** argv) {
   if (arguments.Has("--script")) {
     std::string message;
     g_UserScriptName = arguments.Value("--script");
-    if (!VostGameSDK4th::Tools::LoadTalkScriptFile(g_UserScriptName, g_UserScript, message, &g_UserScriptLines)) {
+    std::vector<std::string> warnings;
+    const bool loaded =
+        VostGameSDK4th::Tools::LoadTalkScriptFile(g_UserScriptName, g_UserScript, message, &g_UserScriptLines, &warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!loaded) {
       std::fprintf(stderr, "%s\n", message.c_str());
       return 1;
     }

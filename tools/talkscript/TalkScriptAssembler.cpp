@@ -34,6 +34,10 @@ struct RecordLine {
   int idColumn = 0;
   std::optional<Reference> next;
   std::optional<Reference> branches[kScriptBranchCount];
+  // The argument slots the line writes, one bit a slot.
+  uint32_t givenInts = 0;
+  uint32_t givenStrings = 0;
+  uint32_t givenBranches = 0;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -90,7 +94,7 @@ class LineParser {
   LineParser(const std::string& line, int lineNumber, TalkScriptError& error)
       : m_Line(line), m_LineNumber(lineNumber), m_Error(error) {}
 
-  enum class Kind { Empty, NoStart, Record };
+  enum class Kind { Empty, NoStart, SharedIds, Record };
 
   bool Parse(Kind& kind, RecordLine& out) {
     out.lineNumber = m_LineNumber;
@@ -135,10 +139,15 @@ class LineParser {
   bool ParseDirective(Kind& kind) {
     const size_t start = m_Pos++;
     const std::string word = ReadWord();
-    if (word != "nostart") return Fail(start, "unknown directive '." + word + "'");
+    if (word == "nostart") {
+      kind = Kind::NoStart;
+    } else if (word == "sharedids") {
+      kind = Kind::SharedIds;
+    } else {
+      return Fail(start, "unknown directive '." + word + "'");
+    }
     SkipBlanks();
-    if (!AtLineEnd()) return Fail(m_Pos, "nothing may follow '.nostart'");
-    kind = Kind::NoStart;
+    if (!AtLineEnd()) return Fail(m_Pos, "nothing may follow '." + word + "'");
     return true;
   }
 
@@ -298,10 +307,13 @@ class LineParser {
         m_HasText = true;
       } else if (letter == 'i') {
         ok = ParseIndex(key, keyStart, kScriptIntArgCount, index) && ParseSigned(ReadWord(), valueStart, record.intArgs[index]);
+        if (ok) out.givenInts |= GameLibrary::Slot(index);
       } else if (letter == 's') {
         ok = ParseIndex(key, keyStart, kScriptStrArgCount, index) && ParseString(record.strArgs[index]);
+        if (ok) out.givenStrings |= GameLibrary::Slot(index);
       } else if (letter == 'b') {
         ok = ParseIndex(key, keyStart, kScriptBranchCount, index) && ParseReference(valueStart, out.branches[index]);
+        if (ok) out.givenBranches |= GameLibrary::Slot(index);
       } else {
         return Fail(keyStart, "unknown field '" + key + "'");
       }
@@ -343,11 +355,18 @@ std::vector<std::string> SplitLines(const std::string& source) {
   return lines;
 }
 
+// What the directives before the first record say.
+struct Directives {
+  bool withStart = true;   // no ".nostart"
+  bool sharedIds = false;  // ".sharedids"
+};
+
 class Resolver {
  public:
-  Resolver(std::vector<RecordLine>& lines, TalkScriptError& error) : m_Lines(lines), m_Error(error) {}
+  Resolver(std::vector<RecordLine>& lines, const Directives& directives, TalkScriptError& error)
+      : m_Lines(lines), m_Directives(directives), m_Error(error) {}
 
-  bool Run(bool withStart) {
+  bool Run() {
     for (size_t k = 0; k < m_Lines.size(); ++k) {
       RecordLine& line = m_Lines[k];
       if (!line.hasId) line.record.id = kFirstLineId + static_cast<uint32_t>(k);
@@ -355,7 +374,7 @@ class Resolver {
         m_Error = {line.lineNumber, 1, "label '" + line.label + "' is defined twice"};
         return false;
       }
-      if (!TakeId(k, withStart)) return false;
+      if (!TakeId(k)) return false;
     }
     for (size_t k = 0; k < m_Lines.size(); ++k) {
       RecordLine& line = m_Lines[k];
@@ -368,10 +387,12 @@ class Resolver {
   }
 
  private:
-  // A link to an id that two records share would find the first, which may be the linking line
-  // itself, and a link to a labelled id 0 would end the script: both are refused. Id 0 stays
-  // allowed without a label, where compiled files keep records that take fresh ids at loading.
-  bool TakeId(size_t k, bool withStart) {
+  // A link to an id that two records share finds the first, which may be the linking line
+  // itself, and a link to a labelled id 0 would end the script: a shared id is refused unless
+  // the source says '.sharedids' (compiled files may share them), and a label never names a line
+  // that links do not reach. Id 0 stays allowed without a label, where compiled files keep
+  // records that take fresh ids at loading.
+  bool TakeId(size_t k) {
     const RecordLine& line = m_Lines[k];
     const uint32_t id = line.record.id;
     if (id == 0) {
@@ -379,19 +400,27 @@ class Resolver {
       m_Error = {line.lineNumber, line.idColumn, "id 0 names the end of the script: a labelled line cannot take it"};
       return false;
     }
-    if (withStart && id == kStartId) {
-      m_Error = {line.lineNumber, line.idColumn, "id 1 is the start record's (without '.nostart')"};
-      return false;
-    }
-    const auto [owner, fresh] = m_IdOwners.emplace(id, k);
-    if (fresh) return true;
-    // Reported where the id was written: this line, or the earlier one when this one's is automatic.
-    const RecordLine& other = m_Lines[owner->second];
-    const RecordLine& written = line.hasId ? line : other;
-    const RecordLine& taken = line.hasId ? other : line;
-    m_Error = {written.lineNumber, written.idColumn,
-               "id " + std::to_string(id) + " is also the id of line " + std::to_string(taken.lineNumber)};
+    const bool startsId = m_Directives.withStart && id == kStartId;
+    const auto [owner, fresh] = startsId ? std::pair(m_IdOwners.end(), false) : m_IdOwners.emplace(id, k);
+    if (fresh || (m_Directives.sharedIds && line.label.empty())) return true;
+    m_Error = SharedIdError(line, startsId ? nullptr : &m_Lines[owner->second]);
     return false;
+  }
+
+  // A line taking the id of an earlier line, or of the start record (`first` null).
+  TalkScriptError SharedIdError(const RecordLine& line, const RecordLine* first) const {
+    const std::string id = std::to_string(line.record.id);
+    if (m_Directives.sharedIds) {
+      const std::string owner = first ? "line " + std::to_string(first->lineNumber) : "the start record";
+      return {line.lineNumber, 1,
+              "label '" + line.label + "' is on a line sharing id " + id + " with " + owner + ", which links find first"};
+    }
+    if (!first) return {line.lineNumber, line.idColumn, "id 1 is the start record's (without '.nostart')"};
+    // Reported where the id was written: this line, or the earlier one when this one's is automatic.
+    const RecordLine& written = line.hasId ? line : *first;
+    const RecordLine& taken = line.hasId ? *first : line;
+    return {written.lineNumber, written.idColumn,
+            "id " + id + " is also the id of line " + std::to_string(taken.lineNumber)};
   }
 
   bool Resolve(const RecordLine& line, const Reference& reference, uint32_t& id) {
@@ -409,18 +438,47 @@ class Resolver {
   }
 
   std::vector<RecordLine>& m_Lines;
+  const Directives& m_Directives;
   TalkScriptError& m_Error;
   std::unordered_map<std::string, size_t> m_Labels;
   std::unordered_map<uint32_t, size_t> m_IdOwners;
 };
 
+// "i0, s0" for the slots of the masks.
+std::string SlotNames(uint32_t ints, uint32_t strings, uint32_t branches) {
+  std::string names;
+  const std::pair<char, uint32_t> kinds[] = {{'i', ints}, {'s', strings}, {'b', branches}};
+  for (const auto& [letter, slots] : kinds)
+    for (int n = 0; n < 32; ++n)
+      if (slots & GameLibrary::Slot(n)) names += (names.empty() ? "" : ", ") + (letter + std::to_string(n));
+  return names;
+}
+
+// What the player would ignore of the line, or miss in it; a code without a command is not
+// looked at (the player logs and skips it).
+void CheckArguments(const RecordLine& line, std::vector<TalkScriptWarning>& warnings) {
+  const GameLibrary::TalkCommandCode* command = GameLibrary::FindTalkCommand(line.record.code);
+  if (!command) return;
+  const std::string ignored = SlotNames(line.givenInts & ~command->ints, line.givenStrings & ~command->strings,
+                                        line.givenBranches & ~command->branches);
+  if (!ignored.empty())
+    warnings.push_back({line.lineNumber, std::string(command->name) + " does not take " + ignored + ": ignored"});
+  for (int n = 0; n < kScriptStrArgCount; ++n) {
+    if (!(command->neededStrings & GameLibrary::Slot(n)) || !line.record.strArgs[n].empty()) continue;
+    const bool given = line.givenStrings & GameLibrary::Slot(n);
+    warnings.push_back({line.lineNumber, std::string(command->name) + " needs s" + std::to_string(n) + ", which is " +
+                                             (given ? "empty" : "not given")});
+  }
+}
+
 }  // namespace
 
 bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& records, TalkScriptError& error,
-                        std::vector<int>* sourceLines) {
+                        std::vector<int>* sourceLines, std::vector<TalkScriptWarning>* warnings) {
   records.clear();
+  if (warnings) warnings->clear();
   std::vector<RecordLine> lines;
-  bool withStart = true;
+  Directives directives;
   // A byte-order mark, which editors put before UTF-8 text, is no part of the first line.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   const std::string_view text = std::string_view(source).substr(source.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
@@ -429,17 +487,22 @@ bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& r
     RecordLine line;
     LineParser::Kind kind;
     if (!LineParser(texts[i], static_cast<int>(i + 1), error).Parse(kind, line)) return false;
-    if (kind == LineParser::Kind::NoStart) {
+    if (kind == LineParser::Kind::NoStart || kind == LineParser::Kind::SharedIds) {
+      const bool noStart = kind == LineParser::Kind::NoStart;
       if (!lines.empty()) {
-        error = {static_cast<int>(i + 1), 1, "'.nostart' must come before the first record"};
+        error = {static_cast<int>(i + 1), 1,
+                 std::string(noStart ? "'.nostart'" : "'.sharedids'") + " must come before the first record"};
         return false;
       }
-      withStart = false;
+      if (noStart)
+        directives.withStart = false;
+      else
+        directives.sharedIds = true;
     }
     if (kind == LineParser::Kind::Record) lines.push_back(std::move(line));
   }
-  if (!Resolver(lines, error).Run(withStart)) return false;
-  if (withStart) {
+  if (!Resolver(lines, directives, error).Run()) return false;
+  if (directives.withStart) {
     ScriptCommand start;
     start.id = kStartId;
     start.nextId = lines.empty() ? 0 : lines.front().record.id;
@@ -449,6 +512,7 @@ bool AssembleTalkScript(const std::string& source, std::vector<ScriptCommand>& r
     sourceLines->clear();
   }
   for (RecordLine& line : lines) {
+    if (warnings) CheckArguments(line, *warnings);
     records.push_back(std::move(line.record));
     if (sourceLines) sourceLines->push_back(line.lineNumber);
   }

@@ -76,8 +76,9 @@ bool IsImplicitStart(const std::vector<ScriptCommand>& records) {
 class Writer {
  public:
   Writer(const std::vector<ScriptCommand>& records, size_t first) : m_Records(records), m_First(first) {
-    for (size_t i = first; i < records.size(); ++i)
-      if (records[i].id != 0) m_FirstWithId.emplace(records[i].id, i);
+    // The implicit start record counts: a line sharing its id 1 is not the one links find.
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].id != 0 && !m_FirstWithId.emplace(records[i].id, i).second) m_SharesIds = true;
     // Only links written out need a label.
     for (size_t i = first; i < records.size(); ++i) {
       const ScriptCommand& record = records[i];
@@ -85,6 +86,9 @@ class Writer {
       for (uint32_t branch : record.branchIds) m_Referenced.insert(branch);
     }
   }
+
+  // Whether two records carry one id (not 0), which the source must allow.
+  bool SharesIds() const { return m_SharesIds; }
 
   std::string Line(size_t index) {
     const ScriptCommand& record = m_Records[index];
@@ -125,24 +129,27 @@ class Writer {
     return found != m_FirstWithId.end() && found->second == index;
   }
 
-  // A label where a line carries the id, else the number ("end" for 0).
+  // A label where a written line is the first to carry the id, else the number ("end" for 0).
   std::string Reference(uint32_t id) const {
     if (id == 0) return "end";
-    return m_FirstWithId.count(id) ? Label(id) : std::to_string(id);
+    const auto found = m_FirstWithId.find(id);
+    return found != m_FirstWithId.end() && found->second >= m_First ? Label(id) : std::to_string(id);
   }
 
   const std::vector<ScriptCommand>& m_Records;
   const size_t m_First;
   std::unordered_map<uint32_t, size_t> m_FirstWithId;
   std::unordered_set<uint32_t> m_Referenced;
+  bool m_SharesIds = false;
 };
 
 }  // namespace
 
 std::string DisassembleTalkScript(const std::vector<ScriptCommand>& records) {
   const size_t first = IsImplicitStart(records) ? 1 : 0;
-  std::string text = first ? "" : ".nostart\n";
   Writer writer(records, first);
+  std::string text = first ? "" : ".nostart\n";
+  if (writer.SharesIds()) text += ".sharedids\n";
   for (size_t i = first; i < records.size(); ++i) text += writer.Line(i) + "\n";
   return text;
 }

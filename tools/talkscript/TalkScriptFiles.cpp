@@ -36,12 +36,18 @@ bool WriteWhole(const std::string& path, const void* data, size_t size) {
 
 // The compiled script of a source text; false with "path:line:column: message".
 bool AssembleSource(const std::string& sourcePath, const std::string& source, std::vector<uint8_t>& compiled,
-                    std::string& message, std::vector<int>* sourceLines = nullptr) {
+                    std::string& message, std::vector<int>* sourceLines, std::vector<std::string>* warnings) {
   std::vector<ScriptCommand> records;
   TalkScriptError error;
-  if (!AssembleTalkScript(source, records, error, sourceLines)) {
+  std::vector<TalkScriptWarning> lineWarnings;
+  if (!AssembleTalkScript(source, records, error, sourceLines, warnings ? &lineWarnings : nullptr)) {
     message = sourcePath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
     return false;
+  }
+  if (warnings) {
+    warnings->clear();
+    for (const TalkScriptWarning& warning : lineWarnings)
+      warnings->push_back(sourcePath + ":" + std::to_string(warning.line) + ": " + warning.message);
   }
   compiled = GameLibrary::WriteCompiledScript(records);
   return true;
@@ -49,14 +55,15 @@ bool AssembleSource(const std::string& sourcePath, const std::string& source, st
 
 }  // namespace
 
-bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message) {
+bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& outputPath, std::string& message,
+                            std::vector<std::string>* warnings) {
   std::string source;
   if (!ReadWholeFile(sourcePath, source)) {
     message = sourcePath + ": cannot be read";
     return false;
   }
   std::vector<uint8_t> bytes;
-  if (!AssembleSource(sourcePath, source, bytes, message)) return false;
+  if (!AssembleSource(sourcePath, source, bytes, message, nullptr, warnings)) return false;
   if (!WriteWhole(outputPath, bytes.data(), bytes.size())) {
     message = outputPath + ": cannot be written";
     return false;
@@ -65,7 +72,7 @@ bool AssembleTalkScriptFile(const std::string& sourcePath, const std::string& ou
 }
 
 bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled, std::string& message,
-                        std::vector<int>* sourceLines) {
+                        std::vector<int>* sourceLines, std::vector<std::string>* warnings) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     message = path + ": cannot be read";
@@ -76,9 +83,10 @@ bool LoadTalkScriptFile(const std::string& path, std::vector<uint8_t>& compiled,
   if (GameLibrary::ReadCompiledScript(data, bytes.size(), records)) {
     compiled.assign(data, data + bytes.size());
     if (sourceLines) sourceLines->clear();
+    if (warnings) warnings->clear();
     return true;
   }
-  return AssembleSource(path, bytes, compiled, message, sourceLines);
+  return AssembleSource(path, bytes, compiled, message, sourceLines, warnings);
 }
 
 bool DisassembleTalkScriptFile(const std::string& scriptPath, const std::string& outputPath, std::string& text,

@@ -37,6 +37,14 @@ expect 0 "vostpack dir into a missing folder" "$vostpack" dir src out/x.pak
 for made in sub/a.bin back/a.txt out/x.pak; do
   [ -s "$scratch/$made" ] || { echo "FAIL: $made not written"; failures=$((failures + 1)); }
 done
+# Talk-script warnings name file and line; the script is still written, and said so.
+printf 'EndShake i0=3 s0="x"\nLoadBg\n' >"$scratch/warn.txt"
+expect 0 "vosttalk asm with warnings" "$vosttalk" asm warn.txt warn.bin
+for said in 'warn.txt:1: EndShake does not take i0, s0: ignored' 'warn.txt:2: LoadBg needs s0, which is not given' \
+    'warn.bin written'; do
+  grep -qxF "$said" "$scratch/log" || { echo "FAIL: vosttalk asm did not say: $said"; failures=$((failures + 1)); }
+done
+[ -s "$scratch/warn.bin" ] || { echo "FAIL: warn.bin not written"; failures=$((failures + 1)); }
 expect 0 "vostpack file" "$vostpack" file single.txt
 grep -q "written" "$scratch/log" || { echo "FAIL: vostpack file said nothing of what it wrote"; failures=$((failures + 1)); }
 # A picture that is not there fails the run; the demo frame logs no empty line.

@@ -107,10 +107,10 @@ TEST_F(ConfigSceneTest, EachControlWritesItsConfigIntAndAppliesIt) {
   for (const Case& c : cases) {
     Config(c.config) = c.before;
     m_App->ApplyConfig();
-    Velmora::CPlainButtonSet& set = std::string(c.group) == "display" ? m_Scene->m_Display
-                                    : std::string(c.group) == "play"  ? m_Scene->m_Play
-                                    : std::string(c.group) == "voice" ? m_Scene->m_Voice
-                                                                      : m_Scene->m_Variant;
+    Velmora::CPlainButtonSet& set = std::string(c.group) == "display" ? m_Scene->m_DisplayPage.m_Display
+                                    : std::string(c.group) == "play"  ? m_Scene->m_PlayPage.m_Play
+                                    : std::string(c.group) == "voice" ? m_Scene->m_VoicePage.m_Voice
+                                                                      : m_Scene->m_OptionPage.m_Variant;
     m_Applies.count = 0;
     Click(In(set[size_t(c.button)]));
     EXPECT_EQ(c.after, Config(c.config)) << c.group << " " << c.button;
@@ -122,11 +122,11 @@ TEST_F(ConfigSceneTest, EachControlWritesItsConfigIntAndAppliesIt) {
 TEST_F(ConfigSceneTest, OptionToggleWritesWithoutApplying) {
   Config(CONFIG_START_SCREEN) = 1;
   MakeScene();
-  EXPECT_FALSE(m_Scene->m_Option[0].IsCheck());
+  EXPECT_FALSE(m_Scene->m_OptionPage.m_Option[0].IsCheck());
   m_Applies.count = 0;
-  Click(In(m_Scene->m_Option[0]));
+  Click(In(m_Scene->m_OptionPage.m_Option[0]));
   EXPECT_EQ(0, Config(CONFIG_START_SCREEN));
-  Click(In(m_Scene->m_Option[0]));
+  Click(In(m_Scene->m_OptionPage.m_Option[0]));
   EXPECT_EQ(1, Config(CONFIG_START_SCREEN));
   EXPECT_EQ(0, m_Applies.count);
 }
@@ -146,7 +146,7 @@ TEST_F(ConfigSceneTest, KeyAssignmentBindsReturnAndSpaceAndDefaultsRestoreTheSta
     return down;
   };
   EXPECT_TRUE(held(VK_SPACE, GK_OK));
-  Click(In(m_Scene->m_Play[8]));
+  Click(In(m_Scene->m_PlayPage.m_Play[8]));
   EXPECT_TRUE(held(VK_RETURN, GK_OK));
   EXPECT_TRUE(held(VK_SPACE, GK_NO));
   EXPECT_FALSE(held(VK_SPACE, GK_OK));
@@ -179,21 +179,21 @@ TEST_F(ConfigSceneTest, DisplayRulesDisableWhatTheDesktopAndAdapterCannotGive) {
     MakeScene();
     std::vector<int> disabled;
     for (int k = 0; k <= 9; ++k)
-      if (m_Scene->m_Display[size_t(k)].IsDisable()) disabled.push_back(k);
+      if (m_Scene->m_DisplayPage.m_Display[size_t(k)].IsDisable()) disabled.push_back(k);
     EXPECT_EQ(c.disabled, disabled) << c.screenMode << " " << c.windowType;
   }
 }
 
 TEST_F(ConfigSceneTest, AllVoicesOffThenOnRestoresEveryVoiceType) {
   MakeScene();
-  Click(In(m_Scene->m_Voice[4]));
+  Click(In(m_Scene->m_VoicePage.m_Voice[4]));
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(0, Config(CONFIG_VOICE_TYPE_VOLUME + t));
     EXPECT_EQ(0, Config(CONFIG_SECOND_VOICE_TYPE_VOLUME + 10 + t));
   }
   EXPECT_EQ(1, Config(CONFIG_ALL_VOICES_OFF));
-  for (int k = 4; k <= 7; ++k) EXPECT_TRUE(m_Scene->m_Voice[size_t(k)].IsCheck()) << k;
-  Click(In(m_Scene->m_Voice[4]));
+  for (int k = 4; k <= 7; ++k) EXPECT_TRUE(m_Scene->m_VoicePage.m_Voice[size_t(k)].IsCheck()) << k;
+  Click(In(m_Scene->m_VoicePage.m_Voice[4]));
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(100, Config(CONFIG_VOICE_TYPE_VOLUME + t)) << t;
     EXPECT_EQ(100, Config(CONFIG_SECOND_VOICE_TYPE_VOLUME + 10 + t)) << t;
@@ -230,13 +230,13 @@ TEST_F(ConfigSceneTest, DraggingTheKnobFollowsTheCursorUntilRelease) {
   Frame();
   VostInjectMouseButton(Window(), VostButtonLeft, true, 125, 635);
   Frame();
-  ASSERT_TRUE(m_Scene->m_Dragging);
+  ASSERT_TRUE(m_Scene->m_SliderPage.m_Dragging);
   VostInjectMouseMove(Window(), 289, 100);
   Frame();
   EXPECT_EQ(100, Config(CONFIG_EFFECT_SPEED)) << "(289 - 12 - 76) x 200 / 400";
   VostInjectMouseButton(Window(), VostButtonLeft, false, 289, 100);
   Frame();
-  EXPECT_FALSE(m_Scene->m_Dragging);
+  EXPECT_FALSE(m_Scene->m_SliderPage.m_Dragging);
   VostInjectMouseMove(Window(), 400, 635);
   Frame();
   EXPECT_EQ(100, Config(CONFIG_EFFECT_SPEED));
@@ -261,7 +261,7 @@ TEST_F(ConfigSceneTest, NothingMovesUnderAnOpenConfirmation) {
   MakeScene();
   m_Scene->m_ConfirmationWindow->Open(0);
   Click(POINT{90, 326});
-  Click(In(m_Scene->m_Display[10]));
+  Click(In(m_Scene->m_DisplayPage.m_Display[10]));
   EXPECT_EQ(5, Config(CONFIG_WINDOW_OPACITY));
   EXPECT_EQ(0, Config(CONFIG_EFFECTS));
 }
@@ -315,15 +315,15 @@ TEST_F(ConfigSceneTest, LeavingDefaultsAndSizeButtonsStopTheTestSounds) {
       {"back", [&] { Click(System(2)); }},
       {"cancel key", [&] { Click(POINT{5, 700}, VostButtonRight); }},
       {"defaults", [&] { Click(System(0)); }},
-      {"window size", [&] { Click(In(m_Scene->m_Display[5])); }},
+      {"window size", [&] { Click(In(m_Scene->m_DisplayPage.m_Display[5])); }},
   };
   for (const Case& c : cases) {
     Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;
     MakeScene();
-    for (int n = 0; n < CConfigScene::kTestSounds; ++n) m_Scene->_PlayTestSound(n);
-    ASSERT_TRUE(m_Scene->TestSound(1).IsPlay()) << c.name;
+    for (int n = 0; n < Velmora::CConfigTestSoundPage::kTestSounds; ++n) m_Scene->m_TestSoundPage._PlayTestSound(n);
+    ASSERT_TRUE(m_Scene->m_TestSoundPage.TestSound(1).IsPlay()) << c.name;
     c.act();
-    for (int n = 0; n < CConfigScene::kTestSounds; ++n) EXPECT_FALSE(m_Scene->TestSound(n).IsPlay()) << c.name << n;
+    for (int n = 0; n < Velmora::CConfigTestSoundPage::kTestSounds; ++n) EXPECT_FALSE(m_Scene->m_TestSoundPage.TestSound(n).IsPlay()) << c.name << n;
     ResetControl();
   }
 }
@@ -349,9 +349,9 @@ TEST_F(ConfigSceneTest, PlayingMusicOrSecondVoicesDisableTheirTestSounds) {
       ASSERT_TRUE(sounds.Play(c.group, c.channel, 0, 0, 0.0));
     }
     MakeScene();
-    EXPECT_EQ(c.musicDisabled, m_Scene->m_TestSound[0].IsDisable()) << c.group << " " << c.volume;
-    EXPECT_EQ(c.voiceDisabled, m_Scene->m_TestSound[3].IsDisable()) << c.group << " " << c.volume;
-    EXPECT_FALSE(m_Scene->m_TestSound[1].IsDisable());
+    EXPECT_EQ(c.musicDisabled, m_Scene->m_TestSoundPage.m_TestSound[0].IsDisable()) << c.group << " " << c.volume;
+    EXPECT_EQ(c.voiceDisabled, m_Scene->m_TestSoundPage.m_TestSound[3].IsDisable()) << c.group << " " << c.volume;
+    EXPECT_FALSE(m_Scene->m_TestSoundPage.m_TestSound[1].IsDisable());
     if (c.group >= 0) sounds.Stop(c.group, c.channel, 0);
   }
 }
@@ -360,24 +360,24 @@ TEST_F(ConfigSceneTest, AWindowChangeRebuildsEveryGroupOnceAndTraces) {
   MakeScene();
   LogCapture log;
   m_Scene->OnPreChangeWindow();
-  EXPECT_TRUE(m_Scene->m_DisplayButtons.m_Buttons.empty());
+  EXPECT_TRUE(m_Scene->m_DisplayPage.m_DisplayButtons.m_Buttons.empty());
   m_Scene->OnReloadWindow();
   struct Group {
     const char* name;
     CButtonManager& group;
     size_t count;
   };
-  const Group groups[] = {{"system", m_Scene->m_SystemButtons, 3},  {"display", m_Scene->m_DisplayButtons, 18},
-                          {"play", m_Scene->m_PlayButtons, 9},      {"voice", m_Scene->m_VoiceButtons, 8},
-                          {"test", m_Scene->m_TestSoundButtons, 4}, {"step", m_Scene->m_StepButtons, 16},
-                          {"variant", m_Scene->m_VariantButtons, 2}};
+  const Group groups[] = {{"system", m_Scene->m_SystemButtons, 3},  {"display", m_Scene->m_DisplayPage.m_DisplayButtons, 18},
+                          {"play", m_Scene->m_PlayPage.m_PlayButtons, 9},      {"voice", m_Scene->m_VoicePage.m_VoiceButtons, 8},
+                          {"test", m_Scene->m_TestSoundPage.m_TestSoundButtons, 4}, {"step", m_Scene->m_SliderPage.m_StepButtons, 16},
+                          {"variant", m_Scene->m_OptionPage.m_VariantButtons, 2}};
   for (const Group& g : groups) {
     EXPECT_EQ(g.count, g.group.m_Buttons.size()) << g.name;
     std::set<IButton*> distinct;
     for (const BUTTON_ENTRY& entry : g.group.m_Buttons) distinct.insert(entry.button);
     EXPECT_EQ(g.count, distinct.size()) << g.name;
   }
-  EXPECT_EQ(1u, m_Scene->m_OptionToggle.m_Buttons.size());
+  EXPECT_EQ(1u, m_Scene->m_OptionPage.m_OptionToggle.m_Buttons.size());
   auto traced = [&](const std::string& line) {
     return std::any_of(log.lines.begin(), log.lines.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; });
   };
@@ -405,7 +405,7 @@ TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
   layers.SetPosition(99, 12, 34);
   Config(CONFIG_CG_VARIANT) = 0;
   MakeScene();
-  Click(In(m_Scene->m_Variant[0]));
+  Click(In(m_Scene->m_OptionPage.m_Variant[0]));
   EXPECT_EQ(1, Config(CONFIG_CG_VARIANT));
   const auto* record = layers.GetLiveSaveData().Find(99);
   ASSERT_NE(nullptr, record);
@@ -416,7 +416,7 @@ TEST_F(ConfigSceneTest, VariantButtonsSwitchTheMarkedBackground) {
   // An unmarked name changes only the setting.
   layers.DeleteImage(99, true);
   ASSERT_TRUE(layers.LoadImage(99, true, "obj\\bg\\plain_room.bmp"));
-  Click(In(m_Scene->m_Variant[1]));
+  Click(In(m_Scene->m_OptionPage.m_Variant[1]));
   EXPECT_EQ(0, Config(CONFIG_CG_VARIANT));
   EXPECT_EQ("obj\\bg\\plain_room.bmp", layers.GetLiveSaveData().Find(99)->m_FileName);
 }
@@ -440,7 +440,7 @@ TEST_F(ConfigSceneLayoutTest, At800x600ButtonsBandFillAndVariantPairSitWhereThey
   m_Scene->m_System[0].GetPosition(&x, &y);
   EXPECT_EQ(387, x);
   EXPECT_EQ(18, y);
-  m_Scene->m_Variant[0].GetPosition(&x, &y);
+  m_Scene->m_OptionPage.m_Variant[0].GetPosition(&x, &y);
   EXPECT_EQ(int(623 * 0.625f), y);
   DrawFrame(0xFFFFFF, [&] { m_Scene->Draw(); });
   EXPECT_EQ(0x0000A0u, Pixel(2, 451)) << "the bottom band from design row 720";
@@ -462,9 +462,9 @@ TEST_F(ConfigSceneLayoutTest, ExtraContentMovesTheVariantPairDown) {
   Global(GLOBAL_CONTENT_FLAGS) = 1 << 3;
   MakeScene();
   int x, y;
-  m_Scene->m_Variant[0].GetPosition(&x, &y);
+  m_Scene->m_OptionPage.m_Variant[0].GetPosition(&x, &y);
   EXPECT_EQ(int(683 * 0.625f), y);
-  EXPECT_EQ(2u, m_Scene->m_ExtraButtons.m_Buttons.size());
+  EXPECT_EQ(2u, m_Scene->m_OptionPage.m_ExtraButtons.m_Buttons.size());
 }
 
 }  // namespace

@@ -172,6 +172,31 @@ TEST_F(DataSceneTest, LoadCopiesBothBlocksAndRestoresTheStory) {
   EXPECT_EQ(std::vector<int>{Velmora::SCENE_JUMP_TO_GAME_MAIN_RESTORE}, m_Factory.kinds);
 }
 
+// The menu bar asks its own questions through the screen's confirmation window; yes to them
+// leaves for the exit or the title from either screen (the screen closed the window on any yes,
+// and the bar stayed stuck with its button checked).
+TEST_F(DataSceneTest, YesToTheMenuBarsQuestionsLeavesForTheirScenes) {
+  struct Case {
+    bool load;
+    int message, kind;
+  } cases[] = {{false, 0, Velmora::SCENE_JUMP_TO_EXIT}, {true, 0, Velmora::SCENE_JUMP_TO_EXIT},
+               {false, 1, Velmora::SCENE_JUMP_TO_TITLE}, {true, 1, Velmora::SCENE_JUMP_TO_TITLE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.load ? "load" : "save") << " screen, message " << c.message);
+    ResetControl();
+    m_Factory.kinds.clear();
+    MakeScene(c.load);
+    m_Scene->m_Confirm->Open(c.message);
+    for (int i = 0; i < 30 && m_Scene->m_Confirm->m_State != CONFIRMATION_OPEN; ++i) Frame();
+    ASSERT_EQ(CONFIRMATION_OPEN, m_Scene->m_Confirm->m_State);
+    m_Scene->m_Confirm->m_Answer = 0;  // yes, as the window's button leaves it
+    Frame();
+    EXPECT_TRUE(m_Scene->m_MenuBar.m_Leaving);
+    m_Control->Update();
+    EXPECT_EQ(std::vector<int>{c.kind}, m_Factory.kinds);
+  }
+}
+
 // The whole blocks reach the application, as the files hold them, with their talk state and
 // scene records.
 TEST_F(DataSceneTest, LoadGivesTheStoredBlocksWhole) {

@@ -13,6 +13,8 @@
 #include "platform/d3d8/DeviceProfile.h"
 #include "platform/d3d8/FrontBuffer.h"
 #include "platform/d3d8/TestHooks.h"
+#include "platform/d3d8/tests/DisplayGate.h"
+#include "platform/d3d8/tests/TestWindow.h"
 #include "platform/win32/kernel/TimeApi.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
@@ -23,15 +25,8 @@ namespace {
 class WindowDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    const VostDisplayMode modes[] = {{1920, 1080, 32, 60}, {800, 600, 16, 75}};
-    VostUseRecordedDisplay(modes, 2);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "D3D8TestWindow";
-    RegisterClassExA(&windowClass);
-    m_Window = CreateWindowExA(0, "D3D8TestWindow", "d3d8", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr,
-                              nullptr, nullptr);
+    UseTestDisplay();
+    m_Window = MakeTestWindow("d3d8");
     ASSERT_NE(nullptr, m_Window);
     m_D3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp = Parameters();
@@ -52,18 +47,6 @@ class WindowDevice : public ::testing::Test {
     pp.SwapEffect = D3DSWAPEFFECT_COPY;
     pp.Windowed = TRUE;
     return pp;
-  }
-
-  // A full-screen request for a mode of the recorded display.
-  static DEVMODEA Mode(DWORD width, DWORD height, DWORD bits) {
-    DEVMODEA mode;
-    std::memset(&mode, 0, sizeof mode);
-    mode.dmSize = sizeof mode;
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    mode.dmPelsWidth = width;
-    mode.dmPelsHeight = height;
-    mode.dmBitsPerPel = bits;
-    return mode;
   }
 
   // A frame as the menu screens draw it: a band across, a strip at the top starting at `topX` and
@@ -137,43 +120,6 @@ class WindowDevice : public ::testing::Test {
   IDirect3DDevice8* m_Device = nullptr;
 };
 
-// Holds the display thread where it is queued until opened (at most 10 seconds, so a present that
-// waits for the display thread fails the test instead of hanging it).
-class DisplayGate {
- public:
-  void Queue() {
-    m_Queued = true;
-    VostQueueDisplayTask([this] {
-      m_Reached = true;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!m_Open && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-      m_TimedOut = !m_Open;
-      m_Passed = true;  // the task's last use of the gate
-    });
-  }
-  void Open() { m_Open = true; }
-  bool Queued() const { return m_Queued; }
-  void WaitUntilReached() const {
-    while (!m_Reached) std::this_thread::yield();
-  }
-  void WaitUntilPassed() const {
-    while (!m_Passed) std::this_thread::yield();
-  }
-  bool Passed() const { return m_Passed; }
-  bool TimedOut() const { return m_TimedOut; }
-
- private:
-  bool m_Queued = false;
-  std::atomic<bool> m_Reached{false}, m_Open{false}, m_TimedOut{false}, m_Passed{false};
-};
-
-// Returns once the display thread has done everything queued before.
-void WaitForTheDisplayThread() {
-  DisplayGate drained;
-  drained.Queue();
-  drained.Open();
-  drained.WaitUntilPassed();
-}
 
 TEST_F(WindowDevice, BackBufferTakesTheClientAreaAndPresentsIntoTheWindow) {
   IDirect3DSurface8* back = nullptr;
@@ -205,8 +151,7 @@ TEST_F(WindowDevice, FramesDrawnInPartReachTheWindowWhole) {
 // again, to put another picture there, for a new size). Every frame reaches the window and the
 // front buffer whole, whatever came between two frames.
 TEST_F(WindowDevice, FramesWrittenIntoTheWindowsPictureReachItAndTheFrontBufferWhole) {
-  HWND second = CreateWindowExA(0, "D3D8TestWindow", "second", WS_POPUP | WS_VISIBLE, 70, 0, 64, 48, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND second = MakeTestWindow("second", 70);
   ASSERT_NE(nullptr, second);
   const std::vector<uint32_t> flat(64 * 48, 0x00336699u);
   enum class Between { kNothing, kReadFront, kOtherPicture, kResize, kSizeBack, kOtherWindow, kReset };
@@ -402,7 +347,7 @@ TEST_F(WindowDevice, WithOneProcessorPresentWaitsForTheWindow) {
 
 TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
   EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
-  DEVMODEA mode = Mode(800, 600, 16);
+  DEVMODEA mode = FullScreenMode(800, 600, 16);
   ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN));
   EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
@@ -419,7 +364,7 @@ TEST_F(WindowDevice, ChangingTheDisplayModeLosesTheDeviceUntilReset) {
 // sees a display put in place afterwards, and a mode set to the one it had changes nothing.
 TEST_F(WindowDevice, DisplayChangesAfterManyChecksStillLoseTheDevice) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
-  DEVMODEA same = Mode(1920, 1080, 32);
+  DEVMODEA same = FullScreenMode(1920, 1080, 32);
   ASSERT_EQ(DISP_CHANGE_SUCCESSFUL, ChangeDisplaySettingsA(&same, CDS_FULLSCREEN));
   EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());
   EXPECT_EQ(S_OK, m_Device->TestCooperativeLevel());

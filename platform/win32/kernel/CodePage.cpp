@@ -190,6 +190,16 @@ bool DiskNameOfCp932(std::string_view text, std::string& out) {
   return true;
 }
 
+bool HoldsNameBackslash(std::string_view text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
+    if (!IsLeadByte(c)) continue;
+    if (IsEscape(c, trail) && EscapedByte(c, trail) == '\\') return true;
+    ++i;
+  }
+  return false;
+}
+
 std::string DiskNameOfCp932OrRaw(std::string_view text) {
   std::string out;
   return DiskNameOfCp932(text, out) ? out : std::string(text);

@@ -60,21 +60,36 @@ bool ComesBefore(const FoundEntry& a, const FoundEntry& b) {
   return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
 }
 
-// The name as the ANSI find calls give it: each character without a Shift-JIS form, and each
-// byte that is not UTF-8, becomes "?", which no Windows file name holds. Callers see the entry
-// and can refuse it, where leaving it out would let it pass unnoticed.
-std::string FoundName(const char* linuxName) {
+// A part of a name without backslashes as the ANSI find calls give it: each character without
+// a Shift-JIS form, and each byte that is not UTF-8, becomes "?", which no Windows file name
+// holds. Callers see the entry and can refuse it, where leaving it out would let it pass unnoticed.
+std::string FoundText(std::string_view text) {
   std::string name;
-  if (Utf8ToCp932(linuxName, name)) return name;
+  if (Utf8ToCp932(text, name)) return name;
   name.clear();
-  const std::string_view rest(linuxName);
-  for (size_t at = 0; at < rest.size();) {
-    const size_t length = Utf8CharacterLength(rest.substr(at));
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = Utf8CharacterLength(text.substr(at));
     std::string character;
-    name += Utf8ToCp932(rest.substr(at, length), character) ? character : "?";
+    name += Utf8ToCp932(text.substr(at, length), character) ? character : "?";
     at += length;
   }
   return name;
+}
+
+// The name as the ANSI find calls give it. A backslash in it is the name's own, not a separator:
+// it comes escaped, as in every path of this system, so that the folder's path joined with it
+// names this entry and nothing elsewhere.
+std::string FoundName(const char* linuxName) {
+  static const std::string escapedBackslash = Cp932OfDiskName("\\");
+  const std::string_view rest(linuxName);
+  std::string name;
+  for (size_t at = 0;;) {
+    const size_t backslash = rest.find('\\', at);
+    name += FoundText(rest.substr(at, backslash - at));  // to the end when there is none
+    if (backslash == std::string_view::npos) return name;
+    name += escapedBackslash;
+    at = backslash + 1;
+  }
 }
 
 // The entries of a folder whose names match the pattern, in order.

@@ -94,6 +94,18 @@ std::vector<std::string> EnvironmentOf(const char* block) {
   return entries;
 }
 
+// An argument as the child gets it: UTF-8, as a Linux program reads its arguments. The child
+// takes the backslashes of a Windows path for separators, so a full path whose names hold a
+// backslash of their own goes as its Linux path, whose backslashes are names' on both sides.
+std::string ChildArgument(const std::string& argument) {
+  const bool fullPath = argument.rfind("\\", 0) == 0 || (argument.size() > 2 && argument[1] == ':' && argument[2] == '\\');
+  if (fullPath && HoldsNameBackslash(argument)) {
+    const ResolvedPath resolved = ResolvePath(argument.c_str());
+    if (!resolved.linux.empty()) return resolved.linux;
+  }
+  return DiskNameOfCp932OrRaw(argument);
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());
@@ -112,7 +124,7 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES
   if (program.empty()) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = program;
-  for (size_t i = 1; i < arguments.size(); ++i) arguments[i] = DiskNameOfCp932OrRaw(arguments[i]);
+  for (size_t i = 1; i < arguments.size(); ++i) arguments[i] = ChildArgument(arguments[i]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

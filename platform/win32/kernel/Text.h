@@ -24,6 +24,8 @@ std::string Cp932OfDiskName(std::string_view bytes);
 std::string Cp932OfArgument(std::string_view bytes);
 bool DiskNameOfCp932(std::string_view text, std::string& out);
 std::string DiskNameOfCp932OrRaw(std::string_view text);
+// Whether Shift-JIS `text` carries a backslash of a name on disk (escaped, as above).
+bool HoldsNameBackslash(std::string_view text);
 // Bytes of the UTF-8 character at the start of `text` (not empty); 1 for a byte that starts none.
 size_t Utf8CharacterLength(std::string_view text);
 

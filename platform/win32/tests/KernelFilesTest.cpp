@@ -1,5 +1,6 @@
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/Text.h"
 
 #include "platform/win32/tests/TempFolder.h"
 
@@ -363,6 +364,26 @@ TEST_F(KernelFiles, FindListsEveryEntryAsItCanBeNamed) {
   EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
   EXPECT_EQ(GetFileAttributesA(Win("pipe").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
   EXPECT_EQ(GetFileAttributesA("Z:\\dev\\null"), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+}
+
+// A backslash in a Linux name is that name's own: the listing gives it escaped, and the folder's
+// path joined with the listed name reaches that entry, never a folder of the name's first part.
+TEST_F(KernelFiles, FindGivesANameHoldingABackslashAsOneName) {
+  Touch("..\\up.txt", "the entry");
+  ASSERT_EQ(mkdir((m_Linux + "/a\\b").c_str(), 0755), 0);
+  Touch("a\\b/c.txt");
+  const std::string backslash = vost::kernel::Cp932OfDiskName("\\");
+  ASSERT_EQ(backslash.size(), 2u);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Find("*.*"), (Names{".", "..", ".." + backslash + "up.txt", "a" + backslash + "b"}));
+  EXPECT_EQ(Find("a" + backslash + "b\\*.txt"), Names{"c.txt"});
+  HANDLE file = CreateFileA(Win(".." + backslash + "up.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char bytes[16] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &read, nullptr));
+  CloseHandle(file);
+  EXPECT_EQ(std::string(bytes, read), "the entry");
 }
 
 // Where a path leads after its links: outside links, chains and loops.

@@ -6,6 +6,8 @@
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/PrivateRuntimeFolder.h"
 #include "cmake/OwnProcessTest.h"
+#include "cmake/TrailByteNames.h"
+#include "platform/win32/kernel/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,30 @@ TEST(KernelCommandLine, SplitsByTheWindowsRules) {
     Arguments back = SplitCommandLine("p " + QuoteArgument(argument));
     ASSERT_EQ(back.size(), 2u) << argument;
     EXPECT_EQ(back[1], argument);
+  }
+}
+
+// Names whose Shift-JIS second byte is 0x5C, and backslashes (as separators and as a name's own,
+// escaped), wherever an argument may hold them: before a quote, a blank, more backslashes or the
+// end. Quoted and split again, every argument comes back byte for byte: the quoter and the
+// splitter count backslash bytes alike, so a second byte 0x5C before a quote stays its character's.
+TEST(KernelCommandLine, ShiftJisNamesComeBackByteForByte) {
+  std::vector<std::string> names;
+  for (const std::string& character : vost::test::TrailByteCharacters())
+    for (const std::string& name : vost::test::TrailByteNames(character)) {
+      names.push_back(vost::kernel::Cp932OfArgument(name));
+      names.push_back(vost::kernel::Cp932OfDiskName(name));
+    }
+  std::vector<std::string> arguments = {"C:\\dir\\prog"};
+  for (const std::string& name : names)
+    for (const std::string& argument : {name, "Z:\\" + name, name + " " + name, name + "\"" + name, name + "\\",
+                                        name + "\\\"", "\"" + name + "\"", name + "\t"})
+      arguments.push_back(argument);
+  std::string line;
+  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + QuoteArgument(argument);
+  EXPECT_EQ(SplitCommandLine(line), arguments);
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    EXPECT_EQ(SplitCommandLine("p " + QuoteArgument(arguments[i])), (std::vector<std::string>{"p", arguments[i]}));
   }
 }
 

@@ -312,6 +312,7 @@ void Display::CreateSdlWindow(const WindowPtr& window) {
     created.handle = window->handle;
     created.window = sdl;
     created.id = SDL_GetWindowID(sdl);
+    BlackenUncoveredParts(sdl);
     if (!m_Wait.WatchesConnection()) m_Wait.WatchConnection(WindowSystemConnectionOf(sdl));
   });
   SyncSdlWindow(window);
@@ -585,11 +586,14 @@ void Display::WaitForFrame(uint64_t ticket) {
   m_TaskDone.wait(guard, [this, ticket] { return ticket <= m_FinishedCount || m_Lost; });
 }
 
-// A picture made anew for a new window size holds no frame yet.
+// A picture made anew for a new window size holds no frame yet: it shows black until the next
+// frame, never what the window system leaves there (white, while a full-screen switch resets).
 void Display::ShowKeptFrame(HWND window) {
   SdlWindow* sdl = SdlWindowOf(window);
   SDL_Surface* surface = sdl && sdl->hasFrame ? Picture(*sdl) : nullptr;
-  if (surface && surface->w == sdl->frameWidth && surface->h == sdl->frameHeight) SDL_UpdateWindowSurface(sdl->window);
+  if (!surface) return;
+  if (surface->w == sdl->frameWidth && surface->h == sdl->frameHeight) SDL_UpdateWindowSurface(sdl->window);
+  else ShowFrame(*sdl, nullptr);
 }
 
 bool Display::Capture(const WindowPtr& window, std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -683,6 +687,15 @@ bool Display::NoteSystemFocus(HWND window, bool gained) {
   const bool counts = gained || sdl->focusLossCounts;
   sdl->focusLossCounts = true;
   return counts;
+}
+
+void Display::NoteSystemShown(HWND window, bool shown) {
+  if (SdlWindow* sdl = SdlWindowOf(window)) sdl->systemHidden = !shown;
+}
+
+bool Display::MinimizeNewsCounts(HWND window) {
+  SdlWindow* sdl = SdlWindowOf(window);
+  return !sdl || !sdl->systemHidden;
 }
 
 void Display::SetTextInput(bool on) {

@@ -102,6 +102,11 @@ class Display {
   // report the hidden window's lost focus after it is back, and a shown window is active unless
   // the window system says otherwise. Answers whether the change counts.
   bool NoteSystemFocus(HWND window, bool gained);
+  // The window system's showing and hiding of a window (display thread), and whether its news of
+  // the window minimised counts: it reports a hidden window minimised, and that news of the
+  // program's own hiding, arriving after the window is shown again, would minimise it.
+  void NoteSystemShown(HWND window, bool shown);
+  bool MinimizeNewsCounts(HWND window);
 
   // Modes.
   std::vector<VostDisplayMode> Modes();
@@ -160,6 +165,7 @@ class Display {
     bool shownBefore = false;
     std::vector<SDL_Rect> changedRects;  // kept between frames
     bool focusLossCounts = true;
+    bool systemHidden = true;  // as the window system's news last said
   };
   SdlWindow* SdlWindowOf(HWND window);
   // A window's client size, and where its frames stand in its SDL window (display thread).

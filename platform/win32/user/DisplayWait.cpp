@@ -1,6 +1,7 @@
 #include "platform/win32/user/DisplayWait.h"
 
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -44,6 +45,26 @@ int WindowSystemConnectionOf(SDL_Window* window) {
   (void)window;
 #endif
   return -1;
+}
+
+void BlackenUncoveredParts(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // SDL links the X client library; the game does not, so the calls are looked up.
+  using SetBackground = int (*)(::Display*, ::Window, unsigned long);
+  using BlackPixelOf = unsigned long (*)(::Display*, int);
+  using DefaultScreenOf = int (*)(::Display*);
+  const auto setBackground = reinterpret_cast<SetBackground>(dlsym(RTLD_DEFAULT, "XSetWindowBackground"));
+  const auto blackPixel = reinterpret_cast<BlackPixelOf>(dlsym(RTLD_DEFAULT, "XBlackPixel"));
+  const auto defaultScreen = reinterpret_cast<DefaultScreenOf>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+  if (!setBackground || !blackPixel || !defaultScreen) return;
+  ::Display* display = info.info.x11.display;
+  setBackground(display, info.info.x11.window, blackPixel(display, defaultScreen(display)));
+#else
+  (void)window;
+#endif
 }
 
 }  // namespace vost::user

@@ -32,4 +32,9 @@ class DisplayWait {
 // driver has none a wait can watch (only an X server's is taken).
 int WindowSystemConnectionOf(SDL_Window* window);
 
+// Has the window system fill what a window shows of itself before the game draws there (a window
+// made larger, as for full screen) with black. Left alone, X leaves those parts as they were: the
+// window manager's frame, white under openbox, until the next frame.
+void BlackenUncoveredParts(SDL_Window* window);
+
 }  // namespace vost::user

@@ -168,13 +168,17 @@ void OnWindowState(const WindowPtr& window, Uint8 event) {
   if (event == SDL_WINDOWEVENT_RESTORED && (minimized || maximized)) Post(window->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
-// Moves and sizes made by the window manager (never by full screen, which only scales).
+// Moves and sizes made by the window manager (never by full screen, which only scales). A window
+// without a caption cannot be moved or sized by its user: what the window manager says of it
+// only echoes the program's own placements, and an echo arriving late would undo a newer one
+// (going full screen, the frameless window's first placement overtook the one covering the
+// screen).
 void OnPlacement(const WindowPtr& window, const SDL_WindowEvent& event) {
   Display& display = Display::Get();
   bool changed = false;
   RECT client;
   WindowTable::Get().With(window, [&](WindowRecord& r) {
-    if (r.minimized || display.IsFullScreenWindow(r.style, r.rect)) return;
+    if (r.minimized || (r.style & WS_CAPTION) != WS_CAPTION || display.IsFullScreenWindow(r.style, r.rect)) return;
     client = WindowTable::ClientRectOf(r);
     LONG dx = 0, dy = 0, dw = 0, dh = 0;
     if (event.event == SDL_WINDOWEVENT_MOVED) dx = event.data1 - client.left, dy = event.data2 - client.top;
@@ -207,9 +211,13 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         Activate(nullptr, false);
       break;
     case SDL_WINDOWEVENT_CLOSE: Post(window->handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED:
-      OnWindowState(window, event.event);
+    case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_HIDDEN:
+      Display::Get().NoteSystemShown(window->handle, event.event == SDL_WINDOWEVENT_SHOWN);
       break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (Display::Get().MinimizeNewsCounts(window->handle)) OnWindowState(window, event.event);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED: case SDL_WINDOWEVENT_RESTORED: OnWindowState(window, event.event); break;
     case SDL_WINDOWEVENT_MOVED: case SDL_WINDOWEVENT_SIZE_CHANGED: OnPlacement(window, event); break;
     case SDL_WINDOWEVENT_EXPOSED:
       Display::Get().ShowKeptFrame(window->handle);

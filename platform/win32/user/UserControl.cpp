@@ -25,11 +25,13 @@ POINT DisplayPoint(HWND window, int x, int y) {
   return record ? Display::Get().FromClient(record, x, y) : POINT{x, y};
 }
 
-void PushWindowEvent(HWND window, Uint8 kind) {
+void PushWindowEvent(HWND window, Uint8 kind, Sint32 data1 = 0, Sint32 data2 = 0) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.windowID = SdlIdOf(window);
   event.window.event = kind;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
   Push(event);
 }
 
@@ -127,6 +129,10 @@ void VostInjectMinimize(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_M
 void VostInjectMaximize(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_MAXIMIZED); }
 void VostInjectRestore(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED); }
 void VostInjectClose(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }
+void VostInjectPlacement(HWND window, int x, int y, int width, int height) {
+  PushWindowEvent(window, SDL_WINDOWEVENT_MOVED, x, y);
+  PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+}
 
 void VostFlushDisplayEvents() { Display::Get().Flush(); }
 

@@ -30,6 +30,8 @@ void VostInjectMinimize(HWND window);
 void VostInjectMaximize(HWND window);
 void VostInjectRestore(HWND window);
 void VostInjectClose(HWND window);
+// The window manager's report of where the window's client area stands now, in screen pixels.
+void VostInjectPlacement(HWND window, int x, int y, int width, int height);
 // Returns once every event injected before it has been turned into messages.
 void VostFlushDisplayEvents();
 // Flushes, then translates and dispatches every message queued for the calling thread.

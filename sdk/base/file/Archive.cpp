@@ -58,7 +58,8 @@ void Keep(const std::string& path) {
     kept.paths.insert(path);
   }
   TellPlayerOnce(&KeptFiles::playerTold,
-                 "セーブデータを読み込めず、退避もできません。\n" + path + "\nこのファイルには保存せずにゲームを続けます。");
+                 "セーブデータを読み込めず、退避もできません。\n" + VostReadablePath(path) +
+                     "\nこのファイルには保存せずにゲームを続けます。");
 }
 
 // Why a save could not be written, from the error of the write.
@@ -77,7 +78,7 @@ std::string WhyNotSaved(const std::string& path, DWORD error) {
 // its folder and why: a save that fails at every exit would otherwise lose every session unseen.
 void TellNotSaved(const std::string& path) {
   const std::string reason = WhyNotSaved(path, GetLastError());
-  DebugLog("CArchive::Save() 保存できない[%s][%s]", path.c_str(), reason.c_str());
+  DebugLog("CArchive::Save() 保存できない[%s][%s]", VostReadablePath(path).c_str(), reason.c_str());
   std::string folder, name;
   SplitDirectoryAndName(path, folder, name);
   TellPlayerOnce(&KeptFiles::playerToldSaves,
@@ -281,9 +282,10 @@ bool CArchive::LoadSaved(const std::string& path) {
   if (loaded || reason.empty()) return loaded;
   const std::string aside = path + ".damaged";
   if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
-    DebugLog("CArchive::LoadSaved() 読み込めないため%sとして退避[%s][%s]", aside.c_str(), path.c_str(), reason.c_str());
+    DebugLog("CArchive::LoadSaved() 読み込めないため%sとして退避[%s][%s]", VostReadablePath(aside).c_str(),
+             VostReadablePath(path).c_str(), reason.c_str());
   else {
-    DebugLog("CArchive::LoadSaved() 読み込めず退避もできない[%s][%s]", path.c_str(), reason.c_str());
+    DebugLog("CArchive::LoadSaved() 読み込めず退避もできない[%s][%s]", VostReadablePath(path).c_str(), reason.c_str());
     Keep(path);
   }
   return false;
@@ -292,7 +294,7 @@ bool CArchive::LoadSaved(const std::string& path) {
 // Compresses first, then replaces the file in one rename: the previous file survives any failure.
 bool CArchive::Save(const std::string& path) {
   if (IsKept(path)) {
-    DebugLog("CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[%s]", path.c_str());
+    DebugLog("CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[%s]", VostReadablePath(path).c_str());
     return false;
   }
   std::string folder, name;

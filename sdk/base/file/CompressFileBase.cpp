@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 
 namespace VostGameSDK4th::Base::File {
@@ -87,7 +88,7 @@ bool CCompressFileBase::_DecodeEntry(IPakSource& archive, const PakEntry& entry,
       m_Position = 0;
       return true;
     case PakBlock::OutOfMemory:
-      DebugLog(outOfMemoryFormat, path.c_str(), static_cast<int>(entry.size));
+      DebugLog(outOfMemoryFormat, VostReadablePath(path).c_str(), static_cast<int>(entry.size));
       break;
     case PakBlock::Damaged: break;
   }

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/win32/kernel/Readable.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/NormalFile.h"
 #include "sdk/base/file/ZipArchiveFile.h"
 #include "sdk/base/file/ZipSingleFile.h"
-#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/util/PathUtil.h"
 
 namespace VostGameSDK4th::Base::File {
@@ -58,7 +59,7 @@ bool CFileImpl::Create(const std::string& path, bool truncate) {
   Close();
   m_pTarget = std::make_unique<CNormalFile>();
   if (m_pTarget->Create(GetFullPath(path), truncate)) return true;
-  DebugLog("error：ファイルの作成に失敗しました。<%s> [CFileImpl::Create()]", path.c_str());
+  DebugLog("error：ファイルの作成に失敗しました。<%s> [CFileImpl::Create()]", VostReadablePath(GetFullPath(path)).c_str());
   Close();
   return false;
 }

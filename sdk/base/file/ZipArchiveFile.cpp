@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/PakFileSource.h"
@@ -20,7 +21,7 @@ void ReportDamage(const std::string& archivePath, const std::string& damage) {
   static std::set<std::string> reported;
   std::lock_guard<std::mutex> guard(lock);
   if (reported.insert(ToLowerPath(GetFullPath(archivePath))).second)
-    DebugLog("CZipArchiveFile::_Load() 壊れたアーカイブ[%s][%s]", archivePath.c_str(), damage.c_str());
+    DebugLog("CZipArchiveFile::_Load() 壊れたアーカイブ[%s][%s]", VostReadablePath(archivePath).c_str(), damage.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,19 @@ TEST(PathUtil, AbsolutePathsAndSplitting) {
     EXPECT_EQ(stem, c.stem) << c.path;
     EXPECT_EQ(extension, c.extension) << c.path;
   }
+  using Names = std::vector<std::string>;
+  struct NamesCase {
+    std::string path;
+    Names names;
+  } namesCases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\\\\b/", {"a", "", "b", ""}},
+      {"\\" + kSo + "\\a" + kHyo + "b/" + kHyo, {"", kSo, "a" + kHyo + "b", kHyo}},
+      {"..\\" + kSo + "\\..", {"..", kSo, ".."}},
+      {"\x81", {"\x81"}},  // a lead byte at the end is a character of its own
+  };
+  for (const NamesCase& c : namesCases) EXPECT_EQ(SplitPathNames(c.path), c.names) << c.path;
 }
 
 TEST(PathUtil, FullPathsModulePathAndFolders) {

@@ -122,6 +122,16 @@ size_t FindLastSeparator(const std::string& path) {
   return found;
 }
 
+std::vector<std::string> SplitPathNames(const std::string& path) {
+  std::vector<std::string> names(1);
+  for (size_t i = 0, next; i < path.size(); i = next) {
+    next = NextCharacter(path, i);
+    if (IsSeparator(path[i])) names.emplace_back();
+    else names.back().append(path, i, next - i);
+  }
+  return names;
+}
+
 std::string CollapseBackslashes(const std::string& path) {
   return EraseAndPassOver(path, [](const std::string& s, size_t i, bool previousBackslash) {
     return s[i] == '\\' && previousBackslash && i >= 2;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 std::string ToLowerPath(const std::string& path);
 std::string ToUpperPath(const std::string& path);
@@ -16,6 +17,9 @@ std::string WithoutTrailingSeparator(const std::string& path);
 std::string WithSeparator(const std::string& folder);
 // The index of the last separator character; npos when there is none.
 size_t FindLastSeparator(const std::string& path);
+// The names between separator characters (backslash or slash), empty ones included: "a\\\\b\\"
+// gives a, "", b, "".
+std::vector<std::string> SplitPathNames(const std::string& path);
 // Repeated backslashes after the first two characters: two become one, three two, four two.
 std::string CollapseBackslashes(const std::string& path);
 // Two leading backslashes, or a colon anywhere; a path beginning with a slash is relative.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/Archive.h"
@@ -83,9 +84,9 @@ bool CConfigData::Save() {
   Serialize(&archive);
   const std::string marksPath = SaveFolderPath("read.sav"), configPath = SaveFolderPath("cfg.sav");
   const bool marksSaved = m_ReadChecker.Save(marksPath);
-  if (!marksSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", marksPath.c_str());
+  if (!marksSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", VostReadablePath(marksPath).c_str());
   const bool configSaved = archive.Save(configPath);
-  if (!configSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", configPath.c_str());
+  if (!configSaved) DebugLog("CConfigData::Save() 保存に失敗[%s]", VostReadablePath(configPath).c_str());
   return marksSaved && configSaved;
 }
 

@@ -1,24 +1,32 @@
 #include "sdk/gamelibrary/talk/TalkCommandCode.h"
 
 #include <array>
+#include <iterator>
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
 
-// Names indexed by code, built once from the table.
-struct NamesByCode {
-  std::array<const char*, kTalkCommandCodeLimit> names{};
-  constexpr NamesByCode() {
-    for (const TalkCommandCode& entry : kTalkCommandCodes) names[entry.code] = entry.name;
+// Table rows indexed by code (-1: none), built once from the table.
+struct RowsByCode {
+  std::array<int, kTalkCommandCodeLimit> rows{};
+  constexpr RowsByCode() {
+    rows.fill(-1);
+    for (size_t i = 0; i < std::size(kTalkCommandCodes); ++i) rows[kTalkCommandCodes[i].code] = int(i);
   }
 };
 
-constexpr NamesByCode kNamesByCode;
+constexpr RowsByCode kRowsByCode;
 
 }  // namespace
 
+const TalkCommandCode* FindTalkCommand(int code) {
+  const int row = code >= 0 && code < kTalkCommandCodeLimit ? kRowsByCode.rows[code] : -1;
+  return row >= 0 ? &kTalkCommandCodes[row] : nullptr;
+}
+
 const char* GetTalkCommandName(int code) {
-  return code >= 0 && code < kTalkCommandCodeLimit ? kNamesByCode.names[code] : nullptr;
+  const TalkCommandCode* command = FindTalkCommand(code);
+  return command ? command->name : nullptr;
 }
 
 bool FindTalkCommandCode(std::string_view name, int& code) {

@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/talk/TalkManager.h"
 
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/FilePool.h"
 #include "sdk/base/math/SaturatedInt.h"
@@ -121,7 +122,7 @@ bool CTalkManager::PlayScriptFrom(const std::string& file, int commandId) {
   CScriptToolHelper::GetInstance()->SetScriptName(file);
   if (!m_Control->Load(file)) {
     // In the log whether or not the debug window is on: a player's script that does not load.
-    DebugLog("スクリプト再生失敗 : %s[%s]", file.c_str(), m_Control->GetLoadRefusal().c_str());
+    DebugLog("スクリプト再生失敗 : %s[%s]", VostReadablePath(file).c_str(), m_Control->GetLoadRefusal().c_str());
     return false;
   }
   m_Control->Seek(commandId);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "sdk/base/util/PathUtil.h"
 #include "sdk/graphics2d/image/ImageFileReader.h"
 
 namespace VostGameSDK4th {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kMaxImageBytes = size_t(1) << 30;
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // A 32-bit file with a V4 or V5 header may say "bit fields" when its masks are those of the
 // ordinary layout (blue, green, red, fourth byte), which is how the rows are read anyway.
@@ -32,35 +31,10 @@ bool HasOrdinaryBitFields(const File::ByteBuffer& file, const BITMAPINFOHEADER& 
 }  // namespace
 
 std::string AlphaCompanionPath(const std::string& imagePath) {
-  std::string path;
-  for (size_t i = 0; i < imagePath.size(); ++i) {
-    const char c = imagePath[i] == '/' ? '\\' : imagePath[i];
-    if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < imagePath.size()) {
-      path += c;
-      path += imagePath[++i];
-      continue;
-    }
-    if (c == '\\' && !path.empty() && path.back() == '\\' &&
-        !(path.size() >= 2 && IsLeadByte(static_cast<unsigned char>(path[path.size() - 2]))))
-      continue;
-    path += c;
-  }
-  size_t folderEnd = std::string::npos, dot = std::string::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
-      ++i;
-    } else if (path[i] == '\\') {
-      folderEnd = i;
-      dot = std::string::npos;
-    } else if (path[i] == '.') {
-      dot = i;
-    }
-  }
-  const size_t stemStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
-  const std::string folder = folderEnd == std::string::npos ? "" : path.substr(0, folderEnd) + "\\";
-  const std::string stem = path.substr(stemStart, dot == std::string::npos ? std::string::npos
-                                                                           : dot - stemStart);
-  return folder + stem + ".alp";
+  const std::string path = CollapseBackslashes(ToBackslashPath(imagePath));
+  const size_t nameStart = FindLastSeparator(path) + 1;  // 0 without a folder
+  const size_t dot = path.rfind('.');                     // '.' is never a second byte
+  return path.substr(0, dot != std::string::npos && dot >= nameStart ? dot : path.size()) + ".alp";
 }
 
 CImageFileBMP::CImageFileBMP() : m_FileHeader{}, m_InfoHeader{} {}

@@ -149,6 +149,11 @@ TEST(ImageFile, CompanionPaths) {
   EXPECT_EQ(AlphaCompanionPath("dir/x.bmp"), "dir\\x.alp");
   EXPECT_EQ(AlphaCompanionPath("x.bmp"), "x.alp");
   EXPECT_EQ(AlphaCompanionPath("a//b\\\\c.d.bmp"), "a\\b\\c.d.alp");
+  EXPECT_EQ(AlphaCompanionPath("dir.d\\x"), "dir.d\\x.alp");
+  // Second bytes 0x5C (表, ソ) are no separators; a backslash after "＝" (0x81 0x81) is one.
+  EXPECT_EQ(AlphaCompanionPath("\x95\x5C\\\x83\x5C.bmp"), "\x95\x5C\\\x83\x5C.alp");
+  EXPECT_EQ(AlphaCompanionPath("\x95\x5C//\x83\x5C"), "\x95\x5C\\\x83\x5C.alp");
+  EXPECT_EQ(AlphaCompanionPath("\x81\x81\\\\x.bmp"), "\x81\x81\\x.alp");
 }
 
 TEST(ImageFile, AlphaCompanionIsLoadedWhenWhole) {

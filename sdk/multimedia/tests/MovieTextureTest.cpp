@@ -226,7 +226,7 @@ TEST_F(MovieTextureTest, MalformedFilesFailOrPlayWhatDecodes) {
     const std::string windowsName = WindowsName(name);
     EXPECT_FALSE(m_Movie->Load(windowsName));
     ASSERT_GE(m_Log.lines.size(), 2u);
-    EXPECT_EQ("AddSourceFilterに失敗:" + windowsName, m_Log.lines[m_Log.lines.size() - 2]);
+    EXPECT_EQ("AddSourceFilterに失敗:" + m_Folder + "/" + name, m_Log.lines[m_Log.lines.size() - 2]);
     EXPECT_EQ("Load()Graph作成に失敗", m_Log.lines.back());
     EXPECT_EQ(-1.0, m_Movie->GetPosition());
     EXPECT_EQ(nullptr, m_Movie->UpdateTexture());

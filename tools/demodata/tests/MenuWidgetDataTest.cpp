@@ -129,10 +129,45 @@ TEST_F(DataSceneDataTest, SaveTimeMarksStandReadableInTheGapsAfterTheirNumbers) 
   }
 }
 
+// The boxes around the patches of bright pixels (one channel at 0xA0 or more; touching ones,
+// diagonals too, make one patch) inside an area of a picture.
+std::vector<RECT> BrightPatches(Bmp& picture, RECT area) {
+  const auto bright = [&](LONG x, LONG y) {
+    const uint32_t colour = ColourAt(picture, x, y);
+    return std::max({colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF}) >= 0xA0;
+  };
+  const LONG width = area.right - area.left;
+  std::vector<bool> seen(size_t(width * (area.bottom - area.top)));
+  const auto claim = [&](LONG x, LONG y) {
+    const size_t index = size_t((y - area.top) * width + x - area.left);
+    if (seen[index] || !bright(x, y)) return false;
+    seen[index] = true;
+    return true;
+  };
+  std::vector<RECT> patches;
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) {
+      if (!claim(x, y)) continue;
+      RECT box{x, y, x + 1, y + 1};
+      for (std::vector<POINT> open{POINT{x, y}}; !open.empty();) {
+        const POINT at = open.back();
+        open.pop_back();
+        box = RECT{std::min(box.left, at.x), std::min(box.top, at.y), std::max(box.right, at.x + 1), std::max(box.bottom, at.y + 1)};
+        for (LONG ny = std::max(area.top, at.y - 1); ny <= std::min(area.bottom - 1, at.y + 1); ++ny)
+          for (LONG nx = std::max(area.left, at.x - 1); nx <= std::min(area.right - 1, at.x + 1); ++nx)
+            if (claim(nx, ny)) open.push_back(POINT{nx, ny});
+      }
+      patches.push_back(box);
+    }
+  return patches;
+}
+
 // A 4:3 window shows 240 design rows under the 16:9 picture, where every menu, the title and the
-// front screens draw one band: it is part of the picture (a scene, the game's name, the frame's
-// sides and bottom), not a flat colour.
-TEST_F(DataSceneDataTest, TheBandUnderTheWidePictureIsComposedAndFramedAsTheMenus) {
+// front screens draw one band: it is part of the picture (a scene, the frame's sides and bottom),
+// not a flat colour, and it competes with nothing above it: its bright detail comes only in specks
+// (stars, a lit window), never in strokes a word or a second title would make. The game's name
+// once stood there under the title's own and behind the CG viewer's controls.
+TEST_F(DataSceneDataTest, TheBandUnderTheWidePictureIsAQuietSceneFramedAsTheMenus) {
   Bmp band, frame;
   ASSERT_TRUE(band.Open(DataFile("obj/n000_000.bmp").string()));
   ASSERT_TRUE(frame.Open(DataFile("obj/d000_002.bmp").string()));
@@ -150,7 +185,12 @@ TEST_F(DataSceneDataTest, TheBandUnderTheWidePictureIsComposedAndFramedAsTheMenu
       for (LONG x = 6; x < 1274; ++x) strip.insert(ColourAt(band, x, y));
     EXPECT_GT(strip.size(), 4u) << "rows " << top << " to " << top + 23;
   }
-  EXPECT_GE(InkedHeight(band, RECT{380, 40, 900, 200}) * kSmallestScale, kReadableHeight) << "the game's name";
+  // Inside the frame, each patch of bright pixels fits in a box of 8 design pixels, 5 on the
+  // smallest screen: a speck.
+  for (const RECT& patch : BrightPatches(band, RECT{6, 0, 1274, 234})) {
+    EXPECT_LE(patch.right - patch.left, 8) << "bright detail from " << patch.left << ", " << patch.top;
+    EXPECT_LE(patch.bottom - patch.top, 8) << "bright detail from " << patch.left << ", " << patch.top;
+  }
   const uint32_t edge = ColourAt(frame, 0, 0);
   for (const POINT at : {POINT{2, 120}, POINT{1277, 120}, POINT{640, 237}, POINT{2, 237}})
     EXPECT_EQ(edge, ColourAt(band, at.x, at.y)) << at.x << ", " << at.y << ": the menus' frame goes on round the band";

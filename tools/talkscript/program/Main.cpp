@@ -3,6 +3,7 @@
 //   vosttalk dis SCRIPT [SOURCE.txt]    writes the text form (to standard output without a name)
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/common/ToolArguments.h"
 #include "tools/talkscript/TalkScriptText.h"
@@ -24,7 +25,15 @@ int main(int argc, char** argv) {
   };
   if (verb == "asm" && !arguments.Plain(2).empty()) {
     outFile();
-    if (AssembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), message)) return 0;
+    // Warnings name what the player would ignore or miss; the script is written all the same,
+    // since the player runs it as the table of commands says.
+    std::vector<std::string> warnings;
+    const bool written = AssembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), message, &warnings);
+    for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (written) {
+      std::printf("%s written\n", arguments.Plain(2).c_str());
+      return 0;
+    }
   } else if (verb == "dis") {
     outFile();
     if (DisassembleTalkScriptFile(arguments.Plain(1), arguments.Plain(2), text, message)) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/win32/kernel/Text.h"
@@ -138,6 +138,11 @@ TEST_F(TalkScriptFiles, BadLinesNameFileLineAndColumnAndWriteNothing) {
       {u8"Wait id=7\n\nWait id=7\n", "3:6: id 7 is also the id of line 1"},
       {u8"Wait id=1\n", "1:6: id 1 is the start record's (without '.nostart')"},
       {u8"a: Wait id=0\n", "1:9: id 0 names the end of the script: a labelled line cannot take it"},
+      // Shared ids, allowed: a label still names only a line that links find.
+      {u8"Wait\n.sharedids\n", "2:1: '.sharedids' must come before the first record"},
+      {u8".sharedids\nWait\nb: Wait id=2\n", "3:1: label 'b' is on a line sharing id 2 with line 2, which links find first"},
+      {u8".sharedids\nb: Wait id=1\n", "2:1: label 'b' is on a line sharing id 1 with the start record, which links find first"},
+      {u8".sharedids now\n", "1:12: nothing may follow '.sharedids'"},
       {u8"\uFEFFWait i0=x\n", "1:9: bad number 'x'"},  // after a byte-order mark
   };
   for (const auto& c : cases) {
@@ -148,6 +153,59 @@ TEST_F(TalkScriptFiles, BadLinesNameFileLineAndColumnAndWriteNothing) {
     EXPECT_EQ(Disk("bad.txt").string() + ":" + c.message, message);
     EXPECT_FALSE(std::filesystem::exists(Disk("out.bin")));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_Root), std::filesystem::directory_iterator()));
+  }
+}
+
+// Arguments the player ignores and strings it needs are warned about by line; the script is
+// written all the same, as the player runs it.
+TEST_F(TalkScriptFiles, ArgumentsACommandIgnoresOrLacksAreWarnedByLine) {
+  Put("w.txt", Utf8(u8"EndShake i0=3 s0=\"x\"\n"
+                    "LoadBg\n"
+                    "LoadBg s0=\"\" i0=0\n"
+                    "ShowMsg s0=\"\" s1=\"a\" i1=-5 // a speaker may be unnamed\n"
+                    "Comment i5=1 s9=\"x\" b3=end\n"
+                    "IsPlayView b0=end b1=end\n"
+                    "57 i3=1\n"
+                    "10 s0=\"bg\\\\a.bmp\" s1=\"b\"\n"
+                    "BeginParticle1 i0=1 i9=2 s1=\"p.bmp\" i10=1\n"));
+  std::string message;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(AssembleTalkScriptFile(Disk("w.txt").string(), Disk("w.bin").string(), message, &warnings)) << message;
+  const std::string file = Disk("w.txt").string();
+  const std::vector<std::string> expected = {
+      file + ":1: EndShake does not take i0, s0: ignored",
+      file + ":2: LoadBg needs s0, which is not given",
+      file + ":3: LoadBg does not take i0: ignored",
+      file + ":3: LoadBg needs s0, which is empty",
+      file + ":6: IsPlayView does not take b1: ignored",
+      file + ":8: LoadBg does not take s1: ignored",
+      file + ":9: BeginParticle1 does not take i10: ignored",
+      file + ":9: BeginParticle1 needs s0, which is not given",
+  };
+  EXPECT_EQ(expected, warnings);
+  std::string plain;
+  ASSERT_TRUE(vost::kernel::Utf8ToCp932("EndShake i0=3 s0=\"x\"", plain));
+  const Bytes written = GetBytes("w.bin");
+  std::vector<ScriptCommand> records;
+  ASSERT_TRUE(GameLibrary::ReadCompiledScript(written.data(), written.size(), records));
+  ASSERT_EQ(10u, records.size());
+  EXPECT_EQ(3, records[1].intArgs[0]);
+  EXPECT_EQ(plain, records[1].text);
+
+  // The same warnings when a tool loads the source to play it.
+  std::vector<uint8_t> loaded;
+  std::vector<std::string> again;
+  ASSERT_TRUE(LoadTalkScriptFile(file, loaded, message, nullptr, &again)) << message;
+  EXPECT_EQ(expected, again);
+  EXPECT_EQ(written, loaded);
+}
+
+// The table of what each command reads holds every string that names a file.
+TEST(TalkScriptAssembler, EveryFileAStringNamesIsAnArgumentOfItsCommand) {
+  for (const GameLibrary::TalkCommandFile& file : GameLibrary::kTalkCommandFiles) {
+    const GameLibrary::TalkCommandCode* command = GameLibrary::FindTalkCommand(file.code);
+    ASSERT_NE(nullptr, command) << file.code;
+    EXPECT_TRUE(command->strings & GameLibrary::Slot(file.slot)) << command->name << " s" << file.slot;
   }
 }
 
@@ -190,8 +248,9 @@ TEST_F(TalkScriptFiles, EitherFormLoadsAsTheCompiledScript) {
   EXPECT_EQ(Disk("missing.txt").string() + ": cannot be read", message);
 }
 
-// Records no source of ours would make: explicit ids, repeated id 0, spare values, links to
-// nothing, codes outside the table, texts of their own, bytes that are not Shift-JIS, no start.
+// Records no source of ours would make: explicit ids, repeated ids (0, and others as compiled
+// files may share them), spare values, links to nothing, codes outside the table, texts of their
+// own, bytes that are not Shift-JIS, no start.
 std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
   std::mt19937 random(seed);
   auto pick = [&](std::initializer_list<uint32_t> values) { return *(values.begin() + random() % values.size()); };
@@ -199,9 +258,7 @@ std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
                                  "a\\b\"c\n\t\r", "\xB1\xB2 half", "\x81\x40"};
   std::vector<ScriptCommand> records(1 + random() % 12);
   for (ScriptCommand& record : records) {
-    // Ids other than 0 once each: a source cannot give two records one id.
-    do record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF, 11, 12, 13, 14});
-    while (record.id != 0 && std::count_if(records.data(), &record, [&](const ScriptCommand& r) { return r.id == record.id; }));
+    record.id = pick({0, 1, 2, 3, 5, 7, 1000, 0xFFFFFFFF, 11, 12, 13, 14});
     record.code = static_cast<int32_t>(pick({0, 1, 2, 5, 57, 199, 250, 0xFFFFFFFF, 0x80000000}));
     record.spare[0] = pick({0, 0, 9, 0xFFFFFFFF});
     record.spare[1] = pick({0, 0, 1});
@@ -214,6 +271,39 @@ std::vector<ScriptCommand> GeneratedRecords(uint32_t seed) {
     record.text = strings[random() % std::size(strings)];
   }
   return records;
+}
+
+// Records sharing an id, which the player reads (links find the first): the source says
+// '.sharedids' and comes back as the same bytes. The fuzz harness's finding among them.
+TEST(TalkScriptDisassembler, RecordsSharingAnIdComeBackAsTheSameBytes) {
+  // A Wait, or the start record the assembler adds (code 0, no branch) when `code` is 0.
+  auto record = [](uint32_t id, uint32_t next, uint32_t branch, int32_t code = 2) {
+    ScriptCommand r;
+    r.id = id;
+    r.code = code;
+    r.nextId = next;
+    r.branchIds[0] = branch;
+    r.text = code ? "Wait" : "";
+    return r;
+  };
+  const struct {
+    const char* what;
+    std::vector<ScriptCommand> records;
+    const char* text;
+  } cases[] = {
+      {"a line's automatic id again", {record(1, 2, 0, 0), record(2, 2, 0), record(2, 0, 0)},
+       ".sharedids\nWait\nWait id=2 text=\"Wait\"\n"},
+      {"the start record's id", {record(1, 5, 0, 0), record(5, 1, 1), record(1, 0, 5)},
+       ".sharedids\nr5: Wait id=5 b0=1 text=\"Wait\"\nWait id=1 b0=r5 text=\"Wait\"\n"},
+      {"no start", {record(7, 7, 7), record(7, 5, 0)},
+       ".nostart\n.sharedids\nr7: Wait id=7 b0=r7 text=\"Wait\"\nWait id=7 next=5 text=\"Wait\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes bytes = BytesOf(c.records);
+    EXPECT_EQ(c.text, DisassembleTalkScript(c.records));
+    EXPECT_EQ(bytes, ReassembledBytes(bytes));
+  }
 }
 
 TEST(TalkScriptDisassembler, GeneratedFilesComeBackAsTheSameBytes) {

@@ -1,7 +1,7 @@
 // Where this engine's answer is kept over the reference interpreter's: each answer below is the
 // sound one (the reference reads outside a string, never ends, iterates a value the loop no longer
-// names, reads a Shift-JIS character as an escape, answers a failed call with null, or sorts in
-// quadratic time).
+// names, reads a Shift-JIS character as an escape, answers a failed call with null, sorts in
+// quadratic time, or drops a store it answers as done).
 function attempt(name, body) {
   try { print(name + ": " + body() + "\n") } catch (e) print(name + " caught: " + e + "\n")
 }
@@ -59,3 +59,10 @@ attempt("halves", function() { local a = [2.5, 0.5, 1.5, 1.0]; a.sort(function(x
 attempt("descending tenths", function() { local a = [3, 1, 2]; a.sort(function(x, y) { return (y - x) * 0.1 }); return show(a) })
 attempt("integer or half", function() { local a = [5, 3, 1, 4, 2]; a.sort(function(x, y) { return x < y ? -1 : (x > y ? 0.5 : 0) }); return show(a) })
 attempt("always -0.0", function() { local a = [3, 1, 2]; a.sort(function(x, y) { return -0.0 }); return show(a) })
+// An assignment that stores nothing fails: a compound assignment or increment of a slot only `_get`
+// answers for, and a null key on a table (the reference drops both stores and answers as if done).
+local reader = delegate { _get = function(k) { return k + "?" } } : {}
+attempt("compound through _get", function() : (reader) { reader.hp += 2; return reader.hp })
+attempt("increment through _get", function() : (reader) { reader.hp++; return reader.hp })
+attempt("null key", function() { local t = {}; return (t[null] = 5) + 1 })
+attempt("null key with delegate", function() : (reader) { return (reader[null] = 5) + 1 })

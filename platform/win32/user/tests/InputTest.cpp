@@ -137,6 +137,62 @@ TEST_F(InputTest, WindowManagerEventsBecomeSystemCommandsAndActivation) {
   EXPECT_FALSE(IsWindow(m_Window));
 }
 
+// A window the program hides is reported minimised by the window system (it is withdrawn from the
+// desktop); that news arrives after the program has shown the window again and must not minimise
+// it (leaving full screen hides and shows the window: the game was left minimised). A minimise
+// while shown still counts.
+TEST_F(InputTest, TheHiddenWindowsMinimiseNewsNeverMinimisesItShownAgain) {
+  ShowWindow(m_Window, SW_HIDE);
+  VostInjectMinimize(m_Window);
+  ShowWindow(m_Window, SW_SHOW);
+  Pump();
+  EXPECT_FALSE(IsIconic(m_Window));
+  EXPECT_TRUE(Messages(WM_SYSCOMMAND).empty());
+  VostInjectMinimize(m_Window);
+  Pump();
+  EXPECT_TRUE(IsIconic(m_Window));
+}
+
+// The window manager moves and sizes a window with a caption, and the window hears of it. Of a
+// window without one it only echoes the program's own placements, late: going full screen, the
+// echo of the frameless window's first placement overtook the one covering the screen, and the
+// game stayed a window in the middle of the desktop.
+TEST_F(InputTest, OnlyWindowsWithACaptionArePlacedByTheWindowManager) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool placed;
+  } cases[] = {{"captioned", WS_POPUP | WS_CAPTION | WS_SYSMENU, true}, {"frameless", WS_POPUP, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = CreateRecordingWindow(c.style, 320, 200);
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 320, 200, SWP_NOZORDER | SWP_SHOWWINDOW));
+    Pump();
+    RECT before{}, client{};
+    GetWindowRect(window, &before);
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    VostInjectPlacement(window, origin.x + 40, origin.y + 30, client.right + 6, client.bottom + 25);
+    Pump();
+    RECT after{};
+    GetWindowRect(window, &after);
+    if (c.placed) {
+      EXPECT_EQ(after.left, before.left + 40);
+      EXPECT_EQ(after.top, before.top + 30);
+      EXPECT_EQ(after.right - after.left, before.right - before.left + 6);
+      EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 25);
+    } else {
+      EXPECT_EQ(after.left, before.left);
+      EXPECT_EQ(after.top, before.top);
+      EXPECT_EQ(after.right, before.right);
+      EXPECT_EQ(after.bottom, before.bottom);
+    }
+    DestroyWindow(window);
+    Pump();
+  }
+}
+
 // A shown window is active until the window system takes its focus away; news of the focus it
 // lost while hidden arrives after it is shown again (SDL holds focus changes back a moment) and
 // must not leave it inactive.

@@ -139,9 +139,9 @@ TEST_F(FileLookup, DamagedEntriesAndMalformedArchivesAreMissingAndLoggedOnce) {
   PutSingleFileArchive("single.pak", "single", "text");
   EXPECT_EQ(Found(Win("single/a.bmp")), "(missing)");
   const std::vector<std::string> expected = {
-      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("data.pak") + "][項目が壊れている[a.bmp]]",
-      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("head.pak") + "][ヘッダーが壊れている]",
-      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Win("listed.pak") + "][目録が壊れている]",
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Disk("data.pak").string() + "][項目が壊れている[a.bmp]]",
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Disk("head.pak").string() + "][ヘッダーが壊れている]",
+      "CZipArchiveFile::_Load() 壊れたアーカイブ[" + Disk("listed.pak").string() + "][目録が壊れている]",
   };
   EXPECT_EQ(log.lines, expected);
 }
@@ -264,7 +264,8 @@ TEST_F(LooseFile, CreateTruncatesOrAppends) {
   const std::string missingFolder = Win("no/such/folder/w.txt");
   EXPECT_FALSE(file.Create(missingFolder, true));
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(log.lines, std::vector<std::string>{"error：ファイルの作成に失敗しました。<" + missingFolder + "> [CFileImpl::Create()]"});
+  EXPECT_EQ(log.lines, std::vector<std::string>{"error：ファイルの作成に失敗しました。<" + Disk("no/such/folder/w.txt").string() +
+                                                "> [CFileImpl::Create()]"});
 }
 
 TEST_F(LooseFile, ClosedFilesAnswerNothing) {

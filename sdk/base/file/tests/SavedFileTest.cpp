@@ -197,7 +197,9 @@ TEST(SavedFileChild, SavesThatCannotBeWrittenAreTold) {
     EXPECT_FALSE(record.Save(path));
     VostSetDiskFull(FALSE);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "CArchive::Save() 保存できない[" + path + "][" + failure.reason + "]");
+    // The log names the file as a person finds it on this system.
+    EXPECT_EQ(log.lines[0], "CArchive::Save() 保存できない[" + (std::filesystem::current_path() / failure.name).string() + "][" +
+                                failure.reason + "]");
   }
   EXPECT_EQ(VostGetMessageBoxCount(), shownBefore + 1);
   char text[1024] = {}, caption[64] = {};
@@ -292,8 +294,8 @@ TEST_F(SavedFile, LoadSavedKeepsADamagedFileAsideAndLogsWhy) {
     EXPECT_FALSE(std::filesystem::exists(Disk(c.name)));
     EXPECT_EQ(GetBytes(std::string(c.name) + ".damaged"), c.bytes);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Win(c.name) + ".damagedとして退避[" + Win(c.name) +
-                                "][" + c.reason + "]");
+    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Disk(c.name).string() + ".damagedとして退避[" +
+                                Disk(c.name).string() + "][" + c.reason + "]");
   }
   LogCapture log;
   CArchive missing(false);
@@ -352,8 +354,8 @@ TEST_F(SavedFile, FilesThatDoNotOpenOrAreTooLargeAreKeptAsideUnread) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged")));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Win(c.name) + ".damagedとして退避[" + Win(c.name) +
-                                "][" + c.reason + "]");
+    EXPECT_EQ(log.lines[0], "CArchive::LoadSaved() 読み込めないため" + Disk(c.name).string() + ".damagedとして退避[" +
+                                Disk(c.name).string() + "][" + c.reason + "]");
   }
 }
 
@@ -369,11 +371,13 @@ TEST_F(SavedFile, AFileThatCanBeNeitherLoadedNorKeptAsideIsNeverSavedOver) {
   LogCapture log;
   for (const char* name : {"cfg.sav", "read.sav"}) EXPECT_FALSE(CArchive(false).LoadSaved(Win(name))) << name;
   ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[0].rfind("CArchive::LoadSaved() 読み込めず退避もできない[" + Win("cfg.sav") + "]", 0), 0u) << log.lines[0];
+  EXPECT_EQ(log.lines[0].rfind("CArchive::LoadSaved() 読み込めず退避もできない[" + Disk("cfg.sav").string() + "]", 0), 0u)
+      << log.lines[0];
   EXPECT_EQ(VostGetMessageBoxCount(), shownBefore + 1);
   char text[1024] = {}, caption[64] = {};
   VostGetLastMessageBox(text, sizeof text, caption, sizeof caption);
-  EXPECT_NE(std::string(text).find(Win("cfg.sav")), std::string::npos) << text;
+  EXPECT_EQ(std::string(text), "セーブデータを読み込めず、退避もできません。\n" + Disk("cfg.sav").string() +
+                                   "\nこのファイルには保存せずにゲームを続けます。");
 
   CArchive settings(true);
   int value = 1;
@@ -382,7 +386,7 @@ TEST_F(SavedFile, AFileThatCanBeNeitherLoadedNorKeptAsideIsNeverSavedOver) {
   EXPECT_FALSE(settings.Save(Win("cfg.sav")));
   EXPECT_EQ(GetBytes("cfg.sav"), damaged);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], "CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[" + Win("cfg.sav") + "]");
+  EXPECT_EQ(log.lines[0], "CArchive::Save() 読み込めず退避もできなかったファイルには保存しない[" + Disk("cfg.sav").string() + "]");
   EXPECT_TRUE(settings.Save(Win("other.sav")));  // every other file saves as before
 }
 

@@ -230,10 +230,10 @@ TEST_F(ConfigDataTest, UnwritableReadSavMakesSaveFalse) {
   EXPECT_FALSE(config->Save());
   EXPECT_FALSE(GetBytes(kSave + "cfg.sav").empty());  // what could be written was
   ASSERT_EQ(log.lines.size(), 2u);  // why, then what
-  EXPECT_EQ(log.lines[0].rfind("CArchive::Save() 保存できない[", 0), 0u) << log.lines[0];
-  EXPECT_NE(log.lines[0].find("save\\read.sav][同じ名前のフォルダーがある]"), std::string::npos) << log.lines[0];
-  EXPECT_EQ(log.lines[1].rfind("CConfigData::Save() 保存に失敗[", 0), 0u) << log.lines[1];
-  EXPECT_NE(log.lines[1].find("save\\read.sav]"), std::string::npos) << log.lines[1];
+  // The file as a person finds it on this system.
+  const std::string readSav = Disk(kSave + "read.sav").string();
+  EXPECT_EQ(log.lines[0], "CArchive::Save() 保存できない[" + readSav + "][同じ名前のフォルダーがある]");
+  EXPECT_EQ(log.lines[1], "CConfigData::Save() 保存に失敗[" + readSav + "]");
 }
 
 TEST_F(ConfigDataTest, AssignCopiesTheStoredArraysOnly) {
