@@ -28,6 +28,14 @@ namespace {
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
 }
+// The integer a loading instruction gives (an integer constant, a local holding an integer);
+// false for anything else.
+[[gnu::always_inline]] inline bool LoadedInteger(const SQInstruction& in, const ObjectPtr* stk, SQInteger& n) {
+  if (in.op == kOpLoadint) n = in.arg;
+  else if (in.op == kOpLoadlocal && GetType(stk[in.arg]) == OT_INTEGER) n = AsInteger(stk[in.arg]);
+  else return false;
+  return true;
+}
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -336,7 +344,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             NEXT();
           }
         } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
-          if (const ObjectPtr* e = ArrayElement(stk[in->arg], stk[ip->arg])) {
+          if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[ip->arg])) {
             PUSH(*e);
             ip += 2;
             NEXT();
@@ -387,6 +395,22 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2):
         if (ip->op == kOpGet) {  // the element a compound assignment `a[i] += ...` starts from
+          // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes
+          // in place, as get, load, the operator and set would leave it
+          if (ObjectPtr* e = StoredSlot(SECOND(), TOP()); e && GetType(*e) == OT_INTEGER && ip[3].op == kOpSet) {
+            if (SQInteger y = 0; LoadedInteger(ip[1], stk, y) && IntegerArith(ip[2].op, AsInteger(*e), y, result)) {
+              e->SetInteger(result);
+              if (ip[4].op == kOpPop) {  // a statement: nothing stays
+                SetTop(m_Top - 2);
+                ip += 5;
+                NEXT();
+              }
+              Pop();
+              TOP().SetInteger(result);
+              ip += 4;
+              NEXT();
+            }
+          }
           if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
             ++ip;
             PUSH(*e);

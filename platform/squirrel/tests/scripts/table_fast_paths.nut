@@ -15,9 +15,15 @@ local shapes = [
   "t[k] = t[k] + t.mp\n return t[k]",
   "t.hp = (t.hp + 3) & 0xFF\n return t.hp",
   "t.hp += 2\n return t.hp",
+  "local n = 4\n t[k] -= n\n return t[k]",
+  "t.hp *= 3\n return t.hp",
+  "local z = 0\n t[k] /= z\n return t[k]",
+  "return (t.hp += 2) * 10",
+  "t[k] += 1.5\n return t[k]",
 ]
 local tables = [
   "{hp = 1, mp = 2}",
+  "{hp = 1.5, mp = 0x7FFFFFFF}",
   "{mp = 2, [1] = \"one\", [1.5] = \"half\", hp = 4}",
   "delegate {hp = 10, mp = 20} : {}",
   "delegate {_get = function(k) { return 3 }, _set = function(k, v) { ::seen <- k + \"=\" + v }} : {hp = 1, mp = 2}",
@@ -32,6 +38,24 @@ foreach (table in tables) {
   }
 }
 print(("seen" in getroottable() ? ::seen : "unseen") + "\n")
+// Compound assignments on array elements, by constant and by local operands.
+local elementShapes = [
+  function(a, i, n) { a[i] += 1; return a[i] },
+  function(a, i, n) { a[i] -= n; return a[i] },
+  function(a, i, n) { a[i] *= 2; return a[i] },
+  function(a, i, n) { a[i] %= 0; return a[i] },
+  function(a, i, n) { a[-1] += 1; return a[-1] },
+  function(a, i, n) { a[i + 10] += n; return a[i] },
+  function(a, i, n) { return (a[i] += n) * 2 },
+]
+local elements = [1, 2.5, "s", 0x7FFFFFFF]
+for (local i = 0; i < elements.len(); i++) {
+  local line = ""
+  foreach (shape in elementShapes) {
+    try { line += " " + shape(clone elements, i, 3) } catch (e) { line += " error: " + e }
+  }
+  print(i + ":" + line + "\n")
+}
 // A slot holding a weak reference reads as the object it refers to.
 ::kept <- {n = 6}
 local t = {hp = ::kept.weakref()}, k = "hp"
