@@ -49,16 +49,8 @@ class ConfigPageTest : public MenuSceneFixture {
     GraphicsFixture::SetUp();
     OpenApp(1280, 720);
     std::filesystem::create_directories(m_Folder.Path("sys_4/obj"));
-    const std::vector<D3DCOLOR> rows = {0x101010, 0x202020, 0x303030, 0x404040, 0x505050};
-    Write({"obj/h001_001.bmp", 960, 100, rows, true});
-    Write({"obj/h002_003.bmp", 40, 100, rows, true});
-    Write({"obj/a001_004.bmp", 40, 100, rows, true});
-    Write({"obj/o000_101.bmp", 160, 100, rows, true});
-    Write({"sys_4/obj/o000_001.bmp", 160, 100, rows, true});
-    Write({"obj/h002_001.bmp", 410, 4, {0x000040}});
-    Write({"obj/h002_002.bmp", 400, 8, {0x00C000}});
-    Write({"obj/h002_000.bmp", 16, 20, {0xC00000}});
-    Write({"obj/h002_004.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    WriteSettingsPictures();
+    Write({"sys_4/obj/o000_001.bmp", 160, 100, {0x101010, 0x202020, 0x303030, 0x404040, 0x505050}, true});
     m_Host = std::make_unique<CPageHost>(*m_App);
   }
   void TearDown() override {

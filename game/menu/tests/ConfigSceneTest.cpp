@@ -34,20 +34,13 @@ class ConfigSceneTest : public MenuSceneFixture {
   }
   void WritePictures() {
     for (const char* folder : {"obj/bg", "sys_4/obj"}) std::filesystem::create_directories(m_Folder.Path(folder));
+    WriteSettingsPictures();
     const std::vector<D3DCOLOR> rows = {0x101010, 0x202020, 0x303030, 0x404040, 0x505050};
     Write({"obj/a001_003.bmp", 100, 150, rows, true});
     Write({"obj/h006_000.bmp", 300, 30, {0x606060}});
-    Write({"obj/h001_001.bmp", 960, 100, rows, true});
     Write({"obj/h004_001.bmp", 720, 100, rows, true});
     Write({"obj/h005_002.bmp", 480, 100, rows, true});
     Write({"obj/h005_001.bmp", 40, 100, rows, true});
-    Write({"obj/h002_003.bmp", 40, 100, rows, true});
-    Write({"obj/a001_004.bmp", 40, 100, rows, true});
-    Write({"obj/o000_101.bmp", 160, 100, rows, true});
-    Write({"obj/h002_001.bmp", 410, 4, {0x000040}});
-    Write({"obj/h002_002.bmp", 400, 8, {0x00C000}});
-    Write({"obj/h002_000.bmp", 16, 20, {0xC00000}});
-    Write({"obj/h002_004.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
     Write({"obj/n000_000.bmp", 1280, 240, {0x0000A0}});
   }
   void MakeScene() {

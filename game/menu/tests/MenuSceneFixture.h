@@ -102,6 +102,21 @@ class MenuSceneFixture : public GameAppFixture {
     Frame(scene);
   }
 
+  // The pictures every settings page draws from: the display, step, option and variant button
+  // strips (five rows of cells), the slider's track 410 x 4, fill 400 x 8 and knob 16 x 20, and its
+  // digits 10 x 16.
+  void WriteSettingsPictures() {
+    const std::vector<D3DCOLOR> rows = {0x101010, 0x202020, 0x303030, 0x404040, 0x505050};
+    Write({"obj/h001_001.bmp", 960, 100, rows, true});
+    Write({"obj/h002_003.bmp", 40, 100, rows, true});
+    Write({"obj/a001_004.bmp", 40, 100, rows, true});
+    Write({"obj/o000_101.bmp", 160, 100, rows, true});
+    Write({"obj/h002_001.bmp", 410, 4, {0x000040}});
+    Write({"obj/h002_002.bmp", 400, 8, {0x00C000}});
+    Write({"obj/h002_000.bmp", 16, 20, {0xC00000}});
+    Write({"obj/h002_004.bmp", 100, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  }
+
   RecordingFactory m_Factory;
   ApplyCounter m_Applies;
   bool m_HadXdg = false;
