@@ -144,6 +144,10 @@ struct SQVM : SQRefCounted {
   int GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   int SetEx(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // GetEx past the own slots of a table or userdata with a delegate.
+  int FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // Metamethod `mm` of a table or userdata and of each delegate in its chain, as 2.2 asks them.
+  bool CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret);
   // The function a call `self.key(...)` calls: as Get, and a class's default methods too.
   bool GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest);
   // GetCallee's slot not found: a class's default method, else the missing index raised.

@@ -46,6 +46,24 @@ class TextCmp { function _cmp(o) { return "x" } }
 attempt("_cmp a string", function() { return TextCmp() < TextCmp() })
 class NullCmp { function _cmp(o) { throw null } }
 attempt("_cmp throws null", function() { local x = NullCmp(), y = NullCmp(); return (x < y) != (y < x) })
+// Whatever a _cmp throws is dropped unseen: two values then order by identity, as they would
+// without one (which of two comes first depends on where they live, so only the agreement shows).
+foreach (thrown in [null, "mine", 5]) {
+  local E = class { _cmp = function(o) : (thrown) { throw thrown } }
+  local ordering = { _cmp = function(o) : (thrown) { throw thrown } }
+  foreach (kind, pair in { instances = [E(), E()], tables = [(delegate ordering : {}), (delegate ordering : {})] }) {
+    attempt("_cmp throws " + typeof thrown + " on " + kind, function() : (pair) {
+      local x = pair[0], y = pair[1]
+      return ((x < y) != (y < x)) + " " + ((x < y) == (x <= y)) + " " + ((x > y) == (y < x)) + " " + (x < x) + " " + (x <= x) + " " + (x >= x)
+    })
+    attempt("_cmp throws " + typeof thrown + " in a condition on " + kind, function() : (pair) {
+      local x = pair[0], y = pair[1]
+      if (x < y) return (x < y) == true
+      return (x < y) == false
+    })
+  }
+  attempt("_cmp throws " + typeof thrown + " in sort", function() : (E) { local a = [E(), E(), E()]; a.sort(); return a.len() })
+}
 local tableType = delegate { function _typeof() { throw "t" } } : {}
 attempt("table _typeof", function() : (tableType) { return typeof tableType })
 local tableClone = delegate { function _cloned(o) { throw "t" } } : { v = 3 }
