@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace vost::squirrel {
@@ -126,17 +125,15 @@ int SQVM::FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& de
 // (the table, its delegate, that one's delegate...) whose own delegate has the metamethod is
 // asked in turn, the deepest level first, until one succeeds.
 bool SQVM::CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret) {
-  std::vector<std::pair<ObjectPtr, ObjectPtr>> askers;  // a level and its metamethod, outermost first
   ObjectPtr level(self), method;
-  for (;;) {
-    if (GetMetaMethod(level, mm, method)) askers.emplace_back(level, method);
-    SQTable* d = DelegateOf(level);
-    if (!d) break;
-    level = ObjectPtr(d);
+  const SQTable* first = DelegateOf(self);
+  if (first && first->m_Delegate) {  // a chain: its deeper levels first
+    std::vector<ObjectPtr> deeper;  // outermost first
+    for (SQTable* d = DelegateOf(self); d->m_Delegate; d = d->m_Delegate) deeper.emplace_back(d);
+    for (auto l = deeper.rbegin(); l != deeper.rend(); ++l)
+      if (GetMetaMethod(*l, mm, method) && CallWith(method, *l, args, nargs, ret)) return true;
   }
-  for (auto a = askers.rbegin(); a != askers.rend(); ++a)
-    if (CallWith(a->second, a->first, args, nargs, ret)) return true;
-  return false;
+  return GetMetaMethod(level, mm, method) && CallWith(method, level, args, nargs, ret);
 }
 
 bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
