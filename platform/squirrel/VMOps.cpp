@@ -63,6 +63,11 @@ bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
   }
 }
 
+bool SQVM::CallMetaMethod(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret) {
+  ObjectPtr method, self2(self);
+  return GetMetaMethod(self, mm, method) && CallWith(method, self2, args, nargs, ret);
+}
+
 // Containers hand out the object a stored weak reference points to, not the reference.
 int Found(ObjectPtr& dest) {
   ReadThroughWeakRef(dest);
@@ -93,10 +98,8 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
     }
     case OT_INSTANCE: {
       if (As<SQInstance>(self)->Get(key, dest)) return Found(dest);
-      ObjectPtr mm;
-      if (raw || !GetMetaMethod(self, kMtGet, mm)) break;
-      ObjectPtr self2(self), key2(key);
-      if (CallWith(mm, self2, &key2, 1, dest)) return 1;
+      ObjectPtr key2(key);
+      if (!raw && CallMetaMethod(self, kMtGet, &key2, 1, dest)) return 1;
       break;  // a failing _get leaves the default methods
     }
     case OT_CLASS:  // a class's default methods can only be called (GetCallee), not read
@@ -125,15 +128,14 @@ int SQVM::FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& de
 // (the table, its delegate, that one's delegate...) whose own delegate has the metamethod is
 // asked in turn, the deepest level first, until one succeeds.
 bool SQVM::CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret) {
-  ObjectPtr level(self), method;
   const SQTable* first = DelegateOf(self);
   if (first && first->m_Delegate) {  // a chain: its deeper levels first
     std::vector<ObjectPtr> deeper;  // outermost first
     for (SQTable* d = DelegateOf(self); d->m_Delegate; d = d->m_Delegate) deeper.emplace_back(d);
     for (auto l = deeper.rbegin(); l != deeper.rend(); ++l)
-      if (GetMetaMethod(*l, mm, method) && CallWith(method, *l, args, nargs, ret)) return true;
+      if (CallMetaMethod(*l, mm, args, nargs, ret)) return true;
   }
-  return GetMetaMethod(level, mm, method) && CallWith(method, level, args, nargs, ret);
+  return CallMetaMethod(self, mm, args, nargs, ret);
 }
 
 bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
@@ -186,8 +188,7 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
   // A failing _set means the slot is missing.
   ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
   if (GetType(self) == OT_TABLE) return CallThroughDelegates(self, kMtSet, args, 2, ignored) ? 1 : 0;
-  ObjectPtr mm, self2(self);
-  return GetMetaMethod(self, kMtSet, mm) && CallWith(mm, self2, args, 2, ignored) ? 1 : 0;
+  return CallMetaMethod(self, kMtSet, args, 2, ignored) ? 1 : 0;
 }
 
 bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw) {
@@ -213,40 +214,31 @@ bool SQVM::RawSet(const SQObject& self, const SQObject& key, const SQObject& val
 bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic) {
   if (GetType(key) == OT_NULL) return RaiseError("null cannot be used as index");
   switch (GetType(self)) {
-    case OT_TABLE: {
-      ObjectPtr mm;
-      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, kMtNewslot, mm)) {
-        ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
-        return CallWith(mm, self2, args, 2, ignored);
-      }
+    case OT_TABLE:  // a failing _newslot leaves the table to take the slot itself
+      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && NewSlotByMetaMethod(self, key, val)) return true;
       return RawSet(self, key, val);
-    }
     case OT_CLASS:
       if (!As<SQClass>(self)->NewSlot(m_Ss, key, val, bstatic))
         return RaiseError("trying to modify a class that has already been instantiated");
       return true;
-    case OT_INSTANCE: {  // only through _newslot; its own error is reported as 2.2 words it
-      ObjectPtr mm;
-      ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
-      if (GetMetaMethod(self, kMtNewslot, mm) && CallWith(mm, self2, args, 2, ignored)) return true;
-      return RaiseError("class instances do not support the new slot operator");
-    }
+    case OT_INSTANCE:  // only through _newslot; its own error is reported as 2.2 words it
+      return NewSlotByMetaMethod(self, key, val) || RaiseError("class instances do not support the new slot operator");
     default: return RaiseError("indexing %s with %s", TypeName(GetType(self)), TypeName(GetType(key)));
   }
 }
 
+bool SQVM::NewSlotByMetaMethod(const SQObject& self, const SQObject& key, const SQObject& val) {
+  ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
+  return CallMetaMethod(self, kMtNewslot, args, 2, ignored);
+}
+
 bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw) {
-  ObjectPtr mm;
-  if (GetType(self) == OT_INSTANCE) {  // only through _delslot, as NewSlot
-    ObjectPtr self2(self), key2(key);
-    if (GetMetaMethod(self, kMtDelslot, mm) && CallWith(mm, self2, &key2, 1, res)) return true;
-    return RaiseError("cannot delete a slot from instance");
-  }
+  ObjectPtr key2(key);
+  if (GetType(self) == OT_INSTANCE)  // only through _delslot, as NewSlot
+    return CallMetaMethod(self, kMtDelslot, &key2, 1, res) || RaiseError("cannot delete a slot from instance");
   if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
-  if (!raw && GetMetaMethod(self, kMtDelslot, mm)) {
-    ObjectPtr self2(self), key2(key);
-    return CallWith(mm, self2, &key2, 1, res);
-  }
+  // A failing _delslot leaves the table to delete the slot itself.
+  if (!raw && CallMetaMethod(self, kMtDelslot, &key2, 1, res)) return true;
   ObjectPtr* slot = As<SQTable>(self)->Find(key);
   if (!slot) return RaiseMissingIndex(key);
   res = *slot;

@@ -1,6 +1,7 @@
 // Errors inside metamethods: a failing _set means "no such slot", a failing _cmp leaves the values
-// ordered as without one, _typeof and _tostring fall back to the value's own type and text, and a
-// failing _cloned leaves the copy as it is.
+// ordered as without one, _typeof and _tostring fall back to the value's own type and text, a
+// failing _cloned leaves the copy as it is, and a table whose _newslot or _delslot fails takes or
+// deletes the slot itself.
 function attempt(name, body) {
   try { print(name + ": " + body() + "\n") } catch (e) print(name + " caught: " + e + "\n")
 }
@@ -70,3 +71,10 @@ local tableClone = delegate { function _cloned(o) { throw "t" } } : { v = 3 }
 attempt("table _cloned", function() : (tableClone) { local c = clone tableClone; return typeof c + " " + c.v })
 local tableText = delegate { function _tostring() { throw "t" } } : {}
 attempt("table _tostring", function() : (tableText) { return ("" + tableText).slice(0, 6) })
+local refusing = delegate {
+  function _newslot(k, v) { print("_newslot " + k + "\n"); throw "no" }
+  function _delslot(k) { print("_delslot " + k + "\n"); throw "no" }
+} : { kept = 1 }
+attempt("table _newslot", function() : (refusing) { refusing.added <- 2; return refusing.added })
+attempt("table _delslot", function() : (refusing) { return (delete refusing.kept) + " " + ("kept" in refusing) })
+attempt("table _delslot missing", function() : (refusing) { delete refusing.never; return "deleted" })
