@@ -1,6 +1,8 @@
 #include "platform/squirrel/Class.h"
 #include "platform/squirrel/Function.h"
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace vost::squirrel {
 
@@ -16,6 +18,7 @@ SQClass::SQClass(SQSharedState* ss, SQClass* base)
     AddRef(base);
     m_Defaultvalues = base->m_Defaultvalues;
     m_Methods = base->m_Methods;
+    std::copy(std::begin(base->m_Metamethods), std::end(base->m_Metamethods), std::begin(m_Metamethods));
   }
 }
 
@@ -25,6 +28,7 @@ void SQClass::Finalize() {
   m_Id = 0;
   m_Defaultvalues.clear();
   m_Methods.clear();
+  for (ObjectPtr& mm : m_Metamethods) mm.Null();
   m_Attributes.Null();
   if (m_Members) {
     m_Members->Clear();
@@ -45,6 +49,7 @@ void SQClass::VisitReferences(SQReferenceVisitor& v) {
       v.Value(m.val);
       v.Value(m.attrs);
     }
+  for (const ObjectPtr& mm : m_Metamethods) v.Value(mm);
   v.Value(m_Attributes);
 }
 
@@ -62,16 +67,25 @@ bool SQClass::Get(const SQObject& key, ObjectPtr& val) const {
   return true;
 }
 
-bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
+bool SQClass::NewSlot(const SQSharedState* ss, const SQObject& key, const SQObject& val, bool bstatic) {
   if (m_Locked) return false;  // members change only before the class or a class derived from it has instances
   SQInteger e;
-  bool exists = GetMember(key, e);
-  bool classLevel = bstatic || GetType(val) == OT_CLOSURE || GetType(val) == OT_NATIVECLOSURE;
-  if (exists && ((e & 1) != 0) == classLevel) {
-    MemberSlot(e)->val = val;
+  const bool exists = GetMember(key, e);
+  if (exists && !(e & 1)) {  // a field keeps its place whatever it is given
+    m_Defaultvalues[e >> 1].val = val;
     return true;
   }
-  if (classLevel) {
+  const bool function = GetType(val) == OT_CLOSURE || GetType(val) == OT_NATIVECLOSURE;
+  const int mm = function ? ss->MetaMethodIndex(key) : -1;
+  if (mm >= 0) {
+    m_Metamethods[mm] = val;
+    return true;
+  }
+  if (exists && (function || bstatic)) {
+    m_Methods[e >> 1].val = val;
+    return true;
+  }
+  if (function || bstatic) {
     m_Methods.push_back(SQClassMember{ObjectPtr(val), ObjectPtr()});
     e = ((static_cast<SQInteger>(m_Methods.size()) - 1) << 1) | 1;
   } else {

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/squirrel/Function.h"
 #include "platform/squirrel/ObjectPtr.h"
+#include "platform/squirrel/SharedState.h"
 #include "platform/squirrel/Table.h"
 #include <vector>
 
@@ -22,6 +23,9 @@ struct SQClass : SQRefCounted {
   SQTable* m_Members;
   std::vector<SQClassMember> m_Defaultvalues;
   std::vector<SQClassMember> m_Methods;
+  // Functions named as metamethods are kept here, not as members: they are neither read, listed
+  // nor given attributes, only dispatched.
+  ObjectPtr m_Metamethods[kMtLast];
   ObjectPtr m_Attributes;
   SQUserPointer m_Typetag = nullptr;
   SQRELEASEHOOK m_Hook = nullptr;
@@ -32,13 +36,18 @@ struct SQClass : SQRefCounted {
   void Finalize() override;
   void VisitReferences(SQReferenceVisitor& v) override;
 
-  bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);
+  bool NewSlot(const SQSharedState* ss, const SQObject& key, const SQObject& val, bool bstatic);
   bool Get(const SQObject& key, ObjectPtr& val) const;
   bool GetMember(const SQObject& key, SQInteger& encoded) const;  // the encoded member index
   SQClassMember* MemberSlot(SQInteger encoded) {
     return (encoded & 1) ? &m_Methods[encoded >> 1] : &m_Defaultvalues[encoded >> 1];
   }
   bool IsDerivedFrom(const SQClass* c) const;
+  bool GetMetaMethod(int mm, ObjectPtr& out) const {
+    if (GetType(m_Metamethods[mm]) == OT_NULL) return false;
+    out = m_Metamethods[mm];
+    return true;
+  }
 };
 
 struct SQInstance : SQRefCounted {

@@ -86,6 +86,12 @@ SQSharedState::~SQSharedState() {
   m_Memory->AbandonState();
 }
 
+int SQSharedState::MetaMethodIndex(const SQObject& name) const {
+  for (int i = 0; i < kMtLast; ++i)
+    if (RawEqual(name, m_MetamethodNames[i])) return i;
+  return -1;
+}
+
 ObjectPtr SQSharedState::String(const SQChar* s, SQInteger len) {
   if (len < 0) len = static_cast<SQInteger>(std::strlen(s));
   return ObjectPtr(m_Strings.Add(s, len));

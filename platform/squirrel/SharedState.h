@@ -20,6 +20,8 @@ struct SQSharedState {
   template <class T>
   Budgeted<T> Allocator() const { return Budgeted<T>(m_Memory); }
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
+  // The metamethod a name stands for, or -1.
+  int MetaMethodIndex(const SQObject& name) const;
 
   SQMemoryBudget* m_Memory = new SQMemoryBudget();
   SQStringTable m_Strings;

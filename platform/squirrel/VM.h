@@ -144,12 +144,17 @@ struct SQVM : SQRefCounted {
   int GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
   int SetEx(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // GetEx past the own slots of a table or userdata with a delegate.
+  int FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw);
+  // Metamethod `mm` of a table or userdata and of each delegate in its chain, as 2.2 asks them.
+  bool CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret);
   // The function a call `self.key(...)` calls: as Get, and a class's default methods too.
   bool GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest);
   // GetCallee's slot not found: a class's default method, else the missing index raised.
   [[gnu::cold, gnu::noinline]] bool ClassMethodOrMissing(const SQObject& self, const SQObject& key, ObjectPtr& dest);
   bool Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw);
   bool NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic);
+  bool NewSlotByMetaMethod(const SQObject& self, const SQObject& key, const SQObject& val);
   // rawget/rawset: on a table its own slots only (rawset makes one), no delegate or metamethod;
   // on other values as GetEx/Set with `raw`.
   int RawGet(const SQObject& self, const SQObject& key, ObjectPtr& dest);
@@ -165,6 +170,8 @@ struct SQVM : SQRefCounted {
   bool Clone(const SQObject& o, ObjectPtr& res);
   bool CreateInstance(SQClass* c, SQInteger funcslot, SQInteger nargs, ObjectPtr& ret);
   bool GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out);
+  // Calls metamethod `mm` of `self`: false when it has none or it fails.
+  bool CallMetaMethod(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret);
   static bool IsEqual(const SQObject& a, const SQObject& b);
   std::string PrintableValue(const SQObject& o);
   std::string CompareOperand(const SQObject& o);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace vost::squirrel {
 
@@ -34,10 +35,13 @@ const ObjectPtr& DefaultDelegate(SQSharedState* ss, SQObjectType t) {
   }
 }
 
-bool FromDelegateChain(SQTable* t, const SQObject& key, ObjectPtr& dest) {
-  for (; t; t = t->m_Delegate)
-    if (t->Get(key, dest)) return true;
-  return false;
+// A table's or userdata's metamethods are its delegate's own slots, not the delegate's delegates'.
+bool FromDelegate(SQTable* delegate, const SQObject& name, ObjectPtr& dest) {
+  return delegate && delegate->Get(name, dest);
+}
+
+SQTable* DelegateOf(const SQObject& o) {
+  return GetType(o) == OT_TABLE ? As<SQTable>(o)->m_Delegate : As<SQUserData>(o)->m_Delegate;
 }
 
 bool ArrayIndex(const SQObject& key, SQInteger& idx) {
@@ -51,12 +55,17 @@ bool ArrayIndex(const SQObject& key, SQInteger& idx) {
 bool SQVM::GetMetaMethod(const SQObject& o, int mm, ObjectPtr& out) {
   const ObjectPtr& name = m_Ss->m_MetamethodNames[mm];
   switch (GetType(o)) {
-    case OT_TABLE: return FromDelegateChain(As<SQTable>(o)->m_Delegate, name, out);
-    case OT_USERDATA: return FromDelegateChain(As<SQUserData>(o)->m_Delegate, name, out);
-    case OT_INSTANCE: return As<SQInstance>(o)->Class() && As<SQInstance>(o)->Class()->Get(name, out);
-    case OT_CLASS: return (mm == kMtInherited || mm == kMtNewmember) && As<SQClass>(o)->Get(name, out);
+    case OT_TABLE: return FromDelegate(As<SQTable>(o)->m_Delegate, name, out);
+    case OT_USERDATA: return FromDelegate(As<SQUserData>(o)->m_Delegate, name, out);
+    case OT_INSTANCE: return As<SQInstance>(o)->Class() && As<SQInstance>(o)->Class()->GetMetaMethod(mm, out);
+    case OT_CLASS: return (mm == kMtInherited || mm == kMtNewmember) && As<SQClass>(o)->GetMetaMethod(mm, out);
     default: return false;
   }
+}
+
+bool SQVM::CallMetaMethod(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret) {
+  ObjectPtr method, self2(self);
+  return GetMetaMethod(self, mm, method) && CallWith(method, self2, args, nargs, ret);
 }
 
 // Containers hand out the object a stored weak reference points to, not the reference.
@@ -66,19 +75,11 @@ int Found(ObjectPtr& dest) {
 }
 
 int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
-  SQTable* delegate = nullptr;
   switch (GetType(self)) {
     case OT_TABLE: {
       SQTable* t = As<SQTable>(self);
       if (t->Get(key, dest)) return Found(dest);
-      if (!t->m_Delegate) break;
-      // The delegates in turn, then (delegates being tables) the default methods of tables.
-      for (SQTable* d = t->m_Delegate; d; d = d->m_Delegate)
-        if (d->Get(key, dest)) return Found(dest);
-      if (raw) return 0;
-      const ObjectPtr& methods = DefaultDelegate(m_Ss, OT_TABLE);
-      if (GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return 1;
-      delegate = t->m_Delegate;
+      if (t->m_Delegate) return FromDelegates(self, key, dest, raw);
       break;
     }
     case OT_ARRAY: {
@@ -95,24 +96,46 @@ int SQVM::GetEx(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool
       }
       break;
     }
-    case OT_INSTANCE:
+    case OT_INSTANCE: {
       if (As<SQInstance>(self)->Get(key, dest)) return Found(dest);
-      break;
+      ObjectPtr key2(key);
+      if (!raw && CallMetaMethod(self, kMtGet, &key2, 1, dest)) return 1;
+      break;  // a failing _get leaves the default methods
+    }
     case OT_CLASS:  // a class's default methods can only be called (GetCallee), not read
       return As<SQClass>(self)->Get(key, dest) ? Found(dest) : 0;
-    case OT_USERDATA: delegate = As<SQUserData>(self)->m_Delegate; break;
+    case OT_USERDATA: return As<SQUserData>(self)->m_Delegate ? FromDelegates(self, key, dest, raw) : 0;
     default: break;
   }
   if (raw) return 0;
-  ObjectPtr mm;
-  if ((delegate || GetType(self) == OT_INSTANCE || GetType(self) == OT_USERDATA) && GetMetaMethod(self, kMtGet, mm)) {
-    ObjectPtr self2(self), key2(key);
-    return CallWith(mm, self2, &key2, 1, dest) ? 1 : 0;  // a failing _get means the slot is missing
-  }
-  if (delegate) return 0;
   const ObjectPtr& dd = DefaultDelegate(m_Ss, GetType(self));
-  if (GetType(dd) == OT_TABLE && As<SQTable>(dd)->Get(key, dest)) return 1;
-  return 0;
+  return GetType(dd) == OT_TABLE && As<SQTable>(dd)->Get(key, dest) ? 1 : 0;
+}
+
+// Past the own slots of a table or userdata that has a delegate, in 2.2's order: the slots of its
+// delegates, the default methods of tables (the delegates being tables), then the _get of each level.
+int SQVM::FromDelegates(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool raw) {
+  for (SQTable* d = DelegateOf(self); d; d = d->m_Delegate)
+    if (d->Get(key, dest)) return Found(dest);
+  if (raw) return 0;
+  const ObjectPtr& methods = DefaultDelegate(m_Ss, OT_TABLE);
+  if (GetType(methods) == OT_TABLE && As<SQTable>(methods)->Get(key, dest)) return 1;
+  ObjectPtr key2(key);
+  return CallThroughDelegates(self, kMtGet, &key2, 1, dest) ? 1 : 0;  // a failing _get means the slot is missing
+}
+
+// 2.2 looks a missing slot up in a delegate as it does in the table, so each level of the chain
+// (the table, its delegate, that one's delegate...) whose own delegate has the metamethod is
+// asked in turn, the deepest level first, until one succeeds.
+bool SQVM::CallThroughDelegates(const SQObject& self, int mm, const SQObject* args, SQInteger nargs, ObjectPtr& ret) {
+  const SQTable* first = DelegateOf(self);
+  if (first && first->m_Delegate) {  // a chain: its deeper levels first
+    std::vector<ObjectPtr> deeper;  // outermost first
+    for (SQTable* d = DelegateOf(self); d->m_Delegate; d = d->m_Delegate) deeper.emplace_back(d);
+    for (auto l = deeper.rbegin(); l != deeper.rend(); ++l)
+      if (CallMetaMethod(*l, mm, args, nargs, ret)) return true;
+  }
+  return CallMetaMethod(self, mm, args, nargs, ret);
 }
 
 bool SQVM::GetCallee(const SQObject& self, const SQObject& key, ObjectPtr& dest) {
@@ -145,11 +168,12 @@ bool SQVM::Get(const SQObject& self, const SQObject& key, ObjectPtr& dest, bool 
 
 int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, bool raw) {
   switch (GetType(self)) {
-    case OT_TABLE:
+    case OT_TABLE: {
       if (As<SQTable>(self)->Set(key, val)) return 1;
       for (SQTable* d = As<SQTable>(self)->m_Delegate; d; d = d->m_Delegate)  // a delegate's slot is set where it is
         if (d->Set(key, val)) return 1;
       break;
+    }
     case OT_ARRAY: {
       SQInteger idx;
       if (!ArrayIndex(key, idx)) return 0;
@@ -160,13 +184,11 @@ int SQVM::SetEx(const SQObject& self, const SQObject& key, const SQObject& val, 
       break;
     default: break;  // class members change only through `<-`
   }
-  ObjectPtr mm;
-  if (!raw && GetMetaMethod(self, kMtSet, mm)) {
-    ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
-    ObjectPtr self2(self);
-    return CallWith(mm, self2, args, 2, ignored) ? 1 : 0;  // a failing _set means the slot is missing
-  }
-  return 0;
+  if (raw) return 0;
+  // A failing _set means the slot is missing.
+  ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
+  if (GetType(self) == OT_TABLE) return CallThroughDelegates(self, kMtSet, args, 2, ignored) ? 1 : 0;
+  return CallMetaMethod(self, kMtSet, args, 2, ignored) ? 1 : 0;
 }
 
 bool SQVM::Set(const SQObject& self, const SQObject& key, const SQObject& val, bool raw) {
@@ -192,40 +214,31 @@ bool SQVM::RawSet(const SQObject& self, const SQObject& key, const SQObject& val
 bool SQVM::NewSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool bstatic) {
   if (GetType(key) == OT_NULL) return RaiseError("null cannot be used as index");
   switch (GetType(self)) {
-    case OT_TABLE: {
-      ObjectPtr mm;
-      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && GetMetaMethod(self, kMtNewslot, mm)) {
-        ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
-        return CallWith(mm, self2, args, 2, ignored);
-      }
+    case OT_TABLE:  // a failing _newslot leaves the table to take the slot itself
+      if (As<SQTable>(self)->m_Delegate && !As<SQTable>(self)->Find(key) && NewSlotByMetaMethod(self, key, val)) return true;
       return RawSet(self, key, val);
-    }
     case OT_CLASS:
-      if (!As<SQClass>(self)->NewSlot(key, val, bstatic))
+      if (!As<SQClass>(self)->NewSlot(m_Ss, key, val, bstatic))
         return RaiseError("trying to modify a class that has already been instantiated");
       return true;
-    case OT_INSTANCE: {  // only through _newslot; its own error is reported as 2.2 words it
-      ObjectPtr mm;
-      ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored, self2(self);
-      if (GetMetaMethod(self, kMtNewslot, mm) && CallWith(mm, self2, args, 2, ignored)) return true;
-      return RaiseError("class instances do not support the new slot operator");
-    }
+    case OT_INSTANCE:  // only through _newslot; its own error is reported as 2.2 words it
+      return NewSlotByMetaMethod(self, key, val) || RaiseError("class instances do not support the new slot operator");
     default: return RaiseError("indexing %s with %s", TypeName(GetType(self)), TypeName(GetType(key)));
   }
 }
 
+bool SQVM::NewSlotByMetaMethod(const SQObject& self, const SQObject& key, const SQObject& val) {
+  ObjectPtr args[2] = {ObjectPtr(key), ObjectPtr(val)}, ignored;
+  return CallMetaMethod(self, kMtNewslot, args, 2, ignored);
+}
+
 bool SQVM::DeleteSlot(const SQObject& self, const SQObject& key, ObjectPtr& res, bool raw) {
-  ObjectPtr mm;
-  if (GetType(self) == OT_INSTANCE) {  // only through _delslot, as NewSlot
-    ObjectPtr self2(self), key2(key);
-    if (GetMetaMethod(self, kMtDelslot, mm) && CallWith(mm, self2, &key2, 1, res)) return true;
-    return RaiseError("cannot delete a slot from instance");
-  }
+  ObjectPtr key2(key);
+  if (GetType(self) == OT_INSTANCE)  // only through _delslot, as NewSlot
+    return CallMetaMethod(self, kMtDelslot, &key2, 1, res) || RaiseError("cannot delete a slot from instance");
   if (GetType(self) != OT_TABLE) return RaiseError("attempt to delete a slot from a %s", TypeName(GetType(self)));
-  if (!raw && GetMetaMethod(self, kMtDelslot, mm)) {
-    ObjectPtr self2(self), key2(key);
-    return CallWith(mm, self2, &key2, 1, res);
-  }
+  // A failing _delslot leaves the table to delete the slot itself.
+  if (!raw && CallMetaMethod(self, kMtDelslot, &key2, 1, res)) return true;
   ObjectPtr* slot = As<SQTable>(self)->Find(key);
   if (!slot) return RaiseMissingIndex(key);
   res = *slot;

@@ -381,6 +381,23 @@ TEST_F(Api, UserDataReleaseHookRunsWhenTheLastReferenceGoes) {
   EXPECT_EQ(g_Released, 7);
 }
 
+// A host's userdata finds its delegate's slots first and asks the delegate's _get only for the rest.
+TEST_F(Api, UserDataReadsItsDelegateBeforeItsGetter) {
+  ASSERT_TRUE(Load("methods <- { size = 3, _get = function(k) { return \"got \" + k } }"));
+  sq_pushroottable(m_Vm);
+  sq_pushstring(m_Vm, "ud", -1);
+  sq_newuserdata(m_Vm, 4);
+  sq_pushroottable(m_Vm);
+  sq_pushstring(m_Vm, "methods", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(m_Vm, -2)));
+  sq_remove(m_Vm, -2);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setdelegate(m_Vm, -2)));
+  sq_newslot(m_Vm, -3, SQFalse);
+  sq_pop(m_Vm, 1);
+  ASSERT_TRUE(Load("print(ud.size + \" \" + ud.zz)"));
+  EXPECT_EQ(CapturedOutput(), "3 got zz");
+}
+
 TEST_F(Api, ClassesFromC) {
   ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(m_Vm, SQFalse)));
   sq_pushstring(m_Vm, "n", -1);

@@ -1,6 +1,7 @@
 // Errors inside metamethods: a failing _set means "no such slot", a failing _cmp leaves the values
-// ordered as without one, _typeof and _tostring fall back to the value's own type and text, and a
-// failing _cloned leaves the copy as it is.
+// ordered as without one, _typeof and _tostring fall back to the value's own type and text, a
+// failing _cloned leaves the copy as it is, and a table whose _newslot or _delslot fails takes or
+// deletes the slot itself.
 function attempt(name, body) {
   try { print(name + ": " + body() + "\n") } catch (e) print(name + " caught: " + e + "\n")
 }
@@ -46,9 +47,34 @@ class TextCmp { function _cmp(o) { return "x" } }
 attempt("_cmp a string", function() { return TextCmp() < TextCmp() })
 class NullCmp { function _cmp(o) { throw null } }
 attempt("_cmp throws null", function() { local x = NullCmp(), y = NullCmp(); return (x < y) != (y < x) })
+// Whatever a _cmp throws is dropped unseen: two values then order by identity, as they would
+// without one (which of two comes first depends on where they live, so only the agreement shows).
+foreach (thrown in [null, "mine", 5]) {
+  local E = class { _cmp = function(o) : (thrown) { throw thrown } }
+  local ordering = { _cmp = function(o) : (thrown) { throw thrown } }
+  foreach (kind, pair in { instances = [E(), E()], tables = [(delegate ordering : {}), (delegate ordering : {})] }) {
+    attempt("_cmp throws " + typeof thrown + " on " + kind, function() : (pair) {
+      local x = pair[0], y = pair[1]
+      return ((x < y) != (y < x)) + " " + ((x < y) == (x <= y)) + " " + ((x > y) == (y < x)) + " " + (x < x) + " " + (x <= x) + " " + (x >= x)
+    })
+    attempt("_cmp throws " + typeof thrown + " in a condition on " + kind, function() : (pair) {
+      local x = pair[0], y = pair[1]
+      if (x < y) return (x < y) == true
+      return (x < y) == false
+    })
+  }
+  attempt("_cmp throws " + typeof thrown + " in sort", function() : (E) { local a = [E(), E(), E()]; a.sort(); return a.len() })
+}
 local tableType = delegate { function _typeof() { throw "t" } } : {}
 attempt("table _typeof", function() : (tableType) { return typeof tableType })
 local tableClone = delegate { function _cloned(o) { throw "t" } } : { v = 3 }
 attempt("table _cloned", function() : (tableClone) { local c = clone tableClone; return typeof c + " " + c.v })
 local tableText = delegate { function _tostring() { throw "t" } } : {}
 attempt("table _tostring", function() : (tableText) { return ("" + tableText).slice(0, 6) })
+local refusing = delegate {
+  function _newslot(k, v) { print("_newslot " + k + "\n"); throw "no" }
+  function _delslot(k) { print("_delslot " + k + "\n"); throw "no" }
+} : { kept = 1 }
+attempt("table _newslot", function() : (refusing) { refusing.added <- 2; return refusing.added })
+attempt("table _delslot", function() : (refusing) { return (delete refusing.kept) + " " + ("kept" in refusing) })
+attempt("table _delslot missing", function() : (refusing) { delete refusing.never; return "deleted" })
