@@ -1,7 +1,11 @@
 // State shared by a VM and its threads: strings, registry, constants, default delegates, callbacks.
 #pragma once
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/Table.h"
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vost::squirrel {
 
@@ -20,6 +24,9 @@ struct SQSharedState {
   template <class T>
   Budgeted<T> Allocator() const { return Budgeted<T>(m_Memory); }
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
+  // Turns a line of code compiled under `source` into the file and line it was written on, when
+  // SetSourceParts told where that source came from; else leaves both alone.
+  void FindWrittenPlace(const SQChar*& source, SQInteger& line) const;
 
   SQMemoryBudget* m_Memory = new SQMemoryBudget();
   SQStringTable m_Strings;
@@ -46,6 +53,7 @@ struct SQSharedState {
   const SQChar* (*m_StepLimitHook)(SQVM* v, void* data) = nullptr;
   void* m_StepLimitData = nullptr;
   bool m_Notifyallexceptions = false;
+  std::unordered_map<std::string, std::vector<SourcePart>> m_SourceParts;  // by source name
 };
 
 const SQChar* TypeName(SQObjectType t);
