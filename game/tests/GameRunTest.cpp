@@ -759,11 +759,33 @@ class ScriptToolRunTest : public ::testing::Test {
     for (const std::string& name : expectPlayed) played += (played.empty() ? "" : ",") + name;
     ExpectPasses(*s_Folder, "ScriptTool", {"XDG_RUNTIME_DIR=" + m_Runtime, "VELMORA_EXPECT_PLAYED=" + played}, arguments);
   }
-  // What the game left in the block, as the stand-in prints it.
+  // The game program in the game folder, as a player's folder holds it.
+  static std::string GameProgram() {
+    const std::string game = s_Folder->Path() + "/Velmora";
+    std::error_code error;
+    std::filesystem::copy_file(VELMORA_PROGRAM, game, std::filesystem::copy_options::skip_existing, error);
+    std::filesystem::permissions(game, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, error);
+    return game;
+  }
+  // What the game left in the block since the last look, as the stand-in prints it (all of it at
+  // the first).
   std::string Reports() {
     std::ostringstream reports;
     m_Editor.Poll(reports);
     return reports.str();
+  }
+  // The game program itself started with `line` (`script` after the switch): --frames ends it
+  // after those frames (the script waits for a click for ever) and is never taken for a script.
+  void ExpectFramesEndThePreview(const std::vector<std::string>& line, const std::string& script) {
+    // A run that the frames do not end is stopped by timeout's 124.
+    std::vector<std::string> arguments = {"60", GameProgram()};
+    arguments.insert(arguments.end(), line.begin(), line.end());
+    const ChildRun run = s_Folder->RunProgram("/usr/bin/timeout", {"XDG_RUNTIME_DIR=" + m_Runtime}, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string reports = Reports();
+    EXPECT_NE(reports.find("started in script-tool mode 1\n"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("script " + script + "\n"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("--frames"), std::string::npos) << reports;
   }
 
   static inline GameFolder* s_Folder = nullptr;
@@ -791,6 +813,19 @@ TEST_F(ScriptToolRunTest, BesideTheEditorItPlaysWhatTheEditorAsks) {
   const std::string reports = Reports();
   EXPECT_NE(reports.find(std::string("script ") + kSecondScript + "\n"), std::string::npos) << reports;
   EXPECT_NE(reports.find("ended 1 1\n"), std::string::npos) << reports;
+}
+
+// --frames after the scripts; the usage says how the modes take it.
+TEST_F(ScriptToolRunTest, FramesAfterTheScriptsEndThePreview) {
+  ExpectFramesEndThePreview({"SCRIPT_TOOL_EXECUTE", kFirstScript, "--frames", "40"}, kFirstScript);
+  const ChildRun help = s_Folder->RunProgram(GameProgram(), {}, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("Velmora SCRIPT_TOOL_EXECUTE [SCRIPT...] [--frames N]"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("In either mode --frames N, wherever it stands on the line,"), std::string::npos) << help.output;
+}
+
+TEST_F(ScriptToolRunTest, FramesBeforeTheSwitchEndThePreview) {
+  ExpectFramesEndThePreview({"--frames", "40", "SCRIPT_TOOL_EXECUTE", kFirstScript}, kFirstScript);
 }
 
 }  // namespace

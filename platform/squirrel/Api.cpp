@@ -101,8 +101,14 @@ SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const 
   ObjectPtr proto;
   SQCompileError err;
   if (!CompileScript(v, s, size, sourcename, proto, err)) {
-    if (raiseerror && v->m_Ss->m_Compilererrorhandler)
-      v->m_Ss->m_Compilererrorhandler(v, err.message.c_str(), sourcename ? sourcename : "unnamedbuffer", err.line, err.column);
+    if (raiseerror && v->m_Ss->m_Compilererrorhandler) {
+      const SQChar* source = sourcename ? sourcename : "unnamedbuffer";
+      SQInteger line = err.line;
+      v->m_Ss->FindWrittenPlace(source, line);
+      // 2.2 counts the columns of a text's first line one short: so for a file's first line too.
+      const SQInteger column = line == 1 && err.line > 1 && err.column > 1 ? err.column - 1 : err.column;
+      v->m_Ss->m_Compilererrorhandler(v, err.message.c_str(), source, line, column);
+    }
     v->RaiseError("%s", err.message.c_str());
     return SQ_ERROR;
   }
@@ -661,6 +667,7 @@ SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {
     if (GetType(ci.proto->m_Name) == OT_STRING) si->funcname = As<SQString>(ci.proto->m_Name)->m_Val;
     si->source = GetType(ci.proto->m_Sourcename) == OT_STRING ? As<SQString>(ci.proto->m_Sourcename)->m_Val : "unknown";
     si->line = ci.proto->LineAt(ci.ip);
+    v->m_Ss->FindWrittenPlace(si->source, si->line);
   } else {
     const ObjectPtr& name = As<SQNativeClosure>(ci.closure)->m_Name;
     if (GetType(name) == OT_STRING) si->funcname = As<SQString>(name)->m_Val;

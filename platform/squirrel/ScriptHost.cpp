@@ -2,13 +2,16 @@
 #include "platform/squirrel/VM.h"
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace vost::squirrel {
 
-bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print) {
+bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print,
+                       std::vector<SourcePart> parts) {
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, print);
   sqstd_seterrorhandlers(v);
+  SetSourceParts(v, name, std::move(parts));
   bool ok = SQ_SUCCEEDED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), name.c_str(), SQTrue));
   if (ok) {
     sq_pushroottable(v);
@@ -16,6 +19,13 @@ bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRI
   }
   sq_close(v);
   return ok;
+}
+
+void SetSourceParts(HSQUIRRELVM v, const std::string& sourceName, std::vector<SourcePart> parts) {
+  if (parts.empty())
+    v->m_Ss->m_SourceParts.erase(sourceName);
+  else
+    v->m_Ss->m_SourceParts[sourceName] = std::move(parts);
 }
 
 void SetStepLimit(HSQUIRRELVM v, int64_t steps) { v->m_Ss->m_StepsLeft = steps; }

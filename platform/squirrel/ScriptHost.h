@@ -4,13 +4,29 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vost::squirrel {
+
+// Where the lines of a script joined from several files were written: a part begins at a line of
+// the joined text and runs on line by line through one file, up to the next part.
+struct SourcePart {
+  SQInteger firstLine;  // in the joined text
+  std::string file;     // as messages name it
+  SQInteger fileLine;   // the line of `file` at firstLine
+};
 
 // Compiles `source` under `name` and calls it with the root table as `this`; everything the script
 // and the standard error printers write goes to `print`. False when it does not compile or stops
 // with an error.
-bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print);
+// `parts` tell where the lines of a joined source were written (see SetSourceParts).
+bool RunSquirrelSource(const std::string& source, const std::string& name, SQPRINTFUNCTION print,
+                       std::vector<SourcePart> parts = {});
+
+// Code that `v` compiles under `sourceName` from now on was joined from `parts` (in the order of
+// their first lines): its compile errors, call stacks and stack infos name the file and line each
+// line was written on. Parts given before under the same name are replaced.
+void SetSourceParts(HSQUIRRELVM v, const std::string& sourceName, std::vector<SourcePart> parts);
 
 // Makes scripts on `v` and all its threads fail with "step limit reached" after `steps` more loop
 // iterations and tail calls between them: for hosts that run scripts they do not trust.

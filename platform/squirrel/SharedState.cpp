@@ -3,9 +3,24 @@
 #include "platform/squirrel/VM.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace vost::squirrel {
+
+void SQSharedState::FindWrittenPlace(const SQChar*& source, SQInteger& line) const {
+  if (m_SourceParts.empty() || !source) return;
+  const auto found = m_SourceParts.find(source);
+  if (found == m_SourceParts.end()) return;
+  const std::vector<SourcePart>& parts = found->second;
+  // The last part that begins on or before the line: of two on one line, the later holds it.
+  const auto after = std::upper_bound(parts.begin(), parts.end(), line,
+                                      [](SQInteger at, const SourcePart& part) { return at < part.firstLine; });
+  if (after == parts.begin()) return;
+  const SourcePart& part = *std::prev(after);
+  source = part.file.c_str();
+  line = part.fileLine + (line - part.firstLine);
+}
 
 SQRefCounted::SQRefCounted(SQSharedState* chainOwner, size_t bytes) : m_ChainOwner(chainOwner) {
   if (!chainOwner) return;

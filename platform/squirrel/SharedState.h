@@ -1,7 +1,11 @@
 // State shared by a VM and its threads: strings, registry, constants, default delegates, callbacks.
 #pragma once
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/Table.h"
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vost::squirrel {
 
@@ -22,6 +26,9 @@ struct SQSharedState {
   SQTable* NewTable(SQInteger sizeHint = 0) { return new SQTable(this, sizeHint); }
   // The metamethod a name stands for, or -1.
   int MetaMethodIndex(const SQObject& name) const;
+  // Turns a line of code compiled under `source` into the file and line it was written on, when
+  // SetSourceParts told where that source came from; else leaves both alone.
+  void FindWrittenPlace(const SQChar*& source, SQInteger& line) const;
 
   SQMemoryBudget* m_Memory = new SQMemoryBudget();
   SQStringTable m_Strings;
@@ -48,6 +55,7 @@ struct SQSharedState {
   const SQChar* (*m_StepLimitHook)(SQVM* v, void* data) = nullptr;
   void* m_StepLimitData = nullptr;
   bool m_Notifyallexceptions = false;
+  std::unordered_map<std::string, std::vector<SourcePart>> m_SourceParts;  // by source name
 };
 
 const SQChar* TypeName(SQObjectType t);

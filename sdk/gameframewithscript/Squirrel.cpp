@@ -5,11 +5,8 @@
 #include "platform/win32/Windows.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/DebugWindow.h"
-#include "sdk/base/file/File.h"
-#include "sdk/base/util/PathUtil.h"
-#include "sdk/base/util/StringUtil.h"
+#include "sdk/base/file/JoinedScript.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -21,8 +18,6 @@ namespace {
 
 constexpr SQInteger kInitialStackSize = 1024;
 constexpr size_t kPrintBufferSize = 2048;
-constexpr char kInclude[] = "#include";
-constexpr size_t kIncludeLength = sizeof kInclude - 1;
 // Set while the error report's call stack is printed: those lines go to the log too.
 thread_local bool t_ReportingError = false;
 // Loop steps between two looks at the clock while a script runs.
@@ -30,88 +25,6 @@ constexpr int64_t kStepsBetweenClockReads = 1 << 16;
 std::atomic<bool> g_StopLongRuns{false};
 const std::string kLongRunError =
     "ran " + std::to_string(CSquirrel::kLongRunSeconds) + " seconds without waiting for a frame (Suspend)";
-
-// The walk over one file's bytes. A Shift-JIS lead byte always takes the byte after it along
-// (inside comments and names too), so a second byte is never read as syntax; a lead byte that
-// ends the file is taken alone.
-class ScriptText {
- public:
-  ScriptText(const char* bytes, size_t size) : m_Bytes(bytes), m_Size(size) {}
-
-  bool AtEnd() const { return m_Index >= m_Size; }
-  size_t Remaining() const { return m_Size - m_Index; }
-  bool StartsWith(const char* text, size_t length) const {
-    return m_Size - m_Index >= length && std::memcmp(m_Bytes + m_Index, text, length) == 0;
-  }
-  char Peek() const { return m_Bytes[m_Index]; }
-  // The line the walk is on, counted from 1 (a line feed is never a second byte).
-  int Line() const { return 1 + int(std::count(m_Bytes, m_Bytes + m_Index, '\n')); }
-  // The next character, one or two bytes, appended to `out` when given.
-  void Take(std::vector<char>* out) {
-    const size_t length = CharLength();
-    if (out) out->insert(out->end(), m_Bytes + m_Index, m_Bytes + m_Index + length);
-    m_Index += length;
-  }
-  void Skip(size_t bytes) { m_Index += bytes; }
-  // Skips characters up to the first of `stops`; true when one was found (it is left in place).
-  bool SkipTo(const char* stops, std::vector<char>* out = nullptr) {
-    while (!AtEnd() && (Peek() == 0 || !std::strchr(stops, Peek()))) Take(out);
-    return !AtEnd();
-  }
-  // Skips up to and including the first "*/"; to the end when there is none.
-  void SkipBlockComment() {
-    while (!AtEnd() && !StartsWith("*/", 2)) Take(nullptr);
-    if (!AtEnd()) Skip(2);
-  }
-
- private:
-  size_t CharLength() const {
-    const bool pair = IsShiftJisLeadByte(static_cast<unsigned char>(m_Bytes[m_Index])) && m_Index + 1 < m_Size;
-    return pair ? 2 : 1;
-  }
-
-  const char* m_Bytes;
-  size_t m_Size;
-  size_t m_Index = 0;
-};
-
-// The name of an "#include" whose keyword was just passed: everything from after the first '"'
-// or '<' up to the first '"' or '>' (both delimiters passed over).
-std::string ReadIncludeName(ScriptText& text) {
-  std::vector<char> name;
-  if (text.SkipTo("\"<")) {
-    text.Skip(1);
-    if (text.SkipTo("\">", &name)) text.Skip(1);
-  }
-  return std::string(name.begin(), name.end());
-}
-
-// An absolute name as written; any other beside the including file.
-std::string IncludePath(const std::string& includingFullPath, const std::string& name) {
-  if (IsAbsolutePath(name)) return name;
-  std::string folder, ignored;
-  SplitDirectoryAndName(includingFullPath, folder, ignored);
-  return CollapseBackslashes(folder + "\\" + name);
-}
-
-// The full path with "." and ".." resolved, so that a file reached through another folder is
-// still read once (an include cycle through ".." would otherwise never end).
-std::string ResolvedFullPath(const std::string& fileName) {
-  const std::string full = GetFullPath(fileName);
-  char resolved[MAX_PATH];
-  const DWORD length = full.empty() ? 0 : GetFullPathNameA(full.c_str(), MAX_PATH, resolved, nullptr);
-  return (length == 0 || length >= MAX_PATH) ? full : std::string(resolved, length);
-}
-
-bool ReadWholeFile(const std::string& fileName, std::vector<char>& bytes) {
-  Base::File::CFile file;
-  if (!file.Load(fileName)) return false;
-  const int size = file.GetSize();
-  bytes.resize(size > 0 ? size_t(size) : 0);
-  const bool complete = bytes.empty() || file.Read(bytes.data(), 1, unsigned(bytes.size())) == bytes.size();
-  file.Close();
-  return complete;
-}
 
 }  // namespace
 
@@ -165,13 +78,16 @@ void CSquirrel::SetMemoryLimit(SQInteger bytes) {
 
 bool CSquirrel::Load(const std::string& fileName) {
   if (!m_VM) return false;
-  std::unordered_set<std::string> readPaths;
-  std::vector<char> script;
-  if (!_ReadScript(fileName, 0, "", readPaths, script)) return false;
+  Base::File::JoinedScript script;
+  if (!Base::File::ReadJoinedScript(fileName, script)) {
+    if (!script.error.empty()) DebugLog("%s", script.error.c_str());
+    return false;
+  }
   // Nothing left after the comments: an empty script, which defines nothing.
-  if (script.empty()) return true;
+  if (script.text.empty()) return true;
+  vost::squirrel::SetSourceParts(m_VM, fileName, std::move(script.parts));
   const SQInteger height = sq_gettop(m_VM);
-  if (SQ_FAILED(sq_compilebuffer(m_VM, script.data(), SQInteger(script.size()), fileName.c_str(), SQTrue)))
+  if (SQ_FAILED(sq_compilebuffer(m_VM, script.text.data(), SQInteger(script.text.size()), fileName.c_str(), SQTrue)))
     return false;
   _CallTop(height);
   return true;
@@ -287,43 +203,6 @@ void CSquirrel::WakeUp() {
   _StartRun();
   sq_wakeupvm(m_VM, SQTrue, SQTrue, SQTrue);
   _RestoreHeight();
-}
-
-bool CSquirrel::_ReadScript(const std::string& fileName, int depth, const std::string& unreadable,
-                            std::unordered_set<std::string>& readPaths, std::vector<char>& script) {
-  if (depth > kMaxIncludeDepth) {
-    DebugLog("%s: #include nested deeper than %d files", VostReadablePath(fileName).c_str(), kMaxIncludeDepth);
-    return false;
-  }
-  const std::string fullPath = ResolvedFullPath(fileName);
-  if (!readPaths.insert(fullPath).second) return true;
-  std::vector<char> bytes;
-  if (!ReadWholeFile(fileName, bytes)) {
-    if (!unreadable.empty()) DebugLog("%s", unreadable.c_str());
-    return false;
-  }
-
-  ScriptText text(bytes.data(), bytes.size());
-  while (!text.AtEnd()) {
-    if (text.StartsWith("//", 2)) {
-      text.SkipTo("\n");
-    } else if (text.StartsWith("/*", 2)) {
-      text.Skip(2);
-      text.SkipBlockComment();
-    } else if (text.Remaining() > kIncludeLength && text.StartsWith(kInclude, kIncludeLength)) {
-      text.Skip(kIncludeLength);
-      const int line = text.Line();
-      const std::string name = ReadIncludeName(text);
-      const std::string unreadableInclude =
-          VostReadablePath(fileName) + ":" + std::to_string(line) + ": cannot include \"" + name + "\"";
-      if (!_ReadScript(IncludePath(fullPath, name), depth + 1, unreadableInclude, readPaths, script)) return false;
-    } else if (text.Peek() == '#') {
-      text.Skip(1);
-    } else {
-      text.Take(&script);
-    }
-  }
-  return true;
 }
 
 void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {

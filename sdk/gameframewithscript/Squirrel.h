@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace VostGameSDK4th::GameBase {
@@ -49,8 +48,6 @@ class CSquirrel {
  public:
   // What the scripts of one VM may hold in memory before they get "not enough memory".
   static constexpr SQInteger kDefaultMemoryLimit = SQInteger(256) << 20;
-  // Includes nested deeper than this fail the load.
-  static constexpr int kMaxIncludeDepth = 64;
   // A script that runs this long without waiting for a frame is logged with its place, once per
   // run, and runs on; after StopLongRuns(true) (script previews) it is stopped there with an error.
   static constexpr int kLongRunSeconds = 5;
@@ -94,11 +91,6 @@ class CSquirrel {
   void WakeUp();
 
  private:
-  // Appends the file's text to `script` with comments and stray '#' removed and every include
-  // expanded once per Load; `depth` counts the includes that led to the file, `unreadable` is what
-  // is logged when it cannot be read (nothing for the script itself).
-  bool _ReadScript(const std::string& fileName, int depth, const std::string& unreadable,
-                   std::unordered_set<std::string>& readPaths, std::vector<char>& script);
   // True when the running native was given the argument; the first one missing is reported.
   bool _ArgGiven(int argument);
   // A script call or wake-up begins: the time it runs without waiting is counted from here.

@@ -1,7 +1,10 @@
-// Runs Squirrel scripts from the command line.
+// Runs plain Squirrel scripts from the command line, their "#include" lines read as the game reads
+// its scene scripts.
 //   sqrun FILE.nut          runs the script, printing to standard output
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
 #include "platform/squirrel/ScriptHost.h"
+#include "platform/win32/kernel/Paths.h"
+#include "sdk/base/file/JoinedScript.h"
 #include "tools/common/ToolArguments.h"
 
 #include <algorithm>
@@ -12,9 +15,20 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: sqrun FILE.nut          runs the script, printing to standard output\n"
+    "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n"
+    "Runs plain Squirrel 2.2: the language and its base library, without the game's script\n"
+    "functions. Comments and \"#include\" lines are read as the game reads its scene scripts: each\n"
+    "included file once, beside the file that includes it unless its name is absolute. Ends with 1\n"
+    "when a script cannot be read or fails; --check also when an output differs or the folder\n"
+    "holds no script.\n";
+
 std::string* g_capture = nullptr;
 
 void Print(HSQUIRRELVM, const SQChar* fmt, ...) {
@@ -35,23 +49,41 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
+// Runs the script at `path`, named `name` in what it prints, with its includes; false, with the
+// reason on stderr when it cannot be read, when it does not compile or stops with an error.
+bool Run(const std::filesystem::path& path, const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  VostGameSDK4th::Base::File::JoinedScript script;
+  if (error || !VostGameSDK4th::Base::File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name)) {
+    std::cerr << (script.error.empty() ? path.string() + ": cannot be read" : script.error) << "\n";
+    return false;
+  }
+  return vost::squirrel::RunSquirrelSource(std::string(script.text.begin(), script.text.end()), name, Print,
+                                           std::move(script.parts));
+}
+
 int Check(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> scripts;
   for (const auto& e : std::filesystem::directory_iterator(folder))
     if (e.path().extension() == ".nut") scripts.push_back(e.path());
   std::sort(scripts.begin(), scripts.end());
+  if (scripts.empty()) {
+    std::cerr << folder.string() << ": no .nut scripts to check\n";
+    return 1;
+  }
   int failures = 0;
   for (const auto& script : scripts) {
-    std::string source, expected, actual;
+    std::string expected, actual;
     std::filesystem::path outFile = script;
     outFile.replace_extension(".out");
-    if (!ReadFile(script, source) || !ReadFile(outFile, expected)) {
-      std::cerr << script << ": cannot read the script or its expected output\n";
+    if (!ReadFile(outFile, expected)) {
+      std::cerr << outFile.string() << ": cannot read the expected output\n";
       ++failures;
       continue;
     }
     g_capture = &actual;
-    vost::squirrel::RunSquirrelSource(source, script.filename().string(), Print);
+    Run(script, script.filename().string());
     g_capture = nullptr;
     if (actual != expected) {
       std::cerr << script.filename().string() << ": output differs\n--- expected\n" << expected << "\n--- actual\n" << actual << "\n";
@@ -60,16 +92,14 @@ int Check(const std::filesystem::path& folder) {
       std::cout << script.filename().string() << ": ok\n";
     }
   }
-  return failures == 0 && !scripts.empty() ? 0 : 1;
+  std::cout << scripts.size() << (scripts.size() == 1 ? " script" : " scripts") << " checked, " << failures << " failed\n";
+  return failures == 0 ? 0 : 1;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(
-      argc, argv,
-      "usage: sqrun FILE.nut          runs the script, printing to standard output\n"
-      "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n",
-      0, 1, {{"--check", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 0, 1, {{"--check", 1}});
   if (arguments.Has("--check") == !arguments.Plain(0).empty()) arguments.Refuse("give FILE.nut or --check FOLDER");
   if (arguments.Has("--check")) {
     std::error_code error;
@@ -78,10 +108,5 @@ int main(int argc, char** argv) {
     return Check(arguments.Value("--check"));
   }
   const std::string file = arguments.Plain(0);
-  std::string source;
-  if (!ReadFile(file, source)) {
-    std::cerr << "cannot read " << file << "\n";
-    return 1;
-  }
-  return vost::squirrel::RunSquirrelSource(source, file, Print) ? 0 : 1;
+  return Run(file, file) ? 0 : 1;
 }

@@ -7,7 +7,7 @@ set -u
 
 # name: the command lines refused, one a line ('' alone: no arguments at all)
 declare -A refused=(
-  [velmora_program]=$'--bogus\n--frames\n--frames 0\n--frames x\n--frames 10 more'
+  [velmora_program]=$'--bogus\n--frames\n--frames 0\n--frames x\n--frames 10 more\nmore --frames 10\n--frames 10 --frames 20\nSCRIPT_TOOL_EXECUTE --frames'
   [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut\n--check nothere'
   [vostpack]=$'\'\'\ndir\nbogus a\nextract a.pak\ndir a b c\n--bogus dir a'
   [vosttalk]=$'\'\'\nasm a.txt\nbogus a\ndis a b c\n--bogus dis a'

@@ -33,4 +33,14 @@ std::vector<std::string> SplitCommandLine(const char* text) {
   return arguments;
 }
 
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += ' ';
+    const bool quoted = argument.empty() || argument.find(' ') != std::string::npos || argument[0] == '"';
+    line += quoted ? '"' + argument + '"' : argument;
+  }
+  return line;
+}
+
 }  // namespace VostGameSDK4th::Base::AppFrame

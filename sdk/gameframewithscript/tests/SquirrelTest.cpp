@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/Squirrel.h"
 
 #include "sdk/base/debug/DebugWindow.h"
+#include "sdk/base/file/JoinedScript.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/tests/LogCapture.h"
 
@@ -100,9 +101,9 @@ TEST_F(SquirrelTest, IncludesAreReadBesideTheIncludingFileAndEachFileOnce) {
 
 TEST_F(SquirrelTest, IncludesNestedPastTheBoundFailTheLoadWithAClearError) {
   OpenWithNatives();
-  PutIncludeChain(CSquirrel::kMaxIncludeDepth);
+  PutIncludeChain(Base::File::kMaxIncludeDepth);
   EXPECT_TRUE(m_Squirrel.Load("scene\\f0.nut"));
-  EXPECT_EQ(size_t(CSquirrel::kMaxIncludeDepth + 1), m_Host.notes.size());
+  EXPECT_EQ(size_t(Base::File::kMaxIncludeDepth + 1), m_Host.notes.size());
   m_Host.notes.clear();
   // Far deeper chains used to end the program on the C stack.
   PutIncludeChain(5000);
@@ -196,14 +197,71 @@ TEST_F(SquirrelTest, ShiftJisPairsAreCopiedWholeAndALastLeadByteAlone) {
   EXPECT_EQ((Notes{"\x83\x5C", "\x81x"}), m_Host.notes);
 }
 
-TEST_F(SquirrelTest, ACompileErrorIsLoggedWithItsLineInThePreprocessedText) {
-  Put("scene/three.nut", "local one = 1;\nlocal two = 2;\nlocal three = 3;\n");
-  OpenWithNatives();
-  // The block comment takes its line ends with it (line 1 stays), the include adds three lines
-  // and the line end of its own line stays (line 5): the error is on line 6.
-  EXPECT_FALSE(LoadText("/* one\ntwo\nthree */\n#include \"three.nut\"\nlocal x = ;\n"));
-  EXPECT_TRUE(Logged("scene\\test.nut line = (6) column = (")) << (m_Log.lines.empty() ? "" : m_Log.lines.back());
-  EXPECT_TRUE(Logged(") : error "));
+// Every report names the file and line as written, however the includes are placed: the including
+// file's own line, or the included file (by the path a person reads, written DISK/ here) and its
+// line. What is checked is a line of the log or a note of the script.
+TEST_F(SquirrelTest, ReportsNameTheFileAndLineAsWrittenAroundIncludes) {
+  const std::string lib = "local libOne = 1;\nlocal libTwo = 2;\n";
+  const std::string fails = "local before = 0;\nfunction Fails() {\n  throw \"boom\";\n}\n";
+  const std::string where =
+      "function Where() {\n  local at = getstackinfos(1), from = getstackinfos(2);\n"
+      "  Note(at.src + \":\" + at.line + \" from \" + from.src + \":\" + from.line);\n}\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // scene/test.nut is loaded
+    std::string expected;
+  } cases[] = {
+      {"a runtime error under an include at the top",
+       {{"lib.nut", lib}, {"test.nut", "#include \"lib.nut\"\nNote(\"a\");\nNote(\"b\");\nNote(\"c\");\nthrow \"boom\";\n"}},
+       "*FUNCTION [main()] scene\\test.nut line [5]"},
+      {"a compile error under an include in the middle",
+       {{"lib.nut", lib}, {"test.nut", "Note(\"a\");\n#include \"lib.nut\"\nNote(\"b\");\nlocal x = ;\n"}},
+       "scene\\test.nut line = (4) column = (12) : error expression expected"},
+      {"a missing argument under nested includes",
+       {{"lib.nut", lib}, {"outer.nut", "// outer\n#include \"lib.nut\"\nlocal outer = 3;\n"},
+        {"test.nut", "#include \"outer.nut\"\nNote(\"a\");\nTwice();\n"}},
+       "scene\\test.nut:3: Twice: argument 1 is missing"},
+      {"a runtime error inside an included file",
+       {{"inner.nut", fails}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nFails();\n"}},
+       "*FUNCTION [Fails()] DISK/inner.nut line [3]"},
+      {"its caller below the include",
+       {{"inner.nut", fails}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nFails();\n"}},
+       "*FUNCTION [main()] scene\\test.nut line [3]"},
+      {"a compile error inside a file included by an included file",
+       {{"inner.nut", "local one = 1;\nlocal x = ;\n"}, {"outer.nut", "#include \"inner.nut\"\n"},
+        {"test.nut", "Note(\"a\");\n#include \"outer.nut\"\n"}},
+       "DISK/inner.nut line = (2) column = (12) : error expression expected"},
+      {"a compile error on an included file's first line, counted as 2.2 counts a first line",
+       {{"inner.nut", "local x = ;\n"}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\n"}},
+       "DISK/inner.nut line = (1) column = (11) : error expression expected"},
+      {"getstackinfos in an included file, of a caller below two includes",
+       {{"lib.nut", lib}, {"where.nut", where}, {"test.nut", "#include \"lib.nut\"\n#include \"where.nut\"\n\nWhere();\n"}},
+       "DISK/where.nut:2 from scene\\test.nut:4"},
+      {"an included file whose last line has no line end",
+       {{"inner.nut", "local a = 1;\nthrow \"boom\";"}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nNote(\"b\");\n"}},
+       "*FUNCTION [main()] DISK/inner.nut line [2]"},
+      {"the line after such an include",
+       {{"inner.nut", "local a = 1;"}, {"test.nut", "#include \"inner.nut\"\nthrow \"boom\";\n"}},
+       "*FUNCTION [main()] scene\\test.nut line [2]"},
+      {"a block comment over lines",
+       {{"test.nut", "/* one\ntwo\nthree */ Note(\"a\");\nthrow \"boom\";\n"}}, "*FUNCTION [main()] scene\\test.nut line [4]"},
+  };
+  const std::string disk = Disk("scene").string() + "/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, text] : c.files) Put("scene/" + name, text);
+    OpenWithNatives();
+    m_Log.lines.clear();
+    m_Host.notes.clear();
+    m_Squirrel.Load("scene\\test.nut");
+    std::string expected = c.expected;
+    if (const size_t at = expected.find("DISK/"); at != std::string::npos) expected.replace(at, 5, disk);
+    const bool noted = std::find(m_Host.notes.begin(), m_Host.notes.end(), expected) != m_Host.notes.end();
+    std::string seen;
+    for (const std::string& line : m_Log.lines) seen += line + "\n";
+    for (const std::string& note : m_Host.notes) seen += "note " + note + "\n";
+    EXPECT_TRUE(noted || Logged(expected)) << "expected " << expected << "\n" << seen;
+  }
 }
 
 TEST_F(SquirrelTest, ARuntimeErrorLogsTheCallStackAndTheLoadStillSucceeds) {

@@ -41,7 +41,7 @@ TEST(InitializerScript, LinesBecomeKeysAndValues) {
   EXPECT_EQ(script.Find("UserDataDirectory"), "MyGame\\");
 }
 
-TEST(CommandLine, SplitsOnSingleBlanksWithQuotes) {
+TEST(CommandLine, SplitsOnSingleBlanksWithQuotesAndJoinsBack) {
   using A = std::vector<std::string>;
   struct Case {
     const char* text;
@@ -56,7 +56,10 @@ TEST(CommandLine, SplitsOnSingleBlanksWithQuotes) {
       {"prog ", {"prog"}},
       {"", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.arguments) << c.text;
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitCommandLine(c.text), c.arguments) << c.text;
+    EXPECT_EQ(SplitCommandLine(JoinCommandLine(c.arguments).c_str()), c.arguments) << c.text;
+  }
   EXPECT_TRUE(SplitCommandLine(nullptr).empty());
 }
 

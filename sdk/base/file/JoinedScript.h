@@ -1,0 +1,32 @@
+// Squirrel scripts as the scene scripts and the tools read them: comments and stray '#' dropped,
+// every "#include" replaced by the file it names (once per read), and each line of the joined
+// text traced to the file and line it was written on.
+#pragma once
+
+#include "platform/squirrel/ScriptHost.h"
+
+#include <string>
+#include <vector>
+
+namespace VostGameSDK4th::Base::File {
+
+struct JoinedScript {
+  std::vector<char> text;
+  // Where the lines of `text` were written; the first part is the script's own, under the name it
+  // was read by.
+  std::vector<vost::squirrel::SourcePart> parts;
+  // Why the read failed, named by the file and line that asked for the include; empty when the
+  // script itself cannot be read.
+  std::string error;
+};
+
+// Includes nested deeper than this fail the read.
+constexpr int kMaxIncludeDepth = 64;
+
+// Reads the script through the file layer (loose file or archive entry) with everything it
+// includes; an include names a file beside the including one unless it is absolute. `name` names
+// the script itself in messages and parts (the path a person reads when empty). False when the
+// script or one of its includes cannot be read.
+bool ReadJoinedScript(const std::string& fileName, JoinedScript& script, const std::string& name = "");
+
+}  // namespace VostGameSDK4th::Base::File
