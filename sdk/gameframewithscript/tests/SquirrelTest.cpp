@@ -145,10 +145,13 @@ TEST_F(SquirrelTest, ANativeGivenTooFewArgumentsIsLoggedAtTheCallingLine) {
             m_Log.lines);
 }
 
-// A loop that runs for seconds without waiting for a frame; `Now` is the tick count in ms.
+// A loop that runs for seconds without waiting for a frame; `Now` is the tick count in ms. The
+// clock is read every so many steps, so the loop outlasts the limit by a margin a busy machine
+// cannot eat; `endless` is only ever stopped.
 constexpr char kLongLoop[] =
     "function Busy(ms) {\n  local until = Now() + ms;\n  while (Now() < until) {}\n}\n"
-    "function main() {\n  Busy(5500);\n  Note(\"after\");\n}\n";
+    "function main() {\n  Busy(7000);\n  Note(\"after\");\n}\n"
+    "function endless() {\n  Busy(3600000);\n  Note(\"after\");\n}\n";
 
 TEST_F(SquirrelTest, AScriptRunningLongWithoutWaitingIsLoggedOnceAndRunsOn) {
   OpenWithNatives();
@@ -173,7 +176,7 @@ TEST_F(SquirrelTest, StoppingLongRunsEndsALoopThatNeverWaitsOnly) {
   m_Squirrel.WakeUp();
   EXPECT_EQ((Notes{"waited"}), m_Host.notes);
   EXPECT_FALSE(Logged("without waiting"));
-  EXPECT_TRUE(m_Squirrel.CallFunction("main"));
+  EXPECT_TRUE(m_Squirrel.CallFunction("endless"));
   EXPECT_EQ((Notes{"waited"}), m_Host.notes);
   EXPECT_TRUE(Logged("AN ERROR HAS OCCURED [ran 5 seconds without waiting for a frame (Suspend)]"));
   EXPECT_TRUE(Logged("*FUNCTION [Busy()] scene\\test.nut line [3]"));
