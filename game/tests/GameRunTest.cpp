@@ -677,14 +677,20 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
   }
 }
 
+// The game program copied into `folder` (made when missing), as a player's folder holds it; its path.
+std::string CopyGameProgramTo(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/Velmora";
+  std::filesystem::copy_file(VELMORA_PROGRAM, program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  return program;
+}
+
 // The game program alone in folder `name` below `folder`, without settings: it says so on its
 // output as it starts, then plays on the defaults, its saves in the folder's data/Tolbin/save.
 std::string LayOutBareGame(const GameFolder& folder, const std::string& name) {
-  const std::string game = folder.Path() + "/" + name;
-  std::filesystem::create_directories(game);
-  std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora");
-  std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-  return game;
+  CopyGameProgramTo(folder.Path() + "/" + name);
+  return folder.Path() + "/" + name;
 }
 
 // A game folder without cfg/init.ini: the game says which file it looked for (as the system names
@@ -714,9 +720,7 @@ TEST(GameProgramTest, AClosedOutputNeverEndsTheGame) {
 // that a script or a launcher can tell; one that is saved ends with 0.
 TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
   GameFolder folder(UniqueAppName("unsaved"));
-  const std::string program = folder.Path() + "/Velmora";
-  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, program));
-  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string program = CopyGameProgramTo(folder.Path());
   struct Case {
     const char* blocked;  // a save file with a folder in its place; none: saved
     int exitCode;
