@@ -577,11 +577,12 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/save/cfg.sav")) << run.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/log.txt")) << run.output;
   }
-  // A path past what Linux takes cannot be made: the game says so, and where, then plays on.
+  // A path past what Linux takes cannot be made: the game says so, and where, then plays on, and
+  // ends saying the session was not saved.
   std::string tooDeep = root;
   while (tooDeep.size() < 5000) tooDeep += "/" + std::string(200, 'x');
   const ChildRun run = folder.RunProgram(program, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, kGameNotSaved) << run.output;
   // Named as the player finds it: the Linux path.
   EXPECT_NE(run.output.find("\n" + tooDeep + "/Velmora\n"), std::string::npos) << run.output;
 }
