@@ -1,8 +1,10 @@
 #include "installer/InstallRecord.h"
 
+#include "sdk/base/file/CommandLine.h"
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace VostGameSDK4th::Base::Auxiliary {
@@ -70,7 +72,27 @@ std::string InstallRecordDirectory() {
 
 std::string InstallRecordPath() { return InstallRecordDirectory() + "\\Information.reg"; }
 
-bool AsksForUsage(const std::string& firstArgument) { return firstArgument == "--help" || firstArgument == "-h"; }
+int AnswerCommandLine(const char* program, const char* usage, int words) {
+  const std::vector<std::string> line = AppFrame::SplitCommandLine(GetCommandLineA());
+  std::string problem;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const std::string& word = line[i];
+    if (word == "--help" || word == "-h") {
+      std::fputs(usage, stdout);
+      return kExitInstalled;
+    }
+    if (!problem.empty()) continue;
+    if (word.size() > 1 && word[0] == '-')
+      problem = "unknown option: " + word;
+    else if (i > static_cast<size_t>(words))
+      problem = "extra word: " + word;
+  }
+  if (problem.empty()) return -1;
+  // The word as typed, whatever bytes it holds.
+  OutputDebugStringA((std::string(program) + ": " + problem + "\n").c_str());
+  std::fputs(usage, stderr);
+  return kExitRefused;
+}
 
 std::string QuoteArguments(const std::vector<std::string>& values) {
   std::string line;

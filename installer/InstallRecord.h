@@ -45,8 +45,11 @@ enum ExitStatus : int {
   kExitRefused = 2,    // nothing was changed: the command line, the settings or the update were refused
   kExitCancelled = 3,  // the user cancelled; nothing was changed
 };
-// Whether the first argument asks for the usage ("--help" or "-h").
-bool AsksForUsage(const std::string& firstArgument);
+// What a program answers its command line with before it does anything: the usage on standard
+// output for "--help" or "-h" anywhere (kExitInstalled); the usage on standard error after
+// naming the first word it does not take, an option (a word beginning with "-") other than those
+// or a word past the `words` it takes (kExitRefused); -1 when it runs. `program` names it.
+int AnswerCommandLine(const char* program, const char* usage, int words);
 // Each value in double quotes, separated by blanks, its trailing backslash bytes doubled so that
 // the closing quote stays one: values must hold no double quote.
 std::string QuoteArguments(const std::vector<std::string>& values);

@@ -4,7 +4,9 @@
 #include "installer/InstallerResources.h"
 #include "installer/InstallerUtil.h"
 #include "installer/SetupHelper2.h"
+#include "installer/SignalStop.h"
 #include "installer/UpdateCheck.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FindFile.h"
@@ -13,7 +15,6 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <array>
-#include <cstdio>
 
 namespace VostGameSDK4th::Installer {
 
@@ -164,7 +165,7 @@ bool ListFiles(const ProgressDialog& p, const Base::File::CEnumFilename& files, 
   const std::string installFolder = InstallFolder();
   for (int i = 0; i < files.GetCount(); ++i) {
     if (i % kEntriesPerPump == 0) PumpDialogMessages(p.dialog);
-    if (g_Cancel) return false;
+    if (g_Cancel || CSignalStop::IsRequested()) return false;
     WIN32_FIND_DATAA data;
     Base::File::CFindFile finder;
     if (!finder.Find(files.GetName(i), data)) {
@@ -187,7 +188,7 @@ void PollCopy(const ProgressDialog& p, CSetupHelper2& helper, const std::array<I
               bool large, HBITMAP& currentPicture) {
   int lastPermille = 0;
   std::string lastName;
-  while (!helper.IsFinished() && !helper.IsError() && !g_Cancel) {
+  while (!helper.IsFinished() && !helper.IsError() && !g_Cancel && !CSignalStop::HoldsCopy()) {
     const std::string name = NameOf(helper.GetCurrentFileName());
     if (name != lastName) {
       lastName = name;
@@ -237,16 +238,22 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
 // How a copy that did not complete ended; asked once the rollback has waited for the worker to
 // end, as the worker says it failed before it has finished.
 ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
-  if (g_Cancel) return Base::Auxiliary::kExitCancelled;
+  if (g_Cancel || CSignalStop::HoldsCopy()) return Base::Auxiliary::kExitCancelled;
   // Too little space or no record file: refused before anything was touched.
   if (started && !helper.IsFinished()) return Base::Auxiliary::kExitRefused;
   return Base::Auxiliary::kExitFailed;
 }
 
-ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
+void ShowFinishNotice(HINSTANCE instance, bool large) {
+  if (large)
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(kFinishDialog), nullptr, FinishDialogProc, 0);
+  else
+    MessageBoxA(nullptr, "インストールが正常に終了しました。", "正常終了", MB_OK | MB_ICONINFORMATION);
+}
+
+ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
+                              CSetupHelper2& helper) {
   const bool large = IsT(1);
-  // Made only now: the record file it holds open would lock out an elevated second run.
-  CSetupHelper2 helper;
   const ProgressDialog p = OpenProgressDialog(instance, large);
   std::array<InstallPicture, kPictureCount> pictures{};
   HBITMAP currentPicture = nullptr;
@@ -276,8 +283,8 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
   if (started) PollCopy(p, helper, pictures, large, currentPicture);
   EnableWindow(p.cancel, FALSE);
   g_Helper = nullptr;
-  // A confirmed cancel holds the copy short of its end, so it is always undone.
-  if (!started || helper.IsError() || g_Cancel) {
+  // A confirmed cancel or a signal holds the copy short of its end, so it is always undone.
+  if (!started || helper.IsError() || g_Cancel || CSignalStop::HoldsCopy()) {
     SetWindowTextA(p.status, "キャンセル処理");
     PumpDialogMessages(p.dialog);
     helper.Rollback();
@@ -295,12 +302,19 @@ ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& 
   DestroyWindow(p.dialog);
   if (!recorded)
     ShowError(nullptr, "インストール情報の書き込みに失敗しました。");
-  else if (large)
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(kFinishDialog), nullptr, FinishDialogProc, 0);
-  else
-    MessageBoxA(nullptr, "インストールが正常に終了しました。", "正常終了", MB_OK | MB_ICONINFORMATION);
+  else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
+    ShowFinishNotice(instance, large);
   DeletePictures(pictures);
   return recorded ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
+}
+
+ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
+  // Made only now: the record file it holds open would lock out an elevated second run.
+  CSetupHelper2 helper;
+  CSignalStop stop(helper);
+  const ExitStatus status = InstallUnderDialog(instance, files, source, helper);
+  stop.End(status == Base::Auxiliary::kExitInstalled, VostReadablePath(InstallFolder()));
+  return status;
 }
 
 }  // namespace
@@ -317,7 +331,7 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   if (g_Cancel || (g_Helper && !g_Helper->HoldForQuestion())) return TRUE;
   if (MessageBoxA(dialog, "セットアップをキャンセルしますか？", "確認", MB_YESNO | MB_ICONINFORMATION) == IDYES)
     g_Cancel = true;  // the hold stays until the rollback
-  else if (g_Helper)
+  else if (g_Helper && !CSignalStop::HoldsCopy())
     g_Helper->ReleaseHold();
   return TRUE;
 }
@@ -351,10 +365,9 @@ void PumpDialogMessages(HWND dialog) {
 
 int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
-  if (Base::Auxiliary::AsksForUsage(Argument(1))) {
-    std::fputs(kUsage, stdout);
-    return Base::Auxiliary::kExitInstalled;
-  }
+  // Eight words, and a ninth from the elevated run of itself.
+  const int words = Base::Auxiliary::kInstallerArgumentCount + (IsT(Base::Auxiliary::kInstallerArgumentCount + 1) ? 1 : 0);
+  if (const int answered = Base::Auxiliary::AnswerCommandLine("installer", kUsage, words); answered >= 0) return answered;
   g_Cancel = false;
   RegisterInstallerResources(instance);
   for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i)
@@ -363,13 +376,30 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
       MessageBoxA(nullptr, "setupより起動してください。", "エラー", MB_OK | MB_ICONERROR);
       return Base::Auxiliary::kExitRefused;
     }
+  // A game folder past the full paths the installer takes (it then has none) is said to be one.
+  if (!IsShortEnoughGameFolder(InstallFolder())) {
+    const std::string shown = VostReadablePath(InstallFolder().empty() ? Argument(4) : InstallFolder());
+    ShowError(nullptr, UpdateRefusal{shown, kPathTooLongReason}.Text().c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
   // Every text the record keeps must fit its field: nothing is copied that could not be recorded.
   if (!Base::Auxiliary::FitsRecord(RecordFromArguments())) {
     ShowError(nullptr, "インストール情報が長すぎるため、インストールできません。");
     return Base::Auxiliary::kExitRefused;
   }
-  RecoverInterruptedCopies();
   const std::string source = GetFullPath(Argument(3));
+  // Nothing to install is no installation: refused before anything is looked at or written.
+  if (const std::string problem = UpdateFolderProblem(source, VostReadablePath(source)); !problem.empty()) {
+    ShowError(nullptr, (problem + "ため、インストールできません。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  // A file where the game folder is named cannot take an update, whatever rights the installer had.
+  const DWORD target = GetFileAttributesA(InstallFolder().c_str());
+  if (target != INVALID_FILE_ATTRIBUTES && !(target & FILE_ATTRIBUTE_DIRECTORY)) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) + "」がフォルダでなくファイルのため、インストールできません。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  RecoverInterruptedCopies();
   // Nothing is copied from an update that could write outside the game folder or hang the copy.
   const UpdateRefusal refusal = CheckUpdate(source, InstallFolder());
   if (refusal.IsRefused()) {

@@ -4,6 +4,7 @@
 #include "installer/InstallerUtil.h"
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/Readable.h"
+#include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
@@ -16,10 +17,8 @@ namespace {
 
 constexpr size_t kChunkBytes = 0x4000;
 // The installer's own folder in the game folder: backups and new content until it is in place.
-const std::string kWorkDirectoryName = "~installer-backup";
-// Marks a work folder as the installer's, so that one a killed run left behind is told apart
-// from a game folder of that name.
-const std::string kWorkMarkerName = "~installer-work";
+const std::string kWorkDirectoryName = File::kInstallerWorkFolderName;
+const std::string kWorkMarkerName = File::kInstallerWorkMarkerName;
 constexpr DWORD kHoldPollMilliseconds = 10;
 constexpr uint64_t kUnknownSize = ~0ULL;
 
@@ -459,14 +458,8 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
   {
     Lock lock(&m_Lock);
     if (!m_InstallRecordFile.IsOpen()) return {};
-    auto isLeftover = [&](const WIN32_FIND_DATAA& data) {
-      const std::string name = data.cFileName;
-      const std::string path = folder + "\\" + name;
-      return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.compare(0, kWorkDirectoryName.size(), kWorkDirectoryName) == 0 &&
-             name.find_first_not_of("0123456789", kWorkDirectoryName.size()) == std::string::npos && path != m_WorkDirectory &&
-             !_IsWrittenByCopy(name) && Exists(path + "\\" + kWorkMarkerName);
-    };
-    leftovers = Installer::FindEntries(folder + "\\" + kWorkDirectoryName + "*", isLeftover);
+    for (const std::string& path : File::FindInstallerWorkFolders(folder))
+      if (path != m_WorkDirectory && !_IsWrittenByCopy(path.substr(folder.size() + 1))) leftovers.push_back(path);
   }
   // The log names the folder as a person finds it on this system.
   char linuxFolder[4 * MAX_PATH] = {};

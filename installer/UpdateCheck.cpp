@@ -2,6 +2,7 @@
 
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/Readable.h"
+#include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -52,8 +53,10 @@ class CUpdateCheck {
     // A source folder that cannot be walked lists nothing, as the enumeration then finds nothing.
     if (root.empty() || !_Walk(m_Source, "")) return m_Refusal;
     m_Files.push_back("uninstall.ini");
-    for (const std::string& file : m_Files)
-      if (!_CheckDestination(file)) break;
+    for (const std::string& file : m_Files) {
+      const std::string destination = m_Install + "\\" + file;
+      if (!_Fits(destination, destination) || !_CheckDestination(file)) break;
+    }
     return m_Refusal;
   }
 
@@ -61,6 +64,12 @@ class CUpdateCheck {
   bool _Refuse(const std::string& shownPath, const char* reason) {
     m_Refusal = UpdateRefusal{shownPath, reason};
     return false;
+  }
+
+  // Every path the installer writes goes through full paths of at most MAX_PATH - 1 bytes; the
+  // refusal names `shown`.
+  bool _Fits(const std::string& path, const std::string& shown) {
+    return path.size() < MAX_PATH || _Refuse(VostReadablePath(shown), kPathTooLongReason);
   }
 
   // Walks the entries of `folder`, whose name in the update is `relative`; false once refused.
@@ -132,7 +141,36 @@ class CUpdateCheck {
   UpdateRefusal m_Refusal;
 };
 
+// Whether `folder` holds a file, at any depth.
+bool HoldsAFile(const std::string& folder) {
+  Base::File::CFindFile finder;
+  WIN32_FIND_DATAA data;
+  for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || HoldsAFile(folder + "\\" + name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool IsShortEnoughGameFolder(const std::string& installFolder) {
+  // The longest path of the installer's own: the journal in its work folder.
+  const std::string longest = installFolder + "\\" + Base::File::kInstallerWorkFolderName + "99\\~installer-journal";
+  return !installFolder.empty() && longest.size() < MAX_PATH;
+}
+
+const char* const kPathTooLongReason =
+    "インストール先のパスが長すぎるため、インストールできません。\nパスは Shift-JIS で 259 バイトまでです。";
+
+std::string UpdateFolderProblem(const std::string& folder, const std::string& shown) {
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "アップデートのフォルダ「" + shown + "」が見つからない";
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "アップデートのフォルダ「" + shown + "」がフォルダでなくファイルの";
+  if (!HoldsAFile(folder)) return "アップデートのフォルダ「" + shown + "」にファイルがない";
+  return "";
+}
 
 bool IsRelativeBelow(const std::string& relative) {
   if (relative.size() >= 2 && relative[1] == ':') return false;

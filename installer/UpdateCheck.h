@@ -22,6 +22,17 @@ struct UpdateRefusal {
   std::string Text() const { return path + "\n" + reason; }
 };
 
+// What is wrong with the update's folder itself (a full path), said as the cause before the
+// refusal ("アップデートのフォルダ「<shown>」が見つからない"): missing, not a folder, or no file at
+// any depth below it; empty when the update can be installed from it.
+std::string UpdateFolderProblem(const std::string& folder, const std::string& shown);
+
+// Whether the installer can work in the game folder `installFolder` (a full path; empty when it
+// had none): every path of its own there, its work folder's among them, fits a full path.
+bool IsShortEnoughGameFolder(const std::string& installFolder);
+// The refusal of a path longer than the installer takes (259 bytes in Shift-JIS), after the path.
+extern const char* const kPathTooLongReason;
+
 // Walks every entry below `sourceFolder` (a full path) and the destinations below `installFolder`
 // of its files and of the uninstall list.
 UpdateRefusal CheckUpdate(const std::string& sourceFolder, const std::string& installFolder);

@@ -2,6 +2,7 @@
 
 #include "installer/InstallRecord.h"
 #include "installer/SetupHelper2.h"
+#include "installer/UpdateCheck.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/FindFile.h"
@@ -12,7 +13,6 @@
 #include "sdk/base/util/PathUtil.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace VostGameSDK4th::Setup {
@@ -34,36 +34,20 @@ constexpr char kUsage[] =
 
 void ShowError(const std::string& text) { MessageBoxA(nullptr, text.c_str(), "エラー", MB_OK | MB_ICONERROR); }
 
-// Whether `folder` holds a file, at any depth.
-bool HoldsAFile(const std::string& folder) {
-  Base::File::CFindFile finder;
-  WIN32_FIND_DATAA data;
-  for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
-    const std::string name = data.cFileName;
-    if (name == "." || name == "..") continue;
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || HoldsAFile(folder + "\\" + name)) return true;
-  }
-  return false;
-}
-
 // Why the update folder of the settings cannot be installed; empty when it can. The folder is
 // named as the settings name it.
 std::string UpdateFolderProblem() {
   const std::string setting = CInitializerScript::GetString("DiskDirectory");
-  const std::string folder = GetFullPath(setting);
-  const DWORD attributes = GetFileAttributesA(folder.c_str());
-  if (setting.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return "アップデートのフォルダ「" + setting + "」が見つからないため、セットアップが実行できません。\n"
-           "cfg/init.ini の DiskDirectory を確かめてください。";
-  if (!HoldsAFile(folder))
-    return "アップデートのフォルダ「" + setting + "」にファイルがないため、セットアップが実行できません。";
-  return "";
+  const std::string problem =
+      setting.empty() ? "アップデートのフォルダ「」が見つからない" : Installer::UpdateFolderProblem(GetFullPath(setting), setting);
+  if (problem.empty()) return "";
+  return problem + "ため、セットアップが実行できません。\ncfg/init.ini の DiskDirectory を確かめてください。";
 }
 
-// A value the command line cannot carry: a double quote would split it differently, and the
-// settings hold 259 bytes of text.
+// A value the command line cannot carry: a double quote would split it differently, one
+// beginning with "-" would be taken for an option, and the settings hold 259 bytes of text.
 bool IsPassable(const std::string& value) {
-  return value.find('"') == std::string::npos && Base::Auxiliary::FitsRecordField(value);
+  return value.find('"') == std::string::npos && value.rfind('-', 0) != 0 && Base::Auxiliary::FitsRecordField(value);
 }
 
 // The installed game, put right first where a killed installer left its folder half updated.
@@ -102,10 +86,8 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
 
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
   Base::AppFrame::CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
-  if (Base::Auxiliary::AsksForUsage(Base::AppFrame::CAppInitializer::GetArgument(1))) {
-    std::fputs(kUsage, stdout);
-    return Base::Auxiliary::kExitInstalled;
-  }
+  // setup takes no words: anything else on its command line was meant otherwise.
+  if (const int answered = Base::Auxiliary::AnswerCommandLine("setup", kUsage, 0); answered >= 0) return answered;
   Base::AppFrame::CSingleApp single;
   if (!single.Create()) {
     Base::Thread::CThreadManager::GetInstance()->StopAll();

@@ -72,7 +72,8 @@ CApp::CApp(ISceneFactory* sceneFactory, int frameLimit)
 CApp::~CApp() {
   _DeleteTalkManagers();
   Base::AppFrame::CAppManager::GetInstance()->RemoveWinMsgHook(this);
-  m_ConfigData.Save();
+  const bool saved = m_ConfigData.Save();
+  if (m_pSessionSaved) *m_pSessionSaved = saved;
   SetConsoleCtrlHandler(OnSessionEnd, FALSE);
   m_DrawFrame.ReleaseDirect3D();
 }

@@ -63,6 +63,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::Base::Input::IMouse& GetMouse() override { return m_Mouse; }
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame& GetDrawFrame() { return m_DrawFrame; }
   VostGameSDK4th::GameBase::CSceneTaskControl* GetSceneControl() { return m_pSceneControl; }
+  // Where the destructor tells whether the session (cfg.sav and read.sav) was saved at the end.
+  void ReportSessionSaveTo(bool* saved) { m_pSessionSaved = saved; }
   // Main-loop iterations so far; any thread may ask.
   int GetFrameCount() const { return m_Frames; }
   // The diagnostics overlay while the main loop runs with DebugMode on, else null.
@@ -121,6 +123,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
 
   ISceneFactory* m_pSceneFactory;
   int m_FrameLimit;
+  bool* m_pSessionSaved = nullptr;
   VostGameSDK4th::Base::Auxiliary::CDebugStringLayer3D* m_pDebugOverlay = nullptr;
   std::atomic<int> m_Frames{0};  // read by other threads (tests, benchmarks)
   bool m_ChangePending = false;

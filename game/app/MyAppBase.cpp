@@ -9,6 +9,7 @@
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/thread/ThreadManager.h"
@@ -33,14 +34,31 @@ bool IsTwentyFourBitDesktop() {
   return bits == 24;
 }
 
-constexpr int kRefusedStart = 1;
 constexpr const char* kAlreadyRunning = "ゲームはすでに起動しています。";
 
 // A start the game refuses tells the player why, makes no window, and ends with a failure status
 // (a second copy used to end silently with success: a player double-clicking saw nothing at all).
 int RefuseStart(const char* text, UINT icon) {
   MessageBoxA(nullptr, text, "警告", MB_OK | icon);
-  return kRefusedStart;
+  return kGameRefused;
+}
+
+// The named objects that keep one copy of the game need a folder of the user's: where none can
+// be had, the player learns which folders were tried and why.
+std::string CannotStartText() {
+  const std::string problem = VostRuntimeFolderProblem();
+  return problem.empty() ? "ゲームを起動できませんでした。" : "ゲームを起動できませんでした。\n実行時フォルダを使えません: " + problem;
+}
+
+// An update cut short (the installer killed, or running now) leaves old and new files mixed in
+// the game's folder: the game does not play them, and says what puts them right.
+std::string InterruptedUpdateProblem() {
+  char folder[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  const std::vector<std::string> work = File::FindInstallerWorkFolders(folder);
+  if (work.empty()) return "";
+  return "アップデートのインストールが途中で止まっているため、ゲームを起動できません。\n" + VostReadablePath(work.front()) +
+         "\nsetup を起動して、アップデートを完了させるか元に戻してください。";
 }
 
 // The log has made the user data folder by now: where it could not (a path past what the file
@@ -86,6 +104,7 @@ CMyAppBase::~CMyAppBase() { Stop(); }
 
 void CMyAppBase::Main() {
   CApp app(m_pSceneFactory, m_FrameLimit);
+  app.ReportSessionSaveTo(&m_SessionSaved);
   app.Run();
 }
 
@@ -118,8 +137,9 @@ int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
     case 2:
       return RefuseStart(kAlreadyRunning, MB_ICONWARNING);
     default:
-      return RefuseStart("ゲームを起動できませんでした。", MB_ICONERROR);
+      return RefuseStart(CannotStartText().c_str(), MB_ICONERROR);
   }
+  if (const std::string problem = InterruptedUpdateProblem(); !problem.empty()) return RefuseStart(problem.c_str(), MB_ICONERROR);
   if (IsTwentyFourBitDesktop())
     return RefuseStart(
         "画面解像度24bitカラーで起動することができません。\n16bitカラーか、32bitカラーに変更して、再度変更してください。",
@@ -130,7 +150,7 @@ int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
   CMyAppBase app(sceneFactory, frameLimit);
   app.Run();
   Thread::CThreadManager::GetInstance()->WaitAll();
-  return 0;
+  return app.SessionSaved() ? kGameEnded : kGameNotSaved;
 }
 
 }  // namespace Velmora

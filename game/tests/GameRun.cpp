@@ -116,7 +116,7 @@ ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::str
 }
 
 ChildRun GameFolder::RunProgram(const std::string& program, const std::vector<std::string>& environment,
-                                const std::vector<std::string>& programArguments) const {
+                                const std::vector<std::string>& programArguments, bool closedOutput) const {
   std::vector<std::string> overrides =
       Without({std::string(kFolderVariable) + "=" + m_Path, "XDG_DATA_HOME=" + m_Path + "/data"}, environment);
   overrides.insert(overrides.end(), environment.begin(), environment.end());
@@ -137,17 +137,24 @@ ChildRun GameFolder::RunProgram(const std::string& program, const std::vector<st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, m_Path.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int closed[2] = {-1, -1};
+  if (closedOutput && pipe2(closed, O_CLOEXEC) == 0) {
+    close(closed[0]);
+    posix_spawn_file_actions_adddup2(&actions, closed[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   ChildRun run;
   pid_t child = 0;
   if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (closed[1] >= 0) close(closed[1]);
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.output = ReadAll(outputPath);
+  if (!closedOutput) run.output = ReadAll(outputPath);
   return run;
 }
 

@@ -36,8 +36,10 @@ class GameFolder {
                const std::vector<std::string>& arguments = {}) const;
   // Runs `program` (the game program itself) in the folder as Run does, with its user data in the
   // folder unless `environment` sets XDG_DATA_HOME.
+  // With `closedOutput` its standard output and error are a pipe nobody reads any more (as
+  // `Velmora | head` once head has ended), and `output` stays empty.
   ChildRun RunProgram(const std::string& program, const std::vector<std::string>& environment,
-                      const std::vector<std::string>& arguments) const;
+                      const std::vector<std::string>& arguments, bool closedOutput = false) const;
   // The demo game laid out in the folder as a player's (archives, settings with this folder's
   // AppName and user folder); false with the error.
   bool LayOutDemoGame(std::string& error) const;

@@ -9,6 +9,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/Archive.h"
 #include "platform/d3d8/TestHooks.h"
+#include "platform/win32/kernel/Text.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
@@ -576,11 +577,12 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/save/cfg.sav")) << run.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(c.dataFolder + "/Velmora/log.txt")) << run.output;
   }
-  // A path past what Linux takes cannot be made: the game says so, and where, then plays on.
+  // A path past what Linux takes cannot be made: the game says so, and where, then plays on, and
+  // ends saying the session was not saved.
   std::string tooDeep = root;
   while (tooDeep.size() < 5000) tooDeep += "/" + std::string(200, 'x');
   const ChildRun run = folder.RunProgram(program, {"XDG_DATA_HOME=" + tooDeep}, {"--frames", "20"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, kGameNotSaved) << run.output;
   // Named as the player finds it: the Linux path.
   EXPECT_NE(run.output.find("\n" + tooDeep + "/Velmora\n"), std::string::npos) << run.output;
 }
@@ -676,20 +678,99 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
   }
 }
 
+// The game program copied into `folder` (made when missing), as a player's folder holds it; its path.
+std::string CopyGameProgramTo(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/Velmora";
+  std::filesystem::copy_file(VELMORA_PROGRAM, program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  return program;
+}
+
+// The game program alone in folder `name` below `folder`, without settings: it says so on its
+// output as it starts, then plays on the defaults, its saves in the folder's data/Tolbin/save.
+std::string LayOutBareGame(const GameFolder& folder, const std::string& name) {
+  CopyGameProgramTo(folder.Path() + "/" + name);
+  return folder.Path() + "/" + name;
+}
+
 // A game folder without cfg/init.ini: the game says which file it looked for (as the system names
 // it), in its log and on the terminal, then plays on the defaults.
 TEST(GameProgramTest, AGameFolderWithoutSettingsSaysWhichFileItLookedFor) {
   GameFolder folder(UniqueAppName("nosettings"));
-  const std::string game = folder.Path() + "/nosettings";
-  std::filesystem::create_directories(game);
-  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora"));
-  std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string game = LayOutBareGame(folder, "nosettings");
   const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string settings = game + "/cfg/init.ini";
   EXPECT_NE(run.output.find("[" + settings + "]"), std::string::npos) << run.output;  // the log's line
   EXPECT_NE(run.output.find("\n" + settings + "\n"), std::string::npos) << run.output;  // the box
   EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/data/Tolbin/save/cfg.sav")) << run.output;
+}
+
+// Output to a reader that went away (`Velmora | head` once head has ended) never ends the game:
+// it plays on and saves the session at its end.
+TEST(GameProgramTest, AClosedOutputNeverEndsTheGame) {
+  GameFolder folder(UniqueAppName("pipe"));
+  const std::string game = LayOutBareGame(folder, "pipe");
+  const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "20"}, true);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() + "/data/Tolbin/save/cfg.sav"));
+}
+
+// A session that cannot be saved at the end (the player is told) ends with its own status, so
+// that a script or a launcher can tell; one that is saved ends with 0.
+TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
+  GameFolder folder(UniqueAppName("unsaved"));
+  const std::string program = CopyGameProgramTo(folder.Path());
+  struct Case {
+    const char* blocked;  // a save file with a folder in its place; none: saved
+    int exitCode;
+  };
+  for (const Case& c : {Case{"cfg.sav", kGameNotSaved}, Case{"read.sav", kGameNotSaved}, Case{nullptr, kGameEnded}}) {
+    SCOPED_TRACE(c.blocked ? c.blocked : "saved");
+    std::filesystem::remove_all(folder.SavePath(""));
+    if (c.blocked) std::filesystem::create_directories(folder.SavePath(c.blocked) + "/in the way");
+    const ChildRun run = folder.RunProgram(program, {}, {"--frames", "2"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    if (c.blocked) {
+      EXPECT_NE(run.output.find(vost::kernel::Cp932ToUtf8OrRaw("セーブデータを保存できません")), std::string::npos) << run.output;
+    }
+  }
+}
+
+// A game folder that an update was cut short in (the installer killed: its work folder still
+// there) holds old and new files mixed: the game does not play it and names setup as the way to
+// finish or undo the update. A game's own folder of that name, without the installer's mark, is
+// no update.
+TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
+  GameFolder folder(UniqueAppName("update"));
+  struct Case {
+    const char* what;
+    std::vector<const char*> files;  // below the game folder
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"killed installer", {"~installer-backup/~installer-work", "~installer-backup/~installer-journal"}, kGameRefused},
+      {"killed installer, numbered folder", {"~installer-backup2/~installer-work", "~installer-backup2/0"}, kGameRefused},
+      {"the game's own folder of that name", {"~installer-backup/readme.txt"}, kGameEnded},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string game = LayOutBareGame(folder, "game" + std::to_string(i));
+    for (const char* file : c.files) {
+      std::filesystem::create_directories(std::filesystem::path(game + "/" + file).parent_path());
+      std::ofstream(game + "/" + file) << "left";
+    }
+    const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    if (c.exitCode == kGameRefused) {
+      const std::string work = game + "/" + std::filesystem::path(c.files[0]).parent_path().string();
+      EXPECT_NE(run.output.find("\n" + work + vost::kernel::Cp932ToUtf8OrRaw("\nsetup を起動して、アップデートを完了させるか元に戻してください。")),
+                std::string::npos)
+          << run.output;
+    }
+  }
 }
 
 TEST(GameProgramTest, CloseQuestionAndJumpScenes) {

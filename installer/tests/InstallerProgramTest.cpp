@@ -2,14 +2,18 @@
 // install record, the uninstall list, the refusals and the elevated re-launch.
 #include "installer/InstallRecord.h"
 #include "installer/InstallerProgram.h"
+#include "installer/SetupHelper2.h"
+#include "installer/SignalStop.h"
 #include "installer/tests/InstallerFixture.h"
 #include "cmake/TrailByteNames.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/kernel/Text.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -257,7 +261,7 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
     std::string caption;
   };
   const Case cases[] = {
-      {Win("blocker"), m_Linux + "/blocker/a.bin\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
+      {Win("blocker\\game"), m_Linux + "/blocker/game/a.bin\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
       {Win("game"), m_Linux + "/game/data/config.ini\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:",
        "WriteFileError"},
   };
@@ -291,20 +295,28 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
   struct Case {
     int argument;
     std::string value;
-    const char* text;
+    std::string text;
   };
-  const std::string longFolder = Win(std::string(300 - m_Windows.size() - 1, 'g'));
-  for (const Case& c : {Case{2, "", "setupより起動してください。"},
-                        Case{4, longFolder, "インストール情報が長すぎるため、インストールできません。"}}) {
+  // A game folder past the full paths the installer takes, and one whose work folder would be.
+  const std::string tooLong = std::string(300 - m_Windows.size() - 1, 'g'), nearlyTooLong = std::string(240 - m_Windows.size() - 1, 'h');
+  const std::string pathTooLong = "\nインストール先のパスが長すぎるため、インストールできません。\nパスは Shift-JIS で 259 バイトまでです。";
+  Write("plain file", "not a folder");
+  for (const Case& c : {Case{2, "", "setupより起動してください。"}, Case{4, Win(tooLong), m_Linux + "/" + tooLong + pathTooLong},
+                        Case{4, Win(nearlyTooLong), m_Linux + "/" + nearlyTooLong + pathTooLong},
+                        Case{4, Win("plain file"), "インストール先「" + m_Linux + "/plain file」がフォルダでなくファイルのため、インストールできません。"},
+                        Case{5, std::string(250, 'v'), "インストール情報が長すぎるため、インストールできません。"}}) {
+    SCOPED_TRACE(c.value);
     std::vector<std::string> arguments = Arguments();
     arguments[c.argument - 1] = c.value;
     const int before = BoxesShown();
     Run(arguments, Base::Auxiliary::kExitRefused);
     EXPECT_EQ(BoxesShown(), before + 1);
-    EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+    EXPECT_EQ(LastBox(), std::make_pair(c.text, std::string("エラー")));
   }
   EXPECT_FALSE(ExistsOnDisk("game/a.bin"));
-  EXPECT_FALSE(ExistsOnDisk(std::string(300 - m_Windows.size() - 1, 'g')));
+  EXPECT_FALSE(ExistsOnDisk(tooLong));
+  EXPECT_FALSE(ExistsOnDisk(nearlyTooLong));
+  EXPECT_EQ(Read("plain file"), "not a folder");
 }
 
 TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
@@ -459,6 +471,150 @@ TEST_F(InstallerProgramTest, UsageOnAskingAndARefusalWithoutArguments) {
   EXPECT_EQ(LastBox(), std::make_pair(std::string("setupより起動してください。"), std::string("エラー")));
   EXPECT_EQ(Snapshot("game"), before);
   EXPECT_FALSE(ExistsOnDisk("data/Tolbin"));
+}
+
+// An update folder that is missing, a file, or holds no file is nothing to install: refused
+// before any work, naming the folder and what is wrong with it; nothing is written anywhere.
+TEST_F(InstallerProgramTest, AnUpdateFolderWithNothingToInstallIsRefusedBeforeAnyWork) {
+  Write("plain file", "not a folder");
+  std::filesystem::create_directories(m_Linux + "/empty");
+  std::filesystem::create_directories(m_Linux + "/hollow/a/b");
+  struct Case {
+    const char* folder;  // below the temporary folder
+    const char* what;    // the text after the folder's name
+  };
+  for (const Case& c : {Case{"nothere", "」が見つからないため、インストールできません。"},
+                        Case{"plain file", "」がフォルダでなくファイルのため、インストールできません。"},
+                        Case{"empty", "」にファイルがないため、インストールできません。"},
+                        Case{"hollow", "」にファイルがないため、インストールできません。"}}) {
+    SCOPED_TRACE(c.folder);
+    const std::vector<std::string> before = vost::test::PathsBelow(m_Linux);
+    std::vector<std::string> arguments = Arguments();
+    arguments[2] = Win(c.folder);
+    const int boxes = BoxesShown();
+    Run(arguments, Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    EXPECT_EQ(LastBox(), std::make_pair("アップデートのフォルダ「" + m_Linux + "/" + c.folder + c.what, std::string("エラー")));
+    EXPECT_EQ(vost::test::PathsBelow(m_Linux), before);
+  }
+}
+
+// Words it does not take (an unknown option, a word after its last argument, a ninth other than
+// "t") are named with the usage and nothing is done; "--help" or "-h" anywhere is the usage alone.
+TEST_F(InstallerProgramTest, WordsItDoesNotTakeAreNamedAndNothingIsDone) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string told;  // the line before the usage on standard error; empty: the usage on standard output
+  };
+  std::vector<std::string> withHelp = Arguments(), extra = Arguments(), badNinth = Arguments(), afterNinth = Arguments(),
+                           option = Arguments();
+  withHelp.push_back("--help");
+  extra.push_back("foo");
+  badNinth.push_back("x");
+  afterNinth.insert(afterNinth.end(), {"t", "more"});
+  option.insert(option.begin(), "--hlep");
+  const Case cases[] = {
+      {withHelp, Base::Auxiliary::kExitInstalled, ""},
+      {{"-x", "-h"}, Base::Auxiliary::kExitInstalled, ""},
+      {extra, Base::Auxiliary::kExitRefused, "installer: extra word: foo\n"},
+      {badNinth, Base::Auxiliary::kExitRefused, "installer: extra word: x\n"},
+      {afterNinth, Base::Auxiliary::kExitRefused, "installer: extra word: more\n"},
+      {option, Base::Auxiliary::kExitRefused, "installer: unknown option: --hlep\n"},
+      {{"-v"}, Base::Auxiliary::kExitRefused, "installer: unknown option: -v\n"},
+  };
+  const std::vector<std::string> before = vost::test::PathsBelow(m_Linux);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Run(c.arguments, c.status);
+    const std::string out = testing::internal::GetCapturedStdout(), error = testing::internal::GetCapturedStderr();
+    const std::string& usage = c.told.empty() ? out : error;
+    EXPECT_EQ(usage.rfind(c.told + "usage: installer LARGE NAME SOURCE GAME-FOLDER", 0), 0u) << usage;
+    EXPECT_EQ(BoxesShown(), 0);
+    EXPECT_EQ(vost::test::PathsBelow(m_Linux), before);
+  }
+}
+
+// A signal that ends a session, the terminal or Ctrl-C, raised after the chosen step of the copy.
+// Where the step is not taken under the copy's lock, the step waits until the installer has
+// heard it, so the copy is held at its next step; elsewhere it goes on meanwhile.
+std::atomic<int> g_StepsBeforeSignal{0};
+int g_Signal = 0;
+bool g_WaitForTheSignal = false;
+
+void SignalAtChosenStep() {
+  if (--g_StepsBeforeSignal != 0) return;
+  kill(getpid(), g_Signal);
+  while (g_WaitForTheSignal && !Installer::CSignalStop::IsRequested()) Sleep(1);
+}
+
+constexpr char kSignalVariable[] = "VOST_INSTALLER_SIGNAL";  // "<signal> <step> <wait> <run folder> <output>"
+constexpr char kLineVariable[] = "VOST_INSTALLER_LINE";
+
+// The installer in a process of its own, signalled after the step its parent chose; its standard
+// error goes to a file, as it ends by the signal.
+TEST_IN_OWN_PROCESS(InstallerSignalChild, InstallsUntilItsSignal) {
+  const char* role = std::getenv(kSignalVariable);
+  const char* line = std::getenv(kLineVariable);
+  ASSERT_TRUE(role && line) << "started only by its parent test";
+  char folder[1024] = {}, output[1024] = {};
+  int step = 0, wait = 0;
+  ASSERT_EQ(std::sscanf(role, "%d %d %d %1023s %1023s", &g_Signal, &step, &wait, folder, output), 5);
+  g_WaitForTheSignal = wait != 0;
+  ASSERT_NE(std::freopen(output, "w", stderr), nullptr);
+  g_StepsBeforeSignal = step;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&SignalAtChosenStep);
+  VostSetCommandLine(line);
+  SetCurrentDirectoryA(folder);
+  Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  ADD_FAILURE() << "the installer ended without its signal";
+}
+
+// SIGTERM, SIGINT or SIGHUP mid-copy do what a cancel does: the game folder is put back as it
+// was, standard error says so, and the installer ends with the signal's status. Once the copy's
+// last step has begun it is finished instead, and said so. Never a mix of old and new.
+TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) {
+  const std::string before = Snapshot("game");
+  std::system(("cp -a '" + m_Linux + "/game' '" + m_Linux + "/old'").c_str());
+  enum Outcome { kUndone, kInstalled, kEither };
+  struct Case {
+    int signal;
+    int step;  // 1 the journal, 2 to 7 the files placed (under the copy's lock), 8 the completion mark
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{SIGTERM, 1, kUndone}, Case{SIGINT, 1, kUndone}, Case{SIGHUP, 1, kUndone}, Case{SIGTERM, 4, kEither},
+                        Case{SIGINT, 8, kInstalled}}) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal << " after step " << c.step);
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
+    std::vector<std::string> line = {"installer"};
+    const std::vector<std::string> arguments = Arguments();
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    const std::string output = m_Linux + "/stderr.txt";
+    setenv(kLineVariable, Base::Auxiliary::QuoteArguments(line).c_str(), 1);
+    HANDLE child = vost::test::StartHelper(vost::test::ThisProgram(), "InstallerSignalChild.InstallsUntilItsSignal", kSignalVariable,
+                                           FormatString("%d %d %d %s %s", c.signal, c.step, c.step == 1 || c.step == 8,
+                                                        Win("run").c_str(), output.c_str()));
+    unsetenv(kLineVariable);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(vost::test::ExitCodeOf(child), DWORD(128 + c.signal));
+    const std::string told = Read("stderr.txt");
+    const bool installed = c.outcome == kInstalled || (c.outcome == kEither && Read("game/a.bin") == std::string(40000, 'a'));
+    if (installed) {
+      EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
+      EXPECT_NE(told.find(vost::kernel::Cp932ToUtf8OrRaw("中止の要求を受けましたが、インストールは完了していました: ") + m_Linux + "/game\n"),
+                std::string::npos)
+          << told;
+    } else {
+      EXPECT_EQ(Snapshot("game"), before);
+      EXPECT_NE(told.find(vost::kernel::Cp932ToUtf8OrRaw("中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ") +
+                          m_Linux + "/game\n"),
+                std::string::npos)
+          << told;
+    }
+    EXPECT_FALSE(ExistsOnDisk("game/~installer-backup"));
+  }
 }
 
 // The user confirms the cancel as the copy begins (the question is answered from the copy's

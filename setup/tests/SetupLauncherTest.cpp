@@ -117,7 +117,7 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   struct Case {
     const char* what;
     int boxes;
-    const char* text;
+    std::string text;  // the last box's; empty: not looked at
     int status = Base::Auxiliary::kExitRefused;
   };
   const char* notInstalled =
@@ -126,17 +126,22 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
                            "cfg\\init.ini のあるフォルダで起動してください。";
   const char* noUpdate = "アップデートのフォルダ「Z:\\nowhere」が見つからないため、セットアップが実行できません。\n"
                          "cfg/init.ini の DiskDirectory を確かめてください。";
+  const std::string updateFile = "アップデートのフォルダ「" + Win("source\\doc\\update.txt") +
+                                 "」がフォルダでなくファイルのため、セットアップが実行できません。\n"
+                                 "cfg/init.ini の DiskDirectory を確かめてください。";
   for (const Case& c : {Case{"no settings", 1, noSettings}, Case{"no record", 2, notInstalled},
                         Case{"stale record", 2, notInstalled},
                         Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"},
-                        Case{"answer no", 1, nullptr, Base::Auxiliary::kExitCancelled},
+                        Case{"answer no", 1, "", Base::Auxiliary::kExitCancelled},
                         Case{"game running", 1, "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"},
-                        Case{"second setup", 0, nullptr}, Case{"no update folder", 1, noUpdate},
-                        Case{"empty update folder", 1, nullptr}}) {
+                        Case{"second setup", 0, ""}, Case{"no update folder", 1, noUpdate},
+                        Case{"update folder a file", 1, updateFile}, Case{"option-like value", 2, "セットアップ情報に使用できない値が含まれています。"},
+                        Case{"empty update folder", 1, ""}}) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;
     std::remove((m_Linux + "/data/Tolbin/SetupInformation/Information.reg").c_str());
-    Settings(what == "quote" ? "vel\"mora" : "velmora", what == "no update folder" ? "Z:\\nowhere" : "");
+    Settings(what == "quote" ? "vel\"mora" : what == "option-like value" ? "-velmora" : "velmora",
+             what == "no update folder" ? "Z:\\nowhere" : what == "update folder a file" ? Win("source\\doc\\update.txt") : "");
     if (what == "no settings") std::remove((m_Linux + "/run/cfg/init.ini").c_str());
     if (what == "empty update folder") std::system(("rm -rf '" + m_Linux + "/source/doc'").c_str());
     if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
@@ -152,8 +157,8 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
     const int before = BoxesShown();
     Run(c.status);
     EXPECT_EQ(BoxesShown() - before, c.boxes);
-    if (c.text) {
-      EXPECT_EQ(LastBox(), std::make_pair(std::string(c.text), std::string("エラー")));
+    if (!c.text.empty()) {
+      EXPECT_EQ(LastBox(), std::make_pair(c.text, std::string("エラー")));
     }
     EXPECT_FALSE(ExistsOnDisk("stub.txt"));
     // Asking makes no record file.
@@ -162,7 +167,8 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
     }
     Write("source/doc/update.txt", "v2");
   }
-  EXPECT_EQ(LastBox().first, "アップデートのフォルダ「" + Win("source") + "」にファイルがないため、セットアップが実行できません。");
+  EXPECT_EQ(LastBox().first, "アップデートのフォルダ「" + Win("source") +
+                                 "」にファイルがないため、セットアップが実行できません。\ncfg/init.ini の DiskDirectory を確かめてください。");
 }
 
 // Setup ends as the installer it ran ended: 0 only when the update was installed.
@@ -188,6 +194,33 @@ TEST_F(SetupLauncherTest, UsageOnAsking) {
     Run();
     const std::string usage = testing::internal::GetCapturedStdout();
     EXPECT_EQ(usage.rfind("usage: setup\n", 0), 0u) << usage;
+  }
+  VostSetCommandLine(line.c_str());
+  EXPECT_EQ(BoxesShown(), 0);
+  EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+}
+
+// setup takes no words: an unknown option or any word is named with the usage and nothing is
+// done (no question, no installer); "--help" or "-h" anywhere is the usage alone.
+TEST_F(SetupLauncherTest, WordsItDoesNotTakeAreNamedAndNothingIsDone) {
+  Record("velmora");
+  const std::string line = GetCommandLineA();
+  struct Case {
+    const char* words;
+    int status;
+    const char* told;  // the line before the usage on standard error; empty: the usage on standard output
+  };
+  for (const Case& c : {Case{"--hlep", Base::Auxiliary::kExitRefused, "setup: unknown option: --hlep\n"},
+                        Case{"-x", Base::Auxiliary::kExitRefused, "setup: unknown option: -x\n"},
+                        Case{"foo bar", Base::Auxiliary::kExitRefused, "setup: extra word: foo\n"},
+                        Case{"-v --help", Base::Auxiliary::kExitInstalled, ""}, Case{"foo -h", Base::Auxiliary::kExitInstalled, ""}}) {
+    SCOPED_TRACE(c.words);
+    VostSetCommandLine((std::string("setup ") + c.words).c_str());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Run(c.status);
+    const std::string out = testing::internal::GetCapturedStdout(), error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ((*c.told ? error : out).rfind(std::string(c.told) + "usage: setup\n", 0), 0u) << out << error;
   }
   VostSetCommandLine(line.c_str());
   EXPECT_EQ(BoxesShown(), 0);

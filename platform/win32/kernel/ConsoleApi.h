@@ -22,3 +22,7 @@ typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
 // program as it would have without handlers; unlike Windows, a program whose handler returned
 // TRUE lives on and ends itself. A null handler is refused (ERROR_INVALID_PARAMETER).
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+
+// Output to a pipe or socket whose reader has gone fails with an error, as on Windows, instead of
+// ending the program (SIGPIPE): `Velmora | head` plays on. For the whole process.
+void VostIgnoreClosedOutput();

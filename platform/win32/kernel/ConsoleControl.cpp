@@ -103,3 +103,5 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
   handlers.erase(std::next(found).base());
   return TRUE;
 }
+
+void VostIgnoreClosedOutput() { std::signal(SIGPIPE, SIG_IGN); }

@@ -1,7 +1,13 @@
 #include "platform/win32/kernel/ProcessLock.h"
 
+#include "platform/win32/kernel/Paths.h"
+#include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/Text.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -79,16 +85,91 @@ bool IsWritableFolder(const char* path) {
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode) && access(path, W_OK | X_OK) == 0;
 }
 
-// Without a session's runtime folder, one of this user's own in the temporary folder: the
-// temporary folder itself is shared by every user of the machine.
+// Why `folder` is not a folder only this user can have made and can use (a folder, not a link,
+// its own, closed to others); empty when it is.
+std::string WhyNotPrivate(const std::string& folder) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0) return std::string("cannot be made (") + std::strerror(errno) + ")";
+  if (S_ISLNK(status.st_mode)) return "is a link";
+  if (!S_ISDIR(status.st_mode)) return "is not a folder";
+  if (status.st_uid != getuid()) return "belongs to another user (uid " + std::to_string(status.st_uid) + ")";
+  if (status.st_mode & 077) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return std::string("is open to other users (mode ") + mode + ")";
+  }
+  return "";
+}
+
+// Makes `folder` (mode 0700) and why it cannot be used; empty when it can.
+std::string MakePrivate(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string("cannot be made (") + std::strerror(errno) + ")";
+  return WhyNotPrivate(folder);
+}
+
+// The second place for this user's named objects, in their own cache folder, which no other user
+// can write: "vost-runtime-HOST" (a home shared between machines holds one a machine). Empty
+// without a home.
+std::string HomeRuntimeFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder;
+  if (cache && cache[0] == '/')
+    folder = cache;
+  else if (home && home[0] == '/')
+    folder = std::string(home) + "/.cache";
+  else
+    return "";
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
+  return folder + "/vost-runtime-" + host;
+}
+
+// What was told of the runtime folder, and what stops named objects from having one (empty
+// while they have one).
+struct RuntimeReport {
+  std::mutex lock;
+  std::string told;
+  std::string problem;
+};
+
+RuntimeReport& Report() {
+  static RuntimeReport report;
+  return report;
+}
+
+// Says `text` on stderr once (nothing when empty); `none`: no folder could be had.
+void TellRuntimeFolder(const std::string& text, bool none) {
+  RuntimeReport& report = Report();
+  std::lock_guard<std::mutex> guard(report.lock);
+  report.problem = none ? text : "";
+  if (text.empty() || text == report.told) return;
+  report.told = text;
+  std::fprintf(stderr, "runtime folder: %s\n", text.c_str());
+}
+
+// Without a session's runtime folder, one of this user's own: "vost-runtime-UID" in the temporary
+// folder, which every user of the machine shares. When another user holds that name, another
+// user must not be able to stop this one's programs: the folder in this user's cache folder
+// instead, which every later copy of theirs then uses too, so that copies still meet.
 std::string PrivateRuntimeFolder() {
   const char* temporary = std::getenv("TMPDIR");
-  const uid_t user = getuid();
-  const std::string folder = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/vost-runtime-" + std::to_string(user);
-  mkdir(folder.c_str(), 0700);
-  struct stat status {};
-  const bool own = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user && (status.st_mode & 077) == 0;
-  return own ? folder : std::string();
+  const std::string shared = std::string(temporary && temporary[0] == '/' ? temporary : "/tmp") + "/vost-runtime-" + std::to_string(getuid());
+  const std::string own = HomeRuntimeFolder();
+  if (!own.empty() && WhyNotPrivate(own).empty()) return own;
+  const std::string sharedWhy = MakePrivate(shared);
+  if (sharedWhy.empty()) {
+    TellRuntimeFolder("", false);
+    return shared;
+  }
+  if (!own.empty()) mkdir(own.substr(0, own.rfind('/')).c_str(), 0700);  // a cache folder not made yet
+  const std::string ownWhy = own.empty() ? "" : MakePrivate(own);
+  if (!own.empty() && ownWhy.empty()) {
+    TellRuntimeFolder(shared + " " + sharedWhy + "; using " + own, false);
+    return own;
+  }
+  TellRuntimeFolder(shared + " " + sharedWhy + "; " + (own.empty() ? std::string("no home folder (HOME)") : own + " " + ownWhy), true);
+  return "";
 }
 
 }  // namespace
@@ -138,3 +219,9 @@ void ProcessLock::Unlock() {
 }
 
 }  // namespace vost::kernel
+
+DWORD VostRuntimeFolderProblem(LPSTR buffer, DWORD size) {
+  vost::kernel::RuntimeReport& report = vost::kernel::Report();
+  std::lock_guard<std::mutex> guard(report.lock);
+  return vost::kernel::CopyOut(vost::kernel::Cp932OfDiskName(report.problem), buffer, size);
+}

@@ -11,8 +11,10 @@ uint64_t NameHash(const std::string& name);
 // The folder that holds every named object's files (lock files and shared memory), so that
 // processes of one runtime folder share their names and no others see them:
 // $XDG_RUNTIME_DIR, else this user's own "vost-runtime-UID" below $TMPDIR or /tmp, made with mode
-// 0700. Empty when that folder is not this user's private folder (a link, another owner, open to
-// others): named objects then fail to open rather than meet another user's.
+// 0700. When that name is not this user's private folder (a link, another owner, open to others),
+// "vost-runtime-HOST" in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache), which then
+// stays the place of every later copy. Empty when neither can be had: named objects then fail to
+// open rather than meet another user's, and VostRuntimeFolderProblem says why.
 std::string RuntimeFolder();
 int OpenLockFile(const std::string& path);
 

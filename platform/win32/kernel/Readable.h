@@ -21,3 +21,13 @@ inline std::string VostReadablePath(const std::string& path) {
 // The system the program really runs on ("Linux 6.1.0-18-amd64 x86_64"), for reports; the length
 // as VostReadablePath answers it.
 DWORD VostSystemName(LPSTR buffer, DWORD size);
+
+// Why named objects (mutexes, shared memory) have no folder to live in, naming the folders tried
+// and what is wrong with each (in English, as the terminal line that told it, and in the program's
+// Shift-JIS, names on disk carried as paths carry them); empty while they have one. The length as VostReadablePath answers it.
+DWORD VostRuntimeFolderProblem(LPSTR buffer, DWORD size);
+inline std::string VostRuntimeFolderProblem() {
+  char text[2048] = {};
+  const DWORD length = VostRuntimeFolderProblem(text, sizeof text);
+  return std::string(text, length < sizeof text ? length : 0);
+}

@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/FileMapping.h"
 #include "platform/win32/kernel/ProcessLock.h"
+#include "platform/win32/kernel/Readable.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/tests/PrivateRuntimeFolder.h"
 #include "cmake/OwnProcessTest.h"
@@ -361,48 +362,93 @@ class ScopedVariable {
 };
 
 // Without a usable $XDG_RUNTIME_DIR the named objects live in this user's own folder in the
-// temporary folder, never in a folder another user could have made or can read.
+// temporary folder, never in a folder another user could have made or can read. When another
+// user holds that name (or it is unsafe), a folder in this user's cache folder, which no one else
+// can make, takes its place, and stays the place of later copies, so that they still meet;
+// where neither can be had, named objects fail and the folders tried are named with the reason.
 TEST(KernelProcess, RuntimeFolderFallsBackToAPrivateFolderOfTheUser) {
-  PrivateRuntimeFolder temporary;  // stands for $TMPDIR
+  PrivateRuntimeFolder temporary;  // stands for $TMPDIR and the home folder
   const std::string own = temporary.Path() + "/vost-runtime-" + std::to_string(getuid());
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string cache = temporary.Path() + "/cache", home = cache + "/vost-runtime-" + host;
   const std::string elsewhere = temporary.Path() + "/elsewhere";
   std::filesystem::create_directory(elsewhere);
   chmod(elsewhere.c_str(), 0700);
   const std::string file = temporary.Path() + "/a-file";
   std::ofstream(file) << "not a folder";
+  enum Used { kTemporary, kHome, kNone };
+  using Prepare = void (*)(const std::string& own, const std::string& elsewhere, const std::string& home);
+  const Prepare nothing = [](const std::string&, const std::string&, const std::string&) {};
+  const Prepare openToOthers = [](const std::string& o, const std::string&, const std::string&) {
+    mkdir(o.c_str(), 0700);
+    chmod(o.c_str(), 0777);
+  };
   struct Case {
     const char* what;
     const char* runtime;  // $XDG_RUNTIME_DIR
-    void (*prepare)(const std::string& own, const std::string& elsewhere);
-    bool usable;
+    Prepare prepare;
+    Used used;
+    const char* cacheHome = "";  // $XDG_CACHE_HOME: "" the test's, null none (nor $HOME)
+    bool needsRoot = false;      // making another user's folder
   } cases[] = {
-      {"no runtime folder", nullptr, [](const std::string&, const std::string&) {}, true},
-      {"a relative runtime folder", "run/user", [](const std::string&, const std::string&) {}, true},
-      {"a runtime folder that is missing", "/nonexistent/run", [](const std::string&, const std::string&) {}, true},
-      {"a runtime folder that is a file", file.c_str(), [](const std::string&, const std::string&) {}, true},
-      {"the user's folder left from before", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); }, true},
-      {"a folder open to others", nullptr, [](const std::string& o, const std::string&) { mkdir(o.c_str(), 0700); chmod(o.c_str(), 0777); }, false},
-      {"a link to another folder", nullptr, [](const std::string& o, const std::string& e) { symlink(e.c_str(), o.c_str()); }, false},
+      {"no runtime folder", nullptr, nothing, kTemporary},
+      {"a relative runtime folder", "run/user", nothing, kTemporary},
+      {"a runtime folder that is missing", "/nonexistent/run", nothing, kTemporary},
+      {"a runtime folder that is a file", file.c_str(), nothing, kTemporary},
+      {"the user's folder left from before", nullptr, [](const std::string& o, const std::string&, const std::string&) { mkdir(o.c_str(), 0700); }, kTemporary},
+      {"a folder open to others", nullptr, openToOthers, kHome},
+      {"a link to another folder", nullptr, [](const std::string& o, const std::string& e, const std::string&) { symlink(e.c_str(), o.c_str()); }, kHome},
+      {"another user's folder, open to all", nullptr,
+       [](const std::string& o, const std::string&, const std::string&) {
+         mkdir(o.c_str(), 0777);
+         chmod(o.c_str(), 0777);
+         [[maybe_unused]] const int changed = chown(o.c_str(), 54321, 54321);
+       },
+       kHome, "", true},
+      {"the cache folder's, made by an earlier copy", nullptr,
+       [](const std::string& o, const std::string&, const std::string& h) {
+         mkdir(o.c_str(), 0700);
+         std::filesystem::create_directories(h);
+         chmod(h.c_str(), 0700);
+       },
+       kHome},
+      {"neither", nullptr, openToOthers, kNone, nullptr},
   };
   for (const Case& c : cases) {
+    if (c.needsRoot && getuid() != 0) continue;
     std::filesystem::remove_all(own);
-    c.prepare(own, elsewhere);
+    std::filesystem::remove_all(cache);
+    c.prepare(own, elsewhere, home);
     ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime);
     ScopedVariable tmpdir("TMPDIR", temporary.Path().c_str());
-    EXPECT_EQ(vost::kernel::RuntimeFolder(), c.usable ? own : "") << c.what;
+    ScopedVariable cacheHome("XDG_CACHE_HOME", c.cacheHome ? cache.c_str() : nullptr);
+    ScopedVariable userHome("HOME", c.cacheHome ? temporary.Path().c_str() : nullptr);
+    testing::internal::CaptureStderr();
+    const std::string used = vost::kernel::RuntimeFolder();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(used, c.used == kTemporary ? own : c.used == kHome ? home : "") << c.what;
     struct stat status {};
-    if (c.usable) {
-      ASSERT_EQ(lstat(own.c_str(), &status), 0) << c.what;
+    if (c.used != kNone) {
+      ASSERT_EQ(lstat(used.c_str(), &status), 0) << c.what;
       EXPECT_EQ(status.st_mode & 0777, 0700u) << c.what;
+      EXPECT_EQ(status.st_uid, getuid()) << c.what;
+      EXPECT_EQ(VostRuntimeFolderProblem(), "") << c.what;
+    } else {
+      // Both folders tried, with why neither will do.
+      EXPECT_NE(told.find(own + " is open to other users (mode 0777); no home folder"), std::string::npos) << told;
+      EXPECT_EQ(VostRuntimeFolderProblem(), told.substr(std::string("runtime folder: ").size(), told.size() - 17)) << told;
+    }
+    if (c.used == kHome && c.prepare != nothing && std::string(c.what).find("earlier") == std::string::npos) {
+      EXPECT_NE(told.find(own + " "), std::string::npos) << c.what << ": " << told;
+      EXPECT_NE(told.find("; using " + home), std::string::npos) << c.what << ": " << told;
     }
     const std::string name = std::string("KernelProcess.fallback.") + c.what;
     HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
-    EXPECT_EQ(mutex != nullptr, c.usable) << c.what;
-    EXPECT_EQ(mapping != nullptr, c.usable) << c.what;
-    if (!c.usable) {
-      EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
-    }
+    EXPECT_EQ(mutex != nullptr, c.used != kNone) << c.what;
+    EXPECT_EQ(mapping != nullptr, c.used != kNone) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.what;
     if (mutex) CloseHandle(mutex);
     if (mapping) CloseHandle(mapping);
   }
@@ -416,6 +462,7 @@ TEST(KernelProcess, AnUnusableRuntimeFolderIsToldOnce) {
   std::ofstream(file) << "not a folder";
   ScopedVariable runtime("XDG_RUNTIME_DIR", file.c_str());
   ScopedVariable tmpdir("TMPDIR", temporary.Path().c_str());
+  ScopedVariable cacheHome("XDG_CACHE_HOME", (temporary.Path() + "/cache").c_str());
   testing::internal::CaptureStderr();
   const std::string used = vost::kernel::RuntimeFolder();
   vost::kernel::RuntimeFolder();

@@ -1,4 +1,5 @@
 #include "sdk/base/file/AppInitializer.h"
+#include "platform/win32/kernel/ConsoleApi.h"
 
 #include "sdk/base/debug/DebugWindow.h"
 #include "sdk/base/file/CommandLine.h"
@@ -40,6 +41,8 @@ CAppInitializer::CAppInitializer(HINSTANCE instance, HINSTANCE previousInstance,
     : m_hInstance(instance), m_hPrevInstance(previousInstance), m_pCommandLine(commandLine), m_ShowCommand(showCommand) {
   // Relative to the folder the program was started in: the current folder changes below.
   m_SettingsRead = m_Settings.Load("cfg\\init.ini");
+  // A reader of the program's output that goes away never ends the program with its work unsaved.
+  VostIgnoreClosedOutput();
   _SplitCommandLine();
   _SetupPerformanceCounter();
   g_pAppInitializer = this;
