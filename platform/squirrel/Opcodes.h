@@ -91,7 +91,7 @@ enum SQOpcode : unsigned char {
   kOpLine,        // arg: the source line starting here; tells the debug hook when one is set
 
   // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
-  // in a; b holds SQFuseFlags unless said otherwise.
+  // in a; b holds SQFuseFlags where the run has choices.
   // local x, load y, op [, loadint d, op2] [, poplocal dest]:
   //   [] -> [(x op y) op2 d], or [] and local dest = that with kFuseStore
   kOpLocalArith,
@@ -112,7 +112,7 @@ enum SQOpcode : unsigned char {
   // c, b as for y. Jumps back and runs that test: past the run when (dest op y) holds, on with the
   // next instruction when not (d: the offset to the loop body)
   kOpLoop,
-  // incl arg (a: decrement), pop: [] -> [], local x +/- 1
+  // incl arg (a and b as kOpIncl's), pop: [] -> [], local x +/- 1
   kOpInclStatement,
   // loadlocal arg, get: [obj] -> [obj[x]]
   kOpLocalIndex,

@@ -142,7 +142,7 @@ enabledebuginfo(false)
 traced(2)
 setdebughook(null)
 print("\n")
-function callerLine() { return getstackinfos(3).line }
+function callerLine() { return getstackinfos(2).line }
 local probe = delegate {
   _get = function(k) { return ::callerLine() }
   _add = function(o) { return ::callerLine() }
@@ -162,7 +162,6 @@ function failsAt(x, y) {
     (x - x)
   return r
 }
-seterrorhandler(function(e) { print(e + " at " + getstackinfos(2).line + "\n") })
 try { failsAt(1, 2) } catch (e) { show("caught", e) }
 function locals(q) {
   local before = q + 1
