@@ -1,5 +1,6 @@
 // State shared by a VM and its threads: strings, registry, constants, default delegates, callbacks.
 #pragma once
+#include "platform/squirrel/ScriptHost.h"
 #include "platform/squirrel/String.h"
 #include "platform/squirrel/Table.h"
 
@@ -47,8 +48,6 @@ struct SQSharedState {
   void* m_StepLimitData = nullptr;
   bool m_Notifyallexceptions = false;
 };
-
-const SQChar* TypeName(SQObjectType t);
 
 constexpr const char* kOutOfMemory = "not enough memory";
 
