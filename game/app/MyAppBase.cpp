@@ -130,7 +130,8 @@ int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
   CMyAppBase app(sceneFactory, frameLimit);
   app.Run();
   Thread::CThreadManager::GetInstance()->WaitAll();
-  return 0;
+  // Started by the script editor, a script that could not be played is a failed run.
+  return VostGameSDK4th::GameLibrary::CScriptToolHelper::GetInstance()->HasUnplayableScript() ? 1 : 0;
 }
 
 }  // namespace Velmora

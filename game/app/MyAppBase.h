@@ -24,7 +24,8 @@ class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
 };
 
 // The process entry after the settings were read, running the scenes of `sceneFactory` (the game's
-// CSceneFactory, or a test's): returns the exit code (always 0).
+// CSceneFactory, or a test's): returns the exit code, 1 when it refused to start or a script the
+// script editor asked for could not be played, else 0.
 int GameMain(ISceneFactory* sceneFactory, int frameLimit = 0);
 
 }  // namespace Velmora
