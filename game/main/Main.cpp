@@ -6,6 +6,8 @@
 #include "game/app/MyAppBase.h"
 #include "game/main/AllocatorSettings.h"
 #include "game/scene/SceneFactory.h"
+#include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/Text.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
@@ -24,14 +26,23 @@ constexpr char kUsage[] =
     "usage: Velmora [--frames N]\n"
     "Plays the game in a window until it is closed, or for N frames. It runs in its own folder,\n"
     "whatever folder it is started from, and reads its settings from cfg/init.ini there; what it\n"
-    "reports goes to log.txt in the user folder (~/.local/share/<UserDataDirectory>).\n";
+    "reports goes to log.txt in its user folder, below $XDG_DATA_HOME (else ~/.local/share).\n";
+
+// The usage, then the user folder this game folder's settings choose, as the game would use it.
+void PrintUsage() {
+  std::fputs(kUsage, stdout);
+  AppFrame::CInitializerScript settings;
+  settings.Load(GetModuleDirectory() + "\\cfg\\init.ini");
+  const std::string folder = AppFrame::GetUserDataDirectory(settings.Find("UserDataDirectory"));
+  std::printf("Its user folder: %s\n", vost::kernel::DiskNameOfCp932OrRaw(VostReadablePath(folder)).c_str());
+}
 
 // The frame limit of the command line (0: none); -1 after the usage was printed, with the exit
 // code in `exitCode`. The script editor's switch and the scripts after it are the talk player's.
 int ReadCommandLine(int argc, char** argv, int& exitCode) {
   if (argc < 2 || std::strcmp(argv[1], VostGameSDK4th::GameLibrary::CScriptToolHelper::kSwitch) == 0) return 0;
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kUsage, stdout);
+    PrintUsage();
     exitCode = 0;
     return -1;
   }
