@@ -76,7 +76,8 @@ std::string CompileErrorOf(const std::string& line) {
 }
 
 // A report of the frame placed at a script line ("FILE.nut:L: ..."): an include that cannot be
-// read, a native given too few arguments, a picture that cannot be loaded.
+// read, a native given too few or too many arguments or one of another type, a picture that
+// cannot be loaded.
 bool IsPlacedReport(const std::string& line) {
   const size_t at = line.find(".nut:");
   if (at == std::string::npos) return false;
