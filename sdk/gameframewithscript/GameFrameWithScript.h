@@ -54,7 +54,7 @@ struct EXECUTE_SCENE_NAME {
   char name[60];
 };
 inline constexpr int kExecuteSceneCount = 13;
-extern const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> ExecuteSceneNameTable;
+extern const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> kExecuteSceneNameTable;
 
 // The kind of the scene name (exact match), or -1.
 int32_t FindExecuteSceneKind(const std::string& name);

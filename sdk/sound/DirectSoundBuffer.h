@@ -63,7 +63,7 @@ class CDirectSoundBuffer : public IDSoundBuffer {
   ~CDirectSoundBuffer() override;
 
   // The wrapped buffer, for tests that inject faults.
-  IDirectSoundBuffer* GetInterface() { return buffer; }
+  IDirectSoundBuffer* GetInterface() { return m_Buffer; }
 
  protected:
   // Runs one DirectSound call under the lock; false without a buffer.
@@ -73,8 +73,8 @@ class CDirectSoundBuffer : public IDSoundBuffer {
   int _CallLosable(Call call);
 
   CDirectSound* device;
-  IDirectSoundBuffer* buffer = nullptr;
-  IDirectSoundNotify* notify = nullptr;
+  IDirectSoundBuffer* m_Buffer = nullptr;
+  IDirectSoundNotify* m_Notify = nullptr;
   CCriticalSection lock;
 };
 

@@ -56,15 +56,15 @@ struct Codecs {
 // the static ones, whose destructors may still save or read a file (a frame saving its
 // configuration): from then on a call makes codecs of its own. The flag is trivially destructible,
 // so it can still be read then.
-thread_local bool t_CodecsGone = false;
+thread_local bool t_codecsGone = false;
 struct ThreadCodecs {
   Codecs codecs;
-  ~ThreadCodecs() { t_CodecsGone = true; }
+  ~ThreadCodecs() { t_codecsGone = true; }
 };
-thread_local ThreadCodecs t_Codecs;
+thread_local ThreadCodecs t_codecs;
 
 // The thread's codecs, or `own` once they are gone.
-Codecs& CodecsOfThread(Codecs& own) { return t_CodecsGone ? own : t_Codecs.codecs; }
+Codecs& CodecsOfThread(Codecs& own) { return t_codecsGone ? own : t_codecs.codecs; }
 
 libdeflate_compressor* Compressor(Codecs& codecs) {
   if (!codecs.compressor) codecs.compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));

@@ -154,7 +154,7 @@ ITalkCgImageTaskBase* CTalkCgImageManager::_CreateLayer(int recordType, const Gr
 
 bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const GraphicsData& params, int requestType) {
   CCriticalLock lock(&GetLock());
-  if (rule == LoadRule::ReplaceOld) {
+  if (rule == LoadRule::kReplaceOld) {
     if (!immediate && IsTrans()) EndTrans();
     DeleteImage(id, immediate);
   }
@@ -185,7 +185,7 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
 }
 
 bool CTalkCgImageManager::LoadImage(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::ReplaceOld, Params(TalkCgRequestType_Image, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, Params(TalkCgRequestType_Image, file), TalkCgRequestType_Image);
 }
 
 bool CTalkCgImageManager::LoadImageAnime(int id, bool immediate, const std::string& file, int frameCount, int speed,
@@ -194,14 +194,14 @@ bool CTalkCgImageManager::LoadImageAnime(int id, bool immediate, const std::stri
   params.m_AnimeParam1 = frameCount;
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = crossFade;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Anime);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Anime);
 }
 
 bool CTalkCgImageManager::LoadImageAnime2(int id, const std::string& file, int speed, bool loop) {
   GraphicsData params = Params(TalkCgRequestType_Anime2, file);
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = loop;
-  return _Load(id, false, LoadRule::ReplaceOld, params, TalkCgRequestType_Anime2);
+  return _Load(id, false, LoadRule::kReplaceOld, params, TalkCgRequestType_Anime2);
 }
 
 bool CTalkCgImageManager::LoadImageColor(int id, bool immediate, unsigned argb, int width, int height) {
@@ -209,33 +209,33 @@ bool CTalkCgImageManager::LoadImageColor(int id, bool immediate, unsigned argb, 
   params.m_Color = argb;
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Color);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Color);
 }
 
 bool CTalkCgImageManager::LoadImageNoise(int id, bool immediate, int width, int height) {
   GraphicsData params = Params(TalkCgRequestType_Noise);
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Noise);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Noise);
 }
 
 bool CTalkCgImageManager::LoadImageNoiseEx(int id, bool immediate, const std::string& file, int width, int height) {
   GraphicsData params = Params(TalkCgRequestType_NoiseEx, file);
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_NoiseEx);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_NoiseEx);
 }
 
 bool CTalkCgImageManager::LoadImageScrollX(int id, bool immediate, const std::string& file, float speed) {
   GraphicsData params = Params(TalkCgRequestType_ScrollX, file);
   params.m_ScrollSpeedX = speed;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_ScrollX);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollX);
 }
 
 bool CTalkCgImageManager::LoadImageScrollY(int id, bool immediate, const std::string& file, float speed) {
   GraphicsData params = Params(TalkCgRequestType_ScrollY, file);
   params.m_ScrollSpeedY = speed;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_ScrollY);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollY);
 }
 
 bool CTalkCgImageManager::LoadImageSand(int id, bool immediate, int speed, int rotation, int maxCount) {
@@ -243,7 +243,7 @@ bool CTalkCgImageManager::LoadImageSand(int id, bool immediate, int speed, int r
   params.m_SandSpeed = speed;
   params.m_SandRotation = rotation;
   params.m_SandMaxCount = maxCount;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Sand);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Sand);
 }
 
 bool CTalkCgImageManager::LoadImageRain(int id, bool immediate, int speed, int rotation, int maxCount) {
@@ -251,7 +251,7 @@ bool CTalkCgImageManager::LoadImageRain(int id, bool immediate, int speed, int r
   params.m_RainSpeed = speed;
   params.m_RainRotation = rotation;
   params.m_RainMaxCount = maxCount;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Rain);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Rain);
 }
 
 bool CTalkCgImageManager::LoadImageRainEx(int id, bool immediate, int speed, int extra, int maxCount, int centerX,
@@ -262,13 +262,13 @@ bool CTalkCgImageManager::LoadImageRainEx(int id, bool immediate, int speed, int
   params.m_RainExMaxCount = maxCount;
   params.m_RainExCenterX = centerX;
   params.m_RainExCenterY = centerY;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_RainEx);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_RainEx);
 }
 
 bool CTalkCgImageManager::LoadImageAura(int id, bool immediate, const std::string& file, int kind) {
   GraphicsData params = Params(TalkCgRequestType_Aura, file);
   params.m_AuraKind = kind;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Aura);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Aura);
 }
 
 bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
@@ -276,7 +276,7 @@ bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
   params.m_ZangekiKind = kind;
   params.m_ZangekiParam1 = param1;
   params.m_ZangekiParam2 = param2;
-  return _Load(kZangekiLayerId, false, LoadRule::ReplaceOld, params, TalkCgRequestType_Zangeki);
+  return _Load(kZangekiLayerId, false, LoadRule::kReplaceOld, params, TalkCgRequestType_Zangeki);
 }
 
 bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::string& file, int loop) {
@@ -285,7 +285,7 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
   params.m_MovieLoop = loop;
   // The movie's settings are written only once the control takes the layer: a refused one leaves
   // the live movie's settings as they were.
-  if (!_Load(id, immediate, LoadRule::KeepOld, params, TalkCgRequestType_Movie)) {
+  if (!_Load(id, immediate, LoadRule::kKeepOld, params, TalkCgRequestType_Movie)) {
     DebugTrace("CreateCgMovieに失敗");
     return false;
   }
@@ -305,22 +305,22 @@ bool CTalkCgImageManager::LoadImageText(int id, bool immediate, const std::strin
   params.m_TextFaceType = faceType;
   params.m_Width = fontWidth;
   params.m_Height = fontHeight;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Text);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Text);
 }
 
 bool CTalkCgImageManager::LoadImageParticle1(int id, bool immediate, int kind, const ParticleInitializeInfo& info) {
   GraphicsData params = Params(TalkCgRequestType_Particle1);
   params.m_ParticleKind = kind;
   params.m_ParticleInfo = info;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Particle1);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Particle1);
 }
 
 bool CTalkCgImageManager::LoadImageEye(int id, const std::string& file) {
-  return _Load(id, true, LoadRule::ReplaceOld, Params(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
+  return _Load(id, true, LoadRule::kReplaceOld, Params(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
 }
 
 bool CTalkCgImageManager::LoadImageGlasses2(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::ReplaceOld, Params(TalkCgRequestType_Glasses2, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, Params(TalkCgRequestType_Glasses2, file), TalkCgRequestType_Image);
 }
 
 // --- removal and lookup ------------------------------------------------------------------

@@ -195,22 +195,22 @@ TEST(ZipSingleFile, MalformedArchivesAreRefused) {
 class LoadedEntry : public testing::Test {
  protected:
   void SetUp() override {
-    archive = DirectoryArchive({{"e", Bytes("0123456789")}});
-    CMemoryPakSource source(archive.data(), archive.size());
-    ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
+    m_Archive = DirectoryArchive({{"e", Bytes("0123456789")}});
+    CMemoryPakSource source(m_Archive.data(), m_Archive.size());
+    ASSERT_EQ(m_File.LoadFromArchive(source, "e", "e"), 1);
   }
-  std::vector<uint8_t> archive;
-  CZipArchiveFile file;
+  std::vector<uint8_t> m_Archive;
+  CZipArchiveFile m_File;
 };
 
 TEST_F(LoadedEntry, ReadCountsWholeItems) {
   char buffer[12] = {};
-  EXPECT_TRUE(file.Seek(0, 0));
-  EXPECT_EQ(file.Read(buffer, 4, 3), 2u);  // 10 bytes copied, 2 whole items
+  EXPECT_TRUE(m_File.Seek(0, 0));
+  EXPECT_EQ(m_File.Read(buffer, 4, 3), 2u);  // 10 bytes copied, 2 whole items
   EXPECT_EQ(std::string(buffer, 10), "0123456789");
-  EXPECT_EQ(file.Tell(), 10);
-  EXPECT_EQ(file.Read(buffer, 1, 0), 0u);
-  EXPECT_EQ(file.GetSize(), 10);
+  EXPECT_EQ(m_File.Tell(), 10);
+  EXPECT_EQ(m_File.Read(buffer, 1, 0), 0u);
+  EXPECT_EQ(m_File.GetSize(), 10);
 }
 
 TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
@@ -218,48 +218,48 @@ TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
                                                   {-2147483647, 2}};
   for (auto [offset, origin] : seeks) {
     char buffer[4] = {'?', '?', '?', '?'};
-    file.Rewind();
-    EXPECT_TRUE(file.Seek(offset, origin));
-    EXPECT_EQ(file.Read(buffer, 1, 4), 0u) << offset << "," << origin;
+    m_File.Rewind();
+    EXPECT_TRUE(m_File.Seek(offset, origin));
+    EXPECT_EQ(m_File.Read(buffer, 1, 4), 0u) << offset << "," << origin;
     EXPECT_EQ(buffer[0], '?');
   }
-  file.Seek(-3, 2);
+  m_File.Seek(-3, 2);
   char tail[4] = {};
-  EXPECT_EQ(file.Read(tail, 1, 4), 3u);
+  EXPECT_EQ(m_File.Read(tail, 1, 4), 3u);
   EXPECT_EQ(std::string(tail, 3), "789");
 }
 
 // The whole entry from its start, wherever the position is, handed over: the entry is closed then.
 TEST_F(LoadedEntry, TakeWholeHandsOverTheDecodedBytesAndCloses) {
-  file.Seek(4, 0);
+  m_File.Seek(4, 0);
   ByteBuffer bytes{'?'};
-  ASSERT_TRUE(file.TakeWhole(bytes));
+  ASSERT_TRUE(m_File.TakeWhole(bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
   EXPECT_GT(bytes.capacity(), bytes.size());
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(m_File.IsOpen());
   char byte = '?';
-  EXPECT_EQ(file.Read(&byte, 1, 1), 0u);
-  EXPECT_EQ(file.GetSize(), 0);
-  EXPECT_FALSE(file.TakeWhole(bytes));
-  CMemoryPakSource source(archive.data(), archive.size());
-  ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
-  EXPECT_EQ(ReadAll(file), "0123456789");
+  EXPECT_EQ(m_File.Read(&byte, 1, 1), 0u);
+  EXPECT_EQ(m_File.GetSize(), 0);
+  EXPECT_FALSE(m_File.TakeWhole(bytes));
+  CMemoryPakSource source(m_Archive.data(), m_Archive.size());
+  ASSERT_EQ(m_File.LoadFromArchive(source, "e", "e"), 1);
+  EXPECT_EQ(ReadAll(m_File), "0123456789");
 }
 
 TEST_F(LoadedEntry, OriginOutsideTheThreeIsRefused) {
-  file.Seek(4, 0);
-  EXPECT_FALSE(file.Seek(1, 3));
-  EXPECT_EQ(file.Tell(), 4);
+  m_File.Seek(4, 0);
+  EXPECT_FALSE(m_File.Seek(1, 3));
+  EXPECT_EQ(m_File.Tell(), 4);
 }
 
 TEST_F(LoadedEntry, WritingIsRefusedAndTheEntryStaysReadable) {
   LogCapture log;
-  EXPECT_EQ(file.Write("x", 1, 1), 0u);
+  EXPECT_EQ(m_File.Write("x", 1, 1), 0u);
   EXPECT_EQ(log.lines, std::vector<std::string>{"CCompressFileBase::Write() 圧縮ファイル書き出しには対応していません。"});
-  EXPECT_TRUE(file.IsOpen());
-  EXPECT_EQ(ReadAll(file), "0123456789");
-  EXPECT_FALSE(file.Create("e", true));
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(m_File.IsOpen());
+  EXPECT_EQ(ReadAll(m_File), "0123456789");
+  EXPECT_FALSE(m_File.Create("e", true));
+  EXPECT_FALSE(m_File.IsOpen());
   EXPECT_EQ(log.lines.back(), "CCompressFileBase::Create() 圧縮ファイルの作成には対応していません。");
 }
 
