@@ -46,6 +46,19 @@ TEST(InstallerShell, RunAsIsRefusedAndRecorded) {
   EXPECT_EQ(request.folder, "Z:\\tmp");
 }
 
+// The logged command runs again as asked when pasted into a shell: each argument quoted from its
+// bytes on disk, a folder's trailing backslash (here after a character whose second byte is one)
+// kept.
+TEST(InstallerShell, RefusedElevationLogsEachArgumentForTheShell) {
+  const std::string folder = "Z:\\tmp\\\x95\x5C\\\x83\x5C\\";  // Z:\tmp\表\ソ\ in Shift-JIS
+  const std::string parameters = vost::kernel::QuoteArgument(folder) + " \"it's\" t";
+  SHELLEXECUTEINFOA info = Request("runas", "Z:\\game\\installer", parameters.c_str(), "Z:\\tmp");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ShellExecuteExA(&info));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "elevation refused: 'Z:\\game\\installer' 'Z:\\tmp\\\xE8\xA1\xA8\\\xE3\x82\xBD\\' 'it'\\''s' 't'\n");
+}
+
 const char* HelperRole() { return std::getenv("VOST_SHELL_HELPER"); }
 
 // Helper: exits with the number of arguments after the filter, 40 more when the second is "a b"
