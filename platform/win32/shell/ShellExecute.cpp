@@ -29,8 +29,10 @@ std::string ShellQuoted(const std::string& cp932) {
 // The refused command as a shell line that runs it again as it was asked.
 std::string ShellLine(const VostElevationRequest& request) {
   std::string line;
-  for (const std::string& argument : SplitCommandLine(QuoteArgument(request.file) + " " + request.parameters))
-    line += (line.empty() ? "" : " ") + ShellQuoted(argument);
+  for (const std::string& argument : SplitCommandLine(QuoteArgument(request.file) + " " + request.parameters)) {
+    if (!line.empty()) line += ' ';
+    line += ShellQuoted(argument);
+  }
   return line;
 }
 

@@ -542,4 +542,37 @@ TEST(KernelConsole, ASignalNoHandlerTakesEndsTheProgram) {
   EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + SIGTERM));
 }
 
+// Helper: waits to be ended by a signal.
+TEST_IN_OWN_PROCESS(KernelHelper, WaitsForASignal) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  sleep(30);
+  std::_Exit(0);
+}
+
+// A launcher hands its control events on to the program it started, each as its own signal; a
+// program that has ended, an event no signal carries and a handle that is no program are refused.
+TEST(KernelConsole, PassedEventsReachAStartedProgramAsTheirSignals) {
+  const std::pair<DWORD, int> cases[] = {
+      {CTRL_SHUTDOWN_EVENT, SIGTERM}, {CTRL_CLOSE_EVENT, SIGHUP}, {CTRL_C_EVENT, SIGINT}};
+  for (const auto& [event, signal] : cases) {
+    HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
+    ASSERT_NE(helper, nullptr);
+    EXPECT_TRUE(VostPassConsoleEvent(helper, event)) << event;
+    EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + signal)) << event;
+  }
+  HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_BREAK_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(VostPassConsoleEvent(helper, CTRL_SHUTDOWN_EVENT));
+  ASSERT_EQ(WaitForSingleObject(helper, 60000), WAIT_OBJECT_0);
+  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_SHUTDOWN_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(helper);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(VostPassConsoleEvent(event, CTRL_SHUTDOWN_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(event);
+}
+
 }  // namespace
