@@ -10,13 +10,13 @@ namespace VostGameSDK4th::Installer {
 
 namespace {
 
-// What the handler, on the platform's signal thread, shares with the installation.
+// What the handler, on the platform's signal thread, shares with the work it stops.
 struct StopState {
   Base::Thread::CCriticalSection lock;
   std::function<bool(DWORD)> hold;  // while work takes the signals
   bool requested = false;
   bool held = false;
-  HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);  // the installation said how it ended
+  HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);  // the work said how it ended
 };
 
 StopState& State() {

@@ -90,10 +90,10 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
   DWORD status = Base::Auxiliary::kExitFailed;
   GetExitCodeProcess(process.hProcess, &status);
   if (exitCode) *exitCode = status;
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
   stop.End(FormatString("中止の要求を受けたため、インストーラに伝えてその終了を待ちました（終了コード %lu）。",
-                                    static_cast<unsigned long>(status)));
+                        static_cast<unsigned long>(status)));
+  CloseHandle(process.hProcess);  // only now: a signal meanwhile still passes its event through it
+  CloseHandle(process.hThread);
   return true;
 }
 
