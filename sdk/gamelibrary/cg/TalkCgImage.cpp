@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -218,8 +219,8 @@ D3DMATRIX CTalkCgImage::_Translation() {
 }
 
 D3DMATRIX CTalkCgImage::_Placement(float centerScale) {
-  const float cx = float(int(float(m_ScaleCenterX) * centerScale));
-  const float cy = float(int(float(m_ScaleCenterY) * centerScale));
+  const float cx = float(Base::Math::ScaledPlace(m_ScaleCenterX, centerScale));
+  const float cy = float(Base::Math::ScaledPlace(m_ScaleCenterY, centerScale));
   if (IsZeroMatrix(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);
   return PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX, m_ScaleY, cx, cy, m_Matrix,
                          _Translation());
