@@ -197,7 +197,7 @@ void CDataScene::_ReadSlot(int index, int page) {
 // last-saved mark only both.
 void CDataScene::_WriteSlot(int index, int page) {
   CApp* app = GetOwner();
-  IStoryScene* story = app->m_pStoryScene;
+  IStoryScene* story = app->m_pGameMainScene;
   if (!story) return;
   const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
   story->StoreTalkData();
