@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -15,11 +16,11 @@ namespace Velmora {
 namespace {
 
 using namespace VostGameSDK4th;
-using GameBase::MatrixProduct;
-using GameBase::Scaling;
-using GameBase::ScalingAbout;
+using Base::Math::MatrixProduct;
+using Base::Math::Scaling;
+using Base::Math::ScalingAbout;
 using GameBase::SetCurrentTextureFilter;
-using GameBase::Translation;
+using Base::Math::Translation;
 
 constexpr int kLoadTransition = Base::Graphics::Graphics3D::Trans_Fade, kLoadFrames = 60;
 constexpr int kPoint = 1, kLinear = 2;
