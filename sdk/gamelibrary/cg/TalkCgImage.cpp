@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
@@ -17,7 +18,7 @@
 namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
-using GameBase::MatrixProduct;
+using Base::Math::MatrixProduct;
 using GameBase::SetCurrentTextureFilter;
 
 namespace {

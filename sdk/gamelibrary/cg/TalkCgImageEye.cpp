@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/util/StringUtil.h"

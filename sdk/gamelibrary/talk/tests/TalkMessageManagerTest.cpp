@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/text/tests/GlyphDoubles.h"
 
 namespace VostGameSDK4th::GameLibrary {
@@ -718,7 +718,7 @@ TEST_F(TalkMessageManagerTest, EveryUnderButtonShowsTheLastUnderImage) {
                            Record("#inner Auto", 110, 10, "btn_a.bmp"));
   auto frameWidth = [&](int index) {
     StartRecording();
-    Win().GetButton(index).DrawTransform(0xFFFFFFFF, GameBase::Identity());
+    Win().GetButton(index).DrawTransform(0xFFFFFFFF, Base::Math::Identity());
     const auto quads = DrawnQuads();
     EXPECT_EQ(2u, quads.size());  // frame, then mark
     return quads.empty() ? 0.0f : quads[0][3].x - quads[0][0].x;
