@@ -150,6 +150,8 @@ int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
   CMyAppBase app(sceneFactory, frameLimit);
   app.Run();
   Thread::CThreadManager::GetInstance()->WaitAll();
+  // Started by the script editor, a script that could not be played is a failed run.
+  if (VostGameSDK4th::GameLibrary::CScriptToolHelper::GetInstance()->HasUnplayableScript()) return kGameRefused;
   return app.SessionSaved() ? kGameEnded : kGameNotSaved;
 }
 

@@ -27,8 +27,9 @@ class CMyAppBase : public VostGameSDK4th::Base::AppFrame::CGameAppBase {
 };
 
 // How the game ends: played and saved; a start it refused (a second copy, an update cut short,
-// no runtime folder, a 24-bit desktop); a session it could not save at the end (the player was
-// told), so that a script or a launcher can tell. (2 is a command line it does not take.)
+// no runtime folder, a 24-bit desktop) or, started by the script editor, a script it could not
+// play; a session it could not save at the end (the player was told), so that a script or a
+// launcher can tell. (2 is a command line it does not take.)
 enum GameExitStatus : int { kGameEnded = 0, kGameRefused = 1, kGameNotSaved = 3 };
 
 // The process entry after the settings were read, running the scenes of `sceneFactory` (the game's

@@ -7,6 +7,8 @@
 #include "game/app/MyAppBase.h"
 #include "game/main/AllocatorSettings.h"
 #include "game/scene/SceneFactory.h"
+#include "platform/win32/kernel/Readable.h"
+#include "platform/win32/kernel/Text.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/CommandLine.h"
@@ -32,7 +34,18 @@ constexpr char kUsage[] =
     "asks for) and ends after the last. In either mode --frames N, wherever it stands on the line,\n"
     "ends the program after N frames as a forced close does. It runs in its own folder,\n"
     "whatever folder it is started from, and reads its settings from cfg/init.ini there; what it\n"
-    "reports goes to log.txt in the user folder (~/.local/share/<UserDataDirectory>).\n";
+    "reports goes to log.txt in its user folder, below $XDG_DATA_HOME (else ~/.local/share).\n"
+    "Exit status: 0 played and saved; 1 refused to start, or a script to preview could not be\n"
+    "played; 2 a command line it does not take; 3 the session could not be saved.\n";
+
+// The usage, then the user folder this game folder's settings choose, as the game would use it.
+void PrintUsage() {
+  std::fputs(kUsage, stdout);
+  AppFrame::CInitializerScript settings;
+  settings.Load(GetModuleDirectory() + "\\cfg\\init.ini");
+  const std::string folder = AppFrame::GetUserDataDirectory(settings.Find("UserDataDirectory"));
+  std::printf("Its user folder: %s\n", vost::kernel::DiskNameOfCp932OrRaw(VostReadablePath(folder)).c_str());
+}
 
 constexpr char kFramesOption[] = "--frames";
 
@@ -74,7 +87,7 @@ int ReadCommandLine(int argc, char** argv, int& exitCode) {
   const int first = framesAt == 1 ? 3 : 1;
   const char* mode = first < argc ? argv[first] : "";
   if (std::strcmp(mode, "--help") == 0 || std::strcmp(mode, "-h") == 0) {
-    std::fputs(kUsage, stdout);
+    PrintUsage();
     exitCode = 0;
     return -1;
   }

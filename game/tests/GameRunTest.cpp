@@ -45,6 +45,16 @@ constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops h
 
 std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
 
+// The game program copied into `folder` (made when missing), as a player's game folder holds it;
+// its path.
+std::string CopyGameProgram(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/Velmora";
+  std::filesystem::copy_file(VELMORA_PROGRAM, program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  return program;
+}
+
 struct ShownMessage {
   std::string text, caption;
 };
@@ -481,6 +491,7 @@ TEST_IN_OWN_PROCESS(GameChild, JumpScenes) {
 // Started by the script editor ("SCRIPT_TOOL_EXECUTE" first on the command line) in the demo's
 // game folder: the frame's begin scene comes first, with no logo or title; the talk scripts the
 // parent names play in that order, paged on by the decide key, then the game ends by itself.
+// It ends with the status the parent expects: 1 when a script could not be played.
 TEST_IN_OWN_PROCESS(GameChild, ScriptTool) {
   UseDesktop(1920, 1080, 32);
   constexpr int kFrameLimit = 3000;
@@ -495,7 +506,7 @@ TEST_IN_OWN_PROCESS(GameChild, ScriptTool) {
     if (frames % 6 == 0) VostInjectKey(app.GetHWnd(), VK_SPACE, true);
     if (frames % 6 == 3) VostInjectKey(app.GetHWnd(), VK_SPACE, false);
   };
-  EXPECT_EQ(RunGame(&factory, kFrameLimit), 0);
+  EXPECT_EQ(RunGame(&factory, kFrameLimit), std::atoi(ChildSetting("VELMORA_EXPECT_EXIT").c_str()));
   EXPECT_EQ(factory.created, std::vector<int>{SCENE_BEGIN_SCRIPT}) << "no logo, no title";
   std::vector<std::string> expected;
   std::stringstream names(ChildSetting("VELMORA_EXPECT_PLAYED"));
@@ -567,9 +578,7 @@ TEST(GameProgramTest, ExitsCleanlyAndSavesWhereverTheDataFolderIs) {
       {"a data folder past 259 bytes", {"XDG_DATA_HOME=" + deep}, deep},
   };
   // The program in the game folder, as a player's folder holds it: the game runs in its own folder.
-  const std::string program = root + "/Velmora";
-  ASSERT_TRUE(std::filesystem::copy_file(VELMORA_PROGRAM, program));
-  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const std::string program = CopyGameProgram(root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ChildRun run = folder.RunProgram(program, c.environment, {"--frames", "20"});
@@ -642,8 +651,7 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
     std::filesystem::create_directories(game);
     for (const char* part : {"cfg", "sys"})
       std::filesystem::copy(root + "/" + part, game + "/" + part, std::filesystem::copy_options::recursive);
-    std::filesystem::copy_file(VELMORA_PROGRAM, game + "/Velmora");
-    std::filesystem::permissions(game + "/Velmora", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    CopyGameProgram(game);
   };
   layOutGame(root + "/plain");
   const ChildRun first = folder.RunProgram(root + "/plain/Velmora", {}, {"--frames", "2"});
@@ -678,19 +686,10 @@ TEST(GameProgramTest, FoldersNamedWithASecondByteBackslashKeepTheirFiles) {
   }
 }
 
-// The game program copied into `folder` (made when missing), as a player's folder holds it; its path.
-std::string CopyGameProgramTo(const std::string& folder) {
-  std::filesystem::create_directories(folder);
-  const std::string program = folder + "/Velmora";
-  std::filesystem::copy_file(VELMORA_PROGRAM, program);
-  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-  return program;
-}
-
 // The game program alone in folder `name` below `folder`, without settings: it says so on its
 // output as it starts, then plays on the defaults, its saves in the folder's data/Tolbin/save.
 std::string LayOutBareGame(const GameFolder& folder, const std::string& name) {
-  CopyGameProgramTo(folder.Path() + "/" + name);
+  CopyGameProgram(folder.Path() + "/" + name);
   return folder.Path() + "/" + name;
 }
 
@@ -721,7 +720,7 @@ TEST(GameProgramTest, AClosedOutputNeverEndsTheGame) {
 // that a script or a launcher can tell; one that is saved ends with 0.
 TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
   GameFolder folder(UniqueAppName("unsaved"));
-  const std::string program = CopyGameProgramTo(folder.Path());
+  const std::string program = CopyGameProgram(folder.Path());
   struct Case {
     const char* blocked;  // a save file with a folder in its place; none: saved
     int exitCode;
@@ -770,6 +769,63 @@ TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
                 std::string::npos)
           << run.output;
     }
+  }
+}
+
+// The lines of the last run in the log (Shift-JIS, CR LF), without the run's opening and closing
+// lines, which only the log holds.
+std::vector<std::string> LastRunOfTheLog(const std::string& logPath) {
+  std::ifstream in(logPath, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("### ", 0) == 0) lines.clear();
+    else if (!line.empty() && line.rfind(" ---------end of process", 0) != 0)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// With DebugMode 1 the terminal shows each line of the log once, as without it (the debug window
+// keeps its own copy). A game folder whose data lacks the first-start screen's pictures plays on
+// and names each in its log once, with the scene function that asked for it.
+TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPicturesAreNamed) {
+  GameFolder folder(UniqueAppName("told"), 1);
+  const ChildRun run = folder.RunProgram(CopyGameProgram(folder.Path()), {}, {"--frames", "30"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> terminal;
+  std::stringstream output(run.output);
+  for (std::string line; std::getline(output, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    terminal.push_back(line);
+  }
+  const std::vector<std::string> logged = LastRunOfTheLog(folder.Path() + "/data/Velmora/log.txt");
+  ASSERT_FALSE(logged.empty());
+  for (const std::string& line : logged) {
+    const std::string shown = vost::kernel::DiskNameOfCp932OrRaw(line);  // as the terminal shows it
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), line), std::count(terminal.begin(), terminal.end(), shown)) << shown;
+  }
+  for (const char* picture : {"obj\\a000_000.bmp", "obj\\a001_000.bmp"}) {
+    const std::string told = std::string("CStartUpScene::_Create() ファイルがない[") + picture + "]";
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), told)) << told << "\n" << run.output;
+  }
+}
+
+// The usage names the user folder the game would use: below $XDG_DATA_HOME when that is set.
+TEST(GameProgramTest, TheUsageNamesTheUserFolderInUse) {
+  GameFolder folder(UniqueAppName("usage"));
+  const std::string program = CopyGameProgram(folder.Path()), home = folder.Path() + "/home";
+  const struct {
+    std::vector<std::string> environment;
+    std::string userFolder;
+  } cases[] = {
+      {{"XDG_DATA_HOME=" + folder.Path() + "/elsewhere"}, folder.Path() + "/elsewhere/Velmora"},
+      {{"XDG_DATA_HOME=", "HOME=" + home}, home + "/.local/share/Velmora"},
+  };
+  for (const auto& c : cases) {
+    const ChildRun run = folder.RunProgram(program, c.environment, {"--help"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Its user folder: " + c.userFolder + "\n"), std::string::npos) << run.output;
   }
 }
 
@@ -835,10 +891,13 @@ class ScriptToolRunTest : public ::testing::Test {
     else
       setenv("XDG_RUNTIME_DIR", m_SavedRuntime.c_str(), 1);
   }
-  void Run(const std::vector<std::string>& expectPlayed, const std::vector<std::string>& arguments) {
+  void Run(const std::vector<std::string>& expectPlayed, const std::vector<std::string>& arguments, int expectExit = 0) {
     std::string played;
     for (const std::string& name : expectPlayed) played += (played.empty() ? "" : ",") + name;
-    ExpectPasses(*s_Folder, "ScriptTool", {"XDG_RUNTIME_DIR=" + m_Runtime, "VELMORA_EXPECT_PLAYED=" + played}, arguments);
+    ExpectPasses(*s_Folder, "ScriptTool",
+                 {"XDG_RUNTIME_DIR=" + m_Runtime, "VELMORA_EXPECT_PLAYED=" + played,
+                  "VELMORA_EXPECT_EXIT=" + std::to_string(expectExit)},
+                 arguments);
   }
   // The game program in the game folder, as a player's folder holds it.
   static std::string GameProgram() {
@@ -886,6 +945,14 @@ TEST_F(ScriptToolRunTest, TwoScriptsOnTheCommandLinePlayInTurnThenTheGameEnds) {
   EXPECT_NE(reports.find(std::string("script ") + kSecondScript + "\n"), std::string::npos) << reports;
   EXPECT_NE(reports.find("started in script-tool mode 1\n"), std::string::npos) << reports;
   EXPECT_NE(reports.find("ended 1 1\n"), std::string::npos) << reports;
+}
+
+// A script that cannot be opened is a failed run, so that the editor that started the game can
+// tell; the scripts after it still play.
+TEST_F(ScriptToolRunTest, AScriptThatCannotBeOpenedEndsTheRunWithAFailure) {
+  constexpr const char* kMissing = "scr\\nosuch.txt";
+  Run({kFirstScript}, {"SCRIPT_TOOL_EXECUTE", kMissing, kFirstScript}, 1);
+  EXPECT_NE(Reports().find("ended 1 1\n"), std::string::npos);
 }
 
 TEST_F(ScriptToolRunTest, BesideTheEditorItPlaysWhatTheEditorAsks) {

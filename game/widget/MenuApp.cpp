@@ -1,8 +1,8 @@
 #include "game/widget/MenuApp.h"
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -20,13 +20,14 @@ int GetMenuConfigInt(IMenuApp* app, int index, int fallback) {
   return app ? app->GetConfigData().ConfigData[index] : fallback;
 }
 
-bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file) {
-  return texture.CreateSharedFromFile(file, kScenePictureFormat, kScenePicturePool, false);
+bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file, const std::source_location& asker) {
+  return texture.CreateSharedFromFile(file, kScenePictureFormat, kScenePicturePool, false, asker);
 }
 
-void LoadScenePictures(std::initializer_list<G3D::CTextureMulti*> pictures, const ScenePictureFiles& files) {
+void LoadScenePictures(std::initializer_list<G3D::CTextureMulti*> pictures, const ScenePictureFiles& files,
+                       const std::source_location& asker) {
   size_t index = 0;
-  for (G3D::CTextureMulti* picture : pictures) LoadScenePicture(*picture, files.at(index++).c_str());
+  for (G3D::CTextureMulti* picture : pictures) LoadScenePicture(*picture, files.at(index++).c_str(), asker);
 }
 
 void FillBackBuffer(D3DCOLOR color) {
@@ -37,6 +38,6 @@ void FillBackBuffer(D3DCOLOR color) {
 }
 
 D3DMATRIX DesignPlacement(float x, float y, float s) {
-  using namespace VostGameSDK4th::GameBase;
+  using namespace VostGameSDK4th::Base::Math;
   return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
 }

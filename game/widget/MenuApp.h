@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,16 @@ inline int ScaleToPixels(float design, float scale) { return static_cast<int>(de
 // only drawn, so shared with another live picture of the same file.
 inline constexpr D3DFORMAT kScenePictureFormat = D3DFMT_A8R8G8B8;
 inline constexpr D3DPOOL kScenePicturePool = D3DPOOL_MANAGED;
-bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file);
+// A missing file is logged with `asker`, the scene's function that asked for it.
+bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file,
+                      const std::source_location& asker = std::source_location::current());
 // The pictures a scene always loads: the scene change reads them ahead of the scene
 // (CSceneFactory::GetScenePictures) and the scene loads them from the same list.
 using ScenePictureFiles = std::vector<std::string>;
 // Each picture loaded from the file at its place in the list.
 void LoadScenePictures(std::initializer_list<VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti*> pictures,
-                       const ScenePictureFiles& files);
+                       const ScenePictureFiles& files,
+                       const std::source_location& asker = std::source_location::current());
 // The menus' background and the frame over it (the title's too).
 inline constexpr const char* kMenuBackgroundPicture = "obj\\e000_000.bmp";
 inline constexpr const char* kMenuFramePicture = "obj\\d000_002.bmp";

@@ -595,11 +595,11 @@ TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) 
     const std::vector<std::string> arguments = Arguments();
     line.insert(line.end(), arguments.begin(), arguments.end());
     const std::string output = m_Linux + "/stderr.txt";
-    setenv(kLineVariable, Base::Auxiliary::QuoteArguments(line).c_str(), 1);
-    HANDLE child = vost::test::StartHelper(vost::test::ThisProgram(), "InstallerSignalChild.InstallsUntilItsSignal", kSignalVariable,
-                                           FormatString("%d %d %d %s %s", c.signal, c.step, c.step == 1 || c.step == 8,
-                                                        Win("run").c_str(), output.c_str()));
-    unsetenv(kLineVariable);
+    HANDLE child = vost::test::StartChildTest(
+        {.test = "InstallerSignalChild.InstallsUntilItsSignal",
+         .environment = {{kLineVariable, Base::Auxiliary::QuoteArguments(line)},
+                         {kSignalVariable, FormatString("%d %d %d %s %s", c.signal, c.step, c.step == 1 || c.step == 8,
+                                                        Win("run").c_str(), output.c_str())}}});
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(vost::test::ExitCodeOf(child), DWORD(128 + c.signal));
     const std::string told = Read("stderr.txt");

@@ -10,6 +10,13 @@ struct SQInstruction {
   uint8_t a;
   uint16_t b;
   SQInt32 arg;
+  // What a fused instruction takes over from the run it stands for (Opcodes.h); as the compiler
+  // leaves them elsewhere.
+  uint8_t span = 1;  // how many instructions it stands for
+  uint8_t op2 = 0;  // a second operator
+  uint16_t dest = 0;  // a local written
+  SQInt32 c = 0;  // a second operand
+  SQInt32 d = 0;  // a jump offset or a third operand
 };
 
 struct SQLocalVarInfo {

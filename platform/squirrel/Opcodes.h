@@ -2,9 +2,21 @@
 // `b` and a 32-bit `arg` (SQInstruction). Jump arguments are relative to the next instruction.
 // Each opcode's comment gives its operands and its effect on the operand stack, written
 // `[before] -> [after]` with the top on the right; "local n" is the frame's slot n (0 is `this`),
-// "literal n" the function's literal n. The interpreter may run an instruction together with the
-// ones after it (`i < n` with its jump, `x = y + 1` with its store): the effect is the same.
+// "literal n" the function's literal n.
+//
+// The fused opcodes after kOpLine never come from the compiler: when a function is made, one pass
+// (Fuser.h) rewrites the first instruction of a common run (`i < n` with its jump, `x = y + 1` with
+// its store) into one instruction that does the whole run. The run's other instructions stay where
+// they were, so instruction indexes (jumps, line and local tables, traps, where a generator resumes)
+// mean what they meant; no run spans an instruction that a jump lands on. A fused instruction
+// holds its run's operands (SQInstruction's span, op2, dest, c, d) and keeps the first
+// instruction's own `arg`: when its values are not the plain kind it was made for, it does what
+// the first instruction does and the rest of the run follows one by one. "Local x" below is
+// local `arg`; the second operand `y` is local c, or the constant c when b has kFuseConstant (a
+// float's bits with kFuseFloat). Jump offsets in d are relative to the instruction after the run.
 #pragma once
+
+#include <cstdint>
 
 namespace vost::squirrel {
 
@@ -77,6 +89,69 @@ enum SQOpcode : unsigned char {
   kOpVargv,       // [index] -> [that variable argument]
   kOpDelegate,    // [parent table] -> [table], the table's delegate set to parent (or none for null)
   kOpLine,        // arg: the source line starting here; tells the debug hook when one is set
+
+  // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
+  // in a; b holds SQFuseFlags where the run has choices.
+  // local x, load y, op [, loadint d, op2] [, poplocal dest]:
+  //   [] -> [(x op y) op2 d], or [] and local dest = that with kFuseStore
+  kOpLocalArith,
+  // local x, load y, op, jz|jzk|jnzk d: [] -> [] and jumps when (x op y) is false, or true with
+  // kFuseJumpIfHolds; with kFuseKeepsValue the value stays when it jumps (the && and || forms)
+  kOpLocalCompare,
+  // loadint|loadfloat arg, op [, poplocal dest]: [v] -> [v op arg], or [] and local dest = that
+  kOpConstArith,
+  // loadint|loadfloat arg, op, jz d: [v] -> [], jumps when (v op arg) is false
+  kOpConstCompare,
+  // a: op; op [, loadint d, op2] [, poplocal dest]: [x y] -> [(x op y) op2 d], or [] with kFuseStore
+  kOpStackArith,
+  // a: op; loadlocal arg, op: [v] -> [v op x]
+  kOpArithLocal,
+  // a: op; op, jz d: [x y] -> [], jumps when (x op y) is false
+  kOpCompareJump,
+  // arg: offset back to a loop's `local dest op y, jz` run whose jump lands after this one; a: op;
+  // c, b as for y. Jumps back and runs that test: past the run when (dest op y) holds, on with the
+  // next instruction when not (d: the offset to the loop body)
+  kOpLoop,
+  // incl arg (a and b as kOpIncl's), pop: [] -> [], local x +/- 1
+  kOpInclStatement,
+  // loadlocal arg, get: [obj] -> [obj[x]]
+  kOpLocalIndex,
+  // loadlocal arg, loadlocal c, get: [] -> [x[local c]]
+  kOpLocalIndexLocal,
+  // loadlocal arg, getk c: [] -> [x.(literal c)]
+  kOpLocalGetk,
+  // loadlocal arg, loadk c: [] -> [x literal]
+  kOpLocalLoadk,
+  // loadlocal arg, loadlocal c: [] -> [x local]
+  kOpLoadlocal2,
+  // loadlocal arg, prepcallk c: [] -> [x.(literal c) x]
+  kOpLocalPrepcallk,
+  // a: kOpSet or kOpNewslot; that, pop: [obj key v] -> []
+  kOpSetStatement,
+  // dup2, get: [obj key] -> [obj key obj[key]]
+  kOpDup2Get,
+  // a: op; dup2, get, load y, op, set [, pop]: [obj key] -> [obj[key] op y], the slot set to it;
+  // [] with kFuseStatement
+  kOpCompoundSet,
+  // get, get: [a b i] -> [a[b[i]]]
+  kOpGetGet,
+  // getname arg, loadlocal 0: [] -> [name this]
+  kOpGetnameThis,
+  // setname arg, pop: [v] -> []
+  kOpSetnameStatement,
+  // call arg, pop: [f this args...] -> [] (the call as a statement)
+  kOpCallStatement,
+};
+
+// What a fused instruction's b says about its run.
+enum SQFuseFlags : uint16_t {
+  kFuseConstant = 1,  // the second operand is a constant
+  kFuseFloat = 2,  // that constant is a float's bits
+  kFuseChain = 4,  // a second operator with a constant follows
+  kFuseStore = 8,  // the result goes into local dest
+  kFuseJumpIfHolds = 16,  // the run's jump is taken when the comparison holds (jnzk)
+  kFuseKeepsValue = 32,  // the comparison's value stays when the jump is taken (jzk, jnzk)
+  kFuseStatement = 64,  // the run ends with a pop: nothing stays
 };
 
 }  // namespace vost::squirrel

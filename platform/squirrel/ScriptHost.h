@@ -44,6 +44,9 @@ void SetStepLimitHook(HSQUIRRELVM v, StepLimitHook hook, void* data);
 // What the VM holds already stays.
 void SetMemoryLimit(HSQUIRRELVM v, SQInteger bytes);
 
+// The name `typeof` gives a value of type `t` ("integer", "float", "function", ...).
+const SQChar* TypeName(SQObjectType t);
+
 // What a print function's format and arguments make, however long.
 std::string FormatPrinted(const SQChar* fmt, va_list ap);
 

@@ -58,8 +58,6 @@ struct SQSharedState {
   std::unordered_map<std::string, std::vector<SourcePart>> m_SourceParts;  // by source name
 };
 
-const SQChar* TypeName(SQObjectType t);
-
 constexpr const char* kOutOfMemory = "not enough memory";
 
 }  // namespace vost::squirrel

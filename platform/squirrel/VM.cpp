@@ -28,12 +28,27 @@ namespace {
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
 }
-// The integer a loading instruction gives (an integer constant, a local holding an integer);
-// false for anything else.
-[[gnu::always_inline]] inline bool LoadedInteger(const SQInstruction& in, const ObjectPtr* stk, SQInteger& n) {
-  if (in.op == kOpLoadint) n = in.arg;
-  else if (in.op == kOpLoadlocal && GetType(stk[in.arg]) == OT_INTEGER) n = AsInteger(stk[in.arg]);
-  else return false;
+// A fused instruction's constant: an integer, or a float's bits with kFuseFloat in b.
+[[gnu::always_inline]] inline SQFloat ConstantAsFloat(const SQInstruction& in, SQInt32 bits) {
+  if (!(in.b & kFuseFloat)) return static_cast<SQFloat>(bits);
+  SQFloat f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+// A fused instruction's second operand (Opcodes.h) when it is an integer; false for anything else.
+[[gnu::always_inline]] inline bool SecondInteger(const SQInstruction& in, const ObjectPtr* stk, SQInteger& y) {
+  if (in.b & kFuseConstant) {
+    y = in.c;
+    return !(in.b & kFuseFloat);
+  }
+  if (GetType(stk[in.c]) != OT_INTEGER) return false;
+  y = AsInteger(stk[in.c]);
+  return true;
+}
+// A fused instruction's second operand as a float when it is a number; false for anything else.
+[[gnu::always_inline]] inline bool SecondNumber(const SQInstruction& in, const ObjectPtr* stk, SQFloat& y) {
+  if (!(in.b & kFuseConstant)) return NumberAsFloat(stk[in.c], y);
+  y = ConstantAsFloat(in, in.c);
   return true;
 }
 // An element read: a stored weak reference too takes the general path.
@@ -47,16 +62,6 @@ namespace {
 // An array's element or a table's own slot read by any key.
 [[gnu::always_inline]] inline const ObjectPtr* StoredElement(const SQObject& self, const SQObject& key) {
   return PlainValue(StoredSlot(self, key));
-}
-// The number a loading instruction gives (a float or integer constant, a local holding a number),
-// as a float; false for anything else.
-[[gnu::always_inline]] inline bool LoadedNumber(const SQInstruction& in, const ObjectPtr* stk, SQFloat& f) {
-  switch (in.op) {
-    case kOpLoadfloat: std::memcpy(&f, &in.arg, sizeof f); return true;
-    case kOpLoadint: f = static_cast<SQFloat>(in.arg); return true;
-    case kOpLoadlocal: return NumberAsFloat(stk[in.arg], f);
-    default: return false;
-  }
 }
 // A member a constant name selects on an instance when it is a plain stored value; null sends
 // the access down the general path (metamethods, delegates, weak references, errors).
@@ -153,6 +158,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   const SQInstruction* ip;
   ObjectPtr tmp;
   SQInteger result;  // of a fused integer operation
+  SQOpcode arithOp;  // the operator the general arithmetic path applies
   // Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
 #define PUSH_AS(store)                                   \
   do {                                                   \
@@ -168,31 +174,6 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     m_Top = pushAt + 1;                                  \
   } while (0)
 #define PUSH(v) PUSH_AS(= v)
-  // `(expression) op constant` where the expression or the constant is a float: computed at once,
-  // and a following store into a local or branch on the comparison taken in the same step.
-#define FOLD_FLOAT_CONSTANT(constant)                                      \
-  do {                                                                     \
-    SQFloat x_ = 0;                                                          \
-    if (!NumberAsFloat(TOP(), x_)) break;                                  \
-    if (IsFloatArith(ip->op)) {                                            \
-      SQFloat r_ = FloatArith(ip->op, x_, constant);                       \
-      if (ip[1].op == kOpPoplocal) {                                       \
-        m_Stack[--m_Top].Null();                                           \
-        stk[ip[1].arg].SetFloat(r_);                                       \
-        ip += 2;                                                           \
-        NEXT();                                                            \
-      }                                                                    \
-      TOP().SetFloat(r_);                                                  \
-      ++ip;                                                                \
-      NEXT();                                                              \
-    }                                                                      \
-    if (IsOrdering(ip->op) && ip[1].op == kOpJz) {                         \
-      bool holds_ = OrderHolds(ip->op, FloatOrder(x_, constant));          \
-      m_Stack[--m_Top].Null();                                             \
-      ip += holds_ ? 2 : 2 + ip[1].arg;                                    \
-      NEXT();                                                              \
-    }                                                                      \
-  } while (0)
 #define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
   // The running frame's record learns where its instruction stands only where something can look:
   // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
@@ -221,8 +202,13 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       &&L_kOpReturnnull, &&L_kOpNewtable, &&L_kOpNewarray, &&L_kOpAppend, &&L_kOpTableslot, &&L_kOpClosure,
       &&L_kOpNewclass, &&L_kOpClassslot, &&L_kOpForeach, &&L_kOpIncl, &&L_kOpIncf, &&L_kOpIncn, &&L_kOpYield,
       &&L_kOpPushtrap, &&L_kOpPoptrap, &&L_kOpThrow, &&L_kOpVargc, &&L_kOpVargv, &&L_kOpDelegate, &&L_kOpLine,
+      &&L_kOpLocalArith, &&L_kOpLocalCompare, &&L_kOpConstArith, &&L_kOpConstCompare, &&L_kOpStackArith,
+      &&L_kOpArithLocal, &&L_kOpCompareJump, &&L_kOpLoop, &&L_kOpInclStatement, &&L_kOpLocalIndex,
+      &&L_kOpLocalIndexLocal, &&L_kOpLocalGetk, &&L_kOpLocalLoadk, &&L_kOpLoadlocal2, &&L_kOpLocalPrepcallk,
+      &&L_kOpSetStatement, &&L_kOpDup2Get, &&L_kOpCompoundSet, &&L_kOpGetGet, &&L_kOpGetnameThis,
+      &&L_kOpSetnameStatement, &&L_kOpCallStatement,
   };
-  static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpLine + 1, "a handler for every opcode");
+  static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpCallStatement + 1, "a handler for every opcode");
   // Opcodes come from our compiler only, so the next one needs no range check. A computed jump
   // runs no destructors: a handler holding a local with one ends with `break` instead.
 #define NEXT()             \
@@ -230,203 +216,71 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
     in = ip++;             \
     goto* kHandlers[in->op]; \
   } while (0)
-  // Straight to the handler of the next instruction, when it is known.
-#define NEXT_TO(op) \
-  do {              \
-    in = ip++;      \
-    goto L_##op;    \
-  } while (0)
+  // Past the run a fused instruction stands for, to the instruction after it.
+#define PAST_RUN() ip = in + in->span
   const SQInstruction* in;  // the instruction being run; ip is the next one
   running.Reload(*this);
   ip = ci->ip;
   for (;;) {
     try {
     in = ip++;
-    if (in->op <= kOpLine) goto* kHandlers[in->op];
+    if (in->op <= kOpCallStatement) goto* kHandlers[in->op];
     switch (in->op) {
       OP(kOpLoadnull): PUSH(ObjectPtr()); NEXT();
       OP(kOpLoadtrue): PUSH_AS(.SetBool(true)); NEXT();
       OP(kOpLoadfalse): PUSH_AS(.SetBool(false)); NEXT();
-      OP(kOpLoadint):
-        if (GetType(TOP()) == OT_INTEGER) {  // `(expression) op constant` on integers: one step
-          if (IntegerArith(ip->op, AsInteger(TOP()), in->arg, result)) {
-            if (ip[1].op == kOpPoplocal) {  // `v = (...) % 1000`: straight into the local
-              m_Stack[--m_Top].Null();
-              stk[ip[1].arg].SetInteger(result);
-              ip += 2;
-              NEXT();
-            }
-            TOP()._unVal.nInteger = result;
-            ++ip;
-            NEXT();
-          }
-          if (ip->op >= kOpEq && ip->op <= kOpGe && ip[1].op == kOpJz) {
-            bool holds = IntegerHolds(ip->op, AsInteger(TOP()), in->arg);
-            m_Stack[--m_Top].Null();
-            ip += holds ? 2 : 2 + ip[1].arg;
-            NEXT();
-          }
-        } else if (GetType(TOP()) == OT_FLOAT) {
-          FOLD_FLOAT_CONSTANT(static_cast<SQFloat>(in->arg));
-        }
-        PUSH_INTEGER(in->arg);
-        NEXT();
+      OP(kOpLoadint): PUSH_INTEGER(in->arg); NEXT();
       OP(kOpLoadfloat): {
         SQFloat f;
         std::memcpy(&f, &in->arg, sizeof f);
-        FOLD_FLOAT_CONSTANT(f);
         PUSH_AS(.SetFloat(f));
         NEXT();
       }
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
-      OP(kOpLoadlocal):
-        if (GetType(stk[in->arg]) == OT_INTEGER) {
-          SQInteger x = AsInteger(stk[in->arg]);
-          if (ip->op == kOpLoadint || (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER)) {
-            // `n - 1`, `s + i`, `i < count`, `m == 0` with integers: one step
-            SQInteger y = ip->op == kOpLoadint ? ip->arg : AsInteger(stk[ip->arg]);
-            if (ip[1].op >= kOpEq && ip[1].op <= kOpGe) {
-              if (ip[2].op == kOpJz) {
-                ip += IntegerHolds(ip[1].op, x, y) ? 3 : 3 + ip[2].arg;
-                NEXT();
-              }
-              if (ip[2].op == kOpJnzk || ip[2].op == kOpJzk) {  // `a == 0 || ...`: the value stays when it jumps
-                bool holds = IntegerHolds(ip[1].op, x, y);
-                if (holds != (ip[2].op == kOpJnzk)) {
-                  ip += 3;
-                  NEXT();
-                }
-                PUSH_AS(.SetBool(holds));
-                ip += 3 + ip[2].arg;
-                NEXT();
-              }
-            } else if (IntegerArith(ip[1].op, x, y, result)) {
-              if (ip[2].op == kOpLoadint && IntegerArith(ip[3].op, result, ip[2].arg, result)) ip += 2;  // `(i & 255) * 3`
-              if (ip[2].op == kOpPoplocal) {  // `s = s + i`: straight into the local
-                stk[ip[2].arg].SetInteger(result);
-                ip += 3;
-                if (ip->op == kOpJmp) NEXT_TO(kOpJmp);  // a loop's step
-                NEXT();
-              }
-              PUSH_INTEGER(result);
-              ip += 2;
-              NEXT();
-            }
-          }
-          if (ip->op >= kOpAdd && ip->op <= kOpUshr && GetType(TOP()) == OT_INTEGER &&
-              IntegerArith(ip->op, AsInteger(TOP()), x, result)) {  // `(expression) op local`
-            TOP()._unVal.nInteger = result;
-            ++ip;
-            NEXT();
-          }
-          if (ip->op == kOpGet) {  // `(expression)[i]` on an array
-            if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
-              TOP() = *e;
-              ++ip;
-              NEXT();
-            }
-          }
-        } else if (SQFloat x = 0, y = 0; GetType(stk[in->arg]) == OT_FLOAT && LoadedNumber(*ip, stk, y)) {
-          x = AsFloat(stk[in->arg]);  // `x * 1.5`, `x < y`, `x = x + dx` with a float local: one step
-          if (IsOrdering(ip[1].op) && ip[2].op == kOpJz) {
-            ip += OrderHolds(ip[1].op, FloatOrder(x, y)) ? 3 : 3 + ip[2].arg;
-            NEXT();
-          }
-          if (IsFloatArith(ip[1].op)) {
-            SQFloat r = FloatArith(ip[1].op, x, y);
-            if (ip[2].op == kOpPoplocal) {
-              stk[ip[2].arg].SetFloat(r);
-              ip += 3;
-              NEXT();
-            }
-            PUSH_AS(.SetFloat(r));
-            ip += 2;
-            NEXT();
-          }
-        } else if (ip->op == kOpLoadlocal && ip[1].op == kOpGet) {  // `a[i]` with locals
-          if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[ip->arg])) {
-            PUSH(*e);
-            ip += 2;
-            NEXT();
-          }
-        }
-        if (ip->op == kOpGetk) {  // `local.name`: the value, without the local on the stack between
-          if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[ip->arg], caches[ip->arg])) {
-            ++ip;
-            PUSH(*v);
-            NEXT();
-          }
-        }
-        if (ip->op == kOpLoadk) {  // `t.name = ...`, `t.name += ...`: the local and the name at once
-          ++ip;
-          PUSH(stk[in->arg]);
-          PUSH(lits[ip[-1].arg]);
-          NEXT();
-        }
-        // `a[i] = a[i] + ...`: two locals at once before a third (not when the second indexes with it)
-        if (ip->op == kOpLoadlocal && ip[1].op == kOpLoadlocal && ip[2].op != kOpGet) {
-          ++ip;
-          PUSH(stk[in->arg]);
-          PUSH(stk[ip[-1].arg]);
-          NEXT();
-        }
-        if (ip->op == kOpPrepcallk) {  // `local.method(...)`: push the method and `this` at once
-          if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[ip->arg], caches[ip->arg])) {
-            ++ip;
-            PUSH(*v);
-            PUSH(stk[in->arg]);
-            NEXT();
-          }
-        }
-        PUSH(stk[in->arg]);
-        NEXT();
-      OP(kOpSetlocal):
-        if (ip->op == kOpPop) {  // an assignment statement: the value moves into the local
-          stk[in->arg] = std::move(m_Stack[--m_Top]);
-          ++ip;
-          NEXT();
-        }
-        stk[in->arg] = TOP();
-        NEXT();
+      OP(kOpLoadlocal): PUSH(stk[in->arg]); NEXT();
+      OP(kOpSetlocal): stk[in->arg] = TOP(); NEXT();
       OP(kOpPoplocal): stk[in->arg] = std::move(m_Stack[--m_Top]); NEXT();
       OP(kOpLoadfree): PUSH(As<SQClosure>(ci->closure)->m_Outervalues[in->arg]); NEXT();
       OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
       OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
       OP(kOpDup): PUSH(TOP()); NEXT();
       OP(kOpDup2):
-        if (ip->op == kOpGet) {  // the element a compound assignment `a[i] += ...` starts from
-          // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes
-          // in place, as get, load, the operator and set would leave it
-          if (ObjectPtr* e = StoredSlot(SECOND(), TOP()); e && GetType(*e) == OT_INTEGER && ip[3].op == kOpSet) {
-            if (SQInteger y = 0; LoadedInteger(ip[1], stk, y) && IntegerArith(ip[2].op, AsInteger(*e), y, result)) {
-              e->SetInteger(result);
-              if (ip[4].op == kOpPop) {  // a statement: nothing stays
-                SetTop(m_Top - 2);
-                ip += 5;
-                NEXT();
-              }
-              Pop();
-              TOP().SetInteger(result);
-              ip += 4;
-              NEXT();
-            }
-          }
-          if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
-            ++ip;
-            PUSH(*e);
-            NEXT();
-          }
-        }
         PUSH(SECOND());
         PUSH(SECOND());
         NEXT();
+      OP(kOpCompoundSet): {
+        // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in
+        // place, as get, load, the operator and set would leave it
+        ObjectPtr* e = StoredSlot(SECOND(), TOP());
+        if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, stk, y) && IntegerArith(in->a, AsInteger(*e), y, result)) {
+          e->SetInteger(result);
+          PAST_RUN();
+          if (in->b & kFuseStatement) {
+            SetTop(m_Top - 2);
+            NEXT();
+          }
+          Pop();
+          TOP().SetInteger(result);
+          NEXT();
+        }
+        [[fallthrough]];
+      }
+      OP(kOpDup2Get):
+        if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {  // the element a compound assignment starts from
+          ip = in + 2;
+          PUSH(*e);
+          NEXT();
+        }
+        goto L_kOpDup2;
       OP(kOpGet):
+      OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
-          for (;;) {  // `a[b[i]]`: each element read indexes the array below it
+          m_Stack[--m_Top].Null();
+          TOP() = *e;
+          if (in->op == kOpGetGet && (e = ArrayElement(SECOND(), TOP()))) {  // `a[b[i]]`
             m_Stack[--m_Top].Null();
             TOP() = *e;
-            if (ip->op != kOpGet || !(e = ArrayElement(SECOND(), TOP()))) break;
-            ++ip;
+            PAST_RUN();
           }
           NEXT();
         }
@@ -444,31 +298,35 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpSet):
       OP(kOpNewslot):
-        if (ObjectPtr* e = in->op == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
+      OP(kOpSetStatement): {
+        SQOpcode op = static_cast<SQOpcode>(in->op == kOpSetStatement ? in->a : in->op);
+        if (ObjectPtr* e = op == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
           *e = TOP();
-        } else if (in->op == kOpSet) {
+        } else if (op == kOpSet) {
           CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         } else {
           CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         }
-        if (ip->op == kOpPop) {  // an assignment statement: its value is not kept
+        if (in->op == kOpSetStatement) {  // an assignment statement: its value is not kept
           SetTop(m_Top - 3);
-          ++ip;
+          PAST_RUN();
           NEXT();
         }
         m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
         NEXT();
+      }
       OP(kOpDelete):
         CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
         NEXT();
-      OP(kOpGetname): {
+      OP(kOpGetname):
+      OP(kOpGetnameThis): {
         if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
-          if (ip->op == kOpLoadlocal && ip->arg == 0) {  // `name(...)`: the callee and `this` at once
-            ++ip;
+          if (in->op == kOpGetnameThis) {  // `name(...)`: the callee and `this` at once
+            PAST_RUN();
             PUSH(stk[0]);
           }
           NEXT();
@@ -484,11 +342,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(std::move(tmp));
         NEXT();
       }
-      OP(kOpSetname): {
+      OP(kOpSetname):
+      OP(kOpSetnameStatement): {
         if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
-          if (ip->op == kOpPop) {  // an assignment statement: the value moves into the field
+          if (in->op == kOpSetnameStatement) {  // an assignment statement: the value moves into the field
             *v = std::move(m_Stack[--m_Top]);
-            ++ip;
+            PAST_RUN();
           } else {
             *v = TOP();
           }
@@ -516,39 +375,27 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       }
       // Each operator's own handler computes on two integers; everything else goes the general way.
 #define INTEGER_OP(opcode)                                                                                        \
-  OP(opcode) : {                                                                                                  \
+  OP(opcode) :                                                                                                    \
     if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
       m_Stack[--m_Top].Null();                                                                                    \
-      if (ip->op == kOpLoadint && IntegerArith(ip[1].op, result, ip->arg, result)) ip += 2; /* `(a + b) % 1000` */ \
-      if (ip->op == kOpPoplocal) { /* `v += a * b`: straight into the local */                                    \
-        m_Stack[--m_Top].Null();                                                                                  \
-        stk[ip++->arg].SetInteger(result);                                                                        \
-        NEXT();                                                                                                   \
-      }                                                                                                           \
       TOP()._unVal.nInteger = result;                                                                             \
       NEXT();                                                                                                     \
     }                                                                                                             \
-    goto arith;                                                                                                   \
-  }
+    arithOp = opcode;                                                                                             \
+    goto arith;
       INTEGER_OP(kOpAdd) INTEGER_OP(kOpSub) INTEGER_OP(kOpMul) INTEGER_OP(kOpDiv) INTEGER_OP(kOpMod)
       INTEGER_OP(kOpBand) INTEGER_OP(kOpBor) INTEGER_OP(kOpBxor) INTEGER_OP(kOpShl) INTEGER_OP(kOpShr)
       INTEGER_OP(kOpUshr)
 #undef INTEGER_OP
       arith:
         // Two numbers one of which is a float (integers whose operator failed go on to its error).
-        if (SQFloat x = 0, y = 0; IsFloatArith(in->op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
+        if (SQFloat x = 0, y = 0; IsFloatArith(arithOp) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
                                   NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
-          SQFloat r = FloatArith(in->op, x, y);
           m_Stack[--m_Top].Null();
-          if (ip->op == kOpPoplocal) {  // `x = a * b`: straight into the local
-            m_Stack[--m_Top].Null();
-            stk[ip++->arg].SetFloat(r);
-            NEXT();
-          }
-          TOP().SetFloat(r);
+          TOP().SetFloat(FloatArith(arithOp, x, y));
           NEXT();
         }
-        CHECK(Arith(in->op, SECOND(), TOP(), tmp));
+        CHECK(Arith(arithOp, SECOND(), TOP(), tmp));
         Pop();
         TOP() = std::move(tmp);
         NEXT();
@@ -596,25 +443,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         ip = ci->ip;
         NEXT();
       }
-      OP(kOpEq): OP(kOpNe): OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): {
+      OP(kOpEq): OP(kOpNe): OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): OP(kOpCompareJump): {
+        unsigned op = in->op == kOpCompareJump ? in->a : in->op;
         const ObjectPtr& a = SECOND();
         const ObjectPtr& b = TOP();
         bool r;
         if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
-          r = IntegerHolds(in->op, AsInteger(a), AsInteger(b));
-        } else if (SQFloat x = 0, y = 0; IsOrdering(in->op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
-          r = OrderHolds(in->op, FloatOrder(x, y));
-        } else if (in->op == kOpEq || in->op == kOpNe) {
-          r = IsEqual(a, b) == (in->op == kOpEq);
+          r = IntegerHolds(op, AsInteger(a), AsInteger(b));
+        } else if (SQFloat x = 0, y = 0; IsOrdering(op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
+          r = OrderHolds(op, FloatOrder(x, y));
+        } else if (op == kOpEq || op == kOpNe) {
+          r = IsEqual(a, b) == (op == kOpEq);
         } else {
           SQInteger c;
           CHECK(Compare(a, b, c));
-          r = OrderHolds(in->op, c);
+          r = OrderHolds(op, c);
         }
-        if (ip->op == kOpJz) {  // a loop or `if` condition: branch without materialising the bool
+        if (in->op == kOpCompareJump) {  // a loop or `if` condition: branch without materialising the bool
           Pop(2);
-          const SQInstruction& jz = *ip++;
-          if (!r) ip += jz.arg;
+          PAST_RUN();
+          if (!r) ip += in->d;
           NEXT();
         }
         Pop();
@@ -640,21 +488,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       }
       OP(kOpJmp):
+      OP(kOpLoop):
         if (in->arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops run without end
           SYNC_IP();
           if (!StepsGranted()) goto error;
         }
-        ip += in->arg;
-        // A loop's condition `i < n` on integer locals and constants, at once (each instruction
-        // looked at is followed by the one that uses its value, so none is read past the code).
-        if (ip->op == kOpLoadlocal && GetType(stk[ip->arg]) == OT_INTEGER) {
-          const SQInstruction& bound = ip[1];
-          bool integers = bound.op == kOpLoadint || (bound.op == kOpLoadlocal && GetType(stk[bound.arg]) == OT_INTEGER);
-          if (integers && ip[2].op >= kOpEq && ip[2].op <= kOpGe && ip[3].op == kOpJz) {
-            SQInteger y = bound.op == kOpLoadint ? bound.arg : AsInteger(stk[bound.arg]);
-            ip += IntegerHolds(ip[2].op, AsInteger(stk[ip->arg]), y) ? 4 : 4 + ip[3].arg;
-          }
+        // A loop's test `i < n` on integers, at once: into the body or out past this jump
+        if (SQInteger y = 0; in->op == kOpLoop && GetType(stk[in->dest]) == OT_INTEGER && SecondInteger(*in, stk, y)) {
+          if (IntegerHolds(in->a, AsInteger(stk[in->dest]), y)) ip += in->d;
+          NEXT();
         }
+        ip += in->arg;
         NEXT();
       OP(kOpJz): {
         bool f = IsFalse(TOP());
@@ -698,7 +542,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         }
         [[fallthrough]];
       }
-      OP(kOpCall): {
+      OP(kOpCall):
+      OP(kOpCallStatement): {
         SQInteger funcslot = m_Top - in->arg - 1;
         const ObjectPtr& f = m_Stack[funcslot];
         if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
@@ -737,6 +582,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         } else {
           CHECK(Call(funcslot, in->arg, tmp, ci->raiseerror));
         }
+        if (in->op == kOpCallStatement) {  // the result is dropped at once
+          tmp.Null();
+          m_Top = funcslot;
+          PAST_RUN();
+          NEXT();
+        }
         m_Stack[funcslot] = std::move(tmp);
         m_Top = funcslot + 1;
         NEXT();
@@ -765,9 +616,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
           PopFrame(result >= 0 ? result : m_Top, funcslot);
           running.Reload(*this);
-          ip = ci->ip + 1;
-          if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
-            ++ip;
+          ip = ci->ip + ci->ip->span;  // past the call the caller is in
+          if (ci->ip->op == kOpCallStatement) {  // its result is dropped at once
             if (result >= 0) m_Stack[result].Null();
             m_Top = funcslot;
             NEXT();
@@ -795,9 +645,8 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ip = BackFromGenerator(this, *ci, std::move(v), false);
           break;
         }
-        ip = ci->ip + 1;
-        if (ip->op == kOpPop) {  // a call as a statement: the result is dropped at once
-          ++ip;
+        ip = ci->ip + ci->ip->span;
+        if (ci->ip->op == kOpCallStatement) {
           m_Top = funcslot;
           break;
         }
@@ -896,15 +745,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (ended) ip += in->arg;
         NEXT();
       }
-      OP(kOpIncl): {
+      OP(kOpIncl):
+      OP(kOpInclStatement): {
         ObjectPtr& v = stk[in->arg];
         SQInteger d = in->a ? -1 : 1;
         if (GetType(v) == OT_INTEGER) {
           SQInteger old = AsInteger(v);
           v._unVal.nInteger = WrapAdd(old, d);
-          if (ip->op == kOpPop) {  // `i++` as a statement: its value would only be dropped
-            ++ip;
-            if (ip->op == kOpJmp) NEXT_TO(kOpJmp);  // a loop's step
+          if (in->op == kOpInclStatement) {  // `i++` as a statement: its value would only be dropped
+            PAST_RUN();
             NEXT();
           }
           PUSH_INTEGER(in->b ? old : AsInteger(v));
@@ -1007,6 +856,163 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           CallDebugHook('l', in->arg);
         }
         NEXT();
+      // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
+      // it was made for, else what its first instruction does (the run's others follow).
+      OP(kOpLocalArith): {  // `n - 1`, `s = s + i`, `(i & 255) * 3`, `x * 1.5`
+        const ObjectPtr& x = stk[in->arg];
+        SQInteger y = 0;
+        if (GetType(x) == OT_INTEGER && SecondInteger(*in, stk, y) && IntegerArith(in->a, AsInteger(x), y, result) &&
+            (!(in->b & kFuseChain) || IntegerArith(in->op2, result, in->d, result))) {
+          PAST_RUN();
+          if (in->b & kFuseStore) {
+            stk[in->dest].SetInteger(result);
+            NEXT();
+          }
+          PUSH_INTEGER(result);
+          NEXT();
+        }
+        if (SQFloat fy = 0; !(in->b & kFuseChain) && GetType(x) == OT_FLOAT && IsFloatArith(in->a) && SecondNumber(*in, stk, fy)) {
+          SQFloat r = FloatArith(in->a, AsFloat(x), fy);
+          PAST_RUN();
+          if (in->b & kFuseStore) {
+            stk[in->dest].SetFloat(r);
+            NEXT();
+          }
+          PUSH_AS(.SetFloat(r));
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
+      }
+      OP(kOpLocalCompare): {  // `i < count`, `x < y`, `m == 0 || ...` on numbers
+        const ObjectPtr& x = stk[in->arg];
+        bool holds;
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, stk, y)) {
+          holds = IntegerHolds(in->a, AsInteger(x), y);
+        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, stk, fy)) {
+          holds = OrderHolds(in->a, FloatOrder(AsFloat(x), fy));
+        } else {
+          goto L_kOpLoadlocal;
+        }
+        PAST_RUN();
+        if (holds == ((in->b & kFuseJumpIfHolds) != 0)) {
+          if (in->b & kFuseKeepsValue) PUSH_AS(.SetBool(holds));
+          ip += in->d;
+        }
+        NEXT();
+      }
+      OP(kOpConstArith): {  // `(expression) op constant`, `v = (...) % 1000`
+        ObjectPtr& v = TOP();
+        SQFloat x = 0, r;
+        if (!(in->b & kFuseFloat) && GetType(v) == OT_INTEGER && IntegerArith(in->a, AsInteger(v), in->arg, result)) {
+          PAST_RUN();
+          if (in->b & kFuseStore) {
+            m_Stack[--m_Top].Null();
+            stk[in->dest].SetInteger(result);
+            NEXT();
+          }
+          v._unVal.nInteger = result;
+          NEXT();
+        }
+        if (!IsFloatArith(in->a) || (GetType(v) != OT_FLOAT && !(in->b & kFuseFloat)) || !NumberAsFloat(v, x)) {
+          if (in->b & kFuseFloat) goto L_kOpLoadfloat;
+          goto L_kOpLoadint;
+        }
+        r = FloatArith(in->a, x, ConstantAsFloat(*in, in->arg));
+        PAST_RUN();
+        if (in->b & kFuseStore) {
+          m_Stack[--m_Top].Null();
+          stk[in->dest].SetFloat(r);
+          NEXT();
+        }
+        v.SetFloat(r);
+        NEXT();
+      }
+      OP(kOpConstCompare): {  // `(expression) == constant` as a condition
+        const ObjectPtr& v = TOP();
+        bool holds;
+        if (SQFloat x = 0; !(in->b & kFuseFloat) && GetType(v) == OT_INTEGER) {
+          holds = IntegerHolds(in->a, AsInteger(v), in->arg);
+        } else if (IsOrdering(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {
+          holds = OrderHolds(in->a, FloatOrder(x, ConstantAsFloat(*in, in->arg)));
+        } else if (in->b & kFuseFloat) {
+          goto L_kOpLoadfloat;
+        } else {
+          goto L_kOpLoadint;
+        }
+        m_Stack[--m_Top].Null();
+        PAST_RUN();
+        if (!holds) ip += in->d;
+        NEXT();
+      }
+      OP(kOpStackArith):  // `(a + b) % 1000`, `v += a * b`
+        if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) &&
+            (!(in->b & kFuseChain) || IntegerArith(in->op2, result, in->d, result))) {
+          m_Stack[--m_Top].Null();
+          PAST_RUN();
+          if (in->b & kFuseStore) {
+            m_Stack[--m_Top].Null();
+            stk[in->dest].SetInteger(result);
+            NEXT();
+          }
+          TOP()._unVal.nInteger = result;
+          NEXT();
+        }
+        if (SQFloat x = 0, y = 0; in->b == kFuseStore && IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
+                                  NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
+          Pop(2);  // `x = a * b` on floats: straight into the local
+          stk[in->dest].SetFloat(FloatArith(in->a, x, y));
+          PAST_RUN();
+          NEXT();
+        }
+        arithOp = static_cast<SQOpcode>(in->a);
+        goto arith;
+      OP(kOpArithLocal):  // `(expression) op local` on integers
+        if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER &&
+            IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
+          TOP()._unVal.nInteger = result;
+          PAST_RUN();
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
+      OP(kOpLocalIndex):  // `(expression)[i]` on an array
+        if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
+          TOP() = *e;
+          PAST_RUN();
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
+      OP(kOpLocalIndexLocal):  // `a[i]` with locals
+        if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[in->c])) {
+          PAST_RUN();
+          PUSH(*e);
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
+      OP(kOpLocalGetk):  // `local.name`: the value, without the local on the stack between
+        if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[in->c], caches[in->c])) {
+          PAST_RUN();
+          PUSH(*v);
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
+      OP(kOpLocalLoadk):  // `t.name = ...`, `t.name += ...`: the local and the name at once
+        PAST_RUN();
+        PUSH(stk[in->arg]);
+        PUSH(lits[in->c]);
+        NEXT();
+      OP(kOpLoadlocal2):  // `a[i] = a[i] + ...`: two locals at once before a third
+        PAST_RUN();
+        PUSH(stk[in->arg]);
+        PUSH(stk[in->c]);
+        NEXT();
+      OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
+        if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[in->c], caches[in->c])) {
+          PAST_RUN();
+          PUSH(*v);
+          PUSH(stk[in->arg]);
+          NEXT();
+        }
+        goto L_kOpLoadlocal;
       default:
         RaiseError("invalid instruction");
         goto error;
@@ -1037,7 +1043,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   }
 #undef OP
 #undef NEXT
-#undef NEXT_TO
+#undef PAST_RUN
 #undef PUSH
 #undef PUSH_AS
 #undef PUSH_INTEGER

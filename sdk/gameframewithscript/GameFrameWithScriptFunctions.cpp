@@ -117,33 +117,35 @@ void CGameFrameWithScript::RegisterFunctions(CSquirrel& squirrel) {
   static const struct {
     const char* name;
     Native function;
+    int argumentCount;
   } kFunctions[] = {
-      {"JumpScene", &F::JumpScene},
-      {"JumpUserScene", &F::JumpUserScene},
-      {"CallScene", &F::CallScene},
-      {"CallUserScene", &F::CallUserScene},
-      {"CallTalkScene", &F::CallTalkScene},
-      {"CallFastScene", &F::CallFastScene},
-      {"CallFastUserScene", &F::CallFastUserScene},
-      {"CallFastTalkScene", &F::CallFastTalkScene},
-      {"ReturnScene", &F::ReturnScene},
-      {"IsTransition", &F::IsTransition},
-      {"SetGlobalData", &F::_SetData<Cfg, int32_t, &Cfg::GlobalData>},
-      {"GetGlobalData", &F::_GetData<Cfg, int32_t, &Cfg::GlobalData>},
-      {"SetGlobalString", &F::_SetData<Cfg, Str, &Cfg::GlobalString>},
-      {"GetGlobalString", &F::_GetData<Cfg, Str, &Cfg::GlobalString>},
-      {"SetConfigData", &F::_SetData<Cfg, int32_t, &Cfg::ConfigData>},
-      {"GetConfigData", &F::_GetData<Cfg, int32_t, &Cfg::ConfigData>},
-      {"SetLocalSystemData", &F::_SetData<Game, int32_t, &Game::LocalSystemData>},
-      {"GetLocalSystemData", &F::_GetData<Game, int32_t, &Game::LocalSystemData>},
-      {"SetLocalSenarioData", &F::_SetData<Game, int32_t, &Game::LocalSenarioData>},
-      {"GetLocalSenarioData", &F::_GetData<Game, int32_t, &Game::LocalSenarioData>},
-      {"SetLocalSystemString", &F::_SetData<Game, Str, &Game::LocalSystemString>},
-      {"GetLocalSystemString", &F::_GetData<Game, Str, &Game::LocalSystemString>},
-      {"SetLocalSenarioString", &F::_SetData<Game, Str, &Game::LocalSenarioString>},
-      {"GetLocalSenarioString", &F::_GetData<Game, Str, &Game::LocalSenarioString>},
+      {"JumpScene", &F::JumpScene, 3},
+      {"JumpUserScene", &F::JumpUserScene, 3},
+      {"CallScene", &F::CallScene, 3},
+      {"CallUserScene", &F::CallUserScene, 3},
+      {"CallTalkScene", &F::CallTalkScene, 4},
+      {"CallFastScene", &F::CallFastScene, 3},
+      {"CallFastUserScene", &F::CallFastUserScene, 3},
+      {"CallFastTalkScene", &F::CallFastTalkScene, 4},
+      {"ReturnScene", &F::ReturnScene, 2},
+      {"IsTransition", &F::IsTransition, 0},
+      {"SetGlobalData", &F::_SetData<Cfg, int32_t, &Cfg::GlobalData>, 2},
+      {"GetGlobalData", &F::_GetData<Cfg, int32_t, &Cfg::GlobalData>, 1},
+      {"SetGlobalString", &F::_SetData<Cfg, Str, &Cfg::GlobalString>, 2},
+      {"GetGlobalString", &F::_GetData<Cfg, Str, &Cfg::GlobalString>, 1},
+      {"SetConfigData", &F::_SetData<Cfg, int32_t, &Cfg::ConfigData>, 2},
+      {"GetConfigData", &F::_GetData<Cfg, int32_t, &Cfg::ConfigData>, 1},
+      {"SetLocalSystemData", &F::_SetData<Game, int32_t, &Game::LocalSystemData>, 2},
+      {"GetLocalSystemData", &F::_GetData<Game, int32_t, &Game::LocalSystemData>, 1},
+      {"SetLocalSenarioData", &F::_SetData<Game, int32_t, &Game::LocalSenarioData>, 2},
+      {"GetLocalSenarioData", &F::_GetData<Game, int32_t, &Game::LocalSenarioData>, 1},
+      {"SetLocalSystemString", &F::_SetData<Game, Str, &Game::LocalSystemString>, 2},
+      {"GetLocalSystemString", &F::_GetData<Game, Str, &Game::LocalSystemString>, 1},
+      {"SetLocalSenarioString", &F::_SetData<Game, Str, &Game::LocalSenarioString>, 2},
+      {"GetLocalSenarioString", &F::_GetData<Game, Str, &Game::LocalSenarioString>, 1},
   };
-  for (const auto& entry : kFunctions) squirrel.RegisterMemberFunction(entry.name, entry.function, this);
+  for (const auto& entry : kFunctions)
+    squirrel.RegisterMemberFunction(entry.name, entry.function, this, entry.argumentCount);
 }
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

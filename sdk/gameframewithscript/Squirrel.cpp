@@ -140,11 +140,47 @@ void CSquirrel::_ReleaseFunctions() {
   m_Functions.clear();
 }
 
-bool CSquirrel::_ArgGiven(int argument) {
-  // `this` lies below the arguments and the native's free variable above them.
-  const SQInteger given = sq_gettop(m_VM) - 2;
-  if (argument < given) return true;
-  if (argument == given) ReportAtCaller("argument %d is missing", argument + 1);
+namespace {
+
+// `this` lies below the arguments and the native's free variable above them.
+SQInteger ArgumentsGiven(HSQUIRRELVM vm) { return sq_gettop(vm) - 2; }
+
+// "an integer", "a float", "null": how a message names a value of the type.
+std::string Described(SQObjectType type) {
+  const std::string name = vost::squirrel::TypeName(type);
+  if (type == OT_NULL) return name;
+  return (std::strchr("aeiou", name[0]) ? "an " : "a ") + name;
+}
+
+// A value as the script reads it where the native expected `type` and got another.
+const char* DefaultOf(SQObjectType type) {
+  switch (type) {
+    case OT_INTEGER: return "0";
+    case OT_FLOAT: return "0.0";
+    case OT_BOOL: return "false";
+    default: return "\"\"";
+  }
+}
+
+}  // namespace
+
+void ReportArgumentsPast(CSquirrel* squirrel, int count) {
+  const SQInteger given = ArgumentsGiven(squirrel->GetVM());
+  if (count == kUncountedArguments || given <= count) return;
+  squirrel->ReportAtCaller("%d arguments given, it reads %d: the rest are ignored", int(given), count);
+}
+
+bool CSquirrel::_ArgGiven(int argument, SQObjectType type) {
+  const SQInteger given = ArgumentsGiven(m_VM);
+  if (argument > given) return false;
+  if (argument == given) {
+    ReportAtCaller("argument %d is missing", argument + 1);
+    return false;
+  }
+  const SQObjectType actual = sq_gettype(m_VM, argument + 2);
+  if (actual == type) return true;
+  ReportAtCaller("argument %d is %s where %s is read: it reads as %s", argument + 1, Described(actual).c_str(),
+                 Described(type).c_str(), DefaultOf(type));
   return false;
 }
 
@@ -164,28 +200,28 @@ void CSquirrel::ReportAtCaller(const char* format, ...) {
 
 std::string CSquirrel::GetStringArg(int argument) {
   const SQChar* text = nullptr;
-  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_STRING || SQ_FAILED(sq_getstring(m_VM, argument + 2, &text)))
+  if (!m_VM || !_ArgGiven(argument, OT_STRING) || SQ_FAILED(sq_getstring(m_VM, argument + 2, &text)))
     return std::string();
   return text;
 }
 
 int CSquirrel::GetIntArg(int argument) {
   SQInteger value = 0;
-  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_INTEGER) return 0;
+  if (!m_VM || !_ArgGiven(argument, OT_INTEGER)) return 0;
   sq_getinteger(m_VM, argument + 2, &value);
   return value;
 }
 
 float CSquirrel::GetFloatArg(int argument) {
   SQFloat value = 0.0f;
-  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_FLOAT) return 0.0f;
+  if (!m_VM || !_ArgGiven(argument, OT_FLOAT)) return 0.0f;
   sq_getfloat(m_VM, argument + 2, &value);
   return value;
 }
 
 bool CSquirrel::GetBoolArg(int argument) {
   SQBool value = SQFalse;
-  if (!m_VM || !_ArgGiven(argument) || sq_gettype(m_VM, argument + 2) != OT_BOOL) return false;
+  if (!m_VM || !_ArgGiven(argument, OT_BOOL)) return false;
   sq_getbool(m_VM, argument + 2, &value);
   return value != SQFalse;
 }

@@ -16,6 +16,11 @@ namespace VostGameSDK4th::GameBase {
 
 class CSquirrel;
 
+// A native's arguments are not counted (RegisterMemberFunction without a count).
+inline constexpr int kUncountedArguments = -1;
+// Reports the arguments of the running native past the `count` it reads, at the calling line.
+void ReportArgumentsPast(CSquirrel* squirrel, int count);
+
 // One callable behind a native. Functors are trivially destructible: they are released with
 // MemoryFree without a destructor call.
 class ISqFuncObj {
@@ -31,19 +36,25 @@ class CSqMemberFuncObj : public ISqFuncObj {
  public:
   typedef int (T::*Function)(CSquirrel*);
 
-  CSqMemberFuncObj(Function function, T* object, CSquirrel* owner)
-      : m_Function(function), m_Object(object), m_Owner(owner) {}
-  int Call() override { return (m_Object->*m_Function)(m_Owner); }
+  CSqMemberFuncObj(Function function, T* object, CSquirrel* owner, int argumentCount)
+      : m_Function(function), m_Object(object), m_Owner(owner), m_ArgumentCount(argumentCount) {}
+  int Call() override {
+    ReportArgumentsPast(m_Owner, m_ArgumentCount);
+    return (m_Object->*m_Function)(m_Owner);
+  }
 
  private:
   Function m_Function;
   T* m_Object;
   CSquirrel* m_Owner;
+  int m_ArgumentCount;
 };
 
 // Natives read script argument k at stack index k + 2 and answer the exact type tag only: an
-// integer where a float is expected reads 0.0. A native pushes at most one result and returns
-// how many it pushed, or Suspend() to make the script wait.
+// integer where a float is expected reads 0.0, as scripts written for the game expect. Such an
+// argument, a missing one and arguments past those a native reads are logged at the calling
+// line. A native pushes at most one result and returns how many it pushed, or Suspend() to make
+// the script wait.
 class CSquirrel {
  public:
   // What the scripts of one VM may hold in memory before they get "not enough memory".
@@ -69,12 +80,14 @@ class CSquirrel {
   // True whenever a VM is open, also when no global of that name exists.
   bool CallFunction(const std::string& functionName);
 
+  // `argumentCount`: how many arguments the native reads; a call with more is logged.
   template <class T>
-  void RegisterMemberFunction(const std::string& name, int (T::*function)(CSquirrel*), T* object) {
+  void RegisterMemberFunction(const std::string& name, int (T::*function)(CSquirrel*), T* object,
+                              int argumentCount = kUncountedArguments) {
     if (!m_VM) return;
     void* place = MemoryAllocate(sizeof(CSqMemberFuncObj<T>));
     if (!place) return;
-    _RegisterFunctor(name, new (place) CSqMemberFuncObj<T>(function, object, this));
+    _RegisterFunctor(name, new (place) CSqMemberFuncObj<T>(function, object, this, argumentCount));
   }
 
   // "" for an argument of another type.
@@ -91,8 +104,9 @@ class CSquirrel {
   void WakeUp();
 
  private:
-  // True when the running native was given the argument; the first one missing is reported.
-  bool _ArgGiven(int argument);
+  // True when the running native was given the argument as `type`; the first one missing, and
+  // one of another type, are reported.
+  bool _ArgGiven(int argument, SQObjectType type);
   // A script call or wake-up begins: the time it runs without waiting is counted from here.
   void _StartRun();
   static const SQChar* _LongRun(HSQUIRRELVM vm, void* self);

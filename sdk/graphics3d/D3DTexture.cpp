@@ -2,6 +2,7 @@
 #include "sdk/graphics3d/D3DTextureLock.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/file/MissingFileLog.h"
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
@@ -171,24 +172,28 @@ bool CD3DTexture::CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT 
 }
 
 bool CD3DTexture::_CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                      bool alphaImage) {
+                                      bool alphaImage, const std::source_location& asker) {
   CD3DTextureLock lock(&m_CriticalSection);
   Release();
   if (!GetDevice()) return false;
   Graphics2D::CImageFile image;
-  if (!image.Open(fileName)) return false;
+  if (!image.Open(fileName)) {
+    File::LogIfMissing(fileName, asker);
+    return false;
+  }
   const bool created =
       alphaImage ? CreateAlphaFromImage(&image, format, pool) : CreateFromImage(&image, format, pool, colorKey);
   if (!created) Release();
   return created;
 }
 
-bool CD3DTexture::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
-  return _CreateFromFileWith(fileName, format, pool, colorKey, false);
+bool CD3DTexture::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                 const std::source_location& asker) {
+  return _CreateFromFileWith(fileName, format, pool, colorKey, false, asker);
 }
 
 bool CD3DTexture::CreateAlphaFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool) {
-  return _CreateFromFileWith(fileName, format, pool, false, true);
+  return _CreateFromFileWith(fileName, format, pool, false, true, std::source_location::current());
 }
 
 void CD3DTexture::Release() {

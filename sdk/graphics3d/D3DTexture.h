@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,8 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   // No fallback to another format: the texels hold this one.
   bool CreateAdopting(CTexelMemory& texels, D3DPOOL pool);
   virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey);
-  virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey);
+  virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                              const std::source_location& asker = std::source_location::current());
   virtual bool CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool);
   virtual bool CreateAlphaFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool);
   virtual bool CopyFromSurface(Graphics2D::ISurface* source, int dstX, int dstY, int srcX, int srcY, int width,
@@ -278,7 +280,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool _FillFromImageInPlace(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                              bool alphaImage);
   bool _CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                           bool alphaImage);
+                           bool alphaImage, const std::source_location& asker);
   TEXTURE_DESC _Describe(bool restore, bool unloaded);
   // A new content stamp: the pixels may change or have changed.
   void _Touch();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -142,7 +143,9 @@ class IImageTexture : public ITexture {
  public:
   virtual bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) = 0;
   virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) = 0;
-  virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) = 0;
+  // A file that is not there is logged (once a run) with `asker`, the function that asked.
+  virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                              const std::source_location& asker = std::source_location::current()) = 0;
 };
 
 // The A8R8G8B8 colour of an image pixel; 0 outside every tile or when not created.

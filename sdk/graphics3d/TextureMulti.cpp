@@ -1,6 +1,7 @@
 #include "sdk/graphics3d/TextureMulti.h"
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/file/MissingFileLog.h"
 #include "sdk/graphics2d/kernels/FillRectBits.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
@@ -379,23 +380,27 @@ bool CTextureMulti::_CreateFromPrepared(PreparedTiles& prepared, D3DFORMAT forma
   return true;
 }
 
-bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
+bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                   const std::source_location& asker) {
   CD3DDeviceScopedLock deviceLock;
   CPicturePrefetch::ReadAhead read = CPicturePrefetch::TakeOrRead(fileName);
   if (read.tiles && !colorKey && _CreateFromPrepared(*read.tiles, format, pool)) return true;
   // Tiles prepared for another form or device: the file is read again.
   if (!read.image && read.tiles) read.image = CPicturePrefetch::ReadPicture(fileName);
+  if (read.image) return CreateFromImage(read.image.get(), format, pool, colorKey);
   // A file that cannot be opened leaves the picture as it was.
-  return read.image && CreateFromImage(read.image.get(), format, pool, colorKey);
+  File::LogIfMissing(fileName, asker);
+  return false;
 }
 
-bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
+bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                         const std::source_location& asker) {
   CD3DDeviceScopedLock deviceLock;
   const SharedTiles::Key key{AppFrame::GetCurrentAppHWnd(), fileName, format, pool, colorKey};
   std::shared_ptr<SharedTiles> shared = SharedTiles::Find(key);
   if (shared && shared == m_Shared) return true;
   if (!shared) {
-    if (!CreateFromFile(fileName, format, pool, colorKey)) return false;
+    if (!CreateFromFile(fileName, format, pool, colorKey, asker)) return false;
     // Made in place: a copy's destruction would delete the tiles.
     shared = std::make_shared<SharedTiles>();
     shared->key = key;

@@ -27,10 +27,11 @@ bool CTextureSingle::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT fo
   return created;
 }
 
-bool CTextureSingle::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) {
+bool CTextureSingle::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                                    const std::source_location& asker) {
   Release();
   m_Texture.SetColorKey(GetColorKey());
-  const bool created = m_Texture.CreateFromFile(fileName, format, pool, colorKey);
+  const bool created = m_Texture.CreateFromFile(fileName, format, pool, colorKey, asker);
   _RegisterRestore();
   return created;
 }

@@ -28,7 +28,8 @@ class CTextureSingle : public IImageTexture {
   // outlives a reset.
   bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) override;
   bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
-  bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
+  bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
+                      const std::source_location& asker = std::source_location::current()) override;
 
   void OnLostDevice() override { m_Texture.OnLostDevice(); }
   void OnResetDevice() override { m_Texture.OnResetDevice(); }

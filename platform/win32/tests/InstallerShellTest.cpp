@@ -73,13 +73,16 @@ TEST_IN_OWN_PROCESS(ShellHelper, CountArguments) {
 }
 
 TEST(InstallerShell, OpenStartsTheProgramAndHandsItsProcess) {
-  const std::string program = vost::test::ThisProgram();
-  setenv("VOST_SHELL_HELPER", "1", 1);
-  const vost::test::OwnProcessEnvironment ownProcess;
-  const std::string arguments = "--gtest_filter=" + vost::test::OwnProcessFilter("ShellHelper.CountArguments") + " \"a b\" c";
-  SHELLEXECUTEINFOA info = Request("", program.c_str(), arguments.c_str(), "Z:\\tmp");
-  const BOOL started = ShellExecuteExA(&info);
-  unsetenv("VOST_SHELL_HELPER");
+  // Started by hand: ShellExecuteExA is what is tested.
+  const vost::test::ChildTest counter{
+      .test = "ShellHelper.CountArguments", .arguments = "\"a b\" c", .environment = {{"VOST_SHELL_HELPER", "1"}}};
+  const std::string arguments = counter.CommandArguments();
+  SHELLEXECUTEINFOA info = Request("", counter.program.c_str(), arguments.c_str(), "Z:\\tmp");
+  BOOL started = FALSE;
+  {
+    const vost::test::ScopedEnvironment variables(counter.Variables());
+    started = ShellExecuteExA(&info);
+  }
   ASSERT_TRUE(started);
   ASSERT_NE(info.hProcess, nullptr);
   EXPECT_EQ(vost::test::ExitCodeOf(info.hProcess), 42u);

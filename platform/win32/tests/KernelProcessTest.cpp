@@ -73,9 +73,10 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
   constexpr int kWaitTenths = 20;
   char self[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string filter = "--gtest_filter=" + vost::test::OwnProcessFilter("KernelHelper.ReportAge");
-  setenv("VOST_KERNEL_HELPER", "age", 1);
-  const vost::test::OwnProcessEnvironment ownProcess;
+  // Started by hand: the exec after a wait in the forked process is what is tested.
+  const vost::test::ChildTest reportAge{.test = "KernelHelper.ReportAge", .environment = {{"VOST_KERNEL_HELPER", "age"}}};
+  const std::string filter = reportAge.CommandArguments();
+  const vost::test::ScopedEnvironment variables(reportAge.Variables());
   const pid_t child = fork();
   if (child == 0) {
     const timespec wait{kWaitTenths / 10, 0};
@@ -83,7 +84,6 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
     execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
     std::_Exit(255);
   }
-  unsetenv("VOST_KERNEL_HELPER");
   ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -139,7 +139,7 @@ TEST(KernelCommandLine, ShiftJisNamesComeBackByteForByte) {
 }
 
 HANDLE StartHelper(const std::string& test, const std::string& role, const std::string& arguments = "") {
-  return vost::test::StartHelper(vost::test::ThisProgram(), test, "VOST_KERNEL_HELPER", role, arguments);
+  return vost::test::StartChildTest({.test = test, .arguments = arguments, .environment = {{"VOST_KERNEL_HELPER", role}}});
 }
 
 using vost::test::ExitCodeOf;
@@ -480,7 +480,7 @@ TEST_IN_OWN_PROCESS(KernelHelper, ReportArguments) {
 
 TEST(KernelProcess, ArgumentsReachTheChildIntactAndExitCodesComeBack) {
   const std::string tricky = "two words \"quoted\" \x95\x5C tail\\";
-  HANDLE helper = StartHelper("KernelHelper.ReportArguments", tricky, " " + QuoteArgument(tricky));
+  HANDLE helper = StartHelper("KernelHelper.ReportArguments", tricky, QuoteArgument(tricky));
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(ExitCodeOf(helper), 0u);
 

@@ -3,6 +3,8 @@
 
 #include <sys/resource.h>
 
+#include <cstring>
+
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/VersionControl.h"
 #include "platform/win32/user/GuiResources.h"
@@ -28,14 +30,17 @@ TEST(MachineQueriesTest, MemoryFiguresComeFromTheKernelAndTheAddressSpace) {
   EXPECT_GT(status.dwAvailVirtual, SIZE_T(0));
 }
 
+// Named as the system names the display, not by a Windows device path.
 TEST(MachineQueriesTest, OneDisplayAdapterNamedAfterTheDisplay) {
   DISPLAY_DEVICEA device{};
   device.cb = sizeof device;
   ASSERT_TRUE(EnumDisplayDevicesA(nullptr, 0, &device, 0));
-  EXPECT_STREQ("\\\\.\\DISPLAY1", device.DeviceName);
   if (VostIsHeadless()) {
+    EXPECT_STREQ("dummy", device.DeviceName);
     EXPECT_STREQ("dummy", device.DeviceString);
   }
+  EXPECT_EQ(nullptr, std::strchr(device.DeviceName, '\\')) << device.DeviceName;
+  EXPECT_NE('\0', device.DeviceName[0]);
   EXPECT_NE('\0', device.DeviceString[0]);
   EXPECT_FALSE(EnumDisplayDevicesA(nullptr, 1, &device, 0));
   EXPECT_FALSE(EnumDisplayDevicesA("\\\\.\\DISPLAY1", 0, &device, 0));

@@ -1,14 +1,13 @@
 // The system list box: lines of text, scrolled so the last ones show, the selected one marked.
-// Without a display its lines go to standard error, so a log window still shows somewhere.
+// Without a display it only keeps its lines: the one list box, the debug window, shows the log,
+// which reaches standard error by itself.
 #include "platform/win32/gdi/Gdi.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
 #include "platform/win32/user/User.h"
 #include "platform/win32/user/UserInternal.h"
-#include "platform/win32/user/UserText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -71,7 +70,6 @@ LRESULT AddLine(const WindowPtr& record, LPCSTR text) {
     r.lines.push_back(line);
     index = static_cast<LRESULT>(r.lines.size() - 1);
   });
-  if (Display::Get().IsHeadless()) std::fprintf(stderr, "%s\n", Cp932ToUtf8(line).c_str());
   RequestPaint(record, false);
   return index;
 }

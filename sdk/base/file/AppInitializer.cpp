@@ -98,8 +98,9 @@ bool StaysInside(const std::string& name) {
 
 }  // namespace
 
-std::string GetUserDataDirectory() {
-  std::string name = CInitializerScript::GetString("UserDataDirectory");
+std::string GetUserDataDirectory() { return GetUserDataDirectory(CInitializerScript::GetString("UserDataDirectory")); }
+
+std::string GetUserDataDirectory(std::string name) {
   if (!StaysInside(name)) name = kDefaultUserDataName;
   return CollapseBackslashes(GetSpecialFolderPath() + "\\" + name);
 }

@@ -62,6 +62,8 @@ extern CAppInitializer* g_pAppInitializer;
 // backslash and the setting UserDataDirectory; "Tolbin" when the setting is empty or would
 // leave that folder (an absolute name, a drive, a ".." component).
 std::string GetUserDataDirectory();
+// The same for a UserDataDirectory value read elsewhere (a program's usage, before it starts).
+std::string GetUserDataDirectory(std::string name);
 // Why GetUserDataDirectory does not follow the settings: cfg\init.ini was not read, it holds no
 // UserDataDirectory, or that leaves the per-user folder; "" when it follows them. A program
 // logs it once its log is open: to a player, saves in another folder are saves lost.

@@ -168,6 +168,14 @@ TEST_F(GameScriptTest, AFailedLoadKeepsTheOldObject) {
   EXPECT_EQ(1u, DrawnQuads().size());
 }
 
+// The logged lines placed at a line of the test's script.
+std::vector<std::string> PlacedLines(const LogCapture& log) {
+  std::vector<std::string> placed;
+  for (const std::string& line : log.lines)
+    if (line.rfind("test:", 0) == 0) placed.push_back(line);
+  return placed;
+}
+
 // Each loader that fails names the picture it could not load at the script line that asked.
 TEST_F(GameScriptTest, AFailedLoadIsLoggedAtTheScriptLineThatAskedForIt) {
   LogCapture log;
@@ -178,10 +186,27 @@ TEST_F(GameScriptTest, AFailedLoadIsLoggedAtTheScriptLineThatAskedForIt) {
       "test:2: LoadSprite: pg\\starr.bmp cannot be loaded",
       "test:3: LoadDivideSprite: cells.bmp cannot be loaded",
       "test:4: LoadButtonSprite: button.bmp cannot be loaded"};
-  std::vector<std::string> placed;
-  for (const std::string& line : log.lines)
-    if (line.rfind("test:", 0) == 0) placed.push_back(line);
-  EXPECT_EQ(expected, placed);
+  EXPECT_EQ(expected, PlacedLines(log));
+}
+
+// Arguments past those a function reads, and a number of the other kind (an integer where a float
+// is read, which reads 0.0), are logged at the calling line as a missing one is; the call does
+// what it did before.
+TEST_F(GameScriptTest, ExtraArgumentsAndArgumentsOfAnotherTypeAreLoggedAtTheCallingLine) {
+  const std::string sprite = Picture("sprite.bmp", 8, 4);
+  LogCapture log;
+  ASSERT_TRUE(Run("LoadSprite(10, " + sprite + ", true, 5, 6, 7);\nSetSpritePos(10, 1, 2, 3);\n"
+                  "SetSpriteScale(10, 2, 2, 64, 64);\nSetSpritePos(11, 1.5, 2, 3);\nGetSpriteScaleX(10);\n"
+                  "SetSpriteScale(10, 2.0, 0.5, 64, 64);"));
+  const std::vector<std::string> expected = {
+      "test:1: LoadSprite: 6 arguments given, it reads 3: the rest are ignored",
+      "test:2: SetSpritePos: 4 arguments given, it reads 3: the rest are ignored",
+      "test:3: SetSpriteScale: argument 2 is an integer where a float is read: it reads as 0.0",
+      "test:3: SetSpriteScale: argument 3 is an integer where a float is read: it reads as 0.0",
+      "test:4: SetSpritePos: 4 arguments given, it reads 3: the rest are ignored"};
+  EXPECT_EQ(expected, PlacedLines(log));
+  EXPECT_EQ("i:1", Eval("GetSpritePosX(10)"));
+  EXPECT_EQ("f:2", Eval("GetSpriteScaleX(10)"));
 }
 
 TEST_F(GameScriptTest, ReleasingTakesWhateverHoldsTheIdAndAFreeIdIsNothing) {

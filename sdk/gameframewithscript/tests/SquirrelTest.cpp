@@ -22,10 +22,13 @@ struct Host {
     notes.push_back(squirrel->GetStringArg(0));
     return 0;
   }
-  // Each argument read as the type it is asked as.
+  // Each argument read as the type it is asked as, in order.
   int Types(CSquirrel* squirrel) {
-    types = std::to_string(squirrel->GetIntArg(0)) + " " + std::to_string(squirrel->GetFloatArg(1)) + " " +
-            (squirrel->GetBoolArg(2) ? "true" : "false") + " [" + squirrel->GetStringArg(3) + "]";
+    const int integer = squirrel->GetIntArg(0);
+    const float real = squirrel->GetFloatArg(1);
+    const bool truth = squirrel->GetBoolArg(2);
+    const std::string text = squirrel->GetStringArg(3);
+    types = std::to_string(integer) + " " + std::to_string(real) + " " + (truth ? "true" : "false") + " [" + text + "]";
     return 0;
   }
   int Twice(CSquirrel* squirrel) {
@@ -142,6 +145,23 @@ TEST_F(SquirrelTest, ANativeGivenTooFewArgumentsIsLoggedAtTheCallingLine) {
   EXPECT_EQ("1 2.000000 false []", m_Host.types);
   EXPECT_EQ((std::vector<std::string>{"scene\\test.nut:2: Twice: argument 1 is missing",
                                       "scene\\test.nut:3: Types: argument 3 is missing"}),
+            m_Log.lines);
+}
+
+// An argument of another type than the native reads gets the default value, and so does each
+// such argument get logged at the calling line; arguments past a native's count are logged too.
+TEST_F(SquirrelTest, ANativeGivenArgumentsOfAnotherTypeOrTooManyIsLoggedAtTheCallingLine) {
+  OpenWithNatives();
+  m_Squirrel.RegisterMemberFunction("Counted", &Host::Types, &m_Host, 4);
+  m_Log.lines.clear();
+  ASSERT_TRUE(LoadText("Types(1.5, 2, 1, null);\nCounted(1, 2.0, true, \"s\", 5, 6);\nTypes(1, 2.0, true, \"s\", 5);\n"));
+  EXPECT_EQ("1 2.000000 true [s]", m_Host.types);
+  EXPECT_EQ((std::vector<std::string>{
+                "scene\\test.nut:1: Types: argument 1 is a float where an integer is read: it reads as 0",
+                "scene\\test.nut:1: Types: argument 2 is an integer where a float is read: it reads as 0.0",
+                "scene\\test.nut:1: Types: argument 3 is an integer where a bool is read: it reads as false",
+                "scene\\test.nut:1: Types: argument 4 is null where a string is read: it reads as \"\"",
+                "scene\\test.nut:2: Counted: 6 arguments given, it reads 4: the rest are ignored"}),
             m_Log.lines);
 }
 

@@ -40,6 +40,8 @@ void CScriptToolHelper::SetCommandId(int32_t id) {
   if (m_Connected) m_Client.Access([id](uint8_t* bytes) { std::memcpy(bytes + Interface::kCommandId, &id, sizeof id); });
 }
 
+void CScriptToolHelper::NoteUnplayableScript() { m_Unplayable = m_Unplayable || m_Connected; }
+
 // The editor may fill the whole field without a NUL: the read stops at the field's end.
 std::string CScriptToolHelper::GetRequestedScript() {
   std::string script;

@@ -30,6 +30,10 @@ class CScriptToolHelper {
   // The script being played; a name that doesn't fit the block is refused (logged).
   void SetScriptName(const std::string& script);
   void SetCommandId(int32_t id);
+  // A script asked for could not be played: when connected, the game ends with a failure status
+  // so that the editor that started it can tell.
+  void NoteUnplayableScript();
+  bool HasUnplayableScript() const { return m_Unplayable; }
   // The editor's request (at most the field's 260 bytes); "" when not connected.
   std::string GetRequestedScript();
   // The scripts named after the switch on the command line.
@@ -39,6 +43,7 @@ class CScriptToolHelper {
  private:
   CScriptToolInterfaceClient m_Client;
   bool m_Connected = false;
+  bool m_Unplayable = false;
 };
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -123,6 +123,7 @@ bool CTalkManager::PlayScriptFrom(const std::string& file, int commandId) {
   if (!m_Control->Load(file)) {
     // In the log whether or not the debug window is on: a player's script that does not load.
     DebugLog("スクリプト再生失敗 : %s[%s]", VostReadablePath(file).c_str(), m_Control->GetLoadRefusal().c_str());
+    CScriptToolHelper::GetInstance()->NoteUnplayableScript();
     return false;
   }
   m_Control->Seek(commandId);

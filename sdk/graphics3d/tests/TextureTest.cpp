@@ -3,6 +3,7 @@
 #include "sdk/graphics2d/surface/Surface.h"
 #include "sdk/graphics2d/tests/BmpFixture.h"
 #include "sdk/graphics3d/D3DTexture.h"
+#include "sdk/graphics3d/TextureMulti.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -128,6 +129,30 @@ TEST_F(TextureTest, RestorationRebuildsFromFilesBlanksAndLeavesUnloadedEmpty) {
   unloaded.Reload();
   ASSERT_TRUE(unloaded.IsCreated());
   EXPECT_EQ(20, unloaded.GetSize().cx);
+}
+
+// A picture file that is not there is logged once a run, named with the function that asked for
+// it, however many pictures ask; one that is there but unreadable, and no name at all, are not
+// called missing (the picture stays empty and draws nothing, as before).
+TEST_F(TextureTest, AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt) {
+  StartFrame();
+  bmpfixture::Folder folder;
+  const std::string missing = folder.Path("nosuch.bmp"), damaged = folder.Write("damaged.bmp", {'B', 'M', 0, 1});
+  CD3DTexture single;
+  G3D::CTextureMulti tiled, shared;
+  m_Log.lines.clear();
+  EXPECT_FALSE(single.CreateFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(tiled.CreateFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(shared.CreateSharedFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(tiled.CreateFromFile(damaged, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(tiled.CreateFromFile("", D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
+  EXPECT_FALSE(tiled.IsCreated());
+  std::vector<std::string> told;
+  for (const std::string& line : m_Log.lines)
+    if (line.find("ファイルがない") != std::string::npos) told.push_back(line);
+  EXPECT_EQ(std::vector<std::string>{"TextureTest_AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt_Test::"
+                                     "TestBody() ファイルがない[" + missing + "]"},
+            told);
 }
 
 // Both ways an image reaches a texture (straight into a lockable level, or through a staging

@@ -1,7 +1,9 @@
 // vostscripteditor: stands in for the external script editor of script-tool mode.
 //   vostscripteditor [--block NAME] [--request SCRIPT] [--seconds N] [--run PROGRAM [SCRIPT...]]
 // Writes the request into the shared block, optionally starts the game with
-// "SCRIPT_TOOL_EXECUTE" and the scripts, and prints what the game reports until it ends.
+// "SCRIPT_TOOL_EXECUTE" and the scripts, and prints what the game reports until it ends. It fails
+// at once when no game is running, and when the game it started ends with a failure (a script
+// it cannot open) or without reporting an end.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -48,6 +50,28 @@ void EndGame(HANDLE game) {
   std::cerr << "the game it started was ended\n";
 }
 
+// The run's exit code once the game it started reported its end or left: 0 only when the game
+// reported the end of its scripts and exited with 0 (a script that cannot be played makes it
+// exit with 1).
+int Outcome(HANDLE game, bool reportedEnd) {
+  constexpr DWORD kExitWaitMs = 10000;
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(game, kExitWaitMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(game, &code)) {
+    std::cerr << "the game reported its end but did not exit\n";
+    EndGame(game);
+    return 1;
+  }
+  if (code != 0) {
+    std::cerr << "the game ended with status " << code << " (its log says why)\n";
+    return 1;
+  }
+  if (!reportedEnd) {
+    std::cerr << "the game ended without reporting the end of its scripts\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,22 +99,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DWORD start = GetTickCount();
-  bool toldNoGame = false, sawGame = false;
-  while (!editor.Poll(std::cout)) {
-    sawGame = sawGame || editor.GameIsThere();
-    if (!started && !sawGame && !toldNoGame) {
-      std::cerr << "no game is running: start one in script-tool mode (e.g. with --run GAME); waiting " << seconds
-                << " s for one\n";
-      toldNoGame = true;
+  bool ended = false, sawGame = false;
+  while (!(ended = editor.Poll(std::cout))) {
+    if (!started && !editor.GameIsThere()) {
+      std::cerr << (sawGame ? "the game ended without reporting the end of its scripts\n"
+                            : "no game is running: start one in script-tool mode (e.g. with --run GAME)\n");
+      return 1;
     }
+    sawGame = sawGame || editor.GameIsThere();
+    if (started && WaitForSingleObject(started, 0) == WAIT_OBJECT_0) break;
     if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000) {
-      std::cerr << (sawGame ? "no end reported within " : "no game came within ") << seconds << " s\n";
+      std::cerr << "no end reported within " << seconds << " s\n";
       EndGame(started);
       if (started) CloseHandle(started);
       return 1;
     }
     Sleep(50);
   }
-  if (started) CloseHandle(started);
-  return 0;
+  if (!started) return 0;
+  const int outcome = Outcome(started, ended);
+  CloseHandle(started);
+  return outcome;
 }

@@ -1,6 +1,7 @@
 #!/bin/bash
-# The stand-in giving up: with no game it says so; a game it started that never reports is ended
-# with it, so that it holds no lock afterwards.
+# The stand-in giving up: with no game it says so at once; a game it started that ends with a
+# failure, or without reporting, fails the run at once; one that never reports is ended with it, so
+# that it holds no lock afterwards.
 #   gives_up.sh VOSTSCRIPTEDITOR SILENT_GAME
 set -u
 editor=$1 game=$2
@@ -8,10 +9,21 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/editor-gives-up.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 block="vost-editor-test-$$"
 failures=0
-"$editor" --block "$block" --seconds 1 >/dev/null 2>"$scratch/stderr"
+# Each waits up to 60 s for an end: these must not wait.
+timeout 30 "$editor" --block "$block" >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code without a game, not 1"; failures=$((failures + 1)); }
 grep -q "^no game is running" "$scratch/stderr" || { echo "FAIL: did not say no game is running"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+VOST_SILENT_GAME_PID="$scratch/pid" VOST_SILENT_GAME_STATUS=3 timeout 30 "$editor" --block "$block" --run "$game" \
+  >/dev/null 2>"$scratch/stderr"
+code=$?
+[ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game ended with status 3, not 1"; failures=$((failures + 1)); }
+grep -q "^the game ended with status 3" "$scratch/stderr" || { echo "FAIL: did not give the game's status"; cat "$scratch/stderr"; failures=$((failures + 1)); }
+VOST_SILENT_GAME_PID="$scratch/pid" VOST_SILENT_GAME_STATUS=0 timeout 30 "$editor" --block "$block" --run "$game" \
+  >/dev/null 2>"$scratch/stderr"
+code=$?
+[ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game ended without reporting, not 1"; failures=$((failures + 1)); }
+grep -q "^the game ended without reporting" "$scratch/stderr" || { echo "FAIL: did not say the game never reported its end"; cat "$scratch/stderr"; failures=$((failures + 1)); }
 VOST_SILENT_GAME_PID="$scratch/pid" "$editor" --block "$block" --seconds 2 --run "$game" >/dev/null 2>"$scratch/stderr"
 code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: exit $code when the game never reported, not 1"; failures=$((failures + 1)); }

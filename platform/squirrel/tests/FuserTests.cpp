@@ -1,0 +1,119 @@
+// The pass that fuses instruction runs: which runs it takes, that it leaves every instruction
+// index meaning what it meant, and that no run it makes spans a jump's landing place.
+#include "platform/squirrel/Compiler.h"
+#include "platform/squirrel/Fuser.h"
+#include "platform/squirrel/Opcodes.h"
+#include "platform/squirrel/squirrel.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+using namespace vost::squirrel;
+
+SQInstruction In(SQOpcode op, SQInt32 arg = 0) { return SQInstruction{op, 0, 0, arg}; }
+
+struct FuseCase {
+  const char* name;
+  std::vector<SQInstruction> code;
+  size_t at;  // the instruction looked at
+  SQOpcode op;  // what it becomes
+  unsigned span;
+};
+
+const FuseCase kFuseCases[] = {
+    {"local_compare_constant", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
+    {"local_or", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpEq), In(kOpJnzk, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
+    {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArith, 6},
+    {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArith, 3},
+    {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArith, 2},
+    {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd, 1},
+    {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSet, 6},
+    {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get, 2},
+    {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement, 2},
+    // a jump landing on the comparison: the run would span it
+    {"target_inside", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 0, kOpLoadlocal, 1},
+    {"target_starts_run", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 2, kOpCompareJump, 2},
+    // a trap's handler and a foreach's end are landing places too
+    {"trap_target_inside", {In(kOpPushtrap, 1), In(kOpAdd), In(kOpPoplocal, 1)}, 1, kOpAdd, 1},
+    {"foreach_end_inside", {In(kOpForeach, 1), In(kOpIncl, 1), In(kOpPop)}, 1, kOpIncl, 1},
+    // a loop's backward jump takes over its test when the test's jump leaves right after it
+    {"loop", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)}, 6, kOpLoop, 1},
+    {"loop_leaving_elsewhere", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLt), In(kOpJz, 4), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7), In(kOpLoadnull)}, 6, kOpJmp, 1},
+    // a run cut short by the end of the code
+    {"cut_short", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt)}, 0, kOpLoadlocal, 1},
+};
+
+class Fuses : public ::testing::TestWithParam<FuseCase> {};
+
+TEST_P(Fuses, TakesTheRunOrLeavesIt) {
+  const FuseCase& c = GetParam();
+  std::vector<SQInstruction> fused = SQFuser(c.code).Fused();
+  ASSERT_EQ(fused.size(), c.code.size());
+  EXPECT_EQ(fused[c.at].op, c.op);
+  EXPECT_EQ(fused[c.at].span, c.span);
+  EXPECT_EQ(fused[c.at].arg, c.code[c.at].arg);  // its first instruction's operand, for the plain way
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Fuses, ::testing::ValuesIn(kFuseCases), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fuser, RunOperandsComeAlong) {
+  std::vector<SQInstruction> code = {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)};
+  SQInstruction f = SQFuser(code).Fused()[0];
+  EXPECT_EQ(f.a, kOpBand);
+  EXPECT_EQ(f.c, 255);
+  EXPECT_EQ(f.op2, kOpMul);
+  EXPECT_EQ(f.d, 3);
+  EXPECT_EQ(f.dest, 2);
+  EXPECT_EQ(f.b, kFuseConstant | kFuseChain | kFuseStore);
+  std::vector<SQInstruction> loop = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLe), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)};
+  SQInstruction back = SQFuser(loop).Fused()[6];
+  EXPECT_EQ(back.a, kOpLe);
+  EXPECT_EQ(back.dest, 1);
+  EXPECT_EQ(back.c, 9);
+  EXPECT_EQ(back.d, -3);  // to the body after the test
+  EXPECT_EQ(back.arg, -7);  // the test itself, for values that are not integers
+}
+
+// Every function of the engine's test scripts: no run spans an instruction a jump lands on (the
+// jumps stay in place after the first instruction of a run).
+void CheckRuns(const SQFunctionProto* p, const std::string& where) {
+  const std::vector<SQInstruction>& code = p->m_Code;
+  std::vector<bool> target(code.size() + 1);
+  for (size_t k = 0; k < code.size(); ++k) {
+    unsigned op = code[k].op;
+    SQInt32 arg = code[k].arg;
+    bool jumps = op == kOpJmp || op == kOpLoop || op == kOpJz || op == kOpJzk || op == kOpJnzk || op == kOpForeach || op == kOpPushtrap;
+    if (jumps && k + 1 + arg <= code.size()) target[k + 1 + arg] = true;
+  }
+  for (size_t k = 0; k < code.size(); ++k) {
+    ASSERT_LE(k + code[k].span, code.size()) << where << " at " << k;
+    for (size_t inner = k + 1; inner < k + code[k].span; ++inner) EXPECT_FALSE(target[inner]) << where << " at " << k;
+  }
+  for (const ObjectPtr& f : p->m_Functions) CheckRuns(As<SQFunctionProto>(f), where);
+}
+
+TEST(Fuser, NoRunSpansALandingPlaceInTheTestScripts) {
+  const char* data = std::getenv("VOST_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  HSQUIRRELVM v = sq_open(1024);
+  size_t scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(data) / "scripts")) {
+    if (entry.path().extension() != ".nut") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    ObjectPtr proto;
+    SQCompileError error;
+    if (!CompileScript(v, source.c_str(), static_cast<SQInteger>(source.size()), "test", proto, error)) continue;
+    CheckRuns(As<SQFunctionProto>(proto), entry.path().filename().string());
+    ++scripts;
+  }
+  sq_close(v);
+  EXPECT_GT(scripts, 40u);
+}
+}  // namespace
