@@ -229,8 +229,9 @@ TEST_F(SetupLauncherTest, ASignalWaitsForTheInstallerThenEndsWithIt) {
     SCOPED_TRACE(c.told);
     std::remove((m_Linux + "/ready").c_str());
     std::remove((m_Linux + "/told").c_str());
-    HANDLE setup = vost::test::StartHelper(vost::test::ThisProgram(), "SetupSignalChild.WaitsForItsInstaller", kSignalVariable,
-                                           Win("slow-installer") + " " + m_Linux + "/stderr.txt");
+    HANDLE setup = vost::test::StartChildTest(
+        {.test = "SetupSignalChild.WaitsForItsInstaller",
+         .environment = {{kSignalVariable, Win("slow-installer") + " " + m_Linux + "/stderr.txt"}}});
     ASSERT_NE(setup, nullptr);
     for (int waited = 0; !ExistsOnDisk("ready") && waited < 30000; waited += 10) Sleep(10);
     ASSERT_TRUE(ExistsOnDisk("ready"));
