@@ -1,8 +1,11 @@
 # Every include of the tree against the layer table (cmake/Layers.txt, which says the rule), in each
-# form that names a file of the tree: quoted, angled, and relative to the including file's folder:
+# form that names a file of the tree: quoted, angled, and relative to the including file's folder;
+# and every forward declaration of a class (`class Name;`, `struct Name;`) against the same rule,
+# a class being of the folder whose headers define it:
 #   cmake -DSOURCE=<source folder> [-DTABLE=<table>] -P LayerCheck.cmake
-# Fails naming each include that crosses the table (file:line, the included file and both layers),
-# and each source or included file of the tree that no folder of the table holds.
+# Fails naming each include or forward declaration that crosses the table (file:line, what it
+# names and both layers), and each source or included file of the tree that no folder of the table
+# holds.
 cmake_minimum_required(VERSION 3.25)
 if(NOT TABLE)
   set(TABLE ${SOURCE}/cmake/Layers.txt)
@@ -75,27 +78,52 @@ function(resolve_include file delimiter written result)
   set(${result} "${fromRoot}" PARENT_SCOPE)
 endfunction()
 
+# Whether `file` of folder `from` may use folder `to`: empty in `result` if so, else how it crosses.
+function(crossing file from to result)
+  set(${result} "" PARENT_SCOPE)
+  set(fromLayer ${folder_layer_${from}})
+  set(toLayer ${folder_layer_${to}})
+  if(from STREQUAL to OR toLayer LESS fromLayer)
+    return()
+  endif()
+  if(file MATCHES "/tests/" AND layer_support_${toLayer} AND NOT toLayer EQUAL fromLayer)
+    return()
+  endif()
+  if(toLayer EQUAL fromLayer)
+    set(${result} "a folder of its own layer" PARENT_SCOPE)
+  else()
+    set(${result} "a higher layer" PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(describe folder result)
   set(layer ${folder_layer_${folder}})
   set(${result} "${folder} (layer ${layer}, ${layer_name_${layer}})" PARENT_SCOPE)
 endfunction()
 
-# Every include of the listed folders' sources, as file:line:text, in one pass.
+# The lines of the listed folders' files (grep's options pick which) that match an extended
+# regular expression, as a list of file:line:text, in one pass.
+function(grep_tree pattern result)
+  execute_process(COMMAND grep -rnE ${ARGN} "${pattern}" ${roots}
+                  WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE found RESULT_VARIABLE status)
+  if(status GREATER 1)
+    message(FATAL_ERROR "grep could not read the tree under ${SOURCE}")
+  endif()
+  string(REPLACE ";" "\\;" found "${found}")
+  string(REPLACE "\n" ";" found "${found}")
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(roots "")
 foreach(folder IN LISTS folders)
   string(REGEX REPLACE "/.*" "" root "${folder}")
   list(APPEND roots ${root})
 endforeach()
 list(REMOVE_DUPLICATES roots)
-execute_process(
-  COMMAND grep -rnE --include=*.h --include=*.hpp --include=*.inl --include=*.c --include=*.cpp
-          "^[ \t]*#[ \t]*include[ \t]*[\"<]" ${roots}
-  WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE includes RESULT_VARIABLE status)
-if(status GREATER 1)
-  message(FATAL_ERROR "grep could not read the tree under ${SOURCE}")
-endif()
-string(REPLACE ";" "\\;" includes "${includes}")
-string(REPLACE "\n" ";" includes "${includes}")
+
+# Every include of the sources.
+set(sources --include=*.h --include=*.hpp --include=*.inl --include=*.c --include=*.cpp)
+grep_tree("^[ \t]*#[ \t]*include[ \t]*[\"<]" includes ${sources})
 
 set(faults 0)
 foreach(entry IN LISTS includes)
@@ -122,27 +150,59 @@ foreach(entry IN LISTS includes)
     endif()
     continue()
   endif()
-  if(from STREQUAL to)
-    continue()
-  endif()
-  set(fromLayer ${folder_layer_${from}})
-  set(toLayer ${folder_layer_${to}})
-  if(toLayer LESS fromLayer)
-    continue()
-  endif()
-  if(file MATCHES "/tests/" AND layer_support_${toLayer} AND NOT toLayer EQUAL fromLayer)
+  crossing("${file}" "${from}" "${to}" how)
+  if(NOT how)
     continue()
   endif()
   describe(${from} fromText)
   describe(${to} toText)
-  if(toLayer EQUAL fromLayer)
-    set(how "a folder of its own layer")
-  else()
-    set(how "a higher layer")
-  endif()
   message("${file}:${line}: includes ${written}: ${fromText} may not include ${toText}, ${how}")
   math(EXPR faults "${faults} + 1")
 endforeach()
+
+# The folders whose headers define each class (a line that opens its body or its base list), then
+# every forward declaration of a class, each found in one pass. A name no header defines is not
+# ours; a name several folders define crosses only when the declaring file may use none of them.
+set(class_name "[A-Za-z_][A-Za-z0-9_]*")
+grep_tree("^[ \t]*(class|struct)[ \t]+${class_name}([ \t]+final)?[ \t]*(:[^:]|[{]|$)" definitions
+          --include=*.h --include=*.hpp --include=*.inl)
+foreach(entry IN LISTS definitions)
+  if(entry MATCHES "^([^:]+):[0-9]+:[ \t]*(class|struct)[ \t]+(${class_name})")
+    set(name "${CMAKE_MATCH_3}")
+    owner_of("${CMAKE_MATCH_1}" to)
+    if(to AND NOT to IN_LIST defined_in_${name})
+      list(APPEND defined_in_${name} ${to})
+    endif()
+  endif()
+endforeach()
+
+grep_tree("^[ \t]*(class|struct)[ \t]+${class_name}[ \t]*;" declarations ${sources})
+foreach(entry IN LISTS declarations)
+  if(NOT entry MATCHES "^([^:]+):([0-9]+):[ \t]*(class|struct)[ \t]+(${class_name})")
+    continue()
+  endif()
+  set(file "${CMAKE_MATCH_1}")
+  set(line "${CMAKE_MATCH_2}")
+  set(name "${CMAKE_MATCH_4}")
+  owner_of("${file}" from)
+  if(NOT from OR NOT DEFINED defined_in_${name})
+    continue()
+  endif()
+  foreach(definer IN LISTS defined_in_${name})
+    crossing("${file}" "${from}" "${definer}" how)
+    if(NOT how)
+      break()
+    endif()
+    set(to ${definer})
+  endforeach()
+  if(how)
+    describe(${from} fromText)
+    describe(${to} toText)
+    message("${file}:${line}: declares ${name} of ${to}: ${fromText} may not name ${toText}, ${how}")
+    math(EXPR faults "${faults} + 1")
+  endif()
+endforeach()
+
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) cross the layer table ${TABLE}")
+  message(FATAL_ERROR "${faults} include(s) or declaration(s) cross the layer table ${TABLE}")
 endif()

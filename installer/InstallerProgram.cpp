@@ -311,9 +311,12 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
-  CSignalStop stop(helper);
+  CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
   const ExitStatus status = InstallUnderDialog(instance, files, source, helper);
-  stop.End(status == Base::Auxiliary::kExitInstalled, VostReadablePath(InstallFolder()));
+  stop.End((status == Base::Auxiliary::kExitInstalled
+                ? "中止の要求を受けましたが、インストールは完了していました: "
+                : "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ") +
+           VostReadablePath(InstallFolder()));
   return status;
 }
 

@@ -4,17 +4,19 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "sdk/base/thread/CriticalSection.h"
 
+#include <utility>
+
 namespace VostGameSDK4th::Installer {
 
 namespace {
 
-// What the handler, on the platform's signal thread, shares with the installation.
+// What the handler, on the platform's signal thread, shares with the work it stops.
 struct StopState {
   Base::Thread::CCriticalSection lock;
-  Base::Auxiliary::CSetupHelper2* helper = nullptr;  // while an installation takes the signals
+  std::function<bool(DWORD)> hold;  // while work takes the signals
   bool requested = false;
   bool held = false;
-  HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);  // the installation said how it ended
+  HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);  // the work said how it ended
 };
 
 StopState& State() {
@@ -22,14 +24,14 @@ StopState& State() {
   return *state;
 }
 
-// Holds the copy and waits until the installation has ended; then the signal's own end follows
-// (FALSE: no handler took it).
-BOOL OnSignal(DWORD) {
+// Holds the work and waits until it has ended; then the signal's own end follows (FALSE: no
+// handler took it).
+BOOL OnSignal(DWORD event) {
   StopState& state = State();
   {
     Base::Thread::CCriticalLock lock(&state.lock);
-    if (!state.helper) return FALSE;
-    state.held = state.helper->HoldForQuestion();
+    if (!state.hold) return FALSE;
+    state.held = state.hold(event);
     state.requested = true;
   }
   WaitForSingleObject(state.ended, INFINITE);
@@ -38,11 +40,11 @@ BOOL OnSignal(DWORD) {
 
 }  // namespace
 
-CSignalStop::CSignalStop(Base::Auxiliary::CSetupHelper2& helper) {
+CSignalStop::CSignalStop(std::function<bool(DWORD event)> hold) {
   StopState& state = State();
   {
     Base::Thread::CCriticalLock lock(&state.lock);
-    state.helper = &helper;
+    state.hold = std::move(hold);
     state.requested = state.held = false;
   }
   SetConsoleCtrlHandler(OnSignal, TRUE);
@@ -51,7 +53,7 @@ CSignalStop::CSignalStop(Base::Auxiliary::CSetupHelper2& helper) {
 CSignalStop::~CSignalStop() {
   {
     Base::Thread::CCriticalLock lock(&State().lock);
-    State().helper = nullptr;
+    State().hold = nullptr;
   }
   SetConsoleCtrlHandler(OnSignal, FALSE);
 }
@@ -66,16 +68,14 @@ bool CSignalStop::HoldsCopy() {
   return State().requested && State().held;
 }
 
-void CSignalStop::End(bool installed, const std::string& folder) {
+void CSignalStop::End(const std::string& notice) {
   StopState& state = State();
   {
     Base::Thread::CCriticalLock lock(&state.lock);
-    state.helper = nullptr;
+    state.hold = nullptr;
     if (!state.requested) return;
   }
-  const std::string outcome = installed ? "中止の要求を受けましたが、インストールは完了していました: "
-                                        : "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ";
-  OutputDebugStringA((outcome + folder + "\n").c_str());
+  OutputDebugStringA((notice + "\n").c_str());
   SetEvent(state.ended);
   // The signal's own end comes from the handler now returning.
   for (;;) Sleep(INFINITE);

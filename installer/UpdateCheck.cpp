@@ -79,6 +79,10 @@ class CUpdateCheck {
     for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
       const std::string name = data.cFileName;
       if (name == "." || name == "..") continue;
+      // The find calls show a character that has no Shift-JIS form as "?", which no name may
+      // hold; the refusal shows the name's bytes, so that the user can find it.
+      if (name.find('?') != std::string::npos)
+        return _Refuse(VostReadablePath(folder) + "/" + finder.FoundNameForPerson(), kBadCharacter);
       if (!_CheckEntry(folder + "\\" + name, relative.empty() ? name : relative + "\\" + name, name,
                        data.dwFileAttributes))
         return false;
@@ -90,8 +94,6 @@ class CUpdateCheck {
   bool _CheckEntry(const std::string& path, const std::string& relative, const std::string& name, DWORD attributes) {
     const std::string shown = VostReadablePath(path);
     if (SplitPathNames(name).size() != 1 || !IsRelativeBelow(relative)) return _Refuse(shown, kBadName);
-    // The find calls show a character that has no Shift-JIS form as "?", which no name may hold.
-    if (name.find('?') != std::string::npos) return _Refuse(shown, kBadCharacter);
     const std::string final = FinalPath(path);
     if (final.empty()) return _Refuse(shown, GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? kLinkLoop : kNotFileOrFolder);
     if (!IsAtOrBelow(final, m_Walked.front())) return _Refuse(shown, kLinkOutside);

@@ -2,7 +2,9 @@
 
 #include "installer/InstallRecord.h"
 #include "installer/SetupHelper2.h"
+#include "installer/SignalStop.h"
 #include "installer/UpdateCheck.h"
+#include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/FindFile.h"
@@ -11,6 +13,7 @@
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/thread/ThreadManager.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
 #include <vector>
@@ -77,9 +80,19 @@ bool RunProgramAndWait(const std::string& commandLine, const std::string& workin
   if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process))
     return false;
+  // A signal meanwhile is passed on (a terminal's Ctrl-C reaches the program already), and setup,
+  // the game's mutex held, ends with it only once the program has put its work back and ended.
+  Installer::CSignalStop stop([&process](DWORD event) {
+    VostPassConsoleEvent(process.hProcess, event);
+    return true;
+  });
   WaitForSingleObject(process.hProcess, INFINITE);
-  if (exitCode) GetExitCodeProcess(process.hProcess, exitCode);
-  CloseHandle(process.hProcess);
+  DWORD status = Base::Auxiliary::kExitFailed;
+  GetExitCodeProcess(process.hProcess, &status);
+  if (exitCode) *exitCode = status;
+  stop.End(FormatString("中止の要求を受けたため、インストーラに伝えてその終了を待ちました（終了コード %lu）。",
+                        static_cast<unsigned long>(status)));
+  CloseHandle(process.hProcess);  // only now: a signal meanwhile still passes its event through it
   CloseHandle(process.hThread);
   return true;
 }

@@ -24,7 +24,6 @@
 
 namespace Velmora {
 
-class CGameMainScene;
 class ISceneFactory;
 
 class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
@@ -86,9 +85,8 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameLibrary::CTalkManager* m_pPlayViewTalkManager = nullptr;
   VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
   VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
-  CGameMainScene* m_pGameMainScene = nullptr;
-  // The game-main scene as the save screen sees it; null while no story runs.
-  IStoryScene* m_pStoryScene = nullptr;
+  // The running story scene (not a replay); null while none runs.
+  IStoryScene* m_pGameMainScene = nullptr;
   VostGameSDK4th::GameBase::CEditTextTexture m_EditText;
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame m_DrawFrame;
   int m_ViewReturnState = 0;

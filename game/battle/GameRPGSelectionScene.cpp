@@ -1,7 +1,7 @@
 #include "game/battle/GameRPGSelectionScene.h"
 
 #include "game/core/GameKey.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +9,10 @@
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
-using VostGameSDK4th::GameBase::ScalingAbout;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
+using VostGameSDK4th::Base::Math::ScalingAbout;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr float kDesignWidth = 1280.0f;
 constexpr int kGuardFrames = 30;

@@ -2,7 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/widget/MenuApp.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace Velmora {
 
@@ -24,7 +24,7 @@ void IConfigPageHost::GuardInput() {
 
 void IConfigPageHost::DrawPicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& picture, float x, float y,
                                   float sx, float sy) {
-  using namespace VostGameSDK4th::GameBase;
+  using namespace VostGameSDK4th::Base::Math;
   const float s = Scale();
   const D3DMATRIX placed = MatrixProduct(Scaling(s * sx, s * sy), Translation(x * s, y * s));
   picture.DrawTransform(&placed, 0, 0, kConfigPictureColour);

@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace Velmora {
@@ -10,7 +11,7 @@ namespace Velmora {
 namespace {
 
 using namespace VostGameSDK4th;
-using GameBase::Scaling;
+using Base::Math::Scaling;
 using GameBase::SetCurrentTextureFilter;
 
 constexpr int kPoint = 1, kLinear = 2;

@@ -2,7 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@ namespace Velmora {
 
 namespace {
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
+using VostGameSDK4th::Base::Math::Translation;
 
 const PlainButtonLayout kStepLayouts[] = {
     {0, 60, 320, -1, BUTTON_PUSH},  {1, 500, 320, -1, BUTTON_PUSH},  {0, 60, 517, -1, BUTTON_PUSH},

@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -15,11 +16,11 @@ namespace Velmora {
 namespace {
 
 using namespace VostGameSDK4th;
-using GameBase::MatrixProduct;
-using GameBase::Scaling;
-using GameBase::ScalingAbout;
+using Base::Math::MatrixProduct;
+using Base::Math::Scaling;
+using Base::Math::ScalingAbout;
 using GameBase::SetCurrentTextureFilter;
-using GameBase::Translation;
+using Base::Math::Translation;
 
 constexpr int kLoadTransition = Base::Graphics::Graphics3D::Trans_Fade, kLoadFrames = 60;
 constexpr int kPoint = 1, kLinear = 2;
@@ -197,7 +198,7 @@ void CDataScene::_ReadSlot(int index, int page) {
 // last-saved mark only both.
 void CDataScene::_WriteSlot(int index, int page) {
   CApp* app = GetOwner();
-  IStoryScene* story = app->m_pStoryScene;
+  IStoryScene* story = app->m_pGameMainScene;
   if (!story) return;
   const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
   story->StoreTalkData();

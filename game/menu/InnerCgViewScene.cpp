@@ -4,14 +4,15 @@
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
 using VostGameSDK4th::GameBase::SetCurrentTextureFilter;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::Translation;
 using Velmora::CApp;
 
 namespace {

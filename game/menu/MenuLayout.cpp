@@ -1,11 +1,11 @@
 #include "game/menu/MenuLayout.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 using VostGameSDK4th::GameBase::IButton;
 
 D3DMATRIX DesignMatrix(float s, float x, float y) {
-  using namespace VostGameSDK4th::GameBase;
+  using namespace VostGameSDK4th::Base::Math;
   return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
 }
 
@@ -65,6 +65,6 @@ void CMenuSceneChrome::UpdateConfirm(bool click, POINT cursor) {
 }
 
 void CMenuSceneChrome::DrawBarAndConfirm(float s) {
-  m_MenuBar.DrawTransform(VostGameSDK4th::GameBase::Scaling(s, s));
+  m_MenuBar.DrawTransform(VostGameSDK4th::Base::Math::Scaling(s, s));
   if (m_Confirm) m_Confirm->Draw();
 }

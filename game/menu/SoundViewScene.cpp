@@ -4,12 +4,13 @@
 #include "game/core/ChangeWindow.h"
 #include "game/core/GameKey.h"
 #include "game/menu/MenuMusic.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
 #include <cstdio>
 
-using VostGameSDK4th::GameBase::Scaling;
+using VostGameSDK4th::Base::Math::Scaling;
 using VostGameSDK4th::GameBase::SetCurrentTextureFilter;
 using Velmora::CApp;
 
@@ -438,8 +439,8 @@ void CSoundViewScene::_DrawSlider(float s) {
                                 kOpaque);
   const D3DMATRIX scale = Scaling(s, s);
   const float knobX = kKnobLeft * s + (kKnobRight * s - kKnobLeft * s) * float(m_Volume) / 100.0f;
-  const D3DMATRIX knob = VostGameSDK4th::GameBase::MatrixProduct(
-      scale, VostGameSDK4th::GameBase::Translation(knobX, kKnobY * s));
+  const D3DMATRIX knob = VostGameSDK4th::Base::Math::MatrixProduct(
+      scale, VostGameSDK4th::Base::Math::Translation(knobX, kKnobY * s));
   m_SliderKnob.DrawTransform(&knob, 0, 0, kOpaque);
   if (GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_CAPTIONS] != 0) {
     const D3DMATRIX hint = DesignMatrix(s, kKnobLeft + float(m_Volume), kHintY);

@@ -1,6 +1,6 @@
 #include "game/menu/ThumbnailSheet.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void CThumbnailSheet::DrawNumber(float s, int value, float tensX, float unitsX, 
 
 void CThumbnailSheet::DrawSlots(float s, int firstNumber,
                                 const std::function<void(int slot, float x, float y)>& extra) {
-  m_SlotGroup.DrawTransformColor(VostGameSDK4th::GameBase::Scaling(s, s), kOpaque);
+  m_SlotGroup.DrawTransformColor(VostGameSDK4th::Base::Math::Scaling(s, s), kOpaque);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const float x = 240.0f * float(slot % kColumns), y = 150.0f * float(slot / kColumns);
     if (m_Thumbnails[slot].IsCreated()) {
@@ -166,7 +166,7 @@ void CThumbnailSheet::DrawSlots(float s, int firstNumber,
 }
 
 void CThumbnailSheet::DrawGroups(float s) {
-  const D3DMATRIX scale = VostGameSDK4th::GameBase::Scaling(s, s);
+  const D3DMATRIX scale = VostGameSDK4th::Base::Math::Scaling(s, s);
   m_CategoryGroup.DrawTransformColor(scale, kOpaque);
   m_PageGroup.DrawTransformColor(scale, kOpaque);
 }

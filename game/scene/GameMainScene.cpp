@@ -97,10 +97,7 @@ CGameMainScene::~CGameMainScene() {
   delete m_pSubSceneControl;
   delete m_pSubSceneFactory;
   // Nothing may reach a story scene that is gone.
-  if (app && app->m_pGameMainScene == this) {
-    app->m_pGameMainScene = nullptr;
-    app->m_pStoryScene = nullptr;
-  }
+  if (app && app->m_pGameMainScene == this) app->m_pGameMainScene = nullptr;
 }
 
 CStoryRoute CGameMainScene::_Route() {
@@ -133,7 +130,6 @@ void CGameMainScene::Initialize() {
   auto& live = app->m_GameData.LocalSystemData;
   if (!m_IsPlayView) {
     app->m_pGameMainScene = this;
-    app->m_pStoryScene = this;
     ++app->m_GameMainSceneCount;
   }
   if (m_IsPlayView) {
@@ -296,7 +292,7 @@ void CGameMainScene::_EnterSubScene(int kind) {
 }
 
 void CGameMainScene::_RestoreAfterLoad() {
-  CGameMainScene* registered = GetOwner()->m_pGameMainScene;
+  IStoryScene* registered = GetOwner()->m_pGameMainScene;
   if (!registered) return;
   if (registered != this) return registered->_RestoreAfterLoad();
   CApp* app = GetOwner();

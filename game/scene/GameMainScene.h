@@ -80,7 +80,7 @@ class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStorySc
   void StoreSceneStartData();
   // The live game data was just loaded (or read back after a window change): the talk state and
   // the saved sub-scene come back. Acts on the story scene registered in the application.
-  void _RestoreAfterLoad();
+  void _RestoreAfterLoad() override;
   void _RestoreSelection();
   // A scene replay ends: the story state from before it comes back and the replay pops.
   void _LoadPlayViewData() override;

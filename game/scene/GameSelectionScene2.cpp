@@ -4,15 +4,16 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"
 
 namespace Velmora {
 
 using namespace VostGameSDK4th;
-using GameBase::MatrixProduct;
-using GameBase::Scaling;
-using GameBase::Translation;
+using Base::Math::MatrixProduct;
+using Base::Math::Scaling;
+using Base::Math::Translation;
 using GameLibrary::CTalkManager;
 using namespace GameLibrary;
 
@@ -311,7 +312,7 @@ void CGameSelectionScene2::_DrawChoice(int screenWidth, int screenHeight, float 
   const D3DMATRIX inner = MatrixProduct(size, Translation(kInnerX * k, kInnerY * k));
   if (m_Phase == PHASE_OPENING || m_Phase == PHASE_CLOSING) {
     const float z = float(m_ZoomCounter.GetValue()) / 1000.0f;
-    const D3DMATRIX zoom = GameBase::ScalingAbout(z, z, float(screenWidth / 2), float(screenHeight / 2));
+    const D3DMATRIX zoom = Base::Math::ScalingAbout(z, z, float(screenWidth / 2), float(screenHeight / 2));
     const D3DCOLOR c = (D3DCOLOR(m_AlphaCounter.GetValue()) << 24) | 0xFFFFFF;
     const D3DMATRIX plateZoomed = MatrixProduct(plate, zoom), innerZoomed = MatrixProduct(inner, zoom);
     m_PlateTexture.DrawTransform(&plateZoomed, 0, 0, c);

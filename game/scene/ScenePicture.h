@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/widget/MenuApp.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/TextureMulti.h"
 
@@ -18,14 +19,14 @@ inline D3DCOLOR AlphaColor(int alpha) { return D3DCOLOR(alpha & 0xFF) << 24 | 0x
 
 // The picture's top-left corner at design (x, y), everything scaled by s.
 inline void DrawScenePicture(CScenePicture& picture, float s, float x, float y, int alpha = 255) {
-  const D3DMATRIX scale = VostGameSDK4th::GameBase::Scaling(s, s);
+  const D3DMATRIX scale = VostGameSDK4th::Base::Math::Scaling(s, s);
   picture.DrawTransform(&scale, x, y, AlphaColor(alpha));
 }
 
 // The scale s, then the design position (x, y) scaled: for cell draws, which take their
 // position from the matrix.
 inline D3DMATRIX PlacedScale(float s, float x, float y) {
-  using namespace VostGameSDK4th::GameBase;
+  using namespace VostGameSDK4th::Base::Math;
   return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
 }
 

@@ -276,7 +276,7 @@ void CStorySubScene::Resume() {
 
 void CStorySubScene::_WriteChangeWindowData() {
   CApp& app = _App();
-  if (CGameMainScene* story = app.m_pGameMainScene) {
+  if (IStoryScene* story = app.m_pGameMainScene) {
     story->StoreTalkData();
     app.m_GameData.m_Comment.clear();
     app.m_GameData.Save(SaveFolderFile(kChangeWindowFiles[0]), true);
@@ -297,7 +297,7 @@ void CStorySubScene::_ReadBackChangeWindowData() {
     app.m_SceneStartGameData.Assign(m_ChangeWindowData[1]);
   }
   for (const char* file : kChangeWindowFiles) DeleteFileA(SaveFolderFile(file).c_str());
-  if (CGameMainScene* story = app.m_pGameMainScene) story->_RestoreAfterLoad();
+  if (IStoryScene* story = app.m_pGameMainScene) story->_RestoreAfterLoad();
 }
 
 }  // namespace Velmora

@@ -5,6 +5,7 @@
 #include "sdk/base/app/AppManager.h"
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
@@ -14,7 +15,7 @@ namespace Velmora {
 namespace {
 
 using VostGameSDK4th::Base::Graphics::Graphics3D::Trans_Fade;
-using VostGameSDK4th::GameBase::Scaling;
+using VostGameSDK4th::Base::Math::Scaling;
 
 constexpr const char* kTitleMusic = "bgm\\m01.ogg";
 

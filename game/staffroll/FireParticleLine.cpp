@@ -1,14 +1,14 @@
 #include "game/staffroll/FireParticleLine.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <cmath>
 
 namespace {
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::ScalingAbout;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::ScalingAbout;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr float kFullAlpha = 255.0f;
 constexpr float kInvisibleFraction = 0.01f;

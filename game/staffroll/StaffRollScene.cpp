@@ -3,6 +3,7 @@
 #include "game/core/GameConfigSlot.h"
 #include "game/core/GameKey.h"
 #include "game/widget/MenuApp.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DTexture.h"
@@ -16,11 +17,11 @@ using enum Velmora::GameGlobalSlot;
 using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
-using VostGameSDK4th::GameBase::ScalingAbout;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
+using VostGameSDK4th::Base::Math::ScalingAbout;
 using VostGameSDK4th::GameBase::SetCurrentTextureFilter;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr float kDesignWidth = 1280.0f;
 constexpr int kPoint = 1, kLinear = 2;

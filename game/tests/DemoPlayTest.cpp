@@ -385,11 +385,14 @@ int TrackOf(CApp& app, const char* file) {
 
 // ---- the story -----------------------------------------------------------------------------
 
+// The running story scene, null while none runs.
+CGameMainScene* Story(CApp& app) { return dynamic_cast<CGameMainScene*>(app.m_pGameMainScene); }
+
 // The story's sub-scene on top, when it is of the class.
 template <class Scene>
 Scene* StorySubScene(CApp& app) {
-  return app.m_pGameMainScene ? dynamic_cast<Scene*>(app.m_pGameMainScene->GetSubSceneControl().GetCurrentScene())
-                              : nullptr;
+  CGameMainScene* story = Story(app);
+  return story ? dynamic_cast<Scene*>(story->GetSubSceneControl().GetCurrentScene()) : nullptr;
 }
 
 bool Choosing(CApp& app) {
@@ -590,7 +593,7 @@ TEST_IN_OWN_PROCESS(GameChild, DemoFirstRun) {
   p.Wait(20);
   p.Shot("ending", {}, MessageInk);
   p.Then("the staff roll", [](CApp& app) {
-    app.m_pGameMainScene->ChangeSubScene(SUB_SCENE_STAFF_ROLL0);
+    Story(app)->ChangeSubScene(SUB_SCENE_STAFF_ROLL0);
     return true;
   });
   p.Then("the staff roll's logo shown", [](CApp& app) {

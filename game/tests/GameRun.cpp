@@ -1,7 +1,7 @@
-#include "cmake/OwnProcessTest.h"
 #include "game/tests/GameRun.h"
 
 #include "game/app/MyAppBase.h"
+#include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
@@ -110,7 +110,11 @@ std::string GameFolder::SavePath(const std::string& name) const { return m_Path 
 
 ChildRun GameFolder::Run(const std::string& scenario, const std::vector<std::string>& environment,
                          const std::vector<std::string>& gameArguments) const {
-  std::vector<std::string> variables = {"GTEST_FILTER=GameChild." + vost::test::OwnProcessTestName(scenario), "GTEST_ALSO_RUN_DISABLED_TESTS=1"};
+  // Spawned here rather than by the test helper, for the child's output and an environment of its
+  // own; the variables that let it run its test come from the helper.
+  std::vector<std::string> variables;
+  const vost::test::ChildTest child{.test = "GameChild." + scenario, .filterInEnvironment = true};
+  for (const auto& [name, value] : child.Variables()) variables.push_back(name + "=" + value);
   variables.insert(variables.end(), environment.begin(), environment.end());
   return RunProgram(std::filesystem::read_symlink("/proc/self/exe").string(), variables, gameArguments);
 }

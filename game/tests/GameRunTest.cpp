@@ -769,6 +769,9 @@ TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
                 std::string::npos)
           << run.output;
     }
+  }
+}
+
 // The lines of the last run in the log (Shift-JIS, CR LF), without the run's opening and closing
 // lines, which only the log holds.
 std::vector<std::string> LastRunOfTheLog(const std::string& logPath) {

@@ -1,10 +1,10 @@
 #include "game/widget/ButtonManager.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace {
 
-using VostGameSDK4th::GameBase::Identity;
+using VostGameSDK4th::Base::Math::Identity;
 
 constexpr BYTE kEffectsDefault = 1;
 

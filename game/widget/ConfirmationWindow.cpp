@@ -1,5 +1,6 @@
 #include "game/widget/ConfirmationWindow.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DMatrix.h"
@@ -8,10 +9,10 @@
 namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
 using VostGameSDK4th::GameBase::SetCurrentTextureFilter;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr int kMessageRows = 6;
 // The row of the question picture each message 0..5 shows.
@@ -182,7 +183,7 @@ void CConfirmationWindow::_DrawPlate(const D3DMATRIX& after, float s, D3DCOLOR c
 
 void CConfirmationWindow::_DrawOpen(float s) {
   FillBackBuffer(D3DCOLOR(kDimAlpha) << 24);
-  _DrawPlate(VostGameSDK4th::GameBase::Identity(), s, 0xFFFFFFFF);
+  _DrawPlate(VostGameSDK4th::Base::Math::Identity(), s, 0xFFFFFFFF);
   for (auto& button : m_Buttons) button.DrawTransform(0xFFFFFFFF, Scaling(s, s));
 }
 

@@ -1,8 +1,8 @@
 #include "game/widget/MenuApp.h"
 
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/graphics3d/D3DDevice.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
@@ -38,6 +38,6 @@ void FillBackBuffer(D3DCOLOR color) {
 }
 
 D3DMATRIX DesignPlacement(float x, float y, float s) {
-  using namespace VostGameSDK4th::GameBase;
+  using namespace VostGameSDK4th::Base::Math;
   return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
 }

@@ -1,12 +1,12 @@
 #include "game/widget/MenuBar.h"
 
 #include "game/core/GameKey.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace {
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Translation;
 
 // What each of buttons 0..7 does: a scene kind to jump to, or a question (message number).
 struct BarAction {

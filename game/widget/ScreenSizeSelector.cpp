@@ -1,15 +1,15 @@
 #include "game/widget/ScreenSizeSelector.h"
 
 #include "platform/win32/Windows.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>
 
 namespace {
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr int kDigitColumns = 11;
 constexpr int kTimesCell = 10;  // the "x" between width and height

@@ -1,12 +1,12 @@
 #include "game/widget/ScrollStrip.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace {
 
-using VostGameSDK4th::GameBase::MatrixProduct;
-using VostGameSDK4th::GameBase::Scaling;
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::MatrixProduct;
+using VostGameSDK4th::Base::Math::Scaling;
+using VostGameSDK4th::Base::Math::Translation;
 
 constexpr float kBottomY = 641;
 

@@ -76,13 +76,9 @@ class CopyRecoveryTest : public vost::test::InstallerFixture {
   }
   // Runs the copy into `game` in a second process that kills itself after `step` steps; its exit code.
   DWORD RunCopyStoppedAt(int step, const std::string& game = "game") {
-    setenv(kFolderVariable, m_Windows.c_str(), 1);
-    setenv(kGameVariable, game.c_str(), 1);
-    HANDLE child = vost::test::StartHelper(vost::test::ThisProgram(), "CopyJournalChild.CopiesUntilItsStep",
-                                           kStopVariable, std::to_string(step));
-    unsetenv(kFolderVariable);
-    unsetenv(kGameVariable);
-    return child ? vost::test::ExitCodeOf(child) : STILL_ACTIVE;
+    return vost::test::RunChildTest(
+        {.test = "CopyJournalChild.CopiesUntilItsStep",
+         .environment = {{kFolderVariable, m_Windows}, {kGameVariable, game}, {kStopVariable, std::to_string(step)}}});
   }
 };
 

@@ -377,10 +377,13 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   const std::string source = m_Linux + "/source", game = m_Linux + "/game";
   const Case cases[] = {
       {"source/C:x", source + "/C:x", badName, [&] { Write("source/C:x", "drive"); }},
-      {"source/\xF0\x9F\x98\x80.txt", source + "/?.txt", badCharacter,
+      // A name the find calls show with "?" is named by its bytes, so that the user can find it.
+      {"source/\xF0\x9F\x98\x80.txt", source + "/\\xF0\\x9F\\x98\\x80.txt", badCharacter,
        [&] { Write("source/\xF0\x9F\x98\x80.txt", "emoji"); }},
-      {"source/sub/\xED\x95\x9C.bin", source + "/sub/?.bin", badCharacter,
+      {"source/sub/\xED\x95\x9C.bin", source + "/sub/\\xED\\x95\\x9C.bin", badCharacter,
        [&] { Write("source/sub/\xED\x95\x9C.bin", "hangul"); }},
+      {"source/sub/\xE8\xA1\xA8\xFF\\.bin", source + "/sub/\x95\x5C\\xFF\\x5C.bin", badCharacter,
+       [&] { Write("source/sub/\xE8\xA1\xA8\xFF\\.bin", "not UTF-8"); }},
       {"source/loop", source + "/loop", linkLoop, [&] { link(".", "source/loop"); }},
       {"source/sub/up", source + "/sub/up", linkLoop, [&] { link("..", "source/sub/up"); }},
       {"source/l1 source/l2", source + "/l1", linkLoop, [&] { link("l2", "source/l1"), link("l1", "source/l2"); }},
@@ -592,11 +595,11 @@ TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) 
     const std::vector<std::string> arguments = Arguments();
     line.insert(line.end(), arguments.begin(), arguments.end());
     const std::string output = m_Linux + "/stderr.txt";
-    setenv(kLineVariable, Base::Auxiliary::QuoteArguments(line).c_str(), 1);
-    HANDLE child = vost::test::StartHelper(vost::test::ThisProgram(), "InstallerSignalChild.InstallsUntilItsSignal", kSignalVariable,
-                                           FormatString("%d %d %d %s %s", c.signal, c.step, c.step == 1 || c.step == 8,
-                                                        Win("run").c_str(), output.c_str()));
-    unsetenv(kLineVariable);
+    HANDLE child = vost::test::StartChildTest(
+        {.test = "InstallerSignalChild.InstallsUntilItsSignal",
+         .environment = {{kLineVariable, Base::Auxiliary::QuoteArguments(line)},
+                         {kSignalVariable, FormatString("%d %d %d %s %s", c.signal, c.step, c.step == 1 || c.step == 8,
+                                                        Win("run").c_str(), output.c_str())}}});
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(vost::test::ExitCodeOf(child), DWORD(128 + c.signal));
     const std::string told = Read("stderr.txt");

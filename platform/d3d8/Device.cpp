@@ -17,7 +17,6 @@
 namespace vost::d3d8 {
 namespace {
 
-constexpr DWORD kShaderHandleBit = 1;  // FVF codes never have bit 0 set
 // What opens a command in the frame digest.
 constexpr uint32_t kClearDigestTag = 0xC1EA2u, kDrawDigestTag = 0xD2A3u;
 
@@ -144,7 +143,8 @@ void Device::ResetStates() {
   }
   m_World = m_View = m_Projection = Identity();
   m_Material = {};
-  m_VertexShader = m_PixelShader = 0;
+  m_VertexShaders.Deselect();
+  m_PixelShaders.Deselect();
   std::fill(std::begin(m_VertexConstants), std::end(m_VertexConstants), Float4{});
   m_PixelConstants = {};
   SetTarget(m_BackBuffer.Get());
@@ -658,7 +658,7 @@ DrawState Device::MakeDrawState(int texCoordSets) {
       std::tie(texture.opaqueWidth, texture.opaqueHeight) =
           static_cast<Texture*>(m_Textures[s].Get())->Level().Pixels().OpaqueExtent();
     }
-  if (m_PixelShader) state.pixelShader = m_PixelShaders[m_PixelShader];
+  state.pixelShader = m_PixelShaders.Find(m_PixelShaders.Current());
   state.pixelConstants = m_PixelConstants;
   state.texCoordSets = texCoordSets;
   state.useAvx2 = VostProcessorHasAvx2() != FALSE;  // cached until a test overrides the processor's answer
@@ -669,12 +669,12 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* data, UINT s
   if (!m_InScene) return D3DERR_INVALIDCALL;
   if (m_Loss.Lost()) return S_OK;
   VertexPipeline pipeline;
-  if (m_VertexShader & kShaderHandleBit) {
-    auto found = m_VertexShaders.find(m_VertexShader);
-    if (found == m_VertexShaders.end()) return D3DERR_INVALIDCALL;
-    pipeline.shader = found->second.get();
+  const DWORD vertexShader = m_VertexShaders.Current();
+  if (IsVertexShaderHandle(vertexShader)) {
+    pipeline.shader = m_VertexShaders.Find(vertexShader).get();
+    if (!pipeline.shader) return D3DERR_INVALIDCALL;
   } else {
-    pipeline.fvf = m_VertexShader;
+    pipeline.fvf = vertexShader;
     if ((pipeline.fvf & D3DFVF_POSITION_MASK) == 0) return D3DERR_INVALIDCALL;
   }
   pipeline.world = m_World;
@@ -699,7 +699,7 @@ uint64_t Device::DigestDraw(const DrawState& state) {
   d.AddValue(m_StageStatesDigest.Of(m_StageStates, sizeof m_StageStates));
   for (const com::ComPtr<IDirect3DBaseTexture8>& texture : m_Textures)
     d.AddValue(texture ? static_cast<Texture*>(texture.Get())->Level().Pixels().Version() : 0);
-  d.AddValue(m_PixelShader);
+  d.AddValue(m_PixelShaders.Current());
   d.AddValue(m_PixelConstantsDigest.Of(m_PixelConstants.data(), sizeof m_PixelConstants));
   d.AddValue(state.scissor);
   d.AddValue(state.texCoordSets);
@@ -747,8 +747,7 @@ HRESULT Device::CreateVertexShader(const DWORD* declaration, const DWORD* functi
   if (!VertexDeclaration::Parse(declaration, &shader->declaration)) return D3DERR_INVALIDCALL;
   shader->program = ShaderProgram::Decode(function, nullptr);
   if (!shader->program || shader->program->IsPixelShader()) return D3DERR_INVALIDCALL;
-  *handle = (m_NextShaderHandle++ << 1) | kShaderHandleBit;
-  m_VertexShaders[*handle] = std::move(shader);
+  *handle = m_VertexShaders.Add(std::move(shader), m_NextShaderHandle++);
   return S_OK;
 }
 
@@ -756,27 +755,17 @@ HRESULT Device::SetVertexShader(DWORD handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetVertexShader", {handle});
   // An unknown handle, or a format without a position, is refused and the current one stays.
-  if (handle & kShaderHandleBit) {
-    if (!m_VertexShaders.count(handle)) return D3DERR_INVALIDCALL;
-  } else if ((handle & D3DFVF_POSITION_MASK) == 0) {
-    return D3DERR_INVALIDCALL;
-  }
-  m_VertexShader = handle;
-  return S_OK;
+  return m_VertexShaders.Select(handle, !IsVertexShaderHandle(handle) && (handle & D3DFVF_POSITION_MASK) != 0);
 }
 
 HRESULT Device::GetVertexShader(DWORD* handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!handle) return D3DERR_INVALIDCALL;
-  *handle = m_VertexShader;
-  return S_OK;
+  return m_VertexShaders.GetCurrent(handle);
 }
 
 HRESULT Device::DeleteVertexShader(DWORD handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!m_VertexShaders.erase(handle)) return D3DERR_INVALIDCALL;
-  if (m_VertexShader == handle) m_VertexShader = 0;
-  return S_OK;
+  return m_VertexShaders.Delete(handle);
 }
 
 HRESULT Device::SetVertexShaderConstant(DWORD reg, const void* data, DWORD count) {
@@ -796,31 +785,24 @@ HRESULT Device::CreatePixelShader(const DWORD* function, DWORD* handle) {
     return D3DERR_INVALIDCALL;
   auto program = ShaderProgram::Decode(function, nullptr);
   if (!program) return D3DERR_INVALIDCALL;
-  *handle = m_NextShaderHandle++ << 1;
-  m_PixelShaders[*handle] = std::move(program);
+  *handle = m_PixelShaders.Add(std::move(program), m_NextShaderHandle++);
   return S_OK;
 }
 
 HRESULT Device::SetPixelShader(DWORD handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
   Record("SetPixelShader", {handle});
-  if (handle && !m_PixelShaders.count(handle)) return D3DERR_INVALIDCALL;
-  m_PixelShader = handle;
-  return S_OK;
+  return m_PixelShaders.Select(handle, handle == 0);
 }
 
 HRESULT Device::GetPixelShader(DWORD* handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!handle) return D3DERR_INVALIDCALL;
-  *handle = m_PixelShader;
-  return S_OK;
+  return m_PixelShaders.GetCurrent(handle);
 }
 
 HRESULT Device::DeletePixelShader(DWORD handle) {
   std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-  if (!m_PixelShaders.erase(handle)) return D3DERR_INVALIDCALL;
-  if (m_PixelShader == handle) m_PixelShader = 0;
-  return S_OK;
+  return m_PixelShaders.Delete(handle);
 }
 
 HRESULT Device::SetPixelShaderConstant(DWORD reg, const void* data, DWORD count) {

@@ -19,6 +19,7 @@
 #include "platform/d3d8/FrameReuse.h"
 #include "platform/d3d8/FrontPresenter.h"
 #include "platform/d3d8/ResourceOwner.h"
+#include "platform/d3d8/ShaderHandleTable.h"
 #include "platform/d3d8/ShaderProgram.h"
 #include "platform/d3d8/Surface.h"
 #include "platform/d3d8/TestHooks.h"
@@ -152,13 +153,12 @@ class Device final : public com::ComObject<com::Implements<IDirect3DDevice8>>, p
   D3DMATRIX m_World{}, m_View{}, m_Projection{}, m_TextureTransforms[kMaxStages]{};
   D3DVIEWPORT8 m_Viewport{};
   D3DMATERIAL8 m_Material{};
-  DWORD m_VertexShader = 0, m_PixelShader = 0;
   com::ComPtr<VertexBuffer> m_Stream;
   UINT m_StreamStride = 0;
   Float4 m_VertexConstants[kVertexConstants]{};
   std::array<std::array<float, 4>, kPixelShaderConstants> m_PixelConstants{};
-  std::map<DWORD, std::shared_ptr<VertexShaderObject>> m_VertexShaders;
-  std::map<DWORD, std::shared_ptr<const ShaderProgram>> m_PixelShaders;
+  ShaderHandleTable<VertexShaderObject> m_VertexShaders{kVertexShaderHandleBit};
+  ShaderHandleTable<const ShaderProgram> m_PixelShaders{0};
   DWORD m_NextShaderHandle = 1;
 
   CommandQueue m_Queue;

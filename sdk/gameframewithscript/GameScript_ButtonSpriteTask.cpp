@@ -1,6 +1,6 @@
 #include "sdk/gameframewithscript/GameScript_ButtonSpriteTask.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
@@ -77,7 +77,7 @@ void CGameScript_ButtonSpriteTask::Draw() {
 void CGameScript_ButtonSpriteTask::DrawWithParent(int alpha, const D3DMATRIX& parent) {
   if (!m_Button) return;
   const DWORD color = DWORD(m_Form.bright * alpha / 255) << 24 | 0xFFFFFF;
-  m_Button->DrawTransform(color, GameBase::MatrixProduct(m_Form.ScaleRotateMatrix(), parent));
+  m_Button->DrawTransform(color, Base::Math::MatrixProduct(m_Form.ScaleRotateMatrix(), parent));
 }
 
 void CGameScript_ButtonSpriteTask::Restore() {

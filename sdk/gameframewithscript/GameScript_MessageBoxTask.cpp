@@ -1,6 +1,6 @@
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace VostGameSDK4th::GameFrameWithScript {
 namespace {
@@ -154,7 +154,7 @@ void CGameScript_MessageBoxTask::_DrawAll(DWORD color, int ox, int oy) {
   const SCRIPT_LAYOUT_PICTURE& plate = m_Layouts[m_Question].plate;
   m_Plate->Draw(float(m_PlateX + ox), float(m_PlateY + oy), color, plate.column, plate.row);
   const bool slid = m_State != STATE_OPEN;
-  const D3DMATRIX translation = GameBase::Translation(float(ox), float(oy));
+  const D3DMATRIX translation = Base::Math::Translation(float(ox), float(oy));
   for (GameBase::IButton* button : m_Buttons) {
     if (!button) continue;
     if (slid) {

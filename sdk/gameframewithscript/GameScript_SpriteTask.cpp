@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/GameScript_SpriteTask.h"
 
 #include "platform/d3d8/D3DX8.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DMatrix.h"
 
@@ -9,8 +10,8 @@
 namespace VostGameSDK4th::GameFrameWithScript {
 
 namespace G3D = Base::Graphics::Graphics3D;
-using GameBase::MatrixProduct;
-using GameBase::Translation;
+using Base::Math::MatrixProduct;
+using Base::Math::Translation;
 
 namespace {
 

@@ -104,11 +104,6 @@ class CSquirrel {
   void WakeUp();
 
  private:
-  // Appends the file's text to `script` with comments and stray '#' removed and every include
-  // expanded once per Load; `depth` counts the includes that led to the file, `unreadable` is what
-  // is logged when it cannot be read (nothing for the script itself).
-  bool _ReadScript(const std::string& fileName, int depth, const std::string& unreadable,
-                   std::unordered_set<std::string>& readPaths, std::vector<char>& script);
   // True when the running native was given the argument as `type`; the first one missing, and
   // one of another type, are reported.
   bool _ArgGiven(int argument, SQObjectType type);

@@ -4,6 +4,7 @@
 #include "installer/SetupHelper2.h"
 #include "installer/tests/InstallerFixture.h"
 #include "platform/win32/kernel/CommandLine.h"
+#include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "sdk/base/system/SingleApp.h"
@@ -13,8 +14,11 @@
 #include "cmake/TrailByteNames.h"
 #include "sdk/base/util/PathUtil.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -180,6 +184,64 @@ TEST_F(SetupLauncherTest, PassesTheInstallersStatusOn) {
     unsetenv("VOST_SETUP_STUB_STATUS");
     EXPECT_TRUE(ExistsOnDisk("stub.txt"));
     std::remove((m_Linux + "/stub.txt").c_str());
+  }
+}
+
+constexpr char kSignalVariable[] = "VOST_SETUP_SIGNAL";  // "<program> <standard error file>"
+
+// Setup waiting for its installer in a process of its own, to be signalled by its parent; its
+// standard error goes to a file, as it ends by the signal.
+TEST_IN_OWN_PROCESS(SetupSignalChild, WaitsForItsInstaller) {
+  const char* role = std::getenv(kSignalVariable);
+  ASSERT_TRUE(role) << "started only by its parent test";
+  char program[1024] = {}, output[1024] = {};
+  ASSERT_EQ(std::sscanf(role, "%1023s %1023s", program, output), 2);
+  ASSERT_NE(std::freopen(output, "w", stderr), nullptr);
+  DWORD status = 0;
+  EXPECT_TRUE(Setup::RunProgramAndWait(program, "", &status));
+  ADD_FAILURE() << "setup ended without its signal, the installer's status " << status;
+}
+
+// A stand-in installer that takes a while to put the game folder back when told to stop, then
+// says which signal it got and ends with 7. It says it is ready a little after it starts, by
+// when setup takes the signals; without a signal it ends by itself after ten seconds.
+constexpr char kSlowInstaller[] =
+    "#!/bin/sh\n"
+    "dir=$(dirname \"$0\")\n"
+    "stop() { sleep 0.3; echo \"$1\" > \"$dir/told\"; exit 7; }\n"
+    "trap 'stop TERM' TERM; trap 'stop HUP' HUP; trap 'stop INT' INT\n"
+    "sleep 0.1; : > \"$dir/ready\"\n"
+    "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n";
+
+// SIGTERM, SIGHUP or SIGINT to setup alone while its installer runs: the installer is told too,
+// setup waits until it has put the folder back and ended (the game's mutex held meanwhile), says
+// so, and ends with the signal's status.
+TEST_F(SetupLauncherTest, ASignalWaitsForTheInstallerThenEndsWithIt) {
+  Write("slow-installer", kSlowInstaller);
+  ASSERT_EQ(chmod((m_Linux + "/slow-installer").c_str(), 0755), 0);
+  struct Case {
+    DWORD event;
+    int signal;
+    const char* told;
+  };
+  for (const Case& c : {Case{CTRL_SHUTDOWN_EVENT, SIGTERM, "TERM\n"}, Case{CTRL_CLOSE_EVENT, SIGHUP, "HUP\n"},
+                        Case{CTRL_C_EVENT, SIGINT, "INT\n"}}) {
+    SCOPED_TRACE(c.told);
+    std::remove((m_Linux + "/ready").c_str());
+    std::remove((m_Linux + "/told").c_str());
+    HANDLE setup = vost::test::StartChildTest(
+        {.test = "SetupSignalChild.WaitsForItsInstaller",
+         .environment = {{kSignalVariable, Win("slow-installer") + " " + m_Linux + "/stderr.txt"}}});
+    ASSERT_NE(setup, nullptr);
+    for (int waited = 0; !ExistsOnDisk("ready") && waited < 30000; waited += 10) Sleep(10);
+    ASSERT_TRUE(ExistsOnDisk("ready"));
+    EXPECT_TRUE(VostPassConsoleEvent(setup, c.event));
+    EXPECT_EQ(vost::test::ExitCodeOf(setup), DWORD(128 + c.signal));
+    EXPECT_EQ(Read("told"), c.told);  // written before the installer ended
+    const std::string said = Read("stderr.txt");
+    EXPECT_NE(said.find(vost::kernel::Cp932ToUtf8OrRaw("中止の要求を受けたため、インストーラに伝えてその終了を待ちました（終了コード 7）。\n")),
+              std::string::npos)
+        << said;
   }
 }
 

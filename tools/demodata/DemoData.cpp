@@ -180,4 +180,27 @@ bool WriteDemoData(const std::string& folder, const std::string& baseSettings, s
   return writer.Ok();
 }
 
+bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  if (!fs::is_directory(own, failure)) {
+    error = own + ": not a folder";
+    return false;
+  }
+  std::error_code different;
+  if (fs::equivalent(own, folder, different)) return true;
+  for (fs::recursive_directory_iterator file(own, failure), end; !failure && file != end; file.increment(failure)) {
+    if (!file->is_regular_file(failure)) continue;
+    const fs::path target = fs::path(folder) / fs::relative(file->path(), own, failure);
+    if (!failure) fs::create_directories(target.parent_path(), failure);
+    if (!failure) fs::copy_file(file->path(), target, fs::copy_options::overwrite_existing, failure);
+    if (failure) {
+      error = file->path().string() + ": cannot be copied into " + folder + " (" + failure.message() + ")";
+      return false;
+    }
+  }
+  if (failure) error = own + ": cannot be read (" + failure.message() + ")";
+  return !failure;
+}
+
 }  // namespace DemoData

@@ -201,6 +201,11 @@ int WritePreviews(const std::string& data, const std::string& out, std::string& 
 // everything, with `error` naming it and nothing written.
 bool WriteDemoData(const std::string& folder, const std::string& baseSettings, std::string& error,
                    const std::string& scriptSources = OpeningScriptSources());
+// A folder of one's own files (pictures, sounds, compiled talk scripts, scene scripts) laid over
+// the data in `folder`: each file copied under the same path, `own/bg/x.bmp` becoming the game's
+// `bg\x.bmp`, in place of a demo file of that name. False, with `error`, when `own` is not a
+// readable folder or a file cannot be copied.
+bool LayOwnFiles(const std::string& own, const std::string& folder, std::string& error);
 // The game folder from the data `WriteDemoData` wrote: each top folder packed into its
 // "<folder>.pak" (a loose copy of it removed), "cfg" and the movies of "mov" copied loose.
 bool LayOutGameFolder(const std::string& data, const std::string& game, std::string& error);

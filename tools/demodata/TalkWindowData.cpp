@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "tools/demodata/DemoData.h"
 
@@ -129,18 +130,29 @@ CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
 }
 
 // The glasses' lens: the story lights a square of 108 whose lower right corner is the pointer and
-// darkens the rest; this frame, drawn from 110 above and left of the pointer, darkens that
-// square's corners and rims its circle, so what the glasses light is round and holds what the
-// companion layer shows there. The corners are darker than the screen around them: the
-// companion's pale picture under them is lighter than the story's.
+// darkens the rest. The lens frame is placed kLensMargin above and left of the pointer, so a
+// picture of twice that is centred on the pointer: its upper left quarter darkens that square's
+// corners and rims its circle, so what the glasses light is round and holds what the companion
+// layer shows there, and a handle runs from the rim through the pointer, which holds the lens by
+// it. The corners are darker than the screen around them: the companion's pale picture under
+// them is lighter than the story's.
+constexpr int kLensMargin = 110;
 constexpr int kLensCornerAlpha = 0xD0;
+constexpr uint32_t kLensRim = 0xFF80E0F0, kLensGrip = 0xFF2A4858;
 CDemoImage Lens() {
-  constexpr int kSize = 110;
-  constexpr float kMiddle = kSize / 2.0f;
+  constexpr int kSize = 2 * kLensMargin;
+  constexpr float kMiddle = kLensMargin / 2.0f, kRimToCorner = kMiddle * 0.7071f;
   static_assert(kLensCornerAlpha >= kGlassesBlackAlpha);
-  CDemoImage image(kSize, kSize, uint32_t(kLensCornerAlpha) << 24);
+  CDemoImage image(kSize, kSize, 0x00000000);
+  image.FillRect(0, 0, kLensMargin, kLensMargin, uint32_t(kLensCornerAlpha) << 24);
   image.FillCircle(kMiddle, kMiddle, kMiddle - 2, 0x00000000);
-  image.Ring(kMiddle, kMiddle, kMiddle - 6, kMiddle - 1, 0xFF80E0F0);
+  image.Ring(kMiddle, kMiddle, kMiddle - 6, kMiddle - 1, kLensRim);
+  // The handle on the diagonal: a rod from the rim to the pointer, then a rimmed grip from the
+  // pointer on, so that the pointer's tip rests where the grip begins.
+  constexpr float kGripStart = float(kLensMargin) - 6.0f, kGripEnd = float(kSize) - 24.0f;
+  for (float at = kMiddle + kRimToCorner; at <= kGripStart; at += 1.0f) image.FillCircle(at, at, 4.0f, kLensRim);
+  for (const auto& [radius, color] : {std::pair{10.0f, kLensRim}, std::pair{8.0f, kLensGrip}})
+    for (float at = kGripStart; at <= kGripEnd; at += 1.0f) image.FillCircle(at, at, radius, color);
   return image;
 }
 
@@ -283,8 +295,8 @@ void WriteTalkWindowData(CDemoDataWriter& w) {
   for (const Button& b : kUnder) w.WriteImage(TipFile(b), Tip(b));
   for (const Button& b : kInner) w.WriteImage(TipFile(b), Tip(b));
   w.WriteImage("sys\\waitmark.bmp", WaitMark());
-  // The lens, a turning ring on its rim (centred on the lit square) and a small turning hinge
-  // at its left, where the frame's arm would join it.
+  // The lens with its handle, a turning ring on its rim (centred on the lit square) and a small
+  // turning hinge at its left.
   w.WriteImage("sys\\glasses0.bmp", Lens());
   w.WriteImage("sys\\glasses1.bmp", Frame(110, 4.0f, 6, 0xFFA0F0FF));
   w.WriteImage("sys\\glasses2.bmp", Frame(24, 5.0f, 4, 0xFF60C0E0));

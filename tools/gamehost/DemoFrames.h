@@ -17,13 +17,20 @@ struct DemoFramesOptions {
   std::string data;  // the demo data, the frame's current folder
 };
 
-// Writes the demo data to OUT/data (OUT absolute), then runs `Frame` (constructed from the
-// options) in a window of the given size; the exit code of the program.
+// Writes the demo data to OUT/data (OUT absolute) with the files of `ownFiles` laid over it (when
+// given), then runs `Frame` (constructed from the options) in a window of the given size; the exit
+// code of the program.
 template <class Frame>
-int RunDemoFrames(const std::filesystem::path& out, const char* name, int width, int height) {
+int RunDemoFrames(const std::filesystem::path& out, const char* name, int width, int height,
+                  const std::string& ownFiles = "") {
   const std::filesystem::path data = out / "data";
   if (!DemoData::WriteDemoData(data.string(), "")) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", data.string().c_str());
+    return 1;
+  }
+  std::string error;
+  if (!ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, data.string(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   // The settings are read from the folder the program runs in, before the window opens.

@@ -13,6 +13,7 @@
 #include "game/widget/ScrollStrip.h"
 #include "platform/win32/user/UserControl.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3DDrawFrame.h"
@@ -118,7 +119,7 @@ class CMenuFramesFrame : public AppFrame::CAppFrame {
       G3D::DrawFillRect(device, 0xFF101830, G3D::RECTF{0, 0, float(kWidth), float(kHeight)});
       VostGameSDK4th::GameBase::SetCurrentTextureFilter(2, 2);
       strip.Draw();
-      bar.DrawTransform(VostGameSDK4th::GameBase::Scaling(s, s));
+      bar.DrawTransform(VostGameSDK4th::Base::Math::Scaling(s, s));
       selector.Draw();
       VostGameSDK4th::GameBase::SetCurrentTextureFilter(1, 1);
       line.Draw();

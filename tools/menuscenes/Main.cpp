@@ -38,6 +38,7 @@ class CDemoStory : public Velmora::IStoryScene {
     const std::string small = VostGameSDK4th::GameLibrary::CTalkCgImage::SmallFileName(source);
     return CopyFileA(small.c_str(), path.c_str(), FALSE) != 0;
   }
+  void _RestoreAfterLoad() override {}
   std::string source;
 };
 
@@ -75,7 +76,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
   // Slots 1, 2 and 4 saved through the save screen's own write, then a comment typed into slot 1.
   void SaveSlots(Velmora::CApp& app) {
     CDemoStory story;
-    app.m_pStoryScene = &story;
+    app.m_pGameMainScene = &story;
     Velmora::CDataScene scene(false);
     scene.SetOwner(&app);
     scene.Initialize();
@@ -86,7 +87,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
     }
     app.m_EditText.SetText(kComment);
     scene._WriteComment(0, 0);
-    app.m_pStoryScene = nullptr;
+    app.m_pGameMainScene = nullptr;
   }
 
   // The scene started and run for a few frames, its last frame written as OUT/<stem>.bmp.

@@ -14,6 +14,8 @@
 //                                        function "scene") over the demo data in OUT/data instead,
 //                                        clicked once a second; a script error is printed as
 //                                        file:line(:column) and exits 1 with nothing written
+//   --files FOLDER                       lays one's own pictures, sounds and scripts over the
+//                                        demo data first
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/DemoFrameHost.h"
 
@@ -284,18 +286,25 @@ bool SettleSceneFrames(const Request& request, bool failed, bool outWasThere, bo
 }  // namespace
 
 constexpr char kUsage[] =
-    "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut]\n"
+    "usage: scriptframedemo OUT [--frames N] [--scene MAIN.nut] [--files FOLDER]\n"
     "Writes the demo data to OUT and plays the demo's frame scripts for N frames (900), every tenth\n"
     "frame to OUT/frame-NNN.bmp; with --scene, plays the scene script MAIN.nut (its function\n"
-    "\"scene\") over the demo data in OUT/data instead.\n";
+    "\"scene\") over the demo data in OUT/data instead. --files lays the files of FOLDER over the\n"
+    "demo data first (FOLDER/pg/mine.bmp is the script's pg\\\\mine.bmp).\n";
 
 int main(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--frames", 1, true}, {"--scene", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1,
+                                          {{"--frames", 1, true}, {"--scene", 1}, {"--files", 1}});
   Request& request = TheRequest();
   request.scene = arguments.Value("--scene");
+  const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
   const bool outWasThere = fs::exists(fs::absolute(arguments.Plain(0)));
-  // A scene that cannot be read leaves no OUT behind.
+  // A scene or a folder that cannot be read leaves no OUT behind.
   if (!request.scene.empty() && !FindScene(request)) return 1;
+  if (!ownFiles.empty() && !fs::is_directory(ownFiles)) {
+    std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
+    return 1;
+  }
   request.out = ToolApp::OutFolder(arguments.Plain(0)).string();
   request.data = request.scene.empty() ? request.out : request.out + "/data";
   request.frames = request.scene.empty() ? "" : request.data + "/.preview-frames";
@@ -306,6 +315,10 @@ int main(int argc, char** argv) {
   const bool dataWasThere = fs::exists(request.data);
   if (!DemoData::WriteDemoData(request.data, "")) {
     std::fprintf(stderr, "the demo data could not be written to %s\n", request.data.c_str());
+    return 1;
+  }
+  if (std::string error; !ownFiles.empty() && !DemoData::LayOwnFiles(ownFiles, request.data, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   std::error_code error;

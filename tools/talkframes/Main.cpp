@@ -8,9 +8,11 @@
 //                      assembled first, or a compiled script), clicked through at the same pace;
 //                      a source error is printed as file:line:column and exits 1; a file it
 //                      names that the demo data lacks is printed as file:line before it plays
+//   --files FOLDER     lays one's own pictures and sounds over the demo data first
 #include "tools/gamehost/DemoFrames.h"
 
 #include "platform/win32/gdi/FontFace.h"
+#include "sdk/base/debug/DebugWindow.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/TalkTranslator.h"
@@ -59,6 +61,15 @@ void ReportMissingFiles() {
   }
 }
 
+// What the talk player logs (a file a command names that cannot be found, ...), the lines the
+// game writes to its log, on the standard output in UTF-8.
+class CLogLines : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSink {
+ public:
+  void Output(const char* shiftJis) override { std::printf("%s\n", vost::gdi::ShiftJisToUtf8(shiftJis).c_str()); }
+  void Clear() override {}
+  void Open() override {}
+};
+
 using Options = ToolApp::DemoFramesOptions;
 
 // The demo scene's compiled script is built beside this program; found from the program's own
@@ -91,12 +102,20 @@ class CTalkFramesFrame : public AppFrame::CAppFrame {
     VostGameSDK4th::GameBase::CTexturePool pool;
     CTalkManager talk(&config, &pool, nullptr, nullptr, false);
     talk.SetDrawFrame(&drawFrame);
-    if (!talk.PlayScript(script)) {
+    CLogLines log;
+    auto* debugWindow = VostGameSDK4th::Base::Auxiliary::CDebugWindow::GetInstance();
+    debugWindow->SetWindowSink(&log);
+    debugWindow->Enable();
+    const bool played = talk.PlayScript(script);
+    if (played) {
+      PlayScene(drawFrame, talk);
+      if (g_UserScript.empty()) ShowChoices(drawFrame, talk);
+    }
+    debugWindow->SetWindowSink(nullptr);
+    if (!played) {
       std::fprintf(stderr, "%s could not be played\n", script);
       return;
     }
-    PlayScene(drawFrame, talk);
-    if (g_UserScript.empty()) ShowChoices(drawFrame, talk);
     std::printf("%d frames of %d x %d written to %s\n", m_Written, kWidth, kHeight, m_Options.out.c_str());
   }
 
@@ -174,11 +193,17 @@ void RemoveEarlierFrames(const std::filesystem::path& out) {
 }  // namespace
 
 constexpr char kUsage[] =
-    "usage: talkframes OUT [--script SCRIPT]\nWrites the demo data to OUT/data and plays the demo's first talk scene, or SCRIPT (its\n"
-    "text form or compiled), writing the frames a player sees to OUT/talk-NNNN.bmp.\n";
+    "usage: talkframes OUT [--script SCRIPT] [--files FOLDER]\nWrites the demo data to OUT/data and plays the demo's first talk scene, or SCRIPT (its\n"
+    "text form or compiled), writing the frames a player sees to OUT/talk-NNNN.bmp. --files lays the\n"
+    "files of FOLDER over the demo data first (FOLDER/bg/mine.bmp is the script's bg\\\\mine.bmp).\n";
 
 int main(int argc, char** argv) {
-  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}});
+  const ToolApp::CToolArguments arguments(argc, argv, kUsage, 1, 1, {{"--script", 1}, {"--files", 1}});
+  const std::string ownFiles = ToolApp::StartedInPath(arguments.Value("--files"));
+  if (!ownFiles.empty() && !std::filesystem::is_directory(ownFiles)) {
+    std::fprintf(stderr, "%s: not a folder\n", arguments.Value("--files").c_str());
+    return 1;
+  }
   if (arguments.Has("--script")) {
     std::string message;
     g_UserScriptName = arguments.Value("--script");
@@ -193,5 +218,5 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = ToolApp::OutFolder(arguments.Plain(0));
   RemoveEarlierFrames(out);
-  return ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight);
+  return ToolApp::RunDemoFrames<CTalkFramesFrame>(out, "talkframes", kWidth, kHeight, ownFiles);
 }

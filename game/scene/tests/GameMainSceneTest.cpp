@@ -56,10 +56,9 @@ TEST_F(GameMainSceneTest, NewGamesStartWhereTheirKindSays) {
 
 TEST_F(GameMainSceneTest, RegisteredSceneIsForgottenWhenItGoes) {
   MakeScene();
-  EXPECT_NE(m_App->m_pStoryScene, nullptr);
+  EXPECT_NE(m_App->m_pGameMainScene, nullptr);
   m_Scene.reset();
   EXPECT_EQ(m_App->m_pGameMainScene, nullptr);
-  EXPECT_EQ(m_App->m_pStoryScene, nullptr);
   EXPECT_EQ(m_App->m_GameMainSceneCount, 0);
 }
 

@@ -2,8 +2,8 @@
 
 #include "game/staffroll/FireParticleLine.h"
 #include "platform/win32/kernel/TimeApi.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/Random.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ namespace MenuTesting {
 namespace {
 
 using VostGameSDK4th::Base::Math::CRandom;
-using VostGameSDK4th::GameBase::Identity;
-using VostGameSDK4th::GameBase::ScalingAbout;
+using VostGameSDK4th::Base::Math::Identity;
+using VostGameSDK4th::Base::Math::ScalingAbout;
 
 constexpr DWORD kClock = 123456;
 constexpr int kFlameSize = 16;

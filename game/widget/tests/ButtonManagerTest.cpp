@@ -1,14 +1,14 @@
 #include "game/widget/tests/MenuFixture.h"
 
 #include "game/widget/ButtonManager.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace MenuTesting {
 namespace {
 
 using VostGameSDK4th::GameBase::CButton;
 using VostGameSDK4th::GameBase::CNullMotionTexture;
-using VostGameSDK4th::GameBase::Identity;
+using VostGameSDK4th::Base::Math::Identity;
 
 // A plain button that remembers the cursor each frame gave it.
 class SpyButton : public CButton {

@@ -2,15 +2,15 @@
 
 #include "game/widget/MenuBar.h"
 #include "game/widget/ScrollStrip.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <cmath>
 
 namespace MenuTesting {
 namespace {
 
-using VostGameSDK4th::GameBase::Identity;
-using VostGameSDK4th::GameBase::Scaling;
+using VostGameSDK4th::Base::Math::Identity;
+using VostGameSDK4th::Base::Math::Scaling;
 
 // On a 640 x 360 window (s = 0.5) button i (12 x 10 labels) covers x 563..568 and
 // trunc((87 + 56 i) / 2) .. + 4; the back button y 5..9.

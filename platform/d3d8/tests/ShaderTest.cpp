@@ -244,6 +244,34 @@ TEST_F(ShaderDrawing, NoiseShaderShiftsByTheNoiseTexelWithinTheLimits) {
   noiseTexture->Release();
 }
 
+// Both kinds of handle are kept alike: a pixel shader handle of the other kind or none is refused
+// and the current one stays (a vertex shader handle may also be a vertex format), and deleting the
+// current one leaves none.
+TEST_F(ShaderDrawing, EachKindKnowsOnlyItsOwnHandles) {
+  const DWORD vs = VertexShader(kBlurVertex), ps = PixelShader(kBlurPixel);
+  EXPECT_NE(vs, ps);
+  ASSERT_EQ(S_OK, m_Device->SetVertexShader(vs));
+  ASSERT_EQ(S_OK, m_Device->SetPixelShader(ps));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->SetPixelShader(vs));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->SetPixelShader(0x7FFFFFFEu));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DeleteVertexShader(ps));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DeletePixelShader(vs));
+  DWORD current = 0;
+  ASSERT_EQ(S_OK, m_Device->GetVertexShader(&current));
+  EXPECT_EQ(vs, current);
+  ASSERT_EQ(S_OK, m_Device->GetPixelShader(&current));
+  EXPECT_EQ(ps, current);
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->GetPixelShader(nullptr));
+  EXPECT_EQ(S_OK, m_Device->DeleteVertexShader(vs));
+  EXPECT_EQ(S_OK, m_Device->DeletePixelShader(ps));
+  EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DeletePixelShader(ps));
+  for (auto get : {&IDirect3DDevice8::GetVertexShader, &IDirect3DDevice8::GetPixelShader}) {
+    current = 1;
+    ASSERT_EQ(S_OK, (m_Device->*get)(&current));
+    EXPECT_EQ(0u, current);
+  }
+}
+
 TEST_F(ShaderDrawing, WithoutPixelShadersInTheProfileCreationIsRefused) {
   DeviceProfile profile = DefaultProfile();
   profile.pixelShaderVersion = 0;

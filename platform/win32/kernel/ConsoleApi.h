@@ -22,6 +22,12 @@ typedef BOOL (*PHANDLER_ROUTINE)(DWORD ctrlType);
 // program as it would have without handlers; unlike Windows, a program whose handler returned
 // TRUE lives on and ends itself. A null handler is refused (ERROR_INVALID_PARAMETER).
 BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
+// Passes a control event on to a program started by CreateProcessA, as the signal that carries
+// it: where Windows reaches every program of the console, a signal reaches only the program it
+// was sent to, so a launcher that waits hands its own on. CTRL_C_EVENT, CTRL_CLOSE_EVENT and
+// CTRL_SHUTDOWN_EVENT only (ERROR_INVALID_PARAMETER); a program that has ended is not reached
+// (ERROR_ACCESS_DENIED).
+BOOL VostPassConsoleEvent(HANDLE process, DWORD event);
 
 // Output to a pipe or socket whose reader has gone fails with an error, as on Windows, instead of
 // ending the program (SIGPIPE): `Velmora | head` plays on. For the whole process.

@@ -1,9 +1,11 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Errors.h"
+#include "platform/win32/kernel/KernelObject.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -102,6 +104,13 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
   }
   handlers.erase(std::next(found).base());
   return TRUE;
+}
+
+BOOL VostPassConsoleEvent(HANDLE process, DWORD event) {
+  const auto pair = std::find_if(std::begin(kSignalEvents), std::end(kSignalEvents),
+                                 [event](const SignalEvent& candidate) { return candidate.event == event; });
+  if (pair == std::end(kSignalEvents)) return vost::kernel::Fail(ERROR_INVALID_PARAMETER, FALSE);
+  return vost::kernel::SignalProcess(process, pair->signal);
 }
 
 void VostIgnoreClosedOutput() { std::signal(SIGPIPE, SIG_IGN); }

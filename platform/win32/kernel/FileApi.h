@@ -90,6 +90,11 @@ void VostSetDiskFull(BOOL full);
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 BOOL FindClose(HANDLE find);
+// The name on disk of the entry the search last gave, for a person where cFileName lost bytes
+// (shown there as "?"): in Shift-JIS, each character Shift-JIS cannot spell, each byte that is not
+// UTF-8, each control character and each backslash as "\xNN" of its bytes. The length as
+// VostReadablePath answers it; 0 for a handle that is no search.
+DWORD VostFoundNameForPerson(HANDLE find, LPSTR buffer, DWORD size);
 
 DWORD GetFileAttributesA(LPCSTR path);
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);

@@ -24,6 +24,8 @@ class FindObject : public KernelObject {
  public:
   explicit FindObject(std::vector<FoundEntry> entries) : m_Entries(std::move(entries)) {}
   const FoundEntry* Next() { return m_Next < m_Entries.size() ? &m_Entries[m_Next++] : nullptr; }
+  // The entry the last FindFirstFileA or FindNextFileA gave.
+  const FoundEntry& Last() const { return m_Entries[m_Next - 1]; }
 
  private:
   std::vector<FoundEntry> m_Entries;
@@ -92,6 +94,26 @@ std::string FoundName(const char* linuxName) {
   }
 }
 
+// A name on disk for a person, in Shift-JIS: each character Shift-JIS cannot spell, each byte that
+// is not UTF-8, each control character and each backslash (so that the escapes read one way) as
+// "\xNN" of its bytes on disk.
+std::string EscapedForPerson(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (size_t at = 0; at < bytes.size();) {
+    const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
+    const unsigned char first = static_cast<unsigned char>(character[0]);
+    std::string spelled;
+    if (first >= 0x20 && first != 0x7F && character != "\\" && Utf8ToCp932(character, spelled)) {
+      shown += spelled;
+    } else {
+      for (unsigned char c : character) shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+    at += character.size();
+  }
+  return shown;
+}
+
 // The entries of a folder whose names match the pattern, in order.
 std::vector<FoundEntry> MatchingEntries(const std::string& folder, const std::string& pattern) {
   std::vector<FoundEntry> entries;
@@ -152,4 +174,11 @@ BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
 BOOL FindClose(HANDLE find) {
   if (!FindHandleAs<FindObject>(find)) return Fail(ERROR_INVALID_HANDLE, FALSE);
   return CloseHandle(find);
+}
+
+DWORD VostFoundNameForPerson(HANDLE find, LPSTR buffer, DWORD size) {
+  std::shared_ptr<FindObject> object = FindHandleAs<FindObject>(find);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
+  const std::string& linux = object->Last().linux;
+  return CopyOut(EscapedForPerson(std::string_view(linux).substr(linux.rfind('/') + 1)), buffer, size);
 }

@@ -43,6 +43,10 @@ std::condition_variable& WaitSignal();
 void NotifyWaiters();  // call with WaitLock held
 
 // Waits for one (or all) of the objects; the Win32 results of WaitForMultipleObjects.
+// Sends `signal` to the program a handle of CreateProcessA stands for, unless it has ended; sets
+// the error otherwise.
+BOOL SignalProcess(HANDLE process, int signal);
+
 DWORD WaitForObjects(const std::vector<std::shared_ptr<KernelObject>>& objects, bool waitAll, DWORD milliseconds);
 // The same until the clock reaches `deadline` (clock microseconds; kNoDeadline: no timeout).
 inline constexpr ULONGLONG kNoDeadline = ~ULONGLONG(0);

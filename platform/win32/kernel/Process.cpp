@@ -45,6 +45,10 @@ class ProcessObject : public KernelObject {
     std::lock_guard<std::mutex> guard(WaitLock());
     return m_Ended ? m_ExitCode : STILL_ACTIVE;
   }
+  bool Signal(int signal) {
+    std::lock_guard<std::mutex> guard(WaitLock());  // the program is not reaped meanwhile
+    return !m_Ended && kill(m_Pid, signal) == 0;
+  }
   bool Terminate(DWORD code) {
     std::lock_guard<std::mutex> guard(WaitLock());
     if (m_Ended) return false;
@@ -164,6 +168,12 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
   *exitCode = object->ExitCode();
   return TRUE;
+}
+
+BOOL vost::kernel::SignalProcess(HANDLE process, int signal) {
+  std::shared_ptr<ProcessObject> object = FindHandleAs<ProcessObject>(process);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  return object->Signal(signal) ? TRUE : Fail(ERROR_ACCESS_DENIED, FALSE);
 }
 
 BOOL TerminateProcess(HANDLE process, UINT exitCode) {

@@ -24,6 +24,7 @@ bool DesktopPath(std::string& path) {
   LPMALLOC allocator = nullptr;
   SHGetMalloc(&allocator);
   allocator->Free(list);
+  allocator->Release();
   if (found) path = buffer;
   return found;
 }

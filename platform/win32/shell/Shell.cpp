@@ -1,6 +1,7 @@
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/shell/ShellHook.h"
 
+#include "platform/win32/com/ComObject.h"
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/Paths.h"
@@ -17,14 +18,10 @@ using namespace vost::kernel;
 
 namespace {
 
-class ShellAllocator : public IMalloc {
+// One for the process: the object keeps its first reference for good, so the callers' releases
+// never take the count to zero.
+class ShellAllocator : public vost::com::ComObject<vost::com::Implements<IMalloc>> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-    if (object) *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   void* STDMETHODCALLTYPE Alloc(SIZE_T size) override { return std::malloc(size); }
   void* STDMETHODCALLTYPE Realloc(void* block, SIZE_T size) override { return std::realloc(block, size); }
   void STDMETHODCALLTYPE Free(void* block) override { std::free(block); }
@@ -104,6 +101,7 @@ std::string LinuxFolder(int folder) {
 
 HRESULT SHGetMalloc(LPMALLOC* allocator) {
   if (!allocator) return E_INVALIDARG;
+  g_Allocator.AddRef();
   *allocator = &g_Allocator;
   return S_OK;
 }

@@ -19,10 +19,26 @@ std::optional<VostElevationRequest> g_LastRequest;
 
 std::string Text(LPCSTR text) { return text ? text : ""; }
 
+// An argument for a POSIX shell, its bytes on disk kept exactly (a trailing backslash too).
+std::string ShellQuoted(const std::string& cp932) {
+  std::string quoted = "'";
+  for (char c : DiskNameOfCp932OrRaw(cp932)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The refused command as a shell line that runs it again as it was asked.
+std::string ShellLine(const VostElevationRequest& request) {
+  std::string line;
+  for (const std::string& argument : SplitCommandLine(QuoteArgument(request.file) + " " + request.parameters)) {
+    if (!line.empty()) line += ' ';
+    line += ShellQuoted(argument);
+  }
+  return line;
+}
+
 BOOL RefuseElevation(const SHELLEXECUTEINFOA& info) {
   VostElevationRequest request{Text(info.lpFile), Text(info.lpParameters), Text(info.lpDirectory)};
-  std::fprintf(stderr, "elevation refused: %s %s\n", Cp932ToUtf8OrRaw(request.file).c_str(),
-               Cp932ToUtf8OrRaw(request.parameters).c_str());
+  std::fprintf(stderr, "elevation refused: %s\n", ShellLine(request).c_str());
   {
     std::lock_guard<std::mutex> guard(g_RequestLock);
     g_LastRequest = std::move(request);

@@ -44,8 +44,8 @@ TEST(FileMapping, TwoProcessesShareTheBytesOfOneName) {
 
   // The other process is a program of its own, never a fork of this one: a fork's child may hang
   // on a lock another thread of this process held at that moment (the sanitizers' allocator's).
-  HANDLE helper = vost::test::StartHelper(vost::test::ThisProgram(), "FileMappingHelper.WritesBesideItsParent",
-                                          "VOST_MAPPING_HELPER", name);
+  HANDLE helper = vost::test::StartChildTest(
+      {.test = "FileMappingHelper.WritesBesideItsParent", .environment = {{"VOST_MAPPING_HELPER", name}}});
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(vost::test::ExitCodeOf(helper), 0u);
   EXPECT_STREQ(view + 100, "from child");

@@ -1,12 +1,13 @@
-// Tests that need a second process start a copy of a test program running one helper test,
-// its role handed over in an environment variable.
+// Tests that need a second process start a copy of a test program running one own-process test,
+// what it is to do handed over in its arguments and environment.
 #pragma once
 
 #include "cmake/OwnProcessTest.h"
 #include "platform/win32/Windows.h"
 
-#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 
@@ -16,30 +17,61 @@ inline std::string ThisProgram() {
   return path;
 }
 
-// Starts `program` (a Windows path) running its own-process test `test` ("Suite.Name") with extra
-// arguments; null on failure.
-inline HANDLE StartHelper(const std::string& program, const std::string& test, const std::string& roleVariable,
-                          const std::string& role, const std::string& arguments = "") {
-  setenv(roleVariable.c_str(), role.c_str(), 1);
-  const OwnProcessEnvironment ownProcess;
-  std::string line = "\"" + program + "\" --gtest_filter=" + OwnProcessFilter(test) + arguments;
+// One run of an own-process test (TEST_IN_OWN_PROCESS) of a test program, as the parent that
+// starts it describes it. Parents start children through StartChildTest or RunChildTest; one that
+// must start it another way (the way under test) takes its command line and variables from here.
+struct ChildTest {
+  // Members all have initializers, so that a designated initializer may leave any out.
+  std::string test{};     // "Suite.Name", or "Suite.*" for all of a suite
+  std::string arguments{};  // what follows the filter on the command line, quoted as CreateProcessA splits it
+  std::vector<std::pair<std::string, std::string>> environment{};  // (name, value) the child runs with
+  std::string folder{};   // where it starts, a Windows path; empty: this process's folder
+  std::string program = ThisProgram();  // a Windows path
+  // The filter in the environment instead, leaving the command line to `arguments` alone, as a
+  // player's would be (for children that read it).
+  bool filterInEnvironment = false;
+
+  // What follows the program's name.
+  std::string CommandArguments() const {
+    const std::string filter = filterInEnvironment ? "" : "--gtest_filter=" + OwnProcessFilter(test);
+    return filter + (filter.empty() || arguments.empty() ? "" : " ") + arguments;
+  }
+  std::string CommandLine() const { return "\"" + program + "\" " + CommandArguments(); }
+  // Every variable the child needs: `environment` and those that let it run its test.
+  std::vector<std::pair<std::string, std::string>> Variables() const {
+    std::vector<std::pair<std::string, std::string>> variables = OwnProcessVariables(filterInEnvironment ? test : "");
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    return variables;
+  }
+};
+
+// Starts the child (its variables set in this process only while it starts); null on failure.
+inline HANDLE StartChildTest(const ChildTest& child) {
+  const ScopedEnvironment variables(child.Variables());
+  std::string line = child.CommandLine();
   STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION information{};
-  BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &information);
-  unsetenv(roleVariable.c_str());
-  if (!started) return nullptr;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      child.folder.empty() ? nullptr : child.folder.c_str(), &startup, &information))
+    return nullptr;
   CloseHandle(information.hThread);
   return information.hProcess;
 }
 
-// Waits for the process (at most a minute) and closes it; STILL_ACTIVE if it did not end.
+// Waits for the process (at most a minute) and closes it; STILL_ACTIVE if it did not end or never
+// started (null).
 inline DWORD ExitCodeOf(HANDLE process) {
+  if (!process) return STILL_ACTIVE;
   WaitForSingleObject(process, 60000);
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process, &code);
   CloseHandle(process);
   return code;
 }
+
+// Runs the child to its end (at most a minute): its exit code, STILL_ACTIVE if it did not end.
+inline DWORD RunChildTest(const ChildTest& child) { return ExitCodeOf(StartChildTest(child)); }
 
 // Whether some process holds a handle to the named mutex.
 inline bool MutexExists(const std::string& name) {

@@ -90,8 +90,8 @@ TEST_IN_OWN_PROCESS(InstallerHelper, OpenExclusively) {
 TEST_F(InstallerFiles, ShareModeZeroIsExclusiveAcrossProcesses) {
   Touch("Information.reg", "records");
   auto childOpen = [&] {
-    return vost::test::ExitCodeOf(vost::test::StartHelper(vost::test::ThisProgram(), "InstallerHelper.OpenExclusively",
-                                                          "VOST_INSTALLER_HELPER", Win("Information.reg")));
+    return vost::test::RunChildTest(
+        {.test = "InstallerHelper.OpenExclusively", .environment = {{"VOST_INSTALLER_HELPER", Win("Information.reg")}}});
   };
   HANDLE held = Open("Information.reg", 0);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);

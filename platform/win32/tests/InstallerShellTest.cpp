@@ -46,6 +46,19 @@ TEST(InstallerShell, RunAsIsRefusedAndRecorded) {
   EXPECT_EQ(request.folder, "Z:\\tmp");
 }
 
+// The logged command runs again as asked when pasted into a shell: each argument quoted from its
+// bytes on disk, a folder's trailing backslash (here after a character whose second byte is one)
+// kept.
+TEST(InstallerShell, RefusedElevationLogsEachArgumentForTheShell) {
+  const std::string folder = "Z:\\tmp\\\x95\x5C\\\x83\x5C\\";  // Z:\tmp\表\ソ\ in Shift-JIS
+  const std::string parameters = vost::kernel::QuoteArgument(folder) + " \"it's\" t";
+  SHELLEXECUTEINFOA info = Request("runas", "Z:\\game\\installer", parameters.c_str(), "Z:\\tmp");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ShellExecuteExA(&info));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "elevation refused: 'Z:\\game\\installer' 'Z:\\tmp\\\xE8\xA1\xA8\\\xE3\x82\xBD\\' 'it'\\''s' 't'\n");
+}
+
 const char* HelperRole() { return std::getenv("VOST_SHELL_HELPER"); }
 
 // Helper: exits with the number of arguments after the filter, 40 more when the second is "a b"
@@ -60,13 +73,16 @@ TEST_IN_OWN_PROCESS(ShellHelper, CountArguments) {
 }
 
 TEST(InstallerShell, OpenStartsTheProgramAndHandsItsProcess) {
-  const std::string program = vost::test::ThisProgram();
-  setenv("VOST_SHELL_HELPER", "1", 1);
-  const vost::test::OwnProcessEnvironment ownProcess;
-  const std::string arguments = "--gtest_filter=" + vost::test::OwnProcessFilter("ShellHelper.CountArguments") + " \"a b\" c";
-  SHELLEXECUTEINFOA info = Request("", program.c_str(), arguments.c_str(), "Z:\\tmp");
-  const BOOL started = ShellExecuteExA(&info);
-  unsetenv("VOST_SHELL_HELPER");
+  // Started by hand: ShellExecuteExA is what is tested.
+  const vost::test::ChildTest counter{
+      .test = "ShellHelper.CountArguments", .arguments = "\"a b\" c", .environment = {{"VOST_SHELL_HELPER", "1"}}};
+  const std::string arguments = counter.CommandArguments();
+  SHELLEXECUTEINFOA info = Request("", counter.program.c_str(), arguments.c_str(), "Z:\\tmp");
+  BOOL started = FALSE;
+  {
+    const vost::test::ScopedEnvironment variables(counter.Variables());
+    started = ShellExecuteExA(&info);
+  }
   ASSERT_TRUE(started);
   ASSERT_NE(info.hProcess, nullptr);
   EXPECT_EQ(vost::test::ExitCodeOf(info.hProcess), 42u);

@@ -348,16 +348,31 @@ TEST_F(KernelFiles, FindUsesWindowsWildcardsInAStableOrder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
-// A name with no Shift-JIS form is listed with "?" for what cannot be written, never left out;
-// what is neither a file nor a folder says so.
+// A name with no Shift-JIS form is listed with "?" for what cannot be written, never left out,
+// and can be shown whole; what is neither a file nor a folder says so.
 TEST_F(KernelFiles, FindListsEveryEntryAsItCanBeNamed) {
   Touch("\xF0\x9F\x98\x80.txt");      // an emoji
   Touch("a\xED\x95\x9C" "b");          // a Hangul syllable between two letters
   Touch("\xE8\xA1\xA8\xFF.bin");      // a byte that is not UTF-8 after a character that converts
+  Touch("c\x01");                      // a control character
   ASSERT_EQ(mkfifo((m_Linux + "/pipe").c_str(), 0644), 0);
   using Names = std::vector<std::string>;
-  EXPECT_EQ(Find("*.*"), (Names{".", "..", "?.txt", "a?b", "pipe", "\x95\x5C?.bin"}));
+  EXPECT_EQ(Find("*.*"), (Names{".", "..", "?.txt", "a?b", "c\x01", "pipe", "\x95\x5C?.bin"}));
+  // For a person each name comes whole: what cannot be written, and a control character, as its
+  // bytes on disk.
+  Names shown;
   WIN32_FIND_DATAA data;
+  HANDLE all = FindFirstFileA(Win("*.*").c_str(), &data);
+  ASSERT_NE(all, INVALID_HANDLE_VALUE);
+  do {
+    char text[MAX_PATH] = {};
+    const DWORD length = VostFoundNameForPerson(all, text, sizeof text);
+    shown.push_back(std::string(text, length));
+  } while (FindNextFileA(all, &data));
+  FindClose(all);
+  EXPECT_EQ(shown, (Names{".", "..", "\\xF0\\x9F\\x98\\x80.txt", "a\\xED\\x95\\x9Cb", "c\\x01", "pipe", "\x95\x5C\\xFF.bin"}));
+  EXPECT_EQ(VostFoundNameForPerson(all, nullptr, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   HANDLE find = FindFirstFileA(Win("pipe").c_str(), &data);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
   FindClose(find);

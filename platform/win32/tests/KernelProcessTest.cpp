@@ -73,9 +73,10 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
   constexpr int kWaitTenths = 20;
   char self[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string filter = "--gtest_filter=" + vost::test::OwnProcessFilter("KernelHelper.ReportAge");
-  setenv("VOST_KERNEL_HELPER", "age", 1);
-  const vost::test::OwnProcessEnvironment ownProcess;
+  // Started by hand: the exec after a wait in the forked process is what is tested.
+  const vost::test::ChildTest reportAge{.test = "KernelHelper.ReportAge", .environment = {{"VOST_KERNEL_HELPER", "age"}}};
+  const std::string filter = reportAge.CommandArguments();
+  const vost::test::ScopedEnvironment variables(reportAge.Variables());
   const pid_t child = fork();
   if (child == 0) {
     const timespec wait{kWaitTenths / 10, 0};
@@ -83,7 +84,6 @@ TEST(KernelProcess, AgeCountsFromTheProgramNotFromTheProcessBeforeIt) {
     execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
     std::_Exit(255);
   }
-  unsetenv("VOST_KERNEL_HELPER");
   ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -139,7 +139,7 @@ TEST(KernelCommandLine, ShiftJisNamesComeBackByteForByte) {
 }
 
 HANDLE StartHelper(const std::string& test, const std::string& role, const std::string& arguments = "") {
-  return vost::test::StartHelper(vost::test::ThisProgram(), test, "VOST_KERNEL_HELPER", role, arguments);
+  return vost::test::StartChildTest({.test = test, .arguments = arguments, .environment = {{"VOST_KERNEL_HELPER", role}}});
 }
 
 using vost::test::ExitCodeOf;
@@ -480,7 +480,7 @@ TEST_IN_OWN_PROCESS(KernelHelper, ReportArguments) {
 
 TEST(KernelProcess, ArgumentsReachTheChildIntactAndExitCodesComeBack) {
   const std::string tricky = "two words \"quoted\" \x95\x5C tail\\";
-  HANDLE helper = StartHelper("KernelHelper.ReportArguments", tricky, " " + QuoteArgument(tricky));
+  HANDLE helper = StartHelper("KernelHelper.ReportArguments", tricky, QuoteArgument(tricky));
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(ExitCodeOf(helper), 0u);
 
@@ -540,6 +540,39 @@ TEST(KernelConsole, ASignalNoHandlerTakesEndsTheProgram) {
   HANDLE helper = StartHelper("KernelHelper.EndedBySignalNoHandlerTakes", "end");
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + SIGTERM));
+}
+
+// Helper: waits to be ended by a signal.
+TEST_IN_OWN_PROCESS(KernelHelper, WaitsForASignal) {
+  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  sleep(30);
+  std::_Exit(0);
+}
+
+// A launcher hands its control events on to the program it started, each as its own signal; a
+// program that has ended, an event no signal carries and a handle that is no program are refused.
+TEST(KernelConsole, PassedEventsReachAStartedProgramAsTheirSignals) {
+  const std::pair<DWORD, int> cases[] = {
+      {CTRL_SHUTDOWN_EVENT, SIGTERM}, {CTRL_CLOSE_EVENT, SIGHUP}, {CTRL_C_EVENT, SIGINT}};
+  for (const auto& [event, signal] : cases) {
+    HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
+    ASSERT_NE(helper, nullptr);
+    EXPECT_TRUE(VostPassConsoleEvent(helper, event)) << event;
+    EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + signal)) << event;
+  }
+  HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
+  ASSERT_NE(helper, nullptr);
+  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_BREAK_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(VostPassConsoleEvent(helper, CTRL_SHUTDOWN_EVENT));
+  ASSERT_EQ(WaitForSingleObject(helper, 60000), WAIT_OBJECT_0);
+  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_SHUTDOWN_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(helper);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(VostPassConsoleEvent(event, CTRL_SHUTDOWN_EVENT));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(event);
 }
 
 }  // namespace

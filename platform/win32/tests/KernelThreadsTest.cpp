@@ -463,6 +463,25 @@ TEST(KernelShell, AppDataFollowsXdgDataHome) {
   if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1);
 }
 
+// The allocator is a counted object like any other: each SHGetMalloc adds a reference its
+// caller releases, it answers as IUnknown, and the releases never end the process's one object.
+TEST(KernelShell, TheAllocatorCountsItsReferencesAndOutlivesThem) {
+  LPMALLOC first = nullptr, second = nullptr;
+  ASSERT_EQ(SHGetMalloc(&first), S_OK);
+  ASSERT_EQ(SHGetMalloc(&second), S_OK);
+  EXPECT_EQ(first, second);
+  IUnknown* unknown = nullptr;
+  ASSERT_EQ(first->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  EXPECT_EQ(unknown, static_cast<IUnknown*>(first));
+  const ULONG held = unknown->Release();
+  EXPECT_EQ(second->Release(), held - 1);
+  EXPECT_EQ(first->Release(), held - 2);
+  EXPECT_GE(held - 2, 1u) << "the process keeps its own reference";
+  void* block = first->Alloc(16);
+  ASSERT_NE(block, nullptr);
+  first->Free(block);
+}
+
 }  // namespace
 
 namespace {

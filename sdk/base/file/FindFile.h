@@ -20,6 +20,9 @@ class CFindFile {
   bool Exists(const std::string& path);
   // The next match of the open search; false with none open or nothing more.
   bool FindNext(WIN32_FIND_DATAA& data);
+  // The name on disk of the last match, for a person: what cFileName shows as "?" escaped as
+  // its bytes; empty with no search open.
+  std::string FoundNameForPerson() const;
   void Close();
 
  private:

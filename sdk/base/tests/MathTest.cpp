@@ -1,11 +1,13 @@
 #include "sdk/base/math/Counter.h"
 #include "sdk/base/math/Matrix.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace VostGameSDK4th::Base::Math;
@@ -126,6 +128,25 @@ TEST(Matrix, MultiplyAppliesTheLeftFactorFirst) {
   EXPECT_FLOAT_EQ(copy[12], 10.0f);
   MatrixZero(copy);
   for (float value : copy) EXPECT_EQ(value, 0.0f);
+}
+
+// The placements of flat pictures: a point (x, y) times the matrix lands where the picture shows it.
+TEST(Matrix2D, PlacementsScaleAndMoveInTheScreensPlane) {
+  const auto place = [](const D3DMATRIX& m, float x, float y) {
+    return std::pair<float, float>{x * m._11 + y * m._21 + m._41, x * m._12 + y * m._22 + m._42};
+  };
+  const D3DMATRIX about = ScalingAbout(2, 3, 10, 20);
+  EXPECT_EQ(place(about, 10, 20), std::make_pair(10.0f, 20.0f)) << "the pivot stays";
+  EXPECT_EQ(place(about, 11, 21), std::make_pair(12.0f, 23.0f));
+  EXPECT_EQ(place(MatrixProduct(Scaling(2, 2), Translation(5, 6)), 1, 1), std::make_pair(7.0f, 8.0f))
+      << "the left factor acts first";
+  EXPECT_EQ(place(MatrixProduct(Translation(5, 6), Scaling(2, 2)), 1, 1), std::make_pair(12.0f, 14.0f));
+  const D3DMATRIX identity = Identity();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(identity.m[r][c], r == c ? 1.0f : 0.0f) << r << c;
+  const D3DMATRIX moved = Translation(3, 4);
+  EXPECT_EQ(moved._43, 0.0f);
+  EXPECT_EQ(moved._33, 1.0f);
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_IN_OWN_PROCESS(SingleAppHelper, Run) {
 }
 
 HANDLE Start(const std::string& program, const std::string& role) {
-  return vost::test::StartHelper(program, "SingleAppHelper.Run", "VOST_SINGLE_APP_ROLE", role);
+  return vost::test::StartChildTest(
+      {.test = "SingleAppHelper.Run", .environment = {{"VOST_SINGLE_APP_ROLE", role}}, .program = program});
 }
 
 using vost::test::ExitCodeOf;

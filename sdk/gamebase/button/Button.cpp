@@ -1,5 +1,6 @@
 #include "sdk/gamebase/button/Button.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
@@ -7,6 +8,11 @@
 #include <algorithm>
 
 namespace VostGameSDK4th::GameBase {
+
+using Base::Math::Identity;
+using Base::Math::MatrixProduct;
+using Base::Math::ScalingAbout;
+using Base::Math::Translation;
 
 namespace {
 constexpr int kPoint = 1, kLinear = 2;

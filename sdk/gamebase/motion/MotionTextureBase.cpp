@@ -1,12 +1,15 @@
 #include "sdk/gamebase/motion/MotionTextureBase.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
 
 namespace VostGameSDK4th::GameBase {
 
+using Base::Math::Identity;
+using Base::Math::MatrixProduct;
+using Base::Math::Translation;
 using Base::Graphics::Graphics3D::RECTF;
 
 CMotionTextureBase::~CMotionTextureBase() { Release(); }

@@ -1,10 +1,14 @@
 #include "sdk/gamebase/motion/MotionTextureEx.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <algorithm>
 
 namespace VostGameSDK4th::GameBase {
+
+using Base::Math::MatrixProduct;
+using Base::Math::Translation;
 
 namespace {
 constexpr int kLinear = 2;

@@ -1,10 +1,16 @@
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 
 namespace VostGameSDK4th::GameBase {
 
+using Base::Math::Identity;
+using Base::Math::MatrixProduct;
+using Base::Math::Scaling;
+using Base::Math::ScalingAbout;
+using Base::Math::Translation;
 using Base::Math::CSinTable;
 using Base::Math::GetSinTable16;
 

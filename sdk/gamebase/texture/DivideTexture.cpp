@@ -1,12 +1,14 @@
 #include "sdk/gamebase/texture/DivideTexture.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace VostGameSDK4th::GameBase {
 
+using Base::Math::MatrixProduct;
+using Base::Math::Translation;
 using Base::Graphics::Graphics3D::RECTF;
 
 CDivideTexture::~CDivideTexture() {

@@ -1,6 +1,6 @@
 #include "sdk/gameframewithscript/tests/GameScriptFixture.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 namespace GameFrameWithScriptTesting {
 namespace {
 
-using VostGameSDK4th::GameBase::Translation;
+using VostGameSDK4th::Base::Math::Translation;
 
 struct Point {
   float x, y;

@@ -1,6 +1,5 @@
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/gameframewithscript/tests/FrameFixture.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
@@ -8,6 +7,7 @@
 #include "sdk/sound/tests/SoundFixtures.h"
 #include "tools/talkscript/TalkScriptText.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -577,11 +577,10 @@ class ScriptToolScene : public ::testing::Test {
       std::memcpy(bytes + Block::kScriptName, request.data(), request.size());
       bytes[Block::kStarted] = bytes[Block::kEnded] = 0;
     });
-    setenv(kChildBlockVariable, m_Name.c_str(), 1);
-    const vost::test::OwnProcessEnvironment ownProcess(std::string("ScriptToolSceneChild.") + child);
-    const DWORD exitCode = VostGameSDK4th::Base::File::RunThisProgram(arguments);
-    unsetenv(kChildBlockVariable);
-    return exitCode;
+    return vost::test::RunChildTest({.test = std::string("ScriptToolSceneChild.") + child,
+                                     .arguments = arguments,
+                                     .environment = {{kChildBlockVariable, m_Name}},
+                                     .filterInEnvironment = true});
   }
   bool Marked(uint32_t mark) {
     bool set = false;

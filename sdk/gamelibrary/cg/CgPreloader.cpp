@@ -45,7 +45,7 @@ bool CCgPreloader::RunPass() {
       continue;
     }
     const bool known = it->type >= 0 && it->type < kTalkCgRequestTypeCount;
-    it->object = known ? m_Maker->MakeRequestedLayer(it->type, it->params) : nullptr;
+    if (known) it->object.reset(m_Maker->MakeRequestedLayer(it->type, it->params));
     if (!it->object) {
       it = m_Requests.erase(it);
       continue;
@@ -56,11 +56,11 @@ bool CCgPreloader::RunPass() {
   return pending;
 }
 
-ITalkCgImageTaskBase* CCgPreloader::Take(int type, const GraphicsData& params) {
+std::unique_ptr<ITalkCgImageTaskBase> CCgPreloader::Take(int type, const GraphicsData& params) {
   CCriticalLock lock(&m_Lock);
   for (auto it = m_Requests.begin(); it != m_Requests.end(); ++it) {
     if (it->type != type || !MatchesTalkCgRequest(type, it->params, params)) continue;
-    ITalkCgImageTaskBase* object = it->object;
+    std::unique_ptr<ITalkCgImageTaskBase> object = std::move(it->object);
     m_Requests.erase(it);
     return object;
   }
@@ -69,7 +69,6 @@ ITalkCgImageTaskBase* CCgPreloader::Take(int type, const GraphicsData& params) {
 
 void CCgPreloader::Clear() {
   CCriticalLock lock(&m_Lock);
-  for (CgLoadRequest& request : m_Requests) delete request.object;
   m_Requests.clear();
 }
 

@@ -16,6 +16,7 @@
 #include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
 namespace VostGameSDK4th::GameLibrary {
@@ -47,10 +48,10 @@ enum TalkCgRequestType : int {
 inline constexpr int kTalkCgRequestTypeCount = 17;  // request types 0..16
 inline constexpr int kTalkCgRecordTypeCount = 18;   // record types 0..17
 
-// One waiting load: the layer built ahead (owned; null until built) and the load's arguments in
-// the record fields where the load records them.
+// One waiting load: the layer built ahead (null until built) and the load's arguments in the
+// record fields where the load records them. The request owns its layer: it moves, never copies.
 struct CgLoadRequest {
-  ITalkCgImageTaskBase* object = nullptr;
+  std::unique_ptr<ITalkCgImageTaskBase> object;
   int type = TalkCgRequestType_Image;
   TalkCgImageManagerData::GraphicsData params;
 };
@@ -97,7 +98,7 @@ class CCgPreloader {
   bool RunPass();
   // The first request of the type whose compared fields match `params` leaves the queue; its
   // layer (null when not built yet, or when none matches) passes to the caller.
-  ITalkCgImageTaskBase* Take(int type, const TalkCgImageManagerData::GraphicsData& params);
+  std::unique_ptr<ITalkCgImageTaskBase> Take(int type, const TalkCgImageManagerData::GraphicsData& params);
   // Every request gone with its layer.
   void Clear();
   // False only while a movie request of exactly this file waits.

@@ -1,7 +1,7 @@
 #include "sdk/gamelibrary/cg/LayerPlacement.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/D3DMatrix.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ D3DMATRIX FromFloats(const float* values) {
 
 D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain) {
   D3DMATRIX out = FromFloats(kIdentity);
-  for (const D3DMATRIX& m : chain) out = GameBase::MatrixProduct(out, m);
+  for (const D3DMATRIX& m : chain) out = Base::Math::MatrixProduct(out, m);
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/Matrix2D.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -16,7 +18,7 @@
 namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
-using GameBase::MatrixProduct;
+using Base::Math::MatrixProduct;
 using GameBase::SetCurrentTextureFilter;
 
 namespace {
@@ -218,8 +220,8 @@ D3DMATRIX CTalkCgImage::_Translation() {
 }
 
 D3DMATRIX CTalkCgImage::_Placement(float centerScale) {
-  const float cx = float(int(float(m_ScaleCenterX) * centerScale));
-  const float cy = float(int(float(m_ScaleCenterY) * centerScale));
+  const float cx = float(Base::Math::ScaledPlace(m_ScaleCenterX, centerScale));
+  const float cy = float(Base::Math::ScaledPlace(m_ScaleCenterY, centerScale));
   if (IsZeroMatrix(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);
   return PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX, m_ScaleY, cx, cy, m_Matrix,
                          _Translation());

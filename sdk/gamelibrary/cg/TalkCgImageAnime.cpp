@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/TalkCgImageAnime.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TextureFilter.h"

@@ -1,6 +1,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageAnime2.h"
 
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamebase/texture/DivideTexture.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
@@ -118,11 +119,11 @@ void CTalkCgImageAnime2::Draw() {
   const int index = _ScreenSizeIndex();
   if (index < 0 || index > 2) return;
   // The frame's cell sits at its offset from the (shaken) layer position: the last translation.
-  const D3DMATRIX placement = GameBase::MatrixProduct(_Placement(1.0f), Translation3(float(frame.x), float(frame.y), 0));
+  const D3DMATRIX placement = Base::Math::MatrixProduct(_Placement(1.0f), Translation3(float(frame.x), float(frame.y), 0));
   const float f = _ScreenSizeFactor();
   D3DMATRIX scaling;
   G3D::MatrixScaling(&scaling, f, f, index == 0 ? 1.0f : 0.0f);
-  const D3DMATRIX matrix = index == 0 ? placement : GameBase::MatrixProduct(scaling, placement);
+  const D3DMATRIX matrix = index == 0 ? placement : Base::Math::MatrixProduct(scaling, placement);
   const D3DCOLOR color = D3DCOLOR(std::clamp(frame.alpha, 0, 255)) << 24 | 0xFFFFFF;
   GameBase::CDivideTexture cells(image.texture, image.columns, image.rows);
   GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);

@@ -1,14 +1,15 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEffectParticles.h"
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamelibrary/cg/LayerPlacement.h"
+#include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/DrawTypes.h"
-#include "sdk/graphics2d/Surface.h"
 
 #include <algorithm>
 #include <cstdint>

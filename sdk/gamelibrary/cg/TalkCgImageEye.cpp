@@ -1,7 +1,9 @@
 #include "sdk/gamelibrary/cg/TalkCgImageEye.h"
 
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/Random.h"
+#include "sdk/base/math/SaturatedInt.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/texture/TexturePool.h"
@@ -138,7 +140,7 @@ const CTalkCgImageEye::FRAME& CTalkCgImageEye::GetShownCell() const {
 D3DMATRIX CTalkCgImageEye::_Transform(float x, float y) {
   // The pictures at the screen's scale, as a still layer's picture.
   const float k = _ScreenFactor();
-  const float cx = float(int(float(m_ScaleCenterX) * k)), cy = float(int(float(m_ScaleCenterY) * k));
+  const float cx = float(Base::Math::ScaledPlace(m_ScaleCenterX, k)), cy = float(Base::Math::ScaledPlace(m_ScaleCenterY, k));
   return Product({Scaling3(k, k, 1.0f), PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX,
                                                         m_ScaleY, cx, cy, m_Matrix, Translation3(x, y, 0))});
 }

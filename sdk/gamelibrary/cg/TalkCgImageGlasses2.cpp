@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/TalkCgImageGlasses2.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -50,7 +51,7 @@ void CTalkCgImageGlasses2::Draw() {
   if (m_IsWave && G3D::CD3DDeviceReference::GetDevice() && _IsScreenEffect()) {
     D3DMATRIX scaling;
     G3D::MatrixScaling(&scaling, k, k, 1);
-    const D3DMATRIX matrix = GameBase::MatrixProduct(scaling, world);
+    const D3DMATRIX matrix = Base::Math::MatrixProduct(scaling, world);
     GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
     m_Texture->DrawTransformClip(&matrix, 0.0f, 0.0f, m_Window, color);
     GameBase::SetCurrentTextureFilter(kPointFilter, kPointFilter);

@@ -158,24 +158,20 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
     if (!immediate && IsTrans()) EndTrans();
     DeleteImage(id, immediate);
   }
-  ITalkCgImageTaskBase* layer = m_Preloader.Take(requestType, params);
+  std::unique_ptr<ITalkCgImageTaskBase> layer = m_Preloader.Take(requestType, params);
   // A glasses companion takes the still image built ahead for its file, but is a layer of its
   // own kind: the image goes and the companion is built.
-  if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2) {
-    delete layer;
-    layer = nullptr;
-  }
-  if (!layer) layer = _CreateLayer(params.m_Type, params);
+  if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2)
+    layer.reset();
+  if (!layer) layer.reset(_CreateLayer(params.m_Type, params));
   if (!layer) return false;
-  const bool added = immediate ? m_TaskControl.AddTask(layer, TaskId(id), true)
-                               : m_TaskControl.AddNextTask(layer, TaskId(id), true);
+  const bool added = immediate ? m_TaskControl.AddTask(layer.get(), TaskId(id), true)
+                               : m_TaskControl.AddNextTask(layer.get(), TaskId(id), true);
   // A layer the control refuses (an older one keeps the id) goes, and so does not replace the
   // record of the picture still shown.
-  if (!added) {
-    delete layer;
-    return false;
-  }
-  PlaceTalkCgLayer(layer, params);
+  if (!added) return false;
+  ITalkCgImageTaskBase* shown = layer.release();  // the control owns it now
+  PlaceTalkCgLayer(shown, params);
   GraphicsData record = params;
   record.m_Valid = true;
   record.m_Id = id;

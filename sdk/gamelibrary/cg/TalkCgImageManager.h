@@ -183,6 +183,9 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
   void ClearRequest();
   // False only while a movie request of exactly this file waits.
   bool HasNoMovieRequest(const std::string& file);
+  // The queue itself, for a producer: nothing in the manager adds to it; a producer appends
+  // requests under its lock (the manager's) and sets its request event.
+  CCgPreloader& GetPreloader() { return m_Preloader; }
 
   // The live record, for the layers that store state of their own in it (the movie's position).
   TalkCgImageManagerData& GetLiveSaveData() { return m_SaveData; }
@@ -193,14 +196,6 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
   GameBase::CTaskControlWithTrans& GetTaskControl() { return m_TaskControl; }
 
  protected:
-  // The preload queue, for a producer: nothing in the manager adds to it; a producer appends
-  // requests under the lock and sets the request event.
-  std::list<CgLoadRequest>& GetRequestList() { return m_Preloader.Requests(); }
-  Base::Thread::CCriticalSection& GetLock() { return m_Preloader.Lock(); }
-  Base::Thread::CEventManual& GetRequestEvent() { return m_Preloader.RequestEvent(); }
-  // One pass of the preload thread on the calling thread; true when a request is left pending.
-  bool RunPreloadPass() { return m_Preloader.RunPass(); }
-  bool HasPreloadThread() const { return m_Preloader.HasThread(); }
   // Builds a layer of the record type from the request fields; null when it cannot.
   ITalkCgImageTaskBase* _CreateLayer(int recordType, const GraphicsData& params);
   bool _BeginShake(int kind);
@@ -209,6 +204,7 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
   void _SetAllLayerOffset(int x, int y);
 
  private:
+  Base::Thread::CCriticalSection& GetLock() { return m_Preloader.Lock(); }
   // A preload pass's layer, built as a load would build it.
   ITalkCgImageTaskBase* MakeRequestedLayer(int type, const GraphicsData& params) override {
     return _CreateLayer(type, params);

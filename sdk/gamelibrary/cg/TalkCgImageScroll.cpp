@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/cg/TalkCgImageScroll.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SaturatedInt.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamelibrary/cg/LayerPlacement.h"
@@ -47,7 +48,7 @@ void CTalkCgImageScrollBase::_DrawCopies(const D3DMATRIX& before, float stepX, f
   if (!Base::Graphics::Graphics3D::CD3DDeviceReference::GetDevice()) return;
   const float cx = scale * float(m_RotateCenterX), cy = scale * float(m_RotateCenterY);
   const D3DMATRIX shake =
-      effects ? Translation3(scale * float(m_OffsetX), scale * float(m_OffsetY)) : GameBase::Identity();
+      effects ? Translation3(scale * float(m_OffsetX), scale * float(m_OffsetY)) : Base::Math::Identity();
   const float x = m_IsVertical ? m_PosX : scale * m_PosX;
   const D3DMATRIX placement = Product({Translation3(x, m_PosY), Translation3(-cx, -cy), RotationZ(m_Angle & 511),
                                        Translation3(cx, cy), shake});
@@ -116,7 +117,7 @@ void CTalkCgImageScrollX::Draw() {
 void CTalkCgImageScrollY::Draw() {
   int width = 0, height = 0;
   GetImageSize(&width, &height);
-  _DrawCopies(GameBase::Identity(), 0.0f, float(height), 1.0f, _IsScreenEffect());
+  _DrawCopies(Base::Math::Identity(), 0.0f, float(height), 1.0f, _IsScreenEffect());
 }
 
 }  // namespace VostGameSDK4th::GameLibrary

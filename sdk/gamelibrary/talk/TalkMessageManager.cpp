@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/math/SaturatedInt.h"
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -23,7 +24,7 @@ DWORD Colour(const std::string& prefix) {
 // The settings of the message window, read in one pass in the order of their table.
 struct MessageSettings {
   float scale;
-  int Scaled(const std::string& key) const { return int(float(Setting(key)) * scale); }
+  int Scaled(const std::string& key) const { return Base::Math::ScaledPlace(Setting(key), scale); }
 
   std::string waitMarkFile;
   int waitMarkPattern;

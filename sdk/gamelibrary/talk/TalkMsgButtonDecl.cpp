@@ -5,6 +5,7 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/base/math/SaturatedInt.h"
 
 namespace VostGameSDK4th::GameLibrary {
 
@@ -71,7 +72,7 @@ class CRecordReader {
   }
 
  private:
-  int Scaled(int value) const { return int(float(value) * m_Scale); }
+  int Scaled(int value) const { return Base::Math::ScaledPlace(value, m_Scale); }
   void Pair(int32_t* a, int32_t* b) const { *a = Int(m_Tokens[0]), *b = Int(m_Tokens[1]); }
   void Place(int32_t* x, int32_t* y) const {
     *x = Scaled(Int(m_Tokens[0]));
@@ -87,7 +88,7 @@ class CRecordReader {
       case 4: r.kind = Int(text); break;
       case 5:  // the button's own y takes the offset before truncation
         r.x = Scaled(Int(m_Tokens[0]));
-        r.y = int(float(Int(m_Tokens[1])) * m_Scale + float(m_SquareOffset));
+        r.y = Base::Math::ScaledPlace(Int(m_Tokens[1]), m_Scale, float(m_SquareOffset));
         break;
       case 6: r.buttonFile = text; break;
       case 7: Pair(&r.buttonCols, &r.buttonRows); break;

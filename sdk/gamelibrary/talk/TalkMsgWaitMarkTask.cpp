@@ -1,10 +1,10 @@
 #include "sdk/gamelibrary/talk/TalkMsgWaitMarkTask.h"
 
-#include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/base/math/Matrix2D.h"
 
 namespace VostGameSDK4th::GameLibrary {
 
-using GameBase::MatrixProduct;
+using Base::Math::MatrixProduct;
 
 void CTalkMsgWaitMarkTask::ReleaseImage() {
   m_Cells = GameBase::CDivideTexture{};
@@ -36,7 +36,7 @@ void CTalkMsgWaitMarkTask::Draw() {
     m_Cells.Draw(float(x), float(y), 0xFFFFFFFF, GetCell(), 0);
   } else if (index == 1 || index == 2) {
     const float k = kScales[index];
-    const D3DMATRIX placed = MatrixProduct(GameBase::Scaling(k, k), GameBase::Translation(float(x), float(y)));
+    const D3DMATRIX placed = MatrixProduct(Base::Math::Scaling(k, k), Base::Math::Translation(float(x), float(y)));
     m_Cells.DrawTransform(placed, 0, 0, 0xFFFFFFFF, GetCell(), 0);
   }
 }

@@ -1,5 +1,6 @@
 #include "sdk/gamelibrary/talk/TalkMsgWinTask.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/motion/MotionTextureEx.h"
 #include "sdk/gamebase/motion/MoveMotionTexture.h"
 #include "sdk/gamebase/motion/ZoomMotionTexture.h"
@@ -12,7 +13,7 @@ namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
 using GameBase::CMotionTextureBase;
-using GameBase::MatrixProduct;
+using Base::Math::MatrixProduct;
 
 namespace {
 
@@ -98,7 +99,7 @@ CTalkMsgWinTask::~CTalkMsgWinTask() {
 float CTalkMsgWinTask::_Scale() const { return float(m_pConfig->m_ScreenWidth) / 1280.0f; }
 
 D3DMATRIX CTalkMsgWinTask::_Placed(float scale, int x, int y) const {
-  return MatrixProduct(GameBase::Scaling(scale, scale), GameBase::Translation(float(x), float(y)));
+  return MatrixProduct(Base::Math::Scaling(scale, scale), Base::Math::Translation(float(x), float(y)));
 }
 
 template <class Visit>
@@ -511,14 +512,14 @@ void CTalkMsgWinTask::DrawWindow() {
     for (int i = first; i < first + kLayerSize; ++i) _DrawButton(i, WithAlpha(p), placed, motion);
   }
   const int q = m_pConfig->ConfigData[CONFIG_ASPECT_CLASS] == 1 ? 240 : 0;
-  const D3DMATRIX indicator = MatrixProduct(GameBase::Scaling(s, s),
-                                            GameBase::Translation(40.0f * s, float(m_OffsetY + 615 + q) * s));
+  const D3DMATRIX indicator = MatrixProduct(Base::Math::Scaling(s, s),
+                                            Base::Math::Translation(40.0f * s, float(m_OffsetY + 615 + q) * s));
   if (m_pConfig->ConfigData[CONFIG_CAPTIONS] != 0 && m_State != kHidden) {
     if (CMotionTextureBase* item = m_Items[0].motion) {
       item->SetAlpha(p);
       item->DrawTransform(&indicator);
     }
-    const D3DMATRIX scaled = GameBase::Scaling(s, s);
+    const D3DMATRIX scaled = Base::Math::Scaling(s, s);
     for (int i = 0; i < kButtonCount; ++i) {
       CMotionTextureBase* hover = m_Hovers[i].motion;
       if (!hover) continue;
@@ -572,14 +573,14 @@ void CTalkMsgWinTask::UpdateGlassesFrames() {
     const int halfW = i == 0 ? 0 : int(size.cx) / 2, halfH = i == 0 ? 0 : int(size.cy) / 2;
     m_FrameX[i] = int(ox - float(halfW + kMarginX[i]) * s);
     m_FrameY[i] = int(oy - float(halfH + kMarginY[i]) * s);
-    D3DMATRIX matrix = GameBase::Scaling(s, s);
+    D3DMATRIX matrix = Base::Math::Scaling(s, s);
     if (i > 0) {
       D3DMATRIX rotation;
       const float angle = (i == 1 ? s_Angle1 : s_Angle2) * 3.141592f / 180.0f;
       G3D::MatrixRotationCenter(&rotation, 0.0f, 0.0f, angle, int(float(size.cx) * s), int(float(size.cy) * s));
       matrix = MatrixProduct(matrix, rotation);
     }
-    m_FrameMatrix[i] = MatrixProduct(matrix, GameBase::Translation(float(m_FrameX[i]), float(m_FrameY[i])));
+    m_FrameMatrix[i] = MatrixProduct(matrix, Base::Math::Translation(float(m_FrameX[i]), float(m_FrameY[i])));
   }
   m_FramesComputed = true;
 }

@@ -124,20 +124,26 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
   }
 }
 
-// The glasses light a square of 108 whose lower right corner is the pointer; the lens frame, drawn
-// from 110 above and left of the pointer, covers that square, darkens its corners at least as the
-// story darkens the screen and leaves a round hole: what the glasses light is round.
-TEST_F(TalkWindowDataTest, TheGlassesLensMakesTheLitSquareRound) {
+// The glasses light a square of 108 whose lower right corner is the pointer; the lens frame is
+// drawn from 110 above and left of the pointer at twice that size, so that it is centred on the
+// pointer: its upper left quarter covers the lit square, darkens its corners at least as the story
+// darkens the screen and leaves a round hole (what the glasses light is round), and its handle
+// runs through the pointer; the rest is clear.
+TEST_F(TalkWindowDataTest, TheGlassesLensIsCentredOnThePointerAndMakesTheLitSquareRound) {
+  constexpr int kMargin = 110, kSize = 2 * kMargin;
   VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP lens;
   ASSERT_TRUE(lens.Open((m_Folder / "sys" / "glasses0.bmp").string()));
-  ASSERT_EQ(110, lens.GetSize().cx);
-  ASSERT_EQ(110, lens.GetSize().cy);
+  ASSERT_EQ(kSize, lens.GetSize().cx);
+  ASSERT_EQ(kSize, lens.GetSize().cy);
   ASSERT_NE(nullptr, lens.GetAlphaBits());
-  const auto alpha = [&](int x, int y) { return int(lens.GetAlphaBits()[size_t(y) * 110 + size_t(x)]); };
-  for (const POINT corner : {POINT{3, 3}, POINT{106, 3}, POINT{3, 106}, POINT{106, 106}})
+  const auto alpha = [&](int x, int y) { return int(lens.GetAlphaBits()[size_t(y) * kSize + size_t(x)]); };
+  for (const POINT corner : {POINT{3, 3}, POINT{106, 3}, POINT{3, 106}})
     EXPECT_GE(alpha(corner.x, corner.y), DemoData::kGlassesBlackAlpha) << corner.x << ", " << corner.y << ": as dark as around it";
   for (const POINT inside : {POINT{55, 55}, POINT{20, 55}, POINT{55, 90}, POINT{30, 30}})
     EXPECT_EQ(0, alpha(inside.x, inside.y)) << inside.x << ", " << inside.y << ": clear inside the circle";
+  EXPECT_EQ(255, alpha(kMargin, kMargin)) << "the handle at the pointer";
+  for (const POINT clear : {POINT{165, 55}, POINT{55, 165}, POINT{200, 120}, POINT{120, 200}})
+    EXPECT_EQ(0, alpha(clear.x, clear.y)) << clear.x << ", " << clear.y << ": clear beside the handle";
   EXPECT_TRUE(Settings().find("GlassesBlackAlpha " + std::to_string(DemoData::kGlassesBlackAlpha)) != std::string::npos);
 }
 

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Tools {
 namespace {
@@ -56,10 +56,12 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
 
   HANDLE seen = CreateMutexA(nullptr, TRUE, SeenGateName(name).c_str());
   ASSERT_NE(seen, nullptr);
-  setenv(kGameBlockVariable, name.c_str(), 1);
-  const vost::test::OwnProcessEnvironment ownProcess("ScriptEditorGame.*");
-  DWORD exitCode = 99;
-  std::thread game([&] { exitCode = Base::File::RunThisProgram("SCRIPT_TOOL_EXECUTE"); });
+  HANDLE process = vost::test::StartChildTest({.test = "ScriptEditorGame.*",
+                                               .arguments = "SCRIPT_TOOL_EXECUTE",
+                                               .environment = {{kGameBlockVariable, name}},
+                                               .filterInEnvironment = true});
+  DWORD exitCode = STILL_ACTIVE;
+  std::thread game([&] { exitCode = vost::test::ExitCodeOf(process); });
   std::ostringstream reports;
   bool ended = false, gateOpen = false;
   // A sanitized child on a loaded machine can take many seconds to start: wait up to a minute.
@@ -72,7 +74,6 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
   if (!gateOpen) ReleaseMutex(seen);
   CloseHandle(seen);
   game.join();
-  unsetenv(kGameBlockVariable);
   EXPECT_EQ(exitCode, 0u);
   ASSERT_TRUE(ended) << reports.str();
   editor.Poll(reports);

@@ -287,7 +287,7 @@ TEST_IN_OWN_PROCESS(GdiHelper, StockBrushesThenTheStockFont) {
 
 TEST(GdiObjects, StockBrushesLeaveTheFontSetUpForTheFirstFont) {
   using namespace vost::test;
-  EXPECT_EQ(ExitCodeOf(StartHelper(ThisProgram(), "GdiHelper.StockBrushesThenTheStockFont", "VOST_GDI_HELPER", "1")),
+  EXPECT_EQ(RunChildTest({.test = "GdiHelper.StockBrushesThenTheStockFont", .environment = {{"VOST_GDI_HELPER", "1"}}}),
             0u);
 }
 

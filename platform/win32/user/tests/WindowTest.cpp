@@ -637,8 +637,8 @@ TEST_IN_OWN_PROCESS(UserHelper, LosesTheWindowSystem) {
 }
 
 TEST(WindowTest, ALostWindowSystemEndsTheProcessAsTheSessionsEnd) {
-  HANDLE helper = vost::test::StartHelper(vost::test::ThisProgram(), "UserHelper.LosesTheWindowSystem",
-                                          "VOST_USER_HELPER", "1");
+  HANDLE helper = vost::test::StartChildTest(
+      {.test = "UserHelper.LosesTheWindowSystem", .environment = {{"VOST_USER_HELPER", "1"}}});
   ASSERT_NE(helper, nullptr);
   // A helper that hangs is ended, or it would hold the test's output open.
   const DWORD waited = WaitForSingleObject(helper, 60000);

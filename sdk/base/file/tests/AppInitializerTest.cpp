@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "sdk/base/file/CommandLine.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/tests/FileTreeFixture.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/window/WindowInterface.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::AppFrame {
 namespace {
@@ -88,9 +88,10 @@ using AppInitializer = File::FileTreeTest;
 
 TEST_F(AppInitializer, StartsFromTheStartUpFolder) {
   Put("start/cfg/init.ini", "FPS 30 // frame rate\nWindowTitle My Game\nUserDataDirectory MyGame\\\n");
-  const std::string arguments = std::string("--gtest_filter=AppInitializerChild.* \"two words\" last ") + kChildFlag;
-  const vost::test::OwnProcessEnvironment ownProcess;
-  EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
+  EXPECT_EQ(vost::test::RunChildTest({.test = "AppInitializerChild.*",
+                                      .arguments = std::string("\"two words\" last ") + kChildFlag,
+                                      .folder = Win("start")}),
+            0u);
 }
 
 // Runs in a process of its own, started in a folder whose cfg\init.ini the parent wrote: the user
@@ -123,14 +124,13 @@ TEST_F(AppInitializer, UserDataDirectoryStaysInsideThePerUserFolder) {
     std::filesystem::remove_all(Disk("start"));
     std::filesystem::create_directories(Disk("start"));
     if (c.settings) Put("start/cfg/init.ini", c.settings);
-    setenv("VOST_EXPECT_FOLDER", c.folder, 1);
-    setenv("VOST_EXPECT_PROBLEM", c.problem, 1);
-    const std::string arguments = std::string("--gtest_filter=UserDataDirectoryChild.* ") + kChildFlag;
-    const vost::test::OwnProcessEnvironment ownProcess;
-    EXPECT_EQ(File::RunThisProgram(arguments, Win("start").c_str()), 0u);
+    EXPECT_EQ(vost::test::RunChildTest(
+                  {.test = "UserDataDirectoryChild.*",
+                   .arguments = kChildFlag,
+                   .environment = {{"VOST_EXPECT_FOLDER", c.folder}, {"VOST_EXPECT_PROBLEM", c.problem}},
+                   .folder = Win("start")}),
+              0u);
   }
-  unsetenv("VOST_EXPECT_FOLDER");
-  unsetenv("VOST_EXPECT_PROBLEM");
 }
 
 TEST(UserDataDirectory, DefaultsToTolbinWithoutSettings) {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -57,9 +57,9 @@ TEST(FileMapping, TwoProcessesTakeTurnsUnderTheMutex) {
   EXPECT_FALSE(MutexIsFree(name + "MutexName"));
 
   // The second process waits on the mutex while this one still holds it.
-  DWORD exitCode = 99;
-  const vost::test::OwnProcessEnvironment ownProcess;
-  std::thread child([&] { exitCode = RunThisProgram(std::string("--gtest_filter=FileMappingChild.* ") + kChildFlag + name); });
+  HANDLE process = vost::test::StartChildTest({.test = "FileMappingChild.*", .arguments = kChildFlag + name});
+  DWORD exitCode = STILL_ACTIVE;
+  std::thread child([&] { exitCode = vost::test::ExitCodeOf(process); });
   Sleep(200);
   *counter = 2;  // the child, waiting on the mutex, cannot have read 1
   mapping.Unlock();

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "sdk/base/file/CommandLine.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/file/ScriptReader.h"
 #include "sdk/base/file/Zip.h"
@@ -22,6 +21,7 @@
 #include "sdk/base/tests/LogCapture.h"
 #include "platform/win32/user/UserControl.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
@@ -148,11 +148,10 @@ TEST_IN_OWN_PROCESS(SavedFileChild, SavesTheSameFileRepeatedly) {
 
 TEST_F(SavedFile, TwoProcessesSaveTheSameFile) {
   const std::string path = Win("cfg.sav");
-  DWORD exitCode = 99;
-  const vost::test::OwnProcessEnvironment ownProcess;
-  std::thread child([&] {
-    exitCode = RunThisProgram(std::string("--gtest_filter=SavedFileChild.* ") + kSaveChildFlag + "\"" + path + "\"");
-  });
+  HANDLE process = vost::test::StartChildTest(
+      {.test = "SavedFileChild.SavesTheSameFileRepeatedly", .arguments = kSaveChildFlag + ("\"" + path + "\"")});
+  DWORD exitCode = STILL_ACTIVE;
+  std::thread child([&] { exitCode = vost::test::ExitCodeOf(process); });
   EXPECT_TRUE(SaveRepeatedly(path, 0));
   child.join();
   EXPECT_EQ(exitCode, 0u);
@@ -170,11 +169,11 @@ constexpr char kUnsavedChildFlag[] = "--vost-unsaved-first=";
 // Runs in a process of its own (the player is told once a run), in a folder where cfg.sav is a
 // folder and read.sav a file: the first save that cannot be written is told with its folder and
 // why, every one is logged, and the file a save could not replace stays whole.
-TEST(SavedFileChild, SavesThatCannotBeWrittenAreTold) {
+TEST_IN_OWN_PROCESS(SavedFileChild, SavesThatCannotBeWrittenAreTold) {
   std::string first;
   for (const std::string& argument : AppFrame::SplitCommandLine(GetCommandLineA()))
     if (argument.rfind(kUnsavedChildFlag, 0) == 0) first = argument.substr(std::strlen(kUnsavedChildFlag));
-  if (first.empty()) GTEST_SKIP() << "runs as the second process of SavesThatCannotBeWrittenAreToldOnceARun";
+  ASSERT_FALSE(first.empty()) << "started only by its parent test";
   char folder[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, folder);
   struct Failure {
@@ -215,8 +214,9 @@ TEST_F(SavedFile, SavesThatCannotBeWrittenAreToldOnceARun) {
     std::filesystem::remove_all(m_Root);
     std::filesystem::create_directories(Disk("cfg.sav/inside"));
     PutBytes("read.sav", {1, 2, 3});
-    EXPECT_EQ(RunThisProgram(std::string("--gtest_filter=SavedFileChild.SavesThatCannotBeWrittenAreTold ") + kUnsavedChildFlag + first,
-                             Win().c_str()),
+    EXPECT_EQ(vost::test::RunChildTest({.test = "SavedFileChild.SavesThatCannotBeWrittenAreTold",
+                                        .arguments = kUnsavedChildFlag + std::string(first),
+                                        .folder = Win()}),
               0u);
     EXPECT_EQ(GetBytes("read.sav"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(std::filesystem::is_directory(Disk("cfg.sav/inside")));

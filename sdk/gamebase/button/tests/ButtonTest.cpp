@@ -1,8 +1,8 @@
 #include "sdk/gamebase/tests/GameBaseFixture.h"
 
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/gamebase/button/Button.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <cmath>
 #include <limits>
@@ -11,6 +11,7 @@ namespace GameBaseTesting {
 namespace {
 
 using namespace VostGameSDK4th::GameBase;
+using VostGameSDK4th::Base::Math::Scaling;
 
 constexpr int kX = 100, kY = 50, kCell = 10;
 

@@ -21,17 +21,6 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace GL = VostGameSDK4th::GameLibrary;
 
-// The manager with its preload queue and pass open to the tests, as a producer would see them.
-class ManagerProbe : public GL::CTalkCgImageManager {
- public:
-  using CTalkCgImageManager::CTalkCgImageManager;
-  using CTalkCgImageManager::GetLock;
-  using CTalkCgImageManager::GetRequestEvent;
-  using CTalkCgImageManager::GetRequestList;
-  using CTalkCgImageManager::HasPreloadThread;
-  using CTalkCgImageManager::RunPreloadPass;
-};
-
 class CgManagerFixture : public GameBaseFixture {
  protected:
 
@@ -43,7 +32,7 @@ class CgManagerFixture : public GameBaseFixture {
     UseScreen(1280, 720);
     GetCurrentDirectoryA(sizeof m_Cwd, m_Cwd);
     ASSERT_TRUE(SetCurrentDirectoryA(m_Folder.Path("").c_str()));
-    m_Manager = std::make_unique<ManagerProbe>(&m_Config, &m_Pool);
+    m_Manager = std::make_unique<GL::CTalkCgImageManager>(&m_Config, &m_Pool);
   }
   void TearDown() override {
     m_Manager.reset();
@@ -79,7 +68,7 @@ class CgManagerFixture : public GameBaseFixture {
     m_Folder.Write(name, std::vector<BYTE>(text.begin(), text.end()));
     return name;
   }
-  ManagerProbe& Manager() { return *m_Manager; }
+  GL::CTalkCgImageManager& Manager() { return *m_Manager; }
   VostGameSDK4th::GameBase::CTaskControlWithTrans& Tasks() { return m_Manager->GetTaskControl(); }
   // The task ids in the control's order.
   std::vector<int> TaskIds() {
@@ -117,7 +106,7 @@ class CgManagerFixture : public GameBaseFixture {
   char m_Cwd[4096] = {};
   GL::CConfigData m_Config;
   VostGameSDK4th::GameBase::CTexturePool m_Pool;
-  std::unique_ptr<ManagerProbe> m_Manager;
+  std::unique_ptr<GL::CTalkCgImageManager> m_Manager;
 };
 
 }  // namespace GameBaseTesting

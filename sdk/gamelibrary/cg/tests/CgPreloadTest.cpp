@@ -30,9 +30,9 @@ class CgPreloadTest : public CgManagerFixture {
     m_File = Picture("a.bmp", 8, 4);
   }
   CgLoadRequest& Queue(int type, const GraphicsData& params, ITalkCgImageTaskBase* object = nullptr) {
-    CCriticalLock lock(&Manager().GetLock());
-    Manager().GetRequestList().push_back(CgLoadRequest{object, type, params});
-    return Manager().GetRequestList().back();
+    CCriticalLock lock(&Manager().GetPreloader().Lock());
+    Manager().GetPreloader().Requests().push_back(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, params});
+    return Manager().GetPreloader().Requests().back();
   }
   static GraphicsData File(const std::string& file) {
     GraphicsData params;
@@ -40,8 +40,8 @@ class CgPreloadTest : public CgManagerFixture {
     return params;
   }
   size_t Waiting() {
-    CCriticalLock lock(&Manager().GetLock());
-    return Manager().GetRequestList().size();
+    CCriticalLock lock(&Manager().GetPreloader().Lock());
+    return Manager().GetPreloader().Requests().size();
   }
 
   std::string m_File;
@@ -49,7 +49,7 @@ class CgPreloadTest : public CgManagerFixture {
 
 TEST_F(CgPreloadTest, NoThreadAtFortyMebibytes) {
   EXPECT_EQ(41943040u, Caps()->m_TextureVideoMemory);
-  EXPECT_FALSE(Manager().HasPreloadThread());
+  EXPECT_FALSE(Manager().GetPreloader().HasThread());
 }
 
 TEST_F(CgPreloadTest, APassCreatesOneObjectAndDropsFailuresOnItsWay) {
@@ -58,15 +58,15 @@ TEST_F(CgPreloadTest, APassCreatesOneObjectAndDropsFailuresOnItsWay) {
   Queue(-1, File(m_File));
   Queue(TalkCgRequestType_Image, File(m_File));
   Queue(TalkCgRequestType_Color, GraphicsData());
-  EXPECT_TRUE(Manager().RunPreloadPass());  // the colour request is left pending
-  auto& list = Manager().GetRequestList();
+  EXPECT_TRUE(Manager().GetPreloader().RunPass());  // the colour request is left pending
+  auto& list = Manager().GetPreloader().Requests();
   ASSERT_EQ(2u, list.size());
   EXPECT_NE(nullptr, list.front().object);
   EXPECT_EQ(0, list.front().object->GetType());
   EXPECT_EQ(nullptr, list.back().object);
-  EXPECT_FALSE(Manager().RunPreloadPass());
+  EXPECT_FALSE(Manager().GetPreloader().RunPass());
   EXPECT_EQ(3, list.back().object->GetType());
-  EXPECT_FALSE(Manager().RunPreloadPass());
+  EXPECT_FALSE(Manager().GetPreloader().RunPass());
 }
 
 TEST_F(CgPreloadTest, ALoadTakesAWaitingRequestOrCreatesItsLayerItself) {
@@ -75,8 +75,8 @@ TEST_F(CgPreloadTest, ALoadTakesAWaitingRequestOrCreatesItsLayerItself) {
   EXPECT_EQ(0u, Waiting());
   EXPECT_EQ(0, Manager().GetImage(100)->GetType());
   Queue(TalkCgRequestType_Image, File(m_File));
-  Manager().RunPreloadPass();
-  ITalkCgImageTaskBase* built = Manager().GetRequestList().front().object;
+  Manager().GetPreloader().RunPass();
+  ITalkCgImageTaskBase* built = Manager().GetPreloader().Requests().front().object.get();
   ASSERT_NE(nullptr, built);
   ASSERT_TRUE(Manager().LoadImage(200, true, m_File));
   EXPECT_EQ(built, Manager().GetImage(200));
@@ -251,11 +251,11 @@ TEST_F(CgPreloadTest, AGlassesCompanionTakesTheImageRequestOfItsFileAndKeepsItsK
   Queue(TalkCgRequestType_Image, File(other), new CountedLayer(&deaths));
   Queue(TalkCgRequestType_Image, File(m_File));
   Queue(TalkCgRequestType_Image, File(m_File));
-  EXPECT_TRUE(Manager().RunPreloadPass());  // the second request built, the third not
+  EXPECT_TRUE(Manager().GetPreloader().RunPass());  // the second request built, the third not
   ASSERT_TRUE(Manager().LoadImageGlasses2(1201, true, m_File));
   EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1201)->GetType());
   EXPECT_EQ(2u, Waiting());
-  EXPECT_EQ(other, Manager().GetRequestList().front().params.m_FileName);
+  EXPECT_EQ(other, Manager().GetPreloader().Requests().front().params.m_FileName);
   ASSERT_TRUE(Manager().LoadImageGlasses2(1301, true, m_File));
   EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1301)->GetType());
   EXPECT_EQ(1u, Waiting());
@@ -275,8 +275,8 @@ TEST_F(CgPreloadTest, AMovieBuiltAheadTouchesTheConfigurationOnlyOncePlaced) {
   GraphicsData params = File("m.wmv");
   params.m_MovieLoop = 1;
   Queue(TalkCgRequestType_Movie, params);
-  EXPECT_FALSE(Manager().RunPreloadPass());
-  ASSERT_NE(nullptr, Manager().GetRequestList().front().object);
+  EXPECT_FALSE(Manager().GetPreloader().RunPass());
+  ASSERT_NE(nullptr, Manager().GetPreloader().Requests().front().object.get());
   const auto untouched = [&] {
     EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
     EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]);
@@ -336,8 +336,8 @@ class CgPreloadThreadTest : public CgPreloadTest {
     for (int i = 0; i < 6; ++i) m_Files.push_back(Picture('p' + std::to_string(i) + ".bmp", 64, 64));
   }
   bool AllBuilt() {
-    CCriticalLock lock(&Manager().GetLock());
-    for (const CgLoadRequest& request : Manager().GetRequestList())
+    CCriticalLock lock(&Manager().GetPreloader().Lock());
+    for (const CgLoadRequest& request : Manager().GetPreloader().Requests())
       if (!request.object) return false;
     return true;
   }
@@ -348,41 +348,41 @@ class CgPreloadThreadTest : public CgPreloadTest {
 // after pass without waiting while requests are pending: whenever a request waits unbuilt
 // between passes, the event is still set.
 TEST_F(CgPreloadThreadTest, TheEventStaysSetWhileRequestsWaitUnbuilt) {
-  ASSERT_TRUE(Manager().HasPreloadThread());
+  ASSERT_TRUE(Manager().GetPreloader().HasThread());
   {
-    CCriticalLock lock(&Manager().GetLock());
+    CCriticalLock lock(&Manager().GetPreloader().Lock());
     for (const std::string& file : m_Files) Queue(TalkCgRequestType_Image, File(file));
-    Manager().GetRequestEvent().Set();
+    Manager().GetPreloader().RequestEvent().Set();
   }
   int pendingLooks = 0;
   for (int i = 0; i < 4000; ++i) {
     {
-      CCriticalLock lock(&Manager().GetLock());
-      const auto& list = Manager().GetRequestList();
+      CCriticalLock lock(&Manager().GetPreloader().Lock());
+      const auto& list = Manager().GetPreloader().Requests();
       const bool pending = std::any_of(list.begin(), list.end(), [](const CgLoadRequest& r) { return !r.object; });
       if (!pending) break;
       ++pendingLooks;
-      ASSERT_TRUE(Manager().GetRequestEvent().IsSignaled()) << "look " << pendingLooks;
+      ASSERT_TRUE(Manager().GetPreloader().RequestEvent().IsSignaled()) << "look " << pendingLooks;
     }
     Sleep(1);
   }
   EXPECT_TRUE(AllBuilt());
   // The last pass found nothing left: the thread sleeps until it is woken.
-  for (int i = 0; i < 4000 && Manager().GetRequestEvent().IsSignaled(); ++i) Sleep(1);
-  EXPECT_FALSE(Manager().GetRequestEvent().IsSignaled());
+  for (int i = 0; i < 4000 && Manager().GetPreloader().RequestEvent().IsSignaled(); ++i) Sleep(1);
+  EXPECT_FALSE(Manager().GetPreloader().RequestEvent().IsSignaled());
 }
 
 // A creation that meets a lost device fails and its request is dropped; the load then builds
 // the layer itself. Either way every load gets a whole picture.
 TEST_F(CgPreloadThreadTest, TheThreadBuildsQueuedLayersThroughDeviceLosses) {
-  ASSERT_TRUE(Manager().HasPreloadThread());
+  ASSERT_TRUE(Manager().GetPreloader().HasThread());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     {
-      CCriticalLock lock(&Manager().GetLock());
+      CCriticalLock lock(&Manager().GetPreloader().Lock());
       for (const std::string& file : m_Files) Queue(TalkCgRequestType_Image, File(file));
       Queue(TalkCgRequestType_Image, File("missing.bmp"));
-      Manager().GetRequestEvent().Set();
+      Manager().GetPreloader().RequestEvent().Set();
     }
     // Losses while the thread works; the manager restores after the device, as the frame does.
     for (int i = 0; i < 4000 && !AllBuilt(); ++i) {

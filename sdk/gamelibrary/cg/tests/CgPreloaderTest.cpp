@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -46,7 +48,7 @@ class CgPreloaderTest : public ::testing::Test {
   CgLoadRequest& Queue(const std::string& file, int type = TalkCgRequestType_Image,
                        ITalkCgImageTaskBase* object = nullptr) {
     CCriticalLock lock(&m_Preloader.Lock());
-    m_Preloader.Requests().push_back(CgLoadRequest{object, type, File(file)});
+    m_Preloader.Requests().push_back(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, File(file)});
     m_Preloader.RequestEvent().Set();
     return m_Preloader.Requests().back();
   }
@@ -108,8 +110,7 @@ TEST_F(CgPreloaderTest, TakeHandsOverTheFirstMatchingRequest) {
   Queue("x", TalkCgRequestType_Image, first);
   Queue("x", TalkCgRequestType_Image, second);
   Queue("y");
-  EXPECT_EQ(first, m_Preloader.Take(TalkCgRequestType_Image, File("x")));
-  delete first;
+  EXPECT_EQ(first, m_Preloader.Take(TalkCgRequestType_Image, File("x")).get());  // and gone with the taken pointer
   EXPECT_EQ((std::vector<std::string>{"x", "x", "y"}), Files());
   EXPECT_EQ(nullptr, m_Preloader.Take(TalkCgRequestType_Image, File("y")));  // not built: taken all the same
   EXPECT_EQ((std::vector<std::string>{"x", "x"}), Files());
@@ -131,7 +132,7 @@ TEST_F(CgPreloaderTest, OnlyAWaitingMovieRequestOfTheExactFileCounts) {
   EXPECT_TRUE(m_Preloader.RunPass());
   EXPECT_FALSE(m_Preloader.RunPass());
   EXPECT_FALSE(m_Preloader.HasNoMovieRequest("m.wmv")) << "a movie request built ahead still waits";
-  delete m_Preloader.Take(TalkCgRequestType_Movie, File("m.wmv"));
+  m_Preloader.Take(TalkCgRequestType_Movie, File("m.wmv"));
   EXPECT_TRUE(m_Preloader.HasNoMovieRequest("m.wmv"));
   Queue("m.wmv", TalkCgRequestType_Movie);
   m_Preloader.Clear();
@@ -144,10 +145,28 @@ TEST_F(CgPreloaderTest, TheLayersStillWaitingGoWithThePreloader) {
     RecordingMaker maker;
     CCgPreloader preloader(&maker);
     CCriticalLock lock(&preloader.Lock());
-    preloader.Requests().push_back(CgLoadRequest{new CountedLayer(&deaths), TalkCgRequestType_Image, File("a")});
+    preloader.Requests().push_back(CgLoadRequest{std::make_unique<CountedLayer>(&deaths), TalkCgRequestType_Image, File("a")});
     preloader.Requests().push_back(CgLoadRequest{nullptr, TalkCgRequestType_Image, File("b")});
   }
   EXPECT_EQ(1, deaths);
+}
+
+// A request owns its layer: it cannot be copied (two copies would free the layer twice), a move
+// hands the layer over, and a request dropped anywhere frees it.
+TEST_F(CgPreloaderTest, ARequestOwnsItsLayer) {
+  static_assert(!std::is_copy_constructible_v<CgLoadRequest> && !std::is_copy_assignable_v<CgLoadRequest>);
+  int deaths = 0;
+  { CgLoadRequest dropped{std::make_unique<CountedLayer>(&deaths), TalkCgRequestType_Image, File("a")}; }
+  EXPECT_EQ(1, deaths);
+  {
+    CgLoadRequest moved{std::make_unique<CountedLayer>(&deaths), TalkCgRequestType_Image, File("b")};
+    ITalkCgImageTaskBase* layer = moved.object.get();
+    CgLoadRequest target = std::move(moved);
+    EXPECT_EQ(layer, target.object.get());
+    EXPECT_EQ(nullptr, moved.object.get());  // NOLINT(bugprone-use-after-move): moved from on purpose
+    EXPECT_EQ(1, deaths);
+  }
+  EXPECT_EQ(2, deaths);
 }
 
 // The worker builds what is queued on its own thread, then sleeps with its event reset; once

@@ -23,11 +23,11 @@ class TalkCgImageManagerTest : public CgManagerFixture {
     auto* built = new CTalkCgImageColor();
     built->Create(4, 4, 0);
     CgLoadRequest request;
-    request.object = built;
+    request.object.reset(built);
     request.type = type;
     request.params.m_FileName = file;
-    VostGameSDK4th::Base::Thread::CCriticalLock lock(&Manager().GetLock());
-    Manager().GetRequestList().push_back(request);
+    VostGameSDK4th::Base::Thread::CCriticalLock lock(&Manager().GetPreloader().Lock());
+    Manager().GetPreloader().Requests().push_back(std::move(request));
   }
   // Runs a transition of `frames` updates to its end.
   void Transit(int frames = 2) {

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/save/tests/ConfigTreeFixture.h"
 #include "sdk/gamelibrary/save/tests/RecordTesting.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -325,11 +325,11 @@ TEST_IN_OWN_PROCESS(ConfigDataChild, ReadsTheFrameRateSetting) {
 
 TEST_F(ConfigDataTest, FrameRateComesFromTheSettings) {
   Put("cfg/init.ini", "FPS 30\n");
-  setenv(kFrameRateChild, "1", 1);
-  const vost::test::OwnProcessEnvironment ownProcess("ConfigDataChild.*");
-  const DWORD exitCode = Base::File::RunThisProgram("", Win().c_str());
-  unsetenv(kFrameRateChild);
-  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(vost::test::RunChildTest({.test = "ConfigDataChild.*",
+                                      .environment = {{kFrameRateChild, "1"}},
+                                      .folder = Win(),
+                                      .filterInEnvironment = true}),
+            0u);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "sdk/base/file/AppInitializer.h"
-#include "sdk/base/file/tests/ChildProcess.h"
 #include "cmake/OwnProcessTest.h"
+#include "platform/win32/tests/HelperProcess.h"
 
 namespace VostGameSDK4th::GameLibrary {
 namespace {
@@ -105,11 +105,10 @@ TEST_IN_OWN_PROCESS(ScriptToolGame, ReportsWhatItPlays) {
 
 // Runs the game's side with these arguments; its exit code.
 DWORD RunGame(const std::string& name, const std::string& arguments) {
-  setenv(kChildBlockVariable, name.c_str(), 1);
-  const vost::test::OwnProcessEnvironment ownProcess("ScriptToolGame.*");
-  const DWORD exitCode = Base::File::RunThisProgram(arguments);
-  unsetenv(kChildBlockVariable);
-  return exitCode;
+  return vost::test::RunChildTest({.test = "ScriptToolGame.*",
+                                   .arguments = arguments,
+                                   .environment = {{kChildBlockVariable, name}},
+                                   .filterInEnvironment = true});
 }
 
 TEST(ScriptTool, GameAndEditorShareTheBlock) {

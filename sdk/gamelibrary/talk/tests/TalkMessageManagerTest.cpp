@@ -6,16 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/gamebase/tests/GameBaseFixture.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/gamebase/text/tests/GlyphDoubles.h"
 
 namespace VostGameSDK4th::GameLibrary {
@@ -334,6 +336,52 @@ TEST_F(TalkMessageManagerTest, MalformedDeclarationsLoadWithoutAFault) {
   EXPECT_FALSE(m_Manager->GetWaitMark().HasCells());
   Updates(2);
   m_Manager->Draw();
+}
+
+// A modder's file may hold any number: one far past every screen stays far off, in the right
+// direction, where the screen's scale used to carry it past the int range; the window still
+// draws and takes the cursor.
+TEST_F(TalkMessageManagerTest, FarNumbersInTheFilesStayFarOff) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  constexpr int kFar = 1 << 24;
+  struct Case {
+    int value;
+    float scale;
+    int offset;
+    int x, y;  // the button's place as read
+  } cases[] = {
+      {kMax, 1.0f, 0, kFar, kFar},     {kMax, 0.625f, 0, kFar, kFar},    {kMax, 1.5f, 30, kFar, kFar},
+      {kMin, 1.0f, 0, -kFar, -kFar},   {kMin, 1.5f, 30, -kFar, -kFar},   {1000000000, 0.8f, 0, kFar, kFar},
+      {160, 0.625f, 0, 100, 100},      {160, 0.625f, 30, 100, 130},      {-160, 0.625f, 30, -100, -70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " x " + std::to_string(c.scale) + " + " + std::to_string(c.offset));
+    WriteText("decl.txt", Record("#under Save", c.value, c.value));
+    const MsgButtonDecl decl = ReadMsgButtonDecl((m_Folder / "decl.txt").string(), c.scale, c.offset);
+    ASSERT_EQ(1u, decl.buttons.size());
+    const MSG_BUTTON_DECL& r = decl.buttons[0].record;
+    EXPECT_EQ(c.x, r.x);
+    EXPECT_EQ(c.y, r.y);
+    for (const int32_t place : {r.itemX, r.hoverX}) EXPECT_EQ(c.x, place);
+    for (const int32_t place : {r.itemY, r.hoverY}) EXPECT_EQ(c.x + c.offset, place);
+  }
+  std::string settings = FullSettings();
+  for (const char* key : {"MsgWinPosX 0", "MsgWaitMarkPosY 640"}) {
+    const std::string far = std::string(key).substr(0, std::string(key).find(' ')) + " 2147483647";
+    settings.replace(settings.find(key), std::strlen(key), far);
+  }
+  m_Config.m_ScreenWidth = 1920;
+  Make(settings, Record("#under Save", kMax, kMin) + Record("#inner Auto", kMin, kMax));
+  EXPECT_EQ(kFar, Win().GetWindowPosition().x);
+  EXPECT_EQ(kFar, m_Manager->GetWaitMark().y);
+  ShowWindowNow();
+  Win().plateShowType = 0;
+  Win().UpdateInput(110, 600, true);
+  SetMessage("ab");
+  m_Manager->CompleteMessage();
+  Updates(2);
+  m_Manager->Draw();
+  Win().DrawCapture();
 }
 
 // --- requests ---
@@ -670,7 +718,7 @@ TEST_F(TalkMessageManagerTest, EveryUnderButtonShowsTheLastUnderImage) {
                            Record("#inner Auto", 110, 10, "btn_a.bmp"));
   auto frameWidth = [&](int index) {
     StartRecording();
-    Win().GetButton(index).DrawTransform(0xFFFFFFFF, GameBase::Identity());
+    Win().GetButton(index).DrawTransform(0xFFFFFFFF, Base::Math::Identity());
     const auto quads = DrawnQuads();
     EXPECT_EQ(2u, quads.size());  // frame, then mark
     return quads.empty() ? 0.0f : quads[0][3].x - quads[0][0].x;
