@@ -33,6 +33,9 @@ class IDSoundBuffer {
   virtual int Restore() = 0;
   virtual IDirectSoundNotify* GetNotify() = 0;
   virtual ~IDSoundBuffer() = default;
+
+  // Whether a status GetStatus stored says the buffer plays, once or looping.
+  static bool IsPlayingStatus(DWORD status) { return status & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING); }
 };
 
 class CDirectSoundBuffer : public IDSoundBuffer {

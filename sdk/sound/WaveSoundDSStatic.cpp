@@ -7,12 +7,6 @@
 #include <cmath>
 
 namespace VostGameSDK4th::Base::Sound {
-namespace {
-
-bool IsPlayingStatus(DWORD status) { return status & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING); }
-
-}  // namespace
-
 CWaveSoundDSStatic::CWaveSoundDSStatic(CDirectSound* device) : device(device) {}
 
 CWaveSoundDSStatic::~CWaveSoundDSStatic() { Close(); }
@@ -147,7 +141,7 @@ DWORD CWaveSoundDSStatic::GetFrequency() {
 
 bool CWaveSoundDSStatic::_IsPlaying() {
   DWORD status = 0;
-  return device && m_Buffer && m_Buffer->GetStatus(&status) == 1 && IsPlayingStatus(status);
+  return device && m_Buffer && m_Buffer->GetStatus(&status) == 1 && IDSoundBuffer::IsPlayingStatus(status);
 }
 
 bool CWaveSoundDSStatic::IsPlay() {
@@ -155,7 +149,7 @@ bool CWaveSoundDSStatic::IsPlay() {
   DWORD status = 0;
   switch (m_Buffer->GetStatus(&status)) {
     case 1:
-      m_Playing = IsPlayingStatus(status);
+      m_Playing = IDSoundBuffer::IsPlayingStatus(status);
       return m_Playing;
     case -1:
       return Restore() && _IsPlaying();

@@ -13,8 +13,6 @@ constexpr DWORD kEndPollMilliseconds = 10;
 constexpr DWORD kStartWaitMilliseconds = 500;
 constexpr int kMostStartUps = 5;
 
-bool IsPlayingStatus(DWORD status) { return status & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING); }
-
 void ZeroTail(void* part, DWORD filled, DWORD bytes) {
   if (part && filled < bytes) std::memset(static_cast<BYTE*>(part) + filled, 0, bytes - filled);
 }
@@ -204,7 +202,7 @@ DWORD CWaveSoundDSStream::GetFrequency() {
 bool CWaveSoundDSStream::_IsPlayingNow() {
   CCriticalLock guard(&lock);
   DWORD status = 0;
-  return device && m_Buffer && ((m_Buffer->GetStatus(&status) == 1 && IsPlayingStatus(status)) || m_Starting);
+  return device && m_Buffer && ((m_Buffer->GetStatus(&status) == 1 && IDSoundBuffer::IsPlayingStatus(status)) || m_Starting);
 }
 
 bool CWaveSoundDSStream::IsPlay() {
@@ -213,7 +211,7 @@ bool CWaveSoundDSStream::IsPlay() {
     if (!device || !m_Buffer) return false;
     DWORD status = 0;
     int result = m_Buffer->GetStatus(&status);
-    if (result == 1) return IsPlayingStatus(status) || m_Starting;
+    if (result == 1) return IDSoundBuffer::IsPlayingStatus(status) || m_Starting;
     if (result != -1) return false;
   }
   return Restore() && _IsPlayingNow();

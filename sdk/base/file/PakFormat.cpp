@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sdk/base/file/Zip.h"
+#include "sdk/base/util/LittleEndian.h"
 
 namespace VostGameSDK4th::Base::File {
 
@@ -12,10 +13,6 @@ const char kDirectoryArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A
 const char kSingleFileArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A', 'C', 'K', '4', 'S'};
 
 namespace {
-
-uint32_t ReadLittleEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The text before the first NUL of a stored name; false when the name has no room for its
 // NUL within the limit.

@@ -20,7 +20,7 @@ using G3D::CPicturePrefetch;
 using G3D::CTextureMulti;
 
 // A picture whose pixels follow `seed`, so two versions of one file differ everywhere.
-std::vector<BYTE> Picture(int width, int height, int seed) {
+std::vector<BYTE> SeededBmp(int width, int height, int seed) {
   std::vector<std::vector<bmpfixture::Pixel>> rows(height, std::vector<bmpfixture::Pixel>(width));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) rows[y][x] = bmpfixture::Pixel{BYTE(x + seed), BYTE(y * 3 + seed), BYTE(x ^ y), 0};
@@ -110,10 +110,10 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
     const char* name;
     std::vector<BYTE> bytes;  // none: the file is not there
   };
-  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  std::vector<BYTE> damaged = SeededBmp(40, 30, 0);
   damaged.resize(70);
-  const File files[] = {{"wide.bmp", Picture(300, 20, 1)},  // over two tiles
-                        {"square.bmp", Picture(64, 64, 2)},
+  const File files[] = {{"wide.bmp", SeededBmp(300, 20, 1)},  // over two tiles
+                        {"square.bmp", SeededBmp(64, 64, 2)},
                         {"cut.bmp", damaged},
                         {"missing.bmp", {}}};
   std::vector<std::string> names;
@@ -134,8 +134,8 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
   prefetch.Add({names[1], names[0]});
   EXPECT_TRUE(prefetch.IsDone());
   // The files change on disk: a load that took the picture read ahead still shows the old one.
-  m_Folder.Write("wide.bmp", Picture(300, 20, 50));
-  m_Folder.Write("square.bmp", Picture(64, 64, 60));
+  m_Folder.Write("wide.bmp", SeededBmp(300, 20, 50));
+  m_Folder.Write("square.bmp", SeededBmp(64, 64, 60));
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(1, Reads(names[i]));
@@ -151,14 +151,14 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
 
 TEST_F(PicturePrefetchTest, DroppedPicturesAndSharedFilesAreReadByTheirLoads) {
   StartFrame();
-  const std::string file = m_Folder.Write("picture.bmp", Picture(100, 10, 1));
+  const std::string file = m_Folder.Write("picture.bmp", SeededBmp(100, 10, 1));
   const Load old = LoadPicture(file);
   CPicturePrefetch prefetch;
   CountReads(prefetch);
   prefetch.Add({file});
   ASSERT_TRUE(WaitDone(prefetch));
   prefetch.Drop();
-  m_Folder.Write("picture.bmp", Picture(100, 10, 9));
+  m_Folder.Write("picture.bmp", SeededBmp(100, 10, 9));
   const Load now = LoadPicture(file);
   EXPECT_TRUE(now.made);
   EXPECT_FALSE(old.bytes == now.bytes);
@@ -184,10 +184,10 @@ bool LoadShared(CTextureMulti& picture, const std::string& file) {
 
 TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUntilDropped) {
   StartFrame();
-  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  std::vector<BYTE> damaged = SeededBmp(40, 30, 0);
   damaged.resize(70);
-  const std::vector<std::string> names{m_Folder.Write("wide.bmp", Picture(300, 20, 1)),
-                                       m_Folder.Write("square.bmp", Picture(64, 64, 2)),
+  const std::vector<std::string> names{m_Folder.Write("wide.bmp", SeededBmp(300, 20, 1)),
+                                       m_Folder.Write("square.bmp", SeededBmp(64, 64, 2)),
                                        m_Folder.Write("cut.bmp", damaged)};
   m_Folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));
   std::vector<Load> direct;
@@ -212,8 +212,8 @@ TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUn
   EXPECT_EQ((std::vector<std::string>{names[0], names[1]}), made) << "an unreadable file makes nothing";
 
   // The files change on disk: the scene's loads share what was made ahead, read once.
-  m_Folder.Write("wide.bmp", Picture(300, 20, 50));
-  m_Folder.Write("square.bmp", Picture(64, 64, 60));
+  m_Folder.Write("wide.bmp", SeededBmp(300, 20, 50));
+  m_Folder.Write("square.bmp", SeededBmp(64, 64, 60));
   CTextureMulti scene[2];
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(names[i]);
@@ -250,8 +250,8 @@ struct ConvertedFiles {
   std::vector<std::string> Write(int seed) {
     folder.Write("wide.alp", std::vector<BYTE>(300 * 20, BYTE(0x80 + seed)));
     folder.Write("screen.alp", std::vector<BYTE>(1280 * 720, BYTE(0xC0 + seed)));
-    return {folder.Write("wide.bmp", Picture(300, 20, seed)), folder.Write("edges.bmp", Picture(130, 70, seed)),
-            folder.Write("square.bmp", Picture(64, 64, seed)), folder.Write("screen.bmp", Picture(1280, 720, seed))};
+    return {folder.Write("wide.bmp", SeededBmp(300, 20, seed)), folder.Write("edges.bmp", SeededBmp(130, 70, seed)),
+            folder.Write("square.bmp", SeededBmp(64, 64, seed)), folder.Write("screen.bmp", SeededBmp(1280, 720, seed))};
   }
 };
 
@@ -397,7 +397,7 @@ TEST_F(PicturePrefetchTest, PicturesOfConvertedTilesComeBackAfterADeviceLoss) {
 
 TEST_F(PicturePrefetchTest, WithoutASharedMakerNothingIsMadeAhead) {
   StartFrame();
-  const std::string file = m_Folder.Write("picture.bmp", Picture(30, 10, 1));
+  const std::string file = m_Folder.Write("picture.bmp", SeededBmp(30, 10, 1));
   CPicturePrefetch prefetch;
   prefetch.Add({file});
   ASSERT_TRUE(WaitDone(prefetch));
@@ -451,15 +451,15 @@ class GatedReader {
 
 TEST(PicturePrefetchWorkerTest, APictureReadWhileDroppedIsNotKept) {
   bmpfixture::Folder folder;
-  const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
+  const std::string file = folder.Write("picture.bmp", SeededBmp(30, 10, 1));
   GatedReader reader;
   CPicturePrefetch prefetch;
   prefetch.SetReader([&reader](const std::string& name) { return reader.Read(name); });
-  prefetch.Add({file, folder.Write("other.bmp", Picture(8, 8, 1))});
+  prefetch.Add({file, folder.Write("other.bmp", SeededBmp(8, 8, 1))});
   ASSERT_TRUE(reader.WaitEntered());
   EXPECT_FALSE(prefetch.IsDone());
   prefetch.Drop();  // the other file is forgotten; the one being read is not kept
-  folder.Write("picture.bmp", Picture(20, 10, 1));
+  folder.Write("picture.bmp", SeededBmp(20, 10, 1));
   reader.Open();
   ASSERT_TRUE(WaitDone(prefetch));
   EXPECT_EQ(1, reader.Entered());
@@ -474,7 +474,7 @@ TEST(PicturePrefetchWorkerTest, ARunOfReadsReusesItsFileBlocksAndKeepsNoneAfter)
   bmpfixture::Folder folder;
   std::vector<std::string> files;
   for (int seed = 1; seed <= 3; ++seed)
-    files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", Picture(320, 280, seed)));
+    files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", SeededBmp(320, 280, seed)));
   auto& blocks = VostGameSDK4th::Base::File::CLargeBlockReserve::Files();
   std::mutex lock;
   std::vector<const BYTE*> rows;
@@ -507,7 +507,7 @@ TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
   GatedReader reader;
   auto prefetch = std::make_unique<CPicturePrefetch>();
   prefetch->SetReader([&reader](const std::string& name) { return reader.Read(name); });
-  prefetch->Add({folder.Write("a.bmp", Picture(8, 8, 1)), folder.Write("b.bmp", Picture(8, 8, 2))});
+  prefetch->Add({folder.Write("a.bmp", SeededBmp(8, 8, 1)), folder.Write("b.bmp", SeededBmp(8, 8, 2))});
   ASSERT_TRUE(reader.WaitEntered());
   std::thread opener([&reader] { reader.Open(); });  // before or while the prefetch goes
   prefetch.reset();
