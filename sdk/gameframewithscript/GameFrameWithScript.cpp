@@ -61,7 +61,6 @@ namespace {
 constexpr char kInitFile[] = "cfg\\init.ini";
 constexpr char kDefaultStartScript[] = "scene\\main.txt";
 constexpr char kDefaultStartFunction[] = "main";
-constexpr char kSceneFunction[] = "scene";
 constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);  // the back buffer's format
 constexpr int kLoadFadeFrames = 40;

@@ -209,6 +209,9 @@ class CGameFrameWithScript : public GameBase::ITask {
   Base::Sound::CSoundEx& GetSystemSound(int channel) { return m_SystemSound[channel]; }
 
  private:
+  // The function the scene scripts start at: the init file's and those the scripts move to by name.
+  static constexpr char kSceneFunction[] = "scene";
+
   // The script functions (registered in this order).
   int JumpScene(GameBase::CSquirrel* squirrel);
   int JumpUserScene(GameBase::CSquirrel* squirrel);

@@ -2,6 +2,7 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SinTable.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/TalkCgImageCreators.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -28,7 +29,7 @@ bool IsLayerTask(int32_t taskId) { return taskId % 2 == 0; }
 // Counters of the shakes that never wrap stop growing where nothing changes any more.
 int Saturated(int count, int step) { return count > INT_MAX - step ? INT_MAX : count + step; }
 
-GraphicsData Params(int type, const std::string& file = std::string()) {
+GraphicsData RequestData(int type, const std::string& file = std::string()) {
   GraphicsData params;
   params.m_Type = type;
   params.m_FileName = file;
@@ -181,12 +182,13 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
 }
 
 bool CTalkCgImageManager::LoadImage(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::kReplaceOld, Params(TalkCgRequestType_Image, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Image, file),
+               TalkCgRequestType_Image);
 }
 
 bool CTalkCgImageManager::LoadImageAnime(int id, bool immediate, const std::string& file, int frameCount, int speed,
                                          bool crossFade) {
-  GraphicsData params = Params(TalkCgRequestType_Anime, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Anime, file);
   params.m_AnimeParam1 = frameCount;
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = crossFade;
@@ -194,14 +196,14 @@ bool CTalkCgImageManager::LoadImageAnime(int id, bool immediate, const std::stri
 }
 
 bool CTalkCgImageManager::LoadImageAnime2(int id, const std::string& file, int speed, bool loop) {
-  GraphicsData params = Params(TalkCgRequestType_Anime2, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Anime2, file);
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = loop;
   return _Load(id, false, LoadRule::kReplaceOld, params, TalkCgRequestType_Anime2);
 }
 
 bool CTalkCgImageManager::LoadImageColor(int id, bool immediate, unsigned argb, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_Color);
+  GraphicsData params = RequestData(TalkCgRequestType_Color);
   params.m_Color = argb;
   params.m_Width = width;
   params.m_Height = height;
@@ -209,33 +211,33 @@ bool CTalkCgImageManager::LoadImageColor(int id, bool immediate, unsigned argb, 
 }
 
 bool CTalkCgImageManager::LoadImageNoise(int id, bool immediate, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_Noise);
+  GraphicsData params = RequestData(TalkCgRequestType_Noise);
   params.m_Width = width;
   params.m_Height = height;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Noise);
 }
 
 bool CTalkCgImageManager::LoadImageNoiseEx(int id, bool immediate, const std::string& file, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_NoiseEx, file);
+  GraphicsData params = RequestData(TalkCgRequestType_NoiseEx, file);
   params.m_Width = width;
   params.m_Height = height;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_NoiseEx);
 }
 
 bool CTalkCgImageManager::LoadImageScrollX(int id, bool immediate, const std::string& file, float speed) {
-  GraphicsData params = Params(TalkCgRequestType_ScrollX, file);
+  GraphicsData params = RequestData(TalkCgRequestType_ScrollX, file);
   params.m_ScrollSpeedX = speed;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollX);
 }
 
 bool CTalkCgImageManager::LoadImageScrollY(int id, bool immediate, const std::string& file, float speed) {
-  GraphicsData params = Params(TalkCgRequestType_ScrollY, file);
+  GraphicsData params = RequestData(TalkCgRequestType_ScrollY, file);
   params.m_ScrollSpeedY = speed;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollY);
 }
 
 bool CTalkCgImageManager::LoadImageSand(int id, bool immediate, int speed, int rotation, int maxCount) {
-  GraphicsData params = Params(TalkCgRequestType_Sand);
+  GraphicsData params = RequestData(TalkCgRequestType_Sand);
   params.m_SandSpeed = speed;
   params.m_SandRotation = rotation;
   params.m_SandMaxCount = maxCount;
@@ -243,7 +245,7 @@ bool CTalkCgImageManager::LoadImageSand(int id, bool immediate, int speed, int r
 }
 
 bool CTalkCgImageManager::LoadImageRain(int id, bool immediate, int speed, int rotation, int maxCount) {
-  GraphicsData params = Params(TalkCgRequestType_Rain);
+  GraphicsData params = RequestData(TalkCgRequestType_Rain);
   params.m_RainSpeed = speed;
   params.m_RainRotation = rotation;
   params.m_RainMaxCount = maxCount;
@@ -252,7 +254,7 @@ bool CTalkCgImageManager::LoadImageRain(int id, bool immediate, int speed, int r
 
 bool CTalkCgImageManager::LoadImageRainEx(int id, bool immediate, int speed, int extra, int maxCount, int centerX,
                                           int centerY) {
-  GraphicsData params = Params(TalkCgRequestType_RainEx);
+  GraphicsData params = RequestData(TalkCgRequestType_RainEx);
   params.m_RainExSpeed = speed;
   params.m_RainExExtra = extra;
   params.m_RainExMaxCount = maxCount;
@@ -262,13 +264,13 @@ bool CTalkCgImageManager::LoadImageRainEx(int id, bool immediate, int speed, int
 }
 
 bool CTalkCgImageManager::LoadImageAura(int id, bool immediate, const std::string& file, int kind) {
-  GraphicsData params = Params(TalkCgRequestType_Aura, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Aura, file);
   params.m_AuraKind = kind;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Aura);
 }
 
 bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
-  GraphicsData params = Params(TalkCgRequestType_Zangeki);
+  GraphicsData params = RequestData(TalkCgRequestType_Zangeki);
   params.m_ZangekiKind = kind;
   params.m_ZangekiParam1 = param1;
   params.m_ZangekiParam2 = param2;
@@ -277,7 +279,7 @@ bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
 
 bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::string& file, int loop) {
   CCriticalLock lock(&GetLock());
-  GraphicsData params = Params(TalkCgRequestType_Movie, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
   // The movie's settings are written only once the control takes the layer: a refused one leaves
   // the live movie's settings as they were.
@@ -294,7 +296,7 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
 bool CTalkCgImageManager::LoadImageText(int id, bool immediate, const std::string& text, unsigned color,
                                         unsigned effectColor, int effect, int faceType, int fontWidth,
                                         int fontHeight) {
-  GraphicsData params = Params(TalkCgRequestType_Text, text);
+  GraphicsData params = RequestData(TalkCgRequestType_Text, text);
   params.m_Color = color;
   params.m_TextEffectColor = effectColor;
   params.m_TextEffect = effect;
@@ -305,18 +307,19 @@ bool CTalkCgImageManager::LoadImageText(int id, bool immediate, const std::strin
 }
 
 bool CTalkCgImageManager::LoadImageParticle1(int id, bool immediate, int kind, const ParticleInitializeInfo& info) {
-  GraphicsData params = Params(TalkCgRequestType_Particle1);
+  GraphicsData params = RequestData(TalkCgRequestType_Particle1);
   params.m_ParticleKind = kind;
   params.m_ParticleInfo = info;
   return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Particle1);
 }
 
 bool CTalkCgImageManager::LoadImageEye(int id, const std::string& file) {
-  return _Load(id, true, LoadRule::kReplaceOld, Params(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
+  return _Load(id, true, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
 }
 
 bool CTalkCgImageManager::LoadImageGlasses2(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::kReplaceOld, Params(TalkCgRequestType_Glasses2, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Glasses2, file),
+               TalkCgRequestType_Image);
 }
 
 // --- removal and lookup ------------------------------------------------------------------
@@ -516,8 +519,7 @@ void CTalkCgImageManager::GetRotate(int id, int* angle, int* center) {
 }
 
 void CTalkCgImageManager::GetMatrix(int id, float* matrix) {
-  static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::copy(kIdentity, kIdentity + 16, matrix);
+  std::copy(kIdentityMatrix, kIdentityMatrix + 16, matrix);
   _WithLayer(id, [&](Layer& layer) { layer.GetMatrix(matrix); });
 }
 
