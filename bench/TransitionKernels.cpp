@@ -32,8 +32,8 @@ struct Frame {
   RECT Rect() const { return {0, 0, width, height}; }
 };
 
-const G3::TransKernel* const kFamilies[] = {G3::TransBit1Kernels, G3::TransBit2Kernels, G3::TransBit3Kernels,
-                                            G3::TransZyamiZyami1Kernels, G3::TransZyamiZyami2Kernels};
+const G3::TransKernel* const kFamilies[] = {G3::kTransBit1Kernels, G3::kTransBit2Kernels, G3::kTransBit3Kernels,
+                                            G3::kTransZyamiZyami1Kernels, G3::kTransZyamiZyami2Kernels};
 const char* const kFamilyNames[] = {"Bit1", "Bit2", "Bit3", "ZyamiZyami1", "ZyamiZyami2"};
 
 void Report(benchmark::State& state, const Frame& f) {

@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/ExecuteCgViewInnerScene.h"
 
 #include "sdk/gameframewithscript/CgViewSelection.h"
+#include "sdk/gameframewithscript/FrameInput.h"
 #include "sdk/graphics3d/D3DMatrix.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
@@ -13,20 +14,18 @@ using GameLibrary::CG_VIEW_DATA;
 
 namespace {
 
-constexpr char kLayoutFile[] = "cfg\\CgViewSceneInner.ini";
-constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
-constexpr int kOffScreen = -9999, kBlocked = -1;
+constexpr char kCgViewInnerLayoutFile[] = "cfg\\CgViewSceneInner.ini";
+constexpr int kBlocked = -1;
 constexpr int kReturnFrames = 20;
 constexpr int kGlyphEntries = 11;  // the digits 0-9 and the separator
 constexpr int kSeparator = 10;
-constexpr int kButtonKind = 4, kToggleKind = 5;
 
 const std::vector<SCENE_BUTTON_KEY> kViewerButtonKeys = {
-    {"#button_auto", CExecuteCgViewInnerScene::PLACE_AUTO, kToggleKind},
-    {"#button_nextsub", CExecuteCgViewInnerScene::PLACE_NEXT_VARIANT, kButtonKind},
-    {"#button_nextcg", CExecuteCgViewInnerScene::PLACE_NEXT_CG, kButtonKind},
-    {"#button_win", CExecuteCgViewInnerScene::PLACE_WINDOW, kButtonKind},
-    {"#button_exit", CExecuteCgViewInnerScene::PLACE_EXIT, kButtonKind},
+    {"#button_auto", CExecuteCgViewInnerScene::PLACE_AUTO, kKindPulseToggles},
+    {"#button_nextsub", CExecuteCgViewInnerScene::PLACE_NEXT_VARIANT, kKindPulseUnchecks},
+    {"#button_nextcg", CExecuteCgViewInnerScene::PLACE_NEXT_CG, kKindPulseUnchecks},
+    {"#button_win", CExecuteCgViewInnerScene::PLACE_WINDOW, kKindPulseUnchecks},
+    {"#button_exit", CExecuteCgViewInnerScene::PLACE_EXIT, kKindPulseUnchecks},
 };
 
 bool InHitRect(GameBase::IButton& button, POINT cursor) {
@@ -185,7 +184,7 @@ void CExecuteCgViewInnerScene::Initialize() {
   frame->GetConfigData().AddNotifyUpdateConfig(this);
   m_pNumber = std::make_unique<CConfigNumber>(&frame->GetTexturePool());
   m_pLayout = std::make_unique<CSceneLayout>(&frame->GetTexturePool(), kButtonPlaces);
-  const bool read = m_pLayout->Read(kLayoutFile, 0, kViewerButtonKeys, [this](const std::string& key, CLayoutRecordReader& r) {
+  const bool read = m_pLayout->Read(kCgViewInnerLayoutFile, 0, kViewerButtonKeys, [this](const std::string& key, CLayoutRecordReader& r) {
     return _ReadOwnRecord(key, r);
   });
   if (!read) return;

@@ -9,8 +9,8 @@ namespace VostGameSDK4th::GameFrameWithScript {
 using GameLibrary::CG_VIEW_DATA;
 
 namespace {
-constexpr char kLayoutFile[] = "cfg\\CgViewScene.ini";
-constexpr unsigned kRecords = CSceneLayout::RECORD_PAGE_FRAME_NUM | CSceneLayout::RECORD_FRAME |
+constexpr char kCgViewLayoutFile[] = "cfg\\CgViewScene.ini";
+constexpr unsigned kCgViewRecords = CSceneLayout::RECORD_PAGE_FRAME_NUM | CSceneLayout::RECORD_FRAME |
                               CSceneLayout::RECORD_OBJECT | CSceneLayout::RECORD_PAGE_SHOW_OBJECT;
 }  // namespace
 
@@ -21,8 +21,8 @@ void CExecuteCgViewScene::Initialize() {
   _BeginLayout();
   GetCgViewSelection() = CgViewSelection{};
   m_pGrid = std::make_unique<CThumbnailGrid>(&GetOwner()->GetTexturePool(), GetLayout()->m_Frame);
-  if (!_ReadLayout(kLayoutFile, kRecords, kSceneButtonKeys)) return;
-  m_GridUsable = GetLayout()->CheckGrid(kLayoutFile);
+  if (!_ReadLayout(kCgViewLayoutFile, kCgViewRecords, kSceneButtonKeys)) return;
+  m_GridUsable = GetLayout()->CheckGrid(kCgViewLayoutFile);
   m_pGrid->SetColumns(GetLayout()->m_GridColumns);
   _Check(PLACE_CGVIEW);
   _SelectCategory(0);

@@ -1,6 +1,7 @@
 #include "sdk/gameframewithscript/ExecuteConfigScene.h"
 
 #include "sdk/base/util/StringUtil.h"
+#include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 #include <algorithm>
 
@@ -9,15 +10,14 @@ namespace VostGameSDK4th::GameFrameWithScript {
 using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 using GameLibrary::CConfigData;
+namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
 
-constexpr const char* kLayoutFile = "cfg\\ConfigScene.ini";
-constexpr int kKindStaysChecked = 0, kKindToggles = 2, kKindPulseUnchecks = 4;
+constexpr const char* kConfigLayoutFile = "cfg\\ConfigScene.ini";
 constexpr int kVoiceOn = 100, kVoiceOff = 0;
 constexpr int kNumberEntries = 12;
 constexpr int kGlyphWaitHigh = 10, kGlyphWaitLow = 11;
-constexpr DWORD kWhite = 0xFFFFFFFF;
 // A slider's caption takes the cursor this far left of its bar.
 constexpr int kSliderHoverLeft = 10, kSliderHoverTop = 5;
 
@@ -72,7 +72,7 @@ constexpr SLIDER kSliderTable[CExecuteConfigScene::kUsedSliders] = {
     {"#mater_voice_volume", "#number_voice_volume", CONFIG_VOICE_VOLUME, 100},
 };
 
-std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
+std::vector<SCENE_BUTTON_KEY> MakeConfigButtonKeys() {
   std::vector<SCENE_BUTTON_KEY> keys;
   for (const SCENE_BUTTON_KEY& key : kSceneButtonKeys)
     if (key.place <= CLayoutExecuteScene::PLACE_EXIT) keys.push_back(key);
@@ -95,7 +95,7 @@ std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
 }
 
 const std::vector<SCENE_BUTTON_KEY>& ButtonKeys() {
-  static const std::vector<SCENE_BUTTON_KEY> keys = MakeButtonKeys();
+  static const std::vector<SCENE_BUTTON_KEY> keys = MakeConfigButtonKeys();
   return keys;
 }
 
@@ -124,7 +124,7 @@ void CExecuteConfigScene::Initialize() {
     m_Sliders[i]->m_Max = kDefaultSliderMax;
     m_Numbers[i] = std::make_unique<CConfigNumber>(&frame->GetTexturePool());
   }
-  if (!_ReadLayout(kLayoutFile, CSceneLayout::RECORD_OBJECT, ButtonKeys(),
+  if (!_ReadLayout(kConfigLayoutFile, CSceneLayout::RECORD_OBJECT, ButtonKeys(),
                    [this](const std::string& key, CLayoutRecordReader& reader) { return _ReadOwnRecord(key, reader); }))
     return;
   _Check(PLACE_CONFIG);
@@ -327,7 +327,7 @@ void CExecuteConfigScene::_DrawNumbers() {
     for (int digit = 0; digit < kDigits; ++digit) {
       if (glyphs[digit] < 0) continue;
       const int* at = m_DigitPositions[place][digit];
-      m_Numbers[place]->Draw(glyphs[digit], float(at[0]), float(at[1]), kWhite);
+      m_Numbers[place]->Draw(glyphs[digit], float(at[0]), float(at[1]), G3D::kOpaqueWhite);
     }
   }
 }

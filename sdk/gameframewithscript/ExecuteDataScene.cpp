@@ -7,6 +7,7 @@
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
+#include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 #include <algorithm>
 
@@ -17,15 +18,13 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
-constexpr char kLayoutFile[] = "cfg\\DataScene.ini";
-constexpr unsigned kRecords = CSceneLayout::RECORD_OBJECT | CSceneLayout::RECORD_PAGE_SHOW_OBJECT;
+constexpr char kDataLayoutFile[] = "cfg\\DataScene.ini";
+constexpr unsigned kDataRecords = CSceneLayout::RECORD_OBJECT | CSceneLayout::RECORD_PAGE_SHOW_OBJECT;
 constexpr int kQuestionMoreSave = 2;
-constexpr int kYes = 0, kNo = 1;
 constexpr int kCategory = 0;  // the scene's category buttons change nothing
 // System ints of a slot: the save's year, month, day, hour, minute, second, then the phase.
 constexpr int kSaveTime = GameLibrary::CGameData::kSaveTimeFirst, kPhase = 6;
 constexpr int kFirstMark = 10;
-constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
 // A record of digits: its key, display, entry lines and position lines.
 struct DISPLAY_RECORD {
@@ -128,7 +127,7 @@ void CExecuteDataScene::_ReadPhase(CLayoutRecordReader& reader) {
   ReadGlyphEntries(reader, *m_pDisplays[DISPLAY_PHASE], kPhaseEntries);
   std::string rest[1];
   if (reader.ReadFields(rest, 1))
-    DebugLog("%s: #number_phase holds more than %d phases; the rest are not used", kLayoutFile, kPhaseEntries);
+    DebugLog("%s: #number_phase holds more than %d phases; the rest are not used", kDataLayoutFile, kPhaseEntries);
   m_pDisplays[DISPLAY_PHASE]->Load();
 }
 
@@ -138,12 +137,12 @@ void CExecuteDataScene::Initialize() {
   _BeginLayout();
   for (auto& display : m_pDisplays) display = std::make_unique<CConfigNumber>(&GetOwner()->GetTexturePool());
   m_pGrid = std::make_unique<CThumbnailGrid>(&GetOwner()->GetTexturePool(), GetLayout()->m_Frame);
-  const bool read = _ReadLayout(kLayoutFile, kRecords, kSceneButtonKeys,
+  const bool read = _ReadLayout(kDataLayoutFile, kDataRecords, kSceneButtonKeys,
                                 [this](const std::string& key, CLayoutRecordReader& r) { return _ReadOwnRecord(key, r); });
   if (!read) return;
   // The same check as the galleries' page grid: an unusable grid gives no slots.
   GetLayout()->m_GridColumns = m_GridColumns, GetLayout()->m_GridRows = m_GridRows;
-  if (GetLayout()->CheckGrid(kLayoutFile)) m_PlacesPerPage = m_GridColumns * m_GridRows;
+  if (GetLayout()->CheckGrid(kDataLayoutFile)) m_PlacesPerPage = m_GridColumns * m_GridRows;
   m_pGrid->SetColumns(m_GridColumns);
   m_Slots.resize(size_t(m_PlacesPerPage));
   _Check(m_Load ? PLACE_LOAD : PLACE_SAVE);
@@ -217,8 +216,8 @@ void CExecuteDataScene::_UpdateSlotButtons() {
 void CExecuteDataScene::_AnswerSaveQuestion() {
   CLayoutExecuteScene::_AnswerQuestion();
   CGameScript_MessageBoxTask* box = GetMessageBox();
-  GameBase::IButton* yes = box->GetButton(kYes);
-  GameBase::IButton* no = box->GetButton(kNo);
+  GameBase::IButton* yes = box->GetButton(CGameScript_MessageBoxTask::kYesButton);
+  GameBase::IButton* no = box->GetButton(CGameScript_MessageBoxTask::kNoButton);
   if (no && no->IsOnCheck()) m_pGrid->UncheckAll();
   if (yes && yes->IsOnCheck() && box->GetQuestion() == kQuestionMoreSave) {
     m_SavePending = true;
@@ -294,7 +293,7 @@ void CExecuteDataScene::_DrawGlyphs(int display, const std::vector<SLOT_GLYPH>& 
   for (const SLOT_GLYPH& glyph : glyphs) {
     if (glyph.position < 0 || glyph.position >= kMaxPositions) continue;
     const POINT at = m_Positions[display][glyph.position];
-    m_pDisplays[display]->Draw(glyph.entry, float(at.x), float(at.y), kWhite);
+    m_pDisplays[display]->Draw(glyph.entry, float(at.x), float(at.y), G3D::kOpaqueWhite);
   }
 }
 

@@ -6,10 +6,6 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
-namespace {
-constexpr int kKindStaysChecked = 0;
-}  // namespace
-
 CExecutePlayViewScene::CExecutePlayViewScene() = default;
 CExecutePlayViewScene::~CExecutePlayViewScene() = default;
 

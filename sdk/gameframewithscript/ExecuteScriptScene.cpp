@@ -4,11 +4,6 @@ namespace VostGameSDK4th::GameFrameWithScript {
 
 using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
-namespace {
-// The configuration's volume ints, 0..100.
-constexpr int kVolumeScale = 10;
-}  // namespace
-
 void CExecuteScriptScene::Initialize() {
   CGameFrameWithScript* frame = GetOwner();
   m_GameScript.m_pKeyboard = frame->GetKeyboard();
@@ -46,9 +41,9 @@ void CExecuteScriptScene::Finalize() {
 }
 
 void CExecuteScriptScene::OnUpdateConfig(GameLibrary::CConfigData* config) {
-  m_GameScript.SetBgmVolume(config->ConfigData[CONFIG_BGM_VOLUME] * kVolumeScale);
-  m_GameScript.SetSeVolume(config->ConfigData[CONFIG_SE_VOLUME] * kVolumeScale);
-  m_GameScript.SetVoiceVolume(config->ConfigData[CONFIG_VOICE_VOLUME] * kVolumeScale);
+  m_GameScript.SetBgmVolume(config->ConfigData[CONFIG_BGM_VOLUME] * CGameScript::kVolumeScale);
+  m_GameScript.SetSeVolume(config->ConfigData[CONFIG_SE_VOLUME] * CGameScript::kVolumeScale);
+  m_GameScript.SetVoiceVolume(config->ConfigData[CONFIG_VOICE_VOLUME] * CGameScript::kVolumeScale);
 }
 
 }  // namespace VostGameSDK4th::GameFrameWithScript

@@ -11,11 +11,8 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace {
 
-constexpr int kKindStaysChecked = 0;
-constexpr int kKindPulseStaysChecked = 3, kKindPulseUnchecks = 4, kKindPulseToggles = 5;
-
 // The shared places 0-29 and the player's 30-36.
-std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
+std::vector<SCENE_BUTTON_KEY> MakeSoundViewButtonKeys() {
   using Scene = CExecuteSoundViewScene;
   std::vector<SCENE_BUTTON_KEY> keys = kSceneButtonKeys;
   keys.insert(keys.end(), {{"#button_play", Scene::PLACE_PLAY, kKindPulseStaysChecked},
@@ -61,7 +58,7 @@ bool CExecuteSoundViewScene::_IsUnlocked(int track) {
 
 void CExecuteSoundViewScene::Initialize() {
   _BeginLayout();
-  static const std::vector<SCENE_BUTTON_KEY> kButtonKeys = MakeButtonKeys();
+  static const std::vector<SCENE_BUTTON_KEY> kButtonKeys = MakeSoundViewButtonKeys();
   const bool read = _ReadLayout(kLayoutFile, CSceneLayout::RECORD_OBJECT | CSceneLayout::RECORD_PAGE_SHOW_OBJECT,
                                 kButtonKeys, [this](const std::string& key, CLayoutRecordReader& reader) {
                                   return _ReadOwnRecord(key, reader);

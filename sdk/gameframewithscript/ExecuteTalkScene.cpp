@@ -1,5 +1,6 @@
 #include "sdk/gameframewithscript/ExecuteTalkScene.h"
 
+#include "sdk/gameframewithscript/FrameInput.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Direct3D8.h"
 
@@ -9,8 +10,6 @@ namespace G3D = Base::Graphics::Graphics3D;
 using namespace GameLibrary;
 
 namespace {
-constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
-constexpr int kOffScreen = -9999;
 constexpr int kMenuFadeFrames = 20;
 // Configuration ints: the right-click action, the confirmation switch.
 constexpr int kQuestionExit = 0, kQuestionTitle = 1;

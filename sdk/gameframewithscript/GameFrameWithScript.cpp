@@ -28,7 +28,7 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace G3D = Base::Graphics::Graphics3D;
 using GameLibrary::SceneStackEntry;
 
-const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> ExecuteSceneNameTable = {{
+const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> kExecuteSceneNameTable = {{
     {ExecuteScene_Normal, "Normal"},
     {ExecuteScene_Talk, "Talk"},
     {ExecuteScene_Talk_PlayView, "Talk_PlayView"},
@@ -45,7 +45,7 @@ const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> ExecuteSceneNameTable =
 }};
 
 int32_t FindExecuteSceneKind(const std::string& name) {
-  for (const EXECUTE_SCENE_NAME& entry : ExecuteSceneNameTable)
+  for (const EXECUTE_SCENE_NAME& entry : kExecuteSceneNameTable)
     if (name == entry.name) return entry.kind;
   return -1;
 }
@@ -61,7 +61,6 @@ namespace {
 constexpr char kInitFile[] = "cfg\\init.ini";
 constexpr char kDefaultStartScript[] = "scene\\main.txt";
 constexpr char kDefaultStartFunction[] = "main";
-constexpr char kSceneFunction[] = "scene";
 constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);  // the back buffer's format
 constexpr int kLoadFadeFrames = 40;

@@ -54,7 +54,7 @@ struct EXECUTE_SCENE_NAME {
   char name[60];
 };
 inline constexpr int kExecuteSceneCount = 13;
-extern const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> ExecuteSceneNameTable;
+extern const std::array<EXECUTE_SCENE_NAME, kExecuteSceneCount> kExecuteSceneNameTable;
 
 // The kind of the scene name (exact match), or -1.
 int32_t FindExecuteSceneKind(const std::string& name);
@@ -209,6 +209,9 @@ class CGameFrameWithScript : public GameBase::ITask {
   Base::Sound::CSoundEx& GetSystemSound(int channel) { return m_SystemSound[channel]; }
 
  private:
+  // The function the scene scripts start at: the init file's and those the scripts move to by name.
+  static constexpr char kSceneFunction[] = "scene";
+
   // The script functions (registered in this order).
   int JumpScene(GameBase::CSquirrel* squirrel);
   int JumpUserScene(GameBase::CSquirrel* squirrel);

@@ -11,8 +11,6 @@ using GameLibrary::CGameData;
 
 namespace {
 
-constexpr char kSceneFunction[] = "scene";
-
 // Scripts pass any index: outside its array a write is dropped and a read gives 0 or "".
 template <class Value>
 bool InRange(const std::vector<Value>& array, int index) {

@@ -1,14 +1,8 @@
 #include "sdk/gameframewithscript/GameScript.h"
 
+#include "sdk/gameframewithscript/FrameInput.h"
+
 namespace VostGameSDK4th::GameFrameWithScript {
-
-namespace {
-
-// Where the cursor is for a button that must not react.
-constexpr int kNoCursor = -9999;
-constexpr int kGameKeyOk = 0;
-
-}  // namespace
 
 CGameScript::~CGameScript() {
   // No script function may run while the objects go.
@@ -27,7 +21,7 @@ void CGameScript::Update() {
 // In loading order, the first button sprite under the cursor takes it; the ones after it get no
 // cursor, whether or not the first may react itself.
 void CGameScript::_CursorPass() {
-  const POINT cursor = m_pMouse ? m_pMouse->GetPos() : POINT{kNoCursor, kNoCursor};
+  const POINT cursor = m_pMouse ? m_pMouse->GetPos() : POINT{kOffScreen, kOffScreen};
   const bool pushed = m_pVirtualKey && m_pVirtualKey->IsPush(kGameKeyOk);
   bool taken = false;
   for (const auto* entry : m_ButtonSprites.GetEntries()) {
@@ -36,7 +30,7 @@ void CGameScript::_CursorPass() {
     if (!taken && entry->task->m_Intersect)
       button->UpdateCursor(cursor.x, cursor.y, pushed);
     else
-      button->UpdateCursor(kNoCursor, kNoCursor, false);
+      button->UpdateCursor(kOffScreen, kOffScreen, false);
     const RECT hit = button->GetHitRect();
     if (cursor.x >= hit.left && cursor.x < hit.right && cursor.y >= hit.top && cursor.y < hit.bottom) taken = true;
   }

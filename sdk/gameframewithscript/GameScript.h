@@ -32,6 +32,8 @@ class CGameScript : public GameBase::ITask {
  public:
   // A sound's task id is the script's id plus this, apart from the sprites below it.
   static constexpr int kSoundIdOffset = 100000;
+  // The scripts' and the configuration's volumes, 0..100, against the sounds' 0..1000.
+  static constexpr int kVolumeScale = 10;
 
   CGameScript() = default;
   ~CGameScript() override;

@@ -18,7 +18,6 @@ using GameBase::IButton;
 using Mouse = Base::Input::IMouse;
 
 constexpr int kButtonCellArguments = 6;  // the five cells follow the id, kind, file, key and grid
-constexpr int kVolumeScale = 10;          // the scripts' 0..100 against the sounds' 0..1000
 
 // Mode 0 held now, 1 pushed this frame, 2 released this frame; any other mode asks nothing.
 template <class Device>

@@ -14,6 +14,11 @@ struct SCRIPT_BUTTON_CELLS {
   int cell[5][2];
 };
 
+// The kinds Load makes: a plain button that stays checked, checks for a moment or toggles, then
+// the same three with the hover pulse.
+inline constexpr int kKindStaysChecked = 0, kKindUnchecks = 1, kKindToggles = 2;
+inline constexpr int kKindPulseStaysChecked = 3, kKindPulseUnchecks = 4, kKindPulseToggles = 5;
+
 class CGameScript_ButtonSpriteTask : public CGameScript_TaskBase {
  public:
   explicit CGameScript_ButtonSpriteTask(CTexturePool* pool) : m_Pool(pool) {}

@@ -5,7 +5,7 @@
 namespace VostGameSDK4th::GameFrameWithScript {
 namespace {
 
-constexpr const char* kLayoutFile = "cfg\\MessageBox.ini";
+constexpr const char* kMessageBoxLayoutFile = "cfg\\MessageBox.ini";
 constexpr D3DCOLOR kDimColor = 0x64000000;
 constexpr int kDimSize = 32;
 constexpr int kSlideSteps = 15;
@@ -33,7 +33,7 @@ CGameScript_MessageBoxTask::~CGameScript_MessageBoxTask() { Release(); }
 
 bool CGameScript_MessageBoxTask::_ReadLayouts() {
   CLayoutRecordReader reader;
-  if (!reader.Load(kLayoutFile)) return false;
+  if (!reader.Load(kMessageBoxLayoutFile)) return false;
   std::string key;
   while (reader.NextKey(&key)) {
     for (const QUESTION_KEY& question : kQuestionKeys) {

@@ -15,6 +15,8 @@ class CGameScript_MessageBoxTask : public CGameScript_TaskBase {
  public:
   static constexpr int kKinds = 20;
   static constexpr int kButtons = 10;
+  // The buttons a question is answered with.
+  static constexpr int kYesButton = 0, kNoButton = 1;
   enum STATE : int { STATE_CLOSED = 0, STATE_OPENING = 1, STATE_OPEN = 2, STATE_CLOSING = 3 };
 
   // Reads the layouts; without the file every Open fails and there is no dim layer.

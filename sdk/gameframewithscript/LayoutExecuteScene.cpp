@@ -5,8 +5,6 @@ namespace VostGameSDK4th::GameFrameWithScript {
 using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace {
-constexpr int kKindStaysChecked = 0, kKindPulseStaysChecked = 3;
-constexpr int kYes = 0, kNo = 1;
 // The scene each of places 0-5 jumps to.
 constexpr int32_t kNavigationKinds[] = {ExecuteScene_Save,     ExecuteScene_Load,      ExecuteScene_CgView,
                                         ExecuteScene_PlayView, ExecuteScene_SoundView, ExecuteScene_Config};

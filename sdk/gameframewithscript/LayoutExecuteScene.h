@@ -13,6 +13,7 @@
 // Restore, Suspend and Resume forward to the message box and every task of the records.
 #pragma once
 
+#include "sdk/gameframewithscript/FrameInput.h"
 #include "sdk/gameframewithscript/GameFrameWithScript.h"
 #include "sdk/gameframewithscript/GameScript_MessageBoxTask.h"
 #include "sdk/gameframewithscript/QuitFade.h"
@@ -37,8 +38,6 @@ class CLayoutExecuteScene : public IExecuteScene, public GameLibrary::INotifyUpd
   // When a button's caption comes in: on entering it (the list scenes), or every frame the button
   // holds the cursor and asks for it (the settings scene, whose sliders ask the same way).
   enum CAPTION_RULE : int { CAPTION_ON_ENTER, CAPTION_WHILE_ASKING };
-  static constexpr int kGameKeyOk = 0, kGameKeyNo = 1;
-  static constexpr int kOffScreen = -9999;
   static constexpr int kNoCursor = -1;
   static constexpr int kMenuTransition = 1, kMenuTransitionFrames = 20;
   // Configuration ints: captions drawn, questions asked.

@@ -10,9 +10,8 @@ namespace VostGameSDK4th::GameFrameWithScript {
 namespace G3D = Base::Graphics::Graphics3D;
 
 QUESTION_ANSWER TakeAnswer(CGameScript_MessageBoxTask& box, CGameFrameWithScript& frame) {
-  constexpr int kYes = 0, kNo = 1;
-  GameBase::IButton* yes = box.GetButton(kYes);
-  GameBase::IButton* no = box.GetButton(kNo);
+  GameBase::IButton* yes = box.GetButton(CGameScript_MessageBoxTask::kYesButton);
+  GameBase::IButton* no = box.GetButton(CGameScript_MessageBoxTask::kNoButton);
   if ((yes && yes->IsEnter()) || (no && no->IsEnter())) frame.PlaySystemSound0();
   const QUESTION_ANSWER answer = yes && yes->IsOnCheck() ? ANSWER_YES : no && no->IsOnCheck() ? ANSWER_NO : ANSWER_NONE;
   if (answer != ANSWER_NONE) frame.PlaySystemSound1();

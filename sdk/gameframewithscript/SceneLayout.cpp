@@ -7,12 +7,9 @@
 namespace VostGameSDK4th::GameFrameWithScript {
 namespace {
 
-constexpr int kKindStaysChecked = 0;
-constexpr int kKindPulseStaysChecked = 3;
-constexpr int kKindPulseUnchecks = 4;
 constexpr int kNoButton = -1;
 
-std::vector<SCENE_BUTTON_KEY> MakeButtonKeys() {
+std::vector<SCENE_BUTTON_KEY> MakeSceneButtonKeys() {
   std::vector<SCENE_BUTTON_KEY> keys = {
       {"#button_gotosave", 0, kKindPulseStaysChecked},     {"#button_gotoload", 1, kKindPulseStaysChecked},
       {"#button_gotocgview", 2, kKindPulseStaysChecked},   {"#button_gotoplayview", 3, kKindPulseStaysChecked},
@@ -40,7 +37,7 @@ std::unique_ptr<GameBase::CMotionTextureBase> Make() {
 
 }  // namespace
 
-const std::vector<SCENE_BUTTON_KEY> kSceneButtonKeys = MakeButtonKeys();
+const std::vector<SCENE_BUTTON_KEY> kSceneButtonKeys = MakeSceneButtonKeys();
 
 std::unique_ptr<GameBase::CMotionTextureBase> CreateCaptionMotion(int kind, ITexture* picture, int x, int y) {
   using Maker = std::unique_ptr<GameBase::CMotionTextureBase> (*)();

@@ -19,7 +19,7 @@ namespace {
 constexpr SQInteger kInitialStackSize = 1024;
 constexpr size_t kPrintBufferSize = 2048;
 // Set while the error report's call stack is printed: those lines go to the log too.
-thread_local bool t_ReportingError = false;
+thread_local bool t_reportingError = false;
 // Loop steps between two looks at the clock while a script runs.
 constexpr int64_t kStepsBetweenClockReads = 1 << 16;
 std::atomic<bool> g_StopLongRuns{false};
@@ -243,7 +243,7 @@ void CSquirrel::WakeUp() {
 
 void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
   auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
-  if (!window->IsEnabled() && !t_ReportingError) return;
+  if (!window->IsEnabled() && !t_reportingError) return;
   char line[kPrintBufferSize];
   va_list arguments;
   va_start(arguments, format);
@@ -251,7 +251,7 @@ void CSquirrel::_PrintFunc(HSQUIRRELVM, const SQChar* format, ...) {
   va_end(arguments);
   const size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') line[length - 1] = 0;
-  if (t_ReportingError) {
+  if (t_reportingError) {
     DebugLog("%s", line);
   } else {
     window->Output(line);
@@ -268,9 +268,9 @@ SQInteger CSquirrel::_RuntimeError(HSQUIRRELVM vm) {
   const SQChar* message = "unknown";
   if (sq_gettop(vm) < 2 || SQ_FAILED(sq_getstring(vm, 2, &message))) message = "unknown";
   DebugLog("\nAN ERROR HAS OCCURED [%s]", message);
-  t_ReportingError = true;
+  t_reportingError = true;
   sqstd_printcallstack(vm);
-  t_ReportingError = false;
+  t_reportingError = false;
   return 0;
 }
 

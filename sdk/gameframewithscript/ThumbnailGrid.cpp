@@ -4,10 +4,6 @@
 
 namespace VostGameSDK4th::GameFrameWithScript {
 
-namespace {
-constexpr int kKindStaysChecked = 0;
-}
-
 POINT CThumbnailGrid::Position(int part, int place) const {
   using Base::Math::SaturatedInt;
   const int columns = m_Columns < 1 ? 1 : m_Columns;

@@ -27,7 +27,7 @@ enum : DWORD {
 };
 
 // The ten colour formats the kernels serve, in dispatch order; -1 for any other code (A8 included).
-constexpr int ColorFormatCount = 10;
+constexpr int kColorFormatCount = 10;
 constexpr int ColorFormatIndex(DWORD code) {
   if (code >= 20 && code <= 27) return static_cast<int>(code - 20);
   if (code == 29 || code == 30) return static_cast<int>(code - 21);
@@ -62,9 +62,9 @@ namespace Format {
 // The 24- and 32-bit formats, stored byte by byte (byte 0 blue, 1 green, 2 red, 3 alpha or unused).
 template <DWORD C, int N, bool Alpha>
 struct ByteFormat {
-  static constexpr DWORD Code = C;
-  static constexpr int Bytes = N;
-  static constexpr bool HasAlpha = Alpha;
+  static constexpr DWORD kCode = C;
+  static constexpr int kBytes = N;
+  static constexpr bool kHasAlpha = Alpha;
   static PixelBgra Load(const BYTE* p) { return {p[0], p[1], p[2], Alpha ? p[3] : BYTE(255)}; }
   static void StoreColor(BYTE* p, PixelBgra c) {
     p[0] = c.b;
@@ -86,12 +86,12 @@ struct ByteFormat {
 template <DWORD C, int N, int RBits, int RShift, int GBits, int GShift, int BBits, int BShift,
           int ABits, int AShift, unsigned UnusedMask, unsigned UnusedFill>
 struct PackedFormat {
-  static constexpr DWORD Code = C;
-  static constexpr int Bytes = N;
-  static constexpr bool HasAlpha = ABits != 0;
+  static constexpr DWORD kCode = C;
+  static constexpr int kBytes = N;
+  static constexpr bool kHasAlpha = ABits != 0;
   using Word = std::conditional_t<N == 1, uint8_t, uint16_t>;
-  static constexpr unsigned ColorMask = ((1u << RBits) - 1) << RShift | ((1u << GBits) - 1) << GShift |
-                                        ((1u << BBits) - 1) << BShift;
+  static constexpr unsigned kColorMask = ((1u << RBits) - 1) << RShift | ((1u << GBits) - 1) << GShift |
+                                         ((1u << BBits) - 1) << BShift;
 
   static unsigned Read(const BYTE* p) {
     Word v;
@@ -126,7 +126,7 @@ struct PackedFormat {
   static void StoreCopy(BYTE* p, PixelBgra c) { Write(p, Pack(c) | UnusedFill); }
   static void StoreBlended(BYTE* p, PixelBgra c) { Write(p, Pack(c) | (Read(p) & UnusedMask)); }
   static void StoreColor(BYTE* p, PixelBgra c) {
-    Write(p, (Pack(c) & ColorMask) | (Read(p) & ~ColorMask));
+    Write(p, (Pack(c) & kColorMask) | (Read(p) & ~kColorMask));
   }
 };
 
@@ -163,7 +163,7 @@ using AtIndex = std::tuple_element_t<I, std::tuple<R8G8B8, A8R8G8B8, X8R8G8B8, R
 
 // Pairs whose copies move the stored pixel as it stands, unused bits included.
 template <class D, class S>
-constexpr bool IsWordCopy = std::is_same_v<D, S> && (std::is_same_v<D, X8R8G8B8> || std::is_same_v<D, R5G6B5> ||
+constexpr bool kIsWordCopy = std::is_same_v<D, S> && (std::is_same_v<D, X8R8G8B8> || std::is_same_v<D, R5G6B5> ||
                                                      std::is_same_v<D, X1R5G5B5> || std::is_same_v<D, X4R4G4B4>);
 
 }  // namespace Format
@@ -173,7 +173,7 @@ constexpr bool IsWordCopy = std::is_same_v<D, S> && (std::is_same_v<D, X8R8G8B8>
 // whatever the destination held.
 inline bool ColorFormatHasAlpha(DWORD code) {
   bool alpha = false;
-  Format::ForEach([&]<class F>() { alpha = alpha || (F::Code == code && F::HasAlpha); });
+  Format::ForEach([&]<class F>() { alpha = alpha || (F::kCode == code && F::kHasAlpha); });
   return alpha;
 }
 
@@ -181,8 +181,8 @@ inline bool ColorFormatHasAlpha(DWORD code) {
 // Maker::template Get<D, S>().
 template <class Fn, template <class, class> class Maker>
 struct FormatPairTable {
-  Fn entries[ColorFormatCount][ColorFormatCount];
-  constexpr FormatPairTable() : entries{} { FillRows(std::make_integer_sequence<int, ColorFormatCount>{}); }
+  Fn entries[kColorFormatCount][kColorFormatCount];
+  constexpr FormatPairTable() : entries{} { FillRows(std::make_integer_sequence<int, kColorFormatCount>{}); }
   Fn Find(DWORD dst, DWORD src) const {
     const int d = ColorFormatIndex(dst), s = ColorFormatIndex(src);
     return d < 0 || s < 0 ? nullptr : entries[d][s];
@@ -191,7 +191,7 @@ struct FormatPairTable {
  private:
   template <int... I>
   constexpr void FillRows(std::integer_sequence<int, I...>) {
-    (FillRow<I>(std::make_integer_sequence<int, ColorFormatCount>{}), ...);
+    (FillRow<I>(std::make_integer_sequence<int, kColorFormatCount>{}), ...);
   }
   template <int D, int... S>
   constexpr void FillRow(std::integer_sequence<int, S...>) {
@@ -202,8 +202,8 @@ struct FormatPairTable {
 // Builds a table of one function pointer per colour format, each entry Maker<F>::Get().
 template <class Fn, template <class> class Maker>
 struct FormatTable {
-  Fn entries[ColorFormatCount];
-  constexpr FormatTable() : entries{} { Fill(std::make_integer_sequence<int, ColorFormatCount>{}); }
+  Fn entries[kColorFormatCount];
+  constexpr FormatTable() : entries{} { Fill(std::make_integer_sequence<int, kColorFormatCount>{}); }
   Fn Find(DWORD format) const {
     const int i = ColorFormatIndex(format);
     return i < 0 ? nullptr : entries[i];

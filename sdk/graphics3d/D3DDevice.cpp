@@ -245,22 +245,22 @@ D3DFORMAT CD3DDevice::GetBackBufferFormat() {
 }
 
 namespace {
-thread_local CD3DDevice* t_HeldDevice = nullptr;
+thread_local CD3DDevice* t_heldDevice = nullptr;
 }  // namespace
 
-CD3DDeviceScopedLock::CD3DDeviceScopedLock() : m_Section(nullptr), m_OuterHeld(t_HeldDevice) {
+CD3DDeviceScopedLock::CD3DDeviceScopedLock() : m_Section(nullptr), m_OuterHeld(t_heldDevice) {
   if (CD3DDevice* device = CD3DDeviceReference::GetDevice()) {
     m_Section = device->GetCriticalSection();
     m_Section->Enter();
-    t_HeldDevice = device;
+    t_heldDevice = device;
   }
 }
 
 CD3DDeviceScopedLock::~CD3DDeviceScopedLock() {
-  t_HeldDevice = m_OuterHeld;
+  t_heldDevice = m_OuterHeld;
   if (m_Section) m_Section->Leave();
 }
 
-CD3DDevice* CD3DDeviceScopedLock::HeldByThisThread() { return t_HeldDevice; }
+CD3DDevice* CD3DDeviceScopedLock::HeldByThisThread() { return t_heldDevice; }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

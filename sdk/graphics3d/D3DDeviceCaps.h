@@ -17,6 +17,9 @@ inline constexpr DWORD kTextureMemory40MiB = 0x2800000;
 inline constexpr DWORD kTextureMemory65MiB = 0x4100000;
 inline constexpr DWORD kTextureMemory80MiB = 0x5000000;
 
+// The longest texture side the system makes, whatever the card allows.
+inline constexpr UINT kLargestTextureSide = 2048;
+
 class CD3DDeviceCaps {
  public:
   explicit CD3DDeviceCaps(CDirect3D8* owner);

@@ -1,6 +1,7 @@
 #include "sdk/graphics3d/D3DMatrix.h"
 
 #include "platform/d3d8/D3DX8.h"
+#include "sdk/base/math/SinTable.h"
 
 #include <cmath>
 
@@ -35,6 +36,19 @@ CVector3 Cross(const CVector3& a, const CVector3& b) {
 }
 
 float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The turn by `angle` steps of the sine table in the plane of axes `from` and `to`: `from` turns
+// towards `to`.
+D3DMATRIX SinTableTurn(int angle, int from, int to) {
+  const float c = Math::GetSinTable16(angle + 128), s = Math::GetSinTable16(angle);
+  D3DMATRIX out;
+  MatrixIdentity(&out);
+  out.m[from][from] = c;
+  out.m[from][to] = s;
+  out.m[to][from] = -s;
+  out.m[to][to] = c;
+  return out;
+}
 
 }  // namespace
 
@@ -100,5 +114,9 @@ D3DMATRIX* MatrixPerspective(D3DMATRIX* out, float nearZ, float farZ, float fov,
   out->_43 = -nearZ * q;
   return out;
 }
+
+D3DMATRIX SinTableRotationX(int angle) { return SinTableTurn(angle, 1, 2); }
+D3DMATRIX SinTableRotationY(int angle) { return SinTableTurn(angle, 2, 0); }
+D3DMATRIX SinTableRotationZ(int angle) { return SinTableTurn(angle, 0, 1); }
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

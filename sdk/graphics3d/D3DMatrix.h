@@ -23,4 +23,10 @@ D3DMATRIX* MatrixLookAt(D3DMATRIX* out, const CVector3& eye, const CVector3& at,
 // The width-to-height factor multiplies the horizontal scale.
 D3DMATRIX* MatrixPerspective(D3DMATRIX* out, float nearZ, float farZ, float fov, int width, int height);
 
+// Turns about one axis by `angle` steps of the sine table (512 a turn), by value for chains of
+// products. About y, x turns towards -z.
+D3DMATRIX SinTableRotationX(int angle);
+D3DMATRIX SinTableRotationY(int angle);
+D3DMATRIX SinTableRotationZ(int angle);
+
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -8,8 +8,6 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);
-
 struct FormatBits {
   int bits;
   std::initializer_list<int> codes;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/graphics2d/PixelFormat.h"
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics2d/image/ImageFile.h"
 #include "sdk/graphics3d/Direct3D8.h"
@@ -12,6 +13,9 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 class ID3DTexture;
+
+// The placeholder format of surfaces and pool textures that take the back buffer's format.
+inline constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(Graphics2D::PixelFormatCode_Display);
 
 // Bits per pixel of a format code; 0 for codes it does not know (103, the display-format
 // placeholder, included).

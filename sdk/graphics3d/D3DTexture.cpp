@@ -12,9 +12,6 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);
-constexpr UINT kLargestSide = 2048;
-
 bool IsDepthStencilFormat(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_D16_LOCKABLE: case D3DFMT_D32: case D3DFMT_D15S1: case D3DFMT_D24S8:
@@ -81,8 +78,8 @@ bool CD3DTexture::_Create(int width, int height, D3DFORMAT format, D3DPOOL pool,
   }
   UINT textureWidth = PowerOfTwoAtLeast(width), textureHeight = PowerOfTwoAtLeast(height);
   if (caps->m_Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) textureWidth = textureHeight = std::max(textureWidth, textureHeight);
-  const UINT maxWidth = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestSide);
-  const UINT maxHeight = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestSide);
+  const UINT maxWidth = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestTextureSide);
+  const UINT maxHeight = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestTextureSide);
   if (textureWidth > maxWidth || textureHeight > maxHeight) {
     DebugLog("CD3DTexture::Create() テクスチャサイズオーバー [作成サイズ:%d,%d][最大サイズ:%d,%d]", width, height,
              int(maxWidth), int(maxHeight));

@@ -88,31 +88,31 @@ class DirectDeviceHold {
   IDirect3DDevice8* m_Device;
 };
 
-thread_local CD3DTextureDrawRun* t_Run = nullptr;
+thread_local CD3DTextureDrawRun* t_run = nullptr;
 
 }  // namespace
 
 CD3DTextureDrawRun::CD3DTextureDrawRun(DrawStem stem, DWORD fvf)
-    : m_Device(CD3DDeviceReference::GetDevice()), m_Stem(stem), m_Fvf(fvf), m_Outer(t_Run) {
+    : m_Device(CD3DDeviceReference::GetDevice()), m_Stem(stem), m_Fvf(fvf), m_Outer(t_run) {
   if (m_Device) m_Valid.emplace(m_Device);
-  t_Run = this;
+  t_run = this;
 }
 
 CD3DTextureDrawRun::~CD3DTextureDrawRun() {
   BeforeOtherDraw();
-  t_Run = m_Outer;
+  t_run = m_Outer;
 }
 
 CD3DTextureDrawRun* CD3DTextureDrawRun::_For(CD3DDevice* device, DrawStem stem, DWORD fvf) {
   // The inverting stem draws around its quad.
-  CD3DTextureDrawRun* run = t_Run;
+  CD3DTextureDrawRun* run = t_run;
   if (!run || run->m_Device != device || run->m_Stem != stem || run->m_Fvf != fvf || stem == DrawStem::kSub)
     return nullptr;
   return run;
 }
 
 void CD3DTextureDrawRun::BeforeOtherDraw() {
-  CD3DTextureDrawRun* run = t_Run;
+  CD3DTextureDrawRun* run = t_run;
   if (!run || !run->m_StatesSet) return;
   CD3DDeviceValidityScope valid(run->m_Device);
   PutBackStemStates(run->m_Device);

@@ -148,6 +148,11 @@ class IImageTexture : public ITexture {
                               const std::source_location& asker = std::source_location::current()) = 0;
 };
 
+// Whether the picture lies in one texture, so that a shader pass can read it whole.
+inline bool IsOneTile(ITexture* picture) {
+  const SIZE tiles = picture->GetTileNum();
+  return tiles.cx == 1 && tiles.cy == 1;
+}
 // The A8R8G8B8 colour of an image pixel; 0 outside every tile or when not created.
 D3DCOLOR GetTexturePixel(ITexture* texture, int x, int y);
 // A number that changes whenever any pixel of the picture may have changed: the largest content

@@ -18,7 +18,6 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr UINT kLargestSide = 2048;
 constexpr UINT kSmallestTile = 32;
 constexpr UINT kAlwaysOneTile = 128;
 
@@ -156,8 +155,8 @@ bool CurrentTileCaps(CTextureMulti::TileCaps* tileCaps) {
   if (!CDirect3D8Manager::GetDirect3D8(AppFrame::GetCurrentAppHWnd())) return false;
   CD3DDeviceCaps* caps = CD3DDeviceReference::GetDeviceCaps();
   if (!caps) return false;
-  tileCaps->width = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestSide);
-  tileCaps->height = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestSide);
+  tileCaps->width = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestTextureSide);
+  tileCaps->height = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestTextureSide);
   tileCaps->squareOnly = (caps->m_Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0;
   return true;
 }

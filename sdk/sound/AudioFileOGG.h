@@ -31,9 +31,9 @@ class CAudioFileOGG : public IAudioFile {
   static int _CloseCallback(void* source);
   static long _TellCallback(void* source);
 
-  std::unique_ptr<File::CFile> file;
-  OggVorbis_File decoder;
-  WAVEFORMATEX format;
+  std::unique_ptr<File::CFile> m_File;
+  OggVorbis_File m_Decoder;
+  WAVEFORMATEX m_Format;
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

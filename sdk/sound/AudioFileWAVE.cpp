@@ -16,42 +16,42 @@ DWORD Dword(const BYTE* p) { return DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[
 
 }  // namespace
 
-CAudioFileWAVE::CAudioFileWAVE() : format{} {}
+CAudioFileWAVE::CAudioFileWAVE() : m_Format{} {}
 
 CAudioFileWAVE::~CAudioFileWAVE() { Close(); }
 
 bool CAudioFileWAVE::Open(const std::string& fileName) {
   Close();
   BYTE head[16];
-  bool ok = file.Load(fileName) == 1 && file.Read(head, 1, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0 &&
-            file.Seek(kFormatOffset, 0) && file.Read(head, 1, 16) == 16;
+  bool ok = m_File.Load(fileName) == 1 && m_File.Read(head, 1, 4) == 4 && std::memcmp(head, "RIFF", 4) == 0 &&
+            m_File.Seek(kFormatOffset, 0) && m_File.Read(head, 1, 16) == 16;
   if (!ok) {
     Close();
     return false;
   }
-  format.wFormatTag = Word(head);
-  format.nChannels = Word(head + 2);
-  format.nSamplesPerSec = Dword(head + 4);
-  format.nAvgBytesPerSec = Dword(head + 8);
-  format.nBlockAlign = Word(head + 12);
-  format.wBitsPerSample = Word(head + 14);
-  format.cbSize = 18;
+  m_Format.wFormatTag = Word(head);
+  m_Format.nChannels = Word(head + 2);
+  m_Format.nSamplesPerSec = Dword(head + 4);
+  m_Format.nAvgBytesPerSec = Dword(head + 8);
+  m_Format.nBlockAlign = Word(head + 12);
+  m_Format.wBitsPerSample = Word(head + 14);
+  m_Format.cbSize = 18;
   return _FindData();
 }
 
 // The "data" tag is looked for only at 36 + 4k; chunk sizes are not followed. A chunk
 // must hold at least one byte after its size field. The size is cut to what the file holds.
 bool CAudioFileWAVE::_FindData() {
-  const int size = file.GetSize();
-  if (size > kSearchStart && file.Seek(kSearchStart, 0)) {
+  const int size = m_File.GetSize();
+  if (size > kSearchStart && m_File.Seek(kSearchStart, 0)) {
     DWORD remaining = DWORD(size - kSearchStart);
     BYTE group[4];
-    while (remaining > 4 && file.Read(group, 1, 4) == 4) {
+    while (remaining > 4 && m_File.Read(group, 1, 4) == 4) {
       remaining -= 4;
       if (remaining > 4 && std::memcmp(group, "data", 4) == 0) {
-        if (file.Read(group, 1, 4) != 4) break;
-        dataStart = DWORD(file.Tell());
-        dataSize = std::min(Dword(group), remaining - 4);
+        if (m_File.Read(group, 1, 4) != 4) break;
+        m_DataStart = DWORD(m_File.Tell());
+        m_DataSize = std::min(Dword(group), remaining - 4);
         return true;
       }
     }
@@ -61,55 +61,55 @@ bool CAudioFileWAVE::_FindData() {
 }
 
 void CAudioFileWAVE::Close() {
-  dataSize = 0;
-  dataStart = 0;
-  format = WAVEFORMATEX{};
-  file.Close();
+  m_DataSize = 0;
+  m_DataStart = 0;
+  m_Format = WAVEFORMATEX{};
+  m_File.Close();
 }
 
 DWORD CAudioFileWAVE::_MillisecondsOf(DWORD bytes) const {
-  return format.nAvgBytesPerSec == 0 ? 0 : DWORD(uint64_t(bytes) * 1000 / format.nAvgBytesPerSec);
+  return m_Format.nAvgBytesPerSec == 0 ? 0 : DWORD(uint64_t(bytes) * 1000 / m_Format.nAvgBytesPerSec);
 }
 
 DWORD CAudioFileWAVE::_BytesOf(DWORD milliseconds) const {
-  return DWORD(uint64_t(format.nAvgBytesPerSec) * milliseconds / 1000);
+  return DWORD(uint64_t(m_Format.nAvgBytesPerSec) * milliseconds / 1000);
 }
 
-double CAudioFileWAVE::GetLength() { return _MillisecondsOf(dataSize) / 1000.0; }
+double CAudioFileWAVE::GetLength() { return _MillisecondsOf(m_DataSize) / 1000.0; }
 
-const WAVEFORMATEX* CAudioFileWAVE::GetFormat() { return &format; }
+const WAVEFORMATEX* CAudioFileWAVE::GetFormat() { return &m_Format; }
 
 double CAudioFileWAVE::GetPosition() {
-  if (!file.IsOpen()) return 0.0;
-  DWORD at = DWORD(file.Tell());
-  return _MillisecondsOf(at > dataStart ? at - dataStart : 0) / 1000.0;
+  if (!m_File.IsOpen()) return 0.0;
+  DWORD at = DWORD(m_File.Tell());
+  return _MillisecondsOf(at > m_DataStart ? at - m_DataStart : 0) / 1000.0;
 }
 
 // Negative times start at the data; times past the end leave the file at the end of the data.
 bool CAudioFileWAVE::SetPosition(double seconds) {
-  if (!file.IsOpen() || !_FindData()) return false;
+  if (!m_File.IsOpen() || !_FindData()) return false;
   double milliseconds = std::clamp(std::trunc(seconds * 1000.0), 0.0, double(UINT32_MAX));
-  DWORD offset = std::min(_BytesOf(DWORD(milliseconds)), dataSize);
-  return file.Seek(int(offset), 1);
+  DWORD offset = std::min(_BytesOf(DWORD(milliseconds)), m_DataSize);
+  return m_File.Seek(int(offset), 1);
 }
 
 // Returns only what was really read; the end of the file counts as the end of the data.
 DWORD CAudioFileWAVE::Read(void* buffer, DWORD bytes, bool loop, int* endReached) {
   if (endReached) *endReached = 0;
-  const DWORD end = dataStart + dataSize;
+  const DWORD end = m_DataStart + m_DataSize;
   if (!buffer || bytes == 0 || end == 0) return 0;
   BYTE* out = static_cast<BYTE*>(buffer);
   DWORD done = 0;
   for (;;) {
-    const DWORD at = DWORD(std::max(file.Tell(), 0));
+    const DWORD at = DWORD(std::max(m_File.Tell(), 0));
     const DWORD wanted = bytes - done;
     const DWORD available = at < end ? end - at : 0;
     const DWORD asked = std::min(wanted, available);
-    const DWORD got = asked ? file.Read(out + done, 1, asked) : 0;
+    const DWORD got = asked ? m_File.Read(out + done, 1, asked) : 0;
     done += got;
     if (got == wanted) return done;
     // The data ended (or the file did): back to its start.
-    const bool nothingThisPass = got == 0 && at <= dataStart;
+    const bool nothingThisPass = got == 0 && at <= m_DataStart;
     if (!_FindData()) return done;
     if (!loop) {
       if (endReached) *endReached = 1;
@@ -119,9 +119,9 @@ DWORD CAudioFileWAVE::Read(void* buffer, DWORD bytes, bool loop, int* endReached
   }
 }
 
-DWORD CAudioFileWAVE::GetFileSize() { return DWORD(std::max(file.GetSize(), 0)); }
+DWORD CAudioFileWAVE::GetFileSize() { return DWORD(std::max(m_File.GetSize(), 0)); }
 
-bool CAudioFileWAVE::IsOpen() { return file.IsOpen(); }
+bool CAudioFileWAVE::IsOpen() { return m_File.IsOpen(); }
 
 int CAudioFileWAVE::GetType() { return kTypeWave; }
 

@@ -27,10 +27,10 @@ class CAudioFileWAVE : public IAudioFile {
   DWORD _MillisecondsOf(DWORD bytes) const;
   DWORD _BytesOf(DWORD milliseconds) const;
 
-  File::CFile file;
-  WAVEFORMATEX format;
-  DWORD dataSize = 0;
-  DWORD dataStart = 0;
+  File::CFile m_File;
+  WAVEFORMATEX m_Format;
+  DWORD m_DataSize = 0;
+  DWORD m_DataStart = 0;
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -29,29 +29,29 @@ CDirectSound::~CDirectSound() { _Finalize(); }
 
 bool CDirectSound::_Initialize() {
   if (!ComInitialize()) return false;
-  comInitialized = true;
+  m_ComInitialized = true;
   auto giveUp = [this](const char* message) {
     DebugLog(message);
     ComUninitialize();
-    comInitialized = false;
+    m_ComInitialized = false;
     initialized = false;
     return false;
   };
   if (FAILED(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_INPROC_SERVER, IID_IDirectSound,
-                              reinterpret_cast<void**>(&directSound)))) {
-    directSound = nullptr;
+                              reinterpret_cast<void**>(&m_DirectSound)))) {
+    m_DirectSound = nullptr;
     return giveUp("CDirectSound::_Initialize() CoCreateInstanceに失敗しました");
   }
-  if (directSound->Initialize(nullptr) != DS_OK) return giveUp("CDirectSound::_Initialize() Initializeに失敗しました");
+  if (m_DirectSound->Initialize(nullptr) != DS_OK) return giveUp("CDirectSound::_Initialize() Initializeに失敗しました");
 
-  std::memset(&caps, 0, sizeof(caps));
-  caps.dwSize = DSCAPS_SIZE;
-  if (FAILED(directSound->GetCaps(&caps))) std::memset(&caps, 0, sizeof(caps));
-  GetDirectSoundConfig()->hardware = (caps.dwFlags & DSCAPS_SECONDARY16BIT) &&
-                                     (caps.dwFlags & DSCAPS_SECONDARYSTEREO) &&
-                                     caps.dwMaxHwMixingAllBuffers >= kHardwareMixingMinimum;
+  std::memset(&m_Caps, 0, sizeof(m_Caps));
+  m_Caps.dwSize = DSCAPS_SIZE;
+  if (FAILED(m_DirectSound->GetCaps(&m_Caps))) std::memset(&m_Caps, 0, sizeof(m_Caps));
+  GetDirectSoundConfig()->hardware = (m_Caps.dwFlags & DSCAPS_SECONDARY16BIT) &&
+                                     (m_Caps.dwFlags & DSCAPS_SECONDARYSTEREO) &&
+                                     m_Caps.dwMaxHwMixingAllBuffers >= kHardwareMixingMinimum;
 
-  if (directSound->SetCooperativeLevel(window, DSSCL_PRIORITY) == DS_OK) {
+  if (m_DirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY) == DS_OK) {
     if (_CreatePrimaryBuffer()) {
       initialized = true;
       return true;
@@ -60,7 +60,7 @@ bool CDirectSound::_Initialize() {
   } else {
     DebugLog("CDirectSound::_Initialize() SetCooperativeLevel(DSSCL_PRIORITY)に失敗しました");
   }
-  if (directSound->SetCooperativeLevel(window, DSSCL_NORMAL) == DS_OK) {
+  if (m_DirectSound->SetCooperativeLevel(window, DSSCL_NORMAL) == DS_OK) {
     initialized = true;
     return true;
   }
@@ -72,69 +72,69 @@ bool CDirectSound::_Initialize() {
 
 bool CDirectSound::_CreatePrimaryBuffer() {
   _ReleasePrimaryBuffer();
-  primaryBuffer = std::make_unique<CDirectSoundPrimaryBuffer>(this);
-  if (!primaryBuffer->CreatePrimary(&kPrimaryFormat, 0)) {
+  m_PrimaryBuffer = std::make_unique<CDirectSoundPrimaryBuffer>(this);
+  if (!m_PrimaryBuffer->CreatePrimary(&kPrimaryFormat, 0)) {
     _ReleasePrimaryBuffer();
     return false;
   }
-  if (primaryBuffer->Play(true) != 1) DebugLog("CDirectSound::_CreatePrimaryBuffer() プライマリバッファ再生失敗");
+  if (m_PrimaryBuffer->Play(true) != 1) DebugLog("CDirectSound::_CreatePrimaryBuffer() プライマリバッファ再生失敗");
   return true;
 }
 
 void CDirectSound::_ReleasePrimaryBuffer() {
-  if (!primaryBuffer) return;
-  primaryBuffer->Stop();
-  primaryBuffer->Release();
-  primaryBuffer.reset();
+  if (!m_PrimaryBuffer) return;
+  m_PrimaryBuffer->Stop();
+  m_PrimaryBuffer->Release();
+  m_PrimaryBuffer.reset();
 }
 
 void CDirectSound::_Finalize() {
   _ReleasePrimaryBuffer();
-  if (directSound) {
-    directSound->SetCooperativeLevel(window, DSSCL_NORMAL);
-    directSound->Release();
-    directSound = nullptr;
+  if (m_DirectSound) {
+    m_DirectSound->SetCooperativeLevel(window, DSSCL_NORMAL);
+    m_DirectSound->Release();
+    m_DirectSound = nullptr;
   }
-  if (comInitialized) ComUninitialize();
-  comInitialized = false;
+  if (m_ComInitialized) ComUninitialize();
+  m_ComInitialized = false;
 }
 
 CDirectSoundManager* CDirectSoundManager::GetInstance() { return StaticInstance<CDirectSoundManager>::Get(); }
 
 CDirectSoundManager::~CDirectSoundManager() {
-  if (!devices.empty())
+  if (!m_Devices.empty())
     DebugLog("CDirectSoundManager::~CDirectSoundManager() DirectSoundが解放されずにいるものがあります");
 }
 
 std::vector<std::unique_ptr<CDirectSound>>::iterator CDirectSoundManager::_FindDevice(HWND window) {
-  return std::find_if(devices.begin(), devices.end(),
+  return std::find_if(m_Devices.begin(), m_Devices.end(),
                       [window](const std::unique_ptr<CDirectSound>& d) { return d->GetWindow() == window; });
 }
 
 bool CDirectSoundManager::Initialize(HWND window) {
   CCriticalLock guard(&lock);
-  if (_FindDevice(window) != devices.end()) {
+  if (_FindDevice(window) != m_Devices.end()) {
     DebugLog("CDirectSoundManager::Initialize() hWndにDirectSoundが複数作成されようとしました");
     return false;
   }
   auto device = std::make_unique<CDirectSound>(window);
   if (!device->GetDirectSound()) return false;
-  devices.push_back(std::move(device));
+  m_Devices.push_back(std::move(device));
   return true;
 }
 
 void CDirectSoundManager::Finalize(HWND window) {
   CCriticalLock guard(&lock);
   auto found = _FindDevice(window);
-  if (found == devices.end()) return;
+  if (found == m_Devices.end()) return;
   CWaveSoundDSManager::GetInstance()->CloseAll(found->get());
-  devices.erase(found);
+  m_Devices.erase(found);
 }
 
 CDirectSound* CDirectSoundManager::Find(HWND window) {
   CCriticalLock guard(&lock);
   auto found = _FindDevice(window);
-  return found == devices.end() ? nullptr : found->get();
+  return found == m_Devices.end() ? nullptr : found->get();
 }
 
 CDirectSoundFrame::CDirectSoundFrame(HWND window) : window(window) {

@@ -41,15 +41,15 @@ class CDirectSound {
   void _ReleasePrimaryBuffer();
 
   HWND GetWindow() const { return window; }
-  IDirectSound* GetDirectSound() const { return directSound; }
-  CDirectSoundPrimaryBuffer* GetPrimaryBuffer() const { return primaryBuffer.get(); }
+  IDirectSound* GetDirectSound() const { return m_DirectSound; }
+  CDirectSoundPrimaryBuffer* GetPrimaryBuffer() const { return m_PrimaryBuffer.get(); }
 
  private:
   HWND window;
-  IDirectSound* directSound = nullptr;
-  DSCAPS caps{};
-  std::unique_ptr<CDirectSoundPrimaryBuffer> primaryBuffer;
-  bool comInitialized = false;
+  IDirectSound* m_DirectSound = nullptr;
+  DSCAPS m_Caps{};
+  std::unique_ptr<CDirectSoundPrimaryBuffer> m_PrimaryBuffer;
+  bool m_ComInitialized = false;
 
  public:
   bool initialized = false;
@@ -66,7 +66,7 @@ class CDirectSoundManager {
   ~CDirectSoundManager();
   CDirectSoundManager() = default;
   std::vector<std::unique_ptr<CDirectSound>>::iterator _FindDevice(HWND window);
-  std::vector<std::unique_ptr<CDirectSound>> devices;
+  std::vector<std::unique_ptr<CDirectSound>> m_Devices;
   CCriticalSection lock;
 };
 

@@ -33,6 +33,9 @@ class IDSoundBuffer {
   virtual int Restore() = 0;
   virtual IDirectSoundNotify* GetNotify() = 0;
   virtual ~IDSoundBuffer() = default;
+
+  // Whether a status GetStatus stored says the buffer plays, once or looping.
+  static bool IsPlayingStatus(DWORD status) { return status & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING); }
 };
 
 class CDirectSoundBuffer : public IDSoundBuffer {
@@ -63,7 +66,7 @@ class CDirectSoundBuffer : public IDSoundBuffer {
   ~CDirectSoundBuffer() override;
 
   // The wrapped buffer, for tests that inject faults.
-  IDirectSoundBuffer* GetInterface() { return buffer; }
+  IDirectSoundBuffer* GetInterface() { return m_Buffer; }
 
  protected:
   // Runs one DirectSound call under the lock; false without a buffer.
@@ -73,8 +76,8 @@ class CDirectSoundBuffer : public IDSoundBuffer {
   int _CallLosable(Call call);
 
   CDirectSound* device;
-  IDirectSoundBuffer* buffer = nullptr;
-  IDirectSoundNotify* notify = nullptr;
+  IDirectSoundBuffer* m_Buffer = nullptr;
+  IDirectSoundNotify* m_Notify = nullptr;
   CCriticalSection lock;
 };
 

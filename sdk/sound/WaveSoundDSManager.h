@@ -29,8 +29,8 @@ class CWaveSoundDSManager {
   friend class StaticInstance<CWaveSoundDSManager>;
   CWaveSoundDSManager() = default;
 
-  std::vector<Record> records;
-  std::vector<Record> deferred;
+  std::vector<Record> m_Records;
+  std::vector<Record> m_Deferred;
   bool closing = false;
   CWaveSoundDS* current = nullptr;
   CCriticalSection lock;

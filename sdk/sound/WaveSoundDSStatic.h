@@ -38,7 +38,7 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   bool Restore() override;
   bool Load(const std::string& fileName, IAudioFile* file) override;
 
-  CDirectSoundBuffer* GetBuffer() { return buffer.get(); }
+  CDirectSoundBuffer* GetBuffer() { return m_Buffer.get(); }
 
  private:
   // Playing or looping by the buffer's status, without restoring a lost buffer.
@@ -48,16 +48,16 @@ class CWaveSoundDSStatic : public IWaveSoundDSBase {
   bool _HasPlayedThrough();
 
   CDirectSound* device;
-  std::unique_ptr<CDirectSoundBuffer> buffer;
-  std::string fileName;
-  double length = 0.0;
-  DWORD bytesPerSecond = 0;
-  bool loop = false;
-  bool paused = false;
+  std::unique_ptr<CDirectSoundBuffer> m_Buffer;
+  std::string m_FileName;
+  double m_Length = 0.0;
+  DWORD m_BytesPerSecond = 0;
+  bool m_Loop = false;
+  bool m_Paused = false;
   // Whether the sound is meant to be playing: set by a successful Play or Replay, cleared by Stop
   // and Pause, refreshed by every status read. A lost buffer has lost its own playing flag.
-  bool playing = false;
-  DWORD bufferBytes = 0;
+  bool m_Playing = false;
+  DWORD m_BufferBytes = 0;
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -38,22 +38,22 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   bool Restore() override;
   bool Load(const std::string& fileName, IAudioFile* file) override;
 
-  CDirectSoundBuffer* GetBuffer() { return buffer.get(); }
+  CDirectSoundBuffer* GetBuffer() { return m_Buffer.get(); }
 
  private:
   // The streaming thread. A member rather than a base: the thread's Stop and the sound's Stop
   // differ in their results.
   class StreamThread : public CThread {
    public:
-    explicit StreamThread(CWaveSoundDSStream* owner) : owner(owner) {}
+    explicit StreamThread(CWaveSoundDSStream* owner) : m_Owner(owner) {}
     ~StreamThread() override { Stop(); }
-    void ThreadProc() override { owner->ThreadProc(); }
+    void ThreadProc() override { m_Owner->ThreadProc(); }
 
    private:
-    CWaveSoundDSStream* owner;
+    CWaveSoundDSStream* m_Owner;
   };
   // Lost: the ring was lost and has been restored, the thread starts over; NotRestored: it gives up.
-  enum class Run { Ended, Stopped, Lost, NotRestored };
+  enum class Run { kEnded, kStopped, kLost, kNotRestored };
   // How far the thread has written (the fill position) and the play cursor when it last looked.
   struct Feed {
     DWORD fill = 0;
@@ -82,17 +82,17 @@ class CWaveSoundDSStream : public IWaveSoundDSBase {
   bool _RebuildBuffer();
 
   CDirectSound* device;
-  std::unique_ptr<CDirectSoundBuffer> buffer;
-  std::string fileName;
-  CAudioFile audioFile;
-  bool loop = false;
-  bool paused = false;
-  bool starting = false;
-  DWORD dataEnd = 0;
-  double resumePosition = 0.0;
-  CEventManual startEvent;
+  std::unique_ptr<CDirectSoundBuffer> m_Buffer;
+  std::string m_FileName;
+  CAudioFile m_AudioFile;
+  bool m_Loop = false;
+  bool m_Paused = false;
+  bool m_Starting = false;
+  DWORD m_DataEnd = 0;
+  double m_ResumePosition = 0.0;
+  CEventManual m_StartEvent;
   CCriticalSection lock;
-  StreamThread thread{this};
+  StreamThread m_Thread{this};
 };
 
 }  // namespace VostGameSDK4th::Base::Sound

@@ -43,8 +43,8 @@ bool PlatformPath(const fs::path& path, std::string& windows) {
 }
 
 PackResult WriteArchive(PakWrite written, const fs::path& archive, PackResult result) {
-  if (written == PakWrite::Unstorable) return Failure("a name is too long, or the archive exceeds 4 GiB");
-  if (written == PakWrite::CannotWrite) return Failure("cannot write " + archive.string());
+  if (written == PakWrite::kUnstorable) return Failure("a name is too long, or the archive exceeds 4 GiB");
+  if (written == PakWrite::kCannotWrite) return Failure("cannot write " + archive.string());
   result.ok = true;
   return result;
 }
@@ -63,7 +63,7 @@ std::string RelativeTarget(const std::string& storedName) {
 PackResult ExtractEntry(IPakSource& source, const PakEntry& entry, const std::string& relative,
                         const std::string& folder) {
   ByteBuffer decoded;
-  if (DecodePakBlock(source, entry.offset, entry.size, decoded) != PakBlock::Decoded)
+  if (DecodePakBlock(source, entry.offset, entry.size, decoded) != PakBlock::kDecoded)
     return Failure("damaged entry " + PrintableName(entry.name));
   if (!VostWriteFileBelow(folder.c_str(), relative.c_str(), decoded.data(), static_cast<uint32_t>(decoded.size())))
     return Failure("cannot write entry " + PrintableName(entry.name) +

@@ -17,7 +17,7 @@ namespace {
 using vost::d3d8::FrameShortcut;
 using vost::d3d8::FrameShortcutCounts;
 
-constexpr UINT kTargetWidth = 40, kTargetHeight = 64;  // bands of 8 rows
+constexpr UINT kFrameWidth = 40, kFrameHeight = 64;  // bands of 8 rows
 // A capture texture larger than what is drawn into it, as a screen's in a power-of-two texture:
 // the drawings clear and draw its top rows only (the viewport); the rest keeps what it held.
 constexpr UINT kCaptureSide = 64, kCaptureRows = 48;
@@ -53,7 +53,7 @@ class PartialFrameTest : public DeviceFixture {
     DeviceProfile profile = DefaultProfile();
     profile.frameShortcut = shortcut;
     profile.rasterThreads = threads;
-    CreateWith(profile, kTargetWidth, kTargetHeight);
+    CreateWith(profile, kFrameWidth, kFrameHeight);
     std::mt19937 random(7);
     for (IDirect3DTexture8*& texture : m_Textures) {
       std::vector<uint32_t> texels(8 * 8);
@@ -88,7 +88,7 @@ class PartialFrameTest : public DeviceFixture {
     IDirect3DSurface8 *capture = CaptureSurface(), *back = nullptr;
     ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
     ASSERT_EQ(S_OK, m_Device->SetRenderTarget(capture, nullptr));
-    const D3DVIEWPORT8 viewport{0, 0, kTargetWidth, kCaptureRows, 0.0f, 1.0f};
+    const D3DVIEWPORT8 viewport{0, 0, kFrameWidth, kCaptureRows, 0.0f, 1.0f};
     ASSERT_EQ(S_OK, m_Device->SetViewport(&viewport));
     Draw(frame, last);
     ASSERT_EQ(S_OK, m_Device->SetRenderTarget(back, nullptr));
@@ -98,12 +98,12 @@ class PartialFrameTest : public DeviceFixture {
     ASSERT_EQ(S_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0, 0));
     m_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     m_Device->SetTexture(0, m_Capture);
-    DrawTexturedQuad(0, 0, kTargetWidth, kTargetHeight, 0xFFFFFFFFu, 0, 0, float(kTargetWidth) / kCaptureSide,
-                     float(kTargetHeight) / kCaptureSide);
+    DrawTexturedQuad(0, 0, kFrameWidth, kFrameHeight, 0xFFFFFFFFu, 0, 0, float(kFrameWidth) / kCaptureSide,
+                     float(kFrameHeight) / kCaptureSide);
     m_Device->SetTexture(0, nullptr);
     ASSERT_EQ(S_OK, m_Device->EndScene());
     ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-    m_Shown.push_back(ReadFront(kTargetWidth, kTargetHeight));
+    m_Shown.push_back(ReadFront(kFrameWidth, kFrameHeight));
   }
 
   // `last` draws after the items.
@@ -136,7 +136,7 @@ class PartialFrameTest : public DeviceFixture {
   void Show(const Frame& frame) {
     Draw(frame);
     ASSERT_EQ(S_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
-    m_Shown.push_back(ReadFront(kTargetWidth, kTargetHeight));
+    m_Shown.push_back(ReadFront(kFrameWidth, kFrameHeight));
   }
 
 
@@ -260,12 +260,12 @@ TEST_F(PartialFrameTest, ChangesBehindTheFramesBackDrawItWhole) {
       {"a picture copied into the back buffer and shown",
        [this] {
          IDirect3DSurface8 *image = nullptr, *back = nullptr;
-         ASSERT_EQ(S_OK, m_Device->CreateImageSurface(kTargetWidth, kTargetHeight, D3DFMT_X8R8G8B8, &image));
+         ASSERT_EQ(S_OK, m_Device->CreateImageSurface(kFrameWidth, kFrameHeight, D3DFMT_X8R8G8B8, &image));
          D3DLOCKED_RECT locked;
          ASSERT_EQ(S_OK, image->LockRect(&locked, nullptr, 0));
-         for (UINT y = 0; y < kTargetHeight; ++y)
+         for (UINT y = 0; y < kFrameHeight; ++y)
            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch),
-                       kTargetWidth, 0xFF3366CCu);
+                       kFrameWidth, 0xFF3366CCu);
          image->UnlockRect();
          ASSERT_EQ(S_OK, m_Device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
          ASSERT_EQ(S_OK, m_Device->CopyRects(image, nullptr, 0, back, nullptr));
@@ -282,7 +282,7 @@ TEST_F(PartialFrameTest, ChangesBehindTheFramesBackDrawItWhole) {
       {"the part of the frame shown",
        [this] {
          Draw(MenuLikeFrame(5));
-         const RECT top{0, 0, LONG(kTargetWidth), 32};
+         const RECT top{0, 0, LONG(kFrameWidth), 32};
          ASSERT_EQ(S_OK, m_Device->Present(&top, nullptr, nullptr, nullptr));
        }},
   };

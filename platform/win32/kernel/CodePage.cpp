@@ -241,7 +241,7 @@ bool IsSupportedPage(UINT codePage) {
 
 // Copies `count` units of the converted text into the caller's buffer by the Win32 size rules.
 template <class Unit>
-int Deliver(const std::vector<char>& converted, Unit* destination, int destinationLength) {
+int CopyConverted(const std::vector<char>& converted, Unit* destination, int destinationLength) {
   int count = static_cast<int>(converted.size() / sizeof(Unit));
   if (destinationLength == 0) return count;
   if (count > destinationLength) return Fail(ERROR_INSUFFICIENT_BUFFER, 0);
@@ -260,7 +260,7 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR source, int sourceLength, L
   std::vector<char> converted;
   if (!Convert(codePage == CP_UTF8 ? kUtf8ToWide : kCp932ToWide, source, bytes, converted))
     return Fail(ERROR_NO_UNICODE_TRANSLATION, 0);
-  return Deliver(converted, destination, destinationLength);
+  return CopyConverted(converted, destination, destinationLength);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, LPSTR destination,
@@ -272,7 +272,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
   if (usedDefaultChar) *usedDefaultChar = FALSE;
   const Direction direction = codePage == CP_UTF8 ? kWideToUtf8 : kWideToCp932;
   std::vector<char> converted;
-  if (Convert(direction, source, units * sizeof(WCHAR), converted)) return Deliver(converted, destination, destinationLength);
+  if (Convert(direction, source, units * sizeof(WCHAR), converted)) return CopyConverted(converted, destination, destinationLength);
   // Characters without a Shift-JIS form become the default character, one at a time.
   std::vector<char> all;
   for (size_t i = 0; i < units; ++i) {
@@ -283,5 +283,5 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
     }
     all.insert(all.end(), one.begin(), one.end());
   }
-  return Deliver(all, destination, destinationLength);
+  return CopyConverted(all, destination, destinationLength);
 }

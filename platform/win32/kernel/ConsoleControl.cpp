@@ -27,7 +27,7 @@ struct ControlState {
   int pipe[2] = {-1, -1};
 };
 
-ControlState& State() {
+ControlState& Controls() {
   static ControlState* state = new ControlState();  // outlives every thread: the watcher never ends
   return *state;
 }
@@ -36,16 +36,16 @@ ControlState& State() {
 void OnSignal(int signal) {
   const int savedErrno = errno;
   const unsigned char byte = static_cast<unsigned char>(signal);
-  [[maybe_unused]] const ssize_t written = write(State().pipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t written = write(Controls().pipe[1], &byte, 1);
   errno = savedErrno;
 }
 
 // Asks the handlers, last added first; when none takes the event, the signal's own action.
-void Deliver(int signal, DWORD event) {
+void RunHandlers(int signal, DWORD event) {
   std::vector<PHANDLER_ROUTINE> handlers;
   {
-    std::lock_guard<std::mutex> guard(State().lock);
-    handlers = State().handlers;
+    std::lock_guard<std::mutex> guard(Controls().lock);
+    handlers = Controls().handlers;
   }
   for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler)
     if ((*handler)(event)) return;
@@ -56,18 +56,18 @@ void Deliver(int signal, DWORD event) {
 void Watch() {
   for (;;) {
     unsigned char byte = 0;
-    const ssize_t got = read(State().pipe[0], &byte, 1);
+    const ssize_t got = read(Controls().pipe[0], &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
     for (const SignalEvent& pair : kSignalEvents)
-      if (pair.signal == byte) Deliver(pair.signal, pair.event);
+      if (pair.signal == byte) RunHandlers(pair.signal, pair.event);
   }
 }
 
 // Once: the pipe, the watcher and the signal handlers.
 bool StartWatching() {
   static const bool started = [] {
-    ControlState& state = State();
+    ControlState& state = Controls();
     if (pipe(state.pipe) != 0) return false;
     std::thread(Watch).detach();
     struct sigaction action {};
@@ -91,8 +91,8 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  std::lock_guard<std::mutex> guard(State().lock);
-  std::vector<PHANDLER_ROUTINE>& handlers = State().handlers;
+  std::lock_guard<std::mutex> guard(Controls().lock);
+  std::vector<PHANDLER_ROUTINE>& handlers = Controls().handlers;
   if (add) {
     handlers.push_back(handler);
     return TRUE;

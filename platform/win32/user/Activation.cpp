@@ -24,7 +24,7 @@ struct ActivationState {
 
 using Guard = std::lock_guard<std::mutex>;
 
-ActivationState& State() {
+ActivationState& Activation() {
   static auto* state = new ActivationState;
   return *state;
 }
@@ -63,16 +63,16 @@ HWND CallerWindow(HWND window) {
 // dropped. News posted one after another still arrives in order.
 void Tell(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool direct, uint64_t change) {
   if (direct && CallerWindow(window)) {
-    Guard guard(State().lock);
-    auto& heard = State().heardAtOnce;
+    Guard guard(Activation().lock);
+    auto& heard = Activation().heardAtOnce;
     if (heard.size() > 64)
       std::erase_if(heard, [](const auto& entry) { return !WindowTable::Get().Find(entry.first); });
     heard[window] = change;
   }
   Deliver(window, message, wParam, lParam, direct, [window, change] {
-    Guard guard(State().lock);
-    auto it = State().heardAtOnce.find(window);
-    return it == State().heardAtOnce.end() || it->second < change;
+    Guard guard(Activation().lock);
+    auto it = Activation().heardAtOnce.find(window);
+    return it == Activation().heardAtOnce.end() || it->second < change;
   });
 }
 
@@ -94,14 +94,14 @@ void Activate(HWND window, bool direct) {
   HWND previous;
   uint64_t change;
   {
-    Guard guard(State().lock);
-    previous = State().active;
+    Guard guard(Activation().lock);
+    previous = Activation().active;
     if (previous == window) return;
     if (previous && !WindowTable::Get().Find(previous)) previous = nullptr;
-    State().active = window;
-    if (window && !IsAncestor(window, State().focus)) State().focus = window;
-    if (!window) State().focus = nullptr;
-    change = ++State().changes;
+    Activation().active = window;
+    if (window && !IsAncestor(window, Activation().focus)) Activation().focus = window;
+    if (!window) Activation().focus = nullptr;
+    change = ++Activation().changes;
   }
   if (previous)
     Tell(previous, WM_ACTIVATE, ActivateParam(WA_INACTIVE, previous), reinterpret_cast<LPARAM>(window), direct, change);
@@ -115,13 +115,13 @@ void Activate(HWND window, bool direct) {
 }
 
 HWND ActiveWindow() {
-  Guard guard(State().lock);
-  return State().active;
+  Guard guard(Activation().lock);
+  return Activation().active;
 }
 
 HWND FocusWindow() {
-  Guard guard(State().lock);
-  return State().focus;
+  Guard guard(Activation().lock);
+  return Activation().focus;
 }
 
 HWND KeyboardTarget(HWND topLevel) {
@@ -152,8 +152,8 @@ HWND GetFocus() { return CallerWindow(FocusWindow()); }
 HWND SetFocus(HWND window) {
   HWND previous = GetFocus();
   if (!window) {
-    Guard guard(State().lock);
-    State().focus = nullptr;
+    Guard guard(Activation().lock);
+    Activation().focus = nullptr;
     return previous;
   }
   WindowPtr record = WindowTable::Get().Find(window);
@@ -163,8 +163,8 @@ HWND SetFocus(HWND window) {
   for (HWND at = window; ParentOf(at, &parent, &child) && child; at = parent) topLevel = parent;
   if (ActiveWindow() != topLevel) Activate(topLevel, true);
   {
-    Guard guard(State().lock);
-    State().focus = window;
+    Guard guard(Activation().lock);
+    Activation().focus = window;
   }
   if (previous != window) {
     if (previous) Deliver(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0, true);

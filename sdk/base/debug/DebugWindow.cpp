@@ -14,7 +14,7 @@ constexpr int kRunsKept = 10;
 constexpr char kOpeningLine[] = "### --------------%04d/%02d/%02d %02d:%02d:%02d-------------- ###";
 constexpr char kClosingLine[] = " ---------end of process %04d/%02d/%02d %02d:%02d:%02d--------- ";
 
-std::atomic<CDebugWindow::UserDataDirectorySource> g_userDataSource{nullptr};
+std::atomic<CDebugWindow::UserDataDirectorySource> g_UserDataSource{nullptr};
 
 std::string DefaultUserDataDirectory() { return GetSpecialFolderPath() + "\\Tolbin"; }
 
@@ -107,7 +107,7 @@ void CDebugWindow::SetFileLogging(bool on) {
   m_FileLogging = on;
 }
 
-void CDebugWindow::SetUserDataDirectorySource(UserDataDirectorySource source) { g_userDataSource = source; }
+void CDebugWindow::SetUserDataDirectorySource(UserDataDirectorySource source) { g_UserDataSource = source; }
 
 void CDebugWindow::_RotateLog() {
   Thread::CCriticalLock lock(&m_OutputLock);
@@ -119,7 +119,7 @@ void CDebugWindow::_RotateLog() {
 }
 
 bool CDebugWindow::_OpenLog() {
-  UserDataDirectorySource source = g_userDataSource;
+  UserDataDirectorySource source = g_UserDataSource;
   m_UserDataDirectory = source ? source() : DefaultUserDataDirectory();
   m_LogPath = CollapseBackslashes(m_UserDataDirectory + "\\" + "log.txt");
   File::CScriptReader log;

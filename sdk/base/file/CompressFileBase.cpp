@@ -81,16 +81,16 @@ void CCompressFileBase::_Release() { ByteBuffer().swap(m_Decoded); }
 bool CCompressFileBase::_DecodeEntry(IPakSource& archive, const PakEntry& entry,
                                      const char* outOfMemoryFormat, const std::string& path) {
   switch (DecodePakBlock(archive, entry.offset, entry.size, m_Decoded)) {
-    case PakBlock::Decoded:
+    case PakBlock::kDecoded:
       m_pData = m_Decoded.data();
       m_Size = static_cast<uint32_t>(m_Decoded.size());
       m_pCurrent = m_pData;
       m_Position = 0;
       return true;
-    case PakBlock::OutOfMemory:
+    case PakBlock::kOutOfMemory:
       DebugLog(outOfMemoryFormat, VostReadablePath(path).c_str(), static_cast<int>(entry.size));
       break;
-    case PakBlock::Damaged: break;
+    case PakBlock::kDamaged: break;
   }
   Close();
   return false;

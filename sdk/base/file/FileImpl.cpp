@@ -16,7 +16,7 @@ namespace VostGameSDK4th::Base::File {
 
 namespace {
 
-std::atomic<bool> s_CdRomFallback{false};
+std::atomic<bool> g_CdRomFallback{false};
 
 // While a lookup runs the system shows no box for a missing medium.
 class NonErrMes {
@@ -49,11 +49,11 @@ const bool* CdRomDrives() {
   return drives;
 }
 
-std::atomic<int> s_LastCdRomLetter{0};
+std::atomic<int> g_LastCdRomLetter{0};
 
 }  // namespace
 
-void CFileImpl::SetCdRomFallback(bool enabled) { s_CdRomFallback = enabled; }
+void CFileImpl::SetCdRomFallback(bool enabled) { g_CdRomFallback = enabled; }
 
 bool CFileImpl::Create(const std::string& path, bool truncate) {
   Close();
@@ -82,18 +82,18 @@ int CFileImpl::Load(const std::string& name) {
   _CreateReader(full);
   const int result = m_pTarget->Load(full);
   if (result == 1) return 1;
-  if (result == 0 && s_CdRomFallback && !IsAbsolutePath(name) && _LoadFromCdRom(name) == 1) return 1;
+  if (result == 0 && g_CdRomFallback && !IsAbsolutePath(name) && _LoadFromCdRom(name) == 1) return 1;
   Close();
   return 0;
 }
 
 int CFileImpl::_LoadFromCdRom(const std::string& name) {
   const bool* drives = CdRomDrives();
-  const int first = s_LastCdRomLetter;
+  const int first = g_LastCdRomLetter;
   for (int i = 0; i < kDriveLetters; ++i) {
     const int letter = (first + i) % kDriveLetters;
     if (!drives[letter]) continue;
-    s_LastCdRomLetter = letter;
+    g_LastCdRomLetter = letter;
     const std::string path = CollapseBackslashes(DriveRoot(letter) + "\\" + name);
     _CreateReader(path);
     if (m_pTarget->Load(path) == 1) return 1;

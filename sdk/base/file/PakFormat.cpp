@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sdk/base/file/Zip.h"
+#include "sdk/base/util/LittleEndian.h"
 
 namespace VostGameSDK4th::Base::File {
 
@@ -12,10 +13,6 @@ const char kDirectoryArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A
 const char kSingleFileArchiveMagic[kPakMagicBytes] = {'V', 'O', 'S', 'T', 'P', 'A', 'C', 'K', '4', 'S'};
 
 namespace {
-
-uint32_t ReadLittleEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The text before the first NUL of a stored name; false when the name has no room for its
 // NUL within the limit.
@@ -72,18 +69,18 @@ bool CPakDirectory::_Take(void* out, uint32_t n) {
 
 CPakDirectory::Step CPakDirectory::Next(PakEntry& entry) {
   uint8_t field[4];
-  if (!_Take(field, 4)) return Step::Malformed;
+  if (!_Take(field, 4)) return Step::kMalformed;
   const uint32_t nameBytes = ReadLittleEndian32(field);
-  if (nameBytes == 0) return Step::End;
+  if (nameBytes == 0) return Step::kEnd;
   uint8_t name[kPakMaxStoredName];
   uint8_t masked[8];
   if (nameBytes > kPakMaxStoredName || !_Take(name, nameBytes) || !_Take(masked, 8) ||
       !TakeStoredName(name, nameBytes, true, entry.name))
-    return Step::Malformed;
+    return Step::kMalformed;
   const uint32_t mask = GetPakNameMask(entry.name);
   entry.offset = ReadLittleEndian32(masked) ^ mask;
   entry.size = ReadLittleEndian32(masked + 4) ^ mask;
-  return IsBlockInside(entry, m_ArchiveSize) ? Step::Entry : Step::Malformed;
+  return IsBlockInside(entry, m_ArchiveSize) ? Step::kEntry : Step::kMalformed;
 }
 
 bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint32_t& value) {
@@ -96,15 +93,15 @@ bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint
 
 PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, ByteBuffer& decoded) {
   decoded.clear();
-  if (!IsBlockInside({{}, offset, size}, source.GetSize())) return PakBlock::Damaged;
+  if (!IsBlockInside({{}, offset, size}, source.GetSize())) return PakBlock::kDamaged;
   std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(size ? size : 1)),
                                                        &std::free);
-  if (!block) return PakBlock::OutOfMemory;
-  if (!source.ReadAt(offset, block.get(), size)) return PakBlock::Damaged;
+  if (!block) return PakBlock::kOutOfMemory;
+  if (!source.ReadAt(offset, block.get(), size)) return PakBlock::kDamaged;
   // A codec of this call's own: it ends before the block it points to.
   CZip codec;
   codec.SetSource(block.get(), size);
-  return codec.DecompressInto(decoded) ? PakBlock::Decoded : PakBlock::Damaged;
+  return codec.DecompressInto(decoded) ? PakBlock::kDecoded : PakBlock::kDamaged;
 }
 
 bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries) {
@@ -119,9 +116,9 @@ bool ReadDirectoryArchive(IPakSource& source, std::vector<PakEntry>& entries) {
   PakEntry entry;
   for (;;) {
     switch (walker.Next(entry)) {
-      case CPakDirectory::Step::End: return true;
-      case CPakDirectory::Step::Malformed: return false;
-      case CPakDirectory::Step::Entry: entries.push_back(entry); break;
+      case CPakDirectory::Step::kEnd: return true;
+      case CPakDirectory::Step::kMalformed: return false;
+      case CPakDirectory::Step::kEntry: entries.push_back(entry); break;
     }
   }
 }

@@ -57,7 +57,7 @@ bool IsBlockInside(const PakEntry& entry, uint64_t archiveSize);
 // archive is malformed, so one bad entry refuses the whole archive, whichever entry is asked.
 class CPakDirectory {
  public:
-  enum class Step { Entry, End, Malformed };
+  enum class Step { kEntry, kEnd, kMalformed };
   CPakDirectory(const uint8_t* data, uint32_t size, uint64_t archiveSize)
       : m_pData(data), m_Size(size), m_ArchiveSize(archiveSize) {}
   Step Next(PakEntry& entry);
@@ -74,7 +74,7 @@ class CPakDirectory {
 bool ReadPakHeader(IPakSource& source, const char (&magic)[kPakMagicBytes], uint32_t& value);
 // Reads and decodes a stored block straight into decoded (empty unless Decoded). A block outside
 // the source, or one that does not decode, is damaged.
-enum class PakBlock { Decoded, OutOfMemory, Damaged };
+enum class PakBlock { kDecoded, kOutOfMemory, kDamaged };
 PakBlock DecodePakBlock(IPakSource& source, uint32_t offset, uint32_t size, ByteBuffer& decoded);
 
 // Reading whole archives (tools): every entry in directory order, or the one stored file.

@@ -37,9 +37,9 @@ bool EncodeBlock(const std::vector<uint8_t>& data, CZip& codec) {
 }
 
 PakWrite WriteBuilt(const std::string& path, bool built, const std::vector<uint8_t>& archive) {
-  if (!built) return PakWrite::Unstorable;
-  return WriteFileReplacing(path, archive.data(), static_cast<uint32_t>(archive.size())) ? PakWrite::Written
-                                                                                         : PakWrite::CannotWrite;
+  if (!built) return PakWrite::kUnstorable;
+  return WriteFileReplacing(path, archive.data(), static_cast<uint32_t>(archive.size())) ? PakWrite::kWritten
+                                                                                         : PakWrite::kCannotWrite;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct PakFile {
 bool BuildDirectoryArchive(const std::vector<PakFile>& files, std::vector<uint8_t>& archive);
 bool BuildSingleFileArchive(const PakFile& file, std::vector<uint8_t>& archive);
 
-enum class PakWrite { Written, Unstorable, CannotWrite };
+enum class PakWrite { kWritten, kUnstorable, kCannotWrite };
 // Builds the archive and writes it to path (a Windows path) through the replacing writer, so a
 // failure leaves any previous archive whole.
 PakWrite WriteDirectoryArchive(const std::string& path, const std::vector<PakFile>& files);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "sdk/base/util/LittleEndian.h"
+
 namespace VostGameSDK4th::Base::File {
 namespace {
 
@@ -26,14 +28,6 @@ uint8_t FirstKeyByte(uint32_t blockSize) {
 
 // A full-period step modulo 256, so the key never settles into a short cycle.
 uint8_t NextKeyByte(uint8_t key) { return static_cast<uint8_t>(key * 141u + 53u); }
-
-void WriteLittleEndian32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t ReadLittleEndian32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Smaller output than zlib at its default level and at 9, in half the time (bench/PakLoadBench.cpp
 // compares the levels; 10 and above are a further 2% smaller but slower than zlib).
@@ -56,15 +50,15 @@ struct Codecs {
 // the static ones, whose destructors may still save or read a file (a frame saving its
 // configuration): from then on a call makes codecs of its own. The flag is trivially destructible,
 // so it can still be read then.
-thread_local bool t_CodecsGone = false;
+thread_local bool t_codecsGone = false;
 struct ThreadCodecs {
   Codecs codecs;
-  ~ThreadCodecs() { t_CodecsGone = true; }
+  ~ThreadCodecs() { t_codecsGone = true; }
 };
-thread_local ThreadCodecs t_Codecs;
+thread_local ThreadCodecs t_codecs;
 
 // The thread's codecs, or `own` once they are gone.
-Codecs& CodecsOfThread(Codecs& own) { return t_CodecsGone ? own : t_Codecs.codecs; }
+Codecs& CodecsOfThread(Codecs& own) { return t_codecsGone ? own : t_codecs.codecs; }
 
 libdeflate_compressor* Compressor(Codecs& codecs) {
   if (!codecs.compressor) codecs.compressor.reset(libdeflate_alloc_compressor(kCompressionLevel));

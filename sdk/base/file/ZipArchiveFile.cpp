@@ -51,14 +51,14 @@ int CZipArchiveFile::_FindEntry(IPakSource& archive, const std::string& relative
   PakEntry entry;
   bool found = false;
   CPakDirectory::Step step;
-  while ((step = walker.Next(entry)) == CPakDirectory::Step::Entry) {
+  while ((step = walker.Next(entry)) == CPakDirectory::Step::kEntry) {
     if (found) continue;
     const std::string stored = ToLowerPath(entry.name);
     found = stored == backslashName || stored == slashName;
     if (found) match = entry;
   }
-  if (step != CPakDirectory::Step::End) damage = "目録が壊れている";
-  return step == CPakDirectory::Step::End && found ? 1 : -1;
+  if (step != CPakDirectory::Step::kEnd) damage = "目録が壊れている";
+  return step == CPakDirectory::Step::kEnd && found ? 1 : -1;
 }
 
 int CZipArchiveFile::LoadFromArchive(IPakSource& archive, const std::string& relativeName,

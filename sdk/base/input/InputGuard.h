@@ -11,14 +11,14 @@ class CInputGuard {
   // 0 ends any guard.
   void SetTime(DWORD milliseconds);
   void SetFrames(int frames);
-  bool IsOn() const { return m_Mode != Mode::None; }
+  bool IsOn() const { return m_Mode != Mode::kNone; }
   // The first step of every Update: a guard of N frames lasts through the N updates that
   // follow SetFrames and ends in the next one.
   void Expire();
 
  private:
-  enum class Mode { None, Time, Frames };
-  Mode m_Mode = Mode::None;
+  enum class Mode { kNone, kTime, kFrames };
+  Mode m_Mode = Mode::kNone;
   DWORD m_Amount = 0;
   Timer::CTimer m_Timer;
 };

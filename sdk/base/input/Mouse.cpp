@@ -49,9 +49,9 @@ bool CMouseWin32API::Update() {
 
 bool CMouseWin32API::Ask(int button, ButtonQuery query) {
   switch (button) {
-    case MOUSE_L: return (this->*query)(Left);
-    case MOUSE_R: return (this->*query)(Right);
-    case MOUSE_M: return (this->*query)(Middle);
+    case MOUSE_L: return (this->*query)(kLeft);
+    case MOUSE_R: return (this->*query)(kRight);
+    case MOUSE_M: return (this->*query)(kMiddle);
     default: return false;
   }
 }
@@ -96,12 +96,12 @@ LRESULT CMouseWin32API::OnWindowMessage(HWND, UINT message, WPARAM wParam, LPARA
     button.held = true;
   };
   switch (message) {
-    case WM_LBUTTONDOWN: press(m_Buttons[Left]); break;
-    case WM_RBUTTONDOWN: press(m_Buttons[Right]); break;
-    case WM_MBUTTONDOWN: press(m_Buttons[Middle]); break;
-    case WM_LBUTTONUP: case WM_NCLBUTTONUP: m_Buttons[Left].held = false; break;
-    case WM_RBUTTONUP: case WM_NCRBUTTONUP: m_Buttons[Right].held = false; break;
-    case WM_MBUTTONUP: case WM_NCMBUTTONUP: m_Buttons[Middle].held = false; break;
+    case WM_LBUTTONDOWN: press(m_Buttons[kLeft]); break;
+    case WM_RBUTTONDOWN: press(m_Buttons[kRight]); break;
+    case WM_MBUTTONDOWN: press(m_Buttons[kMiddle]); break;
+    case WM_LBUTTONUP: case WM_NCLBUTTONUP: m_Buttons[kLeft].held = false; break;
+    case WM_RBUTTONUP: case WM_NCRBUTTONUP: m_Buttons[kRight].held = false; break;
+    case WM_MBUTTONUP: case WM_NCMBUTTONUP: m_Buttons[kMiddle].held = false; break;
     case WM_MOUSEWHEEL: m_WheelAccumulator += static_cast<SHORT>(HIWORD(wParam)) / -WHEEL_DELTA; break;
     default: break;
   }

@@ -50,15 +50,15 @@ class CMouseWin32API : public IMouse, public AppFrame::IWinMsgHook {
   bool SetPosXY(int x, int y) override;
   POINT GetPos() override;
   void GetPosXY(int* x, int* y) override;
-  bool IsDownL() override { return Down(Left); }
-  bool IsDownR() override { return Down(Right); }
-  bool IsDownM() override { return Down(Middle); }
-  bool IsPushL() override { return Pushed(Left); }
-  bool IsPushR() override { return Pushed(Right); }
-  bool IsPushM() override { return Pushed(Middle); }
-  bool IsReleaseL() override { return Released(Left); }
-  bool IsReleaseR() override { return Released(Right); }
-  bool IsReleaseM() override { return Released(Middle); }
+  bool IsDownL() override { return Down(kLeft); }
+  bool IsDownR() override { return Down(kRight); }
+  bool IsDownM() override { return Down(kMiddle); }
+  bool IsPushL() override { return Pushed(kLeft); }
+  bool IsPushR() override { return Pushed(kRight); }
+  bool IsPushM() override { return Pushed(kMiddle); }
+  bool IsReleaseL() override { return Released(kLeft); }
+  bool IsReleaseR() override { return Released(kRight); }
+  bool IsReleaseM() override { return Released(kMiddle); }
   int GetWheel() override { return IsGuard() ? 0 : m_Wheel; }
   void SetGuardTime(DWORD milliseconds) override;
   void SetGuardFrame(int frames) override;
@@ -67,7 +67,7 @@ class CMouseWin32API : public IMouse, public AppFrame::IWinMsgHook {
   LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  enum ButtonIndex { Left, Right, Middle, ButtonCount };
+  enum ButtonIndex { kLeft, kRight, kMiddle, kButtonCount };
   struct Button {
     bool down[2];
     bool held;
@@ -84,7 +84,7 @@ class CMouseWin32API : public IMouse, public AppFrame::IWinMsgHook {
   HWND m_hWnd;
   AppFrame::IWindow* m_pWindow;
   int m_Current;
-  Button m_Buttons[ButtonCount];
+  Button m_Buttons[kButtonCount];
   int m_Wheel;
   CInputGuard m_Guard;
   int m_WheelAccumulator;

@@ -12,7 +12,7 @@ CSinTable::CSinTable() {
 }
 
 namespace {
-const CSinTable g_sinTable;  // fills the table during static initialisation
+const CSinTable kSinTable;  // fills the table during static initialisation
 }
 
 }  // namespace VostGameSDK4th::Base::Math

@@ -10,20 +10,20 @@
 namespace VostGameSDK4th::Base::Memory {
 namespace {
 
-CAllocatorManager* g_manager = nullptr;
-int g_keepAlive = 0;
-bool g_creating = false;
-bool g_destroying = false;
+CAllocatorManager* g_Manager = nullptr;
+int g_KeepAlive = 0;
+bool g_Creating = false;
+bool g_Destroying = false;
 
 // Each module that uses the allocator holds the manager alive from its static initialisation to
 // its static clean-up; the last one out destroys it.
 struct ModuleKeepAlive {
-  ModuleKeepAlive() { ++g_keepAlive; }
+  ModuleKeepAlive() { ++g_KeepAlive; }
   ~ModuleKeepAlive() {
-    --g_keepAlive;
+    --g_KeepAlive;
     MemoryFree(nullptr);
   }
-} g_moduleKeepAlive;
+} g_ModuleKeepAlive;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void CAllocatorManager::SetReplacement(IAllocator* allocator) {
   m_Replacement = allocator;
 }
 
-CAllocatorManager* CAllocatorManager::GetCurrent() { return g_manager; }
+CAllocatorManager* CAllocatorManager::GetCurrent() { return g_Manager; }
 
 void ReportLeak(const char* caption, const char* text) { MessageBoxA(nullptr, text, caption, MB_ICONERROR | MB_SYSTEMMODAL); }
 
@@ -72,27 +72,27 @@ using VostGameSDK4th::Base::Memory::CAllocatorManager;
 using namespace VostGameSDK4th::Base::Memory;
 
 void* MemoryAllocate(size_t size) {
-  if (g_creating) return std::malloc(size);  // serves the manager's own construction
-  if (!g_manager) {
-    g_creating = true;
+  if (g_Creating) return std::malloc(size);  // serves the manager's own construction
+  if (!g_Manager) {
+    g_Creating = true;
     void* place = std::malloc(sizeof(CAllocatorManager));
-    g_manager = place ? new (place) CAllocatorManager : nullptr;
-    g_creating = false;
-    if (!g_manager) return nullptr;
+    g_Manager = place ? new (place) CAllocatorManager : nullptr;
+    g_Creating = false;
+    if (!g_Manager) return nullptr;
   }
-  return g_manager->_Allocate(size);
+  return g_Manager->_Allocate(size);
 }
 
 void MemoryFree(void* block) {
-  if (g_destroying || !g_manager) {
+  if (g_Destroying || !g_Manager) {
     std::free(block);
     return;
   }
-  g_manager->_Free(block);
-  if (g_keepAlive != 0) return;
-  g_destroying = true;
-  g_manager->~CAllocatorManager();
-  std::free(g_manager);
-  g_manager = nullptr;
-  g_destroying = false;
+  g_Manager->_Free(block);
+  if (g_KeepAlive != 0) return;
+  g_Destroying = true;
+  g_Manager->~CAllocatorManager();
+  std::free(g_Manager);
+  g_Manager = nullptr;
+  g_Destroying = false;
 }

@@ -116,8 +116,8 @@ TEST(CriticalSection, NestedAndSingleEntriesOfSeveralThreadsExcludeEachOther) {
 // it, and every later call finds that one (eight singletons, each a race of its own).
 template <int kTag>
 struct CountedSingleton {
-  static inline std::atomic<int> made{0};
-  CountedSingleton() : number(++made) {}
+  static inline std::atomic<int> s_Made{0};
+  CountedSingleton() : number(++s_Made) {}
   int number;
 };
 
@@ -136,7 +136,7 @@ void RaceForOneSingleton() {
     });
   go = true;
   for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(1, CountedSingleton<kTag>::made.load()) << kTag;
+  EXPECT_EQ(1, CountedSingleton<kTag>::s_Made.load()) << kTag;
   for (int t = 0; t < 4; ++t) {
     EXPECT_EQ(Singleton::Get(), seen[t]) << kTag;
     EXPECT_EQ(1, numbers[t]) << kTag;

@@ -13,8 +13,8 @@ using VostGameSDK4th::Base::Auxiliary::CDebugWindow;
 
 namespace {
 
-std::string g_userData;
-std::string UserData() { return g_userData; }
+std::string g_UserData;
+std::string UserData() { return g_UserData; }
 
 // A log writer of its own over a fresh user data folder (the process-wide one stays untouched).
 class LogFile : public ::testing::Test {
@@ -22,7 +22,7 @@ class LogFile : public ::testing::Test {
   void SetUp() override {
     char folder[] = "/tmp/vost-log-XXXXXX";
     m_Linux = mkdtemp(folder);
-    g_userData = "Z:" + ToBackslashPath(m_Linux) + "\\Tolbin\\user";
+    g_UserData = "Z:" + ToBackslashPath(m_Linux) + "\\Tolbin\\user";
     CDebugWindow::SetUserDataDirectorySource(UserData);
   }
   void TearDown() override {

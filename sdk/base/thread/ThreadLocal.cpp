@@ -37,27 +37,27 @@ using VostGameSDK4th::Base::Thread::CCriticalLock;
 using VostGameSDK4th::Base::Thread::CCriticalSection;
 using VostGameSDK4th::Base::Thread::ThreadLocal;
 
-CCriticalSection g_comLock;
-ThreadLocal<int> g_comCount;
+CCriticalSection g_ComLock;
+ThreadLocal<int> g_ComCount;
 }  // namespace
 
 bool ComInitialize() {
-  CCriticalLock lock(&g_comLock);
-  if (!g_comCount.Get()) g_comCount.Set(0);
-  int count = *g_comCount.Get();
+  CCriticalLock lock(&g_ComLock);
+  if (!g_ComCount.Get()) g_ComCount.Set(0);
+  int count = *g_ComCount.Get();
   if (count != 0 || SUCCEEDED(CoInitialize(nullptr))) {
-    g_comCount.Set(count + 1);
+    g_ComCount.Set(count + 1);
     return true;
   }
-  g_comCount.ReleaseCurrent();
+  g_ComCount.ReleaseCurrent();
   return false;
 }
 
 void ComUninitialize() {
-  CCriticalLock lock(&g_comLock);
-  int* count = g_comCount.Get();
+  CCriticalLock lock(&g_ComLock);
+  int* count = g_ComCount.Get();
   if (!count) return;
   if (--*count != 0) return;
   CoUninitialize();
-  g_comCount.ReleaseCurrent();
+  g_ComCount.ReleaseCurrent();
 }

@@ -3,7 +3,6 @@
 namespace VostGameSDK4th::Base::AppFrame {
 namespace {
 
-constexpr DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
 // The largest screen the game shows; painting it covers every full-screen size.
 constexpr int kBlackWidth = 1280;
 constexpr int kBlackHeight = 960;

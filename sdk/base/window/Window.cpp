@@ -7,7 +7,6 @@
 namespace VostGameSDK4th::Base::AppFrame {
 namespace {
 
-constexpr DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kWindows2000 = 8;
 constexpr int kTitleBufferSize = 260;
 

@@ -78,6 +78,9 @@ class CWindow : public IWindow {
   static void SetDirectDrawChangerFactory(ChangeDisplayFactory factory);
 
  protected:
+  // A full-screen window's style: no frame, no caption.
+  static constexpr DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU | WS_MINIMIZEBOX;
+
   bool _Create(CWindowInfo* info);
   void _Destroy();
   // The outer rectangle of the stored client size under the stored styles.

@@ -15,7 +15,6 @@ using Base::Math::ScalingAbout;
 using Base::Math::Translation;
 
 namespace {
-constexpr int kPoint = 1, kLinear = 2;
 constexpr int kDisabledState = 4;
 
 // The owner's colour with the button's own opacity scaled by the owner's: a dimmed (disabled)
@@ -224,9 +223,9 @@ void CButtonEx::DrawTransform(DWORD color, const D3DMATRIX& matrix) {
   const float sx = 1.0f + 0.5f * Base::Math::GetSinTable16(128 - v);
   const float sy = 0.5f + 0.5f * Base::Math::GetSinTable16(256 - v);
   // The pulse stands in place: the caller's matrix is not applied while it runs.
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   CButton::DrawTransform(color, ScalingAbout(sx, sy, w / 2.0f, h / 2.0f));
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 // --- CButton3 ---

@@ -10,19 +10,15 @@ namespace VostGameSDK4th::GameBase {
 using Base::Math::MatrixProduct;
 using Base::Math::Translation;
 
-namespace {
-constexpr int kLinear = 2;
-}
-
 void CMotionTextureEx::DrawIn(const D3DMATRIX* matrix) {
   if (!GetTexture()) return;
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   const int a = m_MotionParam[0], b = m_MotionParam[1];
   const D3DMATRIX placed =
       MatrixProduct(*matrix, Translation(float(m_PosX + a - m_Counter.GetValue()), float(m_PosY + b)));
   _DrawRect(placed, 0xFFFFFFFF);
   // Left linear, as the other slides and fades leave it; callers reset it.
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
 }
 
 CAnimeMotionTextureX::CAnimeMotionTextureX(int cellCount) : m_CellCount(cellCount) {

@@ -16,7 +16,6 @@ using Base::Math::GetSinTable16;
 
 namespace {
 
-constexpr int kPoint = 1, kLinear = 2;
 constexpr int kFadeEnd = 256;
 
 float S(int i) { return GetSinTable16(i); }
@@ -44,10 +43,10 @@ const ZoomCurve kZoomCurves[12] = {
 void CFadeMotionTexture::DrawIn(const D3DMATRIX* matrix) {
   if (!GetTexture()) return;
   const D3DMATRIX placed = _Placed(matrix);
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawRect(placed, _FadeColor(m_Counter.GetValue()));
   // Left linear: callers reset it.
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
 }
 
 CZoomMotionTexture::CZoomMotionTexture(const ZoomCurve& curve, bool fade) : m_Curve(curve), m_Fade(fade) {
@@ -62,9 +61,9 @@ void CZoomMotionTexture::DrawIn(const D3DMATRIX* matrix) {
   const D3DMATRIX zoom = ScalingAbout(m_Curve.scaleX(v), m_Curve.scaleY(v), float(r.right - r.left) * m_Curve.pivotX,
                                       float(r.bottom - r.top) * m_Curve.pivotY);
   const D3DMATRIX placed = MatrixProduct(zoom, _Placed(matrix));
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawRect(placed, m_Fade ? _FadeColor(m_FadeCounter.GetValue()) : _Color());
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 CRotateMotionTexture::CRotateMotionTexture(bool fromDouble, bool fade) : m_FromDouble(fromDouble), m_Fade(fade) {
@@ -91,9 +90,9 @@ void CRotateMotionTexture::DrawIn(const D3DMATRIX* matrix) {
   const D3DMATRIX turn = MatrixProduct(
       MatrixProduct(MatrixProduct(Translation(-px, -py), rotation), Scaling(scale, scale)), Translation(px, py));
   const D3DMATRIX placed = MatrixProduct(turn, _Placed(matrix));
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawRect(placed, m_Fade ? _FadeColor(m_FadeCounter.GetValue()) : _Color());
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 }  // namespace VostGameSDK4th::GameBase

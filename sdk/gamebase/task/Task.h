@@ -86,6 +86,11 @@ Entry* NewTaskEntryByFactory(ITaskFactory* factory, int32_t kind, int32_t id) {
 // task is not owned) and frees the entry.
 void DestroyTaskEntry(TASK_INFO* entry);
 
+// The entry fields every control sorts and asks by.
+inline int32_t IdOf(const TASK_INFO* entry) { return entry->id; }
+inline bool IsPaused(const TASK_INFO& entry) { return entry.pause; }
+inline bool IsHidden(const TASK_INFO& entry) { return entry.hide; }
+
 // The counted suspension shared by the controls: Suspend on 0 -> 1, Resume on 1 -> 0.
 void RaiseSuspendCount(TASK_INFO& entry);
 // False when the task is not suspended.

@@ -6,8 +6,6 @@
 namespace VostGameSDK4th::GameBase {
 namespace {
 
-int32_t IdOf(const TASK_INFO* entry) { return entry->id; }
-
 bool IsLive(const TASK_INFO* entry) { return !entry->killed; }
 
 bool Runs(const TASK_INFO* entry) { return IsLive(entry) && entry->suspendCount == 0; }
@@ -41,8 +39,6 @@ auto Hide(bool hide) {
   };
 }
 bool IsSuspended(TASK_INFO& entry) { return entry.suspendCount != 0; }
-bool IsPaused(TASK_INFO& entry) { return entry.pause; }
-bool IsHidden(TASK_INFO& entry) { return entry.hide; }
 bool IsOwned(TASK_INFO& entry) { return entry.owned; }
 
 }  // namespace

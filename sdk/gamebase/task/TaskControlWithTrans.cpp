@@ -43,8 +43,6 @@ bool Holds(const TaskLayer& layer, const TASK_INFO_EX* entry) {
 bool Matches(const TASK_INFO_EX* entry, ITask* task) { return entry->task == task; }
 bool Matches(const TASK_INFO_EX* entry, int32_t id) { return entry->id == id; }
 
-int32_t IdOf(const TASK_INFO_EX* entry) { return entry->id; }
-
 // Highest id first; stable, so equal ids keep their order.
 void SortLayer(TaskLayer& layer) { std::ranges::stable_sort(layer, std::greater<>(), IdOf); }
 
@@ -283,8 +281,6 @@ auto SetPause(bool pause) {
 auto SetHide(bool hide) {
   return [hide](TASK_INFO_EX& entry) { entry.hide = hide; };
 }
-bool IsPaused(const TASK_INFO_EX& entry) { return entry.pause; }
-bool IsHidden(const TASK_INFO_EX& entry) { return entry.hide; }
 
 }  // namespace
 

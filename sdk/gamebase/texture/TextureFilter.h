@@ -4,7 +4,10 @@
 
 namespace VostGameSDK4th::GameBase {
 
-// Min and mag filter of stage 0 (1 point, 2 linear); nothing without a device.
+// The filters SetCurrentTextureFilter takes.
+constexpr int kPointFilter = 1, kLinearFilter = 2;
+
+// Min and mag filter of stage 0; nothing without a device.
 void SetCurrentTextureFilter(int minFilter, int magFilter);
 bool IsEqualMatrix(const float a[16], const float b[16]);
 

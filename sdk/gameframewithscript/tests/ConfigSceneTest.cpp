@@ -9,7 +9,6 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 namespace {
 
 namespace GameBase = VostGameSDK4th::GameBase;
-constexpr int kCancelKey = 0x1B;
 
 // Where the test file puts each button (10 x 10) and slider.
 const std::map<std::string, POINT> kButtons = {

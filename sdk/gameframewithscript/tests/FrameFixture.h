@@ -18,6 +18,9 @@ using VostGameSDK4th::GameLibrary::SceneStackEntry;
 
 class FrameFixture : public LayoutFixture {
  protected:
+  // The key the scene tests bind to the game key "no".
+  static constexpr int kCancelKey = 0x1B;
+
   void SetUp() override {
     LayoutFixture::SetUp();
     m_Sound = std::make_unique<VostGameSDK4th::Base::Sound::CDirectSoundFrame>(Window());

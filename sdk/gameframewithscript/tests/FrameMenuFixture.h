@@ -13,8 +13,6 @@ namespace GameFrameWithScriptTesting {
 
 class FrameMenuFixture : public FrameFixture {
  protected:
-  static constexpr int kCancelKey = 0x1B;
-
   // One CG record: its category, thumbnail and caption, and per variant its unlock number, picture
   // and second picture (empty: none).
   struct CG {

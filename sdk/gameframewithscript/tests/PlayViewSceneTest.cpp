@@ -7,17 +7,16 @@
 namespace GameFrameWithScriptTesting {
 namespace {
 
-using Scene = CExecutePlayViewScene;
+using PlayView = CExecutePlayViewScene;
 
 // Entry places from (0, 100), 20 apart in x and 12 in y, thumbnails 2 pixels inside, captions at
 // (300, 0) for every place; pages, rooms and navigation in rows below.
 constexpr int kEntryX = 0, kEntryY = 100, kEntryDx = 20, kEntryDy = 12;
-constexpr int kPageY = 200, kCategoryY = 220, kNavigationY = 240;
 // The rooms of the list's entries in file order: room 1 holds nine (0, 2, 3, 6, 7, 8, 10, 11, 13),
 // room 0 five, room 2 none.
 const int kRooms[] = {1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1};
 
-class PlayViewSceneTest : public RoomSceneFixture<Scene> {
+class PlayViewSceneTest : public RoomSceneFixture<PlayView> {
  protected:
   void SetUp() override {
     RoomSceneFixture::SetUp();
@@ -47,7 +46,7 @@ class PlayViewSceneTest : public RoomSceneFixture<Scene> {
     return text + ButtonRecord("#button_gotoplayview", 0, kNavigationY) + ButtonRecord("#button_return", 36, kNavigationY);
   }
   // The gallery with the entries of `unlocked` unlocked.
-  Scene& OpenGallery(const std::string& layout, const std::set<int>& unlocked) {
+  PlayView& OpenGallery(const std::string& layout, const std::set<int>& unlocked) {
     return Open("PlayViewScene.ini", &layout, [&](CGameFrameWithScript& frame) {
       for (int entry : unlocked) frame.GetConfigData().ExtraData[size_t(entry)] = 1;
     });
@@ -73,7 +72,7 @@ class PlayViewSceneTest : public RoomSceneFixture<Scene> {
 };
 
 TEST_F(PlayViewSceneTest, RoomsFillTheirPagesInFileOrder) {
-  Scene& scene = OpenGallery(Layout(), {});
+  PlayView& scene = OpenGallery(Layout(), {});
   EXPECT_EQ(6, scene.GetPlacesPerPage());
   EXPECT_TRUE(Button(3)->IsCheck()) << "the gallery's own navigation place";
   EXPECT_TRUE(Button(10)->IsCheck());
@@ -111,7 +110,7 @@ TEST_F(PlayViewSceneTest, RoomsFillTheirPagesInFileOrder) {
 }
 
 TEST_F(PlayViewSceneTest, PlacesStepsMultiplyPastTheRangeStayAtItsEnd) {
-  Scene& scene = OpenGallery(Layout(4, 2, 1000000000), {});
+  PlayView& scene = OpenGallery(Layout(4, 2, 1000000000), {});
   EXPECT_EQ(2000000000, scene.GetFrontButton(2)->GetPosition().x);
   EXPECT_EQ(std::numeric_limits<int>::max(), scene.GetFrontButton(3)->GetPosition().x);
   EXPECT_EQ(std::numeric_limits<int>::max(), scene.GetBackButton(3)->GetPosition().x);
@@ -119,7 +118,7 @@ TEST_F(PlayViewSceneTest, PlacesStepsMultiplyPastTheRangeStayAtItsEnd) {
 }
 
 TEST_F(PlayViewSceneTest, LockedEntriesShowDisabledCellsOnly) {
-  Scene& scene = OpenGallery(Layout(), {4, 12});
+  PlayView& scene = OpenGallery(Layout(), {4, 12});
   ASSERT_EQ((std::vector<int>{1, 4, 5, 9, 12}), EntriesShown());
   for (int place = 0; place < 5; ++place) {
     SCOPED_TRACE(place);
@@ -138,7 +137,7 @@ TEST_F(PlayViewSceneTest, LockedEntriesShowDisabledCellsOnly) {
 // The cursor on an entry brings its caption in; a click leaves the front button checked and
 // changes nothing else, and the caption of the chosen entry goes out while the cursor rests.
 TEST_F(PlayViewSceneTest, ClickingAnEntryOnlyChecksIt) {
-  Scene& scene = OpenGallery(Layout(), {1, 4});
+  PlayView& scene = OpenGallery(Layout(), {1, 4});
   m_Mouse.pos = POINT{25, 105};
   Frames(1);
   auto* caption = scene.GetEntryCaption(1);
@@ -171,7 +170,7 @@ TEST_F(PlayViewSceneTest, EntryBeyondTheUnlockFlagsStaysLocked) {
   WriteCfg("play_view_room.ini", list);
   std::set<int> all;
   for (int i = 0; i < 1000; ++i) all.insert(i);
-  Scene& scene = OpenGallery(Layout(), all);
+  PlayView& scene = OpenGallery(Layout(), all);
   ASSERT_EQ((std::vector<int>{1000}), EntriesShown());
   EXPECT_FALSE(scene.IsUnlocked(1000));
   EXPECT_TRUE(scene.GetFrontButton(0)->GetButton()->IsDisable());
@@ -181,7 +180,7 @@ TEST_F(PlayViewSceneTest, EntryBeyondTheUnlockFlagsStaysLocked) {
 TEST_F(PlayViewSceneTest, UnusableGridPlacesNoEntries) {
   for (const auto& [columns, rows] : {std::pair{0, 2}, std::pair{3, 0}, std::pair{25, 21}}) {
     SCOPED_TRACE(columns);
-    Scene& scene = OpenGallery(Layout(columns, rows), {1});
+    PlayView& scene = OpenGallery(Layout(columns, rows), {1});
     EXPECT_EQ(0, scene.GetPlacesPerPage());
     EXPECT_EQ(nullptr, scene.GetFrontButton(0));
     ExpectPages(1);
@@ -189,7 +188,7 @@ TEST_F(PlayViewSceneTest, UnusableGridPlacesNoEntries) {
 }
 
 TEST_F(PlayViewSceneTest, WithoutItsFileTheGalleryIsEmptyAndReturns) {
-  Scene& scene = Open("PlayViewScene.ini", nullptr);
+  PlayView& scene = Open("PlayViewScene.ini", nullptr);
   EXPECT_EQ(nullptr, Button(3));
   EXPECT_EQ(nullptr, scene.GetFrontButton(0));
   PressCancel();

@@ -18,7 +18,8 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 template <class Scene>
 class RoomSceneFixture : public FrameFixture {
  protected:
-  static constexpr int kCancelKey = 0x1B;
+  // The rows the rooms' test layouts put their page, category and navigation buttons in.
+  static constexpr int kPageY = 200, kCategoryY = 220, kNavigationY = 240;
 
   void SetUp() override {
     FrameFixture::SetUp();

@@ -17,7 +17,7 @@ using VostGameSDK4th::GameLibrary::kTalkSoundBgm;
 // Where the test layout puts things: list items from (0, 100), 20 apart in x and 12 in y; the
 // player in a row at the top; pages, categories and navigation in rows below the list.
 constexpr int kItemX = 0, kItemY = 100, kItemDx = 20, kItemDy = 12;
-constexpr int kPlayerY = 0, kPageY = 200, kCategoryY = 220, kNavigationY = 240;
+constexpr int kPlayerY = 0;
 POINT PlayerAt(int place) { return POINT{(place - Scene::PLACE_PLAY) * 12 + 5, kPlayerY + 5}; }
 
 class SoundViewSceneTest : public RoomSceneFixture<Scene> {
@@ -468,15 +468,13 @@ TEST_F(SoundViewLeaveTest, WithoutItsFileTheRoomIsEmptyAndReturns) {
   EXPECT_FALSE(m_GameFrame->GetTalkManager()->GetSoundManager().IsMute());
 }
 
-}  // namespace
-
 // The room's generator is seeded from the clock at its first use: this runs alone in a process of
 // its own, with the clock driven from a known time before the first room opens.
 class SoundViewSeededTest : public SoundViewSceneTest {};
 
 // The play order of a model of the room's shuffle: identity, then swaps with draws of the
 // generator modulo the track count.
-static std::vector<int> ShuffledOrder(VostGameSDK4th::Base::Math::CRandom& random, int count) {
+std::vector<int> ShuffledOrder(VostGameSDK4th::Base::Math::CRandom& random, int count) {
   std::vector<int> order(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) order[size_t(i)] = i;
   for (int i = 0; i < count; ++i) std::swap(order[size_t(i)], order[random.GetRandom() % DWORD(count)]);
@@ -508,4 +506,5 @@ TEST_F_IN_OWN_PROCESS(SoundViewSeededTest, PlayOrdersFollowTheSeededShuffle) {
   VostReleaseClock();
 }
 
+}  // namespace
 }  // namespace GameFrameWithScriptTesting

@@ -23,7 +23,6 @@ namespace {
 
 namespace G3D = VostGameSDK4th::Base::Graphics::Graphics3D;
 namespace Talk = VostGameSDK4th::GameLibrary;
-constexpr int kCancelKey = 0x1B;
 
 // The application the frame asks to close: the test window's, counting the requests.
 class ClosingApp : public VostGameSDK4th::Base::AppFrame::IAppBase {

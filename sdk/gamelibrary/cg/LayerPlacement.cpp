@@ -10,10 +10,6 @@ namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
 
-namespace {
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
 D3DMATRIX Translation3(float x, float y, float z) {
   D3DMATRIX out;
   G3D::MatrixTranslation(&out, x, y, z);
@@ -28,7 +24,7 @@ D3DMATRIX Scaling3(float x, float y, float z) {
 
 D3DMATRIX RotationZ(int angle) {
   const float c = Base::Math::GetSinTable16(angle + 128), s = Base::Math::GetSinTable16(angle);
-  D3DMATRIX out = FromFloats(kIdentity);
+  D3DMATRIX out = FromFloats(kIdentityMatrix);
   out.m[0][0] = c;
   out.m[0][1] = s;
   out.m[1][0] = -s;
@@ -43,7 +39,7 @@ D3DMATRIX FromFloats(const float* values) {
 }
 
 D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain) {
-  D3DMATRIX out = FromFloats(kIdentity);
+  D3DMATRIX out = FromFloats(kIdentityMatrix);
   for (const D3DMATRIX& m : chain) out = Base::Math::MatrixProduct(out, m);
   return out;
 }

@@ -10,6 +10,11 @@
 
 namespace VostGameSDK4th::GameLibrary {
 
+// The design space the layers' positions are given in.
+inline constexpr int kDesignWidth = 1280, kDesignHeight = 720;
+// The identity as the layers keep their free matrix: 16 floats, row by row.
+inline constexpr float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 D3DMATRIX Translation3(float x, float y, float z = 0.0f);
 D3DMATRIX Scaling3(float x, float y, float z);
 // Rows (c, s, 0, 0), (-s, c, 0, 0) with c = T(angle + 128) and s = T(angle) over 65536: a turn by

@@ -19,7 +19,6 @@ using Base::Math::CSinTable;
 namespace {
 
 constexpr int kKinds = 6;
-constexpr int kDesignWidth = 1280, kDesignHeight = 720;
 constexpr int kPrimeSteps = 1000;
 constexpr float kPi = 3.14159265358979f;
 

@@ -19,14 +19,14 @@ namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
 using Base::Math::MatrixProduct;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 using GameBase::SetCurrentTextureFilter;
 
 namespace {
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
 constexpr int kWavePhaseRange = 512;
 constexpr int kWaveStripRows = 2;
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 bool CanBlur(G3D::CD3DDevice* device) {
   G3D::CD3DDeviceCaps* caps = device ? device->GetDeviceCaps() : nullptr;
@@ -60,7 +60,7 @@ void CTalkCgImage::_ResetAttributes() {
   m_PosZ = 0;
   SetScale(1.0f, 1.0f, 0, 0);
   SetRotate(0, 0, 0);
-  std::copy(kIdentity, kIdentity + 16, m_Matrix);
+  std::copy(kIdentityMatrix, kIdentityMatrix + 16, m_Matrix);
   SetBright(256);
 }
 
@@ -222,7 +222,7 @@ D3DMATRIX CTalkCgImage::_Translation() {
 D3DMATRIX CTalkCgImage::_Placement(float centerScale) {
   const float cx = float(Base::Math::ScaledPlace(m_ScaleCenterX, centerScale));
   const float cy = float(Base::Math::ScaledPlace(m_ScaleCenterY, centerScale));
-  if (IsZeroMatrix(m_Matrix)) std::copy(kIdentity, kIdentity + 16, m_Matrix);
+  if (IsZeroMatrix(m_Matrix)) std::copy(kIdentityMatrix, kIdentityMatrix + 16, m_Matrix);
   return PlacementMatrix(m_Angle, float(m_RotateCenterX), float(m_RotateCenterY), m_ScaleX, m_ScaleY, cx, cy, m_Matrix,
                          _Translation());
 }

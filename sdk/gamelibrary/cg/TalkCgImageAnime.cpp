@@ -20,7 +20,8 @@ namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 
 // The render target, its depth surface and the viewport, put back at the end of the scope.
 class KeptTarget {

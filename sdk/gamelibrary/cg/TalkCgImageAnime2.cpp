@@ -18,16 +18,17 @@ namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
-constexpr int kTokens = 10;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
+constexpr int kAnimeTextTokens = 10;
 
 // Reads the text after its "#anime_text" line, handing each line's tokens to `line`.
 template <class Line>
 bool ReadAnimeText(const std::string& file, Line line) {
   Base::File::CScriptReader reader;
-  std::string tokens[kTokens];
-  if (!reader.Load(file) || !reader.ReadLine(tokens, kTokens) || tokens[0] != "#anime_text") return false;
-  while (reader.ReadLine(tokens, kTokens)) line(tokens);
+  std::string tokens[kAnimeTextTokens];
+  if (!reader.Load(file) || !reader.ReadLine(tokens, kAnimeTextTokens) || tokens[0] != "#anime_text") return false;
+  while (reader.ReadLine(tokens, kAnimeTextTokens)) line(tokens);
   return true;
 }
 

@@ -21,7 +21,8 @@ namespace {
 namespace G3D = Base::Graphics::Graphics3D;
 using Base::Math::CSinTable;
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 constexpr const char* kSandFiles[CTalkCgImageEffectParticles::kPictureCount] = {
     "parts\\0_000_000.bmp", "parts\\0_000_001.bmp", "parts\\0_000_002.bmp"};
 constexpr const char* kRainFile = "sys\\rain.bmp";

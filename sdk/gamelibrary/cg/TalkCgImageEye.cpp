@@ -16,12 +16,13 @@
 namespace VostGameSDK4th::GameLibrary {
 
 namespace G3D = Base::Graphics::Graphics3D;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 using GameBase::SetCurrentTextureFilter;
 
 namespace {
 
-constexpr int kTokens = 10;
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+constexpr int kEyeScriptTokens = 10;
 
 // One generator for every eye layer, seeded from the clock at its first use.
 Base::Math::CRandom& EyeRandom() {
@@ -50,9 +51,10 @@ bool CTalkCgImageEye::Load(const std::string& file) {
 bool CTalkCgImageEye::_ReadFile(const std::string& file) {
   GameBase::CTexturePool* pool = m_Manager ? m_Manager->GetTexturePool() : nullptr;
   Base::File::CScriptReader reader;
-  std::string tokens[kTokens];
-  if (!pool || !reader.Load(file) || !reader.ReadLine(tokens, kTokens) || tokens[0] != "#eye_anime_sc") return false;
-  while (reader.ReadLine(tokens, kTokens)) {
+  std::string tokens[kEyeScriptTokens];
+  if (!pool || !reader.Load(file) || !reader.ReadLine(tokens, kEyeScriptTokens) || tokens[0] != "#eye_anime_sc")
+    return false;
+  while (reader.ReadLine(tokens, kEyeScriptTokens)) {
     if (tokens[0] == "#base") {
       if (m_BaseTexture) pool->ReleaseTexture(m_BaseTexture);
       m_BaseTexture = pool->GetTexture(tokens[1], false);
@@ -71,7 +73,7 @@ bool CTalkCgImageEye::_ReadFile(const std::string& file) {
       m_BlankMax = StringToInt(tokens[2]);
     } else if (tokens[0] == "#anime") {
       ANIMATION animation;
-      while (reader.ReadLine(tokens, kTokens) && tokens[0] != "##")
+      while (reader.ReadLine(tokens, kEyeScriptTokens) && tokens[0] != "##")
         animation.push_back(FRAME{StringToInt(tokens[0]), StringToInt(tokens[1]), StringToInt(tokens[2])});
       // A block without frames has nothing to show: it adds no animation.
       if (!animation.empty()) m_Animations.push_back(std::move(animation));

@@ -14,7 +14,8 @@ namespace G3D = Base::Graphics::Graphics3D;
 
 namespace {
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 // Configuration ints: the glasses are on; the 4:3 window types, whose picture fills the top
 // three quarters of the screen. Global int 6 bit 0: the glasses content is installed.
 

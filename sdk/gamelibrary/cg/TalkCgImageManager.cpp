@@ -2,6 +2,7 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SinTable.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/cg/TalkCgImageCreators.h"
 #include "sdk/gamelibrary/cg/TalkCgImageTaskBase.h"
 #include "sdk/graphics3d/D3DDevice.h"
@@ -28,7 +29,7 @@ bool IsLayerTask(int32_t taskId) { return taskId % 2 == 0; }
 // Counters of the shakes that never wrap stop growing where nothing changes any more.
 int Saturated(int count, int step) { return count > INT_MAX - step ? INT_MAX : count + step; }
 
-GraphicsData Params(int type, const std::string& file = std::string()) {
+GraphicsData RequestData(int type, const std::string& file = std::string()) {
   GraphicsData params;
   params.m_Type = type;
   params.m_FileName = file;
@@ -154,7 +155,7 @@ ITalkCgImageTaskBase* CTalkCgImageManager::_CreateLayer(int recordType, const Gr
 
 bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const GraphicsData& params, int requestType) {
   CCriticalLock lock(&GetLock());
-  if (rule == LoadRule::ReplaceOld) {
+  if (rule == LoadRule::kReplaceOld) {
     if (!immediate && IsTrans()) EndTrans();
     DeleteImage(id, immediate);
   }
@@ -181,107 +182,108 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
 }
 
 bool CTalkCgImageManager::LoadImage(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::ReplaceOld, Params(TalkCgRequestType_Image, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Image, file),
+               TalkCgRequestType_Image);
 }
 
 bool CTalkCgImageManager::LoadImageAnime(int id, bool immediate, const std::string& file, int frameCount, int speed,
                                          bool crossFade) {
-  GraphicsData params = Params(TalkCgRequestType_Anime, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Anime, file);
   params.m_AnimeParam1 = frameCount;
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = crossFade;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Anime);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Anime);
 }
 
 bool CTalkCgImageManager::LoadImageAnime2(int id, const std::string& file, int speed, bool loop) {
-  GraphicsData params = Params(TalkCgRequestType_Anime2, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Anime2, file);
   params.m_AnimeParam2 = speed;
   params.m_AnimeFlag = loop;
-  return _Load(id, false, LoadRule::ReplaceOld, params, TalkCgRequestType_Anime2);
+  return _Load(id, false, LoadRule::kReplaceOld, params, TalkCgRequestType_Anime2);
 }
 
 bool CTalkCgImageManager::LoadImageColor(int id, bool immediate, unsigned argb, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_Color);
+  GraphicsData params = RequestData(TalkCgRequestType_Color);
   params.m_Color = argb;
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Color);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Color);
 }
 
 bool CTalkCgImageManager::LoadImageNoise(int id, bool immediate, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_Noise);
+  GraphicsData params = RequestData(TalkCgRequestType_Noise);
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Noise);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Noise);
 }
 
 bool CTalkCgImageManager::LoadImageNoiseEx(int id, bool immediate, const std::string& file, int width, int height) {
-  GraphicsData params = Params(TalkCgRequestType_NoiseEx, file);
+  GraphicsData params = RequestData(TalkCgRequestType_NoiseEx, file);
   params.m_Width = width;
   params.m_Height = height;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_NoiseEx);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_NoiseEx);
 }
 
 bool CTalkCgImageManager::LoadImageScrollX(int id, bool immediate, const std::string& file, float speed) {
-  GraphicsData params = Params(TalkCgRequestType_ScrollX, file);
+  GraphicsData params = RequestData(TalkCgRequestType_ScrollX, file);
   params.m_ScrollSpeedX = speed;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_ScrollX);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollX);
 }
 
 bool CTalkCgImageManager::LoadImageScrollY(int id, bool immediate, const std::string& file, float speed) {
-  GraphicsData params = Params(TalkCgRequestType_ScrollY, file);
+  GraphicsData params = RequestData(TalkCgRequestType_ScrollY, file);
   params.m_ScrollSpeedY = speed;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_ScrollY);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_ScrollY);
 }
 
 bool CTalkCgImageManager::LoadImageSand(int id, bool immediate, int speed, int rotation, int maxCount) {
-  GraphicsData params = Params(TalkCgRequestType_Sand);
+  GraphicsData params = RequestData(TalkCgRequestType_Sand);
   params.m_SandSpeed = speed;
   params.m_SandRotation = rotation;
   params.m_SandMaxCount = maxCount;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Sand);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Sand);
 }
 
 bool CTalkCgImageManager::LoadImageRain(int id, bool immediate, int speed, int rotation, int maxCount) {
-  GraphicsData params = Params(TalkCgRequestType_Rain);
+  GraphicsData params = RequestData(TalkCgRequestType_Rain);
   params.m_RainSpeed = speed;
   params.m_RainRotation = rotation;
   params.m_RainMaxCount = maxCount;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Rain);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Rain);
 }
 
 bool CTalkCgImageManager::LoadImageRainEx(int id, bool immediate, int speed, int extra, int maxCount, int centerX,
                                           int centerY) {
-  GraphicsData params = Params(TalkCgRequestType_RainEx);
+  GraphicsData params = RequestData(TalkCgRequestType_RainEx);
   params.m_RainExSpeed = speed;
   params.m_RainExExtra = extra;
   params.m_RainExMaxCount = maxCount;
   params.m_RainExCenterX = centerX;
   params.m_RainExCenterY = centerY;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_RainEx);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_RainEx);
 }
 
 bool CTalkCgImageManager::LoadImageAura(int id, bool immediate, const std::string& file, int kind) {
-  GraphicsData params = Params(TalkCgRequestType_Aura, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Aura, file);
   params.m_AuraKind = kind;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Aura);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Aura);
 }
 
 bool CTalkCgImageManager::LoadImageZangeki(int kind, int param1, int param2) {
-  GraphicsData params = Params(TalkCgRequestType_Zangeki);
+  GraphicsData params = RequestData(TalkCgRequestType_Zangeki);
   params.m_ZangekiKind = kind;
   params.m_ZangekiParam1 = param1;
   params.m_ZangekiParam2 = param2;
-  return _Load(kZangekiLayerId, false, LoadRule::ReplaceOld, params, TalkCgRequestType_Zangeki);
+  return _Load(kZangekiLayerId, false, LoadRule::kReplaceOld, params, TalkCgRequestType_Zangeki);
 }
 
 bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::string& file, int loop) {
   CCriticalLock lock(&GetLock());
-  GraphicsData params = Params(TalkCgRequestType_Movie, file);
+  GraphicsData params = RequestData(TalkCgRequestType_Movie, file);
   params.m_MovieLoop = loop;
   // The movie's settings are written only once the control takes the layer: a refused one leaves
   // the live movie's settings as they were.
-  if (!_Load(id, immediate, LoadRule::KeepOld, params, TalkCgRequestType_Movie)) {
+  if (!_Load(id, immediate, LoadRule::kKeepOld, params, TalkCgRequestType_Movie)) {
     DebugTrace("CreateCgMovieに失敗");
     return false;
   }
@@ -294,29 +296,30 @@ bool CTalkCgImageManager::LoadImageMovie(int id, bool immediate, const std::stri
 bool CTalkCgImageManager::LoadImageText(int id, bool immediate, const std::string& text, unsigned color,
                                         unsigned effectColor, int effect, int faceType, int fontWidth,
                                         int fontHeight) {
-  GraphicsData params = Params(TalkCgRequestType_Text, text);
+  GraphicsData params = RequestData(TalkCgRequestType_Text, text);
   params.m_Color = color;
   params.m_TextEffectColor = effectColor;
   params.m_TextEffect = effect;
   params.m_TextFaceType = faceType;
   params.m_Width = fontWidth;
   params.m_Height = fontHeight;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Text);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Text);
 }
 
 bool CTalkCgImageManager::LoadImageParticle1(int id, bool immediate, int kind, const ParticleInitializeInfo& info) {
-  GraphicsData params = Params(TalkCgRequestType_Particle1);
+  GraphicsData params = RequestData(TalkCgRequestType_Particle1);
   params.m_ParticleKind = kind;
   params.m_ParticleInfo = info;
-  return _Load(id, immediate, LoadRule::ReplaceOld, params, TalkCgRequestType_Particle1);
+  return _Load(id, immediate, LoadRule::kReplaceOld, params, TalkCgRequestType_Particle1);
 }
 
 bool CTalkCgImageManager::LoadImageEye(int id, const std::string& file) {
-  return _Load(id, true, LoadRule::ReplaceOld, Params(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
+  return _Load(id, true, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Eye, file), TalkCgRequestType_Eye);
 }
 
 bool CTalkCgImageManager::LoadImageGlasses2(int id, bool immediate, const std::string& file) {
-  return _Load(id, immediate, LoadRule::ReplaceOld, Params(TalkCgRequestType_Glasses2, file), TalkCgRequestType_Image);
+  return _Load(id, immediate, LoadRule::kReplaceOld, RequestData(TalkCgRequestType_Glasses2, file),
+               TalkCgRequestType_Image);
 }
 
 // --- removal and lookup ------------------------------------------------------------------
@@ -516,8 +519,7 @@ void CTalkCgImageManager::GetRotate(int id, int* angle, int* center) {
 }
 
 void CTalkCgImageManager::GetMatrix(int id, float* matrix) {
-  static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::copy(kIdentity, kIdentity + 16, matrix);
+  std::copy(kIdentityMatrix, kIdentityMatrix + 16, matrix);
   _WithLayer(id, [&](Layer& layer) { layer.GetMatrix(matrix); });
 }
 

@@ -209,7 +209,7 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
   ITalkCgImageTaskBase* MakeRequestedLayer(int type, const GraphicsData& params) override {
     return _CreateLayer(type, params);
   }
-  enum class LoadRule { ReplaceOld, KeepOld };
+  enum class LoadRule { kReplaceOld, kKeepOld };
   // The shared load: the old layer replaced (or kept), a waiting request taken or the layer
   // created, then added and recorded.
   bool _Load(int id, bool immediate, LoadRule rule, const GraphicsData& params, int requestType);

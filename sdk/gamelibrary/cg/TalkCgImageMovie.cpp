@@ -15,7 +15,8 @@ using Base::Multimedia::CMovieTexture;
 
 namespace {
 
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 namespace VostGameSDK4th::GameLibrary {
 
 namespace {
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 }  // namespace
 
 CTalkCgImageNoiseBase::~CTalkCgImageNoiseBase() { _ReleaseTexture(); }

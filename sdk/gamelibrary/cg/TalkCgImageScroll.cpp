@@ -14,7 +14,8 @@ namespace VostGameSDK4th::GameLibrary {
 namespace {
 
 using Base::Math::SaturatedInt;
-constexpr int kPointFilter = 1, kLinearFilter = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 
 }  // namespace
 

@@ -100,6 +100,8 @@ class CConfigData : public ISerialize {
   bool IsNoSoundViewed() const;
   // The type whose prefix is the longest start of the file's name part; -1 when none.
   int GetVoiceType(const std::string& voiceFile) const;
+  // The type volume of a voice of no voice type: it plays at its own volume.
+  static constexpr int kNoTypeVolume = 100;
 
   void AddNotifyUpdateConfig(INotifyUpdateConfig* listener);
   void RemoveNotifyUpdateConfig(INotifyUpdateConfig* listener);

@@ -109,7 +109,7 @@ inline constexpr TalkCommandCode kTalkCommandCodes[] = {
 // How a command's string argument names a file, for the check that reports a missing one: as
 // it is (a picture, a sound), as a movie (also without ".wmv"), or as a voice the player looks
 // for in the voice folders.
-enum class TalkFileKind { File, Movie, Voice, MessageVoice };
+enum class TalkFileKind { kFile, kMovie, kVoice, kMessageVoice };
 
 struct TalkCommandFile {
   int code;
@@ -120,28 +120,28 @@ struct TalkCommandFile {
 // Every string argument that names a file. The rule image of UpdateCg is left out: its name
 // changes with the screen size.
 inline constexpr TalkCommandFile kTalkCommandFiles[] = {
-    {5, 2, TalkFileKind::MessageVoice},  // ShowMsg
-    {10, 0, TalkFileKind::File},         // LoadBg
-    {11, 0, TalkFileKind::File},         // LoadCg
-    {13, 0, TalkFileKind::File},         // LoadSc
-    {15, 0, TalkFileKind::File},         // LoadSprite
-    {16, 0, TalkFileKind::File},         // LoadSpriteAnime
-    {30, 0, TalkFileKind::File},         // PlayBGM
-    {35, 0, TalkFileKind::File},         // PlaySE
-    {41, 0, TalkFileKind::Voice},        // PlayVoice
-    {88, 0, TalkFileKind::File},         // LoadSpriteAura
-    {89, 2, TalkFileKind::MessageVoice}, // PushMessageLog
-    {90, 0, TalkFileKind::File},         // LoadScrollX
-    {91, 0, TalkFileKind::File},         // LoadScrollY
-    {92, 0, TalkFileKind::File},         // LoadSprite2
-    {94, 0, TalkFileKind::File},         // BeginNoise2
-    {95, 0, TalkFileKind::File},         // BeginParticle1: its five pictures
-    {95, 1, TalkFileKind::File},
-    {95, 2, TalkFileKind::File},
-    {95, 3, TalkFileKind::File},
-    {95, 4, TalkFileKind::File},
-    {97, 0, TalkFileKind::File},         // LoadAnime2
-    {100, 0, TalkFileKind::Movie},       // BeginMovie
+    {5, 2, TalkFileKind::kMessageVoice},  // ShowMsg
+    {10, 0, TalkFileKind::kFile},         // LoadBg
+    {11, 0, TalkFileKind::kFile},         // LoadCg
+    {13, 0, TalkFileKind::kFile},         // LoadSc
+    {15, 0, TalkFileKind::kFile},         // LoadSprite
+    {16, 0, TalkFileKind::kFile},         // LoadSpriteAnime
+    {30, 0, TalkFileKind::kFile},         // PlayBGM
+    {35, 0, TalkFileKind::kFile},         // PlaySE
+    {41, 0, TalkFileKind::kVoice},        // PlayVoice
+    {88, 0, TalkFileKind::kFile},         // LoadSpriteAura
+    {89, 2, TalkFileKind::kMessageVoice}, // PushMessageLog
+    {90, 0, TalkFileKind::kFile},         // LoadScrollX
+    {91, 0, TalkFileKind::kFile},         // LoadScrollY
+    {92, 0, TalkFileKind::kFile},         // LoadSprite2
+    {94, 0, TalkFileKind::kFile},         // BeginNoise2
+    {95, 0, TalkFileKind::kFile},         // BeginParticle1: its five pictures
+    {95, 1, TalkFileKind::kFile},
+    {95, 2, TalkFileKind::kFile},
+    {95, 3, TalkFileKind::kFile},
+    {95, 4, TalkFileKind::kFile},
+    {97, 0, TalkFileKind::kFile},         // LoadAnime2
+    {100, 0, TalkFileKind::kMovie},       // BeginMovie
 };
 
 // The table's row of a code, or null when the code has no command.

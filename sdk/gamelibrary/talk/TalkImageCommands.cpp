@@ -5,6 +5,7 @@
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/gamelibrary/cg/LayerPlacement.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 #include "sdk/graphics2d/surface/BitmapFadeInfo.h"
@@ -16,8 +17,6 @@ namespace {
 
 IBackgroundReplacement* g_BackgroundReplacement = nullptr;
 
-constexpr int kDesignWidth = 1280, kDesignHeight = 720;
-constexpr int kCompanionOffset = 1001;
 constexpr int kEventLayer = 99, kBgLayer = 100;
 constexpr int kPictureLayers[] = {100, 101, 1101, 99, 103, 1003};  // cleared with every background
 constexpr int kCharacterLayer[] = {200, 400, 300, 600, 500, 700};
@@ -260,10 +259,10 @@ class CTransLoadSprite final : public CImageTranslator {
     }
     PlaceShown(id, kSpritePlacement, c);
     if (Loads(mode)) {
-      Cg().LoadImageGlasses2(id + kCompanionOffset, mode == 1, file);
-      ApplyShowMode(id + kCompanionOffset, c);
+      Cg().LoadImageGlasses2(id + kCompanionLayerOffset, mode == 1, file);
+      ApplyShowMode(id + kCompanionLayerOffset, c);
     }
-    PlaceShown(id + kCompanionOffset, kSpritePlacement, c);
+    PlaceShown(id + kCompanionLayerOffset, kSpritePlacement, c);
     return kScriptContinue;
   }
 };
@@ -304,7 +303,7 @@ class CTransLoadSprite2 final : public CImageTranslator {
     Config().SetCgViewed(file);
     Cg().LoadImage(id, false, file);
     const POINT size = Size(id);
-    for (int layer : {id, id + kCompanionOffset}) {
+    for (int layer : {id, id + kCompanionLayerOffset}) {
       if (layer != id) Cg().LoadImageGlasses2(layer, false, file);
       Cg().SetDrawMode(layer, c.intArgs[4]);
       Cg().EndInMotion(layer);
@@ -318,7 +317,7 @@ class CTransLoadSprite2 final : public CImageTranslator {
 class CTransDeleteSprite final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     ApplyHideMode(c.intArgs[0], c);
-    ApplyHideMode(c.intArgs[0] + kCompanionOffset, c);
+    ApplyHideMode(c.intArgs[0] + kCompanionLayerOffset, c);
     return kScriptContinue;
   }
 };
@@ -330,7 +329,7 @@ class CTransChangeSpriteInfo final : public CImageTranslator {
     const POINT size = Size(id);
     float matrix[16];
     SpriteTiltMatrix(a[22], a[23], matrix);
-    for (int layer : {id, id + kCompanionOffset}) {
+    for (int layer : {id, id + kCompanionLayerOffset}) {
       POINT at;
       if (a[16] != 0 && Place(kSpriteBottomPlacement, a[0], a[1], a[2], size.x, size.y, kDesignWidth, kDesignHeight, at))
         Manager().SetCgPosition(layer, at.x, at.y);
@@ -350,7 +349,7 @@ class CTransChangeSpriteInfo final : public CImageTranslator {
 
 class CTransBeginChangeSpriteInfoAnime final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
-    for (int layer : {c.intArgs[0], c.intArgs[0] + kCompanionOffset}) {
+    for (int layer : {c.intArgs[0], c.intArgs[0] + kCompanionLayerOffset}) {
       Cg().SetSpriteInfoAnime3DText(layer, c.strArgs[0]);
       Cg().StartSpriteInfoAnime(layer, c.intArgs[1] != 0);
       if (!MotionsOn()) Cg().EndSpriteInfoAnime(layer);
@@ -362,7 +361,7 @@ class CTransBeginChangeSpriteInfoAnime final : public CImageTranslator {
 class CTransEndChangeSpriteInfoAnime final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     Cg().EndSpriteInfoAnime(c.intArgs[0]);
-    Cg().EndSpriteInfoAnime(c.intArgs[0] + kCompanionOffset);
+    Cg().EndSpriteInfoAnime(c.intArgs[0] + kCompanionLayerOffset);
     return kScriptContinue;
   }
 };
@@ -372,7 +371,7 @@ class CTransEndChangeSpriteInfoAnime final : public CImageTranslator {
 class CTransLoadScrollX final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     const int* a = c.intArgs;
-    for (int layer : {a[0], a[0] + kCompanionOffset}) {
+    for (int layer : {a[0], a[0] + kCompanionLayerOffset}) {
       Cg().LoadImageScrollX(layer, false, c.strArgs[0], float(a[3]) / 1000.0f);
       Cg().SetPosition(layer, 0, a[2]);
       Cg().SetBright(layer, 255);

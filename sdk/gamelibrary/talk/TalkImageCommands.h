@@ -22,6 +22,8 @@ std::string RuleImageName(const std::string& file, int screenWidth);
 // Characters 10-16 "019_004"/"037_008" take the variant 1 at character 14 while `variant` is 0,
 // "019_104"/"037_108" the variant 0 while it is 1.
 std::string EventPictureVariant(std::string name, int variant);
+// A standing character on layer N has its glasses companion on layer N + kCompanionLayerOffset.
+constexpr int kCompanionLayerOffset = 1001;
 // The glasses companion of a standing character's picture.
 std::string CharacterCompanionName(const std::string& file);
 // Rx(angleX) x Ry(angleY) in 1/512 turns, row-major for row vectors.

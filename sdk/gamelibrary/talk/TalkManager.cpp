@@ -15,9 +15,8 @@ namespace VostGameSDK4th::GameLibrary {
 
 namespace {
 
-constexpr unsigned kBlack = 0xFF000000u;
+constexpr unsigned kBaseLayerColor = 0xFF000000u;
 constexpr uint32_t kEndOfScript = uint32_t(-2);
-constexpr int kNoTypeVolume = 100;  // a voice of no type plays at its own volume
 
 using WinTask = CTalkMsgWinTask;
 using Msgs = CTalkMessageManager;
@@ -78,7 +77,7 @@ void CTalkManager::SetDrawFrame(Base::Graphics::Graphics3D::CDirect3DDrawFrame* 
 
 void CTalkManager::_CreateBaseLayer() {
   const int id = CTalkCgImageManager::kBaseLayerId;
-  m_Cg->LoadImageColor(id, false, kBlack, m_Config->m_ScreenWidth, m_Config->m_ScreenHeight);
+  m_Cg->LoadImageColor(id, false, kBaseLayerColor, m_Config->m_ScreenWidth, m_Config->m_ScreenHeight);
   m_Cg->EndInMotion(id);
 }
 
@@ -311,7 +310,7 @@ bool CTalkManager::IsVoicePlaying() {
 
 int CTalkManager::_VoiceLevel(int type, int volume) const {
   const int index = CONFIG_VOICE_TYPE_VOLUME + type;
-  const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? kNoTypeVolume : _Config(index);
+  const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? CConfigData::kNoTypeVolume : _Config(index);
   // Saturated between the factors: three int factors can pass the 64-bit range.
   const int64_t level = Base::Math::SaturatedInt(int64_t(_Config(CONFIG_VOICE_VOLUME)) * volume / 100);
   return Base::Math::SaturatedInt(level * typeVolume / 100);
@@ -526,7 +525,7 @@ bool CTalkManager::_UpdateMessageInput(bool decide, bool cancel, bool allowAdvan
 
 bool CTalkManager::_IsVoiceAudible(int type) const {
   const int index = CONFIG_VOICE_TYPE_VOLUME + type;
-  const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? kNoTypeVolume : _Config(index);
+  const int typeVolume = type < 0 || index >= CConfigData::kConfigCount ? CConfigData::kNoTypeVolume : _Config(index);
   return _Config(CONFIG_VOICE_VOLUME) != 0 && typeVolume != 0;
 }
 

@@ -18,7 +18,8 @@ using Base::Math::MatrixProduct;
 namespace {
 
 constexpr int kMotionFrames = 15;
-constexpr int kPoint = 1, kLinear = 2;
+using GameBase::kLinearFilter;
+using GameBase::kPointFilter;
 constexpr int kFirstInner = 20, kFirstUnder2 = 40;
 constexpr int kOffCursor = -9999;
 constexpr int kDisabledPlateSlide = 30;
@@ -482,7 +483,7 @@ void CTalkMsgWinTask::Draw() {
   if (m_State == kHidden) return;
   const float s = _Scale();
   const DWORD color = WithAlpha(m_pConfig->ConfigData[CONFIG_WINDOW_OPACITY] * m_Alpha / 100);
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawImage(m_Window, s, m_Window.x + m_OffsetX, m_Window.y + m_OffsetY, color);
   _DrawImage(m_Phase, s, m_Phase.x + m_OffsetX, m_Phase.y + m_OffsetY, color);
   if (!innerButtonsHidden) {
@@ -495,7 +496,7 @@ void CTalkMsgWinTask::Draw() {
       if (i != m_EnteredInner) drawInner(i);
     if (m_EnteredInner >= 0) drawInner(m_EnteredInner);
   }
-  GameBase::SetCurrentTextureFilter(kPoint, kPoint);
+  GameBase::SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 void CTalkMsgWinTask::DrawWindow() {
@@ -503,7 +504,7 @@ void CTalkMsgWinTask::DrawWindow() {
   const float s = _Scale();
   const int offsetX = m_OffsetX + m_PlateOffsetX, offsetY = m_OffsetY + m_PlateOffsetY;
   const int p = m_PlateAlpha * m_Alpha / 255;
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   if (m_PlateState != kHidden || _PlateShowType() == 3) {
     if (plateEnabled) _DrawImage(m_Plate, s, m_Plate.x + offsetX, m_Plate.y + offsetY, WithAlpha(p));
     const D3DMATRIX placed = _Placed(s, offsetX, offsetY);
@@ -530,7 +531,7 @@ void CTalkMsgWinTask::DrawWindow() {
   } else {
     m_Indicator.DrawTransform(indicator, 0.0f, 0.0f, WithAlpha(p), 0, 0);
   }
-  GameBase::SetCurrentTextureFilter(kPoint, kPoint);
+  GameBase::SetCurrentTextureFilter(kPointFilter, kPointFilter);
 }
 
 void CTalkMsgWinTask::DrawCapture() {
@@ -540,19 +541,19 @@ void CTalkMsgWinTask::DrawCapture() {
   const int sizeIndex = m_pConfig->ConfigData[CONFIG_SIZE_CLASS];
   const float k = sizeIndex == 1 ? 0.8f : sizeIndex == 2 ? 0.625f : 1.0f;
   const bool scaled = sizeIndex == 1 || sizeIndex == 2;
-  if (scaled) GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  if (scaled) GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawImage(m_Window, k, m_Window.x, m_Window.y, color);
   _DrawImage(m_Phase, k, m_Phase.x, m_Phase.y, color);
   const D3DMATRIX placed = _Placed(k, m_OffsetX, m_OffsetY);
   for (int i = kFirstInner; i < kFirstUnder2; ++i) _DrawButton(i, WithAlpha(m_Alpha), placed, m_State);
-  if (scaled) GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  if (scaled) GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
 }
 
 void CTalkMsgWinTask::DrawSquare() {
   _MakePictures();
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   _DrawImage(m_Square, _Scale(), m_Square.x, m_Square.y, 0xFFFFFFFF);
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
 }
 
 // --- glasses frames ---
@@ -593,10 +594,10 @@ void CTalkMsgWinTask::GetGlassesFramePosition(int frame, int* x, int* y) const {
 void CTalkMsgWinTask::DrawGlassesFrame() {
   _MakePictures();
   if (!m_FramesComputed) return;
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   for (int i = 0; i < 3; ++i)
     if (m_Glasses[i].IsCreated()) m_Glasses[i].DrawTransform(&m_FrameMatrix[i], 0.0f, 0.0f, 0xFFFFFFFF);
-  GameBase::SetCurrentTextureFilter(kLinear, kLinear);
+  GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
 }
 
 // --- device ---

@@ -7,6 +7,7 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/file/ScriptReader.h"
+#include "sdk/gamelibrary/talk/TalkImageCommands.h"
 #include "sdk/gamelibrary/talk/TalkManager.h"
 
 namespace VostGameSDK4th::GameLibrary {
@@ -14,7 +15,6 @@ namespace VostGameSDK4th::GameLibrary {
 namespace {
 
 constexpr int kNoiseLayer = 10000, kFogLayer = 9999, kSandLayer = 9998, kRainLayer = 9997, kHeavyRainLayer = 9996;
-constexpr int kCompanionOffset = 1001;
 
 // Script voice channels count from 0; the voice groups' from 1. Past the last int stays refused.
 int VoiceChannel(int scriptChannel) { return scriptChannel < INT_MAX ? scriptChannel + 1 : -1; }
@@ -162,7 +162,7 @@ void Zangeki(CTalkManager& m, const int* a) {
   m.GetCgManager().StartTrans(1, m.ScaleByEffectSpeed(20));
 }
 void BeginWave(CTalkManager& m, const int* a) {
-  for (int id : {a[0], a[0] + kCompanionOffset}) {
+  for (int id : {a[0], a[0] + kCompanionLayerOffset}) {
     CTalkCgImageManager& cg = m.GetCgManager();
     cg.SetWaveSpeed(id, a[1]);
     cg.SetWavePitch(id, a[2]);
@@ -172,7 +172,7 @@ void BeginWave(CTalkManager& m, const int* a) {
 }
 void EndWave(CTalkManager& m, const int* a) {
   m.GetCgManager().SetWave(a[0], false);
-  m.GetCgManager().SetWave(a[0] + kCompanionOffset, false);
+  m.GetCgManager().SetWave(a[0] + kCompanionLayerOffset, false);
 }
 
 // An End command: the layers leave the next picture.

@@ -16,7 +16,6 @@ constexpr int kNone = -1;
 constexpr int kSilenceFadeMs = 300;
 constexpr int kRestoreFadeMs = 500;
 constexpr int kLowestPriority = -2;
-constexpr int kNoTypeVolume = 100;  // a voice of no voice type plays at its own volume
 
 constexpr int64_t kFullScale = 1000;  // the sound's linear scale ends at -1000 and 1000
 
@@ -66,9 +65,9 @@ bool CTalkSoundManager::_IsChannel(int group, int channel, const char* operation
 
 int CTalkSoundManager::_TypeVolume(int group, int channel) {
   const int type = m_Config->GetVoiceType(_Data(group, channel).m_File);
-  if (type < 0) return kNoTypeVolume;
+  if (type < 0) return CConfigData::kNoTypeVolume;
   const int index = kGroups[group].typeVolume + type;
-  return index < CConfigData::kConfigCount ? m_Config->ConfigData[index] : kNoTypeVolume;
+  return index < CConfigData::kConfigCount ? m_Config->ConfigData[index] : CConfigData::kNoTypeVolume;
 }
 
 int64_t CTalkSoundManager::_EffectiveLevel(int group, int channel) {

@@ -123,13 +123,13 @@ std::string ResolveMessageVoice(const std::string& voice) {
 bool Found(const std::string& file, TalkFileKind kind) {
   std::string other;
   switch (kind) {
-    case TalkFileKind::File: return Opens(file);
-    case TalkFileKind::Movie:
+    case TalkFileKind::kFile: return Opens(file);
+    case TalkFileKind::kMovie:
       other = file;
       if (const size_t at = other.find(".wmv"); at != std::string::npos) other.erase(at, 4);
       return Opens(file) || Opens(other);
-    case TalkFileKind::Voice: return Opens(file) || FindVoiceInFolders(file, other);
-    case TalkFileKind::MessageVoice: return IsNoVoice(file) || Opens(ResolveMessageVoice(file));
+    case TalkFileKind::kVoice: return Opens(file) || FindVoiceInFolders(file, other);
+    case TalkFileKind::kMessageVoice: return IsNoVoice(file) || Opens(ResolveMessageVoice(file));
   }
   return true;
 }

@@ -14,7 +14,7 @@ template <class Fn>
 bool WithColorFormat(DWORD code, Fn&& f) {
   bool found = false;
   Format::ForEach([&]<class F>() {
-    if (F::Code == code) {
+    if (F::kCode == code) {
       found = true;
       f.template operator()<F>();
     }
@@ -25,7 +25,7 @@ bool WithColorFormat(DWORD code, Fn&& f) {
 // Bits per pixel of a format code: 8 for A8, 0 for the display format 103 and unknown codes.
 inline int FormatBitCount(DWORD code) {
   int bits = code == PixelFormatCode_A8 ? 8 : 0;
-  WithColorFormat(code, [&]<class F>() { bits = F::Bytes * 8; });
+  WithColorFormat(code, [&]<class F>() { bits = F::kBytes * 8; });
   return bits;
 }
 

@@ -15,7 +15,7 @@ namespace Graphics2D {
 namespace {
 
 
-enum class Variant { Plain, ColorKey, Alpha, ToAlpha };
+enum class Variant { Plain, ColorKey, kAlpha, kToAlpha };
 
 struct RowJob {
   BYTE* dest;
@@ -32,7 +32,7 @@ struct RowJob {
 template <typename D, typename S>
 void ConvertPlainPixel(BYTE* d, const BYTE* s) {
   if constexpr (std::is_same_v<D, S>)
-    std::memcpy(d, s, D::Bytes);
+    std::memcpy(d, s, D::kBytes);
   else
     D::StoreCopy(d, S::Load(s));
 }
@@ -43,13 +43,13 @@ bool KeyMatches(const PixelBgra& c, DWORD key) {
 
 template <Variant V, typename D, typename S>
 void ConvertRow(BYTE* d, const BYTE* s, const BYTE* alpha, DWORD key, int width) {
-  for (int x = 0; x < width; ++x, d += D::Bytes, s += S::Bytes) {
-    if constexpr (V == Variant::ToAlpha) {
+  for (int x = 0; x < width; ++x, d += D::kBytes, s += S::kBytes) {
+    if constexpr (V == Variant::kToAlpha) {
       // Only the alpha field changes: the colour survives its own round trip unchanged.
       PixelBgra c = D::Load(d);
       c.a = S::Load(s).b;
       D::StoreBlended(d, c);
-    } else if constexpr (V == Variant::Plain || !D::HasAlpha) {
+    } else if constexpr (V == Variant::Plain || !D::kHasAlpha) {
       ConvertPlainPixel<D, S>(d, s);
     } else {
       PixelBgra c = S::Load(s);
@@ -63,7 +63,7 @@ void ConvertRow(BYTE* d, const BYTE* s, const BYTE* alpha, DWORD key, int width)
 
 // 24-bit rows into 32-bit pixels have a vector row (the fourth byte as ConvertRow writes it).
 template <Variant V, typename D, typename S>
-constexpr bool kWidensRgb = V != Variant::ToAlpha && std::is_same_v<S, Format::R8G8B8> &&
+constexpr bool kWidensRgb = V != Variant::kToAlpha && std::is_same_v<S, Format::R8G8B8> &&
                             (std::is_same_v<D, Format::A8R8G8B8> || std::is_same_v<D, Format::X8R8G8B8>);
 
 // The leading pixels of a row done by the vector row, where the pair and the processor have one.
@@ -71,7 +71,7 @@ template <Variant V, typename D, typename S>
 int WidenLeadingPixels(bool vector, BYTE* d, const BYTE* s, const BYTE* a, const DWORD& key, int width) {
   if constexpr (kWidensRgb<V, D, S>) {
     if (!vector) return 0;
-    if constexpr (!D::HasAlpha) return WidenRgbRowAvx2(d, s, nullptr, 0, nullptr, width);
+    if constexpr (!D::kHasAlpha) return WidenRgbRowAvx2(d, s, nullptr, 0, nullptr, width);
     if constexpr (V == Variant::Plain) return WidenRgbRowAvx2(d, s, nullptr, 255, nullptr, width);
     return WidenRgbRowAvx2(d, s, a, 255, V == Variant::ColorKey ? &key : nullptr, width);
   }
@@ -81,14 +81,14 @@ int WidenLeadingPixels(bool vector, BYTE* d, const BYTE* s, const BYTE* a, const
 // Destination row y is read from source row height - 1 - y; alpha rows are read forwards.
 template <Variant V, typename D, typename S>
 void ConvertRows(const RowJob& job) {
-  if constexpr (V == Variant::ToAlpha && !D::HasAlpha) return;
+  if constexpr (V == Variant::kToAlpha && !D::kHasAlpha) return;
   const bool vector = kWidensRgb<V, D, S> && (Auxiliary::CCPUID::GetInstance()->m_Feature & Auxiliary::CCPUID::kAVX2);
   for (int y = 0; y < job.height; ++y) {
     BYTE* d = job.dest + static_cast<ptrdiff_t>(y) * job.destPitch;
     const BYTE* s = job.src + static_cast<ptrdiff_t>(job.height - 1 - y) * job.srcPitch;
     const BYTE* a = job.alpha ? job.alpha + static_cast<ptrdiff_t>(y) * job.alphaPitch : nullptr;
     const int done = WidenLeadingPixels<V, D, S>(vector, d, s, a, job.key, job.width);
-    ConvertRow<V, D, S>(d + done * D::Bytes, s + done * S::Bytes, a ? a + done : nullptr, job.key, job.width - done);
+    ConvertRow<V, D, S>(d + done * D::kBytes, s + done * S::kBytes, a ? a + done : nullptr, job.key, job.width - done);
   }
 }
 
@@ -105,8 +105,8 @@ struct RowsFor {
 // One routine per format pair and variant, chosen by destination then source.
 template <Variant V>
 bool Dispatch(DWORD destFormat, DWORD srcFormat, const RowJob& job) {
-  static constexpr FormatPairTable<RowsFn, RowsFor<V>::template Maker> table;
-  const RowsFn rows = table.Find(destFormat, srcFormat);
+  static constexpr FormatPairTable<RowsFn, RowsFor<V>::template Maker> kTable;
+  const RowsFn rows = kTable.Find(destFormat, srcFormat);
   if (!rows) return false;
   if (job.width > 0 && job.height > 0) rows(job);
   return true;
@@ -126,7 +126,7 @@ bool ConvertImageRowsColorKey(BYTE* destBits, LONG destPitch, DWORD destFormat,
 bool ConvertImageRowsAlpha(BYTE* destBits, LONG destPitch, DWORD destFormat, const BYTE* srcBits,
                            LONG srcPitch, DWORD srcFormat, const BYTE* alphaBits,
                            LONG alphaPitch, int width, int height) {
-  return Dispatch<Variant::Alpha>(
+  return Dispatch<Variant::kAlpha>(
       destFormat, srcFormat,
       {destBits, destPitch, srcBits, srcPitch, alphaBits, alphaPitch, 0, width, height});
 }
@@ -134,7 +134,7 @@ bool ConvertImageRowsAlpha(BYTE* destBits, LONG destPitch, DWORD destFormat, con
 bool ConvertImageRowsToAlpha(BYTE* destBits, LONG destPitch, DWORD destFormat,
                              const BYTE* srcBits, LONG srcPitch, DWORD srcFormat, int width,
                              int height) {
-  return Dispatch<Variant::ToAlpha>(
+  return Dispatch<Variant::kToAlpha>(
       destFormat, srcFormat, {destBits, destPitch, srcBits, srcPitch, nullptr, 0, 0, width, height});
 }
 

@@ -22,11 +22,11 @@ struct VectorKernelSet {
   decltype(&BlendBltMaskMmx_R8G8B8) mask, maskPrefetch;
 };
 template <class F>
-constexpr VectorKernelSet VectorKernels{};
+constexpr VectorKernelSet kVectorKernels{};
 #define VOST_VECTOR_KERNEL_SET(F)                                                                     \
   template <>                                                                                         \
-  constexpr VectorKernelSet VectorKernels<Format::F>{true, &BlendBltMmx_##F, &BlendBltMmxPrefetch_##F,      \
-                                                     &BlendBltMaskMmx_##F, &BlendBltMaskMmxPrefetch_##F};
+  constexpr VectorKernelSet kVectorKernels<Format::F>{true, &BlendBltMmx_##F, &BlendBltMmxPrefetch_##F,     \
+                                                      &BlendBltMaskMmx_##F, &BlendBltMaskMmxPrefetch_##F};
 VOST_VECTOR_KERNEL_SET(R8G8B8)
 VOST_VECTOR_KERNEL_SET(X8R8G8B8)
 VOST_VECTOR_KERNEL_SET(R5G6B5)
@@ -34,7 +34,7 @@ VOST_VECTOR_KERNEL_SET(X1R5G5B5)
 #undef VOST_VECTOR_KERNEL_SET
 
 template <class D, class S>
-constexpr bool HasVectorKernels = std::is_same_v<D, S> && VectorKernels<D>.present;
+constexpr bool kHasVectorKernels = std::is_same_v<D, S> && kVectorKernels<D>.present;
 
 // Hands the clipped transfer to a vector kernel when the processor allows and there is no destination
 // plane: the mask kernel with a source plane, the plain kernel without one unless a key is asked for.
@@ -43,7 +43,7 @@ bool BlendWithVectorKernel(const BlitArgs& a, const ClippedBlit& c, BYTE opacity
   const DWORD features = ProcessorFeatures() & 3;
   if (features == 0 || a.dstAlpha) return false;
   const bool prefetch = features != 1;
-  const VectorKernelSet& k = VectorKernels<F>;
+  const VectorKernelSet& k = kVectorKernels<F>;
   if (a.srcAlpha) {
     (prefetch ? k.maskPrefetch : k.mask)(a.dstBits, a.srcBits, a.srcAlpha, a.dstPitch, a.srcPitch, a.srcAlphaPitch,
                                          opacity, a.dstWidth, a.dstHeight, a.srcWidth, a.srcHeight, c.dst.x,
@@ -77,9 +77,9 @@ void BlendRowsOver(PixelOpContext* context, BYTE opacity, int width, int height)
     const BYTE* mask = masked ? context->SrcAlphaCur : nullptr;
     const int start = vectorRow ? vectorRow(context->DstCur, context->SrcCur, mask, key, width, opacity) : 0;
     for (int i = start; i < width; ++i) {
-      const BYTE* src = context->SrcCur + i * S::Bytes;
+      const BYTE* src = context->SrcCur + i * S::kBytes;
       if (key && S::Load(src) == PixelBgraFromColor(*key)) continue;
-      BlendPixelPlain<D, S>(masked ? AlphaProduct(opacity, mask[i]) : opacity, src, context->DstCur + i * D::Bytes);
+      BlendPixelPlain<D, S>(masked ? AlphaProduct(opacity, mask[i]) : opacity, src, context->DstCur + i * D::kBytes);
     }
   }
 }
@@ -90,7 +90,7 @@ void BlendRowsDstAlpha(PixelOpContext* context, BYTE opacity, int width, int hei
   for (int row = 0; row < height; ++row, NextRow(context)) {
     for (int i = 0; i < width; ++i) {
       const BYTE mask = masked ? context->SrcAlphaCur[i] : 255;
-      BlendPixelSrcDstAlpha<D, S>(context->DstCur + i * D::Bytes, opacity, mask, context->SrcCur + i * S::Bytes,
+      BlendPixelSrcDstAlpha<D, S>(context->DstCur + i * D::kBytes, opacity, mask, context->SrcCur + i * S::kBytes,
                                   context->DstAlphaCur + i);
     }
   }
@@ -104,7 +104,7 @@ bool BlendKernelFor(const BlitArgs& a) {
   const BYTE opacity = ClampOpacity(a.opacity);
   ClippedBlit c;
   if (!ClipBlit(a, &c)) return true;
-  if constexpr (HasVectorKernels<D, S>) {
+  if constexpr (kHasVectorKernels<D, S>) {
     if (BlendWithVectorKernel<D>(a, c, opacity)) return true;
   }
   PixelOpContext context;
@@ -112,7 +112,7 @@ bool BlendKernelFor(const BlitArgs& a) {
                       a.dstPitch, a.srcPitch, a.dstAlphaPitch, a.srcAlphaPitch);
   SetPixelOpDstPos<D>(&context, c.dst.x, c.dst.y);
   SetPixelOpSrcPos<S>(&context, c.src.left, c.src.top);
-  const int w = c.width(), h = c.height();
+  const int w = c.Width(), h = c.Height();
   if (context.Mode >= int32_t(PixelOpMode::DstAlpha)) {
     BlendRowsDstAlpha<D, S>(&context, opacity, w, h);
   } else {

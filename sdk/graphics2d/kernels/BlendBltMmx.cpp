@@ -22,9 +22,9 @@ inline int FloorScale(int diff, int w) { return (diff * w) >> 8; }
 template <bool Prefetch>
 inline void PrefetchAhead(const BYTE* dst, const BYTE* src) {
   if constexpr (Prefetch) {
-    constexpr int ahead = 96;
-    _mm_prefetch(reinterpret_cast<const char*>(src) + ahead, _MM_HINT_NTA);
-    _mm_prefetch(reinterpret_cast<const char*>(dst) + ahead, _MM_HINT_NTA);
+    constexpr int kAhead = 96;
+    _mm_prefetch(reinterpret_cast<const char*>(src) + kAhead, _MM_HINT_NTA);
+    _mm_prefetch(reinterpret_cast<const char*>(dst) + kAhead, _MM_HINT_NTA);
   }
 }
 
@@ -60,8 +60,8 @@ struct VectorRows {
 template <class F>
 VectorRows StartRows(BYTE* dstBits, const BYTE* srcBits, const BYTE* maskBits, int32_t dstPitch, int32_t srcPitch,
                      int32_t maskPitch, LONG x, LONG y, const RECT& r) {
-  return {dstBits + ptrdiff_t(y) * dstPitch + ptrdiff_t(x) * F::Bytes,
-          srcBits + ptrdiff_t(r.top) * srcPitch + ptrdiff_t(r.left) * F::Bytes,
+  return {dstBits + ptrdiff_t(y) * dstPitch + ptrdiff_t(x) * F::kBytes,
+          srcBits + ptrdiff_t(r.top) * srcPitch + ptrdiff_t(r.left) * F::kBytes,
           maskBits ? maskBits + ptrdiff_t(r.top) * maskPitch + r.left : nullptr,
           dstPitch,
           srcPitch,
@@ -119,8 +119,8 @@ void BlendRowsR8G8B8(const VectorRows& rows, BYTE opacity) {
 // Field layout of the two 16-bit formats.
 template <class F>
 struct Fields16 {
-  static constexpr int RedShift = std::is_same_v<F, R5G6B5> ? 11 : 10;
-  static constexpr int GreenMask = std::is_same_v<F, R5G6B5> ? 63 : 31;
+  static constexpr int kRedShift = std::is_same_v<F, R5G6B5> ? 11 : 10;
+  static constexpr int kGreenMask = std::is_same_v<F, R5G6B5> ? 63 : 31;
 };
 
 // Each field d + floor((s - d) * a / 256) for 8 pixels, a per pixel (a <= 256); bit 15 of an
@@ -134,7 +134,7 @@ inline __m128i MixFields(__m128i d, __m128i s, __m128i a) {
     const __m128i mixed = _mm_add_epi16(df, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(sf, df), a), 8));
     return _mm_slli_epi16(mixed, shift);
   };
-  return _mm_or_si128(_mm_or_si128(field(Fields16<F>::RedShift, 31), field(5, Fields16<F>::GreenMask)),
+  return _mm_or_si128(_mm_or_si128(field(Fields16<F>::kRedShift, 31), field(5, Fields16<F>::kGreenMask)),
                       field(0, 31));
 }
 
@@ -165,11 +165,11 @@ template <class F>
 void BlendMaskTail(BYTE* dst, const BYTE* src, const BYTE* mask, int from, int width, BYTE opacity) {
   for (int i = from; i < width; ++i) {
     const int w = MaskWeight(mask[i], opacity);
-    BYTE* d = dst + i * F::Bytes;
-    const BYTE* s = src + i * F::Bytes;
+    BYTE* d = dst + i * F::kBytes;
+    const BYTE* s = src + i * F::kBytes;
     if (w <= 0) continue;
     if (w == 255) {
-      std::memcpy(d, s, F::Bytes);
+      std::memcpy(d, s, F::kBytes);
     } else if constexpr (std::is_same_v<F, R8G8B8>) {
       for (int k = 0; k < 3; ++k) d[k] = BYTE(AlphaProduct(w, s[k]) + AlphaProduct(255 - w, d[k]));
     } else {

@@ -54,9 +54,9 @@ inline void BlendPixelPlain(BYTE opacity, const BYTE* src, BYTE* dst) {
   const PixelBgra s = S::Load(src);
   if (s == D::Load(dst)) return;
   const BYTE weight = AlphaProduct(s.a, opacity);
-  if constexpr (Format::IsWordCopy<D, S>) {
+  if constexpr (Format::kIsWordCopy<D, S>) {
     if (weight == 255) {
-      std::memcpy(dst, src, D::Bytes);
+      std::memcpy(dst, src, D::kBytes);
       return;
     }
   }
@@ -84,7 +84,7 @@ inline void BlendPixelDstAlpha(BYTE* dst, const BYTE* src, BYTE* dstAlpha, BYTE 
   const BYTE weight = AlphaProduct(s.a, opacity);
   const PixelBgra d = D::Load(dst);
   if (*dstAlpha == 0 || d.a == 0) {
-    if constexpr (Format::IsWordCopy<D, S>) std::memcpy(dst, src, D::Bytes);
+    if constexpr (Format::kIsWordCopy<D, S>) std::memcpy(dst, src, D::kBytes);
     else D::StoreCopy(dst, WithAlpha(s, 255));
     *dstAlpha = weight;
     return;
@@ -105,8 +105,8 @@ inline void BlendPixelSrcDstAlpha(BYTE* dst, BYTE opacity, BYTE mask, const BYTE
 // One pixel in the context's mode, at the given indices from the current positions.
 template <class D, class S, PixelOpMode M>
 inline void BlendPixelInMode(const PixelOpContext* context, BYTE opacity, int srcIndex, int dstIndex) {
-  const BYTE* src = context->SrcCur + ptrdiff_t(srcIndex) * S::Bytes;
-  BYTE* dst = context->DstCur + ptrdiff_t(dstIndex) * D::Bytes;
+  const BYTE* src = context->SrcCur + ptrdiff_t(srcIndex) * S::kBytes;
+  BYTE* dst = context->DstCur + ptrdiff_t(dstIndex) * D::kBytes;
   if constexpr (M == PixelOpMode::Plain) {
     BlendPixelPlain<D, S>(opacity, src, dst);
   } else if constexpr (M == PixelOpMode::ColorKey) {

@@ -24,14 +24,14 @@ const BlendRows& Avx512BlendRows();
 
 // The pairs with a vector row of the over rule.
 template <class D, class S>
-constexpr bool HasVectorRow = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
+constexpr bool kHasVectorRow = (std::is_same_v<D, Format::X8R8G8B8> || std::is_same_v<D, Format::R5G6B5>) &&
                               std::is_same_v<S, Format::A8R8G8B8>;
 
 // The vector row of the pair for this processor (AVX-512, else AVX2, else SSE2), or null; choose
 // it once per rectangle.
 template <class D, class S>
 BlendRow VectorRowFor() {
-  if constexpr (HasVectorRow<D, S>) {
+  if constexpr (kHasVectorRow<D, S>) {
     const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
     const BlendRows* rows = features & Auxiliary::CCPUID::kAVX512 ? &Avx512BlendRows()
                             : features & Auxiliary::CCPUID::kAVX2 ? &Avx2BlendRows()

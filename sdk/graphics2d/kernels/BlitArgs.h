@@ -25,8 +25,8 @@ struct BlitArgs {
 struct ClippedBlit {
   POINT dst;
   RECT src;
-  int width() const { return src.right - src.left; }
-  int height() const { return src.bottom - src.top; }
+  int Width() const { return src.right - src.left; }
+  int Height() const { return src.bottom - src.top; }
 };
 
 inline bool ClipBlit(const BlitArgs& a, ClippedBlit* out) {

@@ -19,8 +19,8 @@ inline void CopyPixel(BYTE* dst, const BYTE* src, BYTE* dstAlpha, const BYTE* sr
   BYTE carried = c.a;
   if constexpr (ReadsSrcPlane) carried = AlphaProductTable[carried][*srcAlpha];
   if constexpr (WritesDstPlane) *dstAlpha = carried;
-  if constexpr (Format::IsWordCopy<D, S>) {
-    std::memcpy(dst, src, D::Bytes);
+  if constexpr (Format::kIsWordCopy<D, S>) {
+    std::memcpy(dst, src, D::kBytes);
   } else {
     c.a = WritesDstPlane ? 255 : carried;
     D::StoreCopy(dst, c);
@@ -31,13 +31,13 @@ template <class D, class S, bool ReadsSrcPlane, bool WritesDstPlane>
 void CopyRows(BYTE* dst, const BYTE* src, BYTE* dstAlpha, const BYTE* srcAlpha, const BlitArgs& a, int width,
               int height) {
   // A same-format copy without planes reproduces every stored bit, so rows move whole.
-  constexpr bool rowCopy = std::is_same_v<D, S> && !ReadsSrcPlane && !WritesDstPlane;
+  constexpr bool kRowCopy = std::is_same_v<D, S> && !ReadsSrcPlane && !WritesDstPlane;
   for (int row = 0; row < height; ++row) {
-    if constexpr (rowCopy) {
-      std::memcpy(dst, src, size_t(width) * D::Bytes);
+    if constexpr (kRowCopy) {
+      std::memcpy(dst, src, size_t(width) * D::kBytes);
     } else {
       for (int i = 0; i < width; ++i) {
-        CopyPixel<D, S, ReadsSrcPlane, WritesDstPlane>(dst + i * D::Bytes, src + i * S::Bytes, dstAlpha + i,
+        CopyPixel<D, S, ReadsSrcPlane, WritesDstPlane>(dst + i * D::kBytes, src + i * S::kBytes, dstAlpha + i,
                                                        srcAlpha + i);
       }
     }
@@ -53,11 +53,11 @@ bool CopyKernelFor(const BlitArgs& a) {
   if (!a.dstBits || !a.srcBits) return false;
   ClippedBlit c;
   if (!ClipBlit(a, &c)) return true;
-  BYTE* dst = a.dstBits + ptrdiff_t(c.dst.y) * a.dstPitch + ptrdiff_t(c.dst.x) * D::Bytes;
-  const BYTE* src = a.srcBits + ptrdiff_t(c.src.top) * a.srcPitch + ptrdiff_t(c.src.left) * S::Bytes;
+  BYTE* dst = a.dstBits + ptrdiff_t(c.dst.y) * a.dstPitch + ptrdiff_t(c.dst.x) * D::kBytes;
+  const BYTE* src = a.srcBits + ptrdiff_t(c.src.top) * a.srcPitch + ptrdiff_t(c.src.left) * S::kBytes;
   BYTE* dstAlpha = a.dstAlpha ? a.dstAlpha + ptrdiff_t(c.dst.y) * a.dstAlphaPitch + c.dst.x : nullptr;
   const BYTE* srcAlpha = a.srcAlpha ? a.srcAlpha + ptrdiff_t(c.src.top) * a.srcAlphaPitch + c.src.left : nullptr;
-  const int w = c.width(), h = c.height();
+  const int w = c.Width(), h = c.Height();
   // Plain and ColorKey copy alike; the planes present decide the rest.
   if (dstAlpha && srcAlpha) CopyRows<D, S, true, true>(dst, src, dstAlpha, srcAlpha, a, w, h);
   else if (dstAlpha) CopyRows<D, S, false, true>(dst, src, dstAlpha, srcAlpha, a, w, h);

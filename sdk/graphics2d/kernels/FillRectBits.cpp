@@ -39,7 +39,7 @@ bool FillKernel(BYTE* bits, int32_t pitch, BYTE* alphaBits, int32_t alphaPitch, 
   if (alphaBits) c.a = 255;
   BYTE pixel[4] = {};
   F::StoreCopy(pixel, c);
-  FillPixels(bits + ptrdiff_t(area.at.y) * pitch + ptrdiff_t(area.at.x) * F::Bytes, pitch, pixel, F::Bytes, area);
+  FillPixels(bits + ptrdiff_t(area.at.y) * pitch + ptrdiff_t(area.at.x) * F::kBytes, pitch, pixel, F::kBytes, area);
   if (alphaBits) FillPixels(alphaBits + ptrdiff_t(area.at.y) * alphaPitch + area.at.x, alphaPitch, &alpha, 1, area);
   return true;
 }
@@ -51,9 +51,9 @@ bool FillRGBKernel(BYTE* bits, int32_t pitch, const DWORD* color, POINT point, R
   FillArea area;
   if (!ClipFill(point, srcRect, clip, dstSize, srcSize, &area)) return true;
   const PixelBgra c = PixelBgraFromColor(*color);
-  BYTE* row = bits + ptrdiff_t(area.at.y) * pitch + ptrdiff_t(area.at.x) * F::Bytes;
+  BYTE* row = bits + ptrdiff_t(area.at.y) * pitch + ptrdiff_t(area.at.x) * F::kBytes;
   for (int y = 0; y < area.height; ++y, row += pitch) {
-    for (int x = 0; x < area.width; ++x) F::StoreColor(row + x * F::Bytes, c);
+    for (int x = 0; x < area.width; ++x) F::StoreColor(row + x * F::kBytes, c);
   }
   return true;
 }
@@ -65,9 +65,9 @@ bool BmpRowKernel(const BYTE* bits, int32_t pitch, BYTE* buffer, int32_t stride,
   if (!ClipBltRect(&srcRect, &point, clip, dstSize.cx, dstSize.cy, srcSize.cx, srcSize.cy)) return true;
   BYTE* out = buffer + ptrdiff_t(point.y) * stride + ptrdiff_t(point.x) * 3;
   for (LONG y = srcRect.bottom - 1; y >= srcRect.top; --y, out += stride) {
-    const BYTE* in = bits + ptrdiff_t(y) * pitch + ptrdiff_t(srcRect.left) * F::Bytes;
+    const BYTE* in = bits + ptrdiff_t(y) * pitch + ptrdiff_t(srcRect.left) * F::kBytes;
     for (LONG x = 0; x < srcRect.right - srcRect.left; ++x) {
-      const PixelBgra c = F::Load(in + x * F::Bytes);
+      const PixelBgra c = F::Load(in + x * F::kBytes);
       out[3 * x] = c.b;
       out[3 * x + 1] = c.g;
       out[3 * x + 2] = c.r;

@@ -31,26 +31,26 @@ bool ClipBltRect(RECT* srcRect, POINT* dstPoint, RECT clip, LONG dstWidth, LONG 
   if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return false;
   if (clip.right <= 0 || clip.bottom <= 0 || clip.right <= clip.left || clip.bottom <= clip.top) return false;
   // 64-bit arithmetic: extreme rectangles must not overflow the edge sums.
-  int64_t L = srcRect->left, T = srcRect->top, R = srcRect->right, B = srcRect->bottom;
-  int64_t X = dstPoint->x, Y = dstPoint->y;
-  int64_t DR = X + (R - L), DB = Y + (B - T);
-  if (X < clip.left) L += clip.left - X, X = clip.left;
-  if (Y < clip.top) T += clip.top - Y, Y = clip.top;
-  if (DR > clip.right) R += clip.right - DR, DR = clip.right;
-  if (DB > clip.bottom) B += clip.bottom - DB, DB = clip.bottom;
-  if (L < 0) X -= L, L = 0;
-  if (T < 0) Y -= T, T = 0;
-  if (R > srcWidth) DR += srcWidth - R, R = srcWidth;
-  if (B > srcHeight) DB += srcHeight - B, B = srcHeight;
-  if (X < 0) L -= X, X = 0;
-  if (Y < 0) T -= Y, Y = 0;
-  if (DR > dstWidth) R += dstWidth - DR, DR = dstWidth;
-  if (DB > dstHeight) B += dstHeight - DB, DB = dstHeight;
-  const bool sourceOk = R > 0 && B > 0 && L < srcWidth && T < srcHeight && R > L && B > T;
-  const bool destinationOk = DR > 0 && DB > 0 && X < dstWidth && Y < dstHeight && DR > X && DB > Y;
+  int64_t l = srcRect->left, t = srcRect->top, r = srcRect->right, b = srcRect->bottom;
+  int64_t x = dstPoint->x, y = dstPoint->y;
+  int64_t dr = x + (r - l), db = y + (b - t);
+  if (x < clip.left) l += clip.left - x, x = clip.left;
+  if (y < clip.top) t += clip.top - y, y = clip.top;
+  if (dr > clip.right) r += clip.right - dr, dr = clip.right;
+  if (db > clip.bottom) b += clip.bottom - db, db = clip.bottom;
+  if (l < 0) x -= l, l = 0;
+  if (t < 0) y -= t, t = 0;
+  if (r > srcWidth) dr += srcWidth - r, r = srcWidth;
+  if (b > srcHeight) db += srcHeight - b, b = srcHeight;
+  if (x < 0) l -= x, x = 0;
+  if (y < 0) t -= y, y = 0;
+  if (dr > dstWidth) r += dstWidth - dr, dr = dstWidth;
+  if (db > dstHeight) b += dstHeight - db, db = dstHeight;
+  const bool sourceOk = r > 0 && b > 0 && l < srcWidth && t < srcHeight && r > l && b > t;
+  const bool destinationOk = dr > 0 && db > 0 && x < dstWidth && y < dstHeight && dr > x && db > y;
   if (!sourceOk || !destinationOk) return false;
-  *srcRect = {LONG(L), LONG(T), LONG(R), LONG(B)};
-  *dstPoint = {LONG(X), LONG(Y)};
+  *srcRect = {LONG(l), LONG(t), LONG(r), LONG(b)};
+  *dstPoint = {LONG(x), LONG(y)};
   return true;
 }
 
@@ -63,36 +63,38 @@ LONG Truncate(double v) { return static_cast<LONG>(v); }
 bool ClipScaledBltRect(RECT* dstRect, RECT* srcRect, RECT clip, LONG dstWidth, LONG dstHeight, LONG srcWidth,
                        LONG srcHeight) {
   if (clip.right <= 0 || clip.bottom <= 0 || clip.right <= clip.left || clip.bottom <= clip.top) return false;
-  const RECT D = *dstRect, S = *srcRect;
-  if (D.right - D.left <= 1 || D.bottom - D.top <= 1 || S.right - S.left <= 1 || S.bottom - S.top <= 1) return false;
-  const double sx = double(S.right - S.left - 1) / (D.right - D.left - 1);
-  const double sy = double(S.bottom - S.top - 1) / (D.bottom - D.top - 1);
-  const double ix = double(D.right - D.left - 1) / (S.right - S.left - 1);
-  const double iy = double(D.bottom - D.top - 1) / (S.bottom - S.top - 1);
-  RECT d = D, s = S;
+  const RECT dstIn = *dstRect, srcIn = *srcRect;
+  if (dstIn.right - dstIn.left <= 1 || dstIn.bottom - dstIn.top <= 1 || srcIn.right - srcIn.left <= 1 ||
+      srcIn.bottom - srcIn.top <= 1)
+    return false;
+  const double sx = double(srcIn.right - srcIn.left - 1) / (dstIn.right - dstIn.left - 1);
+  const double sy = double(srcIn.bottom - srcIn.top - 1) / (dstIn.bottom - dstIn.top - 1);
+  const double ix = double(dstIn.right - dstIn.left - 1) / (srcIn.right - srcIn.left - 1);
+  const double iy = double(dstIn.bottom - dstIn.top - 1) / (srcIn.bottom - srcIn.top - 1);
+  RECT d = dstIn, s = srcIn;
   // Each destination edge is clipped to the clip rectangle and the surface; the matching source edge
   // follows by the scale whenever the destination edge moved.
   bool moved = false;
   if (d.left < clip.left) d.left = clip.left, moved = true;
   if (d.left < 0) d.left = 0, moved = true;
-  if (moved) s.left = Truncate((d.left - D.left) * sx + S.left);
+  if (moved) s.left = Truncate((d.left - dstIn.left) * sx + srcIn.left);
   moved = false;
   if (d.top < clip.top) d.top = clip.top, moved = true;
   if (d.top < 0) d.top = 0, moved = true;
-  if (moved) s.top = Truncate((d.top - D.top) * sy + S.top);
+  if (moved) s.top = Truncate((d.top - dstIn.top) * sy + srcIn.top);
   moved = false;
   if (d.right > clip.right) d.right = clip.right, moved = true;
   if (d.right > dstWidth) d.right = dstWidth, moved = true;
-  if (moved) s.right = Truncate((d.right - D.right) * sx + S.right);
+  if (moved) s.right = Truncate((d.right - dstIn.right) * sx + srcIn.right);
   moved = false;
   if (d.bottom > clip.bottom) d.bottom = clip.bottom, moved = true;
   if (d.bottom > dstHeight) d.bottom = dstHeight, moved = true;
-  if (moved) s.bottom = Truncate((d.bottom - D.bottom) * sy + S.bottom);
+  if (moved) s.bottom = Truncate((d.bottom - dstIn.bottom) * sy + srcIn.bottom);
   // Source bounds, measured from the source edges passed in.
-  if (s.left < 0) d.left = Truncate(d.left - S.left * ix), s.left = 0;
-  if (s.top < 0) d.top = Truncate(d.top - S.top * iy), s.top = 0;
-  if (s.right > srcWidth) d.right = Truncate((srcWidth - S.right) * ix + d.right), s.right = srcWidth;
-  if (s.bottom > srcHeight) d.bottom = Truncate((srcHeight - S.bottom) * iy + d.bottom), s.bottom = srcHeight;
+  if (s.left < 0) d.left = Truncate(d.left - srcIn.left * ix), s.left = 0;
+  if (s.top < 0) d.top = Truncate(d.top - srcIn.top * iy), s.top = 0;
+  if (s.right > srcWidth) d.right = Truncate((srcWidth - srcIn.right) * ix + d.right), s.right = srcWidth;
+  if (s.bottom > srcHeight) d.bottom = Truncate((srcHeight - srcIn.bottom) * iy + d.bottom), s.bottom = srcHeight;
   const bool sourceOk = s.right > 0 && s.bottom > 0 && s.left < srcWidth && s.top < srcHeight &&
                         s.right > s.left && s.bottom > s.top;
   const bool destinationOk = d.right > 0 && d.bottom > 0 && d.left < dstWidth && d.top < dstHeight &&

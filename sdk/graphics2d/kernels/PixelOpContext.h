@@ -63,13 +63,13 @@ inline PixelBgra ComposeOver(PixelBgra src, PixelBgra dst) {
 // Positions the current destination (or source) pixel and alpha byte at (x, y).
 template <class D>
 inline void SetPixelOpDstPos(PixelOpContext* context, int x, int y) {
-  context->DstCur = context->DstBits + ptrdiff_t(y) * context->DstPitch + ptrdiff_t(x) * D::Bytes;
+  context->DstCur = context->DstBits + ptrdiff_t(y) * context->DstPitch + ptrdiff_t(x) * D::kBytes;
   context->DstAlphaCur =
       context->DstAlphaBits + ptrdiff_t(x) * context->DstAlphaStep + ptrdiff_t(y) * context->DstAlphaPitch;
 }
 template <class S>
 inline void SetPixelOpSrcPos(PixelOpContext* context, int x, int y) {
-  context->SrcCur = context->SrcBits + ptrdiff_t(y) * context->SrcPitch + ptrdiff_t(x) * S::Bytes;
+  context->SrcCur = context->SrcBits + ptrdiff_t(y) * context->SrcPitch + ptrdiff_t(x) * S::kBytes;
   context->SrcAlphaCur =
       context->SrcAlphaBits + ptrdiff_t(x) * context->SrcAlphaStep + ptrdiff_t(y) * context->SrcAlphaPitch;
 }

@@ -55,13 +55,13 @@ class Folder {
  public:
   Folder() {
     static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
+    m_Path = std::filesystem::temp_directory_path() /
             ("vost-g2d-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path_);
+    std::filesystem::create_directories(m_Path);
   }
-  ~Folder() { std::filesystem::remove_all(path_); }
+  ~Folder() { std::filesystem::remove_all(m_Path); }
   std::string Write(const std::string& name, const std::vector<BYTE>& bytes) const {
-    const std::string p = (path_ / name).string();
+    const std::string p = (m_Path / name).string();
     FILE* f = std::fopen(p.c_str(), "wb");
     if (f) {
       std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -69,10 +69,10 @@ class Folder {
     }
     return p;
   }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path(const std::string& name) const { return (m_Path / name).string(); }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path m_Path;
 };
 
 }  // namespace bmpfixture

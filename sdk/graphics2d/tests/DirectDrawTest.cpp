@@ -12,7 +12,7 @@ namespace {
 
 HWND Window(int n) { return reinterpret_cast<HWND>(static_cast<intptr_t>(0x7000 + n)); }
 
-struct ModeRecorder : VostDisplayModeTarget {
+struct ModeCounter : VostDisplayModeTarget {
   bool SetMode(HWND, DWORD, DWORD, DWORD) override { return ++sets, true; }
   bool RestoreMode(HWND) override { return ++restores, true; }
   int DesktopBitsPerPixel() override { return 32; }
@@ -63,7 +63,7 @@ TEST(DirectDrawManager, EmulationFallbackAndFailure) {
 }
 
 TEST(DirectDrawManager, FullScreenIsUndoneOnDestruction) {
-  ModeRecorder recorder;
+  ModeCounter recorder;
   VostSetDisplayModeTarget(&recorder);
   {
     WindowDirectDraw dd(Window(3));

@@ -18,7 +18,7 @@ struct NamedConverter {
 };
 
 #define VOST_LIST_CONVERTER(D, S, Read) \
-  {#D "_" #S, &ConvertPixel_##D##_##S, Format::D::Code, Format::S::Code},
+  {#D "_" #S, &ConvertPixel_##D##_##S, Format::D::kCode, Format::S::kCode},
 const NamedConverter kConverters[] = {VOST_PIXEL_CONVERTERS(VOST_LIST_CONVERTER)};
 #undef VOST_LIST_CONVERTER
 

@@ -20,7 +20,7 @@ using G3D::CPicturePrefetch;
 using G3D::CTextureMulti;
 
 // A picture whose pixels follow `seed`, so two versions of one file differ everywhere.
-std::vector<BYTE> Picture(int width, int height, int seed) {
+std::vector<BYTE> SeededBmp(int width, int height, int seed) {
   std::vector<std::vector<bmpfixture::Pixel>> rows(height, std::vector<bmpfixture::Pixel>(width));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) rows[y][x] = bmpfixture::Pixel{BYTE(x + seed), BYTE(y * 3 + seed), BYTE(x ^ y), 0};
@@ -97,7 +97,7 @@ class PicturePrefetchTest : public GraphicsFixture {
     return m_Reads[file];
   }
 
-  bmpfixture::Folder folder;
+  bmpfixture::Folder m_Folder;
 
  private:
   std::mutex m_ReadsLock;
@@ -110,20 +110,20 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
     const char* name;
     std::vector<BYTE> bytes;  // none: the file is not there
   };
-  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  std::vector<BYTE> damaged = SeededBmp(40, 30, 0);
   damaged.resize(70);
-  const File files[] = {{"wide.bmp", Picture(300, 20, 1)},  // over two tiles
-                        {"square.bmp", Picture(64, 64, 2)},
+  const File files[] = {{"wide.bmp", SeededBmp(300, 20, 1)},  // over two tiles
+                        {"square.bmp", SeededBmp(64, 64, 2)},
                         {"cut.bmp", damaged},
                         {"missing.bmp", {}}};
   std::vector<std::string> names;
   std::vector<Load> direct;
   for (const File& file : files) {
-    names.push_back(file.bytes.empty() ? folder.Path(file.name) : folder.Write(file.name, file.bytes));
+    names.push_back(file.bytes.empty() ? m_Folder.Path(file.name) : m_Folder.Write(file.name, file.bytes));
     direct.push_back(LoadPicture(names.back()));
   }
   EXPECT_TRUE(direct[0].made && direct[1].made && !direct[2].made && !direct[3].made);
-  folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));  // with its alpha from here on
+  m_Folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));  // with its alpha from here on
   direct[0] = LoadPicture(names[0]);
 
   CPicturePrefetch prefetch;
@@ -134,8 +134,8 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
   prefetch.Add({names[1], names[0]});
   EXPECT_TRUE(prefetch.IsDone());
   // The files change on disk: a load that took the picture read ahead still shows the old one.
-  folder.Write("wide.bmp", Picture(300, 20, 50));
-  folder.Write("square.bmp", Picture(64, 64, 60));
+  m_Folder.Write("wide.bmp", SeededBmp(300, 20, 50));
+  m_Folder.Write("square.bmp", SeededBmp(64, 64, 60));
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(1, Reads(names[i]));
@@ -151,14 +151,14 @@ TEST_F(PicturePrefetchTest, PicturesReadAheadLoadAsTheirFilesDoOnceEach) {
 
 TEST_F(PicturePrefetchTest, DroppedPicturesAndSharedFilesAreReadByTheirLoads) {
   StartFrame();
-  const std::string file = folder.Write("picture.bmp", Picture(100, 10, 1));
+  const std::string file = m_Folder.Write("picture.bmp", SeededBmp(100, 10, 1));
   const Load old = LoadPicture(file);
   CPicturePrefetch prefetch;
   CountReads(prefetch);
   prefetch.Add({file});
   ASSERT_TRUE(WaitDone(prefetch));
   prefetch.Drop();
-  folder.Write("picture.bmp", Picture(100, 10, 9));
+  m_Folder.Write("picture.bmp", SeededBmp(100, 10, 9));
   const Load now = LoadPicture(file);
   EXPECT_TRUE(now.made);
   EXPECT_FALSE(old.bytes == now.bytes);
@@ -184,12 +184,12 @@ bool LoadShared(CTextureMulti& picture, const std::string& file) {
 
 TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUntilDropped) {
   StartFrame();
-  std::vector<BYTE> damaged = Picture(40, 30, 0);
+  std::vector<BYTE> damaged = SeededBmp(40, 30, 0);
   damaged.resize(70);
-  const std::vector<std::string> names{folder.Write("wide.bmp", Picture(300, 20, 1)),
-                                       folder.Write("square.bmp", Picture(64, 64, 2)),
-                                       folder.Write("cut.bmp", damaged)};
-  folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));
+  const std::vector<std::string> names{m_Folder.Write("wide.bmp", SeededBmp(300, 20, 1)),
+                                       m_Folder.Write("square.bmp", SeededBmp(64, 64, 2)),
+                                       m_Folder.Write("cut.bmp", damaged)};
+  m_Folder.Write("wide.alp", std::vector<BYTE>(300 * 20, 0x80));
   std::vector<Load> direct;
   for (const std::string& name : names) direct.push_back(LoadPicture(name));
 
@@ -212,8 +212,8 @@ TEST_F(PicturePrefetchTest, SharedPicturesMadeAheadAreTheScenesPicturesAndLiveUn
   EXPECT_EQ((std::vector<std::string>{names[0], names[1]}), made) << "an unreadable file makes nothing";
 
   // The files change on disk: the scene's loads share what was made ahead, read once.
-  folder.Write("wide.bmp", Picture(300, 20, 50));
-  folder.Write("square.bmp", Picture(64, 64, 60));
+  m_Folder.Write("wide.bmp", SeededBmp(300, 20, 50));
+  m_Folder.Write("square.bmp", SeededBmp(64, 64, 60));
   CTextureMulti scene[2];
   for (size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(names[i]);
@@ -250,8 +250,8 @@ struct ConvertedFiles {
   std::vector<std::string> Write(int seed) {
     folder.Write("wide.alp", std::vector<BYTE>(300 * 20, BYTE(0x80 + seed)));
     folder.Write("screen.alp", std::vector<BYTE>(1280 * 720, BYTE(0xC0 + seed)));
-    return {folder.Write("wide.bmp", Picture(300, 20, seed)), folder.Write("edges.bmp", Picture(130, 70, seed)),
-            folder.Write("square.bmp", Picture(64, 64, seed)), folder.Write("screen.bmp", Picture(1280, 720, seed))};
+    return {folder.Write("wide.bmp", SeededBmp(300, 20, seed)), folder.Write("edges.bmp", SeededBmp(130, 70, seed)),
+            folder.Write("square.bmp", SeededBmp(64, 64, seed)), folder.Write("screen.bmp", SeededBmp(1280, 720, seed))};
   }
 };
 
@@ -267,7 +267,7 @@ Machine SquareOnly() {
 // a card of square tiles (no repeated edges): the files changed after the reads do not show, so
 // no load read them again.
 TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeInEachFormat) {
-  ConvertedFiles files{folder};
+  ConvertedFiles files{m_Folder};
   const struct {
     Machine machine;
     D3DFORMAT format;
@@ -323,7 +323,7 @@ TEST_F(PicturePrefetchTest, PicturesConvertedAheadAreThePicturesTheirFilesMakeIn
 // pool), the worker keeps the decoded picture.
 TEST_F(PicturePrefetchTest, ConvertedPicturesKeepOnlyTheirTilesAndOtherFormsReadTheFileAgain) {
   StartFrame();
-  ConvertedFiles files{folder};
+  ConvertedFiles files{m_Folder};
   std::vector<std::string> names = files.Write(1);
   CPicturePrefetch prefetch;
   prefetch.SetSharedMaker(LoadShared);
@@ -372,7 +372,7 @@ TEST_F(PicturePrefetchTest, ConvertedPicturesKeepOnlyTheirTilesAndOtherFormsRead
 // make them.
 TEST_F(PicturePrefetchTest, PicturesOfConvertedTilesComeBackAfterADeviceLoss) {
   StartFrame();
-  ConvertedFiles files{folder};
+  ConvertedFiles files{m_Folder};
   const std::vector<std::string> names = files.Write(1);
   CPicturePrefetch prefetch;
   prefetch.SetSharedMaker(LoadShared);
@@ -397,7 +397,7 @@ TEST_F(PicturePrefetchTest, PicturesOfConvertedTilesComeBackAfterADeviceLoss) {
 
 TEST_F(PicturePrefetchTest, WithoutASharedMakerNothingIsMadeAhead) {
   StartFrame();
-  const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
+  const std::string file = m_Folder.Write("picture.bmp", SeededBmp(30, 10, 1));
   CPicturePrefetch prefetch;
   prefetch.Add({file});
   ASSERT_TRUE(WaitDone(prefetch));
@@ -414,7 +414,7 @@ class GatedReader {
     CPicturePrefetch::Picture picture = CPicturePrefetch::ReadPicture(file);
     {
       std::unique_lock<std::mutex> lock(m_Lock);
-      ++entered;
+      ++m_Entered;
       m_Changed.notify_all();
       m_Changed.wait(lock, [this] { return m_Open; });
       // A worker left running past its prefetch would see `over` here, still inside.
@@ -431,11 +431,11 @@ class GatedReader {
   // Until a read has begun; false if none did.
   bool WaitEntered() {
     std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, std::chrono::seconds(20), [this] { return entered > 0; });
+    return m_Changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_Entered > 0; });
   }
   int Entered() {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return entered;
+    return m_Entered;
   }
 
   std::atomic<bool> inside{false};  // a read runs
@@ -446,20 +446,20 @@ class GatedReader {
   std::mutex m_Lock;
   std::condition_variable m_Changed;
   bool m_Open = false;
-  int entered = 0;
+  int m_Entered = 0;
 };
 
 TEST(PicturePrefetchWorkerTest, APictureReadWhileDroppedIsNotKept) {
   bmpfixture::Folder folder;
-  const std::string file = folder.Write("picture.bmp", Picture(30, 10, 1));
+  const std::string file = folder.Write("picture.bmp", SeededBmp(30, 10, 1));
   GatedReader reader;
   CPicturePrefetch prefetch;
   prefetch.SetReader([&reader](const std::string& name) { return reader.Read(name); });
-  prefetch.Add({file, folder.Write("other.bmp", Picture(8, 8, 1))});
+  prefetch.Add({file, folder.Write("other.bmp", SeededBmp(8, 8, 1))});
   ASSERT_TRUE(reader.WaitEntered());
   EXPECT_FALSE(prefetch.IsDone());
   prefetch.Drop();  // the other file is forgotten; the one being read is not kept
-  folder.Write("picture.bmp", Picture(20, 10, 1));
+  folder.Write("picture.bmp", SeededBmp(20, 10, 1));
   reader.Open();
   ASSERT_TRUE(WaitDone(prefetch));
   EXPECT_EQ(1, reader.Entered());
@@ -474,7 +474,7 @@ TEST(PicturePrefetchWorkerTest, ARunOfReadsReusesItsFileBlocksAndKeepsNoneAfter)
   bmpfixture::Folder folder;
   std::vector<std::string> files;
   for (int seed = 1; seed <= 3; ++seed)
-    files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", Picture(320, 280, seed)));
+    files.push_back(folder.Write("picture" + std::to_string(seed) + ".bmp", SeededBmp(320, 280, seed)));
   auto& blocks = VostGameSDK4th::Base::File::CLargeBlockReserve::Files();
   std::mutex lock;
   std::vector<const BYTE*> rows;
@@ -507,7 +507,7 @@ TEST(PicturePrefetchWorkerTest, TheWorkerEndsWithItsPrefetch) {
   GatedReader reader;
   auto prefetch = std::make_unique<CPicturePrefetch>();
   prefetch->SetReader([&reader](const std::string& name) { return reader.Read(name); });
-  prefetch->Add({folder.Write("a.bmp", Picture(8, 8, 1)), folder.Write("b.bmp", Picture(8, 8, 2))});
+  prefetch->Add({folder.Write("a.bmp", SeededBmp(8, 8, 1)), folder.Write("b.bmp", SeededBmp(8, 8, 2))});
   ASSERT_TRUE(reader.WaitEntered());
   std::thread opener([&reader] { reader.Open(); });  // before or while the prefetch goes
   prefetch.reset();

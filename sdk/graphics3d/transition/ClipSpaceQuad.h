@@ -12,6 +12,8 @@ struct ClipSpaceVertex {
   float x, y, z, u, v;
 };
 inline constexpr DWORD kClipSpaceVertexFvf = D3DFVF_XYZ | D3DFVF_TEX1;
+// The same layout for a vertex shader: stream 0, the position in v0, the coordinates in v1.
+inline constexpr DWORD kClipSpaceVertexDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0xFFFFFFFF};
 
 // A dynamic buffer of the four vertices (a strip): the texture coordinates run to (us, vs), the
 // positions are moved by half a texel of a texture of `texelOf` texels. False when the buffer

@@ -17,22 +17,22 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
 // Position through; texture set k = the vertex's coordinates plus ck, clamped to c4..c5.
-constexpr char kVertexShader[] =
+constexpr char kGaussianBlurVertexShader[] =
     "vs.1.0\t\t\t\t\nmov oPos, v0\t\t\nadd r0, v1, c0\t\t\nadd r1, v1, c1\t\t\nadd r2, v1, c2\t\t\n"
     "add r3, v1, c3\t\t\nmax r0, r0 , c4\t\nmax r1, r1 , c4\t\nmax r2, r2 , c4\t\nmax r3, r3 , c4\t\n"
     "min oT0, r0 , c5\t\nmin oT1, r1 , c5\t\nmin oT2, r2 , c5\t\nmin oT3, r3 , c5\t\n\n";
 // t0 c0 + t1 c1 + t2 c2 + t3 c3.
-constexpr char kPixelShader[] =
+constexpr char kGaussianBlurPixelShader[] =
     "ps.1.0\t\t\t\t\t\ntex t0\t\t\t\t\t\ntex t1\t\t\t\t\t\ntex t2\t\t\t\t\t\ntex t3\t\t\t\t\t\n"
     "mul r0 , t0 , c0\t\t\nmad r0 , t1 , c1 , r0\t\nmad r0 , t2 , c2 , r0\t\nmad r0 , t3 , c3 , r0\t\n\n";
-static_assert(sizeof(kVertexShader) - 1 == 235 && sizeof(kPixelShader) - 1 == 149);
-constexpr DWORD kDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0xFFFFFFFF};
+static_assert(sizeof(kGaussianBlurVertexShader) - 1 == 235 && sizeof(kGaussianBlurPixelShader) - 1 == 149);
 
 // The pass's shader pair; one for each direction, made on the pass's first call.
 class GaussianBlurInfo : public CShaderPair {
  public:
   GaussianBlurInfo()
-      : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}
+      : CShaderPair(kGaussianBlurVertexShader, sizeof(kGaussianBlurVertexShader) - 1, kClipSpaceVertexDeclaration,
+                    kGaussianBlurPixelShader, sizeof(kGaussianBlurPixelShader) - 1) {}
 };
 
 bool MeetsRequirements(CD3DDevice* device) {

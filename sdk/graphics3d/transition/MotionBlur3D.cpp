@@ -7,9 +7,6 @@
 #include "sdk/graphics3d/D3DTexture.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
-namespace {
-constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);  // the pool resolves it to the back buffer's
-}  // namespace
 
 CMotionBlur3D::CMotionBlur3D()
     : m_Alpha(0), m_Texture(nullptr), m_IsFirstFrame(false), m_IsFade(false), m_IsRestore(false) {

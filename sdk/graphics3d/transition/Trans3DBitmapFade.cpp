@@ -19,13 +19,13 @@ namespace {
 using Graphics2D::CBitmapFadeInfo;
 
 // Position through; both texture sets take the vertex's coordinates.
-constexpr char kVertexShader[] = "vs.1.0\t\t\t\t\t\t\nmov\toPos, v0\t\t\t\nmov\toT0 , v1\t\t\t\nmov\toT1 , v1\t\t\t\n\n";
+constexpr char kBitmapFadeVertexShader[] =
+    "vs.1.0\t\t\t\t\t\t\nmov\toPos, v0\t\t\t\nmov\toT0 , v1\t\t\t\nmov\toT1 , v1\t\t\t\n\n";
 // The picture's colour with the opacity 1 - sat(2f - m): f the level in c0, m the rule value.
-constexpr char kPixelShader[] =
+constexpr char kBitmapFadePixelShader[] =
     "ps.1.0\t\t\t\t\t\t\t\ntex\t\tt0\t\t\t\t\t\ntex\t\tt1\t\t\t\t\t\nsub\t\tr1.a , c0 , t1\t\t\n"
     "add_sat\tr1.a , r1 , c0\t\t\nmov\t\tr0.rgb , t0\t\t\t\n+ mov\t\tr0.a , 1-r1\t\t\t\n\n";
-static_assert(sizeof(kVertexShader) - 1 == 62 && sizeof(kPixelShader) - 1 == 130);
-constexpr DWORD kDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0xFFFFFFFF};
+static_assert(sizeof(kBitmapFadeVertexShader) - 1 == 62 && sizeof(kBitmapFadePixelShader) - 1 == 130);
 constexpr DWORD kBitmapFadeVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 static_assert(sizeof(BITMAP_FADE_VERTEX) == 36);
 
@@ -102,7 +102,8 @@ bool LoadBitmapFade(const char* fileName, int width, int height) {
 }
 
 CTrans3DBitmapFade::Shader::Shader()
-    : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}
+    : CShaderPair(kBitmapFadeVertexShader, sizeof(kBitmapFadeVertexShader) - 1, kClipSpaceVertexDeclaration,
+                  kBitmapFadePixelShader, sizeof(kBitmapFadePixelShader) - 1) {}
 
 bool CTrans3DBitmapFade::DrawOld(CD3DDevice* device, ITexture* oldImage, int level) {
   CD3DDeviceCaps* caps = device ? device->GetDeviceCaps() : nullptr;

@@ -7,7 +7,7 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr int kStrip = 32;
+constexpr int kSlatPitch = 32;
 
 // One strip or slat as a part of the picture drawn where it lies, so the picture never moves.
 // `from` and `to` run along the picture's height for rows, along its width for columns.
@@ -24,9 +24,9 @@ bool IsRows(BlindKind kind) {
 bool FromFarEdge(BlindKind kind) { return kind == BlindKind::kSlatsFromBottom || kind == BlindKind::kSlatsFromRight; }
 
 void DrawStrips(ITexture* picture, SIZE size, bool rows, int level, D3DCOLOR color) {
-  const int depth = level * kStrip / 1024;
+  const int depth = level * kSlatPitch / 1024;
   const int across = rows ? size.cy : size.cx;
-  for (int start = 0; start < across; start += kStrip) DrawBand(picture, rows, size, start, start + depth, color);
+  for (int start = 0; start < across; start += kSlatPitch) DrawBand(picture, rows, size, start, start + depth, color);
 }
 
 // Slat k starts four units of progress after slat k - 1 and is open c units after it starts.

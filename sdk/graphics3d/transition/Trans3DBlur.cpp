@@ -2,16 +2,12 @@
 
 #include "sdk/graphics3d/D3DDevice.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/Texture.h"
 #include "sdk/graphics3d/transition/GaussianBlur.h"
 #include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
-
-bool IsOneTile(ITexture* picture) {
-  const SIZE tiles = picture->GetTileNum();
-  return tiles.cx == 1 && tiles.cy == 1;
-}
 
 // The Gaussian passes need four blend stages and pixel shaders, and read a picture's one texture.
 bool CanBlur(CD3DDevice* device, ITexture* oldImage, ITexture* newImage) {

@@ -2,45 +2,32 @@
 
 #include "platform/d3d8/D3DX8.h"
 #include "sdk/base/math/Matrix.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DMatrix.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/Texture.h"
+#include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr D3DCOLOR kWhole = 0xFFFFFFFF;
-
-// White with the opacity, so that a picture keeps its colours.
-D3DCOLOR WithAlpha(int alpha) { return (static_cast<D3DCOLOR>(alpha) << 24) | 0x00FFFFFF; }
-
-// The entry of the 512-step sine table (sine x 65536) and its float form.
-int SinT(int index) { return Math::CSinTable::Sin(index); }
+// The entry of the 512-step sine table as a float sine.
 float SinF(int index) { return Math::GetSinTable16(index); }
-float CosF(int index) { return SinF(index + 128); }
 
 D3DXMATRIX operator*(const D3DXMATRIX& first, const D3DXMATRIX& then) {
   D3DXMATRIX product;
   Math::MatrixMultiply(&product.m[0][0], &first.m[0][0], &then.m[0][0]);
   return product;
 }
-D3DXMATRIX Translation(float x, float y) { return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1); }
-D3DXMATRIX Scaling(float s) { return D3DXMATRIX(s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }
-D3DXMATRIX RotationZ(int i) {
-  return D3DXMATRIX(CosF(i), SinF(i), 0, 0, -SinF(i), CosF(i), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-}
-D3DXMATRIX RotationX(int i) {
-  return D3DXMATRIX(1, 0, 0, 0, 0, CosF(i), SinF(i), 0, 0, -SinF(i), CosF(i), 0, 0, 0, 0, 1);
-}
-D3DXMATRIX RotationY(int i) {
-  return D3DXMATRIX(CosF(i), 0, -SinF(i), 0, 0, 1, 0, 0, SinF(i), 0, CosF(i), 0, 0, 0, 0, 1);
-}
+// Uniform in the screen's plane.
+D3DXMATRIX Scaling(float s) { return Math::Scaling(s, s); }
 // `about` applied with the picture's centre as the origin.
 D3DXMATRIX AboutCentre(ITexture* picture, const D3DXMATRIX& about) {
   const SIZE size = picture->GetSize();
   const float cx = static_cast<float>(size.cx) / 2, cy = static_cast<float>(size.cy) / 2;
-  return Translation(-cx, -cy) * about * Translation(cx, cy);
+  return Math::Translation(-cx, -cy) * about * Math::Translation(cx, cy);
 }
 
 void SetFilters(CD3DDevice* device, D3DTEXTUREFILTERTYPE filter) { device->SetTextureFilter(0, filter, filter); }
@@ -49,9 +36,10 @@ void SetFilters(CD3DDevice* device, D3DTEXTUREFILTERTYPE filter) { device->SetTe
 D3DXMATRIX MotionAt(PictureMotion motion, int t) {
   if (motion == PictureMotion::kZoom) return Scaling(SinF(t / 8));
   const float zoom = static_cast<float>(t) * 0.0009765625f;
-  const int spin = SinT(t / 8) >> 6;  // sine-eased, up to almost two turns
-  if (motion == PictureMotion::kRotateZoom) return RotationZ(spin) * Scaling(zoom);
-  return RotationX((1024 - t) / 4) * RotationZ(spin) * RotationY((1024 - t) / 6) * Scaling(zoom);
+  const int spin = Math::CSinTable::Sin(t / 8) >> 6;  // sine-eased, up to almost two turns
+  if (motion == PictureMotion::kRotateZoom) return SinTableRotationZ(spin) * Scaling(zoom);
+  return SinTableRotationX((1024 - t) / 4) * SinTableRotationZ(spin) * SinTableRotationY((1024 - t) / 6) *
+         Scaling(zoom);
 }
 
 }  // namespace
@@ -76,19 +64,19 @@ bool CTrans3DFlushFade::DrawDirect(CD3DDevice* device, int level) {
 
 bool CTrans3DFade::DrawOld(CD3DDevice* device, ITexture* oldImage, int level) {
   if (!device || !oldImage) return false;
-  if (level < 1) return oldImage->Draw(0.0f, 0.0f, kWhole);
+  if (level < 1) return oldImage->Draw(0.0f, 0.0f, kOpaqueWhite);
   if (level > 1022) return true;
-  return oldImage->Draw(0.0f, 0.0f, WithAlpha(255 - (level >> 2)));
+  return oldImage->Draw(0.0f, 0.0f, WhiteWithAlpha(255 - (level >> 2)));
 }
 
 bool DrawPictureMotion(CD3DDevice* device, ITexture* picture, int level, bool appears, PictureMotion motion,
                        bool fades) {
   if (!device || !picture) return false;
   // Past either end the picture shows whole or not at all.
-  if (level < 1) return appears || picture->Draw(0.0f, 0.0f, kWhole);
-  if (level > 1022) return !appears || picture->Draw(0.0f, 0.0f, kWhole);
+  if (level < 1) return appears || picture->Draw(0.0f, 0.0f, kOpaqueWhite);
+  if (level > 1022) return !appears || picture->Draw(0.0f, 0.0f, kOpaqueWhite);
   const int t = appears ? level : 1024 - level;
-  const D3DCOLOR color = !fades ? kWhole : WithAlpha(appears ? level >> 2 : 255 - (level >> 2));
+  const D3DCOLOR color = !fades ? kOpaqueWhite : WhiteWithAlpha(appears ? level >> 2 : 255 - (level >> 2));
   const bool tumbles = motion == PictureMotion::kTumbleZoom;
   if (tumbles) {
     // The tumbling quad shows its back.
@@ -108,15 +96,15 @@ bool DrawPictureMotion(CD3DDevice* device, ITexture* picture, int level, bool ap
 
 bool CTrans3DZoom3::DrawBoth(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int level) {
   if (!device || !oldImage || !newImage) return false;
-  if (level < 1) return oldImage->Draw(0.0f, 0.0f, kWhole);
-  if (level > 1022) return newImage->Draw(0.0f, 0.0f, kWhole);
+  if (level < 1) return oldImage->Draw(0.0f, 0.0f, kOpaqueWhite);
+  if (level > 1022) return newImage->Draw(0.0f, 0.0f, kOpaqueWhite);
   const float oldScale = 1.0f + 0.5f * SinF(level / 8);                 // 1 up to almost 1.5
   const float newScale = 1.5f - 0.5f * SinF((1024 - level) / 8 + 128);  // about 1.49 down to 1
   SetFilters(device, D3DTEXF_LINEAR);
   const D3DXMATRIX oldTransform = AboutCentre(newImage, Scaling(oldScale));
   const D3DXMATRIX newTransform = AboutCentre(newImage, Scaling(newScale));
-  oldImage->DrawTransform(&oldTransform, 0.0f, 0.0f, kWhole);
-  newImage->DrawTransform(&newTransform, 0.0f, 0.0f, WithAlpha(level >> 2));
+  oldImage->DrawTransform(&oldTransform, 0.0f, 0.0f, kOpaqueWhite);
+  newImage->DrawTransform(&newTransform, 0.0f, 0.0f, WhiteWithAlpha(level >> 2));
   SetFilters(device, D3DTEXF_POINT);
   return true;
 }

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "platform/d3d8/D3DX8.h"
-#include "sdk/base/math/Matrix.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/Random.h"
 #include "sdk/base/math/SinTable.h"
 #include "sdk/graphics3d/D3DDevice.h"
+#include "sdk/graphics3d/D3DMatrix.h"
 #include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -20,25 +21,10 @@ constexpr float kPerLevel = 0.0009765625f;  // 1 / 1024
 float SinT(int angle) { return float(Math::CSinTable::Sin(angle)) / 65536.0f; }
 float CosT(int angle) { return float(Math::CSinTable::Cos(angle)) / 65536.0f; }
 
-D3DXMATRIX Translation(float x, float y) { return D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1); }
-D3DXMATRIX RotationX(int angle) {
-  const float c = CosT(angle), s = SinT(angle);
-  return D3DXMATRIX(1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1);
-}
-D3DXMATRIX RotationZ(int angle) {
-  const float c = CosT(angle), s = SinT(angle);
-  return D3DXMATRIX(c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-}
 // This effect's own turn about y (the zoom family turns the other way).
-D3DXMATRIX RotationY(int angle) {
+D3DXMATRIX BreakRotationY(int angle) {
   const float c = CosT(angle), s = SinT(angle);
   return D3DXMATRIX(c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1);
-}
-
-D3DXMATRIX Times(const D3DXMATRIX& a, const D3DXMATRIX& b) {
-  D3DXMATRIX out;
-  Math::MatrixMultiply(&out._11, &a._11, &b._11);
-  return out;
 }
 
 // What stays fixed over one frame.
@@ -85,8 +71,11 @@ void DrawTriangle(BreakFrame& frame, CD3DTexture* tile, const SquareCorner (&cor
       frame.style->motion == TriangleBreakMotion::kRandomScatter ? frame.random.GetRandom() & 0x1FF : 0;
   if (!tile) return;
   const D3DXVECTOR3 to = Offset(frame, xc, yc, direction);
-  const D3DXMATRIX m = Times(Times(Times(Times(Translation(-32, -32), RotationX(ax)), RotationZ(az)), RotationY(ay)),
-                             Translation(to.x, to.y));
+  using Math::MatrixProduct;
+  const D3DMATRIX turned = MatrixProduct(
+      MatrixProduct(MatrixProduct(Math::Translation(-32, -32), SinTableRotationX(ax)), SinTableRotationZ(az)),
+      BreakRotationY(ay));
+  const D3DXMATRIX m = MatrixProduct(turned, Math::Translation(to.x, to.y));
   DRAW_VERTEX vertices[3];
   for (int i = 0; i < 3; ++i) {
     const D3DXVECTOR3 corner(std::min(corners[i].x, cut.x), std::min(corners[i].y, cut.y), 0);

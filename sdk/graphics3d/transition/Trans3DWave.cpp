@@ -7,7 +7,7 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr int kStrip = 4;
+constexpr int kWaveStripWidth = 4;
 
 // Whole pixels; the shift floors, so a negative sine moves at least one pixel back.
 int WaveOffset(int index, int amplitude) { return (Math::CSinTable::Sin(index) * amplitude) >> 16; }
@@ -18,7 +18,7 @@ struct WaveStrip {
 };
 
 WaveStrip StripOf(WavePictures pictures, int level, int k) {
-  const int position = kStrip * k;
+  const int position = kWaveStripWidth * k;
   switch (pictures) {
     case WavePictures::kOld: return {level >> 2, position + level};
     case WavePictures::kNew: return {(1024 - level) >> 2, position - level};
@@ -30,9 +30,11 @@ WaveStrip StripOf(WavePictures pictures, int level, int k) {
 void DrawStrip(ITexture* picture, SIZE size, bool columns, int position, int offset, D3DCOLOR color) {
   const float p = float(position), o = float(offset);
   if (columns) {
-    picture->DrawRect(RECTF{p, o, p + kStrip, float(size.cy) + o}, RECTF{p, 0.0f, p + kStrip, float(size.cy)}, color);
+    picture->DrawRect(RECTF{p, o, p + kWaveStripWidth, float(size.cy) + o},
+                      RECTF{p, 0.0f, p + kWaveStripWidth, float(size.cy)}, color);
   } else {
-    picture->DrawRect(RECTF{o, p, float(size.cx) + o, p + kStrip}, RECTF{0.0f, p, float(size.cx), p + kStrip}, color);
+    picture->DrawRect(RECTF{o, p, float(size.cx) + o, p + kWaveStripWidth},
+                      RECTF{0.0f, p, float(size.cx), p + kWaveStripWidth}, color);
   }
 }
 
@@ -55,15 +57,19 @@ bool DrawWave(CD3DDevice* device, ITexture* oldImage, ITexture* newImage, int le
   if (pictures == WavePictures::kBoth) device->ClearTarget(0xFF000000);
   const int across = columns ? size.cx : size.cy;
   // A remainder of one to three rows or columns at the far edge is not drawn.
-  for (int k = 0; kStrip * k + kStrip <= across; ++k) {
+  for (int k = 0; kWaveStripWidth * k + kWaveStripWidth <= across; ++k) {
     const WaveStrip strip = StripOf(pictures, level, k);
     const int offset = WaveOffset(strip.index, strip.amplitude);
     switch (pictures) {
-      case WavePictures::kOld: DrawStrip(oldImage, size, columns, kStrip * k, offset, FadeOutColor(level)); break;
-      case WavePictures::kNew: DrawStrip(newImage, size, columns, kStrip * k, offset, FadeInColor(level)); break;
+      case WavePictures::kOld:
+        DrawStrip(oldImage, size, columns, kWaveStripWidth * k, offset, FadeOutColor(level));
+        break;
+      case WavePictures::kNew:
+        DrawStrip(newImage, size, columns, kWaveStripWidth * k, offset, FadeInColor(level));
+        break;
       case WavePictures::kBoth:
-        DrawStrip(oldImage, size, columns, kStrip * k, offset, kOpaqueWhite);
-        DrawStrip(newImage, size, columns, kStrip * k, offset, FadeInColor(level));
+        DrawStrip(oldImage, size, columns, kWaveStripWidth * k, offset, kOpaqueWhite);
+        DrawStrip(newImage, size, columns, kWaveStripWidth * k, offset, FadeInColor(level));
         break;
     }
   }

@@ -10,6 +10,7 @@
 #include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/D3DVertexBuffer.h"
+#include "sdk/graphics3d/Texture.h"
 #include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 #include "sdk/graphics3d/transition/TransBltSurface.h"
 
@@ -17,16 +18,17 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
 // Position and both coordinate sets through.
-constexpr char kVertexShader[] = "vs.1.0\t\t\t\t\t\nmov\toPos, v0\t\t\nmov\toT0 , v1\t\t\nmov\toT1 , v2\t\t\n\n";
+constexpr char kZyamiZyamiVertexShader[] =
+    "vs.1.0\t\t\t\t\t\nmov\toPos, v0\t\t\nmov\toT0 , v1\t\t\nmov\toT1 , v2\t\t\n\n";
 // The picture coordinate plus c0 times the signed noise texel, clamped to 0..c1 - c3, then the
 // picture read there.
-constexpr char kPixelShader[] =
+constexpr char kZyamiZyamiPixelShader[] =
     "ps.1.4\t\t\t\t\t\t\t\t\t\ntexcrd\t\tr0.rgb , t0.xyz\t\t\t\t\ntexld\t\tr1 , t1\t\t\t\t\t\t\n"
     "mad\t\tr1.rgb , c0 , r1_bx2 , r0\t\nsub\t\tr0.rgb , c1 , r1\t\t\t\nsub\t\tr2.rgb , c1 , c3\t\t\t\n"
     "cmp\t\tr1.rgb , r0 , r1 , r2\t\t\ncmp\t\tr1.rgb , r1 , r1 , c2\t\t\nphase\t\t\t\t\t\t\t\t\t\n"
     "texld\t\tr0 , r1\t\t\t\t\t\t\n\n";
-static_assert(sizeof(kVertexShader) - 1 == 58 && sizeof(kPixelShader) - 1 == 242);
-constexpr DWORD kDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0x40010002, 0xFFFFFFFF};
+static_assert(sizeof(kZyamiZyamiVertexShader) - 1 == 58 && sizeof(kZyamiZyamiPixelShader) - 1 == 242);
+constexpr DWORD kNoiseVertexDeclaration[] = {0x20000000, 0x40020000, 0x40010001, 0x40010002, 0xFFFFFFFF};
 constexpr DWORD kQuadFvf = D3DFVF_XYZ | D3DFVF_TEX2;
 constexpr int kNoiseRows = 256;
 
@@ -34,11 +36,6 @@ struct NoiseVertex {
   float x, y, z, u0, v0, u1, v1;
 };
 static_assert(sizeof(NoiseVertex) == 28);
-
-bool IsOneTile(ITexture* picture) {
-  const SIZE tiles = picture->GetTileNum();
-  return tiles.cx == 1 && tiles.cy == 1;
-}
 
 bool CanShade(CD3DDevice* device, ITexture* oldImage) {
   CD3DDeviceCaps* caps = device->GetDeviceCaps();
@@ -219,7 +216,8 @@ void DrawNoiseQuad(CD3DDevice* device, float scale, SIZE size, SIZE textureSize)
 }
 
 ShaderZyami::ShaderZyami()
-    : CShaderPair(kVertexShader, sizeof(kVertexShader) - 1, kDeclaration, kPixelShader, sizeof(kPixelShader) - 1) {}
+    : CShaderPair(kZyamiZyamiVertexShader, sizeof(kZyamiZyamiVertexShader) - 1, kNoiseVertexDeclaration,
+                  kZyamiZyamiPixelShader, sizeof(kZyamiZyamiPixelShader) - 1) {}
 
 void WriteNoiseRow(DWORD* row, int length, int amplitude, NoiseAxis axis, Math::CRandom& random) {
   const auto draw = [&] { return int(random.GetRandomRange(DWORD(amplitude))); };

@@ -11,14 +11,14 @@ namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
 using Graphics2D::ISurface;
-using KernelTable = const TransKernel (&)[TransKernelMemberCount];
+using KernelTable = const TransKernel (&)[kTransKernelMemberCount];
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 bool DispatchTo(KernelTable kernels, DWORD dstFormat, DWORD srcFormat, const TransKernelArgs& a) {
   const int d = Graphics2D::ColorFormatIndex(dstFormat), s = Graphics2D::ColorFormatIndex(srcFormat);
   if (d < 0 || s < 0) return false;
-  return kernels[d * Graphics2D::ColorFormatCount + s](
+  return kernels[d * Graphics2D::kColorFormatCount + s](
       a.dstBits, a.srcBits, a.dstAlphaBits, a.srcAlphaBits, a.isColorKey, a.colorKey, a.dstPitch, a.srcPitch,
       a.dstAlphaPitch, a.srcAlphaPitch, a.level, a.dstWidth, a.dstHeight, a.srcWidth, a.srcHeight, a.x, a.y,
       a.srcRect, a.clipRect);
@@ -60,7 +60,7 @@ RECT WholeOf(ISurface* surface) {
 #define VOST_DEFINE_TRANS_BLT_ENTRIES(F)                                                                          \
   bool Trans##F##BltSurface(ISurface* src, ISurface* dst, bool flag, int32_t level, LONG x, LONG y, RECT srcRect, \
                             RECT clip) {                                                                          \
-    return TransferWith(Trans##F##Kernels, src, dst, flag, level, x, y, srcRect, clip);                          \
+    return TransferWith(kTrans##F##Kernels, src, dst, flag, level, x, y, srcRect, clip);                          \
   }                                                                                                               \
   bool Trans##F##BltSurfaceRect(ISurface* src, ISurface* dst, bool flag, int32_t level, LONG x, LONG y,           \
                                 RECT srcRect, RECT clip) {                                                        \
@@ -76,7 +76,7 @@ RECT WholeOf(ISurface* surface) {
     return Trans##F##BltSurfaceFull(src, dst, flag, level, x, y, WholeOf(src));                                  \
   }                                                                                                               \
   bool Trans##F##BltBits(DWORD dstFormat, DWORD srcFormat, bool, VOST_TRANS_KERNEL_PARAMS) {                      \
-    return DispatchTo(Trans##F##Kernels, dstFormat, srcFormat, VOST_TRANS_KERNEL_ARGS);                           \
+    return DispatchTo(kTrans##F##Kernels, dstFormat, srcFormat, VOST_TRANS_KERNEL_ARGS);                          \
   }
 VOST_TRANS_FAMILIES(VOST_DEFINE_TRANS_BLT_ENTRIES)
 #undef VOST_DEFINE_TRANS_BLT_ENTRIES

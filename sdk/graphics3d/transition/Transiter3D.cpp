@@ -4,15 +4,15 @@
 
 #include "sdk/base/debug/DebugLog.h"
 #include "sdk/graphics3d/D3DDeviceCaps.h"
+#include "sdk/graphics3d/D3DSurface.h"
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/TextureSingle.h"
+#include "sdk/graphics3d/transition/Trans3DLevelBounds.h"
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);  // the pool resolves it to the back buffer's
 constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
-constexpr D3DCOLOR kWhole = 0xFFFFFFFF;
 // Cards whose textures reach this size in both directions render the scenes into textures.
 constexpr DWORD kRenderIntoTextureSize = 1024;
 
@@ -148,7 +148,7 @@ bool CTransiter3DInner1::EndNewImage() {
 bool CTransiter3DInner1::Draw(int level) {
   if (!m_Trans3D) return true;
   // The back buffer holds the new scene; the effect draws the new picture over the old one.
-  if (_Mode() == Trans3DDrawMode_New) m_OldImage.Draw(0.0f, 0.0f, kWhole);
+  if (_Mode() == Trans3DDrawMode_New) m_OldImage.Draw(0.0f, 0.0f, kOpaqueWhite);
   return _DrawEffect(&m_OldImage, &m_NewImage, level);
 }
 

@@ -59,7 +59,7 @@ TEST(ArchivePlayback, SoundsPlayFromLooseFilesAndFromArchives) {
     packed.push_back({name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
   }
   ASSERT_EQ(VostGameSDK4th::Base::File::WriteDirectoryArchive(folder.Path("snd.pak"), packed),
-            VostGameSDK4th::Base::File::PakWrite::Written);
+            VostGameSDK4th::Base::File::PakWrite::kWritten);
   std::filesystem::remove_all(folder.Path("snd"));
   EXPECT_EQ(playsAsExpected("effect.wav", wave), "same");
   EXPECT_EQ(playsAsExpected("voice.ogg", voice), "same");

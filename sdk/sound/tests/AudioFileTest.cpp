@@ -12,11 +12,11 @@ namespace {
 
 class AudioFileTest : public ::testing::Test {
  protected:
-  TempFolder folder;
+  TempFolder m_Folder;
 
   std::string Wave(const std::string& name, const std::vector<short>& samples, WORD channels = 2,
                    DWORD rate = 44100, WaveLayout layout = {}) {
-    std::string path = folder.Path(name);
+    std::string path = m_Folder.Path(name);
     WriteWave(path, Pcm16(rate, channels), samples.data(), DWORD(samples.size() * 2), layout);
     return path;
   }
@@ -28,20 +28,20 @@ TEST_F(AudioFileTest, ExtensionChoosesTheReader) {
     int type;
   } cases[] = {{"a.ogg", 2}, {"b.OGG", 2}, {"c.Ogg", 2}, {"d.ogg.wav", 1}, {"e.wave", 1}, {"f", 1},
                {"g.oga", 1}, {"h.ogg2", 1}, {"dir.ogg/i", 1}};
-  std::filesystem::create_directories(folder.Path("dir.ogg"));
+  std::filesystem::create_directories(m_Folder.Path("dir.ogg"));
   for (const Case& c : cases) {
     if (c.type == 2)
-      WriteOgg(folder.Path(c.name), 1, 8000, 0.2);
+      WriteOgg(m_Folder.Path(c.name), 1, 8000, 0.2);
     else
       Wave(c.name, Pattern(100, 2));
     CAudioFile file;
-    ASSERT_TRUE(file.Open(folder.Path(c.name))) << c.name;
+    ASSERT_TRUE(file.Open(m_Folder.Path(c.name))) << c.name;
     EXPECT_EQ(file.GetType(), c.type) << c.name;
   }
   // A WAVE file under an Ogg name is read as Ogg, and refused.
   Wave("wave.ogg", Pattern(100, 2));
   CAudioFile file;
-  EXPECT_FALSE(file.Open(folder.Path("wave.ogg")));
+  EXPECT_FALSE(file.Open(m_Folder.Path("wave.ogg")));
   EXPECT_EQ(file.GetType(), 0);
   EXPECT_EQ(file.GetFormat(), nullptr);
 }
@@ -72,12 +72,12 @@ TEST_F(AudioFileTest, WaveFilesWithoutFindableDataAreRefused) {
     std::vector<unsigned char> forty(40, 0);
     std::memcpy(forty.data(), "RIFF", 4);
     std::memcpy(forty.data() + 36, "data", 4);
-    WriteBytes(folder.Path("forty.wav"), forty);
+    WriteBytes(m_Folder.Path("forty.wav"), forty);
   }
   {
     std::vector<unsigned char> riff(60, 0);
     std::memcpy(riff.data(), "RIFX", 4);
-    WriteBytes(folder.Path("not-riff.wav"), riff);
+    WriteBytes(m_Folder.Path("not-riff.wav"), riff);
   }
   struct Case {
     const char* name;
@@ -86,7 +86,7 @@ TEST_F(AudioFileTest, WaveFilesWithoutFindableDataAreRefused) {
                {"forty.wav", false},        {"not-riff.wav", false},  {"missing.wav", false}};
   for (const Case& c : cases) {
     CAudioFile file;
-    EXPECT_EQ(file.Open(folder.Path(c.name)), c.opens) << c.name;
+    EXPECT_EQ(file.Open(m_Folder.Path(c.name)), c.opens) << c.name;
     EXPECT_EQ(file.IsOpen(), c.opens) << c.name;
   }
 }
@@ -143,9 +143,9 @@ TEST_F(AudioFileTest, WavePositionsAreSecondsFromTheDataStart) {
 }
 
 TEST_F(AudioFileTest, OggDecodesTo16BitPcm) {
-  WriteOgg(folder.Path("mono.ogg"), 1, 22050, 1.0);
+  WriteOgg(m_Folder.Path("mono.ogg"), 1, 22050, 1.0);
   CAudioFile file;
-  ASSERT_TRUE(file.Open(folder.Path("mono.ogg")));
+  ASSERT_TRUE(file.Open(m_Folder.Path("mono.ogg")));
   const WAVEFORMATEX* f = file.GetFormat();
   EXPECT_EQ(f->wFormatTag, WAVE_FORMAT_PCM);
   EXPECT_EQ(f->nChannels, 1);

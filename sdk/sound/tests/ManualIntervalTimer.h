@@ -20,45 +20,45 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::CIntervalTimer {
   DWORD Add(VostGameSDK4th::Base::Template::function_callback* callback, DWORD firstDelay, DWORD interval,
                DWORD limit) override {
     if (!callback) return 0;
-    entries.push_back(Entry{++lastId, std::unique_ptr<VostGameSDK4th::Base::Template::function_callback>(callback),
-                            now + firstDelay, interval, limit, 0, true, false});
-    return lastId;
+    m_Entries.push_back(Entry{++m_LastId, std::unique_ptr<VostGameSDK4th::Base::Template::function_callback>(callback),
+                            m_Now + firstDelay, interval, limit, 0, true, false});
+    return m_LastId;
   }
   void Remove(DWORD id) override {
-    for (Entry& e : entries)
+    for (Entry& e : m_Entries)
       if (e.id == id) e.alive = false;
   }
   void RemoveAll() override {
-    for (Entry& e : entries) e.alive = false;
+    for (Entry& e : m_Entries) e.alive = false;
   }
   void Pause(DWORD id) override {
-    for (Entry& e : entries)
+    for (Entry& e : m_Entries)
       if (e.id == id) e.paused = true;
   }
   void Resume(DWORD id) override {
-    for (Entry& e : entries)
+    for (Entry& e : m_Entries)
       if (e.id == id) e.paused = false;
   }
   void WaitRemoved(DWORD id) override {
-    for (const Entry& e : entries)
+    for (const Entry& e : m_Entries)
       if (e.id == id && e.alive) ADD_FAILURE() << "entry " << id << " still alive";
     Purge();
   }
 
   // One millisecond: every due entry is called, then the dead ones dropped.
   void Tick() {
-    ++now;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      Entry& e = entries[i];
+    ++m_Now;
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+      Entry& e = m_Entries[i];
       if (!e.alive) continue;
       if (e.paused) {
         ++e.due;
         continue;
       }
-      if (now < e.due) continue;
-      e.due = now + e.interval;
-      entries[i].callback->Call();  // may add entries (the vector may move) or remove this one
-      if (entries[i].limit != 0 && ++entries[i].calls >= entries[i].limit) entries[i].alive = false;
+      if (m_Now < e.due) continue;
+      e.due = m_Now + e.interval;
+      m_Entries[i].callback->Call();  // may add entries (the vector may move) or remove this one
+      if (m_Entries[i].limit != 0 && ++m_Entries[i].calls >= m_Entries[i].limit) m_Entries[i].alive = false;
     }
     Purge();
   }
@@ -67,10 +67,10 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::CIntervalTimer {
   }
   size_t LiveEntries() const {
     size_t n = 0;
-    for (const Entry& e : entries) n += e.alive;
+    for (const Entry& e : m_Entries) n += e.alive;
     return n;
   }
-  DWORD Now() const { return now; }
+  DWORD Now() const { return m_Now; }
 
  private:
   struct Entry {
@@ -80,17 +80,17 @@ class ManualIntervalTimer : public VostGameSDK4th::Base::Timer::CIntervalTimer {
     bool alive, paused;
   };
   void Purge() {
-    std::erase_if(entries, [](const Entry& e) { return !e.alive; });
+    std::erase_if(m_Entries, [](const Entry& e) { return !e.alive; });
   }
 
-  std::vector<Entry> entries;
-  DWORD lastId = 1;
-  DWORD now = 0;
+  std::vector<Entry> m_Entries;
+  DWORD m_LastId = 1;
+  DWORD m_Now = 0;
 };
 
 class TestApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
  public:
-  TestApp(HWND window, ManualIntervalTimer* timer) : window(window), timer(timer) {}
+  TestApp(HWND window, ManualIntervalTimer* timer) : window(window), m_Timer(timer) {}
   void Main() override {}
   bool Run() override { return false; }
   void Close() override {}
@@ -99,9 +99,9 @@ class TestApp : public VostGameSDK4th::Base::AppFrame::IAppBase {
   void RequestQuit() override {}
   VostGameSDK4th::Base::AppFrame::IWindow* GetWindow() override { return nullptr; }
   HWND GetHWnd() override { return window; }
-  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return timer; }
+  VostGameSDK4th::Base::Timer::CIntervalTimer* GetIntervalTimer() override { return m_Timer; }
 
  private:
   HWND window;
-  ManualIntervalTimer* timer;
+  ManualIntervalTimer* m_Timer;
 };

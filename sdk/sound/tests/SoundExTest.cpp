@@ -33,10 +33,10 @@ class SoundExTest : public ::testing::Test {
   void SetUp() override {
     VostDriveClock(0);
     CAppManager::GetInstance()->RegisterAppBase(&app);
-    samples = Pattern(882, 2);  // 20 ms, no zero sample
-    WriteWave(folder.Path("blip.wav"), Pcm16(44100, 2), samples.data(), DWORD(samples.size() * 2));
+    m_Samples = Pattern(882, 2);  // 20 ms, no zero sample
+    WriteWave(m_Folder.Path("blip.wav"), Pcm16(44100, 2), m_Samples.data(), DWORD(m_Samples.size() * 2));
     std::vector<short> shortSamples = Pattern(441, 2);  // 10 ms
-    WriteWave(folder.Path("tick.wav"), Pcm16(44100, 2), shortSamples.data(), DWORD(shortSamples.size() * 2));
+    WriteWave(m_Folder.Path("tick.wav"), Pcm16(44100, 2), shortSamples.data(), DWORD(shortSamples.size() * 2));
   }
   void TearDown() override {
     CAppManager::GetInstance()->UnregisterAppBase(&app);
@@ -45,7 +45,7 @@ class SoundExTest : public ::testing::Test {
 
   std::unique_ptr<CSoundEx> OpenSound(const char* name) {
     auto sound = std::make_unique<CSoundEx>();  // on the application's window
-    EXPECT_TRUE(sound->Open(folder.Path(name)));
+    EXPECT_TRUE(sound->Open(m_Folder.Path(name)));
     return sound;
   }
 
@@ -53,11 +53,11 @@ class SoundExTest : public ::testing::Test {
   std::vector<short> Run(DWORD milliseconds) {
     std::vector<short> heard;
     for (DWORD i = 0; i < milliseconds; ++i) {
-      const DWORD t = timer.Now();
+      const DWORD t = m_Timer.Now();
       const DWORD frames = DWORD((t + 1) * 441 / 10 - t * 441 / 10);
       std::vector<short> part = Hear(frames);
       heard.insert(heard.end(), part.begin(), part.end());
-      timer.Tick();
+      m_Timer.Tick();
     }
     return heard;
   }
@@ -80,11 +80,11 @@ class SoundExTest : public ::testing::Test {
     return sounding;
   }
 
-  TempFolder folder;
+  TempFolder m_Folder;
   DeviceWindow window{30};
-  ManualIntervalTimer timer;
-  TestApp app{window.window, &timer};
-  std::vector<short> samples;
+  ManualIntervalTimer m_Timer;
+  TestApp app{window.window, &m_Timer};
+  std::vector<short> m_Samples;
 };
 
 TEST_F(SoundExTest, LevelsReadBackExactly) {
@@ -105,17 +105,17 @@ TEST_F(SoundExTest, LevelsReadBackExactly) {
   EXPECT_FALSE(closed.PlayLoop(2, 0.0));
   EXPECT_FALSE(closed.StopFadeOut(100));
   closed.FadeVolume(0, 100);
-  EXPECT_EQ(timer.LiveEntries(), 0u);
+  EXPECT_EQ(m_Timer.LiveEntries(), 0u);
 }
 
 TEST_F(SoundExTest, PlayLoopThreePlaysThreeTimesBackToBack) {
   auto sound = OpenSound("blip.wav");
   ASSERT_TRUE(sound->PlayLoop(3, 0.0));
   size_t gap = 0;
-  EXPECT_EQ(FirstDifference(Sounding(Run(100), &gap), Expected(samples, 0, 882 * 3)), "same");
+  EXPECT_EQ(FirstDifference(Sounding(Run(100), &gap), Expected(m_Samples, 0, 882 * 3)), "same");
   EXPECT_LE(gap, 45u);  // each play starts within a millisecond of the end of the one before
   EXPECT_FALSE(sound->IsPlay());
-  EXPECT_EQ(timer.LiveEntries(), 0u);
+  EXPECT_EQ(m_Timer.LiveEntries(), 0u);
 }
 
 // A sound shorter than the 20 ms lead still repeats.
@@ -133,7 +133,7 @@ TEST_F(SoundExTest, PlayLoopZeroOrBelowLoopsInTheBuffer) {
     EXPECT_TRUE(sound->IsLoop()) << count;
     Run(100);
     EXPECT_TRUE(sound->IsPlay()) << count;
-    EXPECT_EQ(timer.LiveEntries(), 0u);
+    EXPECT_EQ(m_Timer.LiveEntries(), 0u);
   }
 }
 
@@ -142,47 +142,47 @@ TEST_F(SoundExTest, VolumeFadeStepsFollowTheTimer) {
   ASSERT_TRUE(sound->PlayLoop(0, 0.0));
   ASSERT_TRUE(sound->SetVolumeLinear(1000));
   sound->FadeVolume(0, 10);  // one step: the start at 10 ms, the end at 25 ms
-  timer.Advance(9);
+  m_Timer.Advance(9);
   EXPECT_EQ(sound->GetVolume(), 0);
-  timer.Advance(1);
+  m_Timer.Advance(1);
   EXPECT_EQ(sound->GetVolume(), 0);
-  timer.Advance(14);
+  m_Timer.Advance(14);
   EXPECT_EQ(sound->GetVolume(), 0);
-  timer.Advance(1);
+  m_Timer.Advance(1);
   EXPECT_EQ(sound->GetVolume(), -10000);
   EXPECT_TRUE(sound->IsPlay());
-  EXPECT_EQ(timer.LiveEntries(), 0u);
+  EXPECT_EQ(m_Timer.LiveEntries(), 0u);
 
   ASSERT_TRUE(sound->SetVolumeLinear(0));
   sound->FadeVolume(1000, 1000);  // 66 steps, the last at 1000 ms
   std::vector<LONG> levels;
   for (int ms = 0; ms < 1000; ++ms) {
-    timer.Tick();
+    m_Timer.Tick();
     if (levels.empty() || levels.back() != sound->GetVolume()) levels.push_back(sound->GetVolume());
   }
   EXPECT_EQ(levels.back(), 0);
   EXPECT_EQ(levels.size(), 67u);  // the start level and one more per step
   EXPECT_TRUE(std::is_sorted(levels.begin(), levels.end()));
-  EXPECT_EQ(FirstDifference(Slice(Run(1), 0, 44), Expected(samples, 0, 44)), "same");
+  EXPECT_EQ(FirstDifference(Slice(Run(1), 0, 44), Expected(m_Samples, 0, 44)), "same");
 }
 
 TEST_F(SoundExTest, StopFadeOutStopsAtItsEndAndLeavesTheSoundSilent) {
   auto sound = OpenSound("blip.wav");
   ASSERT_TRUE(sound->PlayLoop(0, 0.0));
   ASSERT_TRUE(sound->StopFadeOut(1000));
-  timer.Advance(999);
+  m_Timer.Advance(999);
   EXPECT_TRUE(sound->IsPlay());
-  timer.Advance(1);
+  m_Timer.Advance(1);
   EXPECT_FALSE(sound->IsPlay());
   EXPECT_EQ(sound->GetVolume(), -10000);
   ASSERT_TRUE(sound->PlayFadeIn(0, 100, 0.0));  // fades from 0 to 0
-  timer.Advance(200);
+  m_Timer.Advance(200);
   EXPECT_EQ(sound->GetVolume(), -10000);
 
   ASSERT_TRUE(sound->SetVolumeLinear(1000));
   ASSERT_TRUE(sound->PlayLoop(0, 0.0));
   ASSERT_TRUE(sound->StopFadeOut(1000));
-  timer.Advance(100);
+  m_Timer.Advance(100);
   ASSERT_TRUE(sound->SetVolume(-500));  // cuts the fade-out short: stopped, then the new volume
   EXPECT_FALSE(sound->IsPlay());
   EXPECT_EQ(sound->GetVolume(), -500);
@@ -192,13 +192,13 @@ TEST_F(SoundExTest, PauseHoldsFadesAndReplayGoesOn) {
   auto sound = OpenSound("blip.wav");
   ASSERT_TRUE(sound->PlayLoop(0, 0.0));
   sound->FadePan(1000, 150);  // 10 steps
-  timer.Advance(40);
+  m_Timer.Advance(40);
   const LONG pan = sound->GetPan();
   ASSERT_TRUE(sound->Pause());
-  timer.Advance(500);
+  m_Timer.Advance(500);
   EXPECT_EQ(sound->GetPan(), pan);
   ASSERT_TRUE(sound->Replay());
-  timer.Advance(200);
+  m_Timer.Advance(200);
   EXPECT_EQ(sound->GetPan(), 10000);
   EXPECT_TRUE(sound->IsPlay());
 }
@@ -208,10 +208,10 @@ TEST_F(SoundExTest, DestroyingASoundDropsItsTimerEntries) {
   ASSERT_TRUE(sound->PlayLoop(3, 0.0));
   sound->FadeVolume(10, 1000);
   sound->FadePan(-1000, 1000);
-  EXPECT_EQ(timer.LiveEntries(), 3u);
+  EXPECT_EQ(m_Timer.LiveEntries(), 3u);
   sound.reset();
-  EXPECT_EQ(timer.LiveEntries(), 0u);
-  timer.Advance(50);
+  EXPECT_EQ(m_Timer.LiveEntries(), 0u);
+  m_Timer.Advance(50);
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ void PutTag(std::vector<unsigned char>& out, const char* tag) {
 
 TempFolder::TempFolder() {
   static int counter = 0;
-  folder = std::filesystem::temp_directory_path() /
+  m_Folder = std::filesystem::temp_directory_path() /
            ("sound-tests-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(m_Folder);
 }
 
-TempFolder::~TempFolder() { std::filesystem::remove_all(folder); }
+TempFolder::~TempFolder() { std::filesystem::remove_all(m_Folder); }
 
 WAVEFORMATEX Pcm16(DWORD rate, WORD channels) {
   return WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * channels * 2, WORD(channels * 2), 16, 0};

@@ -15,10 +15,10 @@ class TempFolder {
  public:
   TempFolder();
   ~TempFolder();
-  std::string Path(const std::string& name) const { return (folder / name).string(); }
+  std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
 
  private:
-  std::filesystem::path folder;
+  std::filesystem::path m_Folder;
 };
 
 WAVEFORMATEX Pcm16(DWORD rate, WORD channels);

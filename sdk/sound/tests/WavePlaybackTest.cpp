@@ -22,7 +22,7 @@ class WavePlaybackTest : public ::testing::Test {
 
   std::string MakeWave(const std::string& name, const std::vector<short>& samples, WORD channels = 2,
                        DWORD rate = kRate) {
-    std::string path = folder.Path(name);
+    std::string path = m_Folder.Path(name);
     WriteWave(path, Pcm16(rate, channels), samples.data(), DWORD(samples.size() * 2));
     return path;
   }
@@ -42,7 +42,7 @@ class WavePlaybackTest : public ::testing::Test {
     return stream;
   }
 
-  TempFolder folder;
+  TempFolder m_Folder;
   DeviceWindow window{10};
 };
 
@@ -100,7 +100,7 @@ TEST_F(WavePlaybackTest, StaticSoundRecoversALostBuffer) {
   ASSERT_TRUE(sound.Open(MakeWave("lost.wav", samples)));
   ASSERT_TRUE(sound.SetVolume(-1000));
   CWaveSoundDS ds(CDirectSoundManager::GetInstance()->Find(window.window));
-  ASSERT_TRUE(ds.Open(folder.Path("lost.wav")));
+  ASSERT_TRUE(ds.Open(m_Folder.Path("lost.wav")));
   auto* player = dynamic_cast<CWaveSoundDSStatic*>(ds.GetImpl());
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(ds.SetVolume(-1000));

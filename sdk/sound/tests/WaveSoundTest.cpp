@@ -14,8 +14,8 @@ class WaveSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     VostDriveClock(0);
-    samples = Pattern(4410, 2, 9);
-    WriteWave(folder.Path("a.wav"), Pcm16(44100, 2), samples.data(), DWORD(samples.size() * 2));
+    m_Samples = Pattern(4410, 2, 9);
+    WriteWave(m_Folder.Path("a.wav"), Pcm16(44100, 2), m_Samples.data(), DWORD(m_Samples.size() * 2));
   }
   void TearDown() override {
     ResumeAllSoundVolume();
@@ -24,22 +24,22 @@ class WaveSoundTest : public ::testing::Test {
 
   void OpenPlaying(CSound& sound) {
     sound.SetWindow(window.window);
-    ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+    ASSERT_TRUE(sound.Open(m_Folder.Path("a.wav")));
     ASSERT_TRUE(sound.Play(true, 0.0));
   }
   // The level of the first frame heard next (left channel).
   short LevelHeard() { return Hear(1)[0]; }
 
-  TempFolder folder;
+  TempFolder m_Folder;
   DeviceWindow window{20};
-  std::vector<short> samples;
+  std::vector<short> m_Samples;
 };
 
 TEST_F(WaveSoundTest, MutingSilencesOnceAndGivesEachSoundItsOwnVolumeBack) {
   CSound sound;
   OpenPlaying(sound);
   ASSERT_TRUE(sound.SetVolume(-3000));
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -3000, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[0], -3000, 0, true));
 
   SilenceAllSoundVolume();
   SilenceAllSoundVolume();  // the second call changes nothing
@@ -49,16 +49,16 @@ TEST_F(WaveSoundTest, MutingSilencesOnceAndGivesEachSoundItsOwnVolumeBack) {
   EXPECT_EQ(LevelHeard(), 0);
 
   ResumeAllSoundVolume();
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[6], -2000, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[6], -2000, 0, true));
   ResumeAllSoundVolume();  // without a mute: nothing changes
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[8], -2000, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[8], -2000, 0, true));
 }
 
 TEST_F(WaveSoundTest, SoundOpenedWhileMutedPlaysAtFullVolumeUntilItsFirstSetVolume) {
   SilenceAllSoundVolume();
   CSound sound;
   OpenPlaying(sound);
-  EXPECT_EQ(LevelHeard(), samples[0]);
+  EXPECT_EQ(LevelHeard(), m_Samples[0]);
   ASSERT_TRUE(sound.SetVolume(-500));
   EXPECT_EQ(LevelHeard(), 0);
 }
@@ -74,14 +74,14 @@ TEST_F(WaveSoundTest, ActivationMessagePutsTheOwnersVolumeBack) {
   OpenPlaying(sound);
   ASSERT_TRUE(sound.SetVolume(-1200));
   ASSERT_TRUE(sound.Wave()->SetVolume(-5000));
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[0], -5000, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[0], -5000, 0, true));
   VostGameSDK4th::Base::AppFrame::CWinMsgHookList hooks;
   hooks.Add(&sound);
   EXPECT_EQ(hooks.Dispatch(window.window, WM_ACTIVATEAPP, 1, 0, nullptr, false), 0);  // never ends the dispatch
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[2], -1200, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[2], -1200, 0, true));
   ASSERT_TRUE(sound.Wave()->SetVolume(-5000));
   EXPECT_EQ(hooks.Dispatch(window.window, WM_ACTIVATE, 1, 0, nullptr, false), 0);
-  EXPECT_EQ(LevelHeard(), AtLevel(samples[4], -1200, 0, true));
+  EXPECT_EQ(LevelHeard(), AtLevel(m_Samples[4], -1200, 0, true));
   EXPECT_EQ(hooks.Dispatch(window.window, WM_SIZE, 0, 0, nullptr, false), 0);
 }
 
@@ -93,17 +93,17 @@ TEST_F(WaveSoundTest, ClosedSoundAnswersNothingButKeepsASetVolume) {
   EXPECT_EQ(sound.GetVolume(), 0);  // nothing open: DirectSound is not asked
   EXPECT_FALSE(sound.Play(false, 0.0));
   EXPECT_EQ(sound.GetFileName(), "");
-  EXPECT_FALSE(sound.Open(folder.Path("missing.wav")));
-  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
-  EXPECT_EQ(sound.GetFileName(), folder.Path("a.wav"));
+  EXPECT_FALSE(sound.Open(m_Folder.Path("missing.wav")));
+  ASSERT_TRUE(sound.Open(m_Folder.Path("a.wav")));
+  EXPECT_EQ(sound.GetFileName(), m_Folder.Path("a.wav"));
   EXPECT_EQ(sound.GetVolume(), -700);
   sound.Close();
-  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+  ASSERT_TRUE(sound.Open(m_Folder.Path("a.wav")));
   EXPECT_EQ(sound.GetVolume(), 0);  // Close forgot it
 
   CSound elsewhere;
   elsewhere.SetWindow(Window(77));  // a window without a device
-  EXPECT_FALSE(elsewhere.Open(folder.Path("a.wav")));
+  EXPECT_FALSE(elsewhere.Open(m_Folder.Path("a.wav")));
 }
 
 // A sound that opens another one while it is being closed with its device.
@@ -121,7 +121,7 @@ TEST_F(WaveSoundTest, ClosingADeviceClosesItsSoundsAndKeepsThoseRegisteredMeanwh
   CDirectSound* device = CDirectSoundManager::GetInstance()->Find(window.window);
   CWaveSoundDSManager* manager = CWaveSoundDSManager::GetInstance();
   ReopeningSound sound(device);
-  ASSERT_TRUE(sound.Open(folder.Path("a.wav")));
+  ASSERT_TRUE(sound.Open(m_Folder.Path("a.wav")));
   CSound held;
   OpenPlaying(held);
   manager->CloseAll(device);
@@ -137,7 +137,7 @@ TEST_F(WaveSoundTest, ClosingADeviceClosesItsSoundsAndKeepsThoseRegisteredMeanwh
   OpenPlaying(again);
   window.frame.reset();
   EXPECT_FALSE(again.IsPlay());
-  EXPECT_FALSE(again.Open(folder.Path("a.wav")));
+  EXPECT_FALSE(again.Open(m_Folder.Path("a.wav")));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(AppManagerTest, EntryStaysWhileTheFrameIsRegistered) {
   });
 }
 
-class CountingHook : public IWinMsgHook {
+class UserMessageCounter : public IWinMsgHook {
  public:
   LRESULT OnWindowMessage(HWND, UINT message, WPARAM, LPARAM) override { return message == WM_USER ? ++count : 0; }
   int count = 0;
@@ -100,7 +100,7 @@ class CountingHook : public IWinMsgHook {
 
 TEST(AppManagerTest, HooksGoToTheCallingThreadsWindow) {
   CAppManager* manager = CAppManager::GetInstance();
-  CountingHook hook;
+  UserMessageCounter hook;
   StubApp app(nullptr);
   CWindowInfo info;
   ASSERT_TRUE(app.window.Create(&info));

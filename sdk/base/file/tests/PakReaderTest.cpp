@@ -12,7 +12,7 @@
 namespace VostGameSDK4th::Base::File {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> DirectoryArchive(const std::vector<PakFile>& files) {
   std::vector<uint8_t> archive;
@@ -38,7 +38,7 @@ TEST(PakFormat, NameMaskSumsSignedBytes) {
 }
 
 TEST(PakFormat, DirectoryArchiveBytesFollowTheLayout) {
-  const std::vector<uint8_t> archive = DirectoryArchive({{"a", Bytes("x")}});
+  const std::vector<uint8_t> archive = DirectoryArchive({{"a", TextBytes("x")}});
   ASSERT_GE(archive.size(), 14u + 4 + 2 + 8 + 4);
   EXPECT_EQ(0, memcmp(archive.data(), "VOSTPACK4A", 10));
   EXPECT_EQ(archive[10], 4 + 2 + 8 + 4);  // directory size
@@ -52,18 +52,18 @@ TEST(PakFormat, DirectoryArchiveBytesFollowTheLayout) {
 
 TEST(PakFormat, WritersRefuseUnstorableNames) {
   std::vector<uint8_t> archive;
-  EXPECT_FALSE(BuildDirectoryArchive({{std::string(260, 'n'), Bytes("x")}}, archive));
-  EXPECT_TRUE(BuildDirectoryArchive({{std::string(259, 'n'), Bytes("x")}}, archive));
-  EXPECT_FALSE(BuildSingleFileArchive({"", Bytes("x")}, archive));
+  EXPECT_FALSE(BuildDirectoryArchive({{std::string(260, 'n'), TextBytes("x")}}, archive));
+  EXPECT_TRUE(BuildDirectoryArchive({{std::string(259, 'n'), TextBytes("x")}}, archive));
+  EXPECT_FALSE(BuildSingleFileArchive({"", TextBytes("x")}, archive));
   EXPECT_FALSE(BuildSingleFileArchive({"a.txt", {}}, archive));  // an empty file has no block
 }
 
 TEST(ZipArchiveFile, FindsEntriesIgnoringCaseAndSeparators) {
-  const std::vector<uint8_t> archive = DirectoryArchive({{"BG\\A.BMP", Bytes("first")},
-                                                         {"bg/b.bmp", Bytes("second")},
-                                                         {"Bg\\c.Bmp", Bytes("third")},
-                                                         {"bg/sub\\d.bmp", Bytes("mixed")},
-                                                         {"bg\\a.bmp", Bytes("shadowed")}});
+  const std::vector<uint8_t> archive = DirectoryArchive({{"BG\\A.BMP", TextBytes("first")},
+                                                         {"bg/b.bmp", TextBytes("second")},
+                                                         {"Bg\\c.Bmp", TextBytes("third")},
+                                                         {"bg/sub\\d.bmp", TextBytes("mixed")},
+                                                         {"bg\\a.bmp", TextBytes("shadowed")}});
   struct Case {
     const char* request;
     int result;
@@ -85,7 +85,7 @@ TEST(ZipArchiveFile, FindsEntriesIgnoringCaseAndSeparators) {
 }
 
 TEST(ZipArchiveFile, MalformedArchivesAreRefused) {
-  const std::vector<uint8_t> good = DirectoryArchive({{"a.txt", Bytes("hello")}});
+  const std::vector<uint8_t> good = DirectoryArchive({{"a.txt", TextBytes("hello")}});
   const uint32_t mask = GetPakNameMask("a.txt");
   auto with = [&](auto change) {
     std::vector<uint8_t> bytes = good;
@@ -119,7 +119,7 @@ TEST(ZipArchiveFile, MalformedArchivesAreRefused) {
 // An entry whose block lies past the archive's end refuses the archive as a whole, whichever
 // entry is asked for, in the game's reader and in the tools' listing alike.
 TEST(ZipArchiveFile, AnyEntryPastTheEndRefusesTheArchive) {
-  std::vector<uint8_t> bytes = DirectoryArchive({{"a.txt", Bytes("hello")}, {"b.txt", Bytes("world")}});
+  std::vector<uint8_t> bytes = DirectoryArchive({{"a.txt", TextBytes("hello")}, {"b.txt", TextBytes("world")}});
   CMemoryPakSource whole(bytes.data(), bytes.size());
   std::vector<PakEntry> entries;
   ASSERT_TRUE(ReadDirectoryArchive(whole, entries));
@@ -147,7 +147,7 @@ TEST(ZipArchiveFile, AnyEntryPastTheEndRefusesTheArchive) {
 
 TEST(ZipSingleFile, LoadsOnlyTheStoredName) {
   std::vector<uint8_t> archive;
-  ASSERT_TRUE(BuildSingleFileArchive({"Click.WAV", Bytes("RIFF....")}, archive));
+  ASSERT_TRUE(BuildSingleFileArchive({"Click.WAV", TextBytes("RIFF....")}, archive));
   CMemoryPakSource source(archive.data(), archive.size());
   EXPECT_TRUE(CZipSingleFile::Holds(source, "click.wav"));
   EXPECT_FALSE(CZipSingleFile::Holds(source, "other.wav"));
@@ -159,7 +159,7 @@ TEST(ZipSingleFile, LoadsOnlyTheStoredName) {
 
 TEST(ZipSingleFile, MalformedArchivesAreRefused) {
   std::vector<uint8_t> good;
-  ASSERT_TRUE(BuildSingleFileArchive({"a.txt", Bytes("hello")}, good));
+  ASSERT_TRUE(BuildSingleFileArchive({"a.txt", TextBytes("hello")}, good));
   const std::vector<std::pair<size_t, uint32_t>> changes = {
       {10, 261},          // name length over the limit
       {10, 0xFFFFFFF0u},  // name length past the end
@@ -175,7 +175,7 @@ TEST(ZipSingleFile, MalformedArchivesAreRefused) {
     EXPECT_FALSE(file.IsOpen());
   }
   std::vector<uint8_t> longName;
-  ASSERT_TRUE(BuildSingleFileArchive({std::string(259, 'n'), Bytes("x")}, longName));
+  ASSERT_TRUE(BuildSingleFileArchive({std::string(259, 'n'), TextBytes("x")}, longName));
   // Drops the NUL: a 259-byte name stays acceptable (offset and size move up a byte; the block
   // stays where it is).
   const uint32_t blockAt = 14 + 260 + 8, mask = GetPakNameMask(std::string(259, 'n'));
@@ -195,22 +195,22 @@ TEST(ZipSingleFile, MalformedArchivesAreRefused) {
 class LoadedEntry : public testing::Test {
  protected:
   void SetUp() override {
-    archive = DirectoryArchive({{"e", Bytes("0123456789")}});
-    CMemoryPakSource source(archive.data(), archive.size());
-    ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
+    m_Archive = DirectoryArchive({{"e", TextBytes("0123456789")}});
+    CMemoryPakSource source(m_Archive.data(), m_Archive.size());
+    ASSERT_EQ(m_File.LoadFromArchive(source, "e", "e"), 1);
   }
-  std::vector<uint8_t> archive;
-  CZipArchiveFile file;
+  std::vector<uint8_t> m_Archive;
+  CZipArchiveFile m_File;
 };
 
 TEST_F(LoadedEntry, ReadCountsWholeItems) {
   char buffer[12] = {};
-  EXPECT_TRUE(file.Seek(0, 0));
-  EXPECT_EQ(file.Read(buffer, 4, 3), 2u);  // 10 bytes copied, 2 whole items
+  EXPECT_TRUE(m_File.Seek(0, 0));
+  EXPECT_EQ(m_File.Read(buffer, 4, 3), 2u);  // 10 bytes copied, 2 whole items
   EXPECT_EQ(std::string(buffer, 10), "0123456789");
-  EXPECT_EQ(file.Tell(), 10);
-  EXPECT_EQ(file.Read(buffer, 1, 0), 0u);
-  EXPECT_EQ(file.GetSize(), 10);
+  EXPECT_EQ(m_File.Tell(), 10);
+  EXPECT_EQ(m_File.Read(buffer, 1, 0), 0u);
+  EXPECT_EQ(m_File.GetSize(), 10);
 }
 
 TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
@@ -218,48 +218,48 @@ TEST_F(LoadedEntry, SeekAnywhereNeverReadsOutside) {
                                                   {-2147483647, 2}};
   for (auto [offset, origin] : seeks) {
     char buffer[4] = {'?', '?', '?', '?'};
-    file.Rewind();
-    EXPECT_TRUE(file.Seek(offset, origin));
-    EXPECT_EQ(file.Read(buffer, 1, 4), 0u) << offset << "," << origin;
+    m_File.Rewind();
+    EXPECT_TRUE(m_File.Seek(offset, origin));
+    EXPECT_EQ(m_File.Read(buffer, 1, 4), 0u) << offset << "," << origin;
     EXPECT_EQ(buffer[0], '?');
   }
-  file.Seek(-3, 2);
+  m_File.Seek(-3, 2);
   char tail[4] = {};
-  EXPECT_EQ(file.Read(tail, 1, 4), 3u);
+  EXPECT_EQ(m_File.Read(tail, 1, 4), 3u);
   EXPECT_EQ(std::string(tail, 3), "789");
 }
 
 // The whole entry from its start, wherever the position is, handed over: the entry is closed then.
 TEST_F(LoadedEntry, TakeWholeHandsOverTheDecodedBytesAndCloses) {
-  file.Seek(4, 0);
+  m_File.Seek(4, 0);
   ByteBuffer bytes{'?'};
-  ASSERT_TRUE(file.TakeWhole(bytes));
+  ASSERT_TRUE(m_File.TakeWhole(bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
   EXPECT_GT(bytes.capacity(), bytes.size());
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(m_File.IsOpen());
   char byte = '?';
-  EXPECT_EQ(file.Read(&byte, 1, 1), 0u);
-  EXPECT_EQ(file.GetSize(), 0);
-  EXPECT_FALSE(file.TakeWhole(bytes));
-  CMemoryPakSource source(archive.data(), archive.size());
-  ASSERT_EQ(file.LoadFromArchive(source, "e", "e"), 1);
-  EXPECT_EQ(ReadAll(file), "0123456789");
+  EXPECT_EQ(m_File.Read(&byte, 1, 1), 0u);
+  EXPECT_EQ(m_File.GetSize(), 0);
+  EXPECT_FALSE(m_File.TakeWhole(bytes));
+  CMemoryPakSource source(m_Archive.data(), m_Archive.size());
+  ASSERT_EQ(m_File.LoadFromArchive(source, "e", "e"), 1);
+  EXPECT_EQ(ReadAll(m_File), "0123456789");
 }
 
 TEST_F(LoadedEntry, OriginOutsideTheThreeIsRefused) {
-  file.Seek(4, 0);
-  EXPECT_FALSE(file.Seek(1, 3));
-  EXPECT_EQ(file.Tell(), 4);
+  m_File.Seek(4, 0);
+  EXPECT_FALSE(m_File.Seek(1, 3));
+  EXPECT_EQ(m_File.Tell(), 4);
 }
 
 TEST_F(LoadedEntry, WritingIsRefusedAndTheEntryStaysReadable) {
   LogCapture log;
-  EXPECT_EQ(file.Write("x", 1, 1), 0u);
+  EXPECT_EQ(m_File.Write("x", 1, 1), 0u);
   EXPECT_EQ(log.lines, std::vector<std::string>{"CCompressFileBase::Write() 圧縮ファイル書き出しには対応していません。"});
-  EXPECT_TRUE(file.IsOpen());
-  EXPECT_EQ(ReadAll(file), "0123456789");
-  EXPECT_FALSE(file.Create("e", true));
-  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(m_File.IsOpen());
+  EXPECT_EQ(ReadAll(m_File), "0123456789");
+  EXPECT_FALSE(m_File.Create("e", true));
+  EXPECT_FALSE(m_File.IsOpen());
   EXPECT_EQ(log.lines.back(), "CCompressFileBase::Create() 圧縮ファイルの作成には対応していません。");
 }
 

@@ -17,19 +17,19 @@ std::string ReadThrough(const std::string& path) {
 }
 
 TEST_F(PakWriter, WrittenArchivesServeTheFileLayer) {
-  ASSERT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"bg\\a.bmp", {'a'}}, {"b.txt", {'b', 'b'}}}), PakWrite::Written);
-  ASSERT_EQ(WriteSingleFileArchive(Win("click11997118.pak"), {"click.wav", {'w'}}), PakWrite::Written);
+  ASSERT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"bg\\a.bmp", {'a'}}, {"b.txt", {'b', 'b'}}}), PakWrite::kWritten);
+  ASSERT_EQ(WriteSingleFileArchive(Win("click11997118.pak"), {"click.wav", {'w'}}), PakWrite::kWritten);
   EXPECT_EQ(ReadThrough(Win("data\\BG\\a.bmp")), "a");
   EXPECT_EQ(ReadThrough(Win("data\\b.txt")), "bb");
   EXPECT_EQ(ReadThrough(Win("click.wav")), "w");
 }
 
 TEST_F(PakWriter, FailuresLeaveThePreviousArchive) {
-  ASSERT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"a.txt", {'a'}}}), PakWrite::Written);
+  ASSERT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"a.txt", {'a'}}}), PakWrite::kWritten);
   const std::vector<uint8_t> before = GetBytes("data.pak");
-  EXPECT_EQ(WriteDirectoryArchive(Win("data.pak"), {{std::string(260, 'n'), {'x'}}}), PakWrite::Unstorable);
-  EXPECT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"empty.txt", {}}}), PakWrite::Unstorable);
-  EXPECT_EQ(WriteSingleFileArchive(Win("no\\such\\folder\\x.pak"), {"x", {'x'}}), PakWrite::CannotWrite);
+  EXPECT_EQ(WriteDirectoryArchive(Win("data.pak"), {{std::string(260, 'n'), {'x'}}}), PakWrite::kUnstorable);
+  EXPECT_EQ(WriteDirectoryArchive(Win("data.pak"), {{"empty.txt", {}}}), PakWrite::kUnstorable);
+  EXPECT_EQ(WriteSingleFileArchive(Win("no\\such\\folder\\x.pak"), {"x", {'x'}}), PakWrite::kCannotWrite);
   EXPECT_EQ(GetBytes("data.pak"), before);
 }
 

@@ -41,7 +41,7 @@ class InputTest : public ::testing::Test {
     info.m_Height = 240;
     ASSERT_TRUE(app.window.Create(&info));
     CAppManager::GetInstance()->RegisterAppBase(&app);
-    hwnd = app.GetHWnd();
+    m_hWnd = app.GetHWnd();
   }
   void TearDown() override {
     CAppManager::GetInstance()->UnregisterAppBase(&app);
@@ -57,15 +57,15 @@ class InputTest : public ::testing::Test {
     }
   }
   void Key(int vk, bool down) {
-    VostInjectKey(hwnd, vk, down);
+    VostInjectKey(m_hWnd, vk, down);
     Pump();
   }
   void Button(VostMouseButton button, bool down, int x = 10, int y = 10) {
-    VostInjectMouseButton(hwnd, button, down, x, y);
+    VostInjectMouseButton(m_hWnd, button, down, x, y);
     Pump();
   }
   WindowApp app;
-  HWND hwnd = nullptr;
+  HWND m_hWnd = nullptr;
 };
 
 TEST_F(InputTest, KeyStatesAcrossFrames) {
@@ -127,11 +127,11 @@ TEST_F(InputTest, FrameGuardLastsTheGivenUpdates) {
 TEST_F(InputTest, InactiveWindowReadsEverythingUp) {
   CKeyboard keyboard;
   Key(VK_RETURN, true);
-  VostInjectFocus(hwnd, false);
+  VostInjectFocus(m_hWnd, false);
   Pump();
   keyboard.Update();
   EXPECT_FALSE(keyboard.IsDown(VK_RETURN));
-  VostInjectFocus(hwnd, true);
+  VostInjectFocus(m_hWnd, true);
   Pump();
   keyboard.Update();
   EXPECT_TRUE(keyboard.IsPush(VK_RETURN));  // held keys show pushed in the first active frame
@@ -175,8 +175,8 @@ TEST_F(InputTest, WheelCountsWholeNotchesTowardsTheUser) {
   };
   const Case cases[] = {{-120, 1}, {240, -2}, {60, 0}};
   for (const Case& c : cases) {
-    VostInjectMouseMove(hwnd, 5, 5);
-    VostInjectWheel(hwnd, c.delta);
+    VostInjectMouseMove(m_hWnd, 5, 5);
+    VostInjectWheel(m_hWnd, c.delta);
     Pump();
     mouse.Update();
     EXPECT_EQ(mouse.GetWheel(), c.notches) << c.delta;
@@ -191,11 +191,11 @@ TEST_F(InputTest, LeavingTheClientAreaForgetsTheHold) {
   mouse.Update();
   EXPECT_TRUE(mouse.IsDownL());
   POINT outside{-50, -50};
-  ClientToScreen(hwnd, &outside);
+  ClientToScreen(m_hWnd, &outside);
   SetCursorPos(outside.x, outside.y);
   mouse.Update();
   EXPECT_FALSE(mouse.IsDownL());
-  VostInjectMouseMove(hwnd, 20, 20);
+  VostInjectMouseMove(m_hWnd, 20, 20);
   Pump();
   mouse.Update();
   EXPECT_FALSE(mouse.IsDownL());  // only a new press counts again
@@ -208,7 +208,7 @@ TEST_F(InputTest, LeavingTheClientAreaForgetsTheHold) {
 
 TEST_F(InputTest, PositionIsInClientCoordinatesUnlessGuarded) {
   CMouse mouse;
-  VostInjectMouseMove(hwnd, 33, 44);
+  VostInjectMouseMove(m_hWnd, 33, 44);
   Pump();
   POINT position = mouse.GetPos();
   EXPECT_EQ(position.x, 33);

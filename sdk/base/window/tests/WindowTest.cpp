@@ -217,15 +217,15 @@ class GameWindowTest : public GameDisplay {
  protected:
   void SetUp() override {
     GameDisplay::SetUp();
-    info.m_Width = 1280;
-    info.m_Height = 720;
-    ASSERT_TRUE(window.Create(&info));
-    handle = window.GetHWnd();
+    m_Info.m_Width = 1280;
+    m_Info.m_Height = 720;
+    ASSERT_TRUE(window.Create(&m_Info));
+    m_Handle = window.GetHWnd();
   }
-  LRESULT Command(WPARAM command) { return SendMessageA(handle, WM_SYSCOMMAND, command, 0); }
-  CWindowInfo info;
+  LRESULT Command(WPARAM command) { return SendMessageA(m_Handle, WM_SYSCOMMAND, command, 0); }
+  CWindowInfo m_Info;
   RecordingGameWindow window;
-  HWND handle = nullptr;
+  HWND m_Handle = nullptr;
 };
 
 TEST_F(GameWindowTest, FullScreenAndBack) {
@@ -234,14 +234,14 @@ TEST_F(GameWindowTest, FullScreenAndBack) {
   EXPECT_EQ(window.GetFullScreenBitDepth(), 32);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
   RECT outer;
-  GetWindowRect(handle, &outer);
+  GetWindowRect(m_Handle, &outer);
   EXPECT_EQ(outer.left, 0);
   EXPECT_EQ(outer.right, 1280);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(handle, GWL_STYLE)), static_cast<DWORD>(0x900A0000));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(m_Handle, GWL_STYLE)), static_cast<DWORD>(0x900A0000));
   ASSERT_TRUE(window.SetFullScreen(0));
   EXPECT_FALSE(window.IsFullScreen());
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(handle, GWL_STYLE)), static_cast<DWORD>(info.m_Style));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(m_Handle, GWL_STYLE)), static_cast<DWORD>(m_Info.m_Style));
   EXPECT_TRUE(window.SetFullScreen(0));  // already windowed: nothing to tell
   EXPECT_EQ(window.notified, (std::vector<int>{32, 0}));
 }
@@ -261,7 +261,7 @@ TEST_F(GameWindowTest, SystemCommandsSwitchFullScreen) {
   // Minimising in full screen returns to the desktop; restoring goes back at the saved depth.
   EXPECT_EQ(Command(SC_MINIMIZE), 1);
   EXPECT_FALSE(window.IsFullScreen());
-  EXPECT_TRUE(IsIconic(handle));
+  EXPECT_TRUE(IsIconic(m_Handle));
   EXPECT_EQ(Command(SC_RESTORE), 1);
   EXPECT_TRUE(window.IsFullScreen());
   EXPECT_EQ(Command(SC_RESTORE), 1);
@@ -287,9 +287,9 @@ TEST_F(GameWindowTest, EraseGoesOnOnlyOnce) {
 
 TEST_F(GameWindowTest, CoverWindowAppearsAtTheTopEdgeAndForwardsClose) {
   ASSERT_TRUE(window.SetFullScreen(32));
-  SendMessageA(handle, WM_MOUSEMOVE, 0, MAKELONG(100, 0));
+  SendMessageA(m_Handle, WM_MOUSEMOVE, 0, MAKELONG(100, 0));
   HWND cover = GetActiveWindow();
-  ASSERT_NE(cover, handle);
+  ASSERT_NE(cover, m_Handle);
   ASSERT_TRUE(IsWindow(cover));
   EXPECT_TRUE(window.IsActive());  // the cover holds the activation for the game
   CountingHook closes(WM_CLOSE, 1);
@@ -297,15 +297,15 @@ TEST_F(GameWindowTest, CoverWindowAppearsAtTheTopEdgeAndForwardsClose) {
   EXPECT_EQ(SendMessageA(cover, WM_CLOSE, 0, 0), 1);
   EXPECT_EQ(closes.count, 1);
   window.RemoveMsgHook(&closes);
-  SendMessageA(handle, WM_MOUSEMOVE, 0, MAKELONG(100, 200));
+  SendMessageA(m_Handle, WM_MOUSEMOVE, 0, MAKELONG(100, 200));
   EXPECT_FALSE(IsWindow(cover));
-  EXPECT_EQ(GetActiveWindow(), handle);
+  EXPECT_EQ(GetActiveWindow(), m_Handle);
 }
 
 TEST_F(GameWindowTest, DeactivationLeavesFullScreenUnderTheWin32Changer) {
   ASSERT_TRUE(window.SetFullScreen(32));
-  SendMessageA(handle, WM_ACTIVATE, WA_INACTIVE, 0);
-  SendMessageA(handle, WM_ACTIVATEAPP, FALSE, 0);
+  SendMessageA(m_Handle, WM_ACTIVATE, WA_INACTIVE, 0);
+  SendMessageA(m_Handle, WM_ACTIVATEAPP, FALSE, 0);
   EXPECT_FALSE(window.IsFullScreen());
 }
 

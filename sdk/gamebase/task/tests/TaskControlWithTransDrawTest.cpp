@@ -74,31 +74,31 @@ class LayerDrawTest : public Graphics3DTesting::GraphicsFixture {
     GraphicsFixture::SetUp();
     StartFrame();
     ASSERT_TRUE(m_Frame->BeginScene());
-    control = std::make_unique<CTaskControlWithTrans>();
-    control->SetTransFactory(&factory);
+    m_Control = std::make_unique<CTaskControlWithTrans>();
+    m_Control->SetTransFactory(&m_Factory);
   }
   void TearDown() override {
-    control.reset();
+    m_Control.reset();
     GraphicsFixture::TearDown();
   }
   // The device's clears since the last look, into the journal.
   void JournalClears() {
     for (const auto& call : Recorded()) {
-      if (call.name == "Clear") journal.Add("device", "Clear");
+      if (call.name == "Clear") m_Journal.Add("device", "Clear");
     }
   }
   // Journaling the device's clears takes the device's recording.
   FillTask* AddFill(int32_t id, D3DCOLOR color, bool next, bool journalClears = true) {
-    auto* task = new FillTask(journal, std::to_string(id), color, [this, journalClears] {
+    auto* task = new FillTask(m_Journal, std::to_string(id), color, [this, journalClears] {
       if (journalClears) JournalClears();
     });
-    EXPECT_TRUE(next ? control->AddNextTask(task, id, true) : control->AddTask(task, id, true));
+    EXPECT_TRUE(next ? m_Control->AddNextTask(task, id, true) : m_Control->AddTask(task, id, true));
     return task;
   }
   // The diffuse colours of the full-screen quads drawn in one Draw.
   std::vector<D3DCOLOR> QuadColors() {
     StartRecording();
-    control->Draw();
+    m_Control->Draw();
     std::vector<D3DCOLOR> colors;
     for (const auto& call : Recorded()) {
       if (call.name != "DrawPrimitiveUP" || call.vertices.size() != 4 * sizeof(G3D::DRAW_VERTEX)) continue;
@@ -110,34 +110,34 @@ class LayerDrawTest : public Graphics3DTesting::GraphicsFixture {
   }
   uint32_t Pixel() { return ReadTarget()[kClientWidth * 10 + 10] & 0xFFFFFF; }
 
-  Journal journal;
-  G3D::CTrans3DFactory factory;
-  std::unique_ptr<CTaskControlWithTrans> control;
+  Journal m_Journal;
+  G3D::CTrans3DFactory m_Factory;
+  std::unique_ptr<CTaskControlWithTrans> m_Control;
 };
 
 TEST_F(LayerDrawTest, TheFrameReachesTheDriverInProtocolOrder) {
-  RecordingTransiter driver(journal);
+  RecordingTransiter driver(m_Journal);
   driver.beforeCall = [this] { JournalClears(); };
-  control->SetTransiter(&driver);
+  m_Control->SetTransiter(&driver);
   AddFill(1, 0xFFFF0000, false);
   AddFill(2, 0xFF0000FF, true);
-  control->StartTrans(1, 10);
+  m_Control->StartTrans(1, 10);
   StartRecording();
-  journal.Clear();
-  control->Draw();
+  m_Journal.Clear();
+  m_Control->Draw();
   JournalClears();
   // The screen is cleared by the first clear made on it: the old picture's, with a driver that
   // keeps drawing on the screen.
   EXPECT_EQ((Names{"driver:BeginOldImage", "device:Clear", "1:Draw", "device:Clear", "driver:EndOldImage",
                    "driver:BeginNewImage", "device:Clear", "1:Draw", "device:Clear", "2:Draw", "device:Clear",
                    "driver:EndNewImage", "driver:DrawTransition"}),
-            journal.All());
-  control->EndTrans();
-  journal.Clear();
-  control->Draw();
+            m_Journal.All());
+  m_Control->EndTrans();
+  m_Journal.Clear();
+  m_Control->Draw();
   JournalClears();
-  EXPECT_EQ((Names{"device:Clear", "1:Draw", "device:Clear", "2:Draw", "device:Clear"}), journal.All());
-  control->SetTransiter(nullptr);
+  EXPECT_EQ((Names{"device:Clear", "1:Draw", "device:Clear", "2:Draw", "device:Clear"}), m_Journal.All());
+  m_Control->SetTransiter(nullptr);
 }
 
 // Every frame of every kind of transition, through the control's own driver (capturing into
@@ -152,25 +152,25 @@ TEST_F(LayerDrawTest, TransitionFramesShowWhatTheyShowedWithTheScreenClearedFirs
   for (const bool copies : {false, true}) {
     G3D::CTransiter3DInner1 copying, copyingForReference;
     if (copies) {
-      control->SetTransiter(&copying);
+      m_Control->SetTransiter(&copying);
       reference.SetTransiter(&copyingForReference);
     }
-    for (CTaskControlWithTrans* each : {control.get(), &reference}) each->SetTransFactory(&factory);
+    for (CTaskControlWithTrans* each : {m_Control.get(), &reference}) each->SetTransFactory(&m_Factory);
     for (int kind = -1; kind <= 56; ++kind) {
-      for (CTaskControlWithTrans* each : {control.get(), &reference}) {
+      for (CTaskControlWithTrans* each : {m_Control.get(), &reference}) {
         each->Clear();
-        each->AddTask(new FillTask(journal, "old", 0xFFE02010, [] {}), 1, true);
+        each->AddTask(new FillTask(m_Journal, "old", 0xFFE02010, [] {}), 1, true);
         each->KillTaskAtTransById(1);
-        each->AddNextTask(new FillTask(journal, "new", 0xFF10C040, [] {}), 2, true);
+        each->AddNextTask(new FillTask(m_Journal, "new", 0xFF10C040, [] {}), 2, true);
         ASSERT_TRUE(each->StartTrans(kind, 6)) << kind;
       }
-      for (int frame = 0; control->IsTrans(); ++frame) {
+      for (int frame = 0; m_Control->IsTrans(); ++frame) {
         Device()->ClearTarget(kLeftOver);
         Device()->ClearTarget(0xFF000000);
         reference.Draw();
         const std::vector<uint32_t> clearedFirst = ReadTarget();
         Device()->ClearTarget(kLeftOver);
-        control->Draw();
+        m_Control->Draw();
         const std::vector<uint32_t> picture = ReadTarget();
         const std::string where = "kind " + std::to_string(kind) + ", frame " + std::to_string(frame) +
                                   (copies ? ", copies" : "");
@@ -182,10 +182,10 @@ TEST_F(LayerDrawTest, TransitionFramesShowWhatTheyShowedWithTheScreenClearedFirs
           ASSERT_EQ(clearedFirst, picture) << where;
         }
         reference.Update();
-        control->Update();
+        m_Control->Update();
       }
     }
-    for (CTaskControlWithTrans* each : {control.get(), &reference}) {
+    for (CTaskControlWithTrans* each : {m_Control.get(), &reference}) {
       each->Clear();
       each->SetTransiter(nullptr);
     }
@@ -200,25 +200,25 @@ TEST_F(LayerDrawTest, TransitionFramesEqualThoseOfADeviceThatDrawsEveryCaptureWh
   // These draw from generators seeded by the clock: two runs' frames differ.
   const std::set<int> drawsAtRandom = {G3D::Trans_Bit3, G3D::Trans_ZyamiZyami1, G3D::Trans_ZyamiZyami2};
   auto run = [&](bool whole) {
-    control.reset();
+    m_Control.reset();
     m_Frame.reset();
     CloseWindow();
     Graphics3DTesting::Machine machine;
     machine.drawsEveryFrameWhole = whole;
     StartFrame(machine);
     EXPECT_TRUE(m_Frame->BeginScene());
-    control = std::make_unique<CTaskControlWithTrans>();
-    control->SetTransFactory(&factory);
+    m_Control = std::make_unique<CTaskControlWithTrans>();
+    m_Control->SetTransFactory(&m_Factory);
     std::vector<std::vector<uint32_t>> frames;
     for (int kind = -1; kind <= 56; ++kind) {
       if (drawsAtRandom.contains(kind)) continue;
-      control->Clear();
-      control->AddTask(new PicturesTask(journal, 0xFF183880, kClientWidth, kClientHeight, false), 1, true);
-      control->KillTaskAtTransById(1);
-      control->AddNextTask(new PicturesTask(journal, 0xFFB03020, kClientWidth, kClientHeight, true), 2, true);
-      EXPECT_TRUE(control->StartTrans(kind, 8)) << kind;
-      for (; control->IsTrans(); control->Update()) {
-        control->Draw();
+      m_Control->Clear();
+      m_Control->AddTask(new PicturesTask(m_Journal, 0xFF183880, kClientWidth, kClientHeight, false), 1, true);
+      m_Control->KillTaskAtTransById(1);
+      m_Control->AddNextTask(new PicturesTask(m_Journal, 0xFFB03020, kClientWidth, kClientHeight, true), 2, true);
+      EXPECT_TRUE(m_Control->StartTrans(kind, 8)) << kind;
+      for (; m_Control->IsTrans(); m_Control->Update()) {
+        m_Control->Draw();
         frames.push_back(ReadTarget());
       }
     }
@@ -238,11 +238,11 @@ TEST_F(LayerDrawTest, TransitionFramesEqualThoseOfADeviceThatDrawsEveryCaptureWh
 // target changed).
 TEST_F(LayerDrawTest, AFadeFrameClearsTheScreenOnceWhereTheNewPictureIsDrawn) {
   AddFill(1, 0xFFFF0000, false, false);
-  control->KillTaskAtTransById(1);
+  m_Control->KillTaskAtTransById(1);
   AddFill(2, 0xFF0000FF, true, false);
-  ASSERT_TRUE(control->StartTrans(G3D::Trans_Fade, 10));
+  ASSERT_TRUE(m_Control->StartTrans(G3D::Trans_Fade, 10));
   StartRecording();
-  control->Draw();
+  m_Control->Draw();
   Names calls;
   for (const auto& call : Recorded()) {
     if (call.name == "Clear" || call.name == "SetRenderTarget") calls.push_back(call.name);
@@ -253,42 +253,42 @@ TEST_F(LayerDrawTest, AFadeFrameClearsTheScreenOnceWhereTheNewPictureIsDrawn) {
 }
 
 TEST_F(LayerDrawTest, TheMotionBlurDrawsThePreviousFrameOverTheNext) {
-  EXPECT_TRUE(control->SetMotionBlur(200));
-  EXPECT_TRUE(control->IsMotionBlur());
-  control->Update();
+  EXPECT_TRUE(m_Control->SetMotionBlur(200));
+  EXPECT_TRUE(m_Control->IsMotionBlur());
+  m_Control->Update();
   EXPECT_TRUE(QuadColors().empty()) << "the first frame only keeps its copy";
-  control->Update();
+  m_Control->Update();
   EXPECT_EQ((std::vector<D3DCOLOR>(3, 0x64FFFFFF)), QuadColors());
-  control->FadeMotionBlur(10);
+  m_Control->FadeMotionBlur(10);
   for (int update = 1; update < 10; ++update) {
-    control->Update();
-    EXPECT_TRUE(control->IsMotionBlur()) << update;
+    m_Control->Update();
+    EXPECT_TRUE(m_Control->IsMotionBlur()) << update;
   }
-  control->Update();
-  EXPECT_FALSE(control->IsMotionBlur());
+  m_Control->Update();
+  EXPECT_FALSE(m_Control->IsMotionBlur());
   EXPECT_TRUE(QuadColors().empty());
-  control->SetMotionBlur(100);
-  control->FadeMotionBlur(0);
-  EXPECT_FALSE(control->IsMotionBlur());
+  m_Control->SetMotionBlur(100);
+  m_Control->FadeMotionBlur(0);
+  EXPECT_FALSE(m_Control->IsMotionBlur());
 }
 
 TEST_F(LayerDrawTest, ACrossFadeBlendsTheOldPictureIntoTheNew) {
   AddFill(1, 0xFFFF0000, false);
-  control->KillTaskAtTransById(1);
+  m_Control->KillTaskAtTransById(1);
   AddFill(2, 0xFF0000FF, true);
-  control->Draw();
+  m_Control->Draw();
   EXPECT_EQ(0xFF0000u, Pixel());
-  ASSERT_TRUE(control->StartTrans(G3D::Trans_Fade, 4));
-  control->Update();
-  control->Update();
-  control->Draw();
+  ASSERT_TRUE(m_Control->StartTrans(G3D::Trans_Fade, 4));
+  m_Control->Update();
+  m_Control->Update();
+  m_Control->Draw();
   const uint32_t half = Pixel();
   EXPECT_NEAR(128, int(half >> 16), 2);
   EXPECT_NEAR(127, int(half & 0xFF), 2);
-  control->Update();
-  control->Update();
-  EXPECT_FALSE(control->IsTrans());
-  control->Draw();
+  m_Control->Update();
+  m_Control->Update();
+  EXPECT_FALSE(m_Control->IsTrans());
+  m_Control->Draw();
   EXPECT_EQ(0x0000FFu, Pixel());
 }
 

@@ -21,6 +21,11 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 
 namespace CgTesting = VostGameSDK4th::GameLibrary;
 
+// A point of a drawn quad, in screen pixels.
+struct Point2 {
+  float x, y;
+};
+
 class CgLayerFixture : public GameBaseFixture {
  protected:
   void SetUp() override {

@@ -346,9 +346,6 @@ TEST_F(EffectParticlesTest, ParticlesDieOnTheSidesTheirQuadrantTravelsTowards) {
   EXPECT_FALSE(stopped.alive);
 }
 
-struct Point2 {
-  float x, y;
-};
 Point2 Turn(Point2 p, int angle) {
   const float c = float(T(angle + 128)) / 65536.0f, s = float(T(angle)) / 65536.0f;
   return Point2{p.x * c - p.y * s, p.x * s + p.y * c};

@@ -185,10 +185,6 @@ class ScrollLayerTest : public CgLayerFixture {
   }
 };
 
-struct Point2 {
-  float x, y;
-};
-
 // A picture point through translation (tx, ty), the turn about (cx, cy), then the shake.
 Point2 Turned(Point2 p, int angle, float cx, float cy, float ox, float oy) {
   const float c = float(CSinTable::Sin(angle + 128)) / 65536.0f, s = float(CSinTable::Sin(angle)) / 65536.0f;

@@ -19,7 +19,8 @@ using namespace VostGameSDK4th::GameLibrary;
 using VostGameSDK4th::Base::Math::CSinTable;
 using VostGameSDK4th::GameBase::CTexturePool;
 
-constexpr int kWidth = 64, kHeight = 32;
+// The size of the pictures the layers under test show.
+constexpr int kLayerWidth = 64, kLayerHeight = 32;
 
 struct Point {
   float x, y;
@@ -63,7 +64,7 @@ class TalkCgImageTest : public GameBaseFixture {
     m_Config.ConfigData[CONFIG_SIZE_CLASS] = width == 1280 ? 0 : width == 1024 ? 1 : 2;
   }
   // A created layer, shown.
-  std::unique_ptr<CTalkCgImage> MakeShown(int width = kWidth, int height = kHeight) {
+  std::unique_ptr<CTalkCgImage> MakeShown(int width = kLayerWidth, int height = kLayerHeight) {
     auto layer = std::make_unique<CTalkCgImage>();
     layer->m_Config = &m_Config;
     layer->m_Manager = &m_Manager;
@@ -93,8 +94,8 @@ class TalkCgImageTest : public GameBaseFixture {
       layer.Draw();
     return DrawnQuads();
   }
-  static void ExpectQuad(const std::vector<DRAW_VERTEX>& quad, const Placement& p, const char* what, int w = kWidth,
-                         int h = kHeight) {
+  static void ExpectQuad(const std::vector<DRAW_VERTEX>& quad, const Placement& p, const char* what,
+                         int w = kLayerWidth, int h = kLayerHeight) {
     ASSERT_EQ(4u, quad.size()) << what;
     Point corners[4] = {p.Corner(0, 0), p.Corner(float(w), 0), p.Corner(0, float(h)), p.Corner(float(w), float(h))};
     // Z as the device's draw sees it: a perspective about the picture's centre.
@@ -299,7 +300,7 @@ TEST_F(TalkCgImageTest, AKindOverridingNothingAnswersTheDefaults) {
 TEST_F(TalkCgImageTest, ALayerNeverBroughtInDrawsOnlyItsWave) {
   auto layer = std::make_unique<CTalkCgImage>();
   layer->m_Config = &m_Config;
-  ASSERT_TRUE(layer->Create(kWidth, 7));
+  ASSERT_TRUE(layer->Create(kLayerWidth, 7));
   EXPECT_EQ(0, layer->GetMotionState());
   EXPECT_TRUE(DrawRecorded(*layer).empty());
   layer->SetWave(true);
@@ -387,7 +388,7 @@ TEST_F(TalkCgImageTest, BlurDrawsTheHalfSizePoolPictureDoubled) {
   EXPECT_EQ(0, FilterSets(calls, D3DTEXF_LINEAR) - 1);  // the stretch into the first texture only
   const auto quads = QuadsOf(calls);
   ASSERT_EQ(2u, quads.size());  // the stretch into the first texture, then the result
-  ExpectQuad(quads.back(), p, "blurred", kWidth / 2 * 2, kHeight / 2 * 2);
+  ExpectQuad(quads.back(), p, "blurred", kLayerWidth / 2 * 2, kLayerHeight / 2 * 2);
   // The pool textures came back: a second draw finds them again.
   EXPECT_FALSE(DrawRecorded(*layer).empty());
 }
@@ -481,8 +482,9 @@ TEST_F(TalkCgImageTest, ThumbnailNames) {
 
 TEST_F(TalkCgImageTest, ThumbnailDrawsTheSmallCopyWithItsRatios) {
   bmpfixture::Folder folder;
-  const std::vector<std::vector<bmpfixture::Pixel>> big(kHeight, std::vector<bmpfixture::Pixel>(kWidth));
-  const std::vector<std::vector<bmpfixture::Pixel>> small(kHeight / 8, std::vector<bmpfixture::Pixel>(kWidth / 8));
+  const std::vector<std::vector<bmpfixture::Pixel>> big(kLayerHeight, std::vector<bmpfixture::Pixel>(kLayerWidth));
+  const std::vector<std::vector<bmpfixture::Pixel>> small(kLayerHeight / 8,
+                                                          std::vector<bmpfixture::Pixel>(kLayerWidth / 8));
   std::filesystem::create_directories(folder.Path("obj/small/obj"));
   folder.Write("obj/a003_003.bmp", bmpfixture::MakeBmp(big, 24));
   folder.Write("obj/small/obj/a003_003.bmp", bmpfixture::MakeBmp(small, 24));

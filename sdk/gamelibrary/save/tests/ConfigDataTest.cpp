@@ -20,7 +20,7 @@ constexpr int kFreeGlobal = 3;  // a global int the framework gives no use
 class ConfigDataTest : public ConfigTreeTest {
  protected:
   std::unique_ptr<CConfigData> Make() { return std::make_unique<CConfigData>(); }
-  const std::string kSave = "xdg/Tolbin/save/";
+  const std::string m_SaveFolder = "xdg/Tolbin/save/";
 };
 
 TEST_F(ConfigDataTest, CgListKeepsClosedRecordsWithVariantsInRange) {
@@ -173,29 +173,29 @@ TEST_F(ConfigDataTest, DamagedFilesAreKeptAsideAndTheIntactOneIsStillRead) {
   config->GlobalData[kFreeGlobal] = 1;
   config->GetReadChecker().SetRead("scr\\a.txt", 12);
   ASSERT_TRUE(config->Save());
-  const Testing::Bytes marks = GetBytes(kSave + "read.sav");
+  const Testing::Bytes marks = GetBytes(m_SaveFolder + "read.sav");
   const Testing::Bytes damaged(260, 0x5A);
-  PutBytes(kSave + "cfg.sav", damaged);
+  PutBytes(m_SaveFolder + "cfg.sav", damaged);
   LogCapture log;
   auto loaded = Make();
   EXPECT_FALSE(loaded->Load());
   EXPECT_EQ(loaded->GlobalData[kFreeGlobal], 0);
   EXPECT_TRUE(loaded->GetReadChecker().IsRead("scr/a.txt", 12));
-  EXPECT_EQ(GetBytes(kSave + "cfg.sav.damaged"), damaged);
+  EXPECT_EQ(GetBytes(m_SaveFolder + "cfg.sav.damaged"), damaged);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("cfg.sav.damaged"), std::string::npos) << log.lines[0];
   ASSERT_TRUE(loaded->Save());
-  EXPECT_EQ(GetBytes(kSave + "read.sav"), marks);
-  EXPECT_EQ(GetBytes(kSave + "cfg.sav.damaged"), damaged);
+  EXPECT_EQ(GetBytes(m_SaveFolder + "read.sav"), marks);
+  EXPECT_EQ(GetBytes(m_SaveFolder + "cfg.sav.damaged"), damaged);
 
-  PutBytes(kSave + "read.sav", damaged);
-  PutBytes(kSave + "~vost1-0.tmp", damaged);  // a save cut short by an earlier process
+  PutBytes(m_SaveFolder + "read.sav", damaged);
+  PutBytes(m_SaveFolder + "~vost1-0.tmp", damaged);  // a save cut short by an earlier process
   auto again = Make();
   EXPECT_TRUE(again->Load());
   EXPECT_FALSE(again->GetReadChecker().IsRead("scr/a.txt", 12));
-  EXPECT_EQ(GetBytes(kSave + "read.sav.damaged"), damaged);
+  EXPECT_EQ(GetBytes(m_SaveFolder + "read.sav.damaged"), damaged);
   EXPECT_EQ(log.lines.size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists(Disk(kSave + "~vost1-0.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Disk(m_SaveFolder + "~vost1-0.tmp")));
 }
 
 TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
@@ -209,7 +209,7 @@ TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
   config->SoundViewFlag[99] = 1;
   config->GetReadChecker().SetRead("scr\\a.txt", 12);
   ASSERT_TRUE(config->Save());
-  EXPECT_FALSE(GetBytes(kSave + "read.sav").empty());
+  EXPECT_FALSE(GetBytes(m_SaveFolder + "read.sav").empty());
 
   auto loaded = Make();
   ASSERT_TRUE(loaded->Load());
@@ -218,20 +218,20 @@ TEST_F(ConfigDataTest, SaveAndLoadKeepEveryArrayAndTheReadMarks) {
   EXPECT_TRUE(loaded->GetReadChecker().IsRead("scr/a.txt", 12));
   // cfg.sav: the six arrays in order, nothing else.
   Testing::CArchive file(false);
-  ASSERT_TRUE(file.Load(Win(kSave + "cfg.sav")));
+  ASSERT_TRUE(file.Load(Win(m_SaveFolder + "cfg.sav")));
   EXPECT_EQ(file.GetBuffer()->size(), 4u * (1000 + 10000) + 4 * 1000 + 8 + 4u * (10000 + 1000 + 100));
 }
 
 TEST_F(ConfigDataTest, UnwritableReadSavMakesSaveFalse) {
-  std::filesystem::create_directories(Disk(kSave + "read.sav/inside"));
+  std::filesystem::create_directories(Disk(m_SaveFolder + "read.sav/inside"));
   auto config = Make();
   config->Clear();
   LogCapture log;
   EXPECT_FALSE(config->Save());
-  EXPECT_FALSE(GetBytes(kSave + "cfg.sav").empty());  // what could be written was
+  EXPECT_FALSE(GetBytes(m_SaveFolder + "cfg.sav").empty());  // what could be written was
   ASSERT_EQ(log.lines.size(), 2u);  // why, then what
   // The file as a person finds it on this system.
-  const std::string readSav = Disk(kSave + "read.sav").string();
+  const std::string readSav = Disk(m_SaveFolder + "read.sav").string();
   EXPECT_EQ(log.lines[0], "CArchive::Save() 保存できない[" + readSav + "][同じ名前のフォルダーがある]");
   EXPECT_EQ(log.lines[1], "CConfigData::Save() 保存に失敗[" + readSav + "]");
 }

@@ -26,7 +26,7 @@ void CheckCases(const std::vector<BlendCase>& cases) {
   }
 }
 
-constexpr auto none = std::nullopt;
+constexpr auto kNone = std::nullopt;
 
 TEST_F(BlendBltBitsTest, PerPixelModes) {
   OverrideKernelFeatureBits(0);
@@ -39,13 +39,13 @@ TEST_F(BlendBltBitsTest, PerPixelModes) {
       {{20, 20, 0x000000, 0xFFFFFF, 128}, 255, {0x808080, -1}},               // SrcAlpha
       {{20, 20, 0x000000, 0xFFFFFF, 100, 0}, 200, {0xFFFFFF, 45}},            // SrcDstAlpha
       {{20, 20, 0x000000, 0xFFFFFF, 100, 0}, 100, {0x000000, 0}},
-      {{20, 20, 0x000000, 0x00FF00, none, none, true, 0xFF00FF00}, 255, {0x000000, -1}},  // ColorKey
-      {{20, 20, 0x000000, 0x00FF00, none, none, true, 0x0000FF00}, 255, {0x00FF00, -1}},
-      {{20, 20, 0x123456, 0xFFFFFF, none, 0}, 128, {0xFFFFFF, 128}},          // DstAlpha
-      {{20, 20, 0x000000, 0xFFFFFF, none, 255}, 128, {0x808080, 255}},
-      {{20, 20, 0x000000, 0xFFFFFF, none, 100}, 128, {0xB8B8B8, 177}},
-      {{20, 20, 0x123456, 0x123456, none, 0}, 100, {0x123456, 100}},
-      {{20, 21, 0x000000, 0x01FFFFFF, none, 0}, 100, {0xFFFFFF, 0}},
+      {{20, 20, 0x000000, 0x00FF00, kNone, kNone, true, 0xFF00FF00}, 255, {0x000000, -1}},  // ColorKey
+      {{20, 20, 0x000000, 0x00FF00, kNone, kNone, true, 0x0000FF00}, 255, {0x00FF00, -1}},
+      {{20, 20, 0x123456, 0xFFFFFF, kNone, 0}, 128, {0xFFFFFF, 128}},          // DstAlpha
+      {{20, 20, 0x000000, 0xFFFFFF, kNone, 255}, 128, {0x808080, 255}},
+      {{20, 20, 0x000000, 0xFFFFFF, kNone, 100}, 128, {0xB8B8B8, 177}},
+      {{20, 20, 0x123456, 0x123456, kNone, 0}, 100, {0x123456, 100}},
+      {{20, 21, 0x000000, 0x01FFFFFF, kNone, 0}, 100, {0xFFFFFF, 0}},
   });
 }
 
@@ -60,13 +60,13 @@ TEST_F(BlendBltBitsTest, ThirtyTwoAndTwentyFourBitDestinations) {
       {{21, 23, 0xFFF8FCF8, 0xFFFF}, 100, {0xFFF8FCF8, -1}},
       {{21, 23, 0x80F8FCF8, 0xFFFF}, 100, {0xB1F6FAF6, -1}},
       {{21, 21, 0x12345678, 0x00FFFFFF}, 255, {0x12345678, -1}},
-      {{21, 21, 0x80000000, 0xFFFFFFFF, none, 200}, 128, {0xFFB8B8B8, 177}},
-      {{21, 21, 0x00000000, 0x80FFFFFF, none, 200}, 255, {0xFFFFFFFF, 128}},
+      {{21, 21, 0x80000000, 0xFFFFFFFF, kNone, 200}, 128, {0xFFB8B8B8, 177}},
+      {{21, 21, 0x00000000, 0x80FFFFFF, kNone, 200}, 255, {0xFFFFFFFF, 128}},
       {{22, 20, 0xAB123456, 0x654321}, 255, {0x00654321, -1}},
       {{22, 22, 0xAB123456, 0xCD654321}, 255, {0xCD654321, -1}},
       {{22, 20, 0xAB000000, 0xFFFFFF}, 128, {0xAB808080, -1}},
       {{22, 22, 0xAB123456, 0xCD123456}, 255, {0xAB123456, -1}},
-      {{22, 22, 0xAB123456, 0xCD123456, none, 5}, 255, {0x00123456, 255}},
+      {{22, 22, 0xAB123456, 0xCD123456, kNone, 5}, 255, {0x00123456, 255}},
       {{22, 21, 0xAB000000, 0x80FFFFFF}, 255, {0xAB808080, -1}},
       {{22, 21, 0xAB123456, 0xFF654321}, 255, {0x00654321, -1}},
       {{20, 26, 0x000000, 0x8F00}, 255, {0x860000, -1}},
@@ -75,8 +75,8 @@ TEST_F(BlendBltBitsTest, ThirtyTwoAndTwentyFourBitDestinations) {
       {{20, 24, 0x000000, 0x001F}, 255, {0x0000F8, -1}},
       {{20, 25, 0x000000, 0xFFFF}, 128, {0x7C7C7C, -1}},
       {{20, 25, 0x000000, 0x7FFF}, 128, {0x000000, -1}},
-      {{20, 21, 0x123456, 0x0000FF00, none, none, true, 0x0000FF00}, 255, {0x123456, -1}},
-      {{20, 21, 0x123456, 0xFF00FF00, none, none, true, 0x0000FF00}, 255, {0x00FF00, -1}},
+      {{20, 21, 0x123456, 0x0000FF00, kNone, kNone, true, 0x0000FF00}, 255, {0x123456, -1}},
+      {{20, 21, 0x123456, 0xFF00FF00, kNone, kNone, true, 0x0000FF00}, 255, {0x00FF00, -1}},
   });
 }
 
@@ -93,13 +93,13 @@ TEST_F(BlendBltBitsTest, SixteenBitDestinations) {
       {{24, 24, 0x0000, 0x801F}, 255, {0x801F, -1}},
       {{24, 23, 0x7C00, 0x001F}, 255, {0x001F, -1}},
       {{23, 26, 0x0000, 0x8F00}, 255, {0x8000, -1}},
-      {{23, 20, 0x0000, 0x00FF00, none, none, true, 0xFF00FF00}, 255, {0x0000, -1}},
-      {{23, 20, 0x0000, 0x00FF00, none, none, true, 0x0000FF00}, 255, {0x07E0, -1}},
+      {{23, 20, 0x0000, 0x00FF00, kNone, kNone, true, 0xFF00FF00}, 255, {0x0000, -1}},
+      {{23, 20, 0x0000, 0x00FF00, kNone, kNone, true, 0x0000FF00}, 255, {0x07E0, -1}},
       {{23, 20, 0x0000, 0xFFFFFF, 128}, 255, {0x8410, -1}},
-      {{23, 20, 0x0000, 0xFFFFFF, none, 0}, 128, {0xFFFF, 128}},
-      {{23, 20, 0x0000, 0xFFFFFF, none, 255}, 128, {0x8410, 255}},
-      {{25, 20, 0x8000, 0xFFFFFF, none, 200}, 128, {0xC631, 227}},
-      {{25, 20, 0x0000, 0xFFFFFF, none, 200}, 128, {0xFFFF, 128}},
+      {{23, 20, 0x0000, 0xFFFFFF, kNone, 0}, 128, {0xFFFF, 128}},
+      {{23, 20, 0x0000, 0xFFFFFF, kNone, 255}, 128, {0x8410, 255}},
+      {{25, 20, 0x8000, 0xFFFFFF, kNone, 200}, 128, {0xC631, 227}},
+      {{25, 20, 0x0000, 0xFFFFFF, kNone, 200}, 128, {0xFFFF, 128}},
       {{23, 20, 0x1234, 0xFFFFFF, 100, 50}, 100, {0x1234, 50}},
   });
 }
@@ -112,12 +112,12 @@ TEST_F(BlendBltBitsTest, FourFourFourFourAndThreeThreeTwoDestinations) {
       {{27, 23, 0x00, 0xFFFF}, 128, {0x6D, -1}},
       {{26, 21, 0x1234, 0x00FFFFFF}, 255, {0x1234, -1}},
       {{26, 21, 0x1234, 0x00FFFFFF, 255}, 255, {0x1234, -1}},
-      {{26, 21, 0x1234, 0x00FFFFFF, none, 7}, 255, {0x1234, 7}},
-      {{29, 21, 0x1234, 0x80FFFFFF, none, 0}, 255, {0xFFFF, 128}},           // DstAlpha onto byte 0
+      {{26, 21, 0x1234, 0x00FFFFFF, kNone, 7}, 255, {0x1234, 7}},
+      {{29, 21, 0x1234, 0x80FFFFFF, kNone, 0}, 255, {0xFFFF, 128}},           // DstAlpha onto byte 0
       {{30, 30, 0x0123, 0x0456}, 255, {0x0456, -1}},                          // X4 copies the word
       {{30, 20, 0x0123, 0x000000, 100, 50}, 100, {0x0123, 50}},
-      {{27, 23, 0x00, 0x07E0, none, none, true, 0x0000FC00}, 255, {0x1C, -1}},
-      {{27, 23, 0x00, 0x07E0, none, none, true, 0xFF00FC00}, 255, {0x00, -1}},
+      {{27, 23, 0x00, 0x07E0, kNone, kNone, true, 0x0000FC00}, 255, {0x1C, -1}},
+      {{27, 23, 0x00, 0x07E0, kNone, kNone, true, 0xFF00FC00}, 255, {0x00, -1}},
       {{26, 24, 0x0000, 0x001F}, 255, {0xF00F, -1}},
   });
 }
@@ -273,8 +273,8 @@ TEST_F(BlendBltBitsTest, CalcBltRect) {
   RECT out;
   CalcBltRect(&out, 100, 100, 10, 10, -4, 2, {0, 0, 10, 10}, {0, 0, 100, 100});
   EXPECT_EQ(std::vector<LONG>({out.left, out.top, out.right, out.bottom}), std::vector<LONG>({0, 2, 6, 12}));
-  const RECT none = CalcBltBitsRect(28, 21, false, 100, 100, 10, 10, 0, 0, {0, 0, 10, 10}, {0, 0, 100, 100});
-  EXPECT_EQ(none.right, 0);
+  const RECT kNone = CalcBltBitsRect(28, 21, false, 100, 100, 10, 10, 0, 0, {0, 0, 10, 10}, {0, 0, 100, 100});
+  EXPECT_EQ(kNone.right, 0);
   const RECT some = CalcBltBitsRect(21, 23, false, 100, 100, 10, 10, 95, 0, {0, 0, 10, 10}, {0, 0, 100, 100});
   EXPECT_EQ(std::vector<LONG>({some.left, some.top, some.right, some.bottom}), std::vector<LONG>({95, 0, 100, 10}));
 }

@@ -18,18 +18,18 @@ std::vector<int> CopyRow(LONG x, RECT srcRect, RECT clip, LONG srcWidth = 4, boo
 
 TEST_F(BltBitsTest, ClippingEdgeCases) {
   const RECT all{-10, -10, 100, 100};
-  const int E = 0xEE;
+  const int kKept = 0xEE;
   bool ok = false;
-  EXPECT_EQ(CopyRow(-1, {0, 0, 4, 1}, all, 4, &ok), (std::vector<int>{2, 3, 4, E}));
+  EXPECT_EQ(CopyRow(-1, {0, 0, 4, 1}, all, 4, &ok), (std::vector<int>{2, 3, 4, kKept}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(CopyRow(0, {0, 0, 4, 1}, {1, 0, 3, 1}), (std::vector<int>{E, 2, 3, E}));
-  EXPECT_EQ(CopyRow(2, {0, 0, 6, 1}, all), (std::vector<int>{E, E, 1, 2}));
+  EXPECT_EQ(CopyRow(0, {0, 0, 4, 1}, {1, 0, 3, 1}), (std::vector<int>{kKept, 2, 3, kKept}));
+  EXPECT_EQ(CopyRow(2, {0, 0, 6, 1}, all), (std::vector<int>{kKept, kKept, 1, 2}));
   EXPECT_EQ(CopyRow(0, {0, 0, 6, 1}, all, 6), (std::vector<int>{1, 2, 3, 4}));  // limited by the destination
-  EXPECT_EQ(CopyRow(5, {0, 0, 4, 1}, all, 4, &ok), (std::vector<int>{E, E, E, E}));
+  EXPECT_EQ(CopyRow(5, {0, 0, 4, 1}, all, 4, &ok), (std::vector<int>{kKept, kKept, kKept, kKept}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(CopyRow(0, {2, 0, 2, 1}, all, 4, &ok), (std::vector<int>{E, E, E, E}));
+  EXPECT_EQ(CopyRow(0, {2, 0, 2, 1}, all, 4, &ok), (std::vector<int>{kKept, kKept, kKept, kKept}));
   EXPECT_TRUE(ok);
-  EXPECT_EQ(CopyRow(0, {0, 0, 4, 1}, {-5, -5, 0, 1}, 4, &ok), (std::vector<int>{E, E, E, E}));
+  EXPECT_EQ(CopyRow(0, {0, 0, 4, 1}, {-5, -5, 0, 1}, 4, &ok), (std::vector<int>{kKept, kKept, kKept, kKept}));
   EXPECT_TRUE(ok);
 }
 

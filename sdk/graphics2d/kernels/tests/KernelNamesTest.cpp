@@ -57,7 +57,7 @@ struct PairKernels {
   BlendKernel blend;
 };
 #define VOST_PAIR_KERNELS(D, S)                                                                     \
-  {#D "_" #S, Format::D::Code, Format::S::Code, Format::D::Bytes, Format::S::Bytes, &BltBits_##D##_##S, \
+  {#D "_" #S, Format::D::kCode, Format::S::kCode, Format::D::kBytes, Format::S::kBytes, &BltBits_##D##_##S, \
    &BlendBltBits_##D##_##S},
 const PairKernels kPairKernels[] = {VOST_EACH_FORMAT_PAIR(VOST_PAIR_KERNELS)};
 #undef VOST_PAIR_KERNELS
@@ -100,7 +100,7 @@ struct FormatKernels {
   FillKernel fill;
   FillRGBKernel fillRGB;
 };
-#define VOST_FORMAT_KERNELS(F) {#F, Format::F::Code, Format::F::Bytes, &FillRectBits_##F, &FillRGBRectBits_##F},
+#define VOST_FORMAT_KERNELS(F) {#F, Format::F::kCode, Format::F::kBytes, &FillRectBits_##F, &FillRGBRectBits_##F},
 const FormatKernels kFormatKernels[] = {VOST_EACH_COLOR_FORMAT(VOST_FORMAT_KERNELS)};
 #undef VOST_FORMAT_KERNELS
 struct BmpRowKernels {
@@ -109,7 +109,7 @@ struct BmpRowKernels {
   int bytes;
   BmpRowKernel convert;
 };
-#define VOST_BMP_ROW_KERNELS(F) {#F, Format::F::Code, Format::F::Bytes, &ConvertRowToBmp24_##F},
+#define VOST_BMP_ROW_KERNELS(F) {#F, Format::F::kCode, Format::F::kBytes, &ConvertRowToBmp24_##F},
 const BmpRowKernels kBmpRowKernels[] = {VOST_BMP_ROW_FORMATS(VOST_BMP_ROW_KERNELS)};
 #undef VOST_BMP_ROW_KERNELS
 

@@ -34,21 +34,21 @@ class GuardedPlane {
  public:
   static constexpr int kGuard = 16;
   GuardedPlane(int width, int height, int bytesPerPixel, int padding = 3)
-      : width_(width), height_(height), bpp_(bytesPerPixel), pitch_(width * bytesPerPixel + padding),
-        bytes_(size_t(pitch_) * height + 2 * kGuard) {}
-  uint8_t* Bits() { return bytes_.data() + kGuard; }
-  int Pitch() const { return pitch_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  uint8_t* At(int x, int y) { return Bits() + y * pitch_ + x * bpp_; }
-  std::vector<uint8_t>& Bytes() { return bytes_; }
+      : m_Width(width), m_Height(height), m_Bpp(bytesPerPixel), m_Pitch(width * bytesPerPixel + padding),
+        m_Bytes(size_t(m_Pitch) * height + 2 * kGuard) {}
+  uint8_t* Bits() { return m_Bytes.data() + kGuard; }
+  int Pitch() const { return m_Pitch; }
+  int Width() const { return m_Width; }
+  int Height() const { return m_Height; }
+  uint8_t* At(int x, int y) { return Bits() + y * m_Pitch + x * m_Bpp; }
+  std::vector<uint8_t>& Bytes() { return m_Bytes; }
   void Randomize(std::mt19937& random) {
-    for (auto& b : bytes_) b = uint8_t(random());
+    for (auto& b : m_Bytes) b = uint8_t(random());
   }
 
  private:
-  int width_, height_, bpp_, pitch_;
-  std::vector<uint8_t> bytes_;
+  int m_Width, m_Height, m_Bpp, m_Pitch;
+  std::vector<uint8_t> m_Bytes;
 };
 
 // A random byte that is 0 or 255 a quarter of the time each, so that the edge branches are hit.

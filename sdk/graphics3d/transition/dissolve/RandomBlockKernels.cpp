@@ -36,9 +36,9 @@ VOST_TRANS_EACH_PAIR(VOST_DEFINE_RANDOM_BLOCK_KERNELS)
 #define VOST_BIT3_MEMBER(D, S) &TransBit3BltBits_##D##_##S,
 #define VOST_BIT3_WRITER(D, S) &TransBit3BlendBlock_##D##_##S,
 #define VOST_BIT3_WALK(D, S) &DrawRandomBlocks<Format::D, Format::S>,
-const TransKernel TransBit3Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_MEMBER)};
-const TransWalk TransBit3Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WALK)};
-const TransBit3BlockWriter TransBit3BlockWriters[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WRITER)};
+const TransKernel kTransBit3Kernels[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_MEMBER)};
+const TransWalk kTransBit3Walks[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WALK)};
+const TransBit3BlockWriter kTransBit3BlockWriters[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT3_WRITER)};
 #undef VOST_BIT3_MEMBER
 #undef VOST_BIT3_WRITER
 #undef VOST_BIT3_WALK

@@ -19,8 +19,8 @@ VOST_TRANS_EACH_PAIR(VOST_DECLARE_RANDOM_BLOCK_KERNELS)
 using TransBit3BlockWriter = void (*)(PixelOpContext*, int32_t, int32_t, DWORD, int32_t, int32_t);
 
 // The members in member order, their walks and their block writers.
-extern const TransKernel TransBit3Kernels[TransKernelMemberCount];
-extern const TransWalk TransBit3Walks[TransKernelMemberCount];
-extern const TransBit3BlockWriter TransBit3BlockWriters[TransKernelMemberCount];
+extern const TransKernel kTransBit3Kernels[kTransKernelMemberCount];
+extern const TransWalk kTransBit3Walks[kTransKernelMemberCount];
+extern const TransBit3BlockWriter kTransBit3BlockWriters[kTransKernelMemberCount];
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -6,7 +6,7 @@
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
-const int32_t OrderedDitherThresholdTable[16] = {256, 640, 128, 768,  896, 512, 1024, 384,
+const int32_t kOrderedDitherThresholdTable[16] = {256, 640, 128, 768,  896, 512, 1024, 384,
                                                  128, 768, 256, 640, 1024, 384, 896,  512};
 const int32_t SpiralThresholdTable[16] = {64,  128,  192, 256, 768, 832, 896, 320,
                                           704, 1024, 960, 384, 640, 576, 512, 448};
@@ -71,7 +71,7 @@ bool ThresholdMaskKernel(const TransKernelArgs& args, const int32_t (&thresholds
 
 #define VOST_DEFINE_THRESHOLD_MASK_KERNELS(D, S)                                                           \
   bool TransBit1BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
-    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, OrderedDitherThresholdTable); \
+    return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, kOrderedDitherThresholdTable); \
   }                                                                                                        \
   bool TransBit2BltBits_##D##_##S(VOST_TRANS_KERNEL_PARAMS) {                                              \
     return ThresholdMaskKernel<Format::D, Format::S>(VOST_TRANS_KERNEL_ARGS, SpiralThresholdTable);        \
@@ -81,8 +81,8 @@ VOST_TRANS_EACH_PAIR(VOST_DEFINE_THRESHOLD_MASK_KERNELS)
 
 #define VOST_BIT1_MEMBER(D, S) &TransBit1BltBits_##D##_##S,
 #define VOST_BIT2_MEMBER(D, S) &TransBit2BltBits_##D##_##S,
-const TransKernel TransBit1Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT1_MEMBER)};
-const TransKernel TransBit2Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT2_MEMBER)};
+const TransKernel kTransBit1Kernels[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT1_MEMBER)};
+const TransKernel kTransBit2Kernels[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_BIT2_MEMBER)};
 #undef VOST_BIT1_MEMBER
 #undef VOST_BIT2_MEMBER
 

@@ -13,11 +13,11 @@ VOST_TRANS_EACH_PAIR(VOST_DECLARE_THRESHOLD_MASK_KERNELS)
 #undef VOST_DECLARE_THRESHOLD_MASK_KERNELS
 
 // The members of each family in member order.
-extern const TransKernel TransBit1Kernels[TransKernelMemberCount];
-extern const TransKernel TransBit2Kernels[TransKernelMemberCount];
+extern const TransKernel kTransBit1Kernels[kTransKernelMemberCount];
+extern const TransKernel kTransBit2Kernels[kTransKernelMemberCount];
 
 // Thresholds of the 16 cells of a tile, row-major; a cell is drawn when level >= threshold - 64.
-extern const int32_t OrderedDitherThresholdTable[16];
+extern const int32_t kOrderedDitherThresholdTable[16];
 extern const int32_t SpiralThresholdTable[16];
 
 // The cell mask of a clamped level: cell k sets bits 2k and 2k + 1.

@@ -52,7 +52,7 @@ struct TransKernelArgs {
 // Every pair of the ten kernel formats in member order, as X(destination, source).
 #define VOST_TRANS_EACH_PAIR(X) VOST_EACH_FORMAT_PAIR(X)
 
-constexpr int TransKernelMemberCount = Graphics2D::ColorFormatCount * Graphics2D::ColorFormatCount;
+constexpr int kTransKernelMemberCount = Graphics2D::kColorFormatCount * Graphics2D::kColorFormatCount;
 
 // Below 0 acts as 0, above 1023 as 1024.
 constexpr int32_t ClampTransLevel(int32_t level) { return level < 0 ? 0 : level > 1023 ? 1024 : level; }

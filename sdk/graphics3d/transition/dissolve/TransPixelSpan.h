@@ -17,24 +17,24 @@ namespace TransPixelSpanDetail {
 // Same-format pairs stored as whole words: at full opacity a pixel takes the source word unless its
 // colour already equals the source's, when it keeps its unused bits.
 template <class D, class S, PixelOpMode M>
-constexpr bool CopiesWordsAsTheyAre =
-    M == PixelOpMode::Plain && Format::IsWordCopy<D, S> && (D::Bytes == 2 || D::Bytes == 4);
+constexpr bool kCopiesWordsAsTheyAre =
+    M == PixelOpMode::Plain && Format::kIsWordCopy<D, S> && (D::kBytes == 2 || D::kBytes == 4);
 // X8R8G8B8 onto A8R8G8B8: at full opacity every pixel becomes the source's colour, opaque (one that
 // already is keeps the same bytes).
 template <class D, class S, PixelOpMode M>
-constexpr bool MakesWordsOpaque =
+constexpr bool kMakesWordsOpaque =
     M == PixelOpMode::Plain && std::is_same_v<D, Format::A8R8G8B8> && std::is_same_v<S, Format::X8R8G8B8>;
 // The pairs whose pixels are worked out as whole words.
 template <class D, class S, PixelOpMode M>
-constexpr bool CopiesWords = CopiesWordsAsTheyAre<D, S, M> || MakesWordsOpaque<D, S, M>;
+constexpr bool kCopiesWords = kCopiesWordsAsTheyAre<D, S, M> || kMakesWordsOpaque<D, S, M>;
 
 template <class F>
-using Word = std::conditional_t<F::Bytes == 4, uint32_t, uint16_t>;
+using Word = std::conditional_t<F::kBytes == 4, uint32_t, uint16_t>;
 
 template <class F>
 constexpr Word<F> ColorBits() {
-  if constexpr (F::Bytes == 4) return 0x00FFFFFFu;
-  else return Word<F>(F::ColorMask);
+  if constexpr (F::kBytes == 4) return 0x00FFFFFFu;
+  else return Word<F>(F::kColorMask);
 }
 
 template <class F>
@@ -47,7 +47,7 @@ inline Word<F> LoadWord(const BYTE* p) {
 // A pixel's word at full opacity from the destination's and the source's words.
 template <class D, class S, PixelOpMode M>
 inline Word<D> WordOver(Word<D> d, Word<S> source) {
-  if constexpr (MakesWordsOpaque<D, S, M>) return source | 0xFF000000u;
+  if constexpr (kMakesWordsOpaque<D, S, M>) return source | 0xFF000000u;
   else return ((d ^ source) & ColorBits<D>()) ? source : d;
 }
 
@@ -63,14 +63,14 @@ template <class F>
 inline void KeepLive(BYTE* dst, const Word<F>* computed, const uint8_t* live, int count) {
   for (int i = 0; i < count; ++i) {
     const Word<F> keep = Word<F>(-Word<F>(live[i] != 0));
-    const Word<F> out = Word<F>((computed[i] & keep) | (LoadWord<F>(dst + i * F::Bytes) & ~keep));
-    std::memcpy(dst + i * F::Bytes, &out, sizeof out);
+    const Word<F> out = Word<F>((computed[i] & keep) | (LoadWord<F>(dst + i * F::kBytes) & ~keep));
+    std::memcpy(dst + i * F::kBytes, &out, sizeof out);
   }
 }
 
 // The modes the vector rows serve: Plain, ColorKey (with the key) and SrcAlpha (with the mask row).
 template <class D, class S, PixelOpMode M>
-constexpr bool UsesVectorRow = Graphics2D::HasVectorRow<D, S> && (M == PixelOpMode::Plain ||
+constexpr bool kUsesVectorRow = Graphics2D::kHasVectorRow<D, S> && (M == PixelOpMode::Plain ||
                                                                    M == PixelOpMode::ColorKey ||
                                                                    M == PixelOpMode::SrcAlpha);
 
@@ -85,7 +85,7 @@ template <class D, class S, PixelOpMode M>
 class TransSpanWriter {
  public:
   TransSpanWriter() {
-    if constexpr (TransPixelSpanDetail::UsesVectorRow<D, S, M>) m_Row = Graphics2D::VectorRowFor<D, S>();
+    if constexpr (TransPixelSpanDetail::kUsesVectorRow<D, S, M>) m_Row = Graphics2D::VectorRowFor<D, S>();
   }
 
   // Pixels begin .. end - 1, each from the source pixel at the same offset.
@@ -93,14 +93,14 @@ class TransSpanWriter {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
-    if constexpr (CopiesWords<D, S, M>) {
-      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::Bytes, LoadWord<S>(src + i * S::Bytes));
+    if constexpr (kCopiesWords<D, S, M>) {
+      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::kBytes, LoadWord<S>(src + i * S::kBytes));
       return;
     }
-    if constexpr (UsesVectorRow<D, S, M>) {
+    if constexpr (kUsesVectorRow<D, S, M>) {
       if (m_Row && end > begin) {
         const BYTE* mask = M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur + begin : nullptr;
-        begin += m_Row(dst + begin * D::Bytes, src + begin * S::Bytes, mask, Key(context), end - begin, 255);
+        begin += m_Row(dst + begin * D::kBytes, src + begin * S::kBytes, mask, Key(context), end - begin, 255);
       }
     }
     for (int i = begin; i < end; ++i) Graphics2D::BlendPixelInMode<D, S, M>(context, 255, i, i);
@@ -112,12 +112,12 @@ class TransSpanWriter {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
-    if constexpr (CopiesWords<D, S, M>) {
+    if constexpr (kCopiesWords<D, S, M>) {
       for (int i = begin; i < end; ++i)
-        KeepOrTake<D, S, M>(dst + i * D::Bytes, LoadWord<S>(src + sourceOf(i) * S::Bytes));
+        KeepOrTake<D, S, M>(dst + i * D::kBytes, LoadWord<S>(src + sourceOf(i) * S::kBytes));
       return;
     }
-    if constexpr (UsesVectorRow<D, S, M>) {
+    if constexpr (kUsesVectorRow<D, S, M>) {
       if (m_Row) {
         uint32_t pixels[kFillChunk];
         BYTE masks[kFillChunk];
@@ -125,10 +125,10 @@ class TransSpanWriter {
           const int count = std::min(end - begin, kFillChunk);
           for (int i = 0; i < count; ++i) {
             const int from = sourceOf(begin + i);
-            pixels[i] = LoadWord<S>(src + from * S::Bytes);
+            pixels[i] = LoadWord<S>(src + from * S::kBytes);
             if constexpr (M == PixelOpMode::SrcAlpha) masks[i] = context->SrcAlphaCur[from];
           }
-          const int done = m_Row(dst + begin * D::Bytes, reinterpret_cast<const BYTE*>(pixels),
+          const int done = m_Row(dst + begin * D::kBytes, reinterpret_cast<const BYTE*>(pixels),
                                  M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), count, 255);
           if (done == 0) break;
           begin += done;
@@ -144,13 +144,13 @@ class TransSpanWriter {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
-    if constexpr (CopiesWords<D, S, M>) {
+    if constexpr (kCopiesWords<D, S, M>) {
       for (int k = 0; k < count; ++k)
-        KeepOrTake<D, S, M>(dst + offsets[k] * D::Bytes, LoadWord<S>(src + offsets[k] * S::Bytes));
+        KeepOrTake<D, S, M>(dst + offsets[k] * D::kBytes, LoadWord<S>(src + offsets[k] * S::kBytes));
       return;
     }
     int k = 0;
-    if constexpr (UsesVectorRow<D, S, M>) {
+    if constexpr (kUsesVectorRow<D, S, M>) {
       if (m_Row) {
         uint32_t pixels[kFillChunk];
         Word<D> targets[kFillChunk];
@@ -159,13 +159,13 @@ class TransSpanWriter {
           const int chunk = std::min(count - k, kFillChunk);
           for (int i = 0; i < chunk; ++i) {
             const int at = offsets[k + i];
-            pixels[i] = LoadWord<S>(src + at * S::Bytes);
-            targets[i] = LoadWord<D>(dst + at * D::Bytes);
+            pixels[i] = LoadWord<S>(src + at * S::kBytes);
+            targets[i] = LoadWord<D>(dst + at * D::kBytes);
             if constexpr (M == PixelOpMode::SrcAlpha) masks[i] = context->SrcAlphaCur[at];
           }
           const int done = m_Row(reinterpret_cast<BYTE*>(targets), reinterpret_cast<const BYTE*>(pixels),
                                  M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), chunk, 255);
-          for (int i = 0; i < done; ++i) std::memcpy(dst + offsets[k + i] * D::Bytes, &targets[i], sizeof targets[i]);
+          for (int i = 0; i < done; ++i) std::memcpy(dst + offsets[k + i] * D::kBytes, &targets[i], sizeof targets[i]);
           if (done == 0) break;
           k += done;
         }
@@ -181,23 +181,23 @@ class TransSpanWriter {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
     const BYTE* src = context->SrcCur;
-    if constexpr (CopiesWords<D, S, M>) {
+    if constexpr (kCopiesWords<D, S, M>) {
       for (int i = begin; i < end; ++i) {
-        const Word<D> d = LoadWord<D>(dst + i * D::Bytes);
-        const Word<D> out = live[i] ? WordOver<D, S, M>(d, LoadWord<S>(src + i * S::Bytes)) : d;
-        std::memcpy(dst + i * D::Bytes, &out, sizeof out);
+        const Word<D> d = LoadWord<D>(dst + i * D::kBytes);
+        const Word<D> out = live[i] ? WordOver<D, S, M>(d, LoadWord<S>(src + i * S::kBytes)) : d;
+        std::memcpy(dst + i * D::kBytes, &out, sizeof out);
       }
       return;
     }
-    if constexpr (UsesVectorRow<D, S, M>) {
+    if constexpr (kUsesVectorRow<D, S, M>) {
       if (m_Row) {
         Word<D> targets[kFillChunk];
         while (end - begin >= 8) {
           const int count = std::min(end - begin, kFillChunk);
-          BYTE* const at = dst + begin * D::Bytes;
-          std::memcpy(targets, at, size_t(count) * D::Bytes);
+          BYTE* const at = dst + begin * D::kBytes;
+          std::memcpy(targets, at, size_t(count) * D::kBytes);
           const BYTE* mask = M == PixelOpMode::SrcAlpha ? context->SrcAlphaCur + begin : nullptr;
-          const int done = m_Row(reinterpret_cast<BYTE*>(targets), src + begin * S::Bytes, mask, Key(context),
+          const int done = m_Row(reinterpret_cast<BYTE*>(targets), src + begin * S::kBytes, mask, Key(context),
                                  count, 255);
           KeepLive<D>(at, targets, live + begin, done);
           if (done == 0) break;
@@ -213,20 +213,20 @@ class TransSpanWriter {
   void Fill(const PixelOpContext* context, int source, int begin, int end) const {
     using namespace TransPixelSpanDetail;
     BYTE* dst = context->DstCur;
-    if constexpr (CopiesWords<D, S, M>) {
-      const Word<S> word = LoadWord<S>(context->SrcCur + source * S::Bytes);
-      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::Bytes, word);
+    if constexpr (kCopiesWords<D, S, M>) {
+      const Word<S> word = LoadWord<S>(context->SrcCur + source * S::kBytes);
+      for (int i = begin; i < end; ++i) KeepOrTake<D, S, M>(dst + i * D::kBytes, word);
       return;
     }
-    if constexpr (UsesVectorRow<D, S, M>) {
+    if constexpr (kUsesVectorRow<D, S, M>) {
       if (m_Row && end - begin >= 8) {
         uint32_t pixels[kFillChunk];
         BYTE masks[kFillChunk];
-        std::fill_n(pixels, kFillChunk, LoadWord<S>(context->SrcCur + source * S::Bytes));
+        std::fill_n(pixels, kFillChunk, LoadWord<S>(context->SrcCur + source * S::kBytes));
         if constexpr (M == PixelOpMode::SrcAlpha) std::fill_n(masks, kFillChunk, context->SrcAlphaCur[source]);
         while (end - begin >= 8) {
           const int count = std::min(end - begin, kFillChunk);
-          const int done = m_Row(dst + begin * D::Bytes, reinterpret_cast<const BYTE*>(pixels),
+          const int done = m_Row(dst + begin * D::kBytes, reinterpret_cast<const BYTE*>(pixels),
                                  M == PixelOpMode::SrcAlpha ? masks : nullptr, Key(context), count, 255);
           if (done == 0) break;
           begin += done;

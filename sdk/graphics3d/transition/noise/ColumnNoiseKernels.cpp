@@ -43,9 +43,9 @@ VOST_TRANS_EACH_SWITCH_PAIR(VOST_DEFINE_COLUMN_NOISE_SWITCH)
 #define VOST_COLUMN_NOISE_MEMBER(D, S) &TransZyamiZyami2BltBits_##D##_##S,
 #define VOST_COLUMN_NOISE_WRITER(D, S) &TransZyamiZyami2BlendPixelAt_##D##_##S,
 #define VOST_COLUMN_NOISE_WALK(D, S) &DrawColumnNoise<Format::D, Format::S>,
-const TransKernel TransZyamiZyami2Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_MEMBER)};
-const TransWalk TransZyamiZyami2Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_WALK)};
-const TransZyamiZyami2PixelWriter TransZyamiZyami2PixelWriters[TransKernelMemberCount] = {
+const TransKernel kTransZyamiZyami2Kernels[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_MEMBER)};
+const TransWalk kTransZyamiZyami2Walks[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_WALK)};
+const TransZyamiZyami2PixelWriter kTransZyamiZyami2PixelWriters[kTransKernelMemberCount] = {
     VOST_TRANS_EACH_PAIR(VOST_COLUMN_NOISE_WRITER)};
 #undef VOST_COLUMN_NOISE_MEMBER
 #undef VOST_COLUMN_NOISE_WRITER

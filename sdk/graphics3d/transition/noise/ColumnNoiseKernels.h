@@ -36,8 +36,8 @@ VOST_TRANS_EACH_SWITCH_PAIR(VOST_DECLARE_COLUMN_NOISE_SWITCH)
 using TransZyamiZyami2PixelWriter = void (*)(PixelOpContext&, BYTE, int32_t, int32_t, int32_t, int32_t);
 
 // The members in member order, their walks and their positioned writers.
-extern const TransKernel TransZyamiZyami2Kernels[TransKernelMemberCount];
-extern const TransWalk TransZyamiZyami2Walks[TransKernelMemberCount];
-extern const TransZyamiZyami2PixelWriter TransZyamiZyami2PixelWriters[TransKernelMemberCount];
+extern const TransKernel kTransZyamiZyami2Kernels[kTransKernelMemberCount];
+extern const TransWalk kTransZyamiZyami2Walks[kTransKernelMemberCount];
+extern const TransZyamiZyami2PixelWriter kTransZyamiZyami2PixelWriters[kTransKernelMemberCount];
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -29,7 +29,7 @@ using ColumnSwitchSource =
                        Format::R8G8B8, S>;
 
 template <PixelOpMode M>
-constexpr bool ReadsSrcAlpha = M == PixelOpMode::SrcAlpha || M == PixelOpMode::SrcDstAlpha;
+constexpr bool kReadsSrcAlpha = M == PixelOpMode::SrcAlpha || M == PixelOpMode::SrcDstAlpha;
 
 // The runs of every column of a frame and the rows they make, for a source of SourceBytes a pixel
 // whose switch reads the first Bytes of each. Once walked, the runs are only read: threads may each

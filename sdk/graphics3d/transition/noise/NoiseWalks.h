@@ -16,9 +16,9 @@ inline void BlendPixelAtInMode(PixelOpContext& context, BYTE opacity, int dstX, 
   const BYTE* const src = context.SrcCur;
   BYTE* const dstAlpha = context.DstAlphaCur;
   const BYTE* const srcAlpha = context.SrcAlphaCur;
-  context.DstCur += ptrdiff_t(dstY) * context.DstPitch + ptrdiff_t(dstX) * D::Bytes;
+  context.DstCur += ptrdiff_t(dstY) * context.DstPitch + ptrdiff_t(dstX) * D::kBytes;
   context.DstAlphaCur += ptrdiff_t(dstX) * context.DstAlphaStep + ptrdiff_t(dstY) * context.DstAlphaPitch;
-  context.SrcCur += ptrdiff_t(srcY) * context.SrcPitch + ptrdiff_t(srcX) * S::Bytes;
+  context.SrcCur += ptrdiff_t(srcY) * context.SrcPitch + ptrdiff_t(srcX) * S::kBytes;
   context.SrcAlphaCur += ptrdiff_t(srcX) * context.SrcAlphaStep + ptrdiff_t(srcY) * context.SrcAlphaPitch;
   Graphics2D::BlendPixelInMode<D, ColumnSwitchSource<D, S>, M>(&context, opacity, 0, 0);
   context.DstCur = dst;
@@ -84,7 +84,7 @@ void WalkRowNoise(TransFrame& frame, TransDraws& draws) {
 template <class D, class S, PixelOpMode M>
 void WalkColumnNoise(TransFrame& frame, TransDraws& draws) {
   using Switch = ColumnSwitchSource<D, S>;
-  using Rows = ColumnNoiseRows<S::Bytes, Switch::Bytes, ReadsSrcAlpha<M>>;
+  using Rows = ColumnNoiseRows<S::kBytes, Switch::kBytes, kReadsSrcAlpha<M>>;
   const TransSpanWriter<D, Switch, M> spans;
   const int width = frame.Width();
   Rows rows(frame.context, width);

@@ -24,8 +24,8 @@ VOST_TRANS_EACH_PAIR(VOST_DEFINE_ROW_NOISE_KERNEL)
 
 #define VOST_ROW_NOISE_MEMBER(D, S) &TransZyamiZyami1BltBits_##D##_##S,
 #define VOST_ROW_NOISE_WALK(D, S) &DrawRowNoise<Format::D, Format::S>,
-const TransKernel TransZyamiZyami1Kernels[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_MEMBER)};
-const TransWalk TransZyamiZyami1Walks[TransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_WALK)};
+const TransKernel kTransZyamiZyami1Kernels[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_MEMBER)};
+const TransWalk kTransZyamiZyami1Walks[kTransKernelMemberCount] = {VOST_TRANS_EACH_PAIR(VOST_ROW_NOISE_WALK)};
 #undef VOST_ROW_NOISE_MEMBER
 #undef VOST_ROW_NOISE_WALK
 

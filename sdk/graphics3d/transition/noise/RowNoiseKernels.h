@@ -11,7 +11,7 @@ VOST_TRANS_EACH_PAIR(VOST_DECLARE_ROW_NOISE_KERNEL)
 #undef VOST_DECLARE_ROW_NOISE_KERNEL
 
 // The members in member order, and their walks.
-extern const TransKernel TransZyamiZyami1Kernels[TransKernelMemberCount];
-extern const TransWalk TransZyamiZyami1Walks[TransKernelMemberCount];
+extern const TransKernel kTransZyamiZyami1Kernels[kTransKernelMemberCount];
+extern const TransWalk kTransZyamiZyami1Walks[kTransKernelMemberCount];
 
 }  // namespace VostGameSDK4th::Base::Graphics::Graphics3D

@@ -10,7 +10,7 @@
 namespace Graphics3DTesting {
 namespace {
 
-constexpr D3DCOLOR kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kOldSceneRed = 0xFFFF0000, kNewSceneBlue = 0xFF0000FF;
 
 // What a probe effect saw when it was drawn: its pictures and the render target.
 struct Seen {
@@ -120,11 +120,11 @@ class Transiter3DTest : public GraphicsFixture {
     Device()->ClearTarget(0xFF000000);
     driver.BeginOldImage();
     Device()->ClearTarget(0xFF000000);
-    Device()->ClearTarget(kRed);
+    Device()->ClearTarget(kOldSceneRed);
     driver.EndOldImage();
     driver.BeginNewImage();
     Device()->ClearTarget(0xFF000000);
-    Device()->ClearTarget(kBlue);
+    Device()->ClearTarget(kNewSceneBlue);
     driver.EndNewImage();
   }
   int CountRecorded(const std::vector<vost::d3d8::RecordedCall>& calls, const std::string& name) {
@@ -168,10 +168,10 @@ struct ModeCase {
   uint32_t target;              // 0: not checked
 };
 const ModeCase kModeCases[] = {
-    {0, 0, 0, 0, 0, kBlue & 0xFFFFFF},
-    {1, 1, 2, kRed & 0xFFFFFF, 0, kBlue & 0xFFFFFF},
-    {2, 2, 2, 0, kBlue & 0xFFFFFF, kRed & 0xFFFFFF},
-    {3, 2, 3, kRed & 0xFFFFFF, kBlue & 0xFFFFFF, 0},
+    {0, 0, 0, 0, 0, kNewSceneBlue & 0xFFFFFF},
+    {1, 1, 2, kOldSceneRed & 0xFFFFFF, 0, kNewSceneBlue & 0xFFFFFF},
+    {2, 2, 2, 0, kNewSceneBlue & 0xFFFFFF, kOldSceneRed & 0xFFFFFF},
+    {3, 2, 3, kOldSceneRed & 0xFFFFFF, kNewSceneBlue & 0xFFFFFF, 0},
 };
 
 TEST_F(Transiter3DTest, EachDrawModeCapturesItsPicturesInBothDrivers) {
@@ -187,10 +187,10 @@ TEST_F(Transiter3DTest, EachDrawModeCapturesItsPicturesInBothDrivers) {
       StartRecording();
       Device()->ClearTarget(0xFF000000);
       driver.BeginOldImage();
-      Device()->ClearTarget(kRed);
+      Device()->ClearTarget(kOldSceneRed);
       driver.EndOldImage();
       driver.BeginNewImage();
-      Device()->ClearTarget(kBlue);
+      Device()->ClearTarget(kNewSceneBlue);
       driver.EndNewImage();
       const auto calls = Recorded();
       EXPECT_EQ(large ? 0 : c.copies, CountRecorded(calls, "CopyRects"));
@@ -230,14 +230,15 @@ TEST_F(Transiter3DTest, TheNextTransitionCapturesIntoTheLastOnesTextures) {
     EXPECT_EQ(cleared, vost::d3d8::ClearedNewPixelBytes()) << mode;
     m_Factory.seen = Seen();
     driver.Draw(512);
-    EXPECT_EQ(kRed & 0xFFFFFF, m_Factory.seen.oldPixel) << mode;
+    EXPECT_EQ(kOldSceneRed & 0xFFFFFF, m_Factory.seen.oldPixel) << mode;
     const std::vector<uint32_t> texels = TextureTexels(inner->m_OldImageTexture);
     const SIZE texture = inner->m_OldImageTexture->GetTextureSize();
     ASSERT_EQ(size_t(texture.cx * texture.cy), texels.size());
     for (int y = 0; y < texture.cy; ++y) {
       for (int x = 0; x < texture.cx; ++x) {
         const bool screen = x < kClientWidth && y < kClientHeight;
-        ASSERT_EQ(screen ? kRed & 0xFFFFFF : 0u, texels[size_t(y * texture.cx + x)]) << mode << " " << x << "," << y;
+        ASSERT_EQ(screen ? kOldSceneRed & 0xFFFFFF : 0u, texels[size_t(y * texture.cx + x)])
+            << mode << " " << x << "," << y;
       }
     }
     driver.Release();
@@ -283,8 +284,8 @@ TEST_F(Transiter3DTest, ALossMidTransitionMakesTheSameEffectAgainAfterTheReset) 
     EXPECT_EQ((std::vector<int>{3, 3}), m_Factory.created);
     m_Factory.seen = Seen();
     RunFrame(driver);
-    EXPECT_EQ(kRed & 0xFFFFFF, m_Factory.seen.oldPixel);
-    EXPECT_EQ(kBlue & 0xFFFFFF, m_Factory.seen.newPixel);
+    EXPECT_EQ(kOldSceneRed & 0xFFFFFF, m_Factory.seen.oldPixel);
+    EXPECT_EQ(kNewSceneBlue & 0xFFFFFF, m_Factory.seen.newPixel);
   }
 }
 

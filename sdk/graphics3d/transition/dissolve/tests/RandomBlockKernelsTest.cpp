@@ -40,7 +40,7 @@ std::pair<Pixels, int> DrawScripted(int width, int height, int32_t level, std::v
   src.Fill(0xFFFFFF);
   TestSurface before = dst;
   ScriptedDraws draws(std::move(script));
-  EXPECT_TRUE(TransBit3Walks[MemberOf(22, 22)](ArgsFor(dst, src, level, x, 0), draws));
+  EXPECT_TRUE(kTransBit3Walks[MemberOf(22, 22)](ArgsFor(dst, src, level, x, 0), draws));
   return {ChangedPixels(before, dst), draws.Taken()};
 }
 
@@ -109,7 +109,7 @@ TEST_F(RandomBlockTest, MatchesTheBlockRuleAndPixelModelOnRandomDrawings) {
       TestSurface expected = drawing.dst;
       ApplyModel(BlockModel(drawing, script), drawing.args, drawing.src, expected);
       ScriptedDraws draws(script);
-      ASSERT_TRUE(TransBit3Walks[MemberOf(d, s)](drawing.args, draws));
+      ASSERT_TRUE(kTransBit3Walks[MemberOf(d, s)](drawing.args, draws));
       SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode << " case " << i);
       EXPECT_EQ(draws.Taken(), int(script.size()));
       ExpectSameBytes(drawing.dst, expected);
@@ -200,7 +200,7 @@ TEST_F(RandomBlockTest, BlockWritersSkipColourKeyedSourcesByTheirExpansion) {
     dst.SetPixel(0, 0, 0x123456);
     src.SetPixel(0, 0, c.pixel);
     PixelOpContext context = ContextFor(dst, src, true, c.key);
-    TransBit3BlockWriters[MemberOf(22, c.format)](&context, 0, 0, 255, 1, 1);
+    kTransBit3BlockWriters[MemberOf(22, c.format)](&context, 0, 0, 255, 1, 1);
     EXPECT_EQ(dst.Pixel(0, 0) == 0x123456, c.skipped) << c.format << " " << std::hex << c.pixel << " " << c.key;
   }
 }

@@ -124,7 +124,7 @@ TEST_F(ThresholdMaskTest, MatchesTheCellRuleAndPixelModelOnRandomDrawings) {
   const struct {
     const TransKernel* kernels;
     const int32_t (&table)[16];
-  } families[] = {{TransBit1Kernels, OrderedDitherThresholdTable}, {TransBit2Kernels, SpiralThresholdTable}};
+  } families[] = {{kTransBit1Kernels, kOrderedDitherThresholdTable}, {kTransBit2Kernels, SpiralThresholdTable}};
   for (const auto& family : families) {
     for (auto [d, s] : kModelPairs) {
       for (int i = 0; i < 150; ++i) {

@@ -14,11 +14,11 @@ class MemberTablesTest : public Graphics2D::Testing::KernelTest {};
 const struct {
   const char* name;
   const TransKernel* members;
-} kFamilies[] = {{"Bit1", TransBit1Kernels},
-                 {"Bit2", TransBit2Kernels},
-                 {"Bit3", TransBit3Kernels},
-                 {"ZyamiZyami1", TransZyamiZyami1Kernels},
-                 {"ZyamiZyami2", TransZyamiZyami2Kernels}};
+} kFamilies[] = {{"Bit1", kTransBit1Kernels},
+                 {"Bit2", kTransBit2Kernels},
+                 {"Bit3", kTransBit3Kernels},
+                 {"ZyamiZyami1", kTransZyamiZyami1Kernels},
+                 {"ZyamiZyami2", kTransZyamiZyami2Kernels}};
 
 // A source pixel as it lands on a destination at full weight: its colour fields widened to 8 bits.
 uint32_t Landed(uint32_t dstFormat, uint32_t srcFormat, uint32_t srcPixel) {
@@ -53,7 +53,7 @@ TEST_F(MemberTablesTest, EveryMemberDrawsItsOwnPair) {
 
 TEST_F(MemberTablesTest, NullPlanesAreRefusedAndHiddenDrawingsWriteNothing) {
   for (const auto& family : kFamilies) {
-    for (int m = 0; m < TransKernelMemberCount; ++m) {
+    for (int m = 0; m < kTransKernelMemberCount; ++m) {
       TestSurface dst(Reference::kFormats[m / 10], 3, 3), src(Reference::kFormats[m % 10], 3, 3);
       TransKernelArgs args = ArgsFor(dst, src, 1024);
       args.srcRect = {0, 0, 0, 0};  // nothing would be visible either

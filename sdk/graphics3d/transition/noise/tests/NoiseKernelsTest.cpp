@@ -14,7 +14,7 @@ namespace {
 
 class NoiseTest : public Graphics2D::Testing::KernelTest {};
 
-enum class Axis { Rows, Columns };
+enum class Axis { kRows, kColumns };
 
 // The noise rule along one axis, for the given draws: the pixels written, in order.
 std::vector<PixelWrite> NoiseModel(Axis axis, const RandomDrawing& d, const std::function<uint32_t()>& next) {
@@ -25,7 +25,7 @@ std::vector<PixelWrite> NoiseModel(Axis axis, const RandomDrawing& d, const std:
   const TransKernelArgs& a = d.args;
   const int64_t range = 1024 - ClampTransLevel(a.level);
   const auto draw = [&]() -> int64_t { return range ? next() % range : 0; };
-  const bool rows = axis == Axis::Rows;
+  const bool rows = axis == Axis::kRows;
   const int64_t length = rows ? s.right - s.left : s.bottom - s.top, lines = rows ? s.bottom - s.top : s.right - s.left;
   const int64_t visible = rows ? p.x : p.y, source = rows ? s.left : s.top, sourceSize = rows ? a.srcWidth : a.srcHeight;
   const int64_t low = rows ? a.clipRect.left : a.clipRect.top, high = rows ? a.clipRect.right : a.clipRect.bottom;
@@ -49,7 +49,7 @@ std::vector<PixelWrite> NoiseModel(Axis axis, const RandomDrawing& d, const std:
 
 // The walk of a family for a pair, with scripted draws.
 bool DrawNoise(Axis axis, uint32_t dstFormat, uint32_t srcFormat, const TransKernelArgs& args, ScriptedDraws& draws) {
-  const TransWalk* walks = axis == Axis::Rows ? TransZyamiZyami1Walks : TransZyamiZyami2Walks;
+  const TransWalk* walks = axis == Axis::kRows ? kTransZyamiZyami1Walks : kTransZyamiZyami2Walks;
   return walks[MemberOf(dstFormat, srcFormat)](args, draws);
 }
 
@@ -61,28 +61,28 @@ struct NoiseLineCase {
   TestSurface src, dst, before;
   NoiseLineCase(Axis a, int sourceLength, int destinationLength)
       : axis(a), srcLength(sourceLength), dstLength(destinationLength),
-        src(22, a == Axis::Rows ? sourceLength : 1, a == Axis::Rows ? 1 : sourceLength),
-        dst(22, a == Axis::Rows ? destinationLength : 1, a == Axis::Rows ? 1 : destinationLength),
+        src(22, a == Axis::kRows ? sourceLength : 1, a == Axis::kRows ? 1 : sourceLength),
+        dst(22, a == Axis::kRows ? destinationLength : 1, a == Axis::kRows ? 1 : destinationLength),
         before(dst) {
     src.FillNumbered(5);
     dst.Fill(0x00808080);
     before = dst;
   }
-  uint32_t Src(int i) { return axis == Axis::Rows ? src.Pixel(i, 0) : src.Pixel(0, i); }
-  uint32_t Dst(int i) { return axis == Axis::Rows ? dst.Pixel(i, 0) : dst.Pixel(0, i); }
+  uint32_t Src(int i) { return axis == Axis::kRows ? src.Pixel(i, 0) : src.Pixel(0, i); }
+  uint32_t Dst(int i) { return axis == Axis::kRows ? dst.Pixel(i, 0) : dst.Pixel(0, i); }
   // Draws the whole source at position 0; the destination positions that changed.
   std::vector<int> Draw(int32_t level, ScriptedDraws& draws) {
     EXPECT_TRUE(DrawNoise(axis, 22, 22, ArgsFor(dst, src, level), draws));
     std::vector<int> changed;
     for (int i = 0; i < dstLength; ++i)
-      if (Dst(i) != (axis == Axis::Rows ? before.Pixel(i, 0) : before.Pixel(0, i))) changed.push_back(i);
+      if (Dst(i) != (axis == Axis::kRows ? before.Pixel(i, 0) : before.Pixel(0, i))) changed.push_back(i);
     return changed;
   }
 };
 
 TEST_F(NoiseTest, RowNoiseReproducesTheWorkedExample) {
   // Level 1016 (range 8), ten visible columns on a destination of twelve.
-  NoiseLineCase line(Axis::Rows, 10, 12);
+  NoiseLineCase line(Axis::kRows, 10, 12);
   ScriptedDraws draws({1, 5, 0, 7, 3, 6});
   EXPECT_EQ(line.Draw(1016, draws), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(draws.Taken(), 6);
@@ -91,7 +91,7 @@ TEST_F(NoiseTest, RowNoiseReproducesTheWorkedExample) {
 }
 
 TEST_F(NoiseTest, ColumnNoiseReproducesTheWorkedExample) {
-  NoiseLineCase line(Axis::Columns, 6, 6);
+  NoiseLineCase line(Axis::kColumns, 6, 6);
   ScriptedDraws draws({1, 5, 0, 7, 3});
   EXPECT_EQ(line.Draw(1016, draws), (std::vector<int>{2, 3}));
   EXPECT_EQ(draws.Taken(), 5);
@@ -100,7 +100,7 @@ TEST_F(NoiseTest, ColumnNoiseReproducesTheWorkedExample) {
 }
 
 TEST_F(NoiseTest, AtTheTopLevelRunsArePixelPairsAndNothingIsDrawn) {
-  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+  for (Axis axis : {Axis::kRows, Axis::kColumns}) {
     // Seven pixels ending at the source's edge: the last pair's middle lies past it, so the last
     // pixel keeps its value.
     for (int32_t level : {1024, 5000}) {
@@ -121,7 +121,7 @@ TEST_F(NoiseTest, AtTheTopLevelRunsArePixelPairsAndNothingIsDrawn) {
 TEST_F(NoiseTest, MatchesTheRunRuleAndPixelModelOnRandomDrawings) {
   std::mt19937 random(14);
   const DWORD features = Auxiliary::CCPUID::GetInstance()->m_Feature;
-  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+  for (Axis axis : {Axis::kRows, Axis::kColumns}) {
     for (auto [d, s] : kModelPairs) {
       for (int i = 0; i < 120; ++i) {
         const int mode = i % 5;
@@ -136,7 +136,7 @@ TEST_F(NoiseTest, MatchesTheRunRuleAndPixelModelOnRandomDrawings) {
         ApplyModel(NoiseModel(axis, drawing, next), drawing.args, drawing.src, expected);
         ScriptedDraws draws(script);
         ASSERT_TRUE(DrawNoise(axis, d, s, drawing.args, draws));
-        SCOPED_TRACE(testing::Message() << (axis == Axis::Rows ? "rows" : "columns") << " pair " << d << " " << s
+        SCOPED_TRACE(testing::Message() << (axis == Axis::kRows ? "rows" : "columns") << " pair " << d << " " << s
                                         << " mode " << mode << " case " << i);
         EXPECT_EQ(draws.Taken(), int(script.size()));
         ExpectSameBytes(drawing.dst, expected);
@@ -176,10 +176,10 @@ TEST_F(NoiseTest, ColumnNoiseWritesWhatThePositionedWritersWriteOnEveryPair) {
         context.SrcCur = context.SrcBits;
         context.DstAlphaCur = context.DstAlphaBits;
         context.SrcAlphaCur = context.SrcAlphaBits;
-        for (const PixelWrite& w : NoiseModel(Axis::Columns, drawing, next))
-          TransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, w.dstX, w.dstY, w.srcX, w.srcY);
+        for (const PixelWrite& w : NoiseModel(Axis::kColumns, drawing, next))
+          kTransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, w.dstX, w.dstY, w.srcX, w.srcY);
         ScriptedDraws draws(script);
-        ASSERT_TRUE(DrawNoise(Axis::Columns, d, s, a, draws));
+        ASSERT_TRUE(DrawNoise(Axis::kColumns, d, s, a, draws));
         SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode << " level " << a.level);
         EXPECT_EQ(draws.Taken(), int(script.size()));
         ExpectSameBytes(drawing.dst, expected);
@@ -213,7 +213,7 @@ TEST_F(NoiseTest, ColumnNoiseOnPartlyWrittenRowsKeepsWhatStays) {
       for (int y = 0; y < drawing.dst.height; ++y)
         for (int x = 0; x < drawing.dst.width; ++x) drawing.dst.SetPixel(x, y, withUnusedBits(colours[random() % 3]));
       std::vector<uint32_t> script;
-      const std::vector<PixelWrite> writes = NoiseModel(Axis::Columns, drawing, [&] {
+      const std::vector<PixelWrite> writes = NoiseModel(Axis::kColumns, drawing, [&] {
         script.push_back(uint32_t(random()));
         return script.back();
       });
@@ -230,7 +230,7 @@ TEST_F(NoiseTest, ColumnNoiseOnPartlyWrittenRowsKeepsWhatStays) {
       TestSurface expected = drawing.dst;
       ApplyModel(writes, drawing.args, drawing.src, expected);
       ScriptedDraws draws(script);
-      ASSERT_TRUE(DrawNoise(Axis::Columns, format, format, drawing.args, draws));
+      ASSERT_TRUE(DrawNoise(Axis::kColumns, format, format, drawing.args, draws));
       SCOPED_TRACE(testing::Message() << "format " << format << " level " << drawing.args.level << " case " << i);
       EXPECT_EQ(draws.Taken(), int(script.size()));
       ExpectSameBytes(drawing.dst, expected);
@@ -278,10 +278,10 @@ TEST_F(NoiseTest, RowsSharedOutAmongThreadsGetWhatOneThreadWrites) {
     int threads;
     bool together;
   } lendings[] = {{2, true}, {3, false}, {4, true}};
-  for (Axis axis : {Axis::Rows, Axis::Columns}) {
+  for (Axis axis : {Axis::kRows, Axis::kColumns}) {
     int shared = 0;
     for (int i = 0; i < 16; ++i) {
-      const auto [d, s] = kModelPairs[size_t(i + (axis == Axis::Rows ? 0 : 16)) % kModelPairs.size()];
+      const auto [d, s] = kModelPairs[size_t(i + (axis == Axis::kRows ? 0 : 16)) % kModelPairs.size()];
       RandomDrawing drawing(d, s, i % 5, random, 560, 400, 460, 340);
       drawing.args.level = levels[i % 8];
       if (i % 4) {  // most of the source, near the corner, mostly unclipped
@@ -303,7 +303,7 @@ TEST_F(NoiseTest, RowsSharedOutAmongThreadsGetWhatOneThreadWrites) {
         const TransThreadsScope lent(&threads);
         ASSERT_TRUE(DrawNoise(axis, d, s, drawing.args, sharedDraws));
       }
-      SCOPED_TRACE(testing::Message() << (axis == Axis::Rows ? "rows" : "columns") << " pair " << d << " " << s
+      SCOPED_TRACE(testing::Message() << (axis == Axis::kRows ? "rows" : "columns") << " pair " << d << " " << s
                                       << " mode " << i % 5 << " level " << drawing.args.level << " case " << i);
       EXPECT_EQ(aloneDraws.Taken(), sharedDraws.Taken());
       ExpectSameBytes(drawing.dst, alone);
@@ -342,7 +342,7 @@ TEST_F(NoiseTest, PositionedWritersStepByTheirFormatsAndPutThePositionsBack) {
         TestSurface expected = dst;
         TransKernelArgs args = ArgsFor(dst, src, 0);
         ApplyModel({{3, 1, 0, 4}}, args, src, expected);
-        TransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, 1, -1, -2, 2);
+        kTransZyamiZyami2PixelWriters[MemberOf(d, s)](context, 255, 1, -1, -2, 2);
         EXPECT_TRUE(context.DstCur == entry.DstCur && context.SrcCur == entry.SrcCur &&
                     context.DstAlphaCur == entry.DstAlphaCur && context.SrcAlphaCur == entry.SrcAlphaCur);
         SCOPED_TRACE(testing::Message() << "pair " << d << " " << s << " mode " << mode);
@@ -364,8 +364,8 @@ TEST_F(NoiseTest, AnX8R8G8B8SourceActsAsR8G8B8WhateverItsFourthByte) {
       if (narrow.alpha) narrow.alpha->Bytes() = wide.alpha->Bytes();
       TestSurface other = dst;
       PixelOpContext a = ContextAt(dst, wide, 0, 0, 0, 0), b = ContextAt(other, narrow, 0, 0, 0, 0);
-      TransZyamiZyami2PixelWriters[MemberOf(d, 22)](a, 255, 0, 0, 0, 0);
-      TransZyamiZyami2PixelWriters[MemberOf(d, 20)](b, 255, 0, 0, 0, 0);
+      kTransZyamiZyami2PixelWriters[MemberOf(d, 22)](a, 255, 0, 0, 0, 0);
+      kTransZyamiZyami2PixelWriters[MemberOf(d, 20)](b, 255, 0, 0, 0, 0);
       EXPECT_EQ(dst.Pixel(0, 0), other.Pixel(0, 0)) << d << " mode " << mode;
       EXPECT_EQ(dst.Plane(0, 0), other.Plane(0, 0));
     }
@@ -385,14 +385,15 @@ TEST_F(NoiseTest, AnX8R8G8B8SourceActsAsR8G8B8WhateverItsFourthByte) {
 void NoiseMembersSeedFromTheClockOnTheirFirstVisibleCall() {
   VostDriveClock(777);
   std::mt19937 random(1);
-  for (Axis axis : {Axis::Rows, Axis::Columns}) {
-    const TransKernel kernel = axis == Axis::Rows ? &TransZyamiZyami1BltBits_A8R8G8B8_R5G6B5 : &TransZyamiZyami2BltBits_A8R8G8B8_R5G6B5;
+  for (Axis axis : {Axis::kRows, Axis::kColumns}) {
+    const TransKernel kernel = axis == Axis::kRows ? &TransZyamiZyami1BltBits_A8R8G8B8_R5G6B5
+                                                   : &TransZyamiZyami2BltBits_A8R8G8B8_R5G6B5;
     // Clipped away first: no generator is made.
     RandomDrawing drawing(21, 23, 0, random);
     drawing.args.level = 1000;
     drawing.args.clipRect = {0, 0, 0, 0};
     EXPECT_TRUE(Call(kernel, drawing.args));
-    VostAdvanceClock(axis == Axis::Rows ? 10 : 90);
+    VostAdvanceClock(axis == Axis::kRows ? 10 : 90);
     std::mt19937 twister = ReferenceTwister(timeGetTime());
     for (int call = 0; call < 3; ++call) {
       RandomDrawing visible(21, 23, 0, random);
