@@ -1,7 +1,6 @@
 #include "game/battle/BattleStatusPanel.h"
 
 #include "game/widget/MenuApp.h"
-#include "sdk/gamebase/texture/TextureFilter.h"
 
 #include <cstdio>
 

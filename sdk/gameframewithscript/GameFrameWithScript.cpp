@@ -62,7 +62,6 @@ constexpr char kInitFile[] = "cfg\\init.ini";
 constexpr char kDefaultStartScript[] = "scene\\main.txt";
 constexpr char kDefaultStartFunction[] = "main";
 constexpr D3DCOLOR kBlack = 0xFF000000;
-constexpr D3DFORMAT kDisplayFormat = D3DFORMAT(103);  // the back buffer's format
 constexpr int kLoadFadeFrames = 40;
 constexpr int kTitleFadeFrames = 60;
 constexpr int kTalkMuteMs = 1000;
@@ -365,7 +364,7 @@ bool CGameFrameWithScript::_RenderSmallImage(G3D::CD3DDevice* device) {
   G3D::CD3DSurface target;
   if (!target.Attach(device->GetRenderTargetSurface()) && !target.Attach(device->GetBackBuffer())) return false;
   const SIZE screen = device->GetScreenSize();
-  G3D::CD3DTexture* picture = device->CreatePoolTexture(kDisplayFormat, screen.cx, screen.cy);
+  G3D::CD3DTexture* picture = device->CreatePoolTexture(G3D::kDisplayFormat, screen.cx, screen.cy);
   if (!picture) return false;
   if (m_pDrawFrame) m_pDrawFrame->Clear(kBlack);
   DrawCapture();
@@ -377,9 +376,9 @@ bool CGameFrameWithScript::_RenderSmallImage(G3D::CD3DDevice* device) {
                              G3D::RECTF{0, 0, float(screen.cx), float(screen.cy)}, 0xFFFFFFFF);
   }
   G3D::CD3DSurface small;
-  made = made && small.Create(kDisplayFormat, width, height) &&
+  made = made && small.Create(G3D::kDisplayFormat, width, height) &&
          G3D::CopyD3DSurface(0, 0, 0, 0, width, height, &target, &small) &&
-         m_SaveSmallImage.Create(width, height, false, false, kDisplayFormat, 0) &&
+         m_SaveSmallImage.Create(width, height, false, false, G3D::kDisplayFormat, 0) &&
          Base::Graphics::Graphics2D::BlendBltSurfaceAt(&m_SaveSmallImage, &small, 255, 0, 0);
   device->ReleasePoolTexture(picture);
   return made;

@@ -80,7 +80,9 @@ void ExpectSame(const std::map<std::string, Documented>& page, const std::map<st
     ASSERT_NE(documented, page.end()) << "not on the page";
     EXPECT_EQ(documented->second.slot, record.slot);
     const std::string& text = documented->second.defaultText;
-    if (!text.empty() && std::regex_match(text, std::regex("-?[0-9]+"))) EXPECT_EQ(std::stoi(text), record.defaultValue);
+    if (!text.empty() && std::regex_match(text, std::regex("-?[0-9]+"))) {
+      EXPECT_EQ(std::stoi(text), record.defaultValue);
+    }
   }
   for (const auto& [name, documented] : page) EXPECT_TRUE(code.count(name)) << name << " is on the page but in no table";
 }
