@@ -3,8 +3,10 @@
 // are clicks at the controls' hit rectangles, keys, and the skip key held through the story;
 // at the points that matter a frame is written and checked for the demo pictures' colours where
 // the scenes place them (design positions times the menu scale). A failed check keeps the frame
-// and its expectations in a folder named in the output. The device draws even the frames it would
-// show again without drawing, and each run checks that they equal the frames it kept.
+// and its expectations in a folder named in the output. In the optimised build the device draws
+// even the frames it would show again without drawing, and each run checks that they equal the
+// frames it kept; in the address-sanitizer build that comparison would double the demo's time, so
+// there it runs as the game does.
 #include "cmake/OwnProcessTest.h"
 #include "game/tests/GameRun.h"
 
@@ -355,7 +357,7 @@ void SkipThrough(DemoPlayer& p, const char* scene) {
   p.Key(VK_CONTROL, false);
 }
 
-// The frames the device would have shown again without drawing (drawn all the same, as the parent
+// The frames the device would have shown again without drawing (drawn all the same where the parent
 // asks) equal the frames it kept: the frame shortcut changes no picture of the run.
 void CheckKeptFrames(DemoPlayer& p) {
   p.Then("the frames shown again equal the frames drawn", [](CApp&) {
@@ -754,8 +756,10 @@ TEST(DemoPlayTest, AFreshUserPlaysTheDemoAndComesBack) {
   ASSERT_TRUE(DemoData::WriteDemoData(data.string(), base.string(), error)) << error;
   ASSERT_TRUE(DemoData::LayOutGameFolder(data.string(), folder.Path(), error)) << error;
   const std::string frames = (fs::temp_directory_path() / ("velmora-demo-frames-" + std::to_string(getpid()))).string();
-  const std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames,
-                                                "VOST_D3D8_FRAME_SHORTCUT=verify"};
+  std::vector<std::string> environment = {std::string(kFramesVariable) + "=" + frames};
+#ifndef __SANITIZE_ADDRESS__
+  environment.push_back("VOST_D3D8_FRAME_SHORTCUT=verify");
+#endif
   for (const char* run : {"DemoFirstRun", "DemoSecondRun", "DemoThirdRun"}) {
     const ChildRun child = folder.Run(run, environment);
     EXPECT_EQ(child.exitCode, 0) << run << "\n" << child.output;
