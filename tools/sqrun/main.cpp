@@ -1,5 +1,5 @@
-// Runs plain Squirrel scripts from the command line, their "#include" lines read as the game reads
-// its scene scripts.
+// Runs plain Squirrel scripts from the command line as Squirrel 2.2 runs them; a script with
+// "#include" lines is read as the game reads its scene scripts.
 //   sqrun FILE.nut          runs the script, printing to standard output
 //   sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out
 #include "platform/squirrel/ScriptHost.h"
@@ -24,10 +24,11 @@ constexpr char kUsage[] =
     "usage: sqrun FILE.nut          runs the script, printing to standard output\n"
     "       sqrun --check FOLDER    runs every FOLDER/*.nut and compares its output with FOLDER/*.out\n"
     "Runs plain Squirrel 2.2: the language and its base library, without the game's script\n"
-    "functions. Comments and \"#include\" lines are read as the game reads its scene scripts: each\n"
-    "included file once, beside the file that includes it unless its name is absolute. Ends with 1\n"
-    "when a script cannot be read or fails; --check also when an output differs or the folder\n"
-    "holds no script.\n";
+    "functions. A script without \"#include\" runs exactly as written. One with \"#include\" lines is\n"
+    "read as the game reads its scene scripts: each included file once, beside the file that\n"
+    "includes it unless its name is absolute, comments and stray '#' left out, texts in quotes kept.\n"
+    "Ends with 1 when a script cannot be read or fails; --check also when an output differs or the\n"
+    "folder holds no script.\n";
 
 std::string* g_capture = nullptr;
 
@@ -49,14 +50,23 @@ bool ReadFile(const std::filesystem::path& path, std::string& out) {
   return true;
 }
 
-// Runs the script at `path`, named `name` in what it prints, with its includes; false, with the
-// reason on stderr when it cannot be read, when it does not compile or stops with an error.
+// Runs the script at `path`, named `name` in what it prints: as written when it holds no
+// "#include", else joined with its includes; false, with the reason on stderr when it cannot be
+// read, when it does not compile or stops with an error.
 bool Run(const std::filesystem::path& path, const std::string& name) {
+  namespace File = VostGameSDK4th::Base::File;
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(path, error);
-  VostGameSDK4th::Base::File::JoinedScript script;
-  if (error || !VostGameSDK4th::Base::File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name)) {
-    std::cerr << (script.error.empty() ? path.string() + ": cannot be read" : script.error) << "\n";
+  File::JoinedScript script;
+  const bool joined = !error && File::ReadJoinedScript(vost::kernel::WindowsPathOf(full.string()), script, name);
+  if (!joined && script.error.empty()) {
+    std::cerr << path.string() << ": cannot be read\n";
+    return false;
+  }
+  if (std::string written; !script.includes && ReadFile(full, written))
+    return vost::squirrel::RunSquirrelSource(written, name, Print);
+  if (!joined) {
+    std::cerr << script.error << "\n";
     return false;
   }
   return vost::squirrel::RunSquirrelSource(std::string(script.text.begin(), script.text.end()), name, Print,

@@ -2,7 +2,9 @@
 # The worked example of docs/talkscript.md, taken from the page itself, checked against the tools
 # so that the page cannot drift from them: the example assembles without a warning; with the
 # misspelt character the page describes, talkframes previews it (as the page shows it) and prints
-# the report and the log line the page quotes, word for word.
+# the report and the log line the page quotes, word for word. The "Questions" walkthrough names
+# only scripts, story positions, a flag and a picture row the demo does not use yet, so that
+# following it overwrites nothing.
 #   docs_examples.sh TALKSCRIPT.md VOSTTALK TALKFRAMES
 set -u
 page=$1 vosttalk=$2 talkframes=$3
@@ -27,6 +29,35 @@ command=$(quoted 'talkframes out --script ')
 report=$(quoted 'scene.txt:[0-9]*: .*: no such file in the demo data')
 logged=$(quoted 'scenario.user.bin: record ')
 [ -n "$command" ] && [ -n "$report" ] && [ -n "$logged" ] || fail "the page quotes no preview command, report or log line"
+
+# The walkthrough's section and its route rows (the first fenced block in it); the row it changes
+# says "was".
+root=$(cd "$(dirname "$page")/.." && pwd)
+route=$root/game/scene/StoryRoute.cpp
+questions=$(awk '/^## Questions/ { on = 1; next } on && /^## / { exit } on { print }' "$page")
+rows=$(awk '/^ *```/ { if (inside) exit; inside = 1; next } inside && !/was / { print }' <<<"$questions")
+[ -n "$rows" ] || fail "the Questions walkthrough shows no route rows"
+files=$(grep -oE 'VELM_[A-Za-z0-9_]+\.txt' <<<"$questions" | sort -u)
+[ -n "$files" ] || fail "the Questions walkthrough names no script file"
+for file in $files; do
+  name=${file#VELM_}
+  name=${name%.txt}
+  [ ! -e "$root/demo/scenario/story/$file" ] || fail "Questions: demo/scenario/story/$file is there already"
+  ! grep -qF "\"$name\"" "$route" || fail "Questions: the route names $name already"
+  grep -qF "\"$name\"" <<<"$rows" || fail "Questions: $file is in no route row of the walkthrough"
+done
+for position in $(grep -oE 't\.(Add|ChoicePair)\([0-9]+' <<<"$rows" | grep -oE '[0-9]+$'); do
+  for used in $position $((position + 1)); do
+    ! grep -qE "\b$used\b" "$route" || fail "Questions: position $used is used by the route already"
+  done
+done
+for flag in $(grep -oE '\bS\([0-9]+' <<<"$rows" | grep -oE '[0-9]+$' | sort -u); do
+  ! grep -qE "\bS\($flag," "$route" || fail "Questions: flag $flag is set by the route already"
+done
+count=$(sed -n 's/.*kChoicePictureCount = \([0-9]*\);.*/\1/p' "$root/tools/demodata/DemoData.h")
+picture=$(grep -oE 'ChoicePair\([0-9]+, "[0-9]{3}"' <<<"$rows" | grep -oE '"[0-9]{3}"' | tr -d '"')
+[ -n "$count" ] && [ "$picture" = "$(printf '%03d' "$count")" ] ||
+  fail "Questions: the picture row \"$picture\" is not the next new row ($count rows exist)"
 
 (cd "$scratch" && "$vosttalk" asm scene.txt scene.bin >asm.out 2>asm.err)
 [ $? -eq 0 ] && [ ! -s "$scratch/asm.err" ] || fail "the worked example does not assemble cleanly: $(cat "$scratch/asm.err")"

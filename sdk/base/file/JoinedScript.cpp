@@ -7,6 +7,7 @@
 #include "sdk/base/util/StringUtil.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <unordered_set>
 
@@ -17,43 +18,67 @@ namespace {
 constexpr char kInclude[] = "#include";
 constexpr size_t kIncludeLength = sizeof kInclude - 1;
 
-// The walk over one file's bytes. A Shift-JIS lead byte always takes the byte after it along
-// (inside comments and names too), so a second byte is never read as syntax; a lead byte that
-// ends the file is taken alone.
+// The walk over one file's bytes. Outside literals a Shift-JIS lead byte always takes the byte
+// after it along (inside comments and names too), so a second byte is never read as syntax; a
+// lead byte that ends the file is taken alone. Inside string and character literals the walk
+// reads as the compiler does, so that a literal ends where the compiler ends it.
 class ScriptText {
  public:
   ScriptText(const char* bytes, size_t size) : m_Bytes(bytes), m_Size(size) {}
 
   bool AtEnd() const { return m_Index >= m_Size; }
-  size_t Remaining() const { return m_Size - m_Index; }
   bool StartsWith(const char* text, size_t length) const {
     return m_Size - m_Index >= length && std::memcmp(m_Bytes + m_Index, text, length) == 0;
   }
   char Peek() const { return m_Bytes[m_Index]; }
+  // The byte after the next one; 0 at the end.
+  char PeekSecond() const { return m_Index + 1 < m_Size ? m_Bytes[m_Index + 1] : 0; }
   // The line the walk is on, counted from 1 (a line feed is never a second byte).
   int Line() const { return 1 + int(std::count(m_Bytes, m_Bytes + m_Index, '\n')); }
   // The next character, one or two bytes, appended to `out` when given.
-  void Take(std::vector<char>* out) {
-    const size_t length = CharLength();
-    if (out) out->insert(out->end(), m_Bytes + m_Index, m_Bytes + m_Index + length);
-    m_Index += length;
-  }
+  void Take(std::vector<char>* out) { TakeBytes(CharLength(), out); }
   void Skip(size_t bytes) { m_Index += bytes; }
   // Skips characters up to the first of `stops`; true when one was found (it is left in place).
   bool SkipTo(const char* stops, std::vector<char>* out = nullptr) {
     while (!AtEnd() && (Peek() == 0 || !std::strchr(stops, Peek()))) Take(out);
     return !AtEnd();
   }
-  // Skips up to and including the first "*/" (to the end when there is none); the number of line
-  // ends passed.
-  int SkipBlockComment() {
-    int lineEnds = 0;
+  void SkipBlanks() {
+    while (!AtEnd() && (Peek() == ' ' || Peek() == '\t')) Skip(1);
+  }
+  // Skips up to and including the first "*/"; false when there is none (the walk is then at the
+  // end). `lineEnds` counts the line ends passed.
+  bool SkipBlockComment(int& lineEnds) {
+    lineEnds = 0;
     while (!AtEnd() && !StartsWith("*/", 2)) {
       lineEnds += Peek() == '\n';
       Take(nullptr);
     }
-    if (!AtEnd()) Skip(2);
-    return lineEnds;
+    if (AtEnd()) return false;
+    Skip(2);
+    return true;
+  }
+  // A string ("..."), verbatim string (@"...", over lines, "" for a quote) or character literal
+  // ('.') copied to `out` as written, up to and including its closing quote; a plain literal that
+  // meets a line end stops before it, as the compiler stops there with its error.
+  void CopyLiteral(std::vector<char>& out) {
+    const bool verbatim = Peek() == '@';
+    if (verbatim) TakeBytes(1, &out);
+    const char quote = Peek();
+    TakeBytes(1, &out);
+    while (!AtEnd() && (verbatim || Peek() != '\n')) {
+      const char c = Peek();
+      if (IsLiteralPair()) {
+        TakeBytes(2, &out);
+      } else if (c == quote && !(verbatim && PeekSecond() == quote)) {
+        TakeBytes(1, &out);
+        return;
+      } else {
+        // An escape, or a verbatim string's doubled quote, takes the byte after it along.
+        const bool pair = (c == '\\' && !verbatim && PeekSecond() != '\n') || c == quote;
+        TakeBytes(pair && m_Index + 1 < m_Size ? 2 : 1, &out);
+      }
+    }
   }
 
  private:
@@ -61,21 +86,55 @@ class ScriptText {
     const bool pair = IsShiftJisLeadByte(static_cast<unsigned char>(m_Bytes[m_Index])) && m_Index + 1 < m_Size;
     return pair ? 2 : 1;
   }
+  // Inside a literal the compiler pairs a lead byte with a second byte from 0x40 on only.
+  bool IsLiteralPair() const {
+    return IsShiftJisLeadByte(static_cast<unsigned char>(Peek())) && static_cast<unsigned char>(PeekSecond()) >= 0x40;
+  }
+  void TakeBytes(size_t length, std::vector<char>* out) {
+    if (out) out->insert(out->end(), m_Bytes + m_Index, m_Bytes + m_Index + length);
+    m_Index += length;
+  }
 
   const char* m_Bytes;
   size_t m_Size;
   size_t m_Index = 0;
 };
 
-// The name of an "#include" whose keyword was just passed: everything from after the first '"'
-// or '<' up to the first '"' or '>' (both delimiters passed over).
-std::string ReadIncludeName(ScriptText& text) {
-  std::vector<char> name;
-  if (text.SkipTo("\"<")) {
-    text.Skip(1);
-    if (text.SkipTo("\">", &name)) text.Skip(1);
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The name of an "#include" whose keyword was just passed: blanks, then everything from after a
+// '"' or '<' up to the first '"' or '>' on the same line (both delimiters passed over). Empty,
+// with `problem` set, when the line holds no such name.
+std::string ReadIncludeName(ScriptText& text, std::string& problem) {
+  if (!text.AtEnd() && IsNameCharacter(text.Peek())) {
+    std::string word = kInclude;
+    for (; !text.AtEnd() && IsNameCharacter(text.Peek()); text.Skip(1)) word += text.Peek();
+    problem = "\"" + word + "\" is no #include (write #include \"FILE\")";
+    return "";
   }
+  text.SkipBlanks();
+  if (text.AtEnd() || (text.Peek() != '"' && text.Peek() != '<')) {
+    problem = "#include needs a file name in double quotes or <> on its line";
+    return "";
+  }
+  text.Skip(1);
+  std::vector<char> name;
+  if (!text.SkipTo("\">\r\n", &name) || text.Peek() == '\r' || text.Peek() == '\n') {
+    problem = "the name of #include is not closed on its line";
+    return "";
+  }
+  text.Skip(1);
   return std::string(name.begin(), name.end());
+}
+
+// The name an included file is shown by: its name as the include writes it, in the including
+// file's folder as that file is shown, in its separators.
+std::string ShownIncludeName(const std::string& includingShown, const std::string& name, bool slashes) {
+  if (IsAbsolutePath(name)) return VostReadablePath(CollapseBackslashes(name));
+  const size_t separator = FindLastSeparator(includingShown);
+  const std::string joined =
+      CollapseBackslashes((separator == std::string::npos ? "" : includingShown.substr(0, separator + 1)) + name);
+  return slashes ? ToSlashPath(joined) : joined;
 }
 
 // An absolute name as written; any other beside the including file.
@@ -109,7 +168,8 @@ bool ReadWholeFile(const std::string& fileName, std::vector<char>& bytes) {
 // another file or at another line than it would by counting.
 class Joiner {
  public:
-  explicit Joiner(JoinedScript& script) : m_Script(script) {}
+  // `slashNames`: included files are shown with slashes, as a person reads a path on this system.
+  Joiner(JoinedScript& script, bool slashNames) : m_Script(script), m_SlashNames(slashNames) {}
 
   // `shownName` names the file in messages and parts; `asker` is the message when it cannot be
   // read (nothing for the script itself).
@@ -131,15 +191,24 @@ class Joiner {
       if (text.StartsWith("//", 2)) {
         text.SkipTo("\n");
       } else if (text.StartsWith("/*", 2)) {
-        text.Skip(2);
-        KeepLineEnds(text.SkipBlockComment());
-      } else if (text.Remaining() > kIncludeLength && text.StartsWith(kInclude, kIncludeLength)) {
-        text.Skip(kIncludeLength);
         const int line = text.Line();
-        const std::string name = ReadIncludeName(text);
-        const std::string path = IncludePath(fullPath, name);
-        const std::string includeAsker = shownName + ":" + std::to_string(line) + ": cannot include \"" + name + "\"";
-        if (!Read(path, VostReadablePath(ResolvedFullPath(path)), depth + 1, includeAsker)) return false;
+        int lineEnds = 0;
+        text.Skip(2);
+        if (!text.SkipBlockComment(lineEnds))
+          return Fail(shownName, line, "the comment opened here is never closed (no \"*/\")");
+        KeepLineEnds(lineEnds);
+      } else if (text.Peek() == '"' || text.Peek() == '\'' || text.StartsWith("@\"", 2)) {
+        text.CopyLiteral(m_Script.text);
+      } else if (text.StartsWith(kInclude, kIncludeLength)) {
+        const int line = text.Line();
+        m_Script.includes = true;
+        text.Skip(kIncludeLength);
+        std::string problem;
+        const std::string name = ReadIncludeName(text, problem);
+        if (!problem.empty()) return Fail(shownName, line, problem);
+        const std::string includeAsker = Place(shownName, line) + "cannot include \"" + name + "\"";
+        const std::string shownInclude = ShownIncludeName(shownName, name, m_SlashNames);
+        if (!Read(IncludePath(fullPath, name), shownInclude, depth + 1, includeAsker)) return false;
         GoOn(shownName, text.Line(), true);
       } else if (text.Peek() == '#') {
         text.Skip(1);
@@ -151,6 +220,11 @@ class Joiner {
   }
 
  private:
+  static std::string Place(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+  bool Fail(const std::string& file, int line, const std::string& problem) {
+    m_Script.error = Place(file, line) + problem;
+    return false;
+  }
   // The joined text goes on with `file` at its line `line`, from the line it is on (an included
   // file begins there) or, when `afterInclude`, from the next: a last line without a line end
   // stays with the included file.
@@ -185,6 +259,7 @@ class Joiner {
   }
 
   JoinedScript& m_Script;
+  const bool m_SlashNames;
   std::unordered_set<std::string> m_ReadPaths;
   SQInteger m_Lines = 1;
   size_t m_CountedBytes = 0;
@@ -194,7 +269,8 @@ class Joiner {
 
 bool ReadJoinedScript(const std::string& fileName, JoinedScript& script, const std::string& name) {
   script = JoinedScript();
-  return Joiner(script).Read(fileName, name.empty() ? VostReadablePath(fileName) : name, 0, "");
+  const std::string shown = name.empty() ? VostReadablePath(fileName) : name;
+  return Joiner(script, !name.empty() || shown != fileName).Read(fileName, shown, 0, "");
 }
 
 }  // namespace VostGameSDK4th::Base::File

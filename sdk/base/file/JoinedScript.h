@@ -1,6 +1,7 @@
 // Squirrel scripts as the scene scripts and the tools read them: comments and stray '#' dropped,
-// every "#include" replaced by the file it names (once per read), and each line of the joined
-// text traced to the file and line it was written on.
+// every "#include" replaced by the file it names (once per read; a file met again, by itself or
+// through a cycle, adds nothing), and each line of the joined text traced to the file and line it
+// was written on. String, verbatim string and character literals stay exactly as written.
 #pragma once
 
 #include "platform/squirrel/ScriptHost.h"
@@ -15,9 +16,12 @@ struct JoinedScript {
   // Where the lines of `text` were written; the first part is the script's own, under the name it
   // was read by.
   std::vector<vost::squirrel::SourcePart> parts;
-  // Why the read failed, named by the file and line that asked for the include; empty when the
-  // script itself cannot be read.
+  // Why the read failed, named by the file and line at fault (an include that cannot be read or is
+  // malformed, a comment never closed); empty when the script itself cannot be read.
   std::string error;
+  // An "#include" was met, read or refused: without one the text is the script with its comments
+  // and stray '#' left out.
+  bool includes = false;
 };
 
 // Includes nested deeper than this fail the read.
@@ -25,8 +29,10 @@ constexpr int kMaxIncludeDepth = 64;
 
 // Reads the script through the file layer (loose file or archive entry) with everything it
 // includes; an include names a file beside the including one unless it is absolute. `name` names
-// the script itself in messages and parts (the path a person reads when empty). False when the
-// script or one of its includes cannot be read.
+// the script itself in messages and parts (the path a person reads when empty); an included file
+// is named by its include's name beside the including file's name, with slashes when `name` is
+// given or the script's name is a path on this system. False when the script or one of its
+// includes cannot be read, or a comment or an include is malformed.
 bool ReadJoinedScript(const std::string& fileName, JoinedScript& script, const std::string& name = "");
 
 }  // namespace VostGameSDK4th::Base::File

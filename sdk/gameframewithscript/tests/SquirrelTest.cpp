@@ -71,6 +71,16 @@ class SquirrelTest : public Base::File::FileTreeTest {
     Put("scene/test.nut", text);
     return m_Squirrel.Load("scene\\test.nut");
   }
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  // Puts the files under scene/ and loads scene\test.nut in a fresh VM, with nothing noted or
+  // logged before.
+  bool LoadFiles(const Files& files) {
+    for (const auto& [name, text] : files) Put("scene/" + name, text);
+    OpenWithNatives();
+    m_Log.lines.clear();
+    m_Host.notes.clear();
+    return m_Squirrel.Load("scene\\test.nut");
+  }
   // A chain of files each including the next: `depth` includes below f0.nut.
   void PutIncludeChain(int depth) {
     for (int i = 0; i <= depth; ++i) {
@@ -123,7 +133,7 @@ TEST_F(SquirrelTest, AMissingIncludeFailsTheLoadAndNothingRuns) {
 }
 
 // The include that cannot be read is named with the file and line that ask for it, the including
-// file by the path a person reads; only the innermost failure is logged.
+// file as the includes name it; only the innermost failure is logged.
 TEST_F(SquirrelTest, AMissingIncludeIsLoggedWithItsFileAndLine) {
   OpenWithNatives();
   Put("scene/sub/b.nut", "Note(\"b\");\n// a comment\n#include \"gone.nut\"\n");
@@ -132,7 +142,7 @@ TEST_F(SquirrelTest, AMissingIncludeIsLoggedWithItsFileAndLine) {
   m_Log.lines.clear();
   EXPECT_FALSE(LoadText("Note(\"a\");\n#include \"sub\\b.nut\"\n"));
   ASSERT_EQ(1u, m_Log.lines.size());
-  EXPECT_EQ(Disk("scene/sub/b.nut").string() + ":3: cannot include \"gone.nut\"", m_Log.lines[0]);
+  EXPECT_EQ("scene\\sub\\b.nut:3: cannot include \"gone.nut\"", m_Log.lines[0]);
 }
 
 // A native reading an argument the script did not give gets the default value, and the first
@@ -206,9 +216,79 @@ TEST_F(SquirrelTest, CommentsAndStrayHashesVanish) {
   OpenWithNatives();
   EXPECT_TRUE(LoadText("Note(\"x\") // Note(\"line comment\");\nNote(\"y\");\n"
                        "/*/ Note(\"block\");\n Note(\"comment\"); */Note(\"z\")\n"
-                       "#Note(\"w\");\n"
-                       "Note(\"u\"); /* an unclosed comment runs to the end\nNote(\"never\");"));
-  EXPECT_EQ((Notes{"x", "y", "z", "w", "u"}), m_Host.notes);
+                       "#Note(\"w\");\n"));
+  EXPECT_EQ((Notes{"x", "y", "z", "w"}), m_Host.notes);
+}
+
+// What the reader leaves as written and what it refuses. Literals stay exactly as written,
+// whatever they hold; outside them comments and stray '#' go. A malformed include and a comment
+// never closed fail the load with the file and line at fault, and nothing runs; a file met again
+// adds nothing. scene/test.nut is loaded; `error` is the one line logged, or empty when none is.
+TEST_F(SquirrelTest, TheReaderLeavesLiteralsAsWrittenAndRefusesWhatItCannotRead) {
+  struct Case {
+    const char* what;
+    Files files;
+    Notes notes;
+    std::string error;
+  } cases[] = {
+      {"a hash in a string", {{"test.nut", "Note(\"a#b\");\nlocal s = \"#\";\nNote(s.len().tostring());\n"}}, {"a#b", "1"}, ""},
+      {"comments in strings",
+       {{"test.nut", "Note(\"/* not a comment */\");\nNote(\"http://example.com\");\nNote(\"// nor this\");\n"}},
+       {"/* not a comment */", "http://example.com", "// nor this"}, ""},
+      {"escaped quotes and backslashes",
+       {{"test.nut", "Note(\"say \\\"#\\\" // here\");\nNote(\"a\\\\\"); // Note(\"gone\");\nNote(\"b\");\n"}},
+       {"say \"#\" // here", "a\\", "b"}, ""},
+      {"a verbatim string over lines",
+       {{"test.nut", "Note(@\"a // b\n\"\"#include\"\" /* c\nd */ e\");\nthrow \"line 4\";\n"}},
+       {"a // b\n\"#include\" /* c\nd */ e"}, "*FUNCTION [main()] scene\\test.nut line [4]"},
+      {"character literals",
+       {{"test.nut", "Note('#'.tochar() + '/'.tochar() + '*'.tochar() + '\"'.tochar() + '\\''.tochar() + \"#\");\n"}},
+       {"#/*\"'#"}, ""},
+      {"#include in a string is text, also when the file is there",
+       {{"c.nut", "Note(\"included\");\n"},
+        {"test.nut", "::banner <- \"#include \\\"nosuch.nut\\\" is just text\";\nNote(::banner);\n"
+                     "Note(\"x #include y\"); Note(\"ok\");\nNote(\"#include \\\"c.nut\\\"\");\n"}},
+       {"#include \"nosuch.nut\" is just text", "x #include y", "ok", "#include \"c.nut\""}, ""},
+      {"an include beside a string on its line",
+       {{"c.nut", "Note(\"c\");\n"}, {"test.nut", "Note(\"#\"); #include \"c.nut\" Note(\"//\");\n"}}, {"#", "c", "//"}, ""},
+      {"#include in a comment", {{"test.nut", "// #include \"nosuch.nut\"\n/* #include \"nosuch.nut\" */ Note(\"a\");\n"}}, {"a"}, ""},
+      {"#include with a longer word",
+       {{"test.nut", "Note(\"a\");\n#include_not \"x\"\n"}}, {}, "scene\\test.nut:2: \"#include_not\" is no #include (write #include \"FILE\")"},
+      {"#include of a name in single quotes",
+       {{"h.nut", "Note(\"h\");\n"}, {"test.nut", "#include 'h.nut'\nNote(\"b\");\n"}}, {},
+       "scene\\test.nut:1: #include needs a file name in double quotes or <> on its line"},
+      {"#include with nothing after it", {{"test.nut", "Note(\"a\");\n#include"}}, {},
+       "scene\\test.nut:2: #include needs a file name in double quotes or <> on its line"},
+      {"#include of a name not closed on its line",
+       {{"h.nut", "Note(\"h\");\n"}, {"test.nut", "#include \"h.nut\nNote(\"b\");\n"}}, {},
+       "scene\\test.nut:1: the name of #include is not closed on its line"},
+      {"#include of a name not closed in a CRLF file",
+       {{"test.nut", "Note(\"a\");\r\n#include <h.nut\r\nNote(\"b\");\r\n"}}, {},
+       "scene\\test.nut:2: the name of #include is not closed on its line"},
+      {"a comment never closed", {{"test.nut", "Note(\"a\");\n/* a note\nfunction f() {}\n"}}, {},
+       "scene\\test.nut:2: the comment opened here is never closed (no \"*/\")"},
+      {"a comment never closed in an included file",
+       {{"sub/lib.nut", "function F() {}\n\n/* open\nfunction G() {}\n"}, {"test.nut", "#include \"sub\\lib.nut\"\nNote(\"a\");\n"}},
+       {}, "scene\\sub\\lib.nut:3: the comment opened here is never closed (no \"*/\")"},
+      {"a comment opener in a string, none after it", {{"test.nut", "Note(\"/*\");\nNote(\"b\");\n"}}, {"/*", "b"}, ""},
+      {"a file that includes itself", {{"test.nut", "#include \"test.nut\"\nNote(\"once\");\n"}}, {"once"}, ""},
+      {"an include cycle",
+       {{"a.nut", "#include \"b.nut\"\nNote(\"a\");\n"}, {"b.nut", "#include \"a.nut\"\nNote(\"b\");\n"},
+        {"test.nut", "#include \"a.nut\"\nNote(\"test\");\n"}},
+       {"b", "a", "test"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool loaded = LoadFiles(c.files);
+    EXPECT_EQ(c.notes, m_Host.notes);
+    const bool refusedByTheReader = !c.error.empty() && c.error.find("*FUNCTION") == std::string::npos;
+    EXPECT_EQ(!refusedByTheReader, loaded);
+    if (c.error.empty()) {
+      EXPECT_EQ(std::vector<std::string>{}, m_Log.lines);
+    } else {
+      EXPECT_TRUE(Logged(c.error)) << (m_Log.lines.empty() ? "nothing logged" : m_Log.lines[0]);
+    }
+  }
 }
 
 TEST_F(SquirrelTest, ShiftJisPairsAreCopiedWholeAndALastLeadByteAlone) {
@@ -221,8 +301,8 @@ TEST_F(SquirrelTest, ShiftJisPairsAreCopiedWholeAndALastLeadByteAlone) {
 }
 
 // Every report names the file and line as written, however the includes are placed: the including
-// file's own line, or the included file (by the path a person reads, written DISK/ here) and its
-// line. What is checked is a line of the log or a note of the script.
+// file's own line, or the included file (by its name as the include writes it, beside the
+// including file) and its line. What is checked is a line of the log or a note of the script.
 TEST_F(SquirrelTest, ReportsNameTheFileAndLineAsWrittenAroundIncludes) {
   const std::string lib = "local libOne = 1;\nlocal libTwo = 2;\n";
   const std::string fails = "local before = 0;\nfunction Fails() {\n  throw \"boom\";\n}\n";
@@ -231,7 +311,7 @@ TEST_F(SquirrelTest, ReportsNameTheFileAndLineAsWrittenAroundIncludes) {
       "  Note(at.src + \":\" + at.line + \" from \" + from.src + \":\" + from.line);\n}\n";
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> files;  // scene/test.nut is loaded
+    Files files;  // scene/test.nut is loaded
     std::string expected;
   } cases[] = {
       {"a runtime error under an include at the top",
@@ -246,45 +326,53 @@ TEST_F(SquirrelTest, ReportsNameTheFileAndLineAsWrittenAroundIncludes) {
        "scene\\test.nut:3: Twice: argument 1 is missing"},
       {"a runtime error inside an included file",
        {{"inner.nut", fails}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nFails();\n"}},
-       "*FUNCTION [Fails()] DISK/inner.nut line [3]"},
+       "*FUNCTION [Fails()] scene\\inner.nut line [3]"},
       {"its caller below the include",
        {{"inner.nut", fails}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nFails();\n"}},
        "*FUNCTION [main()] scene\\test.nut line [3]"},
       {"a compile error inside a file included by an included file",
        {{"inner.nut", "local one = 1;\nlocal x = ;\n"}, {"outer.nut", "#include \"inner.nut\"\n"},
         {"test.nut", "Note(\"a\");\n#include \"outer.nut\"\n"}},
-       "DISK/inner.nut line = (2) column = (12) : error expression expected"},
+       "scene\\inner.nut line = (2) column = (12) : error expression expected"},
       {"a compile error on an included file's first line, counted as 2.2 counts a first line",
        {{"inner.nut", "local x = ;\n"}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\n"}},
-       "DISK/inner.nut line = (1) column = (11) : error expression expected"},
+       "scene\\inner.nut line = (1) column = (11) : error expression expected"},
       {"getstackinfos in an included file, of a caller below two includes",
        {{"lib.nut", lib}, {"where.nut", where}, {"test.nut", "#include \"lib.nut\"\n#include \"where.nut\"\n\nWhere();\n"}},
-       "DISK/where.nut:2 from scene\\test.nut:4"},
+       "scene\\where.nut:2 from scene\\test.nut:4"},
       {"an included file whose last line has no line end",
        {{"inner.nut", "local a = 1;\nthrow \"boom\";"}, {"test.nut", "Note(\"a\");\n#include \"inner.nut\"\nNote(\"b\");\n"}},
-       "*FUNCTION [main()] DISK/inner.nut line [2]"},
+       "*FUNCTION [main()] scene\\inner.nut line [2]"},
       {"the line after such an include",
        {{"inner.nut", "local a = 1;"}, {"test.nut", "#include \"inner.nut\"\nthrow \"boom\";\n"}},
        "*FUNCTION [main()] scene\\test.nut line [2]"},
       {"a block comment over lines",
        {{"test.nut", "/* one\ntwo\nthree */ Note(\"a\");\nthrow \"boom\";\n"}}, "*FUNCTION [main()] scene\\test.nut line [4]"},
+      {"a file included from a folder below",
+       {{"sub/inner.nut", fails}, {"test.nut", "#include \"sub\\inner.nut\"\nFails();\n"}},
+       "*FUNCTION [Fails()] scene\\sub\\inner.nut line [3]"},
   };
-  const std::string disk = Disk("scene").string() + "/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& [name, text] : c.files) Put("scene/" + name, text);
-    OpenWithNatives();
-    m_Log.lines.clear();
-    m_Host.notes.clear();
-    m_Squirrel.Load("scene\\test.nut");
-    std::string expected = c.expected;
-    if (const size_t at = expected.find("DISK/"); at != std::string::npos) expected.replace(at, 5, disk);
+    LoadFiles(c.files);
+    const std::string& expected = c.expected;
     const bool noted = std::find(m_Host.notes.begin(), m_Host.notes.end(), expected) != m_Host.notes.end();
     std::string seen;
     for (const std::string& line : m_Log.lines) seen += line + "\n";
     for (const std::string& note : m_Host.notes) seen += "note " + note + "\n";
     EXPECT_TRUE(noted || Logged(expected)) << "expected " << expected << "\n" << seen;
   }
+}
+
+// A script loaded by its full path is named by the path a person reads, and its includes beside
+// it as they are written, with slashes.
+TEST_F(SquirrelTest, IncludesOfAScriptLoadedByItsFullPathAreNamedBesideItWithSlashes) {
+  Put("scene/sub/inner.nut", "local before = 0;\nfunction Fails() {\n  throw \"boom\";\n}\n");
+  Put("scene/test.nut", "#include \"sub\\inner.nut\"\nFails();\n");
+  OpenWithNatives();
+  EXPECT_TRUE(m_Squirrel.Load(Win("scene/test.nut")));
+  EXPECT_TRUE(Logged("*FUNCTION [Fails()] " + Disk("scene/sub/inner.nut").string() + " line [3]"));
+  EXPECT_TRUE(Logged("*FUNCTION [main()] " + Disk("scene/test.nut").string() + " line [2]"));
 }
 
 TEST_F(SquirrelTest, ARuntimeErrorLogsTheCallStackAndTheLoadStillSucceeds) {

@@ -1,6 +1,6 @@
 #!/bin/bash
 # sqrun reads "#include" as the game reads its scene scripts, names what goes wrong by the file and
-# line as written, and says what it found in every case.
+# line as written (an included file as the include writes it), and says what it found in every case.
 #   sqrun.sh SQRUN
 set -u
 sqrun=$1
@@ -15,6 +15,9 @@ printf '#include "lib.txt"\n\nthrow "late";\n' >runtime.nut
 printf 'print("a");\n#include "lib.txt"\nlocal x = ;\n' >syntax.nut
 printf '/* two\nlines */\n#include "sub\\inner.txt"\nFails();\n' >inner.nut
 printf 'print("a");\n#include "nosuch.txt"\n' >missing.nut
+printf 'print("a");\n#include '"'"'lib.txt'"'"'\n' >quoted.nut
+printf 'function Open() {}\n/* never\nclosed\n' >sub/open.txt
+printf 'print("#include \\"lib.txt\\" // and /* */\\n");\n#include "sub/open.txt"\n' >open.nut
 : >empty.nut
 cp run.nut checked/ && printf '42\n' >checked/run.out && cp lib.txt checked/
 
@@ -36,9 +39,12 @@ expect() { # what expected-exit line arguments...
 expect "an include beside the script" 0 "42" run.nut
 expect "a runtime error under an include" 1 "*FUNCTION [main()] runtime.nut line [3]" runtime.nut
 expect "a compile error under an include" 1 "syntax.nut line = (3) column = (12) : error expression expected" syntax.nut
-expect "an error inside an included file" 1 "*FUNCTION [Fails()] $scratch/sub/inner.txt line [3]" inner.nut
+expect "an error inside an included file" 1 "*FUNCTION [Fails()] sub/inner.txt line [3]" inner.nut
+expect "the same by its full path" 1 "*FUNCTION [Fails()] $scratch/sub/inner.txt line [3]" "$scratch/inner.nut"
 expect "its caller" 1 "*FUNCTION [main()] inner.nut line [4]" inner.nut
 expect "an include that cannot be read" 1 'missing.nut:2: cannot include "nosuch.txt"' missing.nut
+expect "a name in single quotes" 1 "quoted.nut:2: #include needs a file name in double quotes or <> on its line" quoted.nut
+expect "a comment never closed in an included file" 1 'sub/open.txt:2: the comment opened here is never closed (no "*/")' open.nut
 expect "a script that cannot be read" 1 "nosuch.nut: cannot be read" nosuch.nut
 expect "an empty script, which Squirrel 2.2.4 runs" 0 "" empty.nut
 expect "a folder without scripts" 1 "$scratch/empty: no .nut scripts to check" --check "$scratch/empty"

@@ -1,0 +1,1 @@
+print("a\n"); /* a comment before the fault */ local x = ;

@@ -1,0 +1,5 @@
+print("before\n");
+/* a note never closed
+function Later() {
+  print("never\n");
+}
