@@ -87,9 +87,13 @@ bool IsPlacedReport(const std::string& line) {
   return digits > 0 && line.compare(at + 5 + digits, 2, ": ") == 0;
 }
 
-// An include that cannot be read stops the scene as an error does.
-bool IsIncludeError(const std::string& line) {
-  return IsPlacedReport(line) && line.find(": cannot include \"") != std::string::npos;
+// What the script reader refuses (an include that cannot be read or is malformed, a comment never
+// closed) stops the scene as an error does.
+bool IsReadError(const std::string& line) {
+  if (!IsPlacedReport(line)) return false;
+  for (const char* refusal : {": cannot include \"", "#include", ": the comment opened here is never closed"})
+    if (line.find(refusal) != std::string::npos) return true;
+  return false;
 }
 
 // The message of a runtime error report ("AN ERROR HAS OCCURED [MESSAGE]"); empty for any other line.
@@ -122,7 +126,7 @@ class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSi
     std::lock_guard<std::mutex> lock(m_Lock);
     if (!m_Error.empty()) return;
     const std::string line = text.c_str() + std::strspn(text.c_str(), "\n");
-    if (IsIncludeError(line)) {
+    if (IsReadError(line)) {
       m_Error = line;
     } else if (IsPlacedReport(line)) {
       std::fprintf(stderr, "%s\n", line.c_str());
@@ -142,14 +146,21 @@ class CScriptReportSink : public VostGameSDK4th::Base::Auxiliary::IDebugWindowSi
   }
 
  private:
-  // The scene's path, as the frame reads it or as a person reads it, given as on the command line.
+  // The scene's path, as the frame reads it or as a person reads it, given as on the command line;
+  // the files it includes beside it named beside it so.
   static std::string _Named(std::string line) {
     const Request& request = TheRequest();
     if (request.sceneFile.empty()) return line;
-    for (const std::string& path : {request.sceneFile, vost::gdi::ShiftJisToUtf8(VostReadablePath(request.sceneFile).c_str())})
-      for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at + request.scene.size()))
-        line.replace(at, path.size(), request.scene);
+    const std::string readable = vost::gdi::ShiftJisToUtf8(VostReadablePath(request.sceneFile).c_str());
+    _ReplaceAll(line, request.sceneFile, request.scene);
+    _ReplaceAll(line, readable, request.scene);
+    const auto folder = [](const std::string& path) { return path.substr(0, path.rfind('/') + 1); };
+    _ReplaceAll(line, folder(readable), folder(request.scene));
     return line;
+  }
+  static void _ReplaceAll(std::string& line, const std::string& from, const std::string& to) {
+    for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+      line.replace(at, from.size(), to);
   }
 
   std::mutex m_Lock;
