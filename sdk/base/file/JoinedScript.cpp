@@ -33,8 +33,10 @@ class ScriptText {
   char Peek() const { return m_Bytes[m_Index]; }
   // The byte after the next one; 0 at the end.
   char PeekSecond() const { return m_Index + 1 < m_Size ? m_Bytes[m_Index + 1] : 0; }
-  // The line the walk is on, counted from 1 (a line feed is never a second byte).
-  int Line() const { return 1 + int(std::count(m_Bytes, m_Bytes + m_Index, '\n')); }
+  size_t Index() const { return m_Index; }
+  // The line of the byte at `index`, counted from 1 (a line feed is never a second byte).
+  int LineAt(size_t index) const { return 1 + int(std::count(m_Bytes, m_Bytes + index, '\n')); }
+  int Line() const { return LineAt(m_Index); }
   // The next character, one or two bytes, appended to `out` when given.
   void Take(std::vector<char>* out) { TakeBytes(CharLength(), out); }
   void Skip(size_t bytes) { m_Index += bytes; }
@@ -191,11 +193,11 @@ class Joiner {
       if (text.StartsWith("//", 2)) {
         text.SkipTo("\n");
       } else if (text.StartsWith("/*", 2)) {
-        const int line = text.Line();
+        const size_t opened = text.Index();  // its line counted only when it is needed
         int lineEnds = 0;
         text.Skip(2);
         if (!text.SkipBlockComment(lineEnds))
-          return Fail(shownName, line, "the comment opened here is never closed (no \"*/\")");
+          return Fail(shownName, text.LineAt(opened), "the comment opened here is never closed (no \"*/\")");
         KeepLineEnds(lineEnds);
       } else if (text.Peek() == '"' || text.Peek() == '\'' || text.StartsWith("@\"", 2)) {
         text.CopyLiteral(m_Script.text);
