@@ -14,6 +14,10 @@
 
 namespace vost::squirrel {
 
+// How a call the interpreter loop makes went on: it returned its result, entered a frame the loop
+// runs (a script constructor), or a native suspended the VM.
+enum class SQCallOutcome { kReturned, kEntered, kSuspended };
+
 struct SQCallInfo {
   SQObject closure;  // kept alive by the stack slot below `base`
   SQFunctionProto* proto;  // null for native frames
@@ -235,6 +239,44 @@ struct SQVM : SQRefCounted {
   bool Foreach(SQInteger slot, bool& ended);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   void Unwind(SQInteger frame);
+
+  // The interpreter loop's slow paths (VM.cpp): metamethods, the other kinds of values, errors.
+  // Each does what its instruction does (Opcodes.h) on the top of the stack; false when it raised
+  // an error.
+  bool GetInto(ObjectPtr& obj, const SQObject& key);  // obj = obj[key]
+  bool StoreFromStack(unsigned op);  // kOpSet or kOpNewslot on [obj key v], which stays
+  bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
+  bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
+  bool ReplaceWithParent(ObjectPtr& o);
+  bool ArithOnStack(unsigned op);
+  bool NegateByMetamethod(ObjectPtr& o);
+  // Whether comparison `op` holds between a and b.
+  bool Holds(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
+  bool HoldsSlow(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
+  bool InOnStack();
+  bool InstanceOfOnStack();
+  // `return f(...)`: the callee, a script function, takes the running frame's place.
+  bool TailCall(SQInteger funcslot, SQInteger nargs);
+  // A call of anything but a script function: its result in `result` when it returned.
+  bool CallOther(SQInteger funcslot, SQInteger nargs, SQInteger rootFrame, ObjectPtr& result, SQCallOutcome& how);
+  // [obj x] -> [obj.key receiver] for a call, `callerThis` the receiver of a class's function.
+  bool PrepareCall(const SQObject& key, const ObjectPtr& callerThis);
+  // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
+  // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
+  const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
+  const SQInstruction* BackInCaller(SQInteger funcslot, ObjectPtr* value);
+  bool PushClosure(SQInteger index);
+  bool PushClass(bool hasBase, bool hasAttributes);
+  bool PlaceClassMember(bool isStatic, bool hasAttributes);
+  bool IncrementLocal(ObjectPtr& v, int delta, bool postfix, bool push);
+  bool IncrementName(const SQObject& self, const SQObject& name, int delta, bool postfix);
+  // Suspends the generator running in the top frame, which goes on at `ip` when resumed; as ReturnSlow.
+  const SQInstruction* YieldFrame(const SQInstruction* ip, ObjectPtr& ret);
+  bool ReplaceWithVararg(ObjectPtr& index);
+  bool DelegateOnStack();
+  // After an error: true when a trap of the loop's frames catches it (the frame it is in goes on
+  // at its catch block), else the frames are unwound.
+  bool CatchAtTrap(SQInteger rootFrame);
 };
 
 // Interpreter loops active on this OS thread, over every VM.
