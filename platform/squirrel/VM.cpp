@@ -244,23 +244,26 @@ struct NestingGuard {
   } while (0)
 // A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
 // leaves its result in tmp, unless a native suspended the VM.
-#define CALL_AT(funcslot)                                                                            \
+#define CALL_AT(funcslot)                                                                              \
   if (IsScriptCall(m_Stack[funcslot])) {                                                             \
     CHECK(EnterClosure(As<SQClosure>(m_Stack[funcslot]), funcslot, in->arg, false, ci->raiseerror)); \
     ENTER_FRAME();                                                                                   \
     NEXT();                                                                                          \
   }                                                                                                  \
-  {                                                                                                  \
-    SQCallOutcome how;                                                                               \
-    CHECK(CallOther(funcslot, in->arg, rootFrame, tmp, how));                                        \
-    if (how == SQCallOutcome::kEntered) {                                                            \
-      ENTER_FRAME();                                                                                 \
-      NEXT();                                                                                        \
-    }                                                                                                \
-    if (how == SQCallOutcome::kSuspended) {                                                          \
+  if (GetType(m_Stack[funcslot]) == OT_NATIVECLOSURE) {                                              \
+    CHECK(CallNative(As<SQNativeClosure>(m_Stack[funcslot]), funcslot, in->arg, tmp));               \
+    if (m_SuspendPending) {                                                                          \
+      CHECK(Suspend(funcslot, rootFrame));                                                           \
       ci->ip = ip;                                                                                   \
       ret = std::move(tmp);                                                                          \
       return true;                                                                                   \
+    }                                                                                                \
+  } else {                                                                                           \
+    bool entered = false;                                                                            \
+    CHECK(CallOther(funcslot, in->arg, tmp, entered));                                               \
+    if (entered) {                                                                                   \
+      ENTER_FRAME();                                                                                 \
+      NEXT();                                                                                        \
     }                                                                                                \
   }
 // Back from a frame to the script frame that called it, with the value in slot `result` (or null).
@@ -276,6 +279,19 @@ struct NestingGuard {
   if (!(ip = ReturnSlow(hasValue, ret))) return true;                                                \
   running.Reload(*this);                                                                             \
   NEXT();
+// Two numbers one of which is a float (integers whose operator failed go on to its error), or
+// anything else the general way.
+#define GENERAL_ARITH(op)                                                                                         \
+  if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
+                            NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                               \
+    m_Stack[--m_Top].Null();                                                                                      \
+    TOP().SetFloat(FloatArith(op, x, y));                                                                         \
+    NEXT();                                                                                                       \
+  }                                                                                                               \
+  CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                         \
+  Pop();                                                                                                          \
+  TOP() = std::move(tmp);                                                                                         \
+  NEXT()
 // Each operator's own handler computes on two integers; everything else goes the general way.
 #define ARITH_OP(opcode)                                                                  \
   OP(opcode) : if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
@@ -284,8 +300,7 @@ struct NestingGuard {
     TOP()._unVal.nInteger = result;                                                       \
     NEXT();                                                                               \
   }                                                                                       \
-  CHECK(ArithOnStack(opcode));                                                            \
-  NEXT();
+  GENERAL_ARITH(opcode);
 #define COMPARE_OP(opcode)                    \
   OP(opcode) : {                              \
     bool r;                                   \
@@ -481,10 +496,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           SECOND() = *v;
           NEXT();
         }
-        PUSH(TOP());
-        CHECK(PrepareCall(lits[in->arg], stk[0]));
+        CHECK(GetCallee(TOP(), lits[in->arg], tmp));
+        PUSH(ReceiverFor(TOP(), tmp, stk[0]));
+        SECOND() = std::move(tmp);
         NEXT();
-      OP(kOpPrepcall): CHECK(PrepareCall(TOP(), stk[0])); NEXT();
+      OP(kOpPrepcall):
+        CHECK(GetCallee(SECOND(), TOP(), tmp));
+        TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
+        SECOND() = std::move(tmp);
+        NEXT();
       OP(kOpReturn): RETURN_FROM(m_Top - 1, true)
       OP(kOpReturnnull): RETURN_FROM(-1, false)
       OP(kOpNewtable): PUSH(ObjectPtr(m_Ss->NewTable(in->arg))); NEXT();
@@ -655,8 +675,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           PAST_RUN();
           NEXT();
         }
-        CHECK(ArithOnStack(in->a));
-        NEXT();
+        GENERAL_ARITH(in->a);
       OP(kOpArithLocal):  // `(expression) op local` on integers
         if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER && IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
           TOP()._unVal.nInteger = result;
@@ -817,6 +836,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef CALL_AT
 #undef RETURN_FROM
 #undef ARITH_OP
+#undef GENERAL_ARITH
 #undef COMPARE_OP
 #undef PUSH_CONSTANT
 #undef DUP2_GET
@@ -856,20 +876,6 @@ bool SQVM::ReplaceWithParent(ObjectPtr& o) {
   if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
   else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
   else return RaiseError("the %s type doesn't have a parent slot", TypeName(GetType(o)));
-  return true;
-}
-
-bool SQVM::ArithOnStack(unsigned op) {
-  ObjectPtr& a = m_Stack[m_Top - 2];
-  // Two numbers one of which is a float (integers whose operator failed go on to its error).
-  if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(a) == OT_FLOAT || GetType(Top()) == OT_FLOAT) && NumberAsFloat(a, x) && NumberAsFloat(Top(), y)) {
-    a.SetFloat(FloatArith(op, x, y));
-  } else {
-    ObjectPtr r;
-    if (!Arith(static_cast<int>(op), a, Top(), r)) return false;
-    a = std::move(r);
-  }
-  Pop();
   return true;
 }
 
@@ -926,37 +932,21 @@ bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
   return EnterClosure(As<SQClosure>(m_Stack[target]), target, nargs, root, raiseerror);
 }
 
-bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, SQInteger rootFrame, ObjectPtr& result, SQCallOutcome& how) {
-  const ObjectPtr& f = m_Stack[funcslot];
+bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered) {
   bool raiseerror = m_Callstack.Back().raiseerror;
-  how = SQCallOutcome::kReturned;
-  if (GetType(f) == OT_CLASS) {  // a script constructor runs in the caller's loop, as any script call
-    bool entered;
-    if (!EnterConstructor(funcslot, nargs, raiseerror, entered)) return false;
-    if (entered) {
-      how = SQCallOutcome::kEntered;
-      return true;
-    }
-  }
-  if (GetType(f) != OT_NATIVECLOSURE) return Call(funcslot, nargs, result, raiseerror);
-  if (!CallNative(As<SQNativeClosure>(f), funcslot, nargs, result)) return false;
-  if (!m_SuspendPending) return true;
+  entered = false;
+  // A script constructor runs in the caller's loop, as any script call.
+  if (GetType(m_Stack[funcslot]) == OT_CLASS && (!EnterConstructor(funcslot, nargs, raiseerror, entered) || entered)) return entered;
+  return Call(funcslot, nargs, result, raiseerror);
+}
+
+bool SQVM::Suspend(SQInteger funcslot, SQInteger rootFrame) {
   m_SuspendPending = false;
   if (m_Nesting != 1 || m_Suspended) return RaiseError("cannot suspend through native calls/metamethods");
   m_Suspended = true;
   m_SuspendTarget = funcslot;
   m_SuspendRootFrame = rootFrame;
   m_Top = funcslot + 1;
-  how = SQCallOutcome::kSuspended;
-  return true;
-}
-
-bool SQVM::PrepareCall(const SQObject& key, const ObjectPtr& callerThis) {
-  ObjectPtr callee;
-  ObjectPtr& obj = m_Stack[m_Top - 2];
-  if (!GetCallee(obj, key, callee)) return false;
-  Top() = ReceiverFor(obj, callee, callerThis);
-  obj = std::move(callee);
   return true;
 }
 

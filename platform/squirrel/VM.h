@@ -14,10 +14,6 @@
 
 namespace vost::squirrel {
 
-// How a call the interpreter loop makes went on: it returned its result, entered a frame the loop
-// runs (a script constructor), or a native suspended the VM.
-enum class SQCallOutcome { kReturned, kEntered, kSuspended };
-
 struct SQCallInfo {
   SQObject closure;  // kept alive by the stack slot below `base`
   SQFunctionProto* proto;  // null for native frames
@@ -248,7 +244,6 @@ struct SQVM : SQRefCounted {
   bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
   bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
   bool ReplaceWithParent(ObjectPtr& o);
-  bool ArithOnStack(unsigned op);
   bool NegateByMetamethod(ObjectPtr& o);
   // Whether comparison `op` holds between a and b.
   bool Holds(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
@@ -257,10 +252,11 @@ struct SQVM : SQRefCounted {
   bool InstanceOfOnStack();
   // `return f(...)`: the callee, a script function, takes the running frame's place.
   bool TailCall(SQInteger funcslot, SQInteger nargs);
-  // A call of anything but a script function: its result in `result` when it returned.
-  bool CallOther(SQInteger funcslot, SQInteger nargs, SQInteger rootFrame, ObjectPtr& result, SQCallOutcome& how);
-  // [obj x] -> [obj.key receiver] for a call, `callerThis` the receiver of a class's function.
-  bool PrepareCall(const SQObject& key, const ObjectPtr& callerThis);
+  // A call of anything but a script function or a native: its result in `result`, or `entered`
+  // when a script constructor's frame was pushed for the loop to run.
+  bool CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered);
+  // A native called from the loop asked to suspend the VM: its value goes to the host.
+  bool Suspend(SQInteger funcslot, SQInteger rootFrame);
   // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
   // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
   const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
