@@ -5,19 +5,16 @@
 
 namespace vost::squirrel {
 
+// An opcode, two small operands and a 32-bit one (Opcodes.h). A fused instruction keeps the rest
+// of its operands in its run's own instructions, so every instruction stays this size: the loop
+// steps through them in eight-byte strides.
 struct SQInstruction {
   uint8_t op;
   uint8_t a;
   uint16_t b;
   SQInt32 arg;
-  // What a fused instruction takes over from the run it stands for (Opcodes.h); as the compiler
-  // leaves them elsewhere.
-  uint8_t span = 1;  // how many instructions it stands for
-  uint8_t op2 = 0;  // a second operator
-  uint16_t dest = 0;  // a local written
-  SQInt32 c = 0;  // a second operand
-  SQInt32 d = 0;  // a jump offset or a third operand
 };
+static_assert(sizeof(SQInstruction) == 8, "an instruction is eight bytes");
 
 struct SQLocalVarInfo {
   ObjectPtr name;

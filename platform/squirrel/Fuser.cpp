@@ -1,5 +1,6 @@
 #include "platform/squirrel/Fuser.h"
 #include "platform/squirrel/Opcodes.h"
+#include <algorithm>
 #include <cstdint>
 
 namespace vost::squirrel {
@@ -12,14 +13,15 @@ bool IsConditionalJump(unsigned op) { return op == kOpJz || op == kOpJzk || op =
 bool Jumps(unsigned op) {
   return op == kOpJmp || IsConditionalJump(op) || op == kOpForeach || op == kOpPushtrap;
 }
-bool FitsLocal(SQInt32 slot) { return slot >= 0 && slot <= UINT16_MAX; }
-// The instruction at the start of a run, turned into the fused opcode standing for `span` of them.
-SQInstruction Fuse(SQInstruction first, SQOpcode op, unsigned span) {
-  first.op = op;
-  first.span = static_cast<uint8_t>(span);
-  return first;
-}
 }  // namespace
+
+SQInstruction SQFuser::Run::Made(const SQInstruction& first) const {
+  SQInstruction f = first;
+  f.op = op;
+  f.a = static_cast<uint8_t>(a);
+  f.b = FusedB(flags, span);
+  return f;
+}
 
 SQFuser::SQFuser(const std::vector<SQInstruction>& code) : m_Code(code), m_Target(code.size() + 1) {
   for (size_t k = 0; k < code.size(); ++k) {
@@ -32,7 +34,12 @@ SQFuser::SQFuser(const std::vector<SQInstruction>& code) : m_Code(code), m_Targe
 std::vector<SQInstruction> SQFuser::Fused() const {
   std::vector<SQInstruction> fused;
   fused.reserve(m_Code.size());
-  for (size_t i = 0; i < m_Code.size(); ++i) fused.push_back(FusedAt(i));
+  for (size_t i = 0; i < m_Code.size();) {
+    Run r = RunAt(i);
+    fused.push_back(r.span ? r.Made(m_Code[i]) : m_Code[i]);
+    // The run's other instructions stay as compiled: the fused one reads its operands there.
+    for (size_t end = std::min(i + std::max(r.span, 1u), m_Code.size()); ++i < end;) fused.push_back(m_Code[i]);
+  }
   return fused;
 }
 
@@ -43,160 +50,118 @@ bool SQFuser::Straight(size_t i, size_t count) const {
   return true;
 }
 
-bool SQFuser::TakeOperand(size_t i, SQInstruction& f) const {
+bool SQFuser::TakeOperand(size_t i, unsigned& flags) const {
   switch (OpAt(i)) {
-    case kOpLoadlocal: f.b = 0; break;
-    case kOpLoadint: f.b = kFuseConstant; break;
-    case kOpLoadfloat: f.b = kFuseConstant | kFuseFloat; break;
+    case kOpLoadlocal: flags = 0; return true;
+    case kOpLoadint: flags = kFuseConstant; return true;
+    case kOpLoadfloat: flags = kFuseConstant | kFuseFloat; return true;
     default: return false;
   }
-  f.c = m_Code[i].arg;
-  return true;
 }
 
-void SQFuser::TakeTail(size_t i, SQInstruction& f) const {
-  size_t next = i + f.span;
-  if (OpAt(next) == kOpLoadint && IsArith(OpAt(next + 1)) && Straight(i, f.span + 2)) {
-    f.b |= kFuseChain;
-    f.op2 = m_Code[next + 1].op;
-    f.d = m_Code[next].arg;
-    f.span += 2;
+void SQFuser::TakeTail(size_t i, Run& r) const {
+  size_t next = i + r.span;
+  if (OpAt(next) == kOpLoadint && IsArith(OpAt(next + 1)) && Straight(i, r.span + 2)) {
+    r.flags |= kFuseChain;
+    r.span += 2;
     next += 2;
   }
-  if (OpAt(next) == kOpPoplocal && FitsLocal(m_Code[next].arg) && Straight(i, f.span + 1)) {
-    f.b |= kFuseStore;
-    f.dest = static_cast<uint16_t>(m_Code[next].arg);
-    f.span += 1;
+  if (OpAt(next) == kOpPoplocal && Straight(i, r.span + 1)) {
+    r.flags |= kFuseStore;
+    r.span += 1;
   }
 }
 
-SQInstruction SQFuser::FusedAt(size_t i) const {
+SQFuser::Run SQFuser::Pair(size_t i, SQOpcode fused, unsigned second, unsigned a) const {
+  return OpAt(i + 1) == second && Straight(i, 2) ? Run{fused, a, 0, 2} : Run{};
+}
+
+SQFuser::Run SQFuser::RunAt(size_t i) const {
   const SQInstruction& in = m_Code[i];
-  unsigned next = OpAt(i + 1);
   switch (in.op) {
     case kOpLoadlocal: return FromLocal(i);
     case kOpLoadint:
     case kOpLoadfloat: return FromConstant(i);
     case kOpJmp: return FromJump(i);
     case kOpDup2: return FromCompoundAssignment(i);
-    case kOpIncl: return next == kOpPop && Straight(i, 2) ? Fuse(in, kOpInclStatement, 2) : in;
-    case kOpGet: return next == kOpGet && Straight(i, 2) ? Fuse(in, kOpGetGet, 2) : in;
-    case kOpSetname: return next == kOpPop && Straight(i, 2) ? Fuse(in, kOpSetnameStatement, 2) : in;
-    case kOpCall: return next == kOpPop && Straight(i, 2) ? Fuse(in, kOpCallStatement, 2) : in;
-    case kOpGetname:
-      return next == kOpLoadlocal && m_Code[i + 1].arg == 0 && Straight(i, 2) ? Fuse(in, kOpGetnameThis, 2) : in;
+    case kOpIncl: return Pair(i, kOpInclStatement, kOpPop, in.a);
+    case kOpGet: return Pair(i, kOpGetGet, kOpGet);
+    case kOpSetname: return Pair(i, kOpSetnameStatement, kOpPop);
+    case kOpCall: return Pair(i, kOpCallStatement, kOpPop);
+    case kOpGetname: return i + 1 < m_Code.size() && m_Code[i + 1].arg == 0 ? Pair(i, kOpGetnameThis, kOpLoadlocal) : Run{};
     case kOpSet:
-    case kOpNewslot:
-      if (next != kOpPop || !Straight(i, 2)) return in;
-      {
-        SQInstruction f = Fuse(in, kOpSetStatement, 2);
-        f.a = in.op;
-        return f;
-      }
+    case kOpNewslot: return Pair(i, kOpSetStatement, kOpPop, in.op);
     default: return FromOperator(i);
   }
 }
 
-SQInstruction SQFuser::FromLocal(size_t i) const {
-  const SQInstruction& in = m_Code[i];
+SQFuser::Run SQFuser::FromLocal(size_t i) const {
   unsigned second = OpAt(i + 1), third = OpAt(i + 2);
-  if (SQInstruction f = in; TakeOperand(i + 1, f)) {
-    f.a = static_cast<uint8_t>(third);
+  if (unsigned flags = 0; TakeOperand(i + 1, flags)) {
     if (IsComparison(third) && IsConditionalJump(OpAt(i + 3)) && Straight(i, 4)) {
       unsigned jump = OpAt(i + 3);
-      if (jump != kOpJz) f.b |= kFuseKeepsValue;
-      if (jump == kOpJnzk) f.b |= kFuseJumpIfHolds;
-      f.d = m_Code[i + 3].arg;
-      return Fuse(f, kOpLocalCompare, 4);
+      if (jump != kOpJz) flags |= kFuseKeepsValue;
+      if (jump == kOpJnzk) flags |= kFuseJumpIfHolds;
+      return Run{kOpLocalCompare, third, flags, 4};
     }
     if (IsArith(third) && Straight(i, 3)) {
-      f = Fuse(f, kOpLocalArith, 3);
-      TakeTail(i, f);
-      return f;
+      Run r{kOpLocalArith, third, flags, 3};
+      TakeTail(i, r);
+      return r;
     }
   }
-  SQInstruction f = in;
-  f.c = i + 1 < m_Code.size() ? m_Code[i + 1].arg : 0;
-  if (IsArith(second) && Straight(i, 2)) {
-    f.a = static_cast<uint8_t>(second);
-    return Fuse(f, kOpArithLocal, 2);
-  }
-  if (second == kOpLoadlocal && third == kOpGet && Straight(i, 3)) return Fuse(f, kOpLocalIndexLocal, 3);
+  if (IsArith(second) && Straight(i, 2)) return Run{kOpArithLocal, second, 0, 2};
+  if (second == kOpLoadlocal && third == kOpGet && Straight(i, 3)) return Run{kOpLocalIndexLocal, 0, 0, 3};
   // Two locals at once before a third, unless the second starts `a[i]`.
-  if (second == kOpLoadlocal && third == kOpLoadlocal && OpAt(i + 3) != kOpGet && Straight(i, 2)) return Fuse(f, kOpLoadlocal2, 2);
-  if (!Straight(i, 2)) return in;
+  if (second == kOpLoadlocal && third == kOpLoadlocal && OpAt(i + 3) != kOpGet && Straight(i, 2)) return Run{kOpLoadlocal2, 0, 0, 2};
+  if (!Straight(i, 2)) return Run{};
   switch (second) {
-    case kOpGet: return Fuse(f, kOpLocalIndex, 2);
-    case kOpGetk: return Fuse(f, kOpLocalGetk, 2);
-    case kOpLoadk: return Fuse(f, kOpLocalLoadk, 2);
-    case kOpPrepcallk: return Fuse(f, kOpLocalPrepcallk, 2);
-    default: return in;
+    case kOpGet: return Run{kOpLocalIndex, 0, 0, 2};
+    case kOpGetk: return Run{kOpLocalGetk, 0, 0, 2};
+    case kOpLoadk: return Run{kOpLocalLoadk, 0, 0, 2};
+    case kOpPrepcallk: return Run{kOpLocalPrepcallk, 0, 0, 2};
+    default: return Run{};
   }
 }
 
-SQInstruction SQFuser::FromConstant(size_t i) const {
-  SQInstruction f = m_Code[i];
+SQFuser::Run SQFuser::FromConstant(size_t i) const {
   unsigned second = OpAt(i + 1);
-  f.a = static_cast<uint8_t>(second);
-  f.b = f.op == kOpLoadfloat ? kFuseFloat : 0;
+  unsigned flags = m_Code[i].op == kOpLoadfloat ? kFuseFloat : 0;
   if (IsArith(second) && Straight(i, 2)) {
-    f = Fuse(f, kOpConstArith, 2);
-    if (OpAt(i + 2) == kOpPoplocal && FitsLocal(m_Code[i + 2].arg) && Straight(i, 3)) {
-      f.b |= kFuseStore;
-      f.dest = static_cast<uint16_t>(m_Code[i + 2].arg);
-      f.span = 3;
-    }
-    return f;
+    if (OpAt(i + 2) == kOpPoplocal && Straight(i, 3)) return Run{kOpConstArith, second, flags | kFuseStore, 3};
+    return Run{kOpConstArith, second, flags, 2};
   }
-  if (IsComparison(second) && OpAt(i + 2) == kOpJz && Straight(i, 3)) {
-    f.d = m_Code[i + 2].arg;
-    return Fuse(f, kOpConstCompare, 3);
-  }
-  return m_Code[i];
+  if (IsComparison(second) && OpAt(i + 2) == kOpJz && Straight(i, 3)) return Run{kOpConstCompare, second, flags, 3};
+  return Run{};
 }
 
-SQInstruction SQFuser::FromOperator(size_t i) const {
-  const SQInstruction& in = m_Code[i];
-  SQInstruction f = in;
-  f.a = in.op;
-  if (IsComparison(in.op) && OpAt(i + 1) == kOpJz && Straight(i, 2)) {
-    f.d = m_Code[i + 1].arg;
-    return Fuse(f, kOpCompareJump, 2);
-  }
-  if (!IsArith(in.op)) return in;
-  f = Fuse(f, kOpStackArith, 1);
-  TakeTail(i, f);
-  return f.span > 1 ? f : in;
+SQFuser::Run SQFuser::FromOperator(size_t i) const {
+  unsigned op = m_Code[i].op;
+  if (IsComparison(op) && OpAt(i + 1) == kOpJz && Straight(i, 2)) return Run{kOpCompareJump, op, 0, 2};
+  if (!IsArith(op)) return Run{};
+  Run r{kOpStackArith, op, 0, 1};
+  TakeTail(i, r);
+  return r.span > 1 ? r : Run{};
 }
 
-SQInstruction SQFuser::FromCompoundAssignment(size_t i) const {
-  const SQInstruction& in = m_Code[i];
-  if (OpAt(i + 1) != kOpGet || !Straight(i, 2)) return in;
-  SQInstruction f = in;
-  if (TakeOperand(i + 2, f) && !(f.b & kFuseFloat) && IsArith(OpAt(i + 3)) && OpAt(i + 4) == kOpSet && Straight(i, 5)) {
-    f.a = static_cast<uint8_t>(OpAt(i + 3));
-    if (OpAt(i + 5) == kOpPop && Straight(i, 6)) {
-      f.b |= kFuseStatement;
-      return Fuse(f, kOpCompoundSet, 6);
-    }
-    return Fuse(f, kOpCompoundSet, 5);
+SQFuser::Run SQFuser::FromCompoundAssignment(size_t i) const {
+  if (OpAt(i + 1) != kOpGet || !Straight(i, 2)) return Run{};
+  if (unsigned flags = 0; TakeOperand(i + 2, flags) && !(flags & kFuseFloat) && IsArith(OpAt(i + 3)) && OpAt(i + 4) == kOpSet && Straight(i, 5)) {
+    if (OpAt(i + 5) == kOpPop && Straight(i, 6)) return Run{kOpCompoundSet, OpAt(i + 3), flags | kFuseStatement, 6};
+    return Run{kOpCompoundSet, OpAt(i + 3), flags, 5};
   }
-  return Fuse(in, kOpDup2Get, 2);
+  return Run{kOpDup2Get, 0, 0, 2};
 }
 
-SQInstruction SQFuser::FromJump(size_t i) const {
+SQFuser::Run SQFuser::FromJump(size_t i) const {
   const SQInstruction& in = m_Code[i];
-  if (in.arg >= 0) return in;
+  if (in.arg >= 0) return Run{};
   size_t test = i + 1 + in.arg;  // a backward jump to a loop's test: `local op y, jz` past this jump
-  SQInstruction f = in;
-  if (OpAt(test) != kOpLoadlocal || !FitsLocal(m_Code[test].arg) || !TakeOperand(test + 1, f) || (f.b & kFuseFloat) ||
-      !IsComparison(OpAt(test + 2)) || OpAt(test + 3) != kOpJz || !Straight(test, 4) ||
-      static_cast<int64_t>(test) + 4 + m_Code[test + 3].arg != static_cast<int64_t>(i) + 1)
-    return in;
-  f.a = static_cast<uint8_t>(OpAt(test + 2));
-  f.dest = static_cast<uint16_t>(m_Code[test].arg);
-  f.d = in.arg + 4;
-  return Fuse(f, kOpLoop, 1);
+  unsigned flags = 0;
+  if (OpAt(test) != kOpLoadlocal || !TakeOperand(test + 1, flags) || (flags & kFuseFloat) || !IsComparison(OpAt(test + 2)) ||
+      OpAt(test + 3) != kOpJz || !Straight(test, 4) || static_cast<int64_t>(test) + 4 + m_Code[test + 3].arg != static_cast<int64_t>(i) + 1)
+    return Run{};
+  return Run{kOpLoop, OpAt(test + 2), flags, 1};
 }
 
 }  // namespace vost::squirrel

@@ -2,13 +2,15 @@
 // Opcodes.h, once, when the function is made.
 #pragma once
 #include "platform/squirrel/Function.h"
+#include "platform/squirrel/Opcodes.h"
 #include <vector>
 
 namespace vost::squirrel {
 
 // One pass over a function's code. Each instruction that starts a run the interpreter has a fused
-// opcode for becomes that opcode; the run's other instructions stay, and no run spans an
-// instruction that a jump (or a trap, or a foreach's end) lands on.
+// opcode for becomes that opcode; the run's other instructions stay as compiled (the fused one
+// reads its operands there, so no run starts inside another), and no run spans an instruction that
+// a jump (or a trap, or a foreach's end) lands on.
 class SQFuser {
  public:
   explicit SQFuser(const std::vector<SQInstruction>& code);
@@ -16,22 +18,34 @@ class SQFuser {
   std::vector<SQInstruction> Fused() const;
 
  private:
-  // The fused instruction that replaces the one at i, or that instruction itself.
-  SQInstruction FusedAt(size_t i) const;
-  SQInstruction FromLocal(size_t i) const;
-  SQInstruction FromConstant(size_t i) const;
-  SQInstruction FromOperator(size_t i) const;
-  SQInstruction FromCompoundAssignment(size_t i) const;
-  SQInstruction FromJump(size_t i) const;
+  // A run found: the fused opcode, its a, flags and span; span 0 when there is none.
+  struct Run {
+    SQOpcode op = kOpLoadnull;
+    unsigned a = 0;
+    unsigned flags = 0;
+    unsigned span = 0;
+    // The run's first instruction rewritten into the fused one (Opcodes.h).
+    SQInstruction Made(const SQInstruction& first) const;
+  };
+  // The run that starts at i.
+  Run RunAt(size_t i) const;
+  Run FromLocal(size_t i) const;
+  Run FromConstant(size_t i) const;
+  Run FromOperator(size_t i) const;
+  Run FromCompoundAssignment(size_t i) const;
+  Run FromJump(size_t i) const;
+  // Instruction i followed by `second` as the fused opcode of two instructions.
+  Run Pair(size_t i, SQOpcode fused, unsigned second, unsigned a = 0) const;
   // Whether instructions i to i + count - 1 exist and none after the first is a jump's target.
   bool Straight(size_t i, size_t count) const;
   // The opcode at i, or kNoOp past the end.
   unsigned OpAt(size_t i) const { return i < m_Code.size() ? m_Code[i].op : kNoOp; }
-  // Takes a load of the second operand (a local, an integer or float constant) at i into f.
-  bool TakeOperand(size_t i, SQInstruction& f) const;
+  // Whether the instruction at i loads a second operand (a local, an integer or float constant),
+  // and the flags that say which.
+  bool TakeOperand(size_t i, unsigned& flags) const;
   // Takes a `loadint k, op2` after the run that starts at i as its chain and a `poplocal` after that
   // as its store, each when it is there.
-  void TakeTail(size_t i, SQInstruction& f) const;
+  void TakeTail(size_t i, Run& r) const;
 
   static constexpr unsigned kNoOp = 0xFF;
   const std::vector<SQInstruction>& m_Code;

@@ -1,19 +1,22 @@
 // Instruction set of the stack machine. An instruction is an opcode, two small operands `a` and
-// `b` and a 32-bit `arg` (SQInstruction). Jump arguments are relative to the next instruction.
-// Each opcode's comment gives its operands and its effect on the operand stack, written
+// `b` and a 32-bit `arg` (SQInstruction, eight bytes). Jump arguments are relative to the next
+// instruction. Each opcode's comment gives its operands and its effect on the operand stack, written
 // `[before] -> [after]` with the top on the right; "local n" is the frame's slot n (0 is `this`),
 // "literal n" the function's literal n.
 //
 // The fused opcodes after kOpLine never come from the compiler: when a function is made, one pass
 // (Fuser.h) rewrites the first instruction of a common run (`i < n` with its jump, `x = y + 1` with
-// its store) into one instruction that does the whole run. The run's other instructions stay where
-// they were, so instruction indexes (jumps, line and local tables, traps, where a generator resumes)
-// mean what they meant; no run spans an instruction that a jump lands on. A fused instruction
-// holds its run's operands (SQInstruction's span, op2, dest, c, d) and keeps the first
-// instruction's own `arg`: when its values are not the plain kind it was made for, it does what
-// the first instruction does and the rest of the run follows one by one. "Local x" below is
-// local `arg`; the second operand `y` is local c, or the constant c when b has kFuseConstant (a
-// float's bits with kFuseFloat). Jump offsets in d are relative to the instruction after the run.
+// its store) into one instruction that does the whole run. Only that instruction's op, a and b
+// change: a holds the run's operator, b its SQFuseFlags (low byte) and how many instructions it
+// stands for (high byte, FuseSpan). Its `arg` stays the first instruction's, and every other
+// operand stays where the compiler put it, in the run's following instructions, which the fused
+// instruction reads. The run's other instructions are not changed, so instruction indexes (jumps,
+// line and local tables, traps, where a generator resumes) mean what they meant; no run spans an
+// instruction that a jump lands on. When its values are not the plain kind it was made for, a fused
+// instruction does what the first instruction does and the rest of the run follows one by one.
+// Below, "local x" is local `arg`; the second operand `y` is the arg of the run's load (loadlocal,
+// loadint or loadfloat: kFuseConstant, kFuseFloat say which); `d`, `dest` and jump offsets are the
+// args of the run's instructions so named, a jump's relative to the instruction after the run.
 #pragma once
 
 #include <cstdint>
@@ -91,7 +94,8 @@ enum SQOpcode : unsigned char {
   kOpLine,        // arg: the source line starting here; tells the debug hook when one is set
 
   // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
-  // in a; b holds SQFuseFlags where the run has choices.
+  // in a; b's low byte holds SQFuseFlags where the run has choices. `op2` is the opcode of the run's
+  // own operator instruction, which therefore is never rewritten: no run starts inside another.
   // local x, load y, op [, loadint d, op2] [, poplocal dest]:
   //   [] -> [(x op y) op2 d], or [] and local dest = that with kFuseStore
   kOpLocalArith,
@@ -108,9 +112,9 @@ enum SQOpcode : unsigned char {
   kOpArithLocal,
   // a: op; op, jz d: [x y] -> [], jumps when (x op y) is false
   kOpCompareJump,
-  // arg: offset back to a loop's `local dest op y, jz` run whose jump lands after this one; a: op;
-  // c, b as for y. Jumps back and runs that test: past the run when (dest op y) holds, on with the
-  // next instruction when not (d: the offset to the loop body)
+  // arg: offset back to a loop's test `loadlocal x, load y, op, jz`, whose jump lands after this
+  // one; a: op; b as for y (x and y are the test's operands, read there). Jumps back and runs that
+  // test: into the loop body after the test when (x op y) holds, on with the next instruction when not
   kOpLoop,
   // incl arg (a and b as kOpIncl's), pop: [] -> [], local x +/- 1
   kOpInclStatement,
@@ -143,8 +147,8 @@ enum SQOpcode : unsigned char {
   kOpCallStatement,
 };
 
-// What a fused instruction's b says about its run.
-enum SQFuseFlags : uint16_t {
+// What a fused instruction's b says about its run, in its low byte.
+enum SQFuseFlags : uint8_t {
   kFuseConstant = 1,  // the second operand is a constant
   kFuseFloat = 2,  // that constant is a float's bits
   kFuseChain = 4,  // a second operator with a constant follows
@@ -153,5 +157,12 @@ enum SQFuseFlags : uint16_t {
   kFuseKeepsValue = 32,  // the comparison's value stays when the jump is taken (jzk, jnzk)
   kFuseStatement = 64,  // the run ends with a pop: nothing stays
 };
+
+constexpr bool IsFused(unsigned op) { return op > kOpLine; }
+// A fused instruction's b.
+constexpr uint16_t FusedB(unsigned flags, unsigned span) { return static_cast<uint16_t>(flags | span << 8); }
+// How many instructions a fused instruction with this b stands for, and its flags.
+constexpr unsigned FuseSpan(uint16_t b) { return b >> 8; }
+constexpr unsigned FuseFlags(uint16_t b) { return b & 0xFF; }
 
 }  // namespace vost::squirrel

@@ -28,29 +28,40 @@ namespace {
 [[gnu::always_inline]] inline ObjectPtr* StoredSlot(const SQObject& self, const SQObject& key) {
   return GetType(self) == OT_TABLE ? OwnTableSlot(self, key) : ArraySlot(self, key);
 }
-// A fused instruction's constant: an integer, or a float's bits with kFuseFloat in b.
-[[gnu::always_inline]] inline SQFloat ConstantAsFloat(const SQInstruction& in, SQInt32 bits) {
-  if (!(in.b & kFuseFloat)) return static_cast<SQFloat>(bits);
+// A constant operand: an integer, or a float's bits with kFuseFloat in `flags`.
+[[gnu::always_inline]] inline SQFloat ConstantAsFloat(unsigned flags, SQInt32 bits) {
+  if (!(flags & kFuseFloat)) return static_cast<SQFloat>(bits);
   SQFloat f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }
-// A fused instruction's second operand (Opcodes.h) when it is an integer; false for anything else.
-[[gnu::always_inline]] inline bool SecondInteger(const SQInstruction& in, const ObjectPtr* stk, SQInteger& y) {
+// A fused instruction's second operand (Opcodes.h), the arg `c` of its run's load, when it is an
+// integer; false for anything else.
+[[gnu::always_inline]] inline bool SecondInteger(const SQInstruction& in, SQInt32 c, const ObjectPtr* stk, SQInteger& y) {
   if (in.b & kFuseConstant) {
-    y = in.c;
+    y = c;
     return !(in.b & kFuseFloat);
   }
-  if (GetType(stk[in.c]) != OT_INTEGER) return false;
-  y = AsInteger(stk[in.c]);
+  if (GetType(stk[c]) != OT_INTEGER) return false;
+  y = AsInteger(stk[c]);
   return true;
 }
 // A fused instruction's second operand as a float when it is a number; false for anything else.
-[[gnu::always_inline]] inline bool SecondNumber(const SQInstruction& in, const ObjectPtr* stk, SQFloat& y) {
-  if (!(in.b & kFuseConstant)) return NumberAsFloat(stk[in.c], y);
-  y = ConstantAsFloat(in, in.c);
+[[gnu::always_inline]] inline bool SecondNumber(const SQInstruction& in, SQInt32 c, const ObjectPtr* stk, SQFloat& y) {
+  if (!(in.b & kFuseConstant)) return NumberAsFloat(stk[c], y);
+  y = ConstantAsFloat(in.b, c);
   return true;
 }
+// The chain `loadint d, op2` a fused arithmetic run may have at `tail`, applied to an integer result.
+[[gnu::always_inline]] inline bool IntegerChain(const SQInstruction& in, const SQInstruction* tail, SQInteger& result) {
+  return !(in.b & kFuseChain) || IntegerArith(tail[1].op, result, tail[0].arg, result);
+}
+// Whether the chain a fused arithmetic run may have at `tail` applies to a float too.
+[[gnu::always_inline]] inline bool FloatChain(const SQInstruction& in, const SQInstruction* tail) {
+  return !(in.b & kFuseChain) || IsFloatArith(tail[1].op);
+}
+// The local a fused run's closing `poplocal` writes.
+[[gnu::always_inline]] inline SQInt32 StoreSlot(const SQInstruction* in) { return in[FuseSpan(in->b) - 1].arg; }
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -99,6 +110,16 @@ inline ObjectPtr* CachedField(const SQObject& self, const SQObject& key, SQMembe
 // caller's `this`; everything else gets the object it was found on.
 inline const ObjectPtr& ReceiverFor(const ObjectPtr& owner, const ObjectPtr& member, const ObjectPtr& callerThis) {
   return GetType(owner) == OT_CLASS && GetType(member) == OT_CLOSURE ? callerThis : owner;
+}
+// A call the interpreter loop enters itself: a script function that is no generator's.
+[[gnu::always_inline]] inline bool IsScriptCall(const SQObject& f) {
+  return GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator;
+}
+ObjectPtr NewArray(SQSharedState* ss, SQInteger room) {
+  auto* a = new SQArray(ss, 0);
+  ObjectPtr held(a);
+  a->m_Values.reserve(room);
+  return held;
 }
 // Back in the frame whose `resume` or `foreach` ran a generator: `resume` takes the value it
 // yielded or returned; `foreach` takes a yielded value as the next item and ends with the
@@ -151,45 +172,171 @@ struct NestingGuard {
 };
 }  // namespace
 
+[[gnu::always_inline]] inline bool SQVM::Holds(unsigned op, const SQObject& a, const SQObject& b, bool& holds) {
+  if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
+    holds = IntegerHolds(op, AsInteger(a), AsInteger(b));
+    return true;
+  }
+  return HoldsSlow(op, a, b, holds);
+}
+
+[[gnu::always_inline]] inline const SQInstruction* SQVM::BackInCaller(SQInteger funcslot, ObjectPtr* value) {
+  const SQInstruction* call = m_Callstack.Back().ip;
+  if (call->op == kOpCallStatement) {  // its result is dropped at once
+    if (value) value->Null();
+    m_Top = funcslot;
+    return call + 2;
+  }
+  if (value) m_Stack[funcslot] = std::move(*value);
+  m_Top = funcslot + 1;
+  return call + 1;
+}
+
+// The interpreter loop's vocabulary. These name the loop's own locals (the running frame `ci`,
+// `stk`, `lits`, `caches`, `capacity`; `ip` and `in`; `tmp`, `result`) and its `error` exit.
+// Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
+#define PUSH_AS(store)                                    \
+  do {                                                    \
+    SQInteger pushAt = m_Top;                             \
+    if (pushAt >= capacity) {                             \
+      if (!GrowStack(pushAt + 1)) FAIL("stack overflow"); \
+      capacity = static_cast<SQInteger>(m_Stack.size());  \
+    }                                                     \
+    m_Stack[pushAt] store;                                \
+    m_Top = pushAt + 1;                                   \
+  } while (0)
+#define PUSH(v) PUSH_AS(= v)
+#define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
+// The running frame's record learns where its instruction stands only where something can look:
+// before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
+#define SYNC_IP() ci->ip = in
+#define CHECK(x)          \
+  do {                    \
+    SYNC_IP();            \
+    if (!(x)) goto error; \
+  } while (0)
+#define FAIL(...)            \
+  do {                       \
+    RaiseError(__VA_ARGS__); \
+    goto error;              \
+  } while (0)
+#define TOP() m_Stack[m_Top - 1]
+#define SECOND() m_Stack[m_Top - 2]
+// Threaded dispatch: each handler jumps straight to the next one through this table (one
+// indirect jump per handler instead of a shared switch; a few percent on call-heavy scripts).
+// Such a jump runs no destructors, so handlers hold only numbers, pointers and references: the
+// values with destructors are the loop's `tmp` and the helpers' own.
+#define OP(x) L_##x
+// Opcodes come from our compiler only, so the next one needs no range check.
+#define NEXT()               \
+  do {                       \
+    in = ip++;               \
+    goto* kHandlers[in->op]; \
+  } while (0)
+// Past the run a fused instruction stands for, to the instruction after it.
+#define PAST_RUN() ip = in + FuseSpan(in->b)
+// Into the frame a call has just pushed.
+#define ENTER_FRAME()                                                                \
+  do {                                                                               \
+    running.Reload(*this);                                                           \
+    ip = ci->ip;                                                                     \
+    if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine); \
+  } while (0)
+// A call of the value at `funcslot`: a script function's frame is entered; anything else runs and
+// leaves its result in tmp, unless a native suspended the VM.
+#define CALL_AT(funcslot)                                                                              \
+  if (IsScriptCall(m_Stack[funcslot])) {                                                             \
+    CHECK(EnterClosure(As<SQClosure>(m_Stack[funcslot]), funcslot, in->arg, false, ci->raiseerror)); \
+    ENTER_FRAME();                                                                                   \
+    NEXT();                                                                                          \
+  }                                                                                                  \
+  if (GetType(m_Stack[funcslot]) == OT_NATIVECLOSURE) {                                              \
+    CHECK(CallNative(As<SQNativeClosure>(m_Stack[funcslot]), funcslot, in->arg, tmp));               \
+    if (m_SuspendPending) {                                                                          \
+      CHECK(Suspend(funcslot, rootFrame));                                                           \
+      ci->ip = ip;                                                                                   \
+      ret = std::move(tmp);                                                                          \
+      return true;                                                                                   \
+    }                                                                                                \
+  } else {                                                                                           \
+    bool entered = false;                                                                            \
+    CHECK(CallOther(funcslot, in->arg, tmp, entered));                                               \
+    if (entered) {                                                                                   \
+      ENTER_FRAME();                                                                                 \
+      NEXT();                                                                                        \
+    }                                                                                                \
+  }
+// Back from a frame to the script frame that called it, with the value in slot `result` (or null).
+#define RETURN_FROM(result, hasValue)                                                                \
+  if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {          \
+    SQInteger funcslot = ci->base - 1, at = (result);                                                \
+    PopFrame(at >= 0 ? at : m_Top, funcslot); /* the slots cleared from the top down, callee last */ \
+    running.Reload(*this);                                                                           \
+    ip = BackInCaller(funcslot, at >= 0 ? &m_Stack[at] : nullptr);                                   \
+    NEXT();                                                                                          \
+  }                                                                                                  \
+  SYNC_IP();                                                                                         \
+  if (!(ip = ReturnSlow(hasValue, ret))) return true;                                                \
+  running.Reload(*this);                                                                             \
+  NEXT();
+// Two numbers one of which is a float (integers whose operator failed go on to its error), or
+// anything else the general way.
+#define GENERAL_ARITH(op)                                                                                         \
+  if (SQFloat x = 0, y = 0; IsFloatArith(op) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) && \
+                            NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                               \
+    m_Stack[--m_Top].Null();                                                                                      \
+    TOP().SetFloat(FloatArith(op, x, y));                                                                         \
+    NEXT();                                                                                                       \
+  }                                                                                                               \
+  CHECK(Arith(op, SECOND(), TOP(), tmp));                                                                         \
+  Pop();                                                                                                          \
+  TOP() = std::move(tmp);                                                                                         \
+  NEXT()
+// Each operator's own handler computes on two integers; everything else goes the general way.
+#define ARITH_OP(opcode)                                                                  \
+  OP(opcode) : if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&     \
+                   IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
+    m_Stack[--m_Top].Null();                                                              \
+    TOP()._unVal.nInteger = result;                                                       \
+    NEXT();                                                                               \
+  }                                                                                       \
+  GENERAL_ARITH(opcode);
+#define COMPARE_OP(opcode)                    \
+  OP(opcode) : {                              \
+    bool r;                                   \
+    CHECK(Holds(opcode, SECOND(), TOP(), r)); \
+    Pop();                                    \
+    TOP().SetBool(r);                         \
+    NEXT();                                   \
+  }
+// What a fused run's first instruction does, for values that are not the kind it was made for.
+#define PUSH_CONSTANT()                                                          \
+  do {                                                                           \
+    if (in->b & kFuseFloat) PUSH_AS(.SetFloat(ConstantAsFloat(in->b, in->arg))); \
+    else PUSH_INTEGER(in->arg);                                                  \
+  } while (0)
+// dup2, get: the element a compound assignment starts from, or the dup2 alone.
+#define DUP2_GET()                                           \
+  if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) { \
+    ip = in + 2;                                             \
+    PUSH(*e);                                                \
+    NEXT();                                                  \
+  }                                                          \
+  PUSH(SECOND());                                            \
+  PUSH(SECOND());                                            \
+  NEXT();
+// Only loops run without end: each backward jump counts a step.
+#define COUNT_STEP() \
+  if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted())
+
 bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
   NestingGuard guard(m_Nesting);
   SQRunningFrame running;
   auto& [ci, stk, lits, caches, capacity] = running;  // the handlers' short names for its parts
   const SQInstruction* ip;
+  const SQInstruction* in;  // the instruction being run; ip is the next one
   ObjectPtr tmp;
   SQInteger result;  // of a fused integer operation
-  SQOpcode arithOp;  // the operator the general arithmetic path applies
-  // Pushes with `store` applied to the new top slot (`= value`, `.SetInteger(n)`).
-#define PUSH_AS(store)                                   \
-  do {                                                   \
-    SQInteger pushAt = m_Top;                            \
-    if (pushAt >= capacity) {                            \
-      if (!GrowStack(pushAt + 1)) {                      \
-        RaiseError("stack overflow");                    \
-        goto error;                                      \
-      }                                                  \
-      capacity = static_cast<SQInteger>(m_Stack.size()); \
-    }                                                    \
-    m_Stack[pushAt] store;                               \
-    m_Top = pushAt + 1;                                  \
-  } while (0)
-#define PUSH(v) PUSH_AS(= v)
-#define PUSH_INTEGER(n) PUSH_AS(.SetInteger(n))
-  // The running frame's record learns where its instruction stands only where something can look:
-  // before a call, a metamethod, a hook or an error (reports, stack infos, the return address).
-#define SYNC_IP() ci->ip = in
-#define CHECK(x)      \
-  do {                \
-    SYNC_IP();        \
-    if (!(x)) goto error; \
-  } while (0)
-#define TOP() m_Stack[m_Top - 1]
-#define SECOND() m_Stack[m_Top - 2]
-  // Threaded dispatch: a handler jumps straight to the next one through this table (one indirect
-  // jump per handler instead of a shared switch; a few percent on call-heavy scripts).
-#define OP(x) \
-  case x:     \
-  L_##x
   static void* const kHandlers[] = {
       &&L_kOpLoadnull, &&L_kOpLoadtrue, &&L_kOpLoadfalse, &&L_kOpLoadint, &&L_kOpLoadfloat, &&L_kOpLoadk,
       &&L_kOpLoadlocal, &&L_kOpSetlocal, &&L_kOpPoplocal, &&L_kOpLoadfree, &&L_kOpLoadroot, &&L_kOpPop,
@@ -209,33 +356,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       &&L_kOpSetnameStatement, &&L_kOpCallStatement,
   };
   static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpCallStatement + 1, "a handler for every opcode");
-  // Opcodes come from our compiler only, so the next one needs no range check. A computed jump
-  // runs no destructors: a handler holding a local with one ends with `break` instead.
-#define NEXT()             \
-  do {                     \
-    in = ip++;             \
-    goto* kHandlers[in->op]; \
-  } while (0)
-  // Past the run a fused instruction stands for, to the instruction after it.
-#define PAST_RUN() ip = in + in->span
-  const SQInstruction* in;  // the instruction being run; ip is the next one
+
   running.Reload(*this);
   ip = ci->ip;
-  for (;;) {
+  for (;;) {  // once, and again after each error a trap catches
     try {
-    in = ip++;
-    if (in->op <= kOpCallStatement) goto* kHandlers[in->op];
-    switch (in->op) {
+      NEXT();
       OP(kOpLoadnull): PUSH(ObjectPtr()); NEXT();
       OP(kOpLoadtrue): PUSH_AS(.SetBool(true)); NEXT();
       OP(kOpLoadfalse): PUSH_AS(.SetBool(false)); NEXT();
       OP(kOpLoadint): PUSH_INTEGER(in->arg); NEXT();
-      OP(kOpLoadfloat): {
-        SQFloat f;
-        std::memcpy(&f, &in->arg, sizeof f);
-        PUSH_AS(.SetFloat(f));
-        NEXT();
-      }
+      OP(kOpLoadfloat): PUSH_AS(.SetFloat(ConstantAsFloat(kFuseFloat, in->arg))); NEXT();
       OP(kOpLoadk): PUSH(lits[in->arg]); NEXT();
       OP(kOpLoadlocal): PUSH(stk[in->arg]); NEXT();
       OP(kOpSetlocal): stk[in->arg] = TOP(); NEXT();
@@ -244,185 +375,61 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpLoadroot): PUSH(m_Roottable); NEXT();
       OP(kOpPop): m_Stack[--m_Top].Null(); NEXT();
       OP(kOpDup): PUSH(TOP()); NEXT();
-      OP(kOpDup2):
-        PUSH(SECOND());
-        PUSH(SECOND());
-        NEXT();
-      OP(kOpCompoundSet): {
-        // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in
-        // place, as get, load, the operator and set would leave it
-        ObjectPtr* e = StoredSlot(SECOND(), TOP());
-        if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, stk, y) && IntegerArith(in->a, AsInteger(*e), y, result)) {
-          e->SetInteger(result);
-          PAST_RUN();
-          if (in->b & kFuseStatement) {
-            SetTop(m_Top - 2);
-            NEXT();
-          }
-          Pop();
-          TOP().SetInteger(result);
-          NEXT();
-        }
-        [[fallthrough]];
-      }
-      OP(kOpDup2Get):
-        if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {  // the element a compound assignment starts from
-          ip = in + 2;
-          PUSH(*e);
-          NEXT();
-        }
-        goto L_kOpDup2;
+      OP(kOpDup2): PUSH(SECOND()); PUSH(SECOND()); NEXT();
       OP(kOpGet):
-      OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
           TOP() = *e;
-          if (in->op == kOpGetGet && (e = ArrayElement(SECOND(), TOP()))) {  // `a[b[i]]`
-            m_Stack[--m_Top].Null();
-            TOP() = *e;
-            PAST_RUN();
-          }
           NEXT();
         }
-        CHECK(Get(SECOND(), TOP(), tmp, false));
+        CHECK(GetInto(SECOND(), TOP()));
         Pop();
-        TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetk):
         if (const ObjectPtr* v = CachedValue(TOP(), lits[in->arg], caches[in->arg])) {
           TOP() = *v;
           NEXT();
         }
-        CHECK(Get(TOP(), lits[in->arg], tmp, false));
-        TOP() = std::move(tmp);
+        CHECK(GetInto(TOP(), lits[in->arg]));
         NEXT();
       OP(kOpSet):
-      OP(kOpNewslot):
-      OP(kOpSetStatement): {
-        SQOpcode op = static_cast<SQOpcode>(in->op == kOpSetStatement ? in->a : in->op);
-        if (ObjectPtr* e = op == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) {
-          *e = TOP();
-        } else if (op == kOpSet) {
-          CHECK(Set(m_Stack[m_Top - 3], SECOND(), TOP(), false));
-        } else {
-          CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
-        }
-        if (in->op == kOpSetStatement) {  // an assignment statement: its value is not kept
-          SetTop(m_Top - 3);
-          PAST_RUN();
-          NEXT();
-        }
+        if (ObjectPtr* e = StoredSlot(m_Stack[m_Top - 3], SECOND())) *e = TOP();
+        else CHECK(StoreFromStack(kOpSet));
         m_Stack[m_Top - 3] = std::move(TOP());
         Pop(2);
         NEXT();
-      }
+      OP(kOpNewslot):
+        CHECK(StoreFromStack(kOpNewslot));
+        m_Stack[m_Top - 3] = std::move(TOP());
+        Pop(2);
+        NEXT();
       OP(kOpDelete):
         CHECK(DeleteSlot(SECOND(), TOP(), tmp, false));
         Pop();
         TOP() = std::move(tmp);
         NEXT();
       OP(kOpGetname):
-      OP(kOpGetnameThis): {
         if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
           PUSH(*v);
-          if (in->op == kOpGetnameThis) {  // `name(...)`: the callee and `this` at once
-            PAST_RUN();
-            PUSH(stk[0]);
-          }
           NEXT();
         }
-        SYNC_IP();
-        int r = GetEx(stk[0], lits[in->arg], tmp, false);
-        if (r == 0) r = GetEx(m_Roottable, lits[in->arg], tmp, false);
-        CHECK(r >= 0);
-        if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[in->arg])->m_Val);
-          goto error;
-        }
-        PUSH(std::move(tmp));
+        CHECK(PushName(stk[0], lits[in->arg]));
         NEXT();
-      }
       OP(kOpSetname):
-      OP(kOpSetnameStatement): {
-        if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
-          if (in->op == kOpSetnameStatement) {  // an assignment statement: the value moves into the field
-            *v = std::move(m_Stack[--m_Top]);
-            PAST_RUN();
-          } else {
-            *v = TOP();
-          }
-          NEXT();
-        }
-        SYNC_IP();
-        int r = SetEx(stk[0], lits[in->arg], TOP(), false);
-        if (r == 0) r = SetEx(m_Roottable, lits[in->arg], TOP(), false);
-        CHECK(r >= 0);
-        if (r == 0) {
-          RaiseError("the index '%s' does not exist", As<SQString>(lits[in->arg])->m_Val);
-          goto error;
-        }
+        if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) *v = TOP();
+        else CHECK(SetName(stk[0], lits[in->arg], TOP()));
         NEXT();
-      }
-      OP(kOpGetparent): {
-        ObjectPtr& o = TOP();
-        if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
-        else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
-        else {
-          RaiseError("the %s type doesn't have a parent slot", TypeName(GetType(o)));
-          goto error;
-        }
+      OP(kOpGetparent): CHECK(ReplaceWithParent(TOP())); NEXT();
+      ARITH_OP(kOpAdd) ARITH_OP(kOpSub) ARITH_OP(kOpMul) ARITH_OP(kOpDiv) ARITH_OP(kOpMod) ARITH_OP(kOpBand)
+      ARITH_OP(kOpBor) ARITH_OP(kOpBxor) ARITH_OP(kOpShl) ARITH_OP(kOpShr) ARITH_OP(kOpUshr)
+      OP(kOpNeg):
+        if (GetType(TOP()) == OT_INTEGER) TOP()._unVal.nInteger = WrapSub(0, AsInteger(TOP()));
+        else if (GetType(TOP()) == OT_FLOAT) TOP()._unVal.fFloat = -AsFloat(TOP());
+        else CHECK(NegateByMetamethod(TOP()));
         NEXT();
-      }
-      // Each operator's own handler computes on two integers; everything else goes the general way.
-#define INTEGER_OP(opcode)                                                                                        \
-  OP(opcode) :                                                                                                    \
-    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(opcode, AsInteger(SECOND()), AsInteger(TOP()), result)) { \
-      m_Stack[--m_Top].Null();                                                                                    \
-      TOP()._unVal.nInteger = result;                                                                             \
-      NEXT();                                                                                                     \
-    }                                                                                                             \
-    arithOp = opcode;                                                                                             \
-    goto arith;
-      INTEGER_OP(kOpAdd) INTEGER_OP(kOpSub) INTEGER_OP(kOpMul) INTEGER_OP(kOpDiv) INTEGER_OP(kOpMod)
-      INTEGER_OP(kOpBand) INTEGER_OP(kOpBor) INTEGER_OP(kOpBxor) INTEGER_OP(kOpShl) INTEGER_OP(kOpShr)
-      INTEGER_OP(kOpUshr)
-#undef INTEGER_OP
-      arith:
-        // Two numbers one of which is a float (integers whose operator failed go on to its error).
-        if (SQFloat x = 0, y = 0; IsFloatArith(arithOp) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
-                                  NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
-          m_Stack[--m_Top].Null();
-          TOP().SetFloat(FloatArith(arithOp, x, y));
-          NEXT();
-        }
-        CHECK(Arith(arithOp, SECOND(), TOP(), tmp));
-        Pop();
-        TOP() = std::move(tmp);
-        NEXT();
-      OP(kOpNeg): {
-        ObjectPtr& o = TOP();
-        if (GetType(o) == OT_INTEGER) o._unVal.nInteger = WrapSub(0, AsInteger(o));
-        else if (GetType(o) == OT_FLOAT) o._unVal.fFloat = -AsFloat(o);
-        else if (GetMetaMethod(o, kMtUnm, tmp)) {
-          ObjectPtr self = o;
-          SYNC_IP();
-          if (!CallWith(tmp, self, nullptr, 0, tmp)) {
-            RaiseError("attempt to negate a %s", TypeName(GetType(self)));
-            goto error;
-          }
-          TOP() = std::move(tmp);
-        } else {
-          RaiseError("attempt to negate a %s", TypeName(GetType(o)));
-          goto error;
-        }
-        break;
-      }
       OP(kOpNot): TOP().SetBool(IsFalse(TOP())); NEXT();
       OP(kOpBnot):
-        if (GetType(TOP()) != OT_INTEGER) {
-          RaiseError("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
-          goto error;
-        }
+        if (GetType(TOP()) != OT_INTEGER) FAIL("attempt to perform a bitwise op on a %s", TypeName(GetType(TOP())));
         TOP()._unVal.nInteger = ~AsInteger(TOP());
         NEXT();
       OP(kOpTypeof):
@@ -433,79 +440,23 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(Clone(TOP(), tmp));
         TOP() = std::move(tmp);
         NEXT();
-      OP(kOpResume): {
-        if (GetType(TOP()) != OT_GENERATOR) {
-          RaiseError("trying to resume a '%s',only genenerator can be resumed", TypeName(GetType(TOP())));
-          goto error;
-        }
+      OP(kOpResume):
+        if (GetType(TOP()) != OT_GENERATOR) FAIL("trying to resume a '%s',only genenerator can be resumed", TypeName(GetType(TOP())));
         CHECK(EnterGenerator(As<SQGenerator>(TOP()), false, ci->raiseerror));
         running.Reload(*this);
         ip = ci->ip;
         NEXT();
-      }
-      OP(kOpEq): OP(kOpNe): OP(kOpLt): OP(kOpLe): OP(kOpGt): OP(kOpGe): OP(kOpCompareJump): {
-        unsigned op = in->op == kOpCompareJump ? in->a : in->op;
-        const ObjectPtr& a = SECOND();
-        const ObjectPtr& b = TOP();
-        bool r;
-        if (GetType(a) == OT_INTEGER && GetType(b) == OT_INTEGER) {
-          r = IntegerHolds(op, AsInteger(a), AsInteger(b));
-        } else if (SQFloat x = 0, y = 0; IsOrdering(op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
-          r = OrderHolds(op, FloatOrder(x, y));
-        } else if (op == kOpEq || op == kOpNe) {
-          r = IsEqual(a, b) == (op == kOpEq);
-        } else {
-          SQInteger c;
-          CHECK(Compare(a, b, c));
-          r = OrderHolds(op, c);
-        }
-        if (in->op == kOpCompareJump) {  // a loop or `if` condition: branch without materialising the bool
-          Pop(2);
-          PAST_RUN();
-          if (!r) ip += in->d;
-          NEXT();
-        }
-        Pop();
-        TOP().SetBool(r);
-        NEXT();
-      }
-      OP(kOpIn): {  // own slots and delegates, never _get or the default delegates
-        SYNC_IP();
-        int r = GetEx(TOP(), SECOND(), tmp, true);
-        CHECK(r >= 0);
-        Pop();
-        TOP().SetBool(r == 1);
-        NEXT();
-      }
-      OP(kOpInstanceof): {
-        if (GetType(TOP()) != OT_CLASS || GetType(SECOND()) != OT_INSTANCE) {
-          RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(TOP())), TypeName(GetType(SECOND())));
-          goto error;
-        }
-        bool r = As<SQInstance>(SECOND())->InstanceOf(As<SQClass>(TOP()));
-        Pop();
-        TOP().SetBool(r);
-        NEXT();
-      }
+      COMPARE_OP(kOpEq) COMPARE_OP(kOpNe) COMPARE_OP(kOpLt) COMPARE_OP(kOpLe) COMPARE_OP(kOpGt) COMPARE_OP(kOpGe)
+      OP(kOpIn): CHECK(InOnStack()); NEXT();  // own slots and delegates, never _get or the default delegates
+      OP(kOpInstanceof): CHECK(InstanceOfOnStack()); NEXT();
       OP(kOpJmp):
-      OP(kOpLoop):
-        if (in->arg < 0 && --m_Ss->m_StepsLeft < 0) {  // only loops run without end
-          SYNC_IP();
-          if (!StepsGranted()) goto error;
-        }
-        // A loop's test `i < n` on integers, at once: into the body or out past this jump
-        if (SQInteger y = 0; in->op == kOpLoop && GetType(stk[in->dest]) == OT_INTEGER && SecondInteger(*in, stk, y)) {
-          if (IntegerHolds(in->a, AsInteger(stk[in->dest]), y)) ip += in->d;
-          NEXT();
-        }
+        if (in->arg < 0) COUNT_STEP();
         ip += in->arg;
         NEXT();
-      OP(kOpJz): {
-        bool f = IsFalse(TOP());
+      OP(kOpJz):
+        if (IsFalse(TOP())) ip += in->arg;
         Pop();
-        if (f) ip += in->arg;
         NEXT();
-      }
       OP(kOpJzk):
         if (IsFalse(TOP())) ip += in->arg;
         else Pop();
@@ -515,79 +466,26 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         else Pop();
         NEXT();
       OP(kOpTailcall): {
-        // `return f(...)` to a script function reuses this frame, so the depth does not grow.
+      // `return f(...)` to a script function reuses this frame, so the depth does not grow.
         SQInteger funcslot = m_Top - in->arg - 1;
-        const ObjectPtr& f = m_Stack[funcslot];
-        if (--m_Ss->m_StepsLeft < 0) {
-          SYNC_IP();
-          if (!StepsGranted()) goto error;
-        }
-        // A generator function's call makes a generator and runs nothing: the plain call does it.
-        if (GetType(f) == OT_CLOSURE && !ci->generator && !ci->constructor && !As<SQClosure>(f)->Proto()->m_Bgenerator &&
-            AcceptsArguments(As<SQClosure>(f)->Proto(), in->arg)) {
-          bool root = ci->root, raiseerror = ci->raiseerror;
-          SQInteger target = ci->base - 1, oldTop = m_Top;
-          for (SQInteger k = 0; k <= in->arg; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
-          m_Top = target + in->arg + 1;
-          for (SQInteger k = m_Top; k < oldTop; ++k) m_Stack[k].Null();
-          LeaveFrame(false);
-          if (!EnterClosure(As<SQClosure>(m_Stack[target]), target, in->arg, root, raiseerror)) {
+        COUNT_STEP();
+      // A generator function's call makes a generator and runs nothing: the plain call does it.
+        if (IsScriptCall(m_Stack[funcslot]) && !ci->generator && !ci->constructor && AcceptsArguments(As<SQClosure>(m_Stack[funcslot])->Proto(), in->arg)) {
+          if (!TailCall(funcslot, in->arg)) {
             Unwind(rootFrame);  // cannot happen after AcceptsArguments: the frame was freed first
             return false;
           }
-          running.Reload(*this);
-          ip = ci->ip;
-          if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
+          ENTER_FRAME();
           NEXT();
         }
-        [[fallthrough]];
+        CALL_AT(funcslot)
+        m_Stack[funcslot] = std::move(tmp);
+        m_Top = funcslot + 1;
+        NEXT();
       }
-      OP(kOpCall):
-      OP(kOpCallStatement): {
+      OP(kOpCall): {
         SQInteger funcslot = m_Top - in->arg - 1;
-        const ObjectPtr& f = m_Stack[funcslot];
-        if (GetType(f) == OT_CLOSURE && !As<SQClosure>(f)->Proto()->m_Bgenerator) {
-          CHECK(EnterClosure(As<SQClosure>(f), funcslot, in->arg, false, ci->raiseerror));
-          running.Reload(*this);
-          ip = ci->ip;
-          if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
-          NEXT();
-        }
-        if (GetType(f) == OT_CLASS) {  // a script constructor runs in this loop, as any script call
-          bool entered;
-          CHECK(EnterConstructor(funcslot, in->arg, ci->raiseerror, entered));
-          if (entered) {
-            running.Reload(*this);
-            ip = ci->ip;
-            if (GetType(m_Debughook) != OT_NULL) CallDebugHook('c', ci->proto->m_FirstLine);
-            NEXT();
-          }
-        }
-        if (GetType(f) == OT_NATIVECLOSURE) {
-          CHECK(CallNative(As<SQNativeClosure>(f), funcslot, in->arg, tmp));
-          if (m_SuspendPending) {
-            m_SuspendPending = false;
-            if (m_Nesting != 1 || m_Suspended) {
-              RaiseError("cannot suspend through native calls/metamethods");
-              goto error;
-            }
-            m_Suspended = true;
-            m_SuspendTarget = funcslot;
-            m_SuspendRootFrame = rootFrame;
-            m_Top = funcslot + 1;
-            ci->ip = ip;
-            ret = std::move(tmp);
-            return true;
-          }
-        } else {
-          CHECK(Call(funcslot, in->arg, tmp, ci->raiseerror));
-        }
-        if (in->op == kOpCallStatement) {  // the result is dropped at once
-          tmp.Null();
-          m_Top = funcslot;
-          PAST_RUN();
-          NEXT();
-        }
+        CALL_AT(funcslot)
         m_Stack[funcslot] = std::move(tmp);
         m_Top = funcslot + 1;
         NEXT();
@@ -607,60 +505,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         TOP() = ReceiverFor(SECOND(), tmp, stk[0]);
         SECOND() = std::move(tmp);
         NEXT();
-      OP(kOpReturn):
-      OP(kOpReturnnull): {
-        SQInteger funcslot = ci->base - 1;
-        if (!ci->root && !ci->generator && !ci->constructor && GetType(m_Debughook) == OT_NULL) {
-          // Back to a script caller: the result waits on top while the frame's slots are cleared
-          // from the top down, the callee last, then takes the callee's slot.
-          SQInteger result = in->op == kOpReturn ? m_Top - 1 : -1;
-          PopFrame(result >= 0 ? result : m_Top, funcslot);
-          running.Reload(*this);
-          ip = ci->ip + ci->ip->span;  // past the call the caller is in
-          if (ci->ip->op == kOpCallStatement) {  // its result is dropped at once
-            if (result >= 0) m_Stack[result].Null();
-            m_Top = funcslot;
-            NEXT();
-          }
-          if (result >= 0) m_Stack[funcslot] = std::move(m_Stack[result]);
-          m_Top = funcslot + 1;
-          NEXT();
-        }
-        ObjectPtr v;
-        if (in->op == kOpReturn) v = std::move(m_Stack[--m_Top]);
-        if (GetType(m_Debughook) != OT_NULL) {
-          SYNC_IP();
-          CallDebugHook('r', ci->proto->LineAt(in));
-        }
-        bool root = ci->root, resumed = ci->generator != nullptr;
-        if (ci->generator) ci->generator->m_State = SQGenerator::kDead;
-        if (ci->constructor) v = std::move(m_Stack[funcslot]);
-        LeaveFrame();
-        if (root) {
-          ret = std::move(v);
-          return true;
-        }
-        running.Reload(*this);
-        if (resumed) {
-          ip = BackFromGenerator(this, *ci, std::move(v), false);
-          break;
-        }
-        ip = ci->ip + ci->ip->span;
-        if (ci->ip->op == kOpCallStatement) {
-          m_Top = funcslot;
-          break;
-        }
-        m_Stack[funcslot] = std::move(v);
-        m_Top = funcslot + 1;
-        break;
-      }
+      OP(kOpReturn): RETURN_FROM(m_Top - 1, true)
+      OP(kOpReturnnull): RETURN_FROM(-1, false)
       OP(kOpNewtable): PUSH(ObjectPtr(m_Ss->NewTable(in->arg))); NEXT();
-      OP(kOpNewarray): {
-        auto* a = new SQArray(m_Ss, 0);
-        a->m_Values.reserve(in->arg);
-        PUSH(ObjectPtr(a));
-        NEXT();
-      }
+      OP(kOpNewarray): PUSH(NewArray(m_Ss, in->arg)); NEXT();
       OP(kOpAppend):
         As<SQArray>(SECOND())->m_Values.push_back(std::move(TOP()));
         --m_Top;
@@ -669,54 +517,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CHECK(NewSlot(m_Stack[m_Top - 3], SECOND(), TOP(), false));
         Pop(2);
         NEXT();
-      OP(kOpClosure): {
-        SQFunctionProto* p = As<SQFunctionProto>(ci->proto->m_Functions[in->arg]);
-        auto* c = new SQClosure(m_Ss, p);
-        ObjectPtr co(c);
-        c->m_Outervalues.resize(p->m_Noutervalues);
-        for (SQInteger k = p->m_Noutervalues - 1; k >= 0; --k) c->m_Outervalues[k] = std::move(m_Stack[--m_Top]);
-        c->m_Defaultparams.resize(p->m_Ndefaults);
-        for (SQInteger k = p->m_Ndefaults - 1; k >= 0; --k) c->m_Defaultparams[k] = std::move(m_Stack[--m_Top]);
-        PUSH(co);
-        break;
-      }
-      OP(kOpNewclass): {
-        ObjectPtr attrs, base;
-        if (in->b) attrs = std::move(m_Stack[--m_Top]);
-        if (in->a) {
-          base = std::move(m_Stack[--m_Top]);
-          if (GetType(base) != OT_CLASS) {
-            RaiseError("trying to inherit from a %s", TypeName(GetType(base)));
-            goto error;
-          }
-        }
-        auto* c = new SQClass(m_Ss, in->a ? As<SQClass>(base) : nullptr);
-        ObjectPtr co(c);
-        c->m_Attributes = attrs;
-        PUSH(co);
-        if (in->a && GetMetaMethod(base, kMtInherited, tmp)) CHECK(CallWith(tmp, co, &attrs, 1, tmp));
-        break;
-      }
-      OP(kOpClassslot): {
-        ObjectPtr attrs;
-        if (in->b) attrs = std::move(m_Stack[--m_Top]);
-        ObjectPtr& cls = m_Stack[m_Top - 3];
-        if (GetMetaMethod(cls, kMtNewmember, tmp)) {  // an inherited _newmember places the member itself
-          ObjectPtr args[3] = {SECOND(), TOP(), attrs};
-          SYNC_IP();
-          if (CallWith(tmp, cls, args, 3, tmp)) {
-            Pop(2);
-            break;
-          }
-        }
-        CHECK(NewSlot(cls, SECOND(), TOP(), in->a != 0));
-        SQInteger e;
-        if (in->b && As<SQClass>(cls)->GetMember(SECOND(), e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
-        Pop(2);
-        break;
-      }
+      OP(kOpClosure): CHECK(PushClosure(in->arg)); NEXT();
+      OP(kOpNewclass): CHECK(PushClass(in->a != 0, in->b != 0)); NEXT();
+      OP(kOpClassslot): CHECK(PlaceClassMember(in->a != 0, in->b != 0)); NEXT();
       OP(kOpForeach): {
-        ObjectPtr* loop = &m_Stack[ci->base + in->b];  // the container, position, key and value
+        ObjectPtr* loop = &stk[in->b];  // the container, position, key and value
         if (GetType(loop[0]) == OT_ARRAY) {  // arrays step here, without a call
           SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
           const BudgetedVector<ObjectPtr>& values = As<SQArray>(loop[0])->m_Values;
@@ -730,201 +535,108 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           ReadThroughWeakRef(loop[3]);
           NEXT();
         }
-        if (GetType(loop[0]) == OT_GENERATOR) {  // resumed in this loop, as `resume` does
-          if (As<SQGenerator>(loop[0])->m_State == SQGenerator::kDead) {
-            ip += in->arg;
-            NEXT();
-          }
-          CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));
+        if (GetType(loop[0]) == OT_GENERATOR && As<SQGenerator>(loop[0])->m_State != SQGenerator::kDead) {
+          CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));  // resumed in this loop, as `resume` does
           running.Reload(*this);
           ip = ci->ip;
           NEXT();
         }
-        bool ended;
-        CHECK(Foreach(ci->base + in->b, ended));
+        bool ended = true;
+        if (GetType(loop[0]) != OT_GENERATOR) CHECK(Foreach(ci->base + in->b, ended));
         if (ended) ip += in->arg;
         NEXT();
       }
       OP(kOpIncl):
-      OP(kOpInclStatement): {
-        ObjectPtr& v = stk[in->arg];
-        SQInteger d = in->a ? -1 : 1;
-        if (GetType(v) == OT_INTEGER) {
+        if (ObjectPtr& v = stk[in->arg]; GetType(v) == OT_INTEGER) {
           SQInteger old = AsInteger(v);
-          v._unVal.nInteger = WrapAdd(old, d);
-          if (in->op == kOpInclStatement) {  // `i++` as a statement: its value would only be dropped
-            PAST_RUN();
-            NEXT();
-          }
+          v._unVal.nInteger = WrapAdd(old, in->a ? -1 : 1);
           PUSH_INTEGER(in->b ? old : AsInteger(v));
           NEXT();
         }
-        ObjectPtr old = v;
-        CHECK(Arith(kOpAdd, old, ObjectPtr::Integer(d), tmp));
-        stk[in->arg] = tmp;
-        PUSH(in->b ? old : tmp);
-        break;
-      }
+        CHECK(IncrementLocal(stk[in->arg], in->a ? -1 : 1, in->b != 0, true));
+        NEXT();
       OP(kOpIncf):
         CHECK(DoIncrement(SECOND(), TOP(), in->a ? -1 : 1, in->b != 0, tmp));
         Pop();
         TOP() = std::move(tmp);
         NEXT();
-      OP(kOpIncn): {
-        ObjectPtr probe;
-        SYNC_IP();
-        int r = GetEx(stk[0], lits[in->arg], probe, false);
-        CHECK(r >= 0);
-        const ObjectPtr& owner = r == 1 ? stk[0] : m_Roottable;
-        CHECK(DoIncrement(owner, lits[in->arg], in->a ? -1 : 1, in->b != 0, tmp));
-        PUSH(tmp);
-        break;
-      }
-      OP(kOpYield): {
-        SQGenerator* gen = ci->generator;
-        ObjectPtr v = std::move(m_Stack[--m_Top]);
-        SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
-        gen->m_Stack.clear();
-        for (SQInteger k = ci->base; k < m_Top; ++k) gen->m_Stack.push_back(std::move(m_Stack[k]));
-        gen->m_Vargs.assign(std::make_move_iterator(m_Vargs.begin() + ci->vargsbase), std::make_move_iterator(m_Vargs.end()));
-        gen->m_Traps.clear();
-        for (const SQTrap& t : m_Traps)
-          if (t.frame == frame) gen->m_Traps.push_back(t);
-        gen->m_Ip = static_cast<SQInteger>(ip - ci->proto->m_Code.data());
-        gen->m_State = SQGenerator::kSuspended;
-        bool root = ci->root;
-        LeaveFrame();
-        if (root) {
-          ret = std::move(v);
-          return true;
-        }
+      OP(kOpIncn): CHECK(IncrementName(stk[0], lits[in->arg], in->a ? -1 : 1, in->b != 0)); NEXT();
+      OP(kOpYield):
+        if (!(ip = YieldFrame(ip, ret))) return true;
         running.Reload(*this);
-        ip = BackFromGenerator(this, *ci, std::move(v), true);
-        break;
-      }
+        NEXT();
       OP(kOpPushtrap):
         m_Traps.push_back(SQTrap{static_cast<SQInteger>(m_Callstack.Size()) - 1, static_cast<SQInteger>(ip - ci->proto->m_Code.data()) + in->arg, m_Top - ci->base});
         NEXT();
       OP(kOpPoptrap):
         for (SQInteger k = 0; k < in->arg; ++k) m_Traps.pop_back();
         NEXT();
-      OP(kOpThrow): {
-        ObjectPtr v = std::move(m_Stack[--m_Top]);
-        RaiseValue(v);
+      OP(kOpThrow):
+        RaiseValue(TOP());
+        Pop();
         goto error;
-      }
       OP(kOpVargc): PUSH_INTEGER(ci->nvargs); NEXT();
-      OP(kOpVargv): {
-        const ObjectPtr& idx = TOP();
-        if (!ci->proto->m_Varparams) {
-          RaiseError("the function doesn't have var args");
-          goto error;
-        }
-        if (GetType(idx) != OT_INTEGER && GetType(idx) != OT_FLOAT) {
-          RaiseError("indexing 'vargv' with %s", TypeName(GetType(idx)));
-          goto error;
-        }
-        SQInteger i = GetType(idx) == OT_INTEGER ? AsInteger(idx) : static_cast<SQInteger>(AsFloat(idx));
-        if (i < 0 || i >= ci->nvargs) {
-          RaiseError("vargv index out of range");
-          goto error;
-        }
-        TOP() = m_Vargs[ci->vargsbase + i];
-        NEXT();
-      }
-      OP(kOpDelegate): {
-        const ObjectPtr& parent = SECOND();
-        if (GetType(TOP()) != OT_TABLE) {
-          RaiseError("delegating a '%s'", TypeName(GetType(TOP())));
-          goto error;
-        }
-        if (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL) {
-          RaiseError("using '%s' as delegate", TypeName(GetType(parent)));
-          goto error;
-        }
-        if (!As<SQTable>(TOP())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr)) {
-          RaiseError("delegate cycle detected");
-          goto error;
-        }
-        SECOND() = std::move(TOP());
-        --m_Top;
-        NEXT();
-      }
+      OP(kOpVargv): CHECK(ReplaceWithVararg(TOP())); NEXT();
+      OP(kOpDelegate): CHECK(DelegateOnStack()); NEXT();
       OP(kOpLine):
         if (GetType(m_Debughook) != OT_NULL) {
           SYNC_IP();
           CallDebugHook('l', in->arg);
         }
         NEXT();
-      // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
-      // it was made for, else what its first instruction does (the run's others follow).
+    // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
+    // it was made for, else what its first instruction does (the run's others follow).
       OP(kOpLocalArith): {  // `n - 1`, `s = s + i`, `(i & 255) * 3`, `x * 1.5`
         const ObjectPtr& x = stk[in->arg];
-        SQInteger y = 0;
-        if (GetType(x) == OT_INTEGER && SecondInteger(*in, stk, y) && IntegerArith(in->a, AsInteger(x), y, result) &&
-            (!(in->b & kFuseChain) || IntegerArith(in->op2, result, in->d, result))) {
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y) && IntegerArith(in->a, AsInteger(x), y, result) &&
+                             IntegerChain(*in, in + 3, result)) {
           PAST_RUN();
-          if (in->b & kFuseStore) {
-            stk[in->dest].SetInteger(result);
-            NEXT();
-          }
-          PUSH_INTEGER(result);
+          if (in->b & kFuseStore) stk[StoreSlot(in)].SetInteger(result);
+          else PUSH_INTEGER(result);
           NEXT();
         }
-        if (SQFloat fy = 0; !(in->b & kFuseChain) && GetType(x) == OT_FLOAT && IsFloatArith(in->a) && SecondNumber(*in, stk, fy)) {
-          SQFloat r = FloatArith(in->a, AsFloat(x), fy);
+        if (SQFloat y = 0; GetType(x) == OT_FLOAT && IsFloatArith(in->a) && SecondNumber(*in, in[1].arg, stk, y) && FloatChain(*in, in + 3)) {
+          SQFloat r = FloatArith(in->a, AsFloat(x), y);
+          if (in->b & kFuseChain) r = FloatArith(in[4].op, r, static_cast<SQFloat>(in[3].arg));
           PAST_RUN();
-          if (in->b & kFuseStore) {
-            stk[in->dest].SetFloat(r);
-            NEXT();
-          }
-          PUSH_AS(.SetFloat(r));
+          if (in->b & kFuseStore) stk[StoreSlot(in)].SetFloat(r);
+          else PUSH_AS(.SetFloat(r));
           NEXT();
         }
-        goto L_kOpLoadlocal;
+        PUSH(x);
+        NEXT();
       }
       OP(kOpLocalCompare): {  // `i < count`, `x < y`, `m == 0 || ...` on numbers
         const ObjectPtr& x = stk[in->arg];
         bool holds;
-        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, stk, y)) {
+        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y)) {
           holds = IntegerHolds(in->a, AsInteger(x), y);
-        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, stk, fy)) {
+        } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, in[1].arg, stk, fy)) {
           holds = OrderHolds(in->a, FloatOrder(AsFloat(x), fy));
         } else {
-          goto L_kOpLoadlocal;
+          PUSH(x);
+          NEXT();
         }
         PAST_RUN();
         if (holds == ((in->b & kFuseJumpIfHolds) != 0)) {
           if (in->b & kFuseKeepsValue) PUSH_AS(.SetBool(holds));
-          ip += in->d;
+          ip += in[3].arg;
         }
         NEXT();
       }
       OP(kOpConstArith): {  // `(expression) op constant`, `v = (...) % 1000`
         ObjectPtr& v = TOP();
-        SQFloat x = 0, r;
+        SQFloat x = 0;
         if (!(in->b & kFuseFloat) && GetType(v) == OT_INTEGER && IntegerArith(in->a, AsInteger(v), in->arg, result)) {
-          PAST_RUN();
-          if (in->b & kFuseStore) {
-            m_Stack[--m_Top].Null();
-            stk[in->dest].SetInteger(result);
-            NEXT();
-          }
           v._unVal.nInteger = result;
+        } else if (IsFloatArith(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {
+          v.SetFloat(FloatArith(in->a, x, ConstantAsFloat(in->b, in->arg)));
+        } else {
+          PUSH_CONSTANT();
           NEXT();
         }
-        if (!IsFloatArith(in->a) || (GetType(v) != OT_FLOAT && !(in->b & kFuseFloat)) || !NumberAsFloat(v, x)) {
-          if (in->b & kFuseFloat) goto L_kOpLoadfloat;
-          goto L_kOpLoadint;
-        }
-        r = FloatArith(in->a, x, ConstantAsFloat(*in, in->arg));
         PAST_RUN();
-        if (in->b & kFuseStore) {
-          m_Stack[--m_Top].Null();
-          stk[in->dest].SetFloat(r);
-          NEXT();
-        }
-        v.SetFloat(r);
+        if (in->b & kFuseStore) stk[in[2].arg] = std::move(m_Stack[--m_Top]);
         NEXT();
       }
       OP(kOpConstCompare): {  // `(expression) == constant` as a condition
@@ -933,125 +645,447 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (SQFloat x = 0; !(in->b & kFuseFloat) && GetType(v) == OT_INTEGER) {
           holds = IntegerHolds(in->a, AsInteger(v), in->arg);
         } else if (IsOrdering(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {
-          holds = OrderHolds(in->a, FloatOrder(x, ConstantAsFloat(*in, in->arg)));
-        } else if (in->b & kFuseFloat) {
-          goto L_kOpLoadfloat;
+          holds = OrderHolds(in->a, FloatOrder(x, ConstantAsFloat(in->b, in->arg)));
         } else {
-          goto L_kOpLoadint;
+          PUSH_CONSTANT();
+          NEXT();
         }
         m_Stack[--m_Top].Null();
         PAST_RUN();
-        if (!holds) ip += in->d;
+        if (!holds) ip += in[2].arg;
         NEXT();
       }
       OP(kOpStackArith):  // `(a + b) % 1000`, `v += a * b`
         if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) &&
-            (!(in->b & kFuseChain) || IntegerArith(in->op2, result, in->d, result))) {
+            IntegerChain(*in, in + 1, result)) {
           m_Stack[--m_Top].Null();
           PAST_RUN();
           if (in->b & kFuseStore) {
             m_Stack[--m_Top].Null();
-            stk[in->dest].SetInteger(result);
-            NEXT();
+            stk[StoreSlot(in)].SetInteger(result);
+          } else {
+            TOP()._unVal.nInteger = result;
           }
-          TOP()._unVal.nInteger = result;
           NEXT();
         }
-        if (SQFloat x = 0, y = 0; in->b == kFuseStore && IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
+        if (SQFloat x = 0, y = 0; FuseFlags(in->b) == kFuseStore && IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
                                   NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
           Pop(2);  // `x = a * b` on floats: straight into the local
-          stk[in->dest].SetFloat(FloatArith(in->a, x, y));
+          stk[StoreSlot(in)].SetFloat(FloatArith(in->a, x, y));
           PAST_RUN();
           NEXT();
         }
-        arithOp = static_cast<SQOpcode>(in->a);
-        goto arith;
+        GENERAL_ARITH(in->a);
       OP(kOpArithLocal):  // `(expression) op local` on integers
-        if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER &&
-            IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
+        if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER && IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
           TOP()._unVal.nInteger = result;
           PAST_RUN();
           NEXT();
         }
-        goto L_kOpLoadlocal;
+        PUSH(stk[in->arg]);
+        NEXT();
+      OP(kOpCompareJump): {  // a loop or `if` condition: branch without making the bool
+        bool holds;
+        CHECK(Holds(in->a, SECOND(), TOP(), holds));
+        Pop(2);
+        PAST_RUN();
+        if (!holds) ip += in[1].arg;
+        NEXT();
+      }
+      OP(kOpLoop): {  // a loop's test `i < n` on integers, at once: into the body or out past this jump
+        COUNT_STEP();
+        const SQInstruction* test = ip + in->arg;
+        if (SQInteger y = 0; GetType(stk[test[0].arg]) == OT_INTEGER && SecondInteger(*in, test[1].arg, stk, y)) {
+          if (IntegerHolds(in->a, AsInteger(stk[test[0].arg]), y)) ip = test + 4;
+          NEXT();
+        }
+        ip = test;
+        NEXT();
+      }
+      OP(kOpInclStatement):  // `i++` as a statement: its value would only be dropped
+        if (GetType(stk[in->arg]) == OT_INTEGER) stk[in->arg]._unVal.nInteger = WrapAdd(AsInteger(stk[in->arg]), in->a ? -1 : 1);
+        else CHECK(IncrementLocal(stk[in->arg], in->a ? -1 : 1, false, false));
+        PAST_RUN();
+        NEXT();
       OP(kOpLocalIndex):  // `(expression)[i]` on an array
         if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
           TOP() = *e;
           PAST_RUN();
           NEXT();
         }
-        goto L_kOpLoadlocal;
+        PUSH(stk[in->arg]);
+        NEXT();
       OP(kOpLocalIndexLocal):  // `a[i]` with locals
-        if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[in->c])) {
+        if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[in[1].arg])) {
           PAST_RUN();
           PUSH(*e);
           NEXT();
         }
-        goto L_kOpLoadlocal;
+        PUSH(stk[in->arg]);
+        NEXT();
       OP(kOpLocalGetk):  // `local.name`: the value, without the local on the stack between
-        if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[in->c], caches[in->c])) {
+        if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
           PAST_RUN();
           PUSH(*v);
           NEXT();
         }
-        goto L_kOpLoadlocal;
+        PUSH(stk[in->arg]);
+        NEXT();
       OP(kOpLocalLoadk):  // `t.name = ...`, `t.name += ...`: the local and the name at once
         PAST_RUN();
         PUSH(stk[in->arg]);
-        PUSH(lits[in->c]);
+        PUSH(lits[in[1].arg]);
         NEXT();
       OP(kOpLoadlocal2):  // `a[i] = a[i] + ...`: two locals at once before a third
         PAST_RUN();
         PUSH(stk[in->arg]);
-        PUSH(stk[in->c]);
+        PUSH(stk[in[1].arg]);
         NEXT();
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
-        if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[in->c], caches[in->c])) {
+        if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
           PAST_RUN();
           PUSH(*v);
           PUSH(stk[in->arg]);
           NEXT();
         }
-        goto L_kOpLoadlocal;
-      default:
-        RaiseError("invalid instruction");
-        goto error;
-    }
-    continue;
+        PUSH(stk[in->arg]);
+        NEXT();
+      OP(kOpSetStatement):  // an assignment statement: its value is not kept
+        if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) *e = TOP();
+        else CHECK(StoreFromStack(in->a));
+        SetTop(m_Top - 3);
+        PAST_RUN();
+        NEXT();
+      OP(kOpDup2Get): DUP2_GET()
+      OP(kOpCompoundSet): {
+      // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in
+      // place, as get, load, the operator and set would leave it
+        ObjectPtr* e = StoredSlot(SECOND(), TOP());
+        if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, in[2].arg, stk, y) && IntegerArith(in->a, AsInteger(*e), y, result)) {
+          e->SetInteger(result);
+          PAST_RUN();
+          Pop();
+          if (in->b & kFuseStatement) Pop();
+          else TOP().SetInteger(result);
+          NEXT();
+        }
+        DUP2_GET()
+      }
+      OP(kOpGetGet):
+        if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
+          m_Stack[--m_Top].Null();
+          TOP() = *e;
+          if ((e = ArrayElement(SECOND(), TOP()))) {  // `a[b[i]]`
+            m_Stack[--m_Top].Null();
+            TOP() = *e;
+            PAST_RUN();
+          }
+          NEXT();
+        }
+        CHECK(GetInto(SECOND(), TOP()));
+        Pop();
+        NEXT();
+      OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
+        if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
+          PAST_RUN();
+          PUSH(*v);
+          PUSH(stk[0]);
+          NEXT();
+        }
+        CHECK(PushName(stk[0], lits[in->arg]));
+        NEXT();
+      OP(kOpSetnameStatement):  // an assignment statement: the value moves into the field
+        if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
+          *v = std::move(m_Stack[--m_Top]);
+          PAST_RUN();
+          NEXT();
+        }
+        CHECK(SetName(stk[0], lits[in->arg], TOP()));
+        NEXT();
+      OP(kOpCallStatement): {  // the result is dropped at once
+        SQInteger funcslot = m_Top - in->arg - 1;
+        CALL_AT(funcslot)
+        tmp.Null();
+        m_Top = funcslot;
+        PAST_RUN();
+        NEXT();
+      }
     } catch (const std::bad_alloc&) {  // a container or string could not grow
       RaiseError("%s", kOutOfMemory);
     }
   error:
     SYNC_IP();  // the report and the handler read where the error stands
-    bool trapped = !m_Traps.empty() && m_Traps.back().frame >= rootFrame;
-    if (!trapped && !m_ErrorHandled && m_Callstack[rootFrame].raiseerror) {
-      m_ErrorHandled = true;
-      CallErrorHandler(m_Lasterror);
-    }
-    if (!m_Traps.empty() && m_Traps.back().frame >= rootFrame) {
-      SQTrap t = m_Traps.back();
-      m_Traps.pop_back();
-      Unwind(t.frame + 1);
-      running.Reload(*this);
-      SetTop(ci->base + t.stacktop);
-      m_Stack[m_Top++] = m_Lasterror;
-      ip = ci->proto->m_Code.data() + t.target;
-      continue;
-    }
-    Unwind(rootFrame);
-    return false;
+    if (!CatchAtTrap(rootFrame)) return false;
+    running.Reload(*this);
+    ip = ci->ip;
   }
+}
+
+#undef PUSH_AS
+#undef PUSH
+#undef PUSH_INTEGER
+#undef SYNC_IP
+#undef CHECK
+#undef FAIL
+#undef TOP
+#undef SECOND
 #undef OP
 #undef NEXT
 #undef PAST_RUN
-#undef PUSH
-#undef PUSH_AS
-#undef PUSH_INTEGER
-#undef FOLD_FLOAT_CONSTANT
-#undef CHECK
-#undef SYNC_IP
-#undef TOP
-#undef SECOND
+#undef ENTER_FRAME
+#undef CALL_AT
+#undef RETURN_FROM
+#undef ARITH_OP
+#undef GENERAL_ARITH
+#undef COMPARE_OP
+#undef PUSH_CONSTANT
+#undef DUP2_GET
+#undef COUNT_STEP
+
+// The interpreter loop's slow paths: metamethods, the other kinds of values, and errors.
+
+bool SQVM::GetInto(ObjectPtr& obj, const SQObject& key) {
+  ObjectPtr v;
+  if (!Get(obj, key, v, false)) return false;
+  obj = std::move(v);
+  return true;
+}
+
+bool SQVM::StoreFromStack(unsigned op) {
+  ObjectPtr& obj = m_Stack[m_Top - 3];
+  return op == kOpSet ? Set(obj, m_Stack[m_Top - 2], Top(), false) : NewSlot(obj, m_Stack[m_Top - 2], Top(), false);
+}
+
+bool SQVM::PushName(const SQObject& self, const SQObject& name) {
+  ObjectPtr v;
+  int r = GetEx(self, name, v, false);
+  if (r == 0) r = GetEx(m_Roottable, name, v, false);
+  if (r < 0) return false;
+  if (r == 0) return RaiseError("the index '%s' does not exist", As<SQString>(name)->m_Val);
+  return Push(v);
+}
+
+bool SQVM::SetName(const SQObject& self, const SQObject& name, const SQObject& v) {
+  int r = SetEx(self, name, v, false);
+  if (r == 0) r = SetEx(m_Roottable, name, v, false);
+  if (r < 0) return false;
+  return r == 1 || RaiseError("the index '%s' does not exist", As<SQString>(name)->m_Val);
+}
+
+bool SQVM::ReplaceWithParent(ObjectPtr& o) {
+  if (GetType(o) == OT_TABLE) o = As<SQTable>(o)->m_Delegate ? ObjectPtr(As<SQTable>(o)->m_Delegate) : ObjectPtr();
+  else if (GetType(o) == OT_CLASS) o = As<SQClass>(o)->m_Base ? ObjectPtr(As<SQClass>(o)->m_Base) : ObjectPtr();
+  else return RaiseError("the %s type doesn't have a parent slot", TypeName(GetType(o)));
+  return true;
+}
+
+bool SQVM::NegateByMetamethod(ObjectPtr& o) {
+  ObjectPtr mm, r;
+  if (!GetMetaMethod(o, kMtUnm, mm)) return RaiseError("attempt to negate a %s", TypeName(GetType(o)));
+  ObjectPtr self = o;
+  if (!CallWith(mm, self, nullptr, 0, r)) return RaiseError("attempt to negate a %s", TypeName(GetType(self)));
+  o = std::move(r);
+  return true;
+}
+
+bool SQVM::HoldsSlow(unsigned op, const SQObject& a, const SQObject& b, bool& holds) {
+  if (SQFloat x = 0, y = 0; IsOrdering(op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
+    holds = OrderHolds(op, FloatOrder(x, y));
+  } else if (op == kOpEq || op == kOpNe) {
+    holds = IsEqual(a, b) == (op == kOpEq);
+  } else {
+    SQInteger c;
+    if (!Compare(a, b, c)) return false;
+    holds = OrderHolds(op, c);
+  }
+  return true;
+}
+
+bool SQVM::InOnStack() {
+  ObjectPtr v;
+  int r = GetEx(Top(), m_Stack[m_Top - 2], v, true);
+  if (r < 0) return false;
+  Pop();
+  Top().SetBool(r == 1);
+  return true;
+}
+
+bool SQVM::InstanceOfOnStack() {
+  const ObjectPtr& cls = Top();
+  const ObjectPtr& obj = m_Stack[m_Top - 2];
+  if (GetType(cls) != OT_CLASS || GetType(obj) != OT_INSTANCE)
+    return RaiseError("cannot apply instanceof between a %s and a %s", TypeName(GetType(cls)), TypeName(GetType(obj)));
+  bool r = As<SQInstance>(obj)->InstanceOf(As<SQClass>(cls));
+  Pop();
+  Top().SetBool(r);
+  return true;
+}
+
+bool SQVM::TailCall(SQInteger funcslot, SQInteger nargs) {
+  const SQCallInfo& ci = m_Callstack.Back();
+  bool root = ci.root, raiseerror = ci.raiseerror;
+  SQInteger target = ci.base - 1, oldTop = m_Top;
+  for (SQInteger k = 0; k <= nargs; ++k) m_Stack[target + k] = std::move(m_Stack[funcslot + k]);
+  m_Top = target + nargs + 1;
+  for (SQInteger k = m_Top; k < oldTop; ++k) m_Stack[k].Null();
+  LeaveFrame(false);
+  return EnterClosure(As<SQClosure>(m_Stack[target]), target, nargs, root, raiseerror);
+}
+
+bool SQVM::CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered) {
+  bool raiseerror = m_Callstack.Back().raiseerror;
+  entered = false;
+  // A script constructor runs in the caller's loop, as any script call.
+  if (GetType(m_Stack[funcslot]) == OT_CLASS && (!EnterConstructor(funcslot, nargs, raiseerror, entered) || entered)) return entered;
+  return Call(funcslot, nargs, result, raiseerror);
+}
+
+bool SQVM::Suspend(SQInteger funcslot, SQInteger rootFrame) {
+  m_SuspendPending = false;
+  if (m_Nesting != 1 || m_Suspended) return RaiseError("cannot suspend through native calls/metamethods");
+  m_Suspended = true;
+  m_SuspendTarget = funcslot;
+  m_SuspendRootFrame = rootFrame;
+  m_Top = funcslot + 1;
+  return true;
+}
+
+const SQInstruction* SQVM::ReturnSlow(bool hasValue, ObjectPtr& ret) {
+  ObjectPtr v;
+  if (hasValue) v = std::move(m_Stack[--m_Top]);
+  SQCallInfo& ci = m_Callstack.Back();
+  if (GetType(m_Debughook) != OT_NULL) CallDebugHook('r', ci.proto->LineAt(ci.ip));
+  bool root = ci.root, resumed = ci.generator != nullptr;
+  SQInteger funcslot = ci.base - 1;
+  if (ci.generator) ci.generator->m_State = SQGenerator::kDead;
+  if (ci.constructor) v = std::move(m_Stack[funcslot]);
+  LeaveFrame();
+  if (root) {
+    ret = std::move(v);
+    return nullptr;
+  }
+  return resumed ? BackFromGenerator(this, m_Callstack.Back(), std::move(v), false) : BackInCaller(funcslot, &v);
+}
+
+bool SQVM::PushClosure(SQInteger index) {
+  SQFunctionProto* p = As<SQFunctionProto>(m_Callstack.Back().proto->m_Functions[index]);
+  auto* c = new SQClosure(m_Ss, p);
+  ObjectPtr co(c);
+  c->m_Outervalues.resize(p->m_Noutervalues);
+  for (SQInteger k = p->m_Noutervalues - 1; k >= 0; --k) c->m_Outervalues[k] = std::move(m_Stack[--m_Top]);
+  c->m_Defaultparams.resize(p->m_Ndefaults);
+  for (SQInteger k = p->m_Ndefaults - 1; k >= 0; --k) c->m_Defaultparams[k] = std::move(m_Stack[--m_Top]);
+  return Push(co);
+}
+
+bool SQVM::PushClass(bool hasBase, bool hasAttributes) {
+  ObjectPtr attrs, base, mm;
+  if (hasAttributes) attrs = std::move(m_Stack[--m_Top]);
+  if (hasBase) {
+    base = std::move(m_Stack[--m_Top]);
+    if (GetType(base) != OT_CLASS) return RaiseError("trying to inherit from a %s", TypeName(GetType(base)));
+  }
+  auto* c = new SQClass(m_Ss, hasBase ? As<SQClass>(base) : nullptr);
+  ObjectPtr co(c);
+  c->m_Attributes = attrs;
+  if (!Push(co)) return false;
+  ObjectPtr ignored;
+  return !hasBase || !GetMetaMethod(base, kMtInherited, mm) || CallWith(mm, co, &attrs, 1, ignored);
+}
+
+bool SQVM::PlaceClassMember(bool isStatic, bool hasAttributes) {
+  ObjectPtr attrs, mm, ignored;
+  if (hasAttributes) attrs = std::move(m_Stack[--m_Top]);
+  ObjectPtr& cls = m_Stack[m_Top - 3];
+  ObjectPtr& key = m_Stack[m_Top - 2];
+  if (GetMetaMethod(cls, kMtNewmember, mm)) {  // an inherited _newmember places the member itself
+    ObjectPtr args[3] = {key, Top(), attrs};
+    if (CallWith(mm, cls, args, 3, ignored)) {
+      Pop(2);
+      return true;
+    }
+  }
+  if (!NewSlot(cls, key, Top(), isStatic)) return false;
+  SQInteger e;
+  if (hasAttributes && As<SQClass>(cls)->GetMember(key, e)) As<SQClass>(cls)->MemberSlot(e)->attrs = attrs;
+  Pop(2);
+  return true;
+}
+
+bool SQVM::IncrementLocal(ObjectPtr& v, int delta, bool postfix, bool push) {
+  ObjectPtr old = v, updated;
+  if (!Arith(kOpAdd, old, ObjectPtr::Integer(delta), updated)) return false;
+  v = updated;
+  return !push || Push(postfix ? old : updated);
+}
+
+bool SQVM::IncrementName(const SQObject& self, const SQObject& name, int delta, bool postfix) {
+  ObjectPtr probe, v;
+  int r = GetEx(self, name, probe, false);
+  if (r < 0) return false;
+  return DoIncrement(r == 1 ? self : m_Roottable, name, delta, postfix, v) && Push(v);
+}
+
+const SQInstruction* SQVM::YieldFrame(const SQInstruction* ip, ObjectPtr& ret) {
+  SQCallInfo& ci = m_Callstack.Back();
+  SQGenerator* gen = ci.generator;
+  ObjectPtr v = std::move(m_Stack[--m_Top]);
+  SQInteger frame = static_cast<SQInteger>(m_Callstack.Size()) - 1;
+  gen->m_Stack.clear();
+  for (SQInteger k = ci.base; k < m_Top; ++k) gen->m_Stack.push_back(std::move(m_Stack[k]));
+  gen->m_Vargs.assign(std::make_move_iterator(m_Vargs.begin() + ci.vargsbase), std::make_move_iterator(m_Vargs.end()));
+  gen->m_Traps.clear();
+  for (const SQTrap& t : m_Traps)
+    if (t.frame == frame) gen->m_Traps.push_back(t);
+  gen->m_Ip = static_cast<SQInteger>(ip - ci.proto->m_Code.data());
+  gen->m_State = SQGenerator::kSuspended;
+  bool root = ci.root;
+  LeaveFrame();
+  if (root) {
+    ret = std::move(v);
+    return nullptr;
+  }
+  return BackFromGenerator(this, m_Callstack.Back(), std::move(v), true);
+}
+
+bool SQVM::ReplaceWithVararg(ObjectPtr& index) {
+  const SQCallInfo& ci = m_Callstack.Back();
+  if (!ci.proto->m_Varparams) return RaiseError("the function doesn't have var args");
+  if (GetType(index) != OT_INTEGER && GetType(index) != OT_FLOAT) return RaiseError("indexing 'vargv' with %s", TypeName(GetType(index)));
+  SQInteger i = GetType(index) == OT_INTEGER ? AsInteger(index) : static_cast<SQInteger>(AsFloat(index));
+  if (i < 0 || i >= ci.nvargs) return RaiseError("vargv index out of range");
+  index = m_Vargs[ci.vargsbase + i];
+  return true;
+}
+
+bool SQVM::DelegateOnStack() {
+  ObjectPtr& parent = m_Stack[m_Top - 2];
+  if (GetType(Top()) != OT_TABLE) return RaiseError("delegating a '%s'", TypeName(GetType(Top())));
+  if (GetType(parent) != OT_TABLE && GetType(parent) != OT_NULL) return RaiseError("using '%s' as delegate", TypeName(GetType(parent)));
+  if (!As<SQTable>(Top())->SetDelegate(GetType(parent) == OT_TABLE ? As<SQTable>(parent) : nullptr)) return RaiseError("delegate cycle detected");
+  parent = std::move(Top());
+  --m_Top;
+  return true;
+}
+
+bool SQVM::CatchAtTrap(SQInteger rootFrame) {
+  bool trapped = !m_Traps.empty() && m_Traps.back().frame >= rootFrame;
+  if (!trapped && !m_ErrorHandled && m_Callstack[rootFrame].raiseerror) {
+    m_ErrorHandled = true;
+    CallErrorHandler(m_Lasterror);
+  }
+  if (m_Traps.empty() || m_Traps.back().frame < rootFrame) {
+    Unwind(rootFrame);
+    return false;
+  }
+  SQTrap t = m_Traps.back();
+  m_Traps.pop_back();
+  Unwind(t.frame + 1);
+  SQCallInfo& ci = m_Callstack.Back();
+  SetTop(ci.base + t.stacktop);
+  m_Stack[m_Top++] = m_Lasterror;
+  ci.ip = ci.proto->m_Code.data() + t.target;
+  return true;
 }
 
 }  // namespace vost::squirrel

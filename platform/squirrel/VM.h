@@ -235,6 +235,44 @@ struct SQVM : SQRefCounted {
   bool Foreach(SQInteger slot, bool& ended);
   bool DoIncrement(const SQObject& self, const SQObject& key, int delta, bool postfix, ObjectPtr& out);
   void Unwind(SQInteger frame);
+
+  // The interpreter loop's slow paths (VM.cpp): metamethods, the other kinds of values, errors.
+  // Each does what its instruction does (Opcodes.h) on the top of the stack; false when it raised
+  // an error.
+  bool GetInto(ObjectPtr& obj, const SQObject& key);  // obj = obj[key]
+  bool StoreFromStack(unsigned op);  // kOpSet or kOpNewslot on [obj key v], which stays
+  bool PushName(const SQObject& self, const SQObject& name);  // self.name, else root.name
+  bool SetName(const SQObject& self, const SQObject& name, const SQObject& v);
+  bool ReplaceWithParent(ObjectPtr& o);
+  bool NegateByMetamethod(ObjectPtr& o);
+  // Whether comparison `op` holds between a and b.
+  bool Holds(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
+  bool HoldsSlow(unsigned op, const SQObject& a, const SQObject& b, bool& holds);
+  bool InOnStack();
+  bool InstanceOfOnStack();
+  // `return f(...)`: the callee, a script function, takes the running frame's place.
+  bool TailCall(SQInteger funcslot, SQInteger nargs);
+  // A call of anything but a script function or a native: its result in `result`, or `entered`
+  // when a script constructor's frame was pushed for the loop to run.
+  bool CallOther(SQInteger funcslot, SQInteger nargs, ObjectPtr& result, bool& entered);
+  // A native called from the loop asked to suspend the VM: its value goes to the host.
+  bool Suspend(SQInteger funcslot, SQInteger rootFrame);
+  // Leaves the top frame with its result (or null) where its caller takes it; the instruction the
+  // caller goes on with, or null when it was the loop's root frame (its result in `ret`).
+  const SQInstruction* ReturnSlow(bool hasValue, ObjectPtr& ret);
+  const SQInstruction* BackInCaller(SQInteger funcslot, ObjectPtr* value);
+  bool PushClosure(SQInteger index);
+  bool PushClass(bool hasBase, bool hasAttributes);
+  bool PlaceClassMember(bool isStatic, bool hasAttributes);
+  bool IncrementLocal(ObjectPtr& v, int delta, bool postfix, bool push);
+  bool IncrementName(const SQObject& self, const SQObject& name, int delta, bool postfix);
+  // Suspends the generator running in the top frame, which goes on at `ip` when resumed; as ReturnSlow.
+  const SQInstruction* YieldFrame(const SQInstruction* ip, ObjectPtr& ret);
+  bool ReplaceWithVararg(ObjectPtr& index);
+  bool DelegateOnStack();
+  // After an error: true when a trap of the loop's frames catches it (the frame it is in goes on
+  // at its catch block), else the frames are unwound.
+  bool CatchAtTrap(SQInteger rootFrame);
 };
 
 // Interpreter loops active on this OS thread, over every VM.

@@ -15,6 +15,8 @@ namespace {
 using namespace vost::squirrel;
 
 SQInstruction In(SQOpcode op, SQInt32 arg = 0) { return SQInstruction{op, 0, 0, arg}; }
+// How many instructions one stands for.
+unsigned Span(const SQInstruction& in) { return IsFused(in.op) ? FuseSpan(in.b) : 1; }
 
 struct FuseCase {
   const char* name;
@@ -34,6 +36,8 @@ const FuseCase kFuseCases[] = {
     {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSet, 6},
     {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get, 2},
     {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement, 2},
+    // `(i & 255) * 3 + s`: the chain's `loadint 3, mul` would start a run of its own
+    {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArith, 5},
     // a jump landing on the comparison: the run would span it
     {"target_inside", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 0, kOpLoadlocal, 1},
     {"target_starts_run", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 2, kOpCompareJump, 2},
@@ -54,28 +58,28 @@ TEST_P(Fuses, TakesTheRunOrLeavesIt) {
   std::vector<SQInstruction> fused = SQFuser(c.code).Fused();
   ASSERT_EQ(fused.size(), c.code.size());
   EXPECT_EQ(fused[c.at].op, c.op);
-  EXPECT_EQ(fused[c.at].span, c.span);
+  EXPECT_EQ(Span(fused[c.at]), c.span);
   EXPECT_EQ(fused[c.at].arg, c.code[c.at].arg);  // its first instruction's operand, for the plain way
+  for (size_t k = c.at + 1; k < c.at + c.span; ++k) {  // the run's others stay as compiled: they hold its operands
+    EXPECT_EQ(fused[k].op, c.code[k].op) << k;
+    EXPECT_EQ(fused[k].arg, c.code[k].arg) << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Fuses, ::testing::ValuesIn(kFuseCases), [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Fuser, RunOperandsComeAlong) {
+TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
   std::vector<SQInstruction> code = {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)};
   SQInstruction f = SQFuser(code).Fused()[0];
   EXPECT_EQ(f.a, kOpBand);
-  EXPECT_EQ(f.c, 255);
-  EXPECT_EQ(f.op2, kOpMul);
-  EXPECT_EQ(f.d, 3);
-  EXPECT_EQ(f.dest, 2);
-  EXPECT_EQ(f.b, kFuseConstant | kFuseChain | kFuseStore);
+  EXPECT_EQ(f.b, FusedB(kFuseConstant | kFuseChain | kFuseStore, 6));
   std::vector<SQInstruction> loop = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLe), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)};
   SQInstruction back = SQFuser(loop).Fused()[6];
   EXPECT_EQ(back.a, kOpLe);
-  EXPECT_EQ(back.dest, 1);
-  EXPECT_EQ(back.c, 9);
-  EXPECT_EQ(back.d, -3);  // to the body after the test
-  EXPECT_EQ(back.arg, -7);  // the test itself, for values that are not integers
+  EXPECT_EQ(back.b, FusedB(kFuseConstant, 1));
+  EXPECT_EQ(back.arg, -7);  // the test itself, which holds its operands
+  std::vector<SQInstruction> pair = {In(kOpSet), In(kOpPop)};
+  EXPECT_EQ(SQFuser(pair).Fused()[0].a, kOpSet);  // the store it stands for
 }
 
 // Every function of the engine's test scripts: no run spans an instruction a jump lands on (the
@@ -90,8 +94,8 @@ void CheckRuns(const SQFunctionProto* p, const std::string& where) {
     if (jumps && k + 1 + arg <= code.size()) target[k + 1 + arg] = true;
   }
   for (size_t k = 0; k < code.size(); ++k) {
-    ASSERT_LE(k + code[k].span, code.size()) << where << " at " << k;
-    for (size_t inner = k + 1; inner < k + code[k].span; ++inner) EXPECT_FALSE(target[inner]) << where << " at " << k;
+    ASSERT_LE(k + Span(code[k]), code.size()) << where << " at " << k;
+    for (size_t inner = k + 1; inner < k + Span(code[k]); ++inner) EXPECT_FALSE(target[inner]) << where << " at " << k;
   }
   for (const ObjectPtr& f : p->m_Functions) CheckRuns(As<SQFunctionProto>(f), where);
 }

@@ -169,3 +169,8 @@ function locals(q) {
   return after.before + after.q
 }
 show("locals", locals(4))
+// a float local through a run with a second constant operator, kept and stored
+r = (f * 3) - 1
+show("float chain store", r)
+show("float chain divides", (f + 0.5) / 4)
+try { show("float chain bitwise", (f * 2) & 1) } catch (e) { show("float chain bitwise", e) }
