@@ -1,8 +1,8 @@
 // Only one installation works on a game folder at a time, whoever runs it and whatever install
 // record it keeps: the run holds an exclusive lock on the game folder itself (the folder opened
-// with sharing refused), so another run, which path ever it came by, meets it. The kernel drops
-// the lock when the run ends, however it ends; a work folder left in a game folder nobody holds
-// is therefore never a live run's.
+// with sharing refused), which another run meets by whatever path it names the folder. The
+// kernel drops the lock when the run ends, however it ends; a work folder left in a game folder
+// nobody holds is therefore never a live run's.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
