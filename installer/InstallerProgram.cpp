@@ -8,8 +8,10 @@
 #include "installer/UpdateCheck.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/AppInitializer.h"
+#include "sdk/base/file/CommandLine.h"
 #include "sdk/base/file/File.h"
 #include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/InstallLock.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
@@ -97,13 +99,53 @@ bool CanWriteInstallFolder(const std::string& installFolder, const std::string& 
   return writable;
 }
 
+// The game folder, held for the whole run so that no other installation works on it meanwhile
+// (made first when missing: a first installation holds it too). Folders made for it go again
+// unless the update was installed.
+class GameFolderHold {
+ public:
+  ~GameFolderHold() {
+    if (!m_Installed)
+      for (auto folder = m_Made.rbegin(); folder != m_Made.rend(); ++folder) RemoveDirectoryPath(*folder);
+  }
+  Base::File::CInstallLock::Result Take(const std::string& folder) {
+    m_Made = CreateMissingFolders(folder);
+    return m_Lock.Take(folder);
+  }
+  // Before this run waits for an elevated one, which takes the folder itself.
+  void Release() { m_Lock.Release(); }
+  void Installed() { m_Installed = true; }
+  const std::vector<std::string>& Made() const { return m_Made; }
+
+ private:
+  Base::File::CInstallLock m_Lock;
+  std::vector<std::string> m_Made;  // parents first
+  bool m_Installed = false;
+};
+
 // A copy that a killed run left half done is put right before anything looks at the game
-// folder, whatever this run then does. A run that left a work folder had made the record file.
+// folder, whatever this run then does. Only under the game folder's hold: a work folder there
+// is no live run's.
 void RecoverInterruptedCopies() {
-  Base::File::CFindFile finder;
-  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return;
   CSetupHelper2 helper;
   helper.RecoverInterruptedCopies(InstallFolder());
+}
+
+// What each argument is, for the refusal of an empty one.
+constexpr const char* kArgumentMeanings[Base::Auxiliary::kInstallerArgumentCount] = {
+    "ダイアログの種類", "アプリケーション名", "アップデートのフォルダ", "インストール先のフォルダ",
+    "ゲームのプログラム", "アンインストーラ", "デスクトップのエントリ", "メニューのエントリ"};
+
+// Why the arguments cannot be taken; empty when they can. Fewer than eight: not started by
+// setup; an empty one given: which.
+std::string ArgumentProblem() {
+  const size_t given = Base::AppFrame::SplitCommandLine(GetCommandLineA()).size() - 1;
+  if (given < Base::Auxiliary::kInstallerArgumentCount) return "setupより起動してください。";
+  for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i)
+    if (Argument(i).empty())
+      return FormatString("インストーラの引数 %d（%s）が空のため、インストールできません。\nsetupより起動してください。", i,
+                          kArgumentMeanings[i - 1]);
+  return "";
 }
 
 // Starts this program again with the same arguments and "t", elevated, and waits for it, its
@@ -308,9 +350,11 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   return recorded ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
-ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source) {
+ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
+                           const std::vector<std::string>& madeFolders) {
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
+  helper.AdoptCreatedFolders(madeFolders);
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
   const ExitStatus status = InstallUnderDialog(instance, files, source, helper);
   stop.End((status == Base::Auxiliary::kExitInstalled
@@ -373,16 +417,19 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   if (const int answered = Base::Auxiliary::AnswerCommandLine("installer", kUsage, words); answered >= 0) return answered;
   g_Cancel = false;
   RegisterInstallerResources(instance);
-  for (int i = 1; i <= Base::Auxiliary::kInstallerArgumentCount; ++i)
-    if (Argument(i).empty()) {
-      // The launcher is named as it is called on this system.
-      MessageBoxA(nullptr, "setupより起動してください。", "エラー", MB_OK | MB_ICONERROR);
-      return Base::Auxiliary::kExitRefused;
-    }
+  // The launcher is named as it is called on this system.
+  if (const std::string problem = ArgumentProblem(); !problem.empty()) {
+    ShowError(nullptr, problem.c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
   // A game folder past the full paths the installer takes (it then has none) is said to be one.
   if (!IsShortEnoughGameFolder(InstallFolder())) {
     const std::string shown = VostReadablePath(InstallFolder().empty() ? Argument(4) : InstallFolder());
     ShowError(nullptr, UpdateRefusal{shown, kPathTooLongReason}.Text().c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  if (const std::string overlong = OverlongName(InstallFolder()); !overlong.empty()) {
+    ShowError(nullptr, UpdateRefusal{VostReadablePath(overlong), kNameTooLongReason}.Text().c_str());
     return Base::Auxiliary::kExitRefused;
   }
   // Every text the record keeps must fit its field: nothing is copied that could not be recorded.
@@ -396,10 +443,18 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     ShowError(nullptr, (problem + "ため、インストールできません。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
-  // A file where the game folder is named cannot take an update, whatever rights the installer had.
-  const DWORD target = GetFileAttributesA(InstallFolder().c_str());
-  if (target != INVALID_FILE_ATTRIBUTES && !(target & FILE_ATTRIBUTE_DIRECTORY)) {
-    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) + "」がフォルダでなくファイルのため、インストールできません。").c_str());
+  // A file where the game folder, or a folder above it, is named cannot take an update, whatever
+  // rights the installer had.
+  if (const std::string file = FileInTheWay(InstallFolder()); !file.empty()) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(file) + "」がフォルダでなくファイルのため、インストールできません。").c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
+  // A folder this run cannot make is one it cannot write either: the write test below says so.
+  GameFolderHold hold;
+  if (hold.Take(InstallFolder()) == Base::File::CInstallLock::Result::kBusy) {
+    ShowError(nullptr, ("インストール先「" + VostReadablePath(InstallFolder()) +
+                        "」では別のインストールが実行中のため、インストールできません。\n"
+                        "そのインストールが終わってから、再度インストールを試みてください。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
   RecoverInterruptedCopies();
@@ -415,13 +470,16 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
     // Without the elevation the installation cannot go on; the user is told why. The elevated
     // run's status is this run's.
     DWORD status = Base::Auxiliary::kExitRefused;
+    hold.Release();
     if (Relaunch(status)) return static_cast<int>(status);
     ShowError(nullptr,
               "インストール先のフォルダに書き込むことができません。\n"
               "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
     return Base::Auxiliary::kExitRefused;
   }
-  return RunInstallation(instance, files, source);
+  const ExitStatus status = RunInstallation(instance, files, source, hold.Made());
+  if (status == Base::Auxiliary::kExitInstalled) hold.Installed();
+  return status;
 }
 
 }  // namespace VostGameSDK4th::Installer

@@ -290,7 +290,7 @@ void CSetupHelper2::ThreadProc() {
     return;
   }
   if (!recordOpen) {
-    MessageBoxA(owner, "レジストリファイルがオープンできません。", "エラー", MB_OK | MB_ICONERROR);
+    MessageBoxA(owner, _RecordRefusal().c_str(), "エラー", MB_OK | MB_ICONERROR);
     _SetError();
     return;
   }
@@ -457,7 +457,6 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
   std::vector<std::string> leftovers;
   {
     Lock lock(&m_Lock);
-    if (!m_InstallRecordFile.IsOpen()) return {};
     for (const std::string& path : File::FindInstallerWorkFolders(folder))
       if (path != m_WorkDirectory && !_IsWrittenByCopy(path.substr(folder.size() + 1))) leftovers.push_back(path);
   }
@@ -474,6 +473,19 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
 }
 
 void CSetupHelper2::SetStepHook(StepHook hook) { g_StepHook = hook; }
+
+void CSetupHelper2::AdoptCreatedFolders(const std::vector<std::string>& folders) {
+  Lock lock(&m_Lock);
+  m_CreatedDirectories.insert(m_CreatedDirectories.end(), folders.begin(), folders.end());
+}
+
+// Another run holding the record file is said to be one; otherwise the failure as it always was.
+std::string CSetupHelper2::_RecordRefusal() {
+  Lock lock(&m_Lock);
+  if (m_InstallRecordError != ERROR_SHARING_VIOLATION) return "レジストリファイルがオープンできません。";
+  return "インストール情報のファイルを別のインストールが使用中のため、インストールできません。\n" +
+         VostReadablePath(InstallRecordPath()) + "\nそのインストールが終わってから、再度インストールを試みてください。";
+}
 
 bool CSetupHelper2::_BeginJournal() {
   std::string workDirectory;

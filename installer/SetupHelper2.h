@@ -27,7 +27,8 @@ namespace VostGameSDK4th::Base::Auxiliary {
 
 class CSetupHelper2 : public Thread::CThread {
  public:
-  // Opens (or creates) the install record file exclusively for the object's life.
+  // Opens (or creates) the install record file exclusively for the object's life; an empty one is
+  // removed again as it is closed (no record is left that holds nothing).
   CSetupHelper2();
   ~CSetupHelper2() override;
 
@@ -55,9 +56,12 @@ class CSetupHelper2 : public Thread::CThread {
   // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
   bool HoldForQuestion();
   void ReleaseHold();
+  // Folders the caller made for the game folder (parents first) before the copy: they count as
+  // the copy's own, undone with it.
+  void AdoptCreatedFolders(const std::vector<std::string>& folders);
   // Puts back (or finishes, where it was complete) every copy that a killed run left in
   // `installFolder`, each logged on standard error, and answers what was done with each. Only
-  // while this object holds the install record file, which no other run can then hold.
+  // while the caller holds the game folder (CInstallLock), which no live run then holds.
   std::vector<CCopyJournal::Recovery> RecoverInterruptedCopies(const std::string& installFolder);
   // Tests stop the copy at a chosen point: called after each step that changes the disk.
   typedef void (*StepHook)();
@@ -140,6 +144,7 @@ class CSetupHelper2 : public Thread::CThread {
   void _RemoveWorkMarker();
   bool _IsWrittenByCopy(const std::string& name);
   void _SetError();
+  std::string _RecordRefusal();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
   // Asks Retry or Cancel while `write` fails on `path`; false after a cancel.
@@ -162,6 +167,7 @@ class CSetupHelper2 : public Thread::CThread {
   PathList m_UninstallFiles;
   PathList m_UninstallDirectories;
   File::CFileWin32 m_InstallRecordFile;
+  DWORD m_InstallRecordError = 0;  // why the record file could not be opened
   std::vector<Outcome> m_Outcomes;               // one per copy-list entry
   std::string m_WorkDirectory;                   // the installer's own, in the game folder
   std::vector<std::string> m_CreatedDirectories;  // in creation order

@@ -21,54 +21,60 @@ std::string DesktopPath(const std::string& name) {
   return CollapseBackslashes(Installer::GetDesktopPath() + "\\" + name + CSetupHelper2::kShortcutExtension);
 }
 
-// One application's block of uninstall.ini.
+// One application's block of uninstall.ini, with its text as it was read.
 struct UninstallBlock {
   std::string name;
   std::vector<std::string> files;
   std::vector<std::string> folders;
+  std::string text;
+};
+
+// An uninstall list as read: the text before the first block, kept as it is, and the blocks.
+struct UninstallList {
+  std::string lead;
+  std::vector<UninstallBlock> blocks;
 };
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kAppNameLine[] = "#AppName,";
 
-// The lines of `text` after `at` up to "##", into `lines`; false when the text ends first.
-bool TakeListLines(const std::string& text, size_t& at, std::vector<std::string>& lines) {
-  for (;;) {
-    const size_t end = text.find(kLineEnd, at);
-    if (end == std::string::npos) return false;
-    std::string line = text.substr(at, end - at);
-    at = end + 2;
-    if (line == "##") return true;
-    lines.push_back(std::move(line));
-  }
-}
-
-// Whether the line at `at` is `expected` (when `prefix`, starts with it), its rest in `rest`.
-bool TakeLine(const std::string& text, size_t& at, const std::string& expected, bool prefix, std::string& rest) {
-  const size_t end = text.find(kLineEnd, at);
-  if (end == std::string::npos) return false;
-  const std::string line = text.substr(at, end - at);
-  if (prefix ? line.compare(0, expected.size(), expected) != 0 : line != expected) return false;
-  rest = line.substr(expected.size());
-  at = end + 2;
-  return true;
-}
-
-// The blocks of an uninstall list; false when the text is not one as this program writes them.
-bool ParseUninstallBlocks(const std::string& text, std::vector<UninstallBlock>& blocks) {
-  std::string unused;
+// Reads any text as blocks, so that a damaged one (a line cut, a header lost, a block cut off)
+// costs no other block its entries: a block runs from its "#AppName," line to the next; within
+// it "#UninstallFile" and "#UninstallDirectory" open their lists and "##" closes them; a line
+// outside a list is taken as a file, the entries a list starts with.
+UninstallList ParseUninstallList(const std::string& text) {
+  UninstallList list;
+  enum class Section { kNone, kFiles, kFolders } section = Section::kNone;
   for (size_t at = 0; at < text.size();) {
-    UninstallBlock block;
-    if (!TakeLine(text, at, "#AppName,", true, block.name) || !TakeLine(text, at, "#UninstallFile", false, unused) ||
-        !TakeListLines(text, at, block.files) || !TakeLine(text, at, "#UninstallDirectory", false, unused) ||
-        !TakeListLines(text, at, block.folders))
-      return false;
-    blocks.push_back(std::move(block));
+    const size_t end = std::min(text.find(kLineEnd, at), text.size());
+    const size_t next = std::min(end + 2, text.size());
+    const std::string line = text.substr(at, end - at), whole = text.substr(at, next - at);
+    at = next;
+    if (line.rfind(kAppNameLine, 0) == 0) {
+      list.blocks.push_back(UninstallBlock{line.substr(sizeof kAppNameLine - 1), {}, {}, ""});
+      section = Section::kNone;
+    }
+    if (list.blocks.empty()) {
+      list.lead += whole;
+      continue;
+    }
+    UninstallBlock& block = list.blocks.back();
+    block.text += whole;
+    if (line.rfind(kAppNameLine, 0) == 0) continue;
+    if (line == "#UninstallFile")
+      section = Section::kFiles;
+    else if (line == "#UninstallDirectory")
+      section = Section::kFolders;
+    else if (line == "##")
+      section = Section::kNone;
+    else if (!line.empty())
+      (section == Section::kFolders ? block.folders : block.files).push_back(line);
   }
-  return true;
+  return list;
 }
 
 std::string FormatUninstallBlock(const UninstallBlock& block) {
-  std::string text = "#AppName," + block.name + kLineEnd + "#UninstallFile" + kLineEnd;
+  std::string text = kAppNameLine + block.name + kLineEnd + "#UninstallFile" + kLineEnd;
   for (const std::string& file : block.files) text += file + kLineEnd;
   text += std::string("##") + kLineEnd + "#UninstallDirectory" + kLineEnd;
   for (const std::string& folder : block.folders) text += folder + kLineEnd;
@@ -86,25 +92,31 @@ std::vector<std::string> KeepEarlier(const std::vector<std::string>& earlier, co
   return merged;
 }
 
+// Text cut off mid-line (a damaged file's end) ends its line before more follows.
+void EndLine(std::string& text) {
+  if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, kLineEnd) != 0)) text += kLineEnd;
+}
+
 // The list with `mine` in place of every earlier block of its application (at the first one's
-// place, their entries kept), or after the others. Text that is not such a list stays as it is.
+// place, their entries kept), or after the others. Other text stays as it is.
 std::string UninstallListWith(const std::string& text, UninstallBlock mine) {
-  std::vector<UninstallBlock> blocks;
-  if (!ParseUninstallBlocks(text, blocks)) return text + FormatUninstallBlock(mine);
+  const UninstallList earlierList = ParseUninstallList(text);
   UninstallBlock earlier;
-  for (const UninstallBlock& block : blocks)
+  for (const UninstallBlock& block : earlierList.blocks)
     if (block.name == mine.name) {
       earlier.files.insert(earlier.files.end(), block.files.begin(), block.files.end());
       earlier.folders.insert(earlier.folders.end(), block.folders.begin(), block.folders.end());
     }
   mine.files = KeepEarlier(earlier.files, mine.files);
   mine.folders = KeepEarlier(earlier.folders, mine.folders);
-  std::string list;
+  std::string list = earlierList.lead;
+  EndLine(list);
   bool placed = false;
-  for (const UninstallBlock& block : blocks) {
+  for (const UninstallBlock& block : earlierList.blocks) {
     const bool isMine = block.name == mine.name;
     if (isMine && placed) continue;
-    list += FormatUninstallBlock(isMine ? mine : block);
+    list += isMine ? FormatUninstallBlock(mine) : block.text;
+    EndLine(list);
     placed = placed || isMine;
   }
   return placed ? list : list + FormatUninstallBlock(mine);
@@ -117,7 +129,11 @@ bool CSetupHelper2::OpenInstallRecordFile() {
   const std::string folder = InstallRecordDirectory(), path = InstallRecordPath();
   CreateDirectoryRecursive(folder);
   File::CFindFile finder;
-  if (!m_InstallRecordFile.Create(!finder.Exists(path), path)) return false;
+  if (!m_InstallRecordFile.Create(!finder.Exists(path), path)) {
+    m_InstallRecordError = GetLastError();
+    return false;
+  }
+  m_InstallRecordError = 0;
   Installer::AddHiddenAttribute(folder);
   Installer::AddHiddenAttribute(path);
   return true;
@@ -125,6 +141,8 @@ bool CSetupHelper2::OpenInstallRecordFile() {
 
 void CSetupHelper2::CloseInstallRecordFile() {
   Lock lock(&m_Lock);
+  // Removed while still held, so that no other run has it open meanwhile.
+  if (m_InstallRecordFile.IsOpen() && m_InstallRecordFile.GetSize() == 0) DeleteFileA(InstallRecordPath().c_str());
   m_InstallRecordFile.Close();
 }
 

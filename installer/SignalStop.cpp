@@ -47,6 +47,9 @@ CSignalStop::CSignalStop(std::function<bool(DWORD event)> hold) {
     state.hold = std::move(hold);
     state.requested = state.held = false;
   }
+  // Every signal sent to end the program holds the work as these do, not only the three a
+  // terminal and a session's end send.
+  VostHearEveryEndingSignal();
   SetConsoleCtrlHandler(OnSignal, TRUE);
 }
 

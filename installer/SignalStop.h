@@ -1,4 +1,5 @@
-// The end of the session, of the terminal, or Ctrl-C (SIGTERM, SIGHUP, SIGINT) during work that
+// The end of the session, of the terminal, Ctrl-C (SIGTERM, SIGHUP, SIGINT) or any other signal
+// sent to end the program (SIGQUIT, SIGUSR1, ...: VostHearEveryEndingSignal) during work that
 // must not be cut short ends it as a cancel does: the work is held (the installer's copy before
 // its next step, to be undone; setup's installer told, to put the game folder back), standard
 // error says how it ended, and only then does the program end with the signal's status. Work

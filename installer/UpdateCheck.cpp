@@ -23,6 +23,38 @@ constexpr const char* kLinkLoop = "リンクが循環しているため、イン
 constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
+constexpr const char* kFileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
+constexpr const char* kWorkFolderMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
+constexpr size_t kLongestName = 255;  // bytes of one name on disk
+
+// Whether a name holds a control character (a line end among them), which no file list could
+// carry as one line.
+bool HoldsControlCharacter(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// The bytes the last name of `path` takes on disk: its name there when it exists, else the
+// UTF-8 form it will be written in.
+size_t NameBytesOnDisk(const std::string& path) {
+  char linux[4 * MAX_PATH] = {};
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && VostToLinuxPath(path.c_str(), linux, sizeof linux)) {
+    const std::string onDisk = linux;
+    return onDisk.size() - onDisk.rfind('/') - 1;
+  }
+  std::string folder, name;
+  SplitDirectoryAndName(path, folder, name);
+  const int wide = MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring characters(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(932, 0, name.data(), static_cast<int>(name.size()), characters.data(), wide);
+  return static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, characters.data(), wide, nullptr, 0, nullptr, nullptr));
+}
+
+// Whether `relative` is the mark of an installer's work folder at the top of the game folder,
+// which the game and the installer would take for an install cut short.
+bool IsWorkFolderMark(const std::string& relative) {
+  const std::vector<std::string> parts = SplitPathNames(ToLowerPath(relative));
+  return parts.size() == 2 && Base::File::IsInstallerWorkFolderName(parts[0]) && parts[1] == Base::File::kInstallerWorkMarkerName;
+}
 
 // Where `path` leads after every link; empty (and the error set) when it leads nowhere.
 std::string FinalPath(const std::string& path) {
@@ -81,7 +113,7 @@ class CUpdateCheck {
       if (name == "." || name == "..") continue;
       // The find calls show a character that has no Shift-JIS form as "?", which no name may
       // hold; the refusal shows the name's bytes, so that the user can find it.
-      if (name.find('?') != std::string::npos)
+      if (name.find('?') != std::string::npos || HoldsControlCharacter(name))
         return _Refuse(VostReadablePath(folder) + "/" + finder.FoundNameForPerson(), kBadCharacter);
       if (!_CheckEntry(folder + "\\" + name, relative.empty() ? name : relative + "\\" + name, name,
                        data.dwFileAttributes))
@@ -104,6 +136,7 @@ class CUpdateCheck {
     const auto [place, isNew] = m_Places.emplace(ToLowerPath(relative), isFolder);
     if (!isNew && !(isFolder && place->second)) return _Refuse(shown, kSameNameByCase);
     if (!isFolder) {
+      if (IsWorkFolderMark(relative)) return _Refuse(shown, kWorkFolderMark);
       m_Files.push_back(relative);
       return true;
     }
@@ -129,7 +162,9 @@ class CUpdateCheck {
       if (attributes == INVALID_FILE_ATTRIBUTES) return true;
       const std::string next = FinalPath(path);
       if (ToLowerPath(next) != ToLowerPath(final + "\\" + parts[i])) return _Refuse(VostReadablePath(path), kLinkInGameFolder);
-      if (i + 1 == parts.size() && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return _Refuse(VostReadablePath(path), kFolderInTheWay);
+      const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+      if (i + 1 == parts.size() && isFolder) return _Refuse(VostReadablePath(path), kFolderInTheWay);
+      if (i + 1 < parts.size() && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWay);
       final = next;
     }
     return true;
@@ -161,6 +196,33 @@ bool IsShortEnoughGameFolder(const std::string& installFolder) {
   // The longest path of the installer's own: the journal in its work folder.
   const std::string longest = installFolder + "\\" + Base::File::kInstallerWorkFolderName + "99\\~installer-journal";
   return !installFolder.empty() && longest.size() < MAX_PATH;
+}
+
+std::string OverlongName(const std::string& installFolder) {
+  // Outer folders first, each up to the name that may be too long.
+  std::vector<std::string> prefixes;
+  for (std::string at = installFolder; !at.empty();) {
+    prefixes.insert(prefixes.begin(), at);
+    const std::string parent = GetParentDirectory(at);
+    if (parent == at) break;
+    at = parent;
+  }
+  for (const std::string& prefix : prefixes)
+    if (NameBytesOnDisk(prefix) > kLongestName) return prefix;
+  return "";
+}
+
+const char* const kNameTooLongReason =
+    "インストール先のフォルダ名が長すぎるため、インストールできません。\n名前はディスク上で 255 バイトまでです。";
+
+std::string FileInTheWay(const std::string& installFolder) {
+  std::string at = installFolder;
+  for (DWORD attributes; (attributes = GetFileAttributesA(at.c_str())) == INVALID_FILE_ATTRIBUTES;) {
+    const std::string parent = GetParentDirectory(at);
+    if (parent.empty() || parent == at) return "";
+    at = parent;
+  }
+  return GetFileAttributesA(at.c_str()) & FILE_ATTRIBUTE_DIRECTORY ? "" : at;
 }
 
 const char* const kPathTooLongReason =

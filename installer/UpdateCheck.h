@@ -1,10 +1,11 @@
 // Whether an update may be installed, decided before anything is copied: the whole update is
 // walked once, and the places its files would take in the game folder are looked at. An update
-// that holds a name the game folder cannot take, a name without a Shift-JIS form, something that
+// that holds a name the game folder cannot take, a name without a Shift-JIS form or with a control
+// character, the mark of the installer's own work folder, something that
 // is neither a file nor a folder, a link leading out of the update or round in a loop, two names
 // that differ only in case (one file in the game folder), whose files would be written through
-// a link in the game folder, or that has a file where the game folder has a folder, is refused
-// as a whole.
+// a link in the game folder, or that has a file where the game folder has a folder or a folder
+// where it has a file, is refused as a whole.
 #pragma once
 
 #include <string>
@@ -32,6 +33,14 @@ std::string UpdateFolderProblem(const std::string& folder, const std::string& sh
 bool IsShortEnoughGameFolder(const std::string& installFolder);
 // The refusal of a path longer than the installer takes (259 bytes in Shift-JIS), after the path.
 extern const char* const kPathTooLongReason;
+// The game folder up to its first name longer than a file system takes (255 bytes on disk: a
+// name can pass the Shift-JIS limit and be longer in UTF-8); empty when none is.
+std::string OverlongName(const std::string& installFolder);
+// The refusal of such a name, after the path.
+extern const char* const kNameTooLongReason;
+// The file that stands where `installFolder` or a folder above it would be (the nearest of them
+// that exists, when it is not a folder); empty when there is none.
+std::string FileInTheWay(const std::string& installFolder);
 
 // Walks every entry below `sourceFolder` (a full path) and the destinations below `installFolder`
 // of its files and of the uninstall list.

@@ -9,6 +9,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/file/InstallLock.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "sdk/base/thread/ThreadManager.h"
@@ -53,16 +54,41 @@ bool IsPassable(const std::string& value) {
   return value.find('"') == std::string::npos && value.rfind('-', 0) != 0 && Base::Auxiliary::FitsRecordField(value);
 }
 
-// The installed game, put right first where a killed installer left its folder half updated.
-bool FindInstalledGame(const std::string& appName, InstallRecord& record) {
+enum class Installed { kNo, kYes, kBusy };
+
+// The installed game, put right first where a killed installer left its folder half updated:
+// only while no other installation works on the folder (kBusy when one does).
+Installed FindInstalledGame(const std::string& appName, InstallRecord& record) {
   // Without a record file nothing is installed, and asking makes none.
   Base::File::CFindFile finder;
-  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return false;
-  // Closed again before the installer starts: it opens the record file itself.
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return Installed::kNo;
+  // Closed again before the installer starts: it opens the record file and holds the folder itself.
   Base::Auxiliary::CSetupHelper2 helper;
-  if (!helper.FindInstallRecord(record, appName)) return false;
+  if (!helper.FindInstallRecord(record, appName)) return Installed::kNo;
+  Base::File::CInstallLock folder;
+  if (folder.Take(record.installDirectory) == Base::File::CInstallLock::Result::kBusy) return Installed::kBusy;
   helper.RecoverInterruptedCopies(record.installDirectory);
-  return true;
+  return Installed::kYes;
+}
+
+// The settings setup passes on, each named as cfg\init.ini names it; the folders as full paths.
+struct PassedSetting {
+  const char* key;
+  bool fullPath;
+};
+constexpr PassedSetting kPassedSettings[] = {
+    {"AppName", false}, {"DiskDirectory", true}, {"GameExecute", false}, {"GameUninstall", false}, {"InstallExecute", true}};
+
+// Why a setting cannot be passed to the installer; empty when every one can. Told before anything
+// is asked, naming the key.
+std::string SettingsProblem() {
+  for (const PassedSetting& setting : kPassedSettings) {
+    const std::string value = CInitializerScript::GetString(setting.key);
+    if (value.empty()) return FormatString("cfg\\init.ini の %s が空のため、セットアップが実行できません。", setting.key);
+    if (!IsPassable(setting.fullPath ? GetFullPath(value) : value))
+      return FormatString("セットアップ情報に使用できない値が含まれています。\ncfg\\init.ini の %s", setting.key);
+  }
+  return "";
 }
 
 }  // namespace
@@ -104,6 +130,8 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
   Base::AppFrame::CSingleApp single;
   if (!single.Create()) {
     Base::Thread::CThreadManager::GetInstance()->StopAll();
+    ShowError("別のセットアップが実行中のため、セットアップが実行できません。\n"
+              "そのインストールが終わってから、再度実行してください。");
     return Base::Auxiliary::kExitRefused;
   }
   const std::string appName = CInitializerScript::GetString("AppName");
@@ -121,17 +149,24 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
     return Base::Auxiliary::kExitRefused;
   }
   InstallRecord record;
-  const bool installed = FindInstalledGame(appName, record);
-  // Nothing to install is said before anything is asked.
-  if (const std::string problem = UpdateFolderProblem(); !problem.empty()) {
-    ShowError(problem);
+  const Installed installed = FindInstalledGame(appName, record);
+  if (installed == Installed::kBusy) {
+    ShowError("インストール先「" + VostReadablePath(record.installDirectory) +
+              "」では別のインストールが実行中のため、セットアップが実行できません。\n"
+              "そのインストールが終わってから、再度実行してください。");
     return Base::Auxiliary::kExitRefused;
   }
+  // Nothing to install, and settings the installer could not take, are said before anything is asked.
+  for (const std::string& problem : {UpdateFolderProblem(), SettingsProblem()})
+    if (!problem.empty()) {
+      ShowError(problem);
+      return Base::Auxiliary::kExitRefused;
+    }
   const std::string question =
       appName + CInitializerScript::GetString("Message1") + "\r\n" + CInitializerScript::GetString("Message2");
   if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES)
     return Base::Auxiliary::kExitCancelled;
-  if (!installed) {
+  if (installed == Installed::kNo) {
     ShowError("ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。");
     return Base::Auxiliary::kExitRefused;
   }

@@ -9,6 +9,7 @@
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/InitializerScript.h"
+#include "sdk/base/file/InstallLock.h"
 #include "sdk/base/file/InstallerWorkFolder.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
@@ -50,11 +51,24 @@ std::string CannotStartText() {
   return problem.empty() ? "ゲームを起動できませんでした。" : "ゲームを起動できませんでした。\n実行時フォルダを使えません: " + problem;
 }
 
-// An update cut short (the installer killed, or running now) leaves old and new files mixed in
-// the game's folder: the game does not play them, and says what puts them right.
-std::string InterruptedUpdateProblem() {
+std::string GameFolder() {
   char folder[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, folder);
+  return folder;
+}
+
+// An installation working on the game's folder now (setup's, which holds the game's mutex too, or
+// an installer's alone) changes the files under the game: it is told as what it is.
+std::string InstallRunningProblem() {
+  if (!File::CInstallLock::IsInstalling(GameFolder())) return "";
+  return "アップデートをインストール中のため、ゲームを起動できません。\n" + VostReadablePath(GameFolder()) +
+         "\nインストールが終わってから起動してください。";
+}
+
+// An update cut short (the installer killed) leaves old and new files mixed in the game's folder:
+// the game does not play them, and says what puts them right.
+std::string InterruptedUpdateProblem() {
+  const std::string folder = GameFolder();
   const std::vector<std::string> work = File::FindInstallerWorkFolders(folder);
   if (work.empty()) return "";
   return "アップデートのインストールが途中で止まっているため、ゲームを起動できません。\n" + VostReadablePath(work.front()) +
@@ -129,6 +143,7 @@ int GameMain(ISceneFactory* sceneFactory, int frameLimit) {
     Thread::CThreadManager::GetInstance()->StopAll();
     return RefuseStart(kAlreadyRunning, MB_ICONWARNING);
   }
+  if (const std::string problem = InstallRunningProblem(); !problem.empty()) return RefuseStart(problem.c_str(), MB_ICONERROR);
   Sound::GetDirectSoundConfig()->globalFocus = true;
   Thread::CMutex product;
   switch (product.Create(CInitializerScript::GetString("AppName").c_str())) {

@@ -8,6 +8,7 @@
 #include "game/scene/BeginScene.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/Archive.h"
+#include "sdk/base/file/InstallLock.h"
 #include "platform/d3d8/TestHooks.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/user/UserControl.h"
@@ -739,19 +740,26 @@ TEST(GameProgramTest, ASessionThatCannotBeSavedEndsWithItsOwnStatus) {
 
 // A game folder that an update was cut short in (the installer killed: its work folder still
 // there) holds old and new files mixed: the game does not play it and names setup as the way to
-// finish or undo the update. A game's own folder of that name, without the installer's mark, is
-// no update.
+// finish or undo the update. One an installation works on now (it holds the folder) is said to
+// be that, whether or not its work folder is there yet. A game's own folder of that name, without
+// the installer's mark, is no update.
 TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
   GameFolder folder(UniqueAppName("update"));
   struct Case {
     const char* what;
     std::vector<const char*> files;  // below the game folder
+    bool live;                       // an installation holds the folder
     int exitCode;
+    const char* told;  // after the game folder's or the work folder's path
   };
+  const char* undo = "\nsetup を起動して、アップデートを完了させるか元に戻してください。";
+  const char* running = "\nインストールが終わってから起動してください。";
   const Case cases[] = {
-      {"killed installer", {"~installer-backup/~installer-work", "~installer-backup/~installer-journal"}, kGameRefused},
-      {"killed installer, numbered folder", {"~installer-backup2/~installer-work", "~installer-backup2/0"}, kGameRefused},
-      {"the game's own folder of that name", {"~installer-backup/readme.txt"}, kGameEnded},
+      {"killed installer", {"~installer-backup/~installer-work", "~installer-backup/~installer-journal"}, false, kGameRefused, undo},
+      {"killed installer, numbered folder", {"~installer-backup2/~installer-work", "~installer-backup2/0"}, false, kGameRefused, undo},
+      {"live installer", {"~installer-backup/~installer-work", "~installer-backup/~installer-journal"}, true, kGameRefused, running},
+      {"live installer measuring", {}, true, kGameRefused, running},
+      {"the game's own folder of that name", {"~installer-backup/readme.txt"}, false, kGameEnded, ""},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -761,13 +769,15 @@ TEST(GameProgramTest, AnUpdateCutShortKeepsTheGameFromPlayingTheFolder) {
       std::filesystem::create_directories(std::filesystem::path(game + "/" + file).parent_path());
       std::ofstream(game + "/" + file) << "left";
     }
+    VostGameSDK4th::Base::File::CInstallLock installation;
+    if (c.live) {
+      ASSERT_EQ(installation.Take(game), VostGameSDK4th::Base::File::CInstallLock::Result::kTaken);
+    }
     const ChildRun run = folder.RunProgram(game + "/Velmora", {}, {"--frames", "2"});
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     if (c.exitCode == kGameRefused) {
-      const std::string work = game + "/" + std::filesystem::path(c.files[0]).parent_path().string();
-      EXPECT_NE(run.output.find("\n" + work + vost::kernel::Cp932ToUtf8OrRaw("\nsetup を起動して、アップデートを完了させるか元に戻してください。")),
-                std::string::npos)
-          << run.output;
+      const std::string named = c.live ? game : game + "/" + std::filesystem::path(c.files[0]).parent_path().string();
+      EXPECT_NE(run.output.find("\n" + named + vost::kernel::Cp932ToUtf8OrRaw(c.told)), std::string::npos) << run.output;
     }
   }
 }

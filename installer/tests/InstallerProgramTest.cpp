@@ -5,6 +5,8 @@
 #include "installer/SetupHelper2.h"
 #include "installer/SignalStop.h"
 #include "installer/tests/InstallerFixture.h"
+#include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/InstallLock.h"
 #include "cmake/TrailByteNames.h"
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/kernel/Text.h"
@@ -251,23 +253,34 @@ TEST_F(InstallerProgramTest, ShortcutsAreMadeAndListed) {
 }
 
 // Without a display nobody answers a failed copy's Retry: the installer ends, rolled back, and
-// its box (on standard error) names the file and what failed with it.
+// its box (on standard error) names the file and what failed with it. A first installation
+// leaves no record behind.
+const std::string* g_VanishingSource = nullptr;
+
+BOOL AsTheCopyBegins(const LPCSTR*, DWORD) {
+  if (g_VanishingSource)
+    std::remove(g_VanishingSource->c_str());
+  else
+    VostSetDiskFull(TRUE);
+  return TRUE;
+}
+
 TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
-  Write("blocker", "a file where the game folder would be");
-  Write("game/data", "a file where the update has a folder");
+  Write("one/x.bin", "the update's one file");
+  const std::string vanishing = m_Linux + "/one/x.bin";
   struct Case {
-    std::string installFolder;
-    std::string firstFailure;  // the box's text up to the system's reason
+    const std::string* vanishing;  // removed as the copy begins; none: the disk fills up then
+    std::string firstFailure;      // the box's text up to the system's reason
     std::string caption;
   };
   const Case cases[] = {
-      {Win("blocker\\game"), m_Linux + "/blocker/game/a.bin\nファイルの作成に失敗しました。[Error::CreateFile]\nWindowsError:", "FileCreateError"},
-      {Win("game"), m_Linux + "/game/data/config.ini\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:",
-       "WriteFileError"},
+      {&vanishing, m_Linux + "/one/x.bin\nファイル読み込みに失敗しました。[Error::CreateFile]\nWindowsError:", "FileLoadError"},
+      {nullptr, m_Linux + "/game/x.bin\nファイル書き込みに失敗しました。[Error::WriteFile]\nWindowsError:", "WriteFileError"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    const std::string before = Snapshot("game"), blocker = Read("blocker");
+    Write("one/x.bin", "the update's one file");
+    const std::string before = Snapshot("game");
     const int boxes = BoxesShown();
     // Should Retry come back, the copy is cancelled from here after its second box.
     std::atomic<bool> ended{false};
@@ -275,10 +288,14 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
       while (!ended && BoxesShown() < boxes + 2) Sleep(5);
       for (int i = 0; i < 4 && !ended; ++i) VostPushMessageBoxAnswer(IDCANCEL);
     });
+    g_VanishingSource = c.vanishing;
+    VostSetFileSystemFlushHook(&AsTheCopyBegins);
     std::vector<std::string> arguments = Arguments();
-    arguments[3] = c.installFolder;
+    arguments[2] = Win("one");
     arguments.push_back("t");  // already elevated: no write test first
     Run(arguments, Base::Auxiliary::kExitFailed);
+    VostSetFileSystemFlushHook(nullptr);
+    VostSetDiskFull(FALSE);
     ended = true;
     watchdog.join();
     VostClearMessageBoxAnswers();
@@ -286,8 +303,7 @@ TEST_F(InstallerProgramTest, UnattendedCopyFailureEndsAndSaysWhatFailed) {
     EXPECT_EQ(LastBox().second, c.caption);
     EXPECT_EQ(LastBox().first.rfind(c.firstFailure, 0), 0u) << LastBox().first;
     EXPECT_EQ(Snapshot("game"), before);
-    EXPECT_EQ(Read("blocker"), blocker);
-    EXPECT_EQ(RecordFile(), "");
+    EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
   }
 }
 
@@ -300,8 +316,16 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
   // A game folder past the full paths the installer takes, and one whose work folder would be.
   const std::string tooLong = std::string(300 - m_Windows.size() - 1, 'g'), nearlyTooLong = std::string(240 - m_Windows.size() - 1, 'h');
   const std::string pathTooLong = "\nインストール先のパスが長すぎるため、インストールできません。\nパスは Shift-JIS で 259 バイトまでです。";
+  // A name of 86 characters: 172 bytes in Shift-JIS, 258 on disk (UTF-8), past the 255 a name takes.
+  std::string longName;
+  for (int i = 0; i < 86; ++i) longName += "表";
+  const std::string nameTooLong = "\nインストール先のフォルダ名が長すぎるため、インストールできません。\n名前はディスク上で 255 バイトまでです。";
   Write("plain file", "not a folder");
-  for (const Case& c : {Case{2, "", "setupより起動してください。"}, Case{4, Win(tooLong), m_Linux + "/" + tooLong + pathTooLong},
+  for (const Case& c : {Case{2, "", "インストーラの引数 2（アプリケーション名）が空のため、インストールできません。\nsetupより起動してください。"},
+                        Case{6, "", "インストーラの引数 6（アンインストーラ）が空のため、インストールできません。\nsetupより起動してください。"},
+                        Case{4, Win(tooLong), m_Linux + "/" + tooLong + pathTooLong},
+                        Case{4, Win(longName + "\\game"), m_Linux + "/" + longName + nameTooLong},
+                        Case{4, Win("plain file\\sub\\game"), "インストール先「" + m_Linux + "/plain file」がフォルダでなくファイルのため、インストールできません。"},
                         Case{4, Win(nearlyTooLong), m_Linux + "/" + nearlyTooLong + pathTooLong},
                         Case{4, Win("plain file"), "インストール先「" + m_Linux + "/plain file」がフォルダでなくファイルのため、インストールできません。"},
                         Case{5, std::string(250, 'v'), "インストール情報が長すぎるため、インストールできません。"}}) {
@@ -316,7 +340,9 @@ TEST_F(InstallerProgramTest, RefusalsEndWithABoxAndNothingCopied) {
   EXPECT_FALSE(ExistsOnDisk("game/a.bin"));
   EXPECT_FALSE(ExistsOnDisk(tooLong));
   EXPECT_FALSE(ExistsOnDisk(nearlyTooLong));
+  EXPECT_FALSE(ExistsOnDisk(vost::kernel::Cp932ToUtf8OrRaw(longName)));
   EXPECT_EQ(Read("plain file"), "not a folder");
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
 TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
@@ -327,16 +353,17 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
   Run(Arguments(), Base::Auxiliary::kExitRefused);
   EXPECT_EQ(LastBox().second, "容量不足");
   EXPECT_EQ(Snapshot("game"), before);
-  EXPECT_EQ(RecordFile(), "");
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
-// The folder cannot be made (a file stands in the way; tests may run as root): the installer
-// asks for itself elevated with the eight arguments and "t", is refused, says that it needs a
-// folder it can write to, and copies nothing.
+// The update's first file cannot be opened for writing in the game folder (a pipe in its place;
+// tests may run as root): the installer asks for itself elevated with the eight arguments and
+// "t", is refused, says that it needs a folder it can write to, and copies nothing.
 TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
-  Write("blocker", "file");
+  Write("one/x.bin", "the update's one file");
+  ASSERT_EQ(mkfifo((m_Linux + "/game/x.bin").c_str(), 0644), 0);
   std::vector<std::string> arguments = Arguments();
-  arguments[3] = Win("blocker\\game");
+  arguments[2] = Win("one");
   Run(arguments, Base::Auxiliary::kExitRefused);
   VostElevationRequest request;
   ASSERT_TRUE(VostLastElevationRequest(request));
@@ -361,6 +388,8 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   const std::string linkLoop = "リンクが循環しているため、インストールできません。";
   const std::string linkInGame = "インストール先にリンクが含まれているため、インストールできません。";
   const std::string sameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
+  const std::string workMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
+  const std::string fileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
   Write("important.txt", "beside the game");
   Write("outside/file.txt", "outside");
   Write("game/data/config.ini", "[installed]");
@@ -384,6 +413,20 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
        [&] { Write("source/sub/\xED\x95\x9C.bin", "hangul"); }},
       {"source/sub/\xE8\xA1\xA8\xFF\\.bin", source + "/sub/\x95\x5C\\xFF\\x5C.bin", badCharacter,
        [&] { Write("source/sub/\xE8\xA1\xA8\xFF\\.bin", "not UTF-8"); }},
+      // A control character (a line end among them) would write lines of its own into the
+      // uninstall list: named by its bytes.
+      {"source/evil\r\n##\r\n#UninstallDirectory\r\nZ:\r\n##\r\nx.txt",
+       source + "/evil\\x0D\\x0A##\\x0D\\x0A#UninstallDirectory\\x0D\\x0AZ:\\x0D\\x0A##\\x0D\\x0Ax.txt", badCharacter,
+       [&] { Write("source/evil\r\n##\r\n#UninstallDirectory\r\nZ:\r\n##\r\nx.txt", "forged"); }},
+      {"source/line\nend.txt", source + "/line\\x0Aend.txt", badCharacter, [&] { Write("source/line\nend.txt", "lf"); }},
+      {"source/tab\tfolder", source + "/tab\\x09folder", badCharacter, [&] { Write("source/tab\tfolder/x.bin", "tab"); }},
+      {"source/sub/del\x7F.bin", source + "/sub/del\\x7F.bin", badCharacter, [&] { Write("source/sub/del\x7F.bin", "del"); }},
+      // The installer's own work folder, marked: the game and the next run would take it for an
+      // installation cut short.
+      {"source/~installer-backup", source + "/~installer-backup/~installer-work", workMark,
+       [&] { Write("source/~installer-backup/~installer-work", ""); }},
+      {"source/~Installer-Backup7", source + "/~Installer-Backup7/~INSTALLER-WORK", workMark,
+       [&] { Write("source/~Installer-Backup7/~INSTALLER-WORK", ""); }},
       {"source/loop", source + "/loop", linkLoop, [&] { link(".", "source/loop"); }},
       {"source/sub/up", source + "/sub/up", linkLoop, [&] { link("..", "source/sub/up"); }},
       {"source/l1 source/l2", source + "/l1", linkLoop, [&] { link("l2", "source/l1"), link("l1", "source/l2"); }},
@@ -396,6 +439,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
       {"source/sub/b.BIN", source + "/sub/b.bin", sameByCase, [&] { Write("source/sub/b.BIN", "B"); }},
       {"source/A.BIN", source + "/a.bin", sameByCase, [&] { Write("source/A.BIN/x.bin", "folder"); }},
       {"game/sub", game + "/sub", linkInGame, [&] { link("../outside", "game/sub"); }},
+      {"game/sub", game + "/sub", fileInTheWay, [&] { Write("game/sub", "a file where the update has a folder"); }},
       {"game/a.bin", game + "/a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
       {"game/uninstall.ini", game + "/uninstall.ini", linkInGame,
        [&] { link("../outside/file.txt", "game/uninstall.ini"); }},
@@ -575,7 +619,7 @@ TEST_IN_OWN_PROCESS(InstallerSignalChild, InstallsUntilItsSignal) {
   ADD_FAILURE() << "the installer ended without its signal";
 }
 
-// SIGTERM, SIGINT or SIGHUP mid-copy do what a cancel does: the game folder is put back as it
+// SIGTERM, SIGINT, SIGHUP or any other signal sent to end a program mid-copy do what a cancel does: the game folder is put back as it
 // was, standard error says so, and the installer ends with the signal's status. Once the copy's
 // last step has begun it is finished instead, and said so. Never a mix of old and new.
 TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) {
@@ -587,8 +631,12 @@ TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) 
     int step;  // 1 the journal, 2 to 7 the files placed (under the copy's lock), 8 the completion mark
     Outcome outcome;
   };
+  // Every other signal sent to end a program does the same: Ctrl-\\, the users' own, timers, limits,
+  // a power failure, the real-time ones.
   for (const Case& c : {Case{SIGTERM, 1, kUndone}, Case{SIGINT, 1, kUndone}, Case{SIGHUP, 1, kUndone}, Case{SIGTERM, 4, kEither},
-                        Case{SIGINT, 8, kInstalled}}) {
+                        Case{SIGINT, 8, kInstalled}, Case{SIGQUIT, 1, kUndone}, Case{SIGUSR1, 1, kUndone},
+                        Case{SIGUSR2, 4, kEither}, Case{SIGALRM, 1, kUndone}, Case{SIGXFSZ, 1, kUndone},
+                        Case{SIGPWR, 8, kInstalled}, Case{SIGRTMIN + 3, 1, kUndone}}) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << " after step " << c.step);
     std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
     std::vector<std::string> line = {"installer"};
@@ -620,6 +668,108 @@ TEST_F(InstallerProgramTest, ASignalMidCopyPutsTheGameFolderBackThenEndsWithIt) 
   }
 }
 
+// Installers racing on one game folder: each in a process of its own, its copy slowed so that
+// the runs overlap, its status its exit code and its boxes on standard error in a file.
+constexpr char kRaceVariable[] = "VOST_INSTALLER_RACE";  // "<run folder> <output>"
+
+void SlowStep() { Sleep(50); }
+
+TEST_IN_OWN_PROCESS(InstallerRaceChild, InstallsSlowly) {
+  const char* role = std::getenv(kRaceVariable);
+  const char* line = std::getenv(kLineVariable);
+  ASSERT_TRUE(role && line) << "started only by its parent test";
+  char folder[1024] = {}, output[1024] = {};
+  ASSERT_EQ(std::sscanf(role, "%1023s %1023s", folder, output), 2);
+  ASSERT_NE(std::freopen(output, "w", stderr), nullptr);
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&SlowStep);
+  VostSetCommandLine(line);
+  SetCurrentDirectoryA(folder);
+  const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+// Child processes that end with the test, however it ends.
+class ChildProcesses {
+ public:
+  ~ChildProcesses() {
+    for (HANDLE child : m_Children) {
+      TerminateProcess(child, 1);
+      WaitForSingleObject(child, INFINITE);
+      CloseHandle(child);
+    }
+  }
+  void Add(HANDLE child) { m_Children.push_back(child); }
+  // The exit code of each, waiting at most two minutes for all.
+  std::vector<DWORD> ExitCodes() const {
+    std::vector<DWORD> codes;
+    for (HANDLE child : m_Children) {
+      WaitForSingleObject(child, 120000);
+      DWORD code = STILL_ACTIVE;
+      GetExitCodeProcess(child, &code);
+      codes.push_back(code);
+    }
+    return codes;
+  }
+
+ private:
+  std::vector<HANDLE> m_Children;
+};
+
+// Two or more installers on one game folder at once, whatever install records they keep (two
+// share one, one has its own, as two users or two data folders would): one installs, every other
+// one says another installation is at work and changes nothing; the game folder ends wholly new,
+// with no work folder left.
+TEST_F(InstallerProgramTest, InstallersRacingOnOneGameFolderLeaveItWhole) {
+  constexpr int kFiles = 20;
+  std::system(("rm -rf '" + m_Linux + "/source'").c_str());
+  for (int i = 0; i < kFiles; ++i) {
+    Write(FormatString("game/f%02d.bin", i), "old " + std::to_string(i));
+    Write(FormatString("source/f%02d.bin", i), "new " + std::to_string(i));
+  }
+  Write("source/added/new.bin", "added");
+  const std::string old = Snapshot("game");
+  std::vector<std::string> line = {"installer"};
+  const std::vector<std::string> arguments = Arguments();
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  constexpr int kRacers = 3;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/data' '" + m_Linux + "/data2' && mkdir '" + m_Linux + "/game'").c_str());
+    for (int i = 0; i < kFiles; ++i) Write(FormatString("game/f%02d.bin", i), "old " + std::to_string(i));
+    Write("game/velmora", "game");
+    ASSERT_EQ(Snapshot("game"), old);
+    ChildProcesses racers;
+    for (int r = 0; r < kRacers; ++r) {
+      const std::string data = m_Linux + (r == 2 ? "/data2" : "/data");
+      HANDLE child = vost::test::StartChildTest(
+          {.test = "InstallerRaceChild.InstallsSlowly",
+           .environment = {{kLineVariable, Base::Auxiliary::QuoteArguments(line)},
+                           {"XDG_DATA_HOME", data},
+                           {kRaceVariable, Win("run") + " " + m_Linux + FormatString("/racer%d.txt", r)}}});
+      ASSERT_NE(child, nullptr);
+      racers.Add(child);
+    }
+    const std::vector<DWORD> codes = racers.ExitCodes();
+    int installed = 0;
+    for (int r = 0; r < kRacers; ++r) {
+      const std::string told = Read(FormatString("racer%d.txt", r));
+      SCOPED_TRACE(told);
+      if (codes[r] == DWORD(Base::Auxiliary::kExitInstalled)) {
+        ++installed;
+        EXPECT_NE(told.find(vost::kernel::Cp932ToUtf8OrRaw("インストールが正常に終了しました。")), std::string::npos);
+      } else {
+        EXPECT_EQ(codes[r], DWORD(Base::Auxiliary::kExitRefused));
+        EXPECT_NE(told.find(vost::kernel::Cp932ToUtf8OrRaw("別のインストール")), std::string::npos);
+      }
+    }
+    EXPECT_EQ(installed, 1);
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(Read(FormatString("game/f%02d.bin", i)), "new " + std::to_string(i)) << i;
+    EXPECT_EQ(Read("game/added/new.bin"), "added");
+    EXPECT_FALSE(ExistsOnDisk("game/~installer-backup"));
+  }
+}
+
 // The user confirms the cancel as the copy begins (the question is answered from the copy's
 // first flush, the journal's): the copy is undone and the installer ends cancelled.
 BOOL CancelAtFirstFlush(const LPCSTR*, DWORD) {
@@ -635,7 +785,8 @@ TEST_F(InstallerProgramTest, ACancelEndsWithItsOwnStatus) {
   VostSetFileSystemFlushHook(nullptr);
   EXPECT_EQ(LastBox(), std::make_pair(std::string("セットアップをキャンセルしますか？"), std::string("確認")));
   EXPECT_EQ(Snapshot("game"), before);
-  EXPECT_EQ(RecordFile(), "");
+  // A cancelled first installation leaves no empty record.
+  EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
 // A copy that a killed run left half done is put back as the installer starts, even when this
@@ -650,6 +801,82 @@ TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
   EXPECT_EQ(LastBox(), std::make_pair(m_Linux + "/source/C:x.bin\nファイル名に使用できない名前が含まれているため、インストールできません。",
                                       std::string("エラー")));
   EXPECT_EQ(Snapshot("game"), before);
+}
+
+// An uninstall list damaged anyhow (a block forged by a name holding line ends before such names
+// were refused, a header lost, a block cut off mid-line, text before the first block) costs no
+// block its entries: the next installation's one block of its application keeps every entry its
+// earlier blocks listed, and other applications' blocks stay word for word.
+TEST_F(InstallerProgramTest, ADamagedUninstallListCostsNoBlockItsEntries) {
+  const std::string game = Win("game"), old1 = game + "\\old1.bin", old2 = game + "\\old2.bin", folder = game + "\\oldfolder";
+  const std::string other = "#AppName,Other\r\n#UninstallFile\r\n" + game + "\\other.bin\r\n##\r\n#UninstallDirectory\r\n##\r\n";
+  struct Case {
+    const char* what;
+    std::string list;                  // uninstall.ini before
+    std::vector<std::string> entries;  // that the application's block keeps
+    std::string kept;                  // text that stays word for word
+  };
+  const Case cases[] = {
+      {"forged block",
+       "#AppName,Velmora\r\n#UninstallFile\r\n" + game + "\\evil\r\n##\r\n#UninstallDirectory\r\nZ:\r\n##\r\nx.txt\r\n" + old1 +
+           "\r\n##\r\n#UninstallDirectory\r\n" + folder + "\r\n" + game + "\r\n##\r\n" + other,
+       {old1, folder}, other},
+      {"header lost", "#AppName,Velmora\r\n" + old1 + "\r\n" + old2 + "\r\n##\r\n#UninstallDirectory\r\n" + folder + "\r\n##\r\n" + other,
+       {old1, old2, folder}, other},
+      {"cut off", other + "#AppName,Velmora\r\n#UninstallFile\r\n" + old1 + "\r\n" + old2, {old1, old2}, other},
+      {"text before", "not a block\r\n#AppName,Velmora\r\n#UninstallFile\r\n" + old1 + "\r\n##\r\n#UninstallDirectory\r\n" + folder +
+           "\r\n##\r\n" + other + "#AppName,Velmora\r\n#UninstallFile\r\n" + old2 + "\r\n##\r\n#UninstallDirectory\r\n##\r\n",
+       {old1, old2, folder}, "not a block\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("game/uninstall.ini", c.list);
+    Run(Arguments());
+    const std::string list = Read("game/uninstall.ini");
+    const size_t block = list.find("#AppName,Velmora\r\n");
+    ASSERT_NE(block, std::string::npos) << list;
+    EXPECT_EQ(list.find("#AppName,Velmora\r\n", block + 1), std::string::npos) << "one block only:\n" << list;
+    const std::string mine = list.substr(block, list.find("#AppName,", block + 1) - block);
+    for (const std::string& entry : c.entries) EXPECT_NE(mine.find("\r\n" + entry + "\r\n"), std::string::npos) << entry << "\n" << mine;
+    EXPECT_NE(mine.find("\r\n" + game + "\\a.bin\r\n"), std::string::npos) << mine;
+    EXPECT_NE(list.find(c.kept), std::string::npos) << list;
+  }
+}
+
+// Another installation working on the game folder (holding it) or on the same install record
+// (holding its file): refused, saying so, and nothing is changed; a work folder there is that
+// live run's and is never taken for one cut short.
+TEST_F(InstallerProgramTest, AnotherInstallationAtWorkIsRefusedAndItsWorkFolderLeftAlone) {
+  Write("game/a.bin", "old a");
+  Write("data/Tolbin/SetupInformation/Information.reg", "");
+  struct Case {
+    bool holdsFolder;  // else the record file
+    std::string text;
+  };
+  const Case cases[] = {
+      {true, "インストール先「" + m_Linux + "/game」では別のインストールが実行中のため、インストールできません。\n"
+                                            "そのインストールが終わってから、再度インストールを試みてください。"},
+      {false, "インストール情報のファイルを別のインストールが使用中のため、インストールできません。\n" + m_Linux +
+                  "/data/Tolbin/SetupInformation/Information.reg\nそのインストールが終わってから、再度インストールを試みてください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holdsFolder ? "game folder" : "record file");
+    Base::File::CInstallLock folder;
+    Base::File::CFileWin32 record;
+    if (c.holdsFolder) {
+      LeaveKilledCopy("game", "a.bin", "made.bin");
+      ASSERT_EQ(folder.Take(Win("game")), Base::File::CInstallLock::Result::kTaken);
+    } else {
+      ASSERT_TRUE(record.Create(false, Base::Auxiliary::InstallRecordPath()));
+    }
+    const std::string before = Snapshot("game");
+    const int boxes = BoxesShown();
+    Run(Arguments(), Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    EXPECT_EQ(LastBox(), std::make_pair(c.text, std::string("エラー")));
+    EXPECT_EQ(Snapshot("game"), before);
+    std::system(("rm -rf '" + m_Linux + "/game/~installer-backup' '" + m_Linux + "/game/made.bin'").c_str());
+  }
 }
 
 // An update never puts a file in place of a folder of the game (which would go with everything

@@ -7,6 +7,7 @@
 #include "platform/win32/kernel/ConsoleApi.h"
 #include "platform/win32/kernel/Text.h"
 #include "platform/win32/tests/HelperProcess.h"
+#include "sdk/base/file/InstallLock.h"
 #include "sdk/base/system/SingleApp.h"
 #include "sdk/base/thread/Mutex.h"
 #include "setup/SetupLauncher.h"
@@ -133,20 +134,39 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   const std::string updateFile = "アップデートのフォルダ「" + Win("source\\doc\\update.txt") +
                                  "」がフォルダでなくファイルのため、セットアップが実行できません。\n"
                                  "cfg/init.ini の DiskDirectory を確かめてください。";
+  // Settings the installer could not take are named before anything is asked.
+  const char* unusable = "セットアップ情報に使用できない値が含まれています。\ncfg\\init.ini の GameExecute";
+  const std::string installing = "インストール先「" + m_Linux + "/game folder」では別のインストールが実行中のため、"
+                                 "セットアップが実行できません。\nそのインストールが終わってから、再度実行してください。";
   for (const Case& c : {Case{"no settings", 1, noSettings}, Case{"no record", 2, notInstalled},
-                        Case{"stale record", 2, notInstalled},
-                        Case{"quote", 2, "セットアップ情報に使用できない値が含まれています。"},
+                        Case{"stale record", 2, notInstalled}, Case{"quote", 1, unusable},
                         Case{"answer no", 1, "", Base::Auxiliary::kExitCancelled},
                         Case{"game running", 1, "ゲーム起動中のため、セットアップが実行できません。\nゲームを終了させてください。"},
-                        Case{"second setup", 0, ""}, Case{"no update folder", 1, noUpdate},
-                        Case{"update folder a file", 1, updateFile}, Case{"option-like value", 2, "セットアップ情報に使用できない値が含まれています。"},
-                        Case{"empty update folder", 1, ""}}) {
+                        Case{"second setup", 1, "別のセットアップが実行中のため、セットアップが実行できません。\n"
+                                                "そのインストールが終わってから、再度実行してください。"},
+                        Case{"no update folder", 1, noUpdate}, Case{"update folder a file", 1, updateFile},
+                        Case{"option-like value", 1, unusable},
+                        Case{"empty GameExecute", 1, "cfg\\init.ini の GameExecute が空のため、セットアップが実行できません。"},
+                        Case{"empty GameUninstall", 1, "cfg\\init.ini の GameUninstall が空のため、セットアップが実行できません。"},
+                        Case{"empty InstallExecute", 1, "cfg\\init.ini の InstallExecute が空のため、セットアップが実行できません。"},
+                        Case{"an installation at work", 1, installing}, Case{"empty update folder", 1, ""}}) {
     SCOPED_TRACE(c.what);
     const std::string what = c.what;
     std::remove((m_Linux + "/data/Tolbin/SetupInformation/Information.reg").c_str());
     Settings(what == "quote" ? "vel\"mora" : what == "option-like value" ? "-velmora" : "velmora",
              what == "no update folder" ? "Z:\\nowhere" : what == "update folder a file" ? Win("source\\doc\\update.txt") : "");
     if (what == "no settings") std::remove((m_Linux + "/run/cfg/init.ini").c_str());
+    if (what.rfind("empty ", 0) == 0 && what != "empty update folder") {
+      const std::string key = what.substr(6);
+      std::string settings = Read("run/cfg/init.ini");
+      const size_t at = settings.find("\n" + key + " ") + 1;
+      settings.replace(at, settings.find('\n', at) - at, key + " ");
+      Write("run/cfg/init.ini", settings);
+    }
+    Base::File::CInstallLock installation;
+    if (what == "an installation at work") {
+      ASSERT_EQ(installation.Take(Win("game folder")), Base::File::CInstallLock::Result::kTaken);
+    }
     if (what == "empty update folder") std::system(("rm -rf '" + m_Linux + "/source/doc'").c_str());
     if (what != "no record") Record(what == "stale record" ? "gone" : "velmora");
     if (what == "answer no") VostPushMessageBoxAnswer(IDNO);

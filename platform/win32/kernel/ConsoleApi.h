@@ -25,9 +25,17 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 // Passes a control event on to a program started by CreateProcessA, as the signal that carries
 // it: where Windows reaches every program of the console, a signal reaches only the program it
 // was sent to, so a launcher that waits hands its own on. CTRL_C_EVENT, CTRL_CLOSE_EVENT and
-// CTRL_SHUTDOWN_EVENT only (ERROR_INVALID_PARAMETER); a program that has ended is not reached
-// (ERROR_ACCESS_DENIED).
+// CTRL_SHUTDOWN_EVENT, and CTRL_BREAK_EVENT as SIGQUIT, only (ERROR_INVALID_PARAMETER); a program
+// that has ended is not reached (ERROR_ACCESS_DENIED).
 BOOL VostPassConsoleEvent(HANDLE process, DWORD event);
+
+// From now on every other signal sent to end a program reaches the handlers too, as the event
+// nearest to it: SIGQUIT (Ctrl-\ in a terminal) as CTRL_BREAK_EVENT; SIGUSR1, SIGUSR2, SIGALRM,
+// SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT and the real-time signals as
+// CTRL_SHUTDOWN_EVENT. Unheard, each still ends the program with its own status (no core image).
+// Faults of the program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) and
+// SIGKILL are never heard. For the whole process.
+BOOL VostHearEveryEndingSignal();
 
 // Output to a pipe or socket whose reader has gone fails with an error, as on Windows, instead of
 // ending the program (SIGPIPE): `Velmora | head` plays on. For the whole process.

@@ -26,6 +26,9 @@
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_RANDOM_ACCESS 0x10000000u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
+// Opens a folder (OPEN_EXISTING or OPEN_ALWAYS) instead of refusing it; with share mode 0 no other
+// open of that folder with share mode 0, by any process, succeeds until the handle is closed.
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
@@ -62,7 +65,9 @@ struct WIN32_FIND_DATAA {
 };
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 
-// Sharing is not enforced: Linux has no mandatory locks, and the system never relies on a refusal.
+// Sharing is enforced only between opens with share mode 0 (an advisory lock every such open, of
+// any process, meets: ERROR_SHARING_VIOLATION); other opens are never refused for sharing, as
+// Linux has no mandatory locks. A folder opens only with FILE_FLAG_BACKUP_SEMANTICS.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);

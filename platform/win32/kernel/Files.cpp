@@ -158,6 +158,27 @@ bool TakeExclusiveLock(int fd) {
   return true;
 }
 
+// A folder opened with backup semantics: with share mode 0 the exclusive lock is on the folder
+// itself, which every process meets whatever path it came by. A folder removed or replaced while
+// the lock was awaited is opened again by its name, so the lock held is the named folder's.
+HANDLE OpenFolder(const std::string& linux, bool exclusive) {
+  for (;;) {
+    const int fd = open(linux.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Fail(ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+    if (exclusive && !TakeExclusiveLock(fd)) {
+      close(fd);
+      return Fail(ERROR_SHARING_VIOLATION, INVALID_HANDLE_VALUE);
+    }
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && stat(linux.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      SetLastError(ERROR_SUCCESS);
+      return AddHandle(std::make_shared<FileObject>(fd));
+    }
+    close(fd);
+  }
+}
+
 // An empty file is left alone: ext4 takes the truncation of a file as a sign that it is being
 // replaced and writes its blocks out on close, one file at a time, where a later flush would
 // write all of them at once.
@@ -176,7 +197,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
     return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (existed && disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
-  if (IsFolder(linux)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  if (IsFolder(linux)) {
+    if ((flags & FILE_FLAG_BACKUP_SEMANTICS) && (disposition == OPEN_EXISTING || disposition == OPEN_ALWAYS))
+      return OpenFolder(linux, share == 0);
+    return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
+  }
   if (existed && ReplaceRefused(linux, disposition, flags)) return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
   // Truncation waits for the lock, so an exclusive holder's bytes stay as they are.
   const bool exclusive = share == 0;

@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/CommandLine.h"
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
 
 #include <cstdio>
@@ -19,20 +20,26 @@ std::optional<VostElevationRequest> g_LastRequest;
 
 std::string Text(LPCSTR text) { return text ? text : ""; }
 
-// An argument for a POSIX shell, its bytes on disk kept exactly (a trailing backslash too).
-std::string ShellQuoted(const std::string& cp932) {
+// Bytes as one word for a POSIX shell, exactly.
+std::string ShellWord(const std::string& bytes) {
   std::string quoted = "'";
-  for (char c : DiskNameOfCp932OrRaw(cp932)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : bytes) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+// An argument for a POSIX shell, its bytes on disk kept exactly (a trailing backslash too).
+std::string ShellQuoted(const std::string& cp932) { return ShellWord(DiskNameOfCp932OrRaw(cp932)); }
+
+// The program as a shell finds it: its path on disk (a Z: path means nothing to a shell).
+std::string ShellProgram(const std::string& file) {
+  const ResolvedPath resolved = ResolvePath(file.c_str());
+  return resolved.linux.empty() ? ShellQuoted(file) : ShellWord(resolved.linux);
 }
 
 // The refused command as a shell line that runs it again as it was asked.
 std::string ShellLine(const VostElevationRequest& request) {
-  std::string line;
-  for (const std::string& argument : SplitCommandLine(QuoteArgument(request.file) + " " + request.parameters)) {
-    if (!line.empty()) line += ' ';
-    line += ShellQuoted(argument);
-  }
+  std::string line = ShellProgram(request.file);
+  for (const std::string& argument : SplitCommandLine(request.parameters)) line += " " + ShellQuoted(argument);
   return line;
 }
 

@@ -46,9 +46,9 @@ TEST(InstallerShell, RunAsIsRefusedAndRecorded) {
   EXPECT_EQ(request.folder, "Z:\\tmp");
 }
 
-// The logged command runs again as asked when pasted into a shell: each argument quoted from its
-// bytes on disk, a folder's trailing backslash (here after a character whose second byte is one)
-// kept.
+// The logged command runs again as asked when pasted into a shell: the program by its path on
+// disk, each argument quoted from its bytes on disk, a folder's trailing backslash (here after a
+// character whose second byte is one) kept.
 TEST(InstallerShell, RefusedElevationLogsEachArgumentForTheShell) {
   const std::string folder = "Z:\\tmp\\\x95\x5C\\\x83\x5C\\";  // Z:\tmp\表\ソ\ in Shift-JIS
   const std::string parameters = vost::kernel::QuoteArgument(folder) + " \"it's\" t";
@@ -56,7 +56,7 @@ TEST(InstallerShell, RefusedElevationLogsEachArgumentForTheShell) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(ShellExecuteExA(&info));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "elevation refused: 'Z:\\game\\installer' 'Z:\\tmp\\\xE8\xA1\xA8\\\xE3\x82\xBD\\' 'it'\\''s' 't'\n");
+            "elevation refused: '/game/installer' 'Z:\\tmp\\\xE8\xA1\xA8\\\xE3\x82\xBD\\' 'it'\\''s' 't'\n");
 }
 
 const char* HelperRole() { return std::getenv("VOST_SHELL_HELPER"); }

@@ -332,6 +332,35 @@ TEST_F(KernelFiles, FifosAreRefusedAndNothingWaits) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));  // left as it was
 }
 
+// A folder opens only with backup semantics; opened so without sharing it refuses every other
+// such open, by whatever path (a link, another spelling), until it is closed; shared opens are
+// never refused.
+TEST_F(KernelFiles, AFolderOpenedWithoutSharingRefusesAnotherSuchOpen) {
+  ASSERT_EQ(mkdir((m_Linux + "/game").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("game", (m_Linux + "/alias").c_str()), 0);
+  auto open = [](const std::string& path, DWORD share, DWORD flags) {
+    HANDLE folder = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    const DWORD error = folder == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+    return error;
+  };
+  EXPECT_EQ(open(Win("game"), 0, 0), ERROR_ACCESS_DENIED);
+  HANDLE held = CreateFileA(Win("game").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  struct Case {
+    std::string path;
+    DWORD share;
+    DWORD error;
+  };
+  for (const Case& c : {Case{Win("game"), 0, ERROR_SHARING_VIOLATION}, Case{Win("ALIAS"), 0, ERROR_SHARING_VIOLATION},
+                        Case{m_Linux + "/game/", 0, ERROR_SHARING_VIOLATION}, Case{Win("game"), FILE_SHARE_READ, ERROR_SUCCESS}}) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.share));
+    EXPECT_EQ(open(c.path, c.share, FILE_FLAG_BACKUP_SEMANTICS), c.error);
+  }
+  CloseHandle(held);
+  EXPECT_EQ(open(Win("alias"), 0, FILE_FLAG_BACKUP_SEMANTICS), ERROR_SUCCESS);
+}
+
 TEST_F(KernelFiles, FindUsesWindowsWildcardsInAStableOrder) {
   for (const char* name : {"b.TXT", "a.txt", "C.bmp", "readme", "x.tar.gz"}) Touch(name);
   mkdir((m_Linux + "/dir").c_str(), 0755);

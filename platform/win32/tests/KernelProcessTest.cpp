@@ -27,6 +27,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -542,9 +543,11 @@ TEST(KernelConsole, ASignalNoHandlerTakesEndsTheProgram) {
   EXPECT_EQ(ExitCodeOf(helper), DWORD(128 + SIGTERM));
 }
 
-// Helper: waits to be ended by a signal.
+// Helper: waits to be ended by a signal (one that would leave a core image leaves none).
 TEST_IN_OWN_PROCESS(KernelHelper, WaitsForASignal) {
   ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   sleep(30);
   std::_Exit(0);
 }
@@ -553,7 +556,7 @@ TEST_IN_OWN_PROCESS(KernelHelper, WaitsForASignal) {
 // program that has ended, an event no signal carries and a handle that is no program are refused.
 TEST(KernelConsole, PassedEventsReachAStartedProgramAsTheirSignals) {
   const std::pair<DWORD, int> cases[] = {
-      {CTRL_SHUTDOWN_EVENT, SIGTERM}, {CTRL_CLOSE_EVENT, SIGHUP}, {CTRL_C_EVENT, SIGINT}};
+      {CTRL_SHUTDOWN_EVENT, SIGTERM}, {CTRL_CLOSE_EVENT, SIGHUP}, {CTRL_C_EVENT, SIGINT}, {CTRL_BREAK_EVENT, SIGQUIT}};
   for (const auto& [event, signal] : cases) {
     HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
     ASSERT_NE(helper, nullptr);
@@ -562,7 +565,7 @@ TEST(KernelConsole, PassedEventsReachAStartedProgramAsTheirSignals) {
   }
   HANDLE helper = StartHelper("KernelHelper.WaitsForASignal", "wait");
   ASSERT_NE(helper, nullptr);
-  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_BREAK_EVENT));
+  EXPECT_FALSE(VostPassConsoleEvent(helper, CTRL_LOGOFF_EVENT));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   ASSERT_TRUE(VostPassConsoleEvent(helper, CTRL_SHUTDOWN_EVENT));
   ASSERT_EQ(WaitForSingleObject(helper, 60000), WAIT_OBJECT_0);

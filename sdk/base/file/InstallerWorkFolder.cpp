@@ -5,14 +5,10 @@
 
 namespace VostGameSDK4th::Base::File {
 
-namespace {
-
-bool HasWorkFolderName(const std::string& name) {
+bool IsInstallerWorkFolderName(const std::string& name) {
   const size_t prefix = sizeof kInstallerWorkFolderName - 1;
   return name.compare(0, prefix, kInstallerWorkFolderName) == 0 && name.find_first_not_of("0123456789", prefix) == std::string::npos;
 }
-
-}  // namespace
 
 std::vector<std::string> FindInstallerWorkFolders(const std::string& gameFolder) {
   std::vector<std::string> folders;
@@ -21,7 +17,7 @@ std::vector<std::string> FindInstallerWorkFolders(const std::string& gameFolder)
   for (bool found = finder.Find(gameFolder + "\\" + kInstallerWorkFolderName + "*", data); found; found = finder.FindNext(data)) {
     const std::string path = gameFolder + "\\" + data.cFileName;
     const std::string marker = path + "\\" + kInstallerWorkMarkerName;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasWorkFolderName(data.cFileName) &&
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsInstallerWorkFolderName(data.cFileName) &&
         GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
       folders.push_back(path);
   }

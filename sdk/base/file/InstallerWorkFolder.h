@@ -13,6 +13,9 @@ constexpr char kInstallerWorkFolderName[] = "~installer-backup";
 // The file that marks such a folder as the installer's, told apart from a game's folder of that name.
 constexpr char kInstallerWorkMarkerName[] = "~installer-work";
 
+// Whether `name` is one a work folder takes: "~installer-backup" and a number or none.
+bool IsInstallerWorkFolderName(const std::string& name);
+
 // The installer's work folders in `gameFolder` (a Windows path), as paths below it: folders of
 // that name holding the mark.
 std::vector<std::string> FindInstallerWorkFolders(const std::string& gameFolder);

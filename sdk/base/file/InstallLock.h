@@ -1,0 +1,36 @@
+// Only one installation works on a game folder at a time, whoever runs it and whatever install
+// record it keeps: the run holds an exclusive lock on the game folder itself (the folder opened
+// with sharing refused), which another run meets by whatever path it names the folder. The
+// kernel drops the lock when the run ends, however it ends; a work folder left in a game folder
+// nobody holds is therefore never a live run's.
+#pragma once
+
+#include "platform/win32/WinTypes.h"
+
+#include <string>
+
+namespace VostGameSDK4th::Base::File {
+
+class CInstallLock {
+ public:
+  enum class Result { kTaken, kBusy, kNoFolder };
+
+  CInstallLock() = default;
+  ~CInstallLock();
+  CInstallLock(const CInstallLock&) = delete;
+  CInstallLock& operator=(const CInstallLock&) = delete;
+
+  // Takes the lock on `gameFolder` (a Windows path; it must exist). kBusy when another run holds
+  // it: asked again for a moment first, so that a look by the game (below) is ridden over.
+  Result Take(const std::string& gameFolder);
+  void Release();
+  bool IsHeld() const { return m_hFolder != nullptr; }
+
+  // Whether an installation works on `gameFolder` now (the lock is held by anyone).
+  static bool IsInstalling(const std::string& gameFolder);
+
+ private:
+  HANDLE m_hFolder = nullptr;
+};
+
+}  // namespace VostGameSDK4th::Base::File
