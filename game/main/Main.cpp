@@ -12,13 +12,14 @@
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/CommandLine.h"
+#include "sdk/base/file/CommandWords.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,54 +48,43 @@ void PrintUsage() {
   std::printf("Its user folder: %s\n", vost::kernel::DiskNameOfCp932OrRaw(VostReadablePath(folder)).c_str());
 }
 
-constexpr char kFramesOption[] = "--frames";
+constexpr VostGameSDK4th::Base::AppFrame::CommandOption kOptions[] = {{"--frames", 1, true}};
 
-// Prints the usage for a command line the game does not take; -1 with the exit code 2.
-int Refuse(int& exitCode) {
-  std::fputs(kUsage, stderr);
+// Names the word refused above the usage; -1 with the exit code 2.
+int Refuse(const std::string& why, int& exitCode) {
+  std::fprintf(stderr, "Velmora: %s\n%s", why.c_str(), kUsage);
   exitCode = 2;
   return -1;
 }
 
-// The frame count an argument gives, 1 to 10^9 in digits; 0 when it gives none.
-int FrameCount(const char* argument) {
-  char* end = nullptr;
-  const long frames = argument ? std::strtol(argument, &end, 10) : 0;
-  return frames > 0 && frames <= 1000000000 && *end == '\0' ? int(frames) : 0;
-}
-
-// The game reads its command line without "--frames N" (entries `at` and `at` + 1), so that in
-// script-tool mode the switch stays first and the scripts after it are scripts alone.
-void DropFromCommandLine(int at) {
+// The game reads its command line without "--frames N", so that in script-tool mode the switch
+// stays first and the scripts after it are scripts alone.
+void KeepOnlyPlainWords(const std::vector<std::string>& plain) {
   std::vector<std::string> entries = AppFrame::SplitCommandLine(GetCommandLineA());
-  if (entries.size() < size_t(at) + 2) return;
-  entries.erase(entries.begin() + at, entries.begin() + at + 2);
+  entries.resize(std::min<size_t>(entries.size(), 1));
+  entries.insert(entries.end(), plain.begin(), plain.end());
   VostSetCommandLine(AppFrame::JoinCommandLine(entries).c_str());
 }
 
 // The frame limit of the command line (0: none); -1 after the usage was printed, with the exit
-// code in `exitCode`. "--frames N" may stand anywhere; what remains is nothing, "--help", or the
-// script editor's switch with the scripts after it, which are the talk player's.
+// code in `exitCode`. "--frames N" may stand anywhere; what remains is nothing, or the script
+// editor's switch with the scripts after it, which are the talk player's.
 int ReadCommandLine(int argc, char** argv, int& exitCode) {
-  int frames = 0;
-  int framesAt = 0;
-  for (int at = 1; at < argc; ++at) {
-    if (std::strcmp(argv[at], kFramesOption) != 0) continue;
-    frames = framesAt == 0 ? FrameCount(argv[at + 1]) : 0;  // argv[argc] is null
-    if (frames == 0) return Refuse(exitCode);
-    framesAt = at++;
-  }
-  const int first = framesAt == 1 ? 3 : 1;
-  const char* mode = first < argc ? argv[first] : "";
-  if (std::strcmp(mode, "--help") == 0 || std::strcmp(mode, "-h") == 0) {
+  const AppFrame::CCommandWords words(argc, argv, kOptions, 0, AppFrame::CCommandWords::kAnyNumber);
+  if (words.AsksForHelp()) {
     PrintUsage();
     exitCode = 0;
     return -1;
   }
-  if (first < argc && std::strcmp(mode, VostGameSDK4th::GameLibrary::CScriptToolHelper::kSwitch) != 0)
-    return Refuse(exitCode);
-  if (framesAt != 0) DropFromCommandLine(framesAt);
-  return frames;
+  if (!words.Refusal().empty()) return Refuse(words.Refusal(), exitCode);
+  const std::vector<std::string>& plain = words.Plain();
+  if (!plain.empty() && plain[0] != VostGameSDK4th::GameLibrary::CScriptToolHelper::kSwitch)
+    return Refuse("\"" + plain[0] + "\" is not a word it takes (only " +
+                      VostGameSDK4th::GameLibrary::CScriptToolHelper::kSwitch + " comes first)",
+                  exitCode);
+  if (!words.Has("--frames")) return 0;
+  KeepOnlyPlainWords(plain);
+  return std::atoi(words.Value("--frames").c_str());
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ void CExecuteScriptToolScene::Initialize() {
   }
   m_ArgumentMode = false;
   const std::string script = tool->GetRequestedScript();
+  // The talk manager's refusal of an empty name would not say that none was given.
+  if (script.empty())
+    DebugLog("no script to preview: no SCRIPT follows %s on the command line, and the script editor asked for none",
+             CScriptToolHelper::kSwitch);
   _Play(script);
   DebugLog("%s", script.c_str());
 }

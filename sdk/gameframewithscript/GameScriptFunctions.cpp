@@ -47,10 +47,17 @@ Base::Math::ICounter* NewCounter(int kind) {
   }
 }
 
-// A load that failed is named at the script line that asked for it.
-bool Reported(CSquirrel* squirrel, bool loaded, const std::string& pictures) {
-  if (!loaded) squirrel->ReportAtCaller("%s cannot be loaded", pictures.c_str());
-  return loaded;
+// Runs `load` for the file a loader was given; a file that does not load, and an empty name
+// (nothing to load, e.g. an argument of another type), are told at the script line that asked.
+template <class Load>
+bool LoadNamed(CSquirrel* squirrel, const std::string& file, Load load) {
+  if (file.empty()) {
+    squirrel->ReportAtCaller("no file is named: nothing is loaded");
+    return false;
+  }
+  if (load()) return true;
+  squirrel->ReportAtCaller("%s cannot be loaded", file.c_str());
+  return false;
 }
 
 UINT MessageBoxIcon(int icon) {
@@ -115,7 +122,8 @@ int CGameScript::LoadSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_SpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
   const std::string picture = squirrel->GetStringArg(1);
-  const bool loaded = Reported(squirrel, m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2)), picture);
+  const bool loaded =
+      LoadNamed(squirrel, picture, [&] { return m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2)); });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -123,10 +131,10 @@ int CGameScript::LoadDivideSprite(CSquirrel* squirrel) {
   auto* task = new CGameScript_DivideSpriteTask(m_pTexturePool);
   if (!task) return PushBool(squirrel, false);
   const std::string picture = squirrel->GetStringArg(1);
-  const bool loaded = Reported(
-      squirrel,
-      m_pTexturePool && task->Load(picture, squirrel->GetBoolArg(2), squirrel->GetIntArg(3), squirrel->GetIntArg(4)),
-      picture);
+  const bool loaded = LoadNamed(squirrel, picture, [&] {
+    return m_pTexturePool &&
+           task->Load(picture, squirrel->GetBoolArg(2), squirrel->GetIntArg(3), squirrel->GetIntArg(4));
+  });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -137,10 +145,10 @@ int CGameScript::LoadButtonSprite(CSquirrel* squirrel) {
   for (int state = 0; state < 5; ++state)
     for (int axis = 0; axis < 2; ++axis) cells.cell[state][axis] = squirrel->GetIntArg(kButtonCellArguments + state * 2 + axis);
   const std::string picture = squirrel->GetStringArg(2);
-  const bool loaded = Reported(squirrel,
-                               m_pTexturePool && task->Load(squirrel->GetIntArg(1), picture, squirrel->GetBoolArg(3),
-                                                            squirrel->GetIntArg(4), squirrel->GetIntArg(5), cells),
-                               picture);
+  const bool loaded = LoadNamed(squirrel, picture, [&] {
+    return m_pTexturePool && task->Load(squirrel->GetIntArg(1), picture, squirrel->GetBoolArg(3),
+                                        squirrel->GetIntArg(4), squirrel->GetIntArg(5), cells);
+  });
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0), task, loaded));
 }
 
@@ -312,7 +320,8 @@ int CGameScript::LoadSound(CSquirrel* squirrel) {
   auto* task = new CGameScript_SoundTask();
   if (!task) return PushBool(squirrel, false);
   task->m_Kind = squirrel->GetIntArg(2);
-  const bool loaded = task->m_Sound.Open(squirrel->GetStringArg(1));
+  const std::string sound = squirrel->GetStringArg(1);
+  const bool loaded = LoadNamed(squirrel, sound, [&] { return task->m_Sound.Open(sound); });
   if (loaded) task->ApplyVolume();
   return PushBool(squirrel, _Install(squirrel->GetIntArg(0) + kSoundIdOffset, task, loaded));
 }

@@ -41,7 +41,8 @@ bool CGameScript_ParticleSpriteTask::Load(const std::string (&files)[kImageCount
   m_Speed = speed;
   m_Rate = rate;
   m_Active = true;
-  for (int i = 0; i < kImageCount; ++i) m_Images[i] = m_Pool->GetTexture(files[i], true);
+  // An empty name leaves that image out.
+  for (int i = 0; i < kImageCount; ++i) m_Images[i] = files[i].empty() ? nullptr : m_Pool->GetTexture(files[i], true);
   for (int i = 0; i < kWarmUpSteps; ++i) Step();
   m_Bright = 255;
   return true;

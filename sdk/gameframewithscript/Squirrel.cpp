@@ -34,6 +34,7 @@ void CSquirrel::Close() {
   if (m_VM) sq_close(m_VM);
   m_VM = nullptr;
   m_HeightAfterCall = -1;
+  m_Reported.clear();
   _ReleaseFunctions();
 }
 
@@ -191,11 +192,11 @@ void CSquirrel::ReportAtCaller(const char* format, ...) {
   std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
   SQStackInfos native{}, caller{};
-  if (!m_VM || SQ_FAILED(sq_stackinfos(m_VM, 0, &native)) || SQ_FAILED(sq_stackinfos(m_VM, 1, &caller))) {
-    DebugLog("%s", message);
-    return;
-  }
-  DebugLog("%s:%d: %s: %s", VostReadablePath(caller.source).c_str(), int(caller.line), native.funcname, message);
+  std::string line = message;
+  if (m_VM && SQ_SUCCEEDED(sq_stackinfos(m_VM, 0, &native)) && SQ_SUCCEEDED(sq_stackinfos(m_VM, 1, &caller)))
+    line = VostReadablePath(caller.source) + ":" + std::to_string(caller.line) + ": " + native.funcname + ": " + line;
+  // A call in a frame loop would repeat its warning every frame.
+  if (m_Reported.insert(line).second) DebugLog("%s", line.c_str());
 }
 
 std::string CSquirrel::GetStringArg(int argument) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace VostGameSDK4th::GameBase {
@@ -95,7 +96,8 @@ class CSquirrel {
   int GetIntArg(int argument);
   float GetFloatArg(int argument);
   bool GetBoolArg(int argument);
-  // Logs "FILE:LINE: NATIVE: MESSAGE" for the running native, placed at the script line calling it.
+  // Logs "FILE:LINE: NATIVE: MESSAGE" for the running native, placed at the script line calling
+  // it; once for each such line while the VM stays open.
   void ReportAtCaller(const char* format, ...) __attribute__((format(printf, 2, 3)));
   HSQUIRRELVM GetVM() { return m_VM; }
   bool IsSuspended();
@@ -130,6 +132,7 @@ class CSquirrel {
   SQInteger m_MemoryLimit = kDefaultMemoryLimit;
   uint32_t m_RunStart = 0;  // GetTickCount at the start of the run
   bool m_LongRunLogged = false;
+  std::unordered_set<std::string> m_Reported;  // the lines ReportAtCaller has logged
 };
 
 }  // namespace VostGameSDK4th::GameBase

@@ -1,6 +1,7 @@
 #include "tools/scripteditor/ScriptEditorStandIn.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/win32/Windows.h"
@@ -46,6 +47,15 @@ bool CScriptEditorStandIn::Poll(std::ostream& out) {
   out.flush();
   m_Last = now;
   return now.ended != 0;
+}
+
+std::string GameFailureText(uint32_t code) {
+  constexpr uint32_t kSignalBase = 128;
+  const std::string status = "the game ended with status " + std::to_string(code);
+  if (code > kSignalBase && code < kSignalBase + 65)
+    return status + ": signal " + std::to_string(code - kSignalBase) +
+           " ended it from outside (killed or crashed), so its log does not say why";
+  return status + " (its log says why)";
 }
 
 std::string ShiftJisForTerminal(const std::string& text) {

@@ -32,6 +32,9 @@ class CScriptEditorStandIn {
   bool Poll(std::ostream& out);
   // The last Poll found a game client in the block.
   bool GameIsThere() const { return m_Last.alive > 0; }
+  // The last Poll found a game client that has not marked a start in script-tool mode: a game
+  // playing normally, or one in the instant between its client and its start mark.
+  bool GameOutsideToolMode() const { return GameIsThere() && m_Last.started == 0; }
 
  private:
   bool _Read(Report& report);
@@ -40,6 +43,10 @@ class CScriptEditorStandIn {
   Report m_Last;
   bool m_Polled = false;
 };
+
+// Why a game the editor started ended with the failure status `code`: the game's own statuses
+// leave the reason in its log; a signal's (128 + N) tell that it was ended from outside.
+std::string GameFailureText(uint32_t code);
 
 // A Shift-JIS text as UTF-8 for the terminal (bytes without a counterpart become '?').
 std::string ShiftJisForTerminal(const std::string& text);

@@ -15,7 +15,8 @@
 //                                        clicked once a second; a script error is printed as
 //                                        file:line(:column) and exits 1 with nothing written
 //   --files FOLDER                       lays one's own pictures, sounds and scripts over the
-//                                        demo data first
+//                                        demo data first; with or without --scene, a script error
+//                                        leaves no OUT that this run made
 #include "tools/common/ToolArguments.h"
 #include "tools/gamehost/DemoFrameHost.h"
 
@@ -345,5 +346,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the frames could not be moved to %s\n", request.out.c_str());
     return 1;
   }
+  // The demo's own scripts, or those --files laid over them, failed: an OUT this run made holds
+  // nothing worth keeping, as with a scene of one's own.
+  if (request.frames.empty() && !scriptError.empty() && !outWasThere) fs::remove_all(request.out, error);
   return scriptError.empty() ? exitCode : 1;
 }

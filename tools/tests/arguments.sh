@@ -1,28 +1,30 @@
 #!/bin/bash
-# Every program's command line, from a fresh folder: `--help` prints the usage and exits 0, each
-# refused command line prints the usage on stderr and exits 2, and neither writes anything (in the
-# folder it runs in, nor in the user folder).
+# Every program's command line, from a fresh folder: `--help` anywhere prints the usage and exits
+# 0, each refused command line names what it refuses on its first line of stderr, then prints the
+# usage there and exits 2, and neither writes anything (in the folder it runs in, nor in the user
+# folder).
 #   arguments.sh NAME=PROGRAM...     the programs of the table this build made
 set -u
 
-# name: the command lines refused, one a line ('' alone: no arguments at all)
+# name: the command lines refused, one a line ('' alone: no arguments at all); "# WORD" after a
+# line: the word its first line of stderr must name
 declare -A refused=(
-  [velmora_program]=$'--bogus\n--frames\n--frames 0\n--frames x\n--frames 10 more\nmore --frames 10\n--frames 10 --frames 20\nSCRIPT_TOOL_EXECUTE --frames'
+  [velmora_program]=$'--bogus # --bogus\n--frames # --frames\n--frames 0 # 0\n--frames abc # abc\n--frames 60 extra # extra\nmore --frames 10 # more\n--frames 30 --frames 40 # --frames\nSCRIPT_TOOL_EXECUTE --frames # --frames'
   [sqrun]=$'\'\'\n--bogus\n--check\na.nut b.nut\n--check dir a.nut\n--check nothere'
-  [vostpack]=$'\'\'\ndir\nbogus a\nextract a.pak\ndir a b c\n--bogus dir a'
+  [vostpack]=$'\'\'\ndir\nbogus a # bogus\nextract a.pak\ndir a b c # c\n--bogus dir a # --bogus'
   [vosttalk]=$'\'\'\nasm a.txt\nbogus a\ndis a b c\n--bogus dis a'
   [vostscripteditor]=$'--bogus\n--block\n--seconds 0\n--seconds x\n--run'
   [makedemodata]=$'\'\'\n--base\nout --game\nout --bogus\nout other'
   [demopreview]=$'\'\'\ndata\ndata out more\n--bogus data out'
-  [drawframe]=$'out\n--frames\n--frames -1\n--shot\n--bogus'
+  [drawframe]=$'out # out\n--frames\n--frames -1 # -1\n--shot\n--bogus # --bogus\n--frames 30 --frames 40 # --frames'
   [movieframes]=$'\'\'\n--shots x\n--make\n--movie\n--bogus'
   [motiondemo]=$'out\n--frames 0\n--every x\n--shots\n--bogus'
-  [framedemo]=$'out\n--frames\n--frames 1x\n--bogus'
+  [framedemo]=$'out # out\n--frames\n--frames 1x # 1x\n--bogus # --bogus\n--frames 30 --frames 40 # --frames'
   [dialogsample]=$'\'\'\nshot.bmp 0\nshot.bmp x\nshot.bmp 1 more\n--bogus shot.bmp'
   [transframes]=$'\'\'\nout --only\nout other\nout --bogus'
   [sceneframes]=$'\'\'\nout --size 640\nout --size 0 480\nout --size x y\nout --bogus'
   [cgframes]=$'\'\'\nout --size 640\nout --size 640 -1\nout --bogus'
-  [scriptframedemo]=$'\'\'\nout --frames\nout --frames 0\nout --scene\nout --files\nout other\nout --bogus'
+  [scriptframedemo]=$'\'\'\nout --frames\nout --frames 0\nout --frames abc # abc\nout --frames 30 --frames 40 # --frames\nout --scene\nout --files\nout other # other\nout --bogus # --bogus'
   [framerooms]=$'\'\'\nout --frames\nout --every 0\nout --bogus'
   [configscenedemo]=$'\'\'\nout other\nout --bogus'
   [msgwinframes]=$'\'\'\nout other\nout --bogus'
@@ -55,6 +57,12 @@ check() { # name program expected-exit stream(stdout|stderr) arguments...
   local code=$? problem=""
   [ "$code" -eq "$expected" ] || problem="exit $code, not $expected"
   grep -q '^usage: ' "$scratch/$stream" || problem+="${problem:+; }no usage on $stream"
+  if [ "$stream" = stderr ]; then
+    local why
+    why=$(head -n 1 "$scratch/stderr")
+    case "$why" in "usage: "*|"") problem+="${problem:+; }no reason above the usage" ;; esac
+    [ -z "$named" ] || [[ "$why" == *"$named"* ]] || problem+="${problem:+; }\"$why\" does not name $named"
+  fi
   [ -z "$(ls -A "$folder/home")" ] && [ "$(ls -A "$folder")" = home ] ||
     problem+="${problem:+; }wrote $(cd "$folder" && find . -mindepth 1 ! -path ./home | head -3 | tr '\n' ' ')"
   if [ -n "$problem" ]; then
@@ -67,10 +75,16 @@ check() { # name program expected-exit stream(stdout|stderr) arguments...
 for pair in "$@"; do
   name=${pair%%=*} program=${pair#*=}
   [ -n "${refused[$name]+set}" ] || { echo "FAIL $name: not in the table"; failures=$((failures + 1)); continue; }
+  named=""
   check "$name" "$program" 0 stdout --help
   check "$name" "$program" 0 stdout -h
+  # Help anywhere wins over a word refused before or after it.
+  check "$name" "$program" 0 stdout --bogus --help
+  check "$name" "$program" 0 stdout --help --bogus
   while IFS= read -r line; do
-    if [ "$line" = "''" ]; then arguments=(); else eval "arguments=($line)"; fi
+    named=""
+    [[ "$line" == *" # "* ]] && named=${line##* # }
+    if [ "$line" = "''" ]; then arguments=(); else eval "arguments=(${line% # *})"; fi
     check "$name" "$program" 2 stderr "${arguments[@]}"
   done <<<"${refused[$name]}"
 done

@@ -40,4 +40,6 @@ void LogIfMissing(const std::string& name, const std::source_location& asker) {
   DebugLog("%s() ファイルがない[%s]", AskerName(asker).c_str(), VostReadablePath(name).c_str());
 }
 
+void MarkMissingTold(const std::string& name) { FirstTime(name); }
+
 }  // namespace VostGameSDK4th::Base::File

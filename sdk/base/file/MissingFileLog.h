@@ -13,6 +13,10 @@ namespace VostGameSDK4th::Base::File {
 // for nothing.
 void LogIfMissing(const std::string& name, const std::source_location& asker);
 
+// The file's absence was told already, with more than an asker could say (the script and record
+// of a talk command): LogIfMissing stays quiet about it this run.
+void MarkMissingTold(const std::string& name);
+
 // "CStartUpScene::_Create" for the function of `asker`: its class and name, without namespaces,
 // return type or parameters.
 std::string AskerName(const std::source_location& asker);

@@ -209,6 +209,59 @@ TEST_F(GameScriptTest, ExtraArgumentsAndArgumentsOfAnotherTypeAreLoggedAtTheCall
   EXPECT_EQ("f:2", Eval("GetSpriteScaleX(10)"));
 }
 
+struct WarningCase {
+  std::string script;                  // run after the sprite 1 is loaded, below as many empty lines as its row
+  std::vector<std::string> warnings;   // each "LINE: FUNCTION: MESSAGE", LINE counted within `script`
+};
+
+// A call repeated in a loop or at every frame warns once for its place and message; a sound that
+// cannot be loaded is named as a picture is; an empty name is said to be empty; the empty names a
+// particle sprite leaves out warn of nothing.
+TEST_F(GameScriptTest, EachWarningIsLoggedOnceForItsPlaceAndMessage) {
+  const std::string sprite = Picture("sprite.bmp", 8, 4);
+  ASSERT_TRUE(Run("LoadSprite(1, " + sprite + ", false);"));
+  const WarningCase cases[] = {
+      {"for (local i = 0; i < 120; ++i) SetSpritePos(1, 2.5, 3);",
+       {"1: SetSpritePos: argument 2 is a float where an integer is read: it reads as 0"}},
+      {"for (local i = 0; i < 3; ++i) LoadSprite(3, \"missing.bmp\", false);",
+       {"1: LoadSprite: missing.bmp cannot be loaded"}},
+      {"for (local i = 0; i < 2; ++i) {\nSetSpritePos(1, 2.5, 3);\nSetSpritePos(1, 2, 3.5);\n}",
+       {"2: SetSpritePos: argument 2 is a float where an integer is read: it reads as 0",
+        "3: SetSpritePos: argument 3 is a float where an integer is read: it reads as 0"}},
+      {"LoadSound(1, \"missing.wav\", 0);", {"1: LoadSound: missing.wav cannot be loaded"}},
+      {"LoadSprite(2, 5, true);",
+       {"1: LoadSprite: argument 2 is an integer where a string is read: it reads as \"\"",
+        "1: LoadSprite: no file is named: nothing is loaded"}},
+      {"LoadSound(2, \"\", 0);", {"1: LoadSound: no file is named: nothing is loaded"}},
+      {"LoadParticleSprite(4, " + sprite + ", \"\", \"\", \"\", \"\", 270, 4, 100);", {}},
+  };
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    const WarningCase& c = cases[row];
+    LogCapture log;
+    ASSERT_TRUE(Run(std::string(row * 10, '\n') + c.script)) << c.script;
+    Frame();
+    std::vector<std::string> expected;
+    for (const std::string& warning : c.warnings)
+      expected.push_back("test:" + std::to_string(std::stoi(warning) + int(row) * 10) + warning.substr(warning.find(':')));
+    EXPECT_EQ(expected, PlacedLines(log)) << c.script;
+    for (const std::string& line : log.lines)  // the texture pool's trace of a load without a name
+      EXPECT_FALSE(line.rfind("TexturePool", 0) == 0 && line.back() == ':') << c.script << ": " << line;
+  }
+}
+
+// Each VM warns afresh: the scene that opens it again is told again.
+TEST_F(GameScriptTest, AWarningIsLoggedAgainAfterTheScriptIsOpenedAgain) {
+  for (int open = 0; open < 2; ++open) {
+    if (open > 0) {
+      ASSERT_TRUE(Squirrel().Open());
+      m_Script->RegisterFunctions();
+    }
+    LogCapture log;
+    ASSERT_TRUE(Run("LoadSound(1, \"missing.wav\", 0);"));
+    EXPECT_EQ(std::vector<std::string>{"test:1: LoadSound: missing.wav cannot be loaded"}, PlacedLines(log));
+  }
+}
+
 TEST_F(GameScriptTest, ReleasingTakesWhateverHoldsTheIdAndAFreeIdIsNothing) {
   const std::string sprite = Picture("sprite.bmp", 8, 4), buttons = Picture("buttons.bmp", 50, 10);
   ASSERT_TRUE(Run("LoadSprite(100005, " + sprite + ", false); LoadSprite(1, " + sprite + ", false);"));

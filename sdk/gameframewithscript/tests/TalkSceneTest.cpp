@@ -554,9 +554,13 @@ TEST_F_IN_OWN_PROCESS(ScriptToolSceneChild, ToolMode) {
   EXPECT_EQ("b.bin", Playing()) << "nothing else played";
 }
 
-// An empty request cannot be played: the talk scene returns at once and the program closes.
+// An empty request cannot be played: the log says that no script was named, the talk scene
+// returns at once and the program closes.
 TEST_F_IN_OWN_PROCESS(ScriptToolSceneChild, EmptyRequest) {
   ASSERT_TRUE(StartWithTheTool()) << "started only by its parent test";
+  EXPECT_EQ(1, std::count(m_Log.lines.begin(), m_Log.lines.end(),
+                          "no script to preview: no SCRIPT follows SCRIPT_TOOL_EXECUTE on the command line, and the "
+                          "script editor asked for none"));
   Frames(2);
   EXPECT_GE(m_Closing->closeRequests, 1);
   EXPECT_EQ(ExecuteScene_ScriptTool, m_GameFrame->GetSceneControl().GetCurrentKind());

@@ -74,8 +74,14 @@ class CImageTranslator : public CTalkTranslatorBase {
     std::string& last = Config().GlobalString[GLOBAL_STRING_LAST_PICTURE];
     last = file;
     if (Cg().LoadImage(id, immediate, file)) return true;
-    const bool loaded = Cg().LoadImage(id, immediate, last);
+    const bool loaded = Told(Cg().LoadImage(id, immediate, last), file);
     if (traced) DebugTrace(loaded ? "画像ロードに成功" : "画像ロードに完全に失敗");
+    return loaded;
+  }
+  // A picture that did not load is told after the command, with its script and record; an empty
+  // name (a blanked background) names none.
+  bool Told(bool loaded, const std::string& file) {
+    if (!loaded && !file.empty()) _NoteUnloaded(file);
     return loaded;
   }
   void ShowAt(int id, int x, int y) {
@@ -217,7 +223,7 @@ class CTransLoadSc final : public CImageTranslator {
     if (!IsCharacterPosition(position)) return kScriptContinue;
     const int id = kCharacterLayer[position], companion = kCharacterCompanion[position];
     const std::string& file = c.strArgs[0];
-    Cg().LoadImage(id, false, file);
+    Told(Cg().LoadImage(id, false, file), file);
     const POINT size = Size(id);
     const int x = kCharacterOffset[position] + (kDesignWidth - size.x) / 2 + c.intArgs[2], y = c.intArgs[3] - 30;
     ShowAt(id, x, y);
@@ -286,13 +292,13 @@ class CCentredSpriteTranslator : public CImageTranslator {
 
 class CTransLoadSpriteAnime final : public CCentredSpriteTranslator {
   void _Load(int id, bool immediate, const ScriptCommand& c) override {
-    Cg().LoadImageAnime(id, immediate, c.strArgs[0], c.intArgs[7], c.intArgs[8], c.intArgs[9] != 0);
+    Told(Cg().LoadImageAnime(id, immediate, c.strArgs[0], c.intArgs[7], c.intArgs[8], c.intArgs[9] != 0), c.strArgs[0]);
   }
 };
 
 class CTransLoadSpriteAura final : public CCentredSpriteTranslator {
   void _Load(int id, bool immediate, const ScriptCommand& c) override {
-    Cg().LoadImageAura(id, immediate, c.strArgs[0], c.intArgs[7]);
+    Told(Cg().LoadImageAura(id, immediate, c.strArgs[0], c.intArgs[7]), c.strArgs[0]);
   }
 };
 
@@ -301,7 +307,7 @@ class CTransLoadSprite2 final : public CImageTranslator {
     const int id = c.intArgs[3];
     const std::string& file = c.strArgs[0];
     Config().SetCgViewed(file);
-    Cg().LoadImage(id, false, file);
+    Told(Cg().LoadImage(id, false, file), file);
     const POINT size = Size(id);
     for (int layer : {id, id + kCompanionLayerOffset}) {
       if (layer != id) Cg().LoadImageGlasses2(layer, false, file);
@@ -372,7 +378,8 @@ class CTransLoadScrollX final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     const int* a = c.intArgs;
     for (int layer : {a[0], a[0] + kCompanionLayerOffset}) {
-      Cg().LoadImageScrollX(layer, false, c.strArgs[0], float(a[3]) / 1000.0f);
+      const bool loaded = Cg().LoadImageScrollX(layer, false, c.strArgs[0], float(a[3]) / 1000.0f);
+      if (layer == a[0]) Told(loaded, c.strArgs[0]);
       Cg().SetPosition(layer, 0, a[2]);
       Cg().SetBright(layer, 255);
       Cg().EndInMotion(layer);
@@ -387,7 +394,7 @@ class CTransLoadScrollX final : public CImageTranslator {
 class CTransLoadScrollY final : public CImageTranslator {
   int _Run(ScriptCommand& c) override {
     const int* a = c.intArgs;
-    Cg().LoadImageScrollY(a[0], false, c.strArgs[0], float(a[3]) / 1000.0f);
+    Told(Cg().LoadImageScrollY(a[0], false, c.strArgs[0], float(a[3]) / 1000.0f), c.strArgs[0]);
     Cg().SetPosition(a[0], a[1], 0);
     Cg().SetBright(a[0], 255);
     Cg().EndInMotion(a[0]);
@@ -422,7 +429,7 @@ class CTransLoadAnime2 final : public CImageTranslator {
       return kScriptContinue;
     }
     Config().SetCgViewed(c.strArgs[0]);
-    Cg().LoadImageAnime2(id, c.strArgs[0], a[8], a[11] != 0);
+    Told(Cg().LoadImageAnime2(id, c.strArgs[0], a[8], a[11] != 0), c.strArgs[0]);
     Cg().SetDrawMode(id, a[10]);
     Cg().EndInMotion(id);
     PlaceShown(id, kAnimePlacement, c, true);

@@ -1,10 +1,13 @@
 #include "sdk/gamelibrary/talk/TalkTranslator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "sdk/base/debug/DebugLog.h"
+#include "sdk/base/debug/HeldTraces.h"
 #include "sdk/base/file/File.h"
+#include "sdk/base/file/MissingFileLog.h"
 #include "sdk/base/thread/StaticInstance.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
@@ -18,17 +21,36 @@ namespace VostGameSDK4th::GameLibrary {
 
 int CTalkTranslatorBase::Execute(ScriptCommand& command) {
   _BeforePrologue(command);
-  _OnExecute(command);
-  return _Run(command);
+  const std::vector<std::string> missing = _OnExecute(command);
+  // The layers' traces of a picture that did not load would say it again, without the place.
+  Base::Auxiliary::CHeldTraces traces;
+  m_Unloaded.clear();
+  const int result = _Run(command);
+  if (!m_Unloaded.empty()) traces.Drop();
+  for (const std::string& file : m_Unloaded)
+    if (std::find(missing.begin(), missing.end(), file) == missing.end()) _Tell(command, file, "cannot be loaded");
+  return result;
 }
 
-void CTalkTranslatorBase::_OnExecute(const ScriptCommand& command) {
+std::vector<std::string> CTalkTranslatorBase::_OnExecute(const ScriptCommand& command) {
   CScriptToolHelper::GetInstance()->SetCommandId(int32_t(command.id));
   Manager().GetConfig()->GetReadChecker().SetRead(Manager().GetScriptFileName(), command.id);
   // A misspelt name plays on without its picture or sound: the log tells the script's writer.
-  for (const std::string& file : MissingScriptFiles(command))
-    DebugLog("%s: record %u (%s): %s not found", Manager().GetScriptFileName().c_str(), unsigned(command.id),
-             command.text.c_str(), file.c_str());
+  std::vector<std::string> missing = MissingScriptFiles(command);
+  for (const std::string& file : missing) {
+    _Tell(command, file, "not found");
+    Base::File::MarkMissingTold(file);
+  }
+  return missing;
+}
+
+void CTalkTranslatorBase::_NoteUnloaded(const std::string& file) {
+  if (std::find(m_Unloaded.begin(), m_Unloaded.end(), file) == m_Unloaded.end()) m_Unloaded.push_back(file);
+}
+
+void CTalkTranslatorBase::_Tell(const ScriptCommand& command, const std::string& file, const char* what) {
+  DebugLog("%s: record %u (%s): %s %s", Manager().GetScriptFileName().c_str(), unsigned(command.id),
+           command.text.c_str(), file.c_str(), what);
 }
 
 CTalkTranslatorCreator* CTalkTranslatorCreator::GetInstance() {

@@ -21,12 +21,21 @@ class CTalkTranslatorBase : public IScriptTranslator, public Base::AppFrame::med
  public:
   CTalkTranslatorBase() : mediator<CTalkManager>(nullptr) {}
   int Execute(ScriptCommand& command) final;
-  void _OnExecute(const ScriptCommand& command);
+  // The common prologue; answers the files of the record that were not found (told in the log).
+  std::vector<std::string> _OnExecute(const ScriptCommand& command);
 
  protected:
   virtual void _BeforePrologue(ScriptCommand&) {}
   virtual int _Run(ScriptCommand& command) = 0;
   CTalkManager& Manager() { return *GetOwner(); }
+  // A picture the command could not load: told once after it ran, with the script and record,
+  // unless the prologue told it was not found.
+  void _NoteUnloaded(const std::string& file);
+
+ private:
+  void _Tell(const ScriptCommand& command, const std::string& file, const char* what);
+
+  std::vector<std::string> m_Unloaded;
 };
 
 // A translator class by its command name.

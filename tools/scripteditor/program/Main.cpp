@@ -28,6 +28,9 @@ constexpr char kUsage[] =
     "  --seconds N       gives up when the game reports no end within N seconds (60)\n"
     "  --run PROGRAM     starts PROGRAM in script-tool mode with the SCRIPTs after it\n";
 
+// A game in script-tool mode marks its start right after its client appears in the block.
+constexpr DWORD kToolModeMarkMs = 1000;
+
 // Starts the game in script-tool mode; its process, or null when it can't be started.
 HANDLE StartGame(const std::vector<std::string>& programAndScripts) {
   std::string commandLine = "\"" + programAndScripts[0] + "\" " + CScriptToolHelper::kSwitch;
@@ -62,7 +65,7 @@ int Outcome(HANDLE game, bool reportedEnd) {
     return 1;
   }
   if (code != 0) {
-    std::cerr << "the game ended with status " << code << " (its log says why)\n";
+    std::cerr << VostGameSDK4th::Tools::GameFailureText(code) << "\n";
     return 1;
   }
   if (!reportedEnd) {
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DWORD start = GetTickCount();
+  DWORD outsideSince = 0;  // when the game was first seen outside script-tool mode; 0: not seen so
   bool ended = false, sawGame = false;
   while (!(ended = editor.Poll(std::cout))) {
     if (!started && !editor.GameIsThere()) {
@@ -107,6 +111,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     sawGame = sawGame || editor.GameIsThere();
+    if (!editor.GameOutsideToolMode()) {
+      outsideSince = 0;
+    } else if (outsideSince == 0) {
+      outsideSince = GetTickCount() | 1;
+    } else if (GetTickCount() - outsideSince >= kToolModeMarkMs) {
+      std::cerr << "the game is running, but not in script-tool mode: it plays nothing the editor asks for; start it "
+                   "with "
+                << CScriptToolHelper::kSwitch << " (e.g. with --run GAME)\n";
+      EndGame(started);
+      if (started) CloseHandle(started);
+      return 1;
+    }
     if (started && WaitForSingleObject(started, 0) == WAIT_OBJECT_0) break;
     if (GetTickCount() - start >= static_cast<DWORD>(seconds) * 1000) {
       std::cerr << "no end reported within " << seconds << " s\n";

@@ -83,5 +83,39 @@ TEST(ScriptEditorStandIn, ShowsTheReportsOfAGameProcess) {
   EXPECT_EQ(shown.find("script "), std::string::npos) << "the game played the request, so the name never changed";
 }
 
+// A game client in the block that has not marked its start in script-tool mode is a game playing
+// normally: the editor can tell at once instead of waiting for an end that never comes.
+TEST(ScriptEditorStandIn, TellsAGameOutsideScriptToolMode) {
+  const std::string name = "VostEditorOutside" + std::to_string(GetCurrentProcessId());
+  CScriptEditorStandIn editor;
+  ASSERT_TRUE(editor.Open(name));
+  ASSERT_TRUE(editor.Request("a.txt"));
+  std::ostringstream reports;
+  editor.Poll(reports);
+  EXPECT_FALSE(editor.GameOutsideToolMode()) << "no game at all";
+  GameLibrary::CScriptToolHelper normalGame(name);  // its client is there; no switch, no start mark
+  editor.Poll(reports);
+  EXPECT_TRUE(editor.GameOutsideToolMode());
+  GameLibrary::CScriptToolInterface block;
+  ASSERT_TRUE(block.Create(name));
+  block.Access([](uint8_t* bytes) { bytes[GameLibrary::CScriptToolInterface::kStarted] = 1; });
+  editor.Poll(reports);
+  EXPECT_FALSE(editor.GameOutsideToolMode()) << "a game in script-tool mode";
+}
+
+// The game's own failure statuses leave their reason in its log; a status of a signal says the
+// game was ended from outside, where its log cannot say why.
+TEST(ScriptEditorStandIn, AFailureStatusIsExplainedByWhereItCameFrom) {
+  const std::pair<uint32_t, const char*> cases[] = {
+      {1, "the game ended with status 1 (its log says why)"},
+      {3, "the game ended with status 3 (its log says why)"},
+      {137, "the game ended with status 137: signal 9 ended it from outside (killed or crashed), so its log does "
+            "not say why"},
+      {143, "the game ended with status 143: signal 15 ended it from outside (killed or crashed), so its log does "
+            "not say why"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(text, GameFailureText(code)) << code;
+}
+
 }  // namespace
 }  // namespace VostGameSDK4th::Tools

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 
+#include "sdk/base/tests/LogCapture.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/talk/TalkImageCommands.h"
@@ -100,6 +101,39 @@ TEST_F(TalkCommandTest, PicturesBringTheirCompanions) {
     const int id = std::array{200, 400, 300, 600, 500, 700}[size_t(position)];
     EXPECT_TRUE(Has(id));
     EXPECT_TRUE(Has(std::array{1201, 1401, 1301, 1601, 1501, 1701}[size_t(position)]));
+  }
+}
+
+// A picture that cannot be loaded, missing or damaged, is told in one line naming the script and
+// the record, whatever the debug window shows; the layers' own traces do not say it again.
+TEST_F(TalkCommandTest, APictureThatCannotBeLoadedIsToldOnceWithItsScriptAndRecord) {
+  m_Folder.Write("bad.bmp", std::vector<BYTE>(64, 'B'));
+  struct Case {
+    const char* command;  // names bad.bmp (damaged) or gone.bmp (missing)
+    const char* told;
+  };
+  const Case cases[] = {
+      {"LoadBg s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"LoadBg s0=\"gone.bmp\"", "gone.bmp not found"},
+      {"LoadCg s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"LoadSc i0=1 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"LoadSprite i3=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"LoadSprite i3=300 s0=\"gone.bmp\"", "gone.bmp not found"},
+      {"LoadSprite2 i3=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+      {"LoadScrollX i0=300 s0=\"bad.bmp\"", "bad.bmp cannot be loaded"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    Run(c.command);
+    const std::string file = std::string(c.told).substr(0, std::string(c.told).find(' '));
+    std::vector<std::string> told;
+    for (const std::string& line : log.lines)
+      if (line.find(file) != std::string::npos || line.find("画像ロード") != std::string::npos ||
+          line.find("GetTexturePool") != std::string::npos)
+        told.push_back(line);
+    ASSERT_EQ(1u, told.size()) << c.command << ": " << ::testing::PrintToString(told);
+    EXPECT_EQ(0u, told[0].rfind("s.bin: record ", 0)) << told[0];
+    EXPECT_NE(std::string::npos, told[0].find(std::string("(") + c.command + "): " + c.told)) << told[0];
   }
 }
 

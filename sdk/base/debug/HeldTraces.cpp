@@ -1,0 +1,26 @@
+#include "sdk/base/debug/HeldTraces.h"
+
+#include "sdk/base/debug/DebugWindow.h"
+
+namespace VostGameSDK4th::Base::Auxiliary {
+
+namespace {
+thread_local CHeldTraces* t_Innermost = nullptr;
+}  // namespace
+
+CHeldTraces::CHeldTraces() : m_Outer(t_Innermost) { t_Innermost = this; }
+
+CHeldTraces::~CHeldTraces() {
+  t_Innermost = m_Outer;
+  if (m_Dropped) return;
+  for (const std::string& line : m_Lines)
+    if (!Hold(line.c_str())) CDebugWindow::GetInstance()->Output(line.c_str());
+}
+
+bool CHeldTraces::Hold(const char* line) {
+  if (!t_Innermost) return false;
+  t_Innermost->m_Lines.push_back(line);
+  return true;
+}
+
+}  // namespace VostGameSDK4th::Base::Auxiliary
