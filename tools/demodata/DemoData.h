@@ -156,6 +156,9 @@ void WriteFrameRoomData(CDemoDataWriter& writer);
 // ending theme, the frame's own tracks after them.
 std::string MusicListLine(const std::string& trackFile, int pictures);
 inline constexpr int kMenuMusicPictures = 0, kEndingThemePictures = 2, kFrameMusicPictures = 3;
+// The frame's own short tracks, and every track of the music list: both music rooms draw a
+// button and a title picture for each.
+inline constexpr int kFrameTracks = 8, kMusicListTracks = kFrameMusicPictures + kFrameTracks;
 // The title of the music list's track at `place`, as the music rooms write it.
 std::string MusicTitle(int place);
 // The script frame's CG gallery, CG viewer and save and load scene: layout files, pictures and

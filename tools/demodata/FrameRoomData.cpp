@@ -351,8 +351,6 @@ std::vector<short> Track(int track) {
   return SynthesizeNotes(notes, 2.2);
 }
 
-constexpr int kFrameTracks = 8;
-
 }  // namespace
 
 std::string MusicTitle(int place) {
@@ -386,7 +384,7 @@ void WriteFrameRoomData(CDemoDataWriter& w) {
   w.WriteImage(RoomFile("player.bmp"), PlayerButtons());
   w.WriteImage(RoomFile("sv_state.bmp"), StatePictures());
   // The other parts' tracks (their lines come with them) and the frame's own short tracks.
-  for (int i = 0; i < kFrameMusicPictures + kFrameTracks; ++i) {
+  for (int i = 0; i < kMusicListTracks; ++i) {
     w.WriteImage(Numbered("sv_list%02d.bmp", i), ListButton(i));
     w.WriteImage(Numbered("sv_title%02d.bmp", i), TitlePicture(i));
   }

@@ -51,6 +51,8 @@ CDemoImage Captions(const std::vector<std::string>& labels, int width, int heigh
 // The title's hints, one a cell: the game draws a cell at design x 314 over the hint plate, which
 // spans the screen; every hint stands centred on the screen's middle (x 640), in one size.
 constexpr int kHintX = 314, kHintCell = 900, kHintHeight = 60, kHintBox = 620;
+// The hint plate, drawn from design x 12, ends before the notes' words (from x 330).
+constexpr int kHintPlateWidth = 300;
 CDemoImage Hints(const std::vector<std::string>& hints) {
   CDemoImage image(int(hints.size()) * kHintCell, kHintHeight, kSeeThrough);
   TextStyle style{kPale, kHintHeight * 2 / 3, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000};
@@ -157,8 +159,12 @@ void WriteTitle(CDemoDataWriter& w) {
   logo.Text("ヴェルモラ", 30, 24, 590, 102, {kGold, 72, TextStyle::kMincho});
   logo.Text("VELMORA", 30, 98, 590, 128, {kPale, 24, TextStyle::kMincho});
   w.WriteImage("obj\\d000_006.bmp", logo);
-  CDemoImage plate(1256, 80, 0xC0101830);
-  plate.FillRect(0, 0, 1256, 3, kGold);
+  // The hint plate stands under the menus whether or not their notes are shown, left of the
+  // notes: no empty bar, but how a menu is left (the extras have no button for it).
+  // Words alone, outlined, with no frame that would read as a button.
+  CDemoImage plate(kHintPlateWidth, kHintHeight, kSeeThrough);
+  plate.Text("右クリックで戻る", 12, 3, kHintPlateWidth - 12, kHintHeight - 3,
+             {kPale, 28, TextStyle::kGothic, TextStyle::kLeft, 0xFF000000});
   w.WriteImage("obj\\d003_003.bmp", plate);
   // The buttons' frames; their words are the captions drawn over them.
   w.WriteImage("obj\\d002_000.bmp", StateCells(std::vector<std::string>(6), 300, 50));

@@ -19,8 +19,6 @@ namespace {
 // The category (and replay room) title plate at the top left; the header and the band under it
 // meet it.
 constexpr int kCategoryTitleWidth = 280;
-// Track buttons and titles for this many places of the music list.
-constexpr int kMusicRoomPictures = 4;
 constexpr uint32_t kStateRows[5] = {0xFF3A5A8A, 0xFF5A8AD0, 0xFFD09040, 0xFFF0C060, 0xFF4A4A4A};
 
 // Five state rows per column.
@@ -259,12 +257,16 @@ CDemoImage Speakers(int cell, uint32_t color) {
 
 void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
   w.WriteImage("obj\\g000_000.bmp", Plate(1280, 100, 0xFF785A3C, "音楽鑑賞"));
-  w.WriteImage("obj\\g000_001.bmp", CDemoImage(950, 270, 0xFF283848));
+  // The track list's ground from (159, 120) holds three columns of five track buttons (to x
+  // 1075, y 421), ends short of the menu bar's column (from x 1095) and runs under the title
+  // plate (from y 422).
+  w.WriteImage("obj\\g000_001.bmp", CDemoImage(926, 306, 0xFF283848));
   w.WriteImage("obj\\g000_002.bmp", CDemoImage(600, 120, 0xFF383050));
   w.WriteImage("obj\\g000_003.bmp", CDemoImage(560, 100, 0xFF504838));
   for (int i = 0; i < tracks; ++i) {
     w.WriteImage(Numbered("obj\\g001_%03d.bmp", i), LabelledGrid({MusicTitle(i)}, 300, 48));
-    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), Plate(560, 100, 0xFFA06040 + 0x00002020 * uint32_t(i), MusicTitle(i)));
+    // Each title on a ground of its own, all dark enough for the light words.
+    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), Plate(560, 100, 0xFF803C28 + 0x00000604 * uint32_t(i), MusicTitle(i)));
   }
   w.WriteImage("obj\\g003_000.bmp", PlayerIcons(56));
   w.WriteImage("obj\\g003_001.bmp", StateGrid(1, 56, 56));
@@ -300,7 +302,7 @@ void WriteMenuViewData(CDemoDataWriter& w) {
   // track's place in the list, which other parts' tracks share.
   static const char* const kTracks[] = {"bgm\\M01.ogg", "bgm\\m10.ogg"};
   for (int i = 0; i < 2; ++i) w.AddListLine("cfg\\sound_view.ini", MusicListLine(kTracks[i], kMenuMusicPictures + i));
-  WriteMusicRoomPictures(w, kMusicRoomPictures);
+  WriteMusicRoomPictures(w, kMusicListTracks);
 }
 
 }  // namespace DemoData

@@ -38,6 +38,8 @@ constexpr uint32_t kStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B0
 // Design sizes of the 1280 x 720 picture.
 constexpr int kBarWidth = 185, kLabelWidth = kCommandLabelWidth, kLabelHeight = kCommandLabelHeight;
 constexpr int kCaptionWidth = 600, kCaptionHeight = 56;
+// The caption plate at rest from x 1170 stops short of the window's right edge.
+constexpr int kCaptionPlateRestX = 1170, kCaptionPlateWidth = 1280 - kCaptionPlateRestX - 6;
 constexpr int kQuestionWidth = 552, kQuestionRow = 90, kAnswerHeight = 100;
 constexpr int kDigitWidth = 12, kDigitHeight = 16;
 
@@ -115,14 +117,14 @@ void WriteMenuBar(CDemoDataWriter& writer) {
                                 "タイトル画面に戻ります", "ゲームを終了します"},
                                kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
   writer.WriteImage("obj\\e005_000.bmp", LabelCells({"前の画面に戻ります"}, kCaptionWidth, kCaptionHeight, 0xFF202C50, TextStyle::kLeft));
-  // The plate rests with its left end showing (from x 1170 of 1280) and slides out under a
-  // caption. It is the captions' board, no control: at rest it shows ruled lines, no word that
-  // reads as a button.
-  CDemoImage plate(kCaptionWidth + 20, kCaptionHeight, kEdge);
-  plate.FillRect(3, 3, kCaptionWidth + 17, kCaptionHeight - 3, 0xFF202C50);
+  // The plate rests at x 1170 of 1280, whole inside the window, and slides out to the captions'
+  // place, where the caption covers it. It is the captions' note, no control: it shows ruled
+  // lines, no word that reads as a button.
+  CDemoImage plate(kCaptionPlateWidth, kCaptionHeight, kEdge);
+  plate.FillRect(3, 3, kCaptionPlateWidth - 3, kCaptionHeight - 3, 0xFF202C50);
   for (int line = 1; line <= 3; ++line) {
     const int y = line * kCaptionHeight / 4;
-    plate.FillRect(14, y - 1, kCaptionWidth + 6, y + 1, 0xFF3A4A78);
+    plate.FillRect(12, y - 1, kCaptionPlateWidth - 12, y + 1, 0xFF3A4A78);
   }
   writer.WriteImage("obj\\e005_002.bmp", plate);
 }

@@ -6,6 +6,7 @@
 #include "tools/common/WholeFile.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace DemoData {
 
@@ -38,7 +39,8 @@ uint32_t Blend(uint32_t over, uint32_t under) {
 }  // namespace
 
 const std::vector<PictureGrid>& PictureGrids() {
-  static const std::vector<PictureGrid> grids = {
+  static const std::vector<PictureGrid> grids = [] {
+    std::vector<PictureGrid> known = {
       {"obj\\a001_001.bmp", 6, 5},  // the first-start scene's six size buttons in five states
       {"obj\\i000_000.bmp", 1, 6},  // six rows
       {CgLayerFiles::kStrip, CgLayerFiles::kStripFrames, 1},
@@ -50,11 +52,18 @@ const std::vector<PictureGrid>& PictureGrids() {
       // The CG viewer: variant buttons, their labels, the auto button, its digits.
       {"obj\\j000_001.bmp", 6, 1}, {"obj\\j001_000.bmp", 6, 1}, {"obj\\l001_002.bmp", 1, 5},
       {"obj\\j000_002.bmp", 10, 1},
-      // The music room: control icons and their base, labels, speakers, the track buttons.
+      // The music room: control icons and their base, labels, speakers.
       {"obj\\g003_000.bmp", 7, 1}, {"obj\\g003_001.bmp", 1, 5}, {"obj\\g006_000.bmp", 7, 1},
-      {"obj\\g005_001.bmp", 4, 1}, {"obj\\g005_002.bmp", 4, 1}, {"obj\\g001_000.bmp", 1, 5},
-      {"obj\\g001_001.bmp", 1, 5}, {"obj\\g001_002.bmp", 1, 5}, {"obj\\g001_003.bmp", 1, 5},
-  };
+      {"obj\\g005_001.bmp", 4, 1}, {"obj\\g005_002.bmp", 4, 1},
+    };
+    // Its track buttons, one for each track of the music list, in five states.
+    for (int track = 0; track < kMusicListTracks; ++track) {
+      char name[32];
+      std::snprintf(name, sizeof name, "obj\\g001_%03d.bmp", track);
+      known.push_back({name, 1, 5});
+    }
+    return known;
+  }();
   return grids;
 }
 

@@ -129,32 +129,36 @@ CDemoImage Frame(int size, float thickness, int gaps, uint32_t color) {
   return image;
 }
 
-// The glasses' lens: the story lights a square of 108 whose lower right corner is the pointer and
-// darkens the rest. The lens frame is placed kLensMargin above and left of the pointer, so a
-// picture of twice that is centred on the pointer: its upper left quarter darkens that square's
-// corners and rims its circle, so what the glasses light is round and holds what the companion
-// layer shows there, and a handle runs from the rim through the pointer, which holds the lens by
-// it. The corners are darker than the screen around them: the companion's pale picture under
-// them is lighter than the story's.
-constexpr int kLensMargin = 110;
-constexpr int kLensCornerAlpha = 0xD0;
+// The glasses' lens: the story lights a square of kLitSquare whose lower right corner is the
+// pointer and darkens the rest. The lens frame is placed kLensMargin above and left of the
+// pointer, so a picture of twice that is centred on the pointer. In its upper left quarter the
+// lens is that square, its rim on the square's edge: what the glasses light is what the rim holds,
+// the companion layer's picture there, with no corners of another darkness round it (what the
+// rounded rim leaves of the corners is darkened as the story darkens the screen). A handle runs
+// from the rim's corner at the pointer on, so the pointer holds the lens by it.
+constexpr int kLensMargin = 110, kLitSquare = 108, kLitFrom = kLensMargin - kLitSquare;
+constexpr int kLensRound = 10, kLensRimWidth = 5;
 constexpr uint32_t kLensRim = 0xFF80E0F0, kLensGrip = 0xFF2A4858;
 CDemoImage Lens() {
   constexpr int kSize = 2 * kLensMargin;
-  constexpr float kMiddle = kLensMargin / 2.0f, kRimToCorner = kMiddle * 0.7071f;
-  static_assert(kLensCornerAlpha >= kGlassesBlackAlpha);
   CDemoImage image(kSize, kSize, 0x00000000);
-  image.FillRect(0, 0, kLensMargin, kLensMargin, uint32_t(kLensCornerAlpha) << 24);
-  image.FillCircle(kMiddle, kMiddle, kMiddle - 2, 0x00000000);
-  image.Ring(kMiddle, kMiddle, kMiddle - 6, kMiddle - 1, kLensRim);
-  // The handle on the diagonal: a rod from the rim to the pointer, then a rimmed grip from the
-  // pointer on, so that the pointer's tip rests where the grip begins.
+  image.FillRect(kLitFrom, kLitFrom, kLensMargin, kLensMargin, uint32_t(kGlassesBlackAlpha) << 24);
+  image.FillRoundRect(kLitFrom, kLitFrom, kLensMargin, kLensMargin, kLensRound, kLensRim);
+  constexpr int kHoleFrom = kLitFrom + kLensRimWidth, kHoleTo = kLensMargin - kLensRimWidth;
+  image.FillRoundRect(kHoleFrom, kHoleFrom, kHoleTo, kHoleTo, kLensRound - kLensRimWidth, 0x00000000);
+  // The handle on the diagonal: a rimmed grip from the rim's corner on, so that the pointer's
+  // tip rests where it begins.
   constexpr float kGripStart = float(kLensMargin) - 6.0f, kGripEnd = float(kSize) - 24.0f;
-  for (float at = kMiddle + kRimToCorner; at <= kGripStart; at += 1.0f) image.FillCircle(at, at, 4.0f, kLensRim);
   for (const auto& [radius, color] : {std::pair{10.0f, kLensRim}, std::pair{8.0f, kLensGrip}})
     for (float at = kGripStart; at <= kGripEnd; at += 1.0f) image.FillCircle(at, at, radius, color);
   return image;
 }
+
+// The turning frames: a dashed ring round the lens (turning about the lit square's middle, 55
+// above and left of the pointer: wide enough to pass outside the square's corners) and a small
+// hinge ring turning about a point 115 left of and 5 above the pointer, 9 from the lens's lower
+// left corner, over which it lies.
+constexpr int kHaloSize = 166, kHingeSize = 32;
 
 // How a click treats a button: a push button unchecks itself, a switch stays until clicked again.
 enum ButtonKind { kPush = 1, kSwitch = 2 };
@@ -295,11 +299,11 @@ void WriteTalkWindowData(CDemoDataWriter& w) {
   for (const Button& b : kUnder) w.WriteImage(TipFile(b), Tip(b));
   for (const Button& b : kInner) w.WriteImage(TipFile(b), Tip(b));
   w.WriteImage("sys\\waitmark.bmp", WaitMark());
-  // The lens with its handle, a turning ring on its rim (centred on the lit square) and a small
-  // turning hinge at its left.
+  // The lens with its handle, a turning ring round it and a turning hinge on its lower left
+  // corner.
   w.WriteImage("sys\\glasses0.bmp", Lens());
-  w.WriteImage("sys\\glasses1.bmp", Frame(110, 4.0f, 6, 0xFFA0F0FF));
-  w.WriteImage("sys\\glasses2.bmp", Frame(24, 5.0f, 4, 0xFF60C0E0));
+  w.WriteImage("sys\\glasses1.bmp", Frame(kHaloSize, 3.0f, 6, 0xFFA0F0FF));
+  w.WriteImage("sys\\glasses2.bmp", Frame(kHingeSize, 5.0f, 4, kLensRim));
   CDemoImage square(1280, 240, 0xFF080810);
   square.FillRect(0, 0, 1280, 2, kEdge);
   w.WriteImage("sys\\msgwin_square.bmp", square);

@@ -17,6 +17,9 @@ using Base::Math::Translation;
 namespace {
 constexpr int kDisabledState = 4;
 
+// A disabled button's label: half opaque.
+constexpr DWORD kDisabledMark = 0x7FFFFFFF;
+
 // The owner's colour with the button's own opacity scaled by the owner's: a dimmed (disabled)
 // label stays dimmer than the others while they fade.
 DWORD FadedBy(DWORD own, DWORD owner) {
@@ -348,10 +351,12 @@ void CButton3::DrawTransform(DWORD color, const D3DMATRIX& matrix) {
   if (m_Mode == 1) _DrawMode1(color, matrix);
 }
 
+// A disabled button's label is dimmed as in the pulsing look: its frame's disabled cell alone
+// leaves the label as bright as a live button's.
 void CButton3::_DrawMode0(DWORD color, const D3DMATRIX& matrix) {
   const int state = _StateShown();
   if (_FrameShown(state)) _DrawCell(m_Frame, color, matrix, m_StateCells[state][0], m_StateCells[state][1]);
-  _DrawCell(m_Mark, color, matrix, m_MarkCell[0], m_MarkCell[1]);
+  _DrawCell(m_Mark, m_Disable ? FadedBy(kDisabledMark, color) : color, matrix, m_MarkCell[0], m_MarkCell[1]);
 }
 
 void CButton3::_DrawMode1(DWORD color, const D3DMATRIX& matrix) {
@@ -367,7 +372,7 @@ void CButton3::_DrawMode1(DWORD color, const D3DMATRIX& matrix) {
   const D3DMATRIX markMatrix = MatrixProduct(matrix, Translation(float(m_PosX), float(m_PosY)));
   const bool fading = m_FadeState == 1 || m_FadeState == 3;
   const DWORD ownFrame = DWORD(int(m_PulseAlpha * 255.0f)) << 24 | 0x00FFFFFF;
-  const DWORD ownMark = m_Disable ? 0x7FFFFFFF : 0xFFFFFFFF;
+  const DWORD ownMark = m_Disable ? kDisabledMark : 0xFFFFFFFF;
   const DWORD frameColor = fading ? FadedBy(ownFrame, color) : ownFrame;
   const DWORD markColor = fading ? FadedBy(ownMark, color) : ownMark;
   const int state = _StateShown();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <set>
 
@@ -188,6 +189,28 @@ TEST_F(MenuViewDataTest, TheMusicRoomsLabelsReadInTheSmallestWindow) {
   EXPECT_GE(InkedHeight(hint, RECT{0, 0, hint.GetSize().cx, hint.GetSize().cy}) * kSmallestScale, kReadableHeight);
   EXPECT_GE(InkedHeight(frame, RECT{0, 0, 200, 41}) * kSmallestScale, kReadableHeight);
   EXPECT_EQ(0, LightPixels(frame, RECT{0, 41, 200, frame.GetSize().cy})) << "the fill and the knob's row stay clear";
+}
+
+// The music room lists a track button a track of the whole music list in columns of five from
+// design (155, 169), 310 and 51 apart: the list's ground (from (159, 120)) holds every one and
+// ends before the menu bar's column (from x 1095); each title reads in the smallest window.
+TEST_F(MenuViewDataTest, TheMusicRoomsTrackListHoldsEveryTrackOfTheList) {
+  using namespace DemoData::Readable;
+  const SIZE ground = BmpSize("obj/g000_001.bmp");
+  EXPECT_LE(159 + ground.cx, 1095);
+  for (int track = 0; track < DemoData::kMusicListTracks; ++track) {
+    char name[32];
+    std::snprintf(name, sizeof name, "obj/g001_%03d.bmp", track);
+    const SIZE button = BmpSize(name);
+    ASSERT_GT(button.cx, 0) << name;
+    const int x = 155 + 310 * (track / 5), y = 169 + 51 * (track % 5);
+    EXPECT_LE(x + button.cx, 159 + ground.cx) << name;
+    EXPECT_LE(y + button.cy / 5, 120 + ground.cy) << name;
+    std::snprintf(name, sizeof name, "obj/g002_%03d.bmp", track);
+    Bmp title;
+    ASSERT_TRUE(title.Open(DataFile(name).string())) << name;
+    EXPECT_GE(InkedHeight(title, RECT{0, 0, title.GetSize().cx, title.GetSize().cy}) * kSmallestScale, kReadableHeight) << name;
+  }
 }
 
 // The viewer draws the variant's number at (83, 74) and the count at (213, 74) of its panel,

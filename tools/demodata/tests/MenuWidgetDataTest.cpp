@@ -54,6 +54,25 @@ TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
     EXPECT_GT(BmpSize(file).cx, 0) << file;
 }
 
+// The menu bar's caption plate rests at (1170, 649) of every menu screen: whole inside the
+// 1280-wide picture, framed on all four sides, and no wider than the caption that covers it once
+// it has slid out to x 641.
+TEST_F(MenuWidgetDataTest, TheCaptionPlateRestsWholeInsideTheWindow) {
+  const SIZE plate = BmpSize("obj/e005_002.bmp");
+  ASSERT_GT(plate.cx, 0);
+  EXPECT_LE(1170 + plate.cx, 1280);
+  EXPECT_LE(649 + plate.cy, 720);
+  EXPECT_LE(plate.cx, BmpSize("obj/e005_001.bmp").cx / 8);
+  EXPECT_LE(plate.cy, BmpSize("obj/e005_001.bmp").cy);
+  Bmp picture;
+  ASSERT_TRUE(picture.Open(DataFile("obj/e005_002.bmp").string()));
+  const uint32_t edge = ColourAt(picture, 0, plate.cy / 2);
+  EXPECT_NE(edge, ColourAt(picture, plate.cx / 2, plate.cy / 2 + 1)) << "an inside apart from the frame";
+  EXPECT_EQ(edge, ColourAt(picture, plate.cx - 1, plate.cy / 2)) << "the right side framed as the left";
+  EXPECT_EQ(edge, ColourAt(picture, plate.cx / 2, 0));
+  EXPECT_EQ(edge, ColourAt(picture, plate.cx / 2, plate.cy - 1));
+}
+
 // A story question's plate (at (341, 70)) holds its lower answer (from y 300) and ends above
 // the message window (from y 490), whose buttons stay in sight and clickable.
 TEST_F(MenuWidgetDataTest, QuestionPlateEndsAboveTheMessageWindow) {
@@ -223,6 +242,18 @@ TEST_F(FrontSceneDataTest, TitleHintsStandCentredOnTheScreenAndThePromptInsideIt
   Bmp prompt;
   ASSERT_TRUE(prompt.Open(DataFile("obj/d001_000.bmp").string()));
   EXPECT_LE(597 + prompt.GetSize().cx, 1280 - 8);
+}
+
+// The hint plate, drawn from design x 12 under both menus with or without their notes, is no
+// empty bar: it tells how a menu is left (the extras have no button for it), in words that read
+// in the smallest window, and ends before the notes' words (centred, 620 wide).
+TEST_F(FrontSceneDataTest, TheHintPlateSaysHowAMenuIsLeftBesideTheNotes) {
+  Bmp plate;
+  ASSERT_TRUE(plate.Open(DataFile("obj/d003_003.bmp").string()));
+  const SIZE size = plate.GetSize();
+  EXPECT_LE(12 + size.cx, 640 - 620 / 2);
+  EXPECT_GT(LightPixels(plate, RECT{4, 4, size.cx - 4, size.cy - 4}), 100) << "the way back in words";
+  EXPECT_GE(InkedHeight(plate, RECT{4, 4, size.cx - 4, size.cy - 4}) * kSmallestScale, kReadableHeight);
 }
 
 // The menu bar's column and the settings' three command buttons share one frame picture: the

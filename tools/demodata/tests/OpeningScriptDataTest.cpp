@@ -6,10 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "game/menu/SoundViewScene.h"
 #include "platform/win32/kernel/FileApi.h"
 #include "sdk/base/file/File.h"
+#include "sdk/gamelibrary/save/ConfigData.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
@@ -102,17 +107,19 @@ std::string FileBytes(const fs::path& path) {
   return bytes;
 }
 
-// The whole demo data, written once for the suite.
+// The whole demo data over the demo's own settings, as the run command writes it, written once
+// for the suite.
 class DemoDataRunTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_Folder = fs::temp_directory_path() / ("vost-demorun-" + std::to_string(getpid()));
     std::string error;
-    s_Written = DemoData::WriteDemoData((s_Folder / "data").string(), "", error);
+    s_Written = DemoData::WriteDemoData((s_Folder / "data").string(), BaseSettings(), error);
     EXPECT_TRUE(s_Written) << error;
   }
   static void TearDownTestSuite() { fs::remove_all(s_Folder); }
   void SetUp() override { ASSERT_TRUE(s_Written); }
+  static std::string BaseSettings() { return DemoData::DemoSourceFolder() + "/cfg/init.ini"; }
   static fs::path s_Folder;
   static bool s_Written;
 };
@@ -125,7 +132,7 @@ TEST_F(DemoDataRunTest, ASecondRunRewritesNothing) {
   const auto times = WriteTimes(data);
   EXPECT_GT(times.size(), 50u);
   std::string error;
-  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), "", error)) << error;
+  ASSERT_TRUE(DemoData::WriteDemoData(data.string(), BaseSettings(), error)) << error;
   EXPECT_EQ(WriteTimes(data), times);
 }
 
@@ -159,6 +166,62 @@ TEST_F(DemoDataRunTest, PicturesFitTheirGridsAndEachHasAPreview) {
   const int cell = strip.Width() / DemoData::CgLayerFiles::kStripFrames;
   EXPECT_EQ(strip.At(cell, strip.Height() / 2), 0xFFFF00FFu);
   EXPECT_EQ(strip.At(cell * 2, 1), 0xFFFF00FFu);
+}
+
+// The file names a settings, list or layout file holds: its tokens (split at blanks, tabs and
+// commas, "//" comments left out, as the framework's reader splits them) that end in an
+// extension. Numbers ("0.25") and the web address have none.
+std::vector<std::string> NamedFiles(const std::string& text) {
+  static const std::regex kToken(R"re([^\s,]+)re"), kName(R"re(.+\.[A-Za-z][A-Za-z0-9]{1,3})re");
+  std::vector<std::string> names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    line = line.substr(0, line.find("//"));
+    for (std::sregex_iterator it(line.begin(), line.end(), kToken), end; it != end; ++it)
+      if (std::regex_match(it->str(), kName)) names.push_back(it->str());
+  }
+  return names;
+}
+
+TEST(DemoDataNames, TheNamesOfAFileAreItsTokensThatEndInAnExtension) {
+  const std::string text =
+      "MsgWinFilename sys\\msgwin.bmp\r\nMsgWaitMarkSpeed 0.250000\r\nDownLoadURL www.example.com/velmora/\r\n"
+      "#object\r\npg\\a.bmp,pg\\b.bmp // obj\\commented.bmp\r\n0 obj\\thumb\\ev_001.bmp none 5000 scr\\X.txt\r\n##";
+  EXPECT_EQ(NamedFiles(text), (std::vector<std::string>{"sys\\msgwin.bmp", "pg\\a.bmp", "pg\\b.bmp",
+                                                        "obj\\thumb\\ev_001.bmp", "scr\\X.txt"}));
+}
+
+// Laid out as a player's game folder, every name in every file of cfg\ opens through the game's
+// file layer, from an archive or loose; so does every picture the music room loads for the
+// tracks cfg\sound_view.ini lists (numbered by the track's place in it).
+TEST_F(DemoDataRunTest, EveryFileTheCfgFilesNameIsInTheGameFolder) {
+  const fs::path game = s_Folder / "game";
+  std::string error;
+  ASSERT_TRUE(DemoData::LayOutGameFolder((s_Folder / "data").string(), game.string(), error)) << error;
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryA(game.c_str()));
+  const auto opens = [](const std::string& name) {
+    VostGameSDK4th::Base::File::CFile file;
+    return file.Load(name) == 1;
+  };
+  int files = 0, names = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(game / "cfg")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    for (const std::string& name : NamedFiles(FileBytes(entry.path()))) {
+      ++names;
+      EXPECT_TRUE(opens(name)) << entry.path().filename().string() << " names " << name;
+    }
+  }
+  EXPECT_GE(files, 10);
+  EXPECT_GE(names, 200);
+  VostGameSDK4th::GameLibrary::CConfigData config;
+  const int tracks = int(config.GetSoundViewTable().size());
+  EXPECT_EQ(tracks, DemoData::kMusicListTracks);
+  for (const auto& pictures : {CSoundViewScene::ScenePictures(), CSoundViewScene::TrackPictures(tracks)})
+    for (const std::string& picture : pictures) EXPECT_TRUE(opens(picture)) << "the music room loads " << picture;
+  SetCurrentDirectoryA(saved);
 }
 
 // The preview: see-through pixels over the checkerboard, half-transparent ones blended onto it,

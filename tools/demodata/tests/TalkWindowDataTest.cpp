@@ -12,6 +12,7 @@
 #include "sdk/gamelibrary/talk/TalkMessageManager.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/ReadableText.h"
 
 namespace {
 
@@ -126,25 +127,69 @@ TEST_F(TalkWindowDataTest, BothFormsBindEveryActionTheStoryActsOnAndNoOther) {
 
 // The glasses light a square of 108 whose lower right corner is the pointer; the lens frame is
 // drawn from 110 above and left of the pointer at twice that size, so that it is centred on the
-// pointer: its upper left quarter covers the lit square, darkens its corners at least as the story
-// darkens the screen and leaves a round hole (what the glasses light is round), and its handle
-// runs through the pointer; the rest is clear.
-TEST_F(TalkWindowDataTest, TheGlassesLensIsCentredOnThePointerAndMakesTheLitSquareRound) {
-  constexpr int kMargin = 110, kSize = 2 * kMargin;
+// pointer. Its upper left quarter is the lens: a rim on the lit square's edge holding a clear
+// window, so no part of the lit square lies outside the lens but the rounded rim's corners,
+// darkened exactly as the story darkens the screen; nothing is darkened twice outside the square;
+// its handle runs through the pointer; the rest is clear.
+TEST_F(TalkWindowDataTest, TheGlassesLensIsTheLitSquareRimmedAtItsEdge) {
+  constexpr int kMargin = 110, kSize = 2 * kMargin, kLitFrom = kMargin - 108;
   VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP lens;
   ASSERT_TRUE(lens.Open((m_Folder / "sys" / "glasses0.bmp").string()));
   ASSERT_EQ(kSize, lens.GetSize().cx);
   ASSERT_EQ(kSize, lens.GetSize().cy);
   ASSERT_NE(nullptr, lens.GetAlphaBits());
   const auto alpha = [&](int x, int y) { return int(lens.GetAlphaBits()[size_t(y) * kSize + size_t(x)]); };
-  for (const POINT corner : {POINT{3, 3}, POINT{106, 3}, POINT{3, 106}})
-    EXPECT_GE(alpha(corner.x, corner.y), DemoData::kGlassesBlackAlpha) << corner.x << ", " << corner.y << ": as dark as around it";
-  for (const POINT inside : {POINT{55, 55}, POINT{20, 55}, POINT{55, 90}, POINT{30, 30}})
-    EXPECT_EQ(0, alpha(inside.x, inside.y)) << inside.x << ", " << inside.y << ": clear inside the circle";
+  for (const POINT corner : {POINT{kLitFrom, kLitFrom}, POINT{kMargin - 1, kLitFrom}, POINT{kLitFrom, kMargin - 1}})
+    EXPECT_EQ(alpha(corner.x, corner.y), DemoData::kGlassesBlackAlpha) << corner.x << ", " << corner.y << ": as dark as around it";
+  for (const POINT rim : {POINT{55, kLitFrom}, POINT{kLitFrom, 55}, POINT{55, kMargin - 1}, POINT{kMargin - 1, 55}})
+    EXPECT_EQ(alpha(rim.x, rim.y), 255) << rim.x << ", " << rim.y << ": the rim on the square's edge";
+  for (const POINT inside : {POINT{55, 55}, POINT{12, 12}, POINT{100, 12}, POINT{12, 100}, POINT{55, 10}})
+    EXPECT_EQ(alpha(inside.x, inside.y), 0) << inside.x << ", " << inside.y << ": clear inside the rim";
+  for (const POINT outside : {POINT{kLitFrom - 1, kLitFrom - 1}, POINT{20, kLitFrom - 1}, POINT{kLitFrom - 1, 20}})
+    EXPECT_EQ(alpha(outside.x, outside.y), 0) << outside.x << ", " << outside.y << ": outside the lit square, darkened once";
   EXPECT_EQ(255, alpha(kMargin, kMargin)) << "the handle at the pointer";
   for (const POINT clear : {POINT{165, 55}, POINT{55, 165}, POINT{200, 120}, POINT{120, 200}})
     EXPECT_EQ(0, alpha(clear.x, clear.y)) << clear.x << ", " << clear.y << ": clear beside the handle";
   EXPECT_TRUE(Settings().find("GlassesBlackAlpha " + std::to_string(DemoData::kGlassesBlackAlpha)) != std::string::npos);
+}
+
+// The two turning frames hold to the lens: the ring (frame 1, turning about a point 55 above and
+// left of the pointer) passes round the lens outside its corners; the hinge (frame 2, turning
+// about a point 115 left of and 5 above the pointer) lies over the lens's rim. Neither floats
+// apart from the lens.
+TEST_F(TalkWindowDataTest, TheTurningGlassesFramesHoldToTheLens) {
+  using Picture = VostGameSDK4th::Base::Graphics::Graphics2D::CImageFileBMP;
+  Picture lens, ring, hinge;
+  ASSERT_TRUE(lens.Open((m_Folder / "sys" / "glasses0.bmp").string()));
+  ASSERT_TRUE(ring.Open((m_Folder / "sys" / "glasses1.bmp").string()));
+  ASSERT_TRUE(hinge.Open((m_Folder / "sys" / "glasses2.bmp").string()));
+  // Whether a picture drawn from `topLeft` shows at a point, both given from the pointer: by its
+  // alpha where it has one, else where it is not the colour key the frames are drawn with.
+  const auto shows = [](Picture& picture, POINT topLeft, int x, int y) {
+    const LONG px = x - topLeft.x, py = y - topLeft.y;
+    const SIZE size = picture.GetSize();
+    if (px < 0 || py < 0 || px >= size.cx || py >= size.cy) return false;
+    if (picture.GetAlphaBits()) return picture.GetAlphaBits()[size_t(py) * size_t(size.cx) + size_t(px)] == 255;
+    return DemoData::Readable::ColourAt(picture, px, py) != (DemoData::kClear & 0xFFFFFF);
+  };
+  const auto width = [](Picture& picture) { return int(picture.GetSize().cx); };
+  const auto height = [](Picture& picture) { return int(picture.GetSize().cy); };
+  const POINT lensAt{-110, -110};
+  const POINT ringAt{-(width(ring) / 2 + 55), -(height(ring) / 2 + 55)};
+  const POINT hingeAt{-(width(hinge) / 2 + 115), -(height(hinge) / 2 + 5)};
+  int ringInSquare = 0, ringShown = 0, hingeOnRim = 0;
+  for (int y = -200; y < 200; ++y)
+    for (int x = -200; x < 200; ++x) {
+      const bool inSquare = x >= -108 && x < 0 && y >= -108 && y < 0;
+      if (shows(ring, ringAt, x, y)) {
+        ++ringShown;
+        ringInSquare += inSquare;
+      }
+      hingeOnRim += shows(hinge, hingeAt, x, y) && shows(lens, lensAt, x, y);
+    }
+  EXPECT_GT(ringShown, 500);
+  EXPECT_EQ(ringInSquare, 0) << "the ring passes outside the lens's corners (a turn moves only its gaps)";
+  EXPECT_GT(hingeOnRim, 10) << "the hinge lies over the lens's rim";
 }
 
 // The window's fifth button shows only where the glasses content is installed: it is the glasses

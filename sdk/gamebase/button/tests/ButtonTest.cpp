@@ -335,6 +335,27 @@ TEST_F(Button3Test, ThePulsingLookTakesTheOwnersColourOnlyWhileItFades) {
   EXPECT_EQ(DWORD(0x7F * 0x40 / 255) << 24 | 0xFFFFFF, colours().back());
 }
 
+// The framed look shows a disabled button by its label as the pulsing look does: half opaque,
+// scaled by the owner's colour; the frame draws its disabled cell in the owner's colour.
+TEST_F(Button3Test, TheFramedLookDimsTheLabelOfADisabledButton) {
+  CButton3 button;
+  MakeButton3(button, 0);
+  auto colours = [&](DWORD owner) {
+    StartRecording();
+    button.Draw(owner);
+    std::vector<DWORD> drawn;
+    for (const auto& quad : DrawnQuads()) drawn.push_back(quad[0].diffuse);
+    return drawn;
+  };
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFF}), colours(0xFFFFFFFF));
+  button.Disable();
+  EXPECT_EQ((std::pair<int, int>(0, 4)), FrameCell(button));
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0x7FFFFFFF}), colours(0xFFFFFFFF));
+  EXPECT_EQ((std::vector<DWORD>{0x80FFFFFF, DWORD(0x7F * 0x80 / 255) << 24 | 0xFFFFFF}), colours(0x80FFFFFF));
+  button.Uncheck();
+  EXPECT_EQ((std::vector<DWORD>{0xFFFFFFFF, 0xFFFFFFFF}), colours(0xFFFFFFFF)) << "enabled again";
+}
+
 TEST_F(Button3Test, RecreateKeepsTheStateAndTheFrameOnlyFlag) {
   CButton3 button;
   MakeButton3(button, 0);
