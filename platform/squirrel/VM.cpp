@@ -110,12 +110,15 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
     return ci.ip + 1;
   }
   if (!yielded) return ci.ip + 1 + at.arg;
-  ObjectPtr* loop = &vm->m_Stack[ci.base + at.b];  // the container, position, key and value
-  SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
-  loop[1].SetInteger(pos + 1);
-  loop[2].SetInteger(pos);
-  loop[3] = std::move(value);
+  vm->m_Stack[ci.base + at.b + 3] = std::move(value);  // the loop's value; its key was counted on resuming
   return ci.ip + 1;
+}
+// A foreach about to resume its generator counts the item it asks for: position and key are its
+// index (0 first) while the generator runs, so a report of a failure there shows it.
+void CountGeneratorItem(ObjectPtr* loop) {  // the container, position, key and value
+  SQInteger index = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) + 1 : 0;
+  loop[1].SetInteger(index);
+  loop[2].SetInteger(index);
 }
 // What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
 // literals with their member caches, and how many stack slots exist (pushes below that need no
@@ -735,6 +738,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
             ip += in->arg;
             NEXT();
           }
+          CountGeneratorItem(loop);
           CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));
           running.Reload(*this);
           ip = ci->ip;
