@@ -913,8 +913,8 @@ class Compiler {
       case kEvFree:
       case kEvConst:  // a copy, as compound assignment: the changed value, postfix too, as 2.2 has it
         Discharge(e);
-        m_Fs->Emit(kOpLoadint, 1);
-        m_Fs->Emit(decrement ? kOpSub : kOpAdd);
+        m_Fs->Emit(kOpLoadint, decrement ? -1 : 1);  // 2.2 adds -1: `--"s"` is "s-1"
+        m_Fs->Emit(kOpAdd);
         break;
     }
   }
