@@ -756,8 +756,7 @@ class Compiler {
       m_Fs->Append(value);
     } else {
       SQInteger keep = m_Fs->LocalCount();
-      SQInteger slot = m_Fs->DeclareTemporary();
-      m_Fs->Emit(kOpPoplocal, slot);
+      SQInteger slot = SetAside();
       read();
       m_Fs->Emit(kOpLoadlocal, slot);
       m_Fs->PopLocals(keep);
@@ -773,7 +772,7 @@ class Compiler {
     if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
     SQInteger valueAt = m_Fs->Pos();
     Expression();
-    const SQInstruction& key = m_Fs->At(e.keyAt);
+    SQInstruction key = m_Fs->At(e.keyAt);  // a copy: the code is cut below
     bool keyIsOne = valueAt - e.keyAt == 1;
     bool lateKey = keyIsOne && key.op == kOpLoadlocal && WritesLocal(valueAt, key.arg);
     bool lateObject = e.object >= 0 && WritesLocal(valueAt, e.object);
@@ -783,27 +782,22 @@ class Compiler {
       m_Fs->Emit(store);
       return;
     }
-    // The value goes aside; the container and key the value may have changed are loaded after it.
+    // The value goes aside; a container or key it may have changed is loaded after it.
     SQInteger keep = m_Fs->LocalCount();
-    SQInteger reloadAt = lateObject ? e.keyAt - 1 : lateKey ? e.keyAt : valueAt;
     SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
-    SQFuncState::CodeBlock reloaded = m_Fs->Cut(reloadAt);
+    SQFuncState::CodeBlock keyCode, object;
+    if (lateObject || lateKey) keyCode = m_Fs->Cut(e.keyAt);
+    if (lateObject) object = m_Fs->Cut(e.keyAt - 1);
+    SQInteger keySlot = -1;
     if (lateObject && !(keyIsOne && Repeatable(key.op))) {  // a computed key is computed before the value
-      SQFuncState::CodeBlock keyCode = reloaded;
-      keyCode.code.erase(keyCode.code.begin());
-      keyCode.lines.erase(keyCode.lines.begin());
       m_Fs->Append(keyCode);
-      SQInteger keySlot = m_Fs->DeclareTemporary();
-      m_Fs->Emit(kOpPoplocal, keySlot);
-      reloaded.code.resize(1);
-      reloaded.lines.resize(1);
-      reloaded.code.push_back(SQInstruction{kOpLoadlocal, 0, 0, static_cast<SQInt32>(keySlot)});
-      reloaded.lines.push_back(reloaded.lines.front());
+      keySlot = SetAside();
     }
     m_Fs->Append(value);
-    SQInteger slot = m_Fs->DeclareTemporary();
-    m_Fs->Emit(kOpPoplocal, slot);
-    m_Fs->Append(reloaded);
+    SQInteger slot = SetAside();
+    m_Fs->Append(object);
+    if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
+    else m_Fs->Append(keyCode);
     if (compound) {
       m_Fs->Emit(kOpDup2);
       m_Fs->Emit(kOpGet);
@@ -812,6 +806,13 @@ class Compiler {
     if (compound) m_Fs->Emit(CompoundOp(op));
     m_Fs->Emit(store);
     m_Fs->PopLocals(keep);
+  }
+
+  // Stores the value on the stack's top in a slot of its own, given back with PopLocals.
+  SQInteger SetAside() {
+    SQInteger slot = m_Fs->DeclareTemporary();
+    m_Fs->Emit(kOpPoplocal, slot);
+    return slot;
   }
 
   static SQInteger ContainerLocal(const Exp& e) { return e.kind == kEvLocal ? e.idx : -1; }
