@@ -115,7 +115,9 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
 }
 // A foreach about to resume its generator counts the item it asks for: position and key are its
 // index (0 first) while the generator runs, so a report of a failure there shows it.
-void CountGeneratorItem(ObjectPtr* loop) {  // the container, position, key and value
+// Out of line: inlined, it changed how the interpreter loop keeps its registers (one instruction
+// more a step of a float loop).
+[[gnu::noinline]] void CountGeneratorItem(ObjectPtr* loop) {  // the container, position, key and value
   SQInteger index = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) + 1 : 0;
   loop[1].SetInteger(index);
   loop[2].SetInteger(index);
