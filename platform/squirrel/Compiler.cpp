@@ -14,6 +14,10 @@ enum ExpKind { kEvValue, kEvLocal, kEvField, kEvFieldk, kEvName, kEvFree, kEvCon
 struct Exp {
   ExpKind kind = kEvValue;
   SQInteger idx = 0;
+  // A field's container when it is a plain local (its slot; loaded by the instruction before
+  // keyAt), else -1; and where the key's code starts (kEvFieldk: where its literal goes).
+  SQInteger object = -1;
+  SQInteger keyAt = 0;
 };
 
 struct Loop {
@@ -309,8 +313,10 @@ class Compiler {
     m_Fs->DeclareLocal(val);
     if (base > 0xFFFF) Error("too many local variables");
     m_Fs->Emit(kOpPoplocal, base);
-    m_Fs->Emit(kOpLoadnull);
-    m_Fs->Emit(kOpPoplocal, base + 1);
+    m_Fs->Emit(kOpLoadnull);  // position, key and value start empty: a report shows no earlier loop's
+    m_Fs->Emit(kOpSetlocal, base + 1);
+    m_Fs->Emit(kOpSetlocal, base + 2);
+    m_Fs->Emit(kOpPoplocal, base + 3);
     SQInteger loop = m_Fs->Pos();
     SQInteger exit = m_Fs->Emit(kOpForeach, 0, 0, static_cast<int>(base));
     BeginLoop(false);
@@ -694,22 +700,17 @@ class Compiler {
     switch (e.kind) {
       case kEvLocal:
         if (op == kTkNewslot) Error("can't 'create' a local slot");
-        if (op != '=') m_Fs->Emit(kOpLoadlocal, e.idx);
-        Expression();
-        if (op != '=') m_Fs->Emit(CompoundOp(op));
+        if (op == '=') {
+          Expression();
+        } else {  // the local is read after the value, which may have changed it
+          SQInteger valueAt = m_Fs->Pos();
+          Expression();
+          OperateOnTarget(valueAt, !WritesLocal(valueAt, e.idx), [&] { m_Fs->Emit(kOpLoadlocal, e.idx); }, op);
+        }
         m_Fs->Emit(kOpSetlocal, e.idx);
         break;
       case kEvFieldk:
-      case kEvField:
-        if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
-        if (op != '=' && op != kTkNewslot) {
-          m_Fs->Emit(kOpDup2);
-          m_Fs->Emit(kOpGet);
-        }
-        Expression();
-        if (op != '=' && op != kTkNewslot) m_Fs->Emit(CompoundOp(op));
-        m_Fs->Emit(op == kTkNewslot ? kOpNewslot : kOpSet);
-        break;
+      case kEvField: FieldAssignment(e, op); break;
       case kEvName:
         if (op == kTkNewslot) {
           m_Fs->Emit(kOpLoadlocal, 0);
@@ -718,9 +719,13 @@ class Compiler {
           m_Fs->Emit(kOpNewslot);
           break;
         }
-        if (op != '=') m_Fs->Emit(kOpGetname, e.idx);
-        Expression();
-        if (op != '=') m_Fs->Emit(CompoundOp(op));
+        if (op == '=') {
+          Expression();
+        } else {
+          SQInteger valueAt = m_Fs->Pos();
+          Expression();
+          OperateOnTarget(valueAt, OnlyReads(valueAt), [&] { m_Fs->Emit(kOpGetname, e.idx); }, op);
+        }
         m_Fs->Emit(kOpSetname, e.idx);
         break;
       case kEvFree:
@@ -738,6 +743,107 @@ class Compiler {
       default: Error("can't assign expression");
     }
     return Exp{};
+  }
+
+  // A compound assignment's operation on its target, with its value compiled from valueAt on:
+  // [value] -> [target op value]. The target is read after the value, which may change it, as 2.2
+  // does; when the value cannot (`readFirst`), it is read before, the shape the fused steps take.
+  template <typename ReadTarget>
+  void OperateOnTarget(SQInteger valueAt, bool readFirst, ReadTarget read, int op) {
+    if (readFirst) {
+      SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
+      read();
+      m_Fs->Append(value);
+    } else {
+      SQInteger keep = m_Fs->LocalCount();
+      SQInteger slot = SetAside();
+      read();
+      m_Fs->Emit(kOpLoadlocal, slot);
+      m_Fs->PopLocals(keep);
+    }
+    m_Fs->Emit(CompoundOp(op));
+  }
+
+  // `obj[key] = v`, `<-` and the compound forms. A container or key that is a plain local is read
+  // when the value is stored, as 2.2 reads its registers: a value that changes the local stores
+  // into what the local names then (`t[k] = (k = "y")` sets t.y).
+  void FieldAssignment(const Exp& e, int op) {
+    bool compound = op != '=' && op != kTkNewslot;
+    if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
+    SQInteger valueAt = m_Fs->Pos();
+    Expression();
+    SQInstruction key = m_Fs->At(e.keyAt);  // a copy: the code is cut below
+    bool keyIsOne = valueAt - e.keyAt == 1;
+    bool lateKey = keyIsOne && key.op == kOpLoadlocal && WritesLocal(valueAt, key.arg);
+    bool lateObject = e.object >= 0 && WritesLocal(valueAt, e.object);
+    SQOpcode store = op == kTkNewslot ? kOpNewslot : kOpSet;
+    if (!lateKey && !lateObject && (!compound || OnlyReads(valueAt))) {
+      if (compound) OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
+      m_Fs->Emit(store);
+      return;
+    }
+    // The value goes aside; a container or key it may have changed is loaded after it.
+    SQInteger keep = m_Fs->LocalCount();
+    SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
+    SQFuncState::CodeBlock keyCode, object;
+    if (lateObject || lateKey) keyCode = m_Fs->Cut(e.keyAt);
+    if (lateObject) object = m_Fs->Cut(e.keyAt - 1);
+    SQInteger keySlot = -1;
+    if (lateObject && !(keyIsOne && Repeatable(key.op))) {  // a computed key is computed before the value
+      m_Fs->Append(keyCode);
+      keySlot = SetAside();
+    }
+    m_Fs->Append(value);
+    SQInteger slot = SetAside();
+    m_Fs->Append(object);
+    if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
+    else m_Fs->Append(keyCode);
+    if (compound) {
+      m_Fs->Emit(kOpDup2);
+      m_Fs->Emit(kOpGet);
+    }
+    m_Fs->Emit(kOpLoadlocal, slot);
+    if (compound) m_Fs->Emit(CompoundOp(op));
+    m_Fs->Emit(store);
+    m_Fs->PopLocals(keep);
+  }
+
+  // Stores the value on the stack's top in a slot of its own, given back with PopLocals.
+  SQInteger SetAside() {
+    SQInteger slot = m_Fs->DeclareTemporary();
+    m_Fs->Emit(kOpPoplocal, slot);
+    return slot;
+  }
+
+  static SQInteger ContainerLocal(const Exp& e) { return e.kind == kEvLocal ? e.idx : -1; }
+
+  // Whether an instruction loads the same value wherever it runs in an assignment.
+  static bool Repeatable(unsigned op) {
+    return op == kOpLoadk || op == kOpLoadint || op == kOpLoadfloat || op == kOpLoadnull || op == kOpLoadtrue ||
+           op == kOpLoadfalse || op == kOpLoadlocal;
+  }
+
+  // Whether the code from `from` on stores into local `slot`.
+  bool WritesLocal(SQInteger from, SQInteger slot) const {
+    for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
+      const SQInstruction& in = m_Fs->At(k);
+      if ((in.op == kOpSetlocal || in.op == kOpPoplocal || in.op == kOpIncl) && in.arg == slot) return true;
+    }
+    return false;
+  }
+
+  // Whether the code from `from` on changes nothing but locals: it reads, operates, compares,
+  // builds values. (A metamethod it meets may still change things; that is not followed.)
+  bool OnlyReads(SQInteger from) const {
+    for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
+      unsigned op = m_Fs->At(k).op;
+      bool quiet = (op >= kOpLoadnull && op <= kOpGetk) || op == kOpGetname || op == kOpGetparent ||
+                   (op >= kOpAdd && op <= kOpTypeof) || (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable ||
+                   op == kOpNewarray || op == kOpAppend || op == kOpTableslot || op == kOpClosure || op == kOpIncl ||
+                   op == kOpVargc || op == kOpVargv || op == kOpLine;
+      if (!quiet) return false;
+    }
+    return true;
   }
 
   Exp Ternary() {
@@ -802,13 +908,15 @@ class Compiler {
         break;
       case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
       case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
+      case kEvValue:  // `--3`: the value one down, as 2.2 runs it; 2.2 refuses a value's postfix form
+        if (postfix) Error("can't '++' or '--' an expression");
+        [[fallthrough]];
       case kEvFree:
       case kEvConst:  // a copy, as compound assignment: the changed value, postfix too, as 2.2 has it
         Discharge(e);
-        m_Fs->Emit(kOpLoadint, 1);
-        m_Fs->Emit(decrement ? kOpSub : kOpAdd);
+        m_Fs->Emit(kOpLoadint, decrement ? -1 : 1);  // 2.2 adds -1: `--"s"` is "s-1"
+        m_Fs->Emit(kOpAdd);
         break;
-      default: Error("can't '++' or '--' an expression");
     }
   }
 
@@ -901,6 +1009,7 @@ class Compiler {
         m_Fs->Emit(kOpLoadroot);
         e.kind = kEvFieldk;
         e.idx = Lit(ExpectIdentifier());
+        e.keyAt = m_Fs->Pos();
         return e;
       case '(':
         Lex();
@@ -994,17 +1103,19 @@ class Compiler {
           ObjectPtr name = m_Lex.token == kTkConstructor ? m_Ss->m_ConstructorName : CurrentString();
           if (m_Lex.token != kTkConstructor && m_Lex.token != kTkIdentifier) Error("expected 'IDENTIFIER'");
           Lex();
-          e = Exp{kEvFieldk, Lit(name)};
+          e = Exp{kEvFieldk, Lit(name), ContainerLocal(e), m_Fs->Pos()};
           break;
         }
-        case '[':
+        case '[': {
           if (m_Lex.prevWasNewline) Error("cannot brake deref/or comma needed after [exp]=exp slot declaration");
           Discharge(e);
+          Exp field{kEvField, 0, ContainerLocal(e), m_Fs->Pos()};
           Lex();
           Expression();
           Expect(']');
-          e = Exp{kEvField, 0};
+          e = field;
           break;
+        }
         case '(': {
           if (e.kind == kEvFieldk) {
             m_Fs->Emit(kOpPrepcallk, e.idx);

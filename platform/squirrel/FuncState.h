@@ -23,6 +23,7 @@ struct SQFuncState {
   ~SQFuncState();
 
   SQInteger Pos() const { return static_cast<SQInteger>(m_Code.size()); }
+  const SQInstruction& At(SQInteger pos) const { return m_Code[pos]; }
   SQInteger Emit(SQOpcode op, SQInteger arg = 0, int a = 0, int b = 0);
   SQInteger EmitJump(SQOpcode op) { return Emit(op, 0); }
   void PatchTo(SQInteger jumpPos, SQInteger target);
@@ -34,6 +35,9 @@ struct SQFuncState {
     if (!m_Code.empty() && m_Code.back().op == kOpCall) m_Code.back().op = kOpTailcall;
   }
   SQInteger DeclareLocal(const ObjectPtr& name);
+  // A slot of its own for a value an expression sets aside; it has no name, so no report or
+  // lookup sees it. Given back with PopLocals.
+  SQInteger DeclareTemporary() { return DeclareLocal(ObjectPtr()); }
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }

@@ -131,12 +131,17 @@ const SQInstruction* BackFromGenerator(SQVM* vm, const SQCallInfo& ci, ObjectPtr
     return ci.ip + 1;
   }
   if (!yielded) return ci.ip + 1 + at.arg;
-  ObjectPtr* loop = &vm->m_Stack[ci.base + at.b];  // the container, position, key and value
-  SQInteger pos = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) : 0;
-  loop[1].SetInteger(pos + 1);
-  loop[2].SetInteger(pos);
-  loop[3] = std::move(value);
+  vm->m_Stack[ci.base + at.b + 3] = std::move(value);  // the loop's value; its key was counted on resuming
   return ci.ip + 1;
+}
+// A foreach about to resume its generator counts the item it asks for: position and key are its
+// index (0 first) while the generator runs, so a report of a failure there shows it.
+// Out of line: inlined, it changed how the interpreter loop keeps its registers (one instruction
+// more a step of a float loop).
+[[gnu::noinline]] void CountGeneratorItem(ObjectPtr* loop) {  // the container, position, key and value
+  SQInteger index = GetType(loop[1]) == OT_INTEGER ? AsInteger(loop[1]) + 1 : 0;
+  loop[1].SetInteger(index);
+  loop[2].SetInteger(index);
 }
 // What the interpreter loop keeps of the running frame: its record, its slots from `this` on, its
 // literals with their member caches, and how many stack slots exist (pushes below that need no
@@ -536,6 +541,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         if (GetType(loop[0]) == OT_GENERATOR && As<SQGenerator>(loop[0])->m_State != SQGenerator::kDead) {
+          CountGeneratorItem(loop);
           CHECK(EnterGenerator(As<SQGenerator>(loop[0]), false, ci->raiseerror));  // resumed in this loop, as `resume` does
           running.Reload(*this);
           ip = ci->ip;

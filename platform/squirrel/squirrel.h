@@ -1,6 +1,7 @@
 // Public interface of the Squirrel 2.2 script engine: types, type tags and the C API.
 //
-// Behaviour where 2.2 leaves a choice open, as this engine makes it:
+// Behaviour where 2.2 leaves a choice open, or where 2.2.4's answer is unsound, as this engine
+// makes it:
 // - `foreach` over a table (and sq_next) visits its slots in the order they were created.
 // - Recursion depth is bounded by a reserved value stack (about two million slots) and 200,000
 //   frames, not by the C stack; beyond them a call raises "stack overflow", and the error handler
@@ -15,6 +16,9 @@
 //   own objects holds (a native's argument or local, a host's handle, the registry) stays with all
 //   it reaches; stack slots above the running frames hold nothing (2.2.4 keeps what they held last).
 //   It returns how many objects its walk released, counted as 2.2.4 counts them.
+// - A compound assignment (`+=` and the rest) or `++`/`--` whose store fails raises "the index
+//   '...' does not exist": a slot only `_get` answers for, a class's static member, a character of
+//   a string. 2.2.4 drops the store and goes on as if it were done.
 #pragma once
 #include <cstddef>
 

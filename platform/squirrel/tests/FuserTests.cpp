@@ -5,7 +5,9 @@
 #include "platform/squirrel/Opcodes.h"
 #include "platform/squirrel/squirrel.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +82,31 @@ TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
   EXPECT_EQ(back.arg, -7);  // the test itself, which holds its operands
   std::vector<SQInstruction> pair = {In(kOpSet), In(kOpPop)};
   EXPECT_EQ(SQFuser(pair).Fused()[0].a, kOpSet);  // the store it stands for
+}
+
+// A compound assignment of a slot takes the fused step whether its value runs before the slot is
+// read (a call may change the slot) or after (a value that changes nothing), and a value that
+// changes its local container is set aside as well.
+TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
+  const char* kScripts[] = {
+      "local t = {v = 0}, y = 2\nt.v += y",
+      "local t = {v = 0}\nt.v -= t.len()",
+      "local a = [0, 0], i = 0; a[i] += i++",
+      "local a = [0], b = [1], r = a; r[0] *= (r = b)[0]",
+  };
+  HSQUIRRELVM v = sq_open(1024);
+  for (const char* script : kScripts) {
+    ObjectPtr proto;
+    SQCompileError error;
+    if (!CompileScript(v, script, static_cast<SQInteger>(std::strlen(script)), "test", proto, error)) {
+      ADD_FAILURE() << script << ": " << error.message;
+      continue;
+    }
+    const std::vector<SQInstruction>& code = As<SQFunctionProto>(proto)->m_Code;
+    EXPECT_EQ(std::count_if(code.begin(), code.end(), [](const SQInstruction& in) { return in.op == kOpCompoundSet; }), 1)
+        << script;
+  }
+  sq_close(v);
 }
 
 // Every function of the engine's test scripts: no run spans an instruction a jump lands on (the

@@ -60,9 +60,16 @@ attempt("descending tenths", function() { local a = [3, 1, 2]; a.sort(function(x
 attempt("integer or half", function() { local a = [5, 3, 1, 4, 2]; a.sort(function(x, y) { return x < y ? -1 : (x > y ? 0.5 : 0) }); return show(a) })
 attempt("always -0.0", function() { local a = [3, 1, 2]; a.sort(function(x, y) { return -0.0 }); return show(a) })
 // An assignment that stores nothing fails: a compound assignment or increment of a slot only `_get`
-// answers for, and a null key on a table (the reference drops both stores and answers as if done).
+// answers for, of a class's static member or of a string's character, and a null key on a table
+// (the reference drops each store and answers as if done).
 local reader = delegate { _get = function(k) { return k + "?" } } : {}
 attempt("compound through _get", function() : (reader) { reader.hp += 2; return reader.hp })
 attempt("increment through _get", function() : (reader) { reader.hp++; return reader.hp })
+attempt("compound of a call through _get", function() : (reader) { reader.hp += reader.len(); return reader.hp })
+class Limits { static cap = 1 }
+attempt("increment of a static", function() { Limits.cap++; return Limits.cap })
+attempt("compound of a static", function() { Limits.cap -= 1; return Limits.cap })
+attempt("compound of a character", function() { local s = "abc"; s[0] += 1; return s })
+attempt("increment of a character", function() { local s = "abc"; s[0]--; return s })
 attempt("null key", function() { local t = {}; return (t[null] = 5) + 1 })
 attempt("null key with delegate", function() : (reader) { return (reader[null] = 5) + 1 })
