@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -522,6 +525,63 @@ void ExpectPasses(const GameFolder& folder, const std::string& scenario, const s
   const ChildRun run = folder.Run(scenario, environment, arguments);
   EXPECT_EQ(run.exitCode, 0) << scenario << "\n" << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << scenario << "\n" << run.output;
+}
+
+// A process that no longer runs, as its number (reaped, so not a zombie either).
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Run folders of runs killed before they could remove them (a test past its time limit) go with
+// the next run's first game folder; folders a living process holds stay.
+TEST(GameProgramTest, RunFoldersOfKilledRunsAreRemovedAndLivingOnesKept) {
+  enum class Owner { kHeld, kReleased, kNone };
+  const std::string self = std::to_string(getpid()), gone = std::to_string(EndedProcess());
+  const struct {
+    const char* what;
+    std::string process;  // the process the folder's name holds
+    Owner owner;
+    bool old;  // written long ago
+    bool removed;
+  } cases[] = {
+      {"held", self, Owner::kHeld, true, false},
+      {"released", self, Owner::kReleased, false, true},
+      {"unowned-old-gone", gone, Owner::kNone, true, true},
+      {"unowned-old-living", self, Owner::kNone, true, false},
+      {"unowned-new-gone", gone, Owner::kNone, false, false},
+  };
+  std::vector<int> held;
+  std::vector<std::filesystem::path> folders;
+  for (const auto& c : cases) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmora-run-" + c.process + "-of-" + self + "-" + c.what);
+    std::filesystem::create_directories(folder / "data");
+    if (c.owner != Owner::kNone) {
+      const int owner = ::open((folder / ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(owner, 0);
+      if (c.owner == Owner::kHeld) {
+        ASSERT_EQ(::flock(owner, LOCK_EX), 0);
+        held.push_back(owner);
+      } else {
+        ::close(owner);
+      }
+    }
+    if (c.old)
+      std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    folders.push_back(folder);
+  }
+  RemoveAbandonedRunFolders();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(!std::filesystem::exists(folders[i]), cases[i].removed) << cases[i].what;
+  for (const int owner : held) ::close(owner);
+  for (const auto& folder : folders) std::filesystem::remove_all(folder);
+  // A game folder of this run is held while it lives.
+  GameFolder living(UniqueAppName("held"));
+  RemoveAbandonedRunFolders();
+  EXPECT_TRUE(std::filesystem::exists(living.Path() + "/cfg/init.ini"));
 }
 
 TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
