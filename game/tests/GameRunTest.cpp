@@ -848,7 +848,7 @@ std::vector<std::string> LastRunOfTheLog(const std::string& logPath) {
 
 // With DebugMode 1 the terminal shows each line of the log once, as without it (the debug window
 // keeps its own copy). A game folder whose data lacks the first-start screen's pictures plays on
-// and names each in its log once, with the scene function that asked for it.
+// and names each in its log once, with the scene's file, line and function that asked for it.
 TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPicturesAreNamed) {
   GameFolder folder(UniqueAppName("told"), 1);
   const ChildRun run = folder.RunProgram(CopyGameProgram(folder.Path()), {}, {"--frames", "30"});
@@ -865,9 +865,14 @@ TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPict
     const std::string shown = vost::kernel::DiskNameOfCp932OrRaw(line);  // as the terminal shows it
     EXPECT_EQ(std::count(logged.begin(), logged.end(), line), std::count(terminal.begin(), terminal.end(), shown)) << shown;
   }
+  // "StartUpScene.cpp:43 _Create() ファイルがない[obj\a000_000.bmp]": the asking file, its line and function.
   for (const char* picture : {"obj\\a000_000.bmp", "obj\\a001_000.bmp"}) {
-    const std::string told = std::string("CStartUpScene::_Create() ファイルがない[") + picture + "]";
-    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), told)) << told << "\n" << run.output;
+    const std::string place = "StartUpScene.cpp:", told = std::string(" _Create() ファイルがない[") + picture + "]";
+    const auto isTold = [&](const std::string& line) {
+      return line.starts_with(place) && line.ends_with(told) &&
+             line.find_first_not_of("0123456789", place.size()) == line.size() - told.size();
+    };
+    EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), isTold)) << told << "\n" << run.output;
   }
 }
 
