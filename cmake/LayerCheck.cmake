@@ -1,9 +1,10 @@
 # Every include of the tree against the layer table (cmake/Layers.txt, which says the rule), in each
 # form that names a file of the tree: quoted, angled, and relative to the including file's folder;
-# and every forward declaration of a class (`class Name;`, `struct Name;`) against the same rule,
-# a class being of the folder whose headers define it:
+# and every naming of a class by `class` or `struct` (`class Name;`, `friend class Name;`,
+# `class Name* member;`, `void Use(struct Name& name);`) against the same rule, a class being of the
+# folder whose headers define it:
 #   cmake -DSOURCE=<source folder> [-DTABLE=<table>] -P LayerCheck.cmake
-# Fails naming each include or forward declaration that crosses the table (file:line, what it
+# Fails naming each include or naming of a class that crosses the table (file:line, what it
 # names and both layers), and each source or included file of the tree that no folder of the table
 # holds.
 cmake_minimum_required(VERSION 3.25)
@@ -161,7 +162,7 @@ foreach(entry IN LISTS includes)
 endforeach()
 
 # The folders whose headers define each class (a line that opens its body or its base list), then
-# every forward declaration of a class, each found in one pass. A name no header defines is not
+# every naming of a class, each found in one pass. A name no header defines is not
 # ours; a name several folders define crosses only when the declaring file may use none of them.
 set(class_name "[A-Za-z_][A-Za-z0-9_]*")
 grep_tree("^[ \t]*(class|struct)[ \t]+${class_name}([ \t]+final)?[ \t]*(:[^:]|[{]|$)" definitions
@@ -176,33 +177,51 @@ foreach(entry IN LISTS definitions)
   endif()
 endforeach()
 
-grep_tree("^[ \t]*(class|struct)[ \t]+${class_name}[ \t]*;" declarations ${sources})
-foreach(entry IN LISTS declarations)
-  if(NOT entry MATCHES "^([^:]+):([0-9]+):[ \t]*(class|struct)[ \t]+(${class_name})")
+# Every naming of a class by `class` or `struct` outside its definition: a declaration of its own
+# (`class Name;`), a friend (`friend class Name;`), a member, parameter or anything else declared
+# with it (`class Name* name`). Definitions (a body or a base list follows), comments, string
+# literals, template parameters (`template <class T>`) and enumerations (`enum class Name`) name
+# none.
+grep_tree("(^|[^A-Za-z0-9_])(class|struct)[ \t]+${class_name}" namings ${sources})
+foreach(entry IN LISTS namings)
+  if(NOT entry MATCHES "^([^:]+):([0-9]+):(.*)$")
     continue()
   endif()
   set(file "${CMAKE_MATCH_1}")
   set(line "${CMAKE_MATCH_2}")
-  set(name "${CMAKE_MATCH_4}")
+  set(text "${CMAKE_MATCH_3}")
   owner_of("${file}" from)
-  if(NOT from OR NOT DEFINED defined_in_${name})
+  if(NOT from OR text MATCHES "^[ \t]*(/[*]|[*])")
     continue()
   endif()
-  foreach(definer IN LISTS defined_in_${name})
-    crossing("${file}" "${from}" "${definer}" how)
-    if(NOT how)
-      break()
+  string(REGEX REPLACE "\"([^\"\\]|\\.)*\"" "" text "${text}")
+  string(REGEX REPLACE "//.*|/[*].*" "" text "${text}")
+  string(REGEX REPLACE "template[ \t]*<[^<>]*>" "" text "${text}")
+  string(REGEX REPLACE "template[ \t]*<[^<>]*>" "" text "${text}")
+  string(REGEX REPLACE "enum[ \t]+(class|struct)" "" text "${text}")
+  string(REGEX REPLACE "(class|struct)[ \t]+${class_name}([ \t]+final)?[ \t]*(:[^:]|[{]|$)" "" text "${text}")
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(class|struct)[ \t]+${class_name}" named "${text}")
+  foreach(naming IN LISTS named)
+    string(REGEX REPLACE ".*(class|struct)[ \t]+" "" name "${naming}")
+    if(NOT DEFINED defined_in_${name})
+      continue()
     endif()
-    set(to ${definer})
+    foreach(definer IN LISTS defined_in_${name})
+      crossing("${file}" "${from}" "${definer}" how)
+      if(NOT how)
+        break()
+      endif()
+      set(to ${definer})
+    endforeach()
+    if(how)
+      describe(${from} fromText)
+      describe(${to} toText)
+      message("${file}:${line}: names ${name} of ${to}: ${fromText} may not name ${toText}, ${how}")
+      math(EXPR faults "${faults} + 1")
+    endif()
   endforeach()
-  if(how)
-    describe(${from} fromText)
-    describe(${to} toText)
-    message("${file}:${line}: declares ${name} of ${to}: ${fromText} may not name ${toText}, ${how}")
-    math(EXPR faults "${faults} + 1")
-  endif()
 endforeach()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) or declaration(s) cross the layer table ${TABLE}")
+  message(FATAL_ERROR "${faults} include(s) or naming(s) of classes cross the layer table ${TABLE}")
 endif()

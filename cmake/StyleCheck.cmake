@@ -60,11 +60,10 @@ execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITES
 # The rule is found beside the checked file or above it: a copy beside the build folder
 # (CMakeLists.txt) serves the files written here. Each name is held to the rule of the folder that
 # declares it (sdk/.clang-tidy for the framework's). The compiler's own warnings are not reported
-# here: -w spares their analysis of every function. The check's parser lacks what the standard
-# <source_location> is made of: a stand-in is read first.
+# here: -w spares their analysis of every function.
 execute_process(
   COMMAND ${TIDY} -j ${cores} -p ${work} -quiet -extra-arg=-fexec-charset=UTF-8 -extra-arg=-w
-          -extra-arg=-include${SOURCE}/cmake/StyleSourceLocation.h "-header-filter=${headers}"
+          "-header-filter=${headers}"
   RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "The naming check failed")

@@ -2,7 +2,7 @@
 # Makes the seed corpus of every fuzz harness, one folder each under FOLDER: archives, blocks,
 # records, pictures and sound files made by the project's writers (SeedMaker), the player's files
 # and talk records of the demo's scenario scripts, the demo's settings, the script tests' scripts,
-# and the text seeds kept in fuzz/seeds.
+# and the seeds kept in fuzz/seeds (texts, and inputs the fuzzers found).
 #   fuzz/seeds.sh <SeedMaker> <folder>
 set -euo pipefail
 seedMaker=$(realpath "$1")

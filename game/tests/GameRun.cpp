@@ -10,11 +10,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <filesystem>  // std::chrono durations too (<chrono> itself does not compile with the Shift-JIS literals)
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +79,36 @@ std::vector<std::string> Without(const std::vector<std::string>& variables, cons
   return kept;
 }
 
+constexpr const char* kRunFolderPrefix = "velmora-run-";
+// Held locked by the folder's process while the folder is in use.
+constexpr const char* kOwnerFile = ".owner";
+// A run folder with no owner file (one being made, or made by a run before owner files) is taken
+// for abandoned once this old and its process, named in it, is gone.
+constexpr auto kUnownedAge = std::chrono::minutes(10);
+
+// The folder's owner lock, held until the descriptor is closed (by the folder's end or the
+// process's, however it ends); not handed to the programs the tests start.
+int HoldOwnerLock(const std::string& folder) {
+  const int owner = ::open((folder + "/" + kOwnerFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (owner >= 0) ::flock(owner, LOCK_EX);
+  return owner;
+}
+
+bool Abandoned(const std::filesystem::path& folder) {
+  const int owner = ::open((folder / kOwnerFile).c_str(), O_RDWR | O_CLOEXEC);
+  if (owner < 0) {
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(folder, error);
+    const std::string name = folder.filename().string();
+    const long process = std::strtol(name.c_str() + std::strlen(kRunFolderPrefix), nullptr, 10);
+    return !error && std::filesystem::file_time_type::clock::now() - written > kUnownedAge && process > 0 &&
+           ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+  }
+  const bool unheld = ::flock(owner, LOCK_EX | LOCK_NB) == 0;
+  ::close(owner);
+  return unheld;
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -84,11 +118,26 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+void RemoveAbandonedRunFolders() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+    if (entry.path().filename().string().rfind(kRunFolderPrefix, 0) == 0 && entry.is_directory(error) &&
+        Abandoned(entry.path()))
+      std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
 GameFolder::GameFolder(const std::string& appName, int debugMode) : m_AppName(appName) {
+  // Folders of runs that were killed (a test past its time limit) go before this run adds its own.
+  static const bool swept = (RemoveAbandonedRunFolders(), true);
+  (void)swept;
   static int counter = 0;
-  m_Path = (std::filesystem::temp_directory_path() /
-            ("velmora-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
-               .string();
+  do {
+    m_Path = (std::filesystem::temp_directory_path() /
+              (kRunFolderPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+                 .string();
+  } while (!std::filesystem::create_directory(m_Path));
+  m_OwnerLock = HoldOwnerLock(m_Path);
   std::filesystem::create_directories(m_Path + "/cfg");
   std::filesystem::create_directories(m_Path + "/sys");
   std::ofstream(m_Path + "/cfg/init.ini") << "AppName " << appName << "\nWindowTitle test\n"
@@ -98,7 +147,10 @@ GameFolder::GameFolder(const std::string& appName, int debugMode) : m_AppName(ap
     SoundFixtures::WriteOgg(m_Path + "/sys/" + name + ".ogg", 2, 44100, 0.1);
 }
 
-GameFolder::~GameFolder() { std::filesystem::remove_all(m_Path); }
+GameFolder::~GameFolder() {
+  std::filesystem::remove_all(m_Path);
+  if (m_OwnerLock >= 0) ::close(m_OwnerLock);
+}
 
 bool GameFolder::LayOutDemoGame(std::string& error) const {
   const std::string data = m_Path + "/demo-data", base = m_Path + "/base.ini";

@@ -21,6 +21,9 @@ struct ChildRun {
   std::string output;
 };
 
+// A game folder of its own in the temporary folder ("velmora-run-PID-N"), removed with it. The
+// folder's process holds a lock on it while it lives, so that folders of runs killed before they
+// could remove theirs are known and removed by the next run (RemoveAbandonedRunFolders).
 class GameFolder {
  public:
   // `appName` is the settings' AppName (the product mutex's name).
@@ -49,7 +52,12 @@ class GameFolder {
  private:
   std::string m_Path;
   std::string m_AppName;
+  int m_OwnerLock = -1;
 };
+
+// Removes the run folders in the temporary folder that no living process holds (each GameFolder
+// does once a process, before it makes its own).
+void RemoveAbandonedRunFolders();
 
 // Child side: the scenes of kinds 0, 1 and 4-19 are scripted; the jump scenes and every kind
 // without a scene come from the game's factory.

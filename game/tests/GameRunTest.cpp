@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -525,6 +528,63 @@ void ExpectPasses(const GameFolder& folder, const std::string& scenario, const s
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << scenario << "\n" << run.output;
 }
 
+// A process that no longer runs, as its number (reaped, so not a zombie either).
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Run folders of runs killed before they could remove them (a test past its time limit) go with
+// the next run's first game folder; folders a living process holds stay.
+TEST(GameProgramTest, RunFoldersOfKilledRunsAreRemovedAndLivingOnesKept) {
+  enum class Owner { kHeld, kReleased, kNone };
+  const std::string self = std::to_string(getpid()), gone = std::to_string(EndedProcess());
+  const struct {
+    const char* what;
+    std::string process;  // the process the folder's name holds
+    Owner owner;
+    bool old;  // written long ago
+    bool removed;
+  } cases[] = {
+      {"held", self, Owner::kHeld, true, false},
+      {"released", self, Owner::kReleased, false, true},
+      {"unowned-old-gone", gone, Owner::kNone, true, true},
+      {"unowned-old-living", self, Owner::kNone, true, false},
+      {"unowned-new-gone", gone, Owner::kNone, false, false},
+  };
+  std::vector<int> held;
+  std::vector<std::filesystem::path> folders;
+  for (const auto& c : cases) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velmora-run-" + c.process + "-of-" + self + "-" + c.what);
+    std::filesystem::create_directories(folder / "data");
+    if (c.owner != Owner::kNone) {
+      const int owner = ::open((folder / ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(owner, 0);
+      if (c.owner == Owner::kHeld) {
+        ASSERT_EQ(::flock(owner, LOCK_EX), 0);
+        held.push_back(owner);
+      } else {
+        ::close(owner);
+      }
+    }
+    if (c.old)
+      std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    folders.push_back(folder);
+  }
+  RemoveAbandonedRunFolders();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(!std::filesystem::exists(folders[i]), cases[i].removed) << cases[i].what;
+  for (const int owner : held) ::close(owner);
+  for (const auto& folder : folders) std::filesystem::remove_all(folder);
+  // A game folder of this run is held while it lives.
+  GameFolder living(UniqueAppName("held"));
+  RemoveAbandonedRunFolders();
+  EXPECT_TRUE(std::filesystem::exists(living.Path() + "/cfg/init.ini"));
+}
+
 TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
   GameFolder folder(UniqueAppName("first"));
   ExpectPasses(folder, "FreshUser", {"VELMORA_FIRST_START_DONE=1"});
@@ -798,7 +858,7 @@ std::vector<std::string> LastRunOfTheLog(const std::string& logPath) {
 
 // With DebugMode 1 the terminal shows each line of the log once, as without it (the debug window
 // keeps its own copy). A game folder whose data lacks the first-start screen's pictures plays on
-// and names each in its log once, with the scene function that asked for it.
+// and names each in its log once, with the scene's file, line and function that asked for it.
 TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPicturesAreNamed) {
   GameFolder folder(UniqueAppName("told"), 1);
   const ChildRun run = folder.RunProgram(CopyGameProgram(folder.Path()), {}, {"--frames", "30"});
@@ -815,9 +875,14 @@ TEST(GameProgramTest, WithDebugModeTheTerminalShowsEachLogLineOnceAndMissingPict
     const std::string shown = vost::kernel::DiskNameOfCp932OrRaw(line);  // as the terminal shows it
     EXPECT_EQ(std::count(logged.begin(), logged.end(), line), std::count(terminal.begin(), terminal.end(), shown)) << shown;
   }
+  // "StartUpScene.cpp:43 _Create() ファイルがない[obj\a000_000.bmp]": the asking file, its line and function.
   for (const char* picture : {"obj\\a000_000.bmp", "obj\\a001_000.bmp"}) {
-    const std::string told = std::string("CStartUpScene::_Create() ファイルがない[") + picture + "]";
-    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), told)) << told << "\n" << run.output;
+    const std::string place = "StartUpScene.cpp:", told = std::string(" _Create() ファイルがない[") + picture + "]";
+    const auto isTold = [&](const std::string& line) {
+      return line.starts_with(place) && line.ends_with(told) &&
+             line.find_first_not_of("0123456789", place.size()) == line.size() - told.size();
+    };
+    EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), isTold)) << told << "\n" << run.output;
   }
 }
 

@@ -20,12 +20,12 @@ int GetMenuConfigInt(IMenuApp* app, int index, int fallback) {
   return app ? app->GetConfigData().ConfigData[index] : fallback;
 }
 
-bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file, const std::source_location& asker) {
+bool LoadScenePicture(G3D::CTextureMulti& texture, const char* file, const VostGameSDK4th::Base::File::FileAsker& asker) {
   return texture.CreateSharedFromFile(file, kScenePictureFormat, kScenePicturePool, false, asker);
 }
 
 void LoadScenePictures(std::initializer_list<G3D::CTextureMulti*> pictures, const ScenePictureFiles& files,
-                       const std::source_location& asker) {
+                       const VostGameSDK4th::Base::File::FileAsker& asker) {
   size_t index = 0;
   for (G3D::CTextureMulti* picture : pictures) LoadScenePicture(*picture, files.at(index++).c_str(), asker);
 }

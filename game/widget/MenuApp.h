@@ -4,13 +4,13 @@
 #pragma once
 
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "game/core/GameConfigSlot.h"
 #include "platform/win32/Windows.h"
 #include "sdk/base/app/GameAppBase.h"
+#include "sdk/base/file/MissingFileLog.h"
 #include "sdk/base/input/Mouse.h"
 #include "sdk/base/input/VirtualKey.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
@@ -62,14 +62,14 @@ inline constexpr D3DFORMAT kScenePictureFormat = D3DFMT_A8R8G8B8;
 inline constexpr D3DPOOL kScenePicturePool = D3DPOOL_MANAGED;
 // A missing file is logged with `asker`, the scene's function that asked for it.
 bool LoadScenePicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& texture, const char* file,
-                      const std::source_location& asker = std::source_location::current());
+                      const VostGameSDK4th::Base::File::FileAsker& asker = VostGameSDK4th::Base::File::FileAsker::Here());
 // The pictures a scene always loads: the scene change reads them ahead of the scene
 // (CSceneFactory::GetScenePictures) and the scene loads them from the same list.
 using ScenePictureFiles = std::vector<std::string>;
 // Each picture loaded from the file at its place in the list.
 void LoadScenePictures(std::initializer_list<VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti*> pictures,
                        const ScenePictureFiles& files,
-                       const std::source_location& asker = std::source_location::current());
+                       const VostGameSDK4th::Base::File::FileAsker& asker = VostGameSDK4th::Base::File::FileAsker::Here());
 // The menus' background and the frame over it (the title's too).
 inline constexpr const char* kMenuBackgroundPicture = "obj\\e000_000.bmp";
 inline constexpr const char* kMenuFramePicture = "obj\\d000_002.bmp";

@@ -169,7 +169,7 @@ bool CD3DTexture::CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT 
 }
 
 bool CD3DTexture::_CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                      bool alphaImage, const std::source_location& asker) {
+                                      bool alphaImage, const File::FileAsker& asker) {
   CD3DTextureLock lock(&m_CriticalSection);
   Release();
   if (!GetDevice()) return false;
@@ -185,12 +185,12 @@ bool CD3DTexture::_CreateFromFileWith(const std::string& fileName, D3DFORMAT for
 }
 
 bool CD3DTexture::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                 const std::source_location& asker) {
+                                 const File::FileAsker& asker) {
   return _CreateFromFileWith(fileName, format, pool, colorKey, false, asker);
 }
 
 bool CD3DTexture::CreateAlphaFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool) {
-  return _CreateFromFileWith(fileName, format, pool, false, true, std::source_location::current());
+  return _CreateFromFileWith(fileName, format, pool, false, true, File::FileAsker::Here());
 }
 
 void CD3DTexture::Release() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8.h"
+#include "sdk/base/file/MissingFileLog.h"
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/graphics2d/Surface.h"
 #include "sdk/graphics2d/image/ImageFile.h"
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -191,7 +191,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool CreateAdopting(CTexelMemory& texels, D3DPOOL pool);
   virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey);
   virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                              const std::source_location& asker = std::source_location::current());
+                              const File::FileAsker& asker = File::FileAsker::Here());
   virtual bool CreateAlphaFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool);
   virtual bool CreateAlphaFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool);
   virtual bool CopyFromSurface(Graphics2D::ISurface* source, int dstX, int dstY, int srcX, int srcY, int width,
@@ -280,7 +280,7 @@ class CD3DTexture : public CD3DDeviceReference, public IRestore3DResource, publi
   bool _FillFromImageInPlace(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey,
                              bool alphaImage);
   bool _CreateFromFileWith(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                           bool alphaImage, const std::source_location& asker);
+                           bool alphaImage, const File::FileAsker& asker);
   TEXTURE_DESC _Describe(bool restore, bool unloaded);
   // A new content stamp: the pixels may change or have changed.
   void _Touch();

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
@@ -145,7 +144,7 @@ class IImageTexture : public ITexture {
   virtual bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) = 0;
   // A file that is not there is logged (once a run) with `asker`, the function that asked.
   virtual bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                              const std::source_location& asker = std::source_location::current()) = 0;
+                              const File::FileAsker& asker = File::FileAsker::Here()) = 0;
 };
 
 // Whether the picture lies in one texture, so that a shader pass can read it whole.

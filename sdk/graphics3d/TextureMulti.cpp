@@ -380,7 +380,7 @@ bool CTextureMulti::_CreateFromPrepared(PreparedTiles& prepared, D3DFORMAT forma
 }
 
 bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                   const std::source_location& asker) {
+                                   const File::FileAsker& asker) {
   CD3DDeviceScopedLock deviceLock;
   CPicturePrefetch::ReadAhead read = CPicturePrefetch::TakeOrRead(fileName);
   if (read.tiles && !colorKey && _CreateFromPrepared(*read.tiles, format, pool)) return true;
@@ -393,7 +393,7 @@ bool CTextureMulti::CreateFromFile(const std::string& fileName, D3DFORMAT format
 }
 
 bool CTextureMulti::CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                         const std::source_location& asker) {
+                                         const File::FileAsker& asker) {
   CD3DDeviceScopedLock deviceLock;
   const SharedTiles::Key key{AppFrame::GetCurrentAppHWnd(), fileName, format, pool, colorKey};
   std::shared_ptr<SharedTiles> shared = SharedTiles::Find(key);

@@ -37,13 +37,13 @@ class CTextureMulti : public IImageTexture {
   bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) override;
   bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
   bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                      const std::source_location& asker = std::source_location::current()) override;
+                      const File::FileAsker& asker = File::FileAsker::Here()) override;
   // CreateFromFile for a picture that is only drawn: while another picture of the same window
   // holds the tiles made from the same file, format, pool and key, this one holds them too
   // instead of decoding the file again; the last holder's release frees them. Never write into
   // such a picture: every holder would show the change.
   bool CreateSharedFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                            const std::source_location& asker = std::source_location::current());
+                            const File::FileAsker& asker = File::FileAsker::Here());
   // Whether a live picture made by CreateSharedFromFile holds tiles made from the file.
   static bool IsFileShared(const std::string& fileName);
   // Whether the tiles are held with other pictures.

@@ -28,7 +28,7 @@ bool CTextureSingle::CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT fo
 }
 
 bool CTextureSingle::CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                                    const std::source_location& asker) {
+                                    const File::FileAsker& asker) {
   Release();
   m_Texture.SetColorKey(GetColorKey());
   const bool created = m_Texture.CreateFromFile(fileName, format, pool, colorKey, asker);

@@ -29,7 +29,7 @@ class CTextureSingle : public IImageTexture {
   bool Create(int width, int height, D3DFORMAT format, D3DPOOL pool, bool renderTarget) override;
   bool CreateFromImage(Graphics2D::IImageFile* image, D3DFORMAT format, D3DPOOL pool, bool colorKey) override;
   bool CreateFromFile(const std::string& fileName, D3DFORMAT format, D3DPOOL pool, bool colorKey,
-                      const std::source_location& asker = std::source_location::current()) override;
+                      const File::FileAsker& asker = File::FileAsker::Here()) override;
 
   void OnLostDevice() override { m_Texture.OnLostDevice(); }
   void OnResetDevice() override { m_Texture.OnResetDevice(); }

@@ -110,13 +110,31 @@ DWORD CAudioFileWAVE::Read(void* buffer, DWORD bytes, bool loop, int* endReached
     if (got == wanted) return done;
     // The data ended (or the file did): back to its start.
     const bool nothingThisPass = got == 0 && at <= m_DataStart;
-    if (!_FindData()) return done;
+    const bool wholePass = at == m_DataStart && got == m_DataSize;
+    if (!m_File.Seek(int(m_DataStart), 0)) return done;
     if (!loop) {
       if (endReached) *endReached = 1;
       return done;
     }
     if (nothingThisPass) return done;  // no data to loop over
+    if (wholePass) return _RepeatPass(out, done - got, done, bytes);
   }
+}
+
+// Data shorter than a read repeats in memory: a sound of a few samples on loop costs the file
+// one pass, not a read and a seek for every few bytes.
+DWORD CAudioFileWAVE::_RepeatPass(BYTE* out, DWORD passStart, DWORD done, DWORD bytes) {
+  const DWORD pass = done - passStart;
+  // out[passStart, done) holds whole passes, so any prefix of it carries the pattern on.
+  while (done < bytes) {
+    const DWORD copied = std::min(done - passStart, bytes - done);
+    std::memcpy(out + done, out + passStart, copied);
+    done += copied;
+  }
+  // Where the last pass stopped; at its end, as a read that ends with the data leaves it.
+  const DWORD into = (done - passStart) % pass;
+  m_File.Seek(int(m_DataStart + (into == 0 ? pass : into)), 0);
+  return done;
 }
 
 DWORD CAudioFileWAVE::GetFileSize() { return DWORD(std::max(m_File.GetSize(), 0)); }

@@ -24,6 +24,9 @@ class CAudioFileWAVE : public IAudioFile {
  private:
   // Positions the file at the first sample byte; false (reader closed) when there is none.
   bool _FindData();
+  // Fills out[done, bytes) by repeating the whole pass of the data just read into
+  // out[passStart, done), and leaves the file where that repetition stops; gives `bytes`.
+  DWORD _RepeatPass(BYTE* out, DWORD passStart, DWORD done, DWORD bytes);
   DWORD _MillisecondsOf(DWORD bytes) const;
   DWORD _BytesOf(DWORD milliseconds) const;
 

@@ -59,13 +59,18 @@ inline HANDLE StartChildTest(const ChildTest& child) {
   return information.hProcess;
 }
 
-// Waits for the process (at most a minute) and closes it; STILL_ACTIVE if it did not end or never
+// Waits for the process (at most `milliseconds`, a minute unless told) and closes it; STILL_ACTIVE
+// if it did not end in time (it is then ended, so that no hung child outlives its test) or never
 // started (null).
-inline DWORD ExitCodeOf(HANDLE process) {
+inline DWORD ExitCodeOf(HANDLE process, DWORD milliseconds = 60000) {
   if (!process) return STILL_ACTIVE;
-  WaitForSingleObject(process, 60000);
   DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process, &code);
+  if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process, &code);
+  } else {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 10000);
+  }
   CloseHandle(process);
   return code;
 }

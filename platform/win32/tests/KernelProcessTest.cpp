@@ -258,14 +258,25 @@ TEST(KernelProcess, NamedMutexExcludesWhileItsFilesAreRemovedAndMadeAgain) {
   EXPECT_EQ(folder.Files(), std::vector<std::string>());
 }
 
+// A HoldNamedMutex helper holding mutex `name` once this returns true, and the quit mutex that
+// this process holds until it lets the helper end.
+struct MutexHolder {
+  HANDLE quit = nullptr;
+  HANDLE helper = nullptr;
+};
+
+bool StartMutexHolder(const std::string& name, MutexHolder& holder) {
+  holder.quit = CreateMutexA(nullptr, TRUE, (name + ".quit").c_str());
+  holder.helper = holder.quit ? StartHelper("KernelHelper.HoldNamedMutex", name) : nullptr;
+  return holder.helper && vost::test::WaitForMutex(name + ".ready");
+}
+
 TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   PrivateRuntimeFolder folder;  // the helper inherits it
   const std::string name = "KernelProcess.mutex." + std::to_string(getpid());
-  HANDLE quit = CreateMutexA(nullptr, TRUE, (name + ".quit").c_str());
-  ASSERT_NE(quit, nullptr);
-  HANDLE helper = StartHelper("KernelHelper.HoldNamedMutex", name);
-  ASSERT_NE(helper, nullptr);
-  ASSERT_TRUE(vost::test::WaitForMutex(name + ".ready"));
+  MutexHolder holder;
+  ASSERT_TRUE(StartMutexHolder(name, holder));
+  HANDLE quit = holder.quit, helper = holder.helper;
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(WaitForSingleObject(mutex, 50), WAIT_TIMEOUT);
@@ -279,6 +290,21 @@ TEST(KernelProcess, NamedMutexHoldsAcrossProcessesUntilItsOwnerDies) {
   // the helper held, with its next user.
   EXPECT_FALSE(vost::test::MutexExists(name + ".ready"));
   EXPECT_EQ(folder.Files(), std::vector<std::string>());
+}
+
+// A child that has not ended when its parent stops waiting is ended then: its mutex, held while it
+// waits for a release that never comes, is abandoned to the parent.
+TEST(KernelProcess, AChildThatOutwaitsItsParentIsEnded) {
+  PrivateRuntimeFolder folder;  // the helper inherits it
+  const std::string name = "KernelProcess.hung." + std::to_string(getpid());
+  MutexHolder holder;
+  ASSERT_TRUE(StartMutexHolder(name, holder));
+  EXPECT_EQ(ExitCodeOf(holder.helper, 50), STILL_ACTIVE);
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  EXPECT_EQ(WaitForSingleObject(mutex, 30000), WAIT_OBJECT_0);  // at once: its owner is gone
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+  CloseHandle(holder.quit);
 }
 
 // Helper: opens the mutex and the mapping of its role's name and exits with what it saw of them:

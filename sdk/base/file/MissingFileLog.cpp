@@ -20,24 +20,18 @@ bool FirstTime(const std::string& name) {
 
 }  // namespace
 
-std::string AskerName(const std::source_location& asker) {
-  std::string name = asker.function_name();
-  name = name.substr(0, name.find('('));
-  if (const size_t space = name.rfind(' '); space != std::string::npos) name.erase(0, space + 1);
-  // The class and the function: the last two parts of the qualified name.
-  const size_t last = name.rfind("::");
-  if (last != std::string::npos && last > 0) {
-    const size_t before = name.rfind("::", last - 1);
-    if (before != std::string::npos) name.erase(0, before + 2);
-  }
-  return name;
+std::string AskerName(const FileAsker& asker) {
+  const std::string file = asker.file;
+  const size_t folder = file.find_last_of('/');
+  const std::string fileName = folder == std::string::npos ? file : file.substr(folder + 1);
+  return fileName + ":" + std::to_string(asker.line) + " " + asker.function + "()";
 }
 
-void LogIfMissing(const std::string& name, const std::source_location& asker) {
+void LogIfMissing(const std::string& name, const FileAsker& asker) {
   if (name.empty()) return;
   CFile probe;
   if (probe.Load(name) == 1 || !FirstTime(name)) return;
-  DebugLog("%s() ファイルがない[%s]", AskerName(asker).c_str(), VostReadablePath(name).c_str());
+  DebugLog("%s ファイルがない[%s]", AskerName(asker).c_str(), VostReadablePath(name).c_str());
 }
 
 void MarkMissingTold(const std::string& name) { FirstTime(name); }

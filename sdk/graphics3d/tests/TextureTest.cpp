@@ -131,8 +131,8 @@ TEST_F(TextureTest, RestorationRebuildsFromFilesBlanksAndLeavesUnloadedEmpty) {
   EXPECT_EQ(20, unloaded.GetSize().cx);
 }
 
-// A picture file that is not there is logged once a run, named with the function that asked for
-// it, however many pictures ask; one that is there but unreadable, and no name at all, are not
+// A picture file that is not there is logged once a run, named with the file, line and function
+// that asked for it, however many pictures ask; one that is there but unreadable, and no name at all, are not
 // called missing (the picture stays empty and draws nothing, as before).
 TEST_F(TextureTest, AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt) {
   StartFrame();
@@ -141,6 +141,7 @@ TEST_F(TextureTest, AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt
   CD3DTexture single;
   G3D::CTextureMulti tiled, shared;
   m_Log.lines.clear();
+  const int askingLine = __LINE__ + 1;
   EXPECT_FALSE(single.CreateFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
   EXPECT_FALSE(tiled.CreateFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
   EXPECT_FALSE(shared.CreateSharedFromFile(missing, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, false));
@@ -150,8 +151,8 @@ TEST_F(TextureTest, AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt
   std::vector<std::string> told;
   for (const std::string& line : m_Log.lines)
     if (line.find("ファイルがない") != std::string::npos) told.push_back(line);
-  EXPECT_EQ(std::vector<std::string>{"TextureTest_AMissingPictureFileIsLoggedOnceWithTheFunctionThatAskedForIt_Test::"
-                                     "TestBody() ファイルがない[" + missing + "]"},
+  EXPECT_EQ(std::vector<std::string>{"TextureTest.cpp:" + std::to_string(askingLine) + " TestBody() ファイルがない[" +
+                                     missing + "]"},
             told);
 }
 

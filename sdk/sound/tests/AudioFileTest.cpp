@@ -3,12 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 using namespace VostGameSDK4th::Base::Sound;
 using namespace SoundFixtures;
 
 namespace {
+
+// The read calls this process has made so far (of any file), as Linux counts them.
+uint64_t ReadCallsSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return 0;
+}
 
 class AudioFileTest : public ::testing::Test {
  protected:
@@ -111,6 +124,29 @@ TEST_F(AudioFileTest, WaveReadAtTheEndStopsOrWraps) {
   EXPECT_EQ(end, 0);
   EXPECT_TRUE(std::equal(read.begin(), read.begin() + 1500, samples.begin() + 3500));
   EXPECT_TRUE(std::equal(read.begin() + 1500, read.end(), samples.begin()));
+}
+
+// A looping read of data far shorter than the read (a sound of a few samples) reads the data
+// from the file once and repeats it, rather than going back to the file for every few bytes;
+// each read goes on where the last one stopped, at the end of the data or within it.
+TEST_F(AudioFileTest, LoopingOverAFewSamplesReadsTheFileOnceARead) {
+  const std::vector<short> samples = {1000, -2000, 3000};  // mono: 6 bytes of data
+  CAudioFile file;
+  ASSERT_TRUE(file.Open(Wave("few.wav", samples, 1)));
+  ASSERT_TRUE(file.SetPosition(0.0));
+  size_t next = 0;  // the sample the next read starts with
+  for (const DWORD bytes : {DWORD(4098), DWORD(2), DWORD(4000), DWORD(10), DWORD(1 << 20)}) {
+    std::vector<short> read(bytes / 2);
+    int end = -1;
+    const uint64_t before = ReadCallsSoFar();
+    ASSERT_EQ(file.Read(read.data(), bytes, true, &end), bytes);
+    const uint64_t reads = ReadCallsSoFar() - before;
+    EXPECT_LE(reads, 12u) << bytes << " bytes";  // a pass and the count's own reads, not one per pass
+    EXPECT_EQ(end, 0);
+    for (size_t i = 0; i < read.size(); ++i)
+      ASSERT_EQ(read[i], samples[(next + i) % samples.size()]) << bytes << " bytes, sample " << i;
+    next = (next + read.size()) % samples.size();
+  }
 }
 
 TEST_F(AudioFileTest, TruncatedWaveReadsOnlyWhatIsThere) {
