@@ -16,6 +16,7 @@
 #include "game/app/App.h"
 #include "game/app/MyAppBase.h"
 #include "game/scene/SceneFactory.h"
+#include "platform/win32/user/UserControl.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/timer/TimerInitializer.h"
 #include "tools/demodata/DemoData.h"
@@ -92,6 +93,10 @@ void BM_GameStartAndWindowChanges(benchmark::State& state) {
   }
   // A fresh user of its own: the configuration is written under the bench's folder.
   setenv("XDG_DATA_HOME", (folder / "user").c_str(), 1);
+  // A desktop both sizes fit, whatever display the bench runs on: a larger size than the desktop
+  // would give way to one that fits.
+  const VostDisplayMode desktop[] = {{1920, 1080, 32, 60}};
+  VostUseRecordedDisplay(desktop, 1);
   SetCurrentDirectoryA((folder / "game").c_str());
   Timings timings;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "game/core/GameKey.h"
 #include "game/app/GameTask.h"
 #include "sdk/base/app/AppManager.h"
+#include "sdk/base/debug/DebugLog.h"
 #include "sdk/base/debug/StartUpTimes.h"
 #include "sdk/base/file/InitializerScript.h"
 #include "sdk/gamelibrary/talk/ScriptToolHelper.h"
@@ -133,7 +134,8 @@ void CApp::_StartUp() {
   for (int i = 0; i < 3; ++i) m_SystemSound[i].Open(kSystemSoundFiles[i]);
   auto& config = m_ConfigData.ConfigData;
   if (config[CONFIG_WINDOW_TYPE] < 0) config[CONFIG_WINDOW_TYPE] = 0;
-  if (config[CONFIG_START_SCREEN] == 0 || m_ConfigData.GlobalData[GLOBAL_FIRST_START_DONE] == 0) {
+  const bool firstStartScreen = config[CONFIG_START_SCREEN] == 0 || m_ConfigData.GlobalData[GLOBAL_FIRST_START_DONE] == 0;
+  if (firstStartScreen) {
     if (config[CONFIG_SCREEN_MODE] == 16 || config[CONFIG_SCREEN_MODE] == 32) config[CONFIG_SCREEN_MODE] = 0;
     config[CONFIG_WINDOW_TYPE] = WINDOW_800x600;
     config[CONFIG_ASPECT_CLASS] = 1;
@@ -142,6 +144,7 @@ void CApp::_StartUp() {
     ChangeWindowType();
   }
   _ProbeWindowSizes();
+  if (!firstStartScreen) _FitSavedWindowType();
   m_ConfigData.SetSoundViewed("bgm\\M01.ogg");
   ApplyConfig();
 }
@@ -155,6 +158,41 @@ void CApp::_ProbeWindowSizes() {
     m_ConfigData.GlobalData[GLOBAL_MODE_PROBE + i] =
         direct3D && direct3D->IsDisplayMode(UINT(kWindowSizes[i].width), UINT(kWindowSizes[i].height)) ? 1 : 0;
   }
+}
+
+void CApp::_FitSavedWindowType() {
+  auto& config = m_ConfigData.ConfigData;
+  const int chosen = SavedWindowChoice(config[CONFIG_CHOSEN_WINDOW_TYPE], config[CONFIG_WINDOW_TYPE]);
+  const int shown = _FitToDesktop(chosen);
+  if (shown == config[CONFIG_WINDOW_TYPE]) return;
+  config[CONFIG_WINDOW_TYPE] = shown;
+  _SetSizeClasses(shown);
+  ChangeWindowType();
+}
+
+int CApp::FittingWindowType(int type) {
+  bool fits[kWindowSizeCount];
+  for (int i = 0; i < kWindowSizeCount; ++i) fits[i] = m_ConfigData.GlobalData[GLOBAL_DESKTOP_PROBE + i] == 0;
+  return Velmora::FittingWindowType(type, fits);
+}
+
+int CApp::_FitToDesktop(int type) {
+  const int shown = FittingWindowType(type);
+  if (shown == type) return type;
+  int width = 0, height = 0, shownWidth = 0, shownHeight = 0;
+  GetWindowTypeSize(type, width, height);
+  GetWindowTypeSize(shown, shownWidth, shownHeight);
+  DebugLog("CApp::_FitToDesktop() 画面サイズ%dx%dはデスクトップに収まらないため%dx%dにする", width, height, shownWidth,
+           shownHeight);
+  _SetSizeClasses(shown);
+  return shown;
+}
+
+void CApp::_SetSizeClasses(int type) {
+  const int index = WindowSizeIndex(type);
+  if (index < 0) return;
+  m_ConfigData.ConfigData[CONFIG_ASPECT_CLASS] = index / 3;
+  m_ConfigData.ConfigData[CONFIG_SIZE_CLASS] = index % 3;
 }
 
 void CApp::_QueueFirstScene() {
@@ -173,6 +211,7 @@ void CApp::_QueueFirstScene() {
 
 void CApp::_RunFrame() {
   auto& config = m_ConfigData.ConfigData;
+  if (m_NextWindowType != config[CONFIG_WINDOW_TYPE]) m_NextWindowType = _FitToDesktop(m_NextWindowType);
   if (m_NextWindowType != config[CONFIG_WINDOW_TYPE]) {
     config[CONFIG_WINDOW_TYPE] = m_NextWindowType;
     ChangeWindowType();

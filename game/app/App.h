@@ -50,10 +50,14 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void PlaySystemSound0() override { _PlaySystemSound(0); }
   void PlaySystemSound1() override { _PlaySystemSound(1); }
   void PlaySystemSound2() override { _PlaySystemSound(2); }
+  bool HasStoryToSave() override { return m_pGameMainScene != nullptr; }
   void ApplyConfig();
   void CreateTalkManager();
   void CreatePlayViewTalkManager();
   void ChangeWindowType();
+  // The window type shown for `type`: the largest size that fits the desktop where it does not
+  // (as probed at the start).
+  int FittingWindowType(int type);
   void _FitClientSize();
   void _BindKeys();
 
@@ -101,6 +105,14 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void _StartUp();
   void _QueueFirstScene();
   void _ProbeWindowSizes();
+  // A start shows the player's window size where it fits the desktop, else the largest that does,
+  // keeping the choice for a start on a larger desktop.
+  void _FitSavedWindowType();
+  // A window type asked for that does not fit the desktop gives way to the largest that does,
+  // with the classes of that size; logged.
+  int _FitToDesktop(int type);
+  // The aspect and size classes of the window type shown.
+  void _SetSizeClasses(int type);
   void _RunFrame();
   void _ActiveFrame();
   void _InactiveFrame();

@@ -22,7 +22,11 @@ void CChangeWindowType::GetInitialClientSize(int& width, int& height) {
   width = 800;
   height = 600;
   if (m_ConfigData.ConfigData[CONFIG_START_SCREEN] == 0) return;
-  m_WindowType = m_ConfigData.ConfigData[CONFIG_WINDOW_TYPE];
+  // The size the application shows from its start (CApp::_FitSavedWindowType): the player's,
+  // where it fits the desktop.
+  const auto& config = m_ConfigData.ConfigData;
+  m_WindowType = FittingWindowType(SavedWindowChoice(config[CONFIG_CHOSEN_WINDOW_TYPE], config[CONFIG_WINDOW_TYPE]),
+                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   if (m_WindowType == WINDOW_1280x720) {
     // Only here does type 0 take its size from the settings.
     width = CInitializerScript::GetInt("WindowWidth");

@@ -19,6 +19,30 @@ bool GetWindowTypeSize(int type, int& width, int& height) {
   return false;
 }
 
+int WindowSizeIndex(int type) {
+  for (int i = 0; i < kWindowSizeCount; ++i)
+    if (kWindowSizes[i].type == type) return i;
+  return -1;
+}
+
+int FittingWindowType(int type, const bool (&fits)[kWindowSizeCount]) {
+  const int index = WindowSizeIndex(type);
+  if (index < 0 || fits[index]) return type;
+  int largest = -1, smallest = 0;
+  auto area = [](int i) { return kWindowSizes[i].width * kWindowSizes[i].height; };
+  for (int i = 0; i < kWindowSizeCount; ++i) {
+    if (fits[i] && (largest < 0 || area(i) > area(largest))) largest = i;
+    if (area(i) < area(smallest)) smallest = i;
+  }
+  return kWindowSizes[largest >= 0 ? largest : smallest].type;
+}
+
+int FittingWindowType(int type, int screenWidth, int screenHeight) {
+  bool fits[kWindowSizeCount];
+  for (int i = 0; i < kWindowSizeCount; ++i) fits[i] = CChangeWindowManager::IsEnableWindowSize(screenWidth, i, screenHeight);
+  return FittingWindowType(type, fits);
+}
+
 CChangeWindowManager& CChangeWindowManager::GetInstance() {
   static CChangeWindowManager* instance = nullptr;
   CCriticalLock lock(GetStaticInitLock());

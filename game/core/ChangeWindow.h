@@ -34,6 +34,20 @@ inline constexpr WindowSize kWindowSizes[kWindowSizeCount] = {
 
 // The client size of a window type; false for codes outside the table.
 bool GetWindowTypeSize(int type, int& width, int& height);
+// The size index 0..5 of a window type; -1 for codes outside the table.
+int WindowSizeIndex(int type);
+
+// The window type shown for `type` where size index i fits the desktop when fits[i]: the type
+// itself where it fits (or is none of the six), else the largest size that fits, else the
+// smallest of all.
+int FittingWindowType(int type, const bool (&fits)[kWindowSizeCount]);
+// The same on a desktop of that size.
+int FittingWindowType(int type, int screenWidth, int screenHeight);
+// The window type a start shows where it fits: the player's choice, kept while a smaller desktop
+// shows another; a configuration with no type in use yet (fresh settings) has no choice either.
+inline int SavedWindowChoice(int chosenType, int currentType) {
+  return WindowSizeIndex(currentType) >= 0 && WindowSizeIndex(chosenType) >= 0 ? chosenType : currentType;
+}
 
 class IChangeWindow {
  public:

@@ -18,6 +18,7 @@ using VostGameSDK4th::GameLibrary::SlotRecord;
   SLOT(CONFIG_GLASSES_COPY, 16, 1, 0)        /* the story's glasses setting, copied for the menus */ \
   SLOT(CONFIG_KEY_SWAP, 20, 1, 0)            /* 1: the OK and cancel keys swap Space and Return */   \
   SLOT(CONFIG_CHOSEN_WINDOW_TYPE, 51, 1, 0)  /* the window type the player chose (CONFIG_WINDOW_TYPE is the one in use) */ \
+  SLOT(CONFIG_FULL_SCREEN_KIND, 54, 1, 0)    /* the full screen the settings go to: 16 keeps the picture's shape, 32 (or 0) fills the screen */ \
   SLOT(CONFIG_ALL_VOICES_OFF, 200, 1, 0)     /* 1 while the settings' all-voices-off switch is on */ \
   SLOT(CONFIG_BATTLE_CHANGE1, 474, 1, 0)     /* the battle talk's pending change of battle value 1 */ \
   SLOT(CONFIG_BATTLE_CHANGE2, 475, 1, 0)     /* and of battle value 2 */                             \

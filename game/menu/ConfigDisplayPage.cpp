@@ -31,12 +31,6 @@ constexpr int kSwitches[4] = {CONFIG_EFFECTS, CONFIG_TIMED_WAITS, CONFIG_CONFIRM
 
 ScenePictureFiles CConfigDisplayPage::Pictures() { return {"obj\\h001_001.bmp"}; }
 
-int CConfigDisplayPage::WindowIndex(int type) {
-  for (int k = 0; k < kWindowSizeCount; ++k)
-    if (kWindowSizes[k].type == type) return k;
-  return -1;
-}
-
 void CConfigDisplayPage::Create() {
   CreatePageButtons(m_Host, m_Display, m_DisplayButtons, Pictures()[0], kDisplayLayouts, 12);
   _LimitDisplayChoices();
@@ -50,7 +44,7 @@ void CConfigDisplayPage::Release() {
 void CConfigDisplayPage::Restore() {
   m_DisplayButtons.Restore();
   const int selected = m_Host.Config(CONFIG_CHOSEN_WINDOW_TYPE);
-  const int index = WindowIndex(selected);
+  const int index = WindowSizeIndex(selected);
   if (m_Host.Config(CONFIG_SCREEN_MODE) == 0 && index >= 0) {
     m_Host.Config(CONFIG_SIZE_CLASS) = SizeIndex(index);
     m_Host.App().m_NextWindowType = selected;
@@ -65,9 +59,9 @@ void CConfigDisplayPage::Act() {
   for (int k = 0; k < int(m_Display.size()); ++k) {
     if (!m_Display[size_t(k)].IsOnCheck()) continue;
     app.PlaySystemSound0();
-    const int current = WindowIndex(config(CONFIG_WINDOW_TYPE));
+    const int current = WindowSizeIndex(config(CONFIG_WINDOW_TYPE));
     if (k == kWindowedButton) {
-      const int selected = WindowIndex(config(CONFIG_CHOSEN_WINDOW_TYPE));
+      const int selected = WindowSizeIndex(config(CONFIG_CHOSEN_WINDOW_TYPE));
       if (selected >= 0) {
         config(CONFIG_SIZE_CLASS) = SizeIndex(selected);
         app.m_NextWindowType = config(CONFIG_CHOSEN_WINDOW_TYPE);
@@ -75,12 +69,17 @@ void CConfigDisplayPage::Act() {
         _LimitWindowChoices();
       }
     } else if (k <= kFullScreen32Button) {
-      if (current >= 0) {
+      // The row of the two full-screen kinds chooses how full screen shows: in a window it only
+      // chooses, and 全画面 goes there; in full screen it switches at once.
+      if (k != kFullScreenButton) config(CONFIG_FULL_SCREEN_KIND) = k == kFullScreen16Button ? 16 : 32;
+      if (current >= 0 && (k == kFullScreenButton || config(CONFIG_SCREEN_MODE) != 0)) {
         _LimitFullScreenChoices();
-        config(CONFIG_CHOSEN_WINDOW_TYPE) = kWindowSizes[current].type;
+        // A choice the desktop shows at this size stays the player's, for a larger desktop.
+        if (app.FittingWindowType(config(CONFIG_CHOSEN_WINDOW_TYPE)) != kWindowSizes[current].type)
+          config(CONFIG_CHOSEN_WINDOW_TYPE) = kWindowSizes[current].type;
         config(CONFIG_SIZE_CLASS) = SizeIndex(current);
         app.m_NextWindowType = kWindowSizes[current].type;
-        config(CONFIG_SCREEN_MODE) = k == kFullScreen16Button ? 16 : 32;
+        config(CONFIG_SCREEN_MODE) = FullScreenKind();
       }
     } else if (k <= kLastSizeButton) {
       m_Host.StopTestSounds();
@@ -125,14 +124,16 @@ void CConfigDisplayPage::SyncButtons() {
   if (m_Display.size() == 0) return;
   auto config = [&](int i) { return m_Host.Config(i); };
   const int mode = config(CONFIG_SCREEN_MODE);
+  // In a window the full-screen row shows the kind 全画面 goes to.
+  const int kind = mode == 0 ? FullScreenKind() : mode;
   for (int k = kWindowedButton; k <= kLastSizeButton; ++k) {
     IButton& button = m_Display[size_t(k)];
     if (button.IsDisable()) continue;
     bool checked = false;
     if (k == kWindowedButton) checked = mode == 0;
     if (k == kFullScreenButton) checked = mode != 0;
-    if (k == kFullScreen16Button) checked = mode == 16;
-    if (k == kFullScreen32Button) checked = mode == 32;
+    if (k == kFullScreen16Button) checked = kind == 16;
+    if (k == kFullScreen32Button) checked = kind == 32;
     if (k >= kFirstSizeButton) checked = config(CONFIG_WINDOW_TYPE) == kWindowSizes[k - kFirstSizeButton].type;
     SetChecked(button, checked);
   }
@@ -142,6 +143,8 @@ void CConfigDisplayPage::SyncButtons() {
   }
 }
 
+int CConfigDisplayPage::FullScreenKind() { return m_Host.Config(CONFIG_FULL_SCREEN_KIND) == 16 ? 16 : 32; }
+
 void CConfigDisplayPage::_DisableSizesOffDesktop() {
   const auto& global = m_Host.App().GetConfigData().GlobalData;
   for (int k = 0; k < kWindowSizeCount; ++k)
@@ -149,13 +152,13 @@ void CConfigDisplayPage::_DisableSizesOffDesktop() {
 }
 
 void CConfigDisplayPage::_DisableFullScreenWithoutMode(int windowType) {
-  const int k = WindowIndex(windowType);
+  const int k = WindowSizeIndex(windowType);
   if (k < 0 || m_Host.App().GetConfigData().GlobalData[size_t(GLOBAL_MODE_PROBE + k)] == 1) return;
   for (int b = kFullScreenButton; b <= kFullScreen32Button; ++b) m_Display[size_t(b)].Disable();
 }
 
 void CConfigDisplayPage::_DisableOtherSizesWithoutMode(int windowType) {
-  const int k = WindowIndex(windowType);
+  const int k = WindowSizeIndex(windowType);
   if (k < 0) return;
   const auto& global = m_Host.App().GetConfigData().GlobalData;
   for (int j = 0; j < kWindowSizeCount; ++j)
@@ -182,7 +185,8 @@ void CConfigDisplayPage::_LimitFullScreenChoices() {
 void CConfigDisplayPage::_LimitWindowChoices() {
   _UncheckWindowButtons();
   _DisableSizesOffDesktop();
-  _DisableFullScreenWithoutMode(m_Host.Config(CONFIG_CHOSEN_WINDOW_TYPE));
+  // The window the chosen type shows on this desktop.
+  _DisableFullScreenWithoutMode(m_Host.App().FittingWindowType(m_Host.Config(CONFIG_CHOSEN_WINDOW_TYPE)));
 }
 
 }  // namespace Velmora

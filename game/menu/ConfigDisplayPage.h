@@ -1,4 +1,4 @@
-// The display page of the settings screen: windowed or full screen and its colour depth, the six
+// The display page of the settings screen: windowed or full screen and how full screen shows, the six
 // window sizes with a preview of the one under the cursor, and the switches for effects, timed
 // waits, confirmations and captions. Sizes and modes the desktop or the display cannot give stay
 // disabled, so they cannot be asked for.
@@ -32,8 +32,9 @@ class CConfigDisplayPage : public IConfigPage {
   void UpdateSizePreview(POINT cursor, bool questionClosed);
   void DrawSizePreview() { m_SizeSelector.Draw(); }
 
-  // The index 0..5 of a window type; -1 for other codes.
-  static int WindowIndex(int type);
+  // The colour depth of the full screen 全画面 goes to: 16 keeps the picture's shape, 32 fills
+  // the screen.
+  int FullScreenKind();
   static int AspectGroup(int index) { return index / 3; }
   static int SizeIndex(int index) { return index % 3; }
 

@@ -270,8 +270,10 @@ void CConfigScene::_Cancel() {
   CApp* app = GetOwner();
   const auto& backup = m_Backup.ConfigData;
   if (backup[CONFIG_KEY_SWAP] != Config(CONFIG_KEY_SWAP)) m_PlayPage.SetKeys(backup[CONFIG_KEY_SWAP] != 0);
-  const int backupIndex = CConfigDisplayPage::WindowIndex(backup[CONFIG_CHOSEN_WINDOW_TYPE]);
-  if (Config(CONFIG_WINDOW_TYPE) != backup[CONFIG_CHOSEN_WINDOW_TYPE] && backupIndex >= 0) {
+  // The window the backup's choice shows on this desktop: a choice too large for it was never shown.
+  const int backupType = app->FittingWindowType(backup[CONFIG_CHOSEN_WINDOW_TYPE]);
+  const int backupIndex = WindowSizeIndex(backupType);
+  if (Config(CONFIG_WINDOW_TYPE) != backupType && backupIndex >= 0) {
     const int mode = backup[CONFIG_SCREEN_MODE];
     if (mode == 0 || mode == 16 || mode == 32) m_PendingDisplay = backupIndex + kWindowSizeCount * (mode / 16);
   }

@@ -76,6 +76,32 @@ void CTitleScene::_Create() {
   m_LogoX = {};
 }
 
+// A window change from the settings, or from any scene the title opened, rebuilds the title
+// under it; the player who left its main or extras menu comes back to that menu, not to the
+// intro and the prompt.
+void CTitleScene::OnPostChangeWindow() {
+  const int left = m_State;
+  _Create();
+  if (left >= 8 && left <= 12) _SkipToMenu(false);
+  if (left >= 20 && left <= 23) _SkipToMenu(true);
+}
+
+void CTitleScene::_SkipToMenu(bool extras) {
+  _LoadLogo();
+  _MakeMenu();
+  for (int k = 0; k < kLayerCount; ++k) {
+    const int alpha = k == kLayerCount - 1 ? 255 : 0;
+    m_LayerAlpha[k].Set(alpha, alpha, 1);
+  }
+  m_LogoX.Set(2, 2, 1);
+  m_State = 8;
+  _Step();
+  if (extras) {
+    m_State = 20;
+    _Step();
+  }
+}
+
 // What the intro draws. The band shows only under the picture of a 4:3 window, and the window's
 // shape changes only with the window, which makes the scene again.
 void CTitleScene::_LoadPictures() {

@@ -41,7 +41,8 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   void DrawCapture() override { Draw(); }
 
   void OnPreChangeWindow() override { _Release(); }
-  void OnPostChangeWindow() override { _Create(); }
+  // Made again at the new size; a player who had reached a menu comes back to it.
+  void OnPostChangeWindow() override;
 
   int GetState() const { return m_State; }
   // The prompt's alpha in the pulsing states.
@@ -79,6 +80,8 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   bool _AnswerQuestion();
   void _Step();
   void _Intro();
+  // The intro at its end and the main or extras menu about to slide in.
+  void _SkipToMenu(bool extras);
   void _StartMenu(int count, VostGameSDK4th::GameBase::CButton* buttons);
   // True once every row and the menu alpha have ended.
   bool _SlideRows(int count);

@@ -170,21 +170,39 @@ TEST_IN_OWN_PROCESS(GameChild, FreshUser) {
 
 // The first scene once the first start is done: the logo, or the first-start scene again when
 // the player asked for it at every start (ConfigData[CONFIG_START_SCREEN] 0) at 800 x 600; the window opens at
-// the saved type (11: 1024 x 768).
+// the saved type (11: 1024 x 768), on a desktop too small for it (VELMORA_DESKTOP_HEIGHT) at
+// the largest size that fits, the player's choice kept (VELMORA_EXPECT_TYPES: in use, chosen).
 TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
-  UseDesktop(1920, 1080, 32);
+  const std::string desktopHeight = ChildSetting("VELMORA_DESKTOP_HEIGHT");
+  const int desktop[2] = {desktopHeight.empty() ? 1920 : std::atoi(desktopHeight.c_str()) * 4 / 3,
+                          desktopHeight.empty() ? 1080 : std::atoi(desktopHeight.c_str())};
+  UseDesktop(desktop[0], desktop[1], 32);
   const bool askEveryStart = ChildSetting("VELMORA_ASK_EVERY_START") == "1";
   ScriptedFactory factory;
   factory.onUpdate = [&](CApp& app, int kind, int update) {
     int width = 0, height = 0;
     ClientSize(app, width, height);
+    auto& config = app.GetConfigData().ConfigData;
+    const std::string types = ChildSetting("VELMORA_EXPECT_TYPES");
     EXPECT_EQ(kind, askEveryStart ? SCENE_START_UP : SCENE_LOGO);
-    if (update == 1) {
-      EXPECT_EQ(width, std::atoi(ChildSetting("VELMORA_EXPECT_WIDTH").c_str()));
-      EXPECT_EQ(height, std::atoi(ChildSetting("VELMORA_EXPECT_HEIGHT").c_str()));
+    if (update == 1 || (update == 3 && !types.empty())) {
+      EXPECT_EQ(width, std::atoi(ChildSetting("VELMORA_EXPECT_WIDTH").c_str())) << update;
+      EXPECT_EQ(height, std::atoi(ChildSetting("VELMORA_EXPECT_HEIGHT").c_str())) << update;
+    }
+    if ((update == 1 || update == 3) && !types.empty()) {
+      EXPECT_EQ(config[CONFIG_WINDOW_TYPE], std::atoi(types.c_str())) << update;
+      EXPECT_EQ(config[CONFIG_CHOSEN_WINDOW_TYPE], std::atoi(types.c_str() + types.find(',') + 1)) << update;
+      const int index = WindowSizeIndex(config[CONFIG_WINDOW_TYPE]);
+      EXPECT_EQ(config[CONFIG_ASPECT_CLASS], index / 3) << "the classes of the size shown";
+      EXPECT_EQ(config[CONFIG_SIZE_CLASS], index % 3) << "the classes of the size shown";
+      // Asked for again in the run (as the settings' cancel or a device reset asks for the
+      // choice), the choice still gives way.
+      app.m_NextWindowType = config[CONFIG_CHOSEN_WINDOW_TYPE];
     }
     if (update == 1 && ChildSetting("VELMORA_SAVE_TYPE_11") == "1") {
-      app.GetConfigData().ConfigData[CONFIG_WINDOW_TYPE] = 11;
+      // As the settings' size button chooses it.
+      config[CONFIG_CHOSEN_WINDOW_TYPE] = 11;
+      config[CONFIG_ASPECT_CLASS] = config[CONFIG_SIZE_CLASS] = 1;
       app.m_NextWindowType = 11;
     }
     if (update == 1 && ChildSetting("VELMORA_ASK_EVERY_START") == "1") VostInjectKey(app.GetHWnd(), VK_RETURN, true);
@@ -206,28 +224,39 @@ TEST_IN_OWN_PROCESS(GameChild, SavedUser) {
 }
 
 // The window's first client size, from the saved configuration: 800 x 600 at ConfigData[CONFIG_START_SCREEN] 0
-// or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else.
+// or without a saved type, the settings' WindowWidth x WindowHeight at type 0, the table else; the
+// player's chosen type where another is saved in use (a smaller desktop showed it); on a desktop
+// too small for the type, the largest size that fits.
 TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
   auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   struct Row {
-    int startScreen, type, width, height;
+    int startScreen, type, chosen, desktopWidth, desktopHeight, width, height;
   };
   const Row rows[] = {
-      {1, 0, 1000, 700}, {1, 1, 1024, 576}, {1, 2, 800, 450}, {1, 10, 1280, 960}, {1, 11, 1024, 768},
-      {1, 12, 800, 600}, {1, -1, 800, 600}, {1, 7, 800, 600}, {0, 11, 800, 600}, {0, 0, 800, 600},
+      {1, 0, 0, 1920, 1080, 1000, 700},   {1, 1, 1, 1920, 1080, 1024, 576},  {1, 2, 2, 1920, 1080, 800, 450},
+      {1, 10, 10, 1920, 1080, 1280, 960}, {1, 11, 11, 1920, 1080, 1024, 768}, {1, 12, 12, 1920, 1080, 800, 600},
+      {1, -1, -1, 1920, 1080, 800, 600},  {1, 7, 7, 1920, 1080, 800, 600},    {0, 11, 11, 1920, 1080, 800, 600},
+      {0, 0, 0, 1920, 1080, 800, 600},    {1, 12, 11, 1920, 1080, 1024, 768}, {1, 11, -1, 1920, 1080, 1024, 768},
+      {1, 11, 11, 800, 600, 800, 600},    {1, 0, 0, 1024, 768, 1024, 768},    {1, 10, 10, 1280, 800, 1000, 700},
+      {1, 12, 12, 800, 450, 800, 450},   {1, -1, 0, 1024, 768, 800, 600},
   };
   for (const Row& row : rows) {
+    UseDesktop(row.desktopWidth, row.desktopHeight, 32);
     {
       VostGameSDK4th::GameLibrary::CConfigData saved;
       saved.ConfigData[CONFIG_START_SCREEN] = row.startScreen;
       saved.ConfigData[CONFIG_WINDOW_TYPE] = row.type;
+      saved.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE] = row.chosen;
       ASSERT_TRUE(saved.Save());
     }
     CMyAppBase app;
     VostGameSDK4th::Base::AppFrame::CWindowInfo info;
     app.GetWindowInfo(&info);
-    EXPECT_EQ(info.m_Width, row.width) << row.startScreen << " " << row.type;
-    EXPECT_EQ(info.m_Height, row.height) << row.startScreen << " " << row.type;
+    const std::string what = std::to_string(row.startScreen) + " " + std::to_string(row.type) + " " +
+                             std::to_string(row.chosen) + " on " + std::to_string(row.desktopWidth) + "x" +
+                             std::to_string(row.desktopHeight);
+    EXPECT_EQ(info.m_Width, row.width) << what;
+    EXPECT_EQ(info.m_Height, row.height) << what;
     EXPECT_EQ(info.m_Title, "test");
   }
   delete initializer;
@@ -236,6 +265,7 @@ TEST_IN_OWN_PROCESS(GameChild, InitialClientSize) {
 // A returning player's size from the settings that no window can have is refused with a log
 // line: the window opens at type 0's own 1280 x 720.
 TEST_IN_OWN_PROCESS(GameChild, UnusableSettingsSize) {
+  UseDesktop(1920, 1080, 32);
   auto* initializer = new VostGameSDK4th::Base::AppFrame::CAppInitializer(nullptr, nullptr, GetCommandLineA(), SW_SHOWNORMAL);
   {
     VostGameSDK4th::GameLibrary::CConfigData saved;
@@ -591,7 +621,11 @@ TEST(GameProgramTest, FirstScenesFollowTheSavedConfiguration) {
   EXPECT_TRUE(std::filesystem::exists(folder.SavePath("cfg.sav")));
   const std::vector<std::vector<std::string>> runs = {
       {"VELMORA_SAVE_TYPE_11=1", "VELMORA_EXPECT_WIDTH=800", "VELMORA_EXPECT_HEIGHT=600"},
-      {"VELMORA_SET_ASK_EVERY_START=1", "VELMORA_EXPECT_WIDTH=1024", "VELMORA_EXPECT_HEIGHT=768"},
+      // An 800 x 600 desktop: the largest size that fits, 800 x 600; 1024 x 768 stays chosen.
+      {"VELMORA_DESKTOP_HEIGHT=600", "VELMORA_EXPECT_WIDTH=800", "VELMORA_EXPECT_HEIGHT=600", "VELMORA_EXPECT_TYPES=12,11"},
+      // A large desktop again: the choice is back.
+      {"VELMORA_SET_ASK_EVERY_START=1", "VELMORA_EXPECT_WIDTH=1024", "VELMORA_EXPECT_HEIGHT=768",
+       "VELMORA_EXPECT_TYPES=11,11"},
       {"VELMORA_ASK_EVERY_START=1", "VELMORA_EXPECT_WIDTH=800", "VELMORA_EXPECT_HEIGHT=600"},
   };
   for (const auto& environment : runs) ExpectPasses(folder, "SavedUser", environment);

@@ -30,6 +30,8 @@ class IMenuApp {
   virtual void PlaySystemSound0() = 0;
   virtual void PlaySystemSound1() = 0;
   virtual void PlaySystemSound2() = 0;
+  // A story runs under the menus, whose progress the save screen can save.
+  virtual bool HasStoryToSave() { return false; }
   virtual ~IMenuApp() = default;
 };
 

@@ -40,7 +40,9 @@ void CMenuBar::Initialize() {
     _CreateEffects(i, s);
     m_Buttons.AddButton(&m_Button[i], &m_Plate[i], &m_Caption[i]);
   }
-  m_Button[0].Disable();  // saving is offered only inside the story
+  // Saving is offered only over a running story; there every page of the menu offers it, as the
+  // story's own save button does.
+  if (!GetOwner() || !GetOwner()->HasStoryToSave()) m_Button[0].Disable();
   m_Buttons.SetOwner(GetOwner());
   m_Buttons.m_State = BUTTON_GROUP_OPEN;
   m_LastChosen = -1;

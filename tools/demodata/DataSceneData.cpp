@@ -218,6 +218,10 @@ CDemoImage SettingsButtonCells(const std::vector<std::string>& labels, int width
   return StateCells(labels, width, kTitleHeight, false, kTitleHeight - 2);
 }
 
+CDemoImage SettingsCommandCaptions(const std::vector<std::string>& captions) {
+  return CaptionCells(captions, 300, 30, 0xFF283848);
+}
+
 void WriteDataSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e000_100.bmp", CDemoImage(1280, 720, 0xFF283C28));
   writer.WriteImage("obj\\e000_101.bmp", CDemoImage(1280, 720, 0xFF28283C));
@@ -244,7 +248,9 @@ void WriteConfigSceneData(CDemoDataWriter& writer) {
   WriteSettingsPanels(writer);
   // The three command buttons' words, centred on their buttons.
   writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, kCommandLabelWidth, kCommandLabelHeight, 0xFF404868, TextStyle::kCentre));
-  writer.WriteImage("obj\\h007_004.bmp", CaptionCells({"設定をはじめの値に戻します", "変更を取り消して戻ります", "設定を保存して戻ります"}, 300, 30, 0xFF283848));
+  // Cancel puts back the settings the screen opened with and stays on it.
+  writer.WriteImage("obj\\h007_004.bmp",
+                    SettingsCommandCaptions({"設定をはじめの値に戻します", "開いたときの設定に戻します", "設定を保存して戻ります"}));
   // Window or full screen, the two full-screen kinds, the six window sizes, then on and off.
   writer.WriteImage("obj\\h001_001.bmp", SettingsButtonCells({"ウィンドウ", "全画面", "比率維持", "全体拡大", "1280×720",
                                                                "1024×576", "800×450", "1280×960", "1024×768", "800×600", "オン", "オフ"}, 104));

@@ -88,6 +88,8 @@ void WriteConfigSceneData(CDemoDataWriter& writer);
 // The settings screen's buttons: a column of five state cells per label, `width` wide, each label
 // as tall as a 26-pixel row allows, so it reads in an 800-pixel-wide window.
 CDemoImage SettingsButtonCells(const std::vector<std::string>& labels, int width);
+// The hover captions of the settings' three commands (defaults, cancel, back), side by side.
+CDemoImage SettingsCommandCaptions(const std::vector<std::string>& captions);
 // The first-start screen, the logos, the title, the system sounds and the title music.
 void WriteFrontSceneData(CDemoDataWriter& writer);
 // The CG gallery's, CG viewer's, replay list's and music room's pictures, the event pictures

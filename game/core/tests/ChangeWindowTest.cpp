@@ -99,5 +99,29 @@ TEST(WindowSizeTest, TypesGiveTheirClientSizesAndOthersNone) {
   EXPECT_EQ(width, 7);
 }
 
+// A type that does not fit the desktop gives way to the largest size that does (by area, of
+// either shape); where none fits, the smallest; codes outside the table stand as they are.
+TEST(WindowSizeTest, ATypeTooLargeForTheDesktopGivesWayToTheLargestThatFits) {
+  struct Case {
+    int type, screenWidth, screenHeight, shown;
+  };
+  const Case cases[] = {
+      {11, 1920, 1080, 11}, {11, 800, 600, 12},  {0, 1024, 768, 11},  {0, 1024, 600, 1}, {10, 1280, 800, 0},
+      {12, 800, 600, 12},   {12, 800, 450, 2},   {2, 640, 480, 2},    {10, 640, 480, 2}, {-1, 800, 600, -1},
+      {7, 640, 480, 7},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FittingWindowType(c.type, c.screenWidth, c.screenHeight), c.shown)
+        << c.type << " on " << c.screenWidth << "x" << c.screenHeight;
+  EXPECT_EQ(WindowSizeIndex(11), 4);
+  EXPECT_EQ(WindowSizeIndex(3), -1);
+  // The player's choice where it is one of the six, else the type saved as in use; fresh
+  // settings (no type in use, the choice's slot at 0) have no choice.
+  EXPECT_EQ(SavedWindowChoice(11, 12), 11);
+  EXPECT_EQ(SavedWindowChoice(-1, 12), 12);
+  EXPECT_EQ(SavedWindowChoice(7, 11), 11);
+  EXPECT_EQ(SavedWindowChoice(0, -1), -1);
+}
+
 }  // namespace
 }  // namespace Velmora

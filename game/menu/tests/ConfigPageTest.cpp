@@ -150,6 +150,40 @@ TEST_F(ConfigPageTest, OnlyWindowSizeButtonsStopTheTestSounds) {
   EXPECT_EQ(2u, m_Host->applies.size());
 }
 
+// The row under 全画面 says how full screen shows (比率維持 keeps the picture's shape, 全体拡大
+// fills the screen): in a window it shows the kind 全画面 goes to and a click only chooses it
+// (it once showed neither and went to full screen at once); in full screen a click switches.
+TEST_F(ConfigPageTest, TheFullScreenRowChoosesHowFullScreenShows) {
+  constexpr int kWindowed = 0, kFullScreen = 1, kKeepShape = 2, kFill = 3;
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;
+  Config(CONFIG_FULL_SCREEN_KIND) = 0;
+  m_App->GetConfigData().GlobalData[GLOBAL_MODE_PROBE + 0] = 1;  // a full-screen mode of 1280 x 720
+  m_App->m_NextWindowType = 0;
+  auto& page = MakePage<Velmora::CConfigDisplayPage>();
+  auto lit = [&] {
+    std::vector<int> checked;
+    for (int k = kWindowed; k <= kFill; ++k)
+      if (page.m_Display[size_t(k)].IsCheck()) checked.push_back(k);
+    return checked;
+  };
+  EXPECT_EQ((std::vector<int>{kWindowed, kFill}), lit()) << "a window; full screen would fill the screen";
+  Click(In(page.m_Display[kKeepShape]));
+  EXPECT_EQ(16, Config(CONFIG_FULL_SCREEN_KIND));
+  EXPECT_EQ(0, Config(CONFIG_SCREEN_MODE)) << "still a window";
+  EXPECT_EQ((std::vector<int>{kWindowed, kKeepShape}), lit());
+  Click(In(page.m_Display[kFullScreen]));
+  EXPECT_EQ(16, Config(CONFIG_SCREEN_MODE)) << "full screen keeping the picture's shape";
+  EXPECT_EQ((std::vector<int>{kFullScreen, kKeepShape}), lit());
+  Click(In(page.m_Display[kFill]));
+  EXPECT_EQ(32, Config(CONFIG_SCREEN_MODE)) << "in full screen the row switches at once";
+  EXPECT_EQ(32, Config(CONFIG_FULL_SCREEN_KIND));
+  Click(In(page.m_Display[kWindowed]));
+  EXPECT_EQ(0, Config(CONFIG_SCREEN_MODE));
+  EXPECT_EQ((std::vector<int>{kWindowed, kFill}), lit());
+  EXPECT_EQ(0, m_App->m_NextWindowType) << "the window's size never changed";
+}
+
 TEST_F(ConfigPageTest, TheExtraGroupAndTheLowerVariantPairComeOnlyWithTheExtraContent) {
   for (bool extra : {false, true}) {
     m_App->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] = extra ? 1 << 3 : 0;

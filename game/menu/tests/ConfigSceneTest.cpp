@@ -277,6 +277,36 @@ TEST_F(ConfigSceneTest, CancelAfterAWindowTypeChangeRequestsTheOldTypeAgain) {
   EXPECT_EQ(1, m_Scene->m_Backup.ConfigData[CONFIG_CHOSEN_WINDOW_TYPE]) << "the backup survives the change";
 }
 
+// A start on a desktop too small for the chosen 1024 x 768 shows 800 x 600: the settings light the
+// size shown, grey the chosen one, and a cancel puts the settings back without asking for a size
+// the desktop cannot show (it once asked for the chosen size again, and the window change that
+// followed rebuilt every screen under the settings).
+TEST_F(ConfigSceneTest, OnADesktopTooSmallForTheChosenSizeCancelKeepsTheSizeShown) {
+  for (int k : {0, 1, 3, 4}) Global(GLOBAL_DESKTOP_PROBE + k) = 1;  // an 800 x 600 desktop
+  Global(GLOBAL_MODE_PROBE + 5) = 1;                              // full screen at 800 x 600 only
+  Config(CONFIG_SCREEN_MODE) = 0;
+  Config(CONFIG_WINDOW_TYPE) = 12;
+  Config(CONFIG_CHOSEN_WINDOW_TYPE) = 11;
+  Config(CONFIG_EFFECTS) = 1;
+  m_App->m_NextWindowType = 12;
+  MakeScene();
+  auto& display = m_Scene->m_DisplayPage.m_Display;
+  EXPECT_TRUE(display[9].IsCheck()) << "800 x 600, the size shown";
+  EXPECT_TRUE(display[8].IsDisable()) << "1024 x 768 does not fit";
+  Click(In(display[11]));  // effects off
+  ASSERT_EQ(0, Config(CONFIG_EFFECTS));
+  Click(System(1));
+  EXPECT_EQ(1, Config(CONFIG_EFFECTS)) << "put back";
+  EXPECT_EQ(-1, m_Scene->m_PendingDisplay);
+  EXPECT_EQ(12, Config(CONFIG_WINDOW_TYPE));
+  EXPECT_EQ(12, m_App->m_NextWindowType);
+  EXPECT_EQ(11, Config(CONFIG_CHOSEN_WINDOW_TYPE)) << "the player's choice kept";
+  EXPECT_TRUE(display[9].IsCheck());
+  EXPECT_FALSE(display[1].IsDisable()) << "full screen at the size shown stays on offer";
+  for (int k : {0, 1, 3, 4}) Global(GLOBAL_DESKTOP_PROBE + k) = 0;
+  Global(GLOBAL_MODE_PROBE + 5) = 0;
+}
+
 TEST_F(ConfigSceneTest, CancelAfterOnlyAScreenModeChangeRequestsNoWindowType) {
   Config(CONFIG_SCREEN_MODE) = 0;
   Config(CONFIG_WINDOW_TYPE) = Config(CONFIG_CHOSEN_WINDOW_TYPE) = 0;

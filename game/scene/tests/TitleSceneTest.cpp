@@ -334,19 +334,37 @@ TEST_F(TitleSceneTest, TheMenusShareTheFramePictureTheTitleHolds) {
   EXPECT_NE(nullptr, frame.GetTexture(0, 0));
 }
 
-// The music's playing needs a sound device; the headless run of the game hears it.
-TEST_F(TitleSceneTest, TheMusicScaleAndTheWindowChangeRestartTheIntro) {
+// The music's playing needs a sound device; the headless run of the game hears it. A window
+// change made from the settings (the title suspended under them) rebuilds the title: before its
+// menu the intro starts over; from a menu the player comes back to that menu, no click asked.
+TEST_F(TitleSceneTest, TheMusicScaleAndAWindowChangeBringThePlayerBackWhereTheTitleWas) {
   CTitleScene& title = StartTitle(100);
   EXPECT_EQ(m_Game->m_BgmVolumeScale, CTitleScene::kMusicVolumeScale);
-  m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE] = 1;
-  OpenMainMenu(title);
-  title.Suspend();
   auto& windows = Velmora::CChangeWindowManager::GetInstance();
-  windows.NotifyPreChange();
-  windows.NotifyPostChange();
+  auto changeWindow = [&] {
+    title.Suspend();
+    windows.NotifyPreChange();
+    windows.NotifyPostChange();
+    title.Resume();
+  };
+  ASSERT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+  changeWindow();
   EXPECT_EQ(title.GetState(), 0);
-  EXPECT_EQ(m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE], 0);
   EXPECT_GT(RunTo(title, CTitleScene::PROMPT_WAIT), 0);
+  m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE] = 1;
+  Click(5, 5);
+  ASSERT_GT(RunTo(title, CTitleScene::MAIN_MENU), 0);
+  changeWindow();
+  EXPECT_EQ(m_Game->GetConfigData().ConfigData[CONFIG_STORY_LEAVE], 0);
+  EXPECT_GT(RunTo(title, CTitleScene::MAIN_MENU, 40), 0);
+  Frames(CButtonManager2::kTransitionSteps);
+  ClickRow(CTitleScene::EXTRAS);
+  ASSERT_GT(RunTo(title, CTitleScene::EXTRAS_MENU), 0);
+  changeWindow();
+  EXPECT_GT(RunTo(title, CTitleScene::EXTRAS_MENU, 40), 0);
+  Take();
+  ClickRow(0);
+  EXPECT_TRUE(Called("push 9 30")) << "the extras menu acts after the change";
 }
 
 }  // namespace

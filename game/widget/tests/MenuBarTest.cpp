@@ -96,6 +96,20 @@ TEST_F(MenuBarTest, TheBackButtonPopsTheScene) {
   EXPECT_FALSE(m_Bar->m_Hovered);
 }
 
+// From the title there is nothing to save; over a running story every menu page offers it.
+TEST_F(MenuBarTest, SaveIsOfferedOnEveryPageOverARunningStoryOnly) {
+  for (const bool story : {false, true}) {
+    m_Menu->storyRunning = story;
+    MakeBar();
+    EXPECT_EQ(!story, m_Bar->m_Buttons.m_Buttons[0].button->IsDisable()) << story;
+    m_Menu->Take();
+    ClickAt(ButtonPoint(0));
+    const std::vector<std::string> expected =
+        story ? std::vector<std::string>{"sound2", "sound0", "jump 8 1 30"} : std::vector<std::string>{};
+    EXPECT_EQ(expected, m_Menu->Take()) << story;
+  }
+}
+
 TEST_F(MenuBarTest, EachSceneButtonJumpsToItsKindOverThirtyFrames) {
   const int kinds[] = {8, 7, 9, 11, 12, 13};
   EXPECT_EQ(-1, m_Bar->m_LastChosen);

@@ -36,6 +36,7 @@ class RecordingApp : public IMenuApp {
   void PlaySystemSound0() override { calls.push_back("sound0"); }
   void PlaySystemSound1() override { calls.push_back("sound1"); }
   void PlaySystemSound2() override { calls.push_back("sound2"); }
+  bool HasStoryToSave() override { return storyRunning; }
   // The calls since the last take.
   std::vector<std::string> Take() { return std::exchange(calls, {}); }
 
@@ -43,6 +44,7 @@ class RecordingApp : public IMenuApp {
   Input::CVirtualKey keys;
   Input::CMouse mouse;
   bool busy = false;
+  bool storyRunning = false;
   std::vector<std::string> calls;
 };
 

@@ -26,6 +26,19 @@ using DemoData::Readable::kReadableDigits;
 using DemoData::Readable::kSmallestScale;
 using DemoData::Readable::LightPixels;
 
+// The pixels of the sheet's columns from `sheetLeft` that differ from the expected picture's
+// columns from `expectedLeft`, `width` columns of the whole height.
+int DifferingPixels(Bmp& sheet, const DemoData::CDemoImage& expected, int sheetLeft, int expectedLeft, int width) {
+  int differing = 0;
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < width; ++x) {
+      const BYTE* bgr =
+          sheet.GetBits() + size_t(expected.Height() - 1 - y) * sheet.GetPitch() + size_t(sheetLeft + x) * 3;
+      differing += (uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0]) != (expected.At(expectedLeft + x, y) & 0xFFFFFF);
+    }
+  return differing;
+}
+
 TEST_F(MenuWidgetDataTest, PicturesFitTheGridsTheWidgetsCutThemInto) {
   const SIZE labels = BmpSize("obj/e004_001.bmp"), frames = BmpSize("obj/a001_003.bmp");
   ASSERT_GT(labels.cx, 0);
@@ -392,16 +405,26 @@ TEST_F(ConfigSceneDataTest, PlayButtonLabelsNameWhatEachButtonSets) {
   for (size_t column = 0; column < std::size(columns); ++column) {
     const DemoData::CDemoImage expected = DemoData::SettingsButtonCells({columns[column].label}, kCellWidth);
     ASSERT_EQ(expected.Height(), sheet.GetSize().cy);
-    int differing = 0;
-    for (int y = 0; y < expected.Height(); ++y)
-      for (int x = 0; x < kCellWidth; ++x) {
-        const BYTE* bgr = sheet.GetBits() + size_t(expected.Height() - 1 - y) * sheet.GetPitch() +
-                          (column * kCellWidth + size_t(x)) * 3;
-        differing += (uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0]) != (expected.At(x, y) & 0xFFFFFF);
-      }
-    EXPECT_EQ(0, differing) << "button " << column << " sets: " << columns[column].sets << ", so reads "
+    EXPECT_EQ(0, DifferingPixels(sheet, expected, int(column) * kCellWidth, 0, kCellWidth)) << "button " << column << " sets: " << columns[column].sets << ", so reads "
                             << columns[column].label;
   }
+}
+
+// Each command's hover caption says what the command does: cancel puts back the settings the
+// screen opened with and the screen stays (it once read 変更を取り消して戻ります, "and goes
+// back"); 決定 is the one that goes back.
+TEST_F(ConfigSceneDataTest, CommandCaptionsSayWhatEachCommandDoes) {
+  const std::vector<std::string> captions = {"設定をはじめの値に戻します", "開いたときの設定に戻します",
+                                             "設定を保存して戻ります"};
+  const DemoData::CDemoImage expected = DemoData::SettingsCommandCaptions(captions);
+  Bmp sheet;
+  ASSERT_TRUE(sheet.Open(DataFile("obj/h007_004.bmp").string()));
+  ASSERT_EQ(expected.Width(), sheet.GetSize().cx);
+  ASSERT_EQ(expected.Height(), sheet.GetSize().cy);
+  const int cell = expected.Width() / 3;
+  for (int command = 0; command < 3; ++command)
+    EXPECT_EQ(0, DifferingPixels(sheet, expected, command * cell, command * cell, cell))
+        << "command " << command << " reads " << captions[size_t(command)];
 }
 
 // Every row says what it sets while nothing is hovered: its title stands on its panel, left of
