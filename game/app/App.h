@@ -90,7 +90,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   VostGameSDK4th::GameBase::CTexturePool m_TexturePool;
   VostGameSDK4th::Base::Sound::CSoundEx m_SystemSound[3];
   // The running story scene (not a replay); null while none runs.
-  IStoryScene* m_pGameMainScene = nullptr;
+  IStoryScene* m_pStoryScene = nullptr;
   VostGameSDK4th::GameBase::CEditTextTexture m_EditText;
   VostGameSDK4th::Base::Graphics::Graphics3D::CDirect3DDrawFrame m_DrawFrame;
   int m_ViewReturnState = 0;

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr float kPlateX = 80, kPlateY = 16;
+constexpr float kStatusPlateX = 80, kStatusPlateY = 16;
 constexpr float kValue1Y = 68, kValue2Y = 100, kFixedY = 132;
 constexpr float kHundredsX = 172, kTensX = 192, kOnesX = 212;
-constexpr int kDigitColumns = 10;
+constexpr int kStatusDigitColumns = 10;
 
 }  // namespace
 
@@ -47,11 +47,11 @@ int BattleValue2Digits(int value, BattleDigit out[3]) {
 void CBattleStatusPanel::Load(int set) {
   LoadScenePicture(m_Plate, BattlePicture(set, 0, 0).c_str());
   LoadScenePicture(m_Digits, BattlePicture(set, 0, 1).c_str());
-  m_DigitCells = VostGameSDK4th::GameBase::CDivideTexture(&m_Digits, kDigitColumns, 1);
+  m_DigitCells = VostGameSDK4th::GameBase::CDivideTexture(&m_Digits, kStatusDigitColumns, 1);
 }
 
 void CBattleStatusPanel::Draw(int value1, int value2, float s) {
-  const D3DMATRIX plate = DesignPlacement(kPlateX, kPlateY, s);
+  const D3DMATRIX plate = DesignPlacement(kStatusPlateX, kStatusPlateY, s);
   m_Plate.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
   BattleDigit digits[3];
   _DrawDigits(digits, BattleValue1Digits(value1, digits), kValue1Y, s);

@@ -14,9 +14,9 @@ using VostGameSDK4th::Base::Math::Scaling;
 using VostGameSDK4th::Base::Math::ScalingAbout;
 using VostGameSDK4th::Base::Math::Translation;
 
-constexpr float kDesignWidth = 1280.0f;
-constexpr int kGuardFrames = 30;
-constexpr float kPlateX = 80, kPlateY = 504, kSideX = 382;
+constexpr float kCommandDesignWidth = 1280.0f;
+constexpr int kCommandGuardFrames = 30;
+constexpr float kCommandPlateX = 80, kCommandPlateY = 504, kSideX = 382;
 constexpr float kCommandX = 166, kCommandY = 558, kCommandStep = 32;
 constexpr float kMarkerX = 136, kMarkerY = 562;
 constexpr int kParked = 9999;
@@ -67,7 +67,7 @@ void CGameRPGSelectionScene::_LoadPictures() {
 
 void CGameRPGSelectionScene::_CreateButtons() {
   IStorySceneHost* host = GetOwner();
-  const float s = float(GetMenuClientSize().cx) / kDesignWidth;
+  const float s = float(GetMenuClientSize().cx) / kCommandDesignWidth;
   const int n = m_ButtonCount;
   const bool lastOn = host->GetGameData().LocalSystemData[BATTLE_LAST_COMMAND_ON] == 1;
   for (int i = 0; i < n; ++i) {
@@ -149,8 +149,8 @@ void CGameRPGSelectionScene::_UpdateChoosing() {
     }
     if (button->IsOnCheck()) {
       app.PlaySystemSound0();
-      host->GetKeyboard().SetGuardFrame(kGuardFrames);
-      app.GetMouse().SetGuardFrame(kGuardFrames);
+      host->GetKeyboard().SetGuardFrame(kCommandGuardFrames);
+      app.GetMouse().SetGuardFrame(kCommandGuardFrames);
       host->GetGameData().LocalSystemData[BATTLE_ANSWER] = j;
       m_OpenCounter.Set(1000, 0, kMotionSteps);
       m_Phase = PHASE_CLOSING;
@@ -160,7 +160,7 @@ void CGameRPGSelectionScene::_UpdateChoosing() {
 }
 
 void CGameRPGSelectionScene::Draw() {
-  const float s = float(GetMenuClientSize().cx) / kDesignWidth;
+  const float s = float(GetMenuClientSize().cx) / kCommandDesignWidth;
   FillBackBuffer(0xFF000000);
   if (VostGameSDK4th::GameLibrary::CTalkManager* talk = GetOwner()->GetTalkManager()) talk->Draw();
   m_Status.Draw(m_BattleValue1, m_BattleValue2, s);
@@ -172,12 +172,12 @@ void CGameRPGSelectionScene::_DrawWindow(float s) {
     const SIZE size = m_PlateTexture.GetSize();
     const float v = float(m_OpenCounter.GetValue()) / 1000.0f;
     const D3DMATRIX unroll = ScalingAbout(1.0f, v, float(size.cx) / 2.0f, float(size.cy) / 2.0f);
-    const D3DMATRIX plate = MatrixProduct(MatrixProduct(Scaling(s, s), unroll), Translation(kPlateX * s, kPlateY * s));
-    const D3DMATRIX side = MatrixProduct(MatrixProduct(Scaling(s, s), unroll), Translation(kSideX * s, kPlateY * s));
+    const D3DMATRIX plate = MatrixProduct(MatrixProduct(Scaling(s, s), unroll), Translation(kCommandPlateX * s, kCommandPlateY * s));
+    const D3DMATRIX side = MatrixProduct(MatrixProduct(Scaling(s, s), unroll), Translation(kSideX * s, kCommandPlateY * s));
     m_PlateTexture.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
     m_SideTexture.DrawTransform(&side, 0, 0, 0xFFFFFFFF);
   } else if (m_Phase == PHASE_CHOOSING) {
-    const D3DMATRIX plate = DesignPlacement(kPlateX, kPlateY, s), side = DesignPlacement(kSideX, kPlateY, s);
+    const D3DMATRIX plate = DesignPlacement(kCommandPlateX, kCommandPlateY, s), side = DesignPlacement(kSideX, kCommandPlateY, s);
     const D3DMATRIX marker = DesignPlacement(kMarkerX, kMarkerY + kCommandStep * float(m_HoverIndex), s);
     m_PlateTexture.DrawTransform(&plate, 0, 0, 0xFFFFFFFF);
     m_ButtonManager.DrawTransformColor(Scaling(s, s), 0xFFFFFFFF);

@@ -9,8 +9,7 @@ using Velmora::CApp;
 namespace {
 
 constexpr int kGalleryBarEntry = 2;
-constexpr float kPageStep = 60;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
+constexpr float kCgPageStep = 60;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ void CCgViewScene::_UpdatePage(int subPage) {
   const float s = GetMenuScale();
   const int category = m_Sheet.m_Category;
   const int count = config.GetCgViewCount(category);
-  m_Sheet.ShowPages((count - 1) / CThumbnailSheet::kSlotCount + 1, subPage, kPageStep, s);
+  m_Sheet.ShowPages((count - 1) / CThumbnailSheet::kSlotCount + 1, subPage, kCgPageStep, s);
   for (int slot = 0; slot < CThumbnailSheet::kSlotCount; ++slot) {
     const int n = subPage * CThumbnailSheet::kSlotCount + slot;
     const auto* record = n < count ? config.GetCgViewRecord(category, n) : nullptr;
@@ -81,7 +80,7 @@ void CCgViewScene::Draw() {
   _DrawSheetScene([&](int slot, float x, float y) {
     if (m_Sheet.GetSlotState(slot) != SlotState::Unlocked) return;
     m_Sheet.DrawNumber(s, m_SeenCount[slot], 453 + x, 470 + x, 213 + y);
-    const D3DMATRIX slash = DesignMatrix(s, 488 + x, 219 + y);
+    const D3DMATRIX slash = DesignPlacement(488 + x, 219 + y, s);
     m_Slash.DrawTransform(&slash, 0, 0, kOpaque);
     m_Sheet.DrawNumber(s, m_VariantCount[slot], 506 + x, 523 + x, 213 + y);
   });

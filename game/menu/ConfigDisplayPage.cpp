@@ -1,6 +1,7 @@
 #include "game/menu/ConfigDisplayPage.h"
 
 #include "game/app/App.h"
+#include "game/core/ChangeWindow.h"
 
 namespace Velmora {
 

@@ -14,7 +14,7 @@ constexpr float kVariantShift = 60;
 
 // Background names carrying a variant mark at characters 10..16, and the character that flips it.
 constexpr size_t kMarkAt = 10, kMarkLength = 7, kVariantChar = 14;
-constexpr int kBackgroundLayer = 99;
+constexpr int kPreviewBackgroundLayer = 99;
 
 }  // namespace
 
@@ -113,7 +113,7 @@ void CConfigOptionPage::_SwitchBackgroundVariant(bool marked) {
   VostGameSDK4th::GameLibrary::CTalkManager* talk = m_Host.App().m_pTalkManager;
   if (!talk) return;
   auto& layers = talk->GetCgManager();
-  const auto* record = layers.GetLiveSaveData().Find(kBackgroundLayer);
+  const auto* record = layers.GetLiveSaveData().Find(kPreviewBackgroundLayer);
   if (!record) return;
   std::string file = record->m_FileName;
   const int x = record->m_PosX, y = record->m_PosY;
@@ -122,11 +122,11 @@ void CConfigOptionPage::_SwitchBackgroundVariant(bool marked) {
   const bool matches = marked ? (mark == "019_104" || mark == "037_108") : (mark == "019_004" || mark == "037_008");
   if (!matches) return;
   file[kVariantChar] = marked ? '0' : '1';
-  layers.DeleteImage(kBackgroundLayer, false);
-  layers.LoadImage(kBackgroundLayer, false, file);
-  layers.SetPosition(kBackgroundLayer, x, y);
-  layers.SetBright(kBackgroundLayer, 256);
-  layers.EndInMotion(kBackgroundLayer);
+  layers.DeleteImage(kPreviewBackgroundLayer, false);
+  layers.LoadImage(kPreviewBackgroundLayer, false, file);
+  layers.SetPosition(kPreviewBackgroundLayer, x, y);
+  layers.SetBright(kPreviewBackgroundLayer, 256);
+  layers.EndInMotion(kPreviewBackgroundLayer);
   talk->StartTrans(0, 0);
 }
 

@@ -7,7 +7,7 @@
 namespace Velmora {
 
 namespace {
-constexpr int kGuardFrames = 30;
+constexpr int kSettingsGuardFrames = 30;
 constexpr int kCaptionFrames = 15;
 }  // namespace
 
@@ -18,8 +18,8 @@ bool IConfigPageHost::HasExtraContent() {
 }
 
 void IConfigPageHost::GuardInput() {
-  App().m_Mouse.SetGuardFrame(kGuardFrames);
-  App().m_Keyboard.SetGuardFrame(kGuardFrames);
+  App().m_Mouse.SetGuardFrame(kSettingsGuardFrames);
+  App().m_Keyboard.SetGuardFrame(kSettingsGuardFrames);
 }
 
 void IConfigPageHost::DrawPicture(VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti& picture, float x, float y,

@@ -14,7 +14,6 @@ using namespace VostGameSDK4th;
 using Base::Math::Scaling;
 using GameBase::SetCurrentTextureFilter;
 
-constexpr int kPoint = 1, kLinear = 2;
 
 struct SystemButtonLayout {
   float x, y, captionX, captionY;
@@ -301,7 +300,7 @@ void CConfigScene::_RequestWindowIndex(int index) {
 void CConfigScene::Draw() {
   const float s = m_Scale;
   const D3DMATRIX S = Scaling(s, s);
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kLinearFilter, VostGameSDK4th::GameBase::kLinearFilter);
   DrawPicture(m_Background, 0, 0);
   DrawPicture(m_Overlay, 0, 0);
   m_ScrollStrip.Draw();
@@ -320,7 +319,7 @@ void CConfigScene::Draw() {
   m_MenuBar.DrawTransform(S);
   m_DisplayPage.DrawSizePreview();
   m_ConfirmationWindow->Draw();
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
 }
 
 }  // namespace Velmora

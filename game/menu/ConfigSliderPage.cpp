@@ -42,8 +42,6 @@ constexpr SliderLayout kSliderLayouts[CConfigSliderPage::kSliders] = {
 };
 constexpr float kDragGrip = 12.5f;
 
-D3DMATRIX Placed(float s, float x, float y) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
-
 }  // namespace
 
 ScenePictureFiles CConfigSliderPage::Pictures() {
@@ -139,7 +137,7 @@ void CConfigSliderPage::UpdateCaptions() {
 }
 
 void CConfigSliderPage::_DrawDigit(int digit, float x, float y) {
-  const D3DMATRIX placed = Placed(m_Host.Scale(), x, y);
+  const D3DMATRIX placed = DesignPlacement(x, y, m_Host.Scale());
   m_Digits.DrawTransform(placed, 0, 0, kConfigPictureColour, digit, 0);
 }
 

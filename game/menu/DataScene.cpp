@@ -2,9 +2,11 @@
 
 #include "game/app/App.h"
 #include "game/core/GameKey.h"
+#include "game/widget/MenuApp.h"
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/util/PathUtil.h"
+#include "sdk/base/util/StringUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
@@ -23,7 +25,6 @@ using GameBase::SetCurrentTextureFilter;
 using Base::Math::Translation;
 
 constexpr int kLoadTransition = Base::Graphics::Graphics3D::Trans_Fade, kLoadFrames = 60;
-constexpr int kPoint = 1, kLinear = 2;
 constexpr int kApplyConfigBit = 1 << 8;
 // A slot saved in these parts of the story loads only once its content flag is set.
 struct LockedPart {
@@ -52,11 +53,6 @@ constexpr float kDigitStep = 18, kPageX = 407, kPageStep = 64, kPageY = 28, kBan
 float SlotDx(int i) { return 510.0f * float(i % 2); }
 float SlotDy(int i) { return 119.0f * float(i / 2); }
 
-// Scaling by s, then the design position times s.
-D3DMATRIX Placed(float s, float x, float y) { return MatrixProduct(Scaling(s, s), Translation(x * s, y * s)); }
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 void MakeButton(GameBase::CButton& button, Base::Graphics::Graphics3D::ITexture* picture, int cols, int rows,
                 int col, bool uncheckOnClick) {
   button.Create(picture, cols, rows, col, 0, col, 1, col, 2, col, 3, col, 4);
@@ -69,6 +65,9 @@ void OpenGroup(CButtonManager& group, IMenuApp* app) {
   group.SetOwner(app);
   group.m_State = BUTTON_GROUP_OPEN;
 }
+
+// Slots are numbered from 1 across the pages, as their files are.
+int SlotNumber(int page, int index) { return page * CDataScene::kSlots + index + 1; }
 
 }  // namespace
 
@@ -89,7 +88,7 @@ std::string ClipComment(const std::string& text) {
   if (text.size() <= kCommentBytes) return text;
   size_t cut = 0;
   while (cut < kCutBytes) {
-    const size_t next = cut + (IsLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1);
+    const size_t next = cut + (IsShiftJisLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1);
     if (next > kCutBytes) break;
     cut = next;
   }
@@ -182,7 +181,7 @@ void CDataScene::SetPage(int page) {
 }
 
 void CDataScene::_ReadSlot(int index, int page) {
-  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  const SlotFiles files = GetSlotFiles(SlotNumber(page, index));
   m_Thumbnails[index].Release();
   m_Headings[index] = GameLibrary::CGameData::LoadHeading(files.live, ShownSystemInts());
   if (m_Headings[index].saved) {
@@ -198,21 +197,21 @@ void CDataScene::_ReadSlot(int index, int page) {
 // last-saved mark only both.
 void CDataScene::_WriteSlot(int index, int page) {
   CApp* app = GetOwner();
-  IStoryScene* story = app->m_pGameMainScene;
+  IStoryScene* story = app->m_pStoryScene;
   if (!story) return;
-  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  const SlotFiles files = GetSlotFiles(SlotNumber(page, index));
   story->StoreTalkData();
   app->m_GameData.m_Comment = m_Headings[index].comment;
   if (!app->m_GameData.Save(files.live, true)) return;
   story->SaveSmallImage(files.thumbnail);
   if (!app->m_SceneStartGameData.Save(files.sceneStart, true)) return;
-  app->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = page * kSlots + index;
+  app->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT] = SlotNumber(page, index) - 1;
   SetPage(page);
 }
 
 void CDataScene::_WriteComment(int index, int page) {
   CApp* app = GetOwner();
-  const SlotFiles files = GetSlotFiles(page * kSlots + index + 1);
+  const SlotFiles files = GetSlotFiles(SlotNumber(page, index));
   std::string text;
   app->m_EditText.GetText(text);
   text = ClipComment(text);
@@ -229,7 +228,7 @@ void CDataScene::_WriteComment(int index, int page) {
 // A live file gone since the page was read leaves the running game as it was and the slot empty.
 void CDataScene::_LoadSlot(int index) {
   CApp* app = GetOwner();
-  const SlotFiles files = GetSlotFiles(m_Page * kSlots + index + 1);
+  const SlotFiles files = GetSlotFiles(SlotNumber(m_Page, index));
   GameLibrary::CGameData live;
   if (!live.Load(files.live)) return SetPage(m_Page);
   app->m_GameData.Assign(live);
@@ -425,7 +424,7 @@ void CDataScene::_FinishEditing() {
 void CDataScene::Draw() {
   const float s = m_Scale;
   const D3DMATRIX S = Scaling(s, s);
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kLinearFilter, VostGameSDK4th::GameBase::kLinearFilter);
   m_Title.DrawTransform(&S, 0, 0, kWhite);
   m_Frame.DrawTransform(&S, 0, 0, kWhite);
   m_ScrollStrip.Draw();
@@ -436,7 +435,7 @@ void CDataScene::Draw() {
       MatrixProduct(ScalingAbout(zoom, zoom, float(panel.cx) / 2, float(panel.cy) / 2), S);
   m_Panel.DrawTransform(&zoomed, 0, 0, kWhite);
   if (GetOwner()->GetConfigData().ConfigData[CONFIG_ASPECT_CLASS] == 1) {
-    const D3DMATRIX band = Placed(s, 0, kBandY);
+    const D3DMATRIX band = DesignPlacement(0, kBandY, s);
     m_Overlay.DrawTransform(&band, 0, 0, kWhite);
   }
   m_SlotButtons.DrawTransformColor(S, kWhite);
@@ -446,12 +445,12 @@ void CDataScene::Draw() {
   m_CommentButtons.DrawTransformColor(S, kWhite);
   m_MenuBar.DrawTransform(S);
   m_Confirm->Draw();
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
 }
 
 void CDataScene::_DrawSlot(int i) {
   const float s = m_Scale, dx = SlotDx(i), dy = SlotDy(i);
-  const int number = m_Page * kSlots + i + 1;
+  const int number = SlotNumber(m_Page, i);
   if (HoldsData(i)) {
     const D3DCOLOR c = D3DCOLOR(SlotAlpha(i)) << 24 | 0xFFFFFF;
     const int32_t* time = m_Headings[i].systemInts.data() + VostGameSDK4th::GameLibrary::CGameData::kSaveTimeFirst;
@@ -460,7 +459,7 @@ void CDataScene::_DrawSlot(int i) {
     _DrawNumber(time[2], 2, kRightPairX + dx, kDateY + dy, c, false);
     _DrawNumber(time[3], 2, kLeftPairX + dx, kTimeY + dy, c, false);
     _DrawNumber(time[4], 2, kRightPairX + dx, kTimeY + dy, c, false);
-    const D3DMATRIX thumb = Placed(s, kThumbX + dx, kThumbY + dy);
+    const D3DMATRIX thumb = DesignPlacement(kThumbX + dx, kThumbY + dy, s);
     m_Thumbnails[i].DrawTransform(&thumb, 0, 0, c);
     _DrawComment(i);
     _DrawNumber(number, 3, kNumberX + dx, kNumberY + dy, c, true);
@@ -468,8 +467,8 @@ void CDataScene::_DrawSlot(int i) {
     _DrawNumber(number, 3, kNumberX + dx, kNumberY + dy, m_IsLoad ? kEmptyLoadDigits : kWhite, true);
   }
   const int last = GetOwner()->GetConfigData().GlobalData[GLOBAL_LAST_SAVED_SLOT];
-  if (last == m_Page * kSlots + i && HoldsData(i)) {
-    const D3DMATRIX mark = Placed(s, kMarkX + dx, kMarkY + dy);
+  if (last == SlotNumber(m_Page, i) - 1 && HoldsData(i)) {
+    const D3DMATRIX mark = DesignPlacement(kMarkX + dx, kMarkY + dy, s);
     m_Mark.DrawTransform(&mark, 0, 0, kWhite);
   }
 }
@@ -489,7 +488,7 @@ void CDataScene::_DrawNumber(int value, int digits, float x, float y, D3DCOLOR c
   for (int k = 1; k < digits; ++k) divisor *= 10;
   for (int k = 0; k < digits; ++k, divisor /= 10) {
     if (!padded && k + 1 < digits && value < divisor) continue;
-    const D3DMATRIX placed = Placed(m_Scale, x + kDigitStep * float(k), y);
+    const D3DMATRIX placed = DesignPlacement(x + kDigitStep * float(k), y, m_Scale);
     m_Digits.DrawTransform(placed, 0, 0, color, value / divisor % 10, 0);
   }
 }

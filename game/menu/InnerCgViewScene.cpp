@@ -22,7 +22,6 @@ using enum VostGameSDK4th::GameLibrary::ConfigSlot;
 constexpr int kPanelFrames = 15;
 constexpr int kPanelSlide = -20;
 constexpr float kPictureWidth = 1280, kPictureHeight = 720, kPanelTop = 608;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -235,7 +234,7 @@ void CInnerCgViewScene::Draw() {
   const D3DMATRIX placed = MatrixProduct(Scaling(s, s), Translation(tx, ty));
   m_Picture.DrawTransform(&placed, 0, 0, kOpaque);
   if (is43) {
-    const D3DMATRIX bottom = DesignMatrix(s, 0, 720);
+    const D3DMATRIX bottom = DesignPlacement(0, 720, s);
     m_Bottom43.DrawTransform(&bottom, 0, 0, kOpaque);
   }
   _DrawPanel(s);
@@ -248,14 +247,14 @@ void CInnerCgViewScene::_DrawPanel(float s) {
   const float q = moving ? float(m_Slide.GetValue()) : 0.0f;
   const D3DCOLOR color = moving ? (D3DCOLOR(m_Fade.GetValue()) << 24) | 0xFFFFFF : kOpaque;
   const float top = _Is43() ? 802.0f : 562.0f, digitsY = top + 74.0f;
-  const D3DMATRIX panel = DesignMatrix(s, 0, top - q);
+  const D3DMATRIX panel = DesignPlacement(0, top - q, s);
   m_Panel.DrawTransform(&panel, 0, 0, color);
   m_Buttons.DrawTransformColor(MatrixProduct(Scaling(s, s), Translation(0, -q)), color);
   const CCgViewStepper stepper(GetOwner()->GetConfigData());
   const auto* record = stepper.Record(m_Position);
   if (!record) return;
   const auto digit = [&](int value, float x, float y) {
-    m_Digits.DrawTransform(DesignMatrix(s, x, y - q), 0, 0, color, value % 10, 0);
+    m_Digits.DrawTransform(DesignPlacement(x, y - q, s), 0, 0, color, value % 10, 0);
   };
   const int number = m_Position.variant + 1, count = int(record->variants.size());
   digit(number / 10, 83, digitsY);

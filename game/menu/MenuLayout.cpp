@@ -4,11 +4,6 @@
 
 using VostGameSDK4th::GameBase::IButton;
 
-D3DMATRIX DesignMatrix(float s, float x, float y) {
-  using namespace VostGameSDK4th::Base::Math;
-  return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
-}
-
 void PlaceButton(IButton& button, float x, float y, float s) {
   button.SetPosition(ScaleToPixels(x, s), ScaleToPixels(y, s));
   UpdateHitRect(button, s);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/widget/ConfirmationWindow.h"
+#include "game/widget/MenuApp.h"
 #include "game/widget/MenuBar.h"
 #include "game/widget/ScrollStrip.h"
 #include "sdk/gamebase/button/Button.h"
@@ -14,8 +15,6 @@
 // A button out of sight: past the end of a list, or locked away.
 inline constexpr int kParkedPosition = -9999;
 
-// Scales by s, then moves to the design position times s.
-D3DMATRIX DesignMatrix(float s, float x, float y);
 // Position at the design point times s, hit rectangle over the cell size times s.
 void PlaceButton(VostGameSDK4th::GameBase::IButton& button, float x, float y, float s);
 // The hit rectangle again from the button's position and cell size.

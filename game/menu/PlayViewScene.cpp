@@ -15,7 +15,7 @@ namespace {
 using enum Velmora::GameGlobalSlot;
 
 constexpr int kReplayBarEntry = 3;
-constexpr float kPageStep = 64;
+constexpr float kReplayPageStep = 64;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void CPlayViewScene::_UpdatePage(int subPage) {
   const float s = GetMenuScale();
   const auto& entries = m_Rooms[m_Sheet.m_Category];
   const int size = int(entries.size());
-  m_Sheet.ShowPages(size / 12 + 1, subPage, kPageStep, s);
+  m_Sheet.ShowPages(size / 12 + 1, subPage, kReplayPageStep, s);
   for (int slot = 0; slot < CThumbnailSheet::kSlotCount; ++slot) {
     const int n = subPage * CThumbnailSheet::kSlotCount + slot;
     if (n >= size) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -55,17 +54,17 @@ int CSheetMenuScene::_ReadSheetButtons() {
 void CSheetMenuScene::_DrawSheetScene(const std::function<void(int slot, float x, float y)>& extra) {
   const float s = GetMenuScale();
   VostGameSDK4th::GameBase::SetCurrentTextureFilter(2, 2);
-  const D3DMATRIX origin = DesignMatrix(s, 0, 0);
+  const D3DMATRIX origin = DesignPlacement(0, 0, s);
   m_Background.DrawTransform(&origin, 0, 0, kOpaque);
   m_Frame.DrawTransform(&origin, 0, 0, kOpaque);
   m_Chrome.m_Strip.Draw();
   m_Sheet.DrawTitle(s);
   if (_Is43()) {
-    const D3DMATRIX bottom = DesignMatrix(s, 0, 720);
+    const D3DMATRIX bottom = DesignPlacement(0, 720, s);
     m_Bottom43.DrawTransform(&bottom, 0, 0, kOpaque);
   }
   m_Header.DrawTransform(&origin, 0, 0, kOpaque);
-  const D3DMATRIX second = DesignMatrix(s, 0, 105);
+  const D3DMATRIX second = DesignPlacement(0, 105, s);
   m_SecondHeader.DrawTransform(&second, 0, 0, kOpaque);
   m_Sheet.DrawSlots(s, m_Sheet.m_SubPage * CThumbnailSheet::kSlotCount + 1, extra);
   m_Sheet.DrawGroups(s);

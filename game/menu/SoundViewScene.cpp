@@ -19,7 +19,7 @@ namespace {
 constexpr int kMusicRoomBarEntry = 4;
 constexpr int kLabelFrames = 15;
 constexpr int kSpeakerColumns = 4;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF, kSpeakerColor = 0x96FFFFFF;
+constexpr D3DCOLOR kSpeakerColor = 0x96FFFFFF;
 // Slider design geometry: the frame, the fill's left end, the knob's range.
 constexpr float kSliderX = 85, kSliderY = 576, kFillX = 145, kFillY = 618, kKnobLeft = 141, kKnobRight = 241;
 constexpr float kKnobY = 617, kHintY = 457;
@@ -406,14 +406,14 @@ void CSoundViewScene::Draw() {
   const float s = GetMenuScale();
   SetCurrentTextureFilter(2, 2);
   const auto draw = [s](CTextureMulti& picture, float x, float y) {
-    const D3DMATRIX placed = DesignMatrix(s, x, y);
+    const D3DMATRIX placed = DesignPlacement(x, y, s);
     picture.DrawTransform(&placed, 0, 0, kOpaque);
   };
   draw(m_Background, 0, 0);
   draw(m_Frame, 0, 0);
   const int cell = std::min(m_SpeakerFrame, kSpeakerColumns - 1);
   for (const SpeakerSpot& spot : kSpeakerSpots)
-    m_Speakers[spot.picture].DrawTransform(DesignMatrix(s, spot.x, spot.y), 0, 0, kSpeakerColor, cell, 0);
+    m_Speakers[spot.picture].DrawTransform(DesignPlacement(spot.x, spot.y, s), 0, 0, kSpeakerColor, cell, 0);
   m_Chrome.m_Strip.Draw();
   draw(m_Header, 0, 0);
   if (_Is43()) draw(m_Bottom43, 0, 720);
@@ -430,11 +430,11 @@ void CSoundViewScene::Draw() {
 }
 
 void CSoundViewScene::_DrawSlider(float s) {
-  const D3DMATRIX frame = DesignMatrix(s, kSliderX, kSliderY);
+  const D3DMATRIX frame = DesignPlacement(kSliderX, kSliderY, s);
   m_SliderFrame.DrawTransform(&frame, 0, 0, kOpaque);
   const SIZE fill = m_SliderFill.GetSize();
   const float f = float(m_Volume * fill.cx / 100);
-  const D3DMATRIX fillAt = DesignMatrix(s, kFillX, kFillY);
+  const D3DMATRIX fillAt = DesignPlacement(kFillX, kFillY, s);
   m_SliderFill.DrawTransformSrc(&fillAt, 0, 0, VostGameSDK4th::Base::Graphics::Graphics3D::RECTF{0, 0, f, float(fill.cy)},
                                 kOpaque);
   const D3DMATRIX scale = Scaling(s, s);
@@ -443,7 +443,7 @@ void CSoundViewScene::_DrawSlider(float s) {
       scale, VostGameSDK4th::Base::Math::Translation(knobX, kKnobY * s));
   m_SliderKnob.DrawTransform(&knob, 0, 0, kOpaque);
   if (GetOwner()->GetConfigData().ConfigData[Velmora::CONFIG_CAPTIONS] != 0) {
-    const D3DMATRIX hint = DesignMatrix(s, kKnobLeft + float(m_Volume), kHintY);
+    const D3DMATRIX hint = DesignPlacement(kKnobLeft + float(m_Volume), kHintY, s);
     m_Hint.DrawTransform(&hint);
   }
 }

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 
 // A button whose five state cells are the rows of one column of its picture.
 void CreateColumnButton(VostGameSDK4th::GameBase::CButton& button, VostGameSDK4th::GameBase::CButton::ITexture* picture,
@@ -140,12 +139,12 @@ int CThumbnailSheet::ReadButtons(IMenuApp* app, const std::function<void(int)>& 
 
 void CThumbnailSheet::DrawTitle(float s) {
   if (m_Category < 0 || m_Category >= kCategoryCount) return;  // a category past the three has no title
-  const D3DMATRIX placed = DesignMatrix(s, 0, 0);
+  const D3DMATRIX placed = DesignPlacement(0, 0, s);
   m_Titles[m_Category].DrawTransform(&placed, 0, 0, kOpaque);
 }
 
 void CThumbnailSheet::DrawNumber(float s, int value, float tensX, float unitsX, float y) {
-  const D3DMATRIX tens = DesignMatrix(s, tensX, y), units = DesignMatrix(s, unitsX, y);
+  const D3DMATRIX tens = DesignPlacement(tensX, y, s), units = DesignPlacement(unitsX, y, s);
   m_Digits.DrawTransform(tens, 0, 0, kOpaque, value / 10 % 10, 0);
   m_Digits.DrawTransform(units, 0, 0, kOpaque, value % 10, 0);
 }
@@ -156,7 +155,7 @@ void CThumbnailSheet::DrawSlots(float s, int firstNumber,
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const float x = 240.0f * float(slot % kColumns), y = 150.0f * float(slot / kColumns);
     if (m_Thumbnails[slot].IsCreated()) {
-      const D3DMATRIX placed = DesignMatrix(s, 364 + x, 117 + y);
+      const D3DMATRIX placed = DesignPlacement(364 + x, 117 + y, s);
       m_Thumbnails[slot].DrawTransform(&placed, 0, 0, kOpaque);
     }
     if (m_SlotState[slot] == SlotState::Parked) continue;

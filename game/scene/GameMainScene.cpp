@@ -97,7 +97,7 @@ CGameMainScene::~CGameMainScene() {
   delete m_pSubSceneControl;
   delete m_pSubSceneFactory;
   // Nothing may reach a story scene that is gone.
-  if (app && app->m_pGameMainScene == this) app->m_pGameMainScene = nullptr;
+  if (app && app->m_pStoryScene == this) app->m_pStoryScene = nullptr;
 }
 
 CStoryRoute CGameMainScene::_Route() {
@@ -129,7 +129,7 @@ void CGameMainScene::Initialize() {
   CApp* app = GetOwner();
   auto& live = app->m_GameData.LocalSystemData;
   if (!m_IsPlayView) {
-    app->m_pGameMainScene = this;
+    app->m_pStoryScene = this;
     ++app->m_GameMainSceneCount;
   }
   if (m_IsPlayView) {
@@ -292,7 +292,7 @@ void CGameMainScene::_EnterSubScene(int kind) {
 }
 
 void CGameMainScene::_RestoreAfterLoad() {
-  IStoryScene* registered = GetOwner()->m_pGameMainScene;
+  IStoryScene* registered = GetOwner()->m_pStoryScene;
   if (!registered) return;
   if (registered != this) return registered->_RestoreAfterLoad();
   CApp* app = GetOwner();

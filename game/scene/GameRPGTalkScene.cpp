@@ -15,7 +15,7 @@ using GameLibrary::CTalkMessageManager;
 namespace {
 
 // The question is never opened here; were it, it would act as the talk scene's.
-constexpr StoryQuestionRule kQuestionRule{false, 30, true};
+constexpr StoryQuestionRule kBattleTalkQuestionRule{false, 30, true};
 // The message text colour of each layout.
 constexpr D3DCOLOR kTextColor[3] = {0xFFFFFFFF, 0xFFF4A200, 0xFFF40011};
 
@@ -80,7 +80,7 @@ void CGameRPGTalkScene::Update() {
   const bool busy = GetOwner()->IsBusy();
   if (busy || !_IsConfirmationClosed()) talk->inputLock = true;
   _UpdateQuestion(busy);
-  _AnswerQuestion(kQuestionRule);
+  _AnswerQuestion(kBattleTalkQuestionRule);
   const bool answeredYes = _IsAnsweredYes();
   // Reading only: neither keys nor the wheel open the backlog.
   _FeedTalkInput(busy, false);

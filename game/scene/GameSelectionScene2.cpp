@@ -19,15 +19,14 @@ using namespace GameLibrary;
 
 namespace {
 
-constexpr int kGuardFrames = 30;
+constexpr int kChoiceGuardFrames = 30;
 constexpr int kNoPointer = -9999;
-constexpr float kPlateX = 341, kPlateY = 70;
+constexpr float kChoicePlateX = 341, kChoicePlateY = 70;
 constexpr float kCapturePlateX = 311, kCapturePlateY = 75;
 constexpr float kInnerX = 364, kInnerY = 92;
-constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 // Title and exit fade over 60 frames, so does the way back to the last choice; nothing here
 // touches the story-leave flag.
-constexpr StoryQuestionRule kQuestionRule{true, 60, false};
+constexpr StoryQuestionRule kChoiceQuestionRule{true, 60, false};
 
 // Where the options stand, by size class: one option, and the rows of two to four (the third
 // and fourth one row step below the second).
@@ -141,7 +140,7 @@ void CGameSelectionScene2::Update() {
     talk->GetSoundManager().UnmuteSE();
   }
   _UpdateQuestion(busy);
-  _AnswerQuestion(kQuestionRule);
+  _AnswerQuestion(kChoiceQuestionRule);
   const bool answeredYes = _IsAnsweredYes();
   const bool pushOk = app.m_VirtualKey.IsPush(GK_OK);
   const POINT mouse = app.m_Mouse.GetPos();
@@ -206,8 +205,8 @@ void CGameSelectionScene2::_UpdateChoosing() {
     if (button->IsEnter()) app.PlaySystemSound2();
     if (button->IsOnCheck()) {
       app.PlaySystemSound0();
-      app.m_Keyboard.SetGuardFrame(kGuardFrames);
-      app.m_Mouse.SetGuardFrame(kGuardFrames);
+      app.m_Keyboard.SetGuardFrame(kChoiceGuardFrames);
+      app.m_Mouse.SetGuardFrame(kChoiceGuardFrames);
       // Taken before the answer: going back to the last choice asks the same question.
       GetOwner()->StoreSceneStartData();
       app.m_GameData.LocalSystemData[L_CHOICE_ANSWER] = int(j);
@@ -280,7 +279,7 @@ void CGameSelectionScene2::Draw() {
   GameBase::SetCurrentTextureFilter(D3DTEXF_LINEAR, D3DTEXF_LINEAR);
   const float s = float(BackBufferSize().cx) / 1280.0f;
   if (_IsChoiceShown()) {
-    _DrawChoice(int(1280 * s), int(720 * s), kPlateX, kPlateY);
+    _DrawChoice(int(1280 * s), int(720 * s), kChoicePlateX, kChoicePlateY);
     talk->GetMessageManager().GetWinTask().DrawWindow();
   }
   m_pConfirmation->Draw();

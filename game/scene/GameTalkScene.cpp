@@ -17,7 +17,7 @@ constexpr float kGlassesSquare = 108.0f;
 // The first layer and the glasses twin of each character position, and layer 100's twin.
 constexpr int kShownLayers[] = {200, 400, 300, 600, 500, 700, 1201, 1401, 1301, 1601, 1501, 1701, 1101};
 // Title and exit fade over 60 frames, back to the last choice over 30.
-constexpr StoryQuestionRule kQuestionRule{false, 30, true};
+constexpr StoryQuestionRule kTalkQuestionRule{false, 30, true};
 
 using namespace GameLibrary;
 
@@ -200,7 +200,7 @@ void CGameTalkScene::Update() {
   const bool busy = owner->IsBusy();
   if (busy || !_IsConfirmationClosed()) talk->inputLock = true;
   _UpdateQuestion(busy);
-  _AnswerQuestion(kQuestionRule);
+  _AnswerQuestion(kTalkQuestionRule);
   const bool answeredYes = _IsAnsweredYes();
   const bool consumed = _FeedTalkInput(busy, true);
   if (!answeredYes) {

@@ -93,7 +93,7 @@ void CLogoScene::Draw() {
   DrawScenePicture(m_Background, s, 0, 0);
   const int alpha = m_Alpha.GetValue();
   if (m_State <= 5) {
-    m_StripCells.DrawTransform(PlacedScale(s, 0, 282), 0, 0, AlphaColor(alpha), m_Cell, 1);
+    m_StripCells.DrawTransform(DesignPlacement(0, 282, s), 0, 0, AlphaColor(alpha), m_Cell, 1);
   } else if (m_State >= 8 && m_State <= 13) {
     DrawScenePicture(m_SecondLogo[0], s, 0, 0, alpha);
     DrawScenePicture(m_SecondLogo[1], s, 458, 152, alpha);

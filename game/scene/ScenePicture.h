@@ -23,13 +23,6 @@ inline void DrawScenePicture(CScenePicture& picture, float s, float x, float y, 
   picture.DrawTransform(&scale, x, y, AlphaColor(alpha));
 }
 
-// The scale s, then the design position (x, y) scaled: for cell draws, which take their
-// position from the matrix.
-inline D3DMATRIX PlacedScale(float s, float x, float y) {
-  using namespace VostGameSDK4th::Base::Math;
-  return MatrixProduct(Scaling(s, s), Translation(x * s, y * s));
-}
-
 // Linear filtering while a scaled screen draws, point filtering again when it leaves.
 class CLinearFilterScope {
  public:

@@ -8,7 +8,7 @@ namespace Velmora {
 
 namespace {
 
-constexpr int kLeaveFrames = 30;
+constexpr int kStartUpLeaveFrames = 30;
 constexpr int kOkX = 362, kOkY = 391, kCheckX = 174, kCheckY = 453;
 
 POINT SizeButtonPosition(int index) {
@@ -155,7 +155,7 @@ void CStartUpScene::Update() {
       m_Confirm->Open(kSizeMessage);
       break;
     case LEAVING:
-      m_Counter.Set(0, kLeaveFrames, kLeaveFrames);
+      m_Counter.Set(0, kStartUpLeaveFrames, kStartUpLeaveFrames);
       m_State = LEAVING_COUNT;
       break;
     case LEAVING_COUNT:
@@ -258,7 +258,7 @@ void CStartUpScene::_UpdateSelector(POINT cursor) {
 // The answered question is not drawn zooming out: its own fading dimness would lighten the screen.
 int CStartUpScene::_LeavingDarkness() {
   if (m_State == LEAVING) return CConfirmationWindow::kDimAlpha;
-  return CConfirmationWindow::kDimAlpha + (255 - CConfirmationWindow::kDimAlpha) * m_Counter.GetValue() / kLeaveFrames;
+  return CConfirmationWindow::kDimAlpha + (255 - CConfirmationWindow::kDimAlpha) * m_Counter.GetValue() / kStartUpLeaveFrames;
 }
 
 void CStartUpScene::Draw() {

@@ -15,7 +15,7 @@ using Base::Graphics::Graphics3D::Trans_Fade;
 
 namespace {
 
-constexpr int kNoPointer = -9999;
+constexpr int kNoCursor = -9999;
 const char* const kChangeWindowFiles[2] = {"save00.sav", "save00s.sav"};
 
 }  // namespace
@@ -44,7 +44,7 @@ void CStorySubScene::_UpdateQuestion(bool busy) {
     const POINT mouse = app.m_Mouse.GetPos();
     m_pConfirmation->UpdateCursor(app.m_VirtualKey.IsPush(GK_OK), int(mouse.x), int(mouse.y));
   } else {
-    m_pConfirmation->UpdateCursor(false, kNoPointer, kNoPointer);
+    m_pConfirmation->UpdateCursor(false, kNoCursor, kNoCursor);
   }
   m_pConfirmation->Update();
 }
@@ -89,8 +89,8 @@ bool CStorySubScene::_FeedTalkInput(bool busy, bool logByKeys) {
                                  int(mouse.x), int(mouse.y));
     talk->SetScreenOffset(int(mouse.x), int(mouse.y));
   } else {
-    talk->UpdateInput(false, false, true, kNoPointer, kNoPointer);
-    talk->SetScreenOffset(kNoPointer, kNoPointer);
+    talk->UpdateInput(false, false, true, kNoCursor, kNoCursor);
+    talk->SetScreenOffset(kNoCursor, kNoCursor);
   }
   if (talk->GetMessageManager().GetLogTask().IsOpen() && _IsWindowFullyHidden()) talk->ShowMsgWindowImmediately();
   return consumed;
@@ -276,7 +276,7 @@ void CStorySubScene::Resume() {
 
 void CStorySubScene::_WriteChangeWindowData() {
   CApp& app = _App();
-  if (IStoryScene* story = app.m_pGameMainScene) {
+  if (IStoryScene* story = app.m_pStoryScene) {
     story->StoreTalkData();
     app.m_GameData.m_Comment.clear();
     app.m_GameData.Save(SaveFolderFile(kChangeWindowFiles[0]), true);
@@ -297,7 +297,7 @@ void CStorySubScene::_ReadBackChangeWindowData() {
     app.m_SceneStartGameData.Assign(m_ChangeWindowData[1]);
   }
   for (const char* file : kChangeWindowFiles) DeleteFileA(SaveFolderFile(file).c_str());
-  if (IStoryScene* story = app.m_pGameMainScene) story->_RestoreAfterLoad();
+  if (IStoryScene* story = app.m_pStoryScene) story->_RestoreAfterLoad();
 }
 
 }  // namespace Velmora

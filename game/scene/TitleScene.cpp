@@ -28,7 +28,7 @@ constexpr int kMenuFrames = 20, kIntroFrames = 30;
 
 // What the main and extras buttons open.
 constexpr int kExtraScenes[CTitleScene::kExtraCount] = {SCENE_CG_GALLERY, SCENE_PLAY_VIEW_LIST, SCENE_SOUND_ROOM};
-constexpr int kPushFrames = 30, kLoadFrames = 60, kLeaveFrames = 60;
+constexpr int kPushFrames = 30, kTitleLoadFrames = 60, kTitleLeaveFrames = 60;
 
 // The scrolling strip's items: offset, colour and speed factor.
 struct StripItem {
@@ -283,7 +283,7 @@ bool CTitleScene::_AnswerQuestion() {
   if (app->GetVirtualKey().IsPush(GK_NO)) {
     app->PlaySystemSound1();
   } else if (m_Confirm->m_Answer == 0) {
-    app->JumpScene(SCENE_JUMP_TO_EXIT, Trans_Fade, kLeaveFrames);
+    app->JumpScene(SCENE_JUMP_TO_EXIT, Trans_Fade, kTitleLeaveFrames);
     return true;
   } else if (m_Confirm->m_Answer != 1) {
     return false;
@@ -448,11 +448,11 @@ void CTitleScene::_MainMenu() {
     switch (i) {
       case NEW_GAME:
         app->GetConfigData().GlobalData[GLOBAL_PROLOGUE_SEEN] = 1;
-        app->JumpScene(SCENE_JUMP_TO_GAME_MAIN_SKIP_TITLE, Trans_Fade, kLeaveFrames);
+        app->JumpScene(SCENE_JUMP_TO_GAME_MAIN_SKIP_TITLE, Trans_Fade, kTitleLeaveFrames);
         m_State = LEAVING;
         return;
       case LOAD:
-        app->PushScene(SCENE_DATA_LOAD, kLoadFrames);
+        app->PushScene(SCENE_DATA_LOAD, kTitleLoadFrames);
         break;
       case EXTRAS:
         m_State = 20;
@@ -546,7 +546,7 @@ void CTitleScene::_DrawCaptions(float s) {
   auto& cells = main ? m_MainCaptionCells : m_ExtraCaptionCells;
   const int count = main ? kMainCount : kExtraCount;
   for (int i = 0; i < count; ++i)
-    cells.DrawTransform(PlacedScale(s, float(m_Rows[i].x.GetValue()), RowY(i)), 0, 0, AlphaColor(m_MenuAlpha.GetValue()), i, 0);
+    cells.DrawTransform(DesignPlacement(float(m_Rows[i].x.GetValue()), RowY(i), s), 0, 0, AlphaColor(m_MenuAlpha.GetValue()), i, 0);
 }
 
 }  // namespace Velmora

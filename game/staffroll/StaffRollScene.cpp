@@ -23,8 +23,7 @@ using VostGameSDK4th::Base::Math::ScalingAbout;
 using VostGameSDK4th::GameBase::SetCurrentTextureFilter;
 using VostGameSDK4th::Base::Math::Translation;
 
-constexpr float kDesignWidth = 1280.0f;
-constexpr int kPoint = 1, kLinear = 2;
+constexpr float kStaffRollDesignWidth = 1280.0f;
 constexpr int kFadeFrames = 120;
 constexpr int kSwitchFrames = 6000 / CGameStaffRollScene::kPictureCount;
 constexpr int kMusicFadeMs = 2000;
@@ -478,13 +477,13 @@ void CGameStaffRollScene::_UpdateRow(int index) {
 // --- Drawing ---
 
 void CGameStaffRollScene::Draw() {
-  const float s = float(GetMenuClientSize().cx) / kDesignWidth;
-  SetCurrentTextureFilter(kLinear, kLinear);
+  const float s = float(GetMenuClientSize().cx) / kStaffRollDesignWidth;
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kLinearFilter, VostGameSDK4th::GameBase::kLinearFilter);
   _DrawPictures(s);
   _DrawFrames(s);
   if (m_PhaseSetUp) _DrawPhase(s);
   _DrawOverlay();
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
 }
 
 void CGameStaffRollScene::_DrawPictures(float s) {

@@ -388,7 +388,7 @@ int TrackOf(CApp& app, const char* file) {
 // ---- the story -----------------------------------------------------------------------------
 
 // The running story scene, null while none runs.
-CGameMainScene* Story(CApp& app) { return dynamic_cast<CGameMainScene*>(app.m_pGameMainScene); }
+CGameMainScene* Story(CApp& app) { return dynamic_cast<CGameMainScene*>(app.m_pStoryScene); }
 
 // The story's sub-scene on top, when it is of the class.
 template <class Scene>

@@ -50,11 +50,11 @@ constexpr int kSafetyFrames = 900;  // a scenario that never ends itself stops h
 std::string UniqueAppName(const char* what) { return std::string("VelmoraTest-") + what + "-" + std::to_string(getpid()); }
 
 // The game program copied into `folder` (made when missing), as a player's game folder holds it;
-// its path.
+// its path. A copy already there is kept: it may be running.
 std::string CopyGameProgram(const std::string& folder) {
   std::filesystem::create_directories(folder);
   const std::string program = folder + "/Velmora";
-  std::filesystem::copy_file(VELMORA_PROGRAM, program);
+  std::filesystem::copy_file(VELMORA_PROGRAM, program, std::filesystem::copy_options::skip_existing);
   std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   return program;
 }
@@ -1008,14 +1008,7 @@ class ScriptToolRunTest : public ::testing::Test {
                   "VELMORA_EXPECT_EXIT=" + std::to_string(expectExit)},
                  arguments);
   }
-  // The game program in the game folder, as a player's folder holds it.
-  static std::string GameProgram() {
-    const std::string game = s_Folder->Path() + "/Velmora";
-    std::error_code error;
-    std::filesystem::copy_file(VELMORA_PROGRAM, game, std::filesystem::copy_options::skip_existing, error);
-    std::filesystem::permissions(game, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, error);
-    return game;
-  }
+  static std::string GameProgram() { return CopyGameProgram(s_Folder->Path()); }
   // What the game left in the block since the last look, as the stand-in prints it (all of it at
   // the first).
   std::string Reports() {

@@ -18,7 +18,6 @@ constexpr int kMessageRows = 6;
 // The row of the question picture each message 0..5 shows.
 constexpr int kMessageRow[kMessageRows] = {3, 4, 1, 0, 2, 5};
 constexpr BYTE kConfirmationsDefault = 1;
-constexpr int kPoint = 1, kLinear = 2;
 
 // Design positions of the 1280 x 720 picture.
 constexpr float kPlateX = 341, kPlateY = 70;
@@ -158,12 +157,12 @@ void CConfirmationWindow::_UpdateHitRects() {
 void CConfirmationWindow::Draw() {
   if (!_IsConfirmationOn() || m_State == CONFIRMATION_CLOSED) return;
   const float s = GetMenuScale();
-  SetCurrentTextureFilter(kLinear, kLinear);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kLinearFilter, VostGameSDK4th::GameBase::kLinearFilter);
   if (m_State == CONFIRMATION_OPEN)
     _DrawOpen(s);
   else
     _DrawMoving(s);
-  SetCurrentTextureFilter(kPoint, kPoint);
+  SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
 }
 
 void CConfirmationWindow::_DrawPlate(const D3DMATRIX& after, float s, D3DCOLOR color) {

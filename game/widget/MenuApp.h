@@ -72,6 +72,8 @@ using ScenePictureFiles = std::vector<std::string>;
 void LoadScenePictures(std::initializer_list<VostGameSDK4th::Base::Graphics::Graphics3D::CTextureMulti*> pictures,
                        const ScenePictureFiles& files,
                        const VostGameSDK4th::Base::File::FileAsker& asker = VostGameSDK4th::Base::File::FileAsker::Here());
+// The colour a picture is drawn in unchanged.
+inline constexpr D3DCOLOR kOpaque = 0xFFFFFFFF;
 // The menus' background and the frame over it (the title's too).
 inline constexpr const char* kMenuBackgroundPicture = "obj\\e000_000.bmp";
 inline constexpr const char* kMenuFramePicture = "obj\\d000_002.bmp";

@@ -22,7 +22,7 @@ constexpr int kFadeTransition = 1, kSceneFrames = 30, kLeaveFrames = 60;
 constexpr int kLabelColumns = 8;
 
 // Design positions.
-constexpr float kButtonX = 1126, kButtonTop = 87, kButtonStep = 56, kBackButtonY = 10;
+constexpr float kBarButtonX = 1126, kButtonTop = 87, kButtonStep = 56, kBackButtonY = 10;
 constexpr float kEffectX = 641, kEffectY = 649, kPlateRestX = 1170, kBarX = 1095;
 constexpr int kSlideDistance = 529;  // from the plate's rest at 1170 to 641
 constexpr int kEffectFrames = 15;
@@ -71,7 +71,7 @@ void CMenuBar::_CreateButton(int index, const SIZE& client, float s) {
   button.SetEnableCheck(true);
   button.SetEnableUncheck(false);
   const float y = index < kBackButton ? kButtonTop + kButtonStep * float(index) : kBackButtonY;
-  const int x = ScaleToPixels(kButtonX, s), top = ScaleToPixels(y, s);
+  const int x = ScaleToPixels(kBarButtonX, s), top = ScaleToPixels(y, s);
   button.SetPosition(x, top);
   int width, height;
   button.GetSize(&width, &height);

@@ -11,7 +11,7 @@ using VostGameSDK4th::Base::Math::MatrixProduct;
 using VostGameSDK4th::Base::Math::Scaling;
 using VostGameSDK4th::Base::Math::Translation;
 
-constexpr int kDigitColumns = 11;
+constexpr int kSizeDigitColumns = 11;
 constexpr int kTimesCell = 10;  // the "x" between width and height
 constexpr int kAlphaStep = 10;
 constexpr SIZE kWindowSize[CScreenSizeSelector::kKindCount] = {{1280, 720}, {1024, 576}, {800, 450},
@@ -38,7 +38,7 @@ bool CScreenSizeSelector::Create(const char* panelFile, const char* desktopFrame
   m_DesktopFrame.CreateFromFile(desktopFrameFile, format, D3DPOOL_MANAGED, false);
   m_WindowFrame.CreateFromFile(windowFrameFile, format, D3DPOOL_MANAGED, false);
   m_DigitPicture.CreateFromFile("obj\\a004_001.bmp", format, D3DPOOL_MANAGED, false);
-  m_Digits = VostGameSDK4th::GameBase::CDivideTexture(&m_DigitPicture, kDigitColumns, 1);
+  m_Digits = VostGameSDK4th::GameBase::CDivideTexture(&m_DigitPicture, kSizeDigitColumns, 1);
   m_Alpha = 0;
   return true;
 }

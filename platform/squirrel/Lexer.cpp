@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/kernel/Text.h"
+
 namespace vost::squirrel {
 
 namespace {
@@ -169,7 +171,7 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
     if (c < 0) return Fail("unfinished string");
     if (c == '\n' && !verbatim) return Fail("newline in a constant");
     Advance();
-    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && Peek() >= 0x40) {
+    if (vost::kernel::IsLeadByte(static_cast<unsigned char>(c)) && Peek() >= 0x40) {
       // Shift-JIS: the second byte of a double-byte character may be a backslash; it is text.
       svalue.push_back(static_cast<char>(c));
       svalue.push_back(static_cast<char>(Advance()));

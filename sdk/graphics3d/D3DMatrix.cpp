@@ -1,6 +1,7 @@
 #include "sdk/graphics3d/D3DMatrix.h"
 
 #include "platform/d3d8/D3DX8.h"
+#include "sdk/base/math/Matrix2D.h"
 #include "sdk/base/math/SinTable.h"
 
 #include <cmath>
@@ -8,20 +9,12 @@
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX product{};
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column)
-      for (int k = 0; k < 4; ++k) product.m[row][column] += a.m[row][k] * b.m[k][column];
-  return product;
-}
-
 // T(-w/2, -h/2) * middle * T(w/2, h/2): `middle` about the screen centre.
 D3DMATRIX* AboutCenter(D3DMATRIX* out, const D3DMATRIX& middle, int width, int height) {
   D3DMATRIX toOrigin, back;
   MatrixTranslation(&toOrigin, -width / 2.0f, -height / 2.0f, 0.0f);
   MatrixTranslation(&back, width / 2.0f, height / 2.0f, 0.0f);
-  *out = Multiply(Multiply(toOrigin, middle), back);
+  *out = Math::MatrixProduct(Math::MatrixProduct(toOrigin, middle), back);
   return out;
 }
 

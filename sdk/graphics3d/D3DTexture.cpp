@@ -8,6 +8,7 @@
 #include "sdk/graphics3d/D3DDeviceCaps.h"
 
 #include <atomic>
+#include <bit>
 
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
@@ -30,12 +31,6 @@ bool HasSixteenBitFallback(D3DFORMAT format) {
 
 // The last content stamp given out by any texture.
 std::atomic<uint64_t> g_LastContentStamp{0};
-
-UINT PowerOfTwoAtLeast(int size) {
-  UINT side = 1;
-  while (side < UINT(size)) side <<= 1;
-  return side;
-}
 
 }  // namespace
 
@@ -76,7 +71,7 @@ bool CD3DTexture::_Create(int width, int height, D3DFORMAT format, D3DPOOL pool,
     DebugLog("CD3DTexture::Create() 対応しないテクスチャフォーマット[%d]", int(format));
     return false;
   }
-  UINT textureWidth = PowerOfTwoAtLeast(width), textureHeight = PowerOfTwoAtLeast(height);
+  UINT textureWidth = std::bit_ceil(UINT(width)), textureHeight = std::bit_ceil(UINT(height));
   if (caps->m_Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) textureWidth = textureHeight = std::max(textureWidth, textureHeight);
   const UINT maxWidth = std::min<UINT>(caps->m_Caps.MaxTextureWidth, kLargestTextureSide);
   const UINT maxHeight = std::min<UINT>(caps->m_Caps.MaxTextureHeight, kLargestTextureSide);

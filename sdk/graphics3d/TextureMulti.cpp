@@ -9,6 +9,7 @@
 #include "sdk/graphics3d/VisibleParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,12 +21,6 @@ namespace {
 
 constexpr UINT kSmallestTile = 32;
 constexpr UINT kAlwaysOneTile = 128;
-
-UINT PowerOfTwoAtLeast(UINT size) {
-  UINT side = 1;
-  while (side < size) side <<= 1;
-  return side;
-}
 
 bool IsThirtyTwoBit(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8; }
 
@@ -62,7 +57,7 @@ CTextureMulti::TilePart PartOfTile(const CTextureMulti::Grid& grid, SIZE size, U
 }  // namespace
 
 std::vector<UINT> TileSizes(UINT size, UINT cap) {
-  UINT p = PowerOfTwoAtLeast(size);
+  UINT p = std::bit_ceil(size);
   // Small images, and images within 1/16 of a power of two, take one tile.
   if (p <= cap && (size < kAlwaysOneTile || p - size < (p >> 4))) return {p};
   p = std::max(std::min(p / 2, cap), kSmallestTile);
@@ -73,7 +68,7 @@ std::vector<UINT> TileSizes(UINT size, UINT cap) {
     covered += p;
     if (covered + p > size) p /= 2;
   }
-  sizes.push_back(std::max(PowerOfTwoAtLeast(size - covered), kSmallestTile));
+  sizes.push_back(std::max(std::bit_ceil(size - covered), kSmallestTile));
   return sizes;
 }
 
@@ -169,7 +164,7 @@ CTextureMulti::Grid GridFor(int width, int height, const CTextureMulti::TileCaps
     grid.rows = TileSizes(UINT(height), caps.height);
     return grid;
   }
-  const UINT side = std::min(std::min(PowerOfTwoAtLeast(UINT(std::max(width, height))), caps.width), caps.height);
+  const UINT side = std::min(std::min(std::bit_ceil(UINT(std::max(width, height))), caps.width), caps.height);
   grid.columns.assign((UINT(width) + side - 1) / side, side);
   grid.rows.assign((UINT(height) + side - 1) / side, side);
   return grid;

@@ -76,7 +76,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
   // Slots 1, 2 and 4 saved through the save screen's own write, then a comment typed into slot 1.
   void SaveSlots(Velmora::CApp& app) {
     CDemoStory story;
-    app.m_pGameMainScene = &story;
+    app.m_pStoryScene = &story;
     Velmora::CDataScene scene(false);
     scene.SetOwner(&app);
     scene.Initialize();
@@ -87,7 +87,7 @@ class CMenuScenesFrame : public AppFrame::CAppFrame {
     }
     app.m_EditText.SetText(kComment);
     scene._WriteComment(0, 0);
-    app.m_pGameMainScene = nullptr;
+    app.m_pStoryScene = nullptr;
   }
 
   // The scene started and run for a few frames, its last frame written as OUT/<stem>.bmp.

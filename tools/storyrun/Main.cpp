@@ -169,7 +169,7 @@ class CPlayedStory : public ToolApp::CWrappedScene {
         _Next(kThumbnail, 40);
         break;
       case kThumbnail:
-        if (IStoryScene* story = _Game().m_pGameMainScene)
+        if (IStoryScene* story = _Game().m_pStoryScene)
           _Written(story->SaveSmallImage(g_Out + "/thumbnail.bmp"), "thumbnail");
         _Next(kChangeWindow, 30);
         break;

@@ -72,7 +72,7 @@ class DataSceneTest : public MenuSceneFixture {
   }
   void UseStory() {
     m_Story = std::make_unique<StoryDouble>(*m_App);
-    m_App->m_pGameMainScene = m_Story.get();
+    m_App->m_pStoryScene = m_Story.get();
   }
   // A slot file pair written as a save of the story would leave them.
   void PutSlot(int number, const std::string& comment, int systemInt = -1) {

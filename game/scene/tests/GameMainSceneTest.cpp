@@ -39,7 +39,7 @@ TEST_F(GameMainSceneTest, NewGamesStartWhereTheirKindSays) {
     EXPECT_EQ(L(L_STORY_POSITION), c.position);
     EXPECT_EQ(S(5000), c.skipTitleMark);
     EXPECT_FALSE(HasSubScene()) << "no sub-scene before the first update";
-    EXPECT_EQ(m_App->m_pGameMainScene, &scene);
+    EXPECT_EQ(m_App->m_pStoryScene, &scene);
     EXPECT_EQ(m_App->m_GameMainSceneCount, 1);
     scene.Update();
     if (c.talk) {
@@ -56,9 +56,9 @@ TEST_F(GameMainSceneTest, NewGamesStartWhereTheirKindSays) {
 
 TEST_F(GameMainSceneTest, RegisteredSceneIsForgottenWhenItGoes) {
   MakeScene();
-  EXPECT_NE(m_App->m_pGameMainScene, nullptr);
+  EXPECT_NE(m_App->m_pStoryScene, nullptr);
   m_Scene.reset();
-  EXPECT_EQ(m_App->m_pGameMainScene, nullptr);
+  EXPECT_EQ(m_App->m_pStoryScene, nullptr);
   EXPECT_EQ(m_App->m_GameMainSceneCount, 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(GameMainSceneTest, ReplayStartsAtItsPositionUnregisteredAndClearsItsFlagW
   G(GLOBAL_REPLAY_RUNNING) = 1;
   S(400) = 2;
   replay->Initialize();
-  EXPECT_EQ(m_App->m_pGameMainScene, &story);
+  EXPECT_EQ(m_App->m_pStoryScene, &story);
   EXPECT_EQ(m_App->m_PlayViewSceneCount, 1);
   EXPECT_EQ(L(L_STORY_POSITION), 5002);
   EXPECT_EQ(S(400), 0) << "the live data starts empty";
@@ -79,7 +79,7 @@ TEST_F(GameMainSceneTest, ReplayStartsAtItsPositionUnregisteredAndClearsItsFlagW
   replay.reset();
   EXPECT_EQ(G(GLOBAL_REPLAY_RUNNING), 0);
   EXPECT_EQ(m_App->m_PlayViewSceneCount, 0);
-  EXPECT_EQ(m_App->m_pGameMainScene, &story);
+  EXPECT_EQ(m_App->m_pStoryScene, &story);
 }
 
 TEST_F(GameMainSceneTest, RestoreMarksOnlyEntriesInsideTheGlobalTable) {

@@ -15,7 +15,7 @@ namespace {
 
 using VostGameSDK4th::Base::Sound::CSoundEx;
 
-constexpr DWORD kClock = 98765;
+constexpr DWORD kStaffRollClock = 98765;
 constexpr int kLogoWidth = 400, kLogoHeight = 100;
 
 // The theme's sound object, recording what the scene asks of it.
@@ -68,7 +68,7 @@ class StaffRollTest : public MenuFixture {
  protected:
   void SetUp() override {
     GraphicsFixture::SetUp();
-    VostDriveClock(kClock);
+    VostDriveClock(kStaffRollClock);
     OpenAt(1280, 720);
   }
   void TearDown() override {

@@ -26,8 +26,6 @@ void DefaultMasks(int bitCount, DWORD masks[3]) {
   }
 }
 
-LONG PitchOf(LONG width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
-
 }  // namespace
 
 void DibBitmap::SetFormat(int bits, const DWORD channelMasks[3]) {
@@ -84,7 +82,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   else
     DefaultMasks(h.biBitCount, masks);
   dib->SetFormat(h.biBitCount, masks);
-  dib->pitch = PitchOf(dib->width, dib->bitCount);
+  dib->pitch = DibPitch(dib->width, dib->bitCount);
   dib->pixels.assign(static_cast<size_t>(dib->pitch) * dib->height, 0);
   if (bits) *bits = dib->pixels.data();
   return static_cast<HBITMAP>(static_cast<void*>(NewObject(std::move(dib))));
@@ -221,7 +219,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     return 0;
   const LONG srcHeight = std::abs(h.biHeight);
   const bool topDown = h.biHeight < 0;
-  const LONG pitch = PitchOf(h.biWidth, h.biBitCount);
+  const LONG pitch = DibPitch(h.biWidth, h.biBitCount);
   const int bytes = h.biBitCount / 8;
   const BYTE* base = static_cast<const BYTE*>(bits);
   DibBitmap* dest = dc->bitmap;

@@ -26,6 +26,9 @@ struct MaskField {
   int bits = 0;
 };
 
+// Bytes of one row of a device-independent bitmap: rows are padded to whole 32-bit words.
+inline LONG DibPitch(LONG width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+
 // A DIB section: rows of `pitch` bytes, bottom-up unless `topDown`.
 struct DibBitmap : GdiObject {
   DibBitmap() : GdiObject(Kind::kBitmap) {}

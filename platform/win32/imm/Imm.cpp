@@ -10,6 +10,8 @@
 #include <utility>
 
 using namespace vost::user;
+using vost::imm::CompositionView;
+using vost::imm::InputContext;
 
 HIMC ImmCreateContext() { return InputContext::Create(); }
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-namespace vost::user {
+namespace vost::imm {
 namespace {
 
 struct Context {
@@ -120,4 +120,4 @@ bool InputContext::Read(HIMC context, DWORD index, std::string* text, int* curso
   });
 }
 
-}  // namespace vost::user
+}  // namespace vost::imm

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vost::user {
+namespace vost::imm {
 
 // What a window reads of its context while it handles a composition message. The input method
 // runs on the display thread, ahead of the window: several compositions and results can wait in
@@ -42,4 +42,4 @@ class InputContext {
   static bool Read(HIMC context, DWORD index, std::string* text, int* cursor);
 };
 
-}  // namespace vost::user
+}  // namespace vost::imm

@@ -147,7 +147,7 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 }
 
 namespace {
-BOOL SignalEvent(HANDLE event, bool signalled) {
+BOOL SetEventSignalled(HANDLE event, bool signalled) {
   std::shared_ptr<EventObject> object = FindHandleAs<EventObject>(event);
   if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
   object->SetSignalled(signalled);
@@ -155,9 +155,9 @@ BOOL SignalEvent(HANDLE event, bool signalled) {
 }
 }  // namespace
 
-BOOL SetEvent(HANDLE event) { return SignalEvent(event, true); }
+BOOL SetEvent(HANDLE event) { return SetEventSignalled(event, true); }
 
-BOOL ResetEvent(HANDLE event) { return SignalEvent(event, false); }
+BOOL ResetEvent(HANDLE event) { return SetEventSignalled(event, false); }
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
   bool existed = false;

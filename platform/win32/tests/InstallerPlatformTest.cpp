@@ -60,7 +60,7 @@ TEST_F(InstallerFiles, AttributesCombineWithReadOnlyAndFolders) {
   EXPECT_EQ(GetFileAttributesA(Win("sub").c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
 }
 
-const char* HelperRole() { return std::getenv("VOST_INSTALLER_HELPER"); }
+const char* InstallerHelperRole() { return std::getenv("VOST_INSTALLER_HELPER"); }
 
 // Helper: exit code 0 when the named file opens with share mode 0, 1 on a sharing violation.
 // Attributes read once a file's change time has settled are remembered; a later change of the
@@ -80,8 +80,8 @@ TEST_F(InstallerFiles, RememberedAttributesFollowLaterChanges) {
 }
 
 TEST_IN_OWN_PROCESS(InstallerHelper, OpenExclusively) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
-  HANDLE file = CreateFileA(HelperRole(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_TRUE(InstallerHelperRole()) << "started only by its parent test";
+  HANDLE file = CreateFileA(InstallerHelperRole(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) std::_Exit(GetLastError() == ERROR_SHARING_VIOLATION ? 1 : 2);
   CloseHandle(file);
   std::_Exit(0);

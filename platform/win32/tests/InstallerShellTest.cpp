@@ -59,12 +59,12 @@ TEST(InstallerShell, RefusedElevationLogsEachArgumentForTheShell) {
             "elevation refused: '/game/installer' 'Z:\\tmp\\\xE8\xA1\xA8\\\xE3\x82\xBD\\' 'it'\\''s' 't'\n");
 }
 
-const char* HelperRole() { return std::getenv("VOST_SHELL_HELPER"); }
+const char* ShellHelperRole() { return std::getenv("VOST_SHELL_HELPER"); }
 
 // Helper: exits with the number of arguments after the filter, 40 more when the second is "a b"
 // and the current folder is /tmp.
 TEST_IN_OWN_PROCESS(ShellHelper, CountArguments) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  ASSERT_TRUE(ShellHelperRole()) << "started only by its parent test";
   char folder[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, folder);
   const std::vector<std::string> arguments = vost::kernel::SplitCommandLine(GetCommandLineA());

@@ -60,11 +60,11 @@ TEST(KernelProcess, AgeCountsFromTheProcessStartOnTheRealClock) {
   EXPECT_LT(second - first, 5000000u);
 }
 
-const char* HelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
+const char* KernelHelperRole() { return std::getenv("VOST_KERNEL_HELPER"); }
 
 // Helper: ends with its age in tenths of a second (at most 250) as the exit code.
 TEST_IN_OWN_PROCESS(KernelHelper, ReportAge) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
   std::_Exit(int(std::min<ULONGLONG>(VostProcessAgeMicroseconds() / 100000u, 250u)));
 }
 
@@ -148,8 +148,8 @@ using vost::test::ExitCodeOf;
 // Helper: owns mutex "<role>", opens "<role>.ready", and waits until the parent releases
 // "<role>.quit"; then it dies still owning the mutex.
 TEST_IN_OWN_PROCESS(KernelHelper, HoldNamedMutex) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
-  std::string name = HelperRole();
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
+  std::string name = KernelHelperRole();
   HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
   if (!held || GetLastError() == ERROR_ALREADY_EXISTS) std::_Exit(3);
   CreateMutexA(nullptr, FALSE, (name + ".ready").c_str());
@@ -207,8 +207,8 @@ std::string ChurnCounterPath() {
 // "<churn>.start", then opens, takes, releases and closes "<churn>" kChurnRounds times, adding one
 // to the counter each time it holds it; exits with 0, or 2 when it could not open or take a mutex.
 TEST_IN_OWN_PROCESS(KernelHelper, ChurnNamedMutex) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
-  HANDLE ready = CreateMutexA(nullptr, FALSE, ChurnMutexName(std::string(".ready.") + HelperRole()).c_str());
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
+  HANDLE ready = CreateMutexA(nullptr, FALSE, ChurnMutexName(std::string(".ready.") + KernelHelperRole()).c_str());
   HANDLE start = CreateMutexA(nullptr, FALSE, ChurnMutexName(".start").c_str());
   if (!ready || !start || WaitForSingleObject(start, 60000) != WAIT_OBJECT_0) std::_Exit(2);
   ReleaseMutex(start);
@@ -311,8 +311,8 @@ TEST(KernelProcess, AChildThatOutwaitsItsParentIsEnded) {
 // 1 the mutex existed, 2 another process owns it, 4 the mapping existed, 8 it holds "held"; 16
 // when either could not be opened.
 TEST_IN_OWN_PROCESS(KernelHelper, ReportNamedObjects) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
-  const std::string name = HelperRole();
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
+  const std::string name = KernelHelperRole();
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
   const bool mutexExisted = GetLastError() == ERROR_ALREADY_EXISTS;
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, name.c_str());
@@ -500,9 +500,9 @@ TEST(KernelProcess, AnUnusableRuntimeFolderIsToldOnce) {
 
 // Helper: exits with the number of its arguments after the filter, and 10 x the first one's length.
 TEST_IN_OWN_PROCESS(KernelHelper, ReportArguments) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
   std::vector<std::string> arguments = SplitCommandLine(GetCommandLineA());
-  std::_Exit(arguments.size() == 3 && arguments[2] == HelperRole() ? 0 : 1);
+  std::_Exit(arguments.size() == 3 && arguments[2] == KernelHelperRole() ? 0 : 1);
 }
 
 TEST(KernelProcess, ArgumentsReachTheChildIntactAndExitCodesComeBack) {
@@ -556,7 +556,7 @@ TEST(KernelConsole, SessionEndSignalsReachTheHandlersAsControlEvents) {
 
 // Helper: a handler that takes nothing, then SIGTERM: the signal ends it as without handlers.
 TEST_IN_OWN_PROCESS(KernelHelper, EndedBySignalNoHandlerTakes) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
   SetConsoleCtrlHandler(PassEvent, TRUE);
   kill(getpid(), SIGTERM);
   sleep(30);
@@ -571,7 +571,7 @@ TEST(KernelConsole, ASignalNoHandlerTakesEndsTheProgram) {
 
 // Helper: waits to be ended by a signal (one that would leave a core image leaves none).
 TEST_IN_OWN_PROCESS(KernelHelper, WaitsForASignal) {
-  ASSERT_TRUE(HelperRole()) << "started only by its parent test";
+  ASSERT_TRUE(KernelHelperRole()) << "started only by its parent test";
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   sleep(30);

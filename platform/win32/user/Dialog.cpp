@@ -38,13 +38,13 @@ struct DialogRegistry {
   std::vector<VostDialogTraceEntry> trace;
 };
 
-DialogRegistry& Registry() {
+DialogRegistry& DialogTables() {
   static auto* registry = new DialogRegistry;
   return *registry;
 }
 
 std::optional<DialogState> StateOf(HWND dialog) {
-  DialogRegistry& registry = Registry();
+  DialogRegistry& registry = DialogTables();
   std::lock_guard<std::mutex> guard(registry.lock);
   auto it = registry.dialogs.find(dialog);
   if (it == registry.dialogs.end()) return std::nullopt;
@@ -116,9 +116,9 @@ HWND CreateControl(HWND dialog, HINSTANCE instance, SIZE base, const VostDialogI
                                  at.left, at.top, at.right - at.left, at.bottom - at.top, dialog,
                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(item.id)), instance, nullptr);
   if (control && (item.style & SS_TYPEMASK) == SS_BITMAP && item.className == "STATIC") {
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    auto bitmap = Registry().bitmaps.find({instance, item.bitmapId});
-    if (bitmap != Registry().bitmaps.end())
+    std::lock_guard<std::mutex> guard(DialogTables().lock);
+    auto bitmap = DialogTables().bitmaps.find({instance, item.bitmapId});
+    if (bitmap != DialogTables().bitmaps.end())
       WindowTable::Get().With(control, [&](WindowRecord& r) { r.image = bitmap->second; });
   }
   return control;
@@ -135,9 +135,9 @@ HWND CreateDialogWindow(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
   const int id = ResourceId(name);
   VostDialogTemplate dialogTemplate;
   {
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    auto found = Registry().templates.find({instance, id});
-    if (found == Registry().templates.end()) return nullptr;
+    std::lock_guard<std::mutex> guard(DialogTables().lock);
+    auto found = DialogTables().templates.find({instance, id});
+    if (found == DialogTables().templates.end()) return nullptr;
     dialogTemplate = found->second;
   }
   HFONT font = CreateFontA(-(dialogTemplate.pointSize * kScreenDpi + 36) / 72, 0, 0, 0, dialogTemplate.weight, 0, 0, 0,
@@ -161,8 +161,8 @@ HWND CreateDialogWindow(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
   for (const VostDialogItem& item : dialogTemplate.items)
     if (item.className == "BUTTON" && (item.style & 0xF) == BS_DEFPUSHBUTTON) state.defaultId = item.id;
   {
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    Registry().dialogs[dialog] = state;
+    std::lock_guard<std::mutex> guard(DialogTables().lock);
+    DialogTables().dialogs[dialog] = state;
   }
   HWND firstStop = nullptr;
   for (const VostDialogItem& item : dialogTemplate.items) {
@@ -201,8 +201,8 @@ void NoteDialogChange(HWND window, VostDialogChange change, const std::string& t
   if (!state || (change == VostDialogChange::kShown && control != 0)) return;
   if (change == VostDialogChange::kText && control == 0) change = VostDialogChange::kTitle;
   if (Display::Get().IsHeadless()) {
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    Registry().trace.push_back(VostDialogTraceEntry{state->templateId, control, change, text, value});
+    std::lock_guard<std::mutex> guard(DialogTables().lock);
+    DialogTables().trace.push_back(VostDialogTraceEntry{state->templateId, control, change, text, value});
   }
   if (WindowPtr record = WindowTable::Get().Find(dialog)) RequestPaint(record, false);
 }
@@ -247,11 +247,11 @@ LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_NCDESTROY: {
       NoteDialogChange(window, VostDialogChange::kDestroyed, "", 0);
-      std::lock_guard<std::mutex> guard(Registry().lock);
-      auto it = Registry().dialogs.find(window);
-      if (it != Registry().dialogs.end()) {
+      std::lock_guard<std::mutex> guard(DialogTables().lock);
+      auto it = DialogTables().dialogs.find(window);
+      if (it != DialogTables().dialogs.end()) {
         DeleteObject(it->second.font);
-        Registry().dialogs.erase(it);
+        DialogTables().dialogs.erase(it);
       }
       return 0;
     }
@@ -265,23 +265,23 @@ LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 using namespace vost::user;
 
 void VostRegisterDialogTemplate(HINSTANCE instance, int id, const VostDialogTemplate& dialogTemplate) {
-  std::lock_guard<std::mutex> guard(Registry().lock);
-  Registry().templates[{instance, id}] = dialogTemplate;
+  std::lock_guard<std::mutex> guard(DialogTables().lock);
+  DialogTables().templates[{instance, id}] = dialogTemplate;
 }
 
 void VostRegisterBitmapResource(HINSTANCE instance, int id, HBITMAP bitmap) {
-  std::lock_guard<std::mutex> guard(Registry().lock);
-  Registry().bitmaps[{instance, id}] = bitmap;
+  std::lock_guard<std::mutex> guard(DialogTables().lock);
+  DialogTables().bitmaps[{instance, id}] = bitmap;
 }
 
 std::vector<VostDialogTraceEntry> VostGetDialogTrace() {
-  std::lock_guard<std::mutex> guard(Registry().lock);
-  return Registry().trace;
+  std::lock_guard<std::mutex> guard(DialogTables().lock);
+  return DialogTables().trace;
 }
 
 void VostClearDialogTrace() {
-  std::lock_guard<std::mutex> guard(Registry().lock);
-  Registry().trace.clear();
+  std::lock_guard<std::mutex> guard(DialogTables().lock);
+  DialogTables().trace.clear();
 }
 
 bool VostRenderDialog(HWND dialog, std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -326,9 +326,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   {
-    std::lock_guard<std::mutex> guard(Registry().lock);
-    auto it = Registry().dialogs.find(dialog);
-    if (it == Registry().dialogs.end()) return FALSE;
+    std::lock_guard<std::mutex> guard(DialogTables().lock);
+    auto it = DialogTables().dialogs.find(dialog);
+    if (it == DialogTables().dialogs.end()) return FALSE;
     it->second.ended = true;
     it->second.result = result;
   }

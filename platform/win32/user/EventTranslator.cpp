@@ -69,14 +69,14 @@ void OnText(const SDL_TextInputEvent& text) {
   HWND target = KeyboardTarget(window->handle);
   std::string bytes = Utf8ToCp932(text.text);
   HIMC context = ContextOf(target);
-  if (!context || !InputContext::EndComposition(context)) {
-    if (!context || !InputContext::IsOpen(context)) {
+  if (!context || !imm::InputContext::EndComposition(context)) {
+    if (!context || !imm::InputContext::IsOpen(context)) {
       for (unsigned char byte : bytes) Post(target, WM_CHAR, byte, 1);
       return;
     }
     Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
   }
-  InputContext::PostComposition(target, context, GCS_RESULTSTR, CompositionView{{}, 0, bytes});
+  imm::InputContext::PostComposition(target, context, GCS_RESULTSTR, imm::CompositionView{{}, 0, bytes});
   Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
@@ -96,17 +96,17 @@ void OnEditing(uint32_t windowId, const char* text, int start) {
   if (!window) return;
   HWND target = KeyboardTarget(window->handle);
   HIMC context = ContextOf(target);
-  if (!context || !InputContext::IsOpen(context)) return;  // input method off for this window
+  if (!context || !imm::InputContext::IsOpen(context)) return;  // input method off for this window
   std::string bytes = Utf8ToCp932(text);
   int cursor = static_cast<int>(Utf8ToCp932(Utf8Prefix(text, std::max(start, 0))).size());
   if (bytes.empty()) {
-    if (!InputContext::EndComposition(context)) return;
-    InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{});
+    if (!imm::InputContext::EndComposition(context)) return;
+    imm::InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, imm::CompositionView{});
     Post(target, WM_IME_ENDCOMPOSITION, 0, 0);
     return;
   }
-  if (!InputContext::Compose(context)) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
-  InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, CompositionView{bytes, cursor, {}});
+  if (!imm::InputContext::Compose(context)) Post(target, WM_IME_STARTCOMPOSITION, 0, 0);
+  imm::InputContext::PostComposition(target, context, GCS_COMPSTR | GCS_CURSORPOS, imm::CompositionView{bytes, cursor, {}});
 }
 
 POINT MoveCursor(const WindowPtr& window, int x, int y) {

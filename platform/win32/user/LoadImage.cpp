@@ -1,6 +1,7 @@
 // Bitmaps from BMP files: uncompressed 8-bit (with its palette), 24-bit and 32-bit pictures
 // become 24-bit DIB sections; anything else, or a file shorter than its headers say, is refused.
 #include "platform/win32/gdi/Gdi.h"
+#include "platform/win32/gdi/GdiObject.h"
 #include "platform/win32/kernel/FileApi.h"
 #include "platform/win32/user/User.h"
 
@@ -29,8 +30,6 @@ std::vector<BYTE> ReadWholeFile(LPCSTR path) {
   return bytes;
 }
 
-LONG PitchOf(LONG width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
-
 HBITMAP DecodeBitmap(const std::vector<BYTE>& file) {
   BITMAPFILEHEADER head{};
   BITMAPINFOHEADER info{};
@@ -44,7 +43,7 @@ HBITMAP DecodeBitmap(const std::vector<BYTE>& file) {
       (bits != 8 && bits != 24 && bits != 32) || width <= 0 || height <= 0 || width > kLargestSide ||
       height > kLargestSide)
     return nullptr;
-  const LONG sourcePitch = PitchOf(width, bits);
+  const LONG sourcePitch = vost::gdi::DibPitch(width, bits);
   const size_t paletteAt = sizeof head + info.biSize;
   const size_t colours = bits == 8 ? (info.biClrUsed ? info.biClrUsed : 256) : 0;
   if (colours > 256 || paletteAt + colours * 4 > file.size() || head.bfOffBits > file.size() ||
@@ -55,7 +54,7 @@ HBITMAP DecodeBitmap(const std::vector<BYTE>& file) {
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (!bitmap) return nullptr;
-  const LONG targetPitch = PitchOf(width, 24);
+  const LONG targetPitch = vost::gdi::DibPitch(width, 24);
   // Rows keep their order: the new section is bottom-up or top-down as the file is.
   for (LONG row = 0; row < height; ++row) {
     const BYTE* from = file.data() + head.bfOffBits + static_cast<size_t>(row) * sourcePitch;

@@ -116,7 +116,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   else
     record->menu = menu;
   record->title = windowName ? windowName : "";
-  record->imeContext = InputContext::Default();
+  record->imeContext = vost::imm::InputContext::Default();
   if (x == CW_USEDEFAULT) x = kDefaultX, y = kDefaultY;
   if (width == CW_USEDEFAULT) width = kDefaultWidth, height = kDefaultHeight;
   if (parentRecord && (style & WS_CHILD)) {

@@ -4,14 +4,12 @@
 #include <cstdlib>
 
 #include "sdk/base/file/File.h"
+#include "sdk/base/util/StringUtil.h"
 
 namespace VostGameSDK4th::Base::File {
 namespace {
 
-bool IsLeadByte(char c) {
-  const unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+bool IsLeadByte(char c) { return IsShiftJisLeadByte(static_cast<unsigned char>(c)); }
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 

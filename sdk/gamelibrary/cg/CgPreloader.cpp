@@ -31,6 +31,12 @@ void CCgPreloader::RequestStop() {
 
 void CCgPreloader::Stop() { m_Thread.Stop(); }
 
+void CCgPreloader::Add(CgLoadRequest request) {
+  CCriticalLock lock(&m_Lock);
+  m_Requests.push_back(std::move(request));
+  m_RequestEvent.Set();
+}
+
 bool CCgPreloader::RunPass() {
   CCriticalLock lock(&m_Lock);
   bool created = false, pending = false;
@@ -45,7 +51,7 @@ bool CCgPreloader::RunPass() {
       continue;
     }
     const bool known = it->type >= 0 && it->type < kTalkCgRequestTypeCount;
-    if (known) it->object.reset(m_Maker->MakeRequestedLayer(it->type, it->params));
+    if (known) it->object = m_Maker->MakeRequestedLayer(it->type, it->params);
     if (!it->object) {
       it = m_Requests.erase(it);
       continue;

@@ -61,7 +61,8 @@ class ICgLayerMaker {
  public:
   // A new layer of the request's type from its fields; null when it cannot be built. Called with
   // the preloader's lock held.
-  virtual ITalkCgImageTaskBase* MakeRequestedLayer(int type, const TalkCgImageManagerData::GraphicsData& params) = 0;
+  virtual std::unique_ptr<ITalkCgImageTaskBase> MakeRequestedLayer(int type,
+                                                                   const TalkCgImageManagerData::GraphicsData& params) = 0;
 
  protected:
   ~ICgLayerMaker() = default;
@@ -88,10 +89,17 @@ class CCgPreloader {
   // Asks the worker to stop and waits for its end.
   void Stop();
 
-  // For a producer: requests are appended under the lock, then the event set.
   Base::Thread::CCriticalSection& Lock() { return m_Lock; }
-  std::list<CgLoadRequest>& Requests() { return m_Requests; }
-  Base::Thread::CEventManual& RequestEvent() { return m_RequestEvent; }
+  // Appends a request under the lock and wakes the worker.
+  void Add(CgLoadRequest request);
+  // Whether the worker is woken for another pass.
+  bool IsWorkerWoken() { return m_RequestEvent.IsSignaled(); }
+  // `visit(requests)` with the lock held, its result returned: the queue is reached no other way.
+  template <typename Visit>
+  decltype(auto) WithRequests(Visit&& visit) {
+    Base::Thread::CCriticalLock lock(&m_Lock);
+    return visit(m_Requests);
+  }
 
   // One pass, on the calling thread: the first request not yet built is built, requests that
   // fail or have no type of their own dropped on the way; true when one is left unbuilt.

@@ -22,16 +22,6 @@ D3DMATRIX Scaling3(float x, float y, float z) {
   return out;
 }
 
-D3DMATRIX RotationZ(int angle) {
-  const float c = Base::Math::GetSinTable16(angle + 128), s = Base::Math::GetSinTable16(angle);
-  D3DMATRIX out = FromFloats(kIdentityMatrix);
-  out.m[0][0] = c;
-  out.m[0][1] = s;
-  out.m[1][0] = -s;
-  out.m[1][1] = c;
-  return out;
-}
-
 D3DMATRIX FromFloats(const float* values) {
   D3DMATRIX out;
   std::copy(values, values + 16, &out.m[0][0]);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d8/D3D8Types.h"
+#include "sdk/graphics3d/D3DMatrix.h"
 
 #include <initializer_list>
 
@@ -17,9 +18,8 @@ inline constexpr float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0
 
 D3DMATRIX Translation3(float x, float y, float z = 0.0f);
 D3DMATRIX Scaling3(float x, float y, float z);
-// Rows (c, s, 0, 0), (-s, c, 0, 0) with c = T(angle + 128) and s = T(angle) over 65536: a turn by
-// angle / 512 of a full turn.
-D3DMATRIX RotationZ(int angle);
+// A turn by angle / 512 of a full turn, by the sine table.
+using Base::Graphics::Graphics3D::SinTableRotationZ;
 D3DMATRIX FromFloats(const float* values);
 // The chain multiplied in order (row vectors: the first factor acts first).
 D3DMATRIX Product(std::initializer_list<D3DMATRIX> chain);

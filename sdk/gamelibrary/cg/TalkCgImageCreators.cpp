@@ -18,6 +18,7 @@
 #include "sdk/gamelibrary/cg/TalkCgImageZangeki.h"
 #include "sdk/gamelibrary/save/ConfigData.h"
 
+#include <memory>
 #include <tuple>
 
 namespace VostGameSDK4th::GameLibrary {
@@ -27,7 +28,7 @@ namespace {
 using GraphicsData = TalkCgImageManagerData::GraphicsData;
 using Owner = CTalkCgImageManager*;
 using Params = const GraphicsData&;
-using Creator = ITalkCgImageTaskBase* (*)(Owner, Params);
+using Creator = std::unique_ptr<ITalkCgImageTaskBase> (*)(Owner, Params);
 
 // The traces of the kinds that trace a failed load, each followed by the file name.
 constexpr const char* kImageFailed = "CTalkCgImage::画像ロード失敗:";
@@ -36,14 +37,12 @@ constexpr const char* kFailed = "画像ロード失敗:";
 
 // A new layer of the kind with the owner's configuration, kept when `load` succeeds on it.
 template <class Layer, class Load>
-ITalkCgImageTaskBase* Build(Owner owner, const char* failureTrace, const std::string& file, Load load) {
-  Layer* layer = new Layer();
-  if (!layer) return nullptr;
+std::unique_ptr<ITalkCgImageTaskBase> Build(Owner owner, const char* failureTrace, const std::string& file, Load load) {
+  auto layer = std::make_unique<Layer>();
   layer->m_Config = owner->GetConfig();
   layer->m_Manager = owner;
   if (load(*layer)) return layer;
   if (failureTrace) DebugTrace("%s%s", failureTrace, file.c_str());
-  delete layer;
   return nullptr;
 }
 
@@ -188,7 +187,8 @@ bool Same(Params a, Params b, Key key) {
 
 }  // namespace
 
-ITalkCgImageTaskBase* CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType, const GraphicsData& params) {
+std::unique_ptr<ITalkCgImageTaskBase> CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType,
+                                                        const GraphicsData& params) {
   if (recordType < 0 || recordType >= kTalkCgRecordTypeCount || !kCreators[recordType]) return nullptr;
   return kCreators[recordType](owner, params);
 }

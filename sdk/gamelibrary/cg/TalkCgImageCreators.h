@@ -4,6 +4,8 @@
 
 #include "sdk/gamelibrary/save/TalkCgImageManagerData.h"
 
+#include <memory>
+
 namespace VostGameSDK4th::GameLibrary {
 
 class CTalkCgImageManager;
@@ -11,8 +13,8 @@ class ITalkCgImageTaskBase;
 
 // A new layer of the record type (0..17) with the owner's configuration, loaded from the
 // fields of `params`; null (after the kind's trace, if it has one) when it cannot be built.
-ITalkCgImageTaskBase* CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType,
-                                        const TalkCgImageManagerData::GraphicsData& params);
+std::unique_ptr<ITalkCgImageTaskBase> CreateTalkCgLayer(CTalkCgImageManager* owner, int recordType,
+                                                        const TalkCgImageManagerData::GraphicsData& params);
 
 // The part of a layer's making that touches the configuration, done on the owner's thread once
 // the layer is in place: a layer built ahead on the preload thread must not write the

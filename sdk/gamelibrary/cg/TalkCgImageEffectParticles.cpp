@@ -43,10 +43,10 @@ int TableProduct(int index, int speed) {
 }
 
 // The turn of the whole field: two sine-table steps per rotation step.
-D3DMATRIX FieldTurn(int rotation) { return RotationZ(int((2u * unsigned(rotation)) & 511u)); }
+D3DMATRIX FieldTurn(int rotation) { return SinTableRotationZ(int((2u * unsigned(rotation)) & 511u)); }
 
 D3DMATRIX StreakMatrix(const EFFECT_PARTICLE& particle) {
-  return Product({Translation3(-kStreakPivotX, -kStreakPivotY), Scaling3(0.5f, 0.3f, 0), RotationZ(-particle.angle & 511),
+  return Product({Translation3(-kStreakPivotX, -kStreakPivotY), Scaling3(0.5f, 0.3f, 0), SinTableRotationZ(-particle.angle & 511),
                   Translation3(float(particle.drawX) + kStreakPivotX, float(particle.drawY) + kStreakPivotY)});
 }
 

@@ -148,7 +148,7 @@ std::vector<int> CTalkCgImageManager::_TaskIds() {
 
 // --- loads -------------------------------------------------------------------------------
 
-ITalkCgImageTaskBase* CTalkCgImageManager::_CreateLayer(int recordType, const GraphicsData& params) {
+std::unique_ptr<ITalkCgImageTaskBase> CTalkCgImageManager::_CreateLayer(int recordType, const GraphicsData& params) {
   CCriticalLock lock(&GetLock());
   return CreateTalkCgLayer(this, recordType, params);
 }
@@ -164,7 +164,7 @@ bool CTalkCgImageManager::_Load(int id, bool immediate, LoadRule rule, const Gra
   // own kind: the image goes and the companion is built.
   if (layer && params.m_Type == TalkCgRequestType_Glasses2 && layer->GetType() != TalkCgImageType_Glasses2)
     layer.reset();
-  if (!layer) layer.reset(_CreateLayer(params.m_Type, params));
+  if (!layer) layer = _CreateLayer(params.m_Type, params);
   if (!layer) return false;
   const bool added = immediate ? m_TaskControl.AddTask(layer.get(), TaskId(id), true)
                                : m_TaskControl.AddNextTask(layer.get(), TaskId(id), true);

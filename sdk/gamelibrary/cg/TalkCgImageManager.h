@@ -197,7 +197,7 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
 
  protected:
   // Builds a layer of the record type from the request fields; null when it cannot.
-  ITalkCgImageTaskBase* _CreateLayer(int recordType, const GraphicsData& params);
+  std::unique_ptr<ITalkCgImageTaskBase> _CreateLayer(int recordType, const GraphicsData& params);
   bool _BeginShake(int kind);
   void _EndShake(bool gradual);
   void _UpdateShake();
@@ -206,7 +206,7 @@ class CTalkCgImageManager : public GameBase::ITask, public INotifyUpdateConfig, 
  private:
   Base::Thread::CCriticalSection& GetLock() { return m_Preloader.Lock(); }
   // A preload pass's layer, built as a load would build it.
-  ITalkCgImageTaskBase* MakeRequestedLayer(int type, const GraphicsData& params) override {
+  std::unique_ptr<ITalkCgImageTaskBase> MakeRequestedLayer(int type, const GraphicsData& params) override {
     return _CreateLayer(type, params);
   }
   enum class LoadRule { kReplaceOld, kKeepOld };

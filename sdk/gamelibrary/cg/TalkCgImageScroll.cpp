@@ -51,7 +51,7 @@ void CTalkCgImageScrollBase::_DrawCopies(const D3DMATRIX& before, float stepX, f
   const D3DMATRIX shake =
       effects ? Translation3(scale * float(m_OffsetX), scale * float(m_OffsetY)) : Base::Math::Identity();
   const float x = m_IsVertical ? m_PosX : scale * m_PosX;
-  const D3DMATRIX placement = Product({Translation3(x, m_PosY), Translation3(-cx, -cy), RotationZ(m_Angle & 511),
+  const D3DMATRIX placement = Product({Translation3(x, m_PosY), Translation3(-cx, -cy), SinTableRotationZ(m_Angle & 511),
                                        Translation3(cx, cy), shake});
   // Opacity from the low 8 bits of the bright: 256 shows nothing.
   const D3DCOLOR color = (DWORD(m_Bright) << 24) | 0x00FFFFFF;

@@ -98,10 +98,9 @@ void CTalkSoundManager::_ReleaseChannel(int group, int channel) {
   TalkSoundManagerData::SOUND_DATA& data = _Data(group, channel);
   data.m_Loop = false;
   data.m_File.clear();
-  if (CSoundEx*& sound = _Sound(group, channel)) {
+  if (std::unique_ptr<CSoundEx>& sound = m_Sound[group][channel]) {
     sound->Close();
-    delete sound;
-    sound = nullptr;
+    sound.reset();
   }
 }
 
@@ -119,16 +118,15 @@ bool CTalkSoundManager::Load(int group, int channel, const std::string& file) {
       ++request;
       continue;
     }
-    CSoundEx* preloaded = request->sound;
+    std::unique_ptr<CSoundEx> preloaded = std::move(request->sound);
     request = m_Request.erase(request);
     if (preloaded) {
-      _Sound(group, channel) = preloaded;
+      m_Sound[group][channel] = std::move(preloaded);
       return true;
     }
   }
-  CSoundEx* sound = new CSoundEx();
-  _Sound(group, channel) = sound;
-  return sound->Open(file);
+  m_Sound[group][channel] = std::make_unique<CSoundEx>();
+  return m_Sound[group][channel]->Open(file);
 }
 
 bool CTalkSoundManager::SetVolume(int group, int channel, int volume) {
@@ -291,7 +289,6 @@ void CTalkSoundManager::Reset() {
 
 void CTalkSoundManager::ClearRequest() {
   CCriticalLock lock(&m_Lock);
-  for (SOUND_REQUEST& request : m_Request) delete request.sound;
   m_Request.clear();
 }
 
@@ -361,7 +358,7 @@ void CTalkSoundManager::_ServeOneRequest() {
   for (SOUND_REQUEST& request : m_Request) {
     if (request.sound) continue;
     if (waiting) return;  // another one is left: the event stays set
-    request.sound = new CSoundEx();
+    request.sound = std::make_unique<CSoundEx>();
     request.sound->Open(request.file);
     waiting = true;
   }

@@ -34,9 +34,9 @@ class CTalkSoundManager : public INotifyUpdateConfig,
   static constexpr int kGroupCount = TalkSoundManagerData::kGroupCount;
   static constexpr int kChannelCount = TalkSoundManagerData::kChannelCount;
 
-  // One queued preload; the sound is owned by the request until Load takes it.
+  // One queued preload; the sound is the request's until Load takes it.
   struct SOUND_REQUEST {
-    CSoundEx* sound = nullptr;
+    std::unique_ptr<CSoundEx> sound;
     std::string file;
     int32_t group = 0;
     int32_t channel = 0;
@@ -96,7 +96,7 @@ class CTalkSoundManager : public INotifyUpdateConfig,
   static const Group kGroups[kGroupCount];
 
   static bool _IsChannel(int group, int channel, const char* operation);
-  CSoundEx*& _Sound(int group, int channel) { return m_Sound[group][channel]; }
+  CSoundEx* _Sound(int group, int channel) { return m_Sound[group][channel].get(); }
   TalkSoundManagerData::SOUND_DATA& _Data(int group, int channel) { return m_Data.m_Sound[group][channel]; }
   // The level 0..100 a channel plays at, before the silences.
   int64_t _EffectiveLevel(int group, int channel);
@@ -114,7 +114,7 @@ class CTalkSoundManager : public INotifyUpdateConfig,
   bool _IsGroupHeldByOwner(int group);
 
   CConfigData* m_Config;
-  CSoundEx* m_Sound[kGroupCount][kChannelCount] = {};
+  std::unique_ptr<CSoundEx> m_Sound[kGroupCount][kChannelCount];
   std::list<SOUND_REQUEST> m_Request;
   TalkSoundManagerData m_Data;
   Base::Thread::CEventManual m_WakeEvent;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "sdk/base/util/StringUtil.h"
+
 namespace VostGameSDK4th {
 namespace Base {
 namespace Graphics {
@@ -11,14 +13,12 @@ namespace {
 
 const char* const kFaceNames[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Lines split at 0x0A; a lead byte takes the next byte with it whatever it is.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (IsLeadByte(static_cast<unsigned char>(c))) {
+    if (IsShiftJisLeadByte(static_cast<unsigned char>(c))) {
       lines.back() += c;
       if (i + 1 < text.size()) lines.back() += text[++i];
     } else if (c == '\n') {

@@ -1,5 +1,6 @@
 #include "sdk/graphics2d/image/ImageFile.h"
 
+#include "sdk/base/util/StringUtil.h"
 #include "sdk/graphics2d/image/ImageFileBMP.h"
 
 namespace VostGameSDK4th {
@@ -15,7 +16,7 @@ std::string LowerExtension(const std::string& name) {
   size_t dot = std::string::npos;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (IsShiftJisLeadByte(c)) {
       ++i;
     } else if (c == '\\' || c == '/') {
       dot = std::string::npos;

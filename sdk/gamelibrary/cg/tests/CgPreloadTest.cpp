@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <list>
 
 namespace GameBaseTesting {
 namespace {
@@ -29,10 +30,13 @@ class CgPreloadTest : public CgManagerFixture {
     SetUpOn(machine);
     m_File = Picture("a.bmp", 8, 4);
   }
-  CgLoadRequest& Queue(int type, const GraphicsData& params, ITalkCgImageTaskBase* object = nullptr) {
-    CCriticalLock lock(&Manager().GetPreloader().Lock());
-    Manager().GetPreloader().Requests().push_back(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, params});
-    return Manager().GetPreloader().Requests().back();
+  void Queue(int type, const GraphicsData& params, ITalkCgImageTaskBase* object = nullptr) {
+    Manager().GetPreloader().Add(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, params});
+  }
+  // The first waiting request, looked at under the queue's lock.
+  template <typename Look>
+  auto First(Look look) {
+    return Manager().GetPreloader().WithRequests([&](std::list<CgLoadRequest>& list) { return look(list.front()); });
   }
   static GraphicsData File(const std::string& file) {
     GraphicsData params;
@@ -40,8 +44,7 @@ class CgPreloadTest : public CgManagerFixture {
     return params;
   }
   size_t Waiting() {
-    CCriticalLock lock(&Manager().GetPreloader().Lock());
-    return Manager().GetPreloader().Requests().size();
+    return Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& list) { return list.size(); });
   }
 
   std::string m_File;
@@ -59,13 +62,18 @@ TEST_F(CgPreloadTest, APassCreatesOneObjectAndDropsFailuresOnItsWay) {
   Queue(TalkCgRequestType_Image, File(m_File));
   Queue(TalkCgRequestType_Color, GraphicsData());
   EXPECT_TRUE(Manager().GetPreloader().RunPass());  // the colour request is left pending
-  auto& list = Manager().GetPreloader().Requests();
-  ASSERT_EQ(2u, list.size());
-  EXPECT_NE(nullptr, list.front().object);
-  EXPECT_EQ(0, list.front().object->GetType());
-  EXPECT_EQ(nullptr, list.back().object);
+  Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& list) {
+    ASSERT_EQ(2u, list.size());
+    ASSERT_NE(nullptr, list.front().object);
+    EXPECT_EQ(0, list.front().object->GetType());
+    EXPECT_EQ(nullptr, list.back().object);
+  });
   EXPECT_FALSE(Manager().GetPreloader().RunPass());
-  EXPECT_EQ(3, list.back().object->GetType());
+  Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& list) {
+    ASSERT_EQ(2u, list.size());
+    ASSERT_NE(nullptr, list.back().object);
+    EXPECT_EQ(3, list.back().object->GetType());
+  });
   EXPECT_FALSE(Manager().GetPreloader().RunPass());
 }
 
@@ -76,7 +84,7 @@ TEST_F(CgPreloadTest, ALoadTakesAWaitingRequestOrCreatesItsLayerItself) {
   EXPECT_EQ(0, Manager().GetImage(100)->GetType());
   Queue(TalkCgRequestType_Image, File(m_File));
   Manager().GetPreloader().RunPass();
-  ITalkCgImageTaskBase* built = Manager().GetPreloader().Requests().front().object.get();
+  ITalkCgImageTaskBase* built = First([](CgLoadRequest& request) { return request.object.get(); });
   ASSERT_NE(nullptr, built);
   ASSERT_TRUE(Manager().LoadImage(200, true, m_File));
   EXPECT_EQ(built, Manager().GetImage(200));
@@ -255,7 +263,7 @@ TEST_F(CgPreloadTest, AGlassesCompanionTakesTheImageRequestOfItsFileAndKeepsItsK
   ASSERT_TRUE(Manager().LoadImageGlasses2(1201, true, m_File));
   EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1201)->GetType());
   EXPECT_EQ(2u, Waiting());
-  EXPECT_EQ(other, Manager().GetPreloader().Requests().front().params.m_FileName);
+  EXPECT_EQ(other, First([](CgLoadRequest& request) { return request.params.m_FileName; }));
   ASSERT_TRUE(Manager().LoadImageGlasses2(1301, true, m_File));
   EXPECT_EQ(TalkCgImageType_Glasses2, Manager().GetImage(1301)->GetType());
   EXPECT_EQ(1u, Waiting());
@@ -276,7 +284,7 @@ TEST_F(CgPreloadTest, AMovieBuiltAheadTouchesTheConfigurationOnlyOncePlaced) {
   params.m_MovieLoop = 1;
   Queue(TalkCgRequestType_Movie, params);
   EXPECT_FALSE(Manager().GetPreloader().RunPass());
-  ASSERT_NE(nullptr, Manager().GetPreloader().Requests().front().object.get());
+  ASSERT_NE(nullptr, First([](CgLoadRequest& request) { return request.object.get(); }));
   const auto untouched = [&] {
     EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOADED]);
     EXPECT_EQ(7, m_Config.GlobalData[GLOBAL_MOVIE_LOOP]);
@@ -336,10 +344,9 @@ class CgPreloadThreadTest : public CgPreloadTest {
     for (int i = 0; i < 6; ++i) m_Files.push_back(Picture('p' + std::to_string(i) + ".bmp", 64, 64));
   }
   bool AllBuilt() {
-    CCriticalLock lock(&Manager().GetPreloader().Lock());
-    for (const CgLoadRequest& request : Manager().GetPreloader().Requests())
-      if (!request.object) return false;
-    return true;
+    return Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& list) {
+      return std::all_of(list.begin(), list.end(), [](const CgLoadRequest& request) { return bool(request.object); });
+    });
   }
   std::vector<std::string> m_Files;
 };
@@ -352,24 +359,25 @@ TEST_F(CgPreloadThreadTest, TheEventStaysSetWhileRequestsWaitUnbuilt) {
   {
     CCriticalLock lock(&Manager().GetPreloader().Lock());
     for (const std::string& file : m_Files) Queue(TalkCgRequestType_Image, File(file));
-    Manager().GetPreloader().RequestEvent().Set();
   }
   int pendingLooks = 0;
   for (int i = 0; i < 4000; ++i) {
-    {
-      CCriticalLock lock(&Manager().GetPreloader().Lock());
-      const auto& list = Manager().GetPreloader().Requests();
-      const bool pending = std::any_of(list.begin(), list.end(), [](const CgLoadRequest& r) { return !r.object; });
-      if (!pending) break;
-      ++pendingLooks;
-      ASSERT_TRUE(Manager().GetPreloader().RequestEvent().IsSignaled()) << "look " << pendingLooks;
-    }
+    // Looked at under the lock, between the worker's passes.
+    const bool pending = Manager().GetPreloader().WithRequests([&](std::list<CgLoadRequest>& list) {
+      const bool unbuilt = std::any_of(list.begin(), list.end(), [](const CgLoadRequest& r) { return !r.object; });
+      if (unbuilt) {
+        ++pendingLooks;
+        EXPECT_TRUE(Manager().GetPreloader().IsWorkerWoken()) << "look " << pendingLooks;
+      }
+      return unbuilt;
+    });
+    if (!pending) break;
     Sleep(1);
   }
   EXPECT_TRUE(AllBuilt());
   // The last pass found nothing left: the thread sleeps until it is woken.
-  for (int i = 0; i < 4000 && Manager().GetPreloader().RequestEvent().IsSignaled(); ++i) Sleep(1);
-  EXPECT_FALSE(Manager().GetPreloader().RequestEvent().IsSignaled());
+  for (int i = 0; i < 4000 && Manager().GetPreloader().IsWorkerWoken(); ++i) Sleep(1);
+  EXPECT_FALSE(Manager().GetPreloader().IsWorkerWoken());
 }
 
 // A creation that meets a lost device fails and its request is dropped; the load then builds
@@ -382,7 +390,6 @@ TEST_F(CgPreloadThreadTest, TheThreadBuildsQueuedLayersThroughDeviceLosses) {
       CCriticalLock lock(&Manager().GetPreloader().Lock());
       for (const std::string& file : m_Files) Queue(TalkCgRequestType_Image, File(file));
       Queue(TalkCgRequestType_Image, File("missing.bmp"));
-      Manager().GetPreloader().RequestEvent().Set();
     }
     // Losses while the thread works; the manager restores after the device, as the frame does.
     for (int i = 0; i < 4000 && !AllBuilt(); ++i) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -27,10 +29,11 @@ struct CountedLayer : CTalkCgImageColor {
 // asked for and the threads that asked.
 class RecordingMaker : public ICgLayerMaker {
  public:
-  ITalkCgImageTaskBase* MakeRequestedLayer(int, const GraphicsData& params) override {
+  std::unique_ptr<ITalkCgImageTaskBase> MakeRequestedLayer(int, const GraphicsData& params) override {
     asked.push_back(params.m_FileName);
     threads.push_back(GetCurrentThreadId());
-    return params.m_FileName == "fails" ? nullptr : new CountedLayer(&deaths);
+    if (params.m_FileName == "fails") return nullptr;
+    return std::make_unique<CountedLayer>(&deaths);
   }
   std::vector<std::string> asked;
   std::vector<DWORD> threads;
@@ -45,24 +48,20 @@ GraphicsData File(const std::string& file) {
 
 class CgPreloaderTest : public ::testing::Test {
  protected:
-  CgLoadRequest& Queue(const std::string& file, int type = TalkCgRequestType_Image,
-                       ITalkCgImageTaskBase* object = nullptr) {
-    CCriticalLock lock(&m_Preloader.Lock());
-    m_Preloader.Requests().push_back(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, File(file)});
-    m_Preloader.RequestEvent().Set();
-    return m_Preloader.Requests().back();
+  void Queue(const std::string& file, int type = TalkCgRequestType_Image, ITalkCgImageTaskBase* object = nullptr) {
+    m_Preloader.Add(CgLoadRequest{std::unique_ptr<ITalkCgImageTaskBase>(object), type, File(file)});
   }
   std::vector<std::string> Files() {
-    CCriticalLock lock(&m_Preloader.Lock());
-    std::vector<std::string> files;
-    for (const CgLoadRequest& request : m_Preloader.Requests()) files.push_back(request.params.m_FileName);
-    return files;
+    return m_Preloader.WithRequests([](const std::list<CgLoadRequest>& requests) {
+      std::vector<std::string> files;
+      for (const CgLoadRequest& request : requests) files.push_back(request.params.m_FileName);
+      return files;
+    });
   }
   bool AllBuilt() {
-    CCriticalLock lock(&m_Preloader.Lock());
-    for (const CgLoadRequest& request : m_Preloader.Requests())
-      if (!request.object) return false;
-    return true;
+    return m_Preloader.WithRequests([](const std::list<CgLoadRequest>& requests) {
+      return std::all_of(requests.begin(), requests.end(), [](const CgLoadRequest& request) { return bool(request.object); });
+    });
   }
 
   RecordingMaker m_Maker;
@@ -144,9 +143,8 @@ TEST_F(CgPreloaderTest, TheLayersStillWaitingGoWithThePreloader) {
   {
     RecordingMaker maker;
     CCgPreloader preloader(&maker);
-    CCriticalLock lock(&preloader.Lock());
-    preloader.Requests().push_back(CgLoadRequest{std::make_unique<CountedLayer>(&deaths), TalkCgRequestType_Image, File("a")});
-    preloader.Requests().push_back(CgLoadRequest{nullptr, TalkCgRequestType_Image, File("b")});
+    preloader.Add(CgLoadRequest{std::make_unique<CountedLayer>(&deaths), TalkCgRequestType_Image, File("a")});
+    preloader.Add(CgLoadRequest{nullptr, TalkCgRequestType_Image, File("b")});
   }
   EXPECT_EQ(1, deaths);
 }
@@ -179,8 +177,8 @@ TEST_F(CgPreloaderTest, TheWorkerBuildsInTheBackgroundUntilStopped) {
   for (int i = 0; i < 4000 && !AllBuilt(); ++i) Sleep(1);
   ASSERT_TRUE(AllBuilt());
   EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Files());
-  for (int i = 0; i < 4000 && m_Preloader.RequestEvent().IsSignaled(); ++i) Sleep(1);
-  EXPECT_FALSE(m_Preloader.RequestEvent().IsSignaled()) << "nothing left: the worker waits to be woken";
+  for (int i = 0; i < 4000 && m_Preloader.IsWorkerWoken(); ++i) Sleep(1);
+  EXPECT_FALSE(m_Preloader.IsWorkerWoken()) << "nothing left: the worker waits to be woken";
   {
     CCriticalLock lock(&m_Preloader.Lock());
     for (DWORD thread : m_Maker.threads) EXPECT_NE(GetCurrentThreadId(), thread);

@@ -103,17 +103,15 @@ TEST_F(EffectLayerCreationTest, ThePreloadPassBuildsAWaitingEffectLayer) {
   request.params.m_TextEffectColor = 0xFF000000;
   request.params.m_TextEffect = 1;
   request.params.m_Height = 18;
-  {
-    VostGameSDK4th::Base::Thread::CCriticalLock lock(&Manager().GetPreloader().Lock());
-    Manager().GetPreloader().Requests().push_back(std::move(request));
-  }
+  Manager().GetPreloader().Add(std::move(request));
   Manager().GetPreloader().RunPass();
-  ITalkCgImageTaskBase* built = Manager().GetPreloader().Requests().front().object.get();
+  ITalkCgImageTaskBase* built =
+      Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& requests) { return requests.front().object.get(); });
   ASSERT_NE(nullptr, built);
   EXPECT_EQ(14, built->GetType());
   ASSERT_TRUE(Manager().LoadImageText(40, true, "先読み", 0xFFFFFFFF, 0xFF000000, 1, 0, 0, 18));
   EXPECT_EQ(built, Manager().GetImage(40));
-  EXPECT_TRUE(Manager().GetPreloader().Requests().empty());
+  EXPECT_TRUE(Manager().GetPreloader().WithRequests([](std::list<CgLoadRequest>& requests) { return requests.empty(); }));
 }
 
 }  // namespace

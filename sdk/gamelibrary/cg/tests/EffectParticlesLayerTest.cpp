@@ -508,7 +508,7 @@ TEST_F(EffectParticlesTest, BurstStreaksCutToTheirRowsShowTheWholeStripsPixels) 
   // Every streak as a quad of the whole 20-row strip.
   const std::vector<uint32_t> whole = Drawn([&] {
     for (const EFFECT_PARTICLE& p : burst->GetParticles()) {
-            const D3DMATRIX m = Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
+            const D3DMATRIX m = Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), SinTableRotationZ(-p.angle & 511),
                                    Translation3(float(p.drawX) + 202, float(p.drawY) + 3)});
       G3D::CD3DTexture* texture = burst->GetPicture(p.picture)->GetTexture(0, 0);
       const SIZE t = texture->GetTextureSize();
@@ -557,12 +557,12 @@ TEST_F(EffectParticlesTest, FramesEqualEachParticleDrawnWithItsOwnStates) {
   };
   const auto grain = [&](const EFFECT_PARTICLE& p) {
     return Product({Translation3(-32, -32), Scaling3(p.scale, p.scale, 0),
-                    Translation3(float(p.drawX) + 32.0f, float(p.drawY) + 32.0f), RotationZ(2 * sandTurn)});
+                    Translation3(float(p.drawX) + 32.0f, float(p.drawY) + 32.0f), SinTableRotationZ(2 * sandTurn)});
   };
   const auto streak = [&](const EFFECT_PARTICLE& p) {
-    return Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), RotationZ(-p.angle & 511),
+    return Product({Translation3(-202, -3), Scaling3(0.5f, 0.3f, 0), SinTableRotationZ(-p.angle & 511),
                     Translation3(float(p.drawX) + 202, float(p.drawY) + 3), Translation3(-400, -300),
-                    RotationZ(2 * rainTurn), Translation3(400, 300)});
+                    SinTableRotationZ(2 * rainTurn), Translation3(400, 300)});
   };
   int sandShown = 0, rainShown = 0;
   for (int frame = 0; frame < 8; ++frame) {

@@ -26,8 +26,7 @@ class TalkCgImageManagerTest : public CgManagerFixture {
     request.object.reset(built);
     request.type = type;
     request.params.m_FileName = file;
-    VostGameSDK4th::Base::Thread::CCriticalLock lock(&Manager().GetPreloader().Lock());
-    Manager().GetPreloader().Requests().push_back(std::move(request));
+    Manager().GetPreloader().Add(std::move(request));
   }
   // Runs a transition of `frames` updates to its end.
   void Transit(int frames = 2) {
