@@ -50,7 +50,7 @@ class CApp : public VostGameSDK4th::Base::AppFrame::CAppFrame,
   void PlaySystemSound0() override { _PlaySystemSound(0); }
   void PlaySystemSound1() override { _PlaySystemSound(1); }
   void PlaySystemSound2() override { _PlaySystemSound(2); }
-  bool HasStoryToSave() override { return m_pGameMainScene != nullptr; }
+  bool HasStoryToSave() override { return m_pStoryScene != nullptr; }
   void ApplyConfig();
   void CreateTalkManager();
   void CreatePlayViewTalkManager();
