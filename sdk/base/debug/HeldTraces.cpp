@@ -5,21 +5,21 @@
 namespace VostGameSDK4th::Base::Auxiliary {
 
 namespace {
-thread_local CHeldTraces* t_Innermost = nullptr;
+thread_local CHeldTraces* t_innermost = nullptr;
 }  // namespace
 
-CHeldTraces::CHeldTraces() : m_Outer(t_Innermost) { t_Innermost = this; }
+CHeldTraces::CHeldTraces() : m_Outer(t_innermost) { t_innermost = this; }
 
 CHeldTraces::~CHeldTraces() {
-  t_Innermost = m_Outer;
+  t_innermost = m_Outer;
   if (m_Dropped) return;
   for (const std::string& line : m_Lines)
     if (!Hold(line.c_str())) CDebugWindow::GetInstance()->Output(line.c_str());
 }
 
 bool CHeldTraces::Hold(const char* line) {
-  if (!t_Innermost) return false;
-  t_Innermost->m_Lines.push_back(line);
+  if (!t_innermost) return false;
+  t_innermost->m_Lines.push_back(line);
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr CommandOption kOptions[] = {{"--frames", 1, true}, {"--size", 2, true}, {"--out", 1}};
 
-struct Case {
+struct WordsCase {
   std::vector<const char*> words;  // after the program's name
   bool help;
   const char* refusal;             // "" when the words are taken
@@ -19,7 +19,7 @@ struct Case {
 
 // One rule for every program: help anywhere, else the first word refused is named.
 TEST(CommandWords, HelpAnywhereElseTheFirstWordRefusedIsNamed) {
-  const Case cases[] = {
+  const WordsCase cases[] = {
       {{}, false, ""},
       {{"a", "--frames", "30"}, false, ""},
       {{"--bogus", "--help"}, true, ""},
@@ -35,7 +35,7 @@ TEST(CommandWords, HelpAnywhereElseTheFirstWordRefusedIsNamed) {
       {{""}, false, "an empty word"},
       {{"--out", "-x"}, false, ""},
   };
-  for (const Case& c : cases) {
+  for (const WordsCase& c : cases) {
     std::vector<const char*> argv{"program"};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     const CCommandWords words(int(argv.size()), argv.data(), kOptions, 0, 1);
