@@ -101,7 +101,7 @@ void WriteFirstStart(CDemoDataWriter& w) {
   w.WriteImage("obj\\a001_002.bmp", ok);
   // At (174, 453) on this panel (to x 701) and at (112, 407) on the settings' left panel (to 542).
   w.WriteImage("obj\\a001_004.bmp", CheckBox(300, 30));
-  w.WriteImage("obj\\a002_000.bmp", Sky(1280, 720, 0xFF101830, 0xFF283868));
+  w.WriteImage("obj\\a002_000.bmp", Sky(1280, 720, kNight, 0xFF283868));
   CDemoImage veil(1280, 720, kSeeThrough);
   veil.FillEllipse(640, 360, 520, 260, 0x40A0B0FF);
   w.WriteImage("obj\\a002_001.bmp", veil);
