@@ -89,7 +89,7 @@ bool InFigure(int x, int y) {
   return head < 62.0f || body;
 }
 
-CDemoImage Figure() {
+CDemoImage AuraFigure() {
   CDemoImage image(kCharaWidth, kCharaHeight, 0x00000000);
   for (int y = 0; y < kCharaHeight; ++y)
     for (int x = 0; x < kCharaWidth; ++x)
@@ -121,7 +121,7 @@ void WriteAtmosphereData(CDemoDataWriter& writer) {
   writer.WriteImage("parts\\0_000_001.bmp", Grain(0.8f, 0xC89858));
   writer.WriteImage("parts\\0_000_002.bmp", Grain(1.6f, 0xF0D8A0));
   writer.WriteImage(kAtmosphereMistPicture, Mist());
-  writer.WriteLayerImage(kAtmosphereAuraPicture, Figure());
+  writer.WriteLayerImage(kAtmosphereAuraPicture, AuraFigure());
   writer.WriteImage("chara\\fx_aura_ol.bmp", Outline());
   // Three flame columns behind the figure, their tops at the layer's position.
   writer.WriteText("chara\\fx_aura.txt",

@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kSets = 3;
 constexpr int kPanelWidth = 170, kPanelHeight = 150;
-constexpr int kDigitWidth = 16, kDigitHeight = 24;
+constexpr int kBattleDigitWidth = 16, kBattleDigitHeight = 24;
 // The window stands at (80, 504); its commands from y 558, 32 apart: the fourth ends at 686,
 // inside the border.
 constexpr int kWindowWidth = 300, kWindowHeight = 196;
-constexpr int kCommands = 4, kLabelWidth = 240, kLabelHeight = 32;
+constexpr int kCommands = 4, kCommandWidth = 240, kCommandHeight = 32;
 constexpr int kMarkerSize = 24;
 constexpr int kFigureWidth = 200, kFigureHeight = 180;
 constexpr int kMessageWidth = 1232, kMessageHeight = 190;
@@ -61,15 +61,16 @@ CDemoImage Panel(const SetColours& c) {
 }
 
 CDemoImage Digits(const SetColours& c) {
-  CDemoImage digits(kDigitWidth * 10, kDigitHeight, 0x00000000);
-  for (int d = 0; d < 10; ++d) digits.Digit(d * kDigitWidth + 2, 2, (d + 1) * kDigitWidth - 2, kDigitHeight - 2, d, 3, c.ink);
+  CDemoImage digits(kBattleDigitWidth * 10, kBattleDigitHeight, 0x00000000);
+  for (int d = 0; d < 10; ++d)
+    digits.Digit(d * kBattleDigitWidth + 2, 2, (d + 1) * kBattleDigitWidth - 2, kBattleDigitHeight - 2, d, 3, c.ink);
   return digits;
 }
 
 CDemoImage Labels(const SetColours& c) {
-  CDemoImage labels(kCommands * kLabelWidth, kLabelHeight, 0x00000000);
+  CDemoImage labels(kCommands * kCommandWidth, kCommandHeight, 0x00000000);
   for (int command = 0; command < kCommands; ++command)
-    labels.Text(kCommandLabels[command], command * kLabelWidth + 8, 0, (command + 1) * kLabelWidth - 8, kLabelHeight,
+    labels.Text(kCommandLabels[command], command * kCommandWidth + 8, 0, (command + 1) * kCommandWidth - 8, kCommandHeight,
                 {c.ink, 28, TextStyle::kGothic, TextStyle::kLeft});
   return labels;
 }
@@ -81,7 +82,7 @@ CDemoImage Marker(const SetColours& c) {
 }
 
 // A figure that stands taller the stronger the set.
-CDemoImage Figure(int set, const SetColours& c) {
+CDemoImage BattleFigure(int set, const SetColours& c) {
   CDemoImage figure(kFigureWidth, kFigureHeight, 0x00000000);
   const int head = 40 + set * 20;
   figure.FillEllipse(kFigureWidth / 2, kFigureHeight - 40, 60, 50, c.edge);
@@ -100,7 +101,7 @@ void WriteBattleData(CDemoDataWriter& writer) {
     writer.WriteImage(Name(set, 1, 0), Plate(kWindowWidth, kWindowHeight, c, kClear));
     writer.WriteImage(Name(set, 1, 1), Labels(c));
     writer.WriteImage(Name(set, 1, 2), Marker(c));
-    writer.WriteImage(Name(set, 2, 0), Figure(set, c));
+    writer.WriteImage(Name(set, 2, 0), BattleFigure(set, c));
     writer.WriteImage(Name(set, 3, 0), Plate(kMessageWidth, kMessageHeight, c, kClear));
   }
 }

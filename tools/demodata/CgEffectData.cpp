@@ -8,6 +8,7 @@
 
 #include "sdk/multimedia/tests/MovieWriter.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 #include "tools/demodata/DemoSound.h"
 
 namespace DemoData {
@@ -15,9 +16,6 @@ namespace DemoData {
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
-// The slashes, the cut-ins' parts and the eye layer's figure are drawn over the scene: clear
-// around their strokes (an ".alp" file).
-constexpr uint32_t kSeeThrough = 0x00000000;
 
 // A stroke of round stamps from (x0, y0) to (x1, y1), brighter along its middle.
 void Stroke(CDemoImage& image, float x0, float y0, float x1, float y1, float radius, uint32_t edge, uint32_t core) {
@@ -51,7 +49,7 @@ CDemoImage Glow(int width, int height, int r, int g, int b) {
 }
 
 // A figure: a face and shoulders, 256 x 512.
-CDemoImage Figure() {
+CDemoImage EyeFigure() {
   CDemoImage image(256, 512, kSeeThrough);
   image.FillRoundRect(28, 210, 228, 512, 40, 0xFF3C3C78);
   image.FillCircle(128, 120, 96, 0xFFE6BE96);
@@ -104,7 +102,7 @@ void WriteCgEffectData(CDemoDataWriter& writer) {
   writer.WriteImage("zanobj\\zan006-001.bmp", Glow(128, 96, 160, 200, 255));
   writer.WriteImage("particle\\star.bmp", Glow(32, 32, 255, 200, 120));
   writer.WriteImage("particle\\snow.bmp", Glow(16, 16, 220, 230, 255));
-  writer.WriteImage("chara\\eye_body.bmp", Figure());
+  writer.WriteImage("chara\\eye_body.bmp", EyeFigure());
   writer.WriteImage("chara\\eye_sheet.bmp", EyeSheet());
   writer.WriteText("chara\\eye_blink.txt",
                    "#eye_anime_sc\n#base chara\\eye_body.bmp\n#eye chara\\eye_sheet.bmp 4 1 80 104\n#blank 40 120\n"

@@ -2,6 +2,7 @@
 // for each of the route's 23 questions, its two options side by side, written as the story asks
 // them (demo/scenario/story).
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 #include <cstdio>
 
@@ -9,13 +10,12 @@ namespace DemoData {
 
 namespace {
 
-constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
 // The option cells match the question plate's frames (552 x 100, the frame 8 larger).
-constexpr int kLabelWidth = 552, kLabelHeight = 100;
+constexpr int kOptionWidth = 552, kOptionHeight = 100;
 constexpr int kBannerWidth = 552, kBannerHeight = 80;
 
 // The two options of questions k001_000 to k001_022, by the question's number.
-constexpr const char* kOptions[kChoicePictureCount][2] = {
+constexpr const char* kQuestionOptions[kChoicePictureCount][2] = {
     {"北の森を抜ける", "南の川をくだる"},        {"倒れた旅人を助ける", "鐘が鳴る前に先を急ぐ"},
     {"ランタンに火をともす", "闇のまま進む"},    {"渡し舟を借りる", "浅瀬を歩いて渡る"},
     {"鐘の塔を目指す", "ふもとの村に寄る"},      {"門番に話しかける", "裏口を探す"},
@@ -38,12 +38,12 @@ CDemoImage Banner() {
   return banner;
 }
 
-CDemoImage Labels(int question) {
-  CDemoImage labels(2 * kLabelWidth, kLabelHeight, kDeep);
+CDemoImage OptionLabels(int question) {
+  CDemoImage labels(2 * kOptionWidth, kOptionHeight, kDeep);
   for (int option = 0; option < 2; ++option) {
-    const int left = option * kLabelWidth;
-    labels.FillRoundRect(left + 4, 4, left + kLabelWidth - 4, kLabelHeight - 4, 10, kShallow);
-    labels.Text(kOptions[question][option], left + 24, 4, left + kLabelWidth - 24, kLabelHeight - 4, {kInk, 38});
+    const int left = option * kOptionWidth;
+    labels.FillRoundRect(left + 4, 4, left + kOptionWidth - 4, kOptionHeight - 4, 10, kShallow);
+    labels.Text(kQuestionOptions[question][option], left + 24, 4, left + kOptionWidth - 24, kOptionHeight - 4, {kInk, 38});
   }
   return labels;
 }
@@ -55,7 +55,7 @@ void WriteChoicePictureData(CDemoDataWriter& w) {
   for (int question = 0; question < kChoicePictureCount; ++question) {
     char name[32];
     std::snprintf(name, sizeof name, "obj\\k001_%03d.bmp", question);
-    w.WriteImage(name, Labels(question));
+    w.WriteImage(name, OptionLabels(question));
   }
 }
 

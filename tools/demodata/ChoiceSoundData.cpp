@@ -10,16 +10,16 @@ namespace DemoData {
 
 namespace {
 
-constexpr int kPlateX = 280, kPlateY = 230, kPlateWidth = 720, kPlateHeight = 220;
+constexpr int kChoicePlateX = 280, kChoicePlateY = 230, kChoicePlateWidth = 720, kChoicePlateHeight = 220;
 constexpr int kChoiceX = 340, kChoiceY = 262, kChoiceStep = 92, kChoiceWidth = 600, kChoiceRow = 64;
 
 CDemoImage ChoicePlate() {
-  CDemoImage plate(kPlateWidth, kPlateHeight);
-  plate.Gradient(0, 0, kPlateWidth, kPlateHeight, 0xFF28345C, 0xFF141A30);
-  plate.FillRect(0, 0, kPlateWidth, 4, 0xFFC8B070);
-  plate.FillRect(0, kPlateHeight - 4, kPlateWidth, kPlateHeight, 0xFFC8B070);
-  plate.FillRect(0, 0, 4, kPlateHeight, 0xFFC8B070);
-  plate.FillRect(kPlateWidth - 4, 0, kPlateWidth, kPlateHeight, 0xFFC8B070);
+  CDemoImage plate(kChoicePlateWidth, kChoicePlateHeight);
+  plate.Gradient(0, 0, kChoicePlateWidth, kChoicePlateHeight, 0xFF28345C, 0xFF141A30);
+  plate.FillRect(0, 0, kChoicePlateWidth, 4, 0xFFC8B070);
+  plate.FillRect(0, kChoicePlateHeight - 4, kChoicePlateWidth, kChoicePlateHeight, 0xFFC8B070);
+  plate.FillRect(0, 0, 4, kChoicePlateHeight, 0xFFC8B070);
+  plate.FillRect(kChoicePlateWidth - 4, 0, kChoicePlateWidth, kChoicePlateHeight, 0xFFC8B070);
   return plate;
 }
 
@@ -30,18 +30,18 @@ constexpr const char* kChoiceWords[2] = {"川ぞいの道を行く", "丘の上�
 CDemoImage ChoiceStrip(const char* words) {
   static const uint32_t kTop[3] = {0xFF3A4878, 0xFF5A70B8, 0xFFB89850};
   static const uint32_t kBottom[3] = {0xFF223060, 0xFF4258A0, 0xFFA08038};
-  static const uint32_t kInk[3] = {0xFF8090C0, 0xFFE0E8FF, 0xFFFFF0C0};
+  static const uint32_t kChoiceInk[3] = {0xFF8090C0, 0xFFE0E8FF, 0xFFFFF0C0};
   CDemoImage strip(kChoiceWidth, kChoiceRow * 3);
   for (int row = 0; row < 3; ++row) {
     const int top = row * kChoiceRow;
-    strip.FillRect(0, top, kChoiceWidth, top + kChoiceRow, kInk[row]);
+    strip.FillRect(0, top, kChoiceWidth, top + kChoiceRow, kChoiceInk[row]);
     strip.Gradient(3, top + 3, kChoiceWidth - 3, top + kChoiceRow - 3, kTop[row], kBottom[row]);
-    strip.Text(words, 24, top + 3, kChoiceWidth - 24, top + kChoiceRow - 3, {kInk[row], 36});
+    strip.Text(words, 24, top + 3, kChoiceWidth - 24, top + kChoiceRow - 3, {kChoiceInk[row], 36});
   }
   return strip;
 }
 
-CDemoImage Background() {
+CDemoImage DuskBackground() {
   CDemoImage bg(1280, 720);
   bg.Gradient(0, 0, 1280, 480, 0xFF203060, 0xFFE09060);
   bg.FillEllipse(900, 430, 70, 70, 0xFFFFE0A0);
@@ -54,7 +54,7 @@ CDemoImage Background() {
 }
 
 // Drawn with alpha: its picture and its thumbnail copy carry ".alp" companions.
-CDemoImage Character() {
+CDemoImage StoryCharacter() {
   CDemoImage figure(360, 640, 0x00000000);
   figure.FillEllipse(180, 460, 150, 190, 0xFF304070);  // coat
   figure.FillEllipse(180, 200, 90, 110, 0xFF403028);   // hair
@@ -92,8 +92,8 @@ std::vector<short> Voice(double pitch, int syllables) {
 
 void WriteChoiceAndSoundData(CDemoDataWriter& w) {
   w.SetKey("SelectPlateFilename", "obj\\sel_plate.bmp");
-  w.SetKey("SelectPlatePosX", kPlateX);
-  w.SetKey("SelectPlatePosY", kPlateY);
+  w.SetKey("SelectPlatePosX", kChoicePlateX);
+  w.SetKey("SelectPlatePosY", kChoicePlateY);
   w.SetKey("SelectPlateDivideNum", 3);
   for (int i = 0; i < 2; ++i) {
     w.SetKey("SelectButton" + std::to_string(i + 1) + "PosX", kChoiceX);
@@ -101,8 +101,8 @@ void WriteChoiceAndSoundData(CDemoDataWriter& w) {
     w.WriteImage("obj\\sel_00" + std::to_string(i + 1) + ".bmp", ChoiceStrip(kChoiceWords[i]));
   }
   w.WriteImage("obj\\sel_plate.bmp", ChoicePlate());
-  w.WriteLayerImage("bg\\bg_010_000.bmp", Background());
-  w.WriteLayerImage("chr\\c001_000.bmp", Character());
+  w.WriteLayerImage("bg\\bg_010_000.bmp", DuskBackground());
+  w.WriteLayerImage("chr\\c001_000.bmp", StoryCharacter());
 
   w.WriteText("cfg\\voice_type.ini", "#type 1\nkok_\n##\n#type 11\nmiy_\n##\n");
   w.WriteBytes("bgm\\m10.ogg", OggBytes(Music()));

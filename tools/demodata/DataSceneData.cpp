@@ -3,6 +3,7 @@
 // four test sounds. Flat colours, each picture its own, so a misplaced one shows at once; every
 // label and caption written in Japanese.
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 #include "tools/demodata/DemoSound.h"
 
 #include <algorithm>
@@ -13,11 +14,7 @@ namespace DemoData {
 
 namespace {
 
-// The menus load their pictures without a colour key: clear pixels carry alpha 0 (an .alp file).
-constexpr uint32_t kTransparent = 0x00000000;
-constexpr uint32_t kStateRows[5] = {0xFF304878, 0xFF5078C0, 0xFFC08838, 0xFFE0B058, 0xFF505050};
-
-constexpr uint32_t kLabelInk = 0xFFF0F0F0;
+constexpr uint32_t kDataStateRows[5] = {0xFF304878, 0xFF5078C0, 0xFFC08838, 0xFFE0B058, 0xFF505050};
 
 // Five state cells stacked per column, a column's label written in each at `textHeight` (the
 // cell's height less 6 when 0); a hollow cell is a frame of the state's colour around a clear
@@ -25,12 +22,12 @@ constexpr uint32_t kLabelInk = 0xFFF0F0F0;
 CDemoImage StateCells(const std::vector<std::string>& labels, int width, int height, bool hollow = false,
                       int textHeight = 0) {
   const int columns = int(labels.size());
-  CDemoImage image(columns * width, 5 * height, hollow ? kTransparent : 0xFF000000);
+  CDemoImage image(columns * width, 5 * height, hollow ? kSeeThrough : 0xFF000000);
   for (int column = 0; column < columns; ++column)
     for (int row = 0; row < 5; ++row) {
       const int left = column * width, top = row * height;
-      image.FillRect(left, top, left + width, top + height, kStateRows[row]);
-      if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kTransparent);
+      image.FillRect(left, top, left + width, top + height, kDataStateRows[row]);
+      if (hollow) image.FillRect(left + 2, top + 2, left + width - 2, top + height - 2, kSeeThrough);
       // Wide cells keep a margin of 6: the proportional face's digits draw a little wider than it
       // measures them. A long label narrows rather than shrinks, so it reads in the smallest window.
       const int margin = width >= 60 ? 6 : 2;
@@ -45,7 +42,7 @@ constexpr uint32_t kDigitInk = 0xFFE8E8E8;
 // Ten seven-segment digit cells, clear around their strokes: a number stands on the ground the
 // screen shows under it (a slot, a panel), never on boxes of its own.
 CDemoImage DigitCells(int width, int height) {
-  CDemoImage image(10 * width, height, kTransparent);
+  CDemoImage image(10 * width, height, kSeeThrough);
   DrawSevenSegmentDigits(image, width, height, kDigitInk);
   return image;
 }
@@ -67,7 +64,7 @@ CDemoImage SlotFrame() {
 
 // The panel is a full-screen picture, clear but for the two columns of slot plates.
 CDemoImage SlotPanel(uint32_t color) {
-  CDemoImage image(1280, 720, kTransparent);
+  CDemoImage image(1280, 720, kSeeThrough);
   for (int i = 0; i < 10; ++i) {
     const int left = 50 + 510 * (i % 2), top = 100 + 119 * (i / 2);
     image.FillRect(left, top, left + 500, top + 112, color);
@@ -76,8 +73,8 @@ CDemoImage SlotPanel(uint32_t color) {
 }
 
 // A frame with a clear inside: the slider track, over its fill.
-CDemoImage Outline(int width, int height, uint32_t color) {
-  CDemoImage image(width, height, kTransparent);
+CDemoImage TrackOutline(int width, int height, uint32_t color) {
+  CDemoImage image(width, height, kSeeThrough);
   image.FillRect(0, 0, width, 2, color);
   image.FillRect(0, height - 2, width, height, color);
   image.FillRect(0, 0, 2, height, color);
@@ -157,7 +154,7 @@ void WriteSettingsPanels(CDemoDataWriter& writer) {
 CDemoImage TitleCaptions(const TITLE_SHEET& sheet, uint32_t band) {
   int height = 0;
   for (const ROW_TITLE& row : sheet.rows) height = std::max(height, row.rowY - row.captionY + kTitleHeight);
-  CDemoImage image(int(sheet.rows.size()) * kCaptionCellWidth, height, kTransparent);
+  CDemoImage image(int(sheet.rows.size()) * kCaptionCellWidth, height, kSeeThrough);
   for (size_t cell = 0; cell < sheet.rows.size(); ++cell) {
     const ROW_TITLE& row = sheet.rows[cell];
     const int left = int(cell) * kCaptionCellWidth, top = row.rowY - row.captionY;
@@ -176,15 +173,13 @@ std::vector<short> TestTone(double frequency, double seconds) {
   return SynthesizeNotes(notes, seconds);
 }
 
-constexpr uint32_t kFrameLine = 0xFF8898D0, kBandGold = 0xFFE0C070;
-
 // The frame every menu screen draws over its background: clear inside a border.
 CDemoImage MenuFrame() {
-  CDemoImage image(1280, 720, kTransparent);
-  image.FillRect(0, 0, 1280, 6, kFrameLine);
-  image.FillRect(0, 714, 1280, 720, kFrameLine);
-  image.FillRect(0, 0, 6, 720, kFrameLine);
-  image.FillRect(1274, 0, 1280, 720, kFrameLine);
+  CDemoImage image(1280, 720, kSeeThrough);
+  image.FillRect(0, 0, 1280, 6, kEdge);
+  image.FillRect(0, 714, 1280, 720, kEdge);
+  image.FillRect(0, 0, 6, 720, kEdge);
+  image.FillRect(1274, 0, 1280, 720, kEdge);
   return image;
 }
 
@@ -205,10 +200,10 @@ CDemoImage LowerBand() {
     band.FillRect(x, top, x + 3, top + 8, i % 3 ? 0xFF2A4030 : 0xFF3A5840);
   }
   band.FillRect(1128, 120, 1158, 240, 0xFF221E30);  // a tower on the far hill, one window lit
-  band.FillRect(1140, 140, 1146, 148, kBandGold);
-  band.FillRect(0, 0, 6, 240, kFrameLine);
-  band.FillRect(1274, 0, 1280, 240, kFrameLine);
-  band.FillRect(0, 234, 1280, 240, kFrameLine);
+  band.FillRect(1140, 140, 1146, 148, kGold);
+  band.FillRect(0, 0, 6, 240, kEdge);
+  band.FillRect(1274, 0, 1280, 240, kEdge);
+  band.FillRect(0, 234, 1280, 240, kEdge);
   return band;
 }
 
@@ -244,7 +239,7 @@ void WriteDataSceneData(CDemoDataWriter& writer) {
 
 void WriteConfigSceneData(CDemoDataWriter& writer) {
   writer.WriteImage("obj\\e000_000.bmp", CDemoImage(1280, 720, 0xFF302830));
-  writer.WriteImage("obj\\h000_000.bmp", Outline(1280, 720, 0xFFA08060));
+  writer.WriteImage("obj\\h000_000.bmp", TrackOutline(1280, 720, 0xFFA08060));
   WriteSettingsPanels(writer);
   // The three command buttons' words, centred on their buttons.
   writer.WriteImage("obj\\h006_000.bmp", CaptionCells({"初期設定", "キャンセル", "決定"}, kCommandLabelWidth, kCommandLabelHeight, 0xFF404868, TextStyle::kCentre));
@@ -269,7 +264,7 @@ void WriteConfigSceneData(CDemoDataWriter& writer) {
   const uint32_t captionBands[4] = {0xFFC08838, 0xFF38A060, 0xFFC05068, 0xFFB08030};
   for (int i = 0; i < 4; ++i)
     writer.WriteImage("obj\\h007_00" + std::to_string(i) + ".bmp", TitleCaptions(kTitleSheets[i], captionBands[i]));
-  writer.WriteImage("obj\\h002_001.bmp", Outline(410, 16, 0xFFD0D0D0));
+  writer.WriteImage("obj\\h002_001.bmp", TrackOutline(410, 16, 0xFFD0D0D0));
   writer.WriteImage("obj\\h002_002.bmp", CDemoImage(400, 8, 0xFF40C060));
   writer.WriteImage("obj\\h002_000.bmp", CDemoImage(16, 24, 0xFFE0E040));
   writer.WriteImage("obj\\h002_004.bmp", DigitCells(16, 20));

@@ -3,6 +3,7 @@
 // skip, right-click action, previews, four voice types), seven sliders with their digit strips,
 // defaults, cancel and ok, and hover captions of every motion kind.
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 #include <string>
 #include <vector>
@@ -11,11 +12,7 @@ namespace DemoData {
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr uint32_t kStates[5] = {0xFF2C4A6A, 0xFF4A7CB0, 0xFFB0502C, 0xFFE08044, 0xFF505050};
-constexpr uint32_t kInk = 0xFFF0F0F0;
-
-std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; }
+constexpr uint32_t kConfigStates[5] = {0xFF2C4A6A, 0xFF4A7CB0, 0xFFB0502C, 0xFFE08044, 0xFF505050};
 
 // Five state columns of w x h per row; each row written with its label.
 CDemoImage StateButtons(int w, int h, const std::vector<std::string>& labels) {
@@ -23,23 +20,23 @@ CDemoImage StateButtons(int w, int h, const std::vector<std::string>& labels) {
   for (size_t row = 0; row < labels.size(); ++row)
     for (int state = 0; state < 5; ++state) {
       const int left = state * w, top = int(row) * h;
-      image.FillRoundRect(left + 2, top + 2, left + w - 2, top + h - 2, 8, kStates[state]);
-      image.Text(labels[row], left + 6, top + 2, left + w - 6, top + h - 2, {kInk, h / 2});
+      image.FillRoundRect(left + 2, top + 2, left + w - 2, top + h - 2, 8, kConfigStates[state]);
+      image.Text(labels[row], left + 6, top + 2, left + w - 6, top + h - 2, {kLabelInk, h / 2});
     }
   return image;
 }
 
 // A caption plate: a band of its colour and its words.
-CDemoImage Caption(uint32_t colour, const char* words) {
+CDemoImage ConfigCaption(uint32_t colour, const char* words) {
   // Opaque: captions are loaded without the colour key.
   CDemoImage image(560, 48, 0xFF182030);
   image.FillRoundRect(6, 6, 40, 42, 6, colour);
-  image.Text(words, 56, 4, 552, 44, {kInk, 26, TextStyle::kGothic, TextStyle::kLeft});
+  image.Text(words, 56, 4, 552, 44, {kLabelInk, 26, TextStyle::kGothic, TextStyle::kLeft});
   return image;
 }
 
 // Glyphs 0-9 the digits, 10 the wait sign (a ring), 11 a point; 20 x 28 each.
-CDemoImage DigitStrip() {
+CDemoImage ConfigDigitStrip() {
   CDemoImage image(12 * 20, 28);
   for (int digit = 0; digit < 10; ++digit) image.Digit(digit * 20 + 3, 2, digit * 20 + 17, 26, digit, 3, 0xFFF8E8A0);
   image.Ring(10 * 20 + 10.0f, 14.0f, 5.0f, 9.0f, 0xFFF8E8A0);
@@ -50,11 +47,11 @@ CDemoImage DigitStrip() {
 // The sliders' rows: each one's name, then its bar (in its frame, the knob riding on it), then its
 // number, all inside the right panel.
 constexpr int kSliderLabelX = 652, kSliderLabelRight = 792;
-constexpr int kSliderX = kSliderLabelRight + 12, kSliderTop = 140, kSliderStep = 58, kBarWidth = 300, kBarHeight = 20;
+constexpr int kSliderX = kSliderLabelRight + 12, kSliderTop = 140, kSliderStep = 58, kSliderBarWidth = 300, kSliderBarHeight = 20;
 
-CDemoImage Background() {
-  CDemoImage image(kWidth, kHeight, 0xFF000000);
-  image.Gradient(0, 0, kWidth, kHeight, 0xFF1C2A40, 0xFF402838);
+CDemoImage ConfigBackground() {
+  CDemoImage image(kDesignWidth, kDesignHeight, 0xFF000000);
+  image.Gradient(0, 0, kDesignWidth, kDesignHeight, 0xFF1C2A40, 0xFF402838);
   image.FillRoundRect(24, 96, 616, 630, 16, 0x60000000);   // options
   image.FillRoundRect(632, 96, 1256, 560, 16, 0x60000000);  // sliders
   static const char* const kSliders[7] = {"窓の明るさ", "文字の速さ", "オートの速さ", "待ちの長さ", "音楽", "効果音", "声"};
@@ -74,15 +71,15 @@ struct BUTTON {
   int captionKind;
 };
 constexpr int kCaptionX = 40, kCaptionY = 648;
-std::string ButtonRecord(const BUTTON& b) {
-  std::string text = std::string(b.key) + "\npg\\" + b.image + "\n" + At(b.x, b.y) + At(b.columns, b.rows);
-  for (int state = 0; state < 5; ++state) text += At(state, b.row);
-  text += std::string(b.caption[0] ? "pg\\" : "") + b.caption + "\n" + At(kCaptionX, kCaptionY) + "0,0\n0,0\n" +
+std::string ConfigButtonRecord(const BUTTON& b) {
+  std::string text = std::string(b.key) + "\npg\\" + b.image + "\n" + PairLine(b.x, b.y) + PairLine(b.columns, b.rows);
+  for (int state = 0; state < 5; ++state) text += PairLine(state, b.row);
+  text += std::string(b.caption[0] ? "pg\\" : "") + b.caption + "\n" + PairLine(kCaptionX, kCaptionY) + "0,0\n0,0\n" +
           std::to_string(b.captionKind) + "\n##\n";
   return text;
 }
 
-constexpr const char* kNavigation[] = {"#button_gotosave",      "#button_gotoload",   "#button_gotocgview",
+constexpr const char* kConfigNavigation[] = {"#button_gotosave",      "#button_gotoload",   "#button_gotocgview",
                                        "#button_gotoplayview",  "#button_gotosoundview", "#button_gotoconfig",
                                        "#button_gototitle",     "#button_gotoexit"};
 // Option rows: key, row of its image, x, y.
@@ -94,7 +91,7 @@ struct OPTION_ROW {
   const char* caption;
   int captionKind;
 };
-constexpr OPTION_ROW kOptions[] = {
+constexpr OPTION_ROW kOptionButtons[] = {
     {"#cfg_button_window", "cfg_option.bmp", 0, 40, 112, "cfg_cap_screen.bmp", 2},
     {"#cfg_button_full", "cfg_option.bmp", 1, 150, 112, "cfg_cap_screen.bmp", 2},
     {"#cfg_button_16bit", "cfg_depth.bmp", 0, 260, 112, "cfg_cap_screen.bmp", 2},
@@ -131,25 +128,25 @@ constexpr const char* kSliders[][2] = {
     {"#mater_voice_volume", "#number_voice_volume"},
 };
 
-std::string Layout() {
+std::string ConfigLayout() {
   std::string text = "// The script frame's settings scene.\n#object\npg\\cfg_back.bmp\n0,0\n1,1\n0,0\n##\n";
   for (int i = 0; i < 8; ++i)
-    text += ButtonRecord({kNavigation[i], "cfg_nav.bmp", 5, 8, i, 24 + i * 154, 24, "cfg_cap_nav.bmp", 1});
-  text += ButtonRecord({"#button_init", "cfg_decide.bmp", 5, 3, 0, 880, 580, "cfg_cap_decide.bmp", 0});
-  text += ButtonRecord({"#button_cancel", "cfg_decide.bmp", 5, 3, 1, 1010, 580, "cfg_cap_decide.bmp", 0});
-  text += ButtonRecord({"#button_ok", "cfg_decide.bmp", 5, 3, 2, 1140, 580, "cfg_cap_decide.bmp", 0});
-  for (const OPTION_ROW& o : kOptions) {
+    text += ConfigButtonRecord({kConfigNavigation[i], "cfg_nav.bmp", 5, 8, i, 24 + i * 154, 24, "cfg_cap_nav.bmp", 1});
+  text += ConfigButtonRecord({"#button_init", "cfg_decide.bmp", 5, 3, 0, 880, 580, "cfg_cap_decide.bmp", 0});
+  text += ConfigButtonRecord({"#button_cancel", "cfg_decide.bmp", 5, 3, 1, 1010, 580, "cfg_cap_decide.bmp", 0});
+  text += ConfigButtonRecord({"#button_ok", "cfg_decide.bmp", 5, 3, 2, 1140, 580, "cfg_cap_decide.bmp", 0});
+  for (const OPTION_ROW& o : kOptionButtons) {
     const int rows = std::string(o.image) == "cfg_option.bmp" ? kOptionRows : std::string(o.image) == "cfg_depth.bmp" ? 3 : 4;
-    text += ButtonRecord({o.key, o.image, 5, rows, o.row, o.x, o.y, o.caption, o.captionKind});
+    text += ConfigButtonRecord({o.key, o.image, 5, rows, o.row, o.x, o.y, o.caption, o.captionKind});
   }
   for (int i = 0; i < 7; ++i) {
     const int y = kSliderTop + i * kSliderStep;
     text += std::string(kSliders[i][0]) + "\npg\\cfg_meter_frame.bmp\npg\\cfg_meter_bar.bmp\npg\\cfg_meter_knob.bmp\n" +
-            At(kSliderX - 4, y - 4) + At(kSliderX, y) + At(kSliderX - 6, y - 6) + "100\npg\\cfg_cap_slider.bmp\n" +
-            At(kCaptionX, kCaptionY) + "0,0\n0,0\n" + std::to_string(1 + i % 5) + "\n##\n";
+            PairLine(kSliderX - 4, y - 4) + PairLine(kSliderX, y) + PairLine(kSliderX - 6, y - 6) +
+            "100\npg\\cfg_cap_slider.bmp\n" + PairLine(kCaptionX, kCaptionY) + "0,0\n0,0\n" + std::to_string(1 + i % 5) + "\n##\n";
     text += std::string(kSliders[i][1]) + "\n";
     for (int glyph = 0; glyph < 12; ++glyph) text += "pg\\cfg_digits.bmp 12 1 " + std::to_string(glyph) + " 0\n";
-    for (int digit = 0; digit < 4; ++digit) text += At(kSliderX + kBarWidth + 120 - digit * 22, y - 4);
+    for (int digit = 0; digit < 4; ++digit) text += PairLine(kSliderX + kSliderBarWidth + 120 - digit * 22, y - 4);
     text += "##\n";
   }
   return text;
@@ -158,8 +155,8 @@ std::string Layout() {
 }  // namespace
 
 void WriteFrameConfigSceneData(CDemoDataWriter& w) {
-  w.WriteText("cfg\\ConfigScene.ini", Layout());
-  w.WriteImage("pg\\cfg_back.bmp", Background());
+  w.WriteText("cfg\\ConfigScene.ini", ConfigLayout());
+  w.WriteImage("pg\\cfg_back.bmp", ConfigBackground());
   w.WriteImage("pg\\cfg_nav.bmp", StateButtons(146, 48, {"セーブ", "ロード", "CG", "回想", "音楽", "設定", "タイトル", "終了"}));
   w.WriteImage("pg\\cfg_decide.bmp", StateButtons(120, 48, {"初期設定", "キャンセル", "決定"}));
   const std::vector<std::string> options = {"ウィンドウ", "全画面", "オン", "オフ", "既読のみ", "すべて", "窓を消す",
@@ -167,23 +164,23 @@ void WriteFrameConfigSceneData(CDemoDataWriter& w) {
   w.WriteImage("pg\\cfg_option.bmp", StateButtons(100, 44, options));
   w.WriteImage("pg\\cfg_depth.bmp", StateButtons(100, 44, {"16ビット", "24ビット", "32ビット"}));
   w.WriteImage("pg\\cfg_voice.bmp", StateButtons(52, 52, {"声1", "声2", "声3", "声4"}));
-  CDemoImage frame(kBarWidth + 8, kBarHeight + 8);
-  frame.FillRoundRect(0, 0, kBarWidth + 8, 4, 2, 0xFFD0D8E8);
-  frame.FillRoundRect(0, kBarHeight + 4, kBarWidth + 8, kBarHeight + 8, 2, 0xFFD0D8E8);
+  CDemoImage frame(kSliderBarWidth + 8, kSliderBarHeight + 8);
+  frame.FillRoundRect(0, 0, kSliderBarWidth + 8, 4, 2, 0xFFD0D8E8);
+  frame.FillRoundRect(0, kSliderBarHeight + 4, kSliderBarWidth + 8, kSliderBarHeight + 8, 2, 0xFFD0D8E8);
   w.WriteImage("pg\\cfg_meter_frame.bmp", frame);
-  CDemoImage bar(kBarWidth, kBarHeight, 0xFF000000);
-  bar.Gradient(0, 0, kBarWidth, kBarHeight, 0xFF60C0F0, 0xFF2060A0);
+  CDemoImage bar(kSliderBarWidth, kSliderBarHeight, 0xFF000000);
+  bar.Gradient(0, 0, kSliderBarWidth, kSliderBarHeight, 0xFF60C0F0, 0xFF2060A0);
   w.WriteImage("pg\\cfg_meter_bar.bmp", bar);
   CDemoImage knob(12, 32);
   knob.FillRoundRect(0, 0, 12, 32, 4, 0xFFF0E0A0);
   w.WriteImage("pg\\cfg_meter_knob.bmp", knob);
-  w.WriteImage("pg\\cfg_digits.bmp", DigitStrip());
+  w.WriteImage("pg\\cfg_digits.bmp", ConfigDigitStrip());
   // The title's button that opens the settings scene: five states in a column, a slider sign.
   CDemoImage menu(180, 5 * 48);
   for (int state = 0; state < 5; ++state) {
-    menu.FillRoundRect(2, state * 48 + 2, 178, state * 48 + 46, 8, kStates[state]);
-    menu.FillRect(40, state * 48 + 22, 140, state * 48 + 26, kInk);
-    menu.FillRoundRect(100, state * 48 + 12, 108, state * 48 + 36, 3, kInk);
+    menu.FillRoundRect(2, state * 48 + 2, 178, state * 48 + 46, 8, kConfigStates[state]);
+    menu.FillRect(40, state * 48 + 22, 140, state * 48 + 26, kLabelInk);
+    menu.FillRoundRect(100, state * 48 + 12, 108, state * 48 + 36, 3, kLabelInk);
   }
   w.WriteImage("pg\\menu_Config.bmp", menu);
   struct CaptionFile {
@@ -201,7 +198,7 @@ void WriteFrameConfigSceneData(CDemoDataWriter& w) {
       {"cfg_cap_voice.bmp", 0xFF9070D0, "声を聞く人を選びます"},
       {"cfg_cap_slider.bmp", 0xFFE0E060, "つまみを動かして調節します"},
   };
-  for (const CaptionFile& c : captions) w.WriteImage(std::string("pg\\") + c.file, Caption(c.colour, c.words));
+  for (const CaptionFile& c : captions) w.WriteImage(std::string("pg\\") + c.file, ConfigCaption(c.colour, c.words));
 }
 
 }  // namespace DemoData

@@ -3,6 +3,7 @@
 // colours with marks, and the frame's CGs added to cfg\cg_view2.ini (category 0 filled up to 13
 // CGs, one more in category 1; some with a second image drawn over the first).
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 #include <cstdio>
 #include <string>
@@ -12,17 +13,6 @@ namespace DemoData {
 
 namespace {
 
-constexpr uint32_t kStateColours[5] = {0xFF34445C, 0xFF4C6C94, 0xFF945C34, 0xFFB47C44, 0xFF505050};
-constexpr uint32_t kInk = 0xFFF0F0F0;
-
-std::string At(int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; }
-
-std::string Named(const char* format, int index) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, index);
-  return name;
-}
-
 // Buttons one per row, each with its five state cells side by side; row r carries a stripe of
 // its own colour and its label.
 CDemoImage ButtonRows(const std::vector<std::string>& labels, int width, int height) {
@@ -30,9 +20,9 @@ CDemoImage ButtonRows(const std::vector<std::string>& labels, int width, int hei
   for (size_t row = 0; row < labels.size(); ++row)
     for (int state = 0; state < 5; ++state) {
       const int left = state * width, top = int(row) * height;
-      image.FillRoundRect(left + 2, top + 2, left + width - 2, top + height - 2, 8, kStateColours[state]);
+      image.FillRoundRect(left + 2, top + 2, left + width - 2, top + height - 2, 8, kFrameMenuStates[state]);
       image.FillRect(left + 8, top + 8, left + 14, top + height - 8, 0xFF404040 + 0x00301808 * uint32_t(row + 1));
-      image.Text(labels[row], left + 16, top + 2, left + width - 4, top + height - 2, {kInk, height / 2});
+      image.Text(labels[row], left + 16, top + 2, left + width - 4, top + height - 2, {kLabelInk, height / 2});
     }
   return image;
 }
@@ -42,30 +32,29 @@ CDemoImage PlaceFrame(int width, int height, int border, bool front) {
   CDemoImage image(width, 5 * height);
   for (int state = 0; state < 5; ++state) {
     const int top = state * height;
-    image.FillRect(0, top, width, top + height, kStateColours[state]);
+    image.FillRect(0, top, width, top + height, kFrameMenuStates[state]);
     if (front) image.FillRect(border, top + border, width - border, top + height - border, kClear);
   }
   return image;
 }
 
 // Digits 0-9 then up to three marks, one cell each: a slash, a colon, a blank.
-CDemoImage DigitStrip(int width, int height, int marks) {
+CDemoImage ViewerDigitStrip(int width, int height, int marks) {
   CDemoImage image((10 + marks) * width, height, 0xFF101820);
   for (int digit = 0; digit < 10; ++digit)
     image.Digit(digit * width + 3, 3, (digit + 1) * width - 3, height - 3, digit, 3, 0xFFE8E8E8);
   const int slash = 10 * width, colon = 11 * width + width / 2;
   for (int y = 4; marks > 0 && y < height - 4; ++y) {
     const int x = slash + 4 + (height - 4 - y) * (width - 8) / (height - 8);
-    image.FillRect(x, y, x + 3, y + 1, kInk);
+    image.FillRect(x, y, x + 3, y + 1, kLabelInk);
   }
   for (int y : {height / 3, 2 * height / 3})
-    if (marks > 1) image.FillRect(colon - 2, y - 2, colon + 2, y + 2, kInk);
+    if (marks > 1) image.FillRect(colon - 2, y - 2, colon + 2, y + 2, kLabelInk);
   return image;
 }
 
 // --- the CGs ---
 
-constexpr const char* kCgList = "cfg\\cg_view2.ini";
 constexpr int kFirstUnlock = 100;
 constexpr int kFrameCgs = 12;  // the game's list holds two in category 0 and one in category 1
 
@@ -83,25 +72,25 @@ void WriteCgs(CDemoDataWriter& w) {
   }
   CDemoImage badge(280, 120);
   badge.FillRoundRect(0, 0, 280, 120, 18, 0xFFB03C50);
-  badge.Ring(70.0f, 60.0f, 24.0f, 36.0f, kInk);
+  badge.Ring(70.0f, 60.0f, 24.0f, 36.0f, kLabelInk);
   w.WriteImage(kBadge, badge);
   int unlock = kFirstUnlock;
   for (int cg = 0; cg < kFrameCgs; ++cg) {
     const int category = cg < kFrameCgs - 1 ? 0 : 1;
-    const std::string thumbnail = Named("pg\\thumb\\frame_cg_%02d.bmp", cg);
-    const std::string caption = Named("pg\\thumb\\frame_cg_%02d_caption.bmp", cg);
-    w.AddListLine(kCgList, "#p " + std::to_string(category) + " " + thumbnail + " " + caption);
+    const std::string thumbnail = Numbered("pg\\thumb\\frame_cg_%02d.bmp", cg);
+    const std::string caption = Numbered("pg\\thumb\\frame_cg_%02d_caption.bmp", cg);
+    w.AddListLine(kCgListFile, "#p " + std::to_string(category) + " " + thumbnail + " " + caption);
     const std::string picture = kPictures[cg % 3];
-    w.AddListLine(kCgList, "0 " + std::to_string(unlock++) + " " + picture);
+    w.AddListLine(kCgListFile, "0 " + std::to_string(unlock++) + " " + picture);
     // Every third CG has a second variant: the same picture with the badge over it.
-    if (cg % 3 == 0) w.AddListLine(kCgList, "0 " + std::to_string(unlock++) + " " + picture + " " + kBadge);
-    w.AddListLine(kCgList, "##");
+    if (cg % 3 == 0) w.AddListLine(kCgListFile, "0 " + std::to_string(unlock++) + " " + picture + " " + kBadge);
+    w.AddListLine(kCgListFile, "##");
     CDemoImage small(160, 90, 0xFF283848 + 0x00100804 * uint32_t(cg));
-    small.Digit(64, 20, 96, 70, (cg + 3) % 10, 5, kInk);
+    small.Digit(64, 20, 96, 70, (cg + 3) % 10, 5, kLabelInk);
     w.WriteImage(thumbnail, small);
     CDemoImage label(360, 44);
     label.FillRoundRect(0, 0, 360, 44, 12, 0xE0202838);
-    for (int d = 0; d < 2; ++d) label.Digit(150 + d * 30, 8, 172 + d * 30, 36, ((cg + 3) / (d ? 1 : 10)) % 10, 3, kInk);
+    for (int d = 0; d < 2; ++d) label.Digit(150 + d * 30, 8, 172 + d * 30, 36, ((cg + 3) / (d ? 1 : 10)) % 10, 3, kLabelInk);
     w.WriteImage(caption, label);
   }
 }
@@ -112,45 +101,45 @@ struct NAV_BUTTON {
   const char* key;
   const char* label;
 };
-constexpr NAV_BUTTON kNavigation[] = {{"#button_gotosave", "セーブ"},  {"#button_gotoload", "ロード"},
+constexpr NAV_BUTTON kMenuNavigation[] = {{"#button_gotosave", "セーブ"},  {"#button_gotoload", "ロード"},
                                       {"#button_gotocgview", "CG"},    {"#button_gototitle", "タイトル"},
                                       {"#button_gotoexit", "終了"},    {"#button_return", "戻る"}};
-constexpr int kNavWidth = 120, kNavHeight = 44, kPageSize = 44;
+constexpr int kMenuNavWidth = 120, kMenuNavHeight = 44, kPageSize = 44;
 
 // A button record: image row `row` of a five-state strip at (x, y); a caption when given.
-std::string ButtonRecord(const std::string& key, const std::string& image, int rows, int row, int x, int y,
+std::string MenuButtonRecord(const std::string& key, const std::string& image, int rows, int row, int x, int y,
                          const std::string& caption = "", int captionX = 0, int captionY = 0) {
-  std::string text = key + "\n" + image + "\n" + At(x, y) + "5," + std::to_string(rows) + "\n";
-  for (int state = 0; state < 5; ++state) text += At(state, row);
+  std::string text = key + "\n" + image + "\n" + PairLine(x, y) + "5," + std::to_string(rows) + "\n";
+  for (int state = 0; state < 5; ++state) text += PairLine(state, row);
   // A line of one empty field for no caption: an empty line would be passed over.
-  return text + (caption.empty() ? "," : caption) + "\n" + At(captionX, captionY) + "0,0\n0,0\n1\n##\n";
+  return text + (caption.empty() ? "," : caption) + "\n" + PairLine(captionX, captionY) + "0,0\n0,0\n1\n##\n";
 }
 
-std::string NavigationRecords() {
+std::string MenuNavigationRecords() {
   std::string text = "// navigation\n";
   int x = 40;
-  for (int row = 0; row < int(std::size(kNavigation)); ++row, x += kNavWidth + 16)
-    text += ButtonRecord(kNavigation[row].key, "pg\\menu_nav.bmp", int(std::size(kNavigation)), row, x, 20,
+  for (int row = 0; row < int(std::size(kMenuNavigation)); ++row, x += kMenuNavWidth + 16)
+    text += MenuButtonRecord(kMenuNavigation[row].key, "pg\\menu_nav.bmp", int(std::size(kMenuNavigation)), row, x, 20,
                          row == 5 ? "pg\\menu_nav_caption.bmp" : "", x, 70);
   return text;
 }
 
-std::string PageRecords(int pages, int x, int y) {
+std::string MenuPageRecords(int pages, int x, int y) {
   std::string text = "// pages\n";
   for (int page = 0; page < pages; ++page)
-    text += ButtonRecord(Named("#button_sub_page%02d", page + 1), "pg\\menu_pages.bmp", 10, page, x + page * (kPageSize + 8), y);
+    text += MenuButtonRecord(Numbered("#button_sub_page%02d", page + 1), "pg\\menu_pages.bmp", 10, page, x + page * (kPageSize + 8), y);
   return text;
 }
 
 void WriteSharedPictures(CDemoDataWriter& w) {
   std::vector<std::string> navigation, pages;
-  for (const NAV_BUTTON& button : kNavigation) navigation.push_back(button.label);
+  for (const NAV_BUTTON& button : kMenuNavigation) navigation.push_back(button.label);
   for (int page = 1; page <= 10; ++page) pages.push_back(std::to_string(page));
-  w.WriteImage("pg\\menu_nav.bmp", ButtonRows(navigation, kNavWidth, kNavHeight));
+  w.WriteImage("pg\\menu_nav.bmp", ButtonRows(navigation, kMenuNavWidth, kMenuNavHeight));
   w.WriteImage("pg\\menu_pages.bmp", ButtonRows(pages, kPageSize, kPageSize));
   CDemoImage caption(240, 36);
   caption.FillRoundRect(0, 0, 240, 36, 10, 0xE0383040);
-  caption.Text("前の画面に戻ります", 8, 0, 232, 36, {kInk, 22});
+  caption.Text("前の画面に戻ります", 8, 0, 232, 36, {kLabelInk, 22});
   w.WriteImage("pg\\menu_nav_caption.bmp", caption);
 }
 
@@ -162,16 +151,16 @@ std::string GalleryLayout() {
   text += "#frame\npg\\gallery_back_frame.bmp\npg\\gallery_front_frame.bmp\n";
   for (int part = 0; part < 2; ++part) {
     text += "1,5\n";
-    for (int state = 0; state < 5; ++state) text += At(0, state);
+    for (int state = 0; state < 5; ++state) text += PairLine(0, state);
   }
   // Back and front buttons, thumbnails 30, 25 inside, the caption in one place under the grid.
-  text += At(150, 110) + At(250, 160) + At(150, 110) + At(250, 160) + At(180, 135) + At(250, 160) + At(460, 600) +
-          At(0, 0) + "1\n##\n";
-  text += NavigationRecords();
+  text += PairLine(150, 110) + PairLine(250, 160) + PairLine(150, 110) + PairLine(250, 160) + PairLine(180, 135) +
+          PairLine(250, 160) + PairLine(460, 600) + PairLine(0, 0) + "1\n##\n";
+  text += MenuNavigationRecords();
   for (int category = 0; category < 2; ++category)
-    text += ButtonRecord(Named("#button_category_page%02d", category + 1), "pg\\menu_pages.bmp", 10, category, 40,
+    text += MenuButtonRecord(Numbered("#button_category_page%02d", category + 1), "pg\\menu_pages.bmp", 10, category, 40,
                          130 + category * 60);
-  text += PageRecords(10, 460, 660);
+  text += MenuPageRecords(10, 460, 660);
   return text;
 }
 
@@ -189,17 +178,17 @@ void WriteGallery(CDemoDataWriter& w) {
 std::string ViewerLayout() {
   std::string text = "// The script frame's CG viewer.\n#plate\npg\\viewer_plate.bmp\n0,620\n1,1\n0,0\n##\n#number\n";
   for (int glyph = 0; glyph <= 10; ++glyph) text += "pg\\viewer_digits.bmp,11,1," + std::to_string(glyph) + ",0\n";
-  for (int x : {1200, 1176, 1152, 1128, 1104}) text += At(x, 654);
+  for (int x : {1200, 1176, 1152, 1128, 1104}) text += PairLine(x, 654);
   text += "##\n";
   static const char* const kKeys[5] = {"#button_auto", "#button_nextsub", "#button_nextcg", "#button_win",
                                        "#button_exit"};
-  for (int row = 0; row < 5; ++row) text += ButtonRecord(kKeys[row], "pg\\viewer_buttons.bmp", 5, row, 40 + row * 160, 646);
+  for (int row = 0; row < 5; ++row) text += MenuButtonRecord(kKeys[row], "pg\\viewer_buttons.bmp", 5, row, 40 + row * 160, 646);
   return text;
 }
 
 void WriteViewer(CDemoDataWriter& w) {
   w.WriteImage("pg\\viewer_plate.bmp", CDemoImage(1280, 100, 0xFF202838));
-  w.WriteImage("pg\\viewer_digits.bmp", DigitStrip(24, 32, 1));
+  w.WriteImage("pg\\viewer_digits.bmp", ViewerDigitStrip(24, 32, 1));
   // Auto play, next variant, next CG, hide the plate, leave.
   w.WriteImage("pg\\viewer_buttons.bmp", ButtonRows({"自動再生", "差分", "次の絵", "隠す", "閉じる"}, 140, 48));
   w.WriteText("cfg\\CgViewSceneInner.ini", ViewerLayout());
@@ -213,23 +202,23 @@ std::string DataLayout() {
   text += "#frame\n4,3\npg\\data_back.bmp\npg\\data_front.bmp\n";
   for (int part = 0; part < 2; ++part) {
     text += "1,5\n";
-    for (int state = 0; state < 5; ++state) text += At(0, state);
+    for (int state = 0; state < 5; ++state) text += PairLine(0, state);
   }
-  text += At(80, 90) + At(290, 170) + At(80, 90) + At(290, 170) + At(143, 127) + At(290, 170) + "##\n";
+  text += PairLine(80, 90) + PairLine(290, 170) + PairLine(80, 90) + PairLine(290, 170) + PairLine(143, 127) + PairLine(290, 170) + "##\n";
   // The details row: slot number, date, time (ones at the right of each field), phase.
   text += "#number_data_no\n";
   for (int digit = 0; digit < 10; ++digit) text += "pg\\data_digits.bmp,13,1," + std::to_string(digit) + ",0\n";
-  text += At(152, 616) + At(128, 616) + At(104, 616) + "##\n#number_date\n";
+  text += PairLine(152, 616) + PairLine(128, 616) + PairLine(104, 616) + "##\n#number_date\n";
   // The date's marks: a slash after the year and the month, a blank after the day.
   for (int entry = 0; entry < 13; ++entry)
     text += "pg\\data_digits.bmp,13,1," + std::to_string(entry < 10 ? entry : entry < 12 ? 10 : 12) + ",0\n";
-  for (int x : {372, 348, 324, 300, 396, 444, 420, 468, 516, 492, 540}) text += At(x, 616);
+  for (int x : {372, 348, 324, 300, 396, 444, 420, 468, 516, 492, 540}) text += PairLine(x, 616);
   text += "##\n#number_time\n";
   for (int entry = 0; entry < 13; ++entry)
     text += "pg\\data_digits.bmp,13,1," + std::to_string(entry < 10 ? entry : entry < 12 ? 11 : 12) + ",0\n";
-  for (int x : {640, 616, 664, 712, 688, 736, 784, 760, 808}) text += At(x, 616);
-  text += "##\n#number_phase\n" + At(900, 608) + "pg\\data_phase.bmp,1,2,0,0\npg\\data_phase.bmp,1,2,0,1\n##\n";
-  text += NavigationRecords() + PageRecords(10, 460, 668);
+  for (int x : {640, 616, 664, 712, 688, 736, 784, 760, 808}) text += PairLine(x, 616);
+  text += "##\n#number_phase\n" + PairLine(900, 608) + "pg\\data_phase.bmp,1,2,0,0\npg\\data_phase.bmp,1,2,0,1\n##\n";
+  text += MenuNavigationRecords() + MenuPageRecords(10, 460, 668);
   return text;
 }
 
@@ -242,12 +231,12 @@ void WriteDataScene(CDemoDataWriter& w) {
   }
   w.WriteImage("pg\\data_back.bmp", PlaceFrame(280, 160, 0, false));
   w.WriteImage("pg\\data_front.bmp", PlaceFrame(280, 160, 6, true));
-  w.WriteImage("pg\\data_digits.bmp", DigitStrip(24, 32, 3));
+  w.WriteImage("pg\\data_digits.bmp", ViewerDigitStrip(24, 32, 3));
   CDemoImage phases(240, 2 * 48);
   phases.FillRoundRect(0, 0, 240, 48, 10, 0xFF28466E);
   phases.FillRoundRect(0, 48, 240, 96, 10, 0xFF6E4628);
-  phases.Text("序章", 0, 0, 240, 48, {kInk, 28});
-  phases.Text("第一章", 0, 48, 240, 96, {kInk, 28});
+  phases.Text("序章", 0, 0, 240, 48, {kLabelInk, 28});
+  phases.Text("第一章", 0, 48, 240, 96, {kLabelInk, 28});
   w.WriteImage("pg\\data_phase.bmp", phases);
   w.WriteText("cfg\\DataScene.ini", DataLayout());
 }

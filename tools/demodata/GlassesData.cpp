@@ -7,11 +7,11 @@ namespace DemoData {
 
 namespace {
 
-constexpr int kWidth = 360, kHeight = 640;
+constexpr int kGlassesFigureWidth = 360, kGlassesFigureHeight = 640;
 
 // Drawn with alpha, as the other characters.
-CDemoImage Figure() {
-  CDemoImage figure(kWidth, kHeight, 0x00000000);
+CDemoImage GlassesFigure() {
+  CDemoImage figure(kGlassesFigureWidth, kGlassesFigureHeight, 0x00000000);
   figure.FillEllipse(180, 470, 140, 180, 0xFF6A2C3C);  // dress
   figure.FillEllipse(180, 195, 96, 118, 0xFF20242C);   // hair
   figure.FillEllipse(180, 222, 72, 86, 0xFFF4DCC8);    // face
@@ -22,7 +22,7 @@ CDemoImage Figure() {
 
 // What the glasses see: the same outline, her dress gone pale and a glowing core at the chest.
 CDemoImage FigureThroughGlasses() {
-  CDemoImage figure(kWidth, kHeight, 0x00000000);
+  CDemoImage figure(kGlassesFigureWidth, kGlassesFigureHeight, 0x00000000);
   figure.FillEllipse(180, 470, 140, 180, 0xFF7FB8D0);
   figure.Ring(180.0f, 470.0f, 120.0f, 132.0f, 0xFFE8FCFF, 16);
   figure.FillCircle(180.0f, 400.0f, 34.0f, 0xFFFFF4A0);
@@ -38,7 +38,7 @@ CDemoImage FigureThroughGlasses() {
 
 void WriteGlassesData(CDemoDataWriter& w) {
   w.SetKey("GlassesBlackAlpha", kGlassesBlackAlpha);
-  w.WriteLayerImage(kGlassesCharacter, Figure());
+  w.WriteLayerImage(kGlassesCharacter, GlassesFigure());
   w.WriteImage("sys_3\\sc\\a101_100.bmp", FigureThroughGlasses());
   w.WriteText("check", "glasses\n");
 }

@@ -3,6 +3,7 @@
 // pictures the gallery lists, and the lines of cfg\cg_view2.ini, cfg\play_view.ini and
 // cfg\sound_view.ini.
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 #include "game/scene/StoryRoute.h"
 
@@ -19,7 +20,7 @@ namespace {
 // The category (and replay room) title plate at the top left; the header and the band under it
 // meet it.
 constexpr int kCategoryTitleWidth = 280;
-constexpr uint32_t kStateRows[5] = {0xFF3A5A8A, 0xFF5A8AD0, 0xFFD09040, 0xFFF0C060, 0xFF4A4A4A};
+constexpr uint32_t kViewStateRows[5] = {0xFF3A5A8A, 0xFF5A8AD0, 0xFFD09040, 0xFFF0C060, 0xFF4A4A4A};
 
 // Five state rows per column.
 CDemoImage StateGrid(int columns, int width, int height) {
@@ -27,7 +28,7 @@ CDemoImage StateGrid(int columns, int width, int height) {
   for (int column = 0; column < columns; ++column)
     for (int row = 0; row < 5; ++row) {
       const int left = column * width, top = row * height;
-      image.FillRect(left, top, left + width, top + height, kStateRows[row]);
+      image.FillRect(left, top, left + width, top + height, kViewStateRows[row]);
     }
   return image;
 }
@@ -37,7 +38,7 @@ CDemoImage FrameRows(int width, int height, int border) {
   CDemoImage image(width, 5 * height);
   for (int row = 0; row < 5; ++row) {
     const int top = row * height;
-    image.FillRect(0, top, width, top + height, kStateRows[row]);
+    image.FillRect(0, top, width, top + height, kViewStateRows[row]);
     image.FillRect(border, top + border, width - border, top + height - border, 0x00000000);
   }
   return image;
@@ -64,7 +65,7 @@ CDemoImage FontDigits(int width, int height) {
 
 // Ten seven-segment digit cells, clear around their strokes: the numbers stand on the thumbnails'
 // frames, not on boxes of their own.
-CDemoImage Digits(int width, int height) {
+CDemoImage SevenSegmentDigits(int width, int height) {
   CDemoImage image(10 * width, height, 0x00000000);
   DrawSevenSegmentDigits(image, width, height, 0xFFE8E8E8);
   return image;
@@ -79,7 +80,7 @@ void DrawSlash(CDemoImage& image, int left, int top, int width, int height, uint
   }
 }
 
-CDemoImage Slash(int width, int height, uint32_t color) {
+CDemoImage SlashMark(int width, int height, uint32_t color) {
   CDemoImage image(width, height, 0x00000000);
   DrawSlash(image, 0, 0, width, height, color);
   return image;
@@ -92,8 +93,6 @@ CDemoImage Header(int clearWidth, uint32_t color) {
   image.FillRect(clearWidth, 0, 1280, 100, color);
   return image;
 }
-
-constexpr const char* kCgList = "cfg\\cg_view2.ini";
 
 // The replay list's rows: the route's replay rows, each replaying the scene that unlocks it.
 struct ReplayRow {
@@ -108,12 +107,6 @@ constexpr ReplayRow kReplayRows[] = {
     {0, "obj\\thumb\\ev_002.bmp", "chapter_two", 5001, "SCENE02_00_00"},
     {1, "obj\\thumb\\ev_003.bmp", "chapter_three", 5002, "SCENE03_00_00"},
 };
-
-std::string Numbered(const char* format, int index) {
-  char name[64];
-  std::snprintf(name, sizeof name, format, index);
-  return name;
-}
 
 // The event pictures (CGs): per CG its variants, each a flat colour with a light title plate.
 struct DemoCg {
@@ -135,16 +128,16 @@ constexpr DemoCg kCgs[] = {
 void WriteCgPictures(CDemoDataWriter& w) {
   int unlock = 0;
   for (const DemoCg& cg : kCgs) {
-    w.AddListLine(kCgList, "#p " + std::to_string(cg.category) + " " + cg.thumbnail + " none");
+    w.AddListLine(kCgListFile, "#p " + std::to_string(cg.category) + " " + cg.thumbnail + " none");
     for (int v = 0; v < 2 && cg.variants[v]; ++v) {
       CDemoImage picture(1280, 720, cg.color + uint32_t(v) * 0x00202020);
       // The title plate stays left of the story's question box (from x 340).
       picture.FillRect(40, 40, 320, 120, 0xFFE0E0E0);
       picture.Text(cg.title, 52, 48, 308, 112, {0xFF202020, 52, TextStyle::kMincho});
       w.WriteLayerImage(cg.variants[v], picture);
-      w.AddListLine(kCgList, "0 " + std::to_string(unlock++) + " " + cg.variants[v]);
+      w.AddListLine(kCgListFile, "0 " + std::to_string(unlock++) + " " + cg.variants[v]);
     }
-    w.AddListLine(kCgList, "##");
+    w.AddListLine(kCgListFile, "##");
     CDemoImage thumbnail(160, 90, cg.color);
     thumbnail.Text(cg.title, 4, 0, 156, 90, {0xFFF0F0F0, 28, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
     w.WriteImage(cg.thumbnail, thumbnail);
@@ -152,7 +145,7 @@ void WriteCgPictures(CDemoDataWriter& w) {
 }
 
 // Words over every cell of a row of cells `width` wide.
-void LabelCells(CDemoImage& image, const std::vector<std::string>& labels, int width, int top, int height, int textHeight) {
+void WriteLabelCells(CDemoImage& image, const std::vector<std::string>& labels, int width, int top, int height, int textHeight) {
   for (size_t i = 0; i < labels.size(); ++i)
     image.Text(labels[i], int(i) * width + 4, top, int(i + 1) * width - 4, top + height,
                {0xFFF0F0F0, textHeight, TextStyle::kGothic, TextStyle::kCentre, 0xFF000000});
@@ -162,19 +155,19 @@ void LabelCells(CDemoImage& image, const std::vector<std::string>& labels, int w
 // numbers and short titles read in the smallest window).
 CDemoImage LabelledGrid(const std::vector<std::string>& labels, int width, int height) {
   CDemoImage image = StateGrid(int(labels.size()), width, height);
-  for (int row = 0; row < 5; ++row) LabelCells(image, labels, width, row * height, height, height * 4 / 5);
+  for (int row = 0; row < 5; ++row) WriteLabelCells(image, labels, width, row * height, height, height * 4 / 5);
   return image;
 }
 
 // A labelled strip of flat cells.
 CDemoImage LabelledStrip(const std::vector<std::string>& labels, int width, int height, uint32_t first, uint32_t step) {
   CDemoImage image = Strip(int(labels.size()), width, height, first, step);
-  LabelCells(image, labels, width, 0, height, height * 3 / 5);
+  WriteLabelCells(image, labels, width, 0, height, height * 3 / 5);
   return image;
 }
 
 // A flat plate with its words.
-CDemoImage Plate(int width, int height, uint32_t color, const std::string& words) {
+CDemoImage WordPlate(int width, int height, uint32_t color, const std::string& words) {
   CDemoImage image(width, height, color);
   image.Text(words, 8, 0, width - 8, height, {0xFFF0F0F0, height / 2, TextStyle::kMincho});
   return image;
@@ -195,14 +188,14 @@ void WriteSheetPictures(CDemoDataWriter& w) {
   band.Text("カテゴリー", 12, 0, kCategoryTitleWidth, 40, {0xFFF0F0F0, 28, TextStyle::kGothic, TextStyle::kLeft});
   w.WriteImage("obj\\f002_001.bmp", band);
   // The three categories' titles and buttons.
-  w.WriteImage("obj\\f002_003.bmp", Plate(kCategoryTitleWidth, 100, 0xFFB04040, "旅立ち"));
-  w.WriteImage("obj\\f002_004.bmp", Plate(kCategoryTitleWidth, 100, 0xFF40B040, "塔への道"));
-  w.WriteImage("obj\\f002_005.bmp", Plate(kCategoryTitleWidth, 100, 0xFF4040B0, "鐘の音"));
+  w.WriteImage("obj\\f002_003.bmp", WordPlate(kCategoryTitleWidth, 100, 0xFFB04040, "旅立ち"));
+  w.WriteImage("obj\\f002_004.bmp", WordPlate(kCategoryTitleWidth, 100, 0xFF40B040, "塔への道"));
+  w.WriteImage("obj\\f002_005.bmp", WordPlate(kCategoryTitleWidth, 100, 0xFF4040B0, "鐘の音"));
   w.WriteImage("obj\\f002_002.bmp", LabelledGrid({"旅立ち", "塔への道", "鐘の音"}, 160, 50));
   w.WriteImage("obj\\f002_000.bmp", LabelledGrid({"1", "2", "3", "4"}, 56, 40));
   w.WriteImage("obj\\f003_000.bmp", FrameRows(220, 140, 6));
-  w.WriteImage("obj\\f003_001.bmp", Slash(14, 24, 0xFFE8E8E8));
-  w.WriteImage("obj\\f003_002.bmp", Digits(17, 24));
+  w.WriteImage("obj\\f003_001.bmp", SlashMark(14, 24, 0xFFE8E8E8));
+  w.WriteImage("obj\\f003_002.bmp", SevenSegmentDigits(17, 24));
 }
 
 void WriteViewerPictures(CDemoDataWriter& w) {
@@ -216,7 +209,7 @@ void WriteViewerPictures(CDemoDataWriter& w) {
   // The six buttons' marks (previous and next variant, auto, next CG, hide, close); the labels
   // that name them over the panel while the cursor is on one.
   CDemoImage icons = Strip(6, 96, 60, 0xFF60A0E0, 0x00100000);
-  LabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
+  WriteLabelCells(icons, {"←", "→", "自動", "≫", "▼", "×"}, 96, 0, 60, 40);
   w.WriteImage("obj\\j000_001.bmp", icons);
   // Label i shows 80 design pixels left of button i (111 apart, 96 wide): cells 256 wide stand
   // centred over their buttons.
@@ -256,7 +249,7 @@ CDemoImage Speakers(int cell, uint32_t color) {
 }
 
 void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
-  w.WriteImage("obj\\g000_000.bmp", Plate(1280, 100, 0xFF785A3C, "音楽鑑賞"));
+  w.WriteImage("obj\\g000_000.bmp", WordPlate(1280, 100, 0xFF785A3C, "音楽鑑賞"));
   // The track list's ground from (159, 120) holds three columns of five track buttons (to x
   // 1075, y 421), ends short of the menu bar's column (from x 1095) and runs under the title
   // plate (from y 422).
@@ -266,7 +259,7 @@ void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
   for (int i = 0; i < tracks; ++i) {
     w.WriteImage(Numbered("obj\\g001_%03d.bmp", i), LabelledGrid({MusicTitle(i)}, 300, 48));
     // Each title on a ground of its own, all dark enough for the light words.
-    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), Plate(560, 100, 0xFF803C28 + 0x00000604 * uint32_t(i), MusicTitle(i)));
+    w.WriteImage(Numbered("obj\\g002_%03d.bmp", i), WordPlate(560, 100, 0xFF803C28 + 0x00000604 * uint32_t(i), MusicTitle(i)));
   }
   w.WriteImage("obj\\g003_000.bmp", PlayerIcons(56));
   w.WriteImage("obj\\g003_001.bmp", StateGrid(1, 56, 56));
@@ -280,7 +273,7 @@ void WriteMusicRoomPictures(CDemoDataWriter& w, int tracks) {
   w.WriteImage("obj\\g004_000.bmp", sliderFrame);
   w.WriteImage("obj\\g004_001.bmp", CDemoImage(100, 12, 0xFF60C060));
   w.WriteImage("obj\\g004_002.bmp", CDemoImage(12, 20, 0xFFF0F0F0));
-  w.WriteImage("obj\\g006_001.bmp", Plate(120, 48, 0xFF806840, "音量"));
+  w.WriteImage("obj\\g006_001.bmp", WordPlate(120, 48, 0xFF806840, "音量"));
   w.WriteImage("obj\\g005_001.bmp", Speakers(80, 0xFF6070A0));
   w.WriteImage("obj\\g005_002.bmp", Speakers(80, 0xFFA07060));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 namespace DemoData {
 
@@ -31,17 +32,15 @@ void DrawSevenSegmentDigits(CDemoImage& image, int cellWidth, int cellHeight, ui
 
 namespace {
 
-constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
-constexpr uint32_t kSeeThrough = 0x00000000;
-constexpr uint32_t kStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
+constexpr uint32_t kWidgetStateRows[5] = {0xFF2A3A70, 0xFF6078D8, 0xFFD89040, 0xFFF0B060, 0xFF505050};
 
 // Design sizes of the 1280 x 720 picture.
-constexpr int kBarWidth = 185, kLabelWidth = kCommandLabelWidth, kLabelHeight = kCommandLabelHeight;
+constexpr int kMenuBarWidth = 185;
 constexpr int kCaptionWidth = 600, kCaptionHeight = 56;
 // The caption plate at rest from x 1170 stops short of the window's right edge.
 constexpr int kCaptionPlateRestX = 1170, kCaptionPlateWidth = 1280 - kCaptionPlateRestX - 6;
-constexpr int kQuestionWidth = 552, kQuestionRow = 90, kAnswerHeight = 100;
-constexpr int kDigitWidth = 12, kDigitHeight = 16;
+constexpr int kQuestionWidth = 552, kQuestionRow = 90, kAnswerRowHeight = 100;
+constexpr int kPreviewDigitWidth = 12, kPreviewDigitHeight = 16;
 
 // Frames stand out right of and below their opaque labels, so the state shows.
 constexpr int kFrameMargin = kCommandFrameMargin;
@@ -51,7 +50,7 @@ CDemoImage StateFrames(int width, int height) {
   CDemoImage image(width, 5 * height, kDeep);
   for (int row = 0; row < 5; ++row) {
     const int top = row * height;
-    image.FillRoundRect(0, top, width, top + height, 8, kStateRows[row]);
+    image.FillRoundRect(0, top, width, top + height, 8, kWidgetStateRows[row]);
     image.FillRoundRect(3, top + 3, width - 3, top + height - 3, 6, kDeep);
   }
   return image;
@@ -70,11 +69,11 @@ CDemoImage LabelCells(const std::vector<std::string>& labels, int width, int hei
 }
 
 // Seven-segment digits 0-9, then the "x" between width and height.
-CDemoImage Digits() {
-  CDemoImage image(11 * kDigitWidth, kDigitHeight, kDeep);
-  DrawSevenSegmentDigits(image, kDigitWidth, kDigitHeight, kInk);
+CDemoImage PreviewDigits() {
+  CDemoImage image(11 * kPreviewDigitWidth, kPreviewDigitHeight, kDeep);
+  DrawSevenSegmentDigits(image, kPreviewDigitWidth, kPreviewDigitHeight, kInk);
   for (int i = 0; i < 8; ++i) {  // the "x"
-    const int x = 10 * kDigitWidth + 2 + i;
+    const int x = 10 * kPreviewDigitWidth + 2 + i;
     image.FillRect(x, 4 + i, x + 1, 5 + i, kInk);
     image.FillRect(x, 11 - i, x + 1, 12 - i, kInk);
   }
@@ -82,7 +81,7 @@ CDemoImage Digits() {
 }
 
 // A hollow frame of the given colour, the inside dark.
-CDemoImage Outline(int width, int height, uint32_t color) {
+CDemoImage HollowFrame(int width, int height, uint32_t color) {
   CDemoImage image(width, height, color);
   image.FillRect(3, 3, width - 3, height - 3, kDeep);
   return image;
@@ -102,15 +101,15 @@ CDemoImage Flame(int size) {
 }
 
 void WriteMenuBar(CDemoDataWriter& writer) {
-  CDemoImage bar(kBarWidth, 720, kShallow);
-  bar.Gradient(0, 0, kBarWidth, 720, kShallow, kDeep);
+  CDemoImage bar(kMenuBarWidth, 720, kShallow);
+  bar.Gradient(0, 0, kMenuBarWidth, 720, kShallow, kDeep);
   bar.FillRect(0, 0, 3, 720, kEdge);
   writer.WriteImage("obj\\e000_102.bmp", bar);
-  writer.WriteImage("obj\\a001_003.bmp", StateFrames(kLabelWidth + kFrameMargin, kLabelHeight + kFrameMargin));
+  writer.WriteImage("obj\\a001_003.bmp", StateFrames(kCommandLabelWidth + kFrameMargin, kCommandLabelHeight + kFrameMargin));
   // Buttons 0-7: save, load, CG gallery, scene replay, music room, settings, title, exit.
   writer.WriteImage("obj\\e004_001.bmp", LabelCells({"セーブ", "ロード", "CG", "回想", "音楽", "設定", "タイトル", "終了"},
-                                                     kLabelWidth, kLabelHeight, kShallow));
-  writer.WriteImage("obj\\e004_000.bmp", LabelCells({"戻る"}, kLabelWidth, kLabelHeight, kShallow));
+                                                     kCommandLabelWidth, kCommandLabelHeight, kShallow));
+  writer.WriteImage("obj\\e004_000.bmp", LabelCells({"戻る"}, kCommandLabelWidth, kCommandLabelHeight, kShallow));
   writer.WriteImage("obj\\e005_001.bmp",
                     LabelCells({"いまの物語をセーブします", "セーブしたデータを読み込みます", "見たイベント絵を眺めます",
                                 "見た場面をもう一度再生します", "ゲームの音楽を聴きます", "画面や音の設定を変えます",
@@ -145,21 +144,21 @@ void WriteQuestion(CDemoDataWriter& writer) {
   CDemoImage sizeQuestion(kQuestionWidth, kQuestionRow, kDeep);
   sizeQuestion.Text("このサイズでよろしいですか？", 20, 0, kQuestionWidth - 20, kQuestionRow, {kInk, 36});
   writer.WriteImage("obj\\a003_001.bmp", sizeQuestion);
-  CDemoImage answers(2 * kQuestionWidth, kAnswerHeight, kShallow);
-  answers.Text("はい", 0, 0, kQuestionWidth, kAnswerHeight, {kInk, 44});
-  answers.Text("いいえ", kQuestionWidth, 0, 2 * kQuestionWidth, kAnswerHeight, {kInk, 44});
+  CDemoImage answers(2 * kQuestionWidth, kAnswerRowHeight, kShallow);
+  answers.Text("はい", 0, 0, kQuestionWidth, kAnswerRowHeight, {kInk, 44});
+  answers.Text("いいえ", kQuestionWidth, 0, 2 * kQuestionWidth, kAnswerRowHeight, {kInk, 44});
   writer.WriteImage("obj\\a003_002.bmp", answers);
-  writer.WriteImage("obj\\a003_003.bmp", StateFrames(kQuestionWidth + kFrameMargin, kAnswerHeight + kFrameMargin));
+  writer.WriteImage("obj\\a003_003.bmp", StateFrames(kQuestionWidth + kFrameMargin, kAnswerRowHeight + kFrameMargin));
 }
 
 void WriteSizePreview(CDemoDataWriter& writer) {
   // Wide enough for the width digits, narrow enough that the centred "x" comes before the height;
   // tall enough that the desktop miniature (at most 100 high, centred) starts below the digits'
   // row (y 34 to 50), so no frame line runs through them.
-  writer.WriteImage("obj\\a004_000.bmp", Outline(196, 212, kEdge));
-  writer.WriteImage("obj\\a004_001.bmp", Digits());
-  writer.WriteImage("obj\\a004_002.bmp", Outline(160, 100, 0xFFD89040));
-  writer.WriteImage("obj\\a004_003.bmp", Outline(160, 100, kInk));
+  writer.WriteImage("obj\\a004_000.bmp", HollowFrame(196, 212, kEdge));
+  writer.WriteImage("obj\\a004_001.bmp", PreviewDigits());
+  writer.WriteImage("obj\\a004_002.bmp", HollowFrame(160, 100, 0xFFD89040));
+  writer.WriteImage("obj\\a004_003.bmp", HollowFrame(160, 100, kInk));
 }
 
 // The strip is drawn at y 0 and y 641: its band is its lowest 11 rows, so the upper copy runs

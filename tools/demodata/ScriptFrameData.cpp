@@ -2,6 +2,7 @@
 // first scene with an include, the demo scene it calls, the entry and title scripts), and the
 // pictures and sounds those scripts load.
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 #include "tools/demodata/DemoSound.h"
 
 #include <cmath>
@@ -10,8 +11,6 @@
 namespace DemoData {
 
 namespace {
-
-constexpr int kWidth = 1280, kHeight = 720;
 
 // Shared by the scripts: waits written once.
 constexpr char kLibraryScript[] = R"(// Waits shared by the demo frame's scripts.
@@ -144,9 +143,9 @@ function scene() {
 }
 )";
 
-CDemoImage Background(uint32_t top, uint32_t bottom) {
-  CDemoImage image(kWidth, kHeight, 0xFF000000);
-  image.Gradient(0, 0, kWidth, kHeight, top, bottom);
+CDemoImage FrameBackground(uint32_t top, uint32_t bottom) {
+  CDemoImage image(kDesignWidth, kDesignHeight, 0xFF000000);
+  image.Gradient(0, 0, kDesignWidth, kDesignHeight, top, bottom);
   return image;
 }
 
@@ -174,29 +173,30 @@ CDemoImage Flake(int size, uint32_t colour) {
   return image;
 }
 
-// Five states side by side: normal, over, checked, checked and over, disabled.
+// The demo scripts' buttons in their five states: normal, over, checked, checked and over, disabled.
+constexpr uint32_t kScriptButtonStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
+
+// Five states side by side.
 CDemoImage Buttons() {
-  static const uint32_t kStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
   CDemoImage image(5 * 160, 48, 0xFFE6E6E6);
-  for (int state = 0; state < 5; ++state) image.FillRect(state * 160 + 4, 4, state * 160 + 156, 44, kStates[state]);
+  for (int state = 0; state < 5; ++state) image.FillRect(state * 160 + 4, 4, state * 160 + 156, 44, kScriptButtonStates[state]);
   return image;
 }
 
 // The title's buttons, one per row (the CG gallery, the load scene), each with its five state
 // cells and its mark.
 CDemoImage TitleButtons() {
-  static const uint32_t kStates[5] = {0xFF285078, 0xFF3C8CC8, 0xFFB43C28, 0xFFF0783C, 0xFF5A5A5A};
   CDemoImage image(5 * 160, 2 * 64);
   for (int row = 0; row < 2; ++row)
     for (int state = 0; state < 5; ++state) {
       const int left = state * 160, top = row * 64;
-      image.FillRoundRect(left + 4, top + 4, left + 156, top + 60, 10, kStates[state]);
+      image.FillRoundRect(left + 4, top + 4, left + 156, top + 60, 10, kScriptButtonStates[state]);
       image.Text(row == 0 ? "CGギャラリー" : "ロード", left + 8, top + 4, left + 152, top + 60, {0xFFF0F0F0, 28});
     }
   return image;
 }
 
-CDemoImage Marker() {
+CDemoImage PhaseMarker() {
   CDemoImage image(64, 64);
   image.FillCircle(32.0f, 32.0f, 28.0f, 0xFFF0D25A);
   image.FillCircle(32.0f, 32.0f, 14.0f, 0xFFB4783C);
@@ -212,12 +212,12 @@ CDemoImage PhaseWindow(uint32_t colour) {
 
 // The questions' plate: a panel with a band in the question's colour and its sign (0 exit: a
 // door; 1 title: a roof; 2 more saves: a stack of cards).
-constexpr int kPlateWidth = 480, kPlateHeight = 200, kPlateX = 400, kPlateY = 240;
+constexpr int kQuestionPlateWidth = 480, kQuestionPlateHeight = 200, kQuestionPlateX = 400, kQuestionPlateY = 240;
 CDemoImage QuestionPlate(int question) {
   static const uint32_t kBands[3] = {0xFFB43C3C, 0xFF3C78B4, 0xFF3CA05A};
-  CDemoImage image(kPlateWidth, kPlateHeight);
-  image.FillRoundRect(0, 0, kPlateWidth, kPlateHeight, 20, 0xF0202838);
-  image.FillRoundRect(12, 12, kPlateWidth - 12, 44, 10, kBands[question]);
+  CDemoImage image(kQuestionPlateWidth, kQuestionPlateHeight);
+  image.FillRoundRect(0, 0, kQuestionPlateWidth, kQuestionPlateHeight, 20, 0xF0202838);
+  image.FillRoundRect(12, 12, kQuestionPlateWidth - 12, 44, 10, kBands[question]);
   const uint32_t sign = 0xFFF0F0F0;
   if (question == 0) {
     image.FillRect(210, 60, 270, 130, sign);
@@ -233,15 +233,14 @@ CDemoImage QuestionPlate(int question) {
 }
 
 // Yes (a ring) on the first row, no (a cross) on the second; five state cells of 120 x 48 each.
-constexpr int kAnswerWidth = 120, kAnswerHeight = 48;
+constexpr int kAnswerButtonWidth = 120, kAnswerButtonHeight = 48;
 CDemoImage AnswerButtons() {
-  static const uint32_t kStates[5] = {0xFF34445C, 0xFF4C6C94, 0xFF945C34, 0xFFB47C44, 0xFF505050};
-  CDemoImage image(5 * kAnswerWidth, 2 * kAnswerHeight);
+  CDemoImage image(5 * kAnswerButtonWidth, 2 * kAnswerButtonHeight);
   for (int row = 0; row < 2; ++row) {
     for (int state = 0; state < 5; ++state) {
-      const int left = state * kAnswerWidth, top = row * kAnswerHeight;
-      image.FillRoundRect(left + 2, top + 2, left + kAnswerWidth - 2, top + kAnswerHeight - 2, 8, kStates[state]);
-      const float cx = left + kAnswerWidth / 2.0f, cy = top + kAnswerHeight / 2.0f;
+      const int left = state * kAnswerButtonWidth, top = row * kAnswerButtonHeight;
+      image.FillRoundRect(left + 2, top + 2, left + kAnswerButtonWidth - 2, top + kAnswerButtonHeight - 2, 8, kFrameMenuStates[state]);
+      const float cx = left + kAnswerButtonWidth / 2.0f, cy = top + kAnswerButtonHeight / 2.0f;
       if (row == 0) {
         image.Ring(cx, cy, 10.0f, 15.0f, 0xFFF0F0F0);
         continue;
@@ -259,13 +258,12 @@ CDemoImage AnswerButtons() {
 std::string MessageBoxLayout() {
   static const char* const kKeys[3] = {"#msgbox_exit", "#msgbox_gototitle", "#msgbox_moresave"};
   std::string text = "// The script frame's questions: plate, then the yes and the no button.\n";
-  const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y) + "\n"; };
   for (int question = 0; question < 3; ++question) {
-    text += std::string(kKeys[question]) + "\npg\\msgbox_" + std::to_string(question) + ".bmp\n" + at(kPlateX, kPlateY) +
-            "1,1\n0,0\n";
+    text += std::string(kKeys[question]) + "\npg\\msgbox_" + std::to_string(question) + ".bmp\n" +
+            PairLine(kQuestionPlateX, kQuestionPlateY) + "1,1\n0,0\n";
     for (int answer = 0; answer < 2; ++answer) {
-      text += "pg\\msgbox_answer.bmp\n" + at(kPlateX + 90 + answer * 180, kPlateY + 130) + "5,2\n";
-      for (int state = 0; state < 5; ++state) text += at(state, answer);
+      text += "pg\\msgbox_answer.bmp\n" + PairLine(kQuestionPlateX + 90 + answer * 180, kQuestionPlateY + 130) + "5,2\n";
+      for (int state = 0; state < 5; ++state) text += PairLine(state, answer);
     }
     text += "##\n";
   }
@@ -293,9 +291,9 @@ void WriteScriptFrameData(CDemoDataWriter& w) {
   w.WriteText("pg\\demo.txt", kDemoScript);
   w.WriteText("pg\\entry.txt", kEntryScript);
   w.WriteText("pg\\title.txt", kTitleScript);
-  w.WriteImage("pg\\main_back.bmp", Background(0xFF203050, 0xFF604060));
-  w.WriteImage("pg\\demo_back.bmp", Background(0xFF302818, 0xFF183828));
-  w.WriteImage("pg\\marker.bmp", Marker());
+  w.WriteImage("pg\\main_back.bmp", FrameBackground(0xFF203050, 0xFF604060));
+  w.WriteImage("pg\\demo_back.bmp", FrameBackground(0xFF302818, 0xFF183828));
+  w.WriteImage("pg\\marker.bmp", PhaseMarker());
   w.WriteImage("pg\\star.bmp", Star());
   w.WriteImage("pg\\cells.bmp", Cells());
   w.WriteImage("pg\\snow0.bmp", Flake(8, 0xFFC8C8C8));

@@ -12,13 +12,13 @@
 #include <utility>
 
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/DemoParts.h"
 
 namespace DemoData {
 
 namespace {
 
 constexpr int kButtonWidth = 96, kButtonHeight = 40;
-constexpr uint32_t kInk = 0xFFF0F4FF, kEdge = 0xFF8898D0, kDeep = 0xFF0C1228, kShallow = 0xFF1C2A58;
 constexpr int kWinX = 24, kWinY = 490, kWinWidth = 1232, kWinHeight = 190;
 constexpr int kButtonStep = 104;
 
@@ -30,8 +30,8 @@ enum Mark {
 
 // The plate's buttons, and the plate ending where the window does, 20 pixels around them.
 constexpr int kUnderCount = 6;
-constexpr int kPlateWidth = kUnderCount * kButtonStep + 32, kPlateHeight = 56;
-constexpr int kPlateX = kWinX + kWinWidth - kPlateWidth, kPlateY = 664;
+constexpr int kUnderPlateWidth = kUnderCount * kButtonStep + 32, kUnderPlateHeight = 56;
+constexpr int kUnderPlateX = kWinX + kWinWidth - kUnderPlateWidth, kUnderPlateY = 664;
 
 CDemoImage Window() {
   CDemoImage image(kWinWidth, kWinHeight);
@@ -44,10 +44,10 @@ CDemoImage Window() {
   return image;
 }
 
-CDemoImage Plate() {
-  CDemoImage image(kPlateWidth, kPlateHeight);
-  image.FillRoundRect(0, 0, kPlateWidth, kPlateHeight + 20, 14, kEdge);
-  image.FillRoundRect(3, 3, kPlateWidth - 3, kPlateHeight + 20, 11, 0xFF202C50);
+CDemoImage UnderPlate() {
+  CDemoImage image(kUnderPlateWidth, kUnderPlateHeight);
+  image.FillRoundRect(0, 0, kUnderPlateWidth, kUnderPlateHeight + 20, 14, kEdge);
+  image.FillRoundRect(3, 3, kUnderPlateWidth - 3, kUnderPlateHeight + 20, 11, 0xFF202C50);
   return image;
 }
 
@@ -206,7 +206,7 @@ std::string Declarations() {
   std::string text = "// Message-window buttons of the demo: \"#under\" on the plate, \"#inner\" on the window.\n";
   int i = 0;
   for (const Button& b : kUnder) {
-    const int x = kPlateX + 20 + kButtonStep * i++, y = kPlateY + 10;
+    const int x = kUnderPlateX + 20 + kButtonStep * i++, y = kUnderPlateY + 10;
     text += Record("#under", b, x, y, "sys\\msgbtn_under.bmp", TipX(x), y - kTipHeight, TipFile(b), 1);
   }
   i = 0;
@@ -239,10 +239,10 @@ void SetKeys(CDemoDataWriter& w) {
     const std::string key = plate;
     w.SetKey(key + "Disable", 0);
     w.SetKey(key + "Filename", "sys\\msgplate.bmp");
-    w.SetKey(key + "PosX", kPlateX);
-    w.SetKey(key + "PosY", kPlateY);
+    w.SetKey(key + "PosX", kUnderPlateX);
+    w.SetKey(key + "PosY", kUnderPlateY);
   }
-  w.SetKey("MsgWinButtonPlateBottomPosX", kPlateX);
+  w.SetKey("MsgWinButtonPlateBottomPosX", kUnderPlateX);
   w.SetKey("MsgWinButtonPlateBottomPosY", 720);
   w.SetKey("MsgWinShowType", 2);
   w.SetKey("MsgWinButtonShowType", 2);
@@ -291,7 +291,7 @@ void WriteTalkWindowData(CDemoDataWriter& w) {
   w.WriteText("cfg\\msgbutton.txt", Declarations());
   w.WriteText("cfg\\msgbutton_playview.txt", Declarations());
   w.WriteImage("sys\\msgwin.bmp", Window());
-  w.WriteImage("sys\\msgplate.bmp", Plate());
+  w.WriteImage("sys\\msgplate.bmp", UnderPlate());
   w.WriteImage("sys\\msgbtn_under.bmp", ButtonFrames(0xFF34448A));
   w.WriteImage("sys\\msgbtn_inner.bmp", ButtonFrames(0xFF2A3868));
   w.WriteImage("sys\\msgbtn_marks.bmp", Marks());
