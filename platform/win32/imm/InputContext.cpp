@@ -77,7 +77,7 @@ bool InputContext::EndComposition(HIMC context) {
 }
 
 void InputContext::PostComposition(HWND window, HIMC context, LPARAM flags, const CompositionView& view) {
-  PostWhenTaken(window, WM_IME_COMPOSITION, 0, flags, [context, view] {
+  user::PostWhenTaken(window, WM_IME_COMPOSITION, 0, flags, [context, view] {
     WithContext(context, [&view](Context& c) {
       c.shown = view;
       return true;
