@@ -214,7 +214,6 @@ struct SQVM : SQRefCounted {
   bool m_IsMain = false;
 
  private:
-  friend struct SQExecutor;
   bool EnterClosure(SQClosure* c, SQInteger funcslot, SQInteger nargs, bool root, bool raiseerror);
   // A call with other than the declared count: fills default parameters; false when the count is wrong.
   bool FillArguments(SQClosure* c, SQInteger funcslot, SQInteger& nargs);
