@@ -18,22 +18,26 @@ namespace {
 constexpr char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kElevatedFrom = 11;
 
-// Where `path` leads once every link is followed; empty when it cannot be told.
-std::string FinalPath(const std::string& path) {
-  char final[MAX_PATH * 2];
-  const DWORD length = VostGetFinalPathNameA(path.c_str(), final, sizeof final);
-  return length > 0 && length < sizeof final ? ToLowerPath(std::string(final, length)) : "";
-}
-
 // Whether `folder` is itself where its parent's entry of that name is, not a link elsewhere.
 bool IsPlainFolder(const std::string& folder) {
   std::string parent, name;
   SplitDirectoryAndName(folder, parent, name);
-  const std::string at = FinalPath(folder), parentAt = FinalPath(parent);
+  const std::string at = ToLowerPath(FinalPath(folder)), parentAt = ToLowerPath(FinalPath(parent));
   return !at.empty() && !parentAt.empty() && at == CollapseBackslashes(parentAt + "\\" + ToLowerPath(name));
 }
 
 }  // namespace
+
+std::string FinalPath(const std::string& path) {
+  std::string final(MAX_PATH, '\0');
+  DWORD length = VostGetFinalPathNameA(path.c_str(), final.data(), static_cast<DWORD>(final.size()));
+  if (length >= final.size()) {
+    final.resize(length);
+    length = VostGetFinalPathNameA(path.c_str(), final.data(), length);
+  }
+  final.resize(length < final.size() ? length : 0);
+  return final;
+}
 
 std::string FolderOf(const std::string& path) {
   std::string folder, name;

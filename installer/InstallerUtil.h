@@ -22,6 +22,8 @@ std::string GetDesktopPath();
 std::string GetRelativePath(const std::string& path, const std::string& base);
 // "C:\" for a path on drive C; empty for a relative or network path.
 std::string GetDriveRoot(const std::string& path);
+// Where `path` leads after every link; empty (and the error set) when it leads nowhere.
+std::string FinalPath(const std::string& path);
 // The folder part of a path (SplitDirectoryAndName).
 std::string FolderOf(const std::string& path);
 // Adds the hidden attribute to what the file or folder has.

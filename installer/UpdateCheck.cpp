@@ -1,5 +1,6 @@
 #include "installer/UpdateCheck.h"
 
+#include "installer/InstallerUtil.h"
 #include "platform/win32/Windows.h"
 #include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/InstallerWorkFolder.h"
@@ -54,18 +55,6 @@ size_t NameBytesOnDisk(const std::string& path) {
 bool IsWorkFolderMark(const std::string& relative) {
   const std::vector<std::string> parts = SplitPathNames(ToLowerPath(relative));
   return parts.size() == 2 && Base::File::IsInstallerWorkFolderName(parts[0]) && parts[1] == Base::File::kInstallerWorkMarkerName;
-}
-
-// Where `path` leads after every link; empty (and the error set) when it leads nowhere.
-std::string FinalPath(const std::string& path) {
-  std::string final(MAX_PATH, '\0');
-  DWORD length = VostGetFinalPathNameA(path.c_str(), final.data(), static_cast<DWORD>(final.size()));
-  if (length >= final.size()) {
-    final.resize(length);
-    length = VostGetFinalPathNameA(path.c_str(), final.data(), length);
-  }
-  final.resize(length < final.size() ? length : 0);
-  return final;
 }
 
 bool IsAtOrBelow(const std::string& path, const std::string& folder) {

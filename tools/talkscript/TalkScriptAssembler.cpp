@@ -17,7 +17,6 @@ using GameLibrary::kScriptIntArgCount;
 using GameLibrary::kScriptStrArgCount;
 
 constexpr uint32_t kStartId = 1;
-constexpr uint32_t kFirstLineId = 2;
 
 // A link as written: a label, or a number (0 for "end").
 struct Reference {

@@ -16,7 +16,6 @@ using GameLibrary::kScriptBranchCount;
 using GameLibrary::kScriptIntArgCount;
 using GameLibrary::kScriptStrArgCount;
 
-constexpr uint32_t kFirstLineId = 2;
 
 void AppendHexEscape(std::string& out, unsigned char byte) {
   static const char kDigits[] = "0123456789ABCDEF";

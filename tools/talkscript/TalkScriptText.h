@@ -3,6 +3,7 @@
 // strings are Shift-JIS.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 namespace VostGameSDK4th::Tools {
 
 using GameLibrary::ScriptCommand;
+
+// The id of a script's first line when ids are left to the assembler: the start record holds 1.
+constexpr uint32_t kFirstLineId = 2;
 
 struct TalkScriptError {
   int line = 0;  // from 1
