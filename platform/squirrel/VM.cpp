@@ -238,6 +238,14 @@ struct NestingGuard {
     in = ip++;               \
     goto* kHandlers[in->op]; \
   } while (0)
+// NEXT() where the next instruction is most likely `expected` (a loop's jump back after its step):
+// a direct jump there when it is, saving one of the indirect jumps a turn of a short loop costs.
+#define NEXT_EXPECTING(expected)               \
+  do {                                         \
+    in = ip++;                                 \
+    if (in->op == expected) goto L_##expected; \
+    goto* kHandlers[in->op];                   \
+  } while (0)
 // Past the run a fused instruction stands for, to the instruction after it.
 #define PAST_RUN() ip = in + FuseSpan(in->b)
 // Into the frame a call has just pushed.
@@ -599,7 +607,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           PAST_RUN();
           if (in->b & kFuseStore) stk[StoreSlot(in)].SetInteger(result);
           else PUSH_INTEGER(result);
-          NEXT();
+          NEXT_EXPECTING(kOpLoop);
         }
         if (SQFloat y = 0; GetType(x) == OT_FLOAT && IsFloatArith(in->a) && SecondNumber(*in, in[1].arg, stk, y) && FloatChain(*in, in + 3)) {
           SQFloat r = FloatArith(in->a, AsFloat(x), y);
@@ -702,7 +710,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         COUNT_STEP();
         const SQInstruction* test = ip + in->arg;
         if (SQInteger y = 0; GetType(stk[test[0].arg]) == OT_INTEGER && SecondInteger(*in, test[1].arg, stk, y)) {
-          if (IntegerHolds(in->a, AsInteger(stk[test[0].arg]), y)) ip = test + 4;
+          // A branch, not a selected address: the next dispatch need not wait for the test.
+          if (IntegerHolds(in->a, AsInteger(stk[test[0].arg]), y)) [[likely]] {
+            ip = test + 4;
+            NEXT();
+          }
           NEXT();
         }
         ip = test;
@@ -712,7 +724,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (GetType(stk[in->arg]) == OT_INTEGER) stk[in->arg]._unVal.nInteger = WrapAdd(AsInteger(stk[in->arg]), in->a ? -1 : 1);
         else CHECK(IncrementLocal(stk[in->arg], in->a ? -1 : 1, false, false));
         PAST_RUN();
-        NEXT();
+        NEXT_EXPECTING(kOpLoop);
       OP(kOpLocalIndex):  // `(expression)[i]` on an array
         if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
           TOP() = *e;
