@@ -59,10 +59,11 @@ bool SQFuser::TakeOperand(size_t i, unsigned& flags) const {
   }
 }
 
-void SQFuser::TakeTail(size_t i, Run& r) const {
+void SQFuser::TakeTail(size_t i, Run& r, bool floatChain) const {
   size_t next = i + r.span;
-  if (OpAt(next) == kOpLoadint && IsArith(OpAt(next + 1)) && Straight(i, r.span + 2)) {
-    r.flags |= kFuseChain;
+  const bool floatLoad = floatChain && OpAt(next) == kOpLoadfloat;
+  if ((OpAt(next) == kOpLoadint || floatLoad) && IsArith(OpAt(next + 1)) && Straight(i, r.span + 2)) {
+    r.flags |= floatLoad ? kFuseChain | kFuseChainFloat : kFuseChain;
     r.span += 2;
     next += 2;
   }
@@ -106,7 +107,7 @@ SQFuser::Run SQFuser::FromLocal(size_t i) const {
     }
     if (IsArith(third) && Straight(i, 3)) {
       Run r{kOpLocalArith, third, flags, 3};
-      TakeTail(i, r);
+      TakeTail(i, r, true);
       return r;
     }
   }

@@ -43,9 +43,9 @@ class SQFuser {
   // Whether the instruction at i loads a second operand (a local, an integer or float constant),
   // and the flags that say which.
   bool TakeOperand(size_t i, unsigned& flags) const;
-  // Takes a `loadint k, op2` after the run that starts at i as its chain and a `poplocal` after that
-  // as its store, each when it is there.
-  void TakeTail(size_t i, Run& r) const;
+  // Takes a `loadint k, op2` (or, with `floatChain`, a `loadfloat k, op2`) after the run that
+  // starts at i as its chain and a `poplocal` after that as its store, each when it is there.
+  void TakeTail(size_t i, Run& r, bool floatChain = false) const;
 
   static constexpr unsigned kNoOp = 0xFF;
   const std::vector<SQInstruction>& m_Code;

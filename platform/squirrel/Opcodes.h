@@ -96,7 +96,7 @@ enum SQOpcode : unsigned char {
   // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
   // in a; b's low byte holds SQFuseFlags where the run has choices. `op2` is the opcode of the run's
   // own operator instruction, which therefore is never rewritten: no run starts inside another.
-  // local x, load y, op [, loadint d, op2] [, poplocal dest]:
+  // local x, load y, op [, loadint|loadfloat d, op2] [, poplocal dest]:
   //   [] -> [(x op y) op2 d], or [] and local dest = that with kFuseStore
   kOpLocalArith,
   // local x, load y, op, jz|jzk|jnzk d: [] -> [] and jumps when (x op y) is false, or true with
@@ -156,6 +156,7 @@ enum SQFuseFlags : uint8_t {
   kFuseJumpIfHolds = 16,  // the run's jump is taken when the comparison holds (jnzk)
   kFuseKeepsValue = 32,  // the comparison's value stays when the jump is taken (jzk, jnzk)
   kFuseStatement = 64,  // the run ends with a pop: nothing stays
+  kFuseChainFloat = 128,  // the chain's constant is a float's bits (kOpLocalArith only)
 };
 
 constexpr bool IsFused(unsigned op) { return op > kOpLine; }

@@ -54,11 +54,27 @@ namespace {
 }
 // The chain `loadint d, op2` a fused arithmetic run may have at `tail`, applied to an integer result.
 [[gnu::always_inline]] inline bool IntegerChain(const SQInstruction& in, const SQInstruction* tail, SQInteger& result) {
-  return !(in.b & kFuseChain) || IntegerArith(tail[1].op, result, tail[0].arg, result);
+  return !(in.b & kFuseChain) || (!(in.b & kFuseChainFloat) && IntegerArith(tail[1].op, result, tail[0].arg, result));
 }
-// Whether the chain a fused arithmetic run may have at `tail` applies to a float too.
-[[gnu::always_inline]] inline bool FloatChain(const SQInstruction& in, const SQInstruction* tail) {
-  return !(in.b & kFuseChain) || IsFloatArith(tail[1].op);
+// The value of a fused `local x, load y, op [, load d, op2]` run (kOpLocalArith) whose operands
+// hold a float (x, y or the chain's d) and are all numbers: `x op y` as its operands' kinds have it
+// (two integers give an integer), then the chain in floats. False where an operator does not apply
+// (an integer operator failing, a bitwise one on a float): the run then goes one by one.
+[[gnu::always_inline]] inline bool FloatRunValue(const SQInstruction* in, const ObjectPtr* stk, SQFloat& r) {
+  const ObjectPtr& x = stk[in->arg];
+  SQInteger integer = 0, result = 0;
+  if (GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, integer)) {
+    if (!(in->b & kFuseChainFloat) || !IntegerArith(in->a, AsInteger(x), integer, result)) return false;
+    r = static_cast<SQFloat>(result);
+  } else if (SQFloat fx = 0, y = 0; IsFloatArith(in->a) && NumberAsFloat(x, fx) && SecondNumber(*in, in[1].arg, stk, y)) {
+    r = FloatArith(in->a, fx, y);
+  } else {
+    return false;
+  }
+  if (!(in->b & kFuseChain)) return true;
+  if (!IsFloatArith(in[4].op)) return false;
+  r = FloatArith(in[4].op, r, ConstantAsFloat(in->b & kFuseChainFloat ? kFuseFloat : 0, in[3].arg));
+  return true;
 }
 // The local a fused run's closing `poplocal` writes.
 [[gnu::always_inline]] inline SQInt32 StoreSlot(const SQInstruction* in) { return in[FuseSpan(in->b) - 1].arg; }
@@ -609,9 +625,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           else PUSH_INTEGER(result);
           NEXT_EXPECTING(kOpLoop);
         }
-        if (SQFloat y = 0; GetType(x) == OT_FLOAT && IsFloatArith(in->a) && SecondNumber(*in, in[1].arg, stk, y) && FloatChain(*in, in + 3)) {
-          SQFloat r = FloatArith(in->a, AsFloat(x), y);
-          if (in->b & kFuseChain) r = FloatArith(in[4].op, r, static_cast<SQFloat>(in[3].arg));
+        if (SQFloat r = 0; FloatRunValue(in, stk, r)) {
           PAST_RUN();
           if (in->b & kFuseStore) stk[StoreSlot(in)].SetFloat(r);
           else PUSH_AS(.SetFloat(r));

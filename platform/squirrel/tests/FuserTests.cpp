@@ -32,6 +32,8 @@ const FuseCase kFuseCases[] = {
     {"local_compare_constant", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
     {"local_or", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpEq), In(kOpJnzk, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
     {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArith, 6},
+    {"local_arith_float_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 2)}, 0, kOpLocalArith, 6},
+    {"stack_arith_leaves_a_float_chain", {In(kOpAdd), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadint, 2)}, 0, kOpAdd, 1},
     {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArith, 3},
     {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArith, 2},
     {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd, 1},
@@ -75,6 +77,8 @@ TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
   SQInstruction f = SQFuser(code).Fused()[0];
   EXPECT_EQ(f.a, kOpBand);
   EXPECT_EQ(f.b, FusedB(kFuseConstant | kFuseChain | kFuseStore, 6));
+  std::vector<SQInstruction> floats = {In(kOpLoadlocal, 1), In(kOpLoadfloat, 7), In(kOpMul), In(kOpLoadfloat, 9), In(kOpAdd), In(kOpPoplocal, 1)};
+  EXPECT_EQ(SQFuser(floats).Fused()[0].b, FusedB(kFuseConstant | kFuseFloat | kFuseChain | kFuseChainFloat | kFuseStore, 6));
   std::vector<SQInstruction> loop = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLe), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)};
   SQInstruction back = SQFuser(loop).Fused()[6];
   EXPECT_EQ(back.a, kOpLe);
