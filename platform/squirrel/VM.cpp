@@ -52,7 +52,8 @@ namespace {
   y = ConstantAsFloat(in.b, c);
   return true;
 }
-// The chain `loadint d, op2` a fused arithmetic run may have at `tail`, applied to an integer result.
+// The chain `loadint d, op2` a fused arithmetic run may have at `tail`, applied to an integer result;
+// false for a float chain, whose value is a float (FloatRunValue).
 [[gnu::always_inline]] inline bool IntegerChain(const SQInstruction& in, const SQInstruction* tail, SQInteger& result) {
   return !(in.b & kFuseChain) || (!(in.b & kFuseChainFloat) && IntegerArith(tail[1].op, result, tail[0].arg, result));
 }
