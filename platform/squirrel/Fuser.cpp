@@ -13,13 +13,19 @@ bool IsConditionalJump(unsigned op) { return op == kOpJz || op == kOpJzk || op =
 bool Jumps(unsigned op) {
   return op == kOpJmp || IsConditionalJump(op) || op == kOpForeach || op == kOpPushtrap;
 }
+// An arithmetic run's tail (SQFuser::Tail), which picks its opcode among the family's.
+constexpr unsigned kTailStore = 1, kTailChain = 2;
+static_assert(kOpLocalArithStore == kOpLocalArith + kTailStore && kOpLocalArithChain == kOpLocalArith + kTailChain &&
+              kOpLocalArithChainStore == kOpLocalArith + (kTailChain | kTailStore));
+static_assert(kOpStackArithChain == kOpStackArithStore - kTailStore + kTailChain &&
+              kOpStackArithChainStore == kOpStackArithStore - kTailStore + (kTailChain | kTailStore));
 }  // namespace
 
 SQInstruction SQFuser::Run::Made(const SQInstruction& first) const {
   SQInstruction f = first;
   f.op = op;
   f.a = static_cast<uint8_t>(a);
-  f.b = FusedB(flags, span);
+  f.b = static_cast<uint16_t>(flags);
   return f;
 }
 
@@ -36,9 +42,9 @@ std::vector<SQInstruction> SQFuser::Fused() const {
   fused.reserve(m_Code.size());
   for (size_t i = 0; i < m_Code.size();) {
     Run r = RunAt(i);
-    fused.push_back(r.span ? r.Made(m_Code[i]) : m_Code[i]);
+    fused.push_back(r.Found() ? r.Made(m_Code[i]) : m_Code[i]);
     // The run's other instructions stay as compiled: the fused one reads its operands there.
-    for (size_t end = std::min(i + std::max(r.span, 1u), m_Code.size()); ++i < end;) fused.push_back(m_Code[i]);
+    for (size_t end = std::min(i + r.Span(), m_Code.size()); ++i < end;) fused.push_back(m_Code[i]);
   }
   return fused;
 }
@@ -59,22 +65,20 @@ bool SQFuser::TakeOperand(size_t i, unsigned& flags) const {
   }
 }
 
-void SQFuser::TakeTail(size_t i, Run& r, bool floatChain) const {
-  size_t next = i + r.span;
-  const bool floatLoad = floatChain && OpAt(next) == kOpLoadfloat;
-  if ((OpAt(next) == kOpLoadint || floatLoad) && IsArith(OpAt(next + 1)) && Straight(i, r.span + 2)) {
-    r.flags |= floatLoad ? kFuseChain | kFuseChainFloat : kFuseChain;
-    r.span += 2;
-    next += 2;
+unsigned SQFuser::Tail(size_t i, size_t length, bool floatChain, unsigned& flags) const {
+  unsigned tail = 0;
+  const bool floatLoad = floatChain && OpAt(i + length) == kOpLoadfloat;
+  if ((OpAt(i + length) == kOpLoadint || floatLoad) && IsArith(OpAt(i + length + 1)) && Straight(i, length + 2)) {
+    if (floatLoad) flags |= kFuseChainFloat;
+    tail = kTailChain;
+    length += 2;
   }
-  if (OpAt(next) == kOpPoplocal && Straight(i, r.span + 1)) {
-    r.flags |= kFuseStore;
-    r.span += 1;
-  }
+  if (OpAt(i + length) == kOpPoplocal && Straight(i, length + 1)) tail |= kTailStore;
+  return tail;
 }
 
 SQFuser::Run SQFuser::Pair(size_t i, SQOpcode fused, unsigned second, unsigned a) const {
-  return OpAt(i + 1) == second && Straight(i, 2) ? Run{fused, a, 0, 2} : Run{};
+  return OpAt(i + 1) == second && Straight(i, 2) ? Run{fused, a, 0} : Run{};
 }
 
 SQFuser::Run SQFuser::RunAt(size_t i) const {
@@ -103,24 +107,23 @@ SQFuser::Run SQFuser::FromLocal(size_t i) const {
       unsigned jump = OpAt(i + 3);
       if (jump != kOpJz) flags |= kFuseKeepsValue;
       if (jump == kOpJnzk) flags |= kFuseJumpIfHolds;
-      return Run{kOpLocalCompare, third, flags, 4};
+      return Run{kOpLocalCompare, third, flags};
     }
     if (IsArith(third) && Straight(i, 3)) {
-      Run r{kOpLocalArith, third, flags, 3};
-      TakeTail(i, r, true);
-      return r;
+      unsigned tail = Tail(i, 3, true, flags);
+      return Run{static_cast<SQOpcode>(kOpLocalArith + tail), third, flags};
     }
   }
-  if (IsArith(second) && Straight(i, 2)) return Run{kOpArithLocal, second, 0, 2};
-  if (second == kOpLoadlocal && third == kOpGet && Straight(i, 3)) return Run{kOpLocalIndexLocal, 0, 0, 3};
+  if (IsArith(second) && Straight(i, 2)) return Run{kOpArithLocal, second, 0};
+  if (second == kOpLoadlocal && third == kOpGet && Straight(i, 3)) return Run{kOpLocalIndexLocal};
   // Two locals at once before a third, unless the second starts `a[i]`.
-  if (second == kOpLoadlocal && third == kOpLoadlocal && OpAt(i + 3) != kOpGet && Straight(i, 2)) return Run{kOpLoadlocal2, 0, 0, 2};
+  if (second == kOpLoadlocal && third == kOpLoadlocal && OpAt(i + 3) != kOpGet && Straight(i, 2)) return Run{kOpLoadlocal2};
   if (!Straight(i, 2)) return Run{};
   switch (second) {
-    case kOpGet: return Run{kOpLocalIndex, 0, 0, 2};
-    case kOpGetk: return Run{kOpLocalGetk, 0, 0, 2};
-    case kOpLoadk: return Run{kOpLocalLoadk, 0, 0, 2};
-    case kOpPrepcallk: return Run{kOpLocalPrepcallk, 0, 0, 2};
+    case kOpGet: return Run{kOpLocalIndex};
+    case kOpGetk: return Run{kOpLocalGetk};
+    case kOpLoadk: return Run{kOpLocalLoadk};
+    case kOpPrepcallk: return Run{kOpLocalPrepcallk};
     default: return Run{};
   }
 }
@@ -129,29 +132,29 @@ SQFuser::Run SQFuser::FromConstant(size_t i) const {
   unsigned second = OpAt(i + 1);
   unsigned flags = m_Code[i].op == kOpLoadfloat ? kFuseFloat : 0;
   if (IsArith(second) && Straight(i, 2)) {
-    if (OpAt(i + 2) == kOpPoplocal && Straight(i, 3)) return Run{kOpConstArith, second, flags | kFuseStore, 3};
-    return Run{kOpConstArith, second, flags, 2};
+    if (OpAt(i + 2) == kOpPoplocal && Straight(i, 3)) return Run{kOpConstArithStore, second, flags};
+    return Run{kOpConstArith, second, flags};
   }
-  if (IsComparison(second) && OpAt(i + 2) == kOpJz && Straight(i, 3)) return Run{kOpConstCompare, second, flags, 3};
+  if (IsComparison(second) && OpAt(i + 2) == kOpJz && Straight(i, 3)) return Run{kOpConstCompare, second, flags};
   return Run{};
 }
 
 SQFuser::Run SQFuser::FromOperator(size_t i) const {
   unsigned op = m_Code[i].op;
-  if (IsComparison(op) && OpAt(i + 1) == kOpJz && Straight(i, 2)) return Run{kOpCompareJump, op, 0, 2};
+  if (IsComparison(op) && OpAt(i + 1) == kOpJz && Straight(i, 2)) return Run{kOpCompareJump, op, 0};
   if (!IsArith(op)) return Run{};
-  Run r{kOpStackArith, op, 0, 1};
-  TakeTail(i, r);
-  return r.span > 1 ? r : Run{};
+  unsigned flags = 0;
+  unsigned tail = Tail(i, 1, false, flags);
+  return tail ? Run{static_cast<SQOpcode>(kOpStackArithStore - kTailStore + tail), op, flags} : Run{};
 }
 
 SQFuser::Run SQFuser::FromCompoundAssignment(size_t i) const {
   if (OpAt(i + 1) != kOpGet || !Straight(i, 2)) return Run{};
   if (unsigned flags = 0; TakeOperand(i + 2, flags) && !(flags & kFuseFloat) && IsArith(OpAt(i + 3)) && OpAt(i + 4) == kOpSet && Straight(i, 5)) {
-    if (OpAt(i + 5) == kOpPop && Straight(i, 6)) return Run{kOpCompoundSet, OpAt(i + 3), flags | kFuseStatement, 6};
-    return Run{kOpCompoundSet, OpAt(i + 3), flags, 5};
+    if (OpAt(i + 5) == kOpPop && Straight(i, 6)) return Run{kOpCompoundSetStatement, OpAt(i + 3), flags};
+    return Run{kOpCompoundSet, OpAt(i + 3), flags};
   }
-  return Run{kOpDup2Get, 0, 0, 2};
+  return Run{kOpDup2Get};
 }
 
 SQFuser::Run SQFuser::FromJump(size_t i) const {
@@ -162,7 +165,7 @@ SQFuser::Run SQFuser::FromJump(size_t i) const {
   if (OpAt(test) != kOpLoadlocal || !TakeOperand(test + 1, flags) || (flags & kFuseFloat) || !IsComparison(OpAt(test + 2)) ||
       OpAt(test + 3) != kOpJz || !Straight(test, 4) || static_cast<int64_t>(test) + 4 + m_Code[test + 3].arg != static_cast<int64_t>(i) + 1)
     return Run{};
-  return Run{kOpLoop, OpAt(test + 2), flags, 1};
+  return Run{kOpLoop, OpAt(test + 2), flags};
 }
 
 }  // namespace vost::squirrel

@@ -18,12 +18,14 @@ class SQFuser {
   std::vector<SQInstruction> Fused() const;
 
  private:
-  // A run found: the fused opcode, its a, flags and span; span 0 when there is none.
+  // A run found: the fused opcode, its a and flags; kOpLoadnull when there is none.
   struct Run {
     SQOpcode op = kOpLoadnull;
     unsigned a = 0;
     unsigned flags = 0;
-    unsigned span = 0;
+    bool Found() const { return IsFused(op); }
+    // How many instructions the run takes, 1 when there is none.
+    unsigned Span() const { return Found() ? RunSpan(op) : 1; }
     // The run's first instruction rewritten into the fused one (Opcodes.h).
     SQInstruction Made(const SQInstruction& first) const;
   };
@@ -43,9 +45,10 @@ class SQFuser {
   // Whether the instruction at i loads a second operand (a local, an integer or float constant),
   // and the flags that say which.
   bool TakeOperand(size_t i, unsigned& flags) const;
-  // Takes a `loadint k, op2` (or, with `floatChain`, a `loadfloat k, op2`) after the run that
-  // starts at i as its chain and a `poplocal` after that as its store, each when it is there.
-  void TakeTail(size_t i, Run& r, bool floatChain = false) const;
+  // The tail after the first `length` instructions of an arithmetic run at i: kTailChain for a
+  // `loadint k, op2` (or, with `floatChain`, a `loadfloat k, op2`, which adds kFuseChainFloat to
+  // `flags`), with kTailStore for a `poplocal` after that; 0 when neither is there.
+  unsigned Tail(size_t i, size_t length, bool floatChain, unsigned& flags) const;
 
   static constexpr unsigned kNoOp = 0xFF;
   const std::vector<SQInstruction>& m_Code;

@@ -7,8 +7,8 @@
 // The fused opcodes after kOpLine never come from the compiler: when a function is made, one pass
 // (Fuser.h) rewrites the first instruction of a common run (`i < n` with its jump, `x = y + 1` with
 // its store) into one instruction that does the whole run. Only that instruction's op, a and b
-// change: a holds the run's operator, b its SQFuseFlags (low byte) and how many instructions it
-// stands for (high byte, FuseSpan). Its `arg` stays the first instruction's, and every other
+// change: a holds the run's operator, b its SQFuseFlags; how many instructions it stands for
+// follows from the opcode (RunSpan). Its `arg` stays the first instruction's, and every other
 // operand stays where the compiler put it, in the run's following instructions, which the fused
 // instruction reads. The run's other instructions are not changed, so instruction indexes (jumps,
 // line and local tables, traps, where a generator resumes) mean what they meant; no run spans an
@@ -94,20 +94,27 @@ enum SQOpcode : unsigned char {
   kOpLine,        // arg: the source line starting here; tells the debug hook when one is set
 
   // Fused runs (see the top). `op` is an operator (kOpAdd..kOpUshr) or comparison (kOpEq..kOpGe)
-  // in a; b's low byte holds SQFuseFlags where the run has choices. `op2` is the opcode of the run's
-  // own operator instruction, which therefore is never rewritten: no run starts inside another.
-  // local x, load y, op [, loadint|loadfloat d, op2] [, poplocal dest]:
-  //   [] -> [(x op y) op2 d], or [] and local dest = that with kFuseStore
+  // in a; b holds SQFuseFlags where the run has choices. `op2` is the opcode of the run's own
+  // operator instruction, which therefore is never rewritten: no run starts inside another. An
+  // arithmetic run's tail, a chain `loadint|loadfloat d, op2` and a store `poplocal dest`, has
+  // opcodes of its own, in the order plain, store, chain, both: each knows its run's length.
+  // local x, load y, op: [] -> [x op y]
   kOpLocalArith,
+  kOpLocalArithStore,  // ..., poplocal dest: [] -> [], local dest = x op y
+  kOpLocalArithChain,  // ..., loadint|loadfloat d, op2: [] -> [(x op y) op2 d]
+  kOpLocalArithChainStore,  // ..., loadint|loadfloat d, op2, poplocal dest: [] -> [], local dest = that
   // local x, load y, op, jz|jzk|jnzk d: [] -> [] and jumps when (x op y) is false, or true with
   // kFuseJumpIfHolds; with kFuseKeepsValue the value stays when it jumps (the && and || forms)
   kOpLocalCompare,
-  // loadint|loadfloat arg, op [, poplocal dest]: [v] -> [v op arg], or [] and local dest = that
+  // loadint|loadfloat arg, op: [v] -> [v op arg]
   kOpConstArith,
+  kOpConstArithStore,  // ..., poplocal dest: [v] -> [], local dest = v op arg
   // loadint|loadfloat arg, op, jz d: [v] -> [], jumps when (v op arg) is false
   kOpConstCompare,
-  // a: op; op [, loadint d, op2] [, poplocal dest]: [x y] -> [(x op y) op2 d], or [] with kFuseStore
-  kOpStackArith,
+  // a: op; op, then a tail (without one it is no run):
+  kOpStackArithStore,  // poplocal dest: [x y] -> [], local dest = x op y
+  kOpStackArithChain,  // loadint d, op2: [x y] -> [(x op y) op2 d]
+  kOpStackArithChainStore,  // loadint d, op2, poplocal dest: [x y] -> [], local dest = that
   // a: op; loadlocal arg, op: [v] -> [v op x]
   kOpArithLocal,
   // a: op; op, jz d: [x y] -> [], jumps when (x op y) is false
@@ -134,9 +141,9 @@ enum SQOpcode : unsigned char {
   kOpSetStatement,
   // dup2, get: [obj key] -> [obj key obj[key]]
   kOpDup2Get,
-  // a: op; dup2, get, load y, op, set [, pop]: [obj key] -> [obj[key] op y], the slot set to it;
-  // [] with kFuseStatement
+  // a: op; dup2, get, load y, op, set: [obj key] -> [obj[key] op y], the slot set to it
   kOpCompoundSet,
+  kOpCompoundSetStatement,  // ..., pop: [obj key] -> [], the slot set
   // get, get: [a b i] -> [a[b[i]]]
   kOpGetGet,
   // getname arg, loadlocal 0: [] -> [name this]
@@ -147,23 +154,35 @@ enum SQOpcode : unsigned char {
   kOpCallStatement,
 };
 
-// What a fused instruction's b says about its run, in its low byte.
+// What a fused instruction's b says about its run.
 enum SQFuseFlags : uint8_t {
   kFuseConstant = 1,  // the second operand is a constant
   kFuseFloat = 2,  // that constant is a float's bits
-  kFuseChain = 4,  // a second operator with a constant follows
-  kFuseStore = 8,  // the result goes into local dest
-  kFuseJumpIfHolds = 16,  // the run's jump is taken when the comparison holds (jnzk)
-  kFuseKeepsValue = 32,  // the comparison's value stays when the jump is taken (jzk, jnzk)
-  kFuseStatement = 64,  // the run ends with a pop: nothing stays
-  kFuseChainFloat = 128,  // the chain's constant is a float's bits (kOpLocalArith only)
+  kFuseJumpIfHolds = 4,  // the run's jump is taken when the comparison holds (jnzk)
+  kFuseKeepsValue = 8,  // the comparison's value stays when the jump is taken (jzk, jnzk)
+  kFuseChainFloat = 16,  // the chain's constant is a float's bits (kOpLocalArithChain*)
 };
 
 constexpr bool IsFused(unsigned op) { return op > kOpLine; }
-// A fused instruction's b.
-constexpr uint16_t FusedB(unsigned flags, unsigned span) { return static_cast<uint16_t>(flags | span << 8); }
-// How many instructions a fused instruction with this b stands for, and its flags.
-constexpr unsigned FuseSpan(uint16_t b) { return b >> 8; }
-constexpr unsigned FuseFlags(uint16_t b) { return b & 0xFF; }
+// How many instructions a fused opcode stands for. A constant per opcode: the interpreter steps
+// past a run without reading its length, so where the next instruction lies waits for no load.
+constexpr unsigned RunSpan(unsigned op) {
+  switch (op) {
+    case kOpLoop: return 1;
+    case kOpLocalArith:
+    case kOpConstArithStore:
+    case kOpConstCompare:
+    case kOpStackArithChain:
+    case kOpLocalIndexLocal: return 3;
+    case kOpLocalArithStore:
+    case kOpLocalCompare:
+    case kOpStackArithChainStore: return 4;
+    case kOpLocalArithChain:
+    case kOpCompoundSet: return 5;
+    case kOpLocalArithChainStore:
+    case kOpCompoundSetStatement: return 6;
+    default: return 2;
+  }
+}
 
 }  // namespace vost::squirrel

@@ -52,16 +52,16 @@ namespace {
   y = ConstantAsFloat(in.b, c);
   return true;
 }
-// The chain `loadint d, op2` a fused arithmetic run may have at `tail`, applied to an integer result;
-// false for a float chain, whose value is a float (FloatRunValue).
+// A fused arithmetic run's chain `loadint d, op2` at `tail`, applied to an integer result; false
+// for a float chain, whose value is a float (FloatRunValue).
 [[gnu::always_inline]] inline bool IntegerChain(const SQInstruction& in, const SQInstruction* tail, SQInteger& result) {
-  return !(in.b & kFuseChain) || (!(in.b & kFuseChainFloat) && IntegerArith(tail[1].op, result, tail[0].arg, result));
+  return !(in.b & kFuseChainFloat) && IntegerArith(tail[1].op, result, tail[0].arg, result);
 }
-// The value of a fused `local x, load y, op [, load d, op2]` run (kOpLocalArith) whose operands
+// The value of a fused `local x, load y, op [, load d, op2]` run (kOpLocalArith*) whose operands
 // hold a float (x, y or the chain's d) and are all numbers: `x op y` as its operands' kinds have it
 // (two integers give an integer), then the chain in floats. False where an operator does not apply
 // (an integer operator failing, a bitwise one on a float): the run then goes one by one.
-[[gnu::always_inline]] inline bool FloatRunValue(const SQInstruction* in, const ObjectPtr* stk, SQFloat& r) {
+[[gnu::always_inline]] inline bool FloatRunValue(const SQInstruction* in, const ObjectPtr* stk, bool chain, SQFloat& r) {
   const ObjectPtr& x = stk[in->arg];
   SQInteger integer = 0, result = 0;
   if (GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, integer)) {
@@ -72,13 +72,11 @@ namespace {
   } else {
     return false;
   }
-  if (!(in->b & kFuseChain)) return true;
+  if (!chain) return true;
   if (!IsFloatArith(in[4].op)) return false;
   r = FloatArith(in[4].op, r, ConstantAsFloat(in->b & kFuseChainFloat ? kFuseFloat : 0, in[3].arg));
   return true;
 }
-// The local a fused run's closing `poplocal` writes.
-[[gnu::always_inline]] inline SQInt32 StoreSlot(const SQInstruction* in) { return in[FuseSpan(in->b) - 1].arg; }
 // An element read: a stored weak reference too takes the general path.
 [[gnu::always_inline]] inline const ObjectPtr* PlainValue(const ObjectPtr* v) {
   return v && GetType(*v) != OT_WEAKREF ? v : nullptr;
@@ -264,7 +262,9 @@ struct NestingGuard {
     goto* kHandlers[in->op];                   \
   } while (0)
 // Past the run a fused instruction stands for, to the instruction after it.
-#define PAST_RUN() ip = in + FuseSpan(in->b)
+#define PAST_RUN(opcode) ip = in + RunSpan(opcode)
+// The local a fused run's closing `poplocal` writes, once past the run.
+#define STORED_LOCAL() stk[ip[-1].arg]
 // Into the frame a call has just pushed.
 #define ENTER_FRAME()                                                                \
   do {                                                                               \
@@ -355,6 +355,86 @@ struct NestingGuard {
   PUSH(SECOND());                                            \
   PUSH(SECOND());                                            \
   NEXT();
+// The fused arithmetic runs, one handler for each tail (Opcodes.h). A local's: `n - 1`, `s = s + i`,
+// `(i & 255) * 3`, `x * 1.5`.
+#define LOCAL_ARITH(opcode, chain, store)                                                                                   \
+  OP(opcode) : {                                                                                                            \
+    const ObjectPtr& x = stk[in->arg];                                                                                      \
+    if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y) &&                               \
+                         IntegerArith(in->a, AsInteger(x), y, result) && (!(chain) || IntegerChain(*in, in + 3, result))) { \
+      PAST_RUN(opcode);                                                                                                     \
+      if constexpr (store) STORED_LOCAL().SetInteger(result);                                                               \
+      else PUSH_INTEGER(result);                                                                                            \
+      NEXT_EXPECTING(kOpLoop);                                                                                              \
+    }                                                                                                                       \
+    if (SQFloat r = 0; FloatRunValue(in, stk, chain, r)) {                                                                  \
+      PAST_RUN(opcode);                                                                                                     \
+      if constexpr (store) STORED_LOCAL().SetFloat(r);                                                                      \
+      else PUSH_AS(.SetFloat(r));                                                                                           \
+      NEXT();                                                                                                               \
+    }                                                                                                                       \
+    PUSH(x);                                                                                                                \
+    NEXT();                                                                                                                 \
+  }
+// `(expression) op constant`, `v = (...) % 1000`
+#define CONST_ARITH(opcode, store)                                                                                 \
+  OP(opcode) : {                                                                                                   \
+    ObjectPtr& v = TOP();                                                                                          \
+    SQFloat x = 0;                                                                                                 \
+    if (!(in->b & kFuseFloat) && GetType(v) == OT_INTEGER && IntegerArith(in->a, AsInteger(v), in->arg, result)) { \
+      v._unVal.nInteger = result;                                                                                  \
+    } else if (IsFloatArith(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {   \
+      v.SetFloat(FloatArith(in->a, x, ConstantAsFloat(in->b, in->arg)));                                           \
+    } else {                                                                                                       \
+      PUSH_CONSTANT();                                                                                             \
+      NEXT();                                                                                                      \
+    }                                                                                                              \
+    PAST_RUN(opcode);                                                                                              \
+    if constexpr (store) STORED_LOCAL() = std::move(m_Stack[--m_Top]);                                             \
+    NEXT();                                                                                                        \
+  }
+// `(a + b) % 1000`, `v += a * b`
+#define STACK_ARITH(opcode, chain, store)                                                                                        \
+  OP(opcode) : {                                                                                                                 \
+    if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER &&                                                       \
+        IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) && (!(chain) || IntegerChain(*in, in + 1, result))) { \
+      m_Stack[--m_Top].Null();                                                                                                   \
+      PAST_RUN(opcode);                                                                                                          \
+      if constexpr (store) {                                                                                                     \
+        m_Stack[--m_Top].Null();                                                                                                 \
+        STORED_LOCAL().SetInteger(result);                                                                                       \
+      } else {                                                                                                                   \
+        TOP()._unVal.nInteger = result;                                                                                          \
+      }                                                                                                                          \
+      NEXT();                                                                                                                    \
+    }                                                                                                                            \
+    if constexpr (store && !(chain)) { /* `x = a * b` on floats: straight into the local */                                      \
+      if (SQFloat x = 0, y = 0; IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&          \
+                                NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {                                         \
+        Pop(2);                                                                                                                  \
+        PAST_RUN(opcode);                                                                                                        \
+        STORED_LOCAL().SetFloat(FloatArith(in->a, x, y));                                                                        \
+        NEXT();                                                                                                                  \
+      }                                                                                                                          \
+    }                                                                                                                            \
+    GENERAL_ARITH(in->a);                                                                                                        \
+  }
+// `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in place,
+// as get, load, the operator and set would leave it
+#define COMPOUND_SET(opcode, statement)                                                             \
+  OP(opcode) : {                                                                                    \
+    ObjectPtr* e = StoredSlot(SECOND(), TOP());                                                     \
+    if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, in[2].arg, stk, y) && \
+                         IntegerArith(in->a, AsInteger(*e), y, result)) {                           \
+      e->SetInteger(result);                                                                        \
+      PAST_RUN(opcode);                                                                             \
+      Pop();                                                                                        \
+      if constexpr (statement) Pop();                                                               \
+      else TOP().SetInteger(result);                                                                \
+      NEXT();                                                                                       \
+    }                                                                                               \
+    DUP2_GET()                                                                                      \
+  }
 // Only loops run without end: each backward jump counts a step.
 #define COUNT_STEP() \
   if (--m_Ss->m_StepsLeft < 0) CHECK(StepsGranted())
@@ -379,11 +459,12 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       &&L_kOpReturnnull, &&L_kOpNewtable, &&L_kOpNewarray, &&L_kOpAppend, &&L_kOpTableslot, &&L_kOpClosure,
       &&L_kOpNewclass, &&L_kOpClassslot, &&L_kOpForeach, &&L_kOpIncl, &&L_kOpIncf, &&L_kOpIncn, &&L_kOpYield,
       &&L_kOpPushtrap, &&L_kOpPoptrap, &&L_kOpThrow, &&L_kOpVargc, &&L_kOpVargv, &&L_kOpDelegate, &&L_kOpLine,
-      &&L_kOpLocalArith, &&L_kOpLocalCompare, &&L_kOpConstArith, &&L_kOpConstCompare, &&L_kOpStackArith,
-      &&L_kOpArithLocal, &&L_kOpCompareJump, &&L_kOpLoop, &&L_kOpInclStatement, &&L_kOpLocalIndex,
-      &&L_kOpLocalIndexLocal, &&L_kOpLocalGetk, &&L_kOpLocalLoadk, &&L_kOpLoadlocal2, &&L_kOpLocalPrepcallk,
-      &&L_kOpSetStatement, &&L_kOpDup2Get, &&L_kOpCompoundSet, &&L_kOpGetGet, &&L_kOpGetnameThis,
-      &&L_kOpSetnameStatement, &&L_kOpCallStatement,
+      &&L_kOpLocalArith, &&L_kOpLocalArithStore, &&L_kOpLocalArithChain, &&L_kOpLocalArithChainStore,
+      &&L_kOpLocalCompare, &&L_kOpConstArith, &&L_kOpConstArithStore, &&L_kOpConstCompare, &&L_kOpStackArithStore,
+      &&L_kOpStackArithChain, &&L_kOpStackArithChainStore, &&L_kOpArithLocal, &&L_kOpCompareJump, &&L_kOpLoop,
+      &&L_kOpInclStatement, &&L_kOpLocalIndex, &&L_kOpLocalIndexLocal, &&L_kOpLocalGetk, &&L_kOpLocalLoadk,
+      &&L_kOpLoadlocal2, &&L_kOpLocalPrepcallk, &&L_kOpSetStatement, &&L_kOpDup2Get, &&L_kOpCompoundSet,
+      &&L_kOpCompoundSetStatement, &&L_kOpGetGet, &&L_kOpGetnameThis, &&L_kOpSetnameStatement, &&L_kOpCallStatement,
   };
   static_assert(sizeof kHandlers / sizeof kHandlers[0] == kOpCallStatement + 1, "a handler for every opcode");
 
@@ -617,24 +698,10 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
     // The fused runs of Opcodes.h: each does its whole run when the values are the plain kind
     // it was made for, else what its first instruction does (the run's others follow).
-      OP(kOpLocalArith): {  // `n - 1`, `s = s + i`, `(i & 255) * 3`, `x * 1.5`
-        const ObjectPtr& x = stk[in->arg];
-        if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y) && IntegerArith(in->a, AsInteger(x), y, result) &&
-                             IntegerChain(*in, in + 3, result)) {
-          PAST_RUN();
-          if (in->b & kFuseStore) stk[StoreSlot(in)].SetInteger(result);
-          else PUSH_INTEGER(result);
-          NEXT_EXPECTING(kOpLoop);
-        }
-        if (SQFloat r = 0; FloatRunValue(in, stk, r)) {
-          PAST_RUN();
-          if (in->b & kFuseStore) stk[StoreSlot(in)].SetFloat(r);
-          else PUSH_AS(.SetFloat(r));
-          NEXT();
-        }
-        PUSH(x);
-        NEXT();
-      }
+      LOCAL_ARITH(kOpLocalArith, false, false)
+      LOCAL_ARITH(kOpLocalArithStore, false, true)
+      LOCAL_ARITH(kOpLocalArithChain, true, false)
+      LOCAL_ARITH(kOpLocalArithChainStore, true, true)
       OP(kOpLocalCompare): {  // `i < count`, `x < y`, `m == 0 || ...` on numbers
         const ObjectPtr& x = stk[in->arg];
         bool holds;
@@ -646,28 +713,15 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           PUSH(x);
           NEXT();
         }
-        PAST_RUN();
+        PAST_RUN(kOpLocalCompare);
         if (holds == ((in->b & kFuseJumpIfHolds) != 0)) {
           if (in->b & kFuseKeepsValue) PUSH_AS(.SetBool(holds));
           ip += in[3].arg;
         }
         NEXT();
       }
-      OP(kOpConstArith): {  // `(expression) op constant`, `v = (...) % 1000`
-        ObjectPtr& v = TOP();
-        SQFloat x = 0;
-        if (!(in->b & kFuseFloat) && GetType(v) == OT_INTEGER && IntegerArith(in->a, AsInteger(v), in->arg, result)) {
-          v._unVal.nInteger = result;
-        } else if (IsFloatArith(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {
-          v.SetFloat(FloatArith(in->a, x, ConstantAsFloat(in->b, in->arg)));
-        } else {
-          PUSH_CONSTANT();
-          NEXT();
-        }
-        PAST_RUN();
-        if (in->b & kFuseStore) stk[in[2].arg] = std::move(m_Stack[--m_Top]);
-        NEXT();
-      }
+      CONST_ARITH(kOpConstArith, false)
+      CONST_ARITH(kOpConstArithStore, true)
       OP(kOpConstCompare): {  // `(expression) == constant` as a condition
         const ObjectPtr& v = TOP();
         bool holds;
@@ -680,35 +734,17 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           NEXT();
         }
         m_Stack[--m_Top].Null();
-        PAST_RUN();
+        PAST_RUN(kOpConstCompare);
         if (!holds) ip += in[2].arg;
         NEXT();
       }
-      OP(kOpStackArith):  // `(a + b) % 1000`, `v += a * b`
-        if (GetType(SECOND()) == OT_INTEGER && GetType(TOP()) == OT_INTEGER && IntegerArith(in->a, AsInteger(SECOND()), AsInteger(TOP()), result) &&
-            IntegerChain(*in, in + 1, result)) {
-          m_Stack[--m_Top].Null();
-          PAST_RUN();
-          if (in->b & kFuseStore) {
-            m_Stack[--m_Top].Null();
-            stk[StoreSlot(in)].SetInteger(result);
-          } else {
-            TOP()._unVal.nInteger = result;
-          }
-          NEXT();
-        }
-        if (SQFloat x = 0, y = 0; FuseFlags(in->b) == kFuseStore && IsFloatArith(in->a) && (GetType(SECOND()) == OT_FLOAT || GetType(TOP()) == OT_FLOAT) &&
-                                  NumberAsFloat(SECOND(), x) && NumberAsFloat(TOP(), y)) {
-          Pop(2);  // `x = a * b` on floats: straight into the local
-          stk[StoreSlot(in)].SetFloat(FloatArith(in->a, x, y));
-          PAST_RUN();
-          NEXT();
-        }
-        GENERAL_ARITH(in->a);
+      STACK_ARITH(kOpStackArithStore, false, true)
+      STACK_ARITH(kOpStackArithChain, true, false)
+      STACK_ARITH(kOpStackArithChainStore, true, true)
       OP(kOpArithLocal):  // `(expression) op local` on integers
         if (GetType(TOP()) == OT_INTEGER && GetType(stk[in->arg]) == OT_INTEGER && IntegerArith(in->a, AsInteger(TOP()), AsInteger(stk[in->arg]), result)) {
           TOP()._unVal.nInteger = result;
-          PAST_RUN();
+          PAST_RUN(kOpArithLocal);
           NEXT();
         }
         PUSH(stk[in->arg]);
@@ -717,7 +753,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         bool holds;
         CHECK(Holds(in->a, SECOND(), TOP(), holds));
         Pop(2);
-        PAST_RUN();
+        PAST_RUN(kOpCompareJump);
         if (!holds) ip += in[1].arg;
         NEXT();
       }
@@ -738,19 +774,19 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpInclStatement):  // `i++` as a statement: its value would only be dropped
         if (GetType(stk[in->arg]) == OT_INTEGER) stk[in->arg]._unVal.nInteger = WrapAdd(AsInteger(stk[in->arg]), in->a ? -1 : 1);
         else CHECK(IncrementLocal(stk[in->arg], in->a ? -1 : 1, false, false));
-        PAST_RUN();
+        PAST_RUN(kOpInclStatement);
         NEXT_EXPECTING(kOpLoop);
       OP(kOpLocalIndex):  // `(expression)[i]` on an array
         if (const ObjectPtr* e = ArrayElement(TOP(), stk[in->arg])) {
           TOP() = *e;
-          PAST_RUN();
+          PAST_RUN(kOpLocalIndex);
           NEXT();
         }
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpLocalIndexLocal):  // `a[i]` with locals
         if (const ObjectPtr* e = StoredElement(stk[in->arg], stk[in[1].arg])) {
-          PAST_RUN();
+          PAST_RUN(kOpLocalIndexLocal);
           PUSH(*e);
           NEXT();
         }
@@ -758,25 +794,25 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpLocalGetk):  // `local.name`: the value, without the local on the stack between
         if (const ObjectPtr* v = CachedValue(stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
-          PAST_RUN();
+          PAST_RUN(kOpLocalGetk);
           PUSH(*v);
           NEXT();
         }
         PUSH(stk[in->arg]);
         NEXT();
       OP(kOpLocalLoadk):  // `t.name = ...`, `t.name += ...`: the local and the name at once
-        PAST_RUN();
+        PAST_RUN(kOpLocalLoadk);
         PUSH(stk[in->arg]);
         PUSH(lits[in[1].arg]);
         NEXT();
       OP(kOpLoadlocal2):  // `a[i] = a[i] + ...`: two locals at once before a third
-        PAST_RUN();
+        PAST_RUN(kOpLoadlocal2);
         PUSH(stk[in->arg]);
         PUSH(stk[in[1].arg]);
         NEXT();
       OP(kOpLocalPrepcallk):  // `local.method(...)`: the method and `this` at once
         if (const ObjectPtr* v = CachedMethod(m_Ss, stk[in->arg], lits[in[1].arg], caches[in[1].arg])) {
-          PAST_RUN();
+          PAST_RUN(kOpLocalPrepcallk);
           PUSH(*v);
           PUSH(stk[in->arg]);
           NEXT();
@@ -787,23 +823,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (ObjectPtr* e = in->a == kOpSet ? StoredSlot(m_Stack[m_Top - 3], SECOND()) : nullptr) *e = TOP();
         else CHECK(StoreFromStack(in->a));
         SetTop(m_Top - 3);
-        PAST_RUN();
+        PAST_RUN(kOpSetStatement);
         NEXT();
       OP(kOpDup2Get): DUP2_GET()
-      OP(kOpCompoundSet): {
-      // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in
-      // place, as get, load, the operator and set would leave it
-        ObjectPtr* e = StoredSlot(SECOND(), TOP());
-        if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, in[2].arg, stk, y) && IntegerArith(in->a, AsInteger(*e), y, result)) {
-          e->SetInteger(result);
-          PAST_RUN();
-          Pop();
-          if (in->b & kFuseStatement) Pop();
-          else TOP().SetInteger(result);
-          NEXT();
-        }
-        DUP2_GET()
-      }
+      COMPOUND_SET(kOpCompoundSet, false)
+      COMPOUND_SET(kOpCompoundSetStatement, true)
       OP(kOpGetGet):
         if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) {
           m_Stack[--m_Top].Null();
@@ -811,7 +835,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
           if ((e = ArrayElement(SECOND(), TOP()))) {  // `a[b[i]]`
             m_Stack[--m_Top].Null();
             TOP() = *e;
-            PAST_RUN();
+            PAST_RUN(kOpGetGet);
           }
           NEXT();
         }
@@ -820,7 +844,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         NEXT();
       OP(kOpGetnameThis):  // `name(...)`: the callee and `this` at once
         if (const ObjectPtr* v = CachedValue(stk[0], lits[in->arg], caches[in->arg])) {
-          PAST_RUN();
+          PAST_RUN(kOpGetnameThis);
           PUSH(*v);
           PUSH(stk[0]);
           NEXT();
@@ -830,7 +854,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
       OP(kOpSetnameStatement):  // an assignment statement: the value moves into the field
         if (ObjectPtr* v = CachedField(stk[0], lits[in->arg], caches[in->arg])) {
           *v = std::move(m_Stack[--m_Top]);
-          PAST_RUN();
+          PAST_RUN(kOpSetnameStatement);
           NEXT();
         }
         CHECK(SetName(stk[0], lits[in->arg], TOP()));
@@ -840,7 +864,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         CALL_AT(funcslot)
         tmp.Null();
         m_Top = funcslot;
-        PAST_RUN();
+        PAST_RUN(kOpCallStatement);
         NEXT();
       }
     } catch (const std::bad_alloc&) {  // a container or string could not grow
@@ -865,6 +889,11 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef OP
 #undef NEXT
 #undef PAST_RUN
+#undef STORED_LOCAL
+#undef LOCAL_ARITH
+#undef CONST_ARITH
+#undef STACK_ARITH
+#undef COMPOUND_SET
 #undef ENTER_FRAME
 #undef CALL_AT
 #undef RETURN_FROM

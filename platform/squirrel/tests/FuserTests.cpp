@@ -18,7 +18,7 @@ using namespace vost::squirrel;
 
 SQInstruction In(SQOpcode op, SQInt32 arg = 0) { return SQInstruction{op, 0, 0, arg}; }
 // How many instructions one stands for.
-unsigned Span(const SQInstruction& in) { return IsFused(in.op) ? FuseSpan(in.b) : 1; }
+unsigned Span(const SQInstruction& in) { return IsFused(in.op) ? RunSpan(in.op) : 1; }
 
 struct FuseCase {
   const char* name;
@@ -31,17 +31,36 @@ struct FuseCase {
 const FuseCase kFuseCases[] = {
     {"local_compare_constant", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
     {"local_or", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpEq), In(kOpJnzk, 1), In(kOpLoadnull)}, 0, kOpLocalCompare, 4},
-    {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArith, 6},
-    {"local_arith_float_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 2)}, 0, kOpLocalArith, 6},
+    {"local_arith", {In(kOpLoadlocal, 1), In(kOpLoadint, 1), In(kOpSub), In(kOpReturn)}, 0, kOpLocalArith, 3},
+    {"local_arith_store", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpLocalArithStore, 4},
+    {"local_arith_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore, 6},
+    {"local_arith_float_chain_store", {In(kOpLoadlocal, 1), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 2)}, 0, kOpLocalArithChainStore, 6},
     {"stack_arith_leaves_a_float_chain", {In(kOpAdd), In(kOpLoadfloat, 0), In(kOpMul), In(kOpLoadint, 2)}, 0, kOpAdd, 1},
-    {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArith, 3},
-    {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArith, 2},
+    {"constant_arith", {In(kOpLoadint, 3), In(kOpMul), In(kOpReturn)}, 0, kOpConstArith, 2},
+    {"constant_arith_store", {In(kOpLoadfloat, 0), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpConstArithStore, 3},
+    {"constant_compare", {In(kOpLoadint, 0), In(kOpEq), In(kOpJz, 1), In(kOpLoadnull)}, 0, kOpConstCompare, 3},
+    {"stack_arith_store", {In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithStore, 2},
+    {"stack_arith_chain", {In(kOpAdd), In(kOpLoadint, 1000), In(kOpMod), In(kOpReturn)}, 0, kOpStackArithChain, 3},
+    {"stack_arith_chain_store", {In(kOpMul), In(kOpLoadint, 2), In(kOpAdd), In(kOpPoplocal, 1)}, 0, kOpStackArithChainStore, 4},
     {"plain_arith_stays", {In(kOpAdd), In(kOpReturn)}, 0, kOpAdd, 1},
-    {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSet, 6},
+    {"arith_local", {In(kOpLoadlocal, 1), In(kOpMul), In(kOpReturn)}, 0, kOpArithLocal, 2},
+    {"incl_statement", {In(kOpIncl, 1), In(kOpPop), In(kOpReturnnull)}, 0, kOpInclStatement, 2},
+    {"local_index", {In(kOpLoadlocal, 1), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndex, 2},
+    {"local_index_local", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGet), In(kOpReturn)}, 0, kOpLocalIndexLocal, 3},
+    {"local_getk", {In(kOpLoadlocal, 1), In(kOpGetk, 0), In(kOpReturn)}, 0, kOpLocalGetk, 2},
+    {"local_loadk", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadint, 1), In(kOpSet)}, 0, kOpLocalLoadk, 2},
+    {"two_locals", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpSet)}, 0, kOpLoadlocal2, 2},
+    {"local_prepcallk", {In(kOpLoadlocal, 1), In(kOpPrepcallk, 0), In(kOpCall, 1)}, 0, kOpLocalPrepcallk, 2},
+    {"set_statement", {In(kOpSet), In(kOpPop)}, 0, kOpSetStatement, 2},
+    {"get_get", {In(kOpGet), In(kOpGet), In(kOpReturn)}, 0, kOpGetGet, 2},
+    {"getname_this", {In(kOpGetname, 0), In(kOpLoadlocal, 0), In(kOpCall, 1)}, 0, kOpGetnameThis, 2},
+    {"setname_statement", {In(kOpSetname, 0), In(kOpPop)}, 0, kOpSetnameStatement, 2},
+    {"compound", {In(kOpDup2), In(kOpGet), In(kOpLoadlocal, 1), In(kOpSub), In(kOpSet), In(kOpReturn)}, 0, kOpCompoundSet, 5},
+    {"compound_statement", {In(kOpDup2), In(kOpGet), In(kOpLoadint, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpCompoundSetStatement, 6},
     {"compound_float_reads_only", {In(kOpDup2), In(kOpGet), In(kOpLoadfloat, 1), In(kOpAdd), In(kOpSet), In(kOpPop)}, 0, kOpDup2Get, 2},
     {"call_statement", {In(kOpCall, 2), In(kOpPop)}, 0, kOpCallStatement, 2},
     // `(i & 255) * 3 + s`: the chain's `loadint 3, mul` would start a run of its own
-    {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArith, 5},
+    {"inner_runs_stay", {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpLoadlocal, 2), In(kOpAdd)}, 0, kOpLocalArithChain, 5},
     // a jump landing on the comparison: the run would span it
     {"target_inside", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 0, kOpLoadlocal, 1},
     {"target_starts_run", {In(kOpLoadlocal, 1), In(kOpLoadint, 5), In(kOpLt), In(kOpJz, 1), In(kOpJmp, -3)}, 2, kOpCompareJump, 2},
@@ -72,17 +91,24 @@ TEST_P(Fuses, TakesTheRunOrLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Fuses, ::testing::ValuesIn(kFuseCases), [](const auto& info) { return std::string(info.param.name); });
 
+// The interpreter steps past a run by its opcode's RunSpan: each fused opcode has a case above
+// that checks it against the run the pass takes.
+TEST(Fuser, EveryFusedOpcodeHasACase) {
+  for (unsigned op = kOpLine + 1; op <= kOpCallStatement; ++op)
+    EXPECT_TRUE(std::any_of(std::begin(kFuseCases), std::end(kFuseCases), [op](const FuseCase& c) { return c.op == op; })) << "opcode " << op;
+}
+
 TEST(Fuser, TheFusedInstructionSaysWhatItsRunHolds) {
   std::vector<SQInstruction> code = {In(kOpLoadlocal, 1), In(kOpLoadint, 255), In(kOpBand), In(kOpLoadint, 3), In(kOpMul), In(kOpPoplocal, 2)};
   SQInstruction f = SQFuser(code).Fused()[0];
   EXPECT_EQ(f.a, kOpBand);
-  EXPECT_EQ(f.b, FusedB(kFuseConstant | kFuseChain | kFuseStore, 6));
+  EXPECT_EQ(f.b, kFuseConstant);
   std::vector<SQInstruction> floats = {In(kOpLoadlocal, 1), In(kOpLoadfloat, 7), In(kOpMul), In(kOpLoadfloat, 9), In(kOpAdd), In(kOpPoplocal, 1)};
-  EXPECT_EQ(SQFuser(floats).Fused()[0].b, FusedB(kFuseConstant | kFuseFloat | kFuseChain | kFuseChainFloat | kFuseStore, 6));
+  EXPECT_EQ(SQFuser(floats).Fused()[0].b, kFuseConstant | kFuseFloat | kFuseChainFloat);
   std::vector<SQInstruction> loop = {In(kOpLoadlocal, 1), In(kOpLoadint, 9), In(kOpLe), In(kOpJz, 3), In(kOpIncl, 1), In(kOpPop), In(kOpJmp, -7)};
   SQInstruction back = SQFuser(loop).Fused()[6];
   EXPECT_EQ(back.a, kOpLe);
-  EXPECT_EQ(back.b, FusedB(kFuseConstant, 1));
+  EXPECT_EQ(back.b, kFuseConstant);
   EXPECT_EQ(back.arg, -7);  // the test itself, which holds its operands
   std::vector<SQInstruction> pair = {In(kOpSet), In(kOpPop)};
   EXPECT_EQ(SQFuser(pair).Fused()[0].a, kOpSet);  // the store it stands for
@@ -107,7 +133,7 @@ TEST(Fuser, CompoundAssignmentsOfSlotsTakeTheFusedStep) {
       continue;
     }
     const std::vector<SQInstruction>& code = As<SQFunctionProto>(proto)->m_Code;
-    EXPECT_EQ(std::count_if(code.begin(), code.end(), [](const SQInstruction& in) { return in.op == kOpCompoundSet; }), 1)
+    EXPECT_EQ(std::count_if(code.begin(), code.end(), [](const SQInstruction& in) { return in.op == kOpCompoundSet || in.op == kOpCompoundSetStatement; }), 1)
         << script;
   }
   sq_close(v);
