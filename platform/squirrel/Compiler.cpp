@@ -18,6 +18,9 @@ struct Exp {
   // keyAt), else -1; and where the key's code starts (kEvFieldk: where its literal goes).
   SQInteger object = -1;
   SQInteger keyAt = 0;
+  // A value that is a local in parentheses, `(a)`: its slot (its plain load is the last
+  // instruction), else -1. 2.2 still reads such a value from the local where it is used.
+  SQInteger local = -1;
 };
 
 struct Loop {
@@ -815,7 +818,9 @@ class Compiler {
     return slot;
   }
 
-  static SQInteger ContainerLocal(const Exp& e) { return e.kind == kEvLocal ? e.idx : -1; }
+  // The local an expression reads where its value is used, as 2.2 reads a local's register: a
+  // local, in parentheses too; -1 for every other expression.
+  static SQInteger OwnLocal(const Exp& e) { return e.kind == kEvLocal ? e.idx : e.local; }
 
   // Whether an instruction loads the same value wherever it runs in an assignment.
   static bool Repeatable(unsigned op) {
@@ -892,11 +897,26 @@ class Compiler {
         Discharge(Binary(level + 1));
         m_Fs->PatchHere(j);
       } else {
+        SQInteger rightAt = m_Fs->Pos();
         Discharge(Binary(level + 1));
+        if (SQInteger left = OwnLocal(e); left >= 0 && WritesLocal(rightAt, left)) ReadLocalAfter(rightAt, left);
         m_Fs->Emit(op);
       }
       e = Exp{};
     }
+  }
+
+  // `x op (value that changes x)`: 2.2 reads a local operand when the operator runs, after the
+  // value (`y + (y = 5)` is 10), so the local's load, the instruction before valueAt, goes after it.
+  void ReadLocalAfter(SQInteger valueAt, SQInteger local) {
+    SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
+    m_Fs->Cut(valueAt - 1);
+    SQInteger keep = m_Fs->LocalCount();
+    m_Fs->Append(value);
+    SQInteger slot = SetAside();
+    m_Fs->Emit(kOpLoadlocal, local);
+    m_Fs->Emit(kOpLoadlocal, slot);
+    m_Fs->PopLocals(keep);
   }
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
@@ -908,8 +928,12 @@ class Compiler {
         break;
       case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
       case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
-      case kEvValue:  // `--3`: the value one down, as 2.2 runs it; 2.2 refuses a value's postfix form
-        if (postfix) Error("can't '++' or '--' an expression");
+      case kEvValue:  // `--3`: the value one down, as 2.2 runs it (a value has no postfix form)
+        if (e.local >= 0) {  // `++(a)` changes the local, as 2.2 runs it
+          m_Fs->Cut(m_Fs->Pos() - 1);
+          m_Fs->Emit(kOpIncl, e.local, decrement, false);
+          break;
+        }
         [[fallthrough]];
       case kEvFree:
       case kEvConst:  // a copy, as compound assignment: the changed value, postfix too, as 2.2 has it
@@ -1011,11 +1035,14 @@ class Compiler {
         e.idx = Lit(ExpectIdentifier());
         e.keyAt = m_Fs->Pos();
         return e;
-      case '(':
+      case '(': {
         Lex();
+        SQInteger at = m_Fs->Pos();
         CommaExpression();
         Expect(')');
+        if (m_Fs->Pos() == at + 1 && m_Fs->At(at).op == kOpLoadlocal) e.local = m_Fs->At(at).arg;
         return e;
+      }
       case '[': {
         Lex();
         m_Fs->Emit(kOpNewarray);
@@ -1103,13 +1130,13 @@ class Compiler {
           ObjectPtr name = m_Lex.token == kTkConstructor ? m_Ss->m_ConstructorName : CurrentString();
           if (m_Lex.token != kTkConstructor && m_Lex.token != kTkIdentifier) Error("expected 'IDENTIFIER'");
           Lex();
-          e = Exp{kEvFieldk, Lit(name), ContainerLocal(e), m_Fs->Pos()};
+          e = Exp{kEvFieldk, Lit(name), OwnLocal(e), m_Fs->Pos()};
           break;
         }
         case '[': {
           if (m_Lex.prevWasNewline) Error("cannot brake deref/or comma needed after [exp]=exp slot declaration");
           Discharge(e);
-          Exp field{kEvField, 0, ContainerLocal(e), m_Fs->Pos()};
+          Exp field{kEvField, 0, OwnLocal(e), m_Fs->Pos()};
           Lex();
           Expression();
           Expect(']');
@@ -1131,8 +1158,8 @@ class Compiler {
           break;
         }
         case kTkPlusplus:
-        case kTkMinusminus:
-          if (m_Lex.prevWasNewline) return e;
+        case kTkMinusminus:  // after a value, as in 2.2, the expression ends before it: `5++` is refused there
+          if (m_Lex.prevWasNewline || e.kind == kEvValue) return e;
           Increment(e, m_Lex.token == kTkMinusminus, true);
           Lex();
           return Exp{};

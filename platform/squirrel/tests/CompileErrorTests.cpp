@@ -59,6 +59,11 @@ const ErrorCase kErrors[] = {
     {"print('')", "test.nut line = (1) column = (8) : error empty constant\n"},
     {"print('ab')", "test.nut line = (1) column = (10) : error constant too long\n"},
     {"local v = 3\n[1].len()", "test.nut line = (2) column = (2) : error cannot brake deref/or comma needed after [exp]=exp slot declaration\n"},
+    // After a value `++` and `--` are no postfix operators: the expression ends before them.
+    {"5++", "test.nut line = (1) column = (3) : error end of statement expected (; or lf)\n"},
+    {"local a = 1; (a)--", "test.nut line = (1) column = (18) : error end of statement expected (; or lf)\n"},
+    {"local a = [1]; a.len()++", "test.nut line = (1) column = (24) : error end of statement expected (; or lf)\n"},
+    {"local a = 1; print((a)++)", "test.nut line = (1) column = (25) : error expression expected\n"},
 };
 
 class CompileErrors : public ::testing::TestWithParam<ErrorCase> {};
