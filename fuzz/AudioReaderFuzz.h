@@ -3,8 +3,6 @@
 // uneven pieces, positioned and read looping. Every count a read gives stays within what was asked.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ScratchPath.h"
 #include "platform/win32/WinTypes.h"
 
 namespace fuzzing {
@@ -20,7 +19,7 @@ constexpr uint32_t kMostBytesRead = 1 << 20;  // a long stream is read this far
 
 template <class Reader>
 int ReadSoundFile(const uint8_t* data, size_t size, const char* extension) {
-  static const std::string path = "/tmp/vost-audio-fuzz-" + std::to_string(getpid()) + extension;
+  static const std::string path = ScratchPath("audio-scratch", extension);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   Reader reader;

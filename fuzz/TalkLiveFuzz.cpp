@@ -5,8 +5,6 @@
 // The first byte picks the screen size, the effects switch and which of the three it is. The
 // folder "talkfuzz" beside the corpus holds a picture, a sound and a short script that records
 // can name.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/HeadlessDevice.h"
+#include "fuzz/ScratchPath.h"
 #include "sdk/base/file/Archive.h"
 #include "sdk/gamebase/texture/TexturePool.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
@@ -64,7 +63,7 @@ struct Setup {
     config.m_ScreenHeight = 720;
     talk = std::make_unique<GameLibrary::CTalkManager>(&config, &pool, nullptr, nullptr, false);
   }
-  const std::string scratch = "Z:/tmp/vost-talklive-fuzz-" + std::to_string(getpid()) + ".bin";
+  const std::string scratch = "Z:" + fuzzing::ScratchPath("talklive-scratch", ".bin");
   fuzzing::HeadlessDevice device{"TalkLiveFuzz"};
   GameLibrary::CConfigData config;
   GameBase::CTexturePool pool;

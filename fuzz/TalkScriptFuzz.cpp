@@ -2,14 +2,13 @@
 // bytes can hold; what it reads writes, disassembles and assembles back to the same bytes; the
 // command control loads the same bytes from a file exactly when the reader does, and runs them
 // for a few calls, each of which must end.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/ScratchPath.h"
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "sdk/gamelibrary/talk/ScriptCommandControl.h"
 #include "sdk/gamelibrary/talk/TalkCommandCode.h"
@@ -51,7 +50,7 @@ void CheckRoundTrips(const std::vector<ScriptCommand>& records, size_t size) {
 }
 
 const std::string& ScratchFile() {
-  static const std::string path = "/tmp/vost-talkscript-fuzz-" + std::to_string(getpid()) + ".bin";
+  static const std::string path = fuzzing::ScratchPath("talkscript-scratch", ".bin");
   return path;
 }
 

@@ -31,6 +31,8 @@ run_one() {
       -artifact_prefix="crash-$h-" "corpus-$h" "seeds/$h" 2>&1 | grep -E "^#[0-9]+[[:space:]]+DONE|ERROR|SUMMARY" |
       sed "s/^/$h: /" || true)
 }
+# The files the harnesses hand to their readers (fuzz/ScratchPath.h) go when the run ends.
+trap 'rm -f build/fuzz/*-scratch-*' EXIT
 
 harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=($(cd build/fuzz && ls *Fuzz))

@@ -514,33 +514,42 @@ std::string UserData() { return g_UserData; }
 // The script frame as it runs in normal play: the debug window never enabled, the log file on.
 class SquirrelLogTest : public Base::File::FileTreeTest {
  protected:
-  void LogErrorsWithTheWindowOff() const;
+  // 0 when every check holds, else the number of the first that failed.
+  int LogErrorsWithTheWindowOff() const;
 };
 
-void SquirrelLogTest::LogErrorsWithTheWindowOff() const {
+int SquirrelLogTest::LogErrorsWithTheWindowOff() const {
   const SquirrelLogTest& tree = *this;
   auto* window = Base::Auxiliary::CDebugWindow::GetInstance();
-  if (window->IsEnabled()) std::exit(2);
+  if (window->IsEnabled()) return 2;
   g_UserData = tree.Win("user");
   Base::Auxiliary::CDebugWindow::SetUserDataDirectorySource(UserData);
   window->SetFileLogging(true);
   tree.Put("broken.nut", "local x = ;\n");
   tree.Put("throws.nut", "function Fails() { throw \"boom\"; }\nprint(\"printed\\n\");\nFails();\n");
   CSquirrel squirrel;
-  if (!squirrel.Open() || squirrel.Load(tree.Win("broken.nut")) || !squirrel.Load(tree.Win("throws.nut"))) std::exit(3);
+  if (!squirrel.Open() || squirrel.Load(tree.Win("broken.nut")) || !squirrel.Load(tree.Win("throws.nut"))) return 3;
   std::ifstream file(tree.Disk("user/log.txt"), std::ios::binary);
   const std::string log{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (log.find("broken.nut line = (1) column = (") == std::string::npos) std::exit(4);
-  if (log.find("AN ERROR HAS OCCURED [boom]") == std::string::npos) std::exit(5);
-  if (log.find("throws.nut line [1]") == std::string::npos) std::exit(6);
+  if (log.find("broken.nut line = (1) column = (") == std::string::npos) return 4;
+  if (log.find("AN ERROR HAS OCCURED [boom]") == std::string::npos) return 5;
+  if (log.find("throws.nut line [1]") == std::string::npos) return 6;
   // What scripts print stays in the debug window.
-  if (log.find("printed") != std::string::npos) std::exit(7);
-  std::exit(0);
+  if (log.find("printed") != std::string::npos) return 7;
+  return 0;
 }
 
 TEST_F(SquirrelLogTest, ScriptErrorsReachTheLogWithTheDebugWindowOff) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(LogErrorsWithTheWindowOff(), ::testing::ExitedWithCode(0), "");
+  // The child runs the test from the start, with a folder of its own, and ends without TearDown:
+  // it removes its folder itself and leaves without the static destructors, whose closing log
+  // line would make the folder again.
+  auto checkAndLeave = [this] {
+    int failed = LogErrorsWithTheWindowOff();
+    std::filesystem::remove_all(m_Root);
+    std::_Exit(failed);
+  };
+  EXPECT_EXIT(checkAndLeave(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

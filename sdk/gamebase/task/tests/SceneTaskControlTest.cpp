@@ -276,8 +276,14 @@ class HeldReads {
   bool m_Free = false;
 };
 
+// The reads, made before the scene control and gone after it: its worker may still be in a read
+// when the test ends, until the control's end waits for it.
+struct ReadsOutlivingTheControl {
+  HeldReads m_Reads;
+};
+
 // Kinds 7, 8 and 9 have pictures; the others none.
-class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
+class ScenePictureTest : protected ReadsOutlivingTheControl, public SceneTaskControlTest, public IScenePictureList {
  protected:
   void SetUp() override {
     SceneTaskControlTest::SetUp();
@@ -302,8 +308,6 @@ class ScenePictureTest : public SceneTaskControlTest, public IScenePictureList {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-
-  HeldReads m_Reads;
 };
 
 TEST_F(ScenePictureTest, AChangeWaitsForItsPicturesWhileTheSceneRunsAndALaterOneJoinsIt) {
