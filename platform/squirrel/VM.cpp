@@ -205,7 +205,7 @@ struct NestingGuard {
   if (call->op == kOpCallStatement) {  // its result is dropped at once
     if (value) value->Null();
     m_Top = funcslot;
-    return call + 2;
+    return call + RunSpan(kOpCallStatement);
   }
   if (value) m_Stack[funcslot] = std::move(*value);
   m_Top = funcslot + 1;
@@ -348,7 +348,7 @@ struct NestingGuard {
 // dup2, get: the element a compound assignment starts from, or the dup2 alone.
 #define DUP2_GET()                                           \
   if (const ObjectPtr* e = StoredElement(SECOND(), TOP())) { \
-    ip = in + 2;                                             \
+    PAST_RUN(kOpDup2Get);                                    \
     PUSH(*e);                                                \
     NEXT();                                                  \
   }                                                          \
