@@ -74,12 +74,13 @@ std::vector<std::string> Backups(const std::string& workFolder) {
 }
 
 // Puts every replaced file back and deletes what the run created, newest change first, then the
-// folders it made, deepest first (only empty ones go). False when a file could not be put back.
-bool RollBack(const std::string& installFolder, const std::string& workFolder,
-              const std::vector<CCopyJournal::Change>& changes) {
+// folders it made, deepest first (only empty ones go). kKept when a file could not be put back.
+CCopyJournal::Recovery RollBack(const std::string& installFolder, const std::string& workFolder,
+                                const std::vector<CCopyJournal::Change>& changes, const std::function<bool()>& inPlace) {
   bool whole = true;
   std::vector<std::string> folders;
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) {
+    if (!inPlace()) return CCopyJournal::Recovery::kDisplaced;
     // A journal names places below the game folder only; anything else was not written by a copy.
     if (change->kind != CCopyJournal::Change::kGameFolder && !Installer::IsRelativeBelow(change->relative)) {
       whole = false;
@@ -102,8 +103,11 @@ bool RollBack(const std::string& installFolder, const std::string& workFolder,
     }
   }
   std::stable_sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) Installer::RemoveDirectoryPath(folder);
-  return whole;
+  for (const std::string& folder : folders) {
+    if (!inPlace()) return CCopyJournal::Recovery::kDisplaced;
+    Installer::RemoveDirectoryPath(folder);
+  }
+  return whole ? CCopyJournal::Recovery::kRolledBack : CCopyJournal::Recovery::kKept;
 }
 
 // The folders a first install made for the game folder, from the game folder up, each only when
@@ -151,7 +155,9 @@ void CCopyJournal::Discard() {
   m_Path.clear();
 }
 
-CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, const std::string& workFolder) {
+CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, const std::string& workFolder,
+                                             const std::function<bool()>& inPlace) {
+  if (!inPlace()) return Recovery::kDisplaced;
   std::vector<Change> changes;
   bool complete = false;
   const bool journaled = ParseJournal(ReadWhole(workFolder + "\\" + kFileName), changes, complete);
@@ -163,15 +169,18 @@ CCopyJournal::Recovery CCopyJournal::Recover(const std::string& installFolder, c
     recovery = Recovery::kDiscarded;
   } else if (complete) {
     // Every new file was on disk before the mark: only the backups are left to go.
-    for (const std::string& backup : backups)
+    for (const std::string& backup : backups) {
+      if (!inPlace()) return Recovery::kDisplaced;
       if (!Installer::DeleteTree(backup)) return Recovery::kKept;
+    }
     recovery = Recovery::kFinished;
   } else {
-    if (!RollBack(installFolder, workFolder, changes)) return Recovery::kKept;
-    recovery = Recovery::kRolledBack;
+    recovery = RollBack(installFolder, workFolder, changes, inPlace);
+    if (recovery != Recovery::kRolledBack) return recovery;
   }
+  if (!inPlace()) return Recovery::kDisplaced;
   if (!Installer::DeleteTree(workFolder)) return Recovery::kKept;
-  if (recovery == Recovery::kRolledBack) RemoveMadeGameFolders(installFolder, changes);
+  if (recovery == Recovery::kRolledBack && inPlace()) RemoveMadeGameFolders(installFolder, changes);
   return recovery;
 }
 
@@ -180,6 +189,8 @@ const char* CCopyJournal::Describe(Recovery recovery) {
     case Recovery::kDiscarded: return "中断されたインストールは何も変更していませんでした。作業フォルダを削除しました:";
     case Recovery::kRolledBack: return "中断されたインストールを取り消し、インストール先を元に戻しました:";
     case Recovery::kFinished: return "中断されたインストールは完了していました。残りの後処理を済ませました:";
+    case Recovery::kDisplaced:
+      return "インストール先が別のフォルダに置き換えられたため、中断されたインストールに手を付けずに残しました:";
     case Recovery::kKept: break;
   }
   return "中断されたインストールを元に戻せないため、作業フォルダを残しました:";

@@ -7,6 +7,7 @@
 #include "sdk/base/file/FileWin32.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class CCopyJournal {
     kRolledBack,  // the game folder is as it was before the run
     kFinished,    // the run was complete: its backups went
     kKept,        // something could not be put back (or the folder holds no journal but backups): left as it is
+    kDisplaced,   // the game folder's path led elsewhere: nothing more was touched
   };
 
   static constexpr const char* kFileName = "~installer-journal";
@@ -43,8 +45,10 @@ class CCopyJournal {
   // Uses the journal in `workFolder` (a work folder below `installFolder`) to roll the game
   // folder back, or to finish the copy when it was marked complete; the work folder goes unless
   // kept. A rolled-back first install takes the game folder it made with it, when nothing else
-  // is in it.
-  static Recovery Recover(const std::string& installFolder, const std::string& workFolder);
+  // is in it. `inPlace` is asked before each change whether the game folder's path still leads to
+  // the folder the caller holds; once it does not, the recovery stops there.
+  static Recovery Recover(const std::string& installFolder, const std::string& workFolder,
+                          const std::function<bool()>& inPlace);
   // What the log says of a recovery, before the work folder's path.
   static const char* Describe(Recovery recovery);
 

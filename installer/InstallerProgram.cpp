@@ -81,31 +81,13 @@ InstallRecord RecordFromArguments() {
                        CollapseBackslashes(folder + "\\" + Argument(6)), true};
 }
 
-// Whether the install folder takes files: its first file is opened for writing (made when
-// missing). What the test made for it goes again, so a refusal leaves nothing behind.
-bool CanWriteInstallFolder(const std::string& installFolder, const std::string& firstRelative) {
-  const std::string testFile = CollapseBackslashes(installFolder + "\\" + firstRelative);
-  std::vector<std::string> made = CreateMissingFolders(installFolder);
-  if (GetFileAttributesA(installFolder.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-  for (const std::string& folder : CreateMissingFolders(FolderOf(testFile))) made.push_back(folder);
-  const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
-  bool writable;
-  {
-    Base::File::CFile file;
-    writable = file.Create(testFile, false);
-  }
-  if (writable && !existed) DeleteFileA(testFile.c_str());
-  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) RemoveDirectoryPath(*folder);
-  return writable;
-}
-
 // The game folder, held for the whole run so that no other installation works on it meanwhile
 // (made first when missing: a first installation holds it too). Folders made for it go again
-// unless the update was installed.
+// unless the update was installed, and only while its path still leads to the folder held.
 class GameFolderHold {
  public:
   ~GameFolderHold() {
-    if (!m_Installed)
+    if (!m_Installed && (!m_Lock.IsHeld() || LeadsHere()))
       for (auto folder = m_Made.rbegin(); folder != m_Made.rend(); ++folder) RemoveDirectoryPath(*folder);
   }
   Base::File::CInstallLock::Result Take(const std::string& folder) {
@@ -116,6 +98,20 @@ class GameFolderHold {
   void Release() { m_Lock.Release(); }
   void Installed() { m_Installed = true; }
   const std::vector<std::string>& Made() const { return m_Made; }
+  const Base::File::CInstallLock& Lock() const { return m_Lock; }
+  // Whether the game folder's path still leads to the folder held.
+  bool LeadsHere() const { return m_Lock.LeadsToHeldFolder(InstallFolder()); }
+  bool IsDisplaced() const { return m_Lock.IsHeld() && !LeadsHere(); }
+  // What the user is told when it does not: both folders, and what puts the held one right.
+  std::string DisplacedText() const {
+    const std::string now = m_Lock.HeldFolderPath();
+    return "インストール先「" + VostReadablePath(InstallFolder()) +
+           "」が、インストール中に別のフォルダに置き換えられたため、インストールを中止しました。\n" +
+           (now.empty() ? std::string("インストールしていたフォルダは削除されています。")
+                        : "インストールしていたフォルダは「" + VostReadablePath(now) +
+                              "」にあります。そのフォルダに再度インストールすると、途中までの変更を元に戻します。") +
+           "\nどちらのフォルダにも、これ以上の変更はしていません。";
+  }
 
  private:
   Base::File::CInstallLock m_Lock;
@@ -123,11 +119,39 @@ class GameFolderHold {
   bool m_Installed = false;
 };
 
+// The end of a run whose game folder was displaced: nothing more is done in either folder.
+ExitStatus StopDisplaced(const GameFolderHold& hold) {
+  ShowError(nullptr, hold.DisplacedText().c_str());
+  return Base::Auxiliary::kExitFailed;
+}
+
+// Whether the install folder takes files: its first file is opened for writing (made when
+// missing). What the test made for it goes again, so a refusal leaves nothing behind. Each step
+// only while the folder's path leads to the folder held.
+bool CanWriteInstallFolder(const GameFolderHold& hold, const std::string& firstRelative) {
+  const std::string installFolder = InstallFolder();
+  const std::string testFile = CollapseBackslashes(installFolder + "\\" + firstRelative);
+  if (!hold.LeadsHere()) return false;
+  std::vector<std::string> made = CreateMissingFolders(FolderOf(testFile));
+  const bool existed = GetFileAttributesA(testFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+  bool writable = hold.LeadsHere();
+  if (writable) {
+    Base::File::CFile file;
+    writable = file.Create(testFile, false);
+  }
+  if (!hold.LeadsHere()) return false;
+  if (writable && !existed) DeleteFileA(testFile.c_str());
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder)
+    if (hold.LeadsHere()) RemoveDirectoryPath(*folder);
+  return writable;
+}
+
 // A copy that a killed run left half done is put right before anything looks at the game
 // folder, whatever this run then does. Only under the game folder's hold: a work folder there
 // is no live run's.
-void RecoverInterruptedCopies() {
+void RecoverInterruptedCopies(const GameFolderHold& hold) {
   CSetupHelper2 helper;
+  if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   helper.RecoverInterruptedCopies(InstallFolder());
 }
 
@@ -250,8 +274,10 @@ void PollCopy(const ProgressDialog& p, CSetupHelper2& helper, const std::array<I
   }
 }
 
-// Hidden files, the record, the shortcuts and the uninstall list; false when the record failed.
+// Hidden files, the record, the shortcuts and the uninstall list; false when the record failed
+// or the game folder's path no longer leads to the folder installed into.
 bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
+  if (!helper.IsInPlace()) return false;
   const InstallRecord record = RecordFromArguments();
   for (const std::string& path : hidden) AddHiddenAttribute(path);
   const bool recorded = helper.WriteInstallRecord(record);
@@ -273,6 +299,7 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
     helper.AddProgramsShortcutToUninstall(shortcut);
     if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
+  if (!helper.IsInPlace()) return false;
   helper.WriteUninstallIni("uninstall.ini");
   return recorded;
 }
@@ -280,6 +307,7 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
 // How a copy that did not complete ended; asked once the rollback has waited for the worker to
 // end, as the worker says it failed before it has finished.
 ExitStatus UnfinishedCopyStatus(bool started, CSetupHelper2& helper) {
+  if (helper.IsDisplaced()) return Base::Auxiliary::kExitFailed;
   if (g_Cancel || CSignalStop::HoldsCopy()) return Base::Auxiliary::kExitCancelled;
   // Too little space or no record file: refused before anything was touched.
   if (started && !helper.IsFinished()) return Base::Auxiliary::kExitRefused;
@@ -294,7 +322,7 @@ void ShowFinishNotice(HINSTANCE instance, bool large) {
 }
 
 ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
-                              CSetupHelper2& helper) {
+                              CSetupHelper2& helper, const GameFolderHold& hold) {
   const bool large = IsT(1);
   const ProgressDialog p = OpenProgressDialog(instance, large);
   std::array<InstallPicture, kPictureCount> pictures{};
@@ -334,15 +362,23 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
     Sleep(kCancelPause);
     DestroyWindow(p.dialog);
     DeletePictures(pictures);
+    if (helper.IsDisplaced()) StopDisplaced(hold);
     return status;
   }
   SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
   SetWindowTextA(p.status, "インストール後処理");
   PumpDialogMessages(p.dialog);
-  const bool recorded = FinishInstallation(helper, hidden);
+  // The replaced files are kept until the record and the list are written: a failure undoes all.
+  bool recorded = FinishInstallation(helper, hidden);
+  if (recorded)
+    recorded = helper.Commit();
+  else
+    helper.Rollback();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
-  if (!recorded)
+  if (helper.IsDisplaced())
+    StopDisplaced(hold);
+  else if (!recorded)
     ShowError(nullptr, "インストール情報の書き込みに失敗しました。");
   else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
     ShowFinishNotice(instance, large);
@@ -351,12 +387,13 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
 }
 
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
-                           const std::vector<std::string>& madeFolders) {
+                           const GameFolderHold& hold) {
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
-  helper.AdoptCreatedFolders(madeFolders);
+  helper.AdoptCreatedFolders(hold.Made());
+  if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
-  const ExitStatus status = InstallUnderDialog(instance, files, source, helper);
+  const ExitStatus status = InstallUnderDialog(instance, files, source, helper, hold);
   stop.End((status == Base::Auxiliary::kExitInstalled
                 ? "中止の要求を受けましたが、インストールは完了していました: "
                 : "中止の要求を受けたため、インストールを取り消しました。インストール先は元のままです: ") +
@@ -457,7 +494,8 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
                         "そのインストールが終わってから、再度インストールを試みてください。").c_str());
     return Base::Auxiliary::kExitRefused;
   }
-  RecoverInterruptedCopies();
+  RecoverInterruptedCopies(hold);
+  if (hold.IsDisplaced()) return StopDisplaced(hold);
   // Nothing is copied from an update that could write outside the game folder or hang the copy.
   const UpdateRefusal refusal = CheckUpdate(source, InstallFolder());
   if (refusal.IsRefused()) {
@@ -466,7 +504,8 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
   }
   Base::File::CEnumFilename files;
   files.Enumerate(source, "*.*", true);
-  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(InstallFolder(), GetRelativePath(files.GetName(0), source))) {
+  if (!IsT(9) && files.GetCount() > 0 && !CanWriteInstallFolder(hold, GetRelativePath(files.GetName(0), source))) {
+    if (hold.IsDisplaced()) return StopDisplaced(hold);
     // Without the elevation the installation cannot go on; the user is told why. The elevated
     // run's status is this run's.
     DWORD status = Base::Auxiliary::kExitRefused;
@@ -477,7 +516,7 @@ int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandL
               "書き込みのできるフォルダを指定して、再度インストールを試みてください。");
     return Base::Auxiliary::kExitRefused;
   }
-  const ExitStatus status = RunInstallation(instance, files, source, hold.Made());
+  const ExitStatus status = RunInstallation(instance, files, source, hold);
   if (status == Base::Auxiliary::kExitInstalled) hold.Installed();
   return status;
 }

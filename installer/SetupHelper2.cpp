@@ -110,7 +110,7 @@ void CSetupHelper2::Reset() {
   m_Outcomes.clear();
   m_WorkDirectory.clear();
   m_CreatedDirectories.clear();
-  m_Finished = m_Error = m_Held = m_Final = false;
+  m_Finished = m_Error = m_Held = m_Final = m_Displaced = false;
 }
 
 void CSetupHelper2::SetOwnerWindow(HWND window) {
@@ -294,7 +294,6 @@ void CSetupHelper2::ThreadProc() {
     _SetError();
     return;
   }
-  RecoverInterruptedCopies(installDirectory);
   _MakeWorkDirectory();
   std::vector<char> buffer(kChunkBytes);
   uint64_t base = 0;
@@ -309,14 +308,8 @@ void CSetupHelper2::ThreadProc() {
     completed = _CopyEntry(i, base, buffer, size);
     base += size;
   }
-  // Once the journal says complete, a recovery finishes the copy instead of undoing it.
-  if (completed && _Proceed(true) && !IsError() && _MakeInstalledFilesDurable() &&
-      _WriteOrAsk([this] { return m_Journal.Complete(); }, m_WorkDirectory + "\\" + CCopyJournal::kFileName)) {
-    StepDone();
-    _DeleteBackups();
-  } else {
-    _SetError();
-  }
+  // Every new file in place and on disk; the replaced ones wait for Commit.
+  if (!(completed && _Proceed(true) && !IsError() && _MakeInstalledFilesDurable())) _SetError();
   Lock lock(&m_Lock);
   m_CopiedSize = m_TotalSize;
   m_Finished = true;
@@ -340,7 +333,7 @@ bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& b
   if (copy.step == Step::kAbandoned) {
     copy.source.Close();
     copy.destination.Close();
-    if (!copy.temporary.empty()) DeleteFileA(copy.temporary.c_str());
+    if (!copy.temporary.empty() && _InPlace()) DeleteFileA(copy.temporary.c_str());
   }
   size = copy.size;
   return copy.step == Step::kDone;
@@ -348,6 +341,7 @@ bool CSetupHelper2::_CopyEntry(size_t index, uint64_t base, std::vector<char>& b
 
 // Opens the source and creates the new content's file in the work folder.
 CSetupHelper2::Step CSetupHelper2::_Open(EntryCopy& copy) {
+  if (!_InPlace()) return Step::kAbandoned;
   {
     Lock lock(&m_Lock);
     const std::string& entry = m_CopyList[copy.index];
@@ -404,6 +398,8 @@ CSetupHelper2::Step CSetupHelper2::_PutInPlace(EntryCopy& copy) {
 CSetupHelper2::Step CSetupHelper2::_Failed(EntryCopy& copy, const std::string& text, const char* caption) {
   copy.source.Close();
   copy.destination.Close();
+  // A displaced game folder is not asked about: the copy stops where it is.
+  if (!_InPlace()) return Step::kAbandoned;
   if (!copy.temporary.empty()) DeleteFileA(copy.temporary.c_str());
   if (_Ask(text, caption) == Answer::kRetry) return Step::kOpen;
   _SetError();
@@ -414,6 +410,7 @@ CSetupHelper2::Step CSetupHelper2::_Failed(EntryCopy& copy, const std::string& t
 // folder, under the entry's number.
 bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const std::string& destination) {
   Lock lock(&m_Lock);
+  if (!_InPlace()) return false;
   Outcome& outcome = m_Outcomes[index];
   const Outcome before = outcome;
   if (Exists(destination)) {
@@ -428,10 +425,12 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
   } else if (outcome.kind == Outcome::kUntouched) {
     outcome.kind = Outcome::kCreated;
   }
-  if (MoveFileA(temporary.c_str(), destination.c_str())) {
+  if (_InPlace() && MoveFileA(temporary.c_str(), destination.c_str())) {
     StepDone();
     return true;
   }
+  // A displaced folder keeps the backup where its journal says it is.
+  if (m_Displaced) return false;
   if (outcome.kind == Outcome::kReplaced && before.kind == Outcome::kUntouched)
     MoveFileA(outcome.backup.c_str(), destination.c_str());
   outcome = before;
@@ -441,6 +440,7 @@ bool CSetupHelper2::_Replace(size_t index, const std::string& temporary, const s
 // The work folder gets a name that neither the game folder nor the update uses.
 void CSetupHelper2::_MakeWorkDirectory() {
   Lock lock(&m_Lock);
+  if (!_InPlace()) return;
   auto taken = [this](const std::string& name) { return Exists(m_InstallDirectory + "\\" + name) || _IsWrittenByCopy(name); };
   std::string name = kWorkDirectoryName;
   for (int n = 1; taken(name); ++n) name = kWorkDirectoryName + std::to_string(n);
@@ -465,7 +465,7 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
   if (!leftovers.empty()) VostToLinuxPath(folder.c_str(), linuxFolder, sizeof linuxFolder);
   std::vector<CCopyJournal::Recovery> recoveries;
   for (const std::string& work : leftovers) {
-    recoveries.push_back(CCopyJournal::Recover(folder, work));
+    recoveries.push_back(CCopyJournal::Recover(folder, work, [this, &folder] { return _LeadsToHeldFolder(folder); }));
     OutputDebugStringA(CCopyJournal::Describe(recoveries.back()));
     std::fprintf(stderr, " %s/%s\n", linuxFolder, work.substr(folder.size() + 1).c_str());
   }
@@ -473,6 +473,29 @@ std::vector<CCopyJournal::Recovery> CSetupHelper2::RecoverInterruptedCopies(cons
 }
 
 void CSetupHelper2::SetStepHook(StepHook hook) { g_StepHook = hook; }
+
+void CSetupHelper2::GuardInstallFolder(const File::CInstallLock* lock) {
+  Lock guard(&m_Lock);
+  m_Guard = lock;
+}
+
+bool CSetupHelper2::IsDisplaced() {
+  Lock lock(&m_Lock);
+  return m_Displaced;
+}
+
+bool CSetupHelper2::_LeadsToHeldFolder(const std::string& folder) {
+  Lock lock(&m_Lock);
+  if (!m_Displaced && m_Guard && !m_Guard->LeadsToHeldFolder(folder)) m_Displaced = m_Error = true;
+  return !m_Displaced;
+}
+
+bool CSetupHelper2::IsInPlace() { return _InPlace(); }
+
+bool CSetupHelper2::_InPlace() {
+  Lock lock(&m_Lock);
+  return _LeadsToHeldFolder(m_InstallDirectory);
+}
 
 void CSetupHelper2::AdoptCreatedFolders(const std::vector<std::string>& folders) {
   Lock lock(&m_Lock);
@@ -488,6 +511,7 @@ std::string CSetupHelper2::_RecordRefusal() {
 }
 
 bool CSetupHelper2::_BeginJournal() {
+  if (!_InPlace()) return false;
   std::string workDirectory;
   {
     Lock lock(&m_Lock);
@@ -588,10 +612,13 @@ void CSetupHelper2::_DeleteBackups() {
   // A backup may be a folder the update put a file in place of.
   for (Outcome& outcome : m_Outcomes)
     if (outcome.kind == Outcome::kReplaced && !outcome.backup.empty()) {
+      // The journal, marked complete, lets the held folder's next run finish this.
+      if (!_InPlace()) return;
       Installer::DeleteTree(outcome.backup);
       outcome.backup.clear();
       StepDone();
     }
+  if (!_InPlace()) return;
   m_Journal.Discard();
   _RemoveWorkMarker();
   Installer::RemoveDirectoryPath(m_WorkDirectory);
@@ -604,6 +631,7 @@ void CSetupHelper2::_RemoveWorkMarker() {
 bool CSetupHelper2::_UndoOutcomes() {
   bool whole = true;
   for (size_t i = m_Outcomes.size(); i-- > 0;) {
+    if (!_InPlace()) return false;
     Outcome& outcome = m_Outcomes[i];
     const std::string destination = GetInstallPath(m_CopyList[i]);
     if (outcome.kind != Outcome::kUntouched) DeleteFileA(destination.c_str());
@@ -628,8 +656,26 @@ void CSetupHelper2::Rollback() {
   std::vector<std::string> folders = m_CreatedDirectories;
   std::stable_sort(folders.begin(), folders.end(),
                    [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) Installer::RemoveDirectoryPath(folder);
+  for (const std::string& folder : folders)
+    if (_InPlace()) Installer::RemoveDirectoryPath(folder);
   m_CreatedDirectories.clear();
+}
+
+bool CSetupHelper2::Commit() {
+  std::string journal;
+  {
+    Lock lock(&m_Lock);
+    journal = m_WorkDirectory + "\\" + CCopyJournal::kFileName;
+  }
+  // Once the journal says complete, a recovery finishes the copy instead of undoing it.
+  if (!_InPlace()) return false;
+  if (!_WriteOrAsk([this] { return m_Journal.Complete(); }, journal)) {
+    Rollback();
+    return false;
+  }
+  StepDone();
+  _DeleteBackups();
+  return !IsDisplaced();
 }
 
 }  // namespace VostGameSDK4th::Base::Auxiliary

@@ -14,6 +14,7 @@
 #include "installer/CopyJournal.h"
 #include "installer/InstallRecord.h"
 #include "sdk/base/file/FileWin32.h"
+#include "sdk/base/file/InstallLock.h"
 #include "sdk/base/thread/CriticalSection.h"
 #include "sdk/base/thread/Thread.h"
 
@@ -49,8 +50,22 @@ class CSetupHelper2 : public Thread::CThread {
   uint64_t GetTotalSize();
   uint64_t GetCopiedSize();
   std::string GetCurrentFileName();
-  // Stops the copy and undoes it (user-interface thread).
+  // Stops the copy and undoes it (user-interface thread). A copy that found its game folder
+  // displaced is left as it stopped.
   void Rollback();
+  // Once the copy has finished and the record and the uninstall list are written: the journal is
+  // marked complete and the replaced files go. Until then a rollback puts everything back. False
+  // when the game folder was displaced first (nothing was done then) or the user cancelled a
+  // failed write of the mark (the copy is undone then).
+  bool Commit();
+  // Every step that changes the game folder first makes sure that its path still leads to the
+  // folder `lock` holds. Once it leads elsewhere (the folder renamed away, another or a link put
+  // in its place) the copy stops where it is and touches neither folder again.
+  void GuardInstallFolder(const File::CInstallLock* lock);
+  // Whether the game folder's path no longer led to the held folder at some step.
+  bool IsDisplaced();
+  // Whether it still leads there now (once it did not, never again).
+  bool IsInPlace();
   // While the user is asked whether to cancel, the copy waits before its next chunk: true when it
   // is held, false once it can no longer be undone (its last step has begun), when nothing should
   // be asked. A confirmed cancel keeps the hold until the rollback; otherwise `ReleaseHold`.
@@ -144,6 +159,10 @@ class CSetupHelper2 : public Thread::CThread {
   void _RemoveWorkMarker();
   bool _IsWrittenByCopy(const std::string& name);
   void _SetError();
+  // Whether the game folder's path still leads to the held folder; false (and the copy stopped
+  // for good) once it does not.
+  bool _InPlace();
+  bool _LeadsToHeldFolder(const std::string& folder);
   std::string _RecordRefusal();
   std::vector<std::string> _InstalledFolders();
   bool _MakeInstalledFilesDurable();
@@ -173,7 +192,9 @@ class CSetupHelper2 : public Thread::CThread {
   std::vector<std::string> m_CreatedDirectories;  // in creation order
   CCopyJournal m_Journal;
   bool m_Held = false;   // the user is being asked whether to cancel
-  bool m_Final = false;  // the copy's last step has begun: nothing can be held or undone
+  bool m_Final = false;  // the copy's last step has begun: nothing can be held or cancelled
+  const File::CInstallLock* m_Guard = nullptr;  // the hold on the game folder, when there is one
+  bool m_Displaced = false;  // the game folder's path led elsewhere: nothing more is touched
   Thread::CCriticalSection m_Lock;
 };
 

@@ -67,6 +67,7 @@ Installed FindInstalledGame(const std::string& appName, InstallRecord& record) {
   if (!helper.FindInstallRecord(record, appName)) return Installed::kNo;
   Base::File::CInstallLock folder;
   if (folder.Take(record.installDirectory) == Base::File::CInstallLock::Result::kBusy) return Installed::kBusy;
+  helper.GuardInstallFolder(&folder);
   helper.RecoverInterruptedCopies(record.installDirectory);
   return Installed::kYes;
 }

@@ -48,6 +48,7 @@ TEST_IN_OWN_PROCESS(CopyJournalChild, CopiesUntilItsStep) {
   ASSERT_TRUE(helper.Start());
   while (!helper.IsFinished() && !helper.IsError()) Sleep(1);
   EXPECT_FALSE(helper.IsError());
+  EXPECT_TRUE(helper.Commit());
   CSetupHelper2::SetStepHook(nullptr);
 }
 

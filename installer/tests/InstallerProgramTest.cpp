@@ -803,6 +803,117 @@ TEST_F(InstallerProgramTest, ALeftoverCopyIsPutBackFirst) {
   EXPECT_EQ(Snapshot("game"), before);
 }
 
+// A work folder that cannot be put back is left for the next start, and said once per run.
+TEST_F(InstallerProgramTest, AWorkFolderLeftAsItIsIsLoggedOnce) {
+  Write("game/~installer-backup/~installer-work", "");
+  Write("game/~installer-backup/0", "an old file nobody can place without its journal");
+  const std::string leftover = Snapshot("game/~installer-backup");
+  testing::internal::CaptureStderr();
+  Run(Arguments());
+  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string line = " " + m_Linux + "/game/~installer-backup\n";
+  size_t count = 0;
+  for (size_t at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << told;
+  EXPECT_EQ(Snapshot("game/~installer-backup"), leftover);
+  EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
+}
+
+// The game folder displaced after a chosen step of the copy: renamed away with a folder of the
+// user's own put at its path, renamed away with nothing there, or with a link to another folder
+// there. The installer stops at its next step, touches neither folder again, says so naming both
+// and ends with 1; the folder it held (now elsewhere) is put right by its next run, wholly as it
+// was or wholly new. A link at the path to the held folder itself still leads there: that run
+// installs.
+enum class Displacement { kOtherFolder, kNothing, kLinkElsewhere, kLinkToItself };
+std::atomic<int> g_StepsBeforeDisplacement{0};
+Displacement g_Displacement;
+std::string g_DisplacedRoot;  // the Linux folder holding game/, moved/ and other/
+
+void WriteUserFiles(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/sub");
+  std::ofstream(folder + "/a.bin") << "the user's a";
+  std::ofstream(folder + "/sub/b.bin") << "the user's b";
+  std::ofstream(folder + "/velmora") << "the user's game";
+}
+
+void DisplaceAtChosenStep() {
+  if (--g_StepsBeforeDisplacement != 0) return;
+  const std::string game = g_DisplacedRoot + "/game", moved = g_DisplacedRoot + "/moved";
+  std::filesystem::rename(game, moved);
+  switch (g_Displacement) {
+    case Displacement::kOtherFolder: WriteUserFiles(game); break;
+    case Displacement::kNothing: break;
+    case Displacement::kLinkElsewhere: std::filesystem::create_directory_symlink(g_DisplacedRoot + "/other", game); break;
+    case Displacement::kLinkToItself: std::filesystem::create_directory_symlink(moved, game); break;
+  }
+}
+
+TEST_F(InstallerProgramTest, AGameFolderDisplacedMidCopyIsLeftAlone) {
+  Write("game/a.bin", "old a");
+  const std::string oldState = Snapshot("game");
+  std::system(("cp -a '" + m_Linux + "/game' '" + m_Linux + "/old'").c_str());
+  Run(Arguments());
+  const std::string newState = Snapshot("game");
+  WriteUserFiles(m_Linux + "/mine");
+  const std::string userState = Snapshot("mine");
+  g_DisplacedRoot = m_Linux;
+  Base::Auxiliary::CSetupHelper2::SetStepHook(&DisplaceAtChosenStep);
+  int step = 1;
+  for (bool displaced = true; displaced; ++step) {
+    displaced = false;
+    for (const Displacement displacement :
+         {Displacement::kOtherFolder, Displacement::kNothing, Displacement::kLinkElsewhere, Displacement::kLinkToItself}) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", displacement " << static_cast<int>(displacement));
+      std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/moved' '" + m_Linux + "/other' '" + m_Linux +
+                   "/data/Tolbin' && cp -a '" + m_Linux + "/old' '" + m_Linux + "/game'").c_str());
+      WriteUserFiles(m_Linux + "/other");
+      g_Displacement = displacement;
+      g_StepsBeforeDisplacement = step;
+      const bool stops = displacement != Displacement::kLinkToItself;
+      std::vector<std::string> line = {"installer"};
+      const std::vector<std::string> arguments = Arguments();
+      line.insert(line.end(), arguments.begin(), arguments.end());
+      VostSetCommandLine(Base::Auxiliary::QuoteArguments(line).c_str());
+      SetCurrentDirectoryA(Win("run").c_str());
+      const int status = Installer::InstallerMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+      if (g_StepsBeforeDisplacement > 0) {  // the copy ended before this step
+        EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);
+        EXPECT_EQ(Snapshot("game"), newState);
+        continue;
+      }
+      displaced = true;
+      if (displacement == Displacement::kOtherFolder) EXPECT_EQ(Snapshot("game"), userState);
+      if (displacement == Displacement::kNothing) EXPECT_FALSE(ExistsOnDisk("game"));
+      EXPECT_EQ(Snapshot("other"), userState);
+      if (!stops) {
+        EXPECT_EQ(status, Base::Auxiliary::kExitInstalled);
+        EXPECT_EQ(Snapshot("moved"), newState);
+        continue;
+      }
+      EXPECT_EQ(status, Base::Auxiliary::kExitFailed);
+      const std::string text = LastBox().first;
+      EXPECT_NE(text.find("インストール先「" + m_Linux + "/game」が、インストール中に別のフォルダに置き換えられたため"), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("インストールしていたフォルダは「" + m_Linux + "/moved」にあります。"), std::string::npos) << text;
+      // The held folder's next run puts it right.
+      {
+        Base::File::CInstallLock lock;
+        ASSERT_EQ(lock.Take(Win("moved")), Base::File::CInstallLock::Result::kTaken);
+        Base::Auxiliary::CSetupHelper2 helper;
+        helper.GuardInstallFolder(&lock);
+        helper.RecoverInterruptedCopies(Win("moved"));
+      }
+      const std::string moved = Snapshot("moved");
+      EXPECT_TRUE(moved == oldState || moved == newState) << moved;
+    }
+  }
+  Base::Auxiliary::CSetupHelper2::SetStepHook(nullptr);
+  // The journal, a file moved aside, six placed, the completion mark, the backup deleted; then
+  // one step past them all.
+  EXPECT_EQ(step - 2, 1 + 1 + 6 + 1 + 1);
+}
+
 // An uninstall list damaged anyhow (a block forged by a name holding line ends before such names
 // were refused, a header lost, a block cut off mid-line, text before the first block) costs no
 // block its entries: the next installation's one block of its application keeps every entry its

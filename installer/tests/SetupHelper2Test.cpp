@@ -38,10 +38,12 @@ class CopyWorkerTest : public vost::test::InstallerFixture {
     }
     helper.SetTotalSize(total);
   }
-  // Runs the worker until it has ended.
+  // Runs the worker until it has ended, and makes a copy that succeeded final, as the installer
+  // does once the record and the list are written.
   static void Run(CSetupHelper2& helper) {
     ASSERT_TRUE(helper.Start());
     WaitForEnd(helper);
+    if (helper.IsFinished() && !helper.IsError()) EXPECT_TRUE(helper.Commit());
   }
   // Runs a copy that completes or, where `completes` is false, one that fails at a file gone
   // since its size was taken (its box cancelled) and is rolled back.
@@ -318,8 +320,8 @@ TEST_F(CopyWorkerTest, HeldCopyWaitsForTheAnswer) {
 }
 
 // The work folder of a run that was killed before it changed anything is recovered (it goes)
-// as the next run starts, whether that run completes or fails; a game folder that only shares
-// its name stays.
+// as the next run starts, before it copies, whether that run completes or fails; a game
+// folder that only shares its name stays.
 TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesWhenTheNextRunStarts) {
   Write("game/~installer-backup7/readme.txt", "the game's own");
   for (const bool completes : {false, true}) {
@@ -333,6 +335,7 @@ TEST_F(CopyWorkerTest, LeftoverWorkFolderGoesWhenTheNextRunStarts) {
     }
     ASSERT_TRUE(ExistsOnDisk("game/~installer-backup"));
     CSetupHelper2 helper;
+    helper.RecoverInterruptedCopies(Win("game"));
     Configure(helper, m_Entries);
     RunCompletedOrRolledBack(helper, completes);
     EXPECT_FALSE(ExistsOnDisk("game/~installer-backup"));

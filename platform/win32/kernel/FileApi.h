@@ -131,6 +131,15 @@ BOOL VostToLinuxPath(LPCSTR path, LPSTR buffer, DWORD size);
 // ERROR_CANT_RESOLVE_FILENAME, a link to nothing with ERROR_FILE_NOT_FOUND.
 DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
 
+// Whether `path` leads, through any links on the way, to the very file or folder open as
+// `file` (not merely one of the same name); FALSE with ERROR_FILE_NOT_FOUND when it leads to
+// another or to nothing. For a holder that must act only on what it opened.
+BOOL VostPathLeadsTo(LPCSTR path, HANDLE file);
+// Where the file or folder open as `file` is now, as a full path on drive Z, however it was
+// renamed since; the length as GetFullPathNameA answers it. 0 with ERROR_FILE_NOT_FOUND once it
+// has no name left (removed).
+DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size);
+
 // Writes size bytes as the file relative (Shift-JIS, '\' or '/' between folders) below folder,
 // making missing folders, for names that come from outside (archive entries): no symbolic link
 // below folder is followed, the bytes go to a new temporary file beside the target that is then

@@ -350,6 +350,31 @@ void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook) { g_FileSystemFlus
 
 void VostSetDiskFull(BOOL full) { g_DiskFull = full != FALSE; }
 
+BOOL VostPathLeadsTo(LPCSTR path, HANDLE file) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, FALSE);
+  std::string linux;
+  if (!ResolveExisting(path, linux)) return FALSE;
+  struct stat opened, named;
+  if (fstat(object->Fd(), &opened) != 0 || stat(linux.c_str(), &named) != 0) return Fail(ErrorOfErrno(errno), FALSE);
+  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+DWORD VostGetFinalPathNameByHandleA(HANDLE file, LPSTR buffer, DWORD size) {
+  std::shared_ptr<FileObject> object = FileOf(file);
+  if (!object) return Fail(ERROR_INVALID_HANDLE, DWORD(0));
+  struct stat opened;
+  if (fstat(object->Fd(), &opened) != 0) return Fail(ErrorOfErrno(errno), DWORD(0));
+  // The kernel keeps the open file's name up to date; a removed one has no links left.
+  char linux[PATH_MAX];
+  const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(object->Fd())).c_str(), linux, sizeof linux - 1);
+  if (length <= 0 || opened.st_nlink == 0 || linux[0] != '/') return Fail(ERROR_FILE_NOT_FOUND, DWORD(0));
+  linux[length] = 0;
+  return CopyOut(WindowsPathOf(linux), buffer, size);
+}
+
 DWORD GetFileAttributesA(LPCSTR path) {
   ResolvedPath resolved = ResolvePath(path);
   if (resolved.error) return Fail(resolved.error, INVALID_FILE_ATTRIBUTES);

@@ -456,6 +456,51 @@ TEST_F(KernelFiles, FinalPathFollowsEveryLink) {
   EXPECT_EQ(VostGetFinalPathNameA(Win("real").c_str(), small, sizeof small), Win("real").size() + 1);
 }
 
+// An open folder is known by what it is, not by its name: renamed away, its old path leads to
+// it no more (whatever stands there now, a link to it excepted), and its new place is found.
+TEST_F(KernelFiles, AnOpenFolderIsTrackedWhereverItGoes) {
+  std::filesystem::create_directory(m_Linux + "/held");
+  HANDLE folder = CreateFileA(Win("held").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  char path[1024];
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool heldPathLeads;  // "held" still leads to the open folder
+  };
+  const Case cases[] = {
+      {"in place", [] {}, true},
+      {"named in another case", [] {}, true},
+      {"renamed away", [this] { std::filesystem::rename(m_Linux + "/held", m_Linux + "/moved"); }, false},
+      {"another folder at its path", [this] { std::filesystem::create_directory(m_Linux + "/held"); }, false},
+      {"a link to it at its path",
+       [this] {
+         std::filesystem::remove(m_Linux + "/held");
+         std::filesystem::create_directory_symlink(m_Linux + "/moved", m_Linux + "/held");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::string asked = std::string(c.what) == "named in another case" ? "HELD" : "held";
+    EXPECT_EQ(VostPathLeadsTo(Win(asked).c_str(), folder), c.heldPathLeads ? TRUE : FALSE);
+    const std::string now = std::filesystem::exists(m_Linux + "/moved") ? "moved" : "held";
+    EXPECT_EQ(VostGetFinalPathNameByHandleA(folder, path, sizeof path), Win(now).size());
+    EXPECT_EQ(path, Win(now));
+  }
+  EXPECT_FALSE(VostPathLeadsTo(Win("nothing").c_str(), folder));
+  std::filesystem::remove(m_Linux + "/held");
+  std::filesystem::remove(m_Linux + "/moved");
+  EXPECT_FALSE(VostPathLeadsTo(Win("moved").c_str(), folder));
+  EXPECT_EQ(VostGetFinalPathNameByHandleA(folder, path, sizeof path), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(CloseHandle(folder));
+  EXPECT_FALSE(VostPathLeadsTo(Win("moved").c_str(), folder));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(KernelFiles, FoldersMovesCopiesAndDeletes) {
   EXPECT_TRUE(CreateDirectoryA(Win("dir").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryA(Win("DIR").c_str(), nullptr));

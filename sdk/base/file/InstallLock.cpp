@@ -36,6 +36,16 @@ void CInstallLock::Release() {
   m_hFolder = nullptr;
 }
 
+bool CInstallLock::LeadsToHeldFolder(const std::string& gameFolder) const {
+  return m_hFolder && VostPathLeadsTo(gameFolder.c_str(), m_hFolder);
+}
+
+std::string CInstallLock::HeldFolderPath() const {
+  char path[4 * MAX_PATH];
+  const DWORD length = m_hFolder ? VostGetFinalPathNameByHandleA(m_hFolder, path, sizeof path) : 0;
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
 bool CInstallLock::IsInstalling(const std::string& gameFolder) {
   const HANDLE folder = OpenExclusively(gameFolder);
   if (folder == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;

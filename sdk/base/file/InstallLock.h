@@ -25,6 +25,12 @@ class CInstallLock {
   Result Take(const std::string& gameFolder);
   void Release();
   bool IsHeld() const { return m_hFolder != nullptr; }
+  // Whether `gameFolder` still leads to the folder held: a folder renamed away, with another put
+  // at its path or a link to elsewhere, is held no more by that path, and nothing may be done
+  // there in its name.
+  bool LeadsToHeldFolder(const std::string& gameFolder) const;
+  // Where the held folder is now, however it was renamed (a Windows path); empty once removed.
+  std::string HeldFolderPath() const;
 
   // Whether an installation works on `gameFolder` now (the lock is held by anyone).
   static bool IsInstalling(const std::string& gameFolder);
