@@ -504,8 +504,7 @@ void CSetupHelper2::AdoptCreatedFolders(const std::vector<std::string>& folders)
 
 // Another run holding the record file is said to be one; otherwise the failure as it always was.
 std::string CSetupHelper2::_RecordRefusal() {
-  Lock lock(&m_Lock);
-  if (m_InstallRecordError != ERROR_SHARING_VIOLATION) return "レジストリファイルがオープンできません。";
+  if (!IsInstallRecordBusy()) return "レジストリファイルがオープンできません。";
   return "インストール情報のファイルを別のインストールが使用中のため、インストールできません。\n" +
          VostReadablePath(InstallRecordPath()) + "\nそのインストールが終わってから、再度インストールを試みてください。";
 }

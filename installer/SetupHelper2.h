@@ -85,6 +85,9 @@ class CSetupHelper2 : public Thread::CThread {
   // Install record, uninstall list and shortcuts.
   bool OpenInstallRecordFile();
   void CloseInstallRecordFile();
+  // True when the record file could not be opened because another run holds it (an
+  // installation holds it exclusively while it runs).
+  bool IsInstallRecordBusy();
   bool WriteInstallRecord(InstallRecord record);
   bool FindInstallRecord(InstallRecord& record, const std::string& name);
   bool WriteUninstallIni(const std::string& fileName);

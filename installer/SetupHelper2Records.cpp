@@ -146,6 +146,11 @@ void CSetupHelper2::CloseInstallRecordFile() {
   m_InstallRecordFile.Close();
 }
 
+bool CSetupHelper2::IsInstallRecordBusy() {
+  Lock lock(&m_Lock);
+  return m_InstallRecordError == ERROR_SHARING_VIOLATION;
+}
+
 bool CSetupHelper2::WriteInstallRecord(InstallRecord record) {
   Lock lock(&m_Lock);
   std::vector<InstallRecord> records;

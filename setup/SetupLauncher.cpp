@@ -54,22 +54,46 @@ bool IsPassable(const std::string& value) {
   return value.find('"') == std::string::npos && value.rfind('-', 0) != 0 && Base::Auxiliary::FitsRecordField(value);
 }
 
-enum class Installed { kNo, kYes, kBusy };
+enum class Installed { kNo, kYes, kFolderBusy, kRecordBusy };
+
+// Whether another run holds the install record file: an installation holds it, whatever game
+// folder it installs to, and its records cannot be read meanwhile. A record file that cannot be
+// opened for another reason holds nothing.
+bool IsRecordHeldByAnInstallation() {
+  Base::File::CFindFile finder;
+  if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return false;
+  Base::Auxiliary::CSetupHelper2 helper;
+  return helper.IsInstallRecordBusy();
+}
 
 // The installed game, put right first where a killed installer left its folder half updated:
-// only while no other installation works on the folder (kBusy when one does).
+// only while no other installation holds the install record (kRecordBusy) or works on the folder
+// (kFolderBusy).
 Installed FindInstalledGame(const std::string& appName, InstallRecord& record) {
   // Without a record file nothing is installed, and asking makes none.
   Base::File::CFindFile finder;
   if (!finder.Exists(Base::Auxiliary::InstallRecordPath())) return Installed::kNo;
-  // Closed again before the installer starts: it opens the record file and holds the folder itself.
+  // Closed again before the question: the installer opens the record file and holds the folder itself.
   Base::Auxiliary::CSetupHelper2 helper;
+  if (helper.IsInstallRecordBusy()) return Installed::kRecordBusy;
   if (!helper.FindInstallRecord(record, appName)) return Installed::kNo;
   Base::File::CInstallLock folder;
-  if (folder.Take(record.installDirectory) == Base::File::CInstallLock::Result::kBusy) return Installed::kBusy;
+  if (folder.Take(record.installDirectory) == Base::File::CInstallLock::Result::kBusy) return Installed::kFolderBusy;
   helper.GuardInstallFolder(&folder);
   helper.RecoverInterruptedCopies(record.installDirectory);
   return Installed::kYes;
+}
+
+// What setup says when another installation is at work; empty when none is.
+std::string BusyRefusal(Installed installed, const InstallRecord& record) {
+  const char* const retryLater = "\nそのインストールが終わってから、再度実行してください。";
+  if (installed == Installed::kFolderBusy)
+    return "インストール先「" + VostReadablePath(record.installDirectory) +
+           "」では別のインストールが実行中のため、セットアップが実行できません。" + retryLater;
+  if (installed == Installed::kRecordBusy)
+    return "インストール情報のファイルを別のインストールが使用中のため、セットアップが実行できません。\n" +
+           VostReadablePath(Base::Auxiliary::InstallRecordPath()) + retryLater;
+  return "";
 }
 
 // The settings setup passes on, each named as cfg\init.ini names it; the folders as full paths.
@@ -151,10 +175,8 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
   }
   InstallRecord record;
   const Installed installed = FindInstalledGame(appName, record);
-  if (installed == Installed::kBusy) {
-    ShowError("インストール先「" + VostReadablePath(record.installDirectory) +
-              "」では別のインストールが実行中のため、セットアップが実行できません。\n"
-              "そのインストールが終わってから、再度実行してください。");
+  if (const std::string busy = BusyRefusal(installed, record); !busy.empty()) {
+    ShowError(busy);
     return Base::Auxiliary::kExitRefused;
   }
   // Nothing to install, and settings the installer could not take, are said before anything is asked.
@@ -168,7 +190,11 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
   if (MessageBoxA(nullptr, question.c_str(), "確認", MB_YESNO | MB_ICONINFORMATION) != IDYES)
     return Base::Auxiliary::kExitCancelled;
   if (installed == Installed::kNo) {
-    ShowError("ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。");
+    // An installation begun while the question waited holds the record now: that, not a missing
+    // game, is why there is nothing to run the installer on.
+    const std::string busy = BusyRefusal(IsRecordHeldByAnInstallation() ? Installed::kRecordBusy : Installed::kNo, record);
+    ShowError(!busy.empty() ? busy
+                            : "ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。");
     return Base::Auxiliary::kExitRefused;
   }
   const std::vector<std::string> line = {GetFullPath(CInitializerScript::GetString("InstallExecute")),

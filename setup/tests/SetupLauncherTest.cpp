@@ -18,8 +18,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +197,134 @@ TEST_F(SetupLauncherTest, RefusalsStartNothing) {
   }
   EXPECT_EQ(LastBox().first, "アップデートのフォルダ「" + Win("source") +
                                  "」にファイルがないため、セットアップが実行できません。\ncfg/init.ini の DiskDirectory を確かめてください。");
+}
+
+constexpr char kHolderSignals[] = "VOST_SETUP_HOLDER";          // the Linux folder of its "held" and "release" files
+constexpr char kHolderGameFolder[] = "VOST_SETUP_HOLDER_GAME";  // the game folder it installs to
+
+// Another installation, in a process of its own: holds its game folder and the install record as
+// an installer does while it copies, says so, and lets go when told (or after a minute).
+TEST_IN_OWN_PROCESS(SetupRecordHolder, HoldsLikeAnInstallation) {
+  const char* signals = std::getenv(kHolderSignals);
+  const char* game = std::getenv(kHolderGameFolder);
+  ASSERT_TRUE(signals && game) << "started only by its parent test";
+  Base::File::CInstallLock folder;
+  ASSERT_EQ(folder.Take(game), Base::File::CInstallLock::Result::kTaken);
+  Base::File::CFileWin32 record;
+  ASSERT_TRUE(record.Create(false, Base::Auxiliary::InstallRecordPath()));
+  std::ofstream(std::string(signals) + "/held").close();
+  for (int waited = 0; !std::filesystem::exists(std::string(signals) + "/release") && waited < 60000; waited += 10) Sleep(10);
+}
+
+// Another installation holding the install record, whatever game folder it installs to: refused
+// before anything is asked, saying so, and nothing is started; once it has ended, setup runs. A
+// record file that cannot be opened for another reason is no record, as before.
+TEST_F(SetupLauncherTest, AnInstallationHoldingTheRecordIsRefusedBeforeTheQuestion) {
+  Record("velmora");
+  Write("other game/velmora", "another game");
+  const std::string recordFile = "data/Tolbin/SetupInformation/Information.reg";
+  const std::string busy = "インストール情報のファイルを別のインストールが使用中のため、セットアップが実行できません。\n" + m_Linux +
+                           "/" + recordFile + "\nそのインストールが終わってから、再度実行してください。";
+  const std::string notInstalled =
+      "ゲームがインストールされていないため、セットアップが実行できません。\nゲームをインストールしてください。";
+  struct Case {
+    const char* what;
+    const char* installsTo;  // the other installation's game folder; null: none runs
+    int boxes;
+    std::string text;
+  };
+  for (const Case& c : {Case{"an installation elsewhere", "other game", 1, busy},
+                        Case{"an installation into the game folder", "game folder", 1, busy},
+                        Case{"a record file that cannot be opened", nullptr, 2, notInstalled}}) {
+    SCOPED_TRACE(c.what);
+    HANDLE installation = nullptr;
+    if (c.installsTo) {
+      std::remove((m_Linux + "/held").c_str());
+      std::remove((m_Linux + "/release").c_str());
+      installation = vost::test::StartChildTest({.test = "SetupRecordHolder.HoldsLikeAnInstallation",
+                                                 .environment = {{kHolderSignals, m_Linux}, {kHolderGameFolder, Win(c.installsTo)}}});
+      ASSERT_NE(installation, nullptr);
+      for (int waited = 0; !ExistsOnDisk("held") && waited < 30000; waited += 10) Sleep(10);
+      ASSERT_TRUE(ExistsOnDisk("held"));
+    } else {
+      std::system(("rm '" + m_Linux + "/" + recordFile + "' && mkdir '" + m_Linux + "/" + recordFile + "'").c_str());
+    }
+    const std::string record = c.installsTo ? Read(recordFile) : "";
+    const int before = BoxesShown();
+    Run(Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(BoxesShown() - before, c.boxes);
+    EXPECT_EQ(LastBox(), std::make_pair(c.text, std::string("エラー")));
+    EXPECT_FALSE(ExistsOnDisk("stub.txt"));
+    if (installation) {
+      EXPECT_EQ(Read(recordFile), record);
+      Write("release", "");
+      EXPECT_EQ(vost::test::ExitCodeOf(installation), 0u);
+      Run();
+      EXPECT_EQ(Read("stub.txt").find("Velmora\n" + Win("source") + "\n" + Win("game folder") + "\n"), 2u);
+      std::remove((m_Linux + "/stub.txt").c_str());
+    }
+  }
+}
+
+constexpr char kBoxesVariable[] = "VOST_SETUP_BOXES";  // the FIFO its boxes are written to
+
+// Setup in a process of its own, its headless boxes written into a FIFO that it first fills: the
+// question then waits, as for a user's answer, until the parent reads. It ends with setup's status.
+TEST_IN_OWN_PROCESS(SetupQuestionWaits, RunsSetup) {
+  const char* boxes = std::getenv(kBoxesVariable);
+  ASSERT_TRUE(boxes) << "started only by its parent test";
+  ASSERT_NE(std::freopen(boxes, "w", stderr), nullptr);
+  ASSERT_EQ(std::setvbuf(stderr, nullptr, _IONBF, 0), 0);
+  const int fd = fileno(stderr);
+  ASSERT_EQ(fcntl(fd, F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, '.');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, ".", 1) > 0) {  // what a block's write left free
+  }
+  ASSERT_EQ(fcntl(fd, F_SETFL, 0), 0);
+  std::_Exit(Setup::SetupMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL));
+}
+
+// No installed game found before the question, and an installation takes the install record
+// while the question waits: that installation is named after the answer, not a game missing.
+TEST_F(SetupLauncherTest, AnInstallationBegunDuringTheQuestionIsNamedAfterIt) {
+  Record("gone");  // a record that names no installed game
+  const std::string recordPath = m_Linux + "/data/Tolbin/SetupInformation/Information.reg";
+  // Setup marks the record hidden as it opens it: the mark's return says it has looked.
+  ASSERT_EQ(removexattr(recordPath.c_str(), "user.vost.attributes"), 0);
+  const std::string fifo = m_Linux + "/boxes";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int boxes = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(boxes, 0);
+  HANDLE setup = vost::test::StartChildTest({.test = "SetupQuestionWaits.RunsSetup",
+                                             .environment = {{kBoxesVariable, fifo}},
+                                             .folder = Win("run"),
+                                             .filterInEnvironment = true});
+  ASSERT_NE(setup, nullptr);
+  char mark[16];
+  for (int waited = 0; getxattr(recordPath.c_str(), "user.vost.attributes", mark, sizeof mark) < 0 && waited < 30000; waited += 10)
+    Sleep(10);
+  // Taken once setup has let it go, before the question is answered.
+  Base::File::CFileWin32 installation;
+  for (int waited = 0; !installation.Create(false, Base::Auxiliary::InstallRecordPath()) && waited < 30000; waited += 10)
+    Sleep(10);
+  EXPECT_TRUE(installation.IsOpen());
+  std::string said;
+  for (char buffer[4096];;) {
+    const ssize_t got = read(boxes, buffer, sizeof buffer);
+    if (got == 0) break;  // setup has ended
+    if (got > 0) said.append(buffer, static_cast<size_t>(got));
+    else Sleep(10);
+  }
+  close(boxes);
+  EXPECT_EQ(vost::test::ExitCodeOf(setup), DWORD(Base::Auxiliary::kExitRefused));
+  said.erase(0, said.find_first_not_of('.'));
+  EXPECT_EQ(said, vost::kernel::Cp932ToUtf8OrRaw(
+                      "確認: Velmoraをアップデートします。\r\nよろしいですか？\n"
+                      "エラー: インストール情報のファイルを別のインストールが使用中のため、セットアップが実行できません。\n" +
+                      recordPath + "\nそのインストールが終わってから、再度実行してください。\n"));
+  EXPECT_FALSE(ExistsOnDisk("stub.txt"));
 }
 
 // Setup ends as the installer it ran ended: 0 only when the update was installed.
