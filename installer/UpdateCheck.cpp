@@ -100,8 +100,8 @@ class CUpdateCheck {
     for (bool found = finder.Find(folder + "\\*.*", data); found; found = finder.FindNext(data)) {
       const std::string name = data.cFileName;
       if (name == "." || name == "..") continue;
-      // The find calls show a character that has no Shift-JIS form as "?", which no name may
-      // hold; the refusal shows the name's bytes, so that the user can find it.
+      // The find calls show a character without a Shift-JIS form that reads back as itself as
+      // "?", which no name may hold; the refusal shows the name's bytes, so that the user can find it.
       if (name.find('?') != std::string::npos || HoldsControlCharacter(name))
         return _Refuse(VostReadablePath(folder) + "/" + finder.FoundNameForPerson(), kBadCharacter);
       if (!_CheckEntry(folder + "\\" + name, relative.empty() ? name : relative + "\\" + name, name,

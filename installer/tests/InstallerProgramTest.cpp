@@ -501,6 +501,50 @@ TEST_F(InstallerProgramTest, NamesWithARealBackslashAreOneNameInsideTheGameFolde
   EXPECT_EQ(Read("important.txt"), "beside the game");
 }
 
+// A name whose Shift-JIS form reads back as another character (the yen sign as the backslash) is
+// refused as one Shift-JIS cannot spell, named as it is on disk: its near spelling would name no
+// file of the update or another one, and two names would meet as one. Names that read back as
+// themselves install.
+TEST_F(InstallerProgramTest, NamesShiftJisSpellsAsAnotherCharacterAreRefusedByTheirBytes) {
+  const std::string badCharacter = "ファイル名に使用できない文字が含まれているため、インストールできません。";
+  struct Case {
+    std::vector<std::string> entries;  // below the update; one ending in '/' is a folder with a file
+    std::string shown;                 // the entry the box names, below the update
+  };
+  const Case cases[] = {
+      {{"\xE3\x80\x9C.txt"}, "\\xE3\\x80\\x9C.txt"},  // 〜 U+301C, read back as ～ U+FF5E
+      {{"\xE2\x80\x94.txt"}, "\\xE2\\x80\\x94.txt"},  // — U+2014, as ― U+2015
+      {{"\xE2\x80\x96.txt"}, "\\xE2\\x80\\x96.txt"},  // ‖ U+2016, as ∥ U+2225
+      {{"\xE2\x88\x92.txt"}, "\\xE2\\x88\\x92.txt"},  // − U+2212, as － U+FF0D
+      {{"\xC2\xA2.txt"}, "\\xC2\\xA2.txt"},           // ¢, as ￠ U+FFE0
+      {{"\xC2\xA3.txt"}, "\\xC2\\xA3.txt"},           // £, as ￡ U+FFE1
+      {{"\xC2\xAC.txt"}, "\\xC2\\xAC.txt"},           // ¬, as ￢ U+FFE2
+      {{"\xE2\x80\xBE.txt"}, "\\xE2\\x80\\xBE.txt"},  // ‾ U+203E, as ~
+      {{"sub/a\xC2\xA5" "b.bin"}, "sub/a\\xC2\\xA5b.bin"},  // ¥, as the backslash
+      // Beside the name it would be spelled as: no two names differing only in case.
+      {{"\xE3\x80\x9C.txt", "\xEF\xBD\x9E.txt"}, "\\xE3\\x80\\x9C.txt"},
+      {{"sub/\xE2\x80\xBE", "sub/~"}, "sub/\\xE2\\x80\\xBE"},
+      {{"\xE2\x80\x96/", "\xE2\x88\xA5/"}, "\\xE2\\x80\\x96"},
+  };
+  const std::string source = m_Linux + "/source";
+  const std::string gameBefore = Snapshot("game"), record = RecordFile();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    for (const std::string& entry : c.entries) Write("source/" + entry + (entry.back() == '/' ? "x.bin" : ""), entry);
+    Run(Arguments(), Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(LastBox(), std::make_pair(source + "/" + c.shown + "\n" + badCharacter, std::string("エラー")));
+    EXPECT_EQ(Snapshot("game"), gameBefore);
+    EXPECT_EQ(RecordFile(), record);
+    for (const std::string& entry : c.entries) std::filesystem::remove_all(source + "/" + entry);
+  }
+  // ～, ー and ― (whose second byte is 0x5C) read back as themselves.
+  const std::vector<std::string> spelled = {"\xEF\xBD\x9E.txt", "sub/\xE3\x83\xBC.bin", "\xE2\x80\x95/x.bin"};
+  for (const std::string& file : spelled) Write("source/" + file, file);
+  Run(Arguments());
+  EXPECT_EQ(LastBox().second, "正常終了");
+  for (const std::string& file : spelled) EXPECT_EQ(Read("game/" + file), file);
+}
+
 // "--help" and "-h" print the usage and do nothing else; no argument at all is a refusal that
 // names the launcher as this system calls it.
 TEST_F(InstallerProgramTest, UsageOnAskingAndARefusalWithoutArguments) {

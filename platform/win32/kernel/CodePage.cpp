@@ -109,27 +109,37 @@ unsigned char EscapedByte(unsigned char lead, unsigned char trail) {
   return k == kBackslashEscape ? '\\' : static_cast<unsigned char>(0x80u + k);
 }
 
-// A character's Shift-JIS form, when it has one that reads back as the same character and is no
-// escape (Shift-JIS spells the yen sign as the backslash, which would split the name).
-bool SpellsExactly(std::string_view character, std::string& spelled) {
-  std::string back;
-  if (character == "\\") return false;
-  if (!Utf8ToCp932(character, spelled) || !Cp932ToUtf8(spelled, back) || back != character) return false;
-  return !(spelled.size() == 2 && IsEscape(spelled[0], spelled[1]));
+// Whether Shift-JIS `text` holds an escape of a byte that `carries` accepts.
+template <class Carries>
+bool HoldsEscapeOf(std::string_view text, Carries carries) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
+    if (!IsLeadByte(c)) continue;
+    if (IsEscape(c, trail) && carries(EscapedByte(c, trail))) return true;
+    ++i;
+  }
+  return false;
 }
 
 enum class BackslashIn { kName, kSeparator };
+// What a character without an exact Shift-JIS form becomes: escapes, which lead back to it, or
+// "?", which no Windows name holds.
+enum class Unspellable { kEscaped, kQuestionMark };
 
-// Bytes as Shift-JIS: what Shift-JIS cannot spell travels as escapes, and a backslash stays a
-// separator or becomes an escape as `backslashes` says.
-std::string Cp932OfBytes(std::string_view bytes, BackslashIn backslashes) {
+// Bytes as Shift-JIS: what Shift-JIS cannot spell exactly becomes what `unspellable` says, and a
+// backslash stays a separator or becomes an escape as `backslashes` says.
+std::string Cp932OfBytes(std::string_view bytes, BackslashIn backslashes, Unspellable unspellable = Unspellable::kEscaped) {
   const bool plain = IsAscii(bytes) && (backslashes == BackslashIn::kSeparator || bytes.find('\\') == std::string_view::npos);
   if (plain) return std::string(bytes);
   std::string out, spelled;
+  // Most names spell exactly as a whole: one conversion each way, where the loop takes two a character.
+  if (SpellsExactly(bytes, out)) return out;
+  out.clear();
   for (size_t at = 0; at < bytes.size();) {
     const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
     if (character == "\\" && backslashes == BackslashIn::kSeparator) out += character;
     else if (SpellsExactly(character, spelled)) out += spelled;
+    else if (character != "\\" && unspellable == Unspellable::kQuestionMark) out += '?';
     else AppendEscaped(character, out);
     at += character.size();
   }
@@ -156,7 +166,18 @@ bool EndsWithSingleByte(std::string_view text, char c) {
   return !text.empty() && last + 1 == text.size() && text[last] == c;
 }
 
+bool SpellsExactly(std::string_view text, std::string& spelled) {
+  std::string back;
+  if (text.find('\\') != std::string_view::npos) return false;
+  if (!Utf8ToCp932(text, spelled) || !Cp932ToUtf8(spelled, back) || back != text) return false;
+  return !HoldsEscapeOf(spelled, [](unsigned char) { return true; });
+}
+
 std::string Cp932OfDiskName(std::string_view bytes) { return Cp932OfBytes(bytes, BackslashIn::kName); }
+
+std::string Cp932OfFoundName(std::string_view bytes) {
+  return Cp932OfBytes(bytes, BackslashIn::kName, Unspellable::kQuestionMark);
+}
 
 std::string Cp932OfArgument(std::string_view bytes) {
   return Cp932OfBytes(bytes, !bytes.empty() && bytes[0] == '/' ? BackslashIn::kName : BackslashIn::kSeparator);
@@ -191,13 +212,7 @@ bool DiskNameOfCp932(std::string_view text, std::string& out) {
 }
 
 bool HoldsNameBackslash(std::string_view text) {
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]), trail = static_cast<unsigned char>(text[i + 1]);
-    if (!IsLeadByte(c)) continue;
-    if (IsEscape(c, trail) && EscapedByte(c, trail) == '\\') return true;
-    ++i;
-  }
-  return false;
+  return HoldsEscapeOf(text, [](unsigned char byte) { return byte == '\\'; });
 }
 
 std::string DiskNameOfCp932OrRaw(std::string_view text) {

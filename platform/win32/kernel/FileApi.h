@@ -91,14 +91,17 @@ void VostSetFileSystemFlushHook(VostFileSystemFlushHook hook);
 void VostSetDiskFull(BOOL full);
 
 // Entries in a stable order (by name, letters without regard to case); "." and ".." in folders
-// other than the root, as Windows lists them. "*.*" also matches names without a dot.
+// other than the root, as Windows lists them. "*.*" also matches names without a dot. A character
+// of a name on disk without a Shift-JIS form that reads back as itself (an emoji, but also U+301C
+// 〜 or the yen sign, which Shift-JIS spells as ～ and the backslash), and a byte that is not
+// UTF-8, is "?" in cFileName; a backslash of the name comes escaped, never separating.
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 BOOL FindClose(HANDLE find);
 // The name on disk of the entry the search last gave, for a person where cFileName lost bytes
-// (shown there as "?"): in Shift-JIS, each character Shift-JIS cannot spell, each byte that is not
-// UTF-8, each control character and each backslash as "\xNN" of its bytes. The length as
-// VostReadablePath answers it; 0 for a handle that is no search.
+// (shown there as "?"): in Shift-JIS, each character shown there as "?", each control character
+// and each backslash as "\xNN" of its bytes. The length as VostReadablePath answers it; 0 for a
+// handle that is no search.
 DWORD VostFoundNameForPerson(HANDLE find, LPSTR buffer, DWORD size);
 
 DWORD GetFileAttributesA(LPCSTR path);

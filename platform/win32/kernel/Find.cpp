@@ -62,41 +62,9 @@ bool ComesBefore(const FoundEntry& a, const FoundEntry& b) {
   return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
 }
 
-// A part of a name without backslashes as the ANSI find calls give it: each character without
-// a Shift-JIS form, and each byte that is not UTF-8, becomes "?", which no Windows file name
-// holds. Callers see the entry and can refuse it, where leaving it out would let it pass unnoticed.
-std::string FoundText(std::string_view text) {
-  std::string name;
-  if (Utf8ToCp932(text, name)) return name;
-  name.clear();
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = Utf8CharacterLength(text.substr(at));
-    std::string character;
-    name += Utf8ToCp932(text.substr(at, length), character) ? character : "?";
-    at += length;
-  }
-  return name;
-}
-
-// The name as the ANSI find calls give it. A backslash in it is the name's own, not a separator:
-// it comes escaped, as in every path of this system, so that the folder's path joined with it
-// names this entry and nothing elsewhere.
-std::string FoundName(const char* linuxName) {
-  static const std::string escapedBackslash = Cp932OfDiskName("\\");
-  const std::string_view rest(linuxName);
-  std::string name;
-  for (size_t at = 0;;) {
-    const size_t backslash = rest.find('\\', at);
-    name += FoundText(rest.substr(at, backslash - at));  // to the end when there is none
-    if (backslash == std::string_view::npos) return name;
-    name += escapedBackslash;
-    at = backslash + 1;
-  }
-}
-
-// A name on disk for a person, in Shift-JIS: each character Shift-JIS cannot spell, each byte that
-// is not UTF-8, each control character and each backslash (so that the escapes read one way) as
-// "\xNN" of its bytes on disk.
+// A name on disk for a person, in Shift-JIS: each character without an exact Shift-JIS form, each
+// byte that is not UTF-8, each control character and each backslash (so that the escapes read one
+// way) as "\xNN" of its bytes on disk.
 std::string EscapedForPerson(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
@@ -104,7 +72,7 @@ std::string EscapedForPerson(std::string_view bytes) {
     const std::string_view character = bytes.substr(at, Utf8CharacterLength(bytes.substr(at)));
     const unsigned char first = static_cast<unsigned char>(character[0]);
     std::string spelled;
-    if (first >= 0x20 && first != 0x7F && character != "\\" && Utf8ToCp932(character, spelled)) {
+    if (first >= 0x20 && first != 0x7F && SpellsExactly(character, spelled)) {
       shown += spelled;
     } else {
       for (unsigned char c : character) shown += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
@@ -122,7 +90,7 @@ std::vector<FoundEntry> MatchingEntries(const std::string& folder, const std::st
   while (dirent* entry = readdir(dir)) {
     bool dots = !std::strcmp(entry->d_name, ".") || !std::strcmp(entry->d_name, "..");
     if (dots && folder == "/") continue;
-    const std::string name = FoundName(entry->d_name);
+    const std::string name = Cp932OfFoundName(entry->d_name);
     if (MatchesWildcard(pattern, name)) entries.push_back({name, (folder == "/" ? "" : folder) + "/" + entry->d_name});
   }
   closedir(dir);
@@ -141,7 +109,7 @@ bool IsExactName(const std::string& pattern) {
 std::vector<FoundEntry> ExactEntry(const std::string& full) {
   const ResolvedPath resolved = ResolvePath(full.c_str());
   if (resolved.error) return {};
-  return {{FoundName(resolved.linux.substr(resolved.linux.rfind('/') + 1).c_str()), resolved.linux}};
+  return {{Cp932OfFoundName(resolved.linux.substr(resolved.linux.rfind('/') + 1)), resolved.linux}};
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ bool DiskNameOfCp932(std::string_view text, std::string& out);
 std::string DiskNameOfCp932OrRaw(std::string_view text);
 // Whether Shift-JIS `text` carries a backslash of a name on disk (escaped, as above).
 bool HoldsNameBackslash(std::string_view text);
+// A name on disk as the find calls hand it out: as Cp932OfDiskName, except that each character
+// without an exact Shift-JIS form, and each byte that is not UTF-8, is "?", which no Windows name
+// holds, so that a caller sees the entry and can refuse it. A near spelling would name another
+// file (U+301C 〜 spells as the code that reads back as U+FF5E ～, the yen sign as the backslash).
+std::string Cp932OfFoundName(std::string_view bytes);
+// The Shift-JIS form of UTF-8 `text` when it reads back as the same text, holds no escape and
+// `text` no backslash (a separator in a Windows path): its exact form.
+bool SpellsExactly(std::string_view text, std::string& spelled);
 // Bytes of the UTF-8 character at the start of `text` (not empty); 1 for a byte that starts none.
 size_t Utf8CharacterLength(std::string_view text);
 

@@ -23,15 +23,25 @@ namespace {
 
 class KernelFiles : public vost::test::TempFolder {
  protected:
-  std::vector<std::string> Find(const std::string& pattern) const {
-    std::vector<std::string> names;
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  // Each entry's name as the search lists it, and as VostFoundNameForPerson shows it.
+  Entries FindShown(const std::string& pattern) const {
+    Entries entries;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(Win(pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(data.cFileName);
-    while (FindNextFileA(find, &data));
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+      char shown[MAX_PATH] = {};
+      const DWORD length = VostFoundNameForPerson(find, shown, sizeof shown);
+      entries.emplace_back(data.cFileName, std::string(shown, length));
+    } while (FindNextFileA(find, &data));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     FindClose(find);
+    return entries;
+  }
+  std::vector<std::string> Find(const std::string& pattern) const {
+    std::vector<std::string> names;
+    for (const auto& entry : FindShown(pattern)) names.push_back(entry.first);
     return names;
   }
 };
@@ -390,24 +400,74 @@ TEST_F(KernelFiles, FindListsEveryEntryAsItCanBeNamed) {
   // For a person each name comes whole: what cannot be written, and a control character, as its
   // bytes on disk.
   Names shown;
-  WIN32_FIND_DATAA data;
-  HANDLE all = FindFirstFileA(Win("*.*").c_str(), &data);
-  ASSERT_NE(all, INVALID_HANDLE_VALUE);
-  do {
-    char text[MAX_PATH] = {};
-    const DWORD length = VostFoundNameForPerson(all, text, sizeof text);
-    shown.push_back(std::string(text, length));
-  } while (FindNextFileA(all, &data));
-  FindClose(all);
+  for (const auto& entry : FindShown("*.*")) shown.push_back(entry.second);
   EXPECT_EQ(shown, (Names{".", "..", "\\xF0\\x9F\\x98\\x80.txt", "a\\xED\\x95\\x9Cb", "c\\x01", "pipe", "\x95\x5C\\xFF.bin"}));
-  EXPECT_EQ(VostFoundNameForPerson(all, nullptr, 0), 0u);
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(Win("pipe").c_str(), &data);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
   FindClose(find);
+  EXPECT_EQ(VostFoundNameForPerson(find, nullptr, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
   EXPECT_EQ(GetFileAttributesA(Win("pipe").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
   EXPECT_EQ(GetFileAttributesA("Z:\\dev\\null"), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
+}
+
+// A character whose Shift-JIS form reads back as another character is listed as "?", as one
+// without a form is: its near spelling would name another file, fold two names into one, or
+// split the name at a backslash. Characters that read back as themselves keep their form.
+TEST_F(KernelFiles, FindNeverGivesANameThatLeadsToAnotherEntry) {
+  struct Case {
+    std::string onDisk, listed, shown;
+  };
+  const Case cases[] = {
+      {"a\xE3\x80\x9C", "a?", "a\\xE3\\x80\\x9C"},         // 〜 U+301C, read back as ～ U+FF5E
+      {"a\xEF\xBD\x9E", "a\x81\x60", "a\x81\x60"},          // ～ U+FF5E itself
+      {"b\xE2\x80\x94", "b?", "b\\xE2\\x80\\x94"},         // — U+2014, as ― U+2015
+      {"b\xE2\x80\x95", "b\x81\x5C", "b\x81\x5C"},          // ― U+2015 itself, a second byte 0x5C
+      {"c\xE2\x80\x96", "c?", "c\\xE2\\x80\\x96"},         // ‖ U+2016, as ∥ U+2225
+      {"d\xE2\x88\x92", "d?", "d\\xE2\\x88\\x92"},         // − U+2212, as － U+FF0D
+      {"e\xC2\xA2", "e?", "e\\xC2\\xA2"},                  // ¢, as ￠ U+FFE0
+      {"f\xC2\xA3", "f?", "f\\xC2\\xA3"},                  // £, as ￡ U+FFE1
+      {"g\xC2\xAC", "g?", "g\\xC2\\xAC"},                  // ¬, as ￢ U+FFE2
+      {"h\xE2\x80\xBE", "h?", "h\\xE2\\x80\\xBE"},         // ‾ U+203E, as ~
+      {"h~", "h~", "h~"},
+      {"i\xC2\xA5j", "i?j", "i\\xC2\\xA5j"},               // ¥, as the backslash
+      {"k\xEE\x80\xBF", "k?", "k\\xEE\\x80\\xBF"},         // U+E03F, whose form is the escape of byte 0x80
+      {"k\x80", "k?", "k\\x80"},
+      {"n\xE3\x83\xBC", "n\x81\x5B", "n\x81\x5B"},          // ー
+  };
+  Entries expected = {{".", "."}, {"..", ".."}};
+  for (const Case& c : cases) {
+    Touch(c.onDisk, c.onDisk);
+    expected.emplace_back(c.listed, c.shown);
+  }
+  Entries found = FindShown("*.*");
+  // Names listed alike ("k?") come in no set order.
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  // A listed name either holds "?" and opens nothing, or opens the very entry listed.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    HANDLE file = CreateFileA(Win(c.listed).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (c.listed.find('?') != std::string::npos) {
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+      continue;
+    }
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char bytes[32] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &read, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(std::string(bytes, read), c.onDisk);
+  }
+  // The yen sign spelled as a backslash would have led into the folder of the name's first part.
+  ASSERT_EQ(mkdir((m_Linux + "/yen").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((m_Linux + "/yen/i").c_str(), 0755), 0);
+  Touch("yen/i/j", "another file");
+  Touch("yen/i\xC2\xA5j", "the entry");
+  EXPECT_EQ(Find("yen\\*.*"), (std::vector<std::string>{".", "..", "i", "i?j"}));
 }
 
 // A backslash in a Linux name is that name's own: the listing gives it escaped, and the folder's
