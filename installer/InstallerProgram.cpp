@@ -44,6 +44,7 @@ constexpr DWORD kFinishPause = 1000;
 constexpr int kFullPermille = 1000;
 
 constexpr int kEntriesPerPump = 256;  // the size computation keeps the dialog answering
+constexpr char kUninstallList[] = "uninstall.ini";
 
 bool g_Cancel = false;           // set by the progress dialog when the user confirms the cancel
 CSetupHelper2* g_Helper = nullptr;  // the copy the cancel question holds, while the dialog is up
@@ -74,6 +75,8 @@ std::string NameOf(const std::string& path) {
 std::string InstallFolder() {
   return WithoutTrailingSeparator(CollapseBackslashes(GetFullPath(Argument(4))));
 }
+
+std::string UninstallListPath() { return CollapseBackslashes(InstallFolder() + "\\" + kUninstallList); }
 
 InstallRecord RecordFromArguments() {
   const std::string folder = InstallFolder();
@@ -250,11 +253,19 @@ void PollCopy(const ProgressDialog& p, CSetupHelper2& helper, const std::array<I
   }
 }
 
-// Hidden files, the record, the shortcuts and the uninstall list; false when the record failed.
-bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
+// The box of a file that could not be written after the copy: the file, what failed, the
+// system's reason (the thread's last error).
+std::string WriteFailure(const std::string& path, const char* failure) {
+  return VostReadablePath(path) + "\n" + failure + "\n" + SystemErrorText(GetLastError());
+}
+
+// Hidden files, the record, the shortcuts and the uninstall list. What could not be written, for
+// the box (the first failure ends it); empty when everything was.
+std::string FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
   const InstallRecord record = RecordFromArguments();
   for (const std::string& path : hidden) AddHiddenAttribute(path);
-  const bool recorded = helper.WriteInstallRecord(record);
+  if (!helper.WriteInstallRecord(record))
+    return WriteFailure(Base::Auxiliary::InstallRecordPath(), "インストール情報の書き込みに失敗しました。");
   const std::string& name = record.name;
   if (IsT(7)) {
     helper.CreateDesktopShortcut(record.gameExecute, name);
@@ -273,8 +284,9 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
     helper.AddProgramsShortcutToUninstall(shortcut);
     if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
-  helper.WriteUninstallIni("uninstall.ini");
-  return recorded;
+  if (!helper.WriteUninstallIni(kUninstallList))
+    return WriteFailure(UninstallListPath(), "アンインストール情報の書き込みに失敗しました。");
+  return "";
 }
 
 // How a copy that did not complete ended; asked once the rollback has waited for the worker to
@@ -339,21 +351,27 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   SendMessageA(p.bar, PBM_SETPOS, kFullPermille, 0);
   SetWindowTextA(p.status, "インストール後処理");
   PumpDialogMessages(p.dialog);
-  const bool recorded = FinishInstallation(helper, hidden);
+  const std::string failure = FinishInstallation(helper, hidden);
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
-  if (!recorded)
-    ShowError(nullptr, "インストール情報の書き込みに失敗しました。");
+  if (!failure.empty())
+    ShowError(nullptr, failure.c_str());
   else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
     ShowFinishNotice(instance, large);
   DeletePictures(pictures);
-  return recorded ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
+  return failure.empty() ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
                            const std::vector<std::string>& madeFolders) {
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
+  // The record and the uninstall list are looked at before any work, so that nothing is copied
+  // that could not be recorded.
+  if (const std::string problem = helper.PrepareRecordFiles(UninstallListPath()); !problem.empty()) {
+    ShowError(nullptr, problem.c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
   helper.AdoptCreatedFolders(madeFolders);
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });
   const ExitStatus status = InstallUnderDialog(instance, files, source, helper);
