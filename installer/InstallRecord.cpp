@@ -36,6 +36,11 @@ bool ReadInstallRecords(File::CFileWin32& file, std::vector<InstallRecord>& reco
   LARGE_INTEGER size{};
   if (!file.IsOpen() || !GetFileSizeEx(file.m_hFile, &size)) return false;
   if (size.QuadPart == 0) return true;
+  // A file cut before the end of its count says so, as its read would not.
+  if (size.QuadPart < static_cast<LONGLONG>(kRecordCountBytes)) {
+    SetLastError(ERROR_HANDLE_EOF);
+    return false;
+  }
   char count[kRecordCountBytes];
   if (!file.Seek(0, FILE_BEGIN) || !file.Read(count, sizeof count)) return false;
   const uint64_t whole = (static_cast<uint64_t>(size.QuadPart) - kRecordCountBytes) / kRecordBytes;

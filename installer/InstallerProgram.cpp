@@ -44,6 +44,7 @@ constexpr DWORD kFinishPause = 1000;
 constexpr int kFullPermille = 1000;
 
 constexpr int kEntriesPerPump = 256;  // the size computation keeps the dialog answering
+constexpr char kUninstallList[] = "uninstall.ini";
 
 bool g_Cancel = false;           // set by the progress dialog when the user confirms the cancel
 CSetupHelper2* g_Helper = nullptr;  // the copy the cancel question holds, while the dialog is up
@@ -74,6 +75,8 @@ std::string NameOf(const std::string& path) {
 std::string InstallFolder() {
   return WithoutTrailingSeparator(CollapseBackslashes(GetFullPath(Argument(4))));
 }
+
+std::string UninstallListPath() { return CollapseBackslashes(InstallFolder() + "\\" + kUninstallList); }
 
 InstallRecord RecordFromArguments() {
   const std::string folder = InstallFolder();
@@ -274,13 +277,20 @@ void PollCopy(const ProgressDialog& p, CSetupHelper2& helper, const std::array<I
   }
 }
 
-// Hidden files, the record, the shortcuts and the uninstall list; false when the record failed
-// or the game folder's path no longer leads to the folder installed into.
-bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
-  if (!helper.IsInPlace()) return false;
+// The box of a file that could not be written after the copy: the file, what failed, the
+// system's reason (the thread's last error).
+std::string WriteFailure(const std::string& path, const char* failure) {
+  return VostReadablePath(path) + "\n" + failure + "\n" + SystemErrorText(GetLastError());
+}
+
+// Hidden files, the record, the shortcuts and the uninstall list. What could not be written, for
+// the box (the first failure ends it); empty when everything was, or when the game folder was
+// found displaced before the list (the caller asks the copy, and says so).
+std::string FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& hidden) {
   const InstallRecord record = RecordFromArguments();
   for (const std::string& path : hidden) AddHiddenAttribute(path);
-  const bool recorded = helper.WriteInstallRecord(record);
+  if (!helper.WriteInstallRecord(record))
+    return WriteFailure(Base::Auxiliary::InstallRecordPath(), "インストール情報の書き込みに失敗しました。");
   const std::string& name = record.name;
   if (IsT(7)) {
     helper.CreateDesktopShortcut(record.gameExecute, name);
@@ -299,9 +309,10 @@ bool FinishInstallation(CSetupHelper2& helper, const std::vector<std::string>& h
     helper.AddProgramsShortcutToUninstall(shortcut);
     if (uninstallerThere) helper.AddProgramsShortcutToUninstall(shortcut + "のアンインストール");
   }
-  if (!helper.IsInPlace()) return false;
-  helper.WriteUninstallIni("uninstall.ini");
-  return recorded;
+  if (!helper.IsInPlace()) return "";
+  if (!helper.WriteUninstallIni(kUninstallList))
+    return WriteFailure(UninstallListPath(), "アンインストール情報の書き込みに失敗しました。");
+  return "";
 }
 
 // How a copy that did not complete ended; asked once the rollback has waited for the worker to
@@ -369,27 +380,31 @@ ExitStatus InstallUnderDialog(HINSTANCE instance, const Base::File::CEnumFilenam
   SetWindowTextA(p.status, "インストール後処理");
   PumpDialogMessages(p.dialog);
   // The replaced files are kept until the record and the list are written: a failure undoes all.
-  bool recorded = FinishInstallation(helper, hidden);
-  if (recorded)
-    recorded = helper.Commit();
-  else
-    helper.Rollback();
+  const std::string failure = helper.IsInPlace() ? FinishInstallation(helper, hidden) : "";
+  if (!failure.empty()) helper.Rollback();
+  const bool installed = failure.empty() && !helper.IsDisplaced() && helper.Commit();
   Sleep(kFinishPause);
   DestroyWindow(p.dialog);
   if (helper.IsDisplaced())
     StopDisplaced(hold);
-  else if (!recorded)
-    ShowError(nullptr, "インストール情報の書き込みに失敗しました。");
-  else if (!CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
+  else if (!failure.empty())
+    ShowError(nullptr, failure.c_str());
+  else if (installed && !CSignalStop::IsRequested())  // ending on a signal, nobody waits for the notice
     ShowFinishNotice(instance, large);
   DeletePictures(pictures);
-  return recorded ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
+  return installed ? Base::Auxiliary::kExitInstalled : Base::Auxiliary::kExitFailed;
 }
 
 ExitStatus RunInstallation(HINSTANCE instance, const Base::File::CEnumFilename& files, const std::string& source,
                            const GameFolderHold& hold) {
   // Made only now: the record file it holds open would lock out an elevated second run.
   CSetupHelper2 helper;
+  // The record and the uninstall list are looked at before any work, so that nothing is copied
+  // that could not be recorded.
+  if (const std::string problem = helper.PrepareRecordFiles(UninstallListPath()); !problem.empty()) {
+    ShowError(nullptr, problem.c_str());
+    return Base::Auxiliary::kExitRefused;
+  }
   helper.AdoptCreatedFolders(hold.Made());
   if (hold.Lock().IsHeld()) helper.GuardInstallFolder(&hold.Lock());
   CSignalStop stop([&helper](DWORD) { return helper.HoldForQuestion(); });

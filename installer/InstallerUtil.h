@@ -26,6 +26,9 @@ std::string GetDriveRoot(const std::string& path);
 std::string FinalPath(const std::string& path);
 // The folder part of a path (SplitDirectoryAndName).
 std::string FolderOf(const std::string& path);
+// The system's text for `error`, as it comes (it usually ends with a line break); empty when
+// there is none.
+std::string SystemErrorText(DWORD error);
 // Adds the hidden attribute to what the file or folder has.
 void AddHiddenAttribute(const std::string& path);
 // Creates `folder` with every missing folder above it; answers the ones made, parents first.

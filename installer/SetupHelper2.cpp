@@ -33,12 +33,7 @@ void StepDone() {
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The system's text for the thread's last error, as it comes; empty when there is none.
-std::string SystemText() {
-  char text[512] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(),
-                                      0, text, sizeof text, nullptr);
-  return std::string(text, length);
-}
+std::string SystemText() { return Installer::SystemErrorText(GetLastError()); }
 
 // Names what could not be written, as the other boxes name their file.
 // A failed copy step's box: the file as the user finds it, what failed, the system's reason.

@@ -83,6 +83,11 @@ class CSetupHelper2 : public Thread::CThread {
   static void SetStepHook(StepHook hook);
 
   // Install record, uninstall list and shortcuts.
+  // Before any work: the install record file is open, no link, folder, FIFO or read-only file,
+  // and can be read (one cut before the end of its count holds nothing readable and is emptied);
+  // the uninstall list `uninstallIni` (a full path) is none of those either and can be read when
+  // it is there. Empty when so; otherwise the refusal's text, naming the file and why.
+  std::string PrepareRecordFiles(const std::string& uninstallIni);
   bool OpenInstallRecordFile();
   void CloseInstallRecordFile();
   // True when the record file could not be opened because another run holds it (an

@@ -2,9 +2,12 @@
 #include "installer/InstallerUtil.h"
 #include "installer/SetupHelper2.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/kernel/Readable.h"
 #include "sdk/base/file/FindFile.h"
+#include "sdk/base/file/SafeFileWrite.h"
 #include "sdk/base/util/PathUtil.h"
 
+#include <cstdint>
 #include <unordered_set>
 
 namespace VostGameSDK4th::Base::Auxiliary {
@@ -122,7 +125,87 @@ std::string UninstallListWith(const std::string& text, UninstallBlock mine) {
   return placed ? list : list + FormatUninstallBlock(mine);
 }
 
+// The list as it stands, empty when there is none; never read through a link in its place.
+bool ReadUninstallList(const std::string& path, std::string& text) {
+  text.clear();
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  LARGE_INTEGER size{};
+  DWORD read = 0;
+  bool whole = GetFileSizeEx(file, &size) && size.QuadPart <= UINT32_MAX;
+  if (whole) {
+    text.resize(static_cast<size_t>(size.QuadPart));
+    whole = ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+  }
+  // A list that shrank meanwhile is no whole list.
+  if (whole && read != text.size()) {
+    whole = false;
+    SetLastError(ERROR_HANDLE_EOF);
+  }
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return whole;
+}
+
+constexpr char kRecordSubject[] = "インストール情報のファイル";
+constexpr char kListSubject[] = "アンインストール情報のファイル";
+
+// What keeps `path` from being a file of records the installer rewrites, said after its subject
+// ("…がリンクの"); null when nothing does. Read-only is kept to, as Windows keeps to it for
+// everyone, although it binds no root here.
+const char* NotARecordFile(const std::string& path) {
+  if (VostIsSymbolicLink(path.c_str())) return "がリンクの";
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return nullptr;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "がフォルダの";
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return "がファイルでもフォルダでもない";
+  if (attributes & FILE_ATTRIBUTE_READONLY) return "が読み取り専用の";
+  return nullptr;
+}
+
+// The refusal naming the file of records `path` and why: what stands there (`kind`), else the
+// `failure` and the system's reason for `error`.
+std::string RecordFileRefusal(const std::string& path, const char* subject, const char* kind, const char* failure,
+                              DWORD error) {
+  const std::string text = VostReadablePath(path) + "\n" + subject + (kind ? kind : failure) + "ため、インストールできません。";
+  return kind ? text : text + "\n" + Installer::SystemErrorText(error);
+}
+
+// A record cut before the end of its count holds nothing that can be read: it is emptied (the
+// record of no installation) and said so on standard error. False, with the error, when the
+// record cannot be read or emptied.
+bool RepairCutRecord(File::CFileWin32& file, const std::string& path) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.m_hFile, &size)) return false;
+  if (size.QuadPart > 0 && size.QuadPart < static_cast<LONGLONG>(kRecordCountBytes)) {
+    if (!file.Seek(0, FILE_BEGIN) || !SetEndOfFile(file.m_hFile) || !file.Flush()) return false;
+    OutputDebugStringA(("インストール情報のファイルが壊れていて読み取れる記録がないため、空にしました: " +
+                        VostReadablePath(path) + "\n").c_str());
+  }
+  std::vector<InstallRecord> records;
+  return ReadInstallRecords(file, records);
+}
+
 }  // namespace
+
+std::string CSetupHelper2::PrepareRecordFiles(const std::string& uninstallIni) {
+  Lock lock(&m_Lock);
+  const std::string record = InstallRecordPath();
+  if (const char* kind = NotARecordFile(record); kind || !m_InstallRecordFile.IsOpen()) {
+    if (m_InstallRecordError == ERROR_SHARING_VIOLATION) return _RecordRefusal();
+    // Closed as it was found: a record refused is not removed for being empty.
+    m_InstallRecordFile.Close();
+    return RecordFileRefusal(record, kRecordSubject, kind, "を開くことができない", m_InstallRecordError);
+  }
+  if (!RepairCutRecord(m_InstallRecordFile, record))
+    return RecordFileRefusal(record, kRecordSubject, nullptr, "を読み込むことができない", GetLastError());
+  std::string list;
+  if (const char* kind = NotARecordFile(uninstallIni); kind || !ReadUninstallList(uninstallIni, list))
+    return RecordFileRefusal(uninstallIni, kListSubject, kind, "を読み込むことができない", GetLastError());
+  return "";
+}
 
 bool CSetupHelper2::OpenInstallRecordFile() {
   Lock lock(&m_Lock);
@@ -185,21 +268,15 @@ bool CSetupHelper2::WriteUninstallIni(const std::string& fileName) {
   const std::string path = CollapseBackslashes(m_InstallDirectory + "\\" + fileName);
   _AddUninstallFile(path);
   // One block per application: an installation again replaces its block, which keeps what the
-  // earlier ones listed.
-  File::CFileWin32 file;
-  if (!file.Create(false, path)) return false;
-  const DWORD size = file.GetSize();
-  std::string text(size == INVALID_FILE_SIZE ? 0 : size, '\0');
-  if (size == INVALID_FILE_SIZE || !file.Seek(0, FILE_BEGIN) ||
-      (!text.empty() && !file.Read(text.data(), static_cast<uint32_t>(text.size()))))
-    return false;
+  // earlier ones listed. The new list is written beside the old one, flushed and renamed over
+  // it, so a failure at any step leaves the old list whole.
+  std::string text;
+  if (!ReadUninstallList(path, text)) return false;
   const std::string list =
-      UninstallListWith(text, UninstallBlock{m_AppName, m_UninstallFiles.Paths(), m_UninstallDirectories.Paths()});
-  const bool written = file.Seek(0, FILE_BEGIN) && file.Write(list.data(), static_cast<uint32_t>(list.size())) &&
-                       SetEndOfFile(file.m_hFile) && file.Flush();
-  file.Close();
+      UninstallListWith(text, UninstallBlock{m_AppName, m_UninstallFiles.Paths(), m_UninstallDirectories.Paths(), ""});
+  if (!File::WriteFileReplacing(path, list.data(), static_cast<uint32_t>(list.size()))) return false;
   Installer::AddHiddenAttribute(path);
-  return written;
+  return true;
 }
 
 bool CSetupHelper2::CreateDesktopShortcut(const std::string& target, const std::string& name) {

@@ -24,6 +24,7 @@ constexpr const char* kLinkLoop = "リンクが循環しているため、イン
 constexpr const char* kLinkInGameFolder = "インストール先にリンクが含まれているため、インストールできません。";
 constexpr const char* kSameNameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
 constexpr const char* kFolderInTheWay = "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。";
+constexpr const char* kNotAFileInTheWay = "インストール先にファイルでもフォルダでもないものがあるため、インストールできません。";
 constexpr const char* kFileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
 constexpr const char* kWorkFolderMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
 constexpr size_t kLongestName = 255;  // bytes of one name on disk
@@ -137,24 +138,23 @@ class CUpdateCheck {
     return walked;
   }
 
-  // The copy of the file `relative` is written below the game folder, never through a link:
-  // every existing part of its path must lead where its name says. It never takes the place of
-  // a folder, which would go with everything in it.
+  // The copy of the file `relative` is written below the game folder, never through a link: no
+  // existing part of its path is one, whether or not it leads anywhere (a write through a link to
+  // nothing would make its target, wherever that is). It never takes the place of a folder, which
+  // would go with everything in it, nor of a FIFO or socket.
   bool _CheckDestination(const std::string& relative) {
     std::string path = m_Install;
-    std::string final = FinalPath(path);
+    if (FinalPath(path).empty()) return true;  // nothing there yet
     const std::vector<std::string> parts = SplitPathNames(relative);
     for (size_t i = 0; i < parts.size(); ++i) {
-      if (final.empty()) return true;  // nothing there yet
       path += "\\" + parts[i];
+      if (VostIsSymbolicLink(path.c_str())) return _Refuse(VostReadablePath(path), kLinkInGameFolder);
       const DWORD attributes = GetFileAttributesA(path.c_str());
-      if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-      const std::string next = FinalPath(path);
-      if (ToLowerPath(next) != ToLowerPath(final + "\\" + parts[i])) return _Refuse(VostReadablePath(path), kLinkInGameFolder);
-      const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
-      if (i + 1 == parts.size() && isFolder) return _Refuse(VostReadablePath(path), kFolderInTheWay);
-      if (i + 1 < parts.size() && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWay);
-      final = next;
+      if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // nothing there yet
+      const bool isLast = i + 1 == parts.size(), isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+      if (isLast && isFolder) return _Refuse(VostReadablePath(path), kFolderInTheWay);
+      if (isLast && (attributes & FILE_ATTRIBUTE_DEVICE)) return _Refuse(VostReadablePath(path), kNotAFileInTheWay);
+      if (!isLast && !isFolder) return _Refuse(VostReadablePath(path), kFileInTheWay);
     }
     return true;
   }

@@ -4,8 +4,8 @@
 // character, the mark of the installer's own work folder, something that
 // is neither a file nor a folder, a link leading out of the update or round in a loop, two names
 // that differ only in case (one file in the game folder), whose files would be written through
-// a link in the game folder, or that has a file where the game folder has a folder or a folder
-// where it has a file, is refused as a whole.
+// a link in the game folder (dangling or not), or that has a file where the game folder has a
+// folder, a FIFO or a socket, or a folder where it has a file, is refused as a whole.
 #pragma once
 
 #include <string>

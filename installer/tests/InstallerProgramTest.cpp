@@ -25,6 +25,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +65,20 @@ class InstallerProgramTest : public vost::test::InstallerFixture {
     return texts;
   }
   std::string RecordFile() const { return Read("data/Tolbin/SetupInformation/Information.reg"); }
+  // Runs the installer, which refuses with the one box `text` and leaves the folders `kept`
+  // (below the temporary folder) as they were.
+  void RunRefused(const std::string& text, const std::vector<std::string>& kept) {
+    std::vector<std::string> before;
+    for (const std::string& folder : kept) before.push_back(Snapshot(folder));
+    const int boxes = BoxesShown();
+    Run(Arguments(), Base::Auxiliary::kExitRefused);
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    EXPECT_EQ(LastBox(), std::make_pair(text, std::string("エラー")));
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(Snapshot(kept[i]), before[i]) << kept[i];
+  }
+  static void MakeFolderOf(const std::string& linuxPath) {
+    std::system(("mkdir -p \"$(dirname '" + linuxPath + "')\"").c_str());
+  }
   static void MakeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -356,12 +371,15 @@ TEST_F(InstallerProgramTest, TooLittleSpaceRollsBackToNothing) {
   EXPECT_FALSE(ExistsOnDisk("data/Tolbin/SetupInformation/Information.reg"));
 }
 
-// The update's first file cannot be opened for writing in the game folder (a pipe in its place;
-// tests may run as root): the installer asks for itself elevated with the eight arguments and
-// "t", is refused, says that it needs a folder it can write to, and copies nothing.
+// The update's first file cannot be opened for writing in the game folder (another holds it
+// open without sharing; tests may run as root, whom no permission stops): the installer asks for
+// itself elevated with the eight arguments and "t", is refused, says that it needs a folder it
+// can write to, and copies nothing.
 TEST_F(InstallerProgramTest, UnwritableFolderAsksForElevation) {
   Write("one/x.bin", "the update's one file");
-  ASSERT_EQ(mkfifo((m_Linux + "/game/x.bin").c_str(), 0644), 0);
+  Write("game/x.bin", "held");
+  Base::File::CFileWin32 held;
+  ASSERT_TRUE(held.Create(false, Win("game/x.bin")));
   std::vector<std::string> arguments = Arguments();
   arguments[2] = Win("one");
   Run(arguments, Base::Auxiliary::kExitRefused);
@@ -390,6 +408,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
   const std::string sameByCase = "大文字と小文字だけが異なる名前が含まれているため、インストールできません。";
   const std::string workMark = "インストーラが作業中の印に使う名前のため、インストールできません。";
   const std::string fileInTheWay = "インストール先に同じ名前のファイルがあるため、フォルダをインストールできません。";
+  const std::string notAFileInGame = "インストール先にファイルでもフォルダでもないものがあるため、インストールできません。";
   Write("important.txt", "beside the game");
   Write("outside/file.txt", "outside");
   Write("game/data/config.ini", "[installed]");
@@ -441,6 +460,7 @@ TEST_F(InstallerProgramTest, HostileUpdatesAreRefusedAndChangeNothing) {
       {"game/sub", game + "/sub", linkInGame, [&] { link("../outside", "game/sub"); }},
       {"game/sub", game + "/sub", fileInTheWay, [&] { Write("game/sub", "a file where the update has a folder"); }},
       {"game/a.bin", game + "/a.bin", linkInGame, [&] { link("../outside/file.txt", "game/a.bin"); }},
+      {"game/a.bin", game + "/a.bin", notAFileInGame, [&] { ASSERT_EQ(mkfifo((m_Linux + "/game/a.bin").c_str(), 0644), 0); }},
       {"game/uninstall.ini", game + "/uninstall.ini", linkInGame,
        [&] { link("../outside/file.txt", "game/uninstall.ini"); }},
   };
@@ -1062,6 +1082,180 @@ TEST_F(InstallerProgramTest, AFileNeverReplacesAFolder) {
   Run(Arguments());
   EXPECT_EQ(Read("game/CFG/init.ini"), "the game's settings");
   EXPECT_EQ(Read("game/a.bin"), std::string(40000, 'a'));
+}
+
+// A link where the installer writes, whether or not it leads anywhere: the update's first file
+// (which the write test opens), a file and a folder further in, the uninstall list and the
+// install record. Refused before any work, naming it; nothing is made or changed where it leads,
+// and the link stays.
+TEST_F(InstallerProgramTest, ALinkWhereTheInstallerWritesIsRefusedDanglingOrNot) {
+  Write("outside/file.txt", "outside");
+  const std::string linkInGame = "インストール先にリンクが含まれているため、インストールできません。";
+  struct Case {
+    std::string place;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"game/a.bin", linkInGame},
+      {"game/sub/b.bin", linkInGame},
+      {"game/sub", linkInGame},
+      {"game/uninstall.ini", linkInGame},
+      {"data/Tolbin/SetupInformation/Information.reg", "インストール情報のファイルがリンクのため、インストールできません。"},
+  };
+  for (const Case& c : cases) {
+    for (const char* target : {"file.txt", "nothing.txt"}) {
+      SCOPED_TRACE(c.place + " -> " + target);
+      const std::string place = m_Linux + "/" + c.place;
+      MakeFolderOf(place);
+      ASSERT_EQ(symlink((m_Linux + "/outside/" + target).c_str(), place.c_str()), 0);
+      RunRefused(place + "\n" + c.reason, {"game", "outside"});
+      struct stat info;
+      EXPECT_TRUE(lstat(place.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+      std::system(("rm -rf '" + place + "' '" + m_Linux + "/game/sub'").c_str());
+    }
+  }
+  Run(Arguments());
+  EXPECT_EQ(LastBox().second, "正常終了");
+}
+
+// Where the install record or the uninstall list goes, a read-only file (read-only binds every
+// user, as on Windows), a FIFO or a folder is refused before any work, naming it and what it is;
+// nothing is copied and it stays as it was.
+TEST_F(InstallerProgramTest, ARecordOrListThatCannotBeRewrittenIsRefusedBeforeAnyWork) {
+  const std::string record = "data/Tolbin/SetupInformation/Information.reg", list = "game/uninstall.ini";
+  const std::string recordFile = "インストール情報のファイル", listFile = "アンインストール情報のファイル";
+  enum class Kind { kReadOnly, kFifo, kFolder };
+  struct Case {
+    std::string place;
+    Kind kind;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {record, Kind::kReadOnly, recordFile + "が読み取り専用のため、インストールできません。"},
+      {record, Kind::kFifo, recordFile + "がファイルでもフォルダでもないため、インストールできません。"},
+      {record, Kind::kFolder, recordFile + "がフォルダのため、インストールできません。"},
+      {list, Kind::kReadOnly, listFile + "が読み取り専用のため、インストールできません。"},
+      {list, Kind::kFifo, "インストール先にファイルでもフォルダでもないものがあるため、インストールできません。"},
+      {list, Kind::kFolder, "インストール先に同じ名前のフォルダがあるため、ファイルをインストールできません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string place = m_Linux + "/" + c.place;
+    MakeFolderOf(place);
+    if (c.kind == Kind::kReadOnly) {
+      Write(c.place, "kept as it is");
+      ASSERT_EQ(chmod(place.c_str(), 0444), 0);
+    } else if (c.kind == Kind::kFifo) {
+      ASSERT_EQ(mkfifo(place.c_str(), 0644), 0);
+    } else {
+      Write(c.place + "/inside.txt", "kept as it is");
+    }
+    RunRefused(place + "\n" + c.reason, {"game", "data"});
+    std::system(("rm -rf '" + place + "'").c_str());
+  }
+}
+
+// A fault that arrives once the copy's files are in place, before the record and the list are
+// written: at the flush that makes the copy durable, once `g_CopiedFile` (a Linux path) is there.
+std::function<void()> g_FaultAfterCopy;
+std::string g_CopiedFile;
+
+BOOL FaultOnceCopied(const LPCSTR*, DWORD) {
+  struct stat info;
+  if (g_FaultAfterCopy && lstat(g_CopiedFile.c_str(), &info) == 0) std::exchange(g_FaultAfterCopy, nullptr)();
+  return TRUE;
+}
+
+// The record or the list cannot be written after the copy: the installer ends as failed, with a
+// box naming the file, what failed and why, and the copy undone (a file it replaced back in
+// place); nothing is written through a link, and no notice says the installation ended well.
+TEST_F(InstallerProgramTest, ARecordOrListWriteThatFailsAfterTheCopyEndsAsFailedNamingTheFile) {
+  Write("outside/file.txt", "outside");
+  const std::string record = m_Linux + "/data/Tolbin/SetupInformation/Information.reg", list = m_Linux + "/game/uninstall.ini";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* failure;
+    std::function<void()> fault;
+  };
+  const Case cases[] = {
+      {"record cut", record, "インストール情報の書き込みに失敗しました。", [&] { ASSERT_EQ(truncate(record.c_str(), 2), 0); }},
+      {"list a link to nothing", list, "アンインストール情報の書き込みに失敗しました。",
+       [&] { ASSERT_EQ(symlink((m_Linux + "/outside/list.txt").c_str(), list.c_str()), 0); }},
+      {"list a FIFO", list, "アンインストール情報の書き込みに失敗しました。", [&] { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }},
+      {"list a folder", list, "アンインストール情報の書き込みに失敗しました。", [&] { ASSERT_EQ(mkdir(list.c_str(), 0755), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("game/FULL", "the FULL before the update");
+    g_CopiedFile = m_Linux + "/game/a.bin";
+    g_FaultAfterCopy = c.fault;
+    VostSetFileSystemFlushHook(&FaultOnceCopied);
+    const std::string outsideBefore = Snapshot("outside");
+    const int boxes = BoxesShown();
+    Run(Arguments(), Base::Auxiliary::kExitFailed);
+    VostSetFileSystemFlushHook(nullptr);
+    EXPECT_FALSE(g_FaultAfterCopy) << "the fault never came";
+    EXPECT_EQ(BoxesShown(), boxes + 1);
+    const std::string shown = c.file + "\n" + c.failure + "\n";
+    EXPECT_EQ(LastBox().first.substr(0, shown.size()), shown);
+    EXPECT_GT(LastBox().first.size(), shown.size()) << "the cause is told";
+    EXPECT_EQ(LastBox().second, "エラー");
+    EXPECT_EQ(Snapshot("outside"), outsideBefore);
+    EXPECT_EQ(Read("game/FULL"), "the FULL before the update");
+    EXPECT_EQ(Read("game/velmora"), "game");
+    for (const char* made : {"game/a.bin", "game/sub", "game/data", "game/~installer-backup"}) EXPECT_FALSE(ExistsOnDisk(made)) << made;
+    std::system(("rm -rf '" + m_Linux + "/game' '" + m_Linux + "/data/Tolbin'").c_str());
+    Write("game/velmora", "game");
+  }
+}
+
+// A damaged install record is read before the copy and repaired from what can be read: one cut
+// before the end of its count holds nothing and is emptied (said on standard error), one whose
+// count runs past its records or whose last record is cut keeps its whole records. The update then
+// installs, its record beside the others, and setup finds it.
+TEST_F(InstallerProgramTest, ADamagedRecordIsRepairedBeforeTheCopy) {
+  const std::string path = "data/Tolbin/SetupInformation/Information.reg";
+  auto counted = [](uint32_t count, const std::vector<std::string>& names) {
+    std::string bytes(reinterpret_cast<const char*>(&count), 4);
+    for (const std::string& name : names) {
+      std::string record(1044, '\0');
+      record.replace(0, name.size(), name);
+      bytes += record;
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> after;  // the names the record holds then, in file order
+    bool said;                       // the repair is said on standard error
+  };
+  const Case cases[] = {
+      {"one byte", std::string("\1", 1), {"Velmora"}, true},
+      {"two bytes", std::string("\1\0", 2), {"Velmora"}, true},
+      {"three bytes", std::string("\2\0\0", 3), {"Velmora"}, true},
+      {"count past its records", counted(3, {"Other"}), {"Other", "Velmora"}, false},
+      {"last record cut", counted(2, {"Other", "Cut"}).substr(0, 4 + 1044 + 500), {"Other", "Velmora"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(path, c.bytes);
+    testing::internal::CaptureStderr();
+    Run(Arguments());
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LastBox().second, "正常終了");
+    const std::string said =
+        vost::kernel::Cp932ToUtf8OrRaw("インストール情報のファイルが壊れていて読み取れる記録がないため、空にしました: ") + m_Linux + "/" + path;
+    EXPECT_EQ(error.find(said) != std::string::npos, c.said) << error;
+    const std::string bytes = Read(path);
+    ASSERT_GE(bytes.size(), 4 + c.after.size() * 1044);
+    EXPECT_EQ(bytes.substr(0, 4), counted(static_cast<uint32_t>(c.after.size()), {}));
+    for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(bytes.c_str() + 4 + i * 1044, c.after[i]);
+    Base::Auxiliary::CSetupHelper2 setup;
+    Base::Auxiliary::InstallRecord found;
+    EXPECT_TRUE(setup.FindInstallRecord(found, "Velmora"));
+  }
 }
 
 TEST(InstallerPictures, HighestNumberedReachedEntryWins) {

@@ -100,6 +100,26 @@ TEST_F(InstallerFolders, ShortcutIsAValidExecutableDesktopEntry) {
   EXPECT_EQ(std::system(("desktop-file-validate '" + saved + "' >&2").c_str()), 0);
 }
 
+// A link in a shortcut's place, to a file or to nothing, is never written through: the file it
+// leads to stays as it was (not made executable), nothing is made where it leads, and it stays.
+TEST_F(InstallerFolders, AShortcutIsNeverWrittenThroughALink) {
+  Write("game/velmora", "#!/bin/sh\n");
+  Write("outside/file.txt", "outside");
+  for (const char* target : {"file.txt", "nothing.txt"}) {
+    SCOPED_TRACE(target);
+    const std::string place = m_Linux + "/desktop/Velmora.desktop";
+    ASSERT_EQ(symlink((m_Linux + "/outside/" + target).c_str(), place.c_str()), 0);
+    CreateShortcut(Win("game/velmora"), Win("desktop/Velmora.desktop"));
+    struct stat info;
+    EXPECT_TRUE(lstat(place.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+    EXPECT_EQ(Read("outside/file.txt"), "outside");
+    ASSERT_EQ(stat((m_Linux + "/outside/file.txt").c_str(), &info), 0);
+    EXPECT_FALSE(info.st_mode & S_IXUSR);
+    EXPECT_FALSE(ExistsOnDisk("outside/nothing.txt"));
+    std::remove(place.c_str());
+  }
+}
+
 // A tree goes whole, hidden files and empty folders too; a link to a folder elsewhere is never
 // followed: what it leads to stays, and so do the link and the folders that hold it.
 TEST_F(InstallerFolders, DeleteTreeNeverFollowsALinkOut) {

@@ -131,6 +131,27 @@ TEST_F(CopyWorkerTest, OneUninstallBlockPerApplication) {
   }
 }
 
+// The list is written beside the old one and renamed over it: a write that fails (a full disk)
+// says why and leaves the old list whole, with nothing of the attempt beside it; the next write
+// that can goes through.
+TEST_F(CopyWorkerTest, AFailedListWriteLeavesTheOldListWhole) {
+  const std::string old = "#AppName,Other\r\n#UninstallFile\r\n" + Win("game") + "\\o.bin\r\n##\r\n#UninstallDirectory\r\n##\r\n";
+  Write("game/uninstall.ini", old);
+  CSetupHelper2 helper;
+  Configure(helper, m_Entries);
+  Run(helper);
+  const std::vector<std::string> before = vost::test::PathsBelow(m_Linux + "/game");
+  VostSetDiskFull(TRUE);
+  EXPECT_FALSE(helper.WriteUninstallIni("uninstall.ini"));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  VostSetDiskFull(FALSE);
+  EXPECT_EQ(Read("game/uninstall.ini"), old);
+  EXPECT_EQ(vost::test::PathsBelow(m_Linux + "/game"), before);
+  ASSERT_TRUE(helper.WriteUninstallIni("uninstall.ini"));
+  EXPECT_EQ(Read("game/uninstall.ini").rfind(old + "#AppName,Velmora\r\n", 0), 0u);
+  EXPECT_TRUE(IsHidden("game/uninstall.ini"));
+}
+
 TEST_F(CopyWorkerTest, TooLittleSpaceIsRefusedBeforeAnythingIsTouched) {
   const std::string before = Snapshot("game");
   CSetupHelper2 helper;

@@ -29,6 +29,10 @@
 // Opens a folder (OPEN_EXISTING or OPEN_ALWAYS) instead of refusing it; with share mode 0 no other
 // open of that folder with share mode 0, by any process, succeeds until the handle is closed.
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+// Never follows a symbolic link that is the path's last name, dangling or not: the open fails with
+// ERROR_STOPPED_ON_SYMLINK (Windows would open the link itself, which cannot be read or written
+// here). For a writer that must not write, or create a file, where a link leads.
+#define FILE_FLAG_OPEN_REPARSE_POINT 0x00200000u
 #define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
@@ -104,7 +108,11 @@ BOOL FindClose(HANDLE find);
 // handle that is no search.
 DWORD VostFoundNameForPerson(HANDLE find, LPSTR buffer, DWORD size);
 
+// Follows links: a link to nothing reads as missing (see VostIsSymbolicLink).
 DWORD GetFileAttributesA(LPCSTR path);
+// Whether the last name of `path` is a symbolic link, whether or not it leads anywhere; FALSE also
+// when nothing has that name.
+BOOL VostIsSymbolicLink(LPCSTR path);
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectoryA(LPCSTR path);

@@ -37,6 +37,7 @@ int OpenFlags(DWORD access, DWORD disposition, DWORD flags) {
   int open = (access & GENERIC_WRITE) ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
   open |= O_CLOEXEC;
   if (flags & FILE_FLAG_WRITE_THROUGH) open |= O_DSYNC;
+  if (flags & FILE_FLAG_OPEN_REPARSE_POINT) open |= O_NOFOLLOW;
   switch (disposition) {
     case CREATE_NEW: return open | O_CREAT | O_EXCL;
     case CREATE_ALWAYS: return open | O_CREAT | O_TRUNC;
@@ -49,6 +50,11 @@ int OpenFlags(DWORD access, DWORD disposition, DWORD flags) {
 bool IsFolder(const std::string& linux) {
   struct stat info;
   return stat(linux.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& linux) {
+  struct stat info;
+  return lstat(linux.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // Runs a system call that makes (`present`) or removes the name of `linux`: the folder's listing
@@ -151,6 +157,12 @@ bool IsFifoOrSocket(int fd) {
   return fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
+DWORD OpenError(int error, bool linksRefused) {
+  if (error == EEXIST) return ERROR_FILE_EXISTS;
+  if (error == ELOOP && linksRefused) return ERROR_STOPPED_ON_SYMLINK;
+  return ErrorOfErrno(error);
+}
+
 // Share mode 0 holds an exclusive lock that every other exclusive open, of any process, meets.
 bool TakeExclusiveLock(int fd) {
   while (flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -194,6 +206,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   std::string linux;
   bool existed = false;
   if (!ResolveTarget(path, linux, existed)) return INVALID_HANDLE_VALUE;
+  // A link put in place after this look is not followed either (O_NOFOLLOW).
+  const bool linksRefused = flags & FILE_FLAG_OPEN_REPARSE_POINT;
+  if (linksRefused && existed && IsSymbolicLink(linux)) return Fail(ERROR_STOPPED_ON_SYMLINK, INVALID_HANDLE_VALUE);
   if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
     return Fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
   if (existed && disposition == CREATE_NEW) return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
@@ -216,7 +231,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     fd = open(linux.c_str(), openFlags, 0666);
     if (fd >= 0) change.Done(true);
   }
-  if (fd < 0) return Fail(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorOfErrno(errno), INVALID_HANDLE_VALUE);
+  if (fd < 0) return Fail(OpenError(errno, linksRefused), INVALID_HANDLE_VALUE);
   if (IsFifoOrSocket(fd)) {
     close(fd);
     return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
@@ -383,6 +398,13 @@ DWORD GetFileAttributesA(LPCSTR path) {
   if ((!resolved.statusKnown || S_ISLNK(info.st_mode)) && stat(resolved.linux.c_str(), &info) != 0)
     return Fail(ErrorOfErrno(errno), INVALID_FILE_ATTRIBUTES);
   return AttributesOf(resolved.linux, info);
+}
+
+BOOL VostIsSymbolicLink(LPCSTR path) {
+  const ResolvedPath resolved = ResolvePath(path);
+  if (resolved.error) return Fail(resolved.error, FALSE);
+  SetLastError(ERROR_SUCCESS);
+  return IsSymbolicLink(resolved.linux) ? TRUE : FALSE;
 }
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {

@@ -64,8 +64,10 @@ bool LinuxPathOf(const std::string& windows, std::string& linux) {
   return true;
 }
 
+// Never through a symbolic link in the entry's place: what it leads to, or the file a link to
+// nothing would make, is no entry of ours (and would be made executable).
 bool WriteWhole(const std::string& linux, const std::string& text) {
-  int fd = open(linux.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+  int fd = open(linux.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0755);
   if (fd < 0) return false;
   bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   // The mode given to open is masked; a launcher must be executable.

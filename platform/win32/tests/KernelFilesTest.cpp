@@ -561,6 +561,38 @@ TEST_F(KernelFiles, AnOpenFolderIsTrackedWhereverItGoes) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// FILE_FLAG_OPEN_REPARSE_POINT never follows a link that is the path's last name, whether it
+// leads to a file, a folder or nothing, whatever the disposition: nothing is made or changed
+// where it leads. A link on the way to the name is followed as ever.
+TEST_F(KernelFiles, LinksAsTheLastNameAreNeverFollowedWhenAsked) {
+  mkdir((m_Linux + "/real").c_str(), 0755);
+  std::ofstream(m_Linux + "/real/file") << "kept";
+  ASSERT_EQ(symlink("real/file", (m_Linux + "/to-file").c_str()), 0);
+  ASSERT_EQ(symlink("real", (m_Linux + "/to-folder").c_str()), 0);
+  ASSERT_EQ(symlink("real/made", (m_Linux + "/dangling").c_str()), 0);
+  for (const char* name : {"to-file", "TO-FILE", "to-folder", "dangling"}) {
+    for (const DWORD disposition : {CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(disposition));
+      HANDLE file = CreateFileA(Win(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    EXPECT_TRUE(VostIsSymbolicLink(Win(name).c_str()));
+  }
+  std::ifstream kept(m_Linux + "/real/file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_FALSE(std::filesystem::exists(m_Linux + "/real/made"));
+  // Through a linked folder, and to a plain file, the open goes on.
+  HANDLE file = CreateFileA(Win("to-folder\\new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  EXPECT_TRUE(std::filesystem::exists(m_Linux + "/real/new"));
+  for (const char* name : {"real", "real\\file", "to-folder\\file", "missing"}) EXPECT_FALSE(VostIsSymbolicLink(Win(name).c_str())) << name;
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(KernelFiles, FoldersMovesCopiesAndDeletes) {
   EXPECT_TRUE(CreateDirectoryA(Win("dir").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryA(Win("DIR").c_str(), nullptr));

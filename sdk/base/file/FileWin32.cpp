@@ -38,10 +38,11 @@ bool CFileWin32::Open(const std::string& path) {
   return m_hFile != nullptr;
 }
 
+// Never through a link: what a link in the file's place leads to is no file of the writer's.
 bool CFileWin32::Create(bool truncate, const std::string& path) {
   Close();
-  m_hFile = KeepValid(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  m_hFile = KeepValid(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!m_hFile) return false;
   Seek(0, truncate ? FILE_BEGIN : FILE_END);
   return true;

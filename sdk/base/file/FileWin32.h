@@ -17,7 +17,8 @@ class CFileWin32 {
 
   // Read-only, shared for reading.
   bool Open(const std::string& path);
-  // Read-write, not shared; truncating, or appending to what is there.
+  // Read-write, not shared; truncating, or appending to what is there. A symbolic link in the
+  // file's place, dangling or not, is refused (ERROR_STOPPED_ON_SYMLINK), never followed.
   bool Create(bool truncate, const std::string& path);
   // Read-write, not shared; fails (ERROR_FILE_EXISTS) when anything has the name already.
   bool CreateNew(const std::string& path);
