@@ -442,7 +442,7 @@ DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
     if (c == '/') c = '\\';  // '/' is never the second byte of a Shift-JIS character
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
-  std::string linux = root == "/" ? std::string() : root;
+  std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
   for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
   return CopyOut(linux, buffer, size);
 }

@@ -93,7 +93,8 @@ TEST_F(MountedDiscs, IsoAndUdfMountsAreDiscsLetteredInTheOrderOfTheirMountPoints
 }
 
 // The letter stands for the mount point: names below it are found, listed and shown as Linux
-// paths; ".." never leaves the disc; a disc ejected takes its letter with it.
+// paths; ".." never leaves the disc; the current folder may be on it; a disc ejected takes its
+// letter with it.
 TEST_F(MountedDiscs, ADiscsLetterIsItsMountPoint) {
   MountTable("/dev/sr0 @/cd iso9660 ro 0 0\n");
   EXPECT_EQ(GetFileAttributesA("d:/SUB/file.txt") & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -113,6 +114,13 @@ TEST_F(MountedDiscs, ADiscsLetterIsItsMountPoint) {
   EXPECT_NE(GetFileAttributesA("file.txt"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetDriveTypeA(nullptr), DRIVE_CDROM) << "the current folder's drive";
   ASSERT_TRUE(SetCurrentDirectoryA(before));
+  // A mount point's name is shown in the program's Shift-JIS, as every name on disk.
+  const std::string utf8 = "\xE8\xA1\xA8\xE7\xA4\xBA";  // "表示", whose first second byte is 0x5C
+  mkdir((m_Linux + "/" + utf8).c_str(), 0755);
+  Touch(utf8 + "/a.txt");
+  MountTable("/dev/sr0 @/" + utf8 + " udf ro 0 0\n");
+  EXPECT_EQ(VostReadablePath("D:\\A.TXT"), m_Linux + "/\x95\x5C\x8E\xA6/A.TXT");
+  EXPECT_NE(GetFileAttributesA("D:\\A.TXT"), INVALID_FILE_ATTRIBUTES);
   MountTable("");
   EXPECT_EQ(GetFileAttributesA("D:\\Sub\\File.TXT"), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
