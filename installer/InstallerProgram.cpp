@@ -10,6 +10,7 @@
 #include "sdk/base/file/AppInitializer.h"
 #include "sdk/base/file/CommandLine.h"
 #include "sdk/base/file/File.h"
+#include "sdk/base/file/FileImpl.h"
 #include "sdk/base/file/FindFile.h"
 #include "sdk/base/file/InstallLock.h"
 #include "sdk/base/file/InitializerScript.h"
@@ -463,6 +464,8 @@ void PumpDialogMessages(HWND dialog) {
 }
 
 int InstallerMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
+  // A name its folder lacks, its settings first, may be on the distribution's disc: on before they are read.
+  Base::File::CFileImpl::SetCdRomFallback(true);
   CAppInitializer initializer(instance, previousInstance, commandLine, showCommand);
   // Eight words, and a ninth from the elevated run of itself.
   const int words = Base::Auxiliary::kInstallerArgumentCount + (IsT(Base::Auxiliary::kInstallerArgumentCount + 1) ? 1 : 0);

@@ -40,12 +40,15 @@ class InstallerFixture : public TempFolder {
     setenv("XDG_DESKTOP_DIR", (m_Linux + "/desktop").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (m_Linux + "/home/.config").c_str(), 1);
     m_Locks.emplace();
+    // No disc of the machine's: the installer looks on the discs for what its folder lacks.
+    VostSetMountTable((m_Linux + "/no mounts").c_str());
     VostClearMessageBoxAnswers();
     VostClearDialogTrace();
     m_Boxes = VostGetMessageBoxCount();
   }
   void TearDown() override {
     VostPinDiskFreeSpace(nullptr, nullptr);
+    VostSetMountTable(nullptr);
     VostClearMessageBoxAnswers();
     m_Locks.reset();
     TempFolder::TearDown();

@@ -1,5 +1,7 @@
-// Win32 files, folders and paths. Drive Z: is the Linux root; every component of a path is
-// matched without regard to case, Shift-JIS names are UTF-8 on disk, '\' and '/' both separate.
+// Win32 files, folders and paths. Drive Z: is the Linux root; the optical discs mounted (ISO 9660
+// and UDF file systems) are drives D: to Y:, lettered in the byte order of their mount points.
+// Every component of a path is matched without regard to case, Shift-JIS names are UTF-8 on disk,
+// '\' and '/' both separate.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
@@ -128,7 +130,12 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 // The running program as a Z:\ path; the module handle must be null.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// DRIVE_FIXED for Z:, DRIVE_CDROM for a disc's letter, DRIVE_NO_ROOT_DIR for any other; the
+// current folder's drive without a root.
 UINT GetDriveTypeA(LPCSTR root);
+// Tests give the drives a mount table of their own (a file as /proc/self/mounts writes it); null
+// returns to the system's. A missing file mounts no disc.
+void VostSetMountTable(LPCSTR path);
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree);
 UINT SetErrorMode(UINT mode);
 

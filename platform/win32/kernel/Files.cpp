@@ -1,6 +1,7 @@
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/FileAttributes.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/MountedDiscs.h"
 #include "platform/win32/kernel/Paths.h"
 #include "platform/win32/kernel/Text.h"
 
@@ -510,9 +511,10 @@ DWORD VostGetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size) {
 
 UINT GetDriveTypeA(LPCSTR root) {
   std::string full;
-  if (!root) return DRIVE_FIXED;
-  if (!FullWindowsPath(root, full)) return DRIVE_NO_ROOT_DIR;
-  return (full[0] == 'Z' && full[1] == ':') ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+  if (!FullWindowsPath(root ? root : "\\", full) || full.size() < 2 || full[1] != ':') return DRIVE_NO_ROOT_DIR;
+  const std::string folder = DriveFolder(full[0]);
+  if (folder.empty()) return DRIVE_NO_ROOT_DIR;
+  return full[0] == 'Z' ? DRIVE_FIXED : DRIVE_CDROM;
 }
 
 BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total, ULARGE_INTEGER* totalFree) {

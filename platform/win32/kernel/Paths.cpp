@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel/Kernel.h"
 #include "platform/win32/kernel/KernelObject.h"
+#include "platform/win32/kernel/MountedDiscs.h"
 #include "platform/win32/kernel/Readable.h"
 #include "platform/win32/kernel/Text.h"
 
@@ -286,17 +287,24 @@ bool ResolveInSpelledFolder(const std::string& plain, ResolvedPath& result) {
   return true;
 }
 
-// How many leading names exist as spelled, looked for from the deepest folder upwards (the whole
-// path is known not to): a miss under a missing folder looks at the folders up to one that is
-// there, not at every folder from the root. `path` is that many names' path, `status` its lstat.
-size_t SpelledFolders(const std::vector<std::string>& names, std::string& path, struct stat& status) {
+// How many leading names below the drive's folder `root` exist as spelled, looked for from the
+// deepest folder upwards (the whole path is known not to): a miss under a missing folder looks at
+// the folders up to one that is there, not at every folder from the root. `path` is that many
+// names' path, `status` its lstat.
+size_t SpelledFolders(const std::string& root, const std::vector<std::string>& names, std::string& path,
+                      struct stat& status) {
   for (size_t count = names.empty() ? 0 : names.size() - 1; count > 0; --count) {
-    path.assign(1, '/');
+    path = root;
     for (size_t i = 0; i < count; ++i) path = ChildPath(path, names[i]);
     if (lstat(path.c_str(), &status) == 0) return count;
   }
-  path.assign(1, '/');
+  path = root;
   return 0;
+}
+
+// The Linux folder of a full path's drive (Z: or a disc); empty for a path on no drive.
+std::string FolderOfDrive(const std::string& full) {
+  return full.size() >= 3 && full[1] == ':' ? DriveFolder(full[0]) : std::string();
 }
 
 }  // namespace
@@ -311,10 +319,11 @@ ResolvedPath ResolvePath(const char* path) {
   }
   std::string full;
   if (!FullWindowsPath(path, full)) return result.error = ERROR_PATH_NOT_FOUND, result;
-  if (full.size() < 3 || full[0] != kDrive || full[1] != ':') return result.error = ERROR_PATH_NOT_FOUND, result;
+  const std::string root = FolderOfDrive(full);
+  if (root.empty()) return result.error = ERROR_PATH_NOT_FOUND, result;
   const std::vector<std::string> components = SplitComponents(full);
   std::vector<std::string> names(components.size());
-  std::string whole = "/";
+  std::string whole = root;
   for (size_t i = 0; i < components.size(); ++i) {
     if (!DiskNameOfCp932(components[i], names[i])) return result.error = ERROR_INVALID_NAME, result;
     whole = ChildPath(whole, names[i]);
@@ -322,11 +331,13 @@ ResolvedPath ResolvePath(const char* path) {
   // Most paths are spelled as on disk: one lookup instead of one per component, or two when only
   // the last name is not (a path relative to the drive's current folder, one with Shift-JIS names).
   if (lstat(whole.c_str(), &result.status) == 0) return result.linux = whole, result.statusKnown = true, result;
+  // A disc's mount point gone since the table was read.
+  if (components.empty()) return result.error = ERROR_PATH_NOT_FOUND, result;
   if (plain.empty() && ResolveInSpelledFolder(whole, result)) return result;
   // Below the folders that are there as spelled, each name is looked up as spelled (the first is
   // known not to be), then in its folder's listing.
   struct stat spelledStatus;
-  const size_t spelled = SpelledFolders(names, result.linux, spelledStatus);
+  const size_t spelled = SpelledFolders(root, names, result.linux, spelledStatus);
   for (size_t i = spelled; i < components.size(); ++i) {
     const std::string& name = names[i];
     const std::string exact = ChildPath(result.linux, name);
@@ -423,13 +434,15 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
 
 DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size) {
   std::string text = path ? path : "";
-  const bool onDriveZ = text.size() >= 3 && UpperAscii(text[0]) == kDrive && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
-  if (!onDriveZ) return CopyOut(text, buffer, size);
+  const bool onDrive = text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+                       (text[2] == '\\' || text[2] == '/');
+  const std::string root = onDrive ? DriveFolder(UpperAscii(text[0])) : std::string();
+  if (root.empty()) return CopyOut(text, buffer, size);
   for (char& c : text)
     if (c == '/') c = '\\';  // '/' is never the second byte of a Shift-JIS character
   bool trailing = false;
   const std::vector<std::string> parts = SplitAtBackslashes(text.substr(2), trailing);
-  std::string linux;
+  std::string linux = root == "/" ? std::string() : Cp932OfDiskName(root);  // Shift-JIS as the rest
   for (size_t i = 0; i < parts.size(); ++i) linux += (i ? "/" : "") + parts[i];
   return CopyOut(linux, buffer, size);
 }

@@ -1,4 +1,4 @@
-// Inside the kernel layer: Windows paths of the Z: namespace and their files on disk.
+// Inside the kernel layer: Windows paths of drive Z: and of the discs' letters, and their files on disk.
 #pragma once
 
 #include "platform/win32/WinTypes.h"
@@ -21,7 +21,8 @@ struct ResolvedPath {
   bool statusKnown = false;  // `status` is the lstat of `linux`, taken on the way
   struct stat status{};
 };
-// Resolves any Windows path against the current folder to its file on disk.
+// Resolves any Windows path against the current folder to its file on disk: a disc's letter
+// stands for its mount point.
 ResolvedPath ResolvePath(const char* path);
 
 // A name this process is about to make or remove in its folder (by its Linux path): taken

@@ -6,15 +6,18 @@
 
 #include <string>
 
-// The path a person reads for a Windows path, in the same Shift-JIS: a full path on drive Z as its
-// Linux path ("Z:\\home\\a\\b.nut" gives "/home/a/b.nut"), any other path unchanged. The result's
-// length as GetFullPathNameA answers it.
+// The path a person reads for a Windows path, in the same Shift-JIS: a full path on drive Z or on a
+// disc's letter as its Linux path ("Z:\\home\\a\\b.nut" gives "/home/a/b.nut", "D:\\a.bmp" on a disc
+// mounted at /media/cd gives "/media/cd/a.bmp"), any other path unchanged. The result's length as
+// GetFullPathNameA answers it.
 DWORD VostReadablePath(LPCSTR path, LPSTR buffer, DWORD size);
 // The same for a string: the one way the framework and the tools turn a path for a person.
 inline std::string VostReadablePath(const std::string& path) {
-  std::string readable(path.size() + 1, '\0');  // never longer than the path
-  const DWORD length = VostReadablePath(path.c_str(), readable.data(), DWORD(readable.size()));
-  readable.resize(length < readable.size() ? length : 0);
+  std::string readable(path.size() + 1, '\0');  // longer only for a disc's mount point
+  DWORD length;
+  while ((length = VostReadablePath(path.c_str(), readable.data(), DWORD(readable.size()))) >= readable.size())
+    readable.resize(length);
+  readable.resize(length);
   return readable;
 }
 

@@ -12,18 +12,6 @@
 namespace VostGameSDK4th::Base::File {
 namespace {
 
-// What CFile::Load finds for a name: the file's text, or "(missing)".
-std::string Found(const std::string& name) {
-  CFile file;
-  if (file.Load(name) != 1) {
-    EXPECT_FALSE(file.IsOpen());
-    return "(missing)";
-  }
-  std::string text(file.GetSize(), '\0');
-  EXPECT_EQ(file.Read(text.data(), 1, static_cast<unsigned>(text.size())), text.size());
-  return text;
-}
-
 // The same through TakeWhole, from a position past the start: "(unreadable)" when it fails.
 std::string Taken(const std::string& name) {
   CFile file;

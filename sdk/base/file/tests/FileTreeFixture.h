@@ -9,9 +9,22 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
+#include "sdk/base/file/File.h"
 #include "sdk/base/file/PakWriter.h"
 
 namespace VostGameSDK4th::Base::File {
+
+// What CFile::Load finds for a name: the file's text, or "(missing)".
+inline std::string Found(const std::string& name) {
+  CFile file;
+  if (file.Load(name) != 1) {
+    EXPECT_FALSE(file.IsOpen());
+    return "(missing)";
+  }
+  std::string text(file.GetSize(), '\0');
+  EXPECT_EQ(file.Read(text.data(), 1, static_cast<unsigned>(text.size())), text.size());
+  return text;
+}
 
 class FileTreeTest : public testing::Test {
  protected:
