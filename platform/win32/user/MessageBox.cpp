@@ -51,6 +51,9 @@ MessageBoxLog& Log() {
   return log;
 }
 
+// About 600 pixels of the display's box font: the text fits an 800 pixel wide screen.
+constexpr size_t kBoxColumns = 72;
+
 const char* AsChars(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 Uint32 IconFlags(UINT type) {
@@ -69,7 +72,8 @@ bool ShowOnDisplay(const std::string& text, const std::string& caption, UINT typ
     if (buttons[i].id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, AsChars(buttons[i].label)});
   }
-  std::string utf8Text = Cp932ToUtf8(text), utf8Caption = Cp932ToUtf8(caption);
+  // The display's boxes do not wrap: a long line or path would run past a small screen's edges.
+  std::string utf8Text = WrapLines(Cp932ToUtf8(text), kBoxColumns), utf8Caption = Cp932ToUtf8(caption);
   SDL_MessageBoxData box{IconFlags(type), nullptr, utf8Caption.c_str(), utf8Text.c_str(),
                          static_cast<int>(data.size()), data.data(), nullptr};
   return SDL_ShowMessageBox(&box, answer) == 0 && *answer >= 0;

@@ -5,6 +5,7 @@
 #include "platform/win32/tests/HelperProcess.h"
 #include "platform/win32/user/Display.h"
 #include "platform/win32/user/Present.h"
+#include "platform/win32/user/UserText.h"
 #include "platform/win32/user/tests/UserTestWindow.h"
 #include "cmake/OwnProcessTest.h"
 
@@ -246,6 +247,31 @@ TEST(ListBoxTest, KeepsLinesAndSelection) {
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
   DestroyWindow(list);
+}
+
+// A box's text is wrapped for the display: no line is wider than its columns (a Japanese
+// character takes two), a line breaks after a blank, "、" or "。" in its second half where there
+// is one, else at the limit (a long path), and the text's own lines stay.
+TEST(MessageBoxTest, LongLinesAreWrappedForTheDisplay) {
+  // The sources' Japanese as UTF-8, as the display takes it (plain literals are Shift-JIS here).
+  auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t columns;
+    std::string wrapped;
+  };
+  const Case cases[] = {
+      {"short", "short line\nnext", 20, "short line\nnext"},
+      {"at a blank", "one two three four", 10, "one two \nthree four"},
+      {"a path", "/home/you/a-very-long-folder", 10, "/home/you/\na-very-lon\ng-folder"},
+      {"Japanese at a comma", utf8(u8"あいうえお、かきくけこさしすせそ"), 16, utf8(u8"あいうえお、\nかきくけこさしす\nせそ")},
+      {"wide at the limit", utf8(u8"あいう"), 5, utf8(u8"あい\nう")},
+      {"half-width forms", utf8(u8"ｱｲｳｴｵｶ"), 3, utf8(u8"ｱｲｳ\nｴｵｶ")},
+      {"a comma too early", utf8(u8"あ、いうえおかきく"), 10, utf8(u8"あ、いうえ\nおかきく")},
+      {"empty lines", "\n\n", 4, "\n\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vost::user::WrapLines(c.text, c.columns), c.wrapped) << c.what;
 }
 
 TEST(MessageBoxTest, HeadlessAnswersArrangedThenDefault) {
