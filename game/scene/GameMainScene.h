@@ -68,9 +68,7 @@ class CGameMainScene : public IGameTask, public IStoryRouteHost, public IStorySc
   VostGameSDK4th::Base::Input::IKeyboard& GetKeyboard() override;
 
   void _ExecuteStory() { _Route().ExecuteStory(); }
-  void _NextStory() { _Route().NextStory(); }
   void _SetStory(int position) { _Route().SetStory(position); }
-  void _BranchStory(int flagIndex, int base) { _Route().BranchStory(flagIndex, base); }
   // Pending route counter increments added to their totals.
   void _UpdateRouteCounters();
 

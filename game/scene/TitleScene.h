@@ -51,10 +51,7 @@ class CTitleScene : public IGameTask, public IChangeWindow {
   int GetPulseAngle() const { return m_PulseAngle; }
   VostGameSDK4th::GameBase::CButton& GetMainButton(int index) { return m_MainButton[index]; }
   VostGameSDK4th::GameBase::CButton& GetExtraButton(int index) { return m_ExtraButton[index]; }
-  CButtonManager2& GetMainGroup() { return m_MainGroup; }
-  CButtonManager2& GetExtraGroup() { return m_ExtraGroup; }
   CConfirmationWindow* GetConfirmation() { return m_Confirm.get(); }
-  CScrollStrip& GetStrip() { return m_Strip; }
   // The pictures the scene holds now, of the kPictureCount it can.
   int GetHeldPictureCount();
   // Makes now what the scene makes as the intro and the first click on the prompt reach it: the

@@ -69,7 +69,6 @@ class CGameStaffRollScene : public VostGameSDK4th::GameBase::ITask,
   int GetRowStep(int row) const { return m_Rows[row]->step; }
   int GetRowFade(int row) { return m_Rows[row]->fade.GetValue(); }
   CFireParticleLine& GetRowLine(int row) { return m_Rows[row]->line; }
-  CSoundEx& GetMusic() { return *m_Music; }
 
   // The drawn alpha of a credit row's fade value 0-100: the single-precision constant widened
   // before the product, so 100 gives 254.

@@ -19,10 +19,6 @@ struct DrawCover {
 
   static DrawCover Of(const DrawState& state, std::span<const ScreenVertex> triangles);
 
-  bool ReachesWhole(const TargetView& target) const {
-    return reached.left <= 0 && reached.top <= 0 && reached.right >= target.width && reached.bottom >= target.height;
-  }
-
   // The pixels of the scissor that the triangles' bounding box may touch, a pixel wider on every
   // side than their corners (pixel centres lie at whole coordinates); the whole scissor when a
   // coordinate is not a finite number. Empty when the draw changes nothing.

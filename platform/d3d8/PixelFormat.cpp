@@ -127,12 +127,4 @@ void DecodeRow(const PixelFormat& format, const uint8_t* source, uint32_t* desti
   for (int i = 0; i < count; ++i) destination[i] = DecodePixel(format, source + i * format.bytesPerPixel);
 }
 
-void EncodeRow(const PixelFormat& format, const uint32_t* source, uint8_t* destination, int count) {
-  if (format.IsArgb32()) {
-    std::memcpy(destination, source, size_t(count) * 4);
-    return;
-  }
-  for (int i = 0; i < count; ++i) EncodePixel(format, source[i], destination + i * format.bytesPerPixel);
-}
-
 }  // namespace vost::d3d8

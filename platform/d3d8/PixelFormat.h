@@ -30,6 +30,5 @@ uint32_t DecodePixel(const PixelFormat& format, const uint8_t* pixel);
 void EncodePixel(const PixelFormat& format, uint32_t argb, uint8_t* pixel);
 
 void DecodeRow(const PixelFormat& format, const uint8_t* source, uint32_t* destination, int count);
-void EncodeRow(const PixelFormat& format, const uint32_t* source, uint8_t* destination, int count);
 
 }  // namespace vost::d3d8

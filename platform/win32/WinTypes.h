@@ -11,6 +11,8 @@ typedef unsigned char BYTE;
 typedef unsigned short WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
+// Stored files and structures keep 32-bit Windows' widths.
+static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4);
 typedef uint32_t ULONG;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
@@ -97,6 +99,7 @@ union LARGE_INTEGER {
   struct { DWORD LowPart; LONG HighPart; };
   LONGLONG QuadPart;
 };
+static_assert(sizeof(RECT) == 16 && sizeof(LARGE_INTEGER) == 8);
 union ULARGE_INTEGER {
   struct { DWORD LowPart; DWORD HighPart; };
   ULONGLONG QuadPart;
@@ -125,6 +128,7 @@ struct GUID {
   WORD Data3;
   BYTE Data4[8];
 };
+static_assert(sizeof(GUID) == 16);
 typedef GUID IID;
 typedef GUID CLSID;
 typedef const GUID& REFGUID;

@@ -13,14 +13,6 @@ TEST(WinTypes, WordAndColourPacking) {
   EXPECT_EQ(GetBValue(c), 0x33);
 }
 
-TEST(WinTypes, StoredWidthsMatchThe32BitLayout) {
-  EXPECT_EQ(sizeof(DWORD), 4u);
-  EXPECT_EQ(sizeof(LONG), 4u);
-  EXPECT_EQ(sizeof(RECT), 16u);
-  EXPECT_EQ(sizeof(GUID), 16u);
-  EXPECT_EQ(sizeof(LARGE_INTEGER), 8u);
-}
-
 TEST(WinTypes, HresultClassification) {
   EXPECT_TRUE(SUCCEEDED(S_OK));
   EXPECT_TRUE(SUCCEEDED(S_FALSE));

@@ -92,7 +92,7 @@ class CTaskControlWithTrans : public ITask {
   virtual bool ResumeTask(ITask* task);
   virtual bool ResumeTaskById(int32_t id);
   virtual bool ResumeAllTask();
-  // The count with the recorded changes counted in.
+  // Suspended by its suspension count with the changes recorded for transitions counted in.
   virtual bool IsSuspendTask(ITask* task);
   virtual bool IsSuspendTaskById(int32_t id);
   virtual bool SetPauseTask(ITask* task, bool pause);

@@ -12,10 +12,10 @@ int CBezierCounter::Calculate(int position) {
   return m_Start + static_cast<int>((double(m_End) - double(m_Start)) * (3.0 * t * t - 2.0 * t * t * t));
 }
 
-Base::Math::ICounter* MakeSpriteInfoCounter(const std::string& easing) {
-  if (easing == "quadratic") return new Base::Math::CQuadraticCounter;
-  if (easing == "bezier") return new CBezierCounter;
-  return new Base::Math::CLinearCounter;
+std::unique_ptr<Base::Math::ICounter> MakeSpriteInfoCounter(const std::string& easing) {
+  if (easing == "quadratic") return std::make_unique<Base::Math::CQuadraticCounter>();
+  if (easing == "bezier") return std::make_unique<CBezierCounter>();
+  return std::make_unique<Base::Math::CLinearCounter>();
 }
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -3,6 +3,7 @@
 
 #include "sdk/base/math/Counter.h"
 
+#include <memory>
 #include <string>
 
 namespace VostGameSDK4th::GameLibrary {
@@ -17,6 +18,6 @@ class CBezierCounter : public Base::Math::CCounterBase {
 };
 
 // "quadratic", "bezier", or the linear counter for any other word; owned by the caller.
-Base::Math::ICounter* MakeSpriteInfoCounter(const std::string& easing);
+std::unique_ptr<Base::Math::ICounter> MakeSpriteInfoCounter(const std::string& easing);
 
 }  // namespace VostGameSDK4th::GameLibrary

@@ -88,7 +88,7 @@ CTalkCgImageAnime::~CTalkCgImageAnime() {
 
 template <class Act>
 void CTalkCgImageAnime::_ForEachFrame(Act act) {
-  for (CTalkCgImage* frame : m_Frames) act(*frame);
+  for (const auto& frame : m_Frames) act(*frame);
 }
 
 bool CTalkCgImageAnime::Create(const std::string& file, int frames, bool crossFade) {
@@ -100,12 +100,10 @@ bool CTalkCgImageAnime::Create(const std::string& file, int frames, bool crossFa
   // Frames less than a pixel wide (or a negative count) would draw nothing: refused.
   if (frames < 0 || size.cx / frames == 0) return false;
   for (int i = 0; i < frames; ++i) {
-    auto* frame = new CTalkCgImage();
-    if (!frame) break;
+    auto& frame = m_Frames.emplace_back(std::make_unique<CTalkCgImage>());
     frame->m_Config = m_Config;
     frame->m_Manager = m_Manager;
     frame->ShareLayerBlur(&m_LayerBlur);
-    m_Frames.push_back(frame);
     if (!frame->Create(size.cx / frames, size.cy)) break;
   }
   m_FrameCount = frames;
@@ -132,7 +130,6 @@ bool CTalkCgImageAnime::_FillFrames(G3D::ITexture& image) {
 }
 
 void CTalkCgImageAnime::Release() {
-  for (CTalkCgImage* frame : m_Frames) delete frame;
   m_Frames.clear();
   m_FileName.clear();
   m_FrameCount = 0;
@@ -163,7 +160,7 @@ void CTalkCgImageAnime::Update() {
 
 void CTalkCgImageAnime::Draw() {
   if (!IsCreated()) return;
-  CTalkCgImage* shown = _IsScreenEffect() ? m_Frames[size_t(m_CurrentFrame)] : _First();
+  CTalkCgImage* shown = _IsScreenEffect() ? m_Frames[size_t(m_CurrentFrame)].get() : _First();
   if (_IsScreenEffect() && m_CrossFade && m_Speed <= 1 && G3D::CD3DDeviceReference::GetDevice()) return _DrawCrossFade();
   shown->SetOffset(m_OffsetX, m_OffsetY);
   shown->Draw();
@@ -171,8 +168,8 @@ void CTalkCgImageAnime::Draw() {
 
 void CTalkCgImageAnime::_DrawCrossFade() {
   G3D::CD3DDevice* device = G3D::CD3DDeviceReference::GetDevice();
-  CTalkCgImage* previous = m_Frames[size_t(m_CurrentFrame == 0 ? m_FrameCount - 1 : m_CurrentFrame - 1)];
-  CTalkCgImage* current = m_Frames[size_t(m_CurrentFrame)];
+  CTalkCgImage* previous = m_Frames[size_t(m_CurrentFrame == 0 ? m_FrameCount - 1 : m_CurrentFrame - 1)].get();
+  CTalkCgImage* current = m_Frames[size_t(m_CurrentFrame)].get();
   struct Placed {
     CTalkCgImage* frame;
     int x, y;

@@ -5,6 +5,7 @@
 #include "sdk/base/math/Counter.h"
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,14 @@ class CTalkCgImageAnime : public ITalkCgImageTaskBase {
   int GetFrameCount() const { return m_FrameCount; }
   // The fade level 0..255 of the current frame over the previous one.
   int GetFadeLevel() { return m_FrameCounter.GetValue(); }
-  CTalkCgImage* GetFrame(int index) { return m_Frames[size_t(index)]; }
+  CTalkCgImage* GetFrame(int index) { return m_Frames[size_t(index)].get(); }
 
  private:
   // The frames' pixels from the image: every frame emptied, then its strip copied in.
   bool _FillFrames(Base::Graphics::Graphics3D::ITexture& image);
   template <class Act>
   void _ForEachFrame(Act act);
-  CTalkCgImage* _First() { return m_Frames.empty() ? nullptr : m_Frames.front(); }
+  CTalkCgImage* _First() { return m_Frames.empty() ? nullptr : m_Frames.front().get(); }
   void _DrawCrossFade();
 
   int m_FrameCount = 0;
@@ -75,7 +76,7 @@ class CTalkCgImageAnime : public ITalkCgImageTaskBase {
   int m_OffsetX = 0, m_OffsetY = 0;
   // The one blurred picture the frames share.
   CLayerBlur m_LayerBlur;
-  std::vector<CTalkCgImage*> m_Frames;
+  std::vector<std::unique_ptr<CTalkCgImage>> m_Frames;
   std::string m_FileName;
   int m_CurrentFrame = 0;
   Base::Math::CLinearCounter m_FrameCounter;

@@ -43,7 +43,6 @@ bool LoadSheet(G3D::CTextureMulti& texture, const std::string& file) {
 CTalkCgImageAnime2::~CTalkCgImageAnime2() { Release(); }
 
 void CTalkCgImageAnime2::Release() {
-  for (ANIME2_IMAGE& image : m_Images) delete image.texture;
   m_Images.clear();
   m_Frames.clear();
 }
@@ -67,9 +66,9 @@ bool CTalkCgImageAnime2::Load(const std::string& file, int speed, bool loop) {
   if (lowMemory && _ImageBytes(file) >= kLowMemoryImageBytes) return false;
   const bool read = ReadAnimeText(file, [this](const std::string* tokens) {
     if (tokens[0] == "#init") {
-      ANIME2_IMAGE image{new G3D::CTextureMulti(), StringToInt(tokens[2]), StringToInt(tokens[3])};
-      if (image.texture) LoadSheet(*image.texture, tokens[1]);
-      m_Images.push_back(image);
+      ANIME2_IMAGE image{std::make_unique<G3D::CTextureMulti>(), StringToInt(tokens[2]), StringToInt(tokens[3])};
+      LoadSheet(*image.texture, tokens[1]);
+      m_Images.push_back(std::move(image));
     } else if (tokens[0] == "#frame") {
       int values[7];
       for (int i = 0; i < 7; ++i) values[i] = StringToInt(tokens[i + 1]);
@@ -126,7 +125,7 @@ void CTalkCgImageAnime2::Draw() {
   G3D::MatrixScaling(&scaling, f, f, index == 0 ? 1.0f : 0.0f);
   const D3DMATRIX matrix = index == 0 ? placement : Base::Math::MatrixProduct(scaling, placement);
   const D3DCOLOR color = D3DCOLOR(std::clamp(frame.alpha, 0, 255)) << 24 | 0xFFFFFF;
-  GameBase::CDivideTexture cells(image.texture, image.columns, image.rows);
+  GameBase::CDivideTexture cells(image.texture.get(), image.columns, image.rows);
   GameBase::SetCurrentTextureFilter(kLinearFilter, kLinearFilter);
   switch (m_DrawMode) {
     case 0: cells.DrawTransform(matrix, 0, 0, color, frame.column, frame.row); break;

@@ -5,13 +5,14 @@
 
 #include "sdk/gamelibrary/cg/TalkCgImage.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace VostGameSDK4th::GameLibrary {
 
 struct ANIME2_IMAGE {
-  Base::Graphics::Graphics3D::CTextureMulti* texture = nullptr;  // owned
+  std::unique_ptr<Base::Graphics::Graphics3D::CTextureMulti> texture;
   int columns = 0;
   int rows = 0;
 };

@@ -148,10 +148,6 @@ float ITalkCgImageTaskBase::_ScreenFactor() const {
 }
 
 void ITalkCgImageTaskBase::_DeleteTracks() {
-  for (SPRITE_INFO_TRACK* track : m_SpriteInfoTrackList) {
-    delete track->counter;
-    delete track;
-  }
   m_SpriteInfoTrackList.clear();
 }
 
@@ -193,7 +189,7 @@ SPRITE_INFO_VALUES ITalkCgImageTaskBase::_ParseSpriteInfo(const std::string& tex
     const int frames = ReadInt(tokens[next + 1]);
     const std::string& easing = tokens[next + 2];
 
-    auto* track = new SPRITE_INFO_TRACK;
+    auto track = std::make_unique<SPRITE_INFO_TRACK>();
     track->kind = key->kind;
     track->counter = MakeSpriteInfoCounter(easing);
     track->centerX = centerX;
@@ -241,7 +237,7 @@ SPRITE_INFO_VALUES ITalkCgImageTaskBase::_ParseSpriteInfo(const std::string& tex
         break;
     }
     track->counter->Set(from, to, frames);
-    m_SpriteInfoTrackList.push_back(track);
+    m_SpriteInfoTrackList.push_back(std::move(track));
   }
   return run;
 }
@@ -278,8 +274,8 @@ void ITalkCgImageTaskBase::StartSpriteInfoAnime(bool loop) {
 void ITalkCgImageTaskBase::EndSpriteInfoAnime() {
   if (m_IsSpriteInfoAnime && !m_IsSpriteInfoAnimeLoop) {
     std::vector<SPRITE_INFO_TRACK*> pending;
-    for (SPRITE_INFO_TRACK* track : m_SpriteInfoTrackList)
-      if (TrackLastFrame(*track) >= m_SpriteInfoAnimeFrame) pending.push_back(track);
+    for (const auto& track : m_SpriteInfoTrackList)
+      if (TrackLastFrame(*track) >= m_SpriteInfoAnimeFrame) pending.push_back(track.get());
     std::stable_sort(pending.begin(), pending.end(), [](const SPRITE_INFO_TRACK* a, const SPRITE_INFO_TRACK* b) {
       return TrackLastFrame(*a) < TrackLastFrame(*b);
     });
@@ -323,7 +319,7 @@ void ITalkCgImageTaskBase::_UpdateSpriteInfoAnime() {
   if (!m_IsSpriteInfoAnime) return;
   bool finished = true;
   const int64_t frame = m_SpriteInfoAnimeFrame;
-  for (SPRITE_INFO_TRACK* track : m_SpriteInfoTrackList) {
+  for (const auto& track : m_SpriteInfoTrackList) {
     if (frame < track->startFrame) {
       finished = false;
       continue;

@@ -10,6 +10,7 @@
 #include "sdk/gamebase/task/Task.h"
 
 #include <list>
+#include <memory>
 #include <string>
 
 namespace VostGameSDK4th::GameLibrary {
@@ -31,8 +32,8 @@ enum SpriteInfoTrackKind : int {
 
 struct SPRITE_INFO_TRACK {
   int kind = SPRITE_INFO_POS_X;
-  Base::Math::ICounter* counter = nullptr;  // owned
-  int centerX = 0, centerY = 0;             // scale and rotation kinds
+  std::unique_ptr<Base::Math::ICounter> counter;
+  int centerX = 0, centerY = 0;  // scale and rotation kinds
   int startFrame = 0;
 };
 
@@ -149,7 +150,7 @@ class ITalkCgImageTaskBase : public GameBase::ITask {
   // The screen width over 1280.
   float _ScreenFactor() const;
 
-  std::list<SPRITE_INFO_TRACK*> m_SpriteInfoTrackList;
+  std::list<std::unique_ptr<SPRITE_INFO_TRACK>> m_SpriteInfoTrackList;
   bool m_IsSpriteInfoAnime = false;
   bool m_IsSpriteInfoAnimeLoop = false;
   int m_SpriteInfoAnimeFrame = 0;
