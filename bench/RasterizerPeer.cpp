@@ -449,3 +449,4 @@ int main(int argc, char** argv) {
               perLayer, perLayer * 1e6 / (kWidth * kHeight), 100.0 * layerLimit / perLayer);
   return 0;
 }
+#undef GL_GLEXT_PROTOTYPES

@@ -888,6 +888,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
 #undef SECOND
 #undef OP
 #undef NEXT
+#undef NEXT_EXPECTING
 #undef PAST_RUN
 #undef STORED_LOCAL
 #undef LOCAL_ARITH

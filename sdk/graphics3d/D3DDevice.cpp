@@ -191,6 +191,11 @@ bool CD3DDevice::IsValid() {
   return !IsDeviceLost();
 }
 
+CD3DDevice::UsableLock CD3DDevice::_LockUsable() {
+  // Aggregate members are initialised in order: the lock is held before the device is asked.
+  return UsableLock{Thread::CCriticalLock(&m_CriticalSection), IsValid()};
+}
+
 bool CD3DDevice::RestoreDevice() {
   Thread::CCriticalLock lock(&m_CriticalSection);
   const HWND hWnd = CurrentWindow();

@@ -182,6 +182,14 @@ class CD3DDevice {
   void KeepPoolTexture(CD3DTexture* texture);
 
  private:
+  // The device lock, held for a whole operation, and whether the device may be used under it:
+  // every operation on the device does nothing while it is lost.
+  struct UsableLock {
+    Thread::CCriticalLock lock;
+    bool usable;
+    explicit operator bool() const { return usable; }
+  };
+  UsableLock _LockUsable();
   void _ReleaseDevice();
   bool _CreateWithFallbacks(D3DPRESENT_PARAMETERS* parameters);
   void _BuildPresentParameters(D3DPRESENT_PARAMETERS* parameters);

@@ -6,25 +6,24 @@
 #include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/D3DVertexBuffer.h"
 
-#define VOST_DEVICE_PROLOGUE(failure)             \
-  Thread::CCriticalLock lock(&m_CriticalSection); \
-  if (!IsValid()) return failure
-
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 
 bool CD3DDevice::ClearTarget(D3DCOLOR color) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("ClearTarget", "Clear()", m_D3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, color, 0.0f, 0));
 }
 
 bool CD3DDevice::ClearZBuffer(float z) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   if (!m_UseZBuffer) return false;
   return _Check("ClearZBuffer", "Clear()", m_D3DDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, z, 0));
 }
 
 bool CD3DDevice::BeginScene() {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   if (!_Check("BeginScene", "BeginScene()", m_D3DDevice->BeginScene())) return false;
   m_IsBeginScene = true;
   return true;
@@ -38,12 +37,14 @@ bool CD3DDevice::EndScene() {
 }
 
 bool CD3DDevice::IsBeginScene() {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return m_IsBeginScene;
 }
 
 bool CD3DDevice::Present() {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("Present", "Present()", m_D3DDevice->Present(nullptr, nullptr, nullptr, nullptr));
 }
 
@@ -51,7 +52,8 @@ bool CD3DDevice::Present() {
 // comes before the device takes the window's new size): the picture's part is shown again, and
 // a rectangle with no part of it shows nothing, which is no failure.
 bool CD3DDevice::PresentRect(int left, int top, int right, int bottom) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   const RECT rect{std::max(left, 0), std::max(top, 0), std::min(right, int(m_ScreenWidth)),
                   std::min(bottom, int(m_ScreenHeight))};
   if (rect.left >= rect.right || rect.top >= rect.bottom) return true;
@@ -59,20 +61,23 @@ bool CD3DDevice::PresentRect(int left, int top, int right, int bottom) {
 }
 
 bool CD3DDevice::ResourceManagerDiscardBytes() {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("ResourceManagerDiscardBytes", "ResourceManagerDiscardBytes()",
                 m_D3DDevice->ResourceManagerDiscardBytes(0));
 }
 
 bool CD3DDevice::SetViewport(const CD3DViewport* viewport) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   const D3DVIEWPORT8 fields = *viewport;
   return _Check("SetViewport", "SetViewport()", m_D3DDevice->SetViewport(&fields));
 }
 
 CD3DViewport* CD3DDevice::GetViewport(CD3DViewport* out) {
   *out = CD3DViewport();
-  VOST_DEVICE_PROLOGUE(out);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return out;
   D3DVIEWPORT8 fields = *out;
   if (_Check("GetViewport", "GetViewport()", m_D3DDevice->GetViewport(&fields)))
     static_cast<D3DVIEWPORT8&>(*out) = fields;
@@ -85,7 +90,8 @@ bool CD3DDevice::DefaultViewport() {
 }
 
 bool CD3DDevice::_SetTargetSurface(const char* operation, IDirect3DSurface8* surface) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check(operation, "SetRenderTarget()", m_D3DDevice->SetRenderTarget(surface, nullptr));
 }
 
@@ -114,7 +120,8 @@ bool CD3DDevice::DefaultRenderTargetAndZBuffer() {
 }
 
 IDirect3DSurface8* CD3DDevice::GetBackBuffer() {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   IDirect3DSurface8* surface = nullptr;
   if (!_Check("GetBackBuffer", "GetBackBuffer()", m_D3DDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)))
     return nullptr;
@@ -122,37 +129,43 @@ IDirect3DSurface8* CD3DDevice::GetBackBuffer() {
 }
 
 IDirect3DSurface8* CD3DDevice::GetRenderTargetSurface() {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   IDirect3DSurface8* surface = nullptr;
   if (!_Check("GetRenderTargetSurface", "GetRenderTarget()", m_D3DDevice->GetRenderTarget(&surface))) return nullptr;
   return surface;
 }
 
 IDirect3DSurface8* CD3DDevice::GetRenderZBufferSurface() {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   return nullptr;  // no automatic depth buffer
 }
 
 bool CD3DDevice::CopyRects(IDirect3DSurface8* destination, IDirect3DSurface8* source, const POINT* destPoint,
                            const RECT* sourceRect) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("CopyRects", "CopyRects()", m_D3DDevice->CopyRects(source, sourceRect, 1, destination, destPoint));
 }
 
 bool CD3DDevice::DrawPrimitive() {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   if (!m_VertexBuffer) return false;
   return _Check("DrawPrimitive", "DrawPrimitive()", m_D3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
 }
 
 bool CD3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("DrawPrimitiveUP", "DrawPrimitiveUP()",
                 m_D3DDevice->DrawPrimitiveUP(type, primitiveCount, vertices, stride));
 }
 
 IDirect3DSurface8* CD3DDevice::CreateSurface(UINT width, UINT height, D3DFORMAT format) {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   IDirect3DSurface8* surface = nullptr;
   if (!_Check("CreateSurface", "CreateImageSurface()", m_D3DDevice->CreateImageSurface(width, height, format, &surface)))
     return nullptr;
@@ -160,13 +173,15 @@ IDirect3DSurface8* CD3DDevice::CreateSurface(UINT width, UINT height, D3DFORMAT 
 }
 
 IDirect3DSurface8* CD3DDevice::CreateStencilSurface(UINT, UINT, D3DFORMAT) {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   return nullptr;  // no automatic depth buffer
 }
 
 IDirect3DTexture8* CD3DDevice::CreateTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                              bool renderTarget, VostD3D8Texels** texels) {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   IDirect3DTexture8* texture = nullptr;
   const DWORD usage = renderTarget ? D3DUSAGE_RENDERTARGET : 0;
   const HRESULT result =
@@ -177,7 +192,8 @@ IDirect3DTexture8* CD3DDevice::CreateTexture(UINT width, UINT height, D3DFORMAT 
 }
 
 IDirect3DVertexBuffer8* CD3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {
-  VOST_DEVICE_PROLOGUE(nullptr);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return nullptr;
   IDirect3DVertexBuffer8* buffer = nullptr;
   if (!_Check("CreateVertexBuffer", "CreateVertexBuffer()",
               m_D3DDevice->CreateVertexBuffer(length, usage, fvf, pool, &buffer)))
@@ -186,7 +202,8 @@ IDirect3DVertexBuffer8* CD3DDevice::CreateVertexBuffer(UINT length, DWORD usage,
 }
 
 DWORD CD3DDevice::CreateVertexShader(const DWORD* declaration, const DWORD* function) {
-  VOST_DEVICE_PROLOGUE(0);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return 0;
   DWORD software = 0;
   const bool read = SUCCEEDED(m_D3DDevice->GetRenderState(D3DRS_SOFTWAREVERTEXPROCESSING, &software));
   const DWORD usage = !read || software ? D3DUSAGE_SOFTWAREPROCESSING : 0;
@@ -198,19 +215,22 @@ DWORD CD3DDevice::CreateVertexShader(const DWORD* declaration, const DWORD* func
 }
 
 bool CD3DDevice::DeleteVertexShader(DWORD handle) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("DeleteVertexShader", "DeleteVertexShader()", m_D3DDevice->DeleteVertexShader(handle));
 }
 
 DWORD CD3DDevice::CreatePixelShader(const DWORD* function) {
-  VOST_DEVICE_PROLOGUE(0);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return 0;
   DWORD handle = 0;
   if (!_Check("CreatePixelShader", "CreatePixelShader()", m_D3DDevice->CreatePixelShader(function, &handle))) return 0;
   return handle;
 }
 
 bool CD3DDevice::DeletePixelShader(DWORD handle) {
-  VOST_DEVICE_PROLOGUE(false);
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("DeletePixelShader", "DeletePixelShader()", m_D3DDevice->DeletePixelShader(handle));
 }
 

@@ -12,10 +12,6 @@
 // Every setter: the device lock for the whole operation; nothing at all while the device is
 // lost; the value passed to Direct3D every time (the cache never suppresses a call); a failed
 // call logged with its state's name, its cache entry left as it was.
-#define VOST_SETTER_PROLOGUE                          \
-  Thread::CCriticalLock lock(&m_CriticalSection); \
-  if (!IsValid()) return false
-
 namespace VostGameSDK4th::Base::Graphics::Graphics3D {
 namespace {
 
@@ -47,12 +43,14 @@ bool CD3DDevice::_StageState(const char* operation, DWORD stage, D3DTEXTURESTAGE
 }
 
 bool CD3DDevice::_SetTransform(const char* operation, D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check(operation, "SetTransform()", m_D3DDevice->SetTransform(type, matrix));
 }
 
 bool CD3DDevice::SetVertexShader(DWORD handle) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   // 0 means "no shader": nothing to tell Direct3D.
   if (handle != 0 && !_Check("SetVertexShader", "SetVertexShader()", m_D3DDevice->SetVertexShader(handle)))
     return false;
@@ -61,20 +59,23 @@ bool CD3DDevice::SetVertexShader(DWORD handle) {
 }
 
 bool CD3DDevice::SetVertexShaderConstant(const void* constants) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("SetVertexShaderConstant", "SetVertexShaderConstant()",
                 m_D3DDevice->SetVertexShaderConstant(0, constants, 6));
 }
 
 bool CD3DDevice::SetPixelShader(DWORD handle) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   if (!_Check("SetPixelShader", "SetPixelShader()", m_D3DDevice->SetPixelShader(handle))) return false;
   m_PixelShader = handle;
   return true;
 }
 
 bool CD3DDevice::SetPixelShaderConstant(const void* constants, DWORD count) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   return _Check("SetPixelShaderConstant", "SetPixelShaderConstant()",
                 m_D3DDevice->SetPixelShaderConstant(0, constants, count));
 }
@@ -93,7 +94,8 @@ bool CD3DDevice::SetVertexBuffer(CD3DVertexBuffer* buffer) {
 
 #define VOST_BOOL_STATE_SETTER(Name, State, Member)                                             \
   bool CD3DDevice::Name(bool enable) {                                                          \
-    VOST_SETTER_PROLOGUE;                                                                       \
+    const UsableLock lock = _LockUsable();                                                      \
+    if (!lock) return false;                                                                    \
     if (!_RenderState(#Name, State, "SetRenderState(" #State ")", enable ? TRUE : FALSE)) return false; \
     Member = enable;                                                                            \
     return true;                                                                                \
@@ -116,20 +118,23 @@ VOST_BOOL_STATE_SETTER(EnableFog, D3DRS_FOGENABLE, m_FogEnable)
   Member = Value
 
 bool CD3DDevice::SetShadeMode(D3DSHADEMODE shadeMode, D3DFILLMODE fillMode) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetShadeMode", D3DRS_SHADEMODE, shadeMode, m_ShadeMode);
   VOST_STATE_STEP("SetShadeMode", D3DRS_FILLMODE, fillMode, m_FillMode);
   return true;
 }
 
 bool CD3DDevice::SetRenderState(D3DCULL cullMode) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetRenderState", D3DRS_CULLMODE, cullMode, m_CullMode);
   return true;
 }
 
 bool CD3DDevice::EnableZBuffer(bool enable, bool write) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   // No automatic depth buffer: the depth test and depth writes stay off whatever is asked.
   if (!m_UseZBuffer) enable = write = false;
   if (!_RenderState("EnableZBuffer", D3DRS_ZENABLE, "SetRenderState(D3DRS_ZENABLE)", enable ? D3DZB_TRUE : D3DZB_FALSE))
@@ -140,39 +145,45 @@ bool CD3DDevice::EnableZBuffer(bool enable, bool write) {
 }
 
 bool CD3DDevice::SetZBufferFunc(D3DCMPFUNC func) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetZBufferFunc", D3DRS_ZFUNC, func, m_ZFunc);
   return true;
 }
 
 bool CD3DDevice::SetAlphaBlendMode(D3DBLEND source, D3DBLEND destination) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetAlphaBlendMode", D3DRS_SRCBLEND, source, m_SrcBlend);
   VOST_STATE_STEP("SetAlphaBlendMode", D3DRS_DESTBLEND, destination, m_DestBlend);
   return true;
 }
 
 bool CD3DDevice::SetAlphaBlendTestFunc(BYTE reference, D3DCMPFUNC func) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetAlphaBlendTestFunc", D3DRS_ALPHAREF, reference, m_AlphaRef);
   VOST_STATE_STEP("SetAlphaBlendTestFunc", D3DRS_ALPHAFUNC, func, m_AlphaFunc);
   return true;
 }
 
 bool CD3DDevice::SetLightAmbient(D3DCOLOR ambient) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetLightAmbient", D3DRS_AMBIENT, ambient, m_Ambient);
   return true;
 }
 
 bool CD3DDevice::SetFogColor(D3DCOLOR color) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STATE_STEP("SetFogColor", D3DRS_FOGCOLOR, color, m_FogColor);
   return true;
 }
 
 bool CD3DDevice::SetFogRange(float start, float end, bool rangeFog) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   if (!_RenderState("SetFogRange", D3DRS_FOGSTART, "SetRenderState(D3DRS_FOGSTART)", FloatBits(start))) return false;
   m_FogStart = start;
   if (!_RenderState("SetFogRange", D3DRS_FOGEND, "SetRenderState(D3DRS_FOGEND)", FloatBits(end))) return false;
@@ -183,14 +194,16 @@ bool CD3DDevice::SetFogRange(float start, float end, bool rangeFog) {
 #undef VOST_STATE_STEP
 
 bool CD3DDevice::SetMaterial(const CD3DMaterial& material) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   m_Material = material;
   return _Check("SetMaterial", "SetMaterial()", m_D3DDevice->SetMaterial(&m_Material));
 }
 
 bool CD3DDevice::SetTexture(DWORD stage, ID3DTexture* texture) {
   if (stage >= kTextureStageCount) return false;
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   m_StageTexture[stage] = nullptr;
   IDirect3DTexture8* d3dTexture = texture ? texture->GetD3DTexture() : nullptr;
   if (!_Check("SetTexture", "SetTexture()", m_D3DDevice->SetTexture(stage, d3dTexture))) return false;
@@ -205,21 +218,24 @@ bool CD3DDevice::SetTexture(DWORD stage, ID3DTexture* texture) {
   m_Stage[stage].Member = Value
 
 bool CD3DDevice::SetTextureAddressMode(DWORD stage, D3DTEXTUREADDRESS u, D3DTEXTUREADDRESS v) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STAGE_STEP("SetTextureAddressMode", D3DTSS_ADDRESSU, u, m_AddressU);
   VOST_STAGE_STEP("SetTextureAddressMode", D3DTSS_ADDRESSV, v, m_AddressV);
   return true;
 }
 
 bool CD3DDevice::SetTextureFilter(DWORD stage, D3DTEXTUREFILTERTYPE minFilter, D3DTEXTUREFILTERTYPE magFilter) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STAGE_STEP("SetTextureFilter", D3DTSS_MINFILTER, minFilter, m_MinFilter);
   VOST_STAGE_STEP("SetTextureFilter", D3DTSS_MAGFILTER, magFilter, m_MagFilter);
   return true;
 }
 
 bool CD3DDevice::SetTextureColorBlendMode(DWORD stage, D3DTEXTUREOP op, DWORD arg1) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STAGE_STEP("SetTextureColorBlendMode", D3DTSS_COLOROP, op, m_ColorOp);
   VOST_STAGE_STEP("SetTextureColorBlendMode", D3DTSS_COLORARG1, arg1, m_ColorArg1);
   VOST_STAGE_STEP("SetTextureColorBlendMode", D3DTSS_COLORARG2, D3DTA_CURRENT, m_ColorArg2);
@@ -227,7 +243,8 @@ bool CD3DDevice::SetTextureColorBlendMode(DWORD stage, D3DTEXTUREOP op, DWORD ar
 }
 
 bool CD3DDevice::SetTextureAlphaBlendMode(DWORD stage, D3DTEXTUREOP op, DWORD arg1, DWORD arg2) {
-  VOST_SETTER_PROLOGUE;
+  const UsableLock lock = _LockUsable();
+  if (!lock) return false;
   VOST_STAGE_STEP("SetTextureAlphaBlendMode", D3DTSS_ALPHAOP, op, m_AlphaOp);
   VOST_STAGE_STEP("SetTextureAlphaBlendMode", D3DTSS_ALPHAARG1, arg1, m_AlphaArg1);
   VOST_STAGE_STEP("SetTextureAlphaBlendMode", D3DTSS_ALPHAARG2, arg2, m_AlphaArg2);
