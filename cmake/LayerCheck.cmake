@@ -102,18 +102,7 @@ function(describe folder result)
   set(${result} "${folder} (layer ${layer}, ${layer_name_${layer}})" PARENT_SCOPE)
 endfunction()
 
-# The lines of the listed folders' files (grep's options pick which) that match an extended
-# regular expression, as a list of file:line:text, in one pass.
-function(grep_tree pattern result)
-  execute_process(COMMAND grep -rnE ${ARGN} "${pattern}" ${roots}
-                  WORKING_DIRECTORY ${SOURCE} OUTPUT_VARIABLE found RESULT_VARIABLE status)
-  if(status GREATER 1)
-    message(FATAL_ERROR "grep could not read the tree under ${SOURCE}")
-  endif()
-  string(REPLACE ";" "\\;" found "${found}")
-  string(REPLACE "\n" ";" found "${found}")
-  set(${result} "${found}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/GrepTree.cmake)
 
 set(roots "")
 foreach(folder IN LISTS folders)
