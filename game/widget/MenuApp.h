@@ -37,18 +37,6 @@ class IMenuApp {
 
 using CMenuAppLink = VostGameSDK4th::Base::AppFrame::mediator<IMenuApp>;
 
-// Scene kinds the widgets ask for.
-enum MenuSceneKind {
-  SCENE_LOAD = 7,
-  SCENE_SAVE = 8,
-  SCENE_CG_VIEW = 9,
-  SCENE_PLAY_VIEW = 11,
-  SCENE_SOUND_VIEW = 12,
-  SCENE_CONFIG = 13,
-  SCENE_QUIT = 20,
-  SCENE_TITLE = 21,
-};
-
 // The cursor of a button that must not see the real one.
 inline constexpr int kOffScreenCursor = -9999;
 

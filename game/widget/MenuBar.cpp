@@ -1,6 +1,7 @@
 #include "game/widget/MenuBar.h"
 
 #include "game/core/GameKey.h"
+#include "game/core/SceneKind.h"
 #include "sdk/base/math/Matrix2D.h"
 
 namespace {
@@ -15,8 +16,9 @@ struct BarAction {
 };
 constexpr int kQuitMessage = 0, kTitleMessage = 1;
 constexpr BarAction kActions[CMenuBar::kBackButton] = {
-    {SCENE_SAVE, -1},       {SCENE_LOAD, -1},   {SCENE_CG_VIEW, -1}, {SCENE_PLAY_VIEW, -1},
-    {SCENE_SOUND_VIEW, -1}, {SCENE_CONFIG, -1}, {-1, kTitleMessage}, {-1, kQuitMessage},
+    {Velmora::SCENE_DATA_SAVE, -1},      {Velmora::SCENE_DATA_LOAD, -1},  {Velmora::SCENE_CG_GALLERY, -1},
+    {Velmora::SCENE_PLAY_VIEW_LIST, -1}, {Velmora::SCENE_SOUND_ROOM, -1}, {Velmora::SCENE_SETTINGS, -1},
+    {-1, kTitleMessage},                 {-1, kQuitMessage},
 };
 constexpr int kFadeTransition = 1, kSceneFrames = 30, kLeaveFrames = 60;
 constexpr int kLabelColumns = 8;
@@ -133,8 +135,8 @@ void CMenuBar::_AnswerConfirmation() {
   if (m_Confirm->m_Answer == 0) {
     // The scene change is asked for once; the scene leaves with it.
     if (m_Leaving) return;
-    if (m_Confirm->m_Message == kQuitMessage) app->JumpScene(SCENE_QUIT, kFadeTransition, kLeaveFrames);
-    if (m_Confirm->m_Message == kTitleMessage) app->JumpScene(SCENE_TITLE, kFadeTransition, kLeaveFrames);
+    if (m_Confirm->m_Message == kQuitMessage) app->JumpScene(Velmora::SCENE_JUMP_TO_EXIT, kFadeTransition, kLeaveFrames);
+    if (m_Confirm->m_Message == kTitleMessage) app->JumpScene(Velmora::SCENE_JUMP_TO_TITLE, kFadeTransition, kLeaveFrames);
     m_Leaving = true;
   } else if (m_Confirm->m_Answer == 1) {
     m_Confirm->Close();
