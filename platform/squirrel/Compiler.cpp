@@ -891,15 +891,17 @@ class Compiler {
     return false;
   }
 
-  // Whether the code from `from` on changes nothing but locals: it reads, operates, compares,
-  // builds values. (A metamethod it meets may still change things; that is not followed.)
+  // Whether the code from `from` on changes nothing, locals included: it reads, operates,
+  // compares, builds values. Only then may a compound assignment read its target first: where
+  // that read fails, 2.2 has run the value, stores into locals and all. (A metamethod it meets
+  // may still change things; that is not followed.)
   bool OnlyReads(SQInteger from) const {
     for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
       unsigned op = m_Fs->At(k).op;
-      bool quiet = (op >= kOpLoadnull && op <= kOpGetk) || op == kOpGetname || op == kOpGetparent ||
-                   (op >= kOpAdd && op <= kOpTypeof) || (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable ||
-                   op == kOpNewarray || op == kOpAppend || op == kOpTableslot || op == kOpClosure || op == kOpIncl ||
-                   op == kOpVargc || op == kOpVargv || op == kOpLine;
+      bool quiet = (op >= kOpLoadnull && op <= kOpGetk && op != kOpSetlocal && op != kOpPoplocal) ||
+                   op == kOpGetname || op == kOpGetparent || (op >= kOpAdd && op <= kOpTypeof) ||
+                   (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable || op == kOpNewarray || op == kOpAppend ||
+                   op == kOpTableslot || op == kOpClosure || op == kOpVargc || op == kOpVargv || op == kOpLine;
       if (!quiet) return false;
     }
     return true;

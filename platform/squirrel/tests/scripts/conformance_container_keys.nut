@@ -46,3 +46,9 @@ print("nested: " + a[(a = [[5, 6]], 0)][(a = null, 1)] + "\n")
 a = {v = 1}
 b = {v = 2}
 print("member after: " + a[(a = b, "v")] + " " + a.v + "\n")
+// The value of a compound assignment runs before the element is read: a read that fails comes
+// after the value's stores into locals.
+local m = [1, 1], z = 0
+try { m[3] *= (z = 9) } catch (e) print("failed compound: " + e + " " + z + "\n")
+z = 0
+try { m[(z = 1, 3)] += (z += 4) } catch (e) print("failed compound, key first: " + e + " " + z + "\n")
