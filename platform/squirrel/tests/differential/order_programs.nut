@@ -47,8 +47,11 @@ function key(d) {
   }
 }
 
-function callee(d) {
-  switch (random(5)) {
+// A callee that is a local's slot but no plain local, `(f = p)` or `(0, f)`, is called only as a
+// statement's first operand: as another operator's right operand 2.2.4 crashes or indexes a stray
+// value (a fault of its own).
+function callee(first) {
+  switch (first ? random(5) : 2) {
     case 0: return "(" + pick(callees) + " = " + pick(["p", "q", "r"]) + ")"
     case 1: return "(0, " + pick(callees) + ")"
     default: return pick(callees)
@@ -89,7 +92,7 @@ function intExpr(d) {
     case 14: return "(" + element(d - 1) + " " + pick(["=", "+=", "-=", "*="]) + " " + intExpr(d - 1) + ")"
     case 15: return "(" + pick(["++", "--"]) + element(d - 1) + ")"
     case 16: return "(" + element(d - 1) + pick(["++", "--"]) + ")"
-    case 17: return callee(d) + "(" + argument(d - 1) + ")"
+    case 17: return callee(false) + "(" + argument(d - 1) + ")"
     case 18: return "two(" + argument(d - 1) + ", " + argument(d - 1) + ")"
     case 19: return "sum({[" + key(d - 1) + "] = " + intExpr(d - 1) + ", [" + pick(ints) + "] = " + intExpr(d - 1) + "})"
     case 20: return "(" + l + ")"
@@ -145,6 +148,9 @@ function statement(d, indent) {
       readOnly.pop()
       break
     }
+    case 4:
+      s += indent + "  print(\" \" + " + callee(true) + "(" + argument(2) + "))\n"
+      break
     case 3:
       s += indent + "  " + element(2) + " " + pick(["=", "<-", "+=", "*="]) + " " + intExpr(2) + "\n"
       break
