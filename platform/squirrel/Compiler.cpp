@@ -14,13 +14,16 @@ enum ExpKind { kEvValue, kEvLocal, kEvField, kEvFieldk, kEvName, kEvFree, kEvCon
 struct Exp {
   ExpKind kind = kEvValue;
   SQInteger idx = 0;
-  // A field's container when it is a plain local (its slot; loaded by the instruction before
+  // A field's container when it is a local's slot (OwnLocal; read by the instruction before
   // keyAt), else -1; and where the key's code starts (kEvFieldk: where its literal goes).
   SQInteger object = -1;
   SQInteger keyAt = 0;
-  // A value that is a local in parentheses, `(a)`: its slot (its plain load is the last
-  // instruction), else -1. 2.2 still reads such a value from the local where it is used.
+  // A value that is a local's slot, else -1: a local in parentheses `(a)`, an assignment to one
+  // `(a = v)`, a comma expression ending in either `(0, a)`. Its last instruction loads or stores
+  // the local; 2.2 still reads the value from the local where it is used.
   SQInteger local = -1;
+  // A kEvField's key when it is a local's slot (read by the key's last instruction), else -1.
+  SQInteger key = -1;
 };
 
 struct Loop {
@@ -163,14 +166,15 @@ class Compiler {
     }
   }
 
-  // `a, b, c`: each value but the last is dropped.
-  void CommaExpression() {
-    Expression();
+  // `a, b, c`: each value but the last is dropped. Returns the last one's own local (OwnLocal).
+  SQInteger CommaExpression() {
+    SQInteger local = Expression();
     while (m_Lex.token == ',') {
       m_Fs->Emit(kOpPop);
       Lex();
-      Expression();
+      local = Expression();
     }
+    return local;
   }
 
   void ScopedStatement() {
@@ -190,10 +194,11 @@ class Compiler {
     m_Fs->PopLocals(keep);
   }
 
-  void Condition() {
+  SQInteger Condition() {
     Expect('(');
-    Expression();
+    SQInteger local = Expression();
     Expect(')');
+    return local;
   }
 
   void IfStatement() {
@@ -307,7 +312,7 @@ class Compiler {
       val = first;
     }
     Expect(kTkIn);
-    Expression();
+    SQInteger container = Expression();
     Expect(')');
     SQInteger keep = m_Fs->LocalCount();
     SQInteger base = m_Fs->DeclareLocal(ObjectPtr());
@@ -323,27 +328,40 @@ class Compiler {
     SQInteger loop = m_Fs->Pos();
     SQInteger exit = m_Fs->Emit(kOpForeach, 0, 0, static_cast<int>(base));
     BeginLoop(false);
+    SQInteger bodyAt = m_Fs->Pos();
     ScopedStatement();
+    // 2.2 steps a local container where it stands: after a body that reassigns the local, the
+    // next step goes on, from the same position, in what the local holds then.
+    SQInteger next = loop;
+    if (container >= 0 && WritesLocal(bodyAt, container)) {
+      next = m_Fs->Pos();
+      m_Fs->Emit(kOpLoadlocal, container);
+      m_Fs->Emit(kOpPoplocal, base);
+    }
     m_Fs->EmitJumpBack(kOpJmp, loop);
     m_Fs->PatchHere(exit);
-    EndLoop(m_Fs->Pos(), loop);
+    EndLoop(m_Fs->Pos(), next);
     m_Fs->PopLoopLocals(keep);
   }
 
   void SwitchStatement() {
     Lex();
-    Condition();
+    SQInteger subject = Condition();
     Expect('{');
     SQInteger keep = m_Fs->LocalCount();
-    SQInteger tmp = m_Fs->DeclareLocal(ObjectPtr());
-    m_Fs->Emit(kOpPoplocal, tmp);
+    // A local subject is read at each case, after the case's value, as 2.2 reads it: a case that
+    // changes the local is compared with what it holds then. Any other subject is kept aside.
+    if (subject >= 0) DropLocalRead();
+    else subject = SetAside();
     BeginLoop(true);
     SQInteger skip = -1, fall = -1;
     while (m_Lex.token == kTkCase) {
       Lex();
       if (skip >= 0) m_Fs->PatchHere(skip);
-      m_Fs->Emit(kOpLoadlocal, tmp);
+      m_Fs->Emit(kOpLoadlocal, subject);
+      SQInteger valueAt = m_Fs->Pos();
       Expression();
+      if (WritesLocal(valueAt, subject)) ReadLocalAfter(valueAt, subject);
       m_Fs->Emit(kOpEq);
       skip = m_Fs->EmitJump(kOpJz);
       Expect(':');
@@ -612,11 +630,7 @@ class Compiler {
         m_Fs->Emit(kOpLoadk, Lit(name));
         FunctionBody(name);
       } else if (m_Lex.token == '[') {
-        Lex();
-        Expression();
-        Expect(']');
-        Expect('=');
-        Expression();
+        ComputedSlot();
       } else if (m_Lex.token == kTkIdentifier) {
         m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
         Expect('=');
@@ -671,7 +685,10 @@ class Compiler {
     switch (e.kind) {
       case kEvValue: break;
       case kEvLocal: m_Fs->Emit(kOpLoadlocal, e.idx); break;
-      case kEvField: m_Fs->Emit(kOpGet); break;
+      case kEvField:
+        ReadContainerAfterKey(e);
+        m_Fs->Emit(kOpGet);
+        break;
       case kEvFieldk: m_Fs->Emit(kOpGetk, e.idx); break;
       case kEvName: m_Fs->Emit(kOpGetname, e.idx); break;
       case kEvFree: m_Fs->Emit(kOpLoadfree, e.idx); break;
@@ -679,7 +696,12 @@ class Compiler {
     }
   }
 
-  void Expression() { Discharge(Assignment()); }
+  // Returns the value's own local (OwnLocal), -1 when it has none.
+  SQInteger Expression() {
+    Exp e = Assignment();
+    Discharge(e);
+    return OwnLocal(e);
+  }
 
   static SQOpcode CompoundOp(int tok) {
     switch (tok) {
@@ -703,9 +725,14 @@ class Compiler {
     switch (e.kind) {
       case kEvLocal:
         if (op == kTkNewslot) Error("can't 'create' a local slot");
-        if (op == '=') {
+        if (op == '=') {  // its value is the local itself: `(a = 1) + (a = 5)` is 10, as in 2.2
           Expression();
-        } else {  // the local is read after the value, which may have changed it
+          m_Fs->Emit(kOpSetlocal, e.idx);
+          Exp local;
+          local.local = e.idx;
+          return local;
+        }
+        {  // the local is read after the value, which may have changed it; the result is a copy
           SQInteger valueAt = m_Fs->Pos();
           Expression();
           OperateOnTarget(valueAt, !WritesLocal(valueAt, e.idx), [&] { m_Fs->Emit(kOpLoadlocal, e.idx); }, op);
@@ -767,9 +794,10 @@ class Compiler {
     m_Fs->Emit(CompoundOp(op));
   }
 
-  // `obj[key] = v`, `<-` and the compound forms. A container or key that is a plain local is read
+  // `obj[key] = v`, `<-` and the compound forms. A container or key that is a local's slot is read
   // when the value is stored, as 2.2 reads its registers: a value that changes the local stores
-  // into what the local names then (`t[k] = (k = "y")` sets t.y).
+  // into what the local names then (`t[k] = (k = "y")` sets t.y), and so does a key that changes
+  // the container (`a[(a = b, 0)] = 1` sets b[0]).
   void FieldAssignment(const Exp& e, int op) {
     bool compound = op != '=' && op != kTkNewslot;
     if (e.kind == kEvFieldk) m_Fs->Emit(kOpLoadk, e.idx);
@@ -777,8 +805,8 @@ class Compiler {
     Expression();
     SQInstruction key = m_Fs->At(e.keyAt);  // a copy: the code is cut below
     bool keyIsOne = valueAt - e.keyAt == 1;
-    bool lateKey = keyIsOne && key.op == kOpLoadlocal && WritesLocal(valueAt, key.arg);
-    bool lateObject = e.object >= 0 && WritesLocal(valueAt, e.object);
+    bool lateKey = e.key >= 0 && WritesLocal(valueAt, e.key);
+    bool lateObject = e.object >= 0 && WritesLocal(e.keyAt, e.object);
     SQOpcode store = op == kTkNewslot ? kOpNewslot : kOpSet;
     if (!lateKey && !lateObject && (!compound || OnlyReads(valueAt))) {
       if (compound) OperateOnTarget(valueAt, true, [&] { m_Fs->Emit(kOpDup2), m_Fs->Emit(kOpGet); }, op);
@@ -788,19 +816,29 @@ class Compiler {
     // The value goes aside; a container or key it may have changed is loaded after it.
     SQInteger keep = m_Fs->LocalCount();
     SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
-    SQFuncState::CodeBlock keyCode, object;
+    SQFuncState::CodeBlock keyCode;
     if (lateObject || lateKey) keyCode = m_Fs->Cut(e.keyAt);
-    if (lateObject) object = m_Fs->Cut(e.keyAt - 1);
+    if (lateObject) DropLocalRead();
+    // A constant or a local's load moves after the value. Any other key is computed before it:
+    // one that stores into its local keeps the store and has the local read late, another goes
+    // aside when the container comes late.
+    bool keyMoves = keyIsOne && Repeatable(key.op);
     SQInteger keySlot = -1;
-    if (lateObject && !(keyIsOne && Repeatable(key.op))) {  // a computed key is computed before the value
+    if (!keyCode.code.empty() && !keyMoves) {
       m_Fs->Append(keyCode);
-      keySlot = SetAside();
+      if (lateKey) {
+        DropLocalRead();
+      } else {
+        ClearSlotsOf(value);
+        keySlot = SetAside();
+      }
     }
     m_Fs->Append(value);
     SQInteger slot = SetAside();
-    m_Fs->Append(object);
-    if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
-    else m_Fs->Append(keyCode);
+    if (lateObject) m_Fs->Emit(kOpLoadlocal, e.object);
+    if (keyMoves) m_Fs->Append(keyCode);
+    else if (lateKey) m_Fs->Emit(kOpLoadlocal, e.key);
+    else if (keySlot >= 0) m_Fs->Emit(kOpLoadlocal, keySlot);
     if (compound) {
       m_Fs->Emit(kOpDup2);
       m_Fs->Emit(kOpGet);
@@ -809,6 +847,22 @@ class Compiler {
     if (compound) m_Fs->Emit(CompoundOp(op));
     m_Fs->Emit(store);
     m_Fs->PopLocals(keep);
+  }
+
+  // A local container that its own key changes is read after the key, as 2.2 reads it when it is
+  // indexed: `a[(a = b, 0)]` is b[0].
+  void ReadContainerAfterKey(const Exp& field) {
+    if (field.object >= 0 && WritesLocal(field.keyAt, field.object)) ReadLocalAfter(field.keyAt, field.object);
+  }
+
+  // Code moved after a value set aside was compiled without that slot: it may use the same slots
+  // for values of its own. The next slots given out are above every slot it uses.
+  void ClearSlotsOf(const SQFuncState::CodeBlock& later) {
+    SQInteger highest = -1;
+    for (const SQInstruction& in : later.code)
+      if (in.op == kOpLoadlocal || in.op == kOpSetlocal || in.op == kOpPoplocal || in.op == kOpIncl)
+        highest = std::max<SQInteger>(highest, in.arg);
+    while (m_Fs->NextSlot() <= highest) m_Fs->DeclareTemporary();
   }
 
   // Stores the value on the stack's top in a slot of its own, given back with PopLocals.
@@ -837,15 +891,17 @@ class Compiler {
     return false;
   }
 
-  // Whether the code from `from` on changes nothing but locals: it reads, operates, compares,
-  // builds values. (A metamethod it meets may still change things; that is not followed.)
+  // Whether the code from `from` on changes nothing, locals included: it reads, operates,
+  // compares, builds values. Only then may a compound assignment read its target first: where
+  // that read fails, 2.2 has run the value, stores into locals and all. (A metamethod it meets
+  // may still change things; that is not followed.)
   bool OnlyReads(SQInteger from) const {
     for (SQInteger k = from; k < m_Fs->Pos(); ++k) {
       unsigned op = m_Fs->At(k).op;
-      bool quiet = (op >= kOpLoadnull && op <= kOpGetk) || op == kOpGetname || op == kOpGetparent ||
-                   (op >= kOpAdd && op <= kOpTypeof) || (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable ||
-                   op == kOpNewarray || op == kOpAppend || op == kOpTableslot || op == kOpClosure || op == kOpIncl ||
-                   op == kOpVargc || op == kOpVargv || op == kOpLine;
+      bool quiet = (op >= kOpLoadnull && op <= kOpGetk && op != kOpSetlocal && op != kOpPoplocal) ||
+                   op == kOpGetname || op == kOpGetparent || (op >= kOpAdd && op <= kOpTypeof) ||
+                   (op >= kOpEq && op <= kOpJnzk) || op == kOpNewtable || op == kOpNewarray || op == kOpAppend ||
+                   op == kOpTableslot || op == kOpClosure || op == kOpVargc || op == kOpVargv || op == kOpLine;
       if (!quiet) return false;
     }
     return true;
@@ -907,16 +963,23 @@ class Compiler {
   }
 
   // `x op (value that changes x)`: 2.2 reads a local operand when the operator runs, after the
-  // value (`y + (y = 5)` is 10), so the local's load, the instruction before valueAt, goes after it.
+  // value (`y + (y = 5)` is 10), so the local's read, the instruction before valueAt, goes after it.
   void ReadLocalAfter(SQInteger valueAt, SQInteger local) {
     SQFuncState::CodeBlock value = m_Fs->Cut(valueAt);
-    m_Fs->Cut(valueAt - 1);
+    DropLocalRead();
     SQInteger keep = m_Fs->LocalCount();
     m_Fs->Append(value);
     SQInteger slot = SetAside();
     m_Fs->Emit(kOpLoadlocal, local);
     m_Fs->Emit(kOpLoadlocal, slot);
     m_Fs->PopLocals(keep);
+  }
+
+  // Takes back the value an own local's last instruction pushed (Exp::local): a load goes, an
+  // assignment's store stays.
+  void DropLocalRead() {
+    if (m_Fs->At(m_Fs->Pos() - 1).op == kOpLoadlocal) m_Fs->Cut(m_Fs->Pos() - 1);
+    else m_Fs->Emit(kOpPop);
   }
 
   void Increment(const Exp& e, bool decrement, bool postfix) {
@@ -926,11 +989,14 @@ class Compiler {
         m_Fs->Emit(kOpLoadk, e.idx);
         m_Fs->Emit(kOpIncf, 0, decrement, postfix);
         break;
-      case kEvField: m_Fs->Emit(kOpIncf, 0, decrement, postfix); break;
+      case kEvField:
+        ReadContainerAfterKey(e);
+        m_Fs->Emit(kOpIncf, 0, decrement, postfix);
+        break;
       case kEvName: m_Fs->Emit(kOpIncn, e.idx, decrement, postfix); break;
       case kEvValue:  // `--3`: the value one down, as 2.2 runs it (a value has no postfix form)
-        if (e.local >= 0) {  // `++(a)` changes the local, as 2.2 runs it
-          m_Fs->Cut(m_Fs->Pos() - 1);
+        if (e.local >= 0) {  // `++(a)`, `++(a = 5)` change the local, as 2.2 runs them
+          DropLocalRead();
           m_Fs->Emit(kOpIncl, e.local, decrement, false);
           break;
         }
@@ -959,7 +1025,7 @@ class Compiler {
         Exp e = Unary();
         switch (e.kind) {
           case kEvFieldk: m_Fs->Emit(kOpLoadk, e.idx); break;
-          case kEvField: break;
+          case kEvField: ReadContainerAfterKey(e); break;
           case kEvName:  // a bare name is a slot of `this`
             m_Fs->Emit(kOpLoadlocal, 0);
             m_Fs->Emit(kOpLoadk, e.idx);
@@ -1037,10 +1103,8 @@ class Compiler {
         return e;
       case '(': {
         Lex();
-        SQInteger at = m_Fs->Pos();
-        CommaExpression();
+        e.local = CommaExpression();
         Expect(')');
-        if (m_Fs->Pos() == at + 1 && m_Fs->At(at).op == kOpLoadlocal) e.local = m_Fs->At(at).arg;
         return e;
       }
       case '[': {
@@ -1069,6 +1133,18 @@ class Compiler {
     return e;
   }
 
+  // `[key] = value` in a table or class: a key that is a local's slot is read after the value, as
+  // 2.2 reads it when the slot is made (`{[k] = (k = "y")}` makes y).
+  void ComputedSlot() {
+    Lex();
+    SQInteger key = Expression();
+    Expect(']');
+    Expect('=');
+    SQInteger valueAt = m_Fs->Pos();
+    Expression();
+    if (key >= 0 && WritesLocal(valueAt, key)) ReadLocalAfter(valueAt, key);
+  }
+
   void TableConstructor() {
     Lex();
     m_Fs->Emit(kOpNewtable);
@@ -1079,11 +1155,7 @@ class Compiler {
         m_Fs->Emit(kOpLoadk, Lit(name));
         FunctionBody(name);
       } else if (m_Lex.token == '[') {
-        Lex();
-        Expression();
-        Expect(']');
-        Expect('=');
-        Expression();
+        ComputedSlot();
       } else {
         m_Fs->Emit(kOpLoadk, Lit(ExpectIdentifier()));
         Expect('=');
@@ -1098,21 +1170,42 @@ class Compiler {
     Lex();
   }
 
-  // The commas between arguments may be left out; one before the ')' is refused.
-  SQInteger Arguments() {
+  // The commas between arguments may be left out; one before the ')' is refused. Returns where
+  // each argument's code starts.
+  std::vector<SQInteger> Arguments() {
     Lex();
-    SQInteger n = 0;
+    std::vector<SQInteger> starts;
     while (m_Lex.token != ')') {
+      starts.push_back(m_Fs->Pos());
       Expression();
-      ++n;
       if (m_Lex.token == ',') {
         Lex();
         if (m_Lex.token == ')') Error("expression expected, found ')'");
       }
     }
     Lex();
-    if (n > 250) Error("too many arguments");
-    return n;
+    if (starts.size() > 250) Error("too many arguments");
+    return starts;
+  }
+
+  // `f((f = g)(1))`: 2.2 reads a local callee when the call runs, after the arguments, which may
+  // change it. Each argument goes aside in turn; the callee, `this` and they are loaded after.
+  void ReadCalleeAfterArguments(SQInteger callee, const std::vector<SQInteger>& args) {
+    std::vector<SQFuncState::CodeBlock> code(args.size());
+    for (size_t i = args.size(); i-- > 0;) code[i] = m_Fs->Cut(args[i]);
+    m_Fs->Cut(m_Fs->Pos() - 1);  // `this`
+    DropLocalRead();
+    SQInteger keep = m_Fs->LocalCount();
+    for (const SQFuncState::CodeBlock& c : code) ClearSlotsOf(c);
+    std::vector<SQInteger> slots;
+    for (const SQFuncState::CodeBlock& c : code) {
+      m_Fs->Append(c);
+      slots.push_back(SetAside());
+    }
+    m_Fs->Emit(kOpLoadlocal, callee);
+    m_Fs->Emit(kOpLoadlocal, 0);
+    for (SQInteger slot : slots) m_Fs->Emit(kOpLoadlocal, slot);
+    m_Fs->PopLocals(keep);
   }
 
   Exp Postfix(Exp e) {
@@ -1138,22 +1231,26 @@ class Compiler {
           Discharge(e);
           Exp field{kEvField, 0, OwnLocal(e), m_Fs->Pos()};
           Lex();
-          Expression();
+          field.key = Expression();
           Expect(']');
           e = field;
           break;
         }
         case '(': {
+          SQInteger callee = -1;
           if (e.kind == kEvFieldk) {
             m_Fs->Emit(kOpPrepcallk, e.idx);
           } else if (e.kind == kEvField) {
+            ReadContainerAfterKey(e);
             m_Fs->Emit(kOpPrepcall);
           } else {
             Discharge(e);
+            callee = OwnLocal(e);
             m_Fs->Emit(kOpLoadlocal, 0);
           }
-          SQInteger n = Arguments();
-          m_Fs->Emit(kOpCall, n + 1);
+          std::vector<SQInteger> args = Arguments();
+          if (callee >= 0 && !args.empty() && WritesLocal(args[0], callee)) ReadCalleeAfterArguments(callee, args);
+          m_Fs->Emit(kOpCall, static_cast<SQInteger>(args.size()) + 1);
           e = Exp{};
           break;
         }

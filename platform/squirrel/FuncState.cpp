@@ -36,7 +36,7 @@ SQInteger SQFuncState::Literal(const SQObject& value) {
 }
 
 SQInteger SQFuncState::DeclareLocal(const ObjectPtr& name) {
-  SQInteger slot = m_Locals.empty() ? 0 : m_Locals.back().slot + 1;
+  SQInteger slot = NextSlot();
   m_Locals.push_back(Local{name, slot, Pos()});
   if (slot + 1 > m_MaxSlots) m_MaxSlots = slot + 1;
   return slot;

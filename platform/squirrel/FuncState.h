@@ -38,6 +38,8 @@ struct SQFuncState {
   // A slot of its own for a value an expression sets aside; it has no name, so no report or
   // lookup sees it. Given back with PopLocals.
   SQInteger DeclareTemporary() { return DeclareLocal(ObjectPtr()); }
+  // The slot the next local takes.
+  SQInteger NextSlot() const { return m_Locals.empty() ? 0 : m_Locals.back().slot + 1; }
   SQInteger FindLocal(const SQObject& name) const;
   SQInteger FindOuter(const SQObject& name) const;
   SQInteger LocalCount() const { return static_cast<SQInteger>(m_Locals.size()); }

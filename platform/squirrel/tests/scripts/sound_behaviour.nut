@@ -1,7 +1,7 @@
 // Where this engine's answer is kept over the reference interpreter's: each answer below is the
-// sound one (the reference reads outside a string, never ends, iterates a value the loop no longer
-// names, reads a Shift-JIS character as an escape, answers a failed call with null, sorts in
-// quadratic time, or drops a store it answers as done).
+// sound one (the reference reads outside a string, never ends, reads a Shift-JIS character as an
+// escape, answers a failed call with null, sorts in quadratic time, or drops a store it answers as
+// done).
 function attempt(name, body) {
   try { print(name + ": " + body() + "\n") } catch (e) print(name + " caught: " + e + "\n")
 }
@@ -17,12 +17,6 @@ local inf = 3.0e38 * 10.0
 local nan = inf - inf
 attempt("nan order", function() : (nan) { return (nan < 1) + " " + (nan > 1) + " " + (nan <= 1) + " " + (nan >= 1) + " " + (nan == nan) })
 attempt("nan sort", function() : (nan) { local a = [3, nan, 1, 2]; a.sort(); local s = ""; foreach (v in a) s += (v == v && v != nan ? v : "n") + " "; return s })
-// foreach goes on over the value it started with when the loop's variable is given another.
-attempt("foreach over a reassigned local", function() {
-  local a = [1, 2, 3], seen = ""
-  foreach (v in a) { seen += v; a = [7, 8, 9, 10] }
-  return seen
-})
 // A Shift-JIS character whose second byte is 0x5C is text inside a string literal, not an escape.
 attempt("Shift-JIS 0x5C", function() {
   local s = compilestring("return \"\x83\x5c\"")()
