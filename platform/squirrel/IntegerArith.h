@@ -76,17 +76,32 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
 [[gnu::always_inline]] inline bool IsOrdering(unsigned op) { return op >= kOpLt && op <= kOpGe; }
 
 // `x op y` for an operator IsFloatArith accepts: division by zero gives an infinity or a NaN.
+// Of two NaN operands the result is the positive one unless both are negative, as 2.2.4 gives.
 [[gnu::always_inline]] inline SQFloat FloatArith(unsigned op, SQFloat x, SQFloat y) {
+  SQFloat r;
   switch (op) {
-    case kOpAdd: return x + y;
-    case kOpSub: return x - y;
-    case kOpMul: return x * y;
-    case kOpDiv: return x / y;
-    default: return std::fmod(x, y);
+    case kOpAdd: r = x + y; break;
+    case kOpSub: r = x - y; break;
+    case kOpMul: r = x * y; break;
+    case kOpDiv: r = x / y; break;
+    default: r = std::fmod(x, y); break;
   }
+  if (r != r && y != y && !std::signbit(y)) [[unlikely]] return y;
+  return r;
 }
 
-// How two floats order, as -1, 0 or 1; a NaN orders as equal to everything.
+// How two floats order, as -1, 0 or 1, for sorting; a NaN orders as equal to everything.
 [[gnu::always_inline]] inline SQInteger FloatOrder(SQFloat x, SQFloat y) { return x < y ? -1 : x > y ? 1 : 0; }
+
+// Whether an ordering opcode holds between two floats, as IEEE 754 has it: -0.0 and 0.0 are
+// equal, and no ordering holds with a NaN.
+[[gnu::always_inline]] inline bool FloatHolds(unsigned op, SQFloat x, SQFloat y) {
+  switch (op) {
+    case kOpLt: return x < y;
+    case kOpLe: return x <= y;
+    case kOpGt: return x > y;
+    default: return x >= y;
+  }
+}
 
 }  // namespace vost::squirrel
