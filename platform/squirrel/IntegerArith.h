@@ -75,19 +75,22 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
 // Whether `op` orders two values (<, <=, >, >=).
 [[gnu::always_inline]] inline bool IsOrdering(unsigned op) { return op >= kOpLt && op <= kOpGe; }
 
+// `x % y` on floats. Of two NaN operands the result is the positive one unless both are
+// negative, as 2.2.4 gives (its other operators keep the left one here).
+[[gnu::noinline]] inline SQFloat FloatModulo(SQFloat x, SQFloat y) {
+  const SQFloat r = std::fmod(x, y);
+  return r != r && y != y && !std::signbit(y) ? y : r;
+}
+
 // `x op y` for an operator IsFloatArith accepts: division by zero gives an infinity or a NaN.
-// Of two NaN operands the result is the positive one unless both are negative, as 2.2.4 gives.
 [[gnu::always_inline]] inline SQFloat FloatArith(unsigned op, SQFloat x, SQFloat y) {
-  SQFloat r;
   switch (op) {
-    case kOpAdd: r = x + y; break;
-    case kOpSub: r = x - y; break;
-    case kOpMul: r = x * y; break;
-    case kOpDiv: r = x / y; break;
-    default: r = std::fmod(x, y); break;
+    case kOpAdd: return x + y;
+    case kOpSub: return x - y;
+    case kOpMul: return x * y;
+    case kOpDiv: return x / y;
+    default: return FloatModulo(x, y);
   }
-  if (r != r && y != y && !std::signbit(y)) [[unlikely]] return y;
-  return r;
 }
 
 // How two floats order, as -1, 0 or 1, for sorting; a NaN orders as equal to everything.

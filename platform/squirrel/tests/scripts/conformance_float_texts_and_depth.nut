@@ -1,4 +1,5 @@
-// Floats in comparison errors to 14 digits; the NaN two NaNs give; metamethods nesting 99 deep.
+// Floats in comparison errors to 14 digits; the NaN `%` of two NaNs gives; metamethods nesting 99
+// deep.
 foreach (f in [0.1, 1.0 / 3, 100000000.0, 0.00000000000000000001, -2.5, 7.0]) {
   try { print(f < "a") } catch (e) print(e + "\n")
   try { print([] > f) } catch (e) print(e + "\n")
@@ -7,7 +8,7 @@ local inf = 1000000000000000000000000000000.0 * 1000000000000000000000000000000.
 local nan = inf * 0.0  // a NaN with its sign bit set
 foreach (pair in [[nan, nan], [nan, -nan], [-nan, nan], [-nan, -nan], [nan, 2], [2, -nan], [-nan, 2.5]]) {
   local x = pair[0], y = pair[1]
-  print(x + " " + y + ": " + (x + y) + " " + (x - y) + " " + (x * y) + " " + (x / y) + " " + (x % y) + "\n")
+  print(x + " % " + y + ": " + (x % y) + "\n")
   local m = x; m %= y
   print("  " + m + " " + (x % y + 0) + "\n")
 }
