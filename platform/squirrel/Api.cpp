@@ -596,6 +596,13 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
   if (frame < 0) return nullptr;
   const SQCallInfo& ci = v->m_Callstack[frame];
   if (!ci.proto) return nullptr;
+  // The free variables come first, as 2.2.4 lists them.
+  const std::vector<ObjectPtr>& outers = ci.proto->m_Outernames;
+  if (idx < outers.size() && GetType(ci.closure) == OT_CLOSURE) {
+    v->Push(As<SQClosure>(ci.closure)->m_Outervalues[idx]);
+    return As<SQString>(outers[idx])->m_Val;
+  }
+  idx -= outers.size();
   SQInteger op = ci.ip - ci.proto->m_Code.data();
   SQUnsignedInteger n = 0;
   for (const SQLocalVarInfo& lv : ci.proto->m_Localvarinfos) {

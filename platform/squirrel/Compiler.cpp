@@ -67,11 +67,7 @@ class Compiler {
 
   // Instructions take the line their statement starts on (set in Statement()).
   void Lex() {
-    if (!m_Lex.Next()) {  // at the last character read
-      m_Lex.tokenLine = m_Lex.line;
-      m_Lex.tokenColumn = m_Lex.column > 1 && m_Lex.line == 1 ? m_Lex.column - 1 : m_Lex.column;
-      Error(m_Lex.Error());
-    }
+    if (!m_Lex.Next()) Error(m_Lex.Error());
   }
   void Expect(int tok) {
     if (m_Lex.token != tok) {
@@ -428,11 +424,12 @@ class Compiler {
     }
   }
 
-  // `function a.b::c()` and `class a.b` store into the named slot: pushes the owner and the
-  // key, and returns the last name.
-  ObjectPtr DottedTarget() {
+  // `function a::b::c()` and `class a.b.c` store into the named slot (a function's names are
+  // joined by `::` only, a class's by `.` only): pushes the owner and the key, and returns the
+  // last name.
+  ObjectPtr DottedTarget(int separator) {
     ObjectPtr name = ExpectIdentifier();
-    if (m_Lex.token != '.' && m_Lex.token != kTkDoubleColon) {
+    if (m_Lex.token != separator) {
       m_Fs->Emit(kOpLoadlocal, 0);
       m_Fs->Emit(kOpLoadk, Lit(name));
       return name;
@@ -441,7 +438,7 @@ class Compiler {
     for (;;) {
       Lex();
       name = ExpectIdentifier();
-      if (m_Lex.token != '.' && m_Lex.token != kTkDoubleColon) break;
+      if (m_Lex.token != separator) break;
       m_Fs->Emit(kOpGetk, Lit(name));
     }
     m_Fs->Emit(kOpLoadk, Lit(name));
@@ -458,14 +455,14 @@ class Compiler {
 
   void FunctionStatement() {
     Lex();
-    FunctionBody(DottedTarget());
+    FunctionBody(DottedTarget(kTkDoubleColon));
     m_Fs->Emit(kOpNewslot);
     m_Fs->Emit(kOpPop);
   }
 
   void ClassStatement() {
     Lex();
-    if (m_Lex.token == kTkIdentifier) DottedTarget();
+    if (m_Lex.token == kTkIdentifier) DottedTarget('.');
     else ClassNameExpression();
     ClassBody();
     m_Fs->Emit(kOpNewslot);

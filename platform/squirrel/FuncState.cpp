@@ -103,7 +103,7 @@ SQFunctionProto* SQFuncState::Finish(const ObjectPtr& name, const ObjectPtr& sou
   p->m_FirstLine = m_FirstLine;
   p->m_Ndefaults = m_Ndefaults;
   p->m_Nlocals = m_MaxSlots;
-  p->m_Noutervalues = static_cast<SQInteger>(m_Outers.size());
+  p->m_Outernames = m_Outers;
   p->m_Varparams = m_Varparams;
   p->m_Bgenerator = m_Generator;
   return p;

@@ -42,6 +42,7 @@ struct SQFunctionProto : SQRefCounted {
   std::vector<SQMemberCache> m_MemberCaches;  // one per literal
   std::vector<ObjectPtr> m_Functions;
   std::vector<SQLocalVarInfo> m_Localvarinfos;
+  std::vector<ObjectPtr> m_Outernames;  // the free variables, in the order the function lists them
   std::vector<SQLineInfo> m_Lineinfos;
   ObjectPtr m_Name;
   ObjectPtr m_Sourcename;
@@ -49,7 +50,6 @@ struct SQFunctionProto : SQRefCounted {
   SQInteger m_Ndefaults = 0;
   SQInteger m_FirstLine = 0;  // the last m_Ndefaults parameters have default values
   SQInteger m_Nlocals = 1;  // slots reserved for parameters and locals
-  SQInteger m_Noutervalues = 0;
   bool m_Varparams = false;
   bool m_Bgenerator = false;
 
@@ -58,11 +58,13 @@ struct SQFunctionProto : SQRefCounted {
     m_Literals.clear();
     m_Functions.clear();
     m_Localvarinfos.clear();
+    m_Outernames.clear();
   }
   void VisitReferences(SQReferenceVisitor& v) override {
     v.Values(m_Literals);
     v.Values(m_Functions);
     for (const SQLocalVarInfo& l : m_Localvarinfos) v.Value(l.name);
+    v.Values(m_Outernames);
     v.Value(m_Name);
     v.Value(m_Sourcename);
   }

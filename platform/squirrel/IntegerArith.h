@@ -75,6 +75,13 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
 // Whether `op` orders two values (<, <=, >, >=).
 [[gnu::always_inline]] inline bool IsOrdering(unsigned op) { return op >= kOpLt && op <= kOpGe; }
 
+// `x % y` on floats. Of two NaN operands the result is the positive one unless both are
+// negative, as 2.2.4 gives (its other operators keep the left one here).
+[[gnu::noinline]] inline SQFloat FloatModulo(SQFloat x, SQFloat y) {
+  const SQFloat r = std::fmod(x, y);
+  return r != r && y != y && !std::signbit(y) ? y : r;
+}
+
 // `x op y` for an operator IsFloatArith accepts: division by zero gives an infinity or a NaN.
 [[gnu::always_inline]] inline SQFloat FloatArith(unsigned op, SQFloat x, SQFloat y) {
   switch (op) {
@@ -82,11 +89,22 @@ inline SQInteger WrapMul(SQInteger a, SQInteger b) {
     case kOpSub: return x - y;
     case kOpMul: return x * y;
     case kOpDiv: return x / y;
-    default: return std::fmod(x, y);
+    default: return FloatModulo(x, y);
   }
 }
 
-// How two floats order, as -1, 0 or 1; a NaN orders as equal to everything.
+// How two floats order, as -1, 0 or 1, for sorting; a NaN orders as equal to everything.
 [[gnu::always_inline]] inline SQInteger FloatOrder(SQFloat x, SQFloat y) { return x < y ? -1 : x > y ? 1 : 0; }
+
+// Whether an ordering opcode holds between two floats, as IEEE 754 has it: -0.0 and 0.0 are
+// equal, and no ordering holds with a NaN.
+[[gnu::always_inline]] inline bool FloatHolds(unsigned op, SQFloat x, SQFloat y) {
+  switch (op) {
+    case kOpLt: return x < y;
+    case kOpLe: return x <= y;
+    case kOpGt: return x > y;
+    default: return x >= y;
+  }
+}
 
 }  // namespace vost::squirrel

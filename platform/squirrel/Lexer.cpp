@@ -62,10 +62,21 @@ int SQLexer::Advance() {
   if (c == '\n') {
     ++line;
     column = 1;
+    m_ColumnRestarted = true;
   } else {
     ++column;
   }
   return c;
+}
+
+// Inside a block comment or a verbatim string a line end counts a line but, as 2.2 counts, no
+// new column.
+int SQLexer::AdvanceInText() {
+  if (Peek() != '\n') return Advance();
+  ++m_Pos;
+  ++line;
+  ++column;
+  return '\n';
 }
 
 bool SQLexer::Fail(const std::string& msg) {
@@ -88,13 +99,7 @@ bool SQLexer::SkipBlank() {
       Advance();
       while (!(Peek() == '*' && Peek(1) == '/')) {
         if (Peek() < 0) return Fail("missing \"*/\" in comment");
-        if (Peek() == '\n') {  // a comment's line ends count a line but, as 2.2 counts, no new column
-          ++m_Pos;
-          ++line;
-          ++column;
-          continue;
-        }
-        Advance();
+        AdvanceInText();
       }
       Advance();
       Advance();
@@ -107,14 +112,15 @@ bool SQLexer::SkipBlank() {
 bool SQLexer::Next() {
   prevToken = token;
   prevWasNewline = false;
-  if (!SkipBlank()) return false;
+  bool read = SkipBlank();
   tokenLine = line;
   tokenColumn = column;
-  if (!ReadToken()) return false;
+  read = read && ReadToken();
+  if (!read) tokenLine = line;  // a malformed token is reported at the last character read
   // Positions name the token's last character (the end of file: the column after the text), as
-  // 2.2 counts them (one further after line 1).
-  if (column > 1) tokenColumn = line > 1 ? column : column - 1;
-  return true;
+  // 2.2 counts them (one further once a line has ended outside a comment or verbatim string).
+  if (column > 1) tokenColumn = m_ColumnRestarted ? column : column - 1;
+  return read;
 }
 
 bool SQLexer::ReadToken() {
@@ -170,7 +176,7 @@ bool SQLexer::ReadString(int delim, bool verbatim) {
     int c = Peek();
     if (c < 0) return Fail("unfinished string");
     if (c == '\n' && !verbatim) return Fail("newline in a constant");
-    Advance();
+    AdvanceInText();
     if (vost::kernel::IsLeadByte(static_cast<unsigned char>(c)) && Peek() >= 0x40) {
       // Shift-JIS: the second byte of a double-byte character may be a backslash; it is text.
       svalue.push_back(static_cast<char>(c));

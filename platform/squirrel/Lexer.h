@@ -20,7 +20,8 @@ enum SQToken {
 class SQLexer {
  public:
   SQLexer(const SQChar* text, SQInteger size);
-  // Reads the next token; false with Error() set on malformed input.
+  // Reads the next token; false with Error() set on malformed input, tokenLine and tokenColumn
+  // then naming the last character read.
   bool Next();
   int token = 0;
   int prevToken = 0;  // the token consumed last
@@ -38,6 +39,7 @@ class SQLexer {
  private:
   int Peek(SQInteger ahead = 0) const { return m_Pos + ahead < m_Size ? static_cast<unsigned char>(m_Text[m_Pos + ahead]) : -1; }
   int Advance();
+  int AdvanceInText();
   bool Fail(const std::string& msg);
   bool SkipBlank();
   bool ReadToken();
@@ -48,6 +50,7 @@ class SQLexer {
   const SQChar* m_Text;
   SQInteger m_Size;
   SQInteger m_Pos = 0;
+  bool m_ColumnRestarted = false;  // a line has ended outside a comment or verbatim string
   std::string m_Error;
 };
 

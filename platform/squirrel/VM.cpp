@@ -708,7 +708,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (SQInteger y = 0; GetType(x) == OT_INTEGER && SecondInteger(*in, in[1].arg, stk, y)) {
           holds = IntegerHolds(in->a, AsInteger(x), y);
         } else if (SQFloat fy = 0; GetType(x) == OT_FLOAT && IsOrdering(in->a) && SecondNumber(*in, in[1].arg, stk, fy)) {
-          holds = OrderHolds(in->a, FloatOrder(AsFloat(x), fy));
+          holds = FloatHolds(in->a, AsFloat(x), fy);
         } else {
           PUSH(x);
           NEXT();
@@ -728,7 +728,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         if (SQFloat x = 0; !(in->b & kFuseFloat) && GetType(v) == OT_INTEGER) {
           holds = IntegerHolds(in->a, AsInteger(v), in->arg);
         } else if (IsOrdering(in->a) && (GetType(v) == OT_FLOAT || (in->b & kFuseFloat)) && NumberAsFloat(v, x)) {
-          holds = OrderHolds(in->a, FloatOrder(x, ConstantAsFloat(in->b, in->arg)));
+          holds = FloatHolds(in->a, x, ConstantAsFloat(in->b, in->arg));
         } else {
           PUSH_CONSTANT();
           NEXT();
@@ -953,7 +953,7 @@ bool SQVM::NegateByMetamethod(ObjectPtr& o) {
 
 bool SQVM::HoldsSlow(unsigned op, const SQObject& a, const SQObject& b, bool& holds) {
   if (SQFloat x = 0, y = 0; IsOrdering(op) && NumberAsFloat(a, x) && NumberAsFloat(b, y)) {
-    holds = OrderHolds(op, FloatOrder(x, y));
+    holds = FloatHolds(op, x, y);
   } else if (op == kOpEq || op == kOpNe) {
     holds = IsEqual(a, b) == (op == kOpEq);
   } else {
@@ -1034,8 +1034,8 @@ bool SQVM::PushClosure(SQInteger index) {
   SQFunctionProto* p = As<SQFunctionProto>(m_Callstack.Back().proto->m_Functions[index]);
   auto* c = new SQClosure(m_Ss, p);
   ObjectPtr co(c);
-  c->m_Outervalues.resize(p->m_Noutervalues);
-  for (SQInteger k = p->m_Noutervalues - 1; k >= 0; --k) c->m_Outervalues[k] = std::move(m_Stack[--m_Top]);
+  c->m_Outervalues.resize(p->m_Outernames.size());
+  for (SQInteger k = static_cast<SQInteger>(p->m_Outernames.size()) - 1; k >= 0; --k) c->m_Outervalues[k] = std::move(m_Stack[--m_Top]);
   c->m_Defaultparams.resize(p->m_Ndefaults);
   for (SQInteger k = p->m_Ndefaults - 1; k >= 0; --k) c->m_Defaultparams[k] = std::move(m_Stack[--m_Top]);
   return Push(co);

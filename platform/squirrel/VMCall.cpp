@@ -159,7 +159,11 @@ bool SQVM::Call(SQInteger funcslot, SQInteger nargs, ObjectPtr& ret, bool raisee
     case OT_CLOSURE: {
       SQClosure* c = As<SQClosure>(f);
       if (c->Proto()->m_Bgenerator) return MakeGenerator(c, funcslot, nargs, ret);
-      if (!EnterClosure(c, funcslot, nargs, true, raiseerror)) {
+      // A script function called from C (a metamethod, a native's callback) counts among the
+      // nested native calls.
+      const bool entered = (m_Nesting + m_NativeCalls <= kMaxNativeCalls || RaiseError("Native stack overflow")) &&
+                           EnterClosure(c, funcslot, nargs, true, raiseerror);
+      if (!entered) {
         SetTop(funcslot);
         return false;
       }

@@ -332,6 +332,14 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
       res = c < 0 ? -1 : c > 0 ? 1 : 0;
       return true;
     }
+    if (GetType(a) == OT_BOOL) {  // false before true
+      res = AsInteger(a) - AsInteger(b);
+      return true;
+    }
+    if (a._unVal.pRefCounted == b._unVal.pRefCounted) {  // a value is equal to itself, whatever its _cmp says
+      res = 0;
+      return true;
+    }
     ObjectPtr mm, r;
     if (GetMetaMethod(a, kMtCmp, mm)) {
       ObjectPtr self(a), other(b);
@@ -342,14 +350,9 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
         return true;
       }
     }
-    if (GetType(a) == OT_BOOL) {  // false before true
-      res = AsInteger(a) - AsInteger(b);
-      return true;
-    }
-    {  // other values of one type order by identity
-      res = a._unVal.pRefCounted < b._unVal.pRefCounted ? -1 : a._unVal.pRefCounted > b._unVal.pRefCounted ? 1 : 0;
-      return true;
-    }
+    // other values of one type order by identity
+    res = a._unVal.pRefCounted < b._unVal.pRefCounted ? -1 : 1;
+    return true;
   }
   // null orders before every other type
   if (GetType(a) == OT_NULL || GetType(b) == OT_NULL) {
@@ -359,10 +362,16 @@ bool SQVM::Compare(const SQObject& a, const SQObject& b, SQInteger& res) {
   return RaiseError("comparsion between '%s' and '%s'", CompareOperand(a).c_str(), CompareOperand(b).c_str());
 }
 
-// Numbers and strings appear in comparison errors as their values, everything else as its type.
+// Numbers and strings appear in comparison errors as their values (a float to 14 digits),
+// everything else as its type.
 std::string SQVM::CompareOperand(const SQObject& o) {
   SQObjectType t = GetType(o);
-  return t == OT_INTEGER || t == OT_FLOAT || t == OT_STRING ? PrintableValue(o) : TypeName(t);
+  if (t == OT_FLOAT) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.14g", static_cast<double>(AsFloat(o)));
+    return buf;
+  }
+  return t == OT_INTEGER || t == OT_STRING ? PrintableValue(o) : TypeName(t);
 }
 
 std::string SQVM::PrintableValue(const SQObject& o) {

@@ -9,7 +9,7 @@
 //   error before the thread's C stack runs short.
 // - Requests for more than 2^26 elements or slots, or strings over 2^28 bytes, raise "not enough
 //   memory" (as does any failed allocation inside the engine); INT_MIN / -1 raises "integer
-//   overflow" (2.2.4 itself crashes on these).
+//   overflow" and INT_MIN % -1 is 0 (2.2.4 itself crashes on these).
 // - A Shift-JIS lead byte and the byte after it stay together in string literals, so a second
 //   byte 0x5C is text, not an escape.
 // - collectgarbage() frees the reference cycles nothing reaches. A value anything outside the VM's
@@ -19,6 +19,11 @@
 // - A compound assignment (`+=` and the rest) or `++`/`--` whose store fails raises "the index
 //   '...' does not exist": a slot only `_get` answers for, a class's static member, a character of
 //   a string. 2.2.4 drops the store and goes on as if it were done.
+// - Floats order as IEEE 754 has them: -0.0 and 0.0 are equal to `<`, `<=`, `>` and `>=` (and
+//   sort() leaves them where they stand), and no ordering holds with a NaN on either side (sort()
+//   counts it as equal to everything). 2.2.4 calls two floats equal only when their bits match,
+//   so there -0.0 <= 0.0 is false and a NaN is greater than everything. `==` is 2.2.4's.
+// - A local used as a `case` label keeps its value; 2.2.4 stores the case's `==` result in it.
 #pragma once
 #include <cstddef>
 

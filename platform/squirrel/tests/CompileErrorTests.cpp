@@ -64,6 +64,22 @@ const ErrorCase kErrors[] = {
     {"local a = 1; (a)--", "test.nut line = (1) column = (18) : error end of statement expected (; or lf)\n"},
     {"local a = [1]; a.len()++", "test.nut line = (1) column = (24) : error end of statement expected (; or lf)\n"},
     {"local a = 1; print((a)++)", "test.nut line = (1) column = (25) : error expression expected\n"},
+    // A line ending inside a block comment or a verbatim string counts a line, but the column
+    // goes on counting (the line end as one) until a line ends outside them.
+    {"local a = 1 /* x\ny */ local b = ]", "test.nut line = (2) column = (27) : error end of statement expected (; or lf)\n"},
+    {"/*\n*/ ]", "test.nut line = (2) column = (7) : error expression expected\n"},
+    {"/* a\nb\nc */ ]", "test.nut line = (3) column = (13) : error expression expected\n"},
+    {"local a = 1 /* x\r\ny */ ]", "test.nut line = (2) column = (24) : error end of statement expected (; or lf)\n"},
+    {"local a = @\"x\ny\" local b = ]", "test.nut line = (2) column = (22) : error end of statement expected (; or lf)\n"},
+    {"local s = @\"ab\n\ncd\"; ]", "test.nut line = (3) column = (22) : error expression expected\n"},
+    {"local s = @\"a\nb\n", "test.nut line = (3) column = (16) : error unfinished string\n"},
+    {"/* a\nb", "test.nut line = (2) column = (6) : error missing \"*/\" in comment\n"},
+    {"local x = 1\n/*\n*/ ]", "test.nut line = (3) column = (8) : error expression expected\n"},
+    {"/*\n*/\n  ]", "test.nut line = (3) column = (4) : error expression expected\n"},
+    // A function's name is joined by `::` only, a class's by `.` only.
+    {"local t = {}\nfunction t.f() {}\n", "test.nut line = (2) column = (12) : error expected '('\n"},
+    {"t <- { u = {} }\nfunction t::u.f() {}\n", "test.nut line = (2) column = (15) : error expected '('\n"},
+    {"t <- {}\nclass t::C {}\n", "test.nut line = (2) column = (10) : error expected '{'\n"},
 };
 
 class CompileErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -12,11 +12,43 @@ attempt("string slice -3", function() { return "abc".slice(-3) })
 // Unbounded recursion ends in an error the script can catch.
 function forever(n) { return 1 + forever(n + 1) }
 attempt("recursion", function() { return forever(0) })
-// NaN compares as neither less nor greater than anything, so it counts as equal.
+// Floats order as IEEE 754 has them (the reference calls two floats equal only when their bits
+// match): no ordering holds with a NaN, on either side, in a condition or as a value; -0.0 and
+// 0.0 are equal, and sort() keeps them, and a NaN, where they stand among equals. `==` is the
+// reference's: a NaN equals itself, -0.0 is not 0.0.
 local inf = 3.0e38 * 10.0
 local nan = inf - inf
 attempt("nan order", function() : (nan) { return (nan < 1) + " " + (nan > 1) + " " + (nan <= 1) + " " + (nan >= 1) + " " + (nan == nan) })
 attempt("nan sort", function() : (nan) { local a = [3, nan, 1, 2]; a.sort(); local s = ""; foreach (v in a) s += (v == v && v != nan ? v : "n") + " "; return s })
+attempt("nan on the right", function() : (nan) { return (1 < nan) + " " + (1 > nan) + " " + (1 <= nan) + " " + (1 >= nan) + " " + (nan <= nan) })
+attempt("nan in conditions", function() : (nan) {
+  local s = "", one = 1.0
+  if (nan < one) s += "lt "
+  if (nan <= one) s += "le "
+  if (nan > one) s += "gt "
+  if (nan >= one) s += "ge "
+  if (nan <= 1) s += "le1 "
+  if (nan >= 1.0) s += "ge1 "
+  if (nan + 0 >= 1) s += "sum "
+  for (local i = 0; i < 3; i++) if (nan >= i || i <= nan) s += i
+  return s + "."
+})
+attempt("zero order", function() { local z = 0.0, n = -0.0; return (n <= z) + " " + (n >= z) + " " + (n < z) + " " + (z > n) + " " + (n == z) + " " + (n >= 0) })
+attempt("zeros in conditions", function() {
+  local z = 0.0, n = -0.0, s = ""
+  if (n < z) s += "lt "
+  if (n <= z) s += "le "
+  if (z <= n) s += "ge "
+  if (n <= 0.0) s += "k "
+  return s + "."
+})
+// A local used as a case label keeps its value (the reference stores the case's == result in it).
+attempt("case label local", function() {
+  local x = 3, y = 1, s = ""
+  foreach (v in [1, 3]) switch (v) { case x: s += "x"; break; case y: s += "y"; break; default: s += "-" }
+  return s + " " + x + " " + y
+})
+attempt("zeros sort", function() { local a = [0.0, -0.0, 0.0, 1.0, -0.0, -1.0]; a.sort(); local s = ""; foreach (v in a) s += v + " "; return s })
 // A Shift-JIS character whose second byte is 0x5C is text inside a string literal, not an escape.
 attempt("Shift-JIS 0x5C", function() {
   local s = compilestring("return \"\x83\x5c\"")()
