@@ -8,6 +8,7 @@
 #include "sdk/base/util/PathUtil.h"
 #include "sdk/base/util/StringUtil.h"
 #include "sdk/gamebase/texture/TextureFilter.h"
+#include "sdk/graphics3d/D3DTexture.h"
 #include "sdk/graphics3d/transition/Trans3DFactory.h"
 
 #include <algorithm>
@@ -39,6 +40,14 @@ constexpr size_t ShownSystemInts() {
 }
 constexpr int kTextSizes[3] = {16, 12, 8};
 constexpr int kImeQuietFrames = 10;
+// While a comment is typed its field is framed, and a line at the foot of the page says how typing
+// ends: a player sees why clicks on the slots do nothing.
+// The ground is light enough for the caret, which draws black, and dark enough for the light text;
+// the frame starts under the comment button.
+constexpr float kFieldLeft = -6, kFieldTop = -1, kFieldWidth = 278, kFieldHeight = 23, kFieldBorder = 2;
+constexpr D3DCOLOR kFieldGround = 0xFF4A6898, kFieldEdge = 0xFFF0C060;
+constexpr float kHintX = 59, kHintY = 694;
+const char kEditingHint[] = "コメントを入力中 ― Return で決定、Esc かほかの場所のクリックで取り消し";
 constexpr DWORD kTypingGuardMs = 1000;
 constexpr size_t kCommentBytes = 30, kCutBytes = 28;
 const char kEllipsis[] = "\x81\x63";
@@ -52,6 +61,13 @@ constexpr float kCommentX = 259, kCommentY = 189, kMarkX = 454, kMarkY = 96;
 constexpr float kDigitStep = 18, kPageX = 407, kPageStep = 64, kPageY = 28, kBandY = 720;
 float SlotDx(int i) { return 510.0f * float(i % 2); }
 float SlotDy(int i) { return 119.0f * float(i / 2); }
+
+// The comment field of slot i in pixels, with its frame.
+Base::Graphics::Graphics3D::RECTF FieldRect(int i, float s) {
+  const float left = kCommentX + SlotDx(i) + kFieldLeft, top = kCommentY + SlotDy(i) + kFieldTop;
+  return {float(ScaleToPixels(left, s)), float(ScaleToPixels(top, s)), float(ScaleToPixels(left + kFieldWidth, s)),
+          float(ScaleToPixels(top + kFieldHeight, s))};
+}
 
 void MakeButton(GameBase::CButton& button, Base::Graphics::Graphics3D::ITexture* picture, int cols, int rows,
                 int col, bool uncheckOnClick) {
@@ -117,6 +133,12 @@ void CDataScene::Initialize() {
   for (int i = 0; i < kSlots; ++i)
     m_Comments[i]->SetPosition(ScaleToPixels(kCommentX + SlotDx(i), m_Scale),
                                ScaleToPixels(kCommentY + SlotDy(i), m_Scale));
+  m_EditingHint = std::make_unique<GameBase::CEditTextTexture>();
+  // In the typing field's size, on one line.
+  m_EditingHint->GetTextTexture().GetFont()->m_Height = app->m_EditText.GetTextTexture().GetFont()->m_Height;
+  m_EditingHint->GetTextTexture().SetMaxCharNum(int(sizeof kEditingHint));
+  m_EditingHint->SetPosition(ScaleToPixels(kHintX, m_Scale), ScaleToPixels(kHintY, m_Scale));
+  m_EditingHint->SetText(kEditingHint);
   _UpdateSlotButtons();
   for (int i = 0; i < kPages; ++i) m_PageButtons.AddButton(&m_PageButton[i], nullptr);
   for (int i = 0; i < kSlots; ++i) {
@@ -275,6 +297,7 @@ void CDataScene::Update() {
   m_ScrollStrip.Update();
   if (app->m_pTalkManager) app->m_pTalkManager->StopMessageVoices();
   for (auto& comment : m_Comments) comment->Update();
+  m_EditingHint->Update();
   if (app->IsSceneBusy()) return;
   if (app->GetConfigData().GlobalData[GLOBAL_CONTENT_FLAGS] & kApplyConfigBit) app->ApplyConfig();
   _UpdateComments();
@@ -328,13 +351,31 @@ bool CDataScene::_UpdateEditing() {
   app->m_Keyboard.SetGuardTime(0);
   if (app->m_EditText.IsComposing()) m_ImeGuard = kImeQuietFrames;
   else if (m_ImeGuard > 0) --m_ImeGuard;
+  const bool quiet = m_ImeGuard == 0;
   const bool secondClick = m_EditingSlot >= 0 && m_CommentButton[m_EditingSlot].IsOnUncheck();
-  if (secondClick || (app->m_Keyboard.IsPush(VK_RETURN) && m_ImeGuard == 0)) {
+  if (secondClick || (app->m_Keyboard.IsPush(VK_RETURN) && quiet)) {
     _FinishEditing();
+    return true;
+  }
+  if ((app->m_Keyboard.IsPush(VK_ESCAPE) && quiet) || _ClickedAway()) {
+    _CancelEditing();
     return true;
   }
   app->m_Keyboard.SetGuardTime(kTypingGuardMs);
   return false;
+}
+
+// A left click on neither a comment button nor the field being typed in; the keyboard's click keys
+// type.
+bool CDataScene::_ClickedAway() {
+  CApp* app = GetOwner();
+  if (!app->GetMouse().IsPushL() || m_Confirm->m_State != CONFIRMATION_CLOSED || m_EditingSlot < 0) return false;
+  for (CButton& button : m_CommentButton)
+    if (button.IsOver()) return false;
+  const POINT cursor = app->GetMouse().GetPos();
+  const auto field = FieldRect(m_EditingSlot, m_Scale);
+  return float(cursor.x) < field.left || float(cursor.x) >= field.right || float(cursor.y) < field.top ||
+         float(cursor.y) >= field.bottom;
 }
 
 void CDataScene::_UpdatePagesAndSlots() {
@@ -415,11 +456,25 @@ void CDataScene::_FinishEditing() {
   app->m_EditText.EndInput();
   app->PlaySystemSound0();
   _WriteComment(m_EditingSlot, m_Page);
+  _EndEditing();
+}
+
+// What was typed is dropped: the slot shows its stored comment again.
+void CDataScene::_CancelEditing() {
+  CApp* app = GetOwner();
+  app->m_EditText.EndInput();
+  app->PlaySystemSound1();
+  _EndEditing();
+}
+
+void CDataScene::_EndEditing() {
   _UpdateSlotButtons();
   m_EditSlot = -1;
   m_CommentActive = false;
   m_Editing = false;
 }
+
+bool CDataScene::IsTyping() { return m_Editing && m_EditingSlot >= 0 && GetOwner()->m_EditText.IsInputActive(); }
 
 void CDataScene::Draw() {
   const float s = m_Scale;
@@ -439,10 +494,12 @@ void CDataScene::Draw() {
     m_Overlay.DrawTransform(&band, 0, 0, kWhite);
   }
   m_SlotButtons.DrawTransformColor(S, kWhite);
+  if (IsTyping()) _DrawField();
   for (int i = 0; i < kSlots; ++i) _DrawSlot(i);
   for (int i = 0; i < kSlots; ++i)
     if (HoldsData(i)) _DrawComment(i);
   m_CommentButtons.DrawTransformColor(S, kWhite);
+  if (IsTyping()) m_EditingHint->Draw();
   m_MenuBar.DrawTransform(S);
   m_Confirm->Draw();
   SetCurrentTextureFilter(VostGameSDK4th::GameBase::kPointFilter, VostGameSDK4th::GameBase::kPointFilter);
@@ -471,6 +528,16 @@ void CDataScene::_DrawSlot(int i) {
     const D3DMATRIX mark = DesignPlacement(kMarkX + dx, kMarkY + dy, s);
     m_Mark.DrawTransform(&mark, 0, 0, kWhite);
   }
+}
+
+// The field being typed in: an edge of the checked colour around its ground.
+void CDataScene::_DrawField() {
+  using namespace Base::Graphics::Graphics3D;
+  CD3DDevice* device = CD3DDeviceReference::GetDevice();
+  const RECTF field = FieldRect(m_EditingSlot, m_Scale);
+  const float edge = std::max(1.0f, float(int(kFieldBorder * m_Scale)));
+  DrawFillRect(device, kFieldEdge, field);
+  DrawFillRect(device, kFieldGround, RECTF{field.left + edge, field.top + edge, field.right - edge, field.bottom - edge});
 }
 
 void CDataScene::_DrawComment(int i) {

@@ -68,6 +68,8 @@ class CDataScene : public IGameTask {
   const VostGameSDK4th::GameLibrary::GameDataHeading& Heading(int index) const { return m_Headings[index]; }
   bool HasThumbnail(int index) { return m_Thumbnails[index].IsCreated(); }
   int SlotAlpha(int index) const { return m_SlotButtons.m_Buttons[size_t(index)].alpha; }
+  // A comment is being typed: its field is framed and the foot of the page says how typing ends.
+  bool IsTyping();
 
   std::unique_ptr<CConfirmationWindow> m_Confirm;
   CMenuBar m_MenuBar;
@@ -98,6 +100,10 @@ class CDataScene : public IGameTask {
   void _ClickSlot(int index);
   void _BeginEditing(int index);
   void _FinishEditing();
+  void _CancelEditing();
+  void _EndEditing();
+  bool _ClickedAway();
+  void _DrawField();
   void _DrawSlot(int index);
   void _DrawComment(int index);
   void _DrawNumber(int value, int digits, float x, float y, D3DCOLOR color, bool padded);
@@ -112,6 +118,7 @@ class CDataScene : public IGameTask {
   VostGameSDK4th::GameBase::CDivideTexture m_Digits;
   CButton m_CommentButton[kSlots];
   std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_Comments[kSlots];
+  std::unique_ptr<VostGameSDK4th::GameBase::CEditTextTexture> m_EditingHint;
   CScrollStrip m_ScrollStrip;
   int m_ImeGuard = 0;
   float m_Scale = 1.0f;

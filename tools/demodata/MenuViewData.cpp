@@ -94,19 +94,35 @@ CDemoImage Header(int clearWidth, uint32_t color) {
   return image;
 }
 
-// The replay list's rows: the route's replay rows, each replaying the scene that unlocks it.
+// The replay list's rows: the route's replay rows, each replaying the scene that unlocks it, in
+// each of the three rooms. A row without a title shows the thumbnail of the CG its scene shows;
+// the others a thumbnail of their own, in their colour.
 struct ReplayRow {
   int room;
   const char* thumbnail;
   const char* name;
   int position;       // the route's replay row
   const char* scene;  // the route's name of the row's script
+  const char* title;
+  uint32_t color;
 };
 constexpr ReplayRow kReplayRows[] = {
-    {0, "obj\\thumb\\ev_001.bmp", "opening", 5000, "SCENE01_00_00"},
-    {0, "obj\\thumb\\ev_002.bmp", "chapter_two", 5001, "SCENE02_00_00"},
-    {1, "obj\\thumb\\ev_003.bmp", "chapter_three", 5002, "SCENE03_00_00"},
+    {0, "obj\\thumb\\ev_001.bmp", "opening", 5000, "SCENE01_00_00", nullptr, 0},
+    {0, "obj\\thumb\\ev_002.bmp", "chapter_two", 5001, "SCENE02_00_00", nullptr, 0},
+    {1, "obj\\thumb\\ev_003.bmp", "chapter_three", 5002, "SCENE03_00_00", nullptr, 0},
+    {1, "obj\\thumb\\pv_004.bmp", "dark_forest", 5003, "SCENE04_00_00", "暗い森", 0xFF2E5A3A},
+    {1, "obj\\thumb\\pv_005.bmp", "river", 5004, "SCENE05_00_00", "夕暮れの川", 0xFF2E4A6A},
+    {2, "obj\\thumb\\ev_004.bmp", "bell_rings", 5016, "SCENE16_00_00", nullptr, 0},
+    {2, "obj\\thumb\\pv_017.bmp", "town_wakes", 5017, "SCENE17_00_00", "目覚める町", 0xFF6A5A2E},
+    {2, "obj\\thumb\\pv_019.bmp", "bell_keeper", 5019, "SCENE19_00_00", "鐘守り", 0xFF5A2E5A},
 };
+
+// A thumbnail of the gallery and the replay list: a flat colour with its title.
+CDemoImage TitledThumbnail(const char* title, uint32_t color) {
+  CDemoImage thumbnail(160, 90, color);
+  thumbnail.Text(title, 4, 0, 156, 90, {0xFFF0F0F0, 28, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
+  return thumbnail;
+}
 
 // The event pictures (CGs): per CG its variants, each a flat colour with a light title plate.
 struct DemoCg {
@@ -138,9 +154,7 @@ void WriteCgPictures(CDemoDataWriter& w) {
       w.AddListLine(kCgListFile, "0 " + std::to_string(unlock++) + " " + cg.variants[v]);
     }
     w.AddListLine(kCgListFile, "##");
-    CDemoImage thumbnail(160, 90, cg.color);
-    thumbnail.Text(cg.title, 4, 0, 156, 90, {0xFFF0F0F0, 28, TextStyle::kMincho, TextStyle::kCentre, 0xFF000000});
-    w.WriteImage(cg.thumbnail, thumbnail);
+    w.WriteImage(cg.thumbnail, TitledThumbnail(cg.title, cg.color));
   }
 }
 
@@ -284,13 +298,15 @@ void WriteMenuViewData(CDemoDataWriter& w) {
   WriteSheetPictures(w);
   WriteCgPictures(w);
   WriteViewerPictures(w);
-  // Replay rows (room, thumbnail, name, replay row, unlock script): the first scene, unlocked
-  // once it was read to its end, and two later ones. A script's read marks
-  // are kept under the file the route plays, so the unlock script is named by that file.
-  for (const ReplayRow& row : kReplayRows)
+  // Replay rows (room, thumbnail, name, replay row, unlock script): each unlocked once its scene
+  // was read to its end. A script's read marks are kept under the file the route plays, so the
+  // unlock script is named by that file.
+  for (const ReplayRow& row : kReplayRows) {
+    if (row.title) w.WriteImage(row.thumbnail, TitledThumbnail(row.title, row.color));
     w.AddListLine("cfg\\play_view.ini", std::to_string(row.room) + " " + row.thumbnail + " " + row.name + " " +
                                            std::to_string(row.position) + " " +
                                            Velmora::CStoryRoute::ScriptFile(row.scene));
+  }
   // The menus' music and the story's; the room numbers its list buttons and titles by the
   // track's place in the list, which other parts' tracks share.
   static const char* const kTracks[] = {"bgm\\M01.ogg", "bgm\\m10.ogg"};

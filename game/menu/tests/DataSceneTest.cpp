@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace MenuTesting {
@@ -474,6 +475,65 @@ TEST_F(DataSceneTest, CancelWhileTypingLeavesWithoutSaving) {
   EXPECT_FALSE(m_App->m_EditText.IsInputActive());
   EXPECT_TRUE(m_Control->IsBusy()) << "the scene pops itself";
   EXPECT_EQ("first", Stored(1).m_Comment);
+}
+
+// Typing shows: the field framed in the checked colour, where the slot's own comment stood, its
+// ground lighter than the black caret; nothing of it once typing ends.
+TEST_F(DataSceneTest, TheFieldBeingTypedInIsFramed) {
+  PutSlot(1, "");
+  MakeScene(false);
+  const POINT edge{259 - 6, 190}, ground{259 + 200, 189 + 8};
+  DrawFrame(0, [&] { m_Scene->Draw(); });
+  EXPECT_NE(0xF0C060u, Pixel(edge.x, edge.y));
+  Click(CommentPoint(0));
+  ASSERT_TRUE(m_Scene->IsTyping());
+  DrawFrame(0, [&] { m_Scene->Draw(); });
+  EXPECT_EQ(0xF0C060u, Pixel(edge.x, edge.y)) << "the frame's edge";
+  EXPECT_EQ(0x4A6898u, Pixel(ground.x, ground.y)) << "its ground";
+  const POINT caret = m_App->m_EditText.GetCaretPosition();
+  EXPECT_EQ(0x000000u, Pixel(caret.x + 1, caret.y + 2)) << "the caret, black on the ground";
+  for (int i = 0; i < 10; ++i) Frame();
+  Key(VK_RETURN);
+  EXPECT_FALSE(m_Scene->IsTyping());
+  DrawFrame(0, [&] { m_Scene->Draw(); });
+  EXPECT_NE(0xF0C060u, Pixel(edge.x, edge.y));
+}
+
+// Escape or a left click off the field ends typing and keeps the stored comment; the click does
+// nothing else (no question opens for the slot under it). A click in the field or on its comment
+// button's slot keeps typing.
+TEST_F(DataSceneTest, EscapeOrAClickElsewhereEndsTypingWithoutKeepingIt) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool typing;
+  };
+  const Case cases[] = {
+      {"Escape", [&] { Key(VK_ESCAPE); }, false},
+      {"a click on another slot", [&] { Click(SlotPoint(3)); }, false},
+      {"a click on a page button", [&] { Click(PagePoint(4)); }, false},
+      {"a click in the field", [&] { Click(POINT{259 + 100, 189 + 8}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutSlot(1, "stored");
+    PutSlot(4, "other");
+    MakeScene(false);
+    Click(CommentPoint(0));
+    ASSERT_TRUE(m_Scene->IsTyping());
+    m_App->m_EditText.SetText("typed");
+    for (int i = 0; i < 10; ++i) Frame();
+    c.act();
+    EXPECT_EQ(c.typing, m_Scene->IsTyping());
+    EXPECT_EQ(c.typing, m_App->m_EditText.IsInputActive());
+    EXPECT_EQ("stored", Stored(1).m_Comment);
+    EXPECT_EQ(CONFIRMATION_CLOSED, m_Scene->m_Confirm->m_State) << "no question for the slot";
+    EXPECT_EQ(0, m_Scene->m_Page);
+    EXPECT_FALSE(m_Control->IsBusy()) << "the screen stays";
+    if (c.typing) continue;
+    Click(SlotPoint(3));
+    EXPECT_NE(CONFIRMATION_CLOSED, m_Scene->m_Confirm->m_State) << "the slots answer clicks again";
+  }
 }
 
 }  // namespace

@@ -149,6 +149,21 @@ TEST_F(GameMainSceneTest, RestoreSelectionInvalidatesTheSnapshotButNotTheLiveCop
   EXPECT_EQ(L(L_SUB_SCENE_KIND), SUB_SCENE_SELECTION);
 }
 
+// Going back to the last choice brings back the talk state of the moment the option was
+// clicked, its auto mode included: switched off since, it is on again; off then, it is off.
+TEST_F(GameMainSceneTest, BackToTheLastChoiceBringsBackTheAutoModeOfThatMoment) {
+  for (const bool autoThen : {true, false}) {
+    SCOPED_TRACE(autoThen);
+    MakeScene();
+    m_App->m_pTalkManager->SetAutoMode(autoThen);
+    L(L_SUB_SCENE_KIND) = SUB_SCENE_SELECTION;
+    m_Scene->StoreSceneStartData();
+    m_App->m_pTalkManager->SetAutoMode(!autoThen);
+    MakeScene({.restoreSelection = true});
+    EXPECT_EQ(autoThen, m_App->m_pTalkManager->IsAutoMode());
+  }
+}
+
 TEST_F(GameMainSceneTest, RouteCountersAddTheirPendingIncrements) {
   MakeScene();
   L(200) = 5;

@@ -50,7 +50,8 @@ TEST_F(MenuViewDataTest, ListsReadBackWithEveryPictureTheyName) {
 TEST_F(MenuViewDataTest, ReplayRowsNameTheScriptFilesTheRoutePlays) {
   const PlayViewRooms rooms = ReadPlayViewList("cfg\\play_view.ini");
   ASSERT_EQ(rooms[0].size(), 2u);
-  ASSERT_EQ(rooms[1].size(), 1u);
+  ASSERT_EQ(rooms[1].size(), 3u);
+  ASSERT_EQ(rooms[2].size(), 3u);
   const std::vector<std::string> played = Velmora::CStoryRoute::ScriptFiles();
   for (const auto& room : rooms)
     for (const PLAY_VIEW_ENTRY& entry : room) {
@@ -62,6 +63,9 @@ TEST_F(MenuViewDataTest, ReplayRowsNameTheScriptFilesTheRoutePlays) {
   EXPECT_TRUE(IsPlayViewUnlocked(rooms[0][0], read));
   EXPECT_FALSE(IsPlayViewUnlocked(rooms[0][1], read));
   EXPECT_FALSE(IsPlayViewUnlocked(rooms[1][0], read));
+  EXPECT_FALSE(IsPlayViewUnlocked(rooms[2][0], read));
+  for (const auto& room : rooms)
+    for (const PLAY_VIEW_ENTRY& entry : room) EXPECT_EQ(BmpSize(entry.thumbnail).cx, 160) << entry.thumbnail;
 }
 
 // The gallery and the replay list: the band under the header (at y 105, 40 high) names the

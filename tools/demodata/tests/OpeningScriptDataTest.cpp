@@ -18,6 +18,7 @@
 #include "sdk/gamelibrary/talk/CompiledScript.h"
 #include "tools/common/WholeFile.h"
 #include "tools/demodata/DemoData.h"
+#include "tools/demodata/tests/DemoDataRunFixture.h"
 #include "tools/talkscript/TalkScriptText.h"
 
 namespace {
@@ -106,25 +107,6 @@ std::string FileBytes(const fs::path& path) {
   if (!VostGameSDK4th::Tools::ReadWholeFile(path, bytes)) bytes.clear();
   return bytes;
 }
-
-// The whole demo data over the demo's own settings, as the run command writes it, written once
-// for the suite.
-class DemoDataRunTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_Folder = fs::temp_directory_path() / ("vost-demorun-" + std::to_string(getpid()));
-    std::string error;
-    s_Written = DemoData::WriteDemoData((s_Folder / "data").string(), BaseSettings(), error);
-    EXPECT_TRUE(s_Written) << error;
-  }
-  static void TearDownTestSuite() { fs::remove_all(s_Folder); }
-  void SetUp() override { ASSERT_TRUE(s_Written); }
-  static std::string BaseSettings() { return DemoData::DemoSourceFolder() + "/cfg/init.ini"; }
-  static fs::path s_Folder;
-  static bool s_Written;
-};
-fs::path DemoDataRunTest::s_Folder;
-bool DemoDataRunTest::s_Written = false;
 
 // A second run over the same folder leaves every file as it was.
 TEST_F(DemoDataRunTest, ASecondRunRewritesNothing) {
