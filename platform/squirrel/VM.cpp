@@ -382,7 +382,7 @@ struct NestingGuard {
       else PUSH_INTEGER(result);                                                                                            \
       NEXT_EXPECTING(kOpLoop);                                                                                              \
     }                                                                                                                       \
-    if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                  \
+    if (SQFloat r = 0; FloatRunValue<opcode>(in, stk, r)) {                                                                 \
       PAST_RUN(opcode);                                                                                                     \
       if constexpr (store) STORED_LOCAL().SetFloat(r);                                                                      \
       else PUSH_AS(.SetFloat(r));                                                                                           \
@@ -438,19 +438,19 @@ struct NestingGuard {
   }
 // `t.n += 1`, `a[i] -= n` on a stored integer with an integer operand: the slot changes in place,
 // as get, load, the operator and set would leave it
-#define COMPOUND_SET(opcode)                                                                                        \
-  OP(opcode) : {                                                                                                    \
-    ObjectPtr* e = StoredSlot(SECOND(), TOP());                                                                     \
+#define COMPOUND_SET(opcode)                                                                                                \
+  OP(opcode) : {                                                                                                            \
+    ObjectPtr* e = StoredSlot(SECOND(), TOP());                                                                             \
     if (SQInteger y = 0; e && GetType(*e) == OT_INTEGER && SecondInteger(*in, PART(opcode, kPartIntOperand).arg, stk, y) && \
-                         IntegerArith(in->a, AsInteger(*e), y, result)) {                           \
-      e->SetInteger(result);                                                                        \
-      PAST_RUN(opcode);                                                                             \
-      Pop();                                                                                        \
-      if constexpr (RunHas(opcode, kPartPop)) Pop();                                                \
-      else TOP().SetInteger(result);                                                                \
-      NEXT();                                                                                       \
-    }                                                                                               \
-    DUP2_GET()                                                                                      \
+                         IntegerArith(in->a, AsInteger(*e), y, result)) {                                                   \
+      e->SetInteger(result);                                                                                                \
+      PAST_RUN(opcode);                                                                                                     \
+      Pop();                                                                                                                \
+      if constexpr (RunHas(opcode, kPartPop)) Pop();                                                                        \
+      else TOP().SetInteger(result);                                                                                        \
+      NEXT();                                                                                                               \
+    }                                                                                                                       \
+    DUP2_GET()                                                                                                              \
   }
 // Only loops run without end: each backward jump counts a step.
 #define COUNT_STEP() \
