@@ -68,8 +68,13 @@ bool SQFuser::Matches(const SQRunLayout& layout, size_t i, Run& run) const {
   if (!Straight(i, layout.span)) return false;
   for (unsigned k = 0; k < layout.span; ++k)
     if (!Takes(layout.parts[k], i + k, run)) return false;
-  // Two locals at once only before a third, and not where the second starts `a[i]`.
-  return layout.op != kOpLoadlocal2 || (OpAt(i + 2) == kOpLoadlocal && OpAt(i + 3) != kOpGet);
+  return layout.op != kOpLoadlocal2 || !StartsLongerLocalRun(i + 1);
+}
+
+bool SQFuser::StartsLongerLocalRun(size_t i) const {
+  for (const SQRunLayout& layout : run_table::kLayouts)
+    if (Run run{layout.op}; layout.parts[0] == kPartLocal && layout.span > kRunSpan<kOpLoadlocal2> && Matches(layout, i, run)) return true;
+  return false;
 }
 
 bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {

@@ -807,7 +807,7 @@ bool SQVM::Execute(SQInteger rootFrame, ObjectPtr& ret) {
         PUSH(stk[in->arg]);
         PUSH(lits[PART(kOpLocalLoadk, kPartLoadk).arg]);
         NEXT();
-      OP(kOpLoadlocal2):  // `a[i] = a[i] + ...`: two locals at once before a third
+      OP(kOpLoadlocal2):  // `a[i] = v`, `f(x, y)`: two locals at once
         PAST_RUN(kOpLoadlocal2);
         PUSH(stk[in->arg]);
         PUSH(stk[PART(kOpLoadlocal2, kPartKey).arg]);
