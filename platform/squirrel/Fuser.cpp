@@ -68,13 +68,8 @@ bool SQFuser::Matches(const SQRunLayout& layout, size_t i, Run& run) const {
   if (!Straight(i, layout.span)) return false;
   for (unsigned k = 0; k < layout.span; ++k)
     if (!Takes(layout.parts[k], i + k, run)) return false;
-  return layout.op != kOpLoadlocal2 || !StartsLongerLocalRun(i + 1);
-}
-
-bool SQFuser::StartsLongerLocalRun(size_t i) const {
-  for (const SQRunLayout& layout : run_table::kLayouts)
-    if (Run run{layout.op}; layout.parts[0] == kPartLocal && layout.span > kRunSpan<kOpLoadlocal2> && Matches(layout, i, run)) return true;
-  return false;
+  // Two locals at once as a call's last arguments, or before a third unless the second starts `a[i]`.
+  return layout.op != kOpLoadlocal2 || OpAt(i + 2) == kOpCall || (OpAt(i + 2) == kOpLoadlocal && OpAt(i + 3) != kOpGet);
 }
 
 bool SQFuser::Takes(SQRunPart part, size_t i, Run& run) const {

@@ -35,9 +35,6 @@ class SQFuser {
   // Whether `layout`'s run starts at i: all its instructions there, none after the first a jump's
   // target, and what follows as it needs; its a and flags go into `run`.
   bool Matches(const SQRunLayout& layout, size_t i, Run& run) const;
-  // Whether a run of more than two instructions that starts with a local (`a[i]`, `i < n`, `x + 1`)
-  // starts at i: two locals at once leave such a run's first to it.
-  bool StartsLongerLocalRun(size_t i) const;
   // Whether instruction i can be `part` of a run; what it tells the fused instruction goes into `run`.
   bool Takes(SQRunPart part, size_t i, Run& run) const;
   // A loop's backward jump at i whose test the fused jump can run (kPartLoopBack).

@@ -155,7 +155,7 @@ enum SQRunPart : uint8_t {
   X(LocalIndexLocal, kPartLocal, kPartKey, kPartGet) /* [] -> [x[local c]] */                                 \
   X(LocalGetk, kPartLocal, kPartGetk) /* [] -> [x.(literal c)] */                                             \
   X(LocalLoadk, kPartLocal, kPartLoadk) /* [] -> [x literal] */                                               \
-  X(Loadlocal2, kPartLocal, kPartKey) /* [] -> [x local], unless a longer run starts at the second */        \
+  X(Loadlocal2, kPartLocal, kPartKey) /* [] -> [x local], before a call or a third local not indexed */      \
   X(LocalPrepcallk, kPartLocal, kPartPrepcallk) /* [] -> [x.(literal c) x] */                                 \
   X(SetStatement, kPartStoreSlot, kPartPop) /* [obj key v] -> [] */                                           \
   X(Dup2Get, kPartDup2, kPartGet) /* [obj key] -> [obj key obj[key]] */                                       \

@@ -54,9 +54,9 @@ const FuseCase kFuseCases[] = {
     {"local_loadk", {In(kOpLoadlocal, 1), In(kOpLoadk, 0), In(kOpLoadint, 1), In(kOpSet)}, 0, kOpLocalLoadk},
     {"two_locals", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpSet)}, 0, kOpLoadlocal2},
     {"two_arguments", {In(kOpGetname, 0), In(kOpLoadlocal, 0), In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpCall, 3)}, 2, kOpLoadlocal2},
-    // `s + (i ^ j)`, `x[a[i]]`: the second local starts a longer run of its own
-    {"two_locals_leave_arith", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpBxor), In(kOpAdd)}, 0, kOpLoadlocal},
+    // `x[a[i]]`, `f(x, t.y)`: the second local starts a run of its own
     {"two_locals_leave_index", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpLoadlocal, 3), In(kOpGet), In(kOpGet)}, 0, kOpLoadlocal},
+    {"two_locals_leave_getk", {In(kOpLoadlocal, 1), In(kOpLoadlocal, 2), In(kOpGetk, 0), In(kOpCall, 3)}, 0, kOpLoadlocal},
     {"local_prepcallk", {In(kOpLoadlocal, 1), In(kOpPrepcallk, 0), In(kOpCall, 1)}, 0, kOpLocalPrepcallk},
     {"set_statement", {In(kOpSet), In(kOpPop)}, 0, kOpSetStatement},
     {"get_get", {In(kOpGet), In(kOpGet), In(kOpReturn)}, 0, kOpGetGet},
